@@ -1,0 +1,6 @@
+#include "app/version.h"
+
+QString programversiontext()
+{
+    return QStringLiteral("Zomrel ") + schemaversion;
+}

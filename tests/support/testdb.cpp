@@ -1,0 +1,139 @@
+#include "testdb.h"
+
+#include "kit/db/mysqlapi.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace ztest {
+namespace {
+
+ServerParams readParams()
+{
+    const char *dir = std::getenv("ZOMREL_TEST_DB_DIR");
+    if (!dir || !*dir)
+        throw std::runtime_error("ZOMREL_TEST_DB_DIR is not set: run the tests through scripts/test");
+    std::ifstream in(std::string(dir) + "/admin.cnf");
+    if (!in)
+        throw std::runtime_error(std::string("cannot read ") + dir + "/admin.cnf");
+    ServerParams p;
+    std::string line;
+    while (std::getline(in, line)) {
+        auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string k = line.substr(0, eq), v = line.substr(eq + 1);
+        if (k == "user")
+            p.user = v;
+        else if (k == "password")
+            p.password = v;
+        else if (k == "port")
+            p.port = static_cast<unsigned>(std::stoul(v));
+        else if (k == "socket")
+            p.socket = v;
+        else if (k == "host")
+            p.host = v;
+    }
+    return p;
+}
+
+} // namespace
+
+const ServerParams &serverParams()
+{
+    static const ServerParams p = readParams();
+    return p;
+}
+
+RawConnection::RawConnection(const std::string &database)
+{
+    const auto &api = kit::mysqlapi();
+    const auto &p = serverParams();
+    m_ = api.mysql_init(nullptr);
+    if (!api.mysql_real_connect(m_, p.host.c_str(), p.user.c_str(), p.password.c_str(),
+                                database.empty() ? nullptr : database.c_str(), p.port, nullptr,
+                                CLIENT_MULTI_RESULTS)) {
+        std::string e = api.mysql_error(m_);
+        api.mysql_close(m_);
+        m_ = nullptr;
+        throw std::runtime_error("test server connect failed: " + e);
+    }
+    api.mysql_set_character_set(m_, "utf8mb4");
+}
+
+RawConnection::~RawConnection()
+{
+    if (m_)
+        kit::mysqlapi().mysql_close(m_);
+}
+
+void RawConnection::exec(const std::string &sql)
+{
+    const auto &api = kit::mysqlapi();
+    if (api.mysql_real_query(m_, sql.data(), sql.size()) != 0)
+        throw std::runtime_error("test SQL failed: " + std::string(api.mysql_error(m_)) + "\n" + sql);
+    do {
+        if (MYSQL_RES *r = api.mysql_store_result(m_))
+            api.mysql_free_result(r);
+    } while (api.mysql_next_result(m_) == 0);
+}
+
+std::vector<std::string> RawConnection::column(const std::string &sql)
+{
+    const auto &api = kit::mysqlapi();
+    if (api.mysql_real_query(m_, sql.data(), sql.size()) != 0)
+        throw std::runtime_error("test SQL failed: " + std::string(api.mysql_error(m_)) + "\n" + sql);
+    std::vector<std::string> out;
+    MYSQL_RES *r = api.mysql_store_result(m_);
+    if (!r)
+        return out;
+    while (MYSQL_ROW row = api.mysql_fetch_row(r)) {
+        unsigned long *len = api.mysql_fetch_lengths(r);
+        out.emplace_back(row[0] ? std::string(row[0], len[0]) : std::string());
+    }
+    api.mysql_free_result(r);
+    return out;
+}
+
+std::string RawConnection::value(const std::string &sql)
+{
+    auto c = column(sql);
+    return c.empty() ? std::string() : c.front();
+}
+
+TestDatabase::TestDatabase()
+{
+    static std::atomic<int> counter{0};
+    name_ = "zt_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    RawConnection c;
+    c.exec("drop database if exists `" + name_ + "`");
+    c.exec("create database `" + name_ + "` character set utf8mb4");
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        RawConnection c;
+        c.exec("drop database if exists `" + name_ + "`");
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "could not drop test database " << name_ << ": " << e.what();
+    }
+}
+
+void DbTest::SetUp()
+{
+    db_ = std::make_unique<TestDatabase>();
+    raw_ = std::make_unique<RawConnection>(db_->name());
+}
+
+void DbTest::TearDown()
+{
+    raw_.reset();
+    db_.reset();
+}
+
+} // namespace ztest
