@@ -1,16 +1,489 @@
+#include "app/main.h"
+
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
 #include "app/version.h"
+#include "kit/widgets/dockpanel.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QMainWindow>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-int main(int argc, char **argv)
+#include <cmath>
+#include <map>
+
+QString maintitle;
+bool backupdone = false;
+bool closingallwindows = false;
+tmainfo *mainfo = nullptr;
+twindowvar frmpreviewpanelfo;
+twindowvar frmdesignpanelfo;
+twindowvar frmloginfo;
+twindowvar frmoptionsvar;
+
+namespace {
+
+std::map<QString, tmainfo::tformfactory> &formregistry()
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zomrel"));
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("mainfo"));
-    w.setWindowTitle(programversiontext());
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    static std::map<QString, tmainfo::tformfactory> r;
+    return r;
+}
+
+// The Window-menu entry keeps the window's component name here.
+const char *const windownameproperty = "zomrelwindowname";
+
+class twaitcursor {
+public:
+    twaitcursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~twaitcursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+QSize trotatedlabel::sizeHint() const
+{
+    const QSize s = QLabel::sizeHint();
+    return {s.height(), s.width()};
+}
+
+QSize trotatedlabel::minimumSizeHint() const
+{
+    const QSize s = QLabel::minimumSizeHint();
+    return {s.height(), s.width()};
+}
+
+void trotatedlabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.translate(0, height());
+    p.rotate(-90);
+    p.setFont(font());
+    p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text());
+}
+
+tmainfo::tmainfo(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainfo"));
+    mainfo = this;
+    buildlayout();
+    buildmenu();
+    ttimer1 = new QTimer(this);
+    ttimer1->setObjectName(QStringLiteral("ttimer1"));
+    ttimer1->setInterval(60 * 1000);
+    connect(ttimer1, &QTimer::timeout, this, [this] { showtimenow(ttimer1); });
+    ttimer1->start();
+}
+
+tmainfo::~tmainfo()
+{
+    // The shared data module outlives the main window: take it out first.
+    if (frmoptionsfo && frmoptionsfo->parentWidget()) {
+        const int i = wmaincont->indexOf(frmoptionsfo);
+        if (i >= 0)
+            wmaincont->removeTab(i);
+        frmoptionsfo->hide();
+        frmoptionsfo->setParent(nullptr);
+    }
+    if (mainfo == this)
+        mainfo = nullptr;
+}
+
+void tmainfo::buildlayout()
+{
+    auto *central = new QWidget(this);
+    auto *v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    tsplitter2 = new QSplitter(Qt::Vertical, central);
+    tsplitter2->setObjectName(QStringLiteral("tsplitter2"));
+    tsplitter2->setHandleWidth(2);
+
+    auto *tsimplewidget2 = new QWidget;
+    tsimplewidget2->setObjectName(QStringLiteral("tsimplewidget2"));
+    auto *top = new QHBoxLayout(tsimplewidget2);
+    top->setContentsMargins(0, 0, 0, 0);
+    tsplitter3 = new QSplitter(Qt::Horizontal);
+    tsplitter3->setObjectName(QStringLiteral("tsplitter3"));
+    tsplitter3->setHandleWidth(2);
+    wcompanylogo = new QLabel;
+    wcompanylogo->setObjectName(QStringLiteral("wcompanylogo"));
+    wcompanylogo->setAlignment(Qt::AlignCenter);
+    wcompanylogo->setFixedWidth(61);
+    wcompanyslogan = new QLabel;
+    wcompanyslogan->setObjectName(QStringLiteral("wcompanyslogan"));
+    QFont sf = wcompanyslogan->font();
+    sf.setBold(true);
+    sf.setPixelSize(22);
+    wcompanyslogan->setFont(sf);
+    tsplitter3->addWidget(wcompanylogo);
+    tsplitter3->addWidget(wcompanyslogan);
+    tsplitter3->setStretchFactor(1, 1);
+    top->addWidget(tsplitter3);
+    tsimplewidget2->setMinimumHeight(31);
+
+    auto *tsimplewidget1 = new QWidget;
+    tsimplewidget1->setObjectName(QStringLiteral("tsimplewidget1"));
+    auto *mid = new QHBoxLayout(tsimplewidget1);
+    mid->setContentsMargins(0, 0, 0, 0);
+    tsplitter1 = new QSplitter(Qt::Horizontal);
+    tsplitter1->setObjectName(QStringLiteral("tsplitter1"));
+    tsplitter1->setHandleWidth(3);
+    wcompanyname = new trotatedlabel;
+    wcompanyname->setObjectName(QStringLiteral("wcompanyname"));
+    QFont nf = wcompanyname->font();
+    nf.setBold(true);
+    nf.setPixelSize(24);
+    wcompanyname->setFont(nf);
+    wcompanyname->setMinimumWidth(28);
+    wmaincont = new kit::DockPanel;
+    wmaincont->setObjectName(QStringLiteral("wmaincont"));
+    tsplitter1->addWidget(wcompanyname);
+    tsplitter1->addWidget(wmaincont);
+    tsplitter1->setStretchFactor(1, 1);
+    mid->addWidget(tsplitter1);
+
+    tsplitter2->addWidget(tsimplewidget2);
+    tsplitter2->addWidget(tsimplewidget1);
+    tsplitter2->setStretchFactor(1, 1);
+    v->addWidget(tsplitter2, 1);
+
+    wstatusbar = new QWidget(central);
+    wstatusbar->setObjectName(QStringLiteral("wstatusbar"));
+    wstatusbar->setFixedHeight(23);
+    auto *sb = new QHBoxLayout(wstatusbar);
+    sb->setContentsMargins(4, 0, 4, 0);
+    wconninfo = new QLabel;
+    wconninfo->setObjectName(QStringLiteral("wconninfo"));
+    wdate = new QLabel;
+    wdate->setObjectName(QStringLiteral("wdate"));
+    wtime = new QLabel;
+    wtime->setObjectName(QStringLiteral("wtime"));
+    btnvkbd = new QToolButton;
+    btnvkbd->setObjectName(QStringLiteral("btnvkbd"));
+    btnvkbd->setText(QStringLiteral("⌨"));
+    sb->addWidget(wconninfo, 1);
+    sb->addWidget(wdate);
+    sb->addWidget(wtime);
+    sb->addWidget(btnvkbd);
+    v->addWidget(wstatusbar);
+
+    setCentralWidget(central);
+
+    connect(tsplitter1, &QSplitter::splitterMoved, this, [this] { tsplitter1_onupdatelayout(); });
+    connect(tsplitter3, &QSplitter::splitterMoved, this, [this] { tsplitter1_onupdatelayout(); });
+    connect(tsplitter2, &QSplitter::splitterMoved, this, [this] { tsplitter2_onupdatelayout(); });
+}
+
+void tmainfo::buildmenu()
+{
+    windowmenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    windowmenu->setObjectName(QStringLiteral("window"));
+    auto *closewindow = windowmenu->addAction(QStringLiteral("Close"));
+    closewindow->setObjectName(QStringLiteral("closewindow"));
+    closewindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
+    connect(closewindow, &QAction::triggered, this, [this] {
+        QTimer::singleShot(0, this, [this] { closeactivewindow(); });
+    });
+    auto *closeall = windowmenu->addAction(QStringLiteral("Close all"));
+    closeall->setObjectName(QStringLiteral("windowcloseall"));
+    closeall->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+F4")));
+    connect(closeall, &QAction::triggered, this, [this] {
+        QTimer::singleShot(0, this, [this] { closeallwindow(); });
+    });
+    QAction *sep = windowmenu->addSeparator();
+    sep->setObjectName(QStringLiteral("windowlist"));
+}
+
+void tmainfo::registerform(const QString &classname, tformfactory create)
+{
+    formregistry()[classname] = std::move(create);
+}
+
+bool tmainfo::hasform(const QString &classname)
+{
+    return formregistry().count(classname) != 0;
+}
+
+void tmainfo::mainfo_onloaded()
+{
+    notloggedin = true;
+    closingallwindows = false;
+    backupdone = false;
+    sloganheight_ = wcompanyslogan->height();
+    companynamewidth_ = wcompanyname->width();
+    setworkingdate(now().date());
+    wtime->setText(now().time().toString(QStringLiteral("HH:mm")));
+    maintitle = QStringLiteral("Zomrel V") + schemaversion;
+    setWindowTitle(maintitle);
+    wcompanyslogan->setText(QStringLiteral("Zomrel - business management for trade and service"));
+    const int fps = frmoptionsfo ? frmoptionsfo->fps() : 30;
+    sloganintervalus_ = static_cast<int>(std::lround(1000000.0 / fps));
+    updatelang();
+    showmdichild<tfrmpreviewpanelfo>(frmpreviewpanelfo);
+    if (frmpreviewpanelfo)
+        wmaincont->hideform(frmpreviewpanelfo);
+    showmdichild<tfrmdesignpanelfo>(frmdesignpanelfo);
+    if (frmdesignpanelfo)
+        wmaincont->hideform(frmdesignpanelfo);
+    showlogin();
+}
+
+void tmainfo::setworkingdate(const QDate &d)
+{
+    workingdate_ = d;
+    wdate->setText(d.toString(QStringLiteral("dd-MM-yyyy")));
+}
+
+void tmainfo::showmdichild(const tformfactory &create, twindowvar &var)
+{
+    twaitcursor wait;
+    bool created = false;
+    if (!(frmoptionsfo && var.data() == frmoptionsfo)) {
+        const QList<kit::DockForm *> docked = wmaincont->dockedforms();
+        if (!var || !docked.contains(var.data())) {
+            tdockform *form = create();
+            form->hide();
+            var = form;
+            form->setwindowvar(&var);
+            created = true;
+        }
+    }
+    if (!var)
+        return;
+    wmaincont->dock(var.data());
+    if (created && !var->objectName().isEmpty())
+        addwindowitem(var.data());
+    var->show();
+    wmaincont->showform(var.data());
+}
+
+void tmainfo::addwindowitem(tdockform *form)
+{
+    auto *entry = new QAction(form->windowTitle(), windowmenu);
+    entry->setProperty(windownameproperty, form->objectName());
+    connect(entry, &QAction::triggered, this, [this, entry] {
+        QTimer::singleShot(0, this, [this, entry] { doshowform(entry); });
+    });
+    windowmenu->addAction(entry);
+}
+
+void tmainfo::doshowform(QObject *sender)
+{
+    if (!sender)
+        return;
+    const QString name = sender->property(windownameproperty).toString();
+    for (kit::DockForm *f : wmaincont->dockedforms()) {
+        if (f->objectName() == name) {
+            wmaincont->showform(f);
+            return;
+        }
+    }
+}
+
+void tmainfo::removewindowitemof(const QString &name)
+{
+    bool afterlist = false;
+    for (QAction *a : windowmenu->actions()) {
+        if (!afterlist) {
+            afterlist = a->objectName() == QLatin1String("windowlist");
+            continue;
+        }
+        if (a->property(windownameproperty).toString() == name) {
+            windowmenu->removeAction(a);
+            a->deleteLater();
+            break;
+        }
+    }
+    setWindowTitle(maintitle);
+}
+
+void removewindowitem(const twindowvar &var)
+{
+    if (!var || !mainfo)
+        return;
+    mainfo->removewindowitemof(var->objectName());
+}
+
+void tmainfo::closeactivewindow(QObject *)
+{
+    if (auto *f = qobject_cast<kit::DockForm *>(wmaincont->currentWidget()))
+        f->closeform(kit::ModalResult::Closed);
+}
+
+void tmainfo::closeallwindow(QObject *)
+{
+    closingallwindows = true;
+    const QList<kit::DockForm *> docked = wmaincont->dockedforms();
+    for (auto it = docked.crbegin(); it != docked.crend(); ++it)
+        (*it)->closeform(kit::ModalResult::Closed);
+    setWindowTitle(maintitle);
+    closingallwindows = false;
+}
+
+void tmainfo::freeallwindow(QObject *)
+{
+    const QList<kit::DockForm *> docked = wmaincont->dockedforms();
+    for (auto it = docked.crbegin(); it != docked.crend(); ++it) {
+        (*it)->deleteLater();
+        (*it)->closeform(kit::ModalResult::Closed);
+    }
+}
+
+void tmainfo::showtimenow(QObject *sender)
+{
+    const QDateTime t = now();
+    wtime->setText(t.time().toString(QStringLiteral("HH:mm")));
+    if (t.time().hour() == 0 || !sender) {
+        QDate d = t.date();
+        if (frmoptionsfo && frmoptionsfo->userright(QStringLiteral("001003")) &&
+            frmoptionsfo->companycurrentdate().isValid())
+            d = frmoptionsfo->companycurrentdate();
+        setworkingdate(d);
+    }
+}
+
+void tmainfo::showlogin(QObject *)
+{
+    const auto it = formregistry().find(QStringLiteral("tfrmloginfo"));
+    if (it != formregistry().end())
+        showmdichild(it->second, frmloginfo);
+}
+
+void tmainfo::showlogout(QObject *)
+{
+    if (!askyesnosound(getstr(QStringLiteral("str_logout")), getcaption(QStringLiteral("cap_confirmation")),
+                       QMessageBox::No, 6))
+        return;
+    if (frmoptionsfo && frmoptionsfo->isconnected()) {
+        try {
+            frmoptionsfo->writeauditrow(QStringLiteral("LOGOUT"), 32);
+        } catch (const std::exception &) {
+            // Logging out goes on without its audit row.
+        }
+    }
+    const QList<kit::DockForm *> docked = wmaincont->dockedforms();
+    for (auto it = docked.crbegin(); it != docked.crend(); ++it)
+        (*it)->closeform(kit::ModalResult::Closed);
+    if (frmoptionsfo)
+        frmoptionsfo->closesession();
+    showlogin();
+}
+
+void tmainfo::formexit(QObject *)
+{
+    close();
+}
+
+void tmainfo::updatelang(QObject *)
+{
+    if (windowmenu) {
+        const QString l = getlabel(QStringLiteral("lbl_window"));
+        if (!l.isEmpty())
+            windowmenu->setTitle(l);
+    }
+}
+
+bool tmainfo::mainfo_onclosequery()
+{
+    if (notloggedin)
+        return true;
+    if (!backupdone && frmoptionsfo && frmoptionsfo->userright(QStringLiteral("001013"))) {
+        if (askyesnosound(getstr(QStringLiteral("str_askbackupdb")), getcaption(QStringLiteral("cap_confirmation")),
+                          QMessageBox::No, 6)) {
+            const auto it = formregistry().find(QStringLiteral("tfrmmaintenancefo"));
+            if (it != formregistry().end()) {
+                static twindowvar frmmaintenancefo;
+                showmdichild(it->second, frmmaintenancefo);
+            }
+            return false;
+        }
+    }
+    closeallwindow();
+    if (!askyesnosound(getstr(QStringLiteral("str_closeapp")), getcaption(QStringLiteral("cap_confirmation")),
+                       QMessageBox::No, 6))
+        return false;
+    if (frmoptionsfo && frmoptionsfo->isconnected()) {
+        try {
+            frmoptionsfo->writeauditrow(QStringLiteral("LOGOUT"), 32);
+        } catch (const std::exception &) {
+            // Closing goes on without its audit row.
+        }
+    }
+    return true;
+}
+
+void tmainfo::closeEvent(QCloseEvent *e)
+{
+    // Before the close query: a visible options window is closed first.
+    if (frmoptionsfo && frmoptionsfo->isVisible())
+        frmoptionsfo->kit::DockForm::closeform(kit::ModalResult::Closed);
+    if (mainfo_onclosequery())
+        e->accept();
+    else
+        e->ignore();
+}
+
+void tmainfo::tsplitter1_onupdatelayout()
+{
+    const int w = wcompanyname->width();
+    if (companynamewidth_ > 0 && w > 0 && w != companynamewidth_) {
+        QFont f = wcompanyname->font();
+        const int px = f.pixelSize() > 0 ? f.pixelSize() : f.pointSize();
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(double(px) * w / companynamewidth_))));
+        wcompanyname->setFont(f);
+        companynamewidth_ = w;
+    }
+}
+
+void tmainfo::tsplitter2_onupdatelayout()
+{
+    const int h = wcompanyslogan->height();
+    if (sloganheight_ > 0 && h > 0 && h != sloganheight_) {
+        QFont f = wcompanyslogan->font();
+        const int px = f.pixelSize() > 0 ? f.pixelSize() : f.pointSize();
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(double(px) * h / sloganheight_))));
+        wcompanyslogan->setFont(f);
+        sloganheight_ = h;
+    }
+}
+
+tfrmpreviewpanelfo::tfrmpreviewpanelfo(QWidget *parent) : tdockform(parent)
+{
+    setObjectName(QStringLiteral("frmpreviewpanelfo"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    tdockpanel1 = new kit::DockPanel(this);
+    tdockpanel1->setObjectName(QStringLiteral("tdockpanel1"));
+    l->addWidget(tdockpanel1);
+    updatelang();
+}
+
+void tfrmpreviewpanelfo::updatelang()
+{
+    setWindowTitle(getcaption(QStringLiteral("cap_reportpreview")));
+}
+
+tfrmdesignpanelfo::tfrmdesignpanelfo(QWidget *parent) : tdockform(parent)
+{
+    setObjectName(QStringLiteral("frmdesignpanelfo"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    tdockpanel1 = new kit::DockPanel(this);
+    tdockpanel1->setObjectName(QStringLiteral("tdockpanel1"));
+    l->addWidget(tdockpanel1);
+    updatelang();
+}
+
+void tfrmdesignpanelfo::updatelang()
+{
+    setWindowTitle(getcaption(QStringLiteral("cap_reportdesigner")));
 }

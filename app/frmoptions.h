@@ -1,0 +1,56 @@
+#pragma once
+// The shared data module and options window. It exists from start-up to
+// the end of the run; every window reaches the connection, the current
+// user's rights, the company record and the options through it.
+#include "app/childform.h"
+
+#include <QDate>
+#include <QHash>
+#include <QVariant>
+
+class tfrmoptionsfo : public tdockform {
+    Q_OBJECT
+public:
+    explicit tfrmoptionsfo(QWidget *parent = nullptr);
+
+    // Value types of a right.
+    enum class rightkind { boolean = 0, text = 1, integer = 2 };
+
+    // The current user's value of a six-digit right id: a bool, a text or
+    // an int by the right's value type; a right without a stored value
+    // gives false, an empty text or 0. Before a login no right is on.
+    QVariant getuserconfig(const QString &id) const;
+    bool userright(const QString &id) const { return getuserconfig(id).toBool(); }
+    // Loads the current user's rights (id -> (type, stored text)).
+    void setuserrights(const QHash<QString, std::pair<rightkind, QString>> &rights);
+    void clearuserrights();
+
+    // The company record's working date (`currentdate`); null when unset or
+    // before a login.
+    QDate companycurrentdate() const { return companycurrentdate_; }
+    void setcompanycurrentdate(const QDate &d) { companycurrentdate_ = d; }
+
+    // The current user's id (`sqluser`.`id`); empty before a login.
+    QString currentuserid() const { return currentuserid_; }
+    void setcurrentuserid(const QString &id) { currentuserid_ = id; }
+
+    // Frames per second of the slogan animation (1 to 100, default 30).
+    int fps() const { return fps_; }
+    void setfps(int fps) { fps_ = qBound(1, fps, 100); }
+
+    // Whether the company database is connected.
+    virtual bool isconnected() const { return false; }
+    // Writes one audit row (user, summary, code) when connected; errors are
+    // the caller's to swallow or report.
+    virtual void writeauditrow(const QString &summary, int code);
+    // Closes the session datasets and disconnects (logout).
+    virtual void closesession();
+
+private:
+    QHash<QString, std::pair<rightkind, QString>> rights_;
+    QDate companycurrentdate_;
+    QString currentuserid_;
+    int fps_ = 30;
+};
+
+extern tfrmoptionsfo *frmoptionsfo;

@@ -1,0 +1,155 @@
+#pragma once
+// The main window: company strip at the top, the tabbed docking area of the
+// child windows in the middle, the status bar with connection text, working
+// date and clock at the bottom, and the main menu.
+#include "app/childform.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTime>
+
+#include <functional>
+
+class QMenu;
+class QSplitter;
+class QTimer;
+class QToolButton;
+namespace kit {
+class DockPanel;
+}
+
+// Process-wide values of the frame.
+extern QString maintitle;
+extern bool backupdone;
+extern bool closingallwindows;
+
+// A label whose text runs bottom to top (the company name at the left).
+class trotatedlabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+class tmainfo : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit tmainfo(QWidget *parent = nullptr);
+    ~tmainfo() override;
+
+    using tformfactory = std::function<tdockform *()>;
+
+    // Opens a child window into its variable: created once, docked as a tab,
+    // listed in the Window menu, brought to the front.
+    void showmdichild(const tformfactory &create, twindowvar &var);
+    template <class T> void showmdichild(twindowvar &var)
+    {
+        showmdichild([] { return new T(); }, var);
+    }
+
+    void doshowform(QObject *sender);
+    void closeactivewindow(QObject *sender = nullptr);
+    void closeallwindow(QObject *sender = nullptr);
+    void freeallwindow(QObject *sender = nullptr);
+
+    void showtimenow(QObject *sender);
+    void showlogin(QObject *sender = nullptr);
+    void showlogout(QObject *sender = nullptr);
+    void formexit(QObject *sender = nullptr);
+    void updatelang(QObject *sender = nullptr);
+
+    // Window classes opened by name (the login window and later ones
+    // register themselves; an unregistered class is not offered).
+    static void registerform(const QString &classname, tformfactory create);
+    static bool hasform(const QString &classname);
+
+    // The load sequence; run once when the window is created.
+    void mainfo_onloaded();
+
+    bool notloggedin = true;
+    // Interval of the slogan animation in microseconds.
+    int sloganintervalus() const { return sloganintervalus_; }
+    // The working date.
+    QDate workingdate() const { return workingdate_; }
+    void setworkingdate(const QDate &d);
+
+    kit::DockPanel *wmaincont = nullptr;
+    QWidget *wstatusbar = nullptr;
+    QLabel *wconninfo = nullptr;
+    QLabel *wdate = nullptr;
+    QLabel *wtime = nullptr;
+    QToolButton *btnvkbd = nullptr;
+    QLabel *wcompanylogo = nullptr;
+    QLabel *wcompanyslogan = nullptr;
+    trotatedlabel *wcompanyname = nullptr;
+    QSplitter *tsplitter1 = nullptr;
+    QSplitter *tsplitter2 = nullptr;
+    QSplitter *tsplitter3 = nullptr;
+    QMenu *windowmenu = nullptr;
+    QTimer *ttimer1 = nullptr;
+
+    // Clock source; tests replace it.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool mainfo_onclosequery();
+    void addwindowitem(tdockform *form);
+    void removewindowitemof(const QString &name);
+    friend void removewindowitem(const twindowvar &var);
+    void buildlayout();
+    void buildmenu();
+    void tsplitter1_onupdatelayout();
+    void tsplitter2_onupdatelayout();
+
+    int sloganintervalus_ = 33333;
+    QDate workingdate_;
+    int companynamewidth_ = 0;
+    int sloganheight_ = 0;
+    bool closing_ = false;
+};
+
+extern tmainfo *mainfo;
+
+// Removes the Window-menu entry of a closing child window and puts the
+// main title back into the main window's caption.
+void removewindowitem(const twindowvar &var);
+
+// The two hidden panels into which report previews and the report designer dock.
+class tfrmpreviewpanelfo : public tdockform {
+    Q_OBJECT
+public:
+    explicit tfrmpreviewpanelfo(QWidget *parent = nullptr);
+    kit::DockPanel *tdockpanel1 = nullptr;
+    void updatelang() override;
+
+protected:
+    // The panels leave the main caption and their Window-menu entry alone.
+    void onactivate() override {}
+    void onclose() override {}
+};
+
+class tfrmdesignpanelfo : public tdockform {
+    Q_OBJECT
+public:
+    explicit tfrmdesignpanelfo(QWidget *parent = nullptr);
+    kit::DockPanel *tdockpanel1 = nullptr;
+    void updatelang() override;
+
+protected:
+    void onactivate() override {}
+    void onclose() override {}
+};
+
+extern twindowvar frmpreviewpanelfo;
+extern twindowvar frmdesignpanelfo;
+extern twindowvar frmloginfo;
+extern twindowvar frmoptionsvar;

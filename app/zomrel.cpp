@@ -1,0 +1,31 @@
+// The program body: skin choice, start-up sound, the shared data module,
+// the main window and the event loop.
+#include "app/frmoptions.h"
+#include "app/main.h"
+#include "app/messages.h"
+#include "app/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zomrel"));
+
+    const QString skin = readskinname();
+    playsoundalias(7);
+    // The skin controller and its themes hook in here once they exist.
+    (void)skin;
+
+    tfrmoptionsfo options;
+    frmoptionsfo = &options;
+    frmoptionsvar = &options;
+
+    tmainfo *w = new tmainfo;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->mainfo_onloaded();
+    w->showMaximized();
+    const int rc = app.exec();
+    frmoptionsfo = nullptr;
+    return rc;
+}

@@ -1,0 +1,56 @@
+#include "kit/dialogs.h"
+
+#include <QApplication>
+
+namespace kit {
+namespace {
+
+DialogHook &hook()
+{
+    static DialogHook h;
+    return h;
+}
+
+QWidget *defaultparent(QWidget *parent)
+{
+    if (parent)
+        return parent;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+void setdialoghook(DialogHook h)
+{
+    hook() = std::move(h);
+}
+
+QMessageBox::StandardButton messagebox(const QString &text, const QString &caption, QWidget *parent)
+{
+    if (hook())
+        return hook()(BoxKind::Message, text, caption);
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, defaultparent(parent));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton questionbox(const QString &text, const QString &caption,
+                                        QMessageBox::StandardButton defaultbutton, QWidget *parent)
+{
+    if (hook()) {
+        QMessageBox::StandardButton b = hook()(BoxKind::Question, text, caption);
+        return b == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
+    }
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    defaultparent(parent));
+    if (defaultbutton == QMessageBox::Yes || defaultbutton == QMessageBox::No)
+        box.setDefaultButton(defaultbutton);
+    else
+        box.setDefaultButton(static_cast<QPushButton *>(nullptr));
+    box.setEscapeButton(QMessageBox::No);
+    const int r = box.exec();
+    return r == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
+}
+
+} // namespace kit

@@ -1,0 +1,26 @@
+#pragma once
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace kit {
+
+// Modal message and question boxes. A hook can answer them instead of the
+// user (tests, scripted runs): it receives the box's kind, text and caption
+// and returns the button chosen.
+enum class BoxKind { Message, Question };
+
+using DialogHook = std::function<QMessageBox::StandardButton(BoxKind, const QString &text, const QString &caption)>;
+void setdialoghook(DialogHook hook);
+
+// One OK button; returns QMessageBox::Ok.
+QMessageBox::StandardButton messagebox(const QString &text, const QString &caption, QWidget *parent = nullptr);
+// Yes and No; `defaultbutton` is Yes, No, or NoButton (no default).
+// Closing the box or Escape count as No.
+QMessageBox::StandardButton questionbox(const QString &text, const QString &caption,
+                                        QMessageBox::StandardButton defaultbutton, QWidget *parent = nullptr);
+
+} // namespace kit

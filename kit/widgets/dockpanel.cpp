@@ -1,0 +1,87 @@
+#include "kit/widgets/dockpanel.h"
+#include "kit/widgets/dockform.h"
+
+#include <QTabBar>
+
+namespace kit {
+
+DockPanel::DockPanel(QWidget *parent) : QTabWidget(parent)
+{
+    setMovable(true);
+    setTabsClosable(true);
+    setDocumentMode(true);
+    connect(this, &QTabWidget::currentChanged, this, &DockPanel::oncurrentchanged);
+    connect(this, &QTabWidget::tabCloseRequested, this, &DockPanel::ontabcloserequested);
+}
+
+void DockPanel::dock(DockForm *form)
+{
+    if (!form || isdocked(form))
+        return;
+    const int i = addTab(form, form->windowTitle());
+    setTabVisible(i, false);
+    connect(form, &QWidget::windowTitleChanged, this, [this, form](const QString &t) {
+        const int at = indexOf(form);
+        if (at >= 0)
+            setTabText(at, t);
+    });
+    connect(form, &DockForm::closed, this, [this, form]() {
+        const int at = indexOf(form);
+        if (at >= 0) {
+            if (form->freeonclose())
+                removeTab(at);
+            else
+                setTabVisible(at, false);
+        }
+    });
+}
+
+bool DockPanel::isdocked(const DockForm *form) const
+{
+    return form && indexOf(const_cast<DockForm *>(form)) >= 0;
+}
+
+QList<DockForm *> DockPanel::dockedforms() const
+{
+    QList<DockForm *> out;
+    for (int i = 0; i < count(); ++i)
+        if (auto *f = qobject_cast<DockForm *>(widget(i)))
+            if (!f->isclosed())
+                out << f;
+    return out;
+}
+
+void DockPanel::showform(DockForm *form)
+{
+    const int i = indexOf(form);
+    if (i < 0)
+        return;
+    setTabVisible(i, true);
+    if (currentIndex() == i)
+        form->notifyactivated();
+    else
+        setCurrentIndex(i);
+    form->setVisible(true);
+}
+
+void DockPanel::hideform(DockForm *form)
+{
+    const int i = indexOf(form);
+    if (i >= 0)
+        setTabVisible(i, false);
+}
+
+void DockPanel::oncurrentchanged(int index)
+{
+    if (auto *f = qobject_cast<DockForm *>(widget(index)))
+        if (isTabVisible(index))
+            f->notifyactivated();
+}
+
+void DockPanel::ontabcloserequested(int index)
+{
+    if (auto *f = qobject_cast<DockForm *>(widget(index)))
+        f->closeform(ModalResult::Closed);
+}
+
+} // namespace kit

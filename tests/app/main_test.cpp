@@ -1,0 +1,347 @@
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "kit/apppath.h"
+#include "kit/dialogs.h"
+#include "kit/sound.h"
+#include "kit/widgets/dockpanel.h"
+#include "support/qtprint.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ttestform : public tdockform {
+public:
+    explicit ttestform(const QString &name = QStringLiteral("frmtestfo"), const QString &caption = "Test")
+    {
+        setObjectName(name);
+        setWindowTitle(caption);
+    }
+    bool refuse = false;
+
+protected:
+    bool closequery(kit::ModalResult &) override { return !refuse; }
+};
+
+// An options module whose connection and audit log are recorded.
+class ttestoptions : public tfrmoptionsfo {
+public:
+    bool connected = false;
+    QStringList auditrows;
+    int sessionsclosed = 0;
+    bool isconnected() const override { return connected; }
+    void writeauditrow(const QString &summary, int code) override
+    {
+        auditrows << summary + "/" + QString::number(code);
+    }
+    void closesession() override
+    {
+        ++sessionsclosed;
+        connected = false;
+        tfrmoptionsfo::closesession();
+    }
+};
+
+struct tquestion {
+    QString text;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kit::SoundPlayer::instance().setenabled(false);
+        tlangtexts::instance().clearall();
+        tlangtexts::instance().settext(texttable::strings, "str_logout", "Log out?");
+        tlangtexts::instance().settext(texttable::strings, "str_closeapp", "Close the program?");
+        tlangtexts::instance().settext(texttable::strings, "str_askbackupdb", "Back up first?");
+        tlangtexts::instance().settext(texttable::strings, "str_closeform", "Close this window?");
+        options = new ttestoptions;
+        frmoptionsfo = options;
+        frmoptionsvar = options;
+        kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+            asked << text;
+            const bool yes = answers.isEmpty() ? false : answers.takeFirst();
+            return yes ? QMessageBox::Yes : QMessageBox::No;
+        });
+        w = new tmainfo;
+        w->mainfo_onloaded();
+    }
+    void TearDown() override
+    {
+        kit::setdialoghook({});
+        delete w;
+        frmoptionsfo = nullptr;
+        delete options;
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList windowentries() const
+    {
+        QStringList out;
+        bool after = false;
+        for (QAction *a : w->windowmenu->actions()) {
+            if (after)
+                out << a->text();
+            after = after || a->objectName() == "windowlist";
+        }
+        return out;
+    }
+    static void flush()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ttestoptions *options = nullptr;
+    tmainfo *w = nullptr;
+    QStringList asked;
+    QList<bool> answers;
+};
+
+TEST_F(MainWindowTest, LoadSetsTitleAndHidesTheTwoReportPanels)
+{
+    EXPECT_EQ(w->windowTitle(), "Zomrel V4.5.23");
+    EXPECT_EQ(maintitle, "Zomrel V4.5.23");
+    ASSERT_TRUE(frmpreviewpanelfo);
+    ASSERT_TRUE(frmdesignpanelfo);
+    EXPECT_TRUE(w->wmaincont->isdocked(frmpreviewpanelfo));
+    EXPECT_FALSE(w->wmaincont->isTabVisible(w->wmaincont->indexOf(frmpreviewpanelfo)));
+    EXPECT_EQ(windowentries().size(), 2);
+    // No login window is registered: no login tab.
+    EXPECT_EQ(w->wmaincont->dockedforms().size(), 2);
+}
+
+TEST_F(MainWindowTest, ShowMdiChildCreatesOnceAndListsTheWindow)
+{
+    static twindowvar var;
+    int made = 0;
+    auto make = [&made] {
+        ++made;
+        return new ttestform("frmaccountfo", "Accounts");
+    };
+    w->showmdichild(make, var);
+    ASSERT_TRUE(var);
+    EXPECT_EQ(w->wmaincont->currentWidget(), var.data());
+    EXPECT_EQ(w->windowTitle(), "Zomrel V4.5.23 - [Accounts]");
+    w->showmdichild(make, var);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(windowentries().count("Accounts"), 1);
+
+    // Closing removes the entry and resets the caption; the next call makes a new one.
+    var->kit::DockForm::closeform();
+    flush();
+    EXPECT_FALSE(var);
+    EXPECT_EQ(windowentries().count("Accounts"), 0);
+    EXPECT_EQ(w->windowTitle(), "Zomrel V4.5.23");
+    w->showmdichild(make, var);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(windowentries().count("Accounts"), 1);
+    var->kit::DockForm::closeform();
+    flush();
+}
+
+TEST_F(MainWindowTest, TwoVariablesOfOneClassGetTwoTabsAndTwoEntries)
+{
+    static twindowvar orders, invoices;
+    w->showmdichild([] { return new ttestform("frmsalestransfo", "Sales"); }, orders);
+    w->showmdichild([] { return new ttestform("frmsalestransfo", "Sales"); }, invoices);
+    EXPECT_NE(orders.data(), invoices.data());
+    EXPECT_EQ(windowentries().count("Sales"), 2);
+    // The menu entry brings the first window of that name to the front.
+    w->wmaincont->showform(invoices);
+    QAction *entry = nullptr;
+    for (QAction *a : w->windowmenu->actions())
+        if (a->text() == "Sales")
+            entry = a;
+    w->doshowform(entry);
+    EXPECT_EQ(w->wmaincont->currentWidget(), orders.data());
+    w->closeallwindow();
+    flush();
+    EXPECT_FALSE(orders);
+    EXPECT_FALSE(invoices);
+}
+
+TEST_F(MainWindowTest, TheOptionsWindowDocksWithoutAWindowEntryAndOnlyHides)
+{
+    const int before = windowentries().size();
+    w->showmdichild([]() -> tdockform * { return nullptr; }, frmoptionsvar);
+    EXPECT_TRUE(w->wmaincont->isdocked(options));
+    EXPECT_EQ(windowentries().size(), before);
+    w->closeallwindow();
+    flush();
+    EXPECT_TRUE(frmoptionsvar);
+    EXPECT_FALSE(options->isVisible());
+}
+
+TEST_F(MainWindowTest, CloseAllLeavesARefusingWindowOpenAndResetsTheCaption)
+{
+    static twindowvar a;
+    w->showmdichild([] { return new ttestform("frmafo", "A"); }, a);
+    static_cast<ttestform *>(a.data())->refuse = true;
+    w->closeallwindow();
+    flush();
+    EXPECT_TRUE(a);
+    EXPECT_EQ(w->windowTitle(), maintitle);
+    static_cast<ttestform *>(a.data())->refuse = false;
+    a->kit::DockForm::closeform();
+    flush();
+}
+
+TEST_F(MainWindowTest, ClosingBeforeLoginAsksNothing)
+{
+    EXPECT_TRUE(w->notloggedin);
+    w->close();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(options->auditrows.isEmpty());
+}
+
+TEST_F(MainWindowTest, ClosingAfterLoginOffersBackupThenAsksAndLogs)
+{
+    w->notloggedin = false;
+    options->connected = true;
+    options->setuserrights({{"001013", {tfrmoptionsfo::rightkind::boolean, "True"}}});
+
+    // Yes to the backup offer cancels the closing.
+    answers = {true};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(asked, QStringList{"Back up first?"});
+
+    // No to the backup, No to closing: the program stays open, windows closed.
+    static twindowvar a;
+    w->showmdichild([] { return new ttestform("frmafo", "A"); }, a);
+    asked.clear();
+    answers = {false, false};
+    EXPECT_FALSE(w->close());
+    flush();
+    EXPECT_EQ(asked, (QStringList{"Back up first?", "Close the program?"}));
+    EXPECT_FALSE(a);
+    EXPECT_TRUE(options->auditrows.isEmpty());
+
+    // After a backup the offer does not come again; Yes closes and logs.
+    backupdone = true;
+    asked.clear();
+    answers = {true};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(asked, QStringList{"Close the program?"});
+    EXPECT_EQ(options->auditrows, QStringList{"LOGOUT/32"});
+}
+
+TEST_F(MainWindowTest, LogoutAsksClosesWindowsAndLogsOnlyWhileConnected)
+{
+    static twindowvar a;
+    w->showmdichild([] { return new ttestform("frmafo", "A"); }, a);
+    w->notloggedin = false;
+    options->connected = true;
+
+    answers = {false};
+    w->showlogout();
+    EXPECT_TRUE(a);
+    EXPECT_EQ(options->sessionsclosed, 0);
+
+    answers = {true};
+    w->showlogout();
+    flush();
+    EXPECT_FALSE(a);
+    EXPECT_EQ(options->auditrows, QStringList{"LOGOUT/32"});
+    EXPECT_EQ(options->sessionsclosed, 1);
+
+    // After the logout the connection is closed: closing writes no row.
+    options->auditrows.clear();
+    asked.clear();
+    answers = {true};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(asked, QStringList{"Close the program?"});
+    EXPECT_TRUE(options->auditrows.isEmpty());
+}
+
+TEST_F(MainWindowTest, ClockRefreshesTheWorkingDateOnlyAtMidnightOrWhenCalledDirectly)
+{
+    const QDate today(2026, 12, 15);
+    const QDate companydate(2026, 11, 30);
+    struct tcase {
+        const char *name;
+        QTime time;
+        bool direct;
+        bool right;
+        QDate currentdate;
+        QDate expected;
+    } cases[] = {
+        {"tick at 00:30 refreshes", QTime(0, 30), false, false, {}, today},
+        {"tick at 14:00 keeps", QTime(14, 0), false, false, {}, QDate(2000, 1, 1)},
+        {"direct call refreshes", QTime(14, 0), true, false, {}, today},
+        {"right on, company date set", QTime(14, 0), true, true, companydate, companydate},
+        {"right on, company date null", QTime(14, 0), true, true, {}, today},
+        {"right off, company date set", QTime(0, 5), false, false, companydate, today},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->setworkingdate(QDate(2000, 1, 1));
+        w->now = [&] { return QDateTime(today, c.time); };
+        if (c.right)
+            options->setuserrights({{"001003", {tfrmoptionsfo::rightkind::boolean, "True"}}});
+        else
+            options->clearuserrights();
+        options->setcompanycurrentdate(c.currentdate);
+        w->showtimenow(c.direct ? nullptr : w->ttimer1);
+        EXPECT_EQ(w->workingdate(), c.expected);
+    }
+}
+
+TEST(MainWindowSlogan, IntervalFollowsTheFramesPerSecond)
+{
+    kit::setdialoghook([](kit::BoxKind, const QString &, const QString &) { return QMessageBox::No; });
+    tfrmoptionsfo options;
+    frmoptionsfo = &options;
+    const std::pair<int, int> cases[] = {{30, 33333}, {7, 142857}, {1, 1000000}, {100, 10000}, {0, 1000000}, {500, 10000}};
+    for (auto [fps, us] : cases) {
+        SCOPED_TRACE(fps);
+        options.setfps(fps);
+        tmainfo w;
+        w.mainfo_onloaded();
+        EXPECT_EQ(w.sloganintervalus(), us);
+    }
+    frmoptionsfo = nullptr;
+    kit::setdialoghook({});
+}
+
+TEST(StartupSkin, SkinNameComesFromConfigSta)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("config"));
+    kit::setapppath(dir.path());
+    const QString file = dir.path() + "/config/config.sta";
+    struct tcase {
+        const char *name;
+        const char *content; // nullptr: no file
+        const char *skin;
+    } cases[] = {
+        {"missing file", nullptr, "smooth-blue"},
+        {"mixed case value", "[skintype]\nvalue=Dark-Green\n", "dark-green"},
+        {"section without the key", "[skintype]\nother=1\n", "smooth-blue"},
+        {"no skintype section", "[options]\nvalue=x\n", ""},
+        {"other sections first", "[a]\nvalue=q\n[skintype]\nvalue=Silver\n", "silver"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        if (c.content) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        EXPECT_EQ(readskinname(), QString::fromLatin1(c.skin));
+    }
+    kit::setapppath({});
+}
+
+} // namespace
