@@ -153,7 +153,10 @@ void tmainfo::buildlayout()
 
     tsplitter2->addWidget(tsimplewidget2);
     tsplitter2->addWidget(tsimplewidget1);
+    tsplitter2->setStretchFactor(0, 0);
     tsplitter2->setStretchFactor(1, 1);
+    tsplitter2->setSizes({31, 10000});
+    tsplitter1->setSizes({28, 10000});
     v->addWidget(tsplitter2, 1);
 
     wstatusbar = new QWidget(central);
