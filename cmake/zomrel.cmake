@@ -1,3 +1,14 @@
+# Makes the target's moc/uic step run again whenever its list of sources
+# changes (a file added or removed and picked up by a glob), so a new
+# Q_OBJECT header is always compiled by moc in an existing build folder.
+function(zomrel_autogen_on_source_change target)
+  get_target_property(srcs ${target} SOURCES)
+  string(JOIN "\n" listing ${srcs})
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  file(CONFIGURE OUTPUT ${stamp} CONTENT "${listing}\n" @ONLY)
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${stamp})
+endfunction()
+
 # zomrel_layer(NAME <target> [DEPS <targets...>] [PCH])
 # One static library per layer, built from every source in the calling
 # directory (and its sub-folders listed in SUBDIRS). A layer with no sources
@@ -17,6 +28,7 @@ function(zomrel_layer)
     add_library(${L_NAME} STATIC ${srcs})
     target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
+    zomrel_autogen_on_source_change(${L_NAME})
     if(L_PCH)
       target_precompile_headers(${L_NAME} PRIVATE <QtWidgets> <string> <vector> <memory>)
     endif()
