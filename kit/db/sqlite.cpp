@@ -355,7 +355,7 @@ SqliteTransaction::~SqliteTransaction()
     // interrupt); then there is nothing left to roll back. A failing rollback
     // cannot be raised from a destructor; SQLite then keeps the journal and
     // rolls back when the file is next opened.
-    if (!done_ && db_.isOpen() && db_.inTransaction())
+    if (!done_ && db_.db_ && db_.api_->sqlite3_get_autocommit(db_.db_) == 0)
         db_.api_->sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
