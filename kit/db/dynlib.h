@@ -1,8 +1,15 @@
 #pragma once
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace kit {
+
+// A run-time loaded client library (or one of its functions) is missing.
+class LibraryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A shared library opened with dlopen. Tries each name in turn.
 class DynLib {

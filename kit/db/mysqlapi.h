@@ -4,15 +4,11 @@
 // library still starts and reports "Can not load MySQL library. ".
 #include <mysql.h>
 
-#include <stdexcept>
+#include "kit/db/dynlib.h"
+
 #include <string>
 
 namespace kit {
-
-class LibraryError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct MysqlApi {
 #define ZKIT_MYSQL_FN(name) decltype(&::name) name = nullptr;
