@@ -1,5 +1,9 @@
 #include "app/frmoptions.h"
 
+#include "app/langfile.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
+
 tfrmoptionsfo *frmoptionsfo = nullptr;
 
 tfrmoptionsfo::tfrmoptionsfo(QWidget *parent) : tdockform(parent)
@@ -47,4 +51,21 @@ void tfrmoptionsfo::closesession()
     clearuserrights();
     companycurrentdate_ = QDate();
     currentuserid_.clear();
+}
+
+void tfrmoptionsfo::loadlanguage()
+{
+    if (language_.isEmpty()) {
+        const QStringList files = languagefiles();
+        if (!files.isEmpty())
+            language_ = files.first();
+    }
+    try {
+        changelanguage(language_);
+    } catch (const std::exception &e) {
+        loadbuiltinlanguage();
+        showmessagesound(getstr(QStringLiteral("str_langfilefailed")).arg(language_, QString::fromUtf8(e.what())),
+                         getcaption(QStringLiteral("cap_warning")), 1);
+    }
+    updatelang();
 }

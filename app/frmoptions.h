@@ -38,6 +38,14 @@ public:
     int fps() const { return fps_; }
     void setfps(int fps) { fps_ = qBound(1, fps, 100); }
 
+    // The chosen language (file name in lang/ without ".lang").
+    QString language() const { return language_; }
+    void setlanguage(const QString &name) { language_ = name; }
+    // Opens the chosen language (the first file of lang/ when none is
+    // chosen). When it cannot be opened the built-in English texts are used
+    // and the user is told why.
+    void loadlanguage();
+
     // Whether the company database is connected.
     virtual bool isconnected() const { return false; }
     // Writes one audit row (user, summary, code) when connected; errors are
@@ -51,6 +59,7 @@ private:
     QDate companycurrentdate_;
     QString currentuserid_;
     int fps_ = 30;
+    QString language_ = QStringLiteral("english-standard");
 };
 
 extern tfrmoptionsfo *frmoptionsfo;

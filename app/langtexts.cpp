@@ -36,10 +36,6 @@ int tlangtexts::count(texttable table) const
 
 namespace {
 
-// Text sources keep one text per line: "key=text"; "\n" and "\\" inside a
-// text stand for a line break and a backslash. Sections [captions],
-// [labels], [strings], [hints] and [common] (key "langid") say where the
-// lines below belong; '#' starts a comment line.
 QString unescape(const QString &s)
 {
     QString out;
@@ -62,11 +58,11 @@ QString unescape(const QString &s)
 
 } // namespace
 
-QString tlangtexts::loadsource(const QString &text)
+tlangsource parselangsource(const QString &text)
 {
+    tlangsource src;
     const QStringList lines = text.split('\n');
     int section = -1; // 0..3 tables, 4 common
-    QString langid;
     for (int n = 0; n < lines.size(); ++n) {
         QString line = lines[n];
         if (line.endsWith('\r'))
@@ -92,12 +88,29 @@ QString tlangtexts::loadsource(const QString &text)
         const QString value = unescape(line.mid(eq + 1));
         if (section == 4) {
             if (key == QLatin1String("langid"))
-                langid = value.trimmed();
+                src.langid = value.trimmed();
         } else {
-            tables_[section].insert(key, value);
+            src.tables[section].append({key, value});
         }
     }
-    return langid;
+    return src;
+}
+
+QString tlangtexts::loadsource(const QString &text)
+{
+    const tlangsource src = parselangsource(text);
+    for (int i = 0; i < 4; ++i)
+        for (const auto &[k, v] : src.tables[i])
+            tables_[i].insert(k, v);
+    return src.langid;
+}
+
+void tlangtexts::loadtable(texttable table, const QList<QPair<QString, QString>> &rows)
+{
+    auto &t = tables_[static_cast<int>(table)];
+    t.clear();
+    for (const auto &[k, v] : rows)
+        t.insert(k, v);
 }
 
 QString getstr(const QString &key)

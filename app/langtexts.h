@@ -4,7 +4,23 @@
 #include <QHash>
 #include <QString>
 
+#include <QList>
+#include <QPair>
+
 enum class texttable { captions, labels, strings, hints };
+
+// The texts of one language as a text source holds them (in file order).
+struct tlangsource {
+    QString langid;
+    QList<QPair<QString, QString>> tables[4];
+};
+
+// Parses the text source format: one text per line, "key=text", where "\n",
+// "\t" and "\\" inside a text stand for a line break, a tab and a backslash;
+// sections [captions], [labels], [strings], [hints] and [common] (key
+// "langid") say where the lines below belong; '#' starts a comment line.
+// Throws std::runtime_error naming the line on a malformed line.
+tlangsource parselangsource(const QString &text);
 
 class tlangtexts {
 public:
@@ -20,10 +36,9 @@ public:
     QString textlanguage() const { return textlanguage_; }
     void settextlanguage(const QString &id) { textlanguage_ = id; }
 
-    // Parses the text source format (see data/lang/*.txt) into the tables;
-    // returns the language id of its [common] section ("" when none).
-    // Throws std::runtime_error naming the line on a malformed line.
+    // Loads a text source into the tables; returns its language id.
     QString loadsource(const QString &text);
+    void loadtable(texttable table, const QList<QPair<QString, QString>> &rows);
 
 private:
     QHash<QString, QString> tables_[4];

@@ -21,6 +21,7 @@ int main(int argc, char **argv)
     tfrmoptionsfo options;
     frmoptionsfo = &options;
     frmoptionsvar = &options;
+    options.loadlanguage();
 
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,0 +1,136 @@
+#include "app/langfile.h"
+#include "kit/apppath.h"
+#include "kit/db/sqlite.h"
+#include "support/qtprint.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+tlangsource source(const char *text)
+{
+    return parselangsource(QString::fromUtf8(text));
+}
+
+class LangFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(dir.path()).mkpath("lang"));
+        kit::setapppath(dir.path());
+        tlangtexts::instance().clearall();
+    }
+    void TearDown() override
+    {
+        kit::setapppath({});
+        tlangtexts::instance().clearall();
+        tlangtexts::instance().settextlanguage({});
+    }
+    void write(const char *name, const char *text)
+    {
+        writelanguagefile(dir.path() + "/lang/" + name + ".lang", source(text));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(LangFileTest, ChangingLanguageLoadsTablesAndFollowsTheLanguageId)
+{
+    write("english-standard", "[common]\nlangid=EN\n[strings]\nstr_a=Yes\n[captions]\ncap_a=Cap\n");
+    write("Indonesia", "[common]\nlangid=id\n[strings]\nstr_a=Ya\n");
+    write("french", "[common]\nlangid=fr\n[strings]\nstr_a=Oui\n");
+    EXPECT_EQ(languagefiles(), (QStringList{"Indonesia", "english-standard", "french"}));
+
+    EXPECT_EQ(changelanguage("english-standard"), "en");
+    EXPECT_EQ(getstr("str_a"), "Yes");
+    EXPECT_EQ(getcaption("cap_a"), "Cap");
+    EXPECT_EQ(getreportfile("transaction/Sales"), "transaction/Sales-EN.kvo");
+
+    changelanguage("Indonesia");
+    EXPECT_EQ(getstr("str_a"), "Ya");
+    EXPECT_EQ(getcaption("cap_a"), ""); // every table is replaced
+    EXPECT_EQ(getreportfile("transaction/Sales"), "transaction/Sales-ID.kvo");
+
+    // An id the kit does not know keeps the previous text language.
+    changelanguage("french");
+    EXPECT_EQ(getstr("str_a"), "Oui");
+    EXPECT_EQ(tlangtexts::instance().textlanguage(), "id");
+}
+
+TEST_F(LangFileTest, AMissingOrBrokenFileRaisesAndKeepsTheLoadedTexts)
+{
+    write("english-standard", "[common]\nlangid=en\n[strings]\nstr_a=Yes\n");
+    changelanguage("english-standard");
+    EXPECT_THROW(changelanguage("nosuch"), kit::SqliteError);
+    EXPECT_EQ(getstr("str_a"), "Yes");
+
+    {
+        QFile f(dir.path() + "/lang/broken.lang");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a database at all, only text of some length to be sure .....");
+    }
+    EXPECT_THROW(changelanguage("broken"), kit::SqliteError);
+    EXPECT_EQ(getstr("str_a"), "Yes");
+
+    // The built-in texts serve when no file can be opened.
+    loadbuiltinlanguage();
+    EXPECT_EQ(getcaption("cap_error"), "Error");
+    EXPECT_EQ(tlangtexts::instance().textlanguage(), "en");
+}
+
+// Every text key the program's code names must have a text in both
+// shipped languages, in the table its prefix belongs to.
+TEST(LangSources, EveryKeyUsedInCodeHasATextInBothLanguages)
+{
+    auto read = [](const QString &path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return parselangsource(QString::fromUtf8(f.readAll()));
+    };
+    const QString root = QStringLiteral(ZOMREL_SOURCE_DIR);
+    const tlangsource langs[] = {read(root + "/app/lang/english-standard.txt"),
+                                 read(root + "/app/lang/Indonesia.txt")};
+    const char *names[] = {"english-standard", "Indonesia"};
+
+    const QRegularExpression keyre(QStringLiteral("\"((cap|lbl|str|hint)_[A-Za-z0-9_]+)\""));
+    const QStringList dirs = {"app",     "dataentry", "reporting", "admin",      "masterdata", "sales",
+                              "inventory", "pos",     "purchasing", "finance",   "consignment", "payroll",
+                              "rental",  "reports"};
+    QSet<QString> used;
+    for (const QString &d : dirs) {
+        QDirIterator it(root + "/" + d, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = keyre.globalMatch(text); m.hasNext();)
+                used.insert(m.next().captured(1));
+        }
+    }
+    ASSERT_FALSE(used.isEmpty());
+    const QStringList prefixes = {"cap_", "lbl_", "str_", "hint_"};
+    for (int l = 0; l < 2; ++l) {
+        QSet<QString> have[4];
+        for (int t = 0; t < 4; ++t)
+            for (const auto &row : langs[l].tables[t])
+                have[t].insert(row.first);
+        QStringList missing;
+        for (const QString &key : used) {
+            int t = 0;
+            while (!key.startsWith(prefixes[t]))
+                ++t;
+            if (!have[t].contains(key))
+                missing << key;
+        }
+        missing.sort();
+        EXPECT_TRUE(missing.isEmpty()) << names[l] << " lacks: " << missing.join(", ").toStdString();
+    }
+}
+
+} // namespace
