@@ -436,6 +436,16 @@ const tmenuentry *findmenuentry(const QString &path)
     return nullptr;
 }
 
+std::vector<ttoolrow> toolrowsfromcolumns(const QStringList &toolmenu, const QStringList &toolfile,
+                                          const QStringList &toolparam, const QList<bool> &toolhide,
+                                          const QList<bool> &toolstd)
+{
+    std::vector<ttoolrow> rows;
+    for (qsizetype i = 0; i < toolmenu.size() && i < toolfile.size() && i < toolparam.size(); ++i)
+        rows.push_back({toolmenu[i], toolfile[i], toolparam[i], toolhide.value(i, false), toolstd.value(i, false)});
+    return rows;
+}
+
 QString runtoolrow(const ttoolrow &row)
 {
     const QString program = QDir::toNativeSeparators(row.toolfile.trimmed());

@@ -66,6 +66,13 @@ struct ttoolrow {
     bool toolstd = true;  // pass the program's standard input, output and error
 };
 
+// The rows of the Tools menu from the grid's columns read as lists: as many
+// as toolmenu holds, ending early at the end of toolfile or toolparam; a
+// missing toolhide or toolstd value counts as not set.
+std::vector<ttoolrow> toolrowsfromcolumns(const QStringList &toolmenu, const QStringList &toolfile,
+                                          const QStringList &toolparam, const QList<bool> &toolhide,
+                                          const QList<bool> &toolstd);
+
 // Starts a tool without waiting. Returns an empty text when it started, else
 // a message saying why it did not.
 QString runtoolrow(const ttoolrow &row);

@@ -335,6 +335,20 @@ TEST_F(MainMenuTest, ToolsMenuFollowsTheRows)
     EXPECT_EQ(topNames(*bar), kTops);
 }
 
+TEST(MainMenuTools, RowsFromTheGridColumns)
+{
+    // Three captions but two program files: two rows.
+    const auto rows = toolrowsfromcolumns({"A", "B", "C"}, {"/bin/a", "/bin/b"}, {"-1", "-2", "-3"}, {true}, {});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].toolmenu, "B");
+    EXPECT_EQ(rows[1].toolfile, "/bin/b");
+    EXPECT_EQ(rows[1].toolparam, "-2");
+    EXPECT_TRUE(rows[0].toolhide);
+    EXPECT_FALSE(rows[1].toolhide);
+    EXPECT_FALSE(rows[0].toolstd);
+    EXPECT_TRUE(toolrowsfromcolumns({"A"}, {"/bin/a"}, {}, {}, {}).empty());
+}
+
 TEST(MainMenuHelp, ManualAddress)
 {
     const QUrl url = manualurl("/opt/my zomrel files/", "en");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using kit::ProcessRunner;
 
 TEST(ProcessRunner, SplitArguments)
@@ -85,7 +87,7 @@ TEST(ProcessRunner, ArgumentsReachTheProgramUnchanged)
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
 }
 
-TEST(ProcessRunner, WithoutStandardHandlesTheProgramGetsTheNullDevice)
+TEST(ProcessRunner, StandardHandlesArePassedOnlyWhenAsked)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -93,10 +95,27 @@ TEST(ProcessRunner, WithoutStandardHandlesTheProgramGetsTheNullDevice)
                                             "i=$(readlink /proc/$$/fd/0); o=$(readlink /proc/$$/fd/1); e=$(readlink /proc/$$/fd/2)\n"
                                             "printf '%s\\n%s\\n%s\\n' \"$i\" \"$o\" \"$e\" > \"$out.tmp\"\n"
                                             "mv \"$out.tmp\" \"$out\"\n");
-    const QString out = dir.filePath("fds");
-    const auto r = ProcessRunner::startDetached(script, {out}, false);
-    ASSERT_TRUE(r.started) << r.error.toStdString();
-    EXPECT_EQ(waitForFile(out), "/dev/null\n/dev/null\n/dev/null\n");
+    auto own = [](int fd) {
+        char buf[4096];
+        const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), buf, sizeof buf);
+        return n > 0 ? QByteArray(buf, int(n)) : QByteArray();
+    };
+    struct Case {
+        const char *name;
+        bool pass;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"not passed", false, "/dev/null\n/dev/null\n/dev/null\n"},
+        {"passed", true, own(0) + "\n" + own(1) + "\n" + own(2) + "\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir.filePath(QString("fds-%1").arg(c.pass));
+        const auto r = ProcessRunner::startDetached(script, {out}, c.pass);
+        ASSERT_TRUE(r.started) << r.error.toStdString();
+        EXPECT_EQ(waitForFile(out), c.expected);
+    }
 }
 
 TEST(ProcessRunner, ProgramsThatCannotStartAreReported)
