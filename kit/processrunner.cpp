@@ -1,0 +1,87 @@
+#include "kit/processrunner.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kit {
+
+QStringList ProcessRunner::splitArguments(const QString &text)
+{
+    QStringList args;
+    QString current;
+    bool inArgument = false; // something (even an empty quoted part) has been seen
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+            current += u'"';
+            inArgument = true;
+            ++i;
+        } else if (c == u'"') {
+            quoted = !quoted;
+            inArgument = true;
+        } else if (!quoted && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')) {
+            if (inArgument) {
+                args << current;
+                current.clear();
+                inArgument = false;
+            }
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+        args << current;
+    return args;
+}
+
+ProcessRunner::Result ProcessRunner::startDetached(const QString &program, const QStringList &arguments,
+                                                   bool passStandardHandles, const QString &workingDirectory)
+{
+    Result r;
+    if (program.trimmed().isEmpty()) {
+        r.error = QStringLiteral("No program is given.");
+        return r;
+    }
+    QString path = program;
+    if (!program.contains(u'/')) {
+        path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty()) {
+            r.error = QStringLiteral("The program \"%1\" was not found.").arg(program);
+            return r;
+        }
+    } else {
+        const QFileInfo fi(program);
+        if (!fi.exists()) {
+            r.error = QStringLiteral("The program \"%1\" was not found.").arg(program);
+            return r;
+        }
+        if (!fi.isFile() || !fi.isExecutable()) {
+            r.error = QStringLiteral("The file \"%1\" is not a program that can be run.").arg(program);
+            return r;
+        }
+    }
+
+    QProcess p;
+    p.setProgram(path);
+    p.setArguments(arguments);
+    if (!workingDirectory.isEmpty())
+        p.setWorkingDirectory(workingDirectory);
+    if (!passStandardHandles) {
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+    }
+    if (!p.startDetached(&r.pid)) {
+        const QString why = p.errorString();
+        r.error = why.isEmpty() ? QStringLiteral("The program \"%1\" could not be started.").arg(program)
+                                : QStringLiteral("The program \"%1\" could not be started: %2").arg(program, why);
+        return r;
+    }
+    r.started = true;
+    return r;
+}
+
+} // namespace kit
