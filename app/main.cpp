@@ -2,6 +2,7 @@
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
+#include "app/mainmenu.h"
 #include "app/messages.h"
 #include "app/version.h"
 #include "kit/widgets/dockpanel.h"
@@ -186,24 +187,112 @@ void tmainfo::buildlayout()
     connect(tsplitter2, &QSplitter::splitterMoved, this, [this] { tsplitter2_onupdatelayout(); });
 }
 
+namespace {
+
+// Commands of the main window itself, by handler name (lower case).
+using tcommand = std::function<void(tmainfo *)>;
+const std::map<QString, tcommand> &builtincommands()
+{
+    static const std::map<QString, tcommand> c = {
+        {QStringLiteral("showlogout"), [](tmainfo *w) { w->showlogout(); }},
+        {QStringLiteral("formexit"), [](tmainfo *w) { w->formexit(); }},
+        {QStringLiteral("closeactivewindow"), [](tmainfo *w) { w->closeactivewindow(); }},
+        {QStringLiteral("closeallwindow"), [](tmainfo *w) { w->closeallwindow(); }},
+    };
+    return c;
+}
+
+QSet<QString> availablehandlers()
+{
+    QSet<QString> h;
+    for (const auto &[name, fn] : builtincommands())
+        h.insert(name);
+    if (tmainfo::hasform(QStringLiteral("tfrmloginfo")))
+        h.insert(QStringLiteral("showlogin"));
+    for (const tmenuentry &e : mainmenuentries())
+        if (e.opensWindow() && tmainfo::hasform(e.windowclass))
+            h.insert(e.handler.toLower());
+    return h;
+}
+
+} // namespace
+
+twindowvar &windowvariable(const QString &name)
+{
+    static std::map<QString, twindowvar> vars;
+    return vars[name];
+}
+
+namespace {
+QHash<QString, int> &modes()
+{
+    static QHash<QString, int> m;
+    return m;
+}
+} // namespace
+
+int windowmode(const QString &name)
+{
+    return modes().value(name);
+}
+
+void setwindowmode(const QString &name, int value)
+{
+    modes()[name] = value;
+}
+
 void tmainfo::buildmenu()
 {
-    windowmenu = menuBar()->addMenu(QStringLiteral("&Window"));
-    windowmenu->setObjectName(QStringLiteral("window"));
-    auto *closewindow = windowmenu->addAction(QStringLiteral("Close"));
-    closewindow->setObjectName(QStringLiteral("closewindow"));
-    closewindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
-    connect(closewindow, &QAction::triggered, this, [this] {
-        QTimer::singleShot(0, this, [this] { closeactivewindow(); });
+    tmainmenu1 = new MainMenu(
+        menuBar(), availablehandlers(), [](const QString &key) { return getlabel(key); },
+        [this](const tmenuentry &e) { runmenuentry(e); }, this);
+    tmainmenu1->setToolFailed([](const QString &message) {
+        showmessagesound(message, getcaption(QStringLiteral("cap_error")), 1);
     });
-    auto *closeall = windowmenu->addAction(QStringLiteral("Close all"));
-    closeall->setObjectName(QStringLiteral("windowcloseall"));
-    closeall->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+F4")));
-    connect(closeall, &QAction::triggered, this, [this] {
-        QTimer::singleShot(0, this, [this] { closeallwindow(); });
-    });
-    QAction *sep = windowmenu->addSeparator();
-    sep->setObjectName(QStringLiteral("windowlist"));
+    if (QAction *w = tmainmenu1->find(QStringLiteral("window")))
+        windowmenu = w->menu();
+}
+
+void tmainfo::runmenuentry(const tmenuentry &e)
+{
+    const QString handler = e.handler.toLower();
+    const auto cmd = builtincommands().find(handler);
+    if (cmd != builtincommands().end()) {
+        cmd->second(this);
+        return;
+    }
+    if (handler == QLatin1String("showlogin")) {
+        showlogin();
+        return;
+    }
+    if (!e.opensWindow())
+        return;
+    const auto it = formregistry().find(e.windowclass);
+    if (it == formregistry().end())
+        return;
+    if (!e.modename.isEmpty())
+        setwindowmode(e.modename, e.modevalue);
+    if (e.modal) {
+        std::unique_ptr<tdockform> form(it->second());
+        form->setWindowFlag(Qt::Dialog);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->show();
+        while (form->isVisible() && !form->isclosed())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return;
+    }
+    if (e.setsconsignsold)
+        setwindowmode(QStringLiteral("inputconsignsold"), 1);
+    twindowvar &var = windowvariable(e.variable);
+    try {
+        showmdichild(it->second, var);
+    } catch (...) {
+        if (e.setsconsignsold)
+            setwindowmode(QStringLiteral("inputconsignsold"), 0);
+        throw;
+    }
+    if (e.setsconsignsold)
+        setwindowmode(QStringLiteral("inputconsignsold"), 0);
 }
 
 void tmainfo::registerform(const QString &classname, tformfactory create)
@@ -388,11 +477,9 @@ void tmainfo::formexit(QObject *)
 
 void tmainfo::updatelang(QObject *)
 {
-    if (windowmenu) {
-        const QString l = getlabel(QStringLiteral("lbl_window"));
-        if (!l.isEmpty())
-            windowmenu->setTitle(l);
-    }
+    if (tmainmenu1)
+        tmainmenu1->updatelang();
+    btnvkbd->setToolTip(gethint(QStringLiteral("hint_vkbd")));
 }
 
 bool tmainfo::mainfo_onclosequery()

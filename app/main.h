@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class MainMenu;
+struct tmenuentry;
 class QMenu;
 class QSplitter;
 class QTimer;
@@ -69,6 +71,11 @@ public:
     static void registerform(const QString &classname, tformfactory create);
     static bool hasform(const QString &classname);
 
+    // Runs a main-menu entry: a command of the main window, or opening the
+    // entry's window (after setting its unit's mode value).
+    void runmenuentry(const tmenuentry &e);
+    MainMenu *mainmenu() const { return tmainmenu1; }
+
     // The load sequence; run once when the window is created.
     void mainfo_onloaded();
 
@@ -92,6 +99,7 @@ public:
     QSplitter *tsplitter2 = nullptr;
     QSplitter *tsplitter3 = nullptr;
     QMenu *windowmenu = nullptr;
+    MainMenu *tmainmenu1 = nullptr;
     QTimer *ttimer1 = nullptr;
 
     // Clock source; tests replace it.
@@ -118,6 +126,13 @@ private:
 };
 
 extern tmainfo *mainfo;
+
+// The window variable of a given name (for the windows the menu opens).
+twindowvar &windowvariable(const QString &name);
+// Mode values of the window units that serve several document kinds
+// ("salestransmode", "purchasemode", ...; "inputconsignsold" as 0/1).
+int windowmode(const QString &name);
+void setwindowmode(const QString &name, int value);
 
 // Removes the Window-menu entry of a closing child window and puts the
 // main title back into the main window's caption.
