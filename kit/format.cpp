@@ -807,6 +807,7 @@ ParsedDt parseDt(const QString &text, const QString &picture, const FormatSettin
     int year = ref.year(), month = ref.month(), day = ref.day();
     int hour = 0, minute = 0, second = 0, milli = 0;
     int marker = -1; // 0 am, 1 pm
+    bool timeGap = false;
     const QString s = text.trimmed();
     int pos = 0;
     for (std::size_t k = 0; k < toks.size(); ++k) {
@@ -820,12 +821,20 @@ ParsedDt parseDt(const QString &text, const QString &picture, const FormatSettin
         }
         if (isNumberPart(t.kind)) {
             const bool touching = k + 1 < toks.size() && isNumberPart(toks[k + 1].kind);
-            int maxLen = touching ? fixedWidth(t.kind) : (t.kind == DtTok::Year2 || t.kind == DtTok::Year4 ? 4 : fixedWidth(t.kind));
+            const bool yearPart = t.kind == DtTok::Year2 || t.kind == DtTok::Year4;
+            const int maxLen = touching || !yearPart ? fixedWidth(t.kind) : 4;
             int len = 0;
             while (len < maxLen && pos + len < s.size() && s[pos + len] >= '0' && s[pos + len] <= '9')
                 ++len;
+            if (len == 0 && isTimePart(t.kind) && t.kind != DtTok::Hour && t.kind != DtTok::HourZ) {
+                // Minutes, seconds or milliseconds left out before the
+                // marker ("2:07 pm" under "hh:nn:ss am/pm") count as 0.
+                timeGap = true;
+                continue;
+            }
             if (len == 0 || (touching && len < maxLen))
                 throw invalid;
+            timeGap = false;
             const int v = s.mid(pos, len).toInt();
             switch (t.kind) {
             case DtTok::Day: case DtTok::DayZ: day = v; break;
@@ -890,7 +899,7 @@ ParsedDt parseDt(const QString &text, const QString &picture, const FormatSettin
             } else if (!lit.isEmpty() && isSeparatorChar(lit[0]) && isSeparatorChar(s[pos])) {
                 while (pos < s.size() && isSeparatorChar(s[pos]))
                     ++pos;
-            } else if (!lit.trimmed().isEmpty()) {
+            } else if (!lit.trimmed().isEmpty() && !timeGap) {
                 throw invalid;
             }
             break;

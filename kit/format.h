@@ -124,8 +124,8 @@ QString formatDateTime(const QTime &value, const QString &picture,
 // ("ddmmyy"); "yy" also takes a four-digit year; any run of punctuation or
 // blanks stands for a separator of the picture; month names match either
 // table entry, day names are skipped; the am/pm marker may be left out (the
-// hour then counts on the 24-hour clock); time parts left out at the end count
-// as 0. Date parts the picture lacks come from reference (today when null);
+// hour then counts on the 24-hour clock); minutes, seconds and milliseconds
+// left out count as 0, and so does a whole time left out after the date. Date parts the picture lacks come from reference (today when null);
 // a picture without date parts gives day 0, 30 December 1899. An empty or
 // blank text gives an invalid value; a text that does not read raises
 // FormatError ("\"%s\" is not a valid date", "... time", "... date and time").

@@ -381,6 +381,7 @@ TEST(ParseDateTime, ReadsTypedText)
         {"hh:nn:ss am/pm", "12:00:00 am", QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
         {"hh:nn:ss am/pm", "12:00:00 pm", QDateTime(QDate(1899, 12, 30), QTime(12, 0))},
         {"hh:nn:ss am/pm", "02:07:09", QDateTime(QDate(1899, 12, 30), QTime(2, 7, 9))},
+        {"hh:nn:ss am/pm", "2:07 pm", QDateTime(QDate(1899, 12, 30), QTime(14, 7))},
         {"h:n:s a/p", "2:7:9 p", QDateTime(QDate(1899, 12, 30), QTime(14, 7, 9))},
         {"hh:nn:ss.zzz", "14:07:09.045", QDateTime(QDate(1899, 12, 30), QTime(14, 7, 9, 45))},
     };
@@ -414,6 +415,7 @@ TEST(ParseDateTime, RejectsWhatIsNoDateOrTime)
         {"ddmmyy", "5324", "\"5324\" is not a valid date"},
         {"dd-mmm-yy", "05-Foo-24", "\"05-Foo-24\" is not a valid date"},
         {"hh:nn:ss", "24:00:00", "\"24:00:00\" is not a valid time"},
+        {"hh:nn:ss am/pm", "2:07 xm", "\"2:07 xm\" is not a valid time"},
         {"hh:nn:ss", "14:60", "\"14:60\" is not a valid time"},
         {"hh:nn:ss am/pm", "13:00:00 pm", "\"13:00:00 pm\" is not a valid time"},
         {"dd-mm-yy hh:nn", "05-03-24 25:00", "\"05-03-24 25:00\" is not a valid date and time"},
