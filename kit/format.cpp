@@ -204,7 +204,7 @@ NumSection parseNumSection(const QString &text)
         } else if (c == ',' && !s.scientific) {
             if (beforePoint)
                 s.group = true;
-        } else if ((c == 'E' || c == 'e') && !s.scientific && i + 1 < text.size()
+        } else if ((c == 'E' || c == 'e') && !s.scientific && s.hasDigits() && i + 1 < text.size()
                    && (text[i + 1] == '+' || text[i + 1] == '-')) {
             NumToken t = numToken(NumTok::Exponent, QString(c));
             t.plusSign = text[i + 1] == '+';
@@ -222,8 +222,6 @@ NumSection parseNumSection(const QString &text)
         }
     }
     s.intMin = firstZero < 0 ? 0 : s.intCount - firstZero;
-    if (s.scientific && s.intCount + s.fracMax == 0)
-        s.scientific = false; // "E+" without any digit is text
     return s;
 }
 

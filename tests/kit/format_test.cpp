@@ -44,6 +44,7 @@ const NumCase numCases[] = {
     {"0.00", 3, "3.00"},
     {"0.00", 0.1 + 0.2, "0.30"},
     {"0.00", -0.004, "0.00"},
+    {"0.00", -0.0, "0.00"},
     {"0.00", -0.005, "-0.01"},
     {"0.00", 1e15, "1000000000000000.00"},
     {"0.000", 1.0005, "1.001"},
@@ -124,6 +125,7 @@ const NumCase numCases[] = {
     {"00-00", 1234, "12-34"},
     // a picture without digit positions is shown as written
     {"dd/mm/yyyy", 45123.5, "dd/mm/yyyy"},
+    {"0;0;ONE-OFF", 0, "ONE-OFF"},
 };
 
 TEST(FormatFloat, EveryPictureOfTheProgram)
