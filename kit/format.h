@@ -1,0 +1,146 @@
+#pragma once
+// The format engine for numbers and dates/times: one picture language for
+// every widget, grid column and report cell of the program.
+//
+// Separator policy: every separator, name and marker comes from a
+// FormatSettings object, never from the machine's locale. Functions take the
+// settings explicitly or use the process-wide current settings
+// (formatSettings()), which the program may replace from its options. Texts
+// meant for machines (SQL parameters, exchange files) are written with a
+// default-constructed FormatSettings, whose values never change.
+//
+// Number pictures (formatFloat):
+//   "0"       digit position, shows a digit or 0
+//   "#"       digit position, shows a digit or nothing; a value below 1 shows
+//             no integer digit unless a "0" stands left of the point
+//   "."       the first one is the decimal point (shown as the settings'
+//             decimal separator, and only when a decimal digit is shown)
+//   ","       left of the point: thousands grouping of the integer digits with
+//             the settings' thousands separator. Right of the point it is a
+//             mark only, printed as nothing: it divides the decimals always
+//             shown from the optional ones, as in the edit format "0.0,##"
+//             (one decimal always, up to three)
+//   "E+" "E-" "e+" "e-"  scientific notation; the "0"s after it give the
+//             least number of exponent digits; "+" always shows the sign
+//   '...' "..." text shown as written
+//   ";"       separates the pictures for positive, negative and zero values;
+//             an empty or missing negative section takes the positive one
+//             with a leading "-", an empty or missing zero section the
+//             positive one
+//   other     shown as written (so "0.#0 %" shows 12.50 %)
+// Rounding: the value is taken as the decimal number it prints as (its
+// shortest exact text, at most 15 significant digits), then rounded half away
+// from zero to the decimals the picture shows: 1.005 with "0.00" gives 1.01.
+// A value that rounds to zero is zero: it takes the zero section and never a
+// minus sign. An empty picture gives the general form (up to 15 significant
+// digits, no grouping).
+//
+// Date/time pictures (formatDateTime), letters in either case:
+//   d dd / ddd dddd    day of the month without/with leading zero / short/long
+//                      day name; ddddd / dddddd the settings' short/long date
+//   m mm / mmm mmmm    month without/with leading zero / short/long month name;
+//                      m and mm directly after an hour stand for minutes
+//   yy yyyy            two-digit / four-digit year
+//   h hh  n nn  s ss   hour, minute, second without/with leading zero
+//   z zzz              millisecond without/with leading zeros
+//   t tt / c           the settings' short/long time / short date, blank, long time
+//   am/pm a/p          twelve-hour clock, the marker shown as written in the
+//                      picture; ampm shows the settings' markers
+//   "/" ":"            the settings' date / time separator
+//   '...' "..."        text shown as written; any other character as written
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+
+namespace kit {
+
+// A text that does not read as a number or date/time; what() and message()
+// carry the text a user should see.
+class FormatError : public std::runtime_error {
+public:
+    explicit FormatError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Month and day names; the program replaces them per language.
+struct DateNames {
+    std::array<QString, 12> shortMonths; // January first
+    std::array<QString, 12> longMonths;
+    std::array<QString, 7> shortDays;    // Monday first, as QDate::dayOfWeek()
+    std::array<QString, 7> longDays;
+
+    static const DateNames &english();
+    static const DateNames &indonesian();
+};
+
+struct FormatSettings {
+    QString decimalSeparator = QStringLiteral(".");
+    QString thousandSeparator = QStringLiteral(","); // empty: no grouping
+    QString dateSeparator = QStringLiteral("/");
+    QString timeSeparator = QStringLiteral(":");
+    QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    QString longDateFormat = QStringLiteral("dd mmmm yyyy");
+    QString shortTimeFormat = QStringLiteral("hh:nn");
+    QString longTimeFormat = QStringLiteral("hh:nn:ss");
+    QString amText = QStringLiteral("AM"); // markers of the "ampm" picture
+    QString pmText = QStringLiteral("PM");
+    DateNames names = DateNames::english();
+    // Two-digit years read below the pivot are 20xx, the others 19xx.
+    int twoDigitYearPivot = 50;
+};
+
+// The process-wide current settings (defaults until the program sets them).
+const FormatSettings &formatSettings();
+void setFormatSettings(const FormatSettings &settings);
+
+QString formatFloat(double value, const QString &picture,
+                    const FormatSettings &settings = formatSettings());
+
+// Reads a number typed under a picture: optional blanks, the picture's own
+// texts around the number (the negative section's, such as its brackets,
+// make the number negative; the zero section's text alone reads as 0), a
+// sign, digits with the thousands separator anywhere left of the decimal
+// separator, decimals and an exponent. An empty or blank text gives no value;
+// anything else that is not a number raises FormatError
+// ("\"%s\" is an invalid float"). The number is kept as typed, not rounded.
+std::optional<double> parseFloat(const QString &text, const QString &picture = {},
+                                 const FormatSettings &settings = formatSettings());
+
+// An invalid (null) value gives an empty text; an empty picture means "c".
+QString formatDateTime(const QDateTime &value, const QString &picture,
+                       const FormatSettings &settings = formatSettings());
+QString formatDateTime(const QDate &value, const QString &picture,
+                       const FormatSettings &settings = formatSettings());
+QString formatDateTime(const QTime &value, const QString &picture,
+                       const FormatSettings &settings = formatSettings());
+
+// Reads a date/time typed under a picture (normally an edit format). Numbers
+// may be typed without leading zeros except where two number parts touch
+// ("ddmmyy"); "yy" also takes a four-digit year; any run of punctuation or
+// blanks stands for a separator of the picture; month names match either
+// table entry, day names are skipped; the am/pm marker may be left out (the
+// hour then counts on the 24-hour clock); minutes, seconds and milliseconds
+// left out count as 0, and so does a whole time left out after the date. Date parts the picture lacks come from reference (today when null);
+// a picture without date parts gives day 0, 30 December 1899. An empty or
+// blank text gives an invalid value; a text that does not read raises
+// FormatError ("\"%s\" is not a valid date", "... time", "... date and time").
+QDateTime parseDateTime(const QString &text, const QString &picture,
+                        const FormatSettings &settings = formatSettings(),
+                        const QDate &reference = {});
+QDate parseDate(const QString &text, const QString &picture,
+                const FormatSettings &settings = formatSettings(), const QDate &reference = {});
+QTime parseTime(const QString &text, const QString &picture,
+                const FormatSettings &settings = formatSettings());
+
+// Date-time values as day numbers: days since 30 December 1899, the time of
+// day as the fraction (for a negative day number the fraction still counts
+// forward from midnight: -1.25 is 29 December 1899, 06:00).
+QDateTime dateTimeFromDayNumber(double days);
+double dayNumberFromDateTime(const QDateTime &value);
+
+} // namespace kit
