@@ -12,8 +12,10 @@
 //   next section belong to it. Sections are looked up by name, keys by name
 //   within their section; order does not matter to the reader. The writer
 //   keeps the order in which sections and keys were first written.
-// - A value line is the key, "=" and the value. The value is everything after
-//   the first "=", spaces included.
+// - A value line is the key, "=" and the value. The key is taken without the
+//   spaces around it; the value is everything after the first "=", spaces
+//   included. A line that begins with a space is an array element (below),
+//   never a key.
 // - Integers and colours: signed decimal text of a 32-bit value (a colour is
 //   its 32 bits read as a signed number, so 0x80000001 is -2147483647).
 //   64-bit integers: signed decimal. Booleans: "0" or "1". Reals: decimal with

@@ -220,7 +220,8 @@ void StatFile::keep(QWidget *w, const QString &givenName)
 
 void StatFile::readStat()
 {
-    data_.load(filePath());
+    if (!fileName_.isEmpty())
+        data_.load(filePath());
     for (const Client &c : clients_)
         if (!c.guarded || c.guard)
             c.read(data_.section(c.name));
@@ -236,6 +237,8 @@ void StatFile::writeStat()
         if (!c.guarded || c.guard)
             c.write(data_.addSection(c.name));
     emit statWrite(data_);
+    if (fileName_.isEmpty())
+        return;
     const QString path = filePath();
     if (createPath_) {
         const QString dir = QFileInfo(path).absolutePath();

@@ -16,7 +16,8 @@
 // File names: a bare name ("frmfoo.sta") lies in kit::apppath() + "config/";
 // a relative path with folders ("./config/frmfoo.sta", "themes/x.thm") is
 // taken against kit::apppath(); an absolute path as it stands. The folder is
-// created on writing unless setCreatePath(false).
+// created on writing unless setCreatePath(false). With no file name the values
+// live in memory only: a read gives back what the last write left.
 //
 // Each kept widget has a section of its own named after it (its objectName
 // unless another name is given) and stores there:

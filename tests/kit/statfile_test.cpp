@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -24,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <csignal>
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <sys/resource.h>
@@ -734,6 +732,18 @@ TEST_F(StatFileClient, FileNamesAndUnkeepableWidgets)
     EXPECT_THROW(a.keep(label), std::invalid_argument);
     EXPECT_THROW(a.keep(&unnamed), std::invalid_argument);
     a.keep(&unnamed, "wnamed");
+
+    // No file name: the values live in memory only.
+    kit::StatFile memory;
+    QLineEdit wfind;
+    wfind.setObjectName("wfind");
+    memory.keep(&wfind);
+    wfind.setText("kept in memory");
+    memory.writeStat();
+    wfind.setText("changed");
+    memory.readStat();
+    EXPECT_EQ(wfind.text(), "kept in memory");
+    EXPECT_FALSE(QDir(dir.filePath("config")).exists());
 }
 
 } // namespace
