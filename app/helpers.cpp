@@ -14,7 +14,7 @@ double getdiscountvalue(const QString &discount, double price, double quantity)
     const QStringList terms = discount.split(u'+');
     double running = price;
     for (const QString &raw : terms) {
-        QString term = trimblanks(raw);
+        QString term = trimBlanks(raw);
         if (term.startsWith(u'$')) {
             const double amount = textToFloat(term.remove(u'$'));
             if (amount > 0)
@@ -170,7 +170,7 @@ const UnitOfMeasure *findUnit(const UnitList &units, const QString &unit)
 
 } // namespace
 
-double unitratio(const UnitList &units, const QString &fromunit, const QString &tounit)
+double unitRatio(const UnitList &units, const QString &fromunit, const QString &tounit)
 {
     if (fromunit == tounit)
         return 1;
@@ -187,7 +187,7 @@ QString qtytounitstext(const UnitList &units, const QString &defaultunit,
     const UnitOfMeasure *def = findUnit(units, defaultunit);
     if (!def || !(def->quantity > 0) || !std::isfinite(value))
         return {};
-    const double q = value * unitratio(units, currentunit, defaultunit);
+    const double q = value * unitRatio(units, currentunit, defaultunit);
     if (!(q > 0))
         return {};
 
@@ -237,7 +237,7 @@ QString qtytounittext(const UnitList &units, const QString &defaultunit,
 {
     const UnitOfMeasure *def = findUnit(units, defaultunit);
     const double q = currentunit == defaultunit ? value
-                                                : value * unitratio(units, currentunit, defaultunit);
+                                                : value * unitRatio(units, currentunit, defaultunit);
     return (floatToText(q) + u' ' + (def ? def->description : QString())).trimmed();
 }
 

@@ -63,7 +63,7 @@ using UnitList = QList<UnitOfMeasure>;
 // Factor from one unit to another: 1 for the same code; otherwise
 // quantity(from) / quantity(to), or 0 when either unit is missing or has a
 // quantity of 0 (codes compared exactly).
-double unitratio(const UnitList &units, const QString &fromunit, const QString &tounit);
+double unitRatio(const UnitList &units, const QString &fromunit, const QString &tounit);
 
 // A quantity given in currentunit, shown through its family's units from the
 // largest that fits down to defaultunit: "2 Carton 1 Box 1 Pieces". Empty for

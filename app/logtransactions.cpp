@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-const QList<LogKind> &logkinds()
+const QList<LogKind> &logKinds()
 {
     static const QList<LogKind> kinds = {
         {logkind::journal, "journal", "str_journal", false},
@@ -48,18 +48,18 @@ const QList<LogKind> &logkinds()
     return kinds;
 }
 
-const LogKind *findlogkind(int code)
+const LogKind *findLogKind(int code)
 {
-    for (const LogKind &k : logkinds()) {
+    for (const LogKind &k : logKinds()) {
         if (k.code == code)
             return &k;
     }
     return nullptr;
 }
 
-QString logkindtext(int code, const std::function<QString(const QString &key)> &getstr)
+QString logKindText(int code, const std::function<QString(const QString &key)> &getstr)
 {
-    const LogKind *k = findlogkind(code);
+    const LogKind *k = findLogKind(code);
     if (!k)
         return {};
     QString text = getstr(QString::fromLatin1(k->textkey));
@@ -133,7 +133,7 @@ QString verb(LogAction action)
 
 } // namespace
 
-QString documentlogsummary(const QString &window, LogAction action, const QString &transid,
+QString documentLogSummary(const QString &window, LogAction action, const QString &transid,
                            const QStringList &values)
 {
     const DocumentLogForm *form = findForm(window);
@@ -148,11 +148,11 @@ QString documentlogsummary(const QString &window, LogAction action, const QStrin
     for (size_t i = 0; i < form->labels.size(); ++i)
         summary += QLatin1String(form->labels[i]) + values.at(qsizetype(i));
     if (form->cut > 0)
-        summary = lefttextsafe(summary, form->cut);
+        summary = leftText(summary, form->cut);
     return summary;
 }
 
-QStringList documentloglabels(const QString &window)
+QStringList documentLogLabels(const QString &window)
 {
     QStringList labels;
     if (const DocumentLogForm *form = findForm(window)) {
@@ -162,7 +162,7 @@ QStringList documentloglabels(const QString &window)
     return labels;
 }
 
-QStringList documentlogwindows()
+QStringList documentLogWindows()
 {
     QStringList windows;
     for (const DocumentLogForm &f : documentForms())
@@ -170,24 +170,24 @@ QStringList documentlogwindows()
     return windows;
 }
 
-QString logcheckvalue(bool ticked)
+QString logCheckValue(bool ticked)
 {
     return ticked ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-QString logpositiveorother(double firstamount, const QString &first, const QString &other)
+QString logPositiveOrOther(double firstamount, const QString &first, const QString &other)
 {
     return firstamount > 0 ? first : other;
 }
 
-QString deletedsaleslinesummary(const QString &transid, const QString &productid,
+QString deletedSalesLineSummary(const QString &transid, const QString &productid,
                                 const QString &qty, const QString &unit, const QString &total)
 {
     return QStringLiteral("DELETE PRODUCT => ID:") + transid + QStringLiteral("; PRODUCT-ID:") + productid + QStringLiteral("; QTY:") + qty
            + QStringLiteral("; UNIT:") + unit + QStringLiteral("; TOTAL:") + total;
 }
 
-QString girologsummary(GiroSide side, const QString &transid, const QString &transidref,
+QString giroLogSummary(GiroSide side, const QString &transid, const QString &transidref,
                        const QString &action, const QString &party, const QString &type,
                        const QString &total)
 {
@@ -198,12 +198,12 @@ QString girologsummary(GiroSide side, const QString &transid, const QString &tra
            + QStringLiteral("; TOTAL:") + total;
 }
 
-QString rentcheckoutsummary(const QString &salesid, const QStringList &orderids)
+QString rentCheckOutSummary(const QString &salesid, const QStringList &orderids)
 {
-    return lefttextsafe(QStringLiteral("CHECK-OUT => ID:") + salesid + QStringLiteral("; ORDER IDs:") + orderids.join(u';'), 200);
+    return leftText(QStringLiteral("CHECK-OUT => ID:") + salesid + QStringLiteral("; ORDER IDs:") + orderids.join(u';'), 200);
 }
 
-QString rentlogsummary(LogAction action, const RentLogEntry &e)
+QString rentLogSummary(LogAction action, const RentLogEntry &e)
 {
     return verb(action) + e.transid + QStringLiteral("; PRODUCT:") + e.productid + QStringLiteral("; CUSTOMER:") + e.customerid
            + QStringLiteral("; DURATION:") + e.delay + u'+' + e.remain + QStringLiteral("; PRICE:") + e.price + QStringLiteral("; % DISC:")
@@ -211,7 +211,7 @@ QString rentlogsummary(LogAction action, const RentLogEntry &e)
            + e.paymentid;
 }
 
-QString rentswitchsummary(const RentLogSwitch &s)
+QString rentSwitchSummary(const RentLogSwitch &s)
 {
     return QStringLiteral("SWITCH PRODUCT => ID:") + s.transid + QStringLiteral("; PRODUCT:") + s.productid + QStringLiteral("=>")
            + s.productid2 + QStringLiteral("; DURATION:") + s.delay + u'+' + s.remain + QStringLiteral("; PRICE:") + s.price1
@@ -220,45 +220,45 @@ QString rentswitchsummary(const RentLogSwitch &s)
            + s.paymentid;
 }
 
-QString backuplogsummary(const QString &filename)
+QString backupLogSummary(const QString &filename)
 {
     return QStringLiteral("BACKUP => FILENAME:") + filename;
 }
 
-QString restorelogsummary(const QString &filename, const QString &database)
+QString restoreLogSummary(const QString &filename, const QString &database)
 {
     return QStringLiteral("RESTORE => FILENAME:") + filename + QStringLiteral("TO DATABASE:") + database;
 }
 
-QString scriptlogsummary(const QString &script)
+QString scriptLogSummary(const QString &script)
 {
-    return QStringLiteral("RUN SQL SCRIPT => ") + lefttextsafe(replacetext(script, QStringLiteral(";"), QStringLiteral("~")), 180);
+    return QStringLiteral("RUN SQL SCRIPT => ") + leftText(replacetext(script, QStringLiteral(";"), QStringLiteral("~")), 180);
 }
 
-QString cutofflogsummary(const QString &database)
+QString cutOffLogSummary(const QString &database)
 {
     return QStringLiteral("CUTOFF => ") + database;
 }
 
-QString logoutsummary()
+QString logoutSummary()
 {
     return QStringLiteral("LOGOUT");
 }
 
-LogRow makelogrow(const QString &userid, const QString &summary, int fromtransaction)
+LogRow makeLogRow(const QString &userid, const QString &summary, int fromtransaction)
 {
-    return {userid, lefttextsafe(summary, logsummarymax), fromtransaction};
+    return {userid, leftText(summary, logSummaryMax), fromtransaction};
 }
 
-QString logtransactionsinsert()
+QString logTransactionsInsert()
 {
     return QStringLiteral("insert into logtransactions (userid,summary,fromtransaction) "
                           "values (:userid,:summary,:fromtransaction)");
 }
 
-void writelogrow(const LogRow &row, const LogStatementRunner &run)
+void writeLogRow(const LogRow &row, const LogStatementRunner &run)
 {
-    run(logtransactionsinsert(), {{QStringLiteral("userid"), row.userid},
+    run(logTransactionsInsert(), {{QStringLiteral("userid"), row.userid},
                                   {QStringLiteral("summary"), row.summary},
                                   {QStringLiteral("fromtransaction"), row.fromtransaction}});
 }

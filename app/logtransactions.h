@@ -59,42 +59,42 @@ struct LogKind {
 };
 
 // The 36 kinds in the order the log viewer offers them.
-const QList<LogKind> &logkinds();
+const QList<LogKind> &logKinds();
 // nullptr for an unknown code.
-const LogKind *findlogkind(int code);
+const LogKind *findLogKind(int code);
 // The viewer's text of a code through the language lookup getstr; empty for
 // an unknown code.
-QString logkindtext(int code, const std::function<QString(const QString &key)> &getstr);
+QString logKindText(int code, const std::function<QString(const QString &key)> &getstr);
 
 // Summary texts. Values are the texts the window's fields show.
 enum class LogAction { Edit, Delete };
 
 // A saved document being edited or deleted: "EDIT TRANSACTION => ID:" or
 // "DELETE TRANSACTION => ID:", the document id, then the window's labels each
-// followed by its value, in the window's order (see documentloglabels).
+// followed by its value, in the window's order (see documentLogLabels).
 // Throws std::invalid_argument for an unknown window, a wrong number of
 // values, or a delete row of a window that writes edit rows only.
-QString documentlogsummary(const QString &window, LogAction action, const QString &transid,
+QString documentLogSummary(const QString &window, LogAction action, const QString &transid,
                            const QStringList &values);
 // The labels a window writes after the document id (empty for an unknown
 // window).
-QStringList documentloglabels(const QString &window);
+QStringList documentLogLabels(const QString &window);
 // The windows that write document rows.
-QStringList documentlogwindows();
+QStringList documentLogWindows();
 
 // A check box as the log writes it: -1 ticked, 0 not.
-QString logcheckvalue(bool ticked);
+QString logCheckValue(bool ticked);
 // The "; TOTAL:" value of down payments and giro entries: first when its
 // amount is greater than 0, otherwise other.
-QString logpositiveorother(double firstamount, const QString &first, const QString &other);
+QString logPositiveOrOther(double firstamount, const QString &first, const QString &other);
 
 // A line removed from a sales document (code 33).
-QString deletedsaleslinesummary(const QString &transid, const QString &productid,
+QString deletedSalesLineSummary(const QString &transid, const QString &productid,
                                 const QString &qty, const QString &unit, const QString &total);
 
 enum class GiroSide { Supplier, Customer };
 // A giro entry being edited (code 6 supplier, 12 customer).
-QString girologsummary(GiroSide side, const QString &transid, const QString &transidref,
+QString giroLogSummary(GiroSide side, const QString &transid, const QString &transidref,
                        const QString &action, const QString &party, const QString &type,
                        const QString &total);
 
@@ -108,21 +108,21 @@ struct RentLogSwitch {
         percentdisc, valuedisc1, valuedisc, dp, paymentid;
 };
 // Check-out: cut to its first 200 characters.
-QString rentcheckoutsummary(const QString &salesid, const QStringList &orderids);
+QString rentCheckOutSummary(const QString &salesid, const QStringList &orderids);
 // Edit (LogAction::Edit) or cancel (LogAction::Delete) of a rental entry.
-QString rentlogsummary(LogAction action, const RentLogEntry &e);
-QString rentswitchsummary(const RentLogSwitch &s);
+QString rentLogSummary(LogAction action, const RentLogEntry &e);
+QString rentSwitchSummary(const RentLogSwitch &s);
 
 // Maintenance (code 99).
-QString backuplogsummary(const QString &filename);
-QString restorelogsummary(const QString &filename, const QString &database);
+QString backupLogSummary(const QString &filename);
+QString restoreLogSummary(const QString &filename, const QString &database);
 // Every ";" of the script becomes "~"; the script text is cut to 180
 // characters.
-QString scriptlogsummary(const QString &script);
-QString cutofflogsummary(const QString &database);
+QString scriptLogSummary(const QString &script);
+QString cutOffLogSummary(const QString &database);
 
 // Logout and closing (code 32).
-QString logoutsummary();
+QString logoutSummary();
 
 // One row to write. The database numbers it and sets its time.
 struct LogRow {
@@ -132,20 +132,20 @@ struct LogRow {
 };
 
 // The length of column summary.
-inline constexpr int logsummarymax = 200;
+inline constexpr int logSummaryMax = 200;
 
 // The row, with the summary cut to what the column holds, so that a long
 // summary never makes the user's action fail.
-LogRow makelogrow(const QString &userid, const QString &summary, int fromtransaction);
+LogRow makeLogRow(const QString &userid, const QString &summary, int fromtransaction);
 
 // The insert; its three values are always bound, never put into the text.
-QString logtransactionsinsert();
+QString logTransactionsInsert();
 
 using LogParams = QList<QPair<QString, QVariant>>;
 // Runs one statement with named parameters on the writer's channel (its
 // transaction, sqllog, ...). Errors are the runner's to raise.
 using LogStatementRunner = std::function<void(const QString &sql, const LogParams &params)>;
 
-// Writes row through run: logtransactionsinsert() with ":userid",
+// Writes row through run: logTransactionsInsert() with ":userid",
 // ":summary" and ":fromtransaction".
-void writelogrow(const LogRow &row, const LogStatementRunner &run);
+void writeLogRow(const LogRow &row, const LogStatementRunner &run);

@@ -27,7 +27,7 @@ std::optional<QByteArray> &overridden()
 
 QByteArray readKeyFile()
 {
-    QFile f(kit::apppath() + QLatin1String(passwordkeyfile));
+    QFile f(kit::apppath() + QLatin1String(passwordKeyFile));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QByteArray phrase = f.readAll();
@@ -89,7 +89,7 @@ QString unscrambletext(const QByteArray &keyphrase, const QString &scrambled)
     return QString::fromUtf8(unscrambletext(keyphrase, bytes));
 }
 
-QByteArray passwordkeyphrase()
+QByteArray passwordKeyPhrase()
 {
     std::optional<QByteArray> &phrase = overridden();
     if (!phrase)
@@ -97,12 +97,12 @@ QByteArray passwordkeyphrase()
     return *phrase;
 }
 
-void setpasswordkeyphrase(const QByteArray &keyphrase)
+void setPasswordKeyPhrase(const QByteArray &keyphrase)
 {
     overridden() = keyphrase;
 }
 
-void resetpasswordkeyphrase()
+void resetPasswordKeyPhrase()
 {
     overridden().reset();
 }

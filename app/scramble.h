@@ -6,7 +6,7 @@
 // transform and the phrase must stay exactly as they are.
 //
 // The key phrase is a setting of the installation, read through
-// passwordkeyphrase(); it is never shown, logged or written by the program.
+// passwordKeyPhrase(); it is never shown, logged or written by the program.
 #include <QByteArray>
 #include <QString>
 
@@ -28,12 +28,12 @@ QString unscrambletext(const QByteArray &keyphrase, const QString &scrambled);
 
 // The installation's key phrase: the bytes of the file
 // <apppath>config/passwordkey (one trailing line break dropped), read once;
-// empty when the installation has none. setpasswordkeyphrase() replaces it
-// for the rest of the run; resetpasswordkeyphrase() reads the file again on
+// empty when the installation has none. setPasswordKeyPhrase() replaces it
+// for the rest of the run; resetPasswordKeyPhrase() reads the file again on
 // next use.
-QByteArray passwordkeyphrase();
-void setpasswordkeyphrase(const QByteArray &keyphrase);
-void resetpasswordkeyphrase();
+QByteArray passwordKeyPhrase();
+void setPasswordKeyPhrase(const QByteArray &keyphrase);
+void resetPasswordKeyPhrase();
 
 // The file name of the key phrase setting, relative to apppath.
-inline constexpr char passwordkeyfile[] = "config/passwordkey";
+inline constexpr char passwordKeyFile[] = "config/passwordkey";

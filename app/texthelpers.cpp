@@ -11,7 +11,7 @@ ConversionError::ConversionError(const QString &message)
 {
 }
 
-QString trimblanks(const QString &text)
+QString trimBlanks(const QString &text)
 {
     qsizetype b = 0;
     qsizetype e = text.size();
@@ -41,7 +41,7 @@ double textToFloat(const QString &text)
 {
     static const QRegularExpression number(
         QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    const QString t = trimblanks(text);
+    const QString t = trimBlanks(text);
     bool ok = number.match(t).hasMatch();
     double v = 0;
     if (ok)
@@ -54,7 +54,7 @@ double textToFloat(const QString &text)
 int textToInt(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral(R"(^[+-]?\d+$)"));
-    const QString t = trimblanks(text);
+    const QString t = trimBlanks(text);
     bool ok = number.match(t).hasMatch();
     int v = 0;
     if (ok)
@@ -112,7 +112,7 @@ double strtofloatsafe(const QString &text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const bool keep = (u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'E' || u == u'e';
-        t += keep ? c : QChar(programdecimalseparator);
+        t += keep ? c : QChar(programDecimalSeparator);
     }
     return textToFloat(t);
 }
@@ -159,7 +159,7 @@ QString padlefttext(QChar fill, const QString &text, int length)
     return QString(length - text.size(), fill) + text;
 }
 
-QString lefttextsafe(const QString &text, int n)
+QString leftText(const QString &text, int n)
 {
     if (n <= 0)
         return {};

@@ -18,10 +18,10 @@ public:
 };
 
 // The decimal separator of the program's number texts.
-constexpr char16_t programdecimalseparator = u'.';
+constexpr char16_t programDecimalSeparator = u'.';
 
 // text without the blanks and control characters at both ends.
-QString trimblanks(const QString &text);
+QString trimBlanks(const QString &text);
 
 // Reads a number: optional sign, digits with at most one decimal separator,
 // optional exponent; blanks and control characters around it are ignored.
@@ -67,4 +67,4 @@ QString righttext(const QString &text, int n);
 QString padlefttext(QChar fill, const QString &text, int length);
 
 // text cut to its first n characters, never splitting a surrogate pair.
-QString lefttextsafe(const QString &text, int n);
+QString leftText(const QString &text, int n);

@@ -262,12 +262,12 @@ TEST_F(UnitTexts, QtyToUnitText)
 
 TEST_F(UnitTexts, UnitRatio)
 {
-    EXPECT_DOUBLE_EQ(unitratio(units, "BOX", "PCS"), 12);
-    EXPECT_DOUBLE_EQ(unitratio(units, "PCS", "BOX"), 1.0 / 12);
-    EXPECT_DOUBLE_EQ(unitratio(units, "NONE", "NONE"), 1);
-    EXPECT_DOUBLE_EQ(unitratio(units, "NONE", "PCS"), 0);
-    EXPECT_DOUBLE_EQ(unitratio(units, "ZERO", "PCS"), 0);
-    EXPECT_DOUBLE_EQ(unitratio(units, "box", "PCS"), 0); // codes compare exactly
+    EXPECT_DOUBLE_EQ(unitRatio(units, "BOX", "PCS"), 12);
+    EXPECT_DOUBLE_EQ(unitRatio(units, "PCS", "BOX"), 1.0 / 12);
+    EXPECT_DOUBLE_EQ(unitRatio(units, "NONE", "NONE"), 1);
+    EXPECT_DOUBLE_EQ(unitRatio(units, "NONE", "PCS"), 0);
+    EXPECT_DOUBLE_EQ(unitRatio(units, "ZERO", "PCS"), 0);
+    EXPECT_DOUBLE_EQ(unitRatio(units, "box", "PCS"), 0); // codes compare exactly
 }
 
 TEST(Helpers, ParentGroups)

@@ -15,7 +15,7 @@ std::string s(const QString &t)
 
 TEST(LogTransactions, KindsInViewerOrder)
 {
-    const QList<LogKind> &kinds = logkinds();
+    const QList<LogKind> &kinds = logKinds();
     ASSERT_EQ(kinds.size(), 36);
     for (int i = 0; i < 35; ++i)
         EXPECT_EQ(kinds.at(i).code, i + 1);
@@ -31,21 +31,21 @@ TEST(LogTransactions, KindsInViewerOrder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        ASSERT_NE(findlogkind(c.code), nullptr);
-        EXPECT_STREQ(findlogkind(c.code)->textkey, c.key);
+        ASSERT_NE(findLogKind(c.code), nullptr);
+        EXPECT_STREQ(findLogKind(c.code)->textkey, c.key);
     }
-    EXPECT_EQ(findlogkind(0), nullptr);
-    EXPECT_EQ(findlogkind(36), nullptr);
+    EXPECT_EQ(findLogKind(0), nullptr);
+    EXPECT_EQ(findLogKind(36), nullptr);
 }
 
 TEST(LogTransactions, ViewerTextMarksConsignment)
 {
     auto getstr = [](const QString &key) { return u'<' + key + u'>'; };
-    EXPECT_EQ(s(logkindtext(4, getstr)), "<str_purchase>");
-    EXPECT_EQ(s(logkindtext(20, getstr)), "<str_purchase> (<str_consignation>)");
-    EXPECT_EQ(s(logkindtext(24, getstr)), "<str_salesreturn> (<str_consignation>)");
-    EXPECT_EQ(s(logkindtext(25, getstr)), "<str_inpsoldconsign>");
-    EXPECT_EQ(s(logkindtext(50, getstr)), "");
+    EXPECT_EQ(s(logKindText(4, getstr)), "<str_purchase>");
+    EXPECT_EQ(s(logKindText(20, getstr)), "<str_purchase> (<str_consignation>)");
+    EXPECT_EQ(s(logKindText(24, getstr)), "<str_salesreturn> (<str_consignation>)");
+    EXPECT_EQ(s(logKindText(25, getstr)), "<str_inpsoldconsign>");
+    EXPECT_EQ(s(logKindText(50, getstr)), "");
 }
 
 TEST(LogTransactions, DocumentSummaries)
@@ -80,49 +80,49 @@ TEST(LogTransactions, DocumentSummaries)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
-        EXPECT_EQ(s(documentlogsummary(c.window, c.action, c.transid, c.values)), c.expected);
+        EXPECT_EQ(s(documentLogSummary(c.window, c.action, c.transid, c.values)), c.expected);
     }
 }
 
 TEST(LogTransactions, EveryDocumentWindowIsKnownOnce)
 {
-    const QStringList windows = documentlogwindows();
+    const QStringList windows = documentLogWindows();
     EXPECT_EQ(windows.size(), 27);
     EXPECT_EQ(QSet<QString>(windows.begin(), windows.end()).size(), windows.size());
     for (const QString &w : windows) {
         SCOPED_TRACE(s(w));
-        EXPECT_FALSE(documentloglabels(w).isEmpty());
+        EXPECT_FALSE(documentLogLabels(w).isEmpty());
     }
 }
 
 TEST(LogTransactions, DocumentSummaryRefusesWrongUse)
 {
-    EXPECT_THROW(documentlogsummary("tfrmunknownfo", LogAction::Edit, "1", {}), std::invalid_argument);
-    EXPECT_THROW(documentlogsummary("tfrmpurchasefo", LogAction::Edit, "1", {"only one"}),
+    EXPECT_THROW(documentLogSummary("tfrmunknownfo", LogAction::Edit, "1", {}), std::invalid_argument);
+    EXPECT_THROW(documentLogSummary("tfrmpurchasefo", LogAction::Edit, "1", {"only one"}),
                  std::invalid_argument);
-    EXPECT_THROW(documentlogsummary("tfrmcustomerdpfo", LogAction::Delete, "1", {"C", "1"}),
+    EXPECT_THROW(documentLogSummary("tfrmcustomerdpfo", LogAction::Delete, "1", {"C", "1"}),
                  std::invalid_argument);
 }
 
 TEST(LogTransactions, StockAdjustmentSummaryCutTo180)
 {
     const QString longvalue(200, u'9');
-    const QString summary = documentlogsummary("tfrminventoryadjustfo", LogAction::Delete, "ADJ-1",
+    const QString summary = documentLogSummary("tfrminventoryadjustfo", LogAction::Delete, "ADJ-1",
                                                {longvalue, "1", "1", "1", "1", "1", "1"});
     EXPECT_EQ(summary.size(), 180);
     EXPECT_TRUE(summary.startsWith("DELETE TRANSACTION => ID:ADJ-1; COUNT:999"));
     // Other summaries are not cut by their builder.
-    EXPECT_EQ(documentlogsummary("tfrmpurchasefo", LogAction::Edit, "P", {longvalue, "1"}),
+    EXPECT_EQ(documentLogSummary("tfrmpurchasefo", LogAction::Edit, "P", {longvalue, "1"}),
               "EDIT TRANSACTION => ID:P; SUPPLIER:" + longvalue + "; TOTAL:1");
 }
 
 TEST(LogTransactions, ValueHelpers)
 {
-    EXPECT_EQ(s(logcheckvalue(true)), "-1");
-    EXPECT_EQ(s(logcheckvalue(false)), "0");
-    EXPECT_EQ(s(logpositiveorother(0, "0.00", "125.00")), "125.00");
-    EXPECT_EQ(s(logpositiveorother(-5, "-5", "7")), "7");
-    EXPECT_EQ(s(logpositiveorother(10, "10.00", "0.00")), "10.00");
+    EXPECT_EQ(s(logCheckValue(true)), "-1");
+    EXPECT_EQ(s(logCheckValue(false)), "0");
+    EXPECT_EQ(s(logPositiveOrOther(0, "0.00", "125.00")), "125.00");
+    EXPECT_EQ(s(logPositiveOrOther(-5, "-5", "7")), "7");
+    EXPECT_EQ(s(logPositiveOrOther(10, "10.00", "0.00")), "10.00");
 }
 
 TEST(LogTransactions, OtherSummaries)
@@ -132,30 +132,30 @@ TEST(LogTransactions, OtherSummaries)
         QString summary;
         const char *expected;
     } cases[] = {
-        {"deleted sales line", deletedsaleslinesummary("S1", "P9", "2", "PCS", "40"),
+        {"deleted sales line", deletedSalesLineSummary("S1", "P9", "2", "PCS", "40"),
          "DELETE PRODUCT => ID:S1; PRODUCT-ID:P9; QTY:2; UNIT:PCS; TOTAL:40"},
-        {"supplier giro", girologsummary(GiroSide::Supplier, "G1", "PP1", "Accepted", "SUP", "GIRO", "50"),
+        {"supplier giro", giroLogSummary(GiroSide::Supplier, "G1", "PP1", "Accepted", "SUP", "GIRO", "50"),
          "SUPPLIER GIRO => ID:G1; PAID ID:PP1; ACTION:Accepted; SUPPLIER:SUP; TYPE:GIRO; TOTAL:50"},
-        {"customer giro", girologsummary(GiroSide::Customer, "G2", "RP1", "", "CUS", "BG", "0"),
+        {"customer giro", giroLogSummary(GiroSide::Customer, "G2", "RP1", "", "CUS", "BG", "0"),
          "CUSTOMER GIRO => ID:G2; PAID ID:RP1; ACTION:; CUSTOMER:CUS; TYPE:BG; TOTAL:0"},
-        {"check-out", rentcheckoutsummary("INV1", {"R1", "R2"}), "CHECK-OUT => ID:INV1; ORDER IDs:R1;R2"},
+        {"check-out", rentCheckOutSummary("INV1", {"R1", "R2"}), "CHECK-OUT => ID:INV1; ORDER IDs:R1;R2"},
         {"rental edit",
-         rentlogsummary(LogAction::Edit, {"T1", "ROOM", "C1", "2", "1", "100", "5", "3", "10", "CASH"}),
+         rentLogSummary(LogAction::Edit, {"T1", "ROOM", "C1", "2", "1", "100", "5", "3", "10", "CASH"}),
          "EDIT TRANSACTION => ID:T1; PRODUCT:ROOM; CUSTOMER:C1; DURATION:2+1; PRICE:100; % DISC:5; "
          "DISC:3; DP:10; PAYMENT TYPE:CASH"},
         {"rental cancel",
-         rentlogsummary(LogAction::Delete, {"T1", "ROOM", "C1", "2", "1", "100", "5", "3", "10", "CASH"}),
+         rentLogSummary(LogAction::Delete, {"T1", "ROOM", "C1", "2", "1", "100", "5", "3", "10", "CASH"}),
          "DELETE TRANSACTION => ID:T1; PRODUCT:ROOM; CUSTOMER:C1; DURATION:2+1; PRICE:100; % DISC:5; "
          "DISC:3; DP:10; PAYMENT TYPE:CASH"},
         {"switch product",
-         rentswitchsummary({"T1", "R1", "R2", "2", "1", "100", "120", "5", "0", "3", "0", "10", "CASH"}),
+         rentSwitchSummary({"T1", "R1", "R2", "2", "1", "100", "120", "5", "0", "3", "0", "10", "CASH"}),
          "SWITCH PRODUCT => ID:T1; PRODUCT:R1=>R2; DURATION:2+1; PRICE:100=>120; % DISC:5=>0; "
          "DISC:3=>0; DP:10; PAYMENT TYPE:CASH"},
-        {"backup", backuplogsummary("/home/u/backup.sql"), "BACKUP => FILENAME:/home/u/backup.sql"},
-        {"restore", restorelogsummary("b.sql", "shop"), "RESTORE => FILENAME:b.sqlTO DATABASE:shop"},
-        {"script", scriptlogsummary("delete from x;select 1;"), "RUN SQL SCRIPT => delete from x~select 1~"},
-        {"cut-off", cutofflogsummary("shop2027"), "CUTOFF => shop2027"},
-        {"logout", logoutsummary(), "LOGOUT"},
+        {"backup", backupLogSummary("/home/u/backup.sql"), "BACKUP => FILENAME:/home/u/backup.sql"},
+        {"restore", restoreLogSummary("b.sql", "shop"), "RESTORE => FILENAME:b.sqlTO DATABASE:shop"},
+        {"script", scriptLogSummary("delete from x;select 1;"), "RUN SQL SCRIPT => delete from x~select 1~"},
+        {"cut-off", cutOffLogSummary("shop2027"), "CUTOFF => shop2027"},
+        {"logout", logoutSummary(), "LOGOUT"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,11 +168,11 @@ TEST(LogTransactions, LongSummariesAreCutWhereTheWritersCutThem)
     QStringList orders;
     for (int i = 0; i < 60; ++i)
         orders << QStringLiteral("RENT-%1").arg(i, 4, 10, QChar(u'0'));
-    const QString checkout = rentcheckoutsummary("INV-0001", orders);
+    const QString checkout = rentCheckOutSummary("INV-0001", orders);
     EXPECT_EQ(checkout.size(), 200);
     EXPECT_TRUE(checkout.startsWith("CHECK-OUT => ID:INV-0001; ORDER IDs:RENT-0000;RENT-0001;"));
 
-    const QString script = scriptlogsummary(QString(300, u';'));
+    const QString script = scriptLogSummary(QString(300, u';'));
     EXPECT_EQ(script, "RUN SQL SCRIPT => " + QString(180, u'~'));
 }
 
@@ -187,7 +187,7 @@ TEST(LogTransactions, RowAndInsert)
         calls.append({sql, params});
     };
     const QString quoted = QStringLiteral("EDIT TRANSACTION => ID:O'Brien; TOTAL:1");
-    writelogrow(makelogrow("ADMIN", quoted, logkind::sales), run);
+    writeLogRow(makeLogRow("ADMIN", quoted, logkind::sales), run);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(s(calls[0].sql), "insert into logtransactions (userid,summary,fromtransaction) "
                                "values (:userid,:summary,:fromtransaction)");
@@ -198,7 +198,7 @@ TEST(LogTransactions, RowAndInsert)
     EXPECT_FALSE(calls[0].sql.contains("O'Brien"));
 
     // The row never holds more than the column does.
-    const LogRow row = makelogrow("U", QString(250, u'x'), logkind::journal);
-    EXPECT_EQ(row.summary.size(), logsummarymax);
-    EXPECT_EQ(makelogrow("U", logoutsummary(), logkind::logout).summary, "LOGOUT");
+    const LogRow row = makeLogRow("U", QString(250, u'x'), logkind::journal);
+    EXPECT_EQ(row.summary.size(), logSummaryMax);
+    EXPECT_EQ(makeLogRow("U", logoutSummary(), logkind::logout).summary, "LOGOUT");
 }

@@ -94,16 +94,16 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QDir().mkpath(dir.path() + "/config");
         kit::setapppath(dir.path());
-        resetpasswordkeyphrase();
+        resetPasswordKeyPhrase();
     }
     void TearDown() override
     {
         kit::setapppath({});
-        resetpasswordkeyphrase();
+        resetPasswordKeyPhrase();
     }
     void writeKeyFile(const QByteArray &content)
     {
-        QFile f(dir.path() + "/" + passwordkeyfile);
+        QFile f(dir.path() + "/" + passwordKeyFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
@@ -112,26 +112,26 @@ protected:
 
 TEST_F(KeyPhraseSetting, EmptyWithoutAnInstallationValue)
 {
-    EXPECT_TRUE(passwordkeyphrase().isEmpty());
+    EXPECT_TRUE(passwordKeyPhrase().isEmpty());
 }
 
 TEST_F(KeyPhraseSetting, ReadOnceFromTheInstallation)
 {
     writeKeyFile("installation phrase \r\n");
-    EXPECT_EQ(passwordkeyphrase(), "installation phrase ");
+    EXPECT_EQ(passwordKeyPhrase(), "installation phrase ");
     writeKeyFile("changed");
-    EXPECT_EQ(passwordkeyphrase(), "installation phrase ");
-    resetpasswordkeyphrase();
-    EXPECT_EQ(passwordkeyphrase(), "changed");
+    EXPECT_EQ(passwordKeyPhrase(), "installation phrase ");
+    resetPasswordKeyPhrase();
+    EXPECT_EQ(passwordKeyPhrase(), "changed");
 }
 
 TEST_F(KeyPhraseSetting, ProgramOverride)
 {
     writeKeyFile("from file\n");
-    setpasswordkeyphrase("from program");
-    EXPECT_EQ(passwordkeyphrase(), "from program");
-    setpasswordkeyphrase(QByteArray(""));
-    EXPECT_EQ(passwordkeyphrase(), "");
-    resetpasswordkeyphrase();
-    EXPECT_EQ(passwordkeyphrase(), "from file");
+    setPasswordKeyPhrase("from program");
+    EXPECT_EQ(passwordKeyPhrase(), "from program");
+    setPasswordKeyPhrase(QByteArray(""));
+    EXPECT_EQ(passwordKeyPhrase(), "");
+    resetPasswordKeyPhrase();
+    EXPECT_EQ(passwordKeyPhrase(), "from file");
 }

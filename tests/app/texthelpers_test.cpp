@@ -159,7 +159,7 @@ TEST(TextHelpers, RightAndPadLeft)
 TEST(TextHelpers, LeftTextNeverSplitsASurrogatePair)
 {
     const QString t = QStringLiteral("ab") + QString::fromUcs4(U"\U0001F600") + "c";
-    EXPECT_EQ(lefttextsafe(t, 3), "ab");
-    EXPECT_EQ(lefttextsafe(t, 4), t.left(4));
-    EXPECT_EQ(lefttextsafe(t, 10), t);
+    EXPECT_EQ(leftText(t, 3), "ab");
+    EXPECT_EQ(leftText(t, 4), t.left(4));
+    EXPECT_EQ(leftText(t, 10), t);
 }
