@@ -5,8 +5,16 @@ function(zomrel_autogen_on_source_change target)
   get_target_property(srcs ${target} SOURCES)
   string(JOIN "\n" listing ${srcs})
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
-  file(CONFIGURE OUTPUT ${stamp} CONTENT "${listing}\n" @ONLY)
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${stamp})
+  set(old "")
+  if(EXISTS ${stamp})
+    file(READ ${stamp} old)
+  endif()
+  if(NOT old STREQUAL "${listing}\n")
+    file(WRITE ${stamp} "${listing}\n")
+    # Forget what moc saw last time, so the next build scans every header.
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp
+                ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_autogen.dir/ParseCache.txt)
+  endif()
 endfunction()
 
 # zomrel_layer(NAME <target> [DEPS <targets...>] [PCH])
