@@ -5,6 +5,7 @@
 #include "app/mainmenu.h"
 #include "app/messages.h"
 #include "app/version.h"
+#include "kit/statfile.h"
 #include "kit/widgets/dockpanel.h"
 
 #include <QAction>
@@ -74,8 +75,24 @@ tmainfo::tmainfo(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainfo"));
     mainfo = this;
+    // The state file goes first so that it is written before the widgets
+    // are destroyed.
+    tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/zomrel.sta"));
+    tstatfile1->setCreatePath(true);
     buildlayout();
     buildmenu();
+    tstatfile1->keep({this, tsplitter1, tsplitter2, tsplitter3});
+    tstatfile1->keep(
+        QStringLiteral("mainfo"),
+        [this](const kit::StatSection &sec) {
+            QFont f = wcompanyname->font();
+            f.setPixelSize(std::max(1, int(sec.readInt(QStringLiteral("companyfontheight"), f.pixelSize()))));
+            wcompanyname->setFont(f);
+        },
+        [this](kit::StatSection &sec) {
+            sec.writeInt(QStringLiteral("companyfontheight"), wcompanyname->font().pixelSize());
+        },
+        this);
     ttimer1 = new QTimer(this);
     ttimer1->setObjectName(QStringLiteral("ttimer1"));
     ttimer1->setInterval(60 * 1000);
@@ -307,6 +324,7 @@ bool tmainfo::hasform(const QString &classname)
 
 void tmainfo::mainfo_onloaded()
 {
+    tstatfile1->readStat();
     notloggedin = true;
     closingallwindows = false;
     backupdone = false;

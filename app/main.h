@@ -20,6 +20,7 @@ class QTimer;
 class QToolButton;
 namespace kit {
 class DockPanel;
+class StatFile;
 }
 
 // Process-wide values of the frame.
@@ -101,6 +102,7 @@ public:
     QMenu *windowmenu = nullptr;
     MainMenu *tmainmenu1 = nullptr;
     QTimer *ttimer1 = nullptr;
+    kit::StatFile *tstatfile1 = nullptr;
 
     // Clock source; tests replace it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };

@@ -59,6 +59,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        kit::setapppath(appdir.path());
         kit::SoundPlayer::instance().setenabled(false);
         tlangtexts::instance().clearall();
         tlangtexts::instance().settext(texttable::strings, "str_logout", "Log out?");
@@ -84,6 +85,7 @@ protected:
         delete options;
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        kit::setapppath({});
     }
     QStringList windowentries() const
     {
@@ -102,6 +104,7 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    QTemporaryDir appdir;
     ttestoptions *options = nullptr;
     tmainfo *w = nullptr;
     QStringList asked;
@@ -295,6 +298,18 @@ TEST_F(MainWindowTest, ClockRefreshesTheWorkingDateOnlyAtMidnightOrWhenCalledDir
         w->showtimenow(c.direct ? nullptr : w->ttimer1);
         EXPECT_EQ(w->workingdate(), c.expected);
     }
+}
+
+TEST_F(MainWindowTest, TheCompanyNameFontHeightIsKeptInTheStateFile)
+{
+    QFont f = w->wcompanyname->font();
+    f.setPixelSize(48);
+    w->wcompanyname->setFont(f);
+    EXPECT_TRUE(w->close()); // not logged in: closes at once and writes its state
+    EXPECT_TRUE(QFile::exists(appdir.path() + "/config/zomrel.sta"));
+    tmainfo again;
+    again.mainfo_onloaded();
+    EXPECT_EQ(again.wcompanyname->font().pixelSize(), 48);
 }
 
 TEST(MainWindowSlogan, IntervalFollowsTheFramesPerSecond)
