@@ -3,6 +3,8 @@
 #include "app/langfile.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "kit/statfile.h"
+#include "kit/widgets/shortcuteditor.h"
 
 tfrmoptionsfo *frmoptionsfo = nullptr;
 
@@ -12,6 +14,52 @@ tfrmoptionsfo::tfrmoptionsfo(QWidget *parent) : tdockform(parent)
     // Closing the options window only hides it.
     setfreeonclose(false);
     setcaptionkey(QStringLiteral("cap_options"));
+    // The state file is made first so that it goes last: its final write
+    // still finds the actions.
+    tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/config.sta"));
+    tstatfile1->setCreatePath(true);
+    actions_ = new tsharedactions(this);
+    // Shortcuts: one key per listed action, its portable text.
+    tstatfile1->keep(
+        QStringLiteral("shortcuts"),
+        [this](const kit::StatSection &sec) {
+            for (QAction *a : actions_->actions())
+                if (sec.contains(a->objectName()))
+                    a->setShortcut(QKeySequence(sec.readText(a->objectName()), QKeySequence::PortableText));
+            actions_->updateshortcuthints();
+        },
+        [this](kit::StatSection &sec) {
+            for (QAction *a : actions_->actions())
+                if (actions_->definition(a->objectName())->group)
+                    sec.writeText(a->objectName(), a->shortcut().toString(QKeySequence::PortableText));
+        },
+        this);
+    tstatfile1->keep(
+        QStringLiteral("language"),
+        [this](const kit::StatSection &sec) { language_ = sec.readText(QStringLiteral("value"), language_); },
+        [this](kit::StatSection &sec) { sec.writeText(QStringLiteral("value"), language_); }, this);
+}
+
+void tfrmoptionsfo::updatelang()
+{
+    tdockform::updatelang();
+    actions_->updatelang();
+}
+
+void tfrmoptionsfo::changeshortcuts()
+{
+    QList<kit::ShortcutEditor::Item> items;
+    for (QAction *a : actions_->actions()) {
+        const tsharedactiondef *d = actions_->definition(a->objectName());
+        if (d && d->group)
+            items.append({QString::fromLatin1(d->group), QString::fromLatin1(d->displayname), a});
+    }
+    kit::ShortcutEditor editor(items, window());
+    editor.setWindowTitle(getlabel(QStringLiteral("lbl_changeshortcut")));
+    if (editor.exec() == QDialog::Accepted) {
+        actions_->updateshortcuthints();
+        tstatfile1->writeStat();
+    }
 }
 
 QVariant tfrmoptionsfo::getuserconfig(const QString &id) const

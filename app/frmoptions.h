@@ -3,10 +3,15 @@
 // the end of the run; every window reaches the connection, the current
 // user's rights, the company record and the options through it.
 #include "app/childform.h"
+#include "app/sharedactions.h"
 
 #include <QDate>
 #include <QHash>
 #include <QVariant>
+
+namespace kit {
+class StatFile;
+}
 
 class tfrmoptionsfo : public tdockform {
     Q_OBJECT
@@ -46,6 +51,16 @@ public:
     // and the user is told why.
     void loadlanguage();
 
+    // The shared actions (actnew, actsave, ...).
+    tsharedactions *actions() const { return actions_; }
+    // The shortcut editor over the listed shared actions (modal); the
+    // shortcuts are kept in the options state file.
+    void changeshortcuts();
+    void updatelang() override;
+
+    // The options state file "./config/config.sta".
+    kit::StatFile *tstatfile1 = nullptr;
+
     // Whether the company database is connected.
     virtual bool isconnected() const { return false; }
     // Writes one audit row (user, summary, code) when connected; errors are
@@ -60,6 +75,7 @@ private:
     QString currentuserid_;
     int fps_ = 30;
     QString language_ = QStringLiteral("english-standard");
+    tsharedactions *actions_ = nullptr;
 };
 
 extern tfrmoptionsfo *frmoptionsfo;

@@ -5,6 +5,7 @@
 #include "app/mainmenu.h"
 #include "app/messages.h"
 #include "app/version.h"
+#include "kit/apppath.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dockpanel.h"
 
@@ -215,6 +216,12 @@ const std::map<QString, tcommand> &builtincommands()
         {QStringLiteral("formexit"), [](tmainfo *w) { w->formexit(); }},
         {QStringLiteral("closeactivewindow"), [](tmainfo *w) { w->closeactivewindow(); }},
         {QStringLiteral("closeallwindow"), [](tmainfo *w) { w->closeallwindow(); }},
+        {QStringLiteral("changeshortcuts"),
+         [](tmainfo *) {
+             if (frmoptionsfo)
+                 frmoptionsfo->changeshortcuts();
+         }},
+        {QStringLiteral("showhelp"), [](tmainfo *w) { w->showhelp(); }},
     };
     return c;
 }
@@ -486,6 +493,14 @@ void tmainfo::showlogout(QObject *)
     if (frmoptionsfo)
         frmoptionsfo->closesession();
     showlogin();
+}
+
+void tmainfo::showhelp(QObject *)
+{
+    const QString message =
+        opendocument(manualurl(kit::apppath(), tlangtexts::instance().textlanguage()));
+    if (!message.isEmpty())
+        showmessagesound(message, getcaption(QStringLiteral("cap_error")), 1);
 }
 
 void tmainfo::formexit(QObject *)

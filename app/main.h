@@ -65,6 +65,8 @@ public:
     void showlogin(QObject *sender = nullptr);
     void showlogout(QObject *sender = nullptr);
     void formexit(QObject *sender = nullptr);
+    // Opens the manual of the current language with the desktop's opener.
+    void showhelp(QObject *sender = nullptr);
     void updatelang(QObject *sender = nullptr);
 
     // Window classes opened by name (the login window and later ones

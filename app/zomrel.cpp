@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "app/messages.h"
 #include "app/startup.h"
+#include "kit/statfile.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     tfrmoptionsfo options;
     frmoptionsfo = &options;
     frmoptionsvar = &options;
+    options.tstatfile1->readStat();
     options.loadlanguage();
 
     tmainfo *w = new tmainfo;

@@ -49,3 +49,29 @@ TEST(SharedActions, ABoundLocalActionFollowsTheSharedOne)
     acts.action("actsave")->setText("Store");
     EXPECT_EQ(local.text(), "Store");
 }
+
+#include "app/frmoptions.h"
+#include "kit/apppath.h"
+#include "kit/statfile.h"
+
+#include <QTemporaryDir>
+
+TEST(SharedActions, ChangedShortcutsSurviveARestartOfTheOptionsModule)
+{
+    QTemporaryDir dir;
+    kit::setapppath(dir.path());
+    {
+        tfrmoptionsfo options;
+        options.tstatfile1->readStat();
+        options.actions()->setshortcut("actfind", QKeySequence("Ctrl+G"));
+        options.tstatfile1->writeStat();
+    }
+    {
+        tfrmoptionsfo options;
+        options.tstatfile1->readStat();
+        EXPECT_EQ(options.actions()->action("actfind")->shortcut().toString(), "Ctrl+G");
+        // An action that is not listed keeps its default.
+        EXPECT_EQ(options.actions()->action("actprocess")->shortcut().toString(), "F7");
+    }
+    kit::setapppath({});
+}

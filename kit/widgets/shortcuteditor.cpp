@@ -1,0 +1,67 @@
+#include "kit/widgets/shortcuteditor.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeySequenceEdit>
+#include <QMap>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kit {
+
+ShortcutEditor::ShortcutEditor(const QList<Item> &items, QWidget *parent) : QDialog(parent), items_(items)
+{
+    setObjectName(QStringLiteral("shortcuteditor"));
+    auto *v = new QVBoxLayout(this);
+    tree_ = new QTreeWidget(this);
+    tree_->setColumnCount(2);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    v->addWidget(tree_);
+    QMap<QString, QTreeWidgetItem *> groups;
+    for (int i = 0; i < items_.size(); ++i) {
+        const Item &it = items_[i];
+        chosen_ << it.action->shortcut();
+        QTreeWidgetItem *g = groups.value(it.group);
+        if (!g) {
+            g = new QTreeWidgetItem(tree_, {it.group});
+            g->setFirstColumnSpanned(true);
+            g->setExpanded(true);
+            groups.insert(it.group, g);
+        }
+        auto *row = new QTreeWidgetItem(g, {it.displayname});
+        auto *edit = new QKeySequenceEdit(it.action->shortcut(), tree_);
+        edit->setObjectName(it.action->objectName());
+        connect(edit, &QKeySequenceEdit::keySequenceChanged, this,
+                [this, i](const QKeySequence &k) { chosen_[i] = k; });
+        tree_->setItemWidget(row, 1, edit);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        apply();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    v->addWidget(buttons);
+    resize(520, 560);
+}
+
+QKeySequence ShortcutEditor::chosen(int index) const
+{
+    return chosen_.value(index);
+}
+
+void ShortcutEditor::setchosen(int index, const QKeySequence &key)
+{
+    if (index >= 0 && index < chosen_.size())
+        chosen_[index] = key;
+}
+
+void ShortcutEditor::apply()
+{
+    for (int i = 0; i < items_.size(); ++i)
+        if (items_[i].action->shortcut() != chosen_[i])
+            items_[i].action->setShortcut(chosen_[i]);
+}
+
+} // namespace kit
