@@ -1,0 +1,350 @@
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/fieldtype.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <atomic>
+
+namespace kit {
+
+namespace {
+std::atomic<bool> g_mysql51{false};
+
+constexpr int kServerGone = 2006; // CR_SERVER_GONE_ERROR
+constexpr int kServerLost = 2013; // CR_SERVER_LOST
+
+QByteArray cstr(const QString &s) { return s.toUtf8(); }
+
+bool beginsLogged(const QByteArray &sql)
+{
+    int b = 0, e = sql.size();
+    while (b < e && static_cast<unsigned char>(sql[b]) < 33)
+        ++b;
+    while (e > b && static_cast<unsigned char>(sql[e - 1]) < 33)
+        --e;
+    if (e - b < 6)
+        return false;
+    const char *p = sql.constData() + b;
+    return std::equal(p, p + 6, "insert") || std::equal(p, p + 6, "update") ||
+           std::equal(p, p + 6, "delete");
+}
+} // namespace
+
+QString fieldTypeName(FieldType t)
+{
+    switch (t) {
+    case FieldType::Unknown: return QStringLiteral("unknown");
+    case FieldType::String: return QStringLiteral("string");
+    case FieldType::Integer: return QStringLiteral("integer");
+    case FieldType::LargeInt: return QStringLiteral("largeint");
+    case FieldType::Float: return QStringLiteral("float");
+    case FieldType::FixedPoint: return QStringLiteral("fixedpoint");
+    case FieldType::Boolean: return QStringLiteral("boolean");
+    case FieldType::Date: return QStringLiteral("date");
+    case FieldType::Time: return QStringLiteral("time");
+    case FieldType::DateTime: return QStringLiteral("datetime");
+    case FieldType::Memo: return QStringLiteral("memo");
+    case FieldType::Blob: return QStringLiteral("blob");
+    }
+    return QStringLiteral("unknown");
+}
+
+bool mysql51bindinglayout() { return g_mysql51; }
+
+bool isConnectionLost(int error) { return error == kServerGone || error == kServerLost; }
+
+QString formatMessage(const QString &format, const QString &text)
+{
+    QString out = format;
+    int at = out.indexOf(QLatin1String("%s"));
+    if (at >= 0)
+        out.replace(at, 2, text);
+    return out;
+}
+
+DatabaseError::DatabaseError(const QString &text) : std::runtime_error(text.toStdString()) {}
+
+emysqlerror::emysqlerror(tmysqlconnection *connection, const QString &message,
+                         const QString &errortext, int error, const QString &sqlstate)
+    : DatabaseError((connection ? connection->name() : QString()) + QStringLiteral(": ") + message),
+      connection_(connection), message_(message), errortext_(errortext), error_(error),
+      sqlstate_(sqlstate)
+{
+}
+
+tmysqlconnection::tmysqlconnection(const QString &name) : name_(name) {}
+
+tmysqlconnection::~tmysqlconnection()
+{
+    if (handle_)
+        mysqlapi().mysql_close(handle_);
+}
+
+void tmysqlconnection::clearError()
+{
+    lasterror_ = 0;
+    lasterrortext_.clear();
+    lastsqlstate_.clear();
+}
+
+unsigned long tmysqlconnection::threadId() const
+{
+    return handle_ ? mysqlapi().mysql_thread_id(handle_) : 0;
+}
+
+void tmysqlconnection::checkerror(const QString &format, MYSQL *h)
+{
+    const auto &api = mysqlapi();
+    lasterrortext_ = QString::fromUtf8(api.mysql_error(h));
+    lasterror_ = static_cast<int>(api.mysql_errno(h));
+    lastfailure_ = lasterrortext_;
+    if (isConnectionLost(lasterror_) && !reconnecting_ && h == handle_) {
+        // The server session is gone: open a new one at once. The statement
+        // that was lost is still reported, so a caller in the middle of a
+        // save rolls back instead of going on outside its transaction.
+        const int number = lasterror_;
+        const QString text = lasterrortext_;
+        const QString state = lastsqlstate_;
+        reconnecting_ = true;
+        try {
+            setConnected(false);
+            setConnected(true);
+        } catch (...) {
+            reconnecting_ = false;
+            throw;
+        }
+        reconnecting_ = false;
+        lasterror_ = number;
+        lasterrortext_ = text;
+        lastfailure_ = text;
+        throw emysqlerror(this, formatMessage(format, text), text, number, state);
+    }
+    lastsqlstate_ = QString::fromLatin1(api.mysql_sqlstate(h));
+    throw emysqlerror(this, formatMessage(format, lasterrortext_), lasterrortext_, lasterror_,
+                      lastsqlstate_);
+}
+
+void tmysqlconnection::checkstmterror(const QString &format, MYSQL_STMT *stmt)
+{
+    const auto &api = mysqlapi();
+    lasterrortext_ = QString::fromUtf8(api.mysql_stmt_error(stmt));
+    lasterror_ = 0;
+    lastsqlstate_.clear();
+    lastfailure_ = lasterrortext_;
+    const int number = static_cast<int>(api.mysql_stmt_errno(stmt));
+    const QString state = QString::fromLatin1(api.mysql_stmt_sqlstate(stmt));
+    throw emysqlerror(this, formatMessage(format, lasterrortext_), lasterrortext_, number, state);
+}
+
+MYSQL *tmysqlconnection::openHandle()
+{
+    const auto &api = mysqlapi();
+    loghost_.clear();
+    MYSQL *h = api.mysql_init(nullptr);
+    if (!h)
+        throw DatabaseError(name_ + QStringLiteral(": out of memory"));
+    const QByteArray host = cstr(HostName), user = cstr(UserName), pw = cstr(Password);
+    if (options & myo_ssl) {
+        const QByteArray key = cstr(ssl_key), cert = cstr(ssl_cert), ca = cstr(ssl_ca),
+                         capath = cstr(ssl_capath), cipher = cstr(ssl_cipher);
+        api.mysql_ssl_set(h, key.isEmpty() ? nullptr : key.constData(),
+                          cert.isEmpty() ? nullptr : cert.constData(),
+                          ca.isEmpty() ? nullptr : ca.constData(),
+                          capath.isEmpty() ? nullptr : capath.constData(),
+                          cipher.isEmpty() ? nullptr : cipher.constData());
+    }
+    if (!api.mysql_real_connect(h, host.constData(), user.constData(), pw.constData(), nullptr,
+                                port, nullptr, 0)) {
+        try {
+            checkerror(QStringLiteral("Server connect failed: %s"), h);
+        } catch (...) {
+            api.mysql_close(h);
+            throw;
+        }
+    }
+    if ((options & myo_ssl) && api.mysql_get_ssl_cipher) {
+        const char *c = api.mysql_get_ssl_cipher(h);
+        if (!c || !*c) {
+            api.mysql_close(h);
+            throw DatabaseError(name_ + QStringLiteral(": Can not encrypt connection."));
+        }
+    }
+    const QByteArray db = cstr(DatabaseName);
+    if (api.mysql_select_db(h, db.constData()) != 0) {
+        try {
+            checkerror(QStringLiteral("failed to select database: %s"), h);
+        } catch (...) {
+            api.mysql_close(h);
+            throw;
+        }
+    }
+    return h;
+}
+
+MYSQL *tmysqlconnection::openExtraHandle()
+{
+    clearError();
+    return openHandle();
+}
+
+void tmysqlconnection::doConnect()
+{
+    lent_ = false;
+    const auto &api = mysqlapi();
+    const unsigned long version = api.mysql_get_client_version() / 100;
+    if (version < 500)
+        throw DatabaseError(name_ + QStringLiteral(": MySql client version must be >= 5.0."));
+    g_mysql51 = version >= 501;
+    if (DatabaseName.isEmpty())
+        throw DatabaseError(name_ + QStringLiteral(": Database name missing."));
+    clearError();
+    MYSQL *h = openHandle();
+    serverinfo_ = QString::fromUtf8(api.mysql_get_server_info(h));
+    hostinfo_ = QString::fromUtf8(api.mysql_get_host_info(h));
+    if (!CharSet.isEmpty())
+        api.mysql_set_character_set(h, cstr(CharSet).constData());
+    handle_ = h;
+    ++session_;
+}
+
+void tmysqlconnection::doDisconnect()
+{
+    if (!handle_)
+        return;
+    if (onbeforedisconnect)
+        onbeforedisconnect(*this);
+    mysqlapi().mysql_close(handle_);
+    handle_ = nullptr;
+    lent_ = false;
+    if (onafterdisconnect)
+        onafterdisconnect(*this);
+}
+
+void tmysqlconnection::setConnected(bool on)
+{
+    if (on == connected())
+        return;
+    if (!on) {
+        doDisconnect();
+        return;
+    }
+    try {
+        doConnect();
+    } catch (const std::exception &e) {
+        bool handled = false;
+        if (onconnecterror)
+            onconnecterror(*this, e, handled);
+        if (handled)
+            return;
+        throw;
+    }
+    if (onafterconnect)
+        onafterconnect(*this);
+}
+
+QByteArray tmysqlconnection::escape(const QByteArray &utf8) const
+{
+    QByteArray out(utf8.size() * 2 + 1, Qt::Uninitialized);
+    unsigned long n;
+    if (handle_) {
+        n = mysqlapi().mysql_real_escape_string(handle_, out.data(), utf8.constData(),
+                                                static_cast<unsigned long>(utf8.size()));
+    } else {
+        // Without a session there is no character set to ask; the escapes of
+        // the client library for UTF-8 text are these.
+        char *o = out.data();
+        for (char c : utf8) {
+            switch (c) {
+            case '\0': *o++ = '\\'; *o++ = '0'; break;
+            case '\n': *o++ = '\\'; *o++ = 'n'; break;
+            case '\r': *o++ = '\\'; *o++ = 'r'; break;
+            case '\\': *o++ = '\\'; *o++ = '\\'; break;
+            case '\'': *o++ = '\\'; *o++ = '\''; break;
+            case '"': *o++ = '\\'; *o++ = '"'; break;
+            case '\032': *o++ = '\\'; *o++ = 'Z'; break;
+            default: *o++ = c;
+            }
+        }
+        n = static_cast<unsigned long>(o - out.data());
+    }
+    out.truncate(static_cast<int>(n));
+    return out;
+}
+
+QByteArray tmysqlconnection::quotestatement(const QByteArray &utf8) const
+{
+    return '\'' + escape(utf8) + '\'';
+}
+
+QString tmysqlconnection::loghost()
+{
+    if (loghost_.isEmpty()) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        addrinfo *res = nullptr;
+        if (::getaddrinfo("localhost", nullptr, &hints, &res) == 0 && res) {
+            char buf[INET_ADDRSTRLEN] = {};
+            auto *in = reinterpret_cast<sockaddr_in *>(res->ai_addr);
+            if (::inet_ntop(AF_INET, &in->sin_addr, buf, sizeof buf))
+                loghost_ = buf;
+            ::freeaddrinfo(res);
+        }
+    }
+    return QString::fromLatin1(loghost_);
+}
+
+void tmysqlconnection::logStatement(MYSQL *h, const QByteArray &sql)
+{
+    loghost();
+    QByteArray log = "insert into general_log (user_host, argument) values ('" + loghost_ + "', " +
+                     quotestatement(sql) + ")";
+    if (mysqlapi().mysql_real_query(h, log.constData(), static_cast<unsigned long>(log.size())) != 0)
+        checkerror(QStringLiteral("Error executing query: %s"), h);
+}
+
+MysqlExecResult tmysqlconnection::execute(MYSQL *h, const QByteArray &sql, bool wantResult)
+{
+    const auto &api = mysqlapi();
+    if (!h)
+        throw DatabaseError(name_ + QStringLiteral(": not connected"));
+    clearError();
+    MysqlExecResult r;
+    if (api.mysql_real_query(h, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+        checkerror(QStringLiteral("Error executing query: %s"), h);
+    r.affectedrows = static_cast<qint64>(api.mysql_affected_rows(h));
+    r.insertid = api.mysql_insert_id(h);
+    if (api.mysql_field_count(h) > 0) {
+        MYSQL_RES *res = (options & myo_storeresult) || !wantResult ? api.mysql_store_result(h)
+                                                                    : api.mysql_use_result(h);
+        if (!res)
+            checkerror(QStringLiteral("Error executing query: %s"), h);
+        if ((options & myo_storeresult) || !wantResult)
+            r.rowcount = static_cast<qint64>(api.mysql_num_rows(res));
+        if (wantResult)
+            r.result = res;
+        else
+            api.mysql_free_result(res);
+    }
+    // A call of a stored procedure ends with a status result of its own.
+    while (!r.result && api.mysql_more_results(h) && api.mysql_next_result(h) == 0) {
+        if (MYSQL_RES *extra = api.mysql_store_result(h))
+            api.mysql_free_result(extra);
+    }
+    if (changelog_ && beginsLogged(sql))
+        logStatement(h, sql);
+    return r;
+}
+
+MysqlExecResult tmysqlconnection::execute(const QByteArray &sql, bool wantResult)
+{
+    return execute(handle_, sql, wantResult);
+}
+
+MysqlExecResult tmysqlconnection::executeDirect(const QString &sql)
+{
+    return execute(handle_, sql.toUtf8(), false);
+}
+
+} // namespace kit

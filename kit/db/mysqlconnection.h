@@ -1,0 +1,167 @@
+#pragma once
+// The MySQL connection of the data layer: connect, direct statements, the
+// change log into table general_log, errors kept per request, reconnecting
+// after a lost server connection.
+#include "kit/db/mysqlapi.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace kit {
+
+class tmysqlconnection;
+
+// A failure of the data layer whose text is meant for the user.
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const QString &text);
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+// A failure reported by the MySQL client library.
+class emysqlerror : public DatabaseError {
+public:
+    emysqlerror(tmysqlconnection *connection, const QString &message, const QString &errortext,
+                int error, const QString &sqlstate);
+    tmysqlconnection *connection() const { return connection_; }
+    const QString &message() const { return message_; }     // formatted message
+    const QString &errortext() const { return errortext_; } // the client library's text
+    int error() const { return error_; }
+    const QString &sqlstate() const { return sqlstate_; }
+
+private:
+    tmysqlconnection *connection_;
+    QString message_;
+    QString errortext_;
+    int error_;
+    QString sqlstate_;
+};
+
+enum mysqloptionty : unsigned {
+    myo_nopreparedstatements = 1u << 0,
+    myo_storeresult = 1u << 1,
+    myo_ssl = 1u << 2,
+};
+using mysqloptionsty = unsigned;
+
+// Set at connect when the client library is 5.1 or later.
+bool mysql51bindinglayout();
+
+// Outcome of one statement sent through tmysqlconnection::execute.
+struct MysqlExecResult {
+    qint64 affectedrows = -1;
+    quint64 insertid = 0;
+    MYSQL_RES *result = nullptr; // owned by the caller when set
+    qint64 rowcount = -1;        // with a stored result
+};
+
+class tmysqlconnection {
+public:
+    explicit tmysqlconnection(const QString &name = QStringLiteral("mysqlconnection"));
+    ~tmysqlconnection();
+    tmysqlconnection(const tmysqlconnection &) = delete;
+    tmysqlconnection &operator=(const tmysqlconnection &) = delete;
+
+    // Settings, read at connect.
+    QString HostName;
+    unsigned port = 0;
+    QString UserName;
+    QString Password;
+    QString DatabaseName;
+    QString CharSet;
+    mysqloptionsty options = 0;
+    QString ssl_key, ssl_cert, ssl_ca, ssl_capath, ssl_cipher;
+
+    const QString &name() const { return name_; }
+    void setName(const QString &n) { name_ = n; }
+
+    // Opening and closing; setConnected(true) runs the connect steps and
+    // the after-connect event, a failure runs the connect-error event.
+    bool connected() const { return handle_ != nullptr; }
+    void setConnected(bool on);
+    void open() { setConnected(true); }
+    void close() { setConnected(false); }
+
+    // Events. onconnecterror may set handled to swallow the failure.
+    std::function<void(tmysqlconnection &)> onafterconnect;
+    std::function<void(tmysqlconnection &)> onbeforedisconnect;
+    std::function<void(tmysqlconnection &)> onafterdisconnect;
+    std::function<void(tmysqlconnection &, const std::exception &, bool &handled)> onconnecterror;
+
+    // The change-log flag: while on, every successful statement whose trimmed
+    // text begins with lower-case "insert", "update" or "delete" is copied
+    // into general_log.
+    bool changeLog() const { return changelog_; }
+    void setChangeLog(bool on) { changelog_ = on; }
+
+    // A direct statement (text already complete); a result set it returns is
+    // released. Returns affected rows and insert id.
+    MysqlExecResult executeDirect(const QString &sql);
+    // The same for UTF-8 text; with wantResult the caller owns res.result.
+    MysqlExecResult execute(const QByteArray &sql, bool wantResult = false);
+    MysqlExecResult execute(MYSQL *handle, const QByteArray &sql, bool wantResult);
+
+    // Escaping by the client library (for literals built in code).
+    QByteArray escape(const QByteArray &utf8) const;
+    QByteArray quotestatement(const QByteArray &utf8) const; // escaped, in '...'
+    QString loghost();
+
+    // The last client-library error of the last request (cleared before
+    // every request): number, text, SQL state.
+    int lasterror() const { return lasterror_; }
+    const QString &lasterrortext() const { return lasterrortext_; }
+    const QString &lastsqlstate() const { return lastsqlstate_; }
+    // The text of the most recent failure, kept across later successful
+    // requests until clearLastFailure(): what a save routine shows after
+    // its rollback statement has run.
+    const QString &getlasterrormessage() const { return lastfailure_; }
+    void clearLastFailure() { lastfailure_.clear(); }
+
+    // Counts every successful connect, so a holder of server-session state
+    // (a savepoint) can tell that the session was replaced.
+    quint64 sessionNumber() const { return session_; }
+    unsigned long threadId() const;
+    const QString &serverinfo() const { return serverinfo_; }
+    const QString &hostinfo() const { return hostinfo_; }
+    MYSQL *handle() const { return handle_; }
+
+    // Error recording: for a lost connection reconnects first; raises.
+    [[noreturn]] void checkerror(const QString &format, MYSQL *handle);
+    [[noreturn]] void checkstmterror(const QString &format, MYSQL_STMT *stmt);
+    void clearError();
+
+    // Handles lent to transactions.
+    bool ownHandleLent() const { return lent_; }
+    void setOwnHandleLent(bool on) { lent_ = on; }
+    MYSQL *openExtraHandle();
+
+private:
+    MYSQL *openHandle();
+    void doConnect();
+    void doDisconnect();
+    void logStatement(MYSQL *handle, const QByteArray &sql);
+
+    QString name_;
+    MYSQL *handle_ = nullptr;
+    bool changelog_ = false;
+    bool lent_ = false;
+    bool reconnecting_ = false;
+    quint64 session_ = 0;
+    int lasterror_ = 0;
+    QString lasterrortext_;
+    QString lastsqlstate_;
+    QString lastfailure_;
+    QString serverinfo_, hostinfo_;
+    QByteArray loghost_;
+};
+
+// True for the client errors that mean the server session is gone.
+bool isConnectionLost(int error);
+
+// "%s" in format replaced by text (once; text is not itself a format).
+QString formatMessage(const QString &format, const QString &text);
+
+} // namespace kit

@@ -1,0 +1,277 @@
+#include "kit/db/sqlparams.h"
+#include "kit/db/mysqlconnection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cmath>
+
+namespace kit {
+
+SqlParam *SqlParams::find(const QString &name)
+{
+    for (auto &p : list_)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+const SqlParam *SqlParams::find(const QString &name) const
+{
+    return const_cast<SqlParams *>(this)->find(name);
+}
+
+SqlParam &SqlParams::add(const QString &name)
+{
+    if (SqlParam *p = find(name))
+        return *p;
+    list_.push_back(SqlParam{name, QVariant(), FieldType::Unknown, false});
+    return list_.back();
+}
+
+void SqlParams::remove(const QString &name)
+{
+    for (auto it = list_.begin(); it != list_.end(); ++it)
+        if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+            list_.erase(it);
+            return;
+        }
+}
+
+void SqlParams::rebuild(const QStringList &names)
+{
+    std::vector<SqlParam> out;
+    for (const QString &n : names) {
+        if (SqlParam *old = find(n))
+            out.push_back(*old);
+        else
+            out.push_back(SqlParam{n, QVariant(), FieldType::Unknown, false});
+    }
+    list_ = std::move(out);
+}
+
+QStringList ParsedSql::names() const
+{
+    QStringList out;
+    for (const auto &r : refs) {
+        bool seen = false;
+        for (const QString &n : out)
+            if (n.compare(r.name, Qt::CaseInsensitive) == 0)
+                seen = true;
+        if (!seen)
+            out << r.name;
+    }
+    return out;
+}
+
+static bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+ParsedSql parseSqlParams(const QString &sql)
+{
+    ParsedSql p;
+    p.sql = sql;
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            ++i;
+            while (i < n) {
+                if (sql[i] == QLatin1Char('\\') && c != QLatin1Char('`')) {
+                    i += 2;
+                    continue;
+                }
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) { // doubled quote
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            ++i;
+        } else if (c == QLatin1Char('#') ||
+                   (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-') &&
+                    (i + 2 >= n || sql[i + 2].unicode() <= 32))) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            i += 2;
+            while (i + 1 < n && !(sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')))
+                ++i;
+            i += 2;
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+                i += 2;
+                continue;
+            }
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            if (j > i + 1)
+                p.refs.push_back({i, j - i, sql.mid(i + 1, j - i - 1)});
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return p;
+}
+
+QByteArray sqlLiteral(const tmysqlconnection *connection, const QVariant &v, FieldType type)
+{
+    if (!v.isValid() || v.isNull())
+        return "NULL";
+    auto quote = [&](const QByteArray &utf8) {
+        if (connection)
+            return connection->quotestatement(utf8);
+        tmysqlconnection none;
+        return none.quotestatement(utf8);
+    };
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        if (type == FieldType::String || type == FieldType::Memo)
+            return quote(QByteArray::number(v.toLongLong()));
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return QByteArray::number(v.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return "NULL";
+        return QByteArray::number(d, 'g', 17);
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? '\'' + d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + '\''
+                           : QByteArray("'0000-00-00'");
+    }
+    case QMetaType::QTime:
+        return '\'' + v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1() + '\'';
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return '\'' + dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1() + '\'';
+    }
+    case QMetaType::QByteArray:
+        if (type == FieldType::Blob || type == FieldType::Unknown) {
+            const QByteArray b = v.toByteArray();
+            if (b.isEmpty())
+                return "''";
+            return "X'" + b.toHex() + '\'';
+        }
+        return quote(v.toByteArray());
+    default:
+        return quote(v.toString().toUtf8());
+    }
+}
+
+QByteArray expandSqlParams(const ParsedSql &parsed, const ParamLookup &valueOf,
+                           const tmysqlconnection *connection, const QString &owner)
+{
+    QByteArray out;
+    out.reserve(parsed.sql.size() + 16 * static_cast<int>(parsed.refs.size()));
+    int last = 0;
+    for (const auto &r : parsed.refs) {
+        out += QStringView(parsed.sql).mid(last, r.pos - last).toUtf8();
+        const SqlParam *p = valueOf(r.name);
+        if (!p)
+            throw DatabaseError(owner + QStringLiteral(": parameter '") + r.name +
+                                QStringLiteral("' not found"));
+        if (!p->assigned)
+            throw DatabaseError(owner + QStringLiteral(": parameter '") + r.name +
+                                QStringLiteral("' has no value"));
+        out += sqlLiteral(connection, p->value, p->type);
+        last = r.pos + r.len;
+    }
+    out += QStringView(parsed.sql).mid(last).toUtf8();
+    return out;
+}
+
+QByteArray placeholderSql(const ParsedSql &parsed)
+{
+    QString out;
+    int last = 0;
+    for (const auto &r : parsed.refs) {
+        out += QStringView(parsed.sql).mid(last, r.pos - last);
+        out += QLatin1Char('?');
+        last = r.pos + r.len;
+    }
+    out += QStringView(parsed.sql).mid(last);
+    return out.toUtf8();
+}
+
+QString sqlquoted(const tmysqlconnection *connection, const QVariant &value)
+{
+    return QString::fromUtf8(sqlLiteral(connection, value, FieldType::String));
+}
+
+QString sqlinlist(const tmysqlconnection *connection, const QString &column,
+                  const QVariantList &values)
+{
+    if (values.isEmpty())
+        return QStringLiteral("1=0");
+    QString out = column + QStringLiteral(" in (");
+    for (int i = 0; i < values.size(); ++i) {
+        if (i)
+            out += QLatin1Char(',');
+        out += sqlquoted(connection, values[i]);
+    }
+    out += QLatin1Char(')');
+    return out;
+}
+
+QString sqlinlist(const tmysqlconnection *connection, const QString &column,
+                  const QStringList &values)
+{
+    QVariantList v;
+    for (const QString &s : values)
+        v << QVariant(s);
+    return sqlinlist(connection, column, v);
+}
+
+QString statementFirstWord(const QString &sql)
+{
+    int i = 0;
+    const int n = sql.size();
+    for (;;) {
+        while (i < n && (sql[i].unicode() <= 32 || sql[i] == QLatin1Char('(')))
+            ++i;
+        if (i + 1 < n && sql[i] == QLatin1Char('/') && sql[i + 1] == QLatin1Char('*')) {
+            int e = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = e < 0 ? n : e + 2;
+            continue;
+        }
+        break;
+    }
+    int j = i;
+    while (j < n && sql[j].isLetter())
+        ++j;
+    return sql.mid(i, j - i).toLower();
+}
+
+QStringList splitFieldNames(const QString &names)
+{
+    QStringList out;
+    for (const QString &s : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString t = s.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+} // namespace kit
