@@ -1,0 +1,73 @@
+#pragma once
+// Company databases for tests: loading the shipped template scripts, and a
+// per-program template database of which every test gets a fresh copy.
+//
+//   class MyTest : public ztest::CompanyDbTest {};
+//   TEST_F(MyTest, X) { raw().exec("insert into customer ..."); }
+//
+// The template is loaded once per test program from the empty company
+// script; each test then gets its own copy (tables with their keys, foreign
+// keys and auto-increment counters, and the seeded rows), dropped afterwards.
+#include "testdb.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ztest {
+
+// The statements of an SQL script, cut the way template scripts are cut:
+// at ";" outside single or double quotes (a backslash takes the next
+// character literally) and outside comments ("--" to the end of the line,
+// "/*" to "*/"). Statements that hold nothing but blanks and comments are
+// dropped, and so is text after the last ";".
+std::vector<std::string> splitSqlScript(const std::string &script);
+
+// The script with every parameter ":name" outside quotes and comments
+// replaced by its value from `literals`, which must already be SQL literals
+// (see sqlLiteral). A parameter missing from the map throws.
+std::string bindScriptParams(const std::string &script, const std::map<std::string, std::string> &literals);
+
+// A quoted string literal escaped by the connection.
+std::string sqlLiteral(RawConnection &c, const std::string &value);
+
+// Folder of the staged template scripts (<staged data>/db/template).
+std::string templateDir();
+// The staged template scripts (full paths), sorted by file name.
+std::vector<std::string> templateFiles();
+std::string readFile(const std::string &path);
+
+// Runs a template script statement by statement on `c` (connected to the
+// target database), binding puser and ppassword as escaped literals.
+// Throws with the failing statement on error.
+void loadTemplate(RawConnection &c, const std::string &path, const std::string &puser, const std::string &ppassword);
+
+// The user and stored password the template database is created with.
+inline const char *templateUser() { return "tester"; }
+inline const char *templatePassword() { return "7465737465722d70617373"; }
+
+// The template database of this test program, built on first use from the
+// empty company template and dropped when the program ends.
+class TemplateDatabase {
+public:
+    static TemplateDatabase &instance();
+    const std::string &name() const { return name_; }
+    // Creates the template's tables in `target` (an empty database) and
+    // copies its rows.
+    void copyTo(RawConnection &target, const std::string &targetDb) const;
+    ~TemplateDatabase();
+
+private:
+    TemplateDatabase();
+    std::string name_;
+    std::vector<std::string> createStatements_; // in creation order
+    std::vector<std::string> seededTables_;
+};
+
+// Fixture: dbname() is a fresh copy of the empty company database.
+class CompanyDbTest : public DbTest {
+protected:
+    void SetUp() override;
+};
+
+} // namespace ztest
