@@ -512,7 +512,7 @@ void tmainfo::updatelang(QObject *)
 {
     if (tmainmenu1)
         tmainmenu1->updatelang();
-    btnvkbd->setToolTip(gethint(QStringLiteral("hint_vkbd")));
+    btnvkbd->setToolTip(gethint(QStringLiteral("hint_enabledvkbd")));
 }
 
 bool tmainfo::mainfo_onclosequery()
