@@ -72,6 +72,11 @@ void trotatedlabel::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text());
 }
 
+QString productslogan()
+{
+    return QStringLiteral("Zomrel - business management for trade and service");
+}
+
 tmainfo::tmainfo(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainfo"));
@@ -99,6 +104,19 @@ tmainfo::tmainfo(QWidget *parent) : QMainWindow(parent)
     ttimer1->setInterval(60 * 1000);
     connect(ttimer1, &QTimer::timeout, this, [this] { showtimenow(ttimer1); });
     ttimer1->start();
+    if (frmoptionsfo)
+        connect(frmoptionsfo, &tfrmoptionsfo::companychanged, this, &tmainfo::showcompany);
+}
+
+void tmainfo::showcompany()
+{
+    // The company's name at the left and its motto at the top; the
+    // program's own slogan while no company is open.
+    const QString name = frmoptionsfo ? frmoptionsfo->companyname() : QString();
+    const QString motto = frmoptionsfo ? frmoptionsfo->companymotto() : QString();
+    wcompanyname->setText(name);
+    wcompanyname->update();
+    wcompanyslogan->setText(name.isEmpty() ? productslogan() : (motto.isEmpty() ? name : motto));
 }
 
 tmainfo::~tmainfo()
@@ -341,7 +359,7 @@ void tmainfo::mainfo_onloaded()
     wtime->setText(now().time().toString(QStringLiteral("HH:mm")));
     maintitle = QStringLiteral("Zomrel V") + schemaversion;
     setWindowTitle(maintitle);
-    wcompanyslogan->setText(QStringLiteral("Zomrel - business management for trade and service"));
+    wcompanyslogan->setText(productslogan());
     const int fps = frmoptionsfo ? frmoptionsfo->fps() : 30;
     sloganintervalus_ = static_cast<int>(std::lround(1000000.0 / fps));
     updatelang();

@@ -1,5 +1,6 @@
 #include "screenshot.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
@@ -14,8 +15,12 @@ void screenshot(QWidget *widget, const QString &name)
     if (!dir || !*dir || !widget)
         return;
     QDir().mkpath(QString::fromLocal8Bit(dir));
-    if (!widget->isVisible())
-        widget->show();
+    QWidget *top = widget->window();
+    if (!top->isVisible()) {
+        top->resize(top->size().expandedTo(QSize(800, 600)));
+        top->show();
+    }
+    QApplication::processEvents();
     widget->grab().save(QString::fromLocal8Bit(dir) + '/' + name + ".png");
 }
 
