@@ -93,6 +93,15 @@ tfrmloginfo::tfrmloginfo(QWidget *parent) : tdockform(parent), ui_(std::make_uni
             showmessagesound(QString::fromUtf8(e.what()), getcaption(QStringLiteral("cap_error")), 1);
         }
     });
+    // Enter anywhere in the window logs in (the shared OK action's key).
+    auto *okaction = new QAction(this);
+    okaction->setObjectName(QStringLiteral("actok"));
+    if (frmoptionsfo)
+        bindsharedaction(okaction, frmoptionsfo->actions()->action(QStringLiteral("actok")));
+    okaction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    okaction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(okaction);
+    connect(okaction, &QAction::triggered, u.btnlogin, &QPushButton::click);
     connect(u.btnclose, &QPushButton::clicked, this, &tfrmloginfo::closeform);
     connect(u.btncreate, &QPushButton::clicked, this, &tfrmloginfo::btncreate_onexecute);
     connect(u.btntest, &QPushButton::clicked, this, [this] {

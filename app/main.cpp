@@ -350,6 +350,17 @@ bool tmainfo::hasform(const QString &classname)
 void tmainfo::mainfo_onloaded()
 {
     tstatfile1->readStat();
+    // Sizes saved from a window that was never laid out are of no use.
+    auto usable = [](QSplitter *sp) {
+        const QList<int> sizes = sp->sizes();
+        return !sizes.isEmpty() && !sizes.contains(0);
+    };
+    if (!usable(tsplitter1))
+        tsplitter1->setSizes({28, 10000});
+    if (!usable(tsplitter2))
+        tsplitter2->setSizes({31, 10000});
+    if (!usable(tsplitter3))
+        tsplitter3->setSizes({61, 10000});
     notloggedin = true;
     closingallwindows = false;
     backupdone = false;
