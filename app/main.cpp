@@ -10,6 +10,7 @@
 #include "kit/widgets/dockpanel.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -315,12 +316,17 @@ void tmainfo::runmenuentry(const tmenuentry &e)
     if (!e.modename.isEmpty())
         setwindowmode(e.modename, e.modevalue);
     if (e.modal) {
-        std::unique_ptr<tdockform> form(it->second());
-        form->setWindowFlag(Qt::Dialog);
+        // Created anew on every use and shown modally, centred on the main window.
+        QPointer<tdockform> form = it->second();
+        form->setParent(this, Qt::Dialog);
         form->setWindowModality(Qt::ApplicationModal);
+        form->adjustSize();
+        form->move(geometry().center() - form->rect().center());
+        QEventLoop loop;
+        connect(form.data(), &kit::DockForm::closed, &loop, &QEventLoop::quit);
+        connect(form.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
         form->show();
-        while (form->isVisible() && !form->isclosed())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        loop.exec();
         return;
     }
     if (e.setsconsignsold)
