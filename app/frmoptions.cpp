@@ -66,22 +66,25 @@ void tfrmoptionsfo::changeshortcuts()
 
 QVariant tfrmoptionsfo::getuserconfig(const QString &id) const
 {
+    // A right the user has no value for reads as the empty value: false,
+    // an empty text and 0 alike.
     const auto it = rights_.constFind(id);
     if (it == rights_.constEnd())
-        return QVariant(false);
+        return QVariant();
     const auto &[kind, value] = it.value();
     switch (kind) {
     case rightkind::boolean:
-        return QVariant(value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        return QVariant(value == QLatin1String("True"));
     case rightkind::text:
         return QVariant(value);
     case rightkind::integer: {
+        // A stored value that is no whole number reads as 0.
         bool ok = false;
         const int v = value.trimmed().toInt(&ok);
         return QVariant(ok ? v : 0);
     }
     }
-    return QVariant(false);
+    return QVariant();
 }
 
 void tfrmoptionsfo::setuserrights(const QHash<QString, std::pair<rightkind, QString>> &rights)
