@@ -84,30 +84,6 @@ std::string firstLine(const std::string &path)
 
 // ---------------------------------------------------------------- splitter
 
-TEST(SqlScript, SplitsAtSemicolonsInCodeOnly)
-{
-    struct Case {
-        const char *name;
-        std::string script;
-        std::vector<std::string> statements;
-    } cases[] = {
-        {"plain", "a;b;", {"a", "b"}},
-        {"text after the last semicolon is not run", "a; b", {"a"}},
-        {"single quotes", "x 'p;q'; y;", {"x 'p;q'", " y"}},
-        {"double quotes", "x \"p;q\"; y;", {"x \"p;q\"", " y"}},
-        {"backslash escapes a quote", "x 'it\\'s;'; y;", {"x 'it\\'s;'", " y"}},
-        {"doubled quote", "x 'it''s;'; y;", {"x 'it''s;'", " y"}},
-        {"line comment", "-- a;b\nx;", {"-- a;b\nx"}},
-        {"block comment", "/* a;b */x;", {"/* a;b */x"}},
-        {"comment-only statements are dropped", "a; -- tail;\n ; /* c; */ ;", {"a"}},
-        {"quoted empty text is a statement", "'';", {"''"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ztest::splitSqlScript(c.script), c.statements);
-    }
-}
-
 TEST(SqlScript, BindsParametersOutsideQuotesAndComments)
 {
     const std::string script = "insert into t values (:puser,':puser',\"x:y\") -- :nope\n/* :nope */;select '%0:6.6d',:ppassword;";

@@ -1,6 +1,8 @@
 #include "templatedb.h"
 
 #include "kit/db/mysqlapi.h"
+#include "kit/db/sqlparams.h"
+#include "kit/db/sqlscript.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,49 +16,6 @@
 
 namespace ztest {
 namespace {
-
-// Walks a script, reporting for every character whether it lies in code
-// (outside quotes and comments). `onCode(i)` is called for code characters,
-// `onOther(i)` for characters in quotes and comments; each returns how many
-// characters it consumed (at least 1).
-template <typename Code, typename Other>
-void walkScript(const std::string &s, Code onCode, Other onOther)
-{
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        const char ch = s[i];
-        if (ch == '\'' || ch == '"') {
-            size_t j = i + 1;
-            while (j < n && s[j] != ch) {
-                if (s[j] == '\\' && j + 1 < n)
-                    ++j;
-                ++j;
-            }
-            j = std::min(n, j + 1);
-            for (size_t k = i; k < j; ++k)
-                onOther(k);
-            i = j;
-        } else if (ch == '-' && i + 1 < n && s[i + 1] == '-') {
-            size_t j = s.find('\n', i);
-            j = j == std::string::npos ? n : j;
-            for (size_t k = i; k < j; ++k)
-                onOther(k);
-            i = j;
-        } else if (ch == '/' && i + 1 < n && s[i + 1] == '*') {
-            size_t j = s.find("*/", i + 2);
-            j = j == std::string::npos ? n : j + 2;
-            for (size_t k = i; k < j; ++k)
-                onOther(k);
-            i = j;
-        } else {
-            i += onCode(i);
-        }
-    }
-}
-
-bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 std::string quoteIdent(const std::string &name)
 {
@@ -74,54 +33,23 @@ std::string quoteIdent(const std::string &name)
 std::vector<std::string> splitSqlScript(const std::string &script)
 {
     std::vector<std::string> out;
-    size_t start = 0;
-    bool content = false;
-    walkScript(
-        script,
-        [&](size_t i) -> size_t {
-            const char c = script[i];
-            if (c == ';') {
-                if (content)
-                    out.push_back(script.substr(start, i - start));
-                start = i + 1;
-                content = false;
-            } else if (!std::isspace(static_cast<unsigned char>(c))) {
-                content = true;
-            }
-            return 1;
-        },
-        [&](size_t i) {
-            // Quoted text is content; comments are not.
-            const char c = script[i];
-            if (c == '\'' || c == '"')
-                content = true;
-        });
+    for (const kit::SqlStatement &st : kit::splitSqlScript(script).statements)
+        out.push_back(st.text);
     return out;
 }
 
 std::string bindScriptParams(const std::string &script, const std::map<std::string, std::string> &literals)
 {
-    std::string out;
-    out.reserve(script.size());
-    walkScript(
-        script,
-        [&](size_t i) -> size_t {
-            if (script[i] == ':' && i + 1 < script.size() && isIdentStart(script[i + 1])) {
-                size_t j = i + 1;
-                while (j < script.size() && isIdentChar(script[j]))
-                    ++j;
-                const std::string name = script.substr(i + 1, j - i - 1);
-                auto it = literals.find(name);
-                if (it == literals.end())
-                    throw std::runtime_error("script parameter without value: " + name);
-                out += it->second;
-                return j - i;
-            }
-            out += script[i];
-            return 1;
-        },
-        [&](size_t i) { out += script[i]; });
-    return out;
+    // The program's own parameter reader finds the references.
+    const kit::ParsedSql parsed = kit::parseSqlParams(QString::fromStdString(script));
+    QString out = parsed.sql;
+    for (auto it = parsed.refs.rbegin(); it != parsed.refs.rend(); ++it) {
+        const auto found = literals.find(it->name.toStdString());
+        if (found == literals.end())
+            throw std::runtime_error("script parameter without value: " + it->name.toStdString());
+        out.replace(it->pos, it->len, QString::fromStdString(found->second));
+    }
+    return out.toStdString();
 }
 
 std::string sqlLiteral(RawConnection &c, const std::string &value)

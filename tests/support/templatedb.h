@@ -16,16 +16,13 @@
 
 namespace ztest {
 
-// The statements of an SQL script, cut the way template scripts are cut:
-// at ";" outside single or double quotes (a backslash takes the next
-// character literally) and outside comments ("--" to the end of the line,
-// "/*" to "*/"). Statements that hold nothing but blanks and comments are
-// dropped, and so is text after the last ";".
+// The statements of an SQL script as the program cuts template scripts
+// (kit::splitSqlScript: comments removed, text after the last ";" dropped).
 std::vector<std::string> splitSqlScript(const std::string &script);
 
 // The script with every parameter ":name" outside quotes and comments
-// replaced by its value from `literals`, which must already be SQL literals
-// (see sqlLiteral). A parameter missing from the map throws.
+// (as the program finds them) replaced by its value from `literals`, which
+// must already be SQL literals (see sqlLiteral). A missing one throws.
 std::string bindScriptParams(const std::string &script, const std::map<std::string, std::string> &literals);
 
 // A quoted string literal escaped by the connection.
