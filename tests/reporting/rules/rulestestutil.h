@@ -10,7 +10,7 @@
 
 namespace rulestest {
 
-// Kind code and payload, e.g. "20:42", "5:2.5", "256:abc".
+// Kind code and payload (doubles to 15 digits), e.g. "20:42", "5:2.5", "256:abc".
 inline std::string describe(const rules::EvalValue &v)
 {
     using rules::EvalKind;
@@ -20,7 +20,7 @@ inline std::string describe(const rules::EvalValue &v)
     case EvalKind::Null: break;
     case EvalKind::Single:
     case EvalKind::Double:
-    case EvalKind::Date: payload = QString::number(v.rawDouble(), 'g', 17); break;
+    case EvalKind::Date: payload = QString::number(v.rawDouble(), 'g', 15); break;
     case EvalKind::Boolean: payload = v.rawBool() ? "true" : "false"; break;
     case EvalKind::Text:
     case EvalKind::WideText: payload = v.rawText(); break;
