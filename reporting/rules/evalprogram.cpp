@@ -46,13 +46,15 @@ inline void applyInto(EvalValue &a, const EvalValue &b)
         if (a.kind() == EvalKind::Double && b.kind() == EvalKind::Double) {
             const double x = a.rawDouble(), y = b.rawDouble();
             if constexpr (op == BinOp::Add)
-                a = EvalValue::real(x + y);
+                a.setReal(x + y);
             else if constexpr (op == BinOp::Sub)
-                a = EvalValue::real(x - y);
+                a.setReal(x - y);
             else if constexpr (op == BinOp::Mul)
-                a = EvalValue::real(x * y);
+                a.setReal(x * y);
+            else if (y == 0)
+                a = EvalValue::integer(0, EvalKind::Integer);
             else
-                a = y == 0 ? EvalValue::integer(0, EvalKind::Integer) : EvalValue::real(x / y);
+                a.setReal(x / y);
             return;
         }
         if constexpr (op != BinOp::Div) {
@@ -66,7 +68,7 @@ inline void applyInto(EvalValue &a, const EvalValue &b)
                 else
                     ovf = __builtin_mul_overflow(a.rawInt(), b.rawInt(), &r);
                 if (!ovf) {
-                    a = EvalValue::integer(r);
+                    a.setInt64(r);
                     return;
                 }
             }
@@ -74,6 +76,151 @@ inline void applyInto(EvalValue &a, const EvalValue &b)
     }
     a = apply(op, a, b);
 }
+
+}  // namespace
+
+// Double code of a pure arithmetic subtree (numbers, variables, + - * / and
+// negation). When every variable it reads holds a double at evaluation time
+// the code gives exactly what the operators would; otherwise, and for a
+// division by zero, the tree is evaluated instead.
+struct EvalArithCode {
+    enum Code : uint8_t {
+        Const, Var, Add, Sub, Mul, Div, Neg,
+        // fused: the right operand is a constant or a variable
+        AddK, SubK, MulK, DivK, AddV, SubV, MulV, DivV
+    };
+    struct Instr {
+        Code code;
+        int index;
+        double k;
+    };
+    std::vector<Instr> code;
+    std::vector<tidenvariable *> vars;
+    int depth = 0, maxDepth = 0, ops = 0;
+
+    void constant(double k) { code.push_back({Const, 0, k}); grow(1); }
+    void variable(tidenvariable *v)
+    {
+        int i = 0;
+        while (i < int(vars.size()) && vars[size_t(i)] != v)
+            ++i;
+        if (i == int(vars.size()))
+            vars.push_back(v);
+        code.push_back({Var, i, 0});
+        grow(1);
+    }
+    void op(Code c)
+    {
+        ++ops;
+        if (c != Neg)
+            grow(-1);
+        // The right operand just pushed is folded into the operation when
+        // something stands below it on the stack.
+        if (c != Neg && code.size() >= 2 && (code.back().code == Const || code.back().code == Var)) {
+            Instr last = code.back();
+            code.pop_back();
+            const int base = last.code == Const ? AddK : AddV;
+            last.code = Code(base + (c - Add));
+            code.push_back(last);
+            return;
+        }
+        code.push_back({c, 0, 0});
+    }
+    void grow(int d)
+    {
+        depth += d;
+        maxDepth = std::max(maxDepth, depth);
+    }
+};
+
+namespace {
+
+constexpr int kArithStack = 32;
+
+void optimize(EvalNodePtr &slot);
+
+class FastArithNode final : public EvalNode
+{
+public:
+    FastArithNode(EvalArithCode code, EvalNodePtr tree) : m_code(std::move(code)), m_tree(std::move(tree)) {}
+    void eval(EvalRun &run, EvalValue &out) const override
+    {
+        double vals[kArithStack];
+        const size_t nv = m_code.vars.size();
+        double varVals[kArithStack];
+        for (size_t i = 0; i < nv; ++i) {
+            tidenvariable *v = m_code.vars[i];
+            if (v->value.kind() != EvalKind::Double || v->ongetvalue)
+                return m_tree->eval(run, out);
+            v->evaluator = run.ev;
+            varVals[i] = v->value.rawDouble();
+        }
+        int sp = 0;
+        for (const EvalArithCode::Instr &in : m_code.code) {
+            switch (in.code) {
+            case EvalArithCode::Const: vals[sp++] = in.k; break;
+            case EvalArithCode::Var: vals[sp++] = varVals[in.index]; break;
+            case EvalArithCode::Add: --sp; vals[sp - 1] += vals[sp]; break;
+            case EvalArithCode::Sub: --sp; vals[sp - 1] -= vals[sp]; break;
+            case EvalArithCode::Mul: --sp; vals[sp - 1] *= vals[sp]; break;
+            case EvalArithCode::Div:
+                --sp;
+                if (vals[sp] == 0)
+                    return m_tree->eval(run, out);
+                vals[sp - 1] /= vals[sp];
+                break;
+            case EvalArithCode::Neg: vals[sp - 1] = -vals[sp - 1]; break;
+            case EvalArithCode::AddK: vals[sp - 1] += in.k; break;
+            case EvalArithCode::SubK: vals[sp - 1] -= in.k; break;
+            case EvalArithCode::MulK: vals[sp - 1] *= in.k; break;
+            case EvalArithCode::DivK:
+                if (in.k == 0)
+                    return m_tree->eval(run, out);
+                vals[sp - 1] /= in.k;
+                break;
+            case EvalArithCode::AddV: vals[sp - 1] += varVals[in.index]; break;
+            case EvalArithCode::SubV: vals[sp - 1] -= varVals[in.index]; break;
+            case EvalArithCode::MulV: vals[sp - 1] *= varVals[in.index]; break;
+            case EvalArithCode::DivV:
+                if (varVals[in.index] == 0)
+                    return m_tree->eval(run, out);
+                vals[sp - 1] /= varVals[in.index];
+                break;
+            }
+        }
+        out.setReal(vals[0]);
+    }
+    void check(EvalRun &run) const override { m_tree->check(run); }
+
+private:
+    EvalArithCode m_code;
+    EvalNodePtr m_tree;
+};
+
+void optimize(EvalNodePtr &slot)
+{
+    if (!slot)
+        return;
+    EvalArithCode c;
+    if (slot->emitArith(c) && c.ops > 0 && !c.vars.empty() && c.maxDepth <= kArithStack
+        && c.vars.size() <= size_t(kArithStack)) {
+        slot = std::make_unique<FastArithNode>(std::move(c), std::move(slot));
+        return;
+    }
+    slot->optimizeChildren();
+}
+
+EvalArithCode::Code arithCode(BinOp op)
+{
+    switch (op) {
+    case BinOp::Add: return EvalArithCode::Add;
+    case BinOp::Sub: return EvalArithCode::Sub;
+    case BinOp::Mul: return EvalArithCode::Mul;
+    default: return EvalArithCode::Div;
+    }
+}
+
+bool isArith(BinOp op) { return op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || op == BinOp::Div; }
 
 class LiteralNode final : public EvalNode
 {
@@ -83,6 +230,16 @@ public:
     void check(EvalRun &) const override {}
     bool isLiteral() const override { return true; }
     const EvalValue &value() const { return m_value; }
+    bool emitArith(EvalArithCode &c) const override
+    {
+        if (m_value.kind() == EvalKind::Double)
+            c.constant(m_value.rawDouble());
+        else if (m_value.kind() == EvalKind::Int64 && m_value.rawInt() > -(1LL << 53) && m_value.rawInt() < (1LL << 53))
+            c.constant(double(m_value.rawInt()));
+        else
+            return false;
+        return true;
+    }
 
 private:
     EvalValue m_value;
@@ -109,6 +266,13 @@ public:
     {
         EvalValue scratch;
         eval(run, scratch);
+    }
+    bool emitArith(EvalArithCode &c) const override
+    {
+        if (!m_var)
+            return false;
+        c.variable(m_var);
+        return true;
     }
 
 private:
@@ -143,6 +307,11 @@ public:
         for (const auto &a : m_args)
             a->check(run);
         m_id->evaluator = run.ev;
+    }
+    void optimizeChildren() override
+    {
+        for (auto &a : m_args)
+            optimize(a);
     }
 
 private:
@@ -209,6 +378,14 @@ public:
         out = m_op == Neg ? varneg(out) : varnot(out);
     }
     void check(EvalRun &run) const override { m_child->check(run); }
+    bool emitArith(EvalArithCode &c) const override
+    {
+        if (m_op != Neg || !m_child->emitArith(c))
+            return false;
+        c.op(EvalArithCode::Neg);
+        return true;
+    }
+    void optimizeChildren() override { optimize(m_child); }
 
 private:
     Op m_op;
@@ -233,6 +410,18 @@ public:
     {
         m_l->check(run);
         m_r->check(run);
+    }
+    bool emitArith(EvalArithCode &c) const override
+    {
+        if (!isArith(op) || !m_l->emitArith(c) || !m_r->emitArith(c))
+            return false;
+        c.op(arithCode(op));
+        return true;
+    }
+    void optimizeChildren() override
+    {
+        optimize(m_l);
+        optimize(m_r);
     }
 
 private:
@@ -273,6 +462,23 @@ public:
         for (const Step &s : m_steps)
             s.operand->check(run);
     }
+    bool emitArith(EvalArithCode &c) const override
+    {
+        if (!m_first->emitArith(c))
+            return false;
+        for (const Step &s : m_steps) {
+            if (!isArith(s.op) || !s.operand->emitArith(c))
+                return false;
+            c.op(arithCode(s.op));
+        }
+        return true;
+    }
+    void optimizeChildren() override
+    {
+        optimize(m_first);
+        for (Step &s : m_steps)
+            optimize(s.operand);
+    }
 
 private:
     EvalNodePtr m_first;
@@ -301,6 +507,11 @@ public:
     {
         for (const auto &n : m_items)
             n->check(run);
+    }
+    void optimizeChildren() override
+    {
+        for (auto &n : m_items)
+            optimize(n);
     }
 
 private:
@@ -359,6 +570,12 @@ public:
             second->check(run);
         if (failStage == 2)
             fail->check(run);
+    }
+    void optimizeChildren() override
+    {
+        optimize(cond);
+        optimize(first);
+        optimize(second);
     }
 };
 
@@ -820,6 +1037,7 @@ std::shared_ptr<EvalProgram> EvalProgram::compile(tkelvocustomevaluator *ev, con
         return prog;
     }
     prog->root = c.parseStatementList();
+    optimize(prog->root);
     return prog;
 }
 

@@ -32,10 +32,15 @@ struct EvalRun {
     int tok = 0;
 };
 
+struct EvalArithCode;
+
 class EvalNode
 {
 public:
     virtual ~EvalNode() = default;
+    // Pure arithmetic on numbers: the node writes itself as double code.
+    virtual bool emitArith(EvalArithCode &) const { return false; }
+    virtual void optimizeChildren() {}
     virtual void eval(EvalRun &run, EvalValue &out) const = 0;
     // The syntax-only pass: literals and variable values are read, nothing
     // is computed, failures are raised.

@@ -36,6 +36,62 @@ class EvalValue
 {
 public:
     EvalValue() = default;
+    // Copies move the texts only when a text or byte array is involved, so
+    // that numbers are copied as plain data.
+    EvalValue(const EvalValue &o) : m_kind(o.m_kind), m_u(o.m_u)
+    {
+        if (o.hasHeap()) {
+            m_s = o.m_s;
+            m_bytes = o.m_bytes;
+        }
+    }
+    EvalValue(EvalValue &&o) noexcept : m_kind(o.m_kind), m_u(o.m_u)
+    {
+        if (o.hasHeap()) {
+            m_s.swap(o.m_s);
+            m_bytes.swap(o.m_bytes);
+        }
+    }
+    EvalValue &operator=(const EvalValue &o)
+    {
+        m_kind = o.m_kind;
+        m_u = o.m_u;
+        if (hasHeap() || o.hasHeap()) {
+            m_s = o.m_s;
+            m_bytes = o.m_bytes;
+        }
+        return *this;
+    }
+    EvalValue &operator=(EvalValue &&o) noexcept
+    {
+        m_kind = o.m_kind;
+        m_u = o.m_u;
+        if (hasHeap() || o.hasHeap()) {
+            m_s.swap(o.m_s);
+            m_bytes.swap(o.m_bytes);
+        }
+        return *this;
+    }
+    ~EvalValue() = default;
+    void setInt64(int64_t v)
+    {
+        if (hasHeap()) {
+            m_s = QString();
+            m_bytes = QByteArray();
+        }
+        m_kind = EvalKind::Int64;
+        m_i = v;
+    }
+    // Makes the value the double v (cheap when it holds no text).
+    void setReal(double v)
+    {
+        if (hasHeap()) {
+            m_s = QString();
+            m_bytes = QByteArray();
+        }
+        m_kind = EvalKind::Double;
+        m_d = v;
+    }
 
     static EvalValue null() { EvalValue v; v.m_kind = EvalKind::Null; return v; }
     static EvalValue integer(int64_t i, EvalKind k = EvalKind::Int64) { EvalValue v; v.m_kind = k; v.m_i = i; return v; }
@@ -82,6 +138,8 @@ public:
     bool operator==(const EvalValue &o) const;  // identical kind and payload (for tests)
 
 private:
+    bool hasHeap() const { return !m_s.isNull() || !m_bytes.isNull(); }
+
     EvalKind m_kind = EvalKind::Empty;
     union {
         int64_t m_i = 0;

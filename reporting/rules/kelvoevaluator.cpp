@@ -89,8 +89,8 @@ void tkelvocustomevaluator::setdatasource(tkelvodatasources *list)
         disconnect(m_datasource, nullptr, this, nullptr);
     m_datasource = list;
     if (list)
-        connect(list, &QObject::destroyed, this, [this] { m_program.reset(); });
-    m_program.reset();
+        connect(list, &QObject::destroyed, this, [this] { m_programstale = true; });
+    m_programstale = true;
 }
 
 void tkelvocustomevaluator::setexpression(const QString &text)
@@ -102,7 +102,7 @@ void tkelvocustomevaluator::setexpression(const QString &text)
     }
     if (text != m_expression || !m_program) {
         m_expression = text;
-        m_program.reset();
+        m_programstale = true;
         program();  // compiled now, evaluated later as often as asked
     }
 }
@@ -123,7 +123,8 @@ tevalidentifier *tkelvocustomevaluator::resolveidentifier(const QString &name) c
 
 const EvalProgram &tkelvocustomevaluator::program()
 {
-    if (!m_program || m_programGeneration != m_table->generation()) {
+    if (!m_program || m_programstale || m_programGeneration != m_table->generation()) {
+        m_programstale = false;
         m_program = EvalProgram::compile(this, m_expression, m_raiseerrors);
         m_programGeneration = m_table->generation();
     }
@@ -135,8 +136,9 @@ void tkelvocustomevaluator::checksyntax() { run(true); }
 
 void tkelvocustomevaluator::run(bool checkOnly)
 {
-    program();
-    const std::shared_ptr<EvalProgram> prog = m_program;  // kept alive for the whole run
+    if (m_busy)
+        return;  // only evaluateexpression may start an evaluation inside one
+    const EvalProgram *prog = &program();
     if (prog->firsterror)
         std::rethrow_exception(prog->firsterror);
     if (prog->blank) {
@@ -145,7 +147,7 @@ void tkelvocustomevaluator::run(bool checkOnly)
     }
     m_runresult = EvalValue::int32(1);
     m_busy = true;
-    EvalRun r{this, prog.get(), 0};
+    EvalRun r{this, prog, 0};
     try {
         if (checkOnly)
             prog->root->check(r);
@@ -159,14 +161,13 @@ void tkelvocustomevaluator::run(bool checkOnly)
         }
         if (checkOnly)
             m_evalresult = EvalValue::boolean(false);
-        m_program = prog;
-        report(e, r.tok);
+        report(e, *prog, r.tok);
     }
     m_busy = false;
     m_evalresult = checkOnly ? EvalValue::boolean(true) : m_runresult;
 }
 
-void tkelvocustomevaluator::report(const std::exception &error, int tokenIndex)
+void tkelvocustomevaluator::report(const std::exception &error, const EvalProgram &prog, int tokenIndex)
 {
     QString message, name;
     bool named = false;
@@ -186,8 +187,8 @@ void tkelvocustomevaluator::report(const std::exception &error, int tokenIndex)
         message = engtext(et_syntaxerror);
     }
     EvalTokenInfo tok;
-    if (tokenIndex >= 0 && size_t(tokenIndex) < m_program->tokens.size())
-        tok = m_program->tokens[size_t(tokenIndex)];
+    if (tokenIndex >= 0 && size_t(tokenIndex) < prog.tokens.size())
+        tok = prog.tokens[size_t(tokenIndex)];
     if (const auto *t = dynamic_cast<const tevalexception *>(&error)) {
         tok.line = t->line();
         tok.position = t->position();
@@ -253,7 +254,13 @@ tidenvariable *tkelvocustomevaluator::addvariable(const QString &name, const Eva
 
 void tkelvocustomevaluator::setvariable(const QString &name, const EvalValue &value)
 {
+    // Variables are never removed, so a name once found stays found.
+    if (tevalidentifier *id = m_setcache.value(name, nullptr)) {
+        id->setvalue(value);
+        return;
+    }
     if (tevalidentifier *id = m_table->find(QStringLiteral("v.") + name.toLower())) {
+        m_setcache.insert(name, id);
         id->setvalue(value);
         return;
     }

@@ -90,7 +90,7 @@ private:
     void buildidentifiertable();
     void run(bool checkOnly);
     const EvalProgram &program();
-    [[noreturn]] void report(const std::exception &error, int tokenIndex);
+    [[noreturn]] void report(const std::exception &error, const EvalProgram &prog, int tokenIndex);
 
     Mode m_mode;
     bool m_busy = false;
@@ -109,6 +109,8 @@ private:
     QPointer<tkelvodatasources> m_datasource;
     std::shared_ptr<EvalProgram> m_program;  // compiled form of m_expression
     int m_programGeneration = -1;
+    bool m_programstale = false;
+    QHash<QString, tevalidentifier *> m_setcache;  // setvariable's names as given
     tkelvocustomevaluator *m_nestedparent = nullptr;
 };
 
