@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -96,16 +97,21 @@ void printRatio()
     p.DefineVar("disc", &disc);
     p.DefineVar("tax", &tax);
     p.SetExpr(kRule);
-    const int n = 2000000;
-    const double ours = nsPerCall([&](int i) {
-        var->setvalue(rules::EvalValue::real(i));
-        ev.evaluate();
-        a += ev.evalresult().rawDouble();
-    }, n);
-    const double theirs = nsPerCall([&](int i) {
-        qty = i;
-        b += p.Eval();
-    }, n);
+    // Alternating rounds, the best of each, so that a busy machine does not
+    // favour either side.
+    const int n = 400000;
+    double ours = 1e30, theirs = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        ours = std::min(ours, nsPerCall([&](int i) {
+            var->setvalue(rules::EvalValue::real(i));
+            ev.evaluate();
+            a += ev.evalresult().rawDouble();
+        }, n));
+        theirs = std::min(theirs, nsPerCall([&](int i) {
+            qty = i;
+            b += p.Eval();
+        }, n));
+    }
     std::printf("evaluator %.1f ns, muparser %.1f ns per evaluation; evaluator/muparser time ratio %.2f (results %s)\n",
                 ours, theirs, ours / theirs, a == b ? "equal" : "DIFFER");
 }

@@ -398,7 +398,7 @@ bool EvalValue::operator==(const EvalValue &o) const
     case EvalKind::UInt64: return m_u == o.m_u;
     case EvalKind::Text:
     case EvalKind::WideText: return m_s == o.m_s;
-    case EvalKind::ByteArray: return m_bytes == o.m_bytes;
+    case EvalKind::ByteArray: return m_s == o.m_s;
     default: return m_i == o.m_i;
     }
 }

@@ -40,55 +40,43 @@ public:
     // that numbers are copied as plain data.
     EvalValue(const EvalValue &o) : m_kind(o.m_kind), m_u(o.m_u)
     {
-        if (o.hasHeap()) {
+        if (o.hasHeap())
             m_s = o.m_s;
-            m_bytes = o.m_bytes;
-        }
     }
     EvalValue(EvalValue &&o) noexcept : m_kind(o.m_kind), m_u(o.m_u)
     {
-        if (o.hasHeap()) {
+        if (o.hasHeap())
             m_s.swap(o.m_s);
-            m_bytes.swap(o.m_bytes);
-        }
     }
     EvalValue &operator=(const EvalValue &o)
     {
         m_kind = o.m_kind;
         m_u = o.m_u;
-        if (hasHeap() || o.hasHeap()) {
+        if (hasHeap() || o.hasHeap())
             m_s = o.m_s;
-            m_bytes = o.m_bytes;
-        }
         return *this;
     }
     EvalValue &operator=(EvalValue &&o) noexcept
     {
         m_kind = o.m_kind;
         m_u = o.m_u;
-        if (hasHeap() || o.hasHeap()) {
+        if (hasHeap() || o.hasHeap())
             m_s.swap(o.m_s);
-            m_bytes.swap(o.m_bytes);
-        }
         return *this;
     }
     ~EvalValue() = default;
-    void setInt64(int64_t v)
+    void setInt64(int64_t v, EvalKind k = EvalKind::Int64)
     {
-        if (hasHeap()) {
+        if (hasHeap())
             m_s = QString();
-            m_bytes = QByteArray();
-        }
-        m_kind = EvalKind::Int64;
+        m_kind = k;
         m_i = v;
     }
     // Makes the value the double v (cheap when it holds no text).
     void setReal(double v)
     {
-        if (hasHeap()) {
+        if (hasHeap())
             m_s = QString();
-            m_bytes = QByteArray();
-        }
         m_kind = EvalKind::Double;
         m_d = v;
     }
@@ -105,7 +93,8 @@ public:
     static EvalValue boolean(bool b) { EvalValue v; v.m_kind = EvalKind::Boolean; v.m_b = b; return v; }
     static EvalValue text(const QString &s) { EvalValue v; v.m_kind = EvalKind::Text; v.m_s = s; return v; }
     static EvalValue wideText(const QString &s) { EvalValue v; v.m_kind = EvalKind::WideText; v.m_s = s; return v; }
-    static EvalValue bytes(const QByteArray &b) { EvalValue v; v.m_kind = EvalKind::ByteArray; v.m_bytes = b; return v; }
+    // Bytes are held one per character (codes 0 to 255).
+    static EvalValue bytes(const QByteArray &b) { EvalValue v; v.m_kind = EvalKind::ByteArray; v.m_s = QString::fromLatin1(b); return v; }
 
     EvalKind kind() const { return m_kind; }
     int code() const { return int(m_kind); }
@@ -124,7 +113,7 @@ public:
     bool rawBool() const { return m_b; }
     int64_t rawCurrency() const { return m_i; }
     const QString &rawText() const { return m_s; }
-    const QByteArray &rawBytes() const { return m_bytes; }
+    QByteArray rawBytes() const { return m_s.toLatin1(); }
 
     // Conversions of the value model; they raise EvalConversionError when
     // the value can't be read as the kind asked for.
@@ -138,7 +127,7 @@ public:
     bool operator==(const EvalValue &o) const;  // identical kind and payload (for tests)
 
 private:
-    bool hasHeap() const { return !m_s.isNull() || !m_bytes.isNull(); }
+    bool hasHeap() const { return !m_s.isNull(); }
 
     EvalKind m_kind = EvalKind::Empty;
     union {
@@ -147,8 +136,7 @@ private:
         double m_d;
         bool m_b;
     };
-    QString m_s;
-    QByteArray m_bytes;
+    QString m_s;  // texts, and the bytes of a byte array
 };
 
 // Failures of the value model. They carry no identifier name; the evaluator

@@ -138,14 +138,16 @@ void tkelvocustomevaluator::run(bool checkOnly)
 {
     if (m_busy)
         return;  // only evaluateexpression may start an evaluation inside one
-    const EvalProgram *prog = &program();
+    const EvalProgram *prog = m_program && !m_programstale && m_programGeneration == m_table->generation()
+                                  ? m_program.get()
+                                  : &program();
     if (prog->firsterror)
         std::rethrow_exception(prog->firsterror);
     if (prog->blank) {
         m_evalresult = EvalValue::boolean(true);
         return;
     }
-    m_runresult = EvalValue::int32(1);
+    m_runresult.setInt64(1, EvalKind::Integer);
     m_busy = true;
     EvalRun r{this, prog, 0};
     try {
