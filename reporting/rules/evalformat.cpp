@@ -645,7 +645,7 @@ QString formatSection(const QString &sec, double value)
 
 QString formatnumberpicture(const QString &picture, double value)
 {
-    if (picture.isEmpty())
+    if (picture.isEmpty() || !std::isfinite(value))
         return floattotext(value);
     const QStringList sections = pictureSections(picture);
     QString sec = sections[0];

@@ -13,7 +13,7 @@ namespace {
 tkelvocustomevaluator::ReportElementFactory g_reportfactory = nullptr;
 // Texts evaluated from texts (EvalText inside EvalText ...) stop at this
 // depth; deeper ones give their partial result like any failing text.
-constexpr int kMaxNesting = 16;
+constexpr int kMaxNesting = 8;
 int g_nesting = 0;
 }  // namespace
 

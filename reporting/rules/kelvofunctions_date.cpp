@@ -25,7 +25,7 @@ int32_t between(double from, double to, Between what)
     else if (what == Between::Years)
         r = e / 365.25;
     r = std::trunc(r);
-    if (r > 2147483647.0)
+    if (!(r <= 2147483647.0))
         throw EvalInvalidOperation();
     return int32_t(r);
 }

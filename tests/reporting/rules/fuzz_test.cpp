@@ -107,6 +107,17 @@ TEST(EvaluatorFuzz, HostileTexts)
         exercise(ev, t);
         exercise(*report, t);
     }
+    // Deep texts that evaluate themselves.
+    ev.addvariable("deep", EvalValue::wideText(QString(150, '(') + "EvalText(v.deep)" + QString(150, ')')));
+    exercise(ev, "EvalText(v.deep)");
+    exercise(*report, "EvalText(v.deep)");
+    for (const char *odd : {"FormatStr('0.0E+00', 1e308 * 10)", "DaysBetween(FloatToDateTime(1e308 * 10), Today)",
+                            "FormatNum('#,##0.00', 1e300)", "Int(1e300)", "RoundToInteger(1e300)", "NumToText(1e300)",
+                            "MonthName(1e300)", "Round(1e300, 0.0001)", "DateTimeToString('', FloatToDateTime(1e300))",
+                            "DayOfWeek(FloatToDateTime(-1e300))", "Left('abc', 99999999999)"}) {
+        SCOPED_TRACE(odd);
+        exercise(ev, odd);
+    }
     ev.setexpression(longVarSum);
     ev.evaluate();
     EXPECT_EQ(rulestest::describe(ev.evalresult()), rulestest::describe(EvalValue::integer(20001)));
