@@ -219,10 +219,23 @@ EvalValue tkelvocustomevaluator::evaluateexpression(const QString &text)
     std::unique_ptr<tkelvoevaluator> nested(tkelvoevaluator::createnested(nullptr));
     nested->m_table = m_table;
     nested->m_datasource = m_datasource;
+    // Texts evaluated from texts (report cells, EvalText in rules) are
+    // compiled once per text and kept while the table and list stay.
+    if (m_nestedgeneration != m_table->generation() || m_nesteddatasource != m_datasource.data()
+        || m_nestedcache.size() > 256) {
+        m_nestedcache.clear();
+        m_nestedgeneration = m_table->generation();
+        m_nesteddatasource = m_datasource.data();
+    }
+    std::shared_ptr<EvalProgram> &cached = m_nestedcache[text];
+    if (!cached)
+        cached = EvalProgram::compile(nested.get(), text, false);
+    nested->m_expression = text;
+    nested->m_program = cached;
+    nested->m_programGeneration = m_table->generation();
     ++g_nesting;
     EvalValue result;
     try {
-        nested->setexpression(text);
         nested->evaluate();
         result = nested->m_evalresult;
     } catch (const std::exception &) {

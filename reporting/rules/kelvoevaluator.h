@@ -111,6 +111,9 @@ private:
     int m_programGeneration = -1;
     bool m_programstale = false;
     QHash<QString, tevalidentifier *> m_setcache;  // setvariable's names as given
+    QHash<QString, std::shared_ptr<EvalProgram>> m_nestedcache;
+    int m_nestedgeneration = -1;
+    const tkelvodatasources *m_nesteddatasource = nullptr;
     tkelvocustomevaluator *m_nestedparent = nullptr;
 };
 

@@ -361,7 +361,15 @@ TEST(EvaluatorComponent, ModesAndNesting)
     plain.evaluate();
     EXPECT_EQ(describe(plain.evalresult()), describe(EvalValue::integer(42)));
     EXPECT_EQ(plain.expression(), "EvalText(v.inner) + 0");
-    EXPECT_EQ(describe(plain.evaluateexpression("v.n + 1")), describe(EvalValue::integer(22)));
+    // The same text again, with new values and a variable declared since.
+    plain.setvariable("n", EvalValue::integer(5));
+    plain.evaluate();
+    EXPECT_EQ(describe(plain.evalresult()), describe(EvalValue::integer(10)));
+    plain.setvariable("inner", EvalValue::text("v.n * v.m"));
+    plain.addvariable("m", EvalValue::integer(3));
+    plain.evaluate();
+    EXPECT_EQ(describe(plain.evalresult()), describe(EvalValue::integer(15)));
+    EXPECT_EQ(describe(plain.evaluateexpression("v.n + 1")), describe(EvalValue::integer(6)));
     EXPECT_EQ(plain.expression(), "v.n + 1");
     // A text that evaluates itself ends quietly.
     plain.addvariable("self", EvalValue::text("EvalText(v.self)"));
