@@ -15,60 +15,79 @@ namespace {
 // A price rule: quantity times price, less a discount, plus tax.
 const char *const kRule = "(qty * price - qty * price * disc / 100) * (1 + tax / 100) - 2.5";
 
-// Variables set through the identifier addvariable returned.
-void BM_Evaluator(benchmark::State &state)
-{
+// The rule on our evaluator, its variables declared once.
+struct OurRule {
     rules::tkelvoevaluator ev;
-    rules::tidenvariable *qty = ev.addvariable("qty", rules::EvalValue::real(0));
-    ev.addvariable("price", rules::EvalValue::real(12.5));
-    ev.addvariable("disc", rules::EvalValue::real(10));
-    ev.addvariable("tax", rules::EvalValue::real(11));
-    ev.setexpression(kRule);
-    double q = 0, sum = 0;
-    for (auto _ : state) {
+    rules::tidenvariable *qty;
+    OurRule()
+    {
+        qty = ev.addvariable("qty", rules::EvalValue::real(0));
+        ev.addvariable("price", rules::EvalValue::real(12.5));
+        ev.addvariable("disc", rules::EvalValue::real(10));
+        ev.addvariable("tax", rules::EvalValue::real(11));
+        ev.setexpression(kRule);
+    }
+    // Variables set through the identifier that addvariable returned.
+    double run(double q)
+    {
         qty->setvalue(rules::EvalValue::real(q));
         ev.evaluate();
-        sum += ev.evalresult().rawDouble();
-        q += 1;
+        return ev.evalresult().rawDouble();
     }
+    // Variables set by name, as most business-rule holders do.
+    double runByName(const QString &name, double q)
+    {
+        ev.setvariable(name, rules::EvalValue::real(q));
+        ev.evaluate();
+        return ev.evalresult().rawDouble();
+    }
+};
+
+struct MuRule {
+    double qty = 0, price = 12.5, disc = 10, tax = 11;
+    mu::Parser p;
+    MuRule()
+    {
+        p.DefineVar("qty", &qty);
+        p.DefineVar("price", &price);
+        p.DefineVar("disc", &disc);
+        p.DefineVar("tax", &tax);
+        p.SetExpr(kRule);
+    }
+    double run(double q)
+    {
+        qty = q;
+        return p.Eval();
+    }
+};
+
+void BM_Evaluator(benchmark::State &state)
+{
+    OurRule rule;
+    double q = 0, sum = 0;
+    for (auto _ : state)
+        sum += rule.run(q++);
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Evaluator);
 
-// Variables set by name, as the business-rule holders do.
 void BM_EvaluatorSetVariable(benchmark::State &state)
 {
-    rules::tkelvoevaluator ev;
-    ev.addvariable("qty", rules::EvalValue::real(0));
-    ev.addvariable("price", rules::EvalValue::real(12.5));
-    ev.addvariable("disc", rules::EvalValue::real(10));
-    ev.addvariable("tax", rules::EvalValue::real(11));
-    ev.setexpression(kRule);
+    OurRule rule;
+    const QString name = QStringLiteral("qty");
     double q = 0, sum = 0;
-    for (auto _ : state) {
-        ev.setvariable("qty", rules::EvalValue::real(q));
-        ev.evaluate();
-        sum += ev.evalresult().rawDouble();
-        q += 1;
-    }
+    for (auto _ : state)
+        sum += rule.runByName(name, q++);
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_EvaluatorSetVariable);
 
 void BM_MuParser(benchmark::State &state)
 {
-    double qty = 0, price = 12.5, disc = 10, tax = 11;
-    mu::Parser p;
-    p.DefineVar("qty", &qty);
-    p.DefineVar("price", &price);
-    p.DefineVar("disc", &disc);
-    p.DefineVar("tax", &tax);
-    p.SetExpr(kRule);
-    double sum = 0;
-    for (auto _ : state) {
-        sum += p.Eval();
-        qty += 1;
-    }
+    MuRule rule;
+    double q = 0, sum = 0;
+    for (auto _ : state)
+        sum += rule.run(q++);
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_MuParser);
@@ -84,36 +103,19 @@ double nsPerCall(F &&f, int n)
 
 void printRatio()
 {
-    rules::tkelvoevaluator ev;
-    rules::tidenvariable *var = ev.addvariable("qty", rules::EvalValue::real(0));
-    ev.addvariable("price", rules::EvalValue::real(12.5));
-    ev.addvariable("disc", rules::EvalValue::real(10));
-    ev.addvariable("tax", rules::EvalValue::real(11));
-    ev.setexpression(kRule);
-    double qty = 0, price = 12.5, disc = 10, tax = 11, a = 0, b = 0;
-    mu::Parser p;
-    p.DefineVar("qty", &qty);
-    p.DefineVar("price", &price);
-    p.DefineVar("disc", &disc);
-    p.DefineVar("tax", &tax);
-    p.SetExpr(kRule);
+    OurRule ours;
+    MuRule theirs;
+    double a = 0, b = 0;
     // Alternating rounds, the best of each, so that a busy machine does not
     // favour either side.
     const int n = 400000;
-    double ours = 1e30, theirs = 1e30;
+    double ourNs = 1e30, theirNs = 1e30;
     for (int round = 0; round < 5; ++round) {
-        ours = std::min(ours, nsPerCall([&](int i) {
-            var->setvalue(rules::EvalValue::real(i));
-            ev.evaluate();
-            a += ev.evalresult().rawDouble();
-        }, n));
-        theirs = std::min(theirs, nsPerCall([&](int i) {
-            qty = i;
-            b += p.Eval();
-        }, n));
+        ourNs = std::min(ourNs, nsPerCall([&](int i) { a += ours.run(i); }, n));
+        theirNs = std::min(theirNs, nsPerCall([&](int i) { b += theirs.run(i); }, n));
     }
     std::printf("evaluator %.1f ns, muparser %.1f ns per evaluation; evaluator/muparser time ratio %.2f (results %s)\n",
-                ours, theirs, ours / theirs, a == b ? "equal" : "DIFFER");
+                ourNs, theirNs, ourNs / theirNs, a == b ? "equal" : "DIFFER");
 }
 
 }  // namespace

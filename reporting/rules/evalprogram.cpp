@@ -97,6 +97,7 @@ struct EvalArithCode {
     std::vector<Instr> code;
     std::vector<tidenvariable *> vars;
     int depth = 0, maxDepth = 0, ops = 0;
+    bool usable = true;
 
     void constant(double k) { code.push_back({Const, 0, k}); grow(1); }
     void variable(tidenvariable *v)
@@ -121,6 +122,8 @@ struct EvalArithCode {
             code.pop_back();
             const int base = last.code == Const ? AddK : AddV;
             last.code = Code(base + (c - Add));
+            if (last.code == DivK && last.k == 0)
+                usable = false;  // x / 0 gives the integer 0, which double code can't
             code.push_back(last);
             return;
         }
@@ -145,7 +148,7 @@ public:
     FastArithNode(EvalArithCode code, EvalNodePtr tree) : m_code(std::move(code)), m_tree(std::move(tree)) {}
     void eval(EvalRun &run, EvalValue &out) const override
     {
-        double vals[kArithStack];
+        double vals[kArithStack + 1];
         const size_t nv = m_code.vars.size();
         double varVals[kArithStack];
         for (size_t i = 0; i < nv; ++i) {
@@ -155,40 +158,37 @@ public:
             v->evaluator = run.ev;
             varVals[i] = v->value.rawDouble();
         }
+        // The top of the stack stays in acc; vals holds what lies below.
         int sp = 0;
+        double acc = 0;
         for (const EvalArithCode::Instr &in : m_code.code) {
             switch (in.code) {
-            case EvalArithCode::Const: vals[sp++] = in.k; break;
-            case EvalArithCode::Var: vals[sp++] = varVals[in.index]; break;
-            case EvalArithCode::Add: --sp; vals[sp - 1] += vals[sp]; break;
-            case EvalArithCode::Sub: --sp; vals[sp - 1] -= vals[sp]; break;
-            case EvalArithCode::Mul: --sp; vals[sp - 1] *= vals[sp]; break;
+            case EvalArithCode::Const: vals[sp++] = acc; acc = in.k; break;
+            case EvalArithCode::Var: vals[sp++] = acc; acc = varVals[in.index]; break;
+            case EvalArithCode::Add: acc = vals[--sp] + acc; break;
+            case EvalArithCode::Sub: acc = vals[--sp] - acc; break;
+            case EvalArithCode::Mul: acc = vals[--sp] * acc; break;
             case EvalArithCode::Div:
-                --sp;
-                if (vals[sp] == 0)
+                if (acc == 0)
                     return m_tree->eval(run, out);
-                vals[sp - 1] /= vals[sp];
+                acc = vals[--sp] / acc;
                 break;
-            case EvalArithCode::Neg: vals[sp - 1] = -vals[sp - 1]; break;
-            case EvalArithCode::AddK: vals[sp - 1] += in.k; break;
-            case EvalArithCode::SubK: vals[sp - 1] -= in.k; break;
-            case EvalArithCode::MulK: vals[sp - 1] *= in.k; break;
-            case EvalArithCode::DivK:
-                if (in.k == 0)
-                    return m_tree->eval(run, out);
-                vals[sp - 1] /= in.k;
-                break;
-            case EvalArithCode::AddV: vals[sp - 1] += varVals[in.index]; break;
-            case EvalArithCode::SubV: vals[sp - 1] -= varVals[in.index]; break;
-            case EvalArithCode::MulV: vals[sp - 1] *= varVals[in.index]; break;
+            case EvalArithCode::Neg: acc = -acc; break;
+            case EvalArithCode::AddK: acc += in.k; break;
+            case EvalArithCode::SubK: acc -= in.k; break;
+            case EvalArithCode::MulK: acc *= in.k; break;
+            case EvalArithCode::DivK: acc /= in.k; break;  // never 0: see EvalArithCode::op
+            case EvalArithCode::AddV: acc += varVals[in.index]; break;
+            case EvalArithCode::SubV: acc -= varVals[in.index]; break;
+            case EvalArithCode::MulV: acc *= varVals[in.index]; break;
             case EvalArithCode::DivV:
                 if (varVals[in.index] == 0)
                     return m_tree->eval(run, out);
-                vals[sp - 1] /= varVals[in.index];
+                acc /= varVals[in.index];
                 break;
             }
         }
-        out.setReal(vals[0]);
+        out.setReal(acc);
     }
     void check(EvalRun &run) const override { m_tree->check(run); }
 
@@ -202,7 +202,7 @@ void optimize(EvalNodePtr &slot)
     if (!slot)
         return;
     EvalArithCode c;
-    if (slot->emitArith(c) && c.ops > 0 && !c.vars.empty() && c.maxDepth <= kArithStack
+    if (slot->emitArith(c) && c.usable && c.ops > 0 && !c.vars.empty() && c.maxDepth <= kArithStack
         && c.vars.size() <= size_t(kArithStack)) {
         slot = std::make_unique<FastArithNode>(std::move(c), std::move(slot));
         return;

@@ -127,17 +127,22 @@ EvalDataSource *tkelvodatasources::entryFor(const QString &datasourceName, bool 
     return nullptr;
 }
 
+EvalDataset *tkelvodatasources::recordsFor(const QString &datasourceName) const
+{
+    EvalDataSource *s = entryFor(datasourceName, true);
+    if (!s || s->dataset()->recordCount() == 0)
+        return nullptr;
+    return s->dataset();
+}
+
 void tkelvodatasources::lookupsourcefield(const QString &datasourceName, const QString &keyField, EvalValue &result,
                                           const QString &returnField, const EvalValue &keyValues)
 {
     result = EvalValue();
-    EvalDataSource *s = entryFor(datasourceName, true);
-    if (!s)
+    EvalDataset *ds = recordsFor(datasourceName);
+    if (!ds)
         return;
-    EvalDataset *ds = s->dataset();
     const int n = ds->recordCount();
-    if (n == 0)
-        return;
     const int key = ds->fieldIndex(keyField);
     if (key < 0)
         fieldnotfound(keyField);
@@ -156,13 +161,10 @@ void tkelvodatasources::lookupsourcefield(const QString &datasourceName, const Q
 void tkelvodatasources::sumsourcefield(const QString &datasourceName, const QString &fieldName, EvalValue &result)
 {
     result = EvalValue();
-    EvalDataSource *s = entryFor(datasourceName, true);
-    if (!s)
+    EvalDataset *ds = recordsFor(datasourceName);
+    if (!ds)
         return;
-    EvalDataset *ds = s->dataset();
     const int n = ds->recordCount();
-    if (n == 0)
-        return;
     const int f = ds->fieldIndex(fieldName);
     if (f < 0)
         fieldnotfound(fieldName);

@@ -93,6 +93,8 @@ public:
 
 private:
     EvalDataSource *entryFor(const QString &datasourceName, bool firstWhenEmpty) const;
+    // The dataset of that entry when it holds records.
+    EvalDataset *recordsFor(const QString &datasourceName) const;
 
     std::vector<tdatasourceitem> m_items;
     tidenfield m_fieldidentifier;

@@ -18,6 +18,19 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isNameChar(char c) { return isNameStart(c) || isDigit(c) || c == '.'; }
 bool isOperatorByte(char c) { return c != 0 && std::strchr("()*+,-/:;<=>", c) != nullptr; }
+
+// A character-code part "#" digits at p (no digits give 0); p moves behind it.
+long charcode(const char *buffer, int &p)
+{
+    ++p;
+    long code = 0;
+    while (isDigit(buffer[p])) {
+        if (code < 1000000)
+            code = code * 10 + (buffer[p] - '0');
+        ++p;
+    }
+    return code;
+}
 }  // namespace
 
 tmseevalparser::tmseevalparser() { m_buffer[0] = 0; }
@@ -98,13 +111,7 @@ void tmseevalparser::scanstring()
     bool wide = false;
     for (;;) {
         if (m_buffer[p] == '#') {
-            ++p;
-            long code = 0;
-            while (isDigit(m_buffer[p])) {
-                if (code < 1000000)
-                    code = code * 10 + (m_buffer[p] - '0');
-                ++p;
-            }
+            const long code = charcode(m_buffer, p);
             if (code >= 128)
                 wide = true;
         } else if (m_buffer[p] == '\'') {
@@ -136,13 +143,7 @@ void tmseevalparser::scanstring()
         int out = m_srcptr;
         while (p < end) {
             if (m_buffer[p] == '#') {
-                ++p;
-                long code = 0;
-                while (isDigit(m_buffer[p])) {
-                    if (code < 1000000)
-                        code = code * 10 + (m_buffer[p] - '0');
-                    ++p;
-                }
+                const long code = charcode(m_buffer, p);
                 m_buffer[out++] = char(code);
             } else {
                 ++p;  // opening apostrophe
@@ -166,13 +167,7 @@ void tmseevalparser::scanstring()
         m_wide.clear();
         while (p < end) {
             if (m_buffer[p] == '#') {
-                ++p;
-                long code = 0;
-                while (isDigit(m_buffer[p])) {
-                    if (code < 1000000)
-                        code = code * 10 + (m_buffer[p] - '0');
-                    ++p;
-                }
+                const long code = charcode(m_buffer, p);
                 m_wide += QChar(char16_t(code & 0xffff));
             } else {
                 ++p;

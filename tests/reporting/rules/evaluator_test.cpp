@@ -498,3 +498,50 @@ TEST(EvalIdentifiers, Refusals)
     EXPECT_EQ(describe(field.getvalue()), describe(EvalValue::null()));
     EXPECT_EQ(field.gethelp(), "Database field");
 }
+
+// Pure arithmetic on double variables runs as double code; it must give
+// exactly what the operators give (variables with a getter take the tree).
+TEST(EvaluatorComponent, DoubleCodeMatchesOperators)
+{
+    const char *const exprs[] = {
+        "v.a * v.b - v.a * v.b * v.c / 100",
+        "(v.a + 1) * (1 + v.c / 100) - 2.5",
+        "-v.a - -v.b",
+        "v.a / v.z",
+        "v.a / 0 + v.b",
+        "v.a / (v.b - v.b)",
+        "v.a * 3 / v.b - 7 + v.c * v.c",
+        "1 - v.a",
+        "2 / v.b",
+        "v.a / v.b / v.c",
+        "((v.a))",
+    };
+    const double a = 12.5, b = -3.25, c = 7, z = 0;
+    tkelvoevaluator fast, tree;
+    for (auto *ev : {&fast, &tree}) {
+        const bool getters = ev == &tree;
+        auto var = [&](const char *name, double v) {
+            ev->addvariable(name, EvalValue::real(v),
+                            getters ? tidenvariable::Getter([v] { return EvalValue::real(v); }) : tidenvariable::Getter());
+        };
+        var("a", a);
+        var("b", b);
+        var("c", c);
+        var("z", z);
+    }
+    for (const char *e : exprs) {
+        SCOPED_TRACE(e);
+        fast.setexpression(e);
+        tree.setexpression(e);
+        fast.evaluate();
+        tree.evaluate();
+        EXPECT_EQ(describe(fast.evalresult()), describe(tree.evalresult()));
+    }
+    // A variable that changes kind takes the tree again.
+    fast.setexpression("v.a * 2");
+    fast.setvariable("a", EvalValue::integer(4));
+    fast.evaluate();
+    EXPECT_EQ(describe(fast.evalresult()), describe(EvalValue::integer(8)));
+    fast.setvariable("a", EvalValue::text("x"));
+    EXPECT_THROW(fast.evaluate(), EvalError);
+}
