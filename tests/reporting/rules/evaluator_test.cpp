@@ -214,6 +214,8 @@ TEST(Evaluator, ComposedErrors)
     }
     EXPECT_EQ(evalError("1+abc"), "Unknown identifier: abc 'abc'\r\ntoken: abc\r\nline: 1\r\nposition: 2\r\n"
                                   "expression: 1+abc");
+    // Positions count the bytes of the UTF-8 text.
+    EXPECT_TRUE(evalError("'\xc3\xa9' + abc").contains("\r\nposition: 7\r\n"));
     tkelvoevaluator ev;
     ev.setexpression("1 + foo");
     EXPECT_THROW(ev.evaluate(), EvalError);
