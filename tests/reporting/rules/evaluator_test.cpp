@@ -451,6 +451,21 @@ TEST(Datasources, FieldsLookupAndSum)
     EXPECT_EQ(evalErrorWith(ev, "sales.nosuch").section("\r\n", 0, 0), "Syntax error");
     EXPECT_EQ(evalErrorWith(ev, "nosuch").section("\r\n", 0, 0), "Unknown identifier: nosuch 'nosuch'");
 
+    EXPECT_EQ(list.findsourcedatasource("SALES"), &sales);
+    EXPECT_EQ(list.findsourcedatasource("nosuch"), nullptr);
+    EvalDataset *ds = nullptr;
+    int field = -1;
+    ASSERT_TRUE(list.getfield("second", "AMOUNT", ds, field));
+    EXPECT_EQ(ds, static_cast<EvalDataset *>(&second));
+    EXPECT_EQ(field, 0);
+    EXPECT_FALSE(list.getfield("nosuch", "amount", ds, field));
+    try {
+        list.getfield("sales", "nosuch", ds, field);
+        FAIL();
+    } catch (const EvalDataError &e) {
+        EXPECT_EQ(e.message(), "Field not found : 'nosuch'");
+    }
+
     QStringList fields;
     list.listsourcefields(fields);
     EXPECT_EQ(fields.join(',').toStdString(), "Sales.id,Sales.amount,Sales.name,second.amount,empty.amount");
