@@ -1,0 +1,564 @@
+// Values, lexer, evaluator, variables and datasources of the expression
+// language.
+#include "reporting/rules/kelvodatasources.h"
+#include "reporting/rules/kelvoengtexts.h"
+#include "reporting/rules/kelvoevaluator.h"
+#include "reporting/rules/kelvoevaluatorparser.h"
+#include "tests/reporting/rules/rulestestutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace rules;
+using namespace rulestest;
+
+TEST(EvalValues, OperatorRules)
+{
+    const EvalValue wide10 = EvalValue::wideText("10");
+    const struct {
+        const char *name;
+        EvalValue got;
+        EvalValue want;
+    } cases[] = {
+        {"Null + 5", varadd(EvalValue::null(), EvalValue::integer(5)), EvalValue::integer(5)},
+        {"5 + Null", varadd(EvalValue::integer(5), EvalValue::null()), EvalValue::integer(5)},
+        {"Null - 5", varsub(EvalValue::null(), EvalValue::integer(5)), EvalValue::integer(-5)},
+        {"5 - Null", varsub(EvalValue::integer(5), EvalValue::null()), EvalValue::integer(5)},
+        {"Null * 5", varmul(EvalValue::null(), EvalValue::integer(5)), EvalValue::null()},
+        {"10 / 0", vardiv(EvalValue::integer(10), EvalValue::integer(0)), EvalValue::int32(0)},
+        {"10 / Empty", vardiv(EvalValue::integer(10), EvalValue()), EvalValue::int32(0)},
+        {"Empty / 10", vardiv(EvalValue(), EvalValue::integer(10)), EvalValue::int32(0)},
+        {"narrow '10' + 5", varadd(EvalValue::text("10"), EvalValue::integer(5)), EvalValue::real(15)},
+        {"wide '10' + 5", varadd(wide10, EvalValue::integer(5)), EvalValue::wideText("105")},
+        {"5 + wide '10'", varadd(EvalValue::integer(5), wide10), EvalValue::wideText("510")},
+        {"Empty + 1", varadd(EvalValue(), EvalValue::integer(1)), EvalValue()},
+        {"date + 1", varadd(EvalValue::date(100.25), EvalValue::integer(1)), EvalValue::date(101.25)},
+        {"date - date", varsub(EvalValue::date(100), EvalValue::date(90.5)), EvalValue::real(9.5)},
+        {"True + True", varadd(EvalValue::boolean(true), EvalValue::boolean(true)), EvalValue::real(-2)},
+        {"7 / 2", vardiv(EvalValue::integer(7), EvalValue::integer(2)), EvalValue::real(3.5)},
+        {"'a' + 'b'", varadd(EvalValue::text("a"), EvalValue::text("b")), EvalValue::text("ab")},
+        {"Null and False", varand(EvalValue::null(), EvalValue::boolean(false)), EvalValue::boolean(false)},
+        {"True or Null", varor(EvalValue::boolean(true), EvalValue::null()), EvalValue::boolean(true)},
+        {"Null and True", varand(EvalValue::null(), EvalValue::boolean(true)), EvalValue::null()},
+        {"6 and 3 (bitwise)", varand(EvalValue::integer(6), EvalValue::integer(3)), EvalValue::integer(2)},
+        {"Null = Null", vareq(EvalValue::null(), EvalValue::null()), EvalValue::boolean(true)},
+        {"Null = 0", vareq(EvalValue::null(), EvalValue::integer(0)), EvalValue::boolean(false)},
+        {"Empty < 0", varlt(EvalValue(), EvalValue::integer(-5)), EvalValue::boolean(true)},
+        {"Empty = Empty", vareq(EvalValue(), EvalValue()), EvalValue::boolean(true)},
+        {"date = text date", vareq(EvalValue::date(45366), EvalValue::text("15-03-2024")), EvalValue::boolean(true)},
+        {"date <> Null", varne(EvalValue::date(45366), EvalValue::null()), EvalValue::boolean(true)},
+        {"'True' = True as texts", vareq(EvalValue::text("True"), EvalValue::boolean(true)), EvalValue::boolean(true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(c.got), describe(c.want));
+    }
+    EXPECT_THROW(varadd(EvalValue::text("abc"), EvalValue::integer(5)), EvalConversionError);
+    EXPECT_EQ(describe(vardiv(EvalValue::boolean(true), EvalValue::boolean(true))), describe(EvalValue::boolean(true)))
+        << "a failing division leaves the dividend";
+}
+
+TEST(EvalValues, TestsAndDisplay)
+{
+    EXPECT_TRUE(isnumericvalue(EvalValue::boolean(false)));
+    EXPECT_FALSE(isnumericvalue(EvalValue::boolean(true)));
+    EXPECT_TRUE(isnumericvalue(EvalValue::text("0")));
+    EXPECT_FALSE(isnumericvalue(EvalValue::text("1")));
+    EXPECT_THROW(isnumericvalue(EvalValue::text("x")), EvalConversionError);
+    EXPECT_FALSE(isnumericvalue(EvalValue()));
+    EXPECT_FALSE(isnumericvalue(EvalValue::null()));
+    EXPECT_TRUE(isnumericvalue(EvalValue::currency(2.5)));
+    EXPECT_FALSE(isnumericvalue(EvalValue::uint64(3)));
+    EXPECT_TRUE(isintegervalue(EvalValue::integer(3)));
+    EXPECT_FALSE(isintegervalue(EvalValue::real(3)));
+    EXPECT_EQ(vartotext(EvalValue::date(45366.5)), "15-3-24");
+    EXPECT_EQ(vartotext(EvalValue::null()), "");
+    EXPECT_EQ(vartotext(EvalValue::real(0.1)), "0.1");
+    EXPECT_EQ(vartotext(EvalValue::real(1e20)), "1E20");
+    EXPECT_EQ(vartotext(EvalValue::currency(12.5)), "12.5");
+}
+
+TEST(EvalLexer, Tokens)
+{
+    const struct {
+        const char *text;
+        const char *tokens;  // kind:text pairs separated by blanks
+    } cases[] = {
+        {"a<>b", "1:a 5:<> 1:b"},
+        {"a><b", "1:a 5:>< 1:b"},
+        {"a!=b", "1:a 1:! 5:= 1:b"},
+        {"AND And and", "5:AND 5:And 5:and"},
+        {"[net price]", "1:net_price"},
+        {"12 12.5 12d $1F", "3:12 4:12.5 4:12d 3:$1F"},
+        {"'abc''d'", "2:abc'd"},
+        {"'x'#65", "2:xA"},
+        {"1e-5", "4:1e 5:- 3:5"},
+        {"v.total+sales.qty", "1:v.total 5:+ 1:sales.qty"},
+        {"x:=1", "1:x 5::= 3:1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        tmseevalparser lex;
+        lex.settext(c.text);
+        QStringList got;
+        while (lex.token() != tmseevalparser::to_eof) {
+            got << QString::number(lex.token()) + ':' + lex.tokentext().replace(' ', '_');
+            lex.nexttoken();
+        }
+        EXPECT_EQ(got.join(' ').toStdString(), c.tokens);
+    }
+    tmseevalparser lex;
+    lex.settext("$1F");
+    EXPECT_EQ(lex.tokenint(), 31);
+    lex.settext("12.5");
+    EXPECT_EQ(lex.tokenfloat(), 12.5);
+    lex.settext("'x'#8364");
+    EXPECT_EQ(lex.token(), tmseevalparser::to_widestring);
+    EXPECT_EQ(lex.tokenwidestring(), QString("x") + QChar(0x20AC));
+}
+
+TEST(EvalLexer, LongTexts)
+{
+    const QByteArray noBreak(5000, 'a');
+    tmseevalparser lex;
+    try {
+        lex.settext(noBreak);
+        FAIL() << "no error";
+    } catch (const tevalexception &e) {
+        EXPECT_EQ(e.message(), "Line too long");
+    }
+    // A line feed every 100 bytes: read through completely.
+    QByteArray lines;
+    for (int i = 0; i < 60; ++i)
+        lines += "1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +\n";
+    lines += "1";
+    EXPECT_EQ(describe(evalOnce(QString::fromLatin1(lines))), describe(EvalValue::integer(60 * 24 + 1)));
+    const QString err = evalError(QString::fromLatin1(lines) + " + abc");
+    EXPECT_TRUE(err.contains("\r\nline: 61\r\n")) << err.toStdString();
+}
+
+TEST(Evaluator, Grammar)
+{
+    const struct {
+        const char *expr;
+        EvalValue want;
+    } cases[] = {
+        {"", EvalValue::boolean(true)},
+        {"   ", EvalValue::boolean(true)},
+        {"''", EvalValue::text("")},
+        {";", EvalValue::int32(1)},
+        {"1; 2; 3", EvalValue::integer(3)},
+        {";5", EvalValue::integer(5)},
+        {"5;", EvalValue::integer(5)},
+        {"2+3*4", EvalValue::integer(14)},
+        {"(2+3)*4", EvalValue::integer(20)},
+        {"-2*3", EvalValue::integer(-6)},
+        {"10-4-3", EvalValue::integer(3)},
+        {"12/4/3", EvalValue::real(1)},
+        {"1 2", EvalValue::integer(1)},
+        {"1+2)", EvalValue::integer(3)},
+        {"iif(1 > 2, 1/0, 7)", EvalValue::integer(7)},
+        {"iif(Null, 1, 2)", EvalValue::integer(2)},
+        {"Max(3, Max(1, 2))", EvalValue::real(3)},
+        {"Max(Max(1, 2), 3)", EvalValue::real(3)},
+        {"1 < 2 < 3", EvalValue::boolean(true)},
+        {"1 = 1 or 2 = 3 and 1 = 2", EvalValue::boolean(true)},
+        {"not 1 = 1", EvalValue::boolean(false)},
+        {"True [and] False", EvalValue::boolean(true)},
+        {"-Abs(3)", EvalValue::real(-3)},
+        {"'a' + 'b' = 'ab'", EvalValue::boolean(true)},
+        {"2.5e1", EvalValue::real(25)},
+        {"$10 + 1", EvalValue::integer(17)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(describe(evalOnce(c.expr)), describe(c.want));
+    }
+}
+
+TEST(Evaluator, ComposedErrors)
+{
+    const struct {
+        const char *expr;
+        const char *first;  // the first line of the report
+    } cases[] = {
+        {"1+abc", "Unknown identifier: abc 'abc'"},
+        {"abc", "Unknown identifier: abc 'abc'"},
+        {";;5", "Syntax error; ';'"},
+        {"1+", "Syntax error ''"},
+        {"x := 1", "Unknown identifier: x 'x'"},
+        {"1 := 1", "Left side can not be assigned::= ':='"},
+        {"iif(5, 1, 2)", "Type conversion error 'iif'"},
+        {"iif 1", "Parentesis error '('"},
+        {"iif(True 1, 2)", "Syntax error 'iif'"},
+        {"iif(True, 1, 2", "Parentesis error ')'"},
+        {"Abs(1, 2)", "Parentesis error ), ' ) ,'"},
+        {"Abs 1", "Parentesis error (1 ' ( 1'"},
+        {"Abs+1", "Parentesis error+ '(+'"},
+        {"Max(1 2)", "Syntax error2 '2'"},
+        {"(1+2", "Parentesis error ''"},
+        {"--1", "Syntax error- '-'"},
+        {"not iif(True, 1, 2)", "Syntax erroriif 'iif'"},
+        {"Left(Null, 2)", "Type conversion error 'Left'"},
+        {"Mod(True, 2)", "Type conversion error 'MOD'"},
+        {"Mod(1, 0)", "Division by zero"},
+        {"'abc' - 1", "Type conversion error"},
+        {"SQRT(-1)", "Invalid operation"},
+        {"1.2.3", "Type conversion error"},
+        {"CheckExpression('1 = 2', 'Too much')", "Too much"},
+        {"1 + [net", "Syntax error"},
+        {"1 + 'abc", "Syntax error ''"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(evalError(c.expr).section("\r\n", 0, 0).toStdString(), c.first);
+    }
+    EXPECT_EQ(evalError("1+abc"), "Unknown identifier: abc 'abc'\r\ntoken: abc\r\nline: 1\r\nposition: 2\r\n"
+                                  "expression: 1+abc");
+    // Positions count the bytes of the UTF-8 text.
+    EXPECT_TRUE(evalError("'\xc3\xa9' + abc").contains("\r\nposition: 7\r\n"));
+    tkelvoevaluator ev;
+    ev.setexpression("1 + foo");
+    EXPECT_THROW(ev.evaluate(), EvalError);
+    EXPECT_EQ(ev.lasterror(), "Unknown identifier: foo");
+    EXPECT_EQ(ev.errorposition(), 4);
+    EXPECT_EQ(ev.errorline(), 1);
+}
+
+TEST(Evaluator, FirstTokenFailurePassesThroughRaw)
+{
+    for (bool report : {false, true}) {
+        SCOPED_TRACE(report);
+        std::unique_ptr<tkelvoevaluator> ev(report ? tkelvoevaluator::createforreport(nullptr) : new tkelvoevaluator);
+        ev->setexpression("'abc");
+        try {
+            ev->evaluate();
+            FAIL() << "no error";
+        } catch (const tevalexception &e) {
+            EXPECT_EQ(e.message(), "Syntax error");
+        }
+    }
+}
+
+TEST(Evaluator, LazyIif)
+{
+    tkelvoevaluator ev;
+    int reads = 0;
+    ev.addvariable("flag", EvalValue::boolean(false));
+    ev.addvariable("x", EvalValue::integer(-4), [&] {
+        ++reads;
+        return EvalValue::integer(-4);
+    });
+    ev.setexpression("iif(v.flag, Abs(v.x) + Mod(1, 0), 0)");
+    ev.evaluate();
+    EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::integer(0)));
+    EXPECT_EQ(reads, 1) << "the skipped branch is checked, its variables read";
+    ev.setvariable("flag", EvalValue::boolean(true));
+    EXPECT_THROW(ev.evaluate(), EvalError) << "Mod(1, 0) fails only when its branch is taken";
+    EXPECT_EQ(ev.lasterror(), "Division by zero");
+    EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::integer(0))) << "the result stays as it was";
+}
+
+TEST(Evaluator, NonRaisingNeverFails)
+{
+    std::unique_ptr<tkelvoevaluator> ev(tkelvoevaluator::createforreport(nullptr));
+    for (const char *expr : {"1+", "x := 1", "Abs(", "iif(5, 1, 2)", "1/0 + Mod(1, 0)", "PageNumber + "}) {
+        SCOPED_TRACE(expr);
+        ev->setexpression(expr);
+        EXPECT_NO_THROW(ev->evaluate());
+        EXPECT_NO_THROW(ev->checksyntax());
+        EXPECT_EQ(describe(ev->evalresult()), describe(EvalValue::boolean(true)));
+    }
+    ev->setexpression("1 + 2 + abc");
+    ev->evaluate();
+    EXPECT_EQ(describe(ev->evalresult()), describe(EvalValue::integer(3))) << "the value computed so far";
+}
+
+TEST(Evaluator, SyntaxCheck)
+{
+    tkelvoevaluator ev;
+    ev.setexpression("'' + 1");
+    ev.checksyntax();
+    EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::boolean(true)));
+    ev.setexpression("Abs(1, 2)");
+    EXPECT_THROW(ev.checksyntax(), EvalError);
+    EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::boolean(false)));
+    ev.setexpression("iif(True, 1, unknownname)");
+    EXPECT_THROW(ev.checksyntax(), EvalError);
+    ev.setexpression("1/0 + Mod(1, 0)");
+    ev.checksyntax();
+    EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::boolean(true))) << "nothing is computed";
+}
+
+TEST(EvaluatorComponent, Variables)
+{
+    tkelvoevaluator ev;
+    tidenvariable *a = ev.addvariable("ProductGroup", EvalValue::text("A"), {}, "group");
+    tidenvariable *b = ev.addvariable("ProductGroup", EvalValue::text("B"));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->description, "group");
+    const int count = ev.identifiers().count();
+    ev.addvariable("productgroup", EvalValue::text("C"));
+    EXPECT_EQ(ev.identifiers().count(), count);
+    ev.setvariable("PRODUCTGROUP", EvalValue::text("D"));
+    for (const char *expr : {"v.ProductGroup", "v.productgroup", "productgroup"}) {
+        SCOPED_TRACE(expr);
+        ev.setexpression(expr);
+        ev.evaluate();
+        EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::text("D")));
+    }
+    ev.addvariable("Round", EvalValue::integer(5));
+    ev.setexpression("v.Round + 1");
+    ev.evaluate();
+    EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::integer(6)));
+    ev.setexpression("Round + 1");
+    EXPECT_THROW(ev.evaluate(), EvalError) << "the built-in shadows the variable";
+    ev.addvariable("Product.Group", EvalValue::integer(9));
+    ev.setexpression("v.Product.Group");
+    ev.evaluate();
+    EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::integer(9)));
+    try {
+        ev.setvariable("Missing", EvalValue::integer(1));
+        FAIL();
+    } catch (const EvalError &e) {
+        EXPECT_EQ(e.message(), "Missing not found!");
+    }
+}
+
+TEST(EvaluatorComponent, CompiledOnceEvaluatedMany)
+{
+    tkelvoevaluator ev;
+    ev.addvariable("qty", EvalValue::integer(0));
+    ev.addvariable("price", EvalValue::real(0));
+    ev.setexpression("v.qty * v.price - iif(v.qty >= 10, 5, 0)");
+    for (int q = 0; q < 20; ++q) {
+        ev.setvariable("qty", EvalValue::integer(q));
+        ev.setvariable("price", EvalValue::real(2.5));
+        ev.evaluate();
+        EXPECT_DOUBLE_EQ(ev.evalresult().toDouble(), q * 2.5 - (q >= 10 ? 5 : 0));
+    }
+    // A variable declared after the formula was set is still found.
+    ev.setexpression("v.late + 1");
+    ev.addvariable("late", EvalValue::integer(41));
+    ev.evaluate();
+    EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::integer(42)));
+}
+
+TEST(EvaluatorComponent, ModesAndNesting)
+{
+    std::unique_ptr<tkelvoevaluator> report(tkelvoevaluator::createforreport(nullptr));
+    EXPECT_TRUE(report->withreport());
+    tkelvoevaluator plain;
+    EXPECT_FALSE(plain.withreport());
+    EXPECT_EQ(plain.identifiers().count(), 56);
+    EXPECT_EQ(evalError("PageNumber").section("\r\n", 0, 0), "Unknown identifier: PageNumber 'PageNumber'");
+
+    EXPECT_EQ(describe(evalexpressiononce("2*(3+4)")), describe(EvalValue::integer(14)));
+    EXPECT_THROW(evalexpressiononce("v.x"), EvalError);
+
+    // A text evaluated during an evaluation uses a nested evaluator and
+    // leaves the running one alone.
+    plain.addvariable("inner", EvalValue::text("v.n * 2"));
+    plain.addvariable("n", EvalValue::integer(21));
+    plain.setexpression("EvalText(v.inner) + 0");
+    plain.evaluate();
+    EXPECT_EQ(describe(plain.evalresult()), describe(EvalValue::integer(42)));
+    EXPECT_EQ(plain.expression(), "EvalText(v.inner) + 0");
+    // The same text again, with new values and a variable declared since.
+    plain.setvariable("n", EvalValue::integer(5));
+    plain.evaluate();
+    EXPECT_EQ(describe(plain.evalresult()), describe(EvalValue::integer(10)));
+    plain.setvariable("inner", EvalValue::text("v.n * v.m"));
+    plain.addvariable("m", EvalValue::integer(3));
+    plain.evaluate();
+    EXPECT_EQ(describe(plain.evalresult()), describe(EvalValue::integer(15)));
+    EXPECT_EQ(describe(plain.evaluateexpression("v.n + 1")), describe(EvalValue::integer(6)));
+    EXPECT_EQ(plain.expression(), "v.n + 1");
+    // A text that evaluates itself ends quietly.
+    plain.addvariable("self", EvalValue::text("EvalText(v.self)"));
+    plain.setexpression("EvalText(v.self)");
+    EXPECT_NO_THROW(plain.evaluate());
+}
+
+namespace {
+class ExpressionSetter : public tidenfunction
+{
+public:
+    explicit ExpressionSetter(tkelvocustomevaluator *o) : tidenfunction(o, "Setter", 0, "Setter") {}
+    EvalValue getvalue() override
+    {
+        evaluator->setexpression("1");
+        return EvalValue::integer(0);
+    }
+};
+}  // namespace
+
+TEST(EvaluatorComponent, ExpressionRefusedWhileBusy)
+{
+    tkelvocustomevaluator::setreportelementfactory([](tkelvocustomevaluator *owner, auto &list) {
+        list.emplace_back("Setter", std::make_unique<ExpressionSetter>(owner));
+    });
+    std::unique_ptr<tkelvoevaluator> report(tkelvoevaluator::createforreport(nullptr));
+    tkelvocustomevaluator::setreportelementfactory(nullptr);
+    report->setexpression("Setter + 5");
+    report->evaluate();
+    EXPECT_EQ(describe(report->evalresult()), describe(EvalValue::integer(5))) << "the write is ignored";
+    EXPECT_EQ(report->expression(), "Setter + 5");
+}
+
+TEST(Datasources, FieldsLookupAndSum)
+{
+    MemoryDataSource sales("Sales", {"id", "amount", "name"},
+                           {{EvalValue::integer(1), EvalValue::real(10), EvalValue::text("ann")},
+                            {EvalValue::integer(2), EvalValue::real(20), EvalValue::text("bob")},
+                            {EvalValue::integer(3), EvalValue::null(), EvalValue::text("cy")}});
+    MemoryDataSource second("second", {"amount"}, {{EvalValue::real(7)}});
+    MemoryDataSource empty("empty", {"amount"}, {});
+    tkelvodatasources list;
+    list.setdatasources({&sales, &second, &empty});
+    tkelvoevaluator ev;
+    ev.setdatasource(&list);
+    sales.current = 1;
+    const struct {
+        const char *expr;
+        EvalValue want;
+    } cases[] = {
+        {"amount", EvalValue::real(20)},
+        {"second.amount", EvalValue::real(7)},
+        {"SALES.amount + Sales.AMOUNT", EvalValue::real(40)},
+        {"SumField('sales.amount')", EvalValue::real(30)},
+        {"SumField('amount')", EvalValue::real(30)},
+        {"SumField('empty.amount')", EvalValue()},
+        {"SumField('nosuch.amount')", EvalValue()},
+        {"FieldWithKey('sales.id', 3, 'sales.name')", EvalValue::text("cy")},
+        {"FieldWithKey('sales.id', 1, 'name') + name", EvalValue::text("annann")},
+        {"FieldWithKey('nosuch.id', 1, 'name')", EvalValue()},
+        {"FieldWithKey('sales.id', 99, 'name')", EvalValue()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expr);
+        sales.current = 1;
+        ev.setexpression(c.expr);
+        ev.evaluate();
+        EXPECT_EQ(describe(ev.evalresult()), describe(c.want));
+    }
+    ev.setexpression("FieldWithKey('sales.id', 3, 'sales.name')");
+    ev.evaluate();
+    EXPECT_EQ(sales.current, 2) << "the look-up moves the cursor";
+    sales.current = 0;
+    ev.setexpression("SumField('sales.amount')");
+    ev.evaluate();
+    EXPECT_EQ(sales.current, 0) << "the sum does not";
+    EXPECT_EQ(evalErrorWith(ev, "sales.nosuch").section("\r\n", 0, 0), "Syntax error");
+    EXPECT_EQ(evalErrorWith(ev, "nosuch").section("\r\n", 0, 0), "Unknown identifier: nosuch 'nosuch'");
+
+    EXPECT_EQ(list.findsourcedatasource("SALES"), &sales);
+    EXPECT_EQ(list.findsourcedatasource("nosuch"), nullptr);
+    EvalDataset *ds = nullptr;
+    int field = -1;
+    ASSERT_TRUE(list.getfield("second", "AMOUNT", ds, field));
+    EXPECT_EQ(ds, static_cast<EvalDataset *>(&second));
+    EXPECT_EQ(field, 0);
+    EXPECT_FALSE(list.getfield("nosuch", "amount", ds, field));
+    try {
+        list.getfield("sales", "nosuch", ds, field);
+        FAIL();
+    } catch (const EvalDataError &e) {
+        EXPECT_EQ(e.message(), "Field not found : 'nosuch'");
+    }
+
+    QStringList fields;
+    list.listsourcefields(fields);
+    EXPECT_EQ(fields.join(',').toStdString(), "Sales.id,Sales.amount,Sales.name,second.amount,empty.amount");
+    tkelvodatasources one;
+    one.adddatasource(&second);
+    one.listsourcefields(fields);
+    EXPECT_EQ(fields.join(',').toStdString(), "amount");
+
+    // Freeing the list: later field names are unknown.
+    auto owned = std::make_unique<tkelvodatasources>();
+    owned->adddatasource(&second);
+    ev.setdatasource(owned.get());
+    ev.setexpression("amount");
+    ev.evaluate();
+    EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::real(7)));
+    owned.reset();
+    EXPECT_EQ(ev.datasource(), nullptr);
+    EXPECT_THROW(ev.evaluate(), EvalError);
+}
+
+TEST(EvalIdentifiers, Refusals)
+{
+    tkelvoevaluator ev;
+    const struct {
+        const char *name;
+        const char *message;
+        const char *identname;
+    } cases[] = {
+        {"true", "Can not set a value to a constant", "true"},
+        {"today", "Can not set a value to a constant", "Today"},
+        {"upPercase", "Can not set a value to a function", "UpperCase"},
+        {"mod", "Can not set a value to a function", "MOD"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tevalidentifier *id = ev.resolveidentifier(c.name);
+        ASSERT_NE(id, nullptr);
+        try {
+            id->setvalue(EvalValue::integer(1));
+            FAIL();
+        } catch (const tevalnamedexception &e) {
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(e.name(), c.identname);
+        }
+    }
+    tidenfield field;
+    EXPECT_EQ(describe(field.getvalue()), describe(EvalValue::null()));
+    EXPECT_EQ(field.gethelp(), "Database field");
+}
+
+// Pure arithmetic on double variables runs as double code; it must give
+// exactly what the operators give (variables with a getter take the tree).
+TEST(EvaluatorComponent, DoubleCodeMatchesOperators)
+{
+    const char *const exprs[] = {
+        "v.a * v.b - v.a * v.b * v.c / 100",
+        "(v.a + 1) * (1 + v.c / 100) - 2.5",
+        "-v.a - -v.b",
+        "v.a / v.z",
+        "v.a / 0 + v.b",
+        "v.a / (v.b - v.b)",
+        "v.a * 3 / v.b - 7 + v.c * v.c",
+        "1 - v.a",
+        "2 / v.b",
+        "v.a / v.b / v.c",
+        "((v.a))",
+    };
+    const double a = 12.5, b = -3.25, c = 7, z = 0;
+    tkelvoevaluator fast, tree;
+    for (auto *ev : {&fast, &tree}) {
+        const bool getters = ev == &tree;
+        auto var = [&](const char *name, double v) {
+            ev->addvariable(name, EvalValue::real(v),
+                            getters ? tidenvariable::Getter([v] { return EvalValue::real(v); }) : tidenvariable::Getter());
+        };
+        var("a", a);
+        var("b", b);
+        var("c", c);
+        var("z", z);
+    }
+    for (const char *e : exprs) {
+        SCOPED_TRACE(e);
+        fast.setexpression(e);
+        tree.setexpression(e);
+        fast.evaluate();
+        tree.evaluate();
+        EXPECT_EQ(describe(fast.evalresult()), describe(tree.evalresult()));
+    }
+    // A variable that changes kind takes the tree again.
+    fast.setexpression("v.a * 2");
+    fast.setvariable("a", EvalValue::integer(4));
+    fast.evaluate();
+    EXPECT_EQ(describe(fast.evalresult()), describe(EvalValue::integer(8)));
+    fast.setvariable("a", EvalValue::text("x"));
+    EXPECT_THROW(fast.evaluate(), EvalError);
+}
