@@ -4,6 +4,9 @@
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
 #include "app/messages.h"
+#include "app/rulevariables.h"
+#include "reporting/rules/kelvoengtexts.h"
+#include "reporting/rules/kelvoevaluator.h"
 #include "kit/db/sqlparams.h"
 #include "kit/statfile.h"
 #include "kit/widgets/shortcuteditor.h"
@@ -21,6 +24,19 @@ tfrmoptionsfo::tfrmoptionsfo(QWidget *parent) : tdockform(parent)
     tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/config.sta"));
     tstatfile1->setCreatePath(true);
     actions_ = new tsharedactions(this);
+    dsSalesSummary = new rules::tkelvodatasources(this);
+    dsSalesSummary->setObjectName(QStringLiteral("dsSalesSummary"));
+    rules::tkelvoevaluator **evaluators[] = {&wsalesdiscrules,          &wpaymentdiscrules,
+                                             &wsalesproductrewardrules, &wsalespointrewardrules,
+                                             &wsalesmancommrules,       &wservicedoercommrules};
+    const char *names[] = {"wsalesdiscrules",        "wpaymentdiscrules",  "wsalesproductrewardrules",
+                           "wsalespointrewardrules", "wsalesmancommrules", "wservicedoercommrules"};
+    for (int i = 0; i < 6; ++i) {
+        *evaluators[i] = new rules::tkelvoevaluator(this);
+        (*evaluators[i])->setObjectName(QString::fromLatin1(names[i]));
+        if (*evaluators[i] != wpaymentdiscrules)
+            (*evaluators[i])->setdatasource(dsSalesSummary);
+    }
     // Shortcuts: one key per listed action, its portable text.
     tstatfile1->keep(
         QStringLiteral("shortcuts"),
@@ -40,6 +56,13 @@ tfrmoptionsfo::tfrmoptionsfo(QWidget *parent) : tdockform(parent)
         QStringLiteral("language"),
         [this](const kit::StatSection &sec) { language_ = sec.readText(QStringLiteral("value"), language_); },
         [this](kit::StatSection &sec) { sec.writeText(QStringLiteral("value"), language_); }, this);
+}
+
+void tfrmoptionsfo::frmoptionsfo_oncreate()
+{
+    for (rules::tkelvoevaluator *e : {wsalesdiscrules, wpaymentdiscrules, wsalesproductrewardrules,
+                                      wsalespointrewardrules, wsalesmancommrules, wservicedoercommrules})
+        declarerulevariables(*e, e->objectName());
 }
 
 void tfrmoptionsfo::updatelang()
@@ -138,6 +161,7 @@ void tfrmoptionsfo::loadlanguage()
     }
     try {
         changelanguage(language_);
+        rules::setenginelanguage(tlangtexts::instance().textlanguage());
     } catch (const std::exception &e) {
         loadbuiltinlanguage();
         showmessagesound(getstr(QStringLiteral("str_langfilefailed")).arg(language_, QString::fromUtf8(e.what())),

@@ -13,6 +13,10 @@
 namespace kit {
 class StatFile;
 }
+namespace rules {
+class tkelvoevaluator;
+class tkelvodatasources;
+}
 
 class tfrmoptionsfo : public tdockform {
     Q_OBJECT
@@ -58,6 +62,19 @@ public:
     // shortcuts are kept in the options state file.
     void changeshortcuts();
     void updatelang() override;
+
+    // The six business-rule evaluators and the datasource list of the
+    // per-document sales totals that their formulas read.
+    rules::tkelvoevaluator *wsalesdiscrules = nullptr;
+    rules::tkelvoevaluator *wpaymentdiscrules = nullptr;
+    rules::tkelvoevaluator *wsalesproductrewardrules = nullptr;
+    rules::tkelvoevaluator *wsalespointrewardrules = nullptr;
+    rules::tkelvoevaluator *wsalesmancommrules = nullptr;
+    rules::tkelvoevaluator *wservicedoercommrules = nullptr;
+    rules::tkelvodatasources *dsSalesSummary = nullptr;
+    // Declares the rule variables (once, with the descriptions of the
+    // language then current).
+    void frmoptionsfo_oncreate();
 
     // The options state file "./config/config.sta".
     kit::StatFile *tstatfile1 = nullptr;

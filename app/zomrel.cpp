@@ -25,6 +25,7 @@ int main(int argc, char **argv)
     frmoptionsvar = &options;
     options.tstatfile1->readStat();
     options.loadlanguage();
+    options.frmoptionsfo_oncreate();
 
     registeradminforms();
     tmainfo *w = new tmainfo;
