@@ -193,7 +193,7 @@ void tmysqlconnection::doConnect()
 {
     lent_ = false;
     const auto &api = mysqlapi();
-    const unsigned long version = api.mysql_get_client_version() / 100;
+    const unsigned long version = mysqlclientversion() / 100;
     if (version < 500)
         throw DatabaseError(name_ + QStringLiteral(": MySql client version must be >= 5.0."));
     g_mysql51 = version >= 501;
