@@ -115,6 +115,7 @@ public:
     // Local indexes, numbered from 0 in the order added; -1 is record order.
     int addIndex(const LocalIndex &index);
     int indexCount() const { return static_cast<int>(indexes_.size()); }
+    QStringList indexFields(int number) const { return indexes_.at(static_cast<size_t>(number)).fields; }
     void setActiveIndex(int number, bool descending = false);
     int activeIndex() const { return activeindex_; }
     bool activeIndexDescending() const { return descending_; }
