@@ -125,11 +125,23 @@ bool Field::isNull() const
     return !v.isValid() || v.isNull();
 }
 
-QString Field::asString() const { return plainText(value(), type_); }
+QString Field::asString() const
+{
+    if (!bound_)
+        value(); // raises
+    const QVariant &v = dataset_->cell(index_);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return plainText(v, type_);
+}
 
 double Field::asFloat() const
 {
-    const QVariant v = value();
+    if (!bound_)
+        value(); // raises
+    const QVariant &v = dataset_->cell(index_);
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble();
     if (!v.isValid() || v.isNull())
         return 0.0;
     return coerceTo(v, FieldType::Float).toDouble();
@@ -137,7 +149,13 @@ double Field::asFloat() const
 
 qint64 Field::asLargeInt() const
 {
-    const QVariant v = value();
+    if (!bound_)
+        value(); // raises
+    const QVariant &v = dataset_->cell(index_);
+    if (v.typeId() == QMetaType::Int)
+        return v.toInt();
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
     if (!v.isValid() || v.isNull())
         return 0;
     return coerceTo(v, FieldType::LargeInt).toLongLong();
@@ -155,7 +173,9 @@ bool Field::asBoolean() const
 
 QDate Field::asDate() const
 {
-    const QVariant v = value();
+    if (!bound_)
+        value(); // raises
+    const QVariant &v = dataset_->cell(index_);
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
     if (v.typeId() == QMetaType::QDateTime)
