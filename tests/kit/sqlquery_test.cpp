@@ -320,3 +320,49 @@ TEST_F(QueryTest, FilterTextGoesIntoTheWhereClause)
 }
 
 } // namespace
+
+namespace {
+
+int inTransaction(kit::tmysqlconnection &conn)
+{
+    kit::SqlQuery q(QStringLiteral("sqltx"), &conn);
+    q.setSql(QStringLiteral("select @@in_transaction as t"));
+    q.open();
+    return q.fieldByName(QStringLiteral("t"))->asInteger();
+}
+
+TEST_F(QueryTest, GuardCommitsChainedAndALaterFailureReturnsOnlyItsOwnChanges)
+{
+    SqlQuery q(QStringLiteral("sqlproduct"), &conn, &wtrans);
+    q.setSql(QStringLiteral("select id, name from product order by id"));
+    q.open();
+    {
+        kit::SaveGuard save(wtrans);
+        EXPECT_EQ(wtrans.level(), 1);
+        q.first();
+        q.edit();
+        q.fieldByName(QStringLiteral("name"))->setValue(QStringLiteral("saved"));
+        q.post();
+        q.applyUpdates();
+        save.commit();
+    }
+    EXPECT_EQ(wtrans.level(), 0);
+    EXPECT_EQ(inTransaction(conn), 1); // "COMMIT AND CHAIN" opened the next one
+    EXPECT_EQ(raw().value("select name from product where id='P1'"), "saved");
+    {
+        kit::SaveGuard save(wtrans);
+        q.last();
+        q.remove();
+        q.applyUpdates();
+        EXPECT_FALSE(q.updatesPending());
+        // leaving without commit: the delete comes back into the cache
+    }
+    EXPECT_EQ(q.pendingCount(), 1);
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(raw().value("select count(*) from product"), "3");
+    EXPECT_EQ(raw().value("select name from product where id='P1'"), "saved");
+    q.cancelUpdates();
+    EXPECT_EQ(q.recordCount(), 3);
+}
+
+} // namespace
