@@ -179,11 +179,11 @@ void DataSet::setCell(Field &f, const QVariant &v)
     }
 }
 
-void DataSet::computeCalc(std::vector<QVariant> &values)
+void DataSet::computeCalc(Values &values)
 {
     if (!hascalc_ || !OnCalcFields)
         return;
-    std::vector<QVariant> *saved = evalrec_;
+    Values *saved = evalrec_;
     evalrec_ = &values;
     for (Field *f : fields_)
         if (f->calculated())
@@ -202,7 +202,7 @@ void DataSet::computeCalc(std::vector<QVariant> &values)
 DataSet::Record &DataSet::appendLoaded()
 {
     auto r = std::make_unique<Record>();
-    r->values.resize(fields_.size());
+    r->values.resize(static_cast<qsizetype>(fields_.size()));
     r->id = ++nextid_;
     records_.push_back(std::move(r));
     return *records_.back();
@@ -226,7 +226,7 @@ void DataSet::open()
             hascalc_ = true;
     }
     for (auto &r : records_) {
-        r->values.resize(fields_.size());
+        r->values.resize(static_cast<qsizetype>(fields_.size()));
         computeCalc(r->values);
     }
     state_ = DataSetState::Browse;
@@ -338,7 +338,7 @@ void DataSet::rebuildView(Bookmark keep)
     for (auto &r : records_) {
         if (filtered_ && OnFilterRecord) {
             bool accept = true;
-            std::vector<QVariant> *saved = evalrec_;
+            Values *saved = evalrec_;
             evalrec_ = &r->values;
             try {
                 OnFilterRecord(*this, accept);
@@ -622,7 +622,8 @@ void DataSet::beginInsert(bool atEnd)
         BeforeInsert(*this);
     if (BeforeScroll)
         BeforeScroll(*this);
-    buffer_.assign(fields_.size(), QVariant());
+    buffer_.clear();
+    buffer_.resize(static_cast<qsizetype>(fields_.size()));
     editrec_ = nullptr;
     insertatend_ = atEnd || view_.empty();
     insertrow_ = insertatend_ ? static_cast<int>(view_.size()) : std::max(cur_, 0);
@@ -686,7 +687,7 @@ void DataSet::post()
         rec = editrec_;
         if (modified_) {
             if (track && rec->status == Record::Unmodified) {
-                rec->old = rec->values;
+                rec->old.assign(rec->values.begin(), rec->values.end());
                 rec->status = Record::Modified;
                 rec->seq = ++nextseq_;
             }
@@ -895,7 +896,7 @@ void DataSet::cancelUpdates()
         if (r->status == Record::Inserted)
             continue;
         if (r->status == Record::Modified) {
-            r->values = r->old;
+            r->values = Values(r->old.begin(), r->old.end());
             r->old.clear();
             r->status = Record::Unmodified;
             computeCalc(r->values);
@@ -904,7 +905,7 @@ void DataSet::cancelUpdates()
     }
     for (auto &r : deleted_) {
         if (r->status == Record::Modified) {
-            r->values = r->old;
+            r->values = Values(r->old.begin(), r->old.end());
             r->old.clear();
             r->status = Record::Unmodified;
         }

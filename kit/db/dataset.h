@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <functional>
@@ -154,9 +155,11 @@ signals:
     void fieldValueChanged(kit::Field *field);
 
 protected:
+    // The values of a record, kept inside the record for usual widths.
+    using Values = QVarLengthArray<QVariant, 12>;
     struct Record {
         enum Status : quint8 { Unmodified, Modified, Inserted };
-        std::vector<QVariant> values;
+        Values values;
         std::vector<QVariant> old; // database values of a modified record
         Status status = Unmodified;
         Bookmark id = 0;
@@ -176,7 +179,7 @@ protected:
     Record &appendLoaded();
     void reserveRecords(size_t n) { records_.reserve(n); }
     const QVariant &cell(int field) const;
-    std::vector<QVariant> &recordValues(Record &r) { return r.values; }
+    Values &recordValues(Record &r) { return r.values; }
     Record *currentRecord() const;
     [[noreturn]] void fail(const QString &what) const;
     // A change to a record's key made while writing it (an insert id), so a
@@ -193,7 +196,7 @@ private:
     void rebuildView(Bookmark keep);
     void sortView();
     int viewPos(const Record *r) const;
-    void computeCalc(std::vector<QVariant> &values);
+    void computeCalc(Values &values);
     void setCell(Field &f, const QVariant &v);
     void beginInsert(bool atEnd);
     bool matches(const Record &r, const std::vector<Field *> &fs, const QVariantList &vals,
@@ -209,7 +212,7 @@ private:
     int cur_ = -1;
     bool bof_ = true, eof_ = true;
     DataSetState state_ = DataSetState::Inactive;
-    std::vector<QVariant> buffer_; // the record being edited or inserted
+    Values buffer_; // the record being edited or inserted
     Record *editrec_ = nullptr;
     int insertrow_ = -1;
     bool insertatend_ = false;
@@ -220,7 +223,7 @@ private:
     bool autocommit_ = false;
     bool restore_ = true;
     bool hascalc_ = false;
-    std::vector<QVariant> *evalrec_ = nullptr; // record under a filter or calc handler
+    Values *evalrec_ = nullptr; // record under a filter or calc handler
     Bookmark nextid_ = 0;
     quint64 nextseq_ = 0;
     std::vector<LocalIndex> indexes_;

@@ -277,11 +277,11 @@ QByteArray SqlQuery::generated(const Record &rec, ChangeKind kind) const
     };
     auto where = [&]() {
         QByteArray w;
-        const std::vector<QVariant> &keyvals = rec.old.empty() ? rec.values : rec.old;
         for (Field *f : fields()) {
             if (!f->inKey())
                 continue;
-            const QVariant &v = keyvals[static_cast<size_t>(f->index())];
+            const QVariant &v = rec.old.empty() ? rec.values[f->index()]
+                                                : rec.old[static_cast<size_t>(f->index())];
             w += w.isEmpty() ? " where " : " and ";
             if (!v.isValid() || v.isNull())
                 w += column(f) + " is null";
@@ -338,8 +338,9 @@ QByteArray SqlQuery::fromText(const QString &text, const Record &rec, ChangeKind
         const bool old = pname.startsWith(QLatin1String("old_"), Qt::CaseInsensitive);
         Field *f = findField(old ? pname.mid(4) : pname);
         if (f) {
-            const std::vector<QVariant> &vals = old && !rec.old.empty() ? rec.old : rec.values;
-            temp.push_back(SqlParam{pname, vals[static_cast<size_t>(f->index())], f->type(), true});
+            const QVariant &v = old && !rec.old.empty() ? rec.old[static_cast<size_t>(f->index())]
+                                                        : rec.values[f->index()];
+            temp.push_back(SqlParam{pname, v, f->type(), true});
             return &temp.back();
         }
         return lookupParam(pname);
