@@ -141,15 +141,19 @@ const QVariant &DataSet::cell(int field) const
         return i < evalrec_->size() ? (*evalrec_)[i] : nullValue();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return buffer_[i];
-    const Record *r = currentRecord();
-    return r && i < r->values.size() ? r->values[i] : nullValue();
+    Record *r = currentRecord();
+    if (!r)
+        return nullValue();
+    materialize(*r);
+    return i < r->values.size() ? r->values[i] : nullValue();
 }
 
 const QVariant &DataSet::oldCell(int field) const
 {
-    const Record *r = state_ == DataSetState::Edit ? editrec_ : currentRecord();
+    Record *r = state_ == DataSetState::Edit ? editrec_ : currentRecord();
     if (!r || state_ == DataSetState::Insert)
         return nullValue();
+    materialize(*r);
     const size_t i = static_cast<size_t>(field);
     if (!r->old.empty())
         return r->old[i];
@@ -218,6 +222,7 @@ void DataSet::open()
     view_.clear();
     deleted_.clear();
     applied_.clear();
+    raw_.reset();
     doOpen();
     hascalc_ = false;
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -225,9 +230,11 @@ void DataSet::open()
         if (fields_[i]->calculated())
             hascalc_ = true;
     }
-    for (auto &r : records_) {
-        r->values.resize(static_cast<qsizetype>(fields_.size()));
-        computeCalc(r->values);
+    if (hascalc_ && OnCalcFields) {
+        for (auto &r : records_) {
+            materialize(*r);
+            computeCalc(r->values);
+        }
     }
     state_ = DataSetState::Browse;
     rebuildView(0);
@@ -258,6 +265,7 @@ void DataSet::close()
     records_.clear();
     deleted_.clear();
     applied_.clear();
+    raw_.reset();
     cur_ = -1;
     bof_ = eof_ = true;
     emitReset();
@@ -320,6 +328,8 @@ void DataSet::sortView()
     for (const QString &n : ix.fields)
         cols.push_back(fieldByName(n)->index_);
     const bool ci = ix.caseInsensitive, desc = descending_;
+    for (Record *r : view_)
+        materialize(*r);
     std::stable_sort(view_.begin(), view_.end(), [&](const Record *a, const Record *b) {
         for (int c : cols) {
             const int r = compareFieldValues(a->values[static_cast<size_t>(c)],
@@ -339,6 +349,7 @@ void DataSet::rebuildView(Bookmark keep)
         if (filtered_ && OnFilterRecord) {
             bool accept = true;
             Values *saved = evalrec_;
+            materialize(*r);
             evalrec_ = &r->values;
             try {
                 OnFilterRecord(*this, accept);
@@ -501,6 +512,7 @@ void DataSet::setRecNo(int recno)
 bool DataSet::matches(const Record &r, const std::vector<Field *> &fs, const QVariantList &vals,
                       LocateOptions o) const
 {
+    materialize(const_cast<Record &>(r));
     for (size_t i = 0; i < fs.size(); ++i) {
         const QVariant &have = r.values[static_cast<size_t>(fs[i]->index_)];
         const QVariant &want = vals[static_cast<int>(i)];
@@ -605,6 +617,7 @@ void DataSet::edit()
     if (BeforeEdit)
         BeforeEdit(*this);
     editrec_ = currentRecord();
+    materialize(*editrec_);
     buffer_ = editrec_->values;
     modified_ = false;
     setState(DataSetState::Edit);
@@ -762,6 +775,7 @@ void DataSet::remove()
     if (BeforeScroll)
         BeforeScroll(*this);
     Record *rec = currentRecord();
+    materialize(*rec);
     const int row = cur_;
     view_.erase(view_.begin() + row);
     std::unique_ptr<Record> taken;
@@ -1008,7 +1022,9 @@ QVariant DataSet::displayValue(int row, int field) const
     }
     if (row < 0 || row >= static_cast<int>(view_.size()))
         return QVariant();
-    return view_[static_cast<size_t>(row)]->values[f];
+    Record *r = view_[static_cast<size_t>(row)];
+    materialize(*r);
+    return r->values[f];
 }
 
 void DataSet::moveToDisplayRow(int row)
@@ -1022,6 +1038,68 @@ void DataSet::moveToDisplayRow(int row)
     if (view_.empty())
         return;
     setRecNo(row + 1);
+}
+
+// ---- retained results -----------------------------------------------------
+
+void DataSet::adoptResult(MYSQL_RES *res, const std::vector<FieldDef> &defs, const std::vector<int> &fieldDef)
+{
+    const auto &api = mysqlapi();
+    auto raw = std::make_unique<RawRows>();
+    raw->res = std::shared_ptr<MYSQL_RES>(res, [](MYSQL_RES *r) { mysqlapi().mysql_free_result(r); });
+    raw->defs = defs;
+    raw->fielddef = fieldDef;
+    raw->ncols = api.mysql_num_fields(res);
+    const size_t n = static_cast<size_t>(api.mysql_num_rows(res));
+    raw->rows.reserve(n);
+    raw->lens.reserve(n * raw->ncols);
+    records_.reserve(records_.size() + n);
+    while (MYSQL_ROW row = api.mysql_fetch_row(res)) {
+        const unsigned long *len = api.mysql_fetch_lengths(res);
+        raw->lens.insert(raw->lens.end(), len, len + raw->ncols);
+        auto r = std::make_unique<Record>();
+        r->id = ++nextid_;
+        r->rawrow = static_cast<int>(raw->rows.size());
+        raw->rows.push_back(row);
+        records_.push_back(std::move(r));
+    }
+    raw_ = std::move(raw);
+}
+
+void DataSet::materialize(Record &r) const
+{
+    if (r.rawrow < 0)
+        return;
+    const RawRows &raw = *raw_;
+    const size_t rr = static_cast<size_t>(r.rawrow);
+    MYSQL_ROW row = raw.rows[rr];
+    const unsigned long *len = &raw.lens[rr * raw.ncols];
+    r.values.resize(fields_.size());
+    for (size_t i = 0; i < fields_.size() && i < raw.fielddef.size(); ++i) {
+        const int d = raw.fielddef[i];
+        if (d < 0)
+            continue;
+        const FieldDef &def = raw.defs[static_cast<size_t>(d)];
+        convertColumnText(row[def.column], len[def.column], def, r.values[i]);
+    }
+    r.rawrow = -1;
+}
+
+bool DataSet::rawCell(int field, const char *&p, unsigned long &len, const FieldDef *&def) const
+{
+    if (evalrec_ || !raw_ || state_ != DataSetState::Browse)
+        return false;
+    const Record *r = currentRecord();
+    if (!r || r->rawrow < 0 || field < 0 || static_cast<size_t>(field) >= raw_->fielddef.size())
+        return false;
+    const int d = raw_->fielddef[static_cast<size_t>(field)];
+    if (d < 0)
+        return false;
+    def = &raw_->defs[static_cast<size_t>(d)];
+    const size_t rr = static_cast<size_t>(r->rawrow);
+    p = raw_->rows[rr][def->column];
+    len = raw_->lens[rr * raw_->ncols + static_cast<size_t>(def->column)];
+    return true;
 }
 
 } // namespace kit

@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QVarLengthArray>
 #include <QVariant>
 
 #include <functional>
@@ -156,7 +155,7 @@ signals:
 
 protected:
     // The values of a record, kept inside the record for usual widths.
-    using Values = QVarLengthArray<QVariant, 12>;
+    using Values = std::vector<QVariant>;
     struct Record {
         enum Status : quint8 { Unmodified, Modified, Inserted };
         Values values;
@@ -164,6 +163,7 @@ protected:
         Status status = Unmodified;
         Bookmark id = 0;
         quint64 seq = 0; // order of the pending change
+        int rawrow = -1; // row of the retained result not yet converted
     };
     enum class ChangeKind { Insert, Update, Delete };
 
@@ -182,6 +182,14 @@ protected:
     Values &recordValues(Record &r) { return r.values; }
     Record *currentRecord() const;
     [[noreturn]] void fail(const QString &what) const;
+    // Takes a stored text-mode result whose rows become records that are
+    // converted when first needed; fieldColumn maps each field to its entry
+    // in defs (-1 for none).
+    void adoptResult(MYSQL_RES *res, const std::vector<FieldDef> &defs, const std::vector<int> &fieldDef);
+    void materialize(Record &r) const;
+    // The unconverted bytes of a field of the current record, when it has
+    // them; p is null for NULL.
+    bool rawCell(int field, const char *&p, unsigned long &len, const FieldDef *&def) const;
     // A change to a record's key made while writing it (an insert id), so a
     // rollback can undo it.
     void noteKeyAssigned(Record &rec, int field, const QVariant &before);
@@ -231,6 +239,16 @@ private:
     bool descending_ = false;
     int controlsoff_ = 0;
     SqlTransaction *transaction_ = nullptr;
+
+    struct RawRows {
+        std::shared_ptr<MYSQL_RES> res;
+        std::vector<FieldDef> defs;
+        std::vector<int> fielddef;
+        std::vector<MYSQL_ROW> rows;
+        std::vector<unsigned long> lens;
+        size_t ncols = 0;
+    };
+    std::unique_ptr<RawRows> raw_;
 
     struct Applied {
         Record *rec = nullptr;

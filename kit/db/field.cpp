@@ -121,6 +121,11 @@ QVariant Field::value() const
 
 bool Field::isNull() const
 {
+    const char *p;
+    unsigned long len;
+    const FieldDef *def;
+    if (bound_ && dataset_->rawCell(index_, p, len, def))
+        return p == nullptr;
     const QVariant &v = dataset_->cell(index_);
     return !v.isValid() || v.isNull();
 }
@@ -129,6 +134,15 @@ QString Field::asString() const
 {
     if (!bound_)
         value(); // raises
+    const char *p;
+    unsigned long len;
+    const FieldDef *def;
+    if (dataset_->rawCell(index_, p, len, def)) {
+        if (!p)
+            return QString();
+        if (type_ == FieldType::String || type_ == FieldType::Memo)
+            return QString::fromUtf8(p, static_cast<qsizetype>(len));
+    }
     const QVariant &v = dataset_->cell(index_);
     if (v.typeId() == QMetaType::QString)
         return v.toString();
@@ -139,6 +153,20 @@ double Field::asFloat() const
 {
     if (!bound_)
         value(); // raises
+    {
+        const char *p;
+        unsigned long len;
+        const FieldDef *def;
+        if (dataset_->rawCell(index_, p, len, def) && def->type != FieldType::String &&
+            def->type != FieldType::Memo && def->type != FieldType::Blob) {
+            QVariant tmp;
+            if (!convertColumnText(p, len, *def, tmp))
+                return 0;
+            if (def->type != FieldType::Date && def->type != FieldType::Time &&
+                def->type != FieldType::DateTime)
+                return tmp.toDouble();
+        }
+    }
     const QVariant &v = dataset_->cell(index_);
     if (v.typeId() == QMetaType::Double)
         return v.toDouble();
@@ -151,6 +179,19 @@ qint64 Field::asLargeInt() const
 {
     if (!bound_)
         value(); // raises
+    {
+        const char *p;
+        unsigned long len;
+        const FieldDef *def;
+        if (dataset_->rawCell(index_, p, len, def) && (def->type == FieldType::Integer || def->type == FieldType::LargeInt)) {
+            QVariant tmp;
+            if (!convertColumnText(p, len, *def, tmp))
+                return 0;
+            if (def->type != FieldType::Date && def->type != FieldType::Time &&
+                def->type != FieldType::DateTime)
+                return tmp.toLongLong();
+        }
+    }
     const QVariant &v = dataset_->cell(index_);
     if (v.typeId() == QMetaType::Int)
         return v.toInt();
@@ -175,6 +216,17 @@ QDate Field::asDate() const
 {
     if (!bound_)
         value(); // raises
+    {
+        const char *p;
+        unsigned long len;
+        const FieldDef *def;
+        if (dataset_->rawCell(index_, p, len, def) && def->type == FieldType::Date) {
+            QVariant tmp;
+            if (!convertColumnText(p, len, *def, tmp))
+                return QDate();
+            return tmp.toDate();
+        }
+    }
     const QVariant &v = dataset_->cell(index_);
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();

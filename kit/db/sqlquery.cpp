@@ -201,7 +201,13 @@ void SqlQuery::doOpen()
     }
     if (cur.rowCount() > 0)
         reserveRecords(static_cast<size_t>(cur.rowCount()));
-    if (!prepared) {
+    if (!prepared && (connection_->options & myo_storeresult) && cur.hasResult()) {
+        // rows stay in the stored result and are converted when first read
+        std::vector<int> fielddef(static_cast<size_t>(fieldCount()), -1);
+        for (const auto &[fi, di] : map)
+            fielddef[static_cast<size_t>(fi)] = di;
+        adoptResult(cur.takeResult(), defs, fielddef);
+    } else if (!prepared) {
         while (cur.fetch()) {
             Record &r = appendLoaded();
             MYSQL_ROW row = cur.row();

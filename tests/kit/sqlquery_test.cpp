@@ -366,3 +366,19 @@ TEST_F(QueryTest, GuardCommitsChainedAndALaterFailureReturnsOnlyItsOwnChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryTest, OpenDatasetOutlivesItsSession)
+{
+    SqlQuery q(QStringLiteral("sqlproduct"), &conn);
+    q.setSql(QStringLiteral("select id, name from product order by id"));
+    q.open();
+    conn.close(); // a reconnect replaces the session the rows came from
+    conn.open();
+    q.last();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("name"))->asString(), QStringLiteral("Pen"));
+    q.close();
+}
+
+} // namespace
