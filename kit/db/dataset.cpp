@@ -203,9 +203,19 @@ void DataSet::computeCalc(Values &values)
 
 // ---- open and close -------------------------------------------------------
 
+DataSet::RecordPtr DataSet::newRecord()
+{
+    constexpr size_t kBlock = 1024;
+    if (pool_.empty() || poolused_ == kBlock) {
+        pool_.push_back(std::make_unique<Record[]>(kBlock));
+        poolused_ = 0;
+    }
+    return RecordPtr(&pool_.back()[poolused_++], RecordDeleter{true});
+}
+
 DataSet::Record &DataSet::appendLoaded()
 {
-    auto r = std::make_unique<Record>();
+    auto r = newRecord();
     r->values.resize(static_cast<qsizetype>(fields_.size()));
     r->id = ++nextid_;
     records_.push_back(std::move(r));
@@ -223,6 +233,8 @@ void DataSet::open()
     deleted_.clear();
     applied_.clear();
     raw_.reset();
+    pool_.clear();
+    poolused_ = 0;
     doOpen();
     hascalc_ = false;
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -266,6 +278,8 @@ void DataSet::close()
     deleted_.clear();
     applied_.clear();
     raw_.reset();
+    pool_.clear();
+    poolused_ = 0;
     cur_ = -1;
     bof_ = eof_ = true;
     emitReset();
@@ -678,7 +692,7 @@ void DataSet::post()
     const bool track = tracksChanges();
     Record *rec = nullptr;
     if (state_ == DataSetState::Insert) {
-        auto r = std::make_unique<Record>();
+        auto r = newRecord();
         r->values = std::move(buffer_);
         r->id = ++nextid_;
         if (track) {
@@ -778,7 +792,7 @@ void DataSet::remove()
     materialize(*rec);
     const int row = cur_;
     view_.erase(view_.begin() + row);
-    std::unique_ptr<Record> taken;
+    RecordPtr taken;
     for (auto it = records_.begin(); it != records_.end(); ++it) {
         if (it->get() == rec) {
             taken = std::move(*it);
@@ -905,7 +919,7 @@ void DataSet::cancelUpdates()
     checkActive("cancel the updates of");
     if (editing())
         cancel();
-    std::vector<std::unique_ptr<Record>> keep;
+    std::vector<RecordPtr> keep;
     for (auto &r : records_) {
         if (r->status == Record::Inserted)
             continue;
@@ -970,7 +984,7 @@ void DataSet::savepointRolledBack(int level)
             rec->values[static_cast<size_t>(a.keyfield)] = a.prevkey;
         // the record may have been deleted after it was written
         auto del = std::find_if(deleted_.begin(), deleted_.end(),
-                                [&](const std::unique_ptr<Record> &d) { return d.get() == rec; });
+                                [&](const RecordPtr &d) { return d.get() == rec; });
         if (del != deleted_.end() && a.prevstatus == Record::Inserted) {
             deleted_.erase(del); // never reached the database: nothing to delete
             continue;
@@ -1057,7 +1071,7 @@ void DataSet::adoptResult(MYSQL_RES *res, const std::vector<FieldDef> &defs, con
     while (MYSQL_ROW row = api.mysql_fetch_row(res)) {
         const unsigned long *len = api.mysql_fetch_lengths(res);
         raw->lens.insert(raw->lens.end(), len, len + raw->ncols);
-        auto r = std::make_unique<Record>();
+        auto r = newRecord();
         r->id = ++nextid_;
         r->rawrow = static_cast<int>(raw->rows.size());
         raw->rows.push_back(row);

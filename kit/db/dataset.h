@@ -165,6 +165,19 @@ protected:
         quint64 seq = 0; // order of the pending change
         int rawrow = -1; // row of the retained result not yet converted
     };
+    // Records live in blocks owned by the dataset until it closes.
+    struct RecordDeleter {
+        RecordDeleter() noexcept : pooled(false) {}
+        explicit RecordDeleter(bool p) noexcept : pooled(p) {}
+        bool pooled;
+        void operator()(Record *r) const
+        {
+            if (!pooled)
+                delete r;
+        }
+    };
+    using RecordPtr = std::unique_ptr<Record, RecordDeleter>;
+    RecordPtr newRecord();
     enum class ChangeKind { Insert, Update, Delete };
 
     // Subclasses load their records here (the fields already set up).
@@ -214,9 +227,11 @@ private:
 
     std::vector<Field *> fields_;
     std::vector<std::unique_ptr<Field>> owned_;
-    std::vector<std::unique_ptr<Record>> records_; // record order
+    std::vector<std::unique_ptr<Record[]>> pool_; // before the records: freed after them
+    size_t poolused_ = 0;
+    std::vector<RecordPtr> records_; // record order
     std::vector<Record *> view_;                   // filtered, in index order
-    std::vector<std::unique_ptr<Record>> deleted_; // deletes waiting in the cache
+    std::vector<RecordPtr> deleted_; // deletes waiting in the cache
     int cur_ = -1;
     bool bof_ = true, eof_ = true;
     DataSetState state_ = DataSetState::Inactive;
@@ -252,7 +267,7 @@ private:
 
     struct Applied {
         Record *rec = nullptr;
-        std::unique_ptr<Record> owned; // a written delete
+        RecordPtr owned; // a written delete
         Record::Status prevstatus = Record::Unmodified;
         std::vector<QVariant> prevold;
         int keyfield = -1;
