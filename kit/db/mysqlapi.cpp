@@ -64,4 +64,19 @@ const MysqlApi &mysqlapi()
     return l->api;
 }
 
+void *mysqlapisymbol(const char *name)
+{
+    mysqlapi();
+    std::lock_guard<std::mutex> g(loadMutex());
+    return loaded() ? loaded()->lib.symbol(name) : nullptr;
+}
+
+unsigned long mysqlclientversion()
+{
+    const unsigned long v = mysqlapi().mysql_get_client_version();
+    if (v < 50000 && mysqlapisymbol("mariadb_get_infov"))
+        return 50500;
+    return v;
+}
+
 } // namespace kit

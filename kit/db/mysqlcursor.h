@@ -78,6 +78,15 @@ public:
     const QString &autoIncColumn() const { return autoinc_; }
 
     void release();
+    // Hands a stored result over to the caller (who frees it).
+    MYSQL_RES *takeResult()
+    {
+        MYSQL_RES *r = res_;
+        res_ = nullptr;
+        row_ = nullptr;
+        lengths_ = nullptr;
+        return r;
+    }
 
     // Raw access for fast readers (text mode).
     MYSQL_ROW row() const { return row_; }

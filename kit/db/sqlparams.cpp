@@ -174,7 +174,13 @@ QByteArray sqlLiteral(const tmysqlconnection *connection, const QVariant &v, Fie
             return "X'" + b.toHex() + '\'';
         }
         return quote(v.toByteArray());
+    case QMetaType::QString:
+        return quote(v.toString().toUtf8());
     default:
+        if (v.typeId() == QMetaType::QStringList || v.typeId() == QMetaType::QVariantList ||
+            v.typeId() == QMetaType::QVariantMap || !v.canConvert<QString>())
+            throw DatabaseError(QStringLiteral("Paramtype ") + QLatin1String(v.typeName()) +
+                                QStringLiteral(" not supported."));
         return quote(v.toString().toUtf8());
     }
 }

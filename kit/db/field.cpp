@@ -1,0 +1,501 @@
+#include "kit/db/field.h"
+#include "kit/db/dataset.h"
+
+#include <cmath>
+
+namespace kit {
+
+namespace {
+FieldFormatHooks &hooks()
+{
+    static FieldFormatHooks h;
+    return h;
+}
+
+bool isIntegral(int t)
+{
+    switch (t) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumber(int t) { return isIntegral(t) || t == QMetaType::Double || t == QMetaType::Float; }
+
+QDate parseDate(const QString &s)
+{
+    for (const char *f : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy-MM-dd HH:mm:ss", "yyyy/MM/dd HH:mm:ss"}) {
+        QDate d = QDate::fromString(s, QLatin1String(f));
+        if (d.isValid())
+            return d;
+        QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
+        if (dt.isValid())
+            return dt.date();
+    }
+    return QDate();
+}
+
+QDateTime parseDateTime(const QString &s)
+{
+    for (const char *f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy/MM/dd HH:mm:ss",
+                          "yyyy-MM-ddTHH:mm:ss", "yyyy/MM/dd HHmmss", "yyyy-MM-dd HH:mm"}) {
+        QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    const QDate d = parseDate(s);
+    return d.isValid() ? d.startOfDay() : QDateTime();
+}
+
+QTime parseTime(const QString &s)
+{
+    for (const char *f : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm", "HHmmss"}) {
+        QTime t = QTime::fromString(s, QLatin1String(f));
+        if (t.isValid())
+            return t;
+    }
+    return QTime();
+}
+
+QString plainText(const QVariant &v, FieldType t)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return t == FieldType::Blob ? QString() : QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+} // namespace
+
+void abortAction() { throw SilentAbort(); }
+
+void setFieldFormatHooks(const FieldFormatHooks &h) { hooks() = h; }
+const FieldFormatHooks &fieldFormatHooks() { return hooks(); }
+
+Field::Field(DataSet *dataset, const QString &name, FieldType type, int size, FieldKind kind)
+    : dataset_(dataset), name_(name), type_(type), size_(size), kind_(kind)
+{
+    if (kind == FieldKind::Calculated)
+        inupdate_ = false;
+}
+
+QString Field::qualifiedName() const
+{
+    return (dataset_ ? dataset_->name() : QString()) + QStringLiteral(": field '") + name_ +
+           QLatin1Char('\'');
+}
+
+QVariant Field::value() const
+{
+    if (!bound_)
+        throw DataSetError(qualifiedName() + QStringLiteral(" is not in the dataset's result"));
+    return dataset_->cell(index_);
+}
+
+bool Field::isNull() const
+{
+    const char *p;
+    unsigned long len;
+    const FieldDef *def;
+    if (bound_ && dataset_->rawCell(index_, p, len, def))
+        return p == nullptr;
+    const QVariant &v = dataset_->cell(index_);
+    return !v.isValid() || v.isNull();
+}
+
+QString Field::asString() const
+{
+    if (!bound_)
+        value(); // raises
+    const char *p;
+    unsigned long len;
+    const FieldDef *def;
+    if (dataset_->rawCell(index_, p, len, def)) {
+        if (!p)
+            return QString();
+        if (type_ == FieldType::String || type_ == FieldType::Memo)
+            return QString::fromUtf8(p, static_cast<qsizetype>(len));
+    }
+    const QVariant &v = dataset_->cell(index_);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return plainText(v, type_);
+}
+
+double Field::asFloat() const
+{
+    if (!bound_)
+        value(); // raises
+    {
+        const char *p;
+        unsigned long len;
+        const FieldDef *def;
+        if (dataset_->rawCell(index_, p, len, def) && def->type != FieldType::String &&
+            def->type != FieldType::Memo && def->type != FieldType::Blob) {
+            QVariant tmp;
+            if (!convertColumnText(p, len, *def, tmp))
+                return 0;
+            if (def->type != FieldType::Date && def->type != FieldType::Time &&
+                def->type != FieldType::DateTime)
+                return tmp.toDouble();
+        }
+    }
+    const QVariant &v = dataset_->cell(index_);
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble();
+    if (!v.isValid() || v.isNull())
+        return 0.0;
+    return coerceTo(v, FieldType::Float).toDouble();
+}
+
+qint64 Field::asLargeInt() const
+{
+    if (!bound_)
+        value(); // raises
+    {
+        const char *p;
+        unsigned long len;
+        const FieldDef *def;
+        if (dataset_->rawCell(index_, p, len, def) && (def->type == FieldType::Integer || def->type == FieldType::LargeInt)) {
+            QVariant tmp;
+            if (!convertColumnText(p, len, *def, tmp))
+                return 0;
+            if (def->type != FieldType::Date && def->type != FieldType::Time &&
+                def->type != FieldType::DateTime)
+                return tmp.toLongLong();
+        }
+    }
+    const QVariant &v = dataset_->cell(index_);
+    if (v.typeId() == QMetaType::Int)
+        return v.toInt();
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
+    if (!v.isValid() || v.isNull())
+        return 0;
+    return coerceTo(v, FieldType::LargeInt).toLongLong();
+}
+
+int Field::asInteger() const { return static_cast<int>(asLargeInt()); }
+
+bool Field::asBoolean() const
+{
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull())
+        return false;
+    return coerceTo(v, FieldType::Boolean).toBool();
+}
+
+QDate Field::asDate() const
+{
+    if (!bound_)
+        value(); // raises
+    {
+        const char *p;
+        unsigned long len;
+        const FieldDef *def;
+        if (dataset_->rawCell(index_, p, len, def) && def->type == FieldType::Date) {
+            QVariant tmp;
+            if (!convertColumnText(p, len, *def, tmp))
+                return QDate();
+            return tmp.toDate();
+        }
+    }
+    const QVariant &v = dataset_->cell(index_);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString)
+        return parseDate(v.toString());
+    return QDate();
+}
+
+QTime Field::asTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    if (v.typeId() == QMetaType::QString)
+        return parseTime(v.toString());
+    return QTime();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    if (v.typeId() == QMetaType::QString)
+        return parseDateTime(v.toString());
+    return QDateTime();
+}
+
+QByteArray Field::asBytes() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().toUtf8();
+    return v.toByteArray();
+}
+
+QVariant Field::oldValue() const { return dataset_->oldCell(index_); }
+
+QVariant Field::coerceTo(const QVariant &v, FieldType t) const
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    const int vt = v.typeId();
+    auto mismatch = [&]() -> QVariant {
+        throw DataSetError(qualifiedName() + QStringLiteral(": '") + plainText(v, FieldType::String) +
+                           QStringLiteral("' is not a valid ") + fieldTypeName(t) +
+                           QStringLiteral(" value"));
+    };
+    switch (t) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Unknown:
+        if (vt == QMetaType::QString)
+            return v;
+        return QVariant(plainText(v, FieldType::String));
+    case FieldType::Integer:
+    case FieldType::LargeInt: {
+        qint64 i = 0;
+        if (isIntegral(vt) || vt == QMetaType::Bool) {
+            i = v.toLongLong();
+        } else if (vt == QMetaType::Double || vt == QMetaType::Float) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+                return mismatch();
+            i = std::llround(d);
+        } else if (vt == QMetaType::QString || vt == QMetaType::QByteArray) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            bool ok = false;
+            i = s.toLongLong(&ok);
+            if (!ok)
+                return mismatch();
+        } else {
+            return mismatch();
+        }
+        if (t == FieldType::Integer) {
+            if (i < INT_MIN || i > INT_MAX)
+                return mismatch();
+            return QVariant(static_cast<int>(i));
+        }
+        return QVariant(static_cast<qlonglong>(i));
+    }
+    case FieldType::Float:
+    case FieldType::FixedPoint: {
+        double d = 0;
+        if (isNumber(vt) || vt == QMetaType::Bool) {
+            d = v.toDouble();
+        } else if (vt == QMetaType::QString || vt == QMetaType::QByteArray) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            bool ok = false;
+            d = s.toDouble(&ok);
+            if (!ok)
+                return mismatch();
+        } else {
+            return mismatch();
+        }
+        if (t == FieldType::FixedPoint)
+            d = static_cast<double>(std::llround(d * 10000.0)) / 10000.0;
+        return QVariant(d);
+    }
+    case FieldType::Boolean: {
+        if (vt == QMetaType::Bool)
+            return v;
+        if (isNumber(vt))
+            return QVariant(v.toDouble() != 0.0);
+        if (vt == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toLower();
+            if (s == QLatin1String("true") || s == QLatin1String("1"))
+                return QVariant(true);
+            if (s == QLatin1String("false") || s == QLatin1String("0"))
+                return QVariant(false);
+            if (s.isEmpty())
+                return QVariant();
+        }
+        return mismatch();
+    }
+    case FieldType::Date: {
+        if (vt == QMetaType::QDate)
+            return v;
+        if (vt == QMetaType::QDateTime)
+            return QVariant(v.toDateTime().date());
+        if (vt == QMetaType::QString) {
+            if (v.toString().trimmed().isEmpty())
+                return QVariant();
+            const QDate d = parseDate(v.toString().trimmed());
+            if (d.isValid())
+                return QVariant(d);
+        }
+        return mismatch();
+    }
+    case FieldType::Time: {
+        if (vt == QMetaType::QTime)
+            return v;
+        if (vt == QMetaType::QDateTime)
+            return QVariant(v.toDateTime().time());
+        if (vt == QMetaType::QString) {
+            if (v.toString().trimmed().isEmpty())
+                return QVariant();
+            const QTime tm = parseTime(v.toString().trimmed());
+            if (tm.isValid())
+                return QVariant(tm);
+        }
+        return mismatch();
+    }
+    case FieldType::DateTime: {
+        if (vt == QMetaType::QDateTime || vt == QMetaType::QTime)
+            return v;
+        if (vt == QMetaType::QDate)
+            return QVariant(v.toDate().startOfDay());
+        if (vt == QMetaType::QString) {
+            if (v.toString().trimmed().isEmpty())
+                return QVariant();
+            const QDateTime dt = parseDateTime(v.toString().trimmed());
+            if (dt.isValid())
+                return QVariant(dt);
+        }
+        return mismatch();
+    }
+    case FieldType::Blob:
+        if (vt == QMetaType::QByteArray)
+            return v;
+        if (vt == QMetaType::QString)
+            return QVariant(v.toString().toUtf8());
+        return mismatch();
+    }
+    return v;
+}
+
+QVariant Field::coerce(const QVariant &v) const { return coerceTo(v, type_); }
+
+void Field::setValue(const QVariant &v) { dataset_->setCell(*this, coerce(v)); }
+
+bool Field::enterValue(const QVariant &in)
+{
+    if (readonly_ || calculated() || dataset_->readOnly())
+        return false;
+    if (!dataset_->editing())
+        dataset_->edit();
+    QVariant v = coerce(in);
+    bool accept = true;
+    if (onsetvalue) {
+        onsetvalue(*this, v, accept);
+        if (!accept)
+            return false;
+        v = coerce(v);
+    }
+    dataset_->setCell(*this, v);
+    if (ondataentered)
+        ondataentered(*this);
+    return true;
+}
+
+bool Field::enterText(const QString &text)
+{
+    const auto &h = fieldFormatHooks();
+    QVariant v;
+    if (h.parse && h.parse(*this, text, editformat_, v))
+        return enterValue(v);
+    return enterValue(QVariant(text));
+}
+
+QString Field::formatValue(const QVariant &v, bool display) const
+{
+    const QString &fmt = display ? displayformat_ : (editformat_.isEmpty() ? displayformat_ : editformat_);
+    const auto &h = fieldFormatHooks();
+    if (h.format && !fmt.isEmpty())
+        return h.format(*this, v, fmt, display);
+    return plainText(v, type_);
+}
+
+QString Field::displayText() const
+{
+    QString s = formatValue(value(), true);
+    if (ongettext)
+        ongettext(*this, s, true);
+    return s;
+}
+
+QString Field::editText() const
+{
+    QString s = formatValue(value(), false);
+    if (ongettext)
+        ongettext(*this, s, false);
+    return s;
+}
+
+int compareFieldValues(const QVariant &a, const QVariant &b, bool ci)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const int at = a.typeId(), bt = b.typeId();
+    if (isNumber(at) && isNumber(bt)) {
+        if (isIntegral(at) && isIntegral(bt)) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (at == QMetaType::QString && bt == QMetaType::QString)
+        return a.toString().compare(b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    if (at == QMetaType::QDate && bt == QMetaType::QDate) {
+        const QDate x = a.toDate(), y = b.toDate();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (at == QMetaType::QDateTime && bt == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (at == QMetaType::QTime && bt == QMetaType::QTime) {
+        const QTime x = a.toTime(), y = b.toTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (at == QMetaType::Bool && bt == QMetaType::Bool)
+        return int(a.toBool()) - int(b.toBool());
+    if (at == QMetaType::QByteArray && bt == QMetaType::QByteArray)
+        return a.toByteArray().compare(b.toByteArray());
+    return plainText(a, FieldType::String).compare(plainText(b, FieldType::String),
+                                                   ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+} // namespace kit

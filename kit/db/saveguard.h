@@ -1,0 +1,42 @@
+#pragma once
+// One guard for every save routine: the constructor sends
+// "START TRANSACTION" and sets the numbered savepoint, commit() ends with
+// "COMMIT AND CHAIN", and leaving the scope without commit() rolls back to
+// the savepoint, which hands the datasets' written changes back to their
+// caches so the user can correct them and save again.
+//
+//   try {
+//       kit::SaveGuard save(wtrans);
+//       sqlsales.applyUpdates();
+//       sqlsalesdetail.applyUpdates();
+//       save.commit();
+//   } catch (const kit::DatabaseError &e) {
+//       // show the message; the database and the caches are as before
+//   }
+#include "kit/db/sqltransaction.h"
+
+namespace kit {
+
+class SaveGuard {
+public:
+    explicit SaveGuard(SqlTransaction &transaction);
+    ~SaveGuard();
+    SaveGuard(const SaveGuard &) = delete;
+    SaveGuard &operator=(const SaveGuard &) = delete;
+
+    void commit();
+    // Rolls back now (the destructor then does nothing); raises when the
+    // rollback statement fails, after the caches are restored.
+    void rollback();
+    bool done() const { return done_; }
+    int level() const { return level_; }
+    // The database's text of the failure that ended the save, or empty.
+    QString errorText() const;
+
+private:
+    SqlTransaction &transaction_;
+    int level_ = 0;
+    bool done_ = false;
+};
+
+} // namespace kit

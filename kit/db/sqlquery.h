@@ -1,0 +1,79 @@
+#pragma once
+// A dataset read by an SQL statement with named parameters (":pid") from a
+// tmysqlconnection; its posted changes are written by insert, update and
+// delete statements, generated from the key fields or given as texts whose
+// parameters name fields (":transid", ":old_transid") or the query's own
+// parameters.
+#include "kit/db/dataset.h"
+#include "kit/db/sqlparams.h"
+
+namespace kit {
+
+class SqlQuery : public DataSet {
+    Q_OBJECT
+public:
+    SqlQuery(const QString &name, tmysqlconnection *connection = nullptr,
+             SqlTransaction *transaction = nullptr, QObject *parent = nullptr);
+
+    tmysqlconnection *connection() const { return connection_; }
+    void setConnection(tmysqlconnection *c) { connection_ = c; }
+
+    const QString &sql() const { return sql_; }
+    void setSql(const QString &sql); // the parameters follow the new text
+    SqlParams &params() { return params_; }
+    SqlParam &paramByName(const QString &name); // raises naming dataset and parameter
+    void setParam(const QString &name, const QVariant &value) { paramByName(name).setValue(value); }
+    QVariant paramValue(const QString &name) { return paramByName(name).value; }
+
+    // A condition added to the statement's WHERE clause while filtered.
+    const QString &filterText() const { return filtertext_; }
+    void setFilterText(const QString &condition) { filtertext_ = condition; }
+    // The statement as it is sent: filter added, parameters written in.
+    QByteArray statementText() const;
+
+    // Writing. Without texts, statements are generated for the update
+    // table (by default the one table the result's columns come from) with
+    // the key fields (by default its primary key).
+    void setUpdateTable(const QString &table) { updatetable_ = table; }
+    const QString &updateTable() const { return updatetable_; }
+    void setKeyFields(const QString &names) { keyfields_ = names; }
+    void setInsertSql(const QString &s) { insertsql_ = s; }
+    void setUpdateSql(const QString &s) { updatesql_ = s; }
+    void setDeleteSql(const QString &s) { deletesql_ = s; }
+
+    void setMemoAsString(bool on) { memoasstring_ = on; }
+
+    // Runs the statement without reading rows; returns the affected rows.
+    qint64 execSql();
+    quint64 lastInsertId() const { return lastinsertid_; }
+    const QString &autoIncField() const { return autoinc_; }
+
+protected:
+    void doOpen() override;
+    void applyRecord(Record &rec, ChangeKind kind) override;
+    bool tracksChanges() const override { return true; }
+
+private:
+    QString writeTable() const;
+    QByteArray generated(const Record &rec, ChangeKind kind) const;
+    QByteArray fromText(const QString &text, const Record &rec, ChangeKind kind) const;
+    const SqlParam *lookupParam(const QString &name) const;
+    void requireConnection() const;
+
+    tmysqlconnection *connection_;
+    QString sql_;
+    SqlParams params_;
+    QString filtertext_;
+    QString updatetable_, keyfields_;
+    QString insertsql_, updatesql_, deletesql_;
+    bool memoasstring_ = false;
+    quint64 lastinsertid_ = 0;
+    QString autoinc_;
+};
+
+// The text with the condition added to its top-level WHERE clause
+// ("where (cond) and (old conditions)"), or a WHERE clause placed before
+// GROUP BY, HAVING, ORDER BY or LIMIT.
+QString addWhereCondition(const QString &sql, const QString &condition);
+
+} // namespace kit

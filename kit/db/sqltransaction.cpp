@@ -1,0 +1,81 @@
+#include "kit/db/sqltransaction.h"
+#include "kit/db/dataset.h"
+
+#include <algorithm>
+
+namespace kit {
+
+SqlTransaction::SqlTransaction(tmysqlconnection *connection, const QString &name, QObject *parent)
+    : QObject(parent), connection_(connection)
+{
+    setObjectName(name);
+}
+
+SqlTransaction::~SqlTransaction()
+{
+    for (DataSet *ds : std::vector<DataSet *>(datasets_))
+        ds->setTransaction(nullptr);
+}
+
+void SqlTransaction::addDataSet(DataSet *ds)
+{
+    if (std::find(datasets_.begin(), datasets_.end(), ds) == datasets_.end())
+        datasets_.push_back(ds);
+}
+
+void SqlTransaction::removeDataSet(DataSet *ds)
+{
+    datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), ds), datasets_.end());
+}
+
+void SqlTransaction::ended()
+{
+    level_ = 0;
+    sessions_.clear();
+    for (DataSet *ds : datasets_)
+        ds->transactionEnded();
+}
+
+void SqlTransaction::start()
+{
+    connection_->executeDirect(QStringLiteral("START TRANSACTION"));
+    ended(); // an implicit commit of whatever was open
+}
+
+int SqlTransaction::savepoint()
+{
+    const int next = level_ + 1;
+    connection_->executeDirect(QStringLiteral("SAVEPOINT sp") + QString::number(next));
+    level_ = next;
+    sessions_.push_back(connection_->sessionNumber());
+    return level_;
+}
+
+bool SqlTransaction::sessionLost() const
+{
+    return !sessions_.empty() && sessions_.back() != connection_->sessionNumber();
+}
+
+void SqlTransaction::rollbackToSavepoint()
+{
+    if (level_ <= 0)
+        throw DatabaseError(objectName() + QStringLiteral(": no savepoint to roll back to"));
+    const int level = level_;
+    const bool lost = sessionLost() || !connection_->connected();
+    // The datasets take their written changes back first, so that a failing
+    // rollback statement still leaves them for another attempt.
+    for (DataSet *ds : datasets_)
+        ds->savepointRolledBack(level);
+    level_ = level - 1;
+    sessions_.pop_back();
+    if (!lost)
+        connection_->executeDirect(QStringLiteral("ROLLBACK TO sp") + QString::number(level));
+}
+
+void SqlTransaction::commitRetaining()
+{
+    connection_->executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+    ended();
+}
+
+} // namespace kit

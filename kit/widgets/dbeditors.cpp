@@ -1,0 +1,213 @@
+#include "kit/widgets/dbeditors.h"
+
+#include <QPixmap>
+
+namespace kit {
+
+FieldLink::FieldLink(QWidget *editor) : QObject(editor), editor_(editor) {}
+
+void FieldLink::bind(DataSet *ds, const QString &fieldName)
+{
+    if (dataset_)
+        disconnect(dataset_, nullptr, this, nullptr);
+    dataset_ = ds;
+    name_ = fieldName;
+    if (ds) {
+        connect(ds, &DataSet::layoutReset, this, &FieldLink::changed);
+        connect(ds, &DataSet::currentRowChanged, this, &FieldLink::changed);
+        connect(ds, &DataSet::stateChanged, this, &FieldLink::changed);
+        connect(ds, &DataSet::fieldValueChanged, this, [this](Field *f) {
+            if (f == field())
+                changed();
+        });
+    }
+    changed();
+}
+
+Field *FieldLink::field() const
+{
+    if (!dataset_ || !dataset_->active())
+        return nullptr;
+    return dataset_->findField(name_);
+}
+
+bool FieldLink::editable() const
+{
+    Field *f = field();
+    return f && !f->readOnly() && !f->calculated() && !dataset_->readOnly();
+}
+
+void FieldLink::changed()
+{
+    editor_->setEnabled(field() != nullptr);
+    if (refresh)
+        refresh();
+}
+
+bool FieldLink::write(const QVariant &v, bool asText)
+{
+    Field *f = field();
+    if (!f || !editable())
+        return false;
+    try {
+        const bool ok = asText ? f->enterText(v.toString()) : f->enterValue(v);
+        if (!ok && refresh)
+            refresh(); // refused: show the field's value again
+        return ok;
+    } catch (const SilentAbort &) {
+        if (refresh)
+            refresh();
+        return false;
+    } catch (const DatabaseError &e) {
+        emit errorOccurred(e.text());
+        if (refresh)
+            refresh();
+        return false;
+    }
+}
+
+DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent), link_(this)
+{
+    link_.refresh = [this] {
+        Field *f = link_.field();
+        if (!hasFocus() || !f)
+            setText(f ? f->displayText() : QString());
+        setReadOnly(!link_.editable());
+    };
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        Field *f = link_.field();
+        if (f && isModified()) {
+            link_.write(text(), true);
+            setModified(false);
+        }
+    });
+}
+
+DbNumberEdit::DbNumberEdit(QWidget *parent) : DbLineEdit(parent) { setAlignment(Qt::AlignRight); }
+
+void DbNumberEdit::focusInEvent(QFocusEvent *e)
+{
+    if (Field *f = link_.field())
+        setText(f->editText());
+    DbLineEdit::focusInEvent(e);
+}
+
+void DbNumberEdit::focusOutEvent(QFocusEvent *e)
+{
+    DbLineEdit::focusOutEvent(e);
+    if (Field *f = link_.field())
+        setText(f->displayText());
+}
+
+DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent), link_(this)
+{
+    setCalendarPopup(true);
+    link_.refresh = [this] {
+        loading_ = true;
+        Field *f = link_.field();
+        const QDate d = f ? f->asDate() : QDate();
+        setDate(d.isValid() ? d : minimumDate());
+        setReadOnly(!link_.editable());
+        loading_ = false;
+    };
+    connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (!loading_)
+            link_.write(d, false);
+    });
+}
+
+DbCheckBox::DbCheckBox(QWidget *parent) : QCheckBox(parent), link_(this)
+{
+    link_.refresh = [this] {
+        loading_ = true;
+        Field *f = link_.field();
+        setChecked(f && f->asBoolean());
+        loading_ = false;
+    };
+    connect(this, &QCheckBox::toggled, this, [this](bool on) {
+        if (loading_)
+            return;
+        Field *f = link_.field();
+        if (!f)
+            return;
+        // a numeric column stores 1 and 0
+        link_.write(f->type() == FieldType::Boolean ? QVariant(on) : QVariant(on ? 1 : 0), false);
+    });
+}
+
+DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), link_(this)
+{
+    link_.refresh = [this] {
+        loading_ = true;
+        Field *f = link_.field();
+        int at = -1;
+        if (f && lookup_ && !f->isNull())
+            at = lookup_->find(key_, f->value(), true);
+        setCurrentIndex(at);
+        loading_ = false;
+    };
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        if (!loading_ && lookup_ && i >= 0)
+            link_.write(lookup_->value(lookup_->fieldIndex(key_), i), false);
+    });
+}
+
+void DbLookupCombo::setLookup(LookupBuffer *lb, const QString &keyField, const QString &displayField)
+{
+    if (lookup_)
+        disconnect(lookup_, nullptr, this, nullptr);
+    lookup_ = lb;
+    key_ = keyField;
+    display_ = displayField;
+    if (lb)
+        connect(lb, &LookupBuffer::changed, this, &DbLookupCombo::fill);
+    fill();
+}
+
+void DbLookupCombo::fill()
+{
+    loading_ = true;
+    clear();
+    if (lookup_) {
+        const int d = lookup_->fieldIndex(display_);
+        for (int r = 0; r < lookup_->count(); ++r)
+            addItem(lookup_->text(d, r));
+    }
+    loading_ = false;
+    if (link_.refresh)
+        link_.refresh();
+}
+
+DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), link_(this)
+{
+    link_.refresh = [this] {
+        Field *f = link_.field();
+        if (!hasFocus() || !f)
+            setPlainText(f ? f->asString() : QString());
+        setReadOnly(!link_.editable());
+    };
+}
+
+void DbMemo::focusOutEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusOutEvent(e);
+    if (document()->isModified()) {
+        link_.write(toPlainText(), false);
+        document()->setModified(false);
+    }
+}
+
+DbImage::DbImage(QWidget *parent) : QLabel(parent), link_(this)
+{
+    setAlignment(Qt::AlignCenter);
+    link_.refresh = [this] {
+        Field *f = link_.field();
+        QPixmap p;
+        if (f && !f->isNull())
+            p.loadFromData(f->asBytes());
+        setPixmap(p.isNull() ? QPixmap()
+                             : p.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    };
+}
+
+} // namespace kit

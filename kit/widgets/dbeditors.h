@@ -1,0 +1,136 @@
+#pragma once
+// Data-aware editors: each shows one field of its dataset's current record
+// and writes what the user enters back through the field (as user entry,
+// so the field's onsetvalue and ondataentered run).
+#include "kit/db/dataset.h"
+#include "kit/db/lookupbuffer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace kit {
+
+// The binding of one widget to one field: calls refresh whenever the
+// record, the field's value or the dataset's state changes.
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    explicit FieldLink(QWidget *editor);
+    void bind(DataSet *ds, const QString &fieldName);
+    Field *field() const; // nullptr while unbound or closed
+    DataSet *dataSet() const { return dataset_; }
+    // Writes a value as user entry; false (and errorOccurred) when refused.
+    bool write(const QVariant &v, bool asText);
+    bool editable() const;
+
+    std::function<void()> refresh;
+
+signals:
+    void errorOccurred(const QString &message);
+
+private:
+    void changed();
+    QPointer<DataSet> dataset_;
+    QString name_;
+    QWidget *editor_;
+};
+
+class DbLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DbLineEdit(QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
+    FieldLink &link() { return link_; }
+
+protected:
+    FieldLink link_;
+};
+
+// Numbers: right-aligned, shown through the display format, edited
+// through the edit format.
+class DbNumberEdit : public DbLineEdit {
+    Q_OBJECT
+public:
+    explicit DbNumberEdit(QWidget *parent = nullptr);
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+class DbDateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DbDateEdit(QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
+    FieldLink &link() { return link_; }
+
+private:
+    FieldLink link_;
+    bool loading_ = false;
+};
+
+class DbCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit DbCheckBox(QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
+    FieldLink &link() { return link_; }
+
+private:
+    FieldLink link_;
+    bool loading_ = false;
+};
+
+// A drop-down whose items come from a lookup buffer: it shows the display
+// field and writes the key field's value.
+class DbLookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DbLookupCombo(QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
+    void setLookup(LookupBuffer *lb, const QString &keyField, const QString &displayField);
+    FieldLink &link() { return link_; }
+
+private:
+    void fill();
+    FieldLink link_;
+    QPointer<LookupBuffer> lookup_;
+    QString key_, display_;
+    bool loading_ = false;
+};
+
+class DbMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit DbMemo(QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
+    FieldLink &link() { return link_; }
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    FieldLink link_;
+};
+
+// Shows a blob field's bytes as a picture (PNG, JPEG, BMP).
+class DbImage : public QLabel {
+    Q_OBJECT
+public:
+    explicit DbImage(QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
+    FieldLink &link() { return link_; }
+    // Writes a picture file's bytes unchanged into the field.
+    bool loadBytes(const QByteArray &bytes) { return link_.write(bytes, false); }
+
+private:
+    FieldLink link_;
+};
+
+} // namespace kit

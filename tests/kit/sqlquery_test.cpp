@@ -1,0 +1,384 @@
+#include "dbfixture.h"
+#include "kit/db/saveguard.h"
+#include "kit/db/sqlquery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::DataSetError;
+using kit::SqlQuery;
+
+class QueryTest : public ztest::ConnectedTest {
+protected:
+    void SetUp() override
+    {
+        ConnectedTest::SetUp();
+        raw().exec("create table sales (id int not null auto_increment primary key,"
+                   " salesid varchar(30) not null unique, customer varchar(100), total double)");
+        raw().exec("create table salesdetail (transid int not null auto_increment primary key,"
+                   " salesid varchar(30) not null, productid varchar(30) not null, salesqty double,"
+                   " unique key (salesid, productid))");
+        raw().exec("create table product (id varchar(30) primary key, name varchar(100))");
+        raw().exec("insert into product values ('P1','Pencil'),('P2','paper'),('P3','Pen')");
+    }
+};
+
+TEST_F(QueryTest, ParametersWithQuotesBackslashesAndPercentAreBoundAsValues)
+{
+    const QStringList values = {QStringLiteral("O'Brien"),
+                                QStringLiteral("back\\slash\\"),
+                                QStringLiteral("100%"),
+                                QStringLiteral("x' or '1'='1"),
+                                QStringLiteral("semi;colon -- not a comment"),
+                                QStringLiteral("%s %d :pother"),
+                                QStringLiteral("quote \" and \\' both"),
+                                QStringLiteral("Ünïcödé ✓")};
+    SqlQuery ins(QStringLiteral("sqlins"), &conn);
+    ins.setSql(QStringLiteral("insert into product (id, name) values (:pid, :pname)"));
+    for (int i = 0; i < values.size(); ++i) {
+        ins.setParam(QStringLiteral("pid"), QStringLiteral("Q%1").arg(i));
+        ins.setParam(QStringLiteral("pname"), values[i]);
+        EXPECT_EQ(ins.execSql(), 1);
+    }
+    SqlQuery q(QStringLiteral("sqlfind"), &conn);
+    q.setSql(QStringLiteral("select id, name from product where name=:pname"));
+    for (int i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(values[i].toStdString());
+        q.close();
+        q.setParam(QStringLiteral("pname"), values[i]);
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("name"))->asString(), values[i]);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("id"))->asString(), QStringLiteral("Q%1").arg(i));
+    }
+    // ":pname" inside a quoted text is text, not a parameter
+    SqlQuery lit(QStringLiteral("sqllit"), &conn);
+    lit.setSql(QStringLiteral("select ':pname' as t, 'it''s' as u"));
+    EXPECT_EQ(lit.params().count(), 0);
+    lit.open();
+    EXPECT_EQ(lit.fieldByName(QStringLiteral("t"))->asString(), QStringLiteral(":pname"));
+}
+
+TEST_F(QueryTest, InListHelperQuotesEachValueAndAnEmptyListSelectsNothing)
+{
+    struct Case {
+        const char *name;
+        QStringList ids;
+        int rows;
+    } cases[] = {
+        {"empty", {}, 0},
+        {"two", {QStringLiteral("P1"), QStringLiteral("P3")}, 2},
+        {"hostile", {QStringLiteral("P1') or ('1'='1")}, 0},
+    };
+    EXPECT_EQ(kit::sqlinlist(&conn, QStringLiteral("id"), QStringList()), QStringLiteral("1=0"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SqlQuery q(QStringLiteral("sqlpick"), &conn);
+        q.setSql(QStringLiteral("select id from product where ") +
+                 kit::sqlinlist(&conn, QStringLiteral("id"), c.ids));
+        q.open();
+        EXPECT_EQ(q.recordCount(), c.rows);
+    }
+}
+
+TEST_F(QueryTest, BadInputRaisesNamingDatasetAndField)
+{
+    SqlQuery q(QStringLiteral("sqlsales"), &conn, &wtrans);
+    q.setSql(QStringLiteral("select * from sales where salesid=:psalesid"));
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+        const char *needle;
+    } cases[] = {
+        {"parameter without value", [&] { q.open(); }, "sqlsales: parameter 'psalesid' has no value"},
+        {"unknown parameter", [&] { q.setParam(QStringLiteral("pnone"), 1); },
+         "sqlsales: parameter 'pnone' not found"},
+        {"unknown field", [&] {
+             q.setParam(QStringLiteral("psalesid"), QStringLiteral("S1"));
+             q.open();
+             q.fieldByName(QStringLiteral("nosuch"));
+         }, "sqlsales: field 'nosuch' not found"},
+        {"type mismatch", [&] {
+             q.append();
+             q.fieldByName(QStringLiteral("total"))->setValue(QStringLiteral("abc"));
+         }, "sqlsales: field 'total': 'abc' is not a valid float value"},
+        {"set while browsing", [&] {
+             q.cancel();
+             q.fieldByName(QStringLiteral("customer"))->setValue(QStringLiteral("x"));
+         }, "sqlsales: dataset is not in edit or insert mode (field 'customer')"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.run();
+            ADD_FAILURE() << "no exception";
+        } catch (const DataSetError &e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.needle));
+        } catch (const kit::DatabaseError &e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.needle));
+        }
+    }
+}
+
+// A document save: the header and its lines applied under one guard.
+struct Document {
+    explicit Document(kit::tmysqlconnection &conn, kit::SqlTransaction &t)
+        : header(QStringLiteral("sqlsales"), &conn, &t), lines(QStringLiteral("sqlsalesdetail"), &conn, &t)
+    {
+        header.setSql(QStringLiteral("select * from sales where salesid=:psalesid"));
+        lines.setSql(QStringLiteral("select d.*, p.name as productname from salesdetail d"
+                                    " left join product p on p.id=d.productid"
+                                    " where d.salesid=:psalesid order by d.transid"));
+        lines.setUpdateTable(QStringLiteral("salesdetail"));
+        header.setParam(QStringLiteral("psalesid"), QStringLiteral("S1"));
+        lines.setParam(QStringLiteral("psalesid"), QStringLiteral("S1"));
+        header.open();
+        lines.open();
+    }
+    void addLine(const char *product, double qty)
+    {
+        lines.append();
+        lines.fieldByName(QStringLiteral("salesid"))->setValue(QStringLiteral("S1"));
+        lines.fieldByName(QStringLiteral("productid"))->setValue(QString::fromUtf8(product));
+        lines.fieldByName(QStringLiteral("salesqty"))->setValue(qty);
+        lines.post();
+    }
+    // false when the save failed (and was rolled back)
+    bool save(kit::SqlTransaction &t, const std::function<void()> &between = {})
+    {
+        try {
+            kit::SaveGuard guard(t);
+            header.applyUpdates();
+            if (between)
+                between();
+            lines.applyUpdates();
+            guard.commit();
+            return true;
+        } catch (const kit::DatabaseError &e) {
+            error = e.text();
+            return false;
+        }
+    }
+    SqlQuery header, lines;
+    QString error;
+};
+
+TEST_F(QueryTest, FailedSaveRestoresPendingChangesAndLeavesTheDatabaseAsBefore)
+{
+    Document doc(conn, wtrans);
+    doc.header.append();
+    doc.header.fieldByName(QStringLiteral("salesid"))->setValue(QStringLiteral("S1"));
+    doc.header.fieldByName(QStringLiteral("customer"))->setValue(QStringLiteral("C1"));
+    doc.header.post();
+    doc.addLine("P1", 2);
+    doc.addLine("P2", 1);
+    doc.addLine("P1", 5); // breaks the unique key half-way through the lines
+    ASSERT_EQ(doc.lines.pendingCount(), 3);
+
+    EXPECT_FALSE(doc.save(wtrans));
+    EXPECT_TRUE(doc.error.contains(QStringLiteral("Duplicate entry"))) << doc.error.toStdString();
+    EXPECT_TRUE(conn.getlasterrormessage().contains(QStringLiteral("Duplicate entry")));
+    EXPECT_EQ(raw().value("select count(*) from sales"), "0");
+    EXPECT_EQ(raw().value("select count(*) from salesdetail"), "0");
+    EXPECT_EQ(doc.header.pendingCount(), 1);
+    EXPECT_EQ(doc.lines.pendingCount(), 3);
+    EXPECT_TRUE(doc.header.fieldByName(QStringLiteral("id"))->isNull()); // insert id taken back
+
+    // the user corrects the third line and saves again
+    doc.lines.last();
+    doc.lines.edit();
+    doc.lines.fieldByName(QStringLiteral("productid"))->setValue(QStringLiteral("P3"));
+    doc.lines.post();
+    EXPECT_TRUE(doc.save(wtrans)) << doc.error.toStdString();
+    EXPECT_FALSE(doc.header.updatesPending());
+    EXPECT_FALSE(doc.lines.updatesPending());
+    EXPECT_EQ(raw().value("select count(*) from sales"), "1");
+    EXPECT_EQ(raw().column("select productid from salesdetail order by transid"),
+              (std::vector<std::string>{"P1", "P2", "P3"}));
+    EXPECT_GT(doc.header.fieldByName(QStringLiteral("id"))->asInteger(), 0);
+    EXPECT_EQ(doc.lines.fieldByName(QStringLiteral("productname"))->asString(), QStringLiteral(""));
+
+    // edits and deletes of saved rows go the same way
+    doc.lines.first();
+    doc.lines.remove();
+    doc.lines.first();
+    doc.lines.edit();
+    doc.lines.fieldByName(QStringLiteral("salesqty"))->setValue(9.5);
+    doc.lines.post();
+    EXPECT_TRUE(doc.save(wtrans)) << doc.error.toStdString();
+    EXPECT_EQ(raw().column("select concat(productid,':',salesqty) from salesdetail order by transid"),
+              (std::vector<std::string>{"P2:9.5", "P3:5"}));
+}
+
+TEST_F(QueryTest, KilledConnectionDuringSaveReconnectsAndTheSaveFailsWithNothingWritten)
+{
+    Document doc(conn, wtrans);
+    doc.header.append();
+    doc.header.fieldByName(QStringLiteral("salesid"))->setValue(QStringLiteral("S1"));
+    doc.header.post();
+    doc.addLine("P1", 1);
+    doc.addLine("P2", 2);
+    const unsigned long thread = conn.threadId();
+    EXPECT_FALSE(doc.save(wtrans, [&] { raw().exec("KILL CONNECTION " + std::to_string(thread)); }));
+    EXPECT_TRUE(conn.connected());
+    EXPECT_NE(conn.threadId(), thread);
+    EXPECT_EQ(afterconnects, 2);
+    EXPECT_FALSE(doc.error.isEmpty());
+    EXPECT_EQ(raw().value("select count(*) from sales"), "0");
+    EXPECT_EQ(raw().value("select count(*) from salesdetail"), "0");
+    EXPECT_EQ(doc.header.pendingCount(), 1);
+    EXPECT_EQ(doc.lines.pendingCount(), 2);
+
+    EXPECT_TRUE(doc.save(wtrans)) << doc.error.toStdString();
+    EXPECT_EQ(raw().value("select count(*) from salesdetail"), "2");
+}
+
+TEST_F(QueryTest, ApplyAtOnceWritesEachPostAndDelete)
+{
+    SqlQuery q(QStringLiteral("sqlproduct"), &conn, &wtrans);
+    q.setSql(QStringLiteral("select id, name from product order by id"));
+    q.setAutoApply(true);
+    q.setAutoCommitRetaining(true);
+    q.open();
+    q.append();
+    q.fieldByName(QStringLiteral("id"))->setValue(QStringLiteral("P9"));
+    q.fieldByName(QStringLiteral("name"))->setValue(QStringLiteral("Ink"));
+    q.post();
+    EXPECT_FALSE(q.updatesPending());
+    EXPECT_EQ(raw().value("select name from product where id='P9'"), "Ink");
+    ASSERT_TRUE(q.locate(QStringLiteral("id"), QStringLiteral("P2")));
+    q.remove();
+    EXPECT_EQ(raw().value("select count(*) from product where id='P2'"), "0");
+    // the key of an edited row is its old value
+    ASSERT_TRUE(q.locate(QStringLiteral("id"), QStringLiteral("P1")));
+    q.edit();
+    q.fieldByName(QStringLiteral("id"))->setValue(QStringLiteral("P1b"));
+    q.post();
+    EXPECT_EQ(raw().column("select id from product order by id"),
+              (std::vector<std::string>{"P1b", "P3", "P9"}));
+}
+
+TEST_F(QueryTest, CustomWriteStatementsTakeFieldsOldValuesAndQueryParameters)
+{
+    raw().exec("insert into salesdetail (salesid, productid, salesqty) values ('S1','P1',1)");
+    SqlQuery q(QStringLiteral("sqlsalesdetail"), &conn, &wtrans);
+    q.setSql(QStringLiteral("select * from salesdetail where salesid=:psalesid"));
+    q.setParam(QStringLiteral("psalesid"), QStringLiteral("S1"));
+    q.setUpdateSql(QStringLiteral("update salesdetail set salesqty=:salesqty, salesid=:psalesid"
+                                  " where transid=:old_transid"));
+    q.setDeleteSql(QStringLiteral("delete from salesdetail where transid=:transid"));
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("salesqty"))->setValue(4);
+    q.post();
+    q.applyUpdates();
+    EXPECT_EQ(raw().value("select salesqty from salesdetail"), "4");
+    q.remove();
+    q.applyUpdates();
+    EXPECT_EQ(raw().value("select count(*) from salesdetail"), "0");
+}
+
+TEST_F(QueryTest, ChangeLogHoldsTheAppliedStatementsWithTheirLiterals)
+{
+    conn.setChangeLog(true);
+    SqlQuery q(QStringLiteral("sqlproduct"), &conn, &wtrans);
+    q.setSql(QStringLiteral("select id, name from product where id=:pid"));
+    q.setParam(QStringLiteral("pid"), QStringLiteral("P1"));
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("name"))->setValue(QStringLiteral("it's"));
+    q.post();
+    q.applyUpdates();
+    EXPECT_EQ(raw().value("select argument from general_log"),
+              "update `product` set `id`='P1', `name`='it\\'s' where `id`='P1'");
+}
+
+TEST_F(QueryTest, FilterTextGoesIntoTheWhereClause)
+{
+    struct Case {
+        const char *sql;
+        const char *expect;
+    } cases[] = {
+        {"select * from t", "select * from t where (a=1) "},
+        {"select * from t where b=2 or c=3 order by x", "select * from t where (a=1) and (b=2 or c=3) order by x"},
+        {"select * from t where b in (select b from u where c=1) limit 5",
+         "select * from t where (a=1) and (b in (select b from u where c=1)) limit 5"},
+        {"select * from t group by k;", "select * from t where (a=1) group by k"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(kit::addWhereCondition(QString::fromUtf8(c.sql), QStringLiteral("a=1")),
+                  QString::fromUtf8(c.expect));
+    }
+    SqlQuery q(QStringLiteral("sqlproduct"), &conn);
+    q.setSql(QStringLiteral("select id from product order by id"));
+    q.setFilterText(QStringLiteral("name like 'Pen%'"));
+    q.setFiltered(true);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+int inTransaction(kit::tmysqlconnection &conn)
+{
+    kit::SqlQuery q(QStringLiteral("sqltx"), &conn);
+    q.setSql(QStringLiteral("select @@in_transaction as t"));
+    q.open();
+    return q.fieldByName(QStringLiteral("t"))->asInteger();
+}
+
+TEST_F(QueryTest, GuardCommitsChainedAndALaterFailureReturnsOnlyItsOwnChanges)
+{
+    SqlQuery q(QStringLiteral("sqlproduct"), &conn, &wtrans);
+    q.setSql(QStringLiteral("select id, name from product order by id"));
+    q.open();
+    {
+        kit::SaveGuard save(wtrans);
+        EXPECT_EQ(wtrans.level(), 1);
+        q.first();
+        q.edit();
+        q.fieldByName(QStringLiteral("name"))->setValue(QStringLiteral("saved"));
+        q.post();
+        q.applyUpdates();
+        save.commit();
+    }
+    EXPECT_EQ(wtrans.level(), 0);
+    EXPECT_EQ(inTransaction(conn), 1); // "COMMIT AND CHAIN" opened the next one
+    EXPECT_EQ(raw().value("select name from product where id='P1'"), "saved");
+    {
+        kit::SaveGuard save(wtrans);
+        q.last();
+        q.remove();
+        q.applyUpdates();
+        EXPECT_FALSE(q.updatesPending());
+        // leaving without commit: the delete comes back into the cache
+    }
+    EXPECT_EQ(q.pendingCount(), 1);
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(raw().value("select count(*) from product"), "3");
+    EXPECT_EQ(raw().value("select name from product where id='P1'"), "saved");
+    q.cancelUpdates();
+    EXPECT_EQ(q.recordCount(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryTest, OpenDatasetOutlivesItsSession)
+{
+    SqlQuery q(QStringLiteral("sqlproduct"), &conn);
+    q.setSql(QStringLiteral("select id, name from product order by id"));
+    q.open();
+    conn.close(); // a reconnect replaces the session the rows came from
+    conn.open();
+    q.last();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("name"))->asString(), QStringLiteral("Pen"));
+    q.close();
+}
+
+} // namespace
