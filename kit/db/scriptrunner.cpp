@@ -1,52 +1,15 @@
 #include "kit/db/scriptrunner.h"
+#include "kit/db/sqlscript.h"
 
 namespace kit {
 
 QStringList splitScriptStatements(const QString &sql)
 {
+    // The program's one splitter: comments removed, statements that hold
+    // nothing dropped, text after the last ";" not run.
     QStringList out;
-    QString cur;
-    const int n = sql.size();
-    int i = 0;
-    auto flush = [&] {
-        const QString t = cur.trimmed();
-        if (!t.isEmpty())
-            out << t;
-        cur.clear();
-    };
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            int j = i + 1;
-            while (j < n && sql[j] != c) {
-                if (sql[j] == QLatin1Char('\\') && c != QLatin1Char('`'))
-                    ++j;
-                ++j;
-            }
-            cur += sql.mid(i, j + 1 - i);
-            i = j + 1;
-        } else if (c == QLatin1Char('#') ||
-                   (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-') &&
-                    (i + 2 >= n || sql[i + 2].unicode() <= 32))) {
-            int j = sql.indexOf(QLatin1Char('\n'), i);
-            if (j < 0)
-                j = n;
-            cur += sql.mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            int j = sql.indexOf(QLatin1String("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            cur += sql.mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char(';')) {
-            flush();
-            ++i;
-        } else {
-            cur += c;
-            ++i;
-        }
-    }
-    flush();
+    for (const SqlStatement &st : splitSqlScript(sql.toStdString()).statements)
+        out << QString::fromStdString(st.text);
     return out;
 }
 

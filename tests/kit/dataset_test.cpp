@@ -210,8 +210,7 @@ TEST(ScriptSplit, CutsAtSemicolonsOutsideQuotesAndComments)
                   "insert into t values ('a;b', \"c;d\") ; /* e;f */ ;")),
               (QStringList{QStringLiteral("lock tables division write"),
                            QStringLiteral("update division set a=a+:pinc where id=:pid"),
-                           QStringLiteral("-- x;y\ninsert into t values ('a;b', \"c;d\")"),
-                           QStringLiteral("/* e;f */")}));
+                           QStringLiteral("insert into t values ('a;b', \"c;d\")")}));
 }
 
 class ScriptTest : public ztest::ConnectedTest {};
