@@ -7,11 +7,31 @@
 #include "app/rulevariables.h"
 #include "reporting/rules/kelvoengtexts.h"
 #include "reporting/rules/kelvoevaluator.h"
+#include "kit/db/mysqlcursor.h"
 #include "kit/db/sqlparams.h"
+#include "kit/format.h"
+#include "reporting/rules/kelvofunctions.h"
 #include "kit/statfile.h"
 #include "kit/widgets/shortcuteditor.h"
 
 tfrmoptionsfo *frmoptionsfo = nullptr;
+
+namespace {
+
+// The unit texts of the expression functions, over the open company's units.
+class tunitservices : public rules::EvalUnitServices {
+public:
+    QString qtytounitstext(const QString &defaultunit, const QString &currentunit, double quantity) override
+    {
+        return frmoptionsfo ? ::qtytounitstext(frmoptionsfo->units(), defaultunit, currentunit, quantity) : QString();
+    }
+    QString qtytounittext(const QString &defaultunit, const QString &currentunit, double quantity) override
+    {
+        return frmoptionsfo ? ::qtytounittext(frmoptionsfo->units(), defaultunit, currentunit, quantity) : QString();
+    }
+};
+
+} // namespace
 
 tfrmoptionsfo::tfrmoptionsfo(QWidget *parent) : tdockform(parent)
 {
@@ -24,6 +44,13 @@ tfrmoptionsfo::tfrmoptionsfo(QWidget *parent) : tdockform(parent)
     tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/config.sta"));
     tstatfile1->setCreatePath(true);
     actions_ = new tsharedactions(this);
+    static tunitservices unitservices;
+    rules::setunitservices(&unitservices);
+    wmysql.onafterconnect = [this](kit::tmysqlconnection &) { wmysql_onafterconnect(); };
+    wmysql.onconnecterror = [this](kit::tmysqlconnection &, const std::exception &e, bool &handled) {
+        wmysql_onconnecterror(e, handled);
+    };
+    wmysql.onafterdisconnect = [this](kit::tmysqlconnection &) { wmysql_onafterdisconnect(); };
     dsSalesSummary = new rules::tkelvodatasources(this);
     dsSalesSummary->setObjectName(QStringLiteral("dsSalesSummary"));
     rules::tkelvoevaluator **evaluators[] = {&wsalesdiscrules,          &wpaymentdiscrules,
@@ -168,4 +195,67 @@ void tfrmoptionsfo::loadlanguage()
                          getcaption(QStringLiteral("cap_warning")), 1);
     }
     updatelang();
+}
+
+void tfrmoptionsfo::wmysql_onafterconnect()
+{
+    // utf8mb4 rather than the three-byte utf8, so that every character a
+    // user types survives the round trip.
+    wmysql.executeDirect(QStringLiteral("SET NAMES utf8mb4"));
+    wmysql.executeDirect(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    if (wmysql.DatabaseName == QLatin1String("mysql"))
+        return;
+    try {
+        units_.clear();
+        {
+            kit::tmysqlcursor cur(wmysql);
+            cur.executeText("select unit,quantity,qtyfrom,description from units order by unit");
+            if (cur.hasResult()) {
+                cur.describe();
+                while (cur.fetch())
+                    units_.append({QString::fromUtf8(cur.columnText(0)), QString::fromUtf8(cur.columnText(1)).toDouble(),
+                                   QString::fromUtf8(cur.columnText(2)), QString::fromUtf8(cur.columnText(3))});
+            }
+        }
+        const std::pair<const char *, void (*)(double)> lists[] = {
+            {"select date_format(adate,'%Y-%m-%d') from holidays order by adate", rules::addholiday},
+            {"select date_format(adate,'%Y-%m-%d') from discountdays order by adate", rules::adddiscountday}};
+        for (const auto &[sql, add] : lists) {
+            kit::tmysqlcursor cur(wmysql);
+            cur.executeText(sql);
+            if (!cur.hasResult())
+                continue;
+            cur.describe();
+            while (cur.fetch()) {
+                const QDate d = QDate::fromString(QString::fromUtf8(cur.columnText(0)), Qt::ISODate);
+                if (d.isValid())
+                    add(kit::dayNumberFromDateTime(QDateTime(d, QTime(0, 0))));
+            }
+        }
+    } catch (const std::exception &) {
+        // A company without these tables works without the lists.
+    }
+}
+
+void tfrmoptionsfo::wmysql_onconnecterror(const std::exception &, bool &handled)
+{
+    handled = false;
+    // One reopening per failure: a server that stays away ends the attempt.
+    if (wmysql.lasterror() != 2006 || reconnecting_)
+        return;
+    reconnecting_ = true;
+    showmessagesound(QStringLiteral("Reconnecting..."), {}, 1);
+    try {
+        wmysql.close();
+        wmysql.open();
+    } catch (const std::exception &) {
+        // The original failure is passed on by the connection.
+    }
+    reconnecting_ = false;
+}
+
+void tfrmoptionsfo::wmysql_onafterdisconnect()
+{
+    rules::holidaylist().clear();
+    rules::discountdaylist().clear();
 }

@@ -3,6 +3,7 @@
 // the end of the run; every window reaches the connection, the current
 // user's rights, the company record and the options through it.
 #include "app/childform.h"
+#include "app/helpers.h"
 #include "app/sharedactions.h"
 #include "kit/db/mysqlconnection.h"
 
@@ -87,6 +88,16 @@ public:
     QString companymotto() const { return companymotto_; }
     void setcompany(const QString &name, const QString &motto);
 
+    // The units of measure of the open company (read after each connect).
+    const UnitList &units() const { return units_; }
+
+    // The connection's events: the session settings and the company's
+    // lists after a connect, a reconnect when the server has gone away,
+    // the date lists emptied after a disconnect.
+    void wmysql_onafterconnect();
+    void wmysql_onconnecterror(const std::exception &error, bool &handled);
+    void wmysql_onafterdisconnect();
+
     // Whether the company database is connected.
     virtual bool isconnected() const { return wmysql.connected(); }
     // Writes one audit row (user, summary, code) when connected; errors are
@@ -105,6 +116,8 @@ private:
     QString currentuserid_;
     int fps_ = 30;
     QString companyname_, companymotto_;
+    UnitList units_;
+    bool reconnecting_ = false;
     QString language_ = QStringLiteral("english-standard");
     tsharedactions *actions_ = nullptr;
 };
