@@ -1,0 +1,479 @@
+// The schema version gate and the upgrade runner against the test server:
+// which steps run from which stored version, old databases built from the
+// current template by taking away what later steps add, upgraded and then
+// compared with a fresh database, and failing steps.
+#include "admin/schemaupgrade.h"
+#include "admin/upgradesteps.h"
+#include "app/texthelpers.h"
+#include "kit/db/mysqlapi.h"
+#include "kit/db/mysqlconnection.h"
+#include "support/templatedb.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using Outcome = zadmin::VersionGateResult::Outcome;
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+std::unique_ptr<kit::tmysqlconnection> connectTo(const std::string &db)
+{
+    const auto &p = ztest::serverParams();
+    auto c = std::make_unique<kit::tmysqlconnection>();
+    c->HostName = QString::fromStdString(p.host);
+    c->port = p.port;
+    c->UserName = QString::fromStdString(p.user);
+    c->Password = QString::fromStdString(p.password);
+    c->DatabaseName = QString::fromStdString(db);
+    c->CharSet = QStringLiteral("utf8");
+    c->open();
+    return c;
+}
+
+// The first column of the first row of a query on the connection under test.
+std::string valueOn(kit::tmysqlconnection &c, const char *sql)
+{
+    const auto &api = kit::mysqlapi();
+    kit::MysqlExecResult r = c.execute(QByteArray(sql), true);
+    std::string v;
+    if (MYSQL_ROW row = api.mysql_fetch_row(r.result))
+        v = row[0] ? row[0] : "";
+    while (api.mysql_fetch_row(r.result)) {
+    }
+    api.mysql_free_result(r.result);
+    return v;
+}
+
+zadmin::UpgradeContext testerContext()
+{
+    zadmin::UpgradeContext ctx;
+    ctx.userid = QString::fromLatin1(ztest::templateUser());
+    ctx.langid = QStringLiteral("en");
+    return ctx;
+}
+
+// ------------------------------------------------------------ no server
+
+TEST(SchemaVersion, TextAndNumbers)
+{
+    EXPECT_EQ(s(zadmin::schemaversiontext(QStringLiteral(" 4.5.23 (patched by hand)"))), "4.5.23");
+    EXPECT_EQ(s(zadmin::schemaversiontext(QStringLiteral("4.4.30\t"))), "4.4.30");
+    const zadmin::SchemaVersion v = zadmin::parseschemaversion(QStringLiteral("10. 0 .7"));
+    EXPECT_EQ(v, (zadmin::SchemaVersion{10, 0, 7}));
+
+    struct Bad {
+        const char *text, *message;
+    } bad[] = {
+        {"4.x.1", "\"x\" is an invalid integer"},
+        {"4.5", "\"\" is an invalid integer"},
+        {"4.5.2a", "\"2a\" is an invalid integer"},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.text);
+        try {
+            zadmin::parseschemaversion(QString::fromLatin1(b.text));
+            ADD_FAILURE() << "no error";
+        } catch (const ConversionError &e) {
+            EXPECT_EQ(s(e.message()), b.message);
+        }
+    }
+}
+
+TEST(SchemaUpgradeSteps, SelectionByStoredVersion)
+{
+    const auto &steps = zadmin::upgradesteps();
+    ASSERT_EQ(steps.size(), 63u);
+    EXPECT_EQ(s(steps.front().versiontext()), "4.1.4");
+    EXPECT_EQ(s(steps.back().versiontext()), "4.5.23");
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_LT((zadmin::SchemaVersion{steps[i - 1].major, steps[i - 1].minor, steps[i - 1].build}),
+                  (zadmin::SchemaVersion{steps[i].major, steps[i].minor, steps[i].build}));
+
+    struct Case {
+        zadmin::SchemaVersion from;
+        const char *first; // nullptr: nothing runs
+        int count;
+    } cases[] = {
+        {{4, 5, 22}, "4.5.23", 1},
+        {{4, 4, 30}, "4.4.44", 10},
+        {{4, 1, 0}, "4.1.4", 63}, // a stored 4.0.90 after the gate's 4.0.x rule
+        {{4, 1, 5}, "4.1.20", 61}, // an equal version does not run again
+        {{4, 3, 30}, "4.3.53", 23},
+        {{4, 5, 23}, nullptr, 0},
+        {{4, 6, 0}, nullptr, 0},
+        {{10, 0, 0}, nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from.major * 10000 + c.from.minor * 100 + c.from.build);
+        const QStringList got = zadmin::selectedupgradesteps(c.from.major, c.from.minor, c.from.build);
+        EXPECT_EQ(got.size(), c.count);
+        if (c.first)
+            EXPECT_EQ(s(got.value(0)), c.first);
+    }
+    EXPECT_FALSE(zadmin::selectedupgradesteps(4, 3, 30).contains(QStringLiteral("4.3.23")));
+}
+
+TEST(SchemaUpgradeSteps, CreditLimitTextsPerLanguageFile)
+{
+    struct Case {
+        const char *name, *langid, *typetext; // langid nullptr: file skipped
+    } cases[] = {
+        {"english", "en", "Type of Credit Limit"},
+        {"english-custom", "en", "Type of Credit Limit"},
+        {"English", "id", "Jenis Batas Kredit"}, // the name part is compared with its case
+        {"indonesia", "id", "Jenis Batas Kredit"},
+        {"my-custom", "id", "Jenis Batas Kredit"},
+        {"arabic-standard", "ar", "نوع حد الائتمان"},
+        {"chineese", "cn", "信用限额类型"},
+        {"", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList st = zadmin::creditlimitlanguagestatements(QString::fromUtf8(c.name));
+        if (!c.langid) {
+            EXPECT_TRUE(st.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(st.size(), 4);
+        EXPECT_EQ(s(st[0]), std::string("update common set langid='") + c.langid + "'");
+        EXPECT_EQ(s(st[1]), std::string("insert or ignore into strings (id, stringvalue) values "
+                                        "('str_creditlimittype', '") +
+                                c.typetext + "');");
+        EXPECT_TRUE(st[3].contains(QStringLiteral("'str_creditlimitcount'")));
+    }
+}
+
+// ------------------------------------------------------------ with server
+
+class SchemaUpgradeDb : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        ztest::CompanyDbTest::SetUp();
+        conn = connectTo(dbname());
+    }
+    void setVersion(const std::string &v)
+    {
+        raw().exec("delete from version");
+        raw().exec("insert into version (version) values (" + ztest::sqlLiteral(raw(), v) + ")");
+    }
+    std::string version() { return raw().value("select version from version"); }
+
+    std::unique_ptr<kit::tmysqlconnection> conn;
+};
+
+TEST_F(SchemaUpgradeDb, GateByStoredVersion)
+{
+    struct Case {
+        const char *stored;
+        Outcome outcome;
+        const char *shown;    // version text for the login
+        const char *afterwards; // stored version after the gate
+    } cases[] = {
+        {"4.5.23", Outcome::current, "4.5.23", "4.5.23"},
+        {"4.5.23 (patched)", Outcome::current, "4.5.23", "4.5.23 (patched)"},
+        {"4.6.0", Outcome::current, "4.6.0", "4.6.0"},
+        {"10.0.0", Outcome::current, "10.0.0", "10.0.0"}, // newer, although below "4.0.70" as text
+        {"3.9.99", Outcome::beforefinal, "3.9.99", "3.9.99"},
+        {"4.0.8", Outcome::beforefinal, "4.0.8", "4.0.8"}, // older than 4.0.70 as a number
+        {"4.5.22", Outcome::upgraded, "4.5.23", "4.5.23"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        setVersion(c.stored);
+        raw().exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('','001001','True')");
+        const zadmin::VersionGateResult r = zadmin::versiongate(*conn, testerContext());
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(s(r.versiontext), c.shown);
+        EXPECT_EQ(version(), c.afterwards);
+        // The rights rows of no user go in every upgrade, and only there.
+        EXPECT_EQ(raw().value("select count(*) from usersconfig where userid=''"),
+                  c.outcome == Outcome::upgraded ? "0" : "1");
+        raw().exec("delete from usersconfig where userid=''");
+    }
+}
+
+TEST_F(SchemaUpgradeDb, GateWithoutVersionRowOrWithMalformedVersion)
+{
+    raw().exec("delete from version");
+    EXPECT_EQ(zadmin::versiongate(*conn, testerContext()).outcome, Outcome::noversion);
+
+    setVersion("4.5.x");
+    EXPECT_THROW(zadmin::versiongate(*conn, testerContext()), ConversionError);
+    EXPECT_EQ(version(), "4.5.x");
+}
+
+TEST_F(SchemaUpgradeDb, RightsRowsOfNoUserGoEvenWhenNoStepRuns)
+{
+    raw().exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('','001001','True')");
+    bool refreshed = false;
+    zadmin::UpgradeContext ctx = testerContext();
+    ctx.refreshuserconfig = [&] { refreshed = true; };
+    zadmin::updaterevision(*conn, ctx, 4, 5, 23);
+    EXPECT_EQ(raw().value("select count(*) from usersconfig where userid=''"), "0");
+    EXPECT_TRUE(refreshed);
+}
+
+TEST_F(SchemaUpgradeDb, ChangeLogIsOffDuringTheUpgradeAndRestoredAfter)
+{
+    setVersion("4.5.22");
+    raw().exec("delete from userconfigrules where id in ('103033','103034')");
+    raw().exec("delete from usersconfig where userconfigrulesid in ('103033','103034')");
+    conn->setChangeLog(true);
+    EXPECT_EQ(zadmin::versiongate(*conn, testerContext()).outcome, Outcome::upgraded);
+    EXPECT_TRUE(conn->changeLog());
+    EXPECT_EQ(raw().value("select count(*) from general_log"), "0");
+    EXPECT_EQ(raw().value("select count(*) from usersconfig where userid='tester' and "
+                          "userconfigrulesid in ('103033','103034') and configvalues='True'"),
+              "2");
+}
+
+TEST_F(SchemaUpgradeDb, UserIdIsWrittenAsAnEscapedLiteral)
+{
+    const std::string odd = "o'brien\\";
+    raw().exec("delete from userconfigrules where id in ('103033','103034')");
+    zadmin::UpgradeContext ctx = testerContext();
+    ctx.userid = QString::fromStdString(odd);
+    zadmin::updaterevision(*conn, ctx, 4, 5, 22);
+    EXPECT_EQ(raw().value("select count(*) from usersconfig where userid=" + ztest::sqlLiteral(raw(), odd)), "2");
+}
+
+TEST_F(SchemaUpgradeDb, IndonesianTextsAndOtherLanguages)
+{
+    struct Case {
+        const char *langid, *description;
+    } cases[] = {
+        {"id", "Hadiah Pelanggan"},
+        {"en", "Customer Reward"},
+        {"ar", "Customer Reward"}, // a language without texts of its own gets the English ones
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.langid);
+        raw().exec("delete from userconfigrules where id in ('103033','103034')");
+        zadmin::UpgradeContext ctx = testerContext();
+        ctx.langid = QString::fromLatin1(c.langid);
+        zadmin::updaterevision(*conn, ctx, 4, 5, 22);
+        EXPECT_EQ(raw().value("select description from userconfigrules where id='103033'"), c.description);
+    }
+}
+
+// ------------------------------------------------- old database fixtures
+
+// What each step added to the schema, taken away again to make a database
+// as it stood before the step. Newest first.
+struct Undo {
+    zadmin::SchemaVersion step;
+    std::vector<std::string> statements;
+};
+
+std::vector<std::string> dropRights(std::initializer_list<const char *> ids)
+{
+    std::string list;
+    for (const char *id : ids)
+        list += (list.empty() ? "'" : ",'") + std::string(id) + "'";
+    return {"delete from usersconfig where userconfigrulesid in (" + list + ")",
+            "delete from userconfigrules where id in (" + list + ")"};
+}
+
+// The down payment tables as they stood before the rebuild.
+std::string olddp(const std::string &table, const std::string &partner, const std::string &partnertable)
+{
+    return "CREATE TABLE " + table +
+           " (id char(30) NOT NULL, division char(10) NOT NULL DEFAULT '', " + partner +
+           " char(30) DEFAULT NULL, transdate datetime DEFAULT NULL, paymenttype int(10) unsigned NOT NULL, "
+           "kind int(10) unsigned NOT NULL DEFAULT 0, debit double NOT NULL DEFAULT 0, credit double NOT NULL "
+           "DEFAULT 0, memo text, printed smallint(6) NOT NULL DEFAULT 0, currtrans char(3) NOT NULL DEFAULT '', "
+           "ratedefault double NOT NULL DEFAULT 0, rateused double NOT NULL DEFAULT 0, usercreate char(16) NOT "
+           "NULL DEFAULT '', useredit char(16) NOT NULL DEFAULT '', updatetimestamp timestamp NOT NULL DEFAULT "
+           "CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, PRIMARY KEY (id), KEY division (division), KEY " +
+           partner + " (" + partner + "), KEY paymenttype (paymenttype), CONSTRAINT " + table +
+           "_ibfk_1 FOREIGN KEY (division) REFERENCES division (id) ON UPDATE CASCADE, CONSTRAINT " + table +
+           "_ibfk_2 FOREIGN KEY (" + partner + ") REFERENCES " + partnertable +
+           " (id) ON UPDATE CASCADE, CONSTRAINT " + table +
+           "_ibfk_3 FOREIGN KEY (paymenttype) REFERENCES paymenttype (id) ON UPDATE CASCADE) ENGINE=InnoDB "
+           "DEFAULT CHARSET=utf8";
+}
+
+const std::vector<Undo> &undos()
+{
+    static const std::vector<Undo> u = {
+        {{4, 5, 23}, dropRights({"103033", "103034"})},
+        {{4, 5, 12}, {"ALTER TABLE sales DROP COLUMN packed"}},
+        {{4, 5, 6}, {"DROP TABLE supplierdp", olddp("supplierdp", "supplierid", "supplier")}},
+        {{4, 5, 5}, {"DROP TABLE customerdp", olddp("customerdp", "customerid", "customer")}},
+        {{4, 4, 99}, {"ALTER TABLE taxes DROP COLUMN tax_code"}},
+        {{4, 4, 97}, dropRights({"101014", "100026"})},
+        {{4, 4, 59}, {"ALTER TABLE company DROP COLUMN protectbeforepurchase"}},
+        {{4, 4, 50}, {"ALTER TABLE customer DROP COLUMN creditlimittype"}},
+        {{4, 4, 24},
+         {"ALTER TABLE receivablepayment DROP COLUMN accepteddate",
+          "ALTER TABLE payablepayment DROP COLUMN accepteddate"}},
+        {{4, 4, 13}, {"ALTER TABLE company DROP COLUMN locksalesorder"}},
+        // Narrower identifiers of before the widening (a sample).
+        {{4, 4, 11},
+         {"ALTER TABLE authorityrequest CHANGE COLUMN reference reference char(15) NOT NULL DEFAULT ''",
+          "ALTER TABLE inventory CHANGE COLUMN reference reference char(15) NOT NULL DEFAULT ''"}},
+        {{4, 4, 10},
+         [] {
+             std::vector<std::string> v = {"ALTER TABLE journaltrans DROP COLUMN approved",
+                                           "ALTER TABLE journal DROP COLUMN approved"};
+             for (const std::string &r : dropRights({"100025"}))
+                 v.push_back(r);
+             return v;
+         }()},
+    };
+    return u;
+}
+
+// The schema as rows "table|column|position|type|nullable|default", then
+// keys and foreign keys.
+std::vector<std::string> schemaOf(ztest::RawConnection &c, const std::string &db)
+{
+    const std::string lit = ztest::sqlLiteral(c, db);
+    std::vector<std::string> rows = c.column(
+        "select concat_ws('|','col',table_name,column_name,ordinal_position,column_type,is_nullable,"
+        "coalesce(column_default,'<none>'),extra) from information_schema.columns where table_schema=" +
+        lit + " order by table_name,ordinal_position");
+    for (const std::string &r : c.column(
+             "select concat_ws('|','key',table_name,index_name,seq_in_index,column_name,non_unique) from "
+             "information_schema.statistics where table_schema=" +
+             lit + " order by table_name,index_name,seq_in_index"))
+        rows.push_back(r);
+    for (const std::string &r : c.column(
+             "select concat_ws('|','fk',table_name,constraint_name,referenced_table_name,update_rule,delete_rule) "
+             "from information_schema.referential_constraints where constraint_schema=" +
+             lit + " order by table_name,constraint_name"))
+        rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::string differences(const std::vector<std::string> &upgraded, const std::vector<std::string> &fresh)
+{
+    std::vector<std::string> onlyUp, onlyFresh;
+    std::set_difference(upgraded.begin(), upgraded.end(), fresh.begin(), fresh.end(), std::back_inserter(onlyUp));
+    std::set_difference(fresh.begin(), fresh.end(), upgraded.begin(), upgraded.end(), std::back_inserter(onlyFresh));
+    std::string out;
+    for (const auto &r : onlyUp)
+        out += "  upgraded only: " + r + "\n";
+    for (const auto &r : onlyFresh)
+        out += "  fresh only:    " + r + "\n";
+    return out;
+}
+
+class OldDatabase : public SchemaUpgradeDb {
+protected:
+    // Takes away what the steps after `at` added and stores `at`.
+    void makeOld(const zadmin::SchemaVersion &at, const std::string &stored)
+    {
+        raw().exec("SET FOREIGN_KEY_CHECKS = 0");
+        for (const Undo &u : undos())
+            if (at < u.step)
+                for (const std::string &st : u.statements)
+                    raw().exec(st);
+        raw().exec("SET FOREIGN_KEY_CHECKS = 1");
+        setVersion(stored);
+    }
+};
+
+TEST_F(OldDatabase, UpgradedEqualsFreshDatabase)
+{
+    struct Case {
+        zadmin::SchemaVersion at;
+        const char *stored;
+    } cases[] = {
+        {{4, 5, 6}, "4.5.6"},
+        {{4, 4, 30}, "4.4.30"},
+        {{4, 4, 9}, "4.4.9 (before journal approval)"},
+    };
+    const std::vector<std::string> fresh = schemaOf(raw(), ztest::TemplateDatabase::instance().name());
+    const std::string templ = ztest::TemplateDatabase::instance().name();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        // Each case starts again from the template.
+        raw().exec("drop database `" + dbname() + "`");
+        raw().exec("create database `" + dbname() + "`");
+        raw().exec("use `" + dbname() + "`");
+        ztest::TemplateDatabase::instance().copyTo(raw(), dbname());
+        conn = connectTo(dbname());
+        makeOld(c.at, c.stored);
+        // A down payment of the old form keeps its document number.
+        const std::string division = raw().value("select id from division order by id limit 1");
+        raw().exec("insert into customerdp (id,division,customerid,paymenttype,debit) values ('SD-000001'," +
+                   ztest::sqlLiteral(raw(), division) + ",NULL,1,250)");
+
+        QStringList languagefiles;
+        zadmin::UpgradeContext ctx = testerContext();
+        ctx.updatelanguagefiles = [&](const std::function<QStringList(const QString &)> &statementsfor) {
+            for (const char *name : {"english-standard", "Indonesia"})
+                languagefiles << statementsfor(QString::fromLatin1(name)).value(0);
+        };
+        const zadmin::VersionGateResult r = zadmin::versiongate(*conn, ctx);
+        EXPECT_EQ(r.outcome, Outcome::upgraded);
+        EXPECT_EQ(version(), "4.5.23");
+        EXPECT_EQ(differences(schemaOf(raw(), dbname()), fresh), "");
+
+        // The rights taken away are back as the template has them, and granted.
+        const std::string rules = "select concat_ws('|',id,section,description,valuetype,defaultvalue) from "
+                                  "userconfigrules order by id";
+        EXPECT_EQ(raw().column(rules), raw().column(
+                                           "select concat_ws('|',id,section,description,valuetype,defaultvalue) "
+                                           "from `" + templ + "`.userconfigrules order by id"));
+        EXPECT_EQ(raw().value("select count(*) from usersconfig where userid='tester'"),
+                  raw().value("select count(*) from `" + templ + "`.usersconfig where userid='tester'"));
+        EXPECT_EQ(raw().value("select concat_ws('|',id,debit) from customerdp where transid>0"), "SD-000001|250");
+        if (c.at < zadmin::SchemaVersion{4, 4, 50})
+            EXPECT_EQ(languagefiles, (QStringList{QStringLiteral("update common set langid='en'"),
+                                                  QStringLiteral("update common set langid='id'")}));
+        else
+            EXPECT_TRUE(languagefiles.isEmpty());
+    }
+}
+
+TEST_F(OldDatabase, FailingStepStopsAtTheLastRecordedVersion)
+{
+    struct Case {
+        const char *name;
+        zadmin::SchemaVersion at;
+        const char *stored;
+        const char *sabotage[3]; // leaves the database as a failing step finds it
+        const char *recorded;  // stored version afterwards
+        const char *error;     // part of the error text
+    } cases[] = {
+        // 4.4.99 adds a column the database already has.
+        {"duplicate column", {4, 4, 30}, "4.4.30",
+         {"ALTER TABLE taxes ADD COLUMN tax_code varchar(10) NOT NULL DEFAULT '01'"},
+         "4.4.97", "tax_code"},
+        // The widening changes a column a skipped step never added; the
+        // foreign key checks it turned off come back on.
+        {"widening", {4, 4, 9}, "4.4.9",
+         {"ALTER TABLE division DROP FOREIGN KEY FK_division_2", "ALTER TABLE division DROP COLUMN exchangerateacc"},
+         "4.4.10", "exchangerateacc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        raw().exec("drop database `" + dbname() + "`");
+        raw().exec("create database `" + dbname() + "`");
+        raw().exec("use `" + dbname() + "`");
+        ztest::TemplateDatabase::instance().copyTo(raw(), dbname());
+        conn = connectTo(dbname());
+        makeOld(c.at, c.stored);
+        for (const char *st : c.sabotage)
+            if (st)
+                raw().exec(st);
+        try {
+            zadmin::versiongate(*conn, testerContext());
+            ADD_FAILURE() << "no error";
+        } catch (const kit::DatabaseError &e) {
+            EXPECT_NE(e.text().indexOf(QLatin1String(c.error)), -1) << s(e.text());
+        }
+        EXPECT_EQ(version(), c.recorded);
+        EXPECT_EQ(valueOn(*conn, "select @@foreign_key_checks"), "1");
+    }
+}
+
+} // namespace
