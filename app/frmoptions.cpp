@@ -2,7 +2,9 @@
 
 #include "app/langfile.h"
 #include "app/langtexts.h"
+#include "app/logtransactions.h"
 #include "app/messages.h"
+#include "kit/db/sqlparams.h"
 #include "kit/statfile.h"
 #include "kit/widgets/shortcuteditor.h"
 
@@ -92,10 +94,33 @@ void tfrmoptionsfo::clearuserrights()
     rights_.clear();
 }
 
-void tfrmoptionsfo::writeauditrow(const QString &, int) {}
+void tfrmoptionsfo::setcompany(const QString &name, const QString &motto)
+{
+    companyname_ = name;
+    companymotto_ = motto;
+    emit companychanged();
+}
+
+void tfrmoptionsfo::writeauditrow(const QString &summary, int code)
+{
+    const LogRow row = makeLogRow(currentuserid_, summary, code);
+    writeLogRow(row, [this](const QString &sql, const LogParams &params) {
+        kit::SqlParams values;
+        for (const auto &[name, value] : params)
+            values.add(name).setValue(value);
+        const kit::ParsedSql parsed = kit::parseSqlParams(sql);
+        wmysql.execute(kit::expandSqlParams(
+            parsed, [&values](const QString &n) -> const kit::SqlParam * { return values.find(n); }, &wmysql,
+            QStringLiteral("sqllog")));
+    });
+}
 
 void tfrmoptionsfo::closesession()
 {
+    wmysql.close();
+    companyname_.clear();
+    companymotto_.clear();
+    emit companychanged();
     clearuserrights();
     companycurrentdate_ = QDate();
     currentuserid_.clear();

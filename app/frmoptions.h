@@ -4,6 +4,7 @@
 // user's rights, the company record and the options through it.
 #include "app/childform.h"
 #include "app/sharedactions.h"
+#include "kit/db/mysqlconnection.h"
 
 #include <QDate>
 #include <QHash>
@@ -61,19 +62,32 @@ public:
     // The options state file "./config/config.sta".
     kit::StatFile *tstatfile1 = nullptr;
 
+    // The one connection of the program to the company database.
+    kit::tmysqlconnection wmysql;
+
+    // The company record's name and motto (empty before a login).
+    QString companyname() const { return companyname_; }
+    QString companymotto() const { return companymotto_; }
+    void setcompany(const QString &name, const QString &motto);
+
     // Whether the company database is connected.
-    virtual bool isconnected() const { return false; }
+    virtual bool isconnected() const { return wmysql.connected(); }
     // Writes one audit row (user, summary, code) when connected; errors are
     // the caller's to swallow or report.
     virtual void writeauditrow(const QString &summary, int code);
     // Closes the session datasets and disconnects (logout).
     virtual void closesession();
 
+signals:
+    // The company record was opened or closed.
+    void companychanged();
+
 private:
     QHash<QString, std::pair<rightkind, QString>> rights_;
     QDate companycurrentdate_;
     QString currentuserid_;
     int fps_ = 30;
+    QString companyname_, companymotto_;
     QString language_ = QStringLiteral("english-standard");
     tsharedactions *actions_ = nullptr;
 };

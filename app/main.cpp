@@ -10,6 +10,7 @@
 #include "kit/widgets/dockpanel.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -72,6 +73,11 @@ void trotatedlabel::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text());
 }
 
+QString productslogan()
+{
+    return QStringLiteral("Zomrel - business management for trade and service");
+}
+
 tmainfo::tmainfo(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainfo"));
@@ -99,6 +105,19 @@ tmainfo::tmainfo(QWidget *parent) : QMainWindow(parent)
     ttimer1->setInterval(60 * 1000);
     connect(ttimer1, &QTimer::timeout, this, [this] { showtimenow(ttimer1); });
     ttimer1->start();
+    if (frmoptionsfo)
+        connect(frmoptionsfo, &tfrmoptionsfo::companychanged, this, &tmainfo::showcompany);
+}
+
+void tmainfo::showcompany()
+{
+    // The company's name at the left and its motto at the top; the
+    // program's own slogan while no company is open.
+    const QString name = frmoptionsfo ? frmoptionsfo->companyname() : QString();
+    const QString motto = frmoptionsfo ? frmoptionsfo->companymotto() : QString();
+    wcompanyname->setText(name);
+    wcompanyname->update();
+    wcompanyslogan->setText(name.isEmpty() ? productslogan() : (motto.isEmpty() ? name : motto));
 }
 
 tmainfo::~tmainfo()
@@ -297,12 +316,17 @@ void tmainfo::runmenuentry(const tmenuentry &e)
     if (!e.modename.isEmpty())
         setwindowmode(e.modename, e.modevalue);
     if (e.modal) {
-        std::unique_ptr<tdockform> form(it->second());
-        form->setWindowFlag(Qt::Dialog);
+        // Created anew on every use and shown modally, centred on the main window.
+        QPointer<tdockform> form = it->second();
+        form->setParent(this, Qt::Dialog);
         form->setWindowModality(Qt::ApplicationModal);
+        form->adjustSize();
+        form->move(geometry().center() - form->rect().center());
+        QEventLoop loop;
+        connect(form.data(), &kit::DockForm::closed, &loop, &QEventLoop::quit);
+        connect(form.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
         form->show();
-        while (form->isVisible() && !form->isclosed())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        loop.exec();
         return;
     }
     if (e.setsconsignsold)
@@ -332,6 +356,17 @@ bool tmainfo::hasform(const QString &classname)
 void tmainfo::mainfo_onloaded()
 {
     tstatfile1->readStat();
+    // Sizes saved from a window that was never laid out are of no use.
+    auto usable = [](QSplitter *sp) {
+        const QList<int> sizes = sp->sizes();
+        return !sizes.isEmpty() && !sizes.contains(0);
+    };
+    if (!usable(tsplitter1))
+        tsplitter1->setSizes({28, 10000});
+    if (!usable(tsplitter2))
+        tsplitter2->setSizes({31, 10000});
+    if (!usable(tsplitter3))
+        tsplitter3->setSizes({61, 10000});
     notloggedin = true;
     closingallwindows = false;
     backupdone = false;
@@ -341,7 +376,7 @@ void tmainfo::mainfo_onloaded()
     wtime->setText(now().time().toString(QStringLiteral("HH:mm")));
     maintitle = QStringLiteral("Zomrel V") + schemaversion;
     setWindowTitle(maintitle);
-    wcompanyslogan->setText(QStringLiteral("Zomrel - business management for trade and service"));
+    wcompanyslogan->setText(productslogan());
     const int fps = frmoptionsfo ? frmoptionsfo->fps() : 30;
     sloganintervalus_ = static_cast<int>(std::lround(1000000.0 / fps));
     updatelang();
@@ -512,7 +547,7 @@ void tmainfo::updatelang(QObject *)
 {
     if (tmainmenu1)
         tmainmenu1->updatelang();
-    btnvkbd->setToolTip(gethint(QStringLiteral("hint_vkbd")));
+    btnvkbd->setToolTip(gethint(QStringLiteral("hint_enabledvkbd")));
 }
 
 bool tmainfo::mainfo_onclosequery()

@@ -68,6 +68,8 @@ public:
     // Opens the manual of the current language with the desktop's opener.
     void showhelp(QObject *sender = nullptr);
     void updatelang(QObject *sender = nullptr);
+    // Shows the open company's name and motto (or the product slogan).
+    void showcompany();
 
     // Window classes opened by name (the login window and later ones
     // register themselves; an unregistered class is not offered).
@@ -130,6 +132,9 @@ private:
 };
 
 extern tmainfo *mainfo;
+
+// The program's own slogan, shown while no company is open.
+QString productslogan();
 
 // The window variable of a given name (for the windows the menu opens).
 twindowvar &windowvariable(const QString &name);

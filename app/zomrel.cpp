@@ -1,5 +1,6 @@
 // The program body: skin choice, start-up sound, the shared data module,
 // the main window and the event loop.
+#include "admin/adminforms.h"
 #include "app/frmoptions.h"
 #include "app/main.h"
 #include "app/messages.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     options.tstatfile1->readStat();
     options.loadlanguage();
 
+    registeradminforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();

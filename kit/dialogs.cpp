@@ -53,4 +53,17 @@ QMessageBox::StandardButton questionbox(const QString &text, const QString &capt
     return r == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
 }
 
+QMessageBox::StandardButton okcancelbox(const QString &text, const QString &caption, QWidget *parent)
+{
+    if (hook()) {
+        QMessageBox::StandardButton b = hook()(BoxKind::OkCancel, text, caption);
+        return b == QMessageBox::Ok || b == QMessageBox::Yes ? QMessageBox::Ok : QMessageBox::Cancel;
+    }
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    defaultparent(parent));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+}
+
 } // namespace kit

@@ -193,8 +193,12 @@ void tmysqlconnection::doConnect()
 {
     lent_ = false;
     const auto &api = mysqlapi();
-    const unsigned long version = api.mysql_get_client_version() / 100;
-    if (version < 500)
+    // MySQL client libraries count from 5.0 (50000); MariaDB Connector/C,
+    // which speaks the same protocol, counts its own versions from 3.0.
+    const unsigned long raw = api.mysql_get_client_version();
+    const bool connectorc = raw >= 30000 && raw < 40000;
+    const unsigned long version = raw / 100;
+    if (version < 500 && !connectorc)
         throw DatabaseError(name_ + QStringLiteral(": MySql client version must be >= 5.0."));
     g_mysql51 = version >= 501;
     if (DatabaseName.isEmpty())

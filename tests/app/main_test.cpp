@@ -315,6 +315,8 @@ TEST_F(MainWindowTest, TheCompanyNameFontHeightIsKeptInTheStateFile)
 TEST(MainWindowSlogan, IntervalFollowsTheFramesPerSecond)
 {
     kit::setdialoghook([](kit::BoxKind, const QString &, const QString &) { return QMessageBox::No; });
+    QTemporaryDir appdir;
+    kit::setapppath(appdir.path());
     tfrmoptionsfo options;
     frmoptionsfo = &options;
     const std::pair<int, int> cases[] = {{30, 33333}, {7, 142857}, {1, 1000000}, {100, 10000}, {0, 1000000}, {500, 10000}};
@@ -327,6 +329,7 @@ TEST(MainWindowSlogan, IntervalFollowsTheFramesPerSecond)
     }
     frmoptionsfo = nullptr;
     kit::setdialoghook({});
+    kit::setapppath({});
 }
 
 TEST(StartupSkin, SkinNameComesFromConfigSta)

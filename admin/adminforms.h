@@ -1,0 +1,3 @@
+#pragma once
+// Makes the windows of the administration layer known to the main window.
+void registeradminforms();

@@ -1,0 +1,47 @@
+#pragma once
+// The login window: the connection settings of the local or the hosted
+// server, the user's name and password, the company database; it starts
+// the session and opens the user's start-up window.
+#include "app/childform.h"
+
+#include <memory>
+
+namespace Ui {
+class tfrmloginfo;
+}
+namespace kit {
+class StatFile;
+}
+struct tloginsettings;
+
+// True after a login through the hosted-server settings.
+extern bool hostedconnection;
+
+class tfrmloginfo : public tdockform {
+    Q_OBJECT
+public:
+    explicit tfrmloginfo(QWidget *parent = nullptr);
+    ~tfrmloginfo() override;
+
+    void updatelang() override;
+    void frmloginfo_onloaded();
+    // Returns true when the session started.
+    bool btnlogin_onexecute();
+    void btncreate_onexecute();
+    void btntest_execute();
+    void wdatabase_onbeforedropdown();
+    void dbhosting_change();
+    void showhostingconf_change();
+    void closeform() override;
+
+    tloginsettings settings() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void runstartupentry();
+
+    std::unique_ptr<Ui::tfrmloginfo> ui_;
+    kit::StatFile *tstatfile1 = nullptr;
+};

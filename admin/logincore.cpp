@@ -1,0 +1,155 @@
+#include "admin/logincore.h"
+
+#include "app/scramble.h"
+#include "app/version.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/mysqlcursor.h"
+
+#include <vector>
+
+namespace {
+
+tversiongate &gate()
+{
+    static tversiongate g;
+    return g;
+}
+
+// The rows of a query, every column as text.
+std::vector<QStringList> rows(kit::tmysqlconnection &c, const QByteArray &sql)
+{
+    kit::tmysqlcursor cur(c);
+    cur.executeText(sql);
+    std::vector<QStringList> out;
+    if (!cur.hasResult())
+        return out;
+    const int n = static_cast<int>(cur.describe().size());
+    while (cur.fetch()) {
+        QStringList r;
+        for (int i = 0; i < n; ++i)
+            r << QString::fromUtf8(cur.columnText(i));
+        out.push_back(r);
+    }
+    return out;
+}
+
+QByteArray lit(kit::tmysqlconnection &c, const QString &s)
+{
+    return c.quotestatement(s.toUtf8());
+}
+
+} // namespace
+
+tloginrefusal::tloginrefusal(const QString &key) : std::runtime_error(key.toStdString()), key_(key) {}
+
+void setloginversiongate(tversiongate g)
+{
+    gate() = std::move(g);
+}
+
+QString accountpassword(const QString &user, const QString &typed)
+{
+    if (user.toUpper() == QLatin1String("ROOT"))
+        return typed;
+    return scrambletext(passwordKeyPhrase(), typed);
+}
+
+void connectlocal(kit::tmysqlconnection &c, const tloginsettings &s, const QString &database)
+{
+    c.close();
+    c.DatabaseName = database;
+    c.UserName = s.user;
+    c.Password = accountpassword(s.user, s.password);
+    c.port = static_cast<unsigned>(s.port);
+    c.HostName = s.server;
+    c.open();
+}
+
+QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s)
+{
+    connectlocal(c, s, QStringLiteral("mysql"));
+    QStringList out;
+    for (const QStringList &r : rows(c, "show databases"))
+        if (r.value(0) != QLatin1String("mysql") && r.value(0) != QLatin1String("information_schema"))
+            out << r.value(0);
+    out.sort(Qt::CaseInsensitive);
+    return out;
+}
+
+tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
+{
+    if (!s.hosting && s.database.isEmpty())
+        throw tloginrefusal(QStringLiteral("str_dbempty"));
+    tloginsession session;
+    c.close();
+    if (s.hosting) {
+        c.DatabaseName = s.serverdatabase;
+        c.UserName = s.serverusername;
+        c.Password = s.serverpassword;
+        c.port = static_cast<unsigned>(s.serverport);
+        c.HostName = s.domain;
+    } else {
+        c.DatabaseName = s.database;
+        c.UserName = s.user;
+        c.Password = accountpassword(s.user, s.password);
+        c.port = static_cast<unsigned>(s.port);
+        c.HostName = s.server;
+    }
+    c.open();
+    session.hosted = s.hosting;
+    session.connectiontext = QStringLiteral("MySQL (Host:%1; Port:%2; User:%3; Database:%4)")
+                                 .arg(c.HostName)
+                                 .arg(c.port)
+                                 .arg(c.UserName, c.DatabaseName);
+
+    // The user check compares the stored form of the password for every
+    // user, "ROOT" included.
+    const QString appuser = s.appuser();
+    const QString stored = scrambletext(passwordKeyPhrase(), s.apppassword());
+    if (rows(c, "select id from users where id=" + lit(c, appuser) + " and userpassword=" + lit(c, stored) +
+                    " and isactive=1")
+            .empty())
+        throw tloginrefusal(QStringLiteral("str_dbaccessdenied"));
+
+    const auto user = rows(c, "select id,name,description from users where id=" + lit(c, appuser));
+    if (!user.empty()) {
+        session.userid = user[0].value(0);
+        session.username = user[0].value(1);
+        session.userdescription = user[0].value(2);
+    }
+
+    const auto rights =
+        rows(c, "select userconfigrules.id, usersconfig.configvalues, userconfigrules.valuetype "
+                "from userconfigrules left join usersconfig on usersconfig.userconfigrulesid=userconfigrules.id "
+                "where usersconfig.userid=" +
+                    lit(c, appuser) + " order by userconfigrules.id");
+    if (rights.empty())
+        throw tloginrefusal(QStringLiteral("str_authoritiesnotset"));
+    for (const QStringList &r : rights)
+        session.rights.insert(r.value(0), {r.value(2).toInt(), r.value(1)});
+
+    const auto version = rows(c, "select version from version");
+    if (!version.empty()) {
+        QString v = version[0].value(0);
+        const qsizetype paren = v.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            v = v.left(paren);
+        session.versiontext = v.trimmed();
+        if (gate())
+            session.versiontext = gate()(c, session.userid, session.versiontext);
+    }
+
+    const auto company = rows(c, "select name, motto, date_format(currentdate,'%Y-%m-%d'), general_log from company");
+    if (!company.empty()) {
+        session.companyname = company[0].value(0);
+        session.companymotto = company[0].value(1);
+        session.companycurrentdate = QDate::fromString(company[0].value(2), Qt::ISODate);
+        session.generallog = company[0].value(3).toInt() != 0;
+    }
+    c.setChangeLog(session.generallog);
+    session.connectionhint = QStringLiteral("Server : %1; Client : %2; Database Version : %3")
+                                 .arg(c.serverinfo(),
+                                      QString::fromUtf8(kit::mysqlapi().mysql_get_client_info()),
+                                      session.versiontext);
+    return session;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Starting a session on a company database: connecting with the local or
+// the hosted settings, checking the user, reading the user's row, rights,
+// the schema version and the company record. Windows gather the settings
+// and show the outcome; tests drive it against the test server.
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+namespace kit {
+class tmysqlconnection;
+}
+
+struct tloginsettings {
+    bool hosting = false;
+    // Local server.
+    QString server = QStringLiteral("localhost");
+    int port = 3306;
+    QString user = QStringLiteral("root");
+    QString password;
+    QString database;
+    // Hosted server: the server account, and the application user.
+    QString localuser;
+    QString localpassword;
+    QString domain;
+    int serverport = 3306;
+    QString serverusername;
+    QString serverpassword;
+    QString serverdatabase;
+
+    QString appuser() const { return hosting ? localuser : user; }
+    QString apppassword() const { return hosting ? localpassword : password; }
+};
+
+// A refused login: `key` names the message ("str_dbempty", ...).
+class tloginrefusal : public std::runtime_error {
+public:
+    explicit tloginrefusal(const QString &key);
+    const QString &key() const { return key_; }
+
+private:
+    QString key_;
+};
+
+struct tloginsession {
+    QString userid, username, userdescription;
+    // Right id -> (value type, stored value).
+    QHash<QString, std::pair<int, QString>> rights;
+    QString versiontext; // as stored (before "("), or "4.5.23" after an upgrade
+    QString companyname, companymotto;
+    QDate companycurrentdate;
+    bool generallog = false;
+    QString connectiontext; // "MySQL (Host:...; Port:...; User:...; Database:...)"
+    QString connectionhint; // "Server : ...; Client : ...; Database Version : ..."
+    bool hosted = false;
+};
+
+// The version gate and upgrade, run between reading the rights and the
+// company (set by the upgrade code; without it the stored version is kept).
+// Receives the connection, the user id and the stored version text; returns
+// the version text the session then has.
+using tversiongate = std::function<QString(kit::tmysqlconnection &, const QString &userid, const QString &version)>;
+void setloginversiongate(tversiongate gate);
+
+// The database account password: as typed for a user named "ROOT" in any
+// case, else the stored (transformed) form.
+QString accountpassword(const QString &user, const QString &typed);
+
+// Connects `c` to `database` with the local settings (the database list and
+// the login use it).
+void connectlocal(kit::tmysqlconnection &c, const tloginsettings &s, const QString &database);
+// The databases of the local server, sorted, without "mysql" and
+// "information_schema".
+QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s);
+
+// The whole login up to the company record. Raises tloginrefusal for a
+// refused user, or the database error of a failed connect or statement.
+tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s);

@@ -1,0 +1,61 @@
+#include "admin/sessiontools.h"
+
+#include "app/scramble.h"
+#include "kit/db/mysqlconnection.h"
+
+#include <vector>
+
+namespace {
+
+const char *const accounthosts[] = {"localhost", "127.0.0.1", "%"};
+
+// ALTER USER gives the account the same password as SET PASSWORD ...
+// PASSWORD(...) would, but needs only the CREATE USER privilege that a
+// company's first user has, not write access to the server's own tables.
+QByteArray setpassword(kit::tmysqlconnection &c, const QString &userid, const char *host, const QString &stored)
+{
+    return "ALTER USER " + c.quotestatement(userid.toUtf8()) + "@'" + host + "' IDENTIFIED BY " +
+           c.quotestatement(stored.toUtf8());
+}
+
+} // namespace
+
+bool oldpasswordmatches(const kit::tmysqlconnection &c, const QString &typed)
+{
+    return scrambletext(passwordKeyPhrase(), typed) == c.Password;
+}
+
+void changepassword(kit::tmysqlconnection &c, const QString &userid, const QString &newpassword)
+{
+    const QString stored = scrambletext(passwordKeyPhrase(), newpassword);
+    const QString previous = c.Password; // the stored form the user logged in with
+    std::vector<const char *> changed;
+    try {
+        for (const char *host : accounthosts) {
+            c.execute(setpassword(c, userid, host, stored));
+            changed.push_back(host);
+        }
+        c.execute("update users set userpassword=" + c.quotestatement(stored.toUtf8()) +
+                  " where id=" + c.quotestatement(userid.toUtf8()));
+        // Made lasting at once: a later rollback or a lost connection must
+        // not take the stored password back while the accounts keep the new one.
+        c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+    } catch (...) {
+        for (const char *host : changed) {
+            try {
+                c.execute(setpassword(c, userid, host, previous));
+            } catch (const std::exception &) {
+                // The first failure is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
+void changeworkingdate(kit::tmysqlconnection &c, const QDate &date)
+{
+    c.execute("update company set currentdate=" +
+              (date.isValid() ? "'" + date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + "'"
+                              : QByteArray("NULL")));
+    c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+}

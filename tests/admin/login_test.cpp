@@ -1,0 +1,222 @@
+#include "admin/createdb.h"
+#include "admin/frmlogin.h"
+#include "admin/logincore.h"
+#include "app/frmoptions.h"
+#include "app/langfile.h"
+#include "app/main.h"
+#include "kit/apppath.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/dialogs.h"
+#include "kit/sound.h"
+#include "kit/widgets/dockpanel.h"
+#include "support/qtprint.h"
+#include "support/screenshot.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// One company made through the creation code for the whole program.
+class LoginTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = QStringLiteral("ztlogin%1").arg(::getpid());
+        user = QStringLiteral("ztl%1").arg(::getpid());
+        const auto &sp = ztest::serverParams();
+        tnewdatabase p;
+        p.server = QString::fromStdString(sp.host);
+        p.port = sp.port;
+        p.adminuser = QString::fromStdString(sp.user);
+        p.adminpassword = QString::fromStdString(sp.password);
+        p.database = db;
+        p.templatefile = QStringLiteral(ZOMREL_STAGED_DATA_DIR "/db/template/demo.sql");
+        p.dbuser = user;
+        p.dbpassword = password;
+        p.dbverify = password;
+        kit::tmysqlconnection c;
+        createdatabase(c, p);
+    }
+    static void TearDownTestSuite()
+    {
+        ztest::RawConnection raw;
+        raw.exec("drop database if exists `" + db.toStdString() + "`");
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + user.toStdString() + "'@'" + h + "'");
+    }
+    static tloginsettings settings()
+    {
+        const auto &sp = ztest::serverParams();
+        tloginsettings s;
+        s.server = QString::fromStdString(sp.host);
+        s.port = static_cast<int>(sp.port);
+        s.user = user;
+        s.password = password;
+        s.database = db;
+        return s;
+    }
+    void exec(const std::string &sql)
+    {
+        ztest::RawConnection raw(db.toStdString());
+        raw.exec(sql);
+    }
+    static inline QString db, user;
+    static inline const QString password = QStringLiteral("pa55 word");
+    kit::tmysqlconnection c;
+};
+
+TEST_F(LoginTest, ASessionCarriesUserRightsVersionAndCompany)
+{
+    const tloginsession s = startsession(c, settings());
+    EXPECT_EQ(s.userid, user);
+    EXPECT_GT(s.rights.size(), 400);
+    ASSERT_TRUE(s.rights.contains("001003"));
+    EXPECT_EQ(s.versiontext, "4.5.23");
+    EXPECT_FALSE(s.companyname.isEmpty());
+    EXPECT_FALSE(s.generallog);
+    EXPECT_FALSE(c.changeLog());
+    EXPECT_EQ(s.connectiontext, QStringLiteral("MySQL (Host:%1; Port:%2; User:%3; Database:%4)")
+                                    .arg(settings().server)
+                                    .arg(settings().port)
+                                    .arg(user, db));
+    EXPECT_TRUE(s.connectionhint.startsWith("Server : "));
+    EXPECT_TRUE(s.connectionhint.endsWith("; Database Version : 4.5.23"));
+}
+
+TEST_F(LoginTest, RefusalsNameTheirMessage)
+{
+    tloginsettings s = settings();
+    s.database.clear();
+    try {
+        startsession(c, s);
+        ADD_FAILURE();
+    } catch (const tloginrefusal &r) {
+        EXPECT_EQ(r.key(), "str_dbempty");
+    }
+
+    const std::string u = "'" + user.toStdString() + "'";
+    struct tcase {
+        const char *name;
+        std::string breaks, mends;
+        const char *key;
+    } cases[] = {
+        {"inactive user", "update users set isactive=0 where id=" + u, "update users set isactive=1 where id=" + u,
+         "str_dbaccessdenied"},
+        {"stored password differs", "update users set userpassword='00' where id=" + u, "", "str_dbaccessdenied"},
+        {"no rights", "create table keep_rights as select * from usersconfig",
+         "", "str_authoritiesnotset"},
+    };
+    // Keep the stored password to put it back.
+    ztest::RawConnection raw(db.toStdString());
+    const std::string stored = raw.value("select userpassword from users where id=" + u);
+    cases[1].mends = "update users set userpassword='" + stored + "' where id=" + u;
+    for (auto &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        exec(cs.breaks);
+        if (std::string(cs.name) == "no rights")
+            exec("delete from usersconfig where userid=" + u);
+        try {
+            startsession(c, settings());
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const tloginrefusal &r) {
+            EXPECT_EQ(r.key(), QString::fromLatin1(cs.key));
+        }
+        if (!cs.mends.empty())
+            exec(cs.mends);
+    }
+    exec("insert into usersconfig select * from keep_rights");
+    exec("drop table keep_rights");
+    EXPECT_NO_THROW(startsession(c, settings()));
+}
+
+TEST_F(LoginTest, ChangeLoggingFollowsTheCompanyAndTheDatabaseListIsClean)
+{
+    exec("update company set general_log=1");
+    const tloginsession s = startsession(c, settings());
+    EXPECT_TRUE(s.generallog);
+    EXPECT_TRUE(c.changeLog());
+    exec("update company set general_log=0");
+
+    const QStringList names = listdatabases(c, settings());
+    EXPECT_TRUE(names.contains(db));
+    EXPECT_FALSE(names.contains("mysql"));
+    EXPECT_FALSE(names.contains("information_schema"));
+    QStringList sorted = names;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(names, sorted);
+}
+
+TEST(LoginPassword, OnlyARootUserConnectsWithThePasswordAsTyped)
+{
+    for (const char *root : {"root", "ROOT", "Root", "rOoT"})
+        EXPECT_EQ(accountpassword(root, "x1"), "x1") << root;
+    EXPECT_NE(accountpassword("admin", "x1"), "x1");
+    EXPECT_NE(accountpassword("rooter", "x1"), "x1");
+}
+
+TEST_F(LoginTest, TheWindowLogsInAndHandsTheSessionToTheProgram)
+{
+    QTemporaryDir config;
+    kit::setapppath(config.path());
+    QDir().mkpath(config.path() + "/config");
+    kit::SoundPlayer::instance().setenabled(false);
+    QStringList messages;
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return QMessageBox::No;
+    });
+    tfrmoptionsfo options;
+    frmoptionsfo = &options;
+    frmoptionsvar = &options;
+    tmainfo::registerform("tfrmloginfo", [] { return new tfrmloginfo(); });
+    {
+        tmainfo w;
+        w.mainfo_onloaded();
+        ASSERT_TRUE(frmloginfo);
+        tfrmloginfo *login = static_cast<tfrmloginfo *>(frmloginfo.data());
+        const tloginsettings s = settings();
+        login->findChild<QLineEdit *>("wserver")->setText(s.server);
+        login->findChild<QSpinBox *>("wport")->setValue(s.port);
+        login->findChild<QLineEdit *>("wuser")->setText(s.user);
+        // Pasting into the password field transfers nothing.
+        QApplication::clipboard()->setText("pasted");
+        auto *pw = login->findChild<QLineEdit *>("wpassword");
+        pw->setFocus();
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(pw, &paste);
+        EXPECT_EQ(pw->text(), "");
+        pw->setText(s.password);
+        auto *dbs = login->findChild<QComboBox *>("wdatabase");
+        login->wdatabase_onbeforedropdown();
+        EXPECT_GE(dbs->findText(db), 0);
+        dbs->setCurrentText(db);
+        ztest::screenshot(&w, "login");
+        EXPECT_TRUE(login->btnlogin_onexecute()) << messages.join("\n").toStdString();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w.notloggedin);
+        EXPECT_FALSE(frmloginfo);
+        EXPECT_EQ(options.currentuserid(), user);
+        EXPECT_TRUE(options.isconnected());
+        EXPECT_TRUE(w.wconninfo->text().startsWith("MySQL (Host:"));
+        EXPECT_FALSE(w.wcompanyname->text().isEmpty());
+    }
+    frmoptionsfo = nullptr;
+    kit::setdialoghook({});
+    kit::setapppath({});
+}
+
+} // namespace

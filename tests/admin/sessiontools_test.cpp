@@ -1,0 +1,97 @@
+#include "admin/createdb.h"
+#include "admin/logincore.h"
+#include "admin/sessiontools.h"
+#include "kit/db/mysqlconnection.h"
+#include "support/qtprint.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class SessionToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = QStringLiteral("ztsess%1").arg(::getpid());
+        user = QStringLiteral("zts%1").arg(::getpid());
+        const auto &sp = ztest::serverParams();
+        tnewdatabase p;
+        p.server = QString::fromStdString(sp.host);
+        p.port = sp.port;
+        p.adminuser = QString::fromStdString(sp.user);
+        p.adminpassword = QString::fromStdString(sp.password);
+        p.database = db;
+        p.templatefile = QStringLiteral(ZOMREL_STAGED_DATA_DIR "/db/template/empty.sql");
+        p.dbuser = user;
+        p.dbpassword = "old";
+        p.dbverify = "old";
+        kit::tmysqlconnection admin;
+        createdatabase(admin, p);
+    }
+    void TearDown() override
+    {
+        ztest::RawConnection raw;
+        raw.exec("drop database if exists `" + db.toStdString() + "`");
+        for (const char *h : {"localhost", "127.0.0.1", "%"})
+            raw.exec("drop user if exists '" + user.toStdString() + "'@'" + h + "'");
+    }
+    tloginsettings settings(const QString &password)
+    {
+        const auto &sp = ztest::serverParams();
+        tloginsettings s;
+        s.server = QString::fromStdString(sp.host);
+        s.port = static_cast<int>(sp.port);
+        s.user = user;
+        s.password = password;
+        s.database = db;
+        return s;
+    }
+    QString db, user;
+};
+
+TEST_F(SessionToolsTest, APasswordChangeTakesEffectAtTheNextLogin)
+{
+    kit::tmysqlconnection c;
+    startsession(c, settings("old"));
+    EXPECT_TRUE(oldpasswordmatches(c, "old"));
+    EXPECT_FALSE(oldpasswordmatches(c, "OLD"));
+    changepassword(c, user, "n3w'pass");
+    // The open connection keeps the password it was opened with.
+    EXPECT_TRUE(oldpasswordmatches(c, "old"));
+    kit::tmysqlconnection again;
+    EXPECT_NO_THROW(startsession(again, settings("n3w'pass")));
+    kit::tmysqlconnection old;
+    EXPECT_ANY_THROW(startsession(old, settings("old")));
+}
+
+TEST_F(SessionToolsTest, AFailedChangeLeavesAccountsAndStoredPasswordAgreeing)
+{
+    kit::tmysqlconnection c;
+    startsession(c, settings("old"));
+    ztest::RawConnection raw(db.toStdString());
+    const std::string stored = raw.value("select userpassword from users where id='" + user.toStdString() + "'");
+    // The account at "%" is missing: the third account statement fails.
+    raw.exec("drop user '" + user.toStdString() + "'@'%'");
+    EXPECT_ANY_THROW(changepassword(c, user, "new"));
+    EXPECT_EQ(raw.value("select userpassword from users where id='" + user.toStdString() + "'"), stored);
+    kit::tmysqlconnection again;
+    EXPECT_NO_THROW(startsession(again, settings("old")));
+}
+
+TEST_F(SessionToolsTest, TheWorkingDateIsStoredAndCommitted)
+{
+    kit::tmysqlconnection c;
+    startsession(c, settings("old"));
+    c.executeDirect("START TRANSACTION");
+    changeworkingdate(c, QDate(2026, 11, 30));
+    c.close(); // a commit was made: nothing is lost with the connection
+    ztest::RawConnection raw(db.toStdString());
+    EXPECT_EQ(raw.value("select date_format(currentdate,'%Y/%m/%d') from company"), "2026/11/30");
+    kit::tmysqlconnection c2;
+    EXPECT_EQ(startsession(c2, settings("old")).companycurrentdate, QDate(2026, 11, 30));
+}
+
+} // namespace
