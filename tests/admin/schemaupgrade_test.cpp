@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -111,8 +112,9 @@ TEST(SchemaUpgradeSteps, SelectionByStoredVersion)
         SCOPED_TRACE(c.from.major * 10000 + c.from.minor * 100 + c.from.build);
         const QStringList got = zadmin::selectedupgradesteps(c.from.major, c.from.minor, c.from.build);
         EXPECT_EQ(got.size(), c.count);
-        if (c.first)
+        if (c.first) {
             EXPECT_EQ(s(got.value(0)), c.first);
+        }
     }
     EXPECT_FALSE(zadmin::selectedupgradesteps(4, 3, 30).contains(QStringLiteral("4.3.23")));
 }
@@ -365,8 +367,34 @@ std::string differences(const std::vector<std::string> &upgraded, const std::vec
     return out;
 }
 
+// The empty company template with its texts in utf8, as the databases of
+// before 4.5.23 keep them (the tables the upgrade creates are utf8, and a
+// foreign key needs both sides in one character set).
+const std::string &utf8Template()
+{
+    static const std::string path = [] {
+        std::string text = ztest::readFile(ztest::templateDir() + "/empty.sql");
+        for (size_t at; (at = text.find("utf8mb4")) != std::string::npos;)
+            text.replace(at, 7, "utf8");
+        const std::string p = ::testing::TempDir() + "zomrel-upgrade-utf8.sql";
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }();
+    return path;
+}
+
 class OldDatabase : public SchemaUpgradeDb {
 protected:
+    // An empty database loaded from the utf8 template.
+    void freshUtf8Company()
+    {
+        raw().exec("drop database `" + dbname() + "`");
+        raw().exec("create database `" + dbname() + "` character set utf8");
+        raw().exec("use `" + dbname() + "`");
+        ztest::loadTemplate(raw(), utf8Template(), ztest::templateUser(), ztest::templatePassword());
+        conn = connectTo(dbname());
+    }
+
     // Takes away what the steps after `at` added and stores `at`.
     void makeOld(const zadmin::SchemaVersion &at, const std::string &stored)
     {
@@ -388,18 +416,14 @@ TEST_F(OldDatabase, UpgradedEqualsFreshDatabase)
     } cases[] = {
         {{4, 5, 6}, "4.5.6"},
         {{4, 4, 30}, "4.4.30"},
-        {{4, 4, 9}, "4.4.9 (before journal approval)"},
+        {{4, 4, 9}, "4.4.9 (old copy)"},
     };
     const std::vector<std::string> fresh = schemaOf(raw(), ztest::TemplateDatabase::instance().name());
     const std::string templ = ztest::TemplateDatabase::instance().name();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
         // Each case starts again from the template.
-        raw().exec("drop database `" + dbname() + "`");
-        raw().exec("create database `" + dbname() + "`");
-        raw().exec("use `" + dbname() + "`");
-        ztest::TemplateDatabase::instance().copyTo(raw(), dbname());
-        conn = connectTo(dbname());
+        freshUtf8Company();
         makeOld(c.at, c.stored);
         // A down payment of the old form keeps its document number.
         const std::string division = raw().value("select id from division order by id limit 1");
@@ -456,11 +480,7 @@ TEST_F(OldDatabase, FailingStepStopsAtTheLastRecordedVersion)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        raw().exec("drop database `" + dbname() + "`");
-        raw().exec("create database `" + dbname() + "`");
-        raw().exec("use `" + dbname() + "`");
-        ztest::TemplateDatabase::instance().copyTo(raw(), dbname());
-        conn = connectTo(dbname());
+        freshUtf8Company();
         makeOld(c.at, c.stored);
         for (const char *st : c.sabotage)
             if (st)
