@@ -9,6 +9,9 @@
 #include "kit/db/sqlscript.h"
 
 #include <QDebug>
+#include <QSet>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -33,6 +36,58 @@ QStringList firstcolumn(kit::tmysqlconnection &connection, const QString &sql)
     api.mysql_free_result(r.result);
     return values;
 }
+
+// Every row of a query, each column as text (NULL as a null text).
+std::vector<QStringList> rowsof(kit::tmysqlconnection &connection, const QString &sql)
+{
+    const auto &api = kit::mysqlapi();
+    kit::MysqlExecResult r = connection.execute(sql.toUtf8(), true);
+    std::vector<QStringList> rows;
+    if (!r.result)
+        return rows;
+    const unsigned n = api.mysql_num_fields(r.result);
+    while (MYSQL_ROW row = api.mysql_fetch_row(r.result)) {
+        const unsigned long *lengths = api.mysql_fetch_lengths(r.result);
+        QStringList values;
+        for (unsigned i = 0; i < n; ++i)
+            values << (row[i] ? QString::fromUtf8(row[i], static_cast<qsizetype>(lengths[i])) : QString());
+        rows.push_back(values);
+    }
+    api.mysql_free_result(r.result);
+    return rows;
+}
+
+QString identifier(const QString &name)
+{
+    QString n = name;
+    return QLatin1Char('`') + n.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
+}
+
+// A foreign key as the server describes it.
+struct ForeignKey {
+    QString table, name, reftable, updaterule, deleterule;
+    QStringList columns, refcolumns;
+
+    QString drop() const
+    {
+        return QStringLiteral("ALTER TABLE %1 DROP FOREIGN KEY %2;").arg(identifier(table), identifier(name));
+    }
+    QString add() const
+    {
+        QStringList c, rc;
+        for (const QString &x : columns)
+            c << identifier(x);
+        for (const QString &x : refcolumns)
+            rc << identifier(x);
+        // The server reports a rule left out as "RESTRICT".
+        auto rule = [](const char *event, const QString &r) {
+            return r == QLatin1String("RESTRICT") ? QString() : QStringLiteral(" ON %1 %2").arg(QLatin1String(event), r);
+        };
+        return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (%5)%6%7;")
+            .arg(identifier(table), identifier(name), c.join(QLatin1Char(',')), identifier(reftable),
+                 rc.join(QLatin1Char(',')), rule("DELETE", deleterule), rule("UPDATE", updaterule));
+    }
+};
 
 bool isforeignkeychecks(const std::string &statement, char value)
 {
@@ -194,7 +249,63 @@ private:
             if (ctx_.updatelanguagefiles)
                 ctx_.updatelanguagefiles(creditlimitlanguagestatements);
             break;
+        case UpgradeAction::widenprepare:
+            setasideforeignkeys(s);
+            break;
+        case UpgradeAction::widenfinish:
+            for (const ForeignKey &fk : setaside_)
+                append(fk.add());
+            break;
         }
+    }
+
+    // Checks that every column to widen exists (so a database that lacks
+    // one is left untouched) and drops the foreign keys on those columns,
+    // on either side; widenfinish adds them again.
+    void setasideforeignkeys(const UpgradeStep &s)
+    {
+        const auto key = [](const QString &t, const QString &c) { return t.toLower() + QLatin1Char('.') + c.toLower(); };
+        QSet<QString> present;
+        for (const QStringList &r : rowsof(c_, QStringLiteral("select table_name,column_name from "
+                                                              "information_schema.columns where table_schema=database()")))
+            present.insert(key(r.value(0), r.value(1)));
+        QSet<QString> widened;
+        QStringList missing;
+        for (const auto &[t, c] : widenedcolumns()) {
+            widened.insert(key(t, c));
+            if (!present.contains(key(t, c)))
+                missing << t + QLatin1Char('.') + c;
+        }
+        if (!missing.isEmpty())
+            throw UpgradeError(QStringLiteral("The upgrade to version %1 widens columns that this database lacks: %2. "
+                                              "Nothing of that step was changed.")
+                                   .arg(s.versiontext(), missing.join(QStringLiteral(", "))));
+        setaside_.clear();
+        const auto rows = rowsof(
+            c_, QStringLiteral(
+                    "select k.table_name,k.constraint_name,k.column_name,k.referenced_table_name,"
+                    "k.referenced_column_name,r.update_rule,r.delete_rule from information_schema.key_column_usage "
+                    "as k join information_schema.referential_constraints as r on "
+                    "r.constraint_schema=k.constraint_schema and r.table_name=k.table_name and "
+                    "r.constraint_name=k.constraint_name where k.table_schema=database() and "
+                    "k.referenced_table_name is not null order by k.table_name,k.constraint_name,k.ordinal_position"));
+        std::vector<ForeignKey> all;
+        std::vector<bool> touches;
+        for (const QStringList &r : rows) {
+            if (all.empty() || all.back().table != r.value(0) || all.back().name != r.value(1)) {
+                all.push_back({r.value(0), r.value(1), r.value(3), r.value(5), r.value(6), {}, {}});
+                touches.push_back(false);
+            }
+            all.back().columns << r.value(2);
+            all.back().refcolumns << r.value(4);
+            if (widened.contains(key(r.value(0), r.value(2))) || widened.contains(key(r.value(3), r.value(4))))
+                touches.back() = true;
+        }
+        for (size_t i = 0; i < all.size(); ++i)
+            if (touches[i])
+                setaside_.push_back(all[i]);
+        for (const ForeignKey &fk : setaside_)
+            append(fk.drop());
     }
 
     QString userconfig(const QString &id)
@@ -233,6 +344,8 @@ private:
                     checksoff = false;
             }
         } catch (...) {
+            if (restoreforeignkeys())
+                checksoff = true;
             if (checksoff) {
                 try {
                     c_.executeDirect(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
@@ -243,10 +356,41 @@ private:
             }
             throw;
         }
+        // The widening's batch went through: its keys are back.
+        if (!setaside_.empty() && std::any_of(parts.statements.begin(), parts.statements.end(), [](const auto &st) {
+                return isforeignkeychecks(st.text, '1');
+            }))
+            setaside_.clear();
+    }
+
+    // After a failure inside the widening: the keys set aside go back, so
+    // the database keeps every foreign key it had.
+    // True when it ran anything (and so turned the checks off).
+    bool restoreforeignkeys()
+    {
+        if (setaside_.empty())
+            return false;
+        const std::vector<ForeignKey> keys = std::move(setaside_);
+        setaside_.clear();
+        const QStringList existing = firstcolumn(
+            c_, QStringLiteral("select concat(table_name,'.',constraint_name) from "
+                               "information_schema.referential_constraints where constraint_schema=database()"));
+        for (const ForeignKey &fk : keys) {
+            if (existing.contains(fk.table + QLatin1Char('.') + fk.name))
+                continue;
+            try {
+                c_.executeDirect(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
+                c_.executeDirect(fk.add().chopped(1));
+            } catch (const kit::DatabaseError &e) {
+                qWarning() << "foreign key not restored:" << fk.add() << e.text();
+            }
+        }
+        return true;
     }
 
     kit::tmysqlconnection &c_;
     const UpgradeContext &ctx_;
+    std::vector<ForeignKey> setaside_;
     bool indonesian_;
     QString buffer_;
 };

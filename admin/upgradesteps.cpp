@@ -706,6 +706,9 @@ const std::vector<WidenedTable> &widenedtables()
 std::vector<UpgradeItem> widenidentifiers()
 {
     std::vector<UpgradeItem> items;
+    // The server refuses to change the length of a column that a foreign
+    // key uses, also with the checks off: those keys are set aside first.
+    items.push_back(action(UpgradeAction::widenprepare));
     items.push_back(sql(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0;")));
     for (const WidenedTable &t : widenedtables()) {
         QStringList clauses;
@@ -719,6 +722,7 @@ std::vector<UpgradeItem> widenidentifiers()
         items.push_back(sql(QStringLiteral("ALTER TABLE %1 ").arg(QLatin1String(t.table)) +
                             clauses.join(QLatin1Char(',')) + QLatin1Char(';')));
     }
+    items.push_back(action(UpgradeAction::widenfinish));
     items.push_back(sql(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1;")));
     return items;
 }
@@ -1235,6 +1239,17 @@ std::vector<UpgradeStep> buildsteps()
 QString UpgradeStep::versiontext() const
 {
     return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(build);
+}
+
+std::vector<std::pair<QString, QString>> widenedcolumns()
+{
+    std::vector<std::pair<QString, QString>> v;
+    for (const WidenedTable &t : widenedtables())
+        for (const char *c : t.columns) {
+            const QString spec = QString::fromUtf8(c);
+            v.emplace_back(QString::fromUtf8(t.table), spec.section(QLatin1Char('|'), 0, 0));
+        }
+    return v;
 }
 
 const std::vector<UpgradeStep> &upgradesteps()

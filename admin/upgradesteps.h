@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zadmin {
@@ -31,6 +32,8 @@ enum class UpgradeAction {
     rentpaymenttype,     // payment type of rental reservations from the user's setting
     girojournalcheck,    // adds the giro journal reference where it is missing
     languagefiles,       // credit limit texts in every language file
+    widenprepare,        // before the widening: sets aside the foreign keys on widened columns
+    widenfinish,         // after it: puts them back
 };
 
 struct UpgradeItem {
@@ -61,6 +64,9 @@ struct UpgradeStep {
 
 // Every step, in the order they run (ascending version).
 const std::vector<UpgradeStep> &upgradesteps();
+
+// The columns that step 4.4.11 widens, as (table, column).
+std::vector<std::pair<QString, QString>> widenedcolumns();
 
 // The runner's fixed statements.
 extern const char *const upgradeclearemptyuserrights; // runs in every upgrade

@@ -327,6 +327,66 @@ const std::vector<Undo> &undos()
                  v.push_back(r);
              return v;
          }()},
+        {{4, 3, 92}, {"ALTER TABLE rentproductgroup DROP COLUMN defcheckoutstatus"}},
+        {{4, 3, 87}, dropRights({"102025"})},
+        {{4, 3, 78}, dropRights({"008009", "053025", "101012", "101013", "102024"})},
+        {{4, 3, 65}, {"ALTER TABLE rentproducttrans DROP COLUMN person"}},
+        {{4, 3, 60},
+         {"ALTER TABLE rentproductgroup DROP COLUMN roundlimit", "ALTER TABLE rentproduct DROP COLUMN person"}},
+        {{4, 3, 59}, {"ALTER TABLE supplier DROP COLUMN termofpayment"}},
+        {{4, 3, 53}, {"DROP TABLE general_log", "ALTER TABLE company DROP COLUMN general_log"}},
+        {{4, 3, 5},
+         {"ALTER TABLE suppliergroup DROP FOREIGN KEY suppliergroup_ibfk_5, DROP KEY gainlosspayableacc, DROP COLUMN "
+          "gainlosspayableacc, ADD KEY suppliergroup (parent)",
+          "ALTER TABLE supplier DROP FOREIGN KEY supplier_ibfk_6, DROP KEY gainlosspayableacc, DROP COLUMN "
+          "gainlosspayableacc",
+          "ALTER TABLE customergroup DROP FOREIGN KEY customergroup_ibfk_6, DROP KEY gainlossreceivableacc, DROP "
+          "COLUMN gainlossreceivableacc",
+          "ALTER TABLE customer DROP FOREIGN KEY customer_ibfk_7, DROP KEY gainlossreceivableacc, DROP COLUMN "
+          "gainlossreceivableacc"}},
+        {{4, 2, 35}, {"ALTER TABLE purchaserequisitiondetail DROP COLUMN snproduct, DROP COLUMN expireddate"}},
+        {{4, 2, 34}, {"ALTER TABLE salesmancommperiod DROP COLUMN onlypaidinfull"}},
+        {{4, 2, 32}, {"ALTER TABLE company CHANGE salesordercredit cogsmethod smallint(6) NOT NULL DEFAULT 0"}},
+        {{4, 2, 30},
+         [] {
+             std::vector<std::string> v = {"DROP TABLE depreciationrecords", "DROP TABLE fixedasset",
+                                           "DROP TABLE fixedassetgroup"};
+             for (const std::string &r : dropRights({"100024", "106001", "106002", "106003", "106004"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 2, 21}, dropRights({"053024"})},
+        {{4, 2, 17}, {"ALTER TABLE division CHANGE frmsalesid frmsalesid varchar(15) NOT NULL DEFAULT ''"}},
+        {{4, 2, 9},
+         [] {
+             std::vector<std::string> v = {"DROP TABLE customerdp", "DROP TABLE supplierdp",
+                                           "ALTER TABLE division DROP COLUMN frmsupplierdpid, DROP COLUMN "
+                                           "frmcustomerdpid, DROP COLUMN supplierdpidno, DROP COLUMN customerdpidno"};
+             std::string ids;
+             for (const char *m : {"037", "048"})
+                 for (int i = 1; i <= 13; ++i)
+                     ids += std::string(ids.empty() ? "'" : ",'") + m + (i < 10 ? "00" : "0") + std::to_string(i) + "'";
+             ids += ",'102023','103032'";
+             v.push_back("delete from usersconfig where userconfigrulesid in (" + ids + ")");
+             v.push_back("delete from userconfigrules where id in (" + ids + ")");
+             return v;
+         }()},
+        {{4, 2, 8}, dropRights({"102021", "102022"})},
+        {{4, 2, 4}, dropRights({"101011"})},
+        {{4, 1, 96},
+         {"ALTER TABLE suppliergiro DROP COLUMN jtid", "ALTER TABLE customergiro DROP COLUMN jtid"}},
+        {{4, 1, 94}, dropRights({"103031"})},
+        {{4, 1, 88}, dropRights({"104003", "103030"})},
+        {{4, 1, 87}, dropRights({"103029"})},
+        {{4, 1, 86}, dropRights({"100023"})},
+        {{4, 1, 72}, dropRights({"102020", "103028"})},
+        {{4, 1, 79}, {"ALTER TABLE company DROP COLUMN duplicatesn"}},
+        {{4, 1, 71},
+         {"ALTER TABLE productrentreserv DROP FOREIGN KEY productcounterreserv_ibfk_2, DROP COLUMN duedate, DROP "
+          "COLUMN accepted, DROP COLUMN kind, DROP COLUMN paymenttype, DROP COLUMN refpayment, DROP COLUMN "
+          "currtrans, DROP COLUMN ratedefault, DROP COLUMN rateused"}},
+        {{4, 1, 53}, {"ALTER TABLE productrentreserv DROP COLUMN journalid"}},
+        {{4, 1, 46}, {"ALTER TABLE division DROP FOREIGN KEY FK_division_2, DROP COLUMN exchangerateacc"}},
     };
     return u;
 }
@@ -340,10 +400,13 @@ std::vector<std::string> schemaOf(ztest::RawConnection &c, const std::string &db
         "select concat_ws('|','col',table_name,column_name,ordinal_position,column_type,is_nullable,"
         "coalesce(column_default,'<none>'),extra) from information_schema.columns where table_schema=" +
         lit + " order by table_name,ordinal_position");
+    // Keys by their columns: the server names the index that a foreign key
+    // added to an existing table brings along after the constraint.
     for (const std::string &r : c.column(
-             "select concat_ws('|','key',table_name,index_name,seq_in_index,column_name,non_unique) from "
-             "information_schema.statistics where table_schema=" +
-             lit + " order by table_name,index_name,seq_in_index"))
+             "select concat_ws('|','key',table_name,if(index_name='PRIMARY','PRIMARY',''),non_unique,"
+             "group_concat(column_name order by seq_in_index)) from information_schema.statistics where "
+             "table_schema=" +
+             lit + " group by table_name,index_name,non_unique"))
         rows.push_back(r);
     for (const std::string &r : c.column(
              "select concat_ws('|','fk',table_name,constraint_name,referenced_table_name,update_rule,delete_rule) "
@@ -413,10 +476,15 @@ TEST_F(OldDatabase, UpgradedEqualsFreshDatabase)
     struct Case {
         zadmin::SchemaVersion at;
         const char *stored;
+        const char *extra; // besides the undone steps
     } cases[] = {
-        {{4, 5, 6}, "4.5.6"},
-        {{4, 4, 30}, "4.4.30"},
-        {{4, 4, 9}, "4.4.9 (old copy)"},
+        {{4, 5, 6}, "4.5.6", nullptr},
+        {{4, 4, 30}, "4.4.30", nullptr},
+        {{4, 4, 9}, "4.4.9 (old copy)", nullptr},
+        {{4, 2, 40}, "4.2.40", nullptr},
+        // 4.2.8 adds the giro journal reference where customergiro lacks it.
+        {{4, 2, 4}, "4.2.4", "giro without jtid"},
+        {{4, 1, 45}, "4.1.45", nullptr},
     };
     const std::vector<std::string> fresh = schemaOf(raw(), ztest::TemplateDatabase::instance().name());
     const std::string templ = ztest::TemplateDatabase::instance().name();
@@ -425,13 +493,20 @@ TEST_F(OldDatabase, UpgradedEqualsFreshDatabase)
         // Each case starts again from the template.
         freshUtf8Company();
         makeOld(c.at, c.stored);
+        if (c.extra) {
+            raw().exec("ALTER TABLE suppliergiro DROP COLUMN jtid");
+            raw().exec("ALTER TABLE customergiro DROP COLUMN jtid");
+        }
+        const bool downpayments = !(c.at < zadmin::SchemaVersion{4, 2, 9});
         // A down payment of the old form keeps its document number.
         const std::string division = raw().value("select id from division order by id limit 1");
-        raw().exec("insert into customerdp (id,division,customerid,paymenttype,debit) values ('SD-000001'," +
-                   ztest::sqlLiteral(raw(), division) + ",NULL,1,250)");
+        if (downpayments)
+            raw().exec("insert into customerdp (id,division,customerid,paymenttype,debit) values ('SD-000001'," +
+                       ztest::sqlLiteral(raw(), division) + ",NULL,1,250)");
 
         QStringList languagefiles;
         zadmin::UpgradeContext ctx = testerContext();
+        ctx.chooseexchangerateaccount = [] { return QStringLiteral("11.001"); };
         ctx.updatelanguagefiles = [&](const std::function<QStringList(const QString &)> &statementsfor) {
             for (const char *name : {"english-standard", "Indonesia"})
                 languagefiles << statementsfor(QString::fromLatin1(name)).value(0);
@@ -449,7 +524,9 @@ TEST_F(OldDatabase, UpgradedEqualsFreshDatabase)
                                            "from `" + templ + "`.userconfigrules order by id"));
         EXPECT_EQ(raw().value("select count(*) from usersconfig where userid='tester'"),
                   raw().value("select count(*) from `" + templ + "`.usersconfig where userid='tester'"));
-        EXPECT_EQ(raw().value("select concat_ws('|',id,debit) from customerdp where transid>0"), "SD-000001|250");
+        if (downpayments) {
+            EXPECT_EQ(raw().value("select concat_ws('|',id,debit) from customerdp where transid>0"), "SD-000001|250");
+        }
         if (c.at < zadmin::SchemaVersion{4, 4, 50})
             EXPECT_EQ(languagefiles, (QStringList{QStringLiteral("update common set langid='en'"),
                                                   QStringLiteral("update common set langid='id'")}));
@@ -472,11 +549,14 @@ TEST_F(OldDatabase, FailingStepStopsAtTheLastRecordedVersion)
         {"duplicate column", {4, 4, 30}, "4.4.30",
          {"ALTER TABLE taxes ADD COLUMN tax_code varchar(10) NOT NULL DEFAULT '01'"},
          "4.4.97", "tax_code"},
-        // The widening changes a column a skipped step never added; the
-        // foreign key checks it turned off come back on.
+        // The widening would change a column a skipped step never added:
+        // it stops before changing anything.
         {"widening", {4, 4, 9}, "4.4.9",
          {"ALTER TABLE division DROP FOREIGN KEY FK_division_2", "ALTER TABLE division DROP COLUMN exchangerateacc"},
-         "4.4.10", "exchangerateacc"},
+         "4.4.10", "lacks: division.exchangerateacc"},
+        // Without the exchange-rate account the upgrade stops before 4.1.46
+        // and asks again next time, rather than failing later for good.
+        {"account not chosen", {4, 1, 45}, "4.1.45", {}, "4.1.45", "exchange-rate gain and loss account"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,8 +568,8 @@ TEST_F(OldDatabase, FailingStepStopsAtTheLastRecordedVersion)
         try {
             zadmin::versiongate(*conn, testerContext());
             ADD_FAILURE() << "no error";
-        } catch (const kit::DatabaseError &e) {
-            EXPECT_NE(e.text().indexOf(QLatin1String(c.error)), -1) << s(e.text());
+        } catch (const std::exception &e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
         EXPECT_EQ(version(), c.recorded);
         EXPECT_EQ(valueOn(*conn, "select @@foreign_key_checks"), "1");
