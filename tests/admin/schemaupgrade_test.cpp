@@ -387,6 +387,47 @@ const std::vector<Undo> &undos()
           "currtrans, DROP COLUMN ratedefault, DROP COLUMN rateused"}},
         {{4, 1, 53}, {"ALTER TABLE productrentreserv DROP COLUMN journalid"}},
         {{4, 1, 46}, {"ALTER TABLE division DROP FOREIGN KEY FK_division_2, DROP COLUMN exchangerateacc"}},
+        {{4, 1, 45},
+         [] {
+             std::vector<std::string> v = {"ALTER TABLE inventorymoving DROP FOREIGN KEY inventorymoving_ibfk_5, "
+                                           "DROP COLUMN accountid, DROP COLUMN kind"};
+             for (const std::string &r : dropRights({"061001", "061002", "061003", "061004"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 1, 43},
+         [] {
+             std::vector<std::string> v = {
+                 "ALTER TABLE salesmancommperiod DROP COLUMN `groups`",
+                 "ALTER TABLE servicedoercommperiod DROP COLUMN `groups`",
+                 "ALTER TABLE salaryperiod DROP COLUMN `groups`",
+                 "ALTER TABLE salesmanrecords DROP COLUMN profit",
+                 "ALTER TABLE salesmanrecorddetail DROP COLUMN profit",
+                 "ALTER TABLE servicedoerrecords DROP COLUMN profit",
+                 "ALTER TABLE servicedoerrecorddetail DROP COLUMN profit"};
+             for (const std::string &r : dropRights({"060008"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 1, 42},
+         [] {
+             std::vector<std::string> v = {
+                 "ALTER TABLE salesmancommperiod DROP FOREIGN KEY salesmancommperiod_ibfk_2",
+                 "ALTER TABLE salesmancommperiod CHANGE COLUMN division divisions varchar(100) NOT NULL DEFAULT ''",
+                 "ALTER TABLE servicedoercommperiod DROP FOREIGN KEY servicedoercommperiod_ibfk_2",
+                 "ALTER TABLE servicedoercommperiod CHANGE COLUMN division divisions varchar(100) NOT NULL DEFAULT ''",
+                 "DROP TABLE salarypayments", "DROP TABLE salaryperiod"};
+             for (const std::string &r : dropRights({"060007"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 1, 40}, dropRights({"055014"})},
+        {{4, 1, 39}, dropRights({"001013", "001014", "001015"})},
+        {{4, 1, 38},
+         {"ALTER TABLE salesmancommperiod DROP COLUMN notlatereceivables",
+          "ALTER TABLE servicedoercommrules DROP COLUMN category", "DROP TABLE servicedoercommvarrecords",
+          "DROP TABLE servicedoercommvar", "DROP TABLE servicedoerrecorddetail", "DROP TABLE servicedoerrecords",
+          "DROP TABLE servicedoercommperiod"}},
     };
     return u;
 }
@@ -485,6 +526,7 @@ TEST_F(OldDatabase, UpgradedEqualsFreshDatabase)
         // 4.2.8 adds the giro journal reference where customergiro lacks it.
         {{4, 2, 4}, "4.2.4", "giro without jtid"},
         {{4, 1, 45}, "4.1.45", nullptr},
+        {{4, 1, 37}, "4.1.37", nullptr},
     };
     const std::vector<std::string> fresh = schemaOf(raw(), ztest::TemplateDatabase::instance().name());
     const std::string templ = ztest::TemplateDatabase::instance().name();
@@ -522,8 +564,16 @@ TEST_F(OldDatabase, UpgradedEqualsFreshDatabase)
         EXPECT_EQ(raw().column(rules), raw().column(
                                            "select concat_ws('|',id,section,description,valuetype,defaultvalue) "
                                            "from `" + templ + "`.userconfigrules order by id"));
-        EXPECT_EQ(raw().value("select count(*) from usersconfig where userid='tester'"),
-                  raw().value("select count(*) from `" + templ + "`.usersconfig where userid='tester'"));
+        // The user has every right of the template but those the steps
+        // only define.
+        int defined = 0;
+        for (const auto &st : zadmin::upgradesteps())
+            if (c.at < zadmin::SchemaVersion{st.major, st.minor, st.build})
+                for (const auto &item : st.items)
+                    for (const auto &right : item.rights)
+                        defined += right.granted ? 0 : 1;
+        EXPECT_EQ(std::stoi(raw().value("select count(*) from usersconfig where userid='tester'")) + defined,
+                  std::stoi(raw().value("select count(*) from `" + templ + "`.usersconfig where userid='tester'")));
         if (downpayments) {
             EXPECT_EQ(raw().value("select concat_ws('|',id,debit) from customerdp where transid>0"), "SD-000001|250");
         }
