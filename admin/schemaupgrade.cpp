@@ -459,4 +459,18 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     return result;
 }
 
+LoginVersionGate makeloginversiongate(std::function<UpgradeContext(const QString &userid)> context,
+                                      std::function<void(const QString &versiontext)> beforefinal)
+{
+    return [context = std::move(context), beforefinal = std::move(beforefinal)](
+               kit::tmysqlconnection &connection, const QString &userid, const QString &versiontext) {
+        UpgradeContext ctx = context ? context(userid) : UpgradeContext{};
+        ctx.userid = userid;
+        const VersionGateResult r = versiongate(connection, ctx);
+        if (r.outcome == VersionGateResult::Outcome::beforefinal && beforefinal)
+            beforefinal(r.versiontext);
+        return r.outcome == VersionGateResult::Outcome::noversion ? versiontext : r.versiontext;
+    };
+}
+
 } // namespace zadmin

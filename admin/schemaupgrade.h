@@ -87,4 +87,13 @@ struct VersionGateResult {
 // after a failure).
 VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeContext &context);
 
+// The gate in the form the login's hook takes (setloginversiongate):
+// (connection, user id, stored version text) -> the version text of the
+// session. `context` gives the session's callbacks for the user;
+// `beforefinal` shows "str_dbbeforefinal" formatted with the version text.
+using LoginVersionGate =
+    std::function<QString(kit::tmysqlconnection &, const QString &userid, const QString &versiontext)>;
+LoginVersionGate makeloginversiongate(std::function<UpgradeContext(const QString &userid)> context,
+                                      std::function<void(const QString &versiontext)> beforefinal);
+
 } // namespace zadmin

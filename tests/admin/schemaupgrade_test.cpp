@@ -199,6 +199,31 @@ TEST_F(SchemaUpgradeDb, GateByStoredVersion)
     }
 }
 
+TEST_F(SchemaUpgradeDb, LoginHookShowsTheOldVersionMessageOrUpgrades)
+{
+    QStringList shown;
+    QString contextuser;
+    const zadmin::LoginVersionGate gate = zadmin::makeloginversiongate(
+        [&](const QString &userid) {
+            contextuser = userid;
+            zadmin::UpgradeContext ctx;
+            ctx.langid = QStringLiteral("id");
+            return ctx;
+        },
+        [&](const QString &v) { shown << v; });
+
+    setVersion("3.9.99");
+    EXPECT_EQ(s(gate(*conn, QStringLiteral("tester"), QStringLiteral("3.9.99"))), "3.9.99");
+    EXPECT_EQ(shown, QStringList{QStringLiteral("3.9.99")});
+
+    setVersion("4.5.22");
+    raw().exec("delete from userconfigrules where id in ('103033','103034')");
+    EXPECT_EQ(s(gate(*conn, QStringLiteral("tester"), QStringLiteral("4.5.22"))), "4.5.23");
+    EXPECT_EQ(s(contextuser), "tester");
+    EXPECT_EQ(raw().value("select description from userconfigrules where id='103033'"), "Hadiah Pelanggan");
+    EXPECT_EQ(shown.size(), 1);
+}
+
 TEST_F(SchemaUpgradeDb, GateWithoutVersionRowOrWithMalformedVersion)
 {
     raw().exec("delete from version");
