@@ -5,10 +5,13 @@
 #include "app/version.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlite.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlscript.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -457,6 +460,20 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     result.outcome = O::upgraded;
     result.versiontext = schemaversion;
     return result;
+}
+
+void updatelanguagefolder(const QString &folder,
+                          const std::function<QStringList(const QString &name)> &statementsfor)
+{
+    const QDir dir(folder);
+    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.lang")}, QDir::Files, QDir::Unsorted)) {
+        const QStringList statements = statementsfor(f.completeBaseName());
+        if (statements.isEmpty())
+            continue;
+        kit::SqliteDatabase db(f.absoluteFilePath().toStdString(), kit::SqliteOpenMode::ReadWrite);
+        for (const QString &st : statements)
+            db.execute(st.toStdString());
+    }
 }
 
 LoginVersionGate makeloginversiongate(std::function<UpgradeContext(const QString &userid)> context,

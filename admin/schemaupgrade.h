@@ -58,6 +58,13 @@ struct UpgradeContext {
     std::function<void()> refreshuserconfig;
 };
 
+// The language-file part of the credit limit step over the files "*.lang"
+// of `folder`, in the order of the folder listing: each file's statements
+// run on it one by one. A file that cannot be opened or lacks a table
+// raises its error; the files before it keep their changes.
+void updatelanguagefolder(const QString &folder,
+                          const std::function<QStringList(const QString &name)> &statementsfor);
+
 // Runs the steps newer than the stored version (major, minor, build) on
 // `connection`. A failing statement raises its database error; the steps
 // completed before it stay applied with their version records.

@@ -7,9 +7,12 @@
 #include "app/texthelpers.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlite.h"
 #include "support/templatedb.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <fstream>
@@ -147,6 +150,43 @@ TEST(SchemaUpgradeSteps, CreditLimitTextsPerLanguageFile)
                                 c.typetext + "');");
         EXPECT_TRUE(st[3].contains(QStringLiteral("'str_creditlimitcount'")));
     }
+}
+
+TEST(SchemaUpgradeSteps, LanguageFolderGetsTheCreditLimitTexts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto make = [&](const char *name, bool withstrings) {
+        kit::SqliteDatabase db((dir.path() + QLatin1Char('/') + QLatin1String(name)).toStdString(),
+                               kit::SqliteOpenMode::Create);
+        db.execute("create table common (langid text); insert into common values ('xx');");
+        if (withstrings)
+            db.execute("create table strings (id text primary key, stringvalue text);"
+                       "insert into strings values ('str_creditlimittype','Own text');");
+    };
+    make("english.lang", true);
+    make("my-custom.lang", true);
+    auto read = [&](const char *name, const char *sql) {
+        kit::SqliteDatabase db((dir.path() + QLatin1Char('/') + QLatin1String(name)).toStdString(),
+                               kit::SqliteOpenMode::ReadOnly);
+        kit::SqliteStatement st = db.prepare(sql);
+        std::string out;
+        while (st.step())
+            out += (out.empty() ? "" : ",") + st.columnText(0);
+        return out;
+    };
+    zadmin::updatelanguagefolder(dir.path(), zadmin::creditlimitlanguagestatements);
+    EXPECT_EQ(read("english.lang", "select langid from common"), "en");
+    EXPECT_EQ(read("my-custom.lang", "select langid from common"), "id");
+    // A text the file has already is kept.
+    EXPECT_EQ(read("english.lang", "select stringvalue from strings order by id"),
+              "Invoice Count Limit,Value Limit,Own text");
+    EXPECT_EQ(read("my-custom.lang", "select stringvalue from strings where id='str_creditlimitnominal'"),
+              "Batas Nominal");
+
+    make("broken.lang", false); // no strings table
+    EXPECT_THROW(zadmin::updatelanguagefolder(dir.path(), zadmin::creditlimitlanguagestatements),
+                 kit::SqliteError);
 }
 
 // ------------------------------------------------------------ with server
