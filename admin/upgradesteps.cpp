@@ -713,10 +713,10 @@ std::vector<UpgradeItem> widenidentifiers()
     for (const WidenedTable &t : widenedtables()) {
         QStringList clauses;
         for (const char *c : t.columns) {
-            const QString spec = QString::fromUtf8(c);
-            const qsizetype bar = spec.indexOf(QLatin1Char('|'));
-            const QString name = bar < 0 ? spec : spec.left(bar);
-            const QString definition = bar < 0 ? QStringLiteral("char(30) NOT NULL DEFAULT ''") : spec.mid(bar + 1);
+            const QString column = QString::fromUtf8(c);
+            const qsizetype bar = column.indexOf(QLatin1Char('|'));
+            const QString name = bar < 0 ? column : column.left(bar);
+            const QString definition = bar < 0 ? QStringLiteral("char(30) NOT NULL DEFAULT ''") : column.mid(bar + 1);
             clauses << QStringLiteral("CHANGE COLUMN %1 %1 %2").arg(name, definition);
         }
         items.push_back(sql(QStringLiteral("ALTER TABLE %1 ").arg(QLatin1String(t.table)) +
@@ -1246,8 +1246,8 @@ std::vector<std::pair<QString, QString>> widenedcolumns()
     std::vector<std::pair<QString, QString>> v;
     for (const WidenedTable &t : widenedtables())
         for (const char *c : t.columns) {
-            const QString spec = QString::fromUtf8(c);
-            v.emplace_back(QString::fromUtf8(t.table), spec.section(QLatin1Char('|'), 0, 0));
+            const QString column = QString::fromUtf8(c);
+            v.emplace_back(QString::fromUtf8(t.table), column.section(QLatin1Char('|'), 0, 0));
         }
     return v;
 }
