@@ -1,0 +1,82 @@
+#pragma once
+// The schema upgrade steps of the company database, as data: for every
+// version that changed the schema, the statements it runs in order (with an
+// English and an Indonesian form where the texts differ), the right
+// definitions it adds and grants, and the steps that need the runner to ask
+// or read something while the step is prepared.
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zadmin {
+
+// One right of the catalogue `userconfigrules`, as a step defines it.
+struct UpgradeRight {
+    std::string id;
+    int valuetype; // 0 yes/no, 1 text
+    const char *defaultvalue;
+    const char *sectionen;
+    const char *descriptionen;
+    const char *sectionid;
+    const char *descriptionid;
+    bool granted; // also given to the user who runs the upgrade (its default)
+};
+
+// Work of a step that is decided while the step is prepared.
+enum class UpgradeAction {
+    none,
+    exchangerateaccount, // asks for the exchange-rate gain and loss account of divisions
+    rentpaymenttype,     // payment type of rental reservations from the user's setting
+    girojournalcheck,    // adds the giro journal reference where it is missing
+    languagefiles,       // credit limit texts in every language file
+    widenprepare,        // before the widening: sets aside the foreign keys on widened columns
+    widenfinish,         // after it: puts them back
+};
+
+struct UpgradeItem {
+    enum class Kind { sql, rights, action };
+    Kind kind = Kind::sql;
+    QString en;          // the statement (English form)
+    QString id;          // the Indonesian form; null when both are the same
+    bool userparam = false; // the text holds ":puser", the current user id
+    std::vector<UpgradeRight> rights;
+    UpgradeAction action = UpgradeAction::none;
+};
+
+enum class UpgradeRecord {
+    never,           // the step does not write its version
+    always,          // its last statement is the version record
+    indonesianonly,  // only the Indonesian form writes anything
+    byaction,        // the step's action writes it when it applies
+};
+
+struct UpgradeStep {
+    int major = 0, minor = 0, build = 0;
+    UpgradeRecord record = UpgradeRecord::always;
+    bool batchend = true; // the buffer is executed after this step
+    std::vector<UpgradeItem> items;
+
+    QString versiontext() const;
+};
+
+// Every step, in the order they run (ascending version).
+const std::vector<UpgradeStep> &upgradesteps();
+
+// The columns that step 4.4.11 widens, as (table, column).
+std::vector<std::pair<QString, QString>> widenedcolumns();
+
+// The runner's fixed statements.
+extern const char *const upgradeclearemptyuserrights; // runs in every upgrade
+extern const char *const upgradedefaultsalaries;      // below 4.1.32 only; ":puser"
+// The version record of a step.
+QString versionrecord(const QString &version);
+
+// Step 4.4.50: the statements for the language file named `name` (file
+// name without ".lang"), run one by one on that file; empty when the name
+// yields no piece before a "-" (the file is skipped).
+QStringList creditlimitlanguagestatements(const QString &name);
+
+} // namespace zadmin

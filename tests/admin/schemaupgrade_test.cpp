@@ -1,0 +1,773 @@
+// The schema version gate and the upgrade runner against the test server:
+// which steps run from which stored version, old databases built from the
+// current template by taking away what later steps add, upgraded and then
+// compared with a fresh database, and failing steps.
+#include "admin/schemaupgrade.h"
+#include "admin/upgradesteps.h"
+#include "app/texthelpers.h"
+#include "kit/db/mysqlapi.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlite.h"
+#include "support/templatedb.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using Outcome = zadmin::VersionGateResult::Outcome;
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+std::unique_ptr<kit::tmysqlconnection> connectTo(const std::string &db)
+{
+    const auto &p = ztest::serverParams();
+    auto c = std::make_unique<kit::tmysqlconnection>();
+    c->HostName = QString::fromStdString(p.host);
+    c->port = p.port;
+    c->UserName = QString::fromStdString(p.user);
+    c->Password = QString::fromStdString(p.password);
+    c->DatabaseName = QString::fromStdString(db);
+    c->CharSet = QStringLiteral("utf8");
+    c->open();
+    return c;
+}
+
+// The first column of the first row of a query on the connection under test.
+std::string valueOn(kit::tmysqlconnection &c, const char *sql)
+{
+    const auto &api = kit::mysqlapi();
+    kit::MysqlExecResult r = c.execute(QByteArray(sql), true);
+    std::string v;
+    if (MYSQL_ROW row = api.mysql_fetch_row(r.result))
+        v = row[0] ? row[0] : "";
+    while (api.mysql_fetch_row(r.result)) {
+    }
+    api.mysql_free_result(r.result);
+    return v;
+}
+
+zadmin::UpgradeContext testerContext()
+{
+    zadmin::UpgradeContext ctx;
+    ctx.userid = QString::fromLatin1(ztest::templateUser());
+    ctx.langid = QStringLiteral("en");
+    return ctx;
+}
+
+// ------------------------------------------------------------ no server
+
+TEST(SchemaVersion, TextAndNumbers)
+{
+    EXPECT_EQ(s(zadmin::schemaversiontext(QStringLiteral(" 4.5.23 (patched by hand)"))), "4.5.23");
+    EXPECT_EQ(s(zadmin::schemaversiontext(QStringLiteral("4.4.30\t"))), "4.4.30");
+    const zadmin::SchemaVersion v = zadmin::parseschemaversion(QStringLiteral("10. 0 .7"));
+    EXPECT_EQ(v, (zadmin::SchemaVersion{10, 0, 7}));
+
+    struct Bad {
+        const char *text, *message;
+    } bad[] = {
+        {"4.x.1", "\"x\" is an invalid integer"},
+        {"4.5", "\"\" is an invalid integer"},
+        {"4.5.2a", "\"2a\" is an invalid integer"},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.text);
+        try {
+            zadmin::parseschemaversion(QString::fromLatin1(b.text));
+            ADD_FAILURE() << "no error";
+        } catch (const ConversionError &e) {
+            EXPECT_EQ(s(e.message()), b.message);
+        }
+    }
+}
+
+TEST(SchemaUpgradeSteps, SelectionByStoredVersion)
+{
+    const auto &steps = zadmin::upgradesteps();
+    ASSERT_EQ(steps.size(), 63u);
+    EXPECT_EQ(s(steps.front().versiontext()), "4.1.4");
+    EXPECT_EQ(s(steps.back().versiontext()), "4.5.23");
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_LT((zadmin::SchemaVersion{steps[i - 1].major, steps[i - 1].minor, steps[i - 1].build}),
+                  (zadmin::SchemaVersion{steps[i].major, steps[i].minor, steps[i].build}));
+
+    struct Case {
+        zadmin::SchemaVersion from;
+        const char *first; // nullptr: nothing runs
+        int count;
+    } cases[] = {
+        {{4, 5, 22}, "4.5.23", 1},
+        {{4, 4, 30}, "4.4.44", 10},
+        {{4, 1, 0}, "4.1.4", 63}, // a stored 4.0.90 after the gate's 4.0.x rule
+        {{4, 1, 5}, "4.1.20", 61}, // an equal version does not run again
+        {{4, 3, 30}, "4.3.53", 23},
+        {{4, 5, 23}, nullptr, 0},
+        {{4, 6, 0}, nullptr, 0},
+        {{10, 0, 0}, nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from.major * 10000 + c.from.minor * 100 + c.from.build);
+        const QStringList got = zadmin::selectedupgradesteps(c.from.major, c.from.minor, c.from.build);
+        EXPECT_EQ(got.size(), c.count);
+        if (c.first) {
+            EXPECT_EQ(s(got.value(0)), c.first);
+        }
+    }
+    EXPECT_FALSE(zadmin::selectedupgradesteps(4, 3, 30).contains(QStringLiteral("4.3.23")));
+}
+
+TEST(SchemaUpgradeSteps, CreditLimitTextsPerLanguageFile)
+{
+    struct Case {
+        const char *name, *langid, *typetext; // langid nullptr: file skipped
+    } cases[] = {
+        {"english", "en", "Type of Credit Limit"},
+        {"english-custom", "en", "Type of Credit Limit"},
+        {"English", "id", "Jenis Batas Kredit"}, // the name part is compared with its case
+        {"indonesia", "id", "Jenis Batas Kredit"},
+        {"my-custom", "id", "Jenis Batas Kredit"},
+        {"arabic-standard", "ar", "نوع حد الائتمان"},
+        {"chineese", "cn", "信用限额类型"},
+        {"", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList st = zadmin::creditlimitlanguagestatements(QString::fromUtf8(c.name));
+        if (!c.langid) {
+            EXPECT_TRUE(st.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(st.size(), 4);
+        EXPECT_EQ(s(st[0]), std::string("update common set langid='") + c.langid + "'");
+        EXPECT_EQ(s(st[1]), std::string("insert or ignore into strings (id, stringvalue) values "
+                                        "('str_creditlimittype', '") +
+                                c.typetext + "');");
+        EXPECT_TRUE(st[3].contains(QStringLiteral("'str_creditlimitcount'")));
+    }
+}
+
+TEST(SchemaUpgradeSteps, LanguageFolderGetsTheCreditLimitTexts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto make = [&](const char *name, bool withstrings) {
+        kit::SqliteDatabase db((dir.path() + QLatin1Char('/') + QLatin1String(name)).toStdString(),
+                               kit::SqliteOpenMode::Create);
+        db.execute("create table common (langid text); insert into common values ('xx');");
+        if (withstrings)
+            db.execute("create table strings (id text primary key, stringvalue text);"
+                       "insert into strings values ('str_creditlimittype','Own text');");
+    };
+    make("english.lang", true);
+    make("my-custom.lang", true);
+    auto read = [&](const char *name, const char *sql) {
+        kit::SqliteDatabase db((dir.path() + QLatin1Char('/') + QLatin1String(name)).toStdString(),
+                               kit::SqliteOpenMode::ReadOnly);
+        kit::SqliteStatement st = db.prepare(sql);
+        std::string out;
+        while (st.step())
+            out += (out.empty() ? "" : ",") + st.columnText(0);
+        return out;
+    };
+    zadmin::updatelanguagefolder(dir.path(), zadmin::creditlimitlanguagestatements);
+    EXPECT_EQ(read("english.lang", "select langid from common"), "en");
+    EXPECT_EQ(read("my-custom.lang", "select langid from common"), "id");
+    // A text the file has already is kept.
+    EXPECT_EQ(read("english.lang", "select stringvalue from strings order by id"),
+              "Invoice Count Limit,Value Limit,Own text");
+    EXPECT_EQ(read("my-custom.lang", "select stringvalue from strings where id='str_creditlimitnominal'"),
+              "Batas Nominal");
+
+    make("broken.lang", false); // no strings table
+    EXPECT_THROW(zadmin::updatelanguagefolder(dir.path(), zadmin::creditlimitlanguagestatements),
+                 kit::SqliteError);
+}
+
+// ------------------------------------------------------------ with server
+
+class SchemaUpgradeDb : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        ztest::CompanyDbTest::SetUp();
+        conn = connectTo(dbname());
+    }
+    void setVersion(const std::string &v)
+    {
+        raw().exec("delete from version");
+        raw().exec("insert into version (version) values (" + ztest::sqlLiteral(raw(), v) + ")");
+    }
+    std::string version() { return raw().value("select version from version"); }
+
+    std::unique_ptr<kit::tmysqlconnection> conn;
+};
+
+TEST_F(SchemaUpgradeDb, GateByStoredVersion)
+{
+    struct Case {
+        const char *stored;
+        Outcome outcome;
+        const char *shown;    // version text for the login
+        const char *afterwards; // stored version after the gate
+    } cases[] = {
+        {"4.5.23", Outcome::current, "4.5.23", "4.5.23"},
+        {"4.5.23 (patched)", Outcome::current, "4.5.23", "4.5.23 (patched)"},
+        {"4.6.0", Outcome::current, "4.6.0", "4.6.0"},
+        {"10.0.0", Outcome::current, "10.0.0", "10.0.0"}, // newer, although below "4.0.70" as text
+        {"3.9.99", Outcome::beforefinal, "3.9.99", "3.9.99"},
+        {"4.0.8", Outcome::beforefinal, "4.0.8", "4.0.8"}, // older than 4.0.70 as a number
+        {"4.5.22", Outcome::upgraded, "4.5.23", "4.5.23"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        setVersion(c.stored);
+        raw().exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('','001001','True')");
+        const zadmin::VersionGateResult r = zadmin::versiongate(*conn, testerContext());
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(s(r.versiontext), c.shown);
+        EXPECT_EQ(version(), c.afterwards);
+        // The rights rows of no user go in every upgrade, and only there.
+        EXPECT_EQ(raw().value("select count(*) from usersconfig where userid=''"),
+                  c.outcome == Outcome::upgraded ? "0" : "1");
+        raw().exec("delete from usersconfig where userid=''");
+    }
+}
+
+TEST_F(SchemaUpgradeDb, LoginHookShowsTheOldVersionMessageOrUpgrades)
+{
+    QStringList shown;
+    QString contextuser;
+    const zadmin::LoginVersionGate gate = zadmin::makeloginversiongate(
+        [&](const QString &userid) {
+            contextuser = userid;
+            zadmin::UpgradeContext ctx;
+            ctx.langid = QStringLiteral("id");
+            return ctx;
+        },
+        [&](const QString &v) { shown << v; });
+
+    setVersion("3.9.99");
+    EXPECT_EQ(s(gate(*conn, QStringLiteral("tester"), QStringLiteral("3.9.99"))), "3.9.99");
+    EXPECT_EQ(shown, QStringList{QStringLiteral("3.9.99")});
+
+    setVersion("4.5.22");
+    raw().exec("delete from userconfigrules where id in ('103033','103034')");
+    EXPECT_EQ(s(gate(*conn, QStringLiteral("tester"), QStringLiteral("4.5.22"))), "4.5.23");
+    EXPECT_EQ(s(contextuser), "tester");
+    EXPECT_EQ(raw().value("select description from userconfigrules where id='103033'"), "Hadiah Pelanggan");
+    EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(SchemaUpgradeDb, GateWithoutVersionRowOrWithMalformedVersion)
+{
+    raw().exec("delete from version");
+    EXPECT_EQ(zadmin::versiongate(*conn, testerContext()).outcome, Outcome::noversion);
+
+    setVersion("4.5.x");
+    EXPECT_THROW(zadmin::versiongate(*conn, testerContext()), ConversionError);
+    EXPECT_EQ(version(), "4.5.x");
+}
+
+TEST_F(SchemaUpgradeDb, RightsRowsOfNoUserGoEvenWhenNoStepRuns)
+{
+    raw().exec("insert into usersconfig (userid,userconfigrulesid,configvalues) values ('','001001','True')");
+    bool refreshed = false;
+    zadmin::UpgradeContext ctx = testerContext();
+    ctx.refreshuserconfig = [&] { refreshed = true; };
+    zadmin::updaterevision(*conn, ctx, 4, 5, 23);
+    EXPECT_EQ(raw().value("select count(*) from usersconfig where userid=''"), "0");
+    EXPECT_TRUE(refreshed);
+}
+
+TEST_F(SchemaUpgradeDb, ChangeLogIsOffDuringTheUpgradeAndRestoredAfter)
+{
+    setVersion("4.5.22");
+    raw().exec("delete from userconfigrules where id in ('103033','103034')");
+    raw().exec("delete from usersconfig where userconfigrulesid in ('103033','103034')");
+    conn->setChangeLog(true);
+    EXPECT_EQ(zadmin::versiongate(*conn, testerContext()).outcome, Outcome::upgraded);
+    EXPECT_TRUE(conn->changeLog());
+    EXPECT_EQ(raw().value("select count(*) from general_log"), "0");
+    EXPECT_EQ(raw().value("select count(*) from usersconfig where userid='tester' and "
+                          "userconfigrulesid in ('103033','103034') and configvalues='True'"),
+              "2");
+}
+
+TEST_F(SchemaUpgradeDb, UserIdIsWrittenAsAnEscapedLiteral)
+{
+    const std::string odd = "o'brien\\";
+    raw().exec("delete from userconfigrules where id in ('103033','103034')");
+    zadmin::UpgradeContext ctx = testerContext();
+    ctx.userid = QString::fromStdString(odd);
+    zadmin::updaterevision(*conn, ctx, 4, 5, 22);
+    EXPECT_EQ(raw().value("select count(*) from usersconfig where userid=" + ztest::sqlLiteral(raw(), odd)), "2");
+}
+
+TEST_F(SchemaUpgradeDb, IndonesianTextsAndOtherLanguages)
+{
+    struct Case {
+        const char *langid, *description;
+    } cases[] = {
+        {"id", "Hadiah Pelanggan"},
+        {"en", "Customer Reward"},
+        {"ar", "Customer Reward"}, // a language without texts of its own gets the English ones
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.langid);
+        raw().exec("delete from userconfigrules where id in ('103033','103034')");
+        zadmin::UpgradeContext ctx = testerContext();
+        ctx.langid = QString::fromLatin1(c.langid);
+        zadmin::updaterevision(*conn, ctx, 4, 5, 22);
+        EXPECT_EQ(raw().value("select description from userconfigrules where id='103033'"), c.description);
+    }
+}
+
+// ------------------------------------------------- old database fixtures
+
+// What each step added to the schema, taken away again to make a database
+// as it stood before the step. Newest first.
+struct Undo {
+    zadmin::SchemaVersion step;
+    std::vector<std::string> statements;
+};
+
+std::vector<std::string> dropRights(std::initializer_list<const char *> ids)
+{
+    std::string list;
+    for (const char *id : ids)
+        list += (list.empty() ? "'" : ",'") + std::string(id) + "'";
+    return {"delete from usersconfig where userconfigrulesid in (" + list + ")",
+            "delete from userconfigrules where id in (" + list + ")"};
+}
+
+// The down payment tables as they stood before the rebuild.
+std::string olddp(const std::string &table, const std::string &partner, const std::string &partnertable)
+{
+    return "CREATE TABLE " + table +
+           " (id char(30) NOT NULL, division char(10) NOT NULL DEFAULT '', " + partner +
+           " char(30) DEFAULT NULL, transdate datetime DEFAULT NULL, paymenttype int(10) unsigned NOT NULL, "
+           "kind int(10) unsigned NOT NULL DEFAULT 0, debit double NOT NULL DEFAULT 0, credit double NOT NULL "
+           "DEFAULT 0, memo text, printed smallint(6) NOT NULL DEFAULT 0, currtrans char(3) NOT NULL DEFAULT '', "
+           "ratedefault double NOT NULL DEFAULT 0, rateused double NOT NULL DEFAULT 0, usercreate char(16) NOT "
+           "NULL DEFAULT '', useredit char(16) NOT NULL DEFAULT '', updatetimestamp timestamp NOT NULL DEFAULT "
+           "CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, PRIMARY KEY (id), KEY division (division), KEY " +
+           partner + " (" + partner + "), KEY paymenttype (paymenttype), CONSTRAINT " + table +
+           "_ibfk_1 FOREIGN KEY (division) REFERENCES division (id) ON UPDATE CASCADE, CONSTRAINT " + table +
+           "_ibfk_2 FOREIGN KEY (" + partner + ") REFERENCES " + partnertable +
+           " (id) ON UPDATE CASCADE, CONSTRAINT " + table +
+           "_ibfk_3 FOREIGN KEY (paymenttype) REFERENCES paymenttype (id) ON UPDATE CASCADE) ENGINE=InnoDB "
+           "DEFAULT CHARSET=utf8";
+}
+
+const std::vector<Undo> &undos()
+{
+    static const std::vector<Undo> u = {
+        {{4, 5, 23}, dropRights({"103033", "103034"})},
+        {{4, 5, 12}, {"ALTER TABLE sales DROP COLUMN packed"}},
+        {{4, 5, 6}, {"DROP TABLE supplierdp", olddp("supplierdp", "supplierid", "supplier")}},
+        {{4, 5, 5}, {"DROP TABLE customerdp", olddp("customerdp", "customerid", "customer")}},
+        {{4, 4, 99}, {"ALTER TABLE taxes DROP COLUMN tax_code"}},
+        {{4, 4, 97}, dropRights({"101014", "100026"})},
+        {{4, 4, 59}, {"ALTER TABLE company DROP COLUMN protectbeforepurchase"}},
+        {{4, 4, 50}, {"ALTER TABLE customer DROP COLUMN creditlimittype"}},
+        {{4, 4, 24},
+         {"ALTER TABLE receivablepayment DROP COLUMN accepteddate",
+          "ALTER TABLE payablepayment DROP COLUMN accepteddate"}},
+        {{4, 4, 13}, {"ALTER TABLE company DROP COLUMN locksalesorder"}},
+        // Narrower identifiers of before the widening (a sample).
+        {{4, 4, 11},
+         {"ALTER TABLE authorityrequest CHANGE COLUMN reference reference char(15) NOT NULL DEFAULT ''",
+          "ALTER TABLE inventory CHANGE COLUMN reference reference char(15) NOT NULL DEFAULT ''"}},
+        {{4, 4, 10},
+         [] {
+             std::vector<std::string> v = {"ALTER TABLE journaltrans DROP COLUMN approved",
+                                           "ALTER TABLE journal DROP COLUMN approved"};
+             for (const std::string &r : dropRights({"100025"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 3, 92}, {"ALTER TABLE rentproductgroup DROP COLUMN defcheckoutstatus"}},
+        {{4, 3, 87}, dropRights({"102025"})},
+        {{4, 3, 78}, dropRights({"008009", "053025", "101012", "101013", "102024"})},
+        {{4, 3, 65}, {"ALTER TABLE rentproducttrans DROP COLUMN person"}},
+        {{4, 3, 60},
+         {"ALTER TABLE rentproductgroup DROP COLUMN roundlimit", "ALTER TABLE rentproduct DROP COLUMN person"}},
+        {{4, 3, 59}, {"ALTER TABLE supplier DROP COLUMN termofpayment"}},
+        {{4, 3, 53}, {"DROP TABLE general_log", "ALTER TABLE company DROP COLUMN general_log"}},
+        {{4, 3, 5},
+         {"ALTER TABLE suppliergroup DROP FOREIGN KEY suppliergroup_ibfk_5, DROP KEY gainlosspayableacc, DROP COLUMN "
+          "gainlosspayableacc, ADD KEY suppliergroup (parent)",
+          "ALTER TABLE supplier DROP FOREIGN KEY supplier_ibfk_6, DROP KEY gainlosspayableacc, DROP COLUMN "
+          "gainlosspayableacc",
+          "ALTER TABLE customergroup DROP FOREIGN KEY customergroup_ibfk_6, DROP KEY gainlossreceivableacc, DROP "
+          "COLUMN gainlossreceivableacc",
+          "ALTER TABLE customer DROP FOREIGN KEY customer_ibfk_7, DROP KEY gainlossreceivableacc, DROP COLUMN "
+          "gainlossreceivableacc"}},
+        {{4, 2, 35}, {"ALTER TABLE purchaserequisitiondetail DROP COLUMN snproduct, DROP COLUMN expireddate"}},
+        {{4, 2, 34}, {"ALTER TABLE salesmancommperiod DROP COLUMN onlypaidinfull"}},
+        {{4, 2, 32}, {"ALTER TABLE company CHANGE salesordercredit cogsmethod smallint(6) NOT NULL DEFAULT 0"}},
+        {{4, 2, 30},
+         [] {
+             std::vector<std::string> v = {"DROP TABLE depreciationrecords", "DROP TABLE fixedasset",
+                                           "DROP TABLE fixedassetgroup"};
+             for (const std::string &r : dropRights({"100024", "106001", "106002", "106003", "106004"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 2, 21}, dropRights({"053024"})},
+        {{4, 2, 17}, {"ALTER TABLE division CHANGE frmsalesid frmsalesid varchar(15) NOT NULL DEFAULT ''"}},
+        {{4, 2, 9},
+         [] {
+             std::vector<std::string> v = {"DROP TABLE customerdp", "DROP TABLE supplierdp",
+                                           "ALTER TABLE division DROP COLUMN frmsupplierdpid, DROP COLUMN "
+                                           "frmcustomerdpid, DROP COLUMN supplierdpidno, DROP COLUMN customerdpidno"};
+             std::string ids;
+             for (const char *m : {"037", "048"})
+                 for (int i = 1; i <= 13; ++i)
+                     ids += std::string(ids.empty() ? "'" : ",'") + m + (i < 10 ? "00" : "0") + std::to_string(i) + "'";
+             ids += ",'102023','103032'";
+             v.push_back("delete from usersconfig where userconfigrulesid in (" + ids + ")");
+             v.push_back("delete from userconfigrules where id in (" + ids + ")");
+             return v;
+         }()},
+        {{4, 2, 8}, dropRights({"102021", "102022"})},
+        {{4, 2, 4}, dropRights({"101011"})},
+        {{4, 1, 96},
+         {"ALTER TABLE suppliergiro DROP COLUMN jtid", "ALTER TABLE customergiro DROP COLUMN jtid"}},
+        {{4, 1, 94}, dropRights({"103031"})},
+        {{4, 1, 88}, dropRights({"104003", "103030"})},
+        {{4, 1, 87}, dropRights({"103029"})},
+        {{4, 1, 86}, dropRights({"100023"})},
+        {{4, 1, 72}, dropRights({"102020", "103028"})},
+        {{4, 1, 79}, {"ALTER TABLE company DROP COLUMN duplicatesn"}},
+        {{4, 1, 71},
+         {"ALTER TABLE productrentreserv DROP FOREIGN KEY productcounterreserv_ibfk_2, DROP COLUMN duedate, DROP "
+          "COLUMN accepted, DROP COLUMN kind, DROP COLUMN paymenttype, DROP COLUMN refpayment, DROP COLUMN "
+          "currtrans, DROP COLUMN ratedefault, DROP COLUMN rateused"}},
+        {{4, 1, 53}, {"ALTER TABLE productrentreserv DROP COLUMN journalid"}},
+        {{4, 1, 46}, {"ALTER TABLE division DROP FOREIGN KEY FK_division_2, DROP COLUMN exchangerateacc"}},
+        {{4, 1, 45},
+         [] {
+             std::vector<std::string> v = {"ALTER TABLE inventorymoving DROP FOREIGN KEY inventorymoving_ibfk_5, "
+                                           "DROP COLUMN accountid, DROP COLUMN kind"};
+             for (const std::string &r : dropRights({"061001", "061002", "061003", "061004"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 1, 43},
+         [] {
+             std::vector<std::string> v = {
+                 "ALTER TABLE salesmancommperiod DROP COLUMN `groups`",
+                 "ALTER TABLE servicedoercommperiod DROP COLUMN `groups`",
+                 "ALTER TABLE salaryperiod DROP COLUMN `groups`",
+                 "ALTER TABLE salesmanrecords DROP COLUMN profit",
+                 "ALTER TABLE salesmanrecorddetail DROP COLUMN profit",
+                 "ALTER TABLE servicedoerrecords DROP COLUMN profit",
+                 "ALTER TABLE servicedoerrecorddetail DROP COLUMN profit"};
+             for (const std::string &r : dropRights({"060008"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 1, 42},
+         [] {
+             std::vector<std::string> v = {
+                 "ALTER TABLE salesmancommperiod DROP FOREIGN KEY salesmancommperiod_ibfk_2",
+                 "ALTER TABLE salesmancommperiod CHANGE COLUMN division divisions varchar(100) NOT NULL DEFAULT ''",
+                 "ALTER TABLE servicedoercommperiod DROP FOREIGN KEY servicedoercommperiod_ibfk_2",
+                 "ALTER TABLE servicedoercommperiod CHANGE COLUMN division divisions varchar(100) NOT NULL DEFAULT ''",
+                 "DROP TABLE salarypayments", "DROP TABLE salaryperiod"};
+             for (const std::string &r : dropRights({"060007"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 1, 40}, dropRights({"055014"})},
+        {{4, 1, 39}, dropRights({"001013", "001014", "001015"})},
+        {{4, 1, 38},
+         {"ALTER TABLE salesmancommperiod DROP COLUMN notlatereceivables",
+          "ALTER TABLE servicedoercommrules DROP COLUMN category", "DROP TABLE servicedoercommvarrecords",
+          "DROP TABLE servicedoercommvar", "DROP TABLE servicedoerrecorddetail", "DROP TABLE servicedoerrecords",
+          "DROP TABLE servicedoercommperiod"}},
+        {{4, 1, 34},
+         [] {
+             std::vector<std::string> v = {"ALTER TABLE sales DROP COLUMN posted"};
+             for (const std::string &r : dropRights({"053023"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 1, 33},
+         [] {
+             std::vector<std::string> v = {"DROP TABLE customerpoint"};
+             for (const std::string &r : dropRights({"023007", "103026", "103027"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        // Payroll of before 4.1.32: accounts on employees and their groups.
+        {{4, 1, 32},
+         [] {
+             std::vector<std::string> v = {
+                 "DROP TABLE employeesalaries",
+                 // The salary types came with this step (the runner adds them).
+                 "DELETE FROM salaries",
+                 "ALTER TABLE salaries DROP FOREIGN KEY salaries_ibfk_1, DROP COLUMN account, DROP COLUMN kind",
+                 "ALTER TABLE division DROP COLUMN frmpayrollid, DROP COLUMN payrollidno",
+                 "ALTER TABLE employee DROP COLUMN bankaccount, DROP COLUMN bankname",
+                 "ALTER TABLE employee ADD COLUMN receivableacc char(30) NOT NULL DEFAULT '', ADD COLUMN salaryacc "
+                 "char(30) NOT NULL DEFAULT '', ADD COLUMN mainsalary double NOT NULL DEFAULT 0, ADD KEY "
+                 "receivableacc (receivableacc), ADD KEY salaryacc (salaryacc), ADD CONSTRAINT employee_ibfk_4 "
+                 "FOREIGN KEY (receivableacc) REFERENCES account (id), ADD CONSTRAINT employee_ibfk_5 FOREIGN KEY "
+                 "(salaryacc) REFERENCES account (id)",
+                 "ALTER TABLE employeegroup ADD COLUMN receivableacc char(30) NOT NULL DEFAULT '', ADD COLUMN "
+                 "salaryacc char(30) NOT NULL DEFAULT '', ADD KEY receivableacc (receivableacc), ADD KEY salaryacc "
+                 "(salaryacc), ADD CONSTRAINT employeegroup_ibfk_1 FOREIGN KEY (receivableacc) REFERENCES account "
+                 "(id), ADD CONSTRAINT employeegroup_ibfk_2 FOREIGN KEY (salaryacc) REFERENCES account (id)",
+                 "ALTER TABLE salariesrecord DROP COLUMN refid"};
+             for (const std::string &r :
+                  dropRights({"001011", "059001", "059002", "060001", "060002", "060003", "060004", "060005", "060006"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 1, 31}, {"DROP TABLE salesmancommvarrecords", "DROP TABLE salesmancommvar"}},
+        {{4, 1, 28}, {"ALTER TABLE company ADD COLUMN checksalesreward smallint(6) NOT NULL DEFAULT 0"}},
+        {{4, 1, 27},
+         {"DROP TABLE salesmanrecorddetail", "DROP TABLE salesmanrecords", "DROP TABLE salesmancommperiod"}},
+        {{4, 1, 26}, dropRights({"102019", "100022"})},
+        {{4, 1, 23},
+         {"ALTER TABLE product DROP COLUMN purchasedisc, DROP COLUMN purchasetax, DROP COLUMN netpurchase",
+          "ALTER TABLE productmanagement DROP COLUMN purchasedisc, DROP COLUMN purchasetax, DROP COLUMN "
+          "netpurchase"}},
+        {{4, 1, 20},
+         {"ALTER TABLE product DROP COLUMN salesdiscqty1, DROP COLUMN salesdiscprice1, DROP COLUMN salesdiscqty2, "
+          "DROP COLUMN salesdiscprice2, DROP COLUMN salesdiscqty3, DROP COLUMN salesdiscprice3, DROP COLUMN usesn",
+          "ALTER TABLE productmanagement DROP COLUMN salesdiscqty1, DROP COLUMN salesdiscprice1, DROP COLUMN "
+          "salesdiscqty2, DROP COLUMN salesdiscprice2, DROP COLUMN salesdiscqty3, DROP COLUMN salesdiscprice3"}},
+        {{4, 1, 5},
+         [] {
+             std::vector<std::string> v = {"DROP TABLE customernote", "DROP TABLE customernotes"};
+             for (const std::string &r : dropRights({"049001", "049002", "049003", "103025"}))
+                 v.push_back(r);
+             return v;
+         }()},
+        {{4, 1, 4},
+         [] {
+             std::vector<std::string> v = {"DROP TABLE journalclose"};
+             for (const std::string &r : dropRights({"100021"}))
+                 v.push_back(r);
+             return v;
+         }()},
+    };
+    return u;
+}
+
+// The schema as rows "table|column|position|type|nullable|default", then
+// keys and foreign keys.
+std::vector<std::string> schemaOf(ztest::RawConnection &c, const std::string &db)
+{
+    const std::string lit = ztest::sqlLiteral(c, db);
+    std::vector<std::string> rows = c.column(
+        "select concat_ws('|','col',table_name,column_name,ordinal_position,column_type,is_nullable,"
+        "coalesce(column_default,'<none>'),extra) from information_schema.columns where table_schema=" +
+        lit + " order by table_name,ordinal_position");
+    // Keys by their columns: the server names the index that a foreign key
+    // added to an existing table brings along after the constraint.
+    for (const std::string &r : c.column(
+             "select concat_ws('|','key',table_name,if(index_name='PRIMARY','PRIMARY',''),non_unique,"
+             "group_concat(column_name order by seq_in_index)) from information_schema.statistics where "
+             "table_schema=" +
+             lit + " group by table_name,index_name,non_unique"))
+        rows.push_back(r);
+    for (const std::string &r : c.column(
+             "select concat_ws('|','fk',table_name,constraint_name,referenced_table_name,update_rule,delete_rule) "
+             "from information_schema.referential_constraints where constraint_schema=" +
+             lit + " order by table_name,constraint_name"))
+        rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::string differences(const std::vector<std::string> &upgraded, const std::vector<std::string> &fresh)
+{
+    std::vector<std::string> onlyUp, onlyFresh;
+    std::set_difference(upgraded.begin(), upgraded.end(), fresh.begin(), fresh.end(), std::back_inserter(onlyUp));
+    std::set_difference(fresh.begin(), fresh.end(), upgraded.begin(), upgraded.end(), std::back_inserter(onlyFresh));
+    std::string out;
+    for (const auto &r : onlyUp)
+        out += "  upgraded only: " + r + "\n";
+    for (const auto &r : onlyFresh)
+        out += "  fresh only:    " + r + "\n";
+    return out;
+}
+
+// The empty company template with its texts in utf8, as the databases of
+// before 4.5.23 keep them (the tables the upgrade creates are utf8, and a
+// foreign key needs both sides in one character set).
+const std::string &utf8Template()
+{
+    static const std::string path = [] {
+        std::string text = ztest::readFile(ztest::templateDir() + "/empty.sql");
+        for (size_t at; (at = text.find("utf8mb4")) != std::string::npos;)
+            text.replace(at, 7, "utf8");
+        const std::string p = ::testing::TempDir() + "zomrel-upgrade-utf8.sql";
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }();
+    return path;
+}
+
+class OldDatabase : public SchemaUpgradeDb {
+protected:
+    // An empty database loaded from the utf8 template.
+    void freshUtf8Company()
+    {
+        raw().exec("drop database `" + dbname() + "`");
+        raw().exec("create database `" + dbname() + "` character set utf8");
+        raw().exec("use `" + dbname() + "`");
+        ztest::loadTemplate(raw(), utf8Template(), ztest::templateUser(), ztest::templatePassword());
+        conn = connectTo(dbname());
+    }
+
+    // Takes away what the steps after `at` added and stores `at`.
+    void makeOld(const zadmin::SchemaVersion &at, const std::string &stored)
+    {
+        raw().exec("SET FOREIGN_KEY_CHECKS = 0");
+        for (const Undo &u : undos())
+            if (at < u.step)
+                for (const std::string &st : u.statements)
+                    raw().exec(st);
+        raw().exec("SET FOREIGN_KEY_CHECKS = 1");
+        setVersion(stored);
+    }
+};
+
+TEST_F(OldDatabase, UpgradedEqualsFreshDatabase)
+{
+    struct Case {
+        zadmin::SchemaVersion at;
+        const char *stored;
+        const char *extra; // besides the undone steps
+    } cases[] = {
+        {{4, 5, 6}, "4.5.6", nullptr},
+        {{4, 4, 30}, "4.4.30", nullptr},
+        {{4, 4, 9}, "4.4.9 (old copy)", nullptr},
+        {{4, 2, 40}, "4.2.40", nullptr},
+        // 4.2.8 adds the giro journal reference where customergiro lacks it.
+        {{4, 2, 4}, "4.2.4", "giro without jtid"},
+        {{4, 1, 45}, "4.1.45", nullptr},
+        {{4, 1, 37}, "4.1.37", nullptr},
+        {{4, 1, 0}, "4.0.90", nullptr}, // upgraded as 4.1.0: every step
+    };
+    const std::vector<std::string> fresh = schemaOf(raw(), ztest::TemplateDatabase::instance().name());
+    const std::string templ = ztest::TemplateDatabase::instance().name();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        // Each case starts again from the template.
+        freshUtf8Company();
+        makeOld(c.at, c.stored);
+        if (c.extra) {
+            raw().exec("ALTER TABLE suppliergiro DROP COLUMN jtid");
+            raw().exec("ALTER TABLE customergiro DROP COLUMN jtid");
+        }
+        const bool downpayments = !(c.at < zadmin::SchemaVersion{4, 2, 9});
+        // A down payment of the old form keeps its document number.
+        const std::string division = raw().value("select id from division order by id limit 1");
+        if (downpayments)
+            raw().exec("insert into customerdp (id,division,customerid,paymenttype,debit) values ('SD-000001'," +
+                       ztest::sqlLiteral(raw(), division) + ",NULL,1,250)");
+
+        QStringList languagefiles;
+        zadmin::UpgradeContext ctx = testerContext();
+        ctx.chooseexchangerateaccount = [] { return QStringLiteral("11.001"); };
+        ctx.updatelanguagefiles = [&](const std::function<QStringList(const QString &)> &statementsfor) {
+            for (const char *name : {"english-standard", "Indonesia"})
+                languagefiles << statementsfor(QString::fromLatin1(name)).value(0);
+        };
+        const zadmin::VersionGateResult r = zadmin::versiongate(*conn, ctx);
+        EXPECT_EQ(r.outcome, Outcome::upgraded);
+        EXPECT_EQ(version(), "4.5.23");
+        // A new company also gets an index on the salary records' payroll
+        // reference, which no upgrade step adds.
+        std::vector<std::string> expected = fresh;
+        if (c.at < zadmin::SchemaVersion{4, 1, 32})
+            std::erase(expected, "key|salariesrecord||1|refid");
+        EXPECT_EQ(differences(schemaOf(raw(), dbname()), expected), "");
+
+        // The rights taken away are back as the template has them, and granted.
+        const std::string rules = "select concat_ws('|',id,section,description,valuetype,defaultvalue) from "
+                                  "userconfigrules order by id";
+        EXPECT_EQ(raw().column(rules), raw().column(
+                                           "select concat_ws('|',id,section,description,valuetype,defaultvalue) "
+                                           "from `" + templ + "`.userconfigrules order by id"));
+        // The user has every right of the template but those the steps
+        // only define.
+        int defined = 0;
+        for (const auto &st : zadmin::upgradesteps())
+            if (c.at < zadmin::SchemaVersion{st.major, st.minor, st.build})
+                for (const auto &item : st.items)
+                    for (const auto &right : item.rights)
+                        defined += right.granted ? 0 : 1;
+        EXPECT_EQ(std::stoi(raw().value("select count(*) from usersconfig where userid='tester'")) + defined,
+                  std::stoi(raw().value("select count(*) from `" + templ + "`.usersconfig where userid='tester'")));
+        if (c.at < zadmin::SchemaVersion{4, 1, 32}) {
+            EXPECT_EQ(raw().value("select group_concat(concat_ws('|',id,name,account,kind,usercreate) order by id) "
+                                  "from salaries"),
+                      "0|Penarikan gaji|21.001|0|tester,1|Gaji pokok|514.001|1|tester,2|Komisi salesman|514.001|2|"
+                      "tester,3|Komisi pelaksana jasa|514.001|3|tester");
+        }
+        if (downpayments) {
+            EXPECT_EQ(raw().value("select concat_ws('|',id,debit) from customerdp where transid>0"), "SD-000001|250");
+        }
+        if (c.at < zadmin::SchemaVersion{4, 4, 50})
+            EXPECT_EQ(languagefiles, (QStringList{QStringLiteral("update common set langid='en'"),
+                                                  QStringLiteral("update common set langid='id'")}));
+        else
+            EXPECT_TRUE(languagefiles.isEmpty());
+    }
+}
+
+TEST_F(OldDatabase, FailingStepStopsAtTheLastRecordedVersion)
+{
+    struct Case {
+        const char *name;
+        zadmin::SchemaVersion at;
+        const char *stored;
+        const char *sabotage[3]; // leaves the database as a failing step finds it
+        const char *recorded;  // stored version afterwards
+        const char *error;     // part of the error text
+    } cases[] = {
+        // 4.4.99 adds a column the database already has.
+        {"duplicate column", {4, 4, 30}, "4.4.30",
+         {"ALTER TABLE taxes ADD COLUMN tax_code varchar(10) NOT NULL DEFAULT '01'"},
+         "4.4.97", "tax_code"},
+        // The widening would change a column a skipped step never added:
+        // it stops before changing anything.
+        {"widening", {4, 4, 9}, "4.4.9",
+         {"ALTER TABLE division DROP FOREIGN KEY FK_division_2", "ALTER TABLE division DROP COLUMN exchangerateacc"},
+         "4.4.10", "lacks: division.exchangerateacc"},
+        // Without the exchange-rate account the upgrade stops before 4.1.46
+        // and asks again next time, rather than failing later for good.
+        {"account not chosen", {4, 1, 45}, "4.1.45", {}, "4.1.45", "exchange-rate gain and loss account"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshUtf8Company();
+        makeOld(c.at, c.stored);
+        for (const char *st : c.sabotage)
+            if (st)
+                raw().exec(st);
+        try {
+            zadmin::versiongate(*conn, testerContext());
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception &e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(version(), c.recorded);
+        EXPECT_EQ(valueOn(*conn, "select @@foreign_key_checks"), "1");
+    }
+}
+
+} // namespace
