@@ -3,10 +3,34 @@
 #include "admin/frmchangedate.h"
 #include "admin/frmchangepassword.h"
 #include "admin/frmlogin.h"
+#include "admin/logincore.h"
+#include "admin/schemaupgrade.h"
+#include "app/langtexts.h"
 #include "app/main.h"
+#include "app/messages.h"
+#include "kit/apppath.h"
 
 void registeradminforms()
 {
+    // The login upgrades an older company database before the company opens.
+    setloginversiongate(zadmin::makeloginversiongate(
+        [](const QString &userid) {
+            zadmin::UpgradeContext c;
+            c.userid = userid;
+            c.langid = tlangtexts::instance().textlanguage().isEmpty() ? QStringLiteral("en")
+                                                                       : tlangtexts::instance().textlanguage();
+            // The account finder is not built yet: without a chosen account
+            // the step that needs one stops and asks again at the next login.
+            c.chooseexchangerateaccount = [] { return QString(); };
+            c.updatelanguagefiles = [](const std::function<QStringList(const QString &)> &statementsfor) {
+                zadmin::updatelanguagefolder(kit::apppath() + QStringLiteral("lang/"), statementsfor);
+            };
+            return c;
+        },
+        [](const QString &versiontext) {
+            showmessagesound(getstr(QStringLiteral("str_dbbeforefinal")).replace(QStringLiteral("%s"), versiontext),
+                             {}, 1);
+        }));
     tmainfo::registerform(QStringLiteral("tfrmloginfo"), [] { return new tfrmloginfo(); });
     tmainfo::registerform(QStringLiteral("tfrmchangepasswordfo"), [] { return new tfrmchangepasswordfo(); });
     tmainfo::registerform(QStringLiteral("tfrmchangedatefo"), [] { return new tfrmchangedatefo(); });

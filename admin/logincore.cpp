@@ -118,15 +118,19 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
         session.userdescription = user[0].value(2);
     }
 
-    const auto rights =
-        rows(c, "select userconfigrules.id, usersconfig.configvalues, userconfigrules.valuetype "
-                "from userconfigrules left join usersconfig on usersconfig.userconfigrulesid=userconfigrules.id "
-                "where usersconfig.userid=" +
-                    lit(c, appuser) + " order by userconfigrules.id");
-    if (rights.empty())
+    auto readrights = [&] {
+        const auto rights =
+            rows(c, "select userconfigrules.id, usersconfig.configvalues, userconfigrules.valuetype "
+                    "from userconfigrules left join usersconfig on usersconfig.userconfigrulesid=userconfigrules.id "
+                    "where usersconfig.userid=" +
+                        lit(c, appuser) + " order by userconfigrules.id");
+        session.rights.clear();
+        for (const QStringList &r : rights)
+            session.rights.insert(r.value(0), {r.value(2).toInt(), r.value(1)});
+    };
+    readrights();
+    if (session.rights.isEmpty())
         throw tloginrefusal(QStringLiteral("str_authoritiesnotset"));
-    for (const QStringList &r : rights)
-        session.rights.insert(r.value(0), {r.value(2).toInt(), r.value(1)});
 
     const auto version = rows(c, "select version from version");
     if (!version.empty()) {
@@ -135,8 +139,13 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
         if (paren >= 0)
             v = v.left(paren);
         session.versiontext = v.trimmed();
-        if (gate())
+        if (gate()) {
+            const QString before = session.versiontext;
             session.versiontext = gate()(c, session.userid, session.versiontext);
+            // The upgrade grants new rights: they apply from this login on.
+            if (session.versiontext != before)
+                readrights();
+        }
     }
 
     const auto company = rows(c, "select name, motto, date_format(currentdate,'%Y-%m-%d'), general_log from company");
