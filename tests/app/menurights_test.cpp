@@ -342,8 +342,9 @@ namespace {
 // entry, "h" a hidden entry, "o" a usable entry, "[...]" a sub-menu
 // (prefixed by "H" when hidden, "X" when disabled).
 struct tnode {
+    tnode(const char *n, char k = 'o', std::vector<tnode> s = {}) : name(QString::fromLatin1(n)), kind(k), subs(std::move(s)) {}
     QString name;
-    char kind = 'o';
+    char kind;
     std::vector<tnode> subs;
 };
 
