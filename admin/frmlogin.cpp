@@ -8,6 +8,7 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
+#include "app/menurights.h"
 #include "app/messages.h"
 #include "app/version.h"
 #include "kit/apppath.h"
@@ -224,6 +225,8 @@ bool tfrmloginfo::btnlogin_onexecute()
         rights.insert(it.key(), {static_cast<tfrmoptionsfo::rightkind>(it.value().first), it.value().second});
     frmoptionsfo->setcurrentuserid(session.userid);
     frmoptionsfo->setuserrights(rights);
+    if (mainfo && mainfo->mainmenu())
+        applyoptionsrights(*mainfo->mainmenu(), *frmoptionsfo);
     frmoptionsfo->setcompanycurrentdate(session.companycurrentdate);
     frmoptionsfo->setcompany(session.companyname, session.companymotto);
     if (mainfo) {

@@ -83,6 +83,12 @@ tfrmoptionsfo::tfrmoptionsfo(QWidget *parent) : tdockform(parent)
         QStringLiteral("language"),
         [this](const kit::StatSection &sec) { language_ = sec.readText(QStringLiteral("value"), language_); },
         [this](kit::StatSection &sec) { sec.writeText(QStringLiteral("value"), language_); }, this);
+    tstatfile1->keep(
+        QStringLiteral("winvisibledisabled"),
+        [this](const kit::StatSection &sec) {
+            winvisibledisabled_ = sec.readBool(QStringLiteral("value"), winvisibledisabled_);
+        },
+        [this](kit::StatSection &sec) { sec.writeBool(QStringLiteral("value"), winvisibledisabled_); }, this);
 }
 
 void tfrmoptionsfo::frmoptionsfo_oncreate()

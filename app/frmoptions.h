@@ -35,6 +35,12 @@ public:
     // Loads the current user's rights (id -> (type, stored text)).
     void setuserrights(const QHash<QString, std::pair<rightkind, QString>> &rights);
     void clearuserrights();
+    // Whether the current user has any rights rows loaded.
+    bool hasuserrights() const { return !rights_.isEmpty(); }
+
+    // Menu entries the user may not use are hidden (on) or only greyed (off).
+    bool winvisibledisabled() const { return winvisibledisabled_; }
+    void setwinvisibledisabled(bool on) { winvisibledisabled_ = on; }
 
     // The company record's working date (`currentdate`); null when unset or
     // before a login.
@@ -115,6 +121,7 @@ private:
     QDate companycurrentdate_;
     QString currentuserid_;
     int fps_ = 30;
+    bool winvisibledisabled_ = true;
     QString companyname_, companymotto_;
     UnitList units_;
     bool reconnecting_ = false;

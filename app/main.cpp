@@ -3,6 +3,7 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/mainmenu.h"
+#include "app/menurights.h"
 #include "app/messages.h"
 #include "app/version.h"
 #include "kit/apppath.h"
@@ -380,6 +381,8 @@ void tmainfo::mainfo_onloaded()
     const int fps = frmoptionsfo ? frmoptionsfo->fps() : 30;
     sloganintervalus_ = static_cast<int>(std::lround(1000000.0 / fps));
     updatelang();
+    // Until a login no rights-controlled entry can be used.
+    disableallmenu(*tmainmenu1);
     showmdichild<tfrmpreviewpanelfo>(frmpreviewpanelfo);
     if (frmpreviewpanelfo)
         wmaincont->hideform(frmpreviewpanelfo);
@@ -527,6 +530,8 @@ void tmainfo::showlogout(QObject *)
         (*it)->closeform(kit::ModalResult::Closed);
     if (frmoptionsfo)
         frmoptionsfo->closesession();
+    // The rights are gone: the rights-controlled entries go off again.
+    disableallmenu(*tmainmenu1);
     showlogin();
 }
 

@@ -4,6 +4,7 @@
 #include "app/frmoptions.h"
 #include "app/langfile.h"
 #include "app/main.h"
+#include "app/mainmenu.h"
 #include "kit/apppath.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/dialogs.h"
@@ -13,10 +14,12 @@
 #include "support/screenshot.h"
 #include "support/testdb.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -213,6 +216,8 @@ TEST_F(LoginTest, TheWindowLogsInAndHandsTheSessionToTheProgram)
         EXPECT_TRUE(options.isconnected());
         EXPECT_TRUE(w.wconninfo->text().startsWith("MySQL (Host:"));
         EXPECT_FALSE(w.wcompanyname->text().isEmpty());
+        // The rights reached the menu: the password entry is shown after the login.
+        EXPECT_TRUE(w.mainmenu()->find("general|changepassword")->isVisible());
     }
     frmoptionsfo = nullptr;
     kit::setdialoghook({});
