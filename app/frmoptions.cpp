@@ -7,6 +7,8 @@
 #include "app/rulevariables.h"
 #include "reporting/rules/kelvoengtexts.h"
 #include "reporting/rules/kelvoevaluator.h"
+#include "kit/db/dataset.h"
+#include "kit/db/field.h"
 #include "kit/db/mysqlcursor.h"
 #include "kit/db/sqlparams.h"
 #include "kit/format.h"
@@ -89,6 +91,41 @@ tfrmoptionsfo::tfrmoptionsfo(QWidget *parent) : tdockform(parent)
             winvisibledisabled_ = sec.readBool(QStringLiteral("value"), winvisibledisabled_);
         },
         [this](kit::StatSection &sec) { sec.writeBool(QStringLiteral("value"), winvisibledisabled_); }, this);
+}
+
+void tfrmoptionsfo::frmoptionsfo_onloaded()
+{
+    struct tlist {
+        kit::DataSet **dataset;
+        const char *name;
+        int namesize;
+        std::vector<const char *> keys; // row i has id i
+    };
+    const tlist lists[] = {
+        {&sqlproducttype, "sqlproducttype", 30, {"str_inventory", "str_service", "str_package"}},
+        {&sqlsex, "sqlsex", 9, {"str_male", "str_female"}},
+        {&sqlcategory, "sqlcategory", 30, {"str_personal", "str_corporate"}},
+        {&sqlCreditType, "sqlCreditType", 30, {"str_creditlimitnominal", "str_creditlimitcount"}},
+        {&sqlsalesrulescat, "sqlsalesrulescat", 30, {"str_product", "str_transaction"}},
+        {&sqlpaymentdisckind, "sqlpaymentdisckind", 30, {"str_percentdisc", "str_valuedisc"}},
+        {&sqlsalesruleskind, "sqlsalesruleskind", 30, {"str_salesprice", "str_percentdisc", "str_valuedisc"}},
+    };
+    for (const tlist &l : lists) {
+        if (*l.dataset)
+            continue;
+        auto *ds = new kit::DataSet(QString::fromLatin1(l.name), this);
+        ds->addField(QStringLiteral("id"), kit::FieldType::Integer);
+        ds->addField(QStringLiteral("name"), kit::FieldType::String, l.namesize);
+        ds->open();
+        for (std::size_t i = 0; i < l.keys.size(); ++i) {
+            ds->append();
+            ds->fieldByName(QStringLiteral("id"))->setAsInteger(static_cast<qint64>(i));
+            ds->fieldByName(QStringLiteral("name"))->setAsString(getstr(QString::fromLatin1(l.keys[i])));
+            ds->post();
+        }
+        ds->first();
+        *l.dataset = ds;
+    }
 }
 
 void tfrmoptionsfo::frmoptionsfo_oncreate()

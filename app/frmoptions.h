@@ -13,6 +13,7 @@
 
 namespace kit {
 class StatFile;
+class DataSet;
 }
 namespace rules {
 class tkelvoevaluator;
@@ -82,6 +83,18 @@ public:
     // Declares the rule variables (once, with the descriptions of the
     // language then current).
     void frmoptionsfo_oncreate();
+
+    // The seven value lists of the drop-downs (fields `id` and `name`,
+    // the names in the language current when the module loaded).
+    kit::DataSet *sqlproducttype = nullptr;
+    kit::DataSet *sqlsex = nullptr;
+    kit::DataSet *sqlcategory = nullptr;
+    kit::DataSet *sqlCreditType = nullptr;
+    kit::DataSet *sqlsalesrulescat = nullptr;
+    kit::DataSet *sqlpaymentdisckind = nullptr;
+    kit::DataSet *sqlsalesruleskind = nullptr;
+    // Fills the value lists (once, after the module has loaded).
+    void frmoptionsfo_onloaded();
 
     // The options state file "./config/config.sta".
     kit::StatFile *tstatfile1 = nullptr;

@@ -26,6 +26,7 @@ int main(int argc, char **argv)
     options.tstatfile1->readStat();
     options.loadlanguage();
     options.frmoptionsfo_oncreate();
+    options.frmoptionsfo_onloaded();
 
     registeradminforms();
     tmainfo *w = new tmainfo;

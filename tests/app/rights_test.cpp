@@ -43,3 +43,32 @@ TEST(UserRights, ValuesReadByTheirTypeAndMissingOnesAreEmpty)
     }
     kit::setapppath({});
 }
+
+#include "app/langtexts.h"
+#include "kit/db/dataset.h"
+#include "kit/db/field.h"
+
+TEST(ValueLists, RowsCarryTheTextsOfTheLanguageAtLoad)
+{
+    QTemporaryDir dir;
+    kit::setapppath(dir.path());
+    auto &t = tlangtexts::instance();
+    t.clearall();
+    t.loadsource("[strings]\nstr_male=Male\nstr_female=Female\nstr_salesprice=Sales price\nstr_percentdisc=Percent\n"
+                 "str_valuedisc=Amount\n");
+    tfrmoptionsfo o;
+    o.frmoptionsfo_onloaded();
+    ASSERT_NE(o.sqlsex, nullptr);
+    EXPECT_EQ(o.sqlsex->recordCount(), 2);
+    EXPECT_EQ(o.sqlsalesruleskind->recordCount(), 3);
+    EXPECT_EQ(o.sqlproducttype->recordCount(), 3);
+    o.sqlsalesruleskind->last();
+    EXPECT_EQ(o.sqlsalesruleskind->fieldByName("id")->asInteger(), 2);
+    EXPECT_EQ(o.sqlsalesruleskind->fieldByName("name")->asString(), "Amount");
+    // A later language change leaves the lists as they were.
+    t.settext(texttable::strings, "str_male", "Pria");
+    o.sqlsex->first();
+    EXPECT_EQ(o.sqlsex->fieldByName("name")->asString(), "Male");
+    t.clearall();
+    kit::setapppath({});
+}
