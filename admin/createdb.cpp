@@ -13,8 +13,6 @@
 
 namespace {
 
-const char *const accounthosts[] = {"localhost", "127.0.0.1", "%"};
-
 QByteArray literal(kit::tmysqlconnection &c, const QString &text)
 {
     return c.quotestatement(text.toUtf8());
@@ -40,6 +38,12 @@ QString readtemplate(const QString &path)
 }
 
 } // namespace
+
+const std::vector<const char *> &serveraccounthosts()
+{
+    static const std::vector<const char *> hosts = {"localhost", "127.0.0.1", "%"};
+    return hosts;
+}
 
 tcreatedbrefusal::tcreatedbrefusal(const QString &key, const QString &detail)
     : std::runtime_error((key + QLatin1Char(' ') + detail).toStdString()), key_(key), detail_(detail)
@@ -142,13 +146,13 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
                         QStringLiteral("')"));
         const QByteArray user = literal(c, p.dbuser);
         const QByteArray password = literal(c, stored);
-        for (const char *host : accounthosts) {
+        for (const char *host : serveraccounthosts()) {
             c.execute("CREATE USER " + user + "@'" + host + "' IDENTIFIED BY " + password + ";");
             accountsmade.push_back(QString::fromLatin1(host));
         }
         // The company's own data in full, and what administering it takes:
         // new databases (year cut-off) and accounts for its users.
-        for (const char *host : accounthosts) {
+        for (const char *host : serveraccounthosts()) {
             c.execute("GRANT ALL PRIVILEGES ON " + quoteidentifier(p.database).toUtf8() + ".* TO " + user + "@'" +
                       host + "' WITH GRANT OPTION;");
             c.execute("GRANT CREATE, CREATE USER, SHOW DATABASES, RELOAD, LOCK TABLES ON *.* TO " + user + "@'" +

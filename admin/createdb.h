@@ -57,6 +57,9 @@ QString quoteidentifier(const QString &name);
 bool databaseexists(kit::tmysqlconnection &c, const QString &name);
 bool serveraccountexists(kit::tmysqlconnection &c, const QString &user);
 
+// The hosts of a company user's server accounts, in order.
+const std::vector<const char *> &serveraccounthosts();
+
 // Points the connection at a database of the server in p (disconnects first).
 void connectdbserver(kit::tmysqlconnection &c, const tnewdatabase &p, const QString &database);
 

@@ -6,17 +6,13 @@
 #include "app/messages.h"
 #include "kit/apppath.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/waitcursor.h"
 
 #include <QApplication>
 #include <QHeaderView>
 
 namespace {
 
-class twaitcursor {
-public:
-    twaitcursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~twaitcursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -122,17 +118,17 @@ void tfrmcreatedbfo::btnconnect_onexecute()
     p.port = static_cast<unsigned>(u.wport->value());
     p.adminuser = u.wuser->text();
     p.adminpassword = u.wpassword->text();
+    bool exists = false;
     try {
-        twaitcursor wait;
+        kit::WaitCursor wait;
         connectdbserver(wmysql, p, QStringLiteral("mysql"));
-        if (databaseexists(wmysql, name)) {
-            QApplication::restoreOverrideCursor();
-            QApplication::setOverrideCursor(Qt::ArrowCursor);
-            showmessagesound(getstr(QStringLiteral("str_dbexists")), {}, 1);
-            return;
-        }
+        exists = databaseexists(wmysql, name);
     } catch (const std::exception &e) {
         showmessagesound(QString::fromUtf8(e.what()), getcaption(QStringLiteral("cap_error")), 1);
+        return;
+    }
+    if (exists) {
+        showmessagesound(getstr(QStringLiteral("str_dbexists")), {}, 1);
         return;
     }
     emit databaseaccepted(name);
@@ -195,7 +191,7 @@ void tfrmcreatedbfo::btnfinish_onexecute()
         p.templatefile = kit::apppath() + QStringLiteral("db/template/") + u.wfilelist->item(row, 0)->text();
     u.tprogressbar1->setValue(0);
     try {
-        twaitcursor wait;
+        kit::WaitCursor wait;
         createdatabase(wmysql, p, [&u](int index, int count) {
             u.tprogressbar1->setValue(count > 0 ? (index + 1) * 100 / count : 0);
             u.tprogressbar1->repaint();

@@ -284,14 +284,7 @@ void tfrmloginfo::btntest_execute()
     auto &u = *ui_;
     u.connresult->setChecked(false);
     const tloginsettings s = settings();
-    auto &c = frmoptionsfo->wmysql;
-    c.close();
-    c.DatabaseName = s.serverdatabase;
-    c.UserName = s.serverusername;
-    c.Password = s.serverpassword;
-    c.port = static_cast<unsigned>(s.serverport);
-    c.HostName = s.domain;
-    c.open();
+    connecthosted(frmoptionsfo->wmysql, s);
     u.connresult->setChecked(true);
 }
 

@@ -65,6 +65,17 @@ void connectlocal(kit::tmysqlconnection &c, const tloginsettings &s, const QStri
     c.open();
 }
 
+void connecthosted(kit::tmysqlconnection &c, const tloginsettings &s)
+{
+    c.close();
+    c.DatabaseName = s.serverdatabase;
+    c.UserName = s.serverusername;
+    c.Password = s.serverpassword;
+    c.port = static_cast<unsigned>(s.serverport);
+    c.HostName = s.domain;
+    c.open();
+}
+
 QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s)
 {
     connectlocal(c, s, QStringLiteral("mysql"));
@@ -81,21 +92,10 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
     if (!s.hosting && s.database.isEmpty())
         throw tloginrefusal(QStringLiteral("str_dbempty"));
     tloginsession session;
-    c.close();
-    if (s.hosting) {
-        c.DatabaseName = s.serverdatabase;
-        c.UserName = s.serverusername;
-        c.Password = s.serverpassword;
-        c.port = static_cast<unsigned>(s.serverport);
-        c.HostName = s.domain;
-    } else {
-        c.DatabaseName = s.database;
-        c.UserName = s.user;
-        c.Password = accountpassword(s.user, s.password);
-        c.port = static_cast<unsigned>(s.port);
-        c.HostName = s.server;
-    }
-    c.open();
+    if (s.hosting)
+        connecthosted(c, s);
+    else
+        connectlocal(c, s, s.database);
     session.hosted = s.hosting;
     session.connectiontext = QStringLiteral("MySQL (Host:%1; Port:%2; User:%3; Database:%4)")
                                  .arg(c.HostName)

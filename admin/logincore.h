@@ -73,6 +73,9 @@ QString accountpassword(const QString &user, const QString &typed);
 // Connects `c` to `database` with the local settings (the database list and
 // the login use it).
 void connectlocal(kit::tmysqlconnection &c, const tloginsettings &s, const QString &database);
+// Connects `c` with the hosted-server settings (the login and the server test).
+void connecthosted(kit::tmysqlconnection &c, const tloginsettings &s);
+
 // The databases of the local server, sorted, without "mysql" and
 // "information_schema".
 QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s);

@@ -1,13 +1,13 @@
 #include "admin/sessiontools.h"
 
+#include "admin/createdb.h"
+
 #include "app/scramble.h"
 #include "kit/db/mysqlconnection.h"
 
 #include <vector>
 
 namespace {
-
-const char *const accounthosts[] = {"localhost", "127.0.0.1", "%"};
 
 // ALTER USER gives the account the same password as SET PASSWORD ...
 // PASSWORD(...) would, but needs only the CREATE USER privilege that a
@@ -31,7 +31,7 @@ void changepassword(kit::tmysqlconnection &c, const QString &userid, const QStri
     const QString previous = c.Password; // the stored form the user logged in with
     std::vector<const char *> changed;
     try {
-        for (const char *host : accounthosts) {
+        for (const char *host : serveraccounthosts()) {
             c.execute(setpassword(c, userid, host, stored));
             changed.push_back(host);
         }

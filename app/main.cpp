@@ -8,6 +8,7 @@
 #include "app/version.h"
 #include "kit/apppath.h"
 #include "kit/statfile.h"
+#include "kit/waitcursor.h"
 #include "kit/widgets/dockpanel.h"
 
 #include <QAction>
@@ -45,11 +46,6 @@ std::map<QString, tmainfo::tformfactory> &formregistry()
 // The Window-menu entry keeps the window's component name here.
 const char *const windownameproperty = "zomrelwindowname";
 
-class twaitcursor {
-public:
-    twaitcursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~twaitcursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -400,7 +396,7 @@ void tmainfo::setworkingdate(const QDate &d)
 
 void tmainfo::showmdichild(const tformfactory &create, twindowvar &var)
 {
-    twaitcursor wait;
+    kit::WaitCursor wait;
     bool created = false;
     if (!(frmoptionsfo && var.data() == frmoptionsfo)) {
         const QList<kit::DockForm *> docked = wmaincont->dockedforms();
