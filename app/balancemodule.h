@@ -1,0 +1,87 @@
+#pragma once
+// The open balance of a customer or a supplier, computed from the documents
+// themselves (lines, returns, discounts, taxes, expenses and payments), and
+// undoing the paid-in-full mark a deleted transaction had set. The sales
+// and the purchase side differ only in their table and column names, the
+// document kinds that carry a balance and two small rules, listed in
+// tbalancetables; tdmcustomerbalancemo and tdmsupplierbalancemo are this
+// module over their side's tables.
+#include <QObject>
+#include <QString>
+
+namespace kit {
+class DataSet;
+class SqlQuery;
+class SqlTransaction;
+class tmysqlconnection;
+} // namespace kit
+
+// The names one side's statements are written with.
+struct tbalancetables {
+    const char *documentsquery; // name of the open-document query: "sqlreceivable"
+    const char *markedquery;    // name of the paid-in-full lookup: "sqlsales"
+    const char *header;         // document headers: "sales"
+    const char *id;             // document id: "salesid"
+    const char *idref;          // the document a row belongs to: "salesidref"
+    const char *party;          // customer or supplier column: "billto"
+    const char *date;           // "salesdate"
+    const char *time;           // "salestime"
+    const char *kinds;          // document kinds with a balance: "0,2,3"
+    const char *valuedisc;      // "salesvaluedisc"
+    const char *detail;         // "salesdetail"
+    const char *qty;            // "salesqty"
+    const char *tax;            // "salestax"
+    const char *extratax;       // "salesextratax"
+    const char *reward;         // "salesrewarddetail"
+    const char *expenses;       // "salesexpensesdetail"
+    const char *payments;       // "salespayments"
+    // Whether payments count in the test that leaves a document out (a
+    // document whose amount before payments is not positive adds nothing on
+    // the sales side; on the purchase side the test is on the remainder).
+    bool paymentsinskiptest;
+    // Whether the open-document list has a `duedate` field to fill.
+    bool listduedate;
+};
+
+class tbalancemodule : public QObject {
+    Q_OBJECT
+public:
+    // All statements run on connection (the shared one of the program).
+    tbalancemodule(const tbalancetables &tables, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                   QObject *parent);
+    ~tbalancemodule() override;
+
+    // The balance of party (empty: everyone) as of asofdate ("yyyy/mm/dd",
+    // empty: no limit) and asoftime ("hhnnss", only with a date; empty: the
+    // whole day), limited to one document when invoice is given and
+    // without the rows written by the transaction leaveout. When openlist
+    // is given it is emptied and receives the documents with a positive
+    // remainder. acceptedonly counts only accepted payments. Documents in
+    // another currency than currency are converted by their own rates and
+    // then by rate. A database error is passed on.
+    double balance(const QString &party, const QString &invoice, const QString &leaveout, const QString &asofdate,
+                   const QString &asoftime, kit::DataSet *openlist, bool acceptedonly, double rate,
+                   const QString &currency);
+
+    // Clears the paid-in-full mark of every document that transaction had
+    // made paid in full, and of the rows belonging to it (its returns).
+    void cancelpaidinfull(const QString &transaction);
+
+    const tbalancetables &tables() const { return tables_; }
+
+protected:
+    // The open documents; then the amounts of one document.
+    kit::SqlQuery *sqldocuments = nullptr;
+    kit::SqlQuery *sqlamtdetail = nullptr;
+    kit::SqlQuery *sqldisc = nullptr;
+    kit::SqlQuery *sqltax = nullptr;
+    kit::SqlQuery *sqlamtreward = nullptr;
+    kit::SqlQuery *sqlamtexpenses = nullptr;
+    kit::SqlQuery *sqlamtpayments = nullptr;
+    // The documents a transaction made paid in full, and the reset.
+    kit::SqlQuery *sqlmarked = nullptr;
+    kit::SqlQuery *sqlcancel = nullptr;
+
+private:
+    const tbalancetables &tables_;
+};

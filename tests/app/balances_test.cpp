@@ -1,0 +1,397 @@
+#include "app/dmcustomerbalance.h"
+#include "app/dmsupplierbalance.h"
+#include "kit/db/dataset.h"
+#include "kit/db/field.h"
+#include "support/templatedb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <regex>
+
+namespace {
+
+// Both modules run the same documents: the fixture writes them in the sales
+// tables' words, turned into the purchase tables' words on that side.
+struct Side {
+    const char *name;
+    bool customer;
+};
+
+class Balances : public ztest::CompanyDbTest, public ::testing::WithParamInterface<Side> {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        const auto &sp = ztest::serverParams();
+        conn.HostName = QString::fromStdString(sp.host);
+        conn.port = sp.port;
+        conn.UserName = QString::fromStdString(sp.user);
+        conn.Password = QString::fromStdString(sp.password);
+        conn.DatabaseName = QString::fromStdString(dbname());
+        conn.open();
+        if (customer())
+            customermo = std::make_unique<tdmcustomerbalancemo>(&conn);
+        else
+            suppliermo = std::make_unique<tdmsupplierbalancemo>(&conn);
+        documents();
+    }
+    void TearDown() override
+    {
+        customermo.reset();
+        suppliermo.reset();
+        conn.close();
+        CompanyDbTest::TearDown();
+    }
+    bool customer() const { return GetParam().customer; }
+
+    // The statement in this side's words.
+    std::string words(const std::string &sql) const
+    {
+        if (customer())
+            return sql;
+        return std::regex_replace(std::regex_replace(sql, std::regex("billto"), "supplierid"), std::regex("sales"),
+                                  "purchase");
+    }
+    void exec(const std::string &sql) { raw().exec(words(sql)); }
+    std::string value(const std::string &sql) { return raw().value(words(sql)); }
+
+    void header(const char *id, const char *ref, int kind, const char *party, const char *datetime,
+                const char *curr = "IDR", double ratedefault = 1, double rateused = 1, double valuedisc = 0,
+                double returndisc = 0, const char *paidref = nullptr, const char *paiddate = nullptr)
+    {
+        char sql[1024];
+        std::snprintf(sql, sizeof sql,
+                      "insert into sales "
+                      "(salesid,salesidref,kind,billto,salesdate,salestime,"
+                      "currtrans,ratedefault,"
+                      "rateused,earlydiscdays,earlydiscvalue,duedays,"
+                      "salesvaluedisc,returnvaluedisc,paidinfull,"
+                      "paidinfulldate,paidinfullref) values "
+                      "('%s','%s',%d,'%s',date('%s'),time('%s'),'%s',%g,%g,"
+                      "10,2.5,30,%g,%g,%d,%s,'%s')",
+                      id, ref, kind, party, datetime, datetime, curr, ratedefault, rateused, valuedisc, returndisc,
+                      paidref ? 1 : 0, paiddate ? (std::string("'") + paiddate + "'").c_str() : "null",
+                      paidref ? paidref : "");
+        exec(sql);
+    }
+    void line(const char *id, const char *ref, const char *when, double qty, double returnqty, double price,
+              double valuedisc, double tax, double returntax)
+    {
+        char sql[512];
+        std::snprintf(sql, sizeof sql,
+                      "insert into salesdetail "
+                      "(salesid,salesidref,transdate,salesqty,returnqty,price,valuedisc,"
+                      "salestax,returntax) values ('%s','%s','%s',%g,%g,%g,%g,%g,%g)",
+                      id, ref, when, qty, returnqty, price, valuedisc, tax, returntax);
+        exec(sql);
+    }
+    void taxrow(const char *table, const char *id, const char *ref, const char *when, double tax)
+    {
+        char sql[512];
+        std::snprintf(sql, sizeof sql,
+                      "insert into %s (salesid,salesidref,transdate,salestax,returntax) "
+                      "values ('%s','%s','%s',%g,0)",
+                      table, id, ref, when, tax);
+        exec(sql);
+    }
+    void money(const char *table, const char *id, const char *ref, const char *when, double debit,
+               double ratedefault = 1, double rateused = 1, int accepted = 1)
+    {
+        char sql[512];
+        std::snprintf(sql, sizeof sql,
+                      "insert into %s "
+                      "(salesid,salesidref,transdate,debit,credit,ratedefault,rateused%s) "
+                      "values "
+                      "('%s','%s','%s',%g,0,%g,%g%s)",
+                      table, std::strcmp(table, "salespayments") == 0 ? ",accepted" : "", id, ref, when, debit,
+                      ratedefault, rateused, std::strcmp(table, "salespayments") == 0 ? (accepted ? ",1" : ",0") : "");
+        exec(sql);
+    }
+
+    void documents()
+    {
+        // C1: an invoice with tax, extra and reward tax, an expense, a
+        // payment and a return with its own discount.
+        header("INV1", "INV1", 0, "C1", "2026-03-01 10:00:00", "IDR", 1, 1, 30, 0);
+        line("INV1", "INV1", "2026-03-01 10:00:00", 10, 0, 100, 50, 95, 0);
+        taxrow("salesextratax", "INV1", "INV1", "2026-03-01 10:00:00", 5);
+        taxrow("salesrewarddetail", "INV1", "INV1", "2026-03-01 10:00:00", 2);
+        money("salesexpensesdetail", "INV1", "INV1", "2026-03-01 10:00:00", 20);
+        money("salespayments", "PAY1", "INV1", "2026-03-05 10:00:00", 300);
+        header("RET1", "INV1", 1, "C1", "2026-03-10 09:00:00", "IDR", 1, 1, 0, 10);
+        line("RET1", "INV1", "2026-03-10 09:00:00", 0, 2, 100, 0, 0, 20);
+        // C1: an invoice in USD whose rates make one dollar two of ours.
+        header("INV3", "INV3", 2, "C1", "2026-05-01 08:00:00", "USD", 10, 5);
+        line("INV3", "INV3", "2026-05-01 08:00:00", 1, 0, 100, 0, 0, 0);
+        money("salespayments", "PAY3", "INV3", "2026-05-02 08:00:00", 20, 10, 5);
+        // C2: fully paid on 2 April by PAY2.
+        header("INV2", "INV2", 0, "C2", "2026-04-01 08:00:00", "IDR", 1, 1, 0, 0, "PAY2", "2026-04-02");
+        line("INV2", "INV2", "2026-04-01 08:00:00", 1, 0, 500, 0, 0, 0);
+        money("salespayments", "PAY2", "INV2", "2026-04-02 08:00:00", 500);
+        // C3: paid by a payment not yet accepted.
+        header("INV4", "INV4", 0, "C3", "2026-04-01 08:00:00");
+        line("INV4", "INV4", "2026-04-01 08:00:00", 1, 0, 100, 0, 0, 0);
+        money("salespayments", "PAY4", "INV4", "2026-04-03 08:00:00", 100, 1, 1, 0);
+        // C4: paid more than its amount.
+        header("INV5", "INV5", 0, "C4", "2026-04-01 08:00:00");
+        line("INV5", "INV5", "2026-04-01 08:00:00", 1, 0, 100, 0, 0, 0);
+        money("salespayments", "PAY5", "INV5", "2026-04-03 08:00:00", 150);
+        // C5: a document of kind 3, which only the sales side counts.
+        header("INV6", "INV6", 3, "C5", "2026-04-01 08:00:00");
+        line("INV6", "INV6", "2026-04-01 08:00:00", 1, 0, 100, 0, 0, 0);
+        // C6: another currency without any rates.
+        header("INV7", "INV7", 0, "C6", "2026-04-01 08:00:00", "USD", 0, 0);
+        line("INV7", "INV7", "2026-04-01 08:00:00", 1, 0, 100, 0, 0, 0);
+    }
+
+    double balance(const QString &party, const QString &invoice, const QString &leaveout, const QString &asofdate,
+                   const QString &asoftime, kit::DataSet *openlist, bool acceptedonly, double rate,
+                   const QString &currency)
+    {
+        return customer() ? customermo->getcustomerbalance(party, invoice, leaveout, asofdate, asoftime, openlist,
+                                                           acceptedonly, rate, currency)
+                          : suppliermo->getsupplierbalance(party, invoice, leaveout, asofdate, asoftime, openlist,
+                                                           acceptedonly, rate, currency);
+    }
+    void cancelpaidinfull(const QString &transaction)
+    {
+        customer() ? customermo->cancelpaidinfull(transaction) : suppliermo->cancelpaidinfull(transaction);
+    }
+
+    // The caller's list of open documents.
+    std::unique_ptr<kit::DataSet> openlist()
+    {
+        const QString id = customer() ? QStringLiteral("salesid") : QStringLiteral("purchaseid");
+        const QString date = customer() ? QStringLiteral("salesdate") : QStringLiteral("purchasedate");
+        auto ds = std::make_unique<kit::DataSet>(QStringLiteral("sqlopen"));
+        ds->addField(id, kit::FieldType::String, 30);
+        ds->addField(date, kit::FieldType::Date);
+        ds->addField(QStringLiteral("earlydiscdays"), kit::FieldType::Integer);
+        ds->addField(QStringLiteral("earlydiscvalue"), kit::FieldType::Float);
+        ds->addField(QStringLiteral("duedays"), kit::FieldType::Integer);
+        ds->addField(QStringLiteral("currtrans"), kit::FieldType::String, 3);
+        for (const char *f : {"brutto", "tax", "balance", "ratedefault", "rateused"})
+            ds->addField(QString::fromLatin1(f), kit::FieldType::Float);
+        if (customer())
+            ds->addField(QStringLiteral("duedate"), kit::FieldType::Date);
+        ds->open();
+        return ds;
+    }
+    static QStringList ids(kit::DataSet &list)
+    {
+        QStringList out;
+        for (list.first(); !list.eof(); list.next())
+            out << list.field(0)->asString();
+        return out;
+    }
+
+    kit::tmysqlconnection conn;
+    std::unique_ptr<tdmcustomerbalancemo> customermo;
+    std::unique_ptr<tdmsupplierbalancemo> suppliermo;
+};
+
+// Amounts of INV1 in full: lines 10 x 100 - 50 less the return 2 x 100,
+// discount 30 less the return's 10, tax 95 - 20 + 5 + 2, expense 20,
+// payment 300: brutto 730 + 20 - 300 = 450, tax 82.
+TEST_P(Balances, TotalsAndOpenDocumentsByCustomerDateTransactionCurrencyAndPayments)
+{
+    struct Case {
+        const char *name;
+        const char *party, *invoice, *leaveout, *asofdate, *asoftime;
+        bool acceptedonly;
+        double rate;
+        const char *currency;
+        double customertotal, suppliertotal;
+        QStringList customerlist, supplierlist;
+    } cases[] = {
+        {"unknown party", "NOBODY", "", "", "", "", false, 1, "", 0, 0, {}, {}},
+        {"every document of C1",
+         "C1",
+         "",
+         "",
+         "",
+         "",
+         false,
+         1,
+         "",
+         532 + 160,
+         532 + 160,
+         {"INV1", "INV3"},
+         {"INV1", "INV3"}},
+        {"one invoice", "C1", "INV1", "", "", "", false, 1, "", 532, 532, {"INV1"}, {"INV1"}},
+        {"one invoice of anybody", "", "INV1", "", "", "", false, 1, "", 532, 532, {"INV1"}, {"INV1"}},
+        {"before the return", "C1", "INV1", "", "2026/03/07", "", false, 1, "", 742, 742, {"INV1"}, {"INV1"}},
+        {"on the payment's day before it",
+         "C1",
+         "INV1",
+         "",
+         "2026/03/05",
+         "090000",
+         false,
+         1,
+         "",
+         1042,
+         1042,
+         {"INV1"},
+         {"INV1"}},
+        {"on the payment's day after it",
+         "C1",
+         "INV1",
+         "",
+         "2026/03/05",
+         "120000",
+         false,
+         1,
+         "",
+         742,
+         742,
+         {"INV1"},
+         {"INV1"}},
+        {"on the invoice's day before it", "C1", "INV1", "", "2026/03/01", "090000", false, 1, "", 0, 0, {}, {}},
+        {"a time without a date is ignored",
+         "C1",
+         "INV1",
+         "",
+         "",
+         "090000",
+         false,
+         1,
+         "",
+         532,
+         532,
+         {"INV1"},
+         {"INV1"}},
+        {"the payment being edited left out", "C1", "INV1", "PAY1", "", "", false, 1, "", 832, 832, {"INV1"}, {"INV1"}},
+        {"the return being edited left out", "C1", "INV1", "RET1", "", "", false, 1, "", 742, 742, {"INV1"}, {"INV1"}},
+        {"the invoice being edited left out", "C1", "INV1", "INV1", "", "", false, 1, "", 0, 0, {}, {}},
+        {"paid in full", "C2", "", "", "", "", false, 1, "", 0, 0, {}, {}},
+        {"paid in full after the date", "C2", "", "", "2026/04/01", "", false, 1, "", 500, 500, {"INV2"}, {"INV2"}},
+        {"paid in full on the date", "C2", "", "", "2026/04/02", "", false, 1, "", 0, 0, {}, {}},
+        {"paid in full by the payment being edited",
+         "C2",
+         "",
+         "PAY2",
+         "",
+         "",
+         false,
+         1,
+         "",
+         500,
+         500,
+         {"INV2"},
+         {"INV2"}},
+        {"deletion check of a payment", "", "INV2", "", "9999/12/31", "", false, 1, "", 0, 0, {}, {}},
+        {"payment not accepted counts", "C3", "", "", "", "", false, 1, "", 0, 0, {}, {}},
+        {"payment not accepted left out", "C3", "", "", "", "", true, 1, "", 100, 100, {"INV4"}, {"INV4"}},
+        {"overpaid", "C4", "", "", "", "", false, 1, "", -50, 0, {}, {}},
+        {"kind 3", "C5", "", "", "", "", false, 1, "", 100, 0, {"INV6"}, {}},
+        {"foreign currency by its rates", "C1", "INV3", "", "", "", false, 1, "", 160, 160, {"INV3"}, {"INV3"}},
+        {"foreign currency shown in itself", "C1", "INV3", "", "", "", false, 1, "USD", 60, 60, {"INV3"}, {"INV3"}},
+        {"foreign currency at the caller's rate", "C1", "INV3", "", "", "", false, 2, "", 320, 320, {"INV3"}, {"INV3"}},
+        {"own currency named", "C1", "INV1", "", "", "", false, 1, "IDR", 532, 532, {"INV1"}, {"INV1"}},
+        {"foreign currency without rates", "C6", "", "", "", "", false, 1, "", 100, 100, {"INV7"}, {"INV7"}},
+    };
+    const auto list = openlist();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // What an earlier call left in the list goes first.
+        list->append();
+        list->field(0)->setAsString(QStringLiteral("OLD"));
+        list->post();
+        const double expected = customer() ? c.customertotal : c.suppliertotal;
+        const auto s = [](const char *t) { return QString::fromLatin1(t); };
+        EXPECT_NEAR(balance(s(c.party), s(c.invoice), s(c.leaveout), s(c.asofdate), s(c.asoftime), list.get(),
+                            c.acceptedonly, c.rate, s(c.currency)),
+                    expected, 1e-9);
+        EXPECT_EQ(ids(*list), customer() ? c.customerlist : c.supplierlist);
+        // Without a list the same total.
+        EXPECT_NEAR(balance(s(c.party), s(c.invoice), s(c.leaveout), s(c.asofdate), s(c.asoftime), nullptr,
+                            c.acceptedonly, c.rate, s(c.currency)),
+                    expected, 1e-9);
+    }
+}
+
+TEST_P(Balances, OpenListRecordsCarryTheDocumentsTermsAndAmounts)
+{
+    const auto list = openlist();
+    balance(QStringLiteral("C1"), {}, {}, {}, {}, list.get(), false, 1, {});
+    ASSERT_EQ(list->recordCount(), 2);
+    list->first();
+    const auto f = [&](const char *name) { return list->fieldByName(QString::fromLatin1(name)); };
+    EXPECT_EQ(list->field(1)->asDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(f("earlydiscdays")->asInteger(), 10);
+    EXPECT_DOUBLE_EQ(f("earlydiscvalue")->asFloat(), 2.5);
+    EXPECT_EQ(f("duedays")->asInteger(), 30);
+    EXPECT_EQ(f("currtrans")->asString(), QStringLiteral("IDR"));
+    EXPECT_DOUBLE_EQ(f("brutto")->asFloat(), 450);
+    EXPECT_DOUBLE_EQ(f("tax")->asFloat(), 82);
+    EXPECT_DOUBLE_EQ(f("balance")->asFloat(), 532);
+    if (customer())
+        EXPECT_EQ(f("duedate")->asDate(), QDate(2026, 3, 31));
+    list->next();
+    EXPECT_EQ(list->field(0)->asString(), QStringLiteral("INV3"));
+    EXPECT_DOUBLE_EQ(f("ratedefault")->asFloat(), 10);
+    EXPECT_DOUBLE_EQ(f("rateused")->asFloat(), 5);
+    EXPECT_DOUBLE_EQ(f("balance")->asFloat(), 160);
+}
+
+TEST_P(Balances, ValuesOfTheCallerAreBoundNotWritten)
+{
+    const QString hostile = QStringLiteral("x' or '1'='1");
+    const auto list = openlist();
+    const double everything = balance({}, {}, {}, {}, {}, nullptr, false, 1, {});
+    // As a party or an invoice it matches nothing; as a transaction to
+    // leave out nothing either; as a date it is a text after every date.
+    for (int field = 0; field < 4; ++field) {
+        SCOPED_TRACE(field);
+        QString v[4];
+        v[field] = hostile;
+        EXPECT_DOUBLE_EQ(balance(v[0], v[1], v[2], v[3], {}, list.get(), false, 1, {}), field < 2 ? 0.0 : everything);
+    }
+    cancelpaidinfull(hostile);
+    EXPECT_EQ(value("select count(*) from sales"), "8");
+    EXPECT_EQ(value("select count(*) from sales where paidinfull=1"), "1");
+}
+
+TEST_P(Balances, CancelPaidInFullResetsWhatTheTransactionMarked)
+{
+    // PAY9 settled two invoices; INV8's return shares the invoice's mark;
+    // INV10 is marked without a transaction.
+    header("INV8", "INV8", 0, "C7", "2026-06-01 08:00:00", "IDR", 1, 1, 0, 0, "PAY9", "2026-06-05");
+    header("RET8", "INV8", 1, "C7", "2026-06-02 08:00:00", "IDR", 1, 1, 0, 0, "PAY9", "2026-06-05");
+    header("INV9", "INV9", 0, "C7", "2026-06-01 09:00:00", "IDR", 1, 1, 0, 0, "PAY9", "2026-06-05");
+    header("INV10", "INV10", 0, "C7", "2026-06-01 09:00:00", "IDR", 1, 1, 0, 0, "", "2026-06-05");
+    const std::string marks = "select "
+                              "group_concat(concat(salesid,':',paidinfull,':',"
+                              "ifnull(paidinfulldate,'-'),"
+                              "':',paidinfullref) order by salesid) from sales "
+                              "where billto in ('C2','C7')";
+    const std::string before = value(marks);
+    EXPECT_EQ(before, "INV10:1:2026-06-05:,INV2:1:2026-04-02:PAY2,INV8:1:2026-06-"
+                      "05:PAY9,INV9:1:2026-06-05:PAY9,"
+                      "RET8:1:2026-06-05:PAY9");
+
+    cancelpaidinfull(QStringLiteral("NOTHING"));
+    cancelpaidinfull(QString());
+    EXPECT_EQ(value(marks), before);
+
+    cancelpaidinfull(QStringLiteral("PAY9"));
+    EXPECT_EQ(value(marks), "INV10:1:2026-06-05:,INV2:1:2026-04-02:PAY2,INV8:0:-:"
+                            ",INV9:0:-:,RET8:0:-:");
+    cancelpaidinfull(QStringLiteral("PAY2"));
+    EXPECT_EQ(value(marks), "INV10:1:2026-06-05:,INV2:0:-:,INV8:0:-:,INV9:0:-:,RET8:0:-:");
+}
+
+TEST_P(Balances, ADatabaseErrorReachesTheCaller)
+{
+    exec("rename table salespayments to salespayments_away");
+    EXPECT_THROW(balance(QStringLiteral("C1"), {}, {}, {}, {}, nullptr, false, 1, {}), kit::DatabaseError);
+    exec("rename table salespayments_away to salespayments");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, Balances, ::testing::Values(Side{"customer", true}, Side{"supplier", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
