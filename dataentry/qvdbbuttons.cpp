@@ -349,14 +349,8 @@ void tqvdbbutton::setbuttonaction(dbbuttonty kind, const QAction *shared)
     if (shared_[kind])
         disconnect(shared_[kind], nullptr, local, nullptr);
     shared_[kind] = shared;
-    if (shared) {
+    if (shared)
         bindsharedaction(local, shared);
-        // The shortcut works inside the bar's window only, so that several
-        // docked windows with bars do not compete for it.
-        auto localcontext = [local] { local->setShortcutContext(Qt::WidgetWithChildrenShortcut); };
-        localcontext();
-        connect(shared, &QAction::changed, local, localcontext);
-    }
     layoutbar();
 }
 
@@ -466,8 +460,8 @@ void tqvdbbutton::updatebuttonstate()
 // (the user typing into a data-aware field, or window code editing the
 // linked record) goes through the same path as the Edit button: the
 // question when asked for, and the window's before-edit checks and its
-// after-edit handler. A refusal returns the record to browse state and
-// stops the typing without a message.
+// after-edit handler. A refusal returns the record to browse state, so the
+// typed value is not taken.
 void tqvdbbutton::datasetstatechanged()
 {
     const bool editing = dataset_ && dataset_->state() == kit::DataSetState::Edit;
@@ -482,12 +476,12 @@ void tqvdbbutton::datasetstatechanged()
     kit::DataSet *ds = dataset_;
     if (hasoption(dbo_confirmedit) && !confirmedit()) {
         ds->cancel();
-        throw kit::SilentAbort();
+        return;
     }
     fire(events_edit_onbeforeexecute);
     if (abortaction) {
         ds->cancel();
-        throw kit::SilentAbort();
+        return;
     }
     fire(events_edit_onafterexecute);
 }

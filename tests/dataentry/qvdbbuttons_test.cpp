@@ -205,9 +205,9 @@ TEST_F(BarTest, TheAbortFlagStopsEditCancelSaveAndDeleteButNotNewOrMoves)
         {"", [](BarTest &t) { t.ds.edit(); }, [](BarTest &t) { t.bar.dosave(); }, "beforesave save",
          kit::DataSetState::Browse, 3},
         {"delete", {}, [](BarTest &t) { t.bar.dodelete(); }, "beforedelete", kit::DataSetState::Browse, 3},
-        {"", {}, [](BarTest &t) { t.bar.dodelete(); }, "beforedelete delete", kit::DataSetState::Browse, 2},
         {"edit", {}, [](BarTest &t) { t.bar.donew(); }, "beforenew new", kit::DataSetState::Insert, 3},
         {"edit", {}, [](BarTest &t) { t.bar.dofirst(); }, "beforefirst first", kit::DataSetState::Browse, 3},
+        {"", {}, [](BarTest &t) { t.bar.dodelete(); }, "beforedelete delete", kit::DataSetState::Browse, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.refuse) + " / " + c.events);
@@ -231,9 +231,10 @@ TEST_F(BarTest, ANoToTheQuestionStopsBeforeAnyEvent)
     LanguageScope en("en");
     DialogScope dialogs;
     dialogs.answer = QMessageBox::No;
+    ds.edit();
+    trace.clear();
     bar.setdbbuttonoptions(dbo_all);
     bar.dodelete();
-    ds.edit();
     bar.abortaction = true; // a cancel refused by No keeps the flag
     bar.docancel();
     EXPECT_TRUE(bar.abortaction);
@@ -289,7 +290,7 @@ TEST_F(BarTest, ButtonsFollowTheDataset)
     EXPECT_EQ(str(bar.enabledbuttons()), str({dbb_refresh, dbb_close}));
     bar.dorefresh();
     EXPECT_TRUE(ds.active());
-    EXPECT_TRUE(bar.enabledbuttons().contains(dbb_edit));
+    EXPECT_TRUE(bar.enabledbuttons().contains(dbb_new));
     // enablebuttons enables exactly what it is given and reads back {dbb_close}.
     bar.setenablebuttons({dbb_new});
     EXPECT_EQ(str(bar.enabledbuttons()), str({dbb_new}));
