@@ -78,6 +78,8 @@ QComboBox *formatbox(const char *name, const QStringList &offered, const QString
     c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(offered);
     c->setCurrentText(first);
+    c->setMinimumWidth(220);
+    c->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return c;
 }
 
@@ -585,6 +587,8 @@ void tfrmoptionsfo::buildwindow()
     lblskin->setObjectName(QStringLiteral("lblskinlist"));
     auto *lbllang = new QLabel;
     lbllang->setObjectName(QStringLiteral("lbllanglist"));
+    lblskin->setBuddy(wskin);
+    lbllang->setBuddy(wlang);
     choosers->addRow(lblskin, skinrow);
     choosers->addRow(lbllang, wlang);
     left->addLayout(choosers);
@@ -635,6 +639,7 @@ void tfrmoptionsfo::buildwindow()
         box = new QGroupBox;
         box->setObjectName(QString::fromLatin1(name));
         auto *form = new QFormLayout(box);
+        form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
         auto *ld = new QLabel;
         ld->setObjectName(QStringLiteral("lbl") + disp->objectName());
         auto *le = new QLabel;
@@ -677,7 +682,7 @@ void tfrmoptionsfo::buildwindow()
 
     // Caption animation
     auto *a = new QVBoxLayout(wanimation);
-    auto *captionbox = new QGroupBox(QStringLiteral("Caption"));
+    auto *captionbox = new QGroupBox(QStringLiteral("Caption text"));
     captionbox->setObjectName(QStringLiteral("tgroupbox1"));
     auto *cb = new QGridLayout(captionbox);
     wslogan = radio("wslogan", true);
@@ -691,6 +696,7 @@ void tfrmoptionsfo::buildwindow()
     cb->addWidget(wcustomtext, 2, 1);
     a->addWidget(captionbox);
     auto *anim = new QFormLayout;
+    anim->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     wanimtype = new QComboBox;
     wanimtype->setObjectName(QStringLiteral("wanimtype"));
     wanimtype->addItems({QStringLiteral("None"), QStringLiteral("From Left"), QStringLiteral("From Right"),

@@ -1,5 +1,6 @@
 #include "app/datahelpers.h"
 #include "app/frmoptions.h"
+#include "app/langfile.h"
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
 #include "app/main.h"
@@ -307,6 +308,8 @@ TEST_F(OptionsTest, ANumberEditorTakesTheFormatsItLacksWhenFirstShown)
 
 TEST_F(OptionsTest, OkAsksThenRebuildsTheToolsMenuAndCancelKeepsTheChanges)
 {
+    loadbuiltinlanguage();
+    options->updatelang();
     tmainfo w;
     w.mainfo_onloaded();
     w.resize(900, 640);
