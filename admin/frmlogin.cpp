@@ -229,6 +229,12 @@ bool tfrmloginfo::btnlogin_onexecute()
         applyoptionsrights(*mainfo->mainmenu(), *frmoptionsfo);
     frmoptionsfo->setcompanycurrentdate(session.companycurrentdate);
     frmoptionsfo->setcompany(session.companyname, session.companymotto);
+    try {
+        frmoptionsfo->opensessiondatasets(session.userid);
+    } catch (const std::exception &e) {
+        // The session goes on with the company texts read above.
+        showmessagesound(QString::fromUtf8(e.what()), getcaption(QStringLiteral("cap_error")), 1);
+    }
     if (mainfo) {
         mainfo->notloggedin = false;
         mainfo->showtimenow(nullptr);

@@ -3,6 +3,7 @@
 // the end of the run; every window reaches the connection, the current
 // user's rights, the company record and the options through it.
 #include "app/childform.h"
+#include "app/displayformats.h"
 #include "app/helpers.h"
 #include "app/sharedactions.h"
 #include "kit/db/mysqlconnection.h"
@@ -11,19 +12,114 @@
 #include <QHash>
 #include <QVariant>
 
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
 namespace kit {
 class StatFile;
 class DataSet;
+class LookupBuffer;
+class SqlQuery;
+class SqlTransaction;
 }
 namespace rules {
 class tkelvoevaluator;
 class tkelvodatasources;
 }
+class tdatasetsource;
+struct ttoolrow;
 
 class tfrmoptionsfo : public tdockform {
     Q_OBJECT
 public:
     explicit tfrmoptionsfo(QWidget *parent = nullptr);
+    ~tfrmoptionsfo() override;
+
+    // The option widgets. Every window reads an option where it needs it,
+    // straight from its widget (frmoptionsfo->wconfirmdelete->isChecked()).
+    QTabWidget *tpagecontrol = nullptr;
+    QWidget *wgeneral = nullptr, *wformat = nullptr, *wexternal = nullptr, *wanimation = nullptr;
+    QComboBox *wskin = nullptr;
+    QComboBox *wlang = nullptr;
+    QCheckBox *wconfirmdelete = nullptr, *wconfirmsave = nullptr, *wconfirmcancel = nullptr,
+              *wconfirmedit = nullptr;
+    QGroupBox *wactionnew = nullptr;
+    QRadioButton *wappendrecord = nullptr, *winsertrecord = nullptr;
+    QCheckBox *wcursorserver = nullptr, *wrotatecol = nullptr;
+    QLabel *lblrotatecol = nullptr;
+    QCheckBox *winvisibledisabledbox = nullptr; // component `winvisibledisabled`
+    QGroupBox *tgroupbox2 = nullptr;
+    QRadioButton *wstandard = nullptr, *wgroupdetail = nullptr, *wgroupsn = nullptr;
+    QCheckBox *wusealias = nullptr, *passwordexit = nullptr;
+    QPushButton *btnopentheme = nullptr, *btntheme = nullptr;
+    QGroupBox *wfloat = nullptr, *wdate = nullptr, *wtime = nullptr;
+    QComboBox *wformdispreal = nullptr, *wformeditreal = nullptr, *wformdispdate = nullptr,
+              *wformeditdate = nullptr, *wformdisptime = nullptr, *wformedittime = nullptr;
+    QTableWidget *wtools = nullptr;
+    QRadioButton *wslogan = nullptr, *wcompanyname = nullptr, *wcustom = nullptr;
+    QLineEdit *wcustomtext = nullptr;
+    QComboBox *wanimtype = nullptr;
+    QSpinBox *wfps = nullptr;
+    QPushButton *btnok = nullptr, *btncancel = nullptr;
+
+    // The formats chosen now.
+    toptionformats formats() const;
+    // Gives a widget the chosen formats where it has none of its own.
+    void updateformats(QWidget *widget);
+    // The after-update event of the widget styling: every widget passes
+    // here once, when it is first shown.
+    static void skin_onafterupdate(QObject *sender, QWidget *widget);
+
+    // The rows of the Tools menu (rows without a menu caption are left out).
+    std::vector<ttoolrow> toolrows() const;
+    void settoolrows(const std::vector<ttoolrow> &rows);
+
+    void btnok_onexecute();
+    void btncancel_onexecute();
+    // Applies the theme chosen in wskin through the skin hooks.
+    void btnopentheme_onexecute();
+    void btntheme_onexecute();
+    // The theme file of the chosen theme: apppath + "themes/" + the
+    // lower-cased name + ".thm"; empty while none is chosen.
+    QString themefile() const;
+    // Where the skin controller plugs in: drop the current theme's changes,
+    // load a theme file, open the theme editor.
+    std::function<void()> onrevertskin;
+    std::function<void(const QString &themefile)> onloadtheme;
+    std::function<void()> onmanagetheme;
+
+    void changecursor(bool flag);
+    void wcursorserver_ondataentered();
+    void wslogan_ondataentered();
+    void wcompanyname_ondataentered();
+    void wcustomtext_ondataentered();
+    void wfps_ondataentered();
+    void wanimtype_ondataentered();
+    // A language chosen in wlang is loaded at once.
+    void wlang_onchange();
+
+    void frmoptionsfo_onstatafterread();
+
+    // The error text of the shared connection's most recent statement;
+    // empty when that statement succeeded. (A save routine that has already
+    // rolled back reads wmysql.getlasterrormessage(), which survives the
+    // rollback statement.)
+    QString getlasterrormessage() const;
+
+    // The text the main window's animated caption shows: while no company
+    // is open the program's slogan; when the company opens, by the caption
+    // option; after the company record was saved, its motto.
+    QString captiontext() const { return caption_; }
 
     // Value types of a right.
     enum class rightkind { boolean = 0, text = 1, integer = 2 };
@@ -40,8 +136,8 @@ public:
     bool hasuserrights() const { return !rights_.isEmpty(); }
 
     // Menu entries the user may not use are hidden (on) or only greyed (off).
-    bool winvisibledisabled() const { return winvisibledisabled_; }
-    void setwinvisibledisabled(bool on) { winvisibledisabled_ = on; }
+    bool winvisibledisabled() const;
+    void setwinvisibledisabled(bool on);
 
     // The company record's working date (`currentdate`); null when unset or
     // before a login.
@@ -53,12 +149,14 @@ public:
     void setcurrentuserid(const QString &id) { currentuserid_ = id; }
 
     // Frames per second of the slogan animation (1 to 100, default 30).
-    int fps() const { return fps_; }
-    void setfps(int fps) { fps_ = qBound(1, fps, 100); }
+    int fps() const;
+    void setfps(int fps);
+    // The animation interval of fps frames per second in microseconds.
+    static int fpsintervalus(int fps);
 
     // The chosen language (file name in lang/ without ".lang").
     QString language() const { return language_; }
-    void setlanguage(const QString &name) { language_ = name; }
+    void setlanguage(const QString &name);
     // Opens the chosen language (the first file of lang/ when none is
     // chosen). When it cannot be opened the built-in English texts are used
     // and the user is told why.
@@ -80,9 +178,16 @@ public:
     rules::tkelvoevaluator *wsalesmancommrules = nullptr;
     rules::tkelvoevaluator *wservicedoercommrules = nullptr;
     rules::tkelvodatasources *dsSalesSummary = nullptr;
-    // Declares the rule variables (once, with the descriptions of the
-    // language then current).
+    // Fills the language and theme lists and declares the rule variables
+    // (once, with the descriptions of the language then current).
     void frmoptionsfo_oncreate();
+
+    // The in-memory tables of the current document's sales totals per
+    // supplier, factory and brand, which the rule formulas read through
+    // dsSalesSummary as dsSupplierSummary, dsFactorySummary, dsBrandSummary.
+    kit::DataSet *sqlsuppliersummary = nullptr;
+    kit::DataSet *sqlFactorySummary = nullptr;
+    kit::DataSet *sqlBrandSummary = nullptr;
 
     // The seven value lists of the drop-downs (fields `id` and `name`,
     // the names in the language current when the module loaded).
@@ -99,8 +204,31 @@ public:
     // The options state file "./config/config.sta".
     kit::StatFile *tstatfile1 = nullptr;
 
-    // The one connection of the program to the company database.
+    // The one connection of the program to the company database, and the
+    // transaction every dataset names.
     kit::tmysqlconnection wmysql;
+    kit::SqlTransaction *wtrans = nullptr;
+
+    // The session datasets, opened by the login and closed by the logout.
+    kit::SqlQuery *sqlcompany = nullptr;
+    kit::SqlQuery *sqluser = nullptr;
+    kit::LookupBuffer *lbUsers = nullptr;
+    kit::SqlQuery *sqluserconfig = nullptr;
+    kit::SqlQuery *sqlcurrency = nullptr;
+    kit::SqlQuery *sqlcountry = nullptr;
+    kit::LookupBuffer *lbCountry = nullptr;
+    kit::SqlQuery *sqlreligy = nullptr;
+    kit::LookupBuffer *lbReligion = nullptr;
+    kit::SqlQuery *sqlunits = nullptr;
+    kit::LookupBuffer *lbUnits = nullptr;
+    kit::SqlQuery *sqlunit2 = nullptr;
+    // Opens the company, user (restricted to userid), currency, country and
+    // religion datasets after a login; closesession closes them.
+    void opensessiondatasets(const QString &userid);
+    void sqlcompany_AfterOpen();
+    void sqlcompany_AfterClose();
+    // The company window has applied its changes to the company record.
+    void sqlcompany_afterapplyupdate();
 
     // The company record's name and motto (empty before a login).
     QString companyname() const { return companyname_; }
@@ -125,20 +253,34 @@ public:
     // Closes the session datasets and disconnects (logout).
     virtual void closesession();
 
+    // The statement logging of the connection: off around bulk work, then
+    // back to the company's switch general_log (off while no company is
+    // open).
+    void disablegenerallog();
+    void enablegenerallog();
+
 signals:
-    // The company record was opened or closed.
+    // The company record was opened or closed, or the caption option changed.
     void companychanged();
 
 private:
+    void builddatasets();
+    void buildwindow();
+    void keepoptions();
+    void applycaption(const QString &text);
+    QString optioncaption() const;
+    bool companyopen() const;
     QHash<QString, std::pair<rightkind, QString>> rights_;
     QDate companycurrentdate_;
     QString currentuserid_;
-    int fps_ = 30;
-    bool winvisibledisabled_ = true;
     QString companyname_, companymotto_;
+    QString caption_;
+    std::vector<std::unique_ptr<tdatasetsource>> summarysources_;
     UnitList units_;
     bool reconnecting_ = false;
     QString language_ = QStringLiteral("english-standard");
+    QString skin_;
+    bool filling_ = false;
     tsharedactions *actions_ = nullptr;
 };
 

@@ -111,10 +111,9 @@ void tmainfo::showcompany()
     // The company's name at the left and its motto at the top; the
     // program's own slogan while no company is open.
     const QString name = frmoptionsfo ? frmoptionsfo->companyname() : QString();
-    const QString motto = frmoptionsfo ? frmoptionsfo->companymotto() : QString();
     wcompanyname->setText(name);
     wcompanyname->update();
-    wcompanyslogan->setText(name.isEmpty() ? productslogan() : (motto.isEmpty() ? name : motto));
+    wcompanyslogan->setText(frmoptionsfo ? frmoptionsfo->captiontext() : productslogan());
 }
 
 tmainfo::~tmainfo()
@@ -376,6 +375,8 @@ void tmainfo::mainfo_onloaded()
     wcompanyslogan->setText(productslogan());
     const int fps = frmoptionsfo ? frmoptionsfo->fps() : 30;
     sloganintervalus_ = static_cast<int>(std::lround(1000000.0 / fps));
+    if (frmoptionsfo)
+        slogananimtype_ = frmoptionsfo->wanimtype->currentIndex();
     updatelang();
     // Until a login no rights-controlled entry can be used.
     disableallmenu(*tmainmenu1);
@@ -385,7 +386,14 @@ void tmainfo::mainfo_onloaded()
     showmdichild<tfrmdesignpanelfo>(frmdesignpanelfo);
     if (frmdesignpanelfo)
         wmaincont->hideform(frmdesignpanelfo);
+    updatetools();
     showlogin();
+}
+
+void tmainfo::updatetools(QObject *)
+{
+    if (frmoptionsfo)
+        tmainmenu1->updatetools(frmoptionsfo->toolrows());
 }
 
 void tmainfo::setworkingdate(const QDate &d)

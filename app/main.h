@@ -87,6 +87,13 @@ public:
     bool notloggedin = true;
     // Interval of the slogan animation in microseconds.
     int sloganintervalus() const { return sloganintervalus_; }
+    void setsloganintervalus(int us) { sloganintervalus_ = us; }
+    // Movement of the slogan: 0 none, 1 from the left, 2 from the right,
+    // 3 from above, 4 from below.
+    int slogananimtype() const { return slogananimtype_; }
+    void setslogananimtype(int type) { slogananimtype_ = type; }
+    // Rebuilds the Tools menu from the options.
+    void updatetools(QObject *sender = nullptr);
     // The working date.
     QDate workingdate() const { return workingdate_; }
     void setworkingdate(const QDate &d);
@@ -125,6 +132,7 @@ private:
     void tsplitter2_onupdatelayout();
 
     int sloganintervalus_ = 33333;
+    int slogananimtype_ = 1;
     QDate workingdate_;
     int companynamewidth_ = 0;
     int sloganheight_ = 0;

@@ -433,16 +433,46 @@ bool Field::enterValue(const QVariant &in)
 
 bool Field::enterText(const QString &text)
 {
+    return enterText(text, QString());
+}
+
+bool Field::enterText(const QString &text, const QString &format)
+{
     const auto &h = fieldFormatHooks();
     QVariant v;
-    if (h.parse && h.parse(*this, text, editformat_, v))
+    if (h.parse && h.parse(*this, text, format.isEmpty() ? effectiveEditFormat() : format, v))
         return enterValue(v);
     return enterValue(QVariant(text));
 }
 
+QString Field::effectiveDisplayFormat() const
+{
+    if (!displayformat_.isEmpty())
+        return displayformat_;
+    const auto &h = fieldFormatHooks();
+    return h.defaultformat ? h.defaultformat(*this, true) : QString();
+}
+
+QString Field::effectiveEditFormat() const
+{
+    if (!editformat_.isEmpty())
+        return editformat_;
+    const auto &h = fieldFormatHooks();
+    const QString def = h.defaultformat ? h.defaultformat(*this, false) : QString();
+    return def.isEmpty() ? effectiveDisplayFormat() : def;
+}
+
+QString Field::formatWith(const QVariant &v, const QString &fmt, bool display) const
+{
+    const auto &h = fieldFormatHooks();
+    if (h.format && !fmt.isEmpty())
+        return h.format(*this, v, fmt, display);
+    return plainText(v, type_);
+}
+
 QString Field::formatValue(const QVariant &v, bool display) const
 {
-    const QString &fmt = display ? displayformat_ : (editformat_.isEmpty() ? displayformat_ : editformat_);
+    const QString fmt = display ? effectiveDisplayFormat() : effectiveEditFormat();
     const auto &h = fieldFormatHooks();
     if (h.format && !fmt.isEmpty())
         return h.format(*this, v, fmt, display);

@@ -37,11 +37,14 @@ class Field;
 
 // Where the program's format engine plugs in: display and edit texts by a
 // field's format, and reading a typed text back. Unset hooks fall back to
-// plain texts (numbers with a point, dates as yyyy-MM-dd).
+// plain texts (numbers with a point, dates as yyyy-MM-dd). defaultformat,
+// when set, gives the format of a field that has none of its own (display
+// or edit); it is asked every time, so a changed default shows at once.
 struct FieldFormatHooks {
     std::function<QString(const Field &, const QVariant &value, const QString &format, bool display)>
         format;
     std::function<bool(const Field &, const QString &text, const QString &format, QVariant &out)> parse;
+    std::function<QString(const Field &, bool display)> defaultformat;
 };
 void setFieldFormatHooks(const FieldFormatHooks &hooks);
 const FieldFormatHooks &fieldFormatHooks();
@@ -115,10 +118,18 @@ public:
     bool enterValue(const QVariant &v);
     // The same from typed text read through the edit format.
     bool enterText(const QString &text);
+    // The same read through the given edit format (empty: the field's).
+    bool enterText(const QString &text, const QString &format);
 
     QString displayText() const;
     QString editText() const;
     QString formatValue(const QVariant &v, bool display) const;
+    // The value written through a given format (empty: plain text).
+    QString formatWith(const QVariant &v, const QString &format, bool display) const;
+    // The format texts in force: the field's own, else the process-wide
+    // default (an edit format falls back to the display format).
+    QString effectiveDisplayFormat() const;
+    QString effectiveEditFormat() const;
 
     // The value converted to this field's type; raises DataSetError.
     QVariant coerce(const QVariant &v) const;

@@ -1,4 +1,7 @@
 #include "kit/db/mysqlconnection.h"
+
+#include <QGuiApplication>
+#include <QThread>
 #include "kit/db/fieldtype.h"
 
 #include <arpa/inet.h>
@@ -304,11 +307,51 @@ void tmysqlconnection::logStatement(MYSQL *h, const QByteArray &sql)
         checkerror(QStringLiteral("Error executing query: %s"), h);
 }
 
+void tmysqlconnection::setWaitCursor(bool on)
+{
+    waitcursor_ = on;
+    if (!on) {
+        for (; cursorshown_ > 0; --cursorshown_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+namespace {
+// The wait cursor for one statement, when the connection's switch is on.
+class StatementCursor {
+public:
+    StatementCursor(bool on, int &shown) : shown_(shown)
+    {
+        if (!on || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ||
+            QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        ++shown_;
+        mine_ = true;
+    }
+    ~StatementCursor()
+    {
+        // Already restored when the switch went off meanwhile.
+        if (mine_ && shown_ > 0) {
+            --shown_;
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    StatementCursor(const StatementCursor &) = delete;
+    StatementCursor &operator=(const StatementCursor &) = delete;
+
+private:
+    int &shown_;
+    bool mine_ = false;
+};
+} // namespace
+
 MysqlExecResult tmysqlconnection::execute(MYSQL *h, const QByteArray &sql, bool wantResult)
 {
     const auto &api = mysqlapi();
     if (!h)
         throw DatabaseError(name_ + QStringLiteral(": not connected"));
+    const StatementCursor cursor(waitcursor_, cursorshown_);
     clearError();
     MysqlExecResult r;
     if (api.mysql_real_query(h, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)

@@ -97,6 +97,12 @@ public:
     bool changeLog() const { return changelog_; }
     void setChangeLog(bool on) { changelog_ = on; }
 
+    // The wait-cursor switch: while on, the application shows its wait
+    // cursor while a statement runs on the GUI thread. Switching it off while
+    // statements run restores the normal cursor at once.
+    bool waitCursor() const { return waitcursor_; }
+    void setWaitCursor(bool on);
+
     // A direct statement (text already complete); a result set it returns is
     // released. Returns affected rows and insert id.
     MysqlExecResult executeDirect(const QString &sql);
@@ -147,6 +153,8 @@ private:
     QString name_;
     MYSQL *handle_ = nullptr;
     bool changelog_ = false;
+    bool waitcursor_ = false;
+    int cursorshown_ = 0; // wait cursors this connection has put up
     bool lent_ = false;
     bool reconnecting_ = false;
     quint64 session_ = 0;

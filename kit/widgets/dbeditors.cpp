@@ -83,20 +83,83 @@ DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent), link_(this)
     });
 }
 
-DbNumberEdit::DbNumberEdit(QWidget *parent) : DbLineEdit(parent) { setAlignment(Qt::AlignRight); }
+DbNumberEdit::DbNumberEdit(QWidget *parent) : DbLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight);
+    link_.refresh = [this] {
+        Field *f = link_.field();
+        if (!hasFocus() || !f)
+            setText(displayText());
+        setReadOnly(!link_.editable());
+    };
+    disconnect(this, &QLineEdit::editingFinished, nullptr, nullptr);
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        Field *f = link_.field();
+        if (f && isModified()) {
+            if (editformat_.isEmpty())
+                link_.write(text(), true);
+            else
+                writeText(text());
+            setModified(false);
+        }
+    });
+}
+
+void DbNumberEdit::writeText(const QString &typed)
+{
+    Field *f = link_.field();
+    if (!f || !link_.editable())
+        return;
+    try {
+        if (!f->enterText(typed, editformat_))
+            setText(displayText());
+    } catch (const SilentAbort &) {
+        setText(displayText());
+    } catch (const DatabaseError &e) {
+        emit link_.errorOccurred(e.text());
+        setText(displayText());
+    }
+}
+
+void DbNumberEdit::setDisplayFormat(const QString &f)
+{
+    displayformat_ = f;
+    if (!hasFocus())
+        setText(displayText());
+}
+
+QString DbNumberEdit::displayText() const
+{
+    Field *f = link_.field();
+    if (!f)
+        return QString();
+    if (displayformat_.isEmpty())
+        return f->displayText();
+    return f->formatWith(f->value(), displayformat_, true);
+}
+
+QString DbNumberEdit::editText() const
+{
+    Field *f = link_.field();
+    if (!f)
+        return QString();
+    if (!editformat_.isEmpty())
+        return f->formatWith(f->value(), editformat_, false);
+    return f->editText();
+}
 
 void DbNumberEdit::focusInEvent(QFocusEvent *e)
 {
-    if (Field *f = link_.field())
-        setText(f->editText());
+    if (link_.field())
+        setText(editText());
     DbLineEdit::focusInEvent(e);
 }
 
 void DbNumberEdit::focusOutEvent(QFocusEvent *e)
 {
     DbLineEdit::focusOutEvent(e);
-    if (Field *f = link_.field())
-        setText(f->displayText());
+    if (link_.field())
+        setText(displayText());
 }
 
 DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent), link_(this)

@@ -52,15 +52,29 @@ protected:
 };
 
 // Numbers: right-aligned, shown through the display format, edited
-// through the edit format.
+// through the edit format. The editor's own formats, when set, are used in
+// place of the field's.
 class DbNumberEdit : public DbLineEdit {
     Q_OBJECT
+    Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat)
+    Q_PROPERTY(QString editFormat READ editFormat WRITE setEditFormat)
 public:
     explicit DbNumberEdit(QWidget *parent = nullptr);
+    const QString &displayFormat() const { return displayformat_; }
+    void setDisplayFormat(const QString &f);
+    const QString &editFormat() const { return editformat_; }
+    void setEditFormat(const QString &f) { editformat_ = f; }
+    // The texts the editor shows for the field's current value.
+    QString displayText() const;
+    QString editText() const;
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void writeText(const QString &typed);
+    QString displayformat_, editformat_;
 };
 
 class DbDateEdit : public QDateEdit {
