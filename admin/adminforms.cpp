@@ -8,6 +8,7 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/messages.h"
+#include "dataentry/frmfindmaster.h"
 #include "kit/apppath.h"
 
 void registeradminforms()
@@ -19,9 +20,12 @@ void registeradminforms()
             c.userid = userid;
             c.langid = tlangtexts::instance().textlanguage().isEmpty() ? QStringLiteral("en")
                                                                        : tlangtexts::instance().textlanguage();
-            // The account finder is not built yet: without a chosen account
-            // the step that needs one stops and asks again at the next login.
-            c.chooseexchangerateaccount = [] { return QString(); };
+            // The account finder picks the account; closed without one, the
+            // step that needs it stops and asks again at the next login.
+            c.chooseexchangerateaccount = [] {
+                QString account;
+                return frmfindaccountfo()->findmaster(account) ? account : QString();
+            };
             c.updatelanguagefiles = [](const std::function<QStringList(const QString &)> &statementsfor) {
                 zadmin::updatelanguagefolder(kit::apppath() + QStringLiteral("lang/"), statementsfor);
             };

@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/messages.h"
 #include "app/startup.h"
+#include "dataentry/frmfindmaster.h"
 #include "kit/statfile.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     options.loadlanguage();
     options.frmoptionsfo_oncreate();
     options.frmoptionsfo_onloaded();
+    createfinders(); // the shared find dialogs, before any login
 
     registeradminforms();
     tmainfo *w = new tmainfo;

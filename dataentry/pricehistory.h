@@ -1,0 +1,88 @@
+#pragma once
+// The price histories of a product (purchases from the document's supplier
+// or from all suppliers; sales to the document's customer), from which a
+// document window can take a past price, and the stock balance popup of a
+// product per division and departement.
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace kit {
+class SqlQuery;
+}
+
+// The purchase history query: the form definition's (supplier mode,
+// lines with a quantity above 0) and the two that setsupplier sets.
+QString purchasehistorysql(bool allsuppliers, bool positiveqtyonly);
+QString saleshistorysql();
+QString inventoryinfosql();
+
+class tfrmpurchasehistorydlgfo : public QDialog {
+    Q_OBJECT
+public:
+    explicit tfrmpurchasehistorydlgfo(QWidget *parent = nullptr);
+    ~tfrmpurchasehistorydlgfo() override;
+
+    QLineEdit *wproductida = nullptr;
+    QLineEdit *wproductnamea = nullptr;
+    QCheckBox *wallid = nullptr;
+    QTableView *wgrid = nullptr;
+    QPushButton *btnok = nullptr;
+    QPushButton *btncancel = nullptr;
+    kit::SqlQuery *sqlpricehistory = nullptr;
+
+    // Empty: all suppliers, no apply button; else that supplier's history.
+    void setsupplier(const QString &supplier);
+    void wallid_ondataentered();
+    void btncancel_onexecute();
+    // Shows the history of a product for the supplier; true on OK with a row.
+    bool showhistory(const QString &productid, const QString &productname, const QString &supplier);
+    // The price of the current row.
+    double currentprice() const;
+
+private:
+    QString supplier_;
+    QString savedsupplier_;
+};
+
+class tfrmsaleshistorydlgfo : public QDialog {
+    Q_OBJECT
+public:
+    explicit tfrmsaleshistorydlgfo(QWidget *parent = nullptr);
+    ~tfrmsaleshistorydlgfo() override;
+
+    QLineEdit *wproductida = nullptr;
+    QLineEdit *wproductnamea = nullptr;
+    QTableView *wgrid = nullptr;
+    QPushButton *btnok = nullptr;
+    QPushButton *btncancel = nullptr;
+    kit::SqlQuery *sqlpricehistory = nullptr;
+
+    void btncancel_onexecute();
+    // Opens the history of the product sold to the customer.
+    void openhistory(const QString &customer, const QString &productid);
+    bool showhistory(const QString &customer, const QString &productid, const QString &productname);
+    double currentprice() const;
+};
+
+class tfrminventoryinfofo : public QDialog {
+    Q_OBJECT
+public:
+    explicit tfrminventoryinfofo(QWidget *parent = nullptr);
+    ~tfrminventoryinfofo() override;
+
+    QString productid, productname, productunit;
+    QGroupBox *gridframe = nullptr;
+    QTableView *gridstock = nullptr;
+    QPushButton *btnok = nullptr;
+    kit::SqlQuery *sqlstock = nullptr;
+
+    void updatelang();
+    // Caption and balance query for the product.
+    void process();
+    void btnok_onexecute();
+};
