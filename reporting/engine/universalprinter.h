@@ -101,7 +101,7 @@ public:
         kit::joinstylety join = kit::js_miter;
         QVector<double> dashes;
         kit::FontInfo font;
-        cairo_pattern_t *brush = nullptr; // owned through the state stack's references
+        std::shared_ptr<cairo_pattern_t> brush; // the brush picture as a repeating mask
     };
     const State &state() const { return state_; }
 
@@ -297,6 +297,8 @@ public:
     void setscaley(double value) { scaley_ = value; }
 
     const esclistty &esclist() const { return esclist_; }
+    // The 8-bit text of a raw line (Latin-1; other characters become "?").
+    static std::string rawtext(const QString &text);
 
     // Printers and papers.
     printerarty getprinters();

@@ -42,7 +42,7 @@ struct stdpagety {
 };
 using stdpagearty = QVector<stdpagety>;
 
-enum trawprintercommand { rpcEpson, rpcEpsonTMSeries, rpcIBM, rpcStarSPSeries };
+enum trawprintercommand : int { rpcEpson, rpcEpsonTMSeries, rpcIBM, rpcStarSPSeries };
 
 enum draweractionty { cdaNotOpen, cdaOpenBefore, cdaOpenAfter };
 enum drawermodety { cdmPrinter, cdmSerial, cdmCommand };
