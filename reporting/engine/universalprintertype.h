@@ -1,0 +1,67 @@
+#pragma once
+// Types of the printer layer: output kinds, printers and papers, the raw
+// printer command sets and the cash-drawer settings.
+
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <string>
+
+enum pageorientationty { pao_portrait, pao_landscape };
+
+enum outputtypety {
+    cai_PDF,
+    cai_SVG,
+    cai_GDI,
+    cai_GDIPrinter, // a job on an installed printer (a CUPS queue) or a device file
+    cai_CUPS,
+    cai_PostScript,
+    cai_PNG         // one PNG file per page
+};
+
+// One installed printer.
+struct printerty {
+    std::string name;
+    std::string driver;      // make and model
+    std::string location;
+    std::string port;        // device address of the queue
+    std::string description;
+    bool isdefault = false;
+    std::string server;
+    std::string share;
+};
+using printerarty = QVector<printerty>;
+
+// One paper of a printer (sizes in millimetres, portrait).
+struct stdpagety {
+    int index = 0;
+    QString name;
+    double width = 0;
+    double height = 0;
+};
+using stdpagearty = QVector<stdpagety>;
+
+enum trawprintercommand : int { rpcEpson, rpcEpsonTMSeries, rpcIBM, rpcStarSPSeries };
+
+enum draweractionty { cdaNotOpen, cdaOpenBefore, cdaOpenAfter };
+enum drawermodety { cdmPrinter, cdmSerial, cdmCommand };
+// The serial ports COM1 .. COM9.
+enum commnrty { cnr_invalid, cnr_1, cnr_2, cnr_3, cnr_4, cnr_5, cnr_6, cnr_7, cnr_8, cnr_9 };
+
+// Entries of the printer-code table that the printer layer sends itself.
+enum escentry {
+    escInit = 0,
+    escDrawerKick = 20,
+    escCutPaper = 21,
+    escFormFeed = 22,
+    escLineFeed = 23,
+    escPageLength = 26
+};
+constexpr int esccount = 27;
+using esclistty = std::array<std::string, esccount>;
+
+// The code table of a command set (entries 0 .. 26, empty = nothing sent).
+esclistty printercodes(trawprintercommand code);
+// "Epson (ESC/ESC/P2)", "Epson TM Series", "IBM", "Star SP Series".
+QString printercodename(trawprintercommand code);
