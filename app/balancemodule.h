@@ -69,8 +69,8 @@ public:
 
     const tbalancetables &tables() const { return tables_; }
 
-protected:
-    // The open documents; then the amounts of one document.
+    // The open documents (named sqlreceivable or sqlpayable by the sides);
+    // then the amounts of one document.
     kit::SqlQuery *sqldocuments = nullptr;
     kit::SqlQuery *sqlamtdetail = nullptr;
     kit::SqlQuery *sqldisc = nullptr;
@@ -78,7 +78,8 @@ protected:
     kit::SqlQuery *sqlamtreward = nullptr;
     kit::SqlQuery *sqlamtexpenses = nullptr;
     kit::SqlQuery *sqlamtpayments = nullptr;
-    // The documents a transaction made paid in full, and the reset.
+    // The documents a transaction made paid in full (sqlsales, sqlpurchase),
+    // and the reset.
     kit::SqlQuery *sqlmarked = nullptr;
     kit::SqlQuery *sqlcancel = nullptr;
 

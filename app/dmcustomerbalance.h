@@ -23,16 +23,9 @@ public:
 
     void dmcustomerbalancemo_oncreate() {}
 
-    // The components by their names.
+    // The open documents and the paid-in-full lookup by this side's names.
     kit::SqlQuery *const sqlreceivable;
     kit::SqlQuery *const sqlsales;
-    using tbalancemodule::sqlamtdetail;
-    using tbalancemodule::sqlamtexpenses;
-    using tbalancemodule::sqlamtpayments;
-    using tbalancemodule::sqlamtreward;
-    using tbalancemodule::sqlcancel;
-    using tbalancemodule::sqldisc;
-    using tbalancemodule::sqltax;
 };
 
 // The one instance, made when the shared data module has loaded.

@@ -23,16 +23,9 @@ public:
 
     void dmsupplierbalancemo_oncreate() {}
 
-    // The components by their names.
+    // The open documents and the paid-in-full lookup by this side's names.
     kit::SqlQuery *const sqlpayable;
     kit::SqlQuery *const sqlpurchase;
-    using tbalancemodule::sqlamtdetail;
-    using tbalancemodule::sqlamtexpenses;
-    using tbalancemodule::sqlamtpayments;
-    using tbalancemodule::sqlamtreward;
-    using tbalancemodule::sqlcancel;
-    using tbalancemodule::sqldisc;
-    using tbalancemodule::sqltax;
 };
 
 // The one instance, made when the shared data module has loaded.

@@ -14,10 +14,10 @@ QString categorybranches(const kit::tmysqlconnection &connection, kit::DataSet &
 {
     QStringList branches;
     if (producttypes.active() && !producttypes.isEmpty()) {
-        const kit::Bookmark here = producttypes.bookmark();
-        producttypes.disableControls();
         const kit::Field *id = producttypes.fieldByName(QStringLiteral("id"));
         const kit::Field *name = producttypes.fieldByName(QStringLiteral("name"));
+        const kit::Bookmark here = producttypes.bookmark();
+        producttypes.disableControls();
         for (producttypes.first(); !producttypes.eof(); producttypes.next())
             branches << QStringLiteral("WHEN ") + QString::number(id->asLargeInt()) + QStringLiteral(" THEN ") +
                             QString::fromUtf8(connection.quotestatement(name->asString().toUtf8()));

@@ -1,7 +1,9 @@
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
+#include "companyconnection.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
 #include "support/templatedb.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +26,7 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
-        const auto &sp = ztest::serverParams();
-        conn.HostName = QString::fromStdString(sp.host);
-        conn.port = sp.port;
-        conn.UserName = QString::fromStdString(sp.user);
-        conn.Password = QString::fromStdString(sp.password);
-        conn.DatabaseName = QString::fromStdString(dbname());
-        conn.open();
+        ztest::opencompany(conn, dbname());
         if (customer())
             customermo = std::make_unique<tdmcustomerbalancemo>(&conn);
         else
@@ -372,6 +368,12 @@ TEST_P(Balances, CancelPaidInFullResetsWhatTheTransactionMarked)
     EXPECT_EQ(before, "INV10:1:2026-06-05:,INV2:1:2026-04-02:PAY2,INV8:1:2026-06-"
                       "05:PAY9,INV9:1:2026-06-05:PAY9,"
                       "RET8:1:2026-06-05:PAY9");
+
+    const kit::SqlQuery *lookup = customer() ? customermo->sqlsales : suppliermo->sqlpurchase;
+    const kit::SqlQuery *reset = customer() ? customermo->sqlcancel : suppliermo->sqlcancel;
+    EXPECT_EQ(lookup->sql().toStdString(), words("select salesid from sales where paidinfullref=:ptransid"));
+    EXPECT_EQ(reset->sql().toStdString(), words("update sales set paidinfull=0, paidinfulldate=null, "
+                                                "paidinfullref='' where salesidref=:ptransid"));
 
     cancelpaidinfull(QStringLiteral("NOTHING"));
     cancelpaidinfull(QString());

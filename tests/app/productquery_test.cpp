@@ -1,6 +1,7 @@
 #include "app/langfile.h"
 #include "app/langtexts.h"
 #include "app/productquery.h"
+#include "companyconnection.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -110,14 +111,7 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
-        const auto &sp = ztest::serverParams();
-        conn.HostName = QString::fromStdString(sp.host);
-        conn.port = sp.port;
-        conn.UserName = QString::fromStdString(sp.user);
-        conn.Password = QString::fromStdString(sp.password);
-        conn.DatabaseName = QString::fromStdString(dbname());
-        conn.open();
-        conn.executeDirect(QStringLiteral("SET NAMES utf8mb4"));
+        ztest::opencompany(conn, dbname());
         raw().exec("insert into productgroup (id,name) values ('G1','Stationery')");
         // The supplier's posting accounts do not matter here.
         raw().exec("set foreign_key_checks=0");
@@ -210,13 +204,17 @@ TEST(UnitRatio, FactorsBetweenUnits)
     const UnitList units = {{"BOX", 12, "PCS", "Box"},
                             {"PCS", 1, "PCS", "Pieces"},
                             {"ZERO", 0, "PCS", "None"},
-                            {"PCS", 5, "PCS", "Second row of a code"}};
+                            {"PCS", 5, "PCS", "Second row of a code"},
+                            // Families that name each other: each quantity still stands on its own.
+                            {"A", 2, "B", "A"},
+                            {"B", 3, "A", "B"}};
     struct Case {
         const char *from, *to;
         double expected;
     } cases[] = {
-        {"BOX", "PCS", 12}, {"PCS", "BOX", 1.0 / 12}, {"NONE", "NONE", 1}, {"BOX", "NONE", 0}, {"NONE", "PCS", 0},
-        {"ZERO", "PCS", 0}, {"PCS", "ZERO", 0},       {"box", "PCS", 0},   {"PCS ", "PCS", 0},
+        {"BOX", "PCS", 12}, {"PCS", "BOX", 1.0 / 12}, {"NONE", "NONE", 1}, {"BOX", "NONE", 0},
+        {"NONE", "PCS", 0}, {"ZERO", "PCS", 0},       {"PCS", "ZERO", 0},  {"box", "PCS", 0},
+        {"PCS ", "PCS", 0}, {"A", "B", 2.0 / 3},      {"B", "A", 1.5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
