@@ -831,7 +831,7 @@ void tqvdbbutton::dobatchsave()
     if (!events_save_onafterexecute || !dataset_)
         return;
     bool ok = false;
-    const int n = QInputDialog::getInt(this, dbtoolstext(dbt_confirmation), QStringLiteral("Number of records to be resave?"),
+    const int n = QInputDialog::getInt(this, QStringLiteral("Confirmation"), QStringLiteral("Number of records to be resave?"),
                                        100, 2, 1234, 1, &ok);
     if (ok)
         batchsave(n);

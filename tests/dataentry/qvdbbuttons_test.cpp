@@ -6,6 +6,7 @@
 #include "kit/dialogs.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
+#include "support/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -440,6 +441,11 @@ TEST(DbButtonBar, VerticalAndHorizontalLayout)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(bar.findChild<QWidget *>(c.name)->geometry(), c.geometry);
     }
+    tsharedactions actions;
+    bar.setsharedactions(&actions);
+    bar.setimagepos(ip_leftcenter);
+    bar.show();
+    ztest::screenshot(&bar, QStringLiteral("buttonbar-horizontal"));
 }
 
 // A find dialog standing in for the dialog unit's.
