@@ -227,6 +227,24 @@ TEST_F(BarTest, TheAbortFlagStopsEditCancelSaveAndDeleteButNotNewOrMoves)
     }
 }
 
+// A refusal stops only its own action: a later save whose handler never
+// writes the flag still saves.
+TEST_F(BarTest, ARefusalDoesNotCarryOverToTheNextAction)
+{
+    refuse = "edit";
+    bar.doedit();
+    EXPECT_TRUE(bar.abortaction);
+    bar.events_save_onbeforeexecute = {};
+    bar.events_delete_onbeforeexecute = [](tqvdbbutton &) {}; // leaves the flag alone
+    ds.edit();
+    bar.dosave();
+    EXPECT_EQ(ds.state(), kit::DataSetState::Browse);
+    refuse = "edit";
+    bar.doedit();
+    bar.dodelete();
+    EXPECT_EQ(ds.recordCount(), 2);
+}
+
 TEST_F(BarTest, ANoToTheQuestionStopsBeforeAnyEvent)
 {
     LanguageScope en("en");
