@@ -7,8 +7,10 @@
 // recordbeforedelete) refuse the action by setting the bar's abortaction;
 // they are where a window checks the user's rights and validates. The bar
 // runs them on every path that edits or writes a record (the buttons, typing
-// into a browsed record, the hidden re-save), so a window keeps its checks
-// in one place.
+// into a browsed record or a grid cell, the hidden re-save), so a window
+// keeps its checks in one place. Window code that puts the linked record
+// into edit state itself meets the same checks: it looks at editing()
+// after edit() before writing fields.
 #include "kit/db/dataset.h"
 
 #include <QString>

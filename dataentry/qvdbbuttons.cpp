@@ -478,6 +478,7 @@ void tqvdbbutton::datasetstatechanged()
         ds->cancel();
         return;
     }
+    abortaction = false;
     fire(events_edit_onbeforeexecute);
     if (abortaction) {
         ds->cancel();
@@ -553,6 +554,7 @@ void tqvdbbutton::donew()
 bool tqvdbbutton::runedit(bool askfirst)
 {
     ActionScope scope(inaction_);
+    abortaction = false; // a refusal of an earlier action stops nothing here
     fire(events_edit_onbeforeexecute);
     if (abortaction)
         return false;
@@ -598,6 +600,7 @@ bool tqvdbbutton::runsave(bool askfirst)
     if (askfirst && hasoption(dbo_confirmupdate) && !confirmsave())
         return false;
     ActionScope scope(inaction_);
+    abortaction = false;
     fire(events_save_onbeforeexecute);
     if (abortaction)
         return false;
@@ -619,6 +622,7 @@ void tqvdbbutton::dodelete()
     if (hasoption(dbo_confirmdelete) && !confirmdelete())
         return;
     ActionScope scope(inaction_);
+    abortaction = false;
     fire(events_delete_onbeforeexecute);
     if (abortaction)
         return;
@@ -831,7 +835,7 @@ void tqvdbbutton::dobatchsave()
     if (!events_save_onafterexecute || !dataset_)
         return;
     bool ok = false;
-    const int n = QInputDialog::getInt(this, dbtoolstext(dbt_confirmation), QStringLiteral("Number of records to be resave?"),
+    const int n = QInputDialog::getInt(this, QStringLiteral("Confirmation"), QStringLiteral("Number of records to be resave?"),
                                        100, 2, 1234, 1, &ok);
     if (ok)
         batchsave(n);

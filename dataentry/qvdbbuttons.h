@@ -311,7 +311,10 @@ public:
     void fire(const tdbbuttonevent &event);
     void firefind(tfindeventargs &args);
 
-    // Set by a before-handler to stop the edit, cancel, save or delete under way.
+    // Set by a before-handler to stop the edit, cancel, save or delete under
+    // way. The bar clears it before each of those before-events, so a
+    // refusal never carries over to a later action whose handler does not
+    // write it.
     bool abortaction = false;
     // True while the find action runs.
     bool infind = false;

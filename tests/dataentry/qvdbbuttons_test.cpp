@@ -6,10 +6,12 @@
 #include "kit/dialogs.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
+#include "support/screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -226,6 +228,24 @@ TEST_F(BarTest, TheAbortFlagStopsEditCancelSaveAndDeleteButNotNewOrMoves)
     }
 }
 
+// A refusal stops only its own action: a later save whose handler never
+// writes the flag still saves.
+TEST_F(BarTest, ARefusalDoesNotCarryOverToTheNextAction)
+{
+    refuse = "edit";
+    bar.doedit();
+    EXPECT_TRUE(bar.abortaction);
+    bar.events_save_onbeforeexecute = {};
+    bar.events_delete_onbeforeexecute = [](tqvdbbutton &) {}; // leaves the flag alone
+    ds.edit();
+    bar.dosave();
+    EXPECT_EQ(ds.state(), kit::DataSetState::Browse);
+    refuse = "edit";
+    bar.doedit();
+    bar.dodelete();
+    EXPECT_EQ(ds.recordCount(), 2);
+}
+
 TEST_F(BarTest, ANoToTheQuestionStopsBeforeAnyEvent)
 {
     LanguageScope en("en");
@@ -440,6 +460,11 @@ TEST(DbButtonBar, VerticalAndHorizontalLayout)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(bar.findChild<QWidget *>(c.name)->geometry(), c.geometry);
     }
+    tsharedactions actions;
+    bar.setsharedactions(&actions);
+    bar.setimagepos(ip_leftcenter);
+    bar.show();
+    ztest::screenshot(&bar, QStringLiteral("buttonbar-horizontal"));
 }
 
 // A find dialog standing in for the dialog unit's.
@@ -518,6 +543,85 @@ TEST_F(BarTest, FindRunsTheDialogWithTheRememberedSettingsAndKeepsThem)
     again.setdatasource(&ds);
     again.dofind();
     EXPECT_EQ(events, 1);
+}
+
+} // namespace
+
+namespace {
+
+struct FakeFilter : tdbfilterdialog {
+    int field = -1;
+    QString op;
+    int shown = 0;
+    void setdatasource(kit::DataSet *) override {}
+    int fieldindex() const override { return field; }
+    void setfieldindex(int i) override { field = i; }
+    QString operand() const override { return op; }
+    void setoperand(const QString &o) override { op = o; }
+    void showmodal() override
+    {
+        ++shown;
+        op = QStringLiteral("like");
+    }
+};
+
+struct FakeExim : tdbeximdialog {
+    kit::DataSet *ds = nullptr;
+    int shown = 0;
+    void setdatasource(kit::DataSet *d) override { ds = d; }
+    void showmodal() override { ++shown; }
+};
+
+// The dialogs are made once per bar and kept; the filter starts on the
+// first field with "=".
+TEST_F(BarTest, FilterAndExportImportDialogsAreMadeOnceAndKept)
+{
+    int made = 0;
+    FakeFilter *filter = nullptr;
+    FakeExim *exim = nullptr;
+    setdbbuttondialogfactory({{},
+                              [&](tqvdbbutton &) {
+                                  ++made;
+                                  auto f = std::make_unique<FakeFilter>();
+                                  filter = f.get();
+                                  return f;
+                              },
+                              [&](tqvdbbutton &) {
+                                  ++made;
+                                  auto e = std::make_unique<FakeExim>();
+                                  exim = e.get();
+                                  return e;
+                              }});
+    bar.dofilter();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->field, 0);
+    EXPECT_EQ(bar.filteroperand.toStdString(), "=");
+    bar.dofilter();
+    bar.doexportimport();
+    bar.doexportimport();
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(filter->shown, 2);
+    EXPECT_EQ(exim->shown, 2);
+    EXPECT_EQ(exim->ds, &ds);
+    // Without a dataset export/import does nothing.
+    bar.setdatasource(nullptr);
+    bar.doexportimport();
+    EXPECT_EQ(exim->shown, 2);
+    setdbbuttondialogfactory({});
+}
+
+TEST_F(BarTest, FocusGoesToTheFirstEnabledActionButton)
+{
+    bar.show();
+    bar.activateWindow();
+    ds.edit();
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&bar, &in);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), bar.button(dbb_save));
+    ds.cancel();
+    bar.donew();
+    EXPECT_FALSE(bar.button(dbb_new)->isEnabled());
 }
 
 } // namespace
