@@ -20,6 +20,7 @@
 #include "support/templatedb.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -321,6 +322,7 @@ TEST_F(OptionsTest, OkAsksThenRebuildsTheToolsMenuAndCancelKeepsTheChanges)
     w.runmenuentry(*entry);
     EXPECT_TRUE(w.wmaincont->isdocked(options));
     EXPECT_TRUE(options->isVisible());
+    EXPECT_EQ(s(w.windowTitle()), s(maintitle + " - [Options]"));
     ztest::screenshot(&w, "options-general");
     for (int i = 1; i < 4; ++i) {
         options->tpagecontrol->setCurrentIndex(i);
@@ -345,6 +347,7 @@ TEST_F(OptionsTest, OkAsksThenRebuildsTheToolsMenuAndCancelKeepsTheChanges)
     options->btncancel_onexecute();
     EXPECT_EQ(s(asked.last()), s(getstr("str_closeform")));
     EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(s(w.windowTitle()), s(maintitle));
     EXPECT_FALSE(options->wconfirmsave->isChecked());
 }
 
@@ -511,8 +514,16 @@ TEST_F(OptionsDbTest, AuditRowsAreStoredExactly)
     }
 }
 
-TEST_F(OptionsDbTest, TheLastErrorTextIsThatOfTheMostRecentStatement)
+TEST_F(OptionsDbTest, TheLastErrorTextAndTheWaitCursorOfTheConnection)
 {
+    // After the state file is read the wait-cursor switch follows the option.
+    options->tstatfile1->readStat();
+    EXPECT_TRUE(options->wmysql.waitCursor());
+    options->wmysql.executeDirect("select 1");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    options->wcursorserver->setChecked(false);
+    EXPECT_FALSE(options->wmysql.waitCursor());
+
     EXPECT_TRUE(options->getlasterrormessage().isEmpty());
     EXPECT_ANY_THROW(options->wmysql.executeDirect("select * from no_such_table"));
     EXPECT_NE(options->getlasterrormessage().indexOf("no_such_table"), -1);
