@@ -11,6 +11,7 @@
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
+#include "kit/format.h"
 #include "kit/sound.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
@@ -305,6 +306,33 @@ TEST_F(OptionsTest, ANumberEditorTakesTheFormatsItLacksWhenFirstShown)
     options->wformdispreal->setCurrentText("0");
     options->updateformats(plain);
     EXPECT_EQ(s(plain->displayFormat()), "#,##0.00");
+}
+
+TEST_F(OptionsTest, ADateEditorShowsTheDateFormatThroughQtsEditor)
+{
+    struct Case {
+        const char *picture;
+        const char *qt;
+    } cases[] = {
+        {"dd-mm-yyyy", "dd-MM-yyyy"},         {"mmm, dd yyyy", "MMM, dd yyyy"},
+        {"mmmm, dd yyyy", "MMMM, dd yyyy"},   {"ddmmyy", "ddMMyy"},
+        {"hh:nn:ss", "HH':'mm':'ss"},         {"hh:nn:ss am/pm", "hh':'mm':'ss AP"},
+        {"h:n:s a/p", "h':'m':'s ap"},        {"dd/mm/yy hh:mm", "dd'/'MM'/'yy HH':'mm"},
+        {"dd 'of' mmmm", "dd 'of' MMMM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picture);
+        EXPECT_EQ(s(kit::qtDateTimeFormat(c.picture)), c.qt);
+    }
+    QWidget window;
+    auto *plain = new kit::DbDateEdit(&window);
+    auto *own = new kit::DbDateEdit(&window);
+    own->setPictureFormat("mmm, dd yyyy");
+    window.show();
+    EXPECT_EQ(s(plain->pictureFormat()), "dd-mm-yyyy");
+    EXPECT_EQ(s(plain->editPictureFormat()), "dd-mm-yy");
+    EXPECT_EQ(s(plain->displayFormat()), "dd-MM-yyyy");
+    EXPECT_EQ(s(own->displayFormat()), "MMM, dd yyyy");
 }
 
 TEST_F(OptionsTest, OkAsksThenRebuildsTheToolsMenuAndCancelKeepsTheChanges)
