@@ -169,5 +169,12 @@ bool updatewidgetformats(QWidget *widget, const toptionformats &formats)
             e->setDisplayFormat(formats.dispreal);
         return true;
     }
+    if (auto *e = qobject_cast<kit::DbDateEdit *>(widget)) {
+        if (e->editPictureFormat().isEmpty())
+            e->setEditPictureFormat(formats.editdate);
+        if (e->pictureFormat().isEmpty())
+            e->setPictureFormat(formats.dispdate);
+        return true;
+    }
     return false;
 }

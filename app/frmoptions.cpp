@@ -779,12 +779,7 @@ void tfrmoptionsfo::keepoptions()
         [this](kit::StatSection &sec) { sec.writeText(QStringLiteral("value"), language_); }, this);
     tstatfile1->keep(
         QStringLiteral("skintype"),
-        [this](const kit::StatSection &sec) {
-            skin_ = sec.readText(QStringLiteral("value"), skin_);
-            filling_ = true;
-            wskin->setCurrentIndex(wskin->findData(skin_));
-            filling_ = false;
-        },
+        [this](const kit::StatSection &sec) { setskin(sec.readText(QStringLiteral("value"), skin_)); },
         [this](kit::StatSection &sec) { sec.writeText(QStringLiteral("value"), skin_); }, this);
     tstatfile1->keep(
         QStringLiteral("wtools"),
@@ -958,6 +953,19 @@ void tfrmoptionsfo::btnopentheme_onexecute()
     if (mainfo)
         mainfo->update();
     update();
+}
+
+void tfrmoptionsfo::setskin(const QString &name)
+{
+    skin_ = name;
+    filling_ = true;
+    wskin->setCurrentIndex(wskin->findData(name));
+    filling_ = false;
+}
+
+void tfrmoptionsfo::onclose()
+{
+    removewindowitem(windowvariable(QStringLiteral("frmoptionsfo")));
 }
 
 void tfrmoptionsfo::btntheme_onexecute()

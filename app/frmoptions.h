@@ -92,6 +92,10 @@ public:
     // The theme file of the chosen theme: apppath + "themes/" + the
     // lower-cased name + ".thm"; empty while none is chosen.
     QString themefile() const;
+    // The theme chosen in wskin (the program body sets the one it started
+    // with).
+    QString skin() const { return skin_; }
+    void setskin(const QString &name);
     // Where the skin controller plugs in: drop the current theme's changes,
     // load a theme file, open the theme editor.
     std::function<void()> onrevertskin;
@@ -258,6 +262,10 @@ public:
     // open).
     void disablegenerallog();
     void enablegenerallog();
+
+protected:
+    // Closing only hides the window; the main caption goes back to the title.
+    void onclose() override;
 
 signals:
     // The company record was opened or closed, or the caption option changed.

@@ -18,8 +18,8 @@ int main(int argc, char **argv)
 
     const QString skin = readskinname();
     playsoundalias(7);
-    // The skin controller and its themes hook in here once they exist.
-    (void)skin;
+    // The skin controller and its themes hook in here once they exist
+    // (tfrmoptionsfo::onloadtheme and its siblings).
 
     tfrmoptionsfo options;
     frmoptionsfo = &options;
@@ -28,6 +28,7 @@ int main(int argc, char **argv)
     options.loadlanguage();
     options.frmoptionsfo_oncreate();
     options.frmoptionsfo_onloaded();
+    options.setskin(skin);
     createfinders(); // the shared find dialogs, before any login
 
     registeradminforms();

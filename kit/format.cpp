@@ -967,4 +967,85 @@ double dayNumberFromDateTime(const QDateTime &value)
     return day < 0 ? day - fraction : day + fraction;
 }
 
+QString qtDateTimeFormat(const QString &picture, const FormatSettings &settings)
+{
+    const QString lower = picture.toLower();
+    const bool twelve = lower.contains(QLatin1String("am/pm")) || lower.contains(QLatin1String("a/p")) ||
+                        lower.contains(QLatin1String("ampm"));
+    auto literal = [](const QString &text) {
+        QString t = text;
+        t.replace(u'\'', QLatin1String("''"));
+        return u'\'' + t + u'\'';
+    };
+    QString out;
+    bool afterhour = false;
+    qsizetype i = 0;
+    while (i < picture.size()) {
+        const QChar c = lower.at(i);
+        qsizetype n = 1;
+        while (i + n < picture.size() && lower.at(i + n) == c)
+            ++n;
+        if (lower.mid(i, 5) == QLatin1String("am/pm")) {
+            out += QLatin1String("AP");
+            i += 5;
+            continue;
+        }
+        if (lower.mid(i, 4) == QLatin1String("ampm")) {
+            out += QLatin1String("AP");
+            i += 4;
+            continue;
+        }
+        if (lower.mid(i, 3) == QLatin1String("a/p")) {
+            out += QLatin1String("ap");
+            i += 3;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = picture.indexOf(picture.at(i), i + 1);
+            const qsizetype stop = end < 0 ? picture.size() : end;
+            out += literal(picture.mid(i + 1, stop - i - 1));
+            i = stop + 1;
+            continue;
+        }
+        switch (c.unicode()) {
+        case 'd':
+            out += QString(qMin<qsizetype>(n, 4), u'd');
+            break;
+        case 'm':
+            out += afterhour ? QString(qMin<qsizetype>(n, 2), u'm') : QString(qMin<qsizetype>(n, 4), u'M');
+            break;
+        case 'y':
+            out += n <= 2 ? QLatin1String("yy") : QLatin1String("yyyy");
+            break;
+        case 'h':
+            out += QString(qMin<qsizetype>(n, 2), twelve ? u'h' : u'H');
+            break;
+        case 'n':
+            out += QString(qMin<qsizetype>(n, 2), u'm');
+            break;
+        case 's':
+            out += QString(qMin<qsizetype>(n, 2), u's');
+            break;
+        case 'z':
+            out += n >= 3 ? QLatin1String("zzz") : QLatin1String("z");
+            break;
+        case '/':
+            out += literal(QString(n, u'/').replace(QLatin1String("/"), settings.dateSeparator));
+            break;
+        case ':':
+            out += literal(QString(n, u':').replace(QLatin1String(":"), settings.timeSeparator));
+            break;
+        default:
+            out += c.isLetter() ? literal(picture.mid(i, n)) : picture.mid(i, n);
+            break;
+        }
+        if (c == u'h')
+            afterhour = true;
+        else if (c.isLetter())
+            afterhour = false;
+        i += n;
+    }
+    return out;
+}
+
 } // namespace kit

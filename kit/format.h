@@ -137,6 +137,12 @@ QDate parseDate(const QString &text, const QString &picture,
 QTime parseTime(const QString &text, const QString &picture,
                 const FormatSettings &settings = formatSettings());
 
+// The nearest display format of Qt's date/time editors for a date/time
+// picture (day, month and weekday names, two- or four-digit years, hours,
+// minutes, seconds, milliseconds, the am/pm marker and quoted texts; the
+// separators "/" and ":" as the settings give them).
+QString qtDateTimeFormat(const QString &picture, const FormatSettings &settings = formatSettings());
+
 // Date-time values as day numbers: days since 30 December 1899, the time of
 // day as the fraction (for a negative day number the fraction still counts
 // forward from midnight: -1.25 is 29 December 1899, 06:00).

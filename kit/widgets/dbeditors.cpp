@@ -1,5 +1,7 @@
 #include "kit/widgets/dbeditors.h"
 
+#include "kit/format.h"
+
 #include <QPixmap>
 
 namespace kit {
@@ -177,6 +179,13 @@ DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent), link_(this)
         if (!loading_)
             link_.write(d, false);
     });
+}
+
+void DbDateEdit::setPictureFormat(const QString &picture)
+{
+    picture_ = picture;
+    if (!picture.isEmpty())
+        setDisplayFormat(qtDateTimeFormat(picture));
 }
 
 DbCheckBox::DbCheckBox(QWidget *parent) : QCheckBox(parent), link_(this)

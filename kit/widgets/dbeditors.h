@@ -77,16 +77,26 @@ private:
     QString displayformat_, editformat_;
 };
 
+// Dates. Its formats are pictures of the program's format engine (empty
+// until given); the display format is shown through the nearest format of
+// Qt's editor.
 class DbDateEdit : public QDateEdit {
     Q_OBJECT
+    Q_PROPERTY(QString pictureFormat READ pictureFormat WRITE setPictureFormat)
+    Q_PROPERTY(QString editPictureFormat READ editPictureFormat WRITE setEditPictureFormat)
 public:
     explicit DbDateEdit(QWidget *parent = nullptr);
     void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
     FieldLink &link() { return link_; }
+    const QString &pictureFormat() const { return picture_; }
+    void setPictureFormat(const QString &picture);
+    const QString &editPictureFormat() const { return editpicture_; }
+    void setEditPictureFormat(const QString &picture) { editpicture_ = picture; }
 
 private:
     FieldLink link_;
     bool loading_ = false;
+    QString picture_, editpicture_;
 };
 
 class DbCheckBox : public QCheckBox {

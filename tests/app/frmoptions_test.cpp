@@ -11,6 +11,7 @@
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
+#include "kit/format.h"
 #include "kit/sound.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
@@ -20,6 +21,7 @@
 #include "support/templatedb.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -306,6 +308,33 @@ TEST_F(OptionsTest, ANumberEditorTakesTheFormatsItLacksWhenFirstShown)
     EXPECT_EQ(s(plain->displayFormat()), "#,##0.00");
 }
 
+TEST_F(OptionsTest, ADateEditorShowsTheDateFormatThroughQtsEditor)
+{
+    struct Case {
+        const char *picture;
+        const char *qt;
+    } cases[] = {
+        {"dd-mm-yyyy", "dd-MM-yyyy"},         {"mmm, dd yyyy", "MMM, dd yyyy"},
+        {"mmmm, dd yyyy", "MMMM, dd yyyy"},   {"ddmmyy", "ddMMyy"},
+        {"hh:nn:ss", "HH':'mm':'ss"},         {"hh:nn:ss am/pm", "hh':'mm':'ss AP"},
+        {"h:n:s a/p", "h':'m':'s ap"},        {"dd/mm/yy hh:mm", "dd'/'MM'/'yy HH':'mm"},
+        {"dd 'of' mmmm", "dd 'of' MMMM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picture);
+        EXPECT_EQ(s(kit::qtDateTimeFormat(c.picture)), c.qt);
+    }
+    QWidget window;
+    auto *plain = new kit::DbDateEdit(&window);
+    auto *own = new kit::DbDateEdit(&window);
+    own->setPictureFormat("mmm, dd yyyy");
+    window.show();
+    EXPECT_EQ(s(plain->pictureFormat()), "dd-mm-yyyy");
+    EXPECT_EQ(s(plain->editPictureFormat()), "dd-mm-yy");
+    EXPECT_EQ(s(plain->displayFormat()), "dd-MM-yyyy");
+    EXPECT_EQ(s(own->displayFormat()), "MMM, dd yyyy");
+}
+
 TEST_F(OptionsTest, OkAsksThenRebuildsTheToolsMenuAndCancelKeepsTheChanges)
 {
     loadbuiltinlanguage();
@@ -321,6 +350,7 @@ TEST_F(OptionsTest, OkAsksThenRebuildsTheToolsMenuAndCancelKeepsTheChanges)
     w.runmenuentry(*entry);
     EXPECT_TRUE(w.wmaincont->isdocked(options));
     EXPECT_TRUE(options->isVisible());
+    EXPECT_EQ(s(w.windowTitle()), s(maintitle + " - [Options]"));
     ztest::screenshot(&w, "options-general");
     for (int i = 1; i < 4; ++i) {
         options->tpagecontrol->setCurrentIndex(i);
@@ -345,6 +375,7 @@ TEST_F(OptionsTest, OkAsksThenRebuildsTheToolsMenuAndCancelKeepsTheChanges)
     options->btncancel_onexecute();
     EXPECT_EQ(s(asked.last()), s(getstr("str_closeform")));
     EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(s(w.windowTitle()), s(maintitle));
     EXPECT_FALSE(options->wconfirmsave->isChecked());
 }
 
@@ -511,8 +542,16 @@ TEST_F(OptionsDbTest, AuditRowsAreStoredExactly)
     }
 }
 
-TEST_F(OptionsDbTest, TheLastErrorTextIsThatOfTheMostRecentStatement)
+TEST_F(OptionsDbTest, TheLastErrorTextAndTheWaitCursorOfTheConnection)
 {
+    // After the state file is read the wait-cursor switch follows the option.
+    options->tstatfile1->readStat();
+    EXPECT_TRUE(options->wmysql.waitCursor());
+    options->wmysql.executeDirect("select 1");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    options->wcursorserver->setChecked(false);
+    EXPECT_FALSE(options->wmysql.waitCursor());
+
     EXPECT_TRUE(options->getlasterrormessage().isEmpty());
     EXPECT_ANY_THROW(options->wmysql.executeDirect("select * from no_such_table"));
     EXPECT_NE(options->getlasterrormessage().indexOf("no_such_table"), -1);
