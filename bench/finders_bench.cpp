@@ -48,6 +48,7 @@ Env &env()
     e.db = std::make_unique<ztest::TestDatabase>();
     e.raw = std::make_unique<ztest::RawConnection>(e.db->name());
     ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
+    e.raw->exec("set foreign_key_checks=0"); // the rows leave their accounts empty
     e.raw->exec("insert into productgroup (id,name) select concat('G',seq),concat('Group ',seq) from seq_1_to_50");
     e.raw->exec("insert into productbrand (id,name) select concat('B',seq),concat('Brand ',seq) from seq_1_to_20");
     e.raw->exec("insert into supplier (id,name,rewardacc) select concat('S',seq),concat('Supplier ',seq),'' "

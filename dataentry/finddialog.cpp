@@ -265,6 +265,7 @@ QTableView *makedatagrid(QWidget *parent, const QString &name, kit::DataSet *ds,
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
     // The grid's current row and the list's current record follow each other.
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
             [model](const QModelIndex &cur) {

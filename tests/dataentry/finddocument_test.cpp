@@ -58,7 +58,6 @@ TEST_F(FindDocument, SalesOrdersOfTheDivisionNotTakenOverInDateOrder)
     f.btnselectall_onexecute();
     EXPECT_EQ(f.wselected->text(), QStringLiteral("SO-10;SO-1;SO-2"));
     EXPECT_EQ(f.sqlid->recNo(), 3);
-    ztest::screenshot(&f, QStringLiteral("frmfindsalesorderid"));
 
     // The several-documents protocol: the selection starts empty; OK with
     // rows but nothing chosen hands back an empty text.
@@ -69,6 +68,8 @@ TEST_F(FindDocument, SalesOrdersOfTheDivisionNotTakenOverInDateOrder)
     });
     ASSERT_TRUE(f.findseveral(text, QStringLiteral("D1")));
     EXPECT_EQ(text, QString());
+    f.wselected->setText(QStringLiteral("SO-10;SO-1"));
+    ztest::screenshot(&f, QStringLiteral("frmfindsalesorderid"));
 }
 
 TEST_F(FindDocument, MembersListTheirDocuments)

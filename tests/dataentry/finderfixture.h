@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        // Fixture rows leave the account columns empty.
+        raw().exec("set foreign_key_checks=0");
         kit::SoundPlayer::instance().setenabled(false);
         kit::setapppath(dir.path());
         loadbuiltinlanguage();

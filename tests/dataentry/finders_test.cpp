@@ -59,8 +59,8 @@ TEST_F(Finders, ProductSearchMatchesAsTheOptionsSay)
     };
     const Case cases[] = {
         {"empty text: every active product by id", 0, "", true, false, false, 100,
-         {"A_B", "AXB", "K-1", "K-2", "P-1", "P-10", "S-1", "XP-1", "Z-7"}},
-        {"limit keeps the smallest ids", 0, "", true, false, false, 3, {"A_B", "AXB", "K-1"}},
+         {"AXB", "A_B", "K-1", "K-2", "P-1", "P-10", "S-1", "XP-1", "Z-7"}},
+        {"limit keeps the smallest ids", 0, "", true, false, false, 3, {"AXB", "A_B", "K-1"}},
         {"front", 0, "P-1", true, false, false, 100, {"P-1", "P-10"}},
         {"anywhere", 0, "P-1", true, true, false, 100, {"P-1", "P-10", "XP-1"}},
         {"whole value", 0, "P-1", false, false, false, 100, {"P-1"}},
@@ -70,7 +70,7 @@ TEST_F(Finders, ProductSearchMatchesAsTheOptionsSay)
         {"a quote is a character", 1, "O'Brien", true, false, false, 100, {"P-10"}},
         {"a backslash is a character", 1, "Repair a\\b", false, false, false, 100, {"S-1"}},
         {"percent typed is a wildcard", 1, "100%cotton", false, false, false, 100, {"K-1", "K-2"}},
-        {"underscore typed is a wildcard", 0, "A_B", false, false, false, 100, {"A_B", "AXB"}},
+        {"underscore typed is a wildcard", 0, "A_B", false, false, false, 100, {"AXB", "A_B"}},
         {"group name column", 2, "Tools", false, false, false, 100, {"K-1", "K-2", "S-1", "XP-1"}},
         {"alias column", 7, "AL1", true, false, false, 100, {"P-1", "P-10"}},
         {"quote and comment cannot change the query", 1, "x' or 1=1 -- ", true, true, false, 100, {}},
@@ -106,7 +106,7 @@ TEST_F(Finders, ProductRestrictionsKindsAndCostPrice)
     f->setshowservice(false);
     f->setshowpackage(false);
     f->dofind({});
-    EXPECT_EQ(ids(f), (QStringList{"A_B", "AXB", "P-1", "P-10", "XP-1", "Z-7"}));
+    EXPECT_EQ(ids(f), (QStringList{"AXB", "A_B", "P-1", "P-10", "XP-1", "Z-7"}));
     f->setshowservice(true);
     f->setshowpackage(true);
     f->dofind({});
@@ -132,7 +132,9 @@ TEST_F(Finders, AllowedGroupsArriveFromTheRightsAfterALogin)
 {
     setrights({{"008001", {rk::text, "G1"}}, {"023001", {rk::text, "CG1"}}});
     auto *f = product();
+    auto *customers = frmfindcustomerfo();
     EXPECT_EQ(f->allowedgroups(), QStringLiteral("G1")); // read when created
+    EXPECT_EQ(customers->allowedgroups(), QStringLiteral("CG1"));
     applyallowedgroups([](const QString &id) { return QVariant(id == "008001" ? QString("G2") : QString()); });
     EXPECT_EQ(f->allowedgroups(), QStringLiteral("G2"));
     EXPECT_EQ(frmfindcustomerfo()->allowedgroups(), QString());
@@ -173,6 +175,7 @@ TEST_F(Finders, AccountRightIsReadAtEachSearch)
 
 TEST_F(Finders, CustomerGroupFilterGuidesAndSelectedId)
 {
+    raw().exec("delete from customergroup");
     raw().exec("insert into customergroup (id,description,isgroup) values ('CG1','Retail',0),('CG2','Wholesale',0),"
                "('CGH','Heading',1)");
     raw().exec("insert into customer (id,name,customergroup,address,isactive) values ('C1','Ann','CG1','Main St',1),"

@@ -15,6 +15,7 @@ protected:
     void SetUp() override
     {
         FinderTest::SetUp();
+        raw().exec("delete from customergroup");
         raw().exec("insert into customergroup (id,description,isgroup) values ('G1','Retail',0),('G2','Shops',0),"
                    "('GH','Heading',1)");
         raw().exec("insert into customer (id,name,customergroup) values ('C1','Ann','G1'),('C10','Bob','G2')");
