@@ -10,6 +10,9 @@
 
 enum pageorientationty { pao_portrait, pao_landscape };
 
+// What a dialog ended with.
+enum modalresultty { mr_cancel, mr_ok };
+
 enum outputtypety {
     cai_PDF,
     cai_SVG,

@@ -630,3 +630,41 @@ TEST(PrinterCanvas, WordBreakKeepsLinesInsideTheBox)
     EXPECT_EQ(c.layoutLines("a\nb", 60, 0), QStringList({"a", "b"}));
     EXPECT_EQ(c.layoutLines("a\nb", 60, kit::tf_singleline), QStringList({"a b"}));
 }
+
+TEST(CupsPrintSystem, UnknownQueueIsRefusedWithAClearMessage)
+{
+    // Whether or not a CUPS server runs here, this queue does not exist.
+    auto cups = makecupsprintsystem();
+    try {
+        cups->openjob("zomrel-no-such-queue", "test", "application/vnd.cups-raw");
+        ADD_FAILURE() << "no error";
+    } catch (const PrinterError &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Can't open printer!", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("zomrel-no-such-queue"), std::string::npos) << e.what();
+    }
+    for (const printerty &p : cups->printers())
+        EXPECT_FALSE(p.name.empty());
+}
+
+TEST_F(PrinterTest, FileThatCannotBeWrittenIsAClearError)
+{
+    for (outputtypety format : {cai_PDF, cai_PostScript, cai_PNG}) {
+        SCOPED_TRACE(int(format));
+        tuniversalprinter p;
+        p.setpage_paperwidth(50);
+        p.setpage_paperheight(50);
+        p.setoutputformat(format);
+        p.setoutputfilename(path("missing/folder/out.file"));
+        try {
+            p.begindoc();
+            p.canvas()->fillRect(QRectF(0, 0, 10, 10), kit::cl_black);
+            p.enddoc();
+            ADD_FAILURE() << "no error";
+        } catch (const PrinterError &e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Can't write the file ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("missing/folder"), std::string::npos);
+        }
+        EXPECT_FALSE(p.printed());
+        EXPECT_FALSE(p.jobopen());
+    }
+}
