@@ -15,6 +15,17 @@ tpagesetupdlgfo::tpagesetupdlgfo(QWidget *parent)
     ui_->cinfo->setColumnWidth(0, 128);
     ui_->cinfo->setColumnWidth(1, 306);
     ui_->cinfo->verticalHeader()->hide();
+    // Labels lend their accelerator to their edit.
+    const std::pair<QLabel *, QWidget *> buddies[] = {
+        {ui_->lprinters, ui_->cprinters},     {ui_->lcopies, ui_->edcopies},
+        {ui_->lpapers, ui_->cpapers},         {ui_->lpaperwidth, ui_->cpaperwidth},
+        {ui_->lpaperheight, ui_->cpaperheight}, {ui_->lprintercode, ui_->listprintercode},
+        {ui_->llinesperpage, ui_->wlinesperpage}, {ui_->lleft, ui_->cleft},
+        {ui_->lright, ui_->cright},           {ui_->ltop, ui_->ctop},
+        {ui_->lbottom, ui_->cbottom},         {ui_->lscalex, ui_->wdpix},
+        {ui_->lscaley, ui_->wdpiy}};
+    for (const auto &[label, edit] : buddies)
+        label->setBuddy(edit);
     ui_->edcopies->setMinimum(0);
     ui_->edcopies->setValue(1);
     for (int i = rpcEpson; i <= rpcStarSPSeries; ++i)
