@@ -1,6 +1,6 @@
 #include "reporting/engine/barcode.h"
 
-#include "reporting/rules/kelvoengtexts.h"
+#include "reporting/engine/universalprintertype.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -134,10 +134,7 @@ void TBarcode::makemodules()
 
 void TBarcode::cantencode() const
 {
-    QString msg = rules::engtext(rules::et_barcode_cantencode);
-    if (msg.isEmpty())
-        msg = QStringLiteral("The barcode can't hold this text: ");
-    throw BarcodeError(msg.toStdString() + "\"" + datastring_ + "\"");
+    throw BarcodeError(printertext(pt_cantencode).toStdString() + "\"" + datastring_ + "\"");
 }
 
 void TBarcode::requiredigits() const
@@ -486,10 +483,7 @@ std::vector<std::vector<bool>> TBarcode::qrmatrix(const std::string &text)
     std::unique_ptr<QRcode, void (*)(QRcode *)> code(
         QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), QRcode_free);
     if (!code) {
-        QString msg = rules::engtext(rules::et_barcode_cantencode);
-        if (msg.isEmpty())
-            msg = QStringLiteral("The barcode can't hold this text: ");
-        throw BarcodeError(msg.toStdString() + "\"" + text + "\"");
+        throw BarcodeError(printertext(pt_cantencode).toStdString() + "\"" + text + "\"");
     }
     constexpr int quiet = 4;
     const int w = code->width;

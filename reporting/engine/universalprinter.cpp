@@ -3,7 +3,6 @@
 #include "kit/commport.h"
 #include "kit/processrunner.h"
 #include "kit/statdata.h"
-#include "reporting/rules/kelvoengtexts.h"
 #include "ui_pagesetupdlg.h"
 
 #include <cairo-pdf.h>
@@ -23,12 +22,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-QString engtextor(int index, const char *fallback)
-{
-    const QString t = rules::engtext(index);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
 
 std::string lowerascii(const std::string &s)
 {
@@ -901,14 +894,14 @@ void tuniversalprinter::opendrawerport()
     const QString device = serialdevice(raw_serialport_);
     if (device.isEmpty())
         throw PrinterError(
-            engtextor(rules::et_printer_noserialport, "No serial port is chosen for the cash drawer.")
+            printertext(pt_noserialport)
                 .toStdString());
     commport_->setdevice(device);
     try {
         commport_->open();
     } catch (const kit::CommPortError &e) {
         throw PrinterError(
-            (engtextor(rules::et_printer_serialport, "Can't open the serial port ")).toStdString() +
+            (printertext(pt_serialport)).toStdString() +
             e.what());
     }
 }
@@ -935,7 +928,7 @@ void tuniversalprinter::opendrawer()
         const auto r = kit::ProcessRunner::startDetached(args.first(), args.mid(1), false);
         if (!r.started)
             throw PrinterError(
-                (engtextor(rules::et_printer_drawercommand, "Can't run the cash drawer command: ") +
+                (printertext(pt_drawercommand) +
                  r.error)
                     .toStdString());
         break;
@@ -977,7 +970,7 @@ void tuniversalprinter::begindoc()
             if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
                 const std::string why = cairo_status_to_string(cairo_surface_status(surface_));
                 releasesurface();
-                throw PrinterError((engtextor(rules::et_printer_cantwrite, "Can't write the file ") +
+                throw PrinterError((printertext(pt_cantwrite) +
                                     outputfilename_)
                                        .toStdString() +
                                    ": " + why);
@@ -1012,7 +1005,7 @@ void tuniversalprinter::begindoc()
             // set); an empty one takes the default or the first printer.
             if (printername_.empty() && printerindex() < 0)
                 throw PrinterError(cantopen(
-                    engtextor(rules::et_printer_noprinter, "No printer is installed.").toStdString()));
+                    printertext(pt_noprinter).toStdString()));
             const std::string name = printername_;
             const std::string format = rawmode_ ? "application/vnd.cups-raw" : "application/pdf";
             if (isdevicepath(name))
@@ -1088,7 +1081,7 @@ void tuniversalprinter::finishpng()
     const QByteArray path = QFile::encodeName(name);
     if (cairo_surface_write_to_png(surface_, path.constData()) != CAIRO_STATUS_SUCCESS)
         throw PrinterError(
-            (engtextor(rules::et_printer_cantwrite, "Can't write the file ") + name).toStdString());
+            (printertext(pt_cantwrite) + name).toStdString());
     if (pagepainted_)
         printed_ = true;
     pagepainted_ = false;
@@ -1159,7 +1152,7 @@ void tuniversalprinter::enddoc()
             cairo_surface_destroy(surface_);
             surface_ = nullptr;
             if (st != CAIRO_STATUS_SUCCESS)
-                throw PrinterError((engtextor(rules::et_printer_cantwrite, "Can't write the file ") +
+                throw PrinterError((printertext(pt_cantwrite) +
                                     outputfilename_)
                                        .toStdString() +
                                    ": " + cairo_status_to_string(st));
