@@ -385,29 +385,14 @@ void CairoCanvas::arcpath(cairo_t *cr, const QPointF &centre, double width, doub
     cairo_restore(cr);
 }
 
-void CairoCanvas::ellipsepath(cairo_t *cr, const QPointF &centre, double width, double height)
-{
-    cairo_new_path(cr);
-    arcpath(cr, centre, width, height, 0, 2 * kPi, true);
-    cairo_close_path(cr);
-}
-
 void CairoCanvas::drawEllipse(const QPointF &centre, double width, double height)
 {
-    cairo_t *cr = context();
-    if (!cr || width <= 0 || height <= 0)
-        return;
-    ellipsepath(cr, centre, width, height);
-    strokepath(cr);
+    drawArc(centre, width, height, 0, 2 * kPi);
 }
 
 void CairoCanvas::fillEllipse(const QPointF &centre, double width, double height)
 {
-    cairo_t *cr = context();
-    if (!cr || width <= 0 || height <= 0)
-        return;
-    ellipsepath(cr, centre, width, height);
-    fillpath(cr);
+    fillArc(centre, width, height, 0, 2 * kPi, false);
 }
 
 void CairoCanvas::drawArc(const QPointF &centre, double width, double height, double start,

@@ -123,7 +123,6 @@ private:
     void applyfont(cairo_t *cr);
     void strokepath(cairo_t *cr);
     void fillpath(cairo_t *cr);
-    void ellipsepath(cairo_t *cr, const QPointF &centre, double width, double height);
     void arcpath(cairo_t *cr, const QPointF &centre, double width, double height, double start,
                  double extent, bool moveto);
 

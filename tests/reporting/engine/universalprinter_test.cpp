@@ -602,6 +602,18 @@ TEST(PrinterCanvas, DrawsOnAnImage)
     EXPECT_EQ(img.pixelColor(29, 29), QColor(Qt::blue));
     EXPECT_EQ(img.pixelColor(31, 31), QColor(Qt::white));
 
+    // Ellipses and pies: kit angles run counter-clockwise from three o'clock.
+    CairoImageCanvas g(100, 100);
+    g.setColor(kit::cl_black);
+    g.fillEllipse(QPointF(50, 50), 40, 20);
+    g.setColor(kit::cl_red);
+    g.fillArc(QPointF(50, 50), 80, 80, 0, M_PI / 2, true); // the upper right quarter
+    img = g.image();
+    EXPECT_EQ(img.pixelColor(35, 52), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(45, 35), QColor(Qt::white)); // above the ellipse, left of the pie
+    EXPECT_EQ(img.pixelColor(70, 30), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(70, 70), QColor(Qt::white));
+
     // Clipping and save/restore.
     CairoImageCanvas e(40, 40);
     e.save();
