@@ -1,6 +1,6 @@
 #include "reporting/engine/barcode.h"
 
-#include "reporting/rules/kelvoengtexts.h"
+#include "reporting/engine/universalprintertype.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -106,6 +106,17 @@ std::string widthstomodules(const char *widths)
     return r;
 }
 
+// Elements alternating bar and space, starting with a bar, "1" for wide.
+std::string elements(const char *widebits)
+{
+    std::string r;
+    for (int k = 0; widebits[k]; ++k) {
+        const bool wide = widebits[k] == '1';
+        r += (k % 2 == 0) ? (wide ? '6' : '5') : (wide ? '1' : '0');
+    }
+    return r;
+}
+
 } // namespace
 
 void TBarcode::makemodules()
@@ -134,10 +145,7 @@ void TBarcode::makemodules()
 
 void TBarcode::cantencode() const
 {
-    QString msg = rules::engtext(rules::et_barcode_cantencode);
-    if (msg.isEmpty())
-        msg = QStringLiteral("The barcode can't hold this text: ");
-    throw BarcodeError(msg.toStdString() + "\"" + datastring_ + "\"");
+    throw BarcodeError(printertext(pt_cantencode).toStdString() + "\"" + datastring_ + "\"");
 }
 
 void TBarcode::requiredigits() const
@@ -178,26 +186,14 @@ std::string TBarcode::code_2_5_matrix()
 {
     requiredigits();
     std::string r = "705050";
-    for (char c : datastring_) {
-        for (int k = 0; k < 5; ++k) {
-            const bool wide = kTwoOfFive[c - '0'][k] == '1';
-            r += (k % 2 == 0) ? (wide ? '6' : '5') : (wide ? '1' : '0');
-        }
-        r += '0';
-    }
+    for (char c : datastring_)
+        r += elements(kTwoOfFive[c - '0']) + "0";
     return r + "70505";
 }
 
 std::string TBarcode::code39(const std::string &data)
 {
-    auto encode = [](int value) {
-        std::string r;
-        for (int k = 0; k < 9; ++k) {
-            const bool wide = kCode39[value][k] == '1';
-            r += (k % 2 == 0) ? (wide ? '6' : '5') : (wide ? '1' : '0');
-        }
-        return r;
-    };
+    auto encode = [](int value) { return elements(kCode39[value]); };
     std::string r = encode(43) + "0";
     int sum = 0;
     for (char c : data) {
@@ -365,14 +361,7 @@ std::string TBarcode::codepostnet()
 
 std::string TBarcode::codecodabar()
 {
-    auto encode = [](int value) {
-        std::string r;
-        for (int k = 0; k < 7; ++k) {
-            const bool wide = kCodabar[value][k] == '1';
-            r += (k % 2 == 0) ? (wide ? '6' : '5') : (wide ? '1' : '0');
-        }
-        return r;
-    };
+    auto encode = [](int value) { return elements(kCodabar[value]); };
     std::string r = encode(16) + "0";
     if (datastring_.empty())
         cantencode();
@@ -398,19 +387,26 @@ std::string TBarcode::eancheckdigit(const std::string &digits)
     return std::string(1, char('0' + (10 - sum % 10) % 10));
 }
 
-std::string TBarcode::codeean8()
+std::string TBarcode::eandigits(std::size_t length) const
 {
+    // With the check digit to add, shorter data is filled with leading zeros.
     std::string data = datastring_;
     if (!alldigits(data))
         cantencode();
     if (checksum_) {
-        if (data.size() > 7)
+        if (data.size() > length - 1)
             cantencode();
-        data = std::string(7 - data.size(), '0') + data;
+        data = std::string(length - 1 - data.size(), '0') + data;
         data += eancheckdigit(data);
     }
-    if (data.size() != 8)
+    if (data.size() != length)
         cantencode();
+    return data;
+}
+
+std::string TBarcode::codeean8()
+{
+    const std::string data = eandigits(8);
     std::string r = "505";
     for (int i = 0; i < 4; ++i)
         r += kEanA[data[i] - '0'];
@@ -422,17 +418,7 @@ std::string TBarcode::codeean8()
 
 std::string TBarcode::codeean13()
 {
-    std::string data = datastring_;
-    if (!alldigits(data))
-        cantencode();
-    if (checksum_) {
-        if (data.size() > 12)
-            cantencode();
-        data = std::string(12 - data.size(), '0') + data;
-        data += eancheckdigit(data);
-    }
-    if (data.size() != 13)
-        cantencode();
+    const std::string data = eandigits(13);
     const char *parity = kEanParity[data[0] - '0'];
     std::string r = "505";
     for (int i = 1; i < 7; ++i)
@@ -486,10 +472,7 @@ std::vector<std::vector<bool>> TBarcode::qrmatrix(const std::string &text)
     std::unique_ptr<QRcode, void (*)(QRcode *)> code(
         QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), QRcode_free);
     if (!code) {
-        QString msg = rules::engtext(rules::et_barcode_cantencode);
-        if (msg.isEmpty())
-            msg = QStringLiteral("The barcode can't hold this text: ");
-        throw BarcodeError(msg.toStdString() + "\"" + text + "\"");
+        throw BarcodeError(printertext(pt_cantencode).toStdString() + "\"" + text + "\"");
     }
     constexpr int quiet = 4;
     const int w = code->width;

@@ -104,6 +104,7 @@ private:
     std::string codeean8();
     std::string codeean13();
     void requiredigits() const;
+    std::string eandigits(std::size_t length) const;
 
     std::string datastring_;
     int modul_ = 1;

@@ -2,7 +2,6 @@
 // as papers, a job as one document streamed to the queue.
 #include "reporting/engine/universalprinter.h"
 
-#include "reporting/rules/kelvoengtexts.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -126,10 +125,7 @@ public:
     {
         cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
         if (!dest) {
-            const QString why = rules::engtext(rules::et_printer_notexist);
-            throw PrinterError("Can't open printer! " +
-                               (why.isEmpty() ? std::string("The printer does not exist: ")
-                                              : why.toStdString()) +
+            throw PrinterError("Can't open printer! " + printertext(pt_notexist).toStdString() +
                                printer);
         }
         cupsFreeDests(1, dest);

@@ -3,11 +3,12 @@
 #include "kit/commport.h"
 #include "kit/processrunner.h"
 #include "kit/statdata.h"
-#include "reporting/rules/kelvoengtexts.h"
+#include "ui_pagesetupdlg.h"
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 
+#include <QEvent>
 #include <QFile>
 
 #include <algorithm>
@@ -22,13 +23,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QString engtextor(int index, const char *fallback)
-{
-    const QString t = rules::engtext(index);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
-
-std::string lower(const std::string &s)
+std::string lowerascii(const std::string &s)
 {
     std::string r = s;
     for (char &c : r)
@@ -390,29 +385,14 @@ void CairoCanvas::arcpath(cairo_t *cr, const QPointF &centre, double width, doub
     cairo_restore(cr);
 }
 
-void CairoCanvas::ellipsepath(cairo_t *cr, const QPointF &centre, double width, double height)
-{
-    cairo_new_path(cr);
-    arcpath(cr, centre, width, height, 0, 2 * kPi, true);
-    cairo_close_path(cr);
-}
-
 void CairoCanvas::drawEllipse(const QPointF &centre, double width, double height)
 {
-    cairo_t *cr = context();
-    if (!cr || width <= 0 || height <= 0)
-        return;
-    ellipsepath(cr, centre, width, height);
-    strokepath(cr);
+    drawArc(centre, width, height, 0, 2 * kPi);
 }
 
 void CairoCanvas::fillEllipse(const QPointF &centre, double width, double height)
 {
-    cairo_t *cr = context();
-    if (!cr || width <= 0 || height <= 0)
-        return;
-    ellipsepath(cr, centre, width, height);
-    fillpath(cr);
+    fillArc(centre, width, height, 0, 2 * kPi, false);
 }
 
 void CairoCanvas::drawArc(const QPointF &centre, double width, double height, double start,
@@ -772,9 +752,9 @@ const printerarty &tuniversalprinter::printers()
 void tuniversalprinter::findprinter(const std::string &name)
 {
     const printerarty &list = printers();
-    const std::string key = lower(name);
+    const std::string key = lowerascii(name);
     for (const printerty &p : list)
-        if (lower(p.name) == key) {
+        if (lowerascii(p.name) == key) {
             printername_ = p.name;
             return;
         }
@@ -802,9 +782,9 @@ int tuniversalprinter::printerindex()
     if (printername_.empty())
         printername_ = getdefaultprinter();
     const printerarty &list = printers();
-    const std::string key = lower(printername_);
+    const std::string key = lowerascii(printername_);
     for (int i = 0; i < list.size(); ++i)
-        if (lower(list[i].name) == key)
+        if (lowerascii(list[i].name) == key)
             return i;
     if (list.isEmpty())
         return -1;
@@ -899,14 +879,14 @@ void tuniversalprinter::opendrawerport()
     const QString device = serialdevice(raw_serialport_);
     if (device.isEmpty())
         throw PrinterError(
-            engtextor(rules::et_printer_noserialport, "No serial port is chosen for the cash drawer.")
+            printertext(pt_noserialport)
                 .toStdString());
     commport_->setdevice(device);
     try {
         commport_->open();
     } catch (const kit::CommPortError &e) {
         throw PrinterError(
-            (engtextor(rules::et_printer_serialport, "Can't open the serial port ")).toStdString() +
+            (printertext(pt_serialport)).toStdString() +
             e.what());
     }
 }
@@ -933,7 +913,7 @@ void tuniversalprinter::opendrawer()
         const auto r = kit::ProcessRunner::startDetached(args.first(), args.mid(1), false);
         if (!r.started)
             throw PrinterError(
-                (engtextor(rules::et_printer_drawercommand, "Can't run the cash drawer command: ") +
+                (printertext(pt_drawercommand) +
                  r.error)
                     .toStdString());
         break;
@@ -975,7 +955,7 @@ void tuniversalprinter::begindoc()
             if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
                 const std::string why = cairo_status_to_string(cairo_surface_status(surface_));
                 releasesurface();
-                throw PrinterError((engtextor(rules::et_printer_cantwrite, "Can't write the file ") +
+                throw PrinterError((printertext(pt_cantwrite) +
                                     outputfilename_)
                                        .toStdString() +
                                    ": " + why);
@@ -1010,7 +990,7 @@ void tuniversalprinter::begindoc()
             // set); an empty one takes the default or the first printer.
             if (printername_.empty() && printerindex() < 0)
                 throw PrinterError(cantopen(
-                    engtextor(rules::et_printer_noprinter, "No printer is installed.").toStdString()));
+                    printertext(pt_noprinter).toStdString()));
             const std::string name = printername_;
             const std::string format = rawmode_ ? "application/vnd.cups-raw" : "application/pdf";
             if (isdevicepath(name))
@@ -1068,6 +1048,13 @@ void tuniversalprinter::newpage()
             printed_ = true;
         ++pagecount_;
         pagepainted_ = false;
+        // The next page takes the page size as it stands now.
+        const double ppmm = canvas_->pixelsPerMm();
+        const double w = page_width_ * ppmm, h = page_height_ * ppmm;
+        if (outputformat_ == cai_PostScript)
+            cairo_ps_surface_set_size(surface_, w, h);
+        else
+            cairo_pdf_surface_set_size(surface_, w, h);
     }
 }
 
@@ -1079,7 +1066,7 @@ void tuniversalprinter::finishpng()
     const QByteArray path = QFile::encodeName(name);
     if (cairo_surface_write_to_png(surface_, path.constData()) != CAIRO_STATUS_SUCCESS)
         throw PrinterError(
-            (engtextor(rules::et_printer_cantwrite, "Can't write the file ") + name).toStdString());
+            (printertext(pt_cantwrite) + name).toStdString());
     if (pagepainted_)
         printed_ = true;
     pagepainted_ = false;
@@ -1150,7 +1137,7 @@ void tuniversalprinter::enddoc()
             cairo_surface_destroy(surface_);
             surface_ = nullptr;
             if (st != CAIRO_STATUS_SUCCESS)
-                throw PrinterError((engtextor(rules::et_printer_cantwrite, "Can't write the file ") +
+                throw PrinterError((printertext(pt_cantwrite) +
                                     outputfilename_)
                                        .toStdString() +
                                    ": " + cairo_status_to_string(st));
@@ -1165,11 +1152,13 @@ void tuniversalprinter::abortdoc()
 {
     if (!jobopen_)
         return;
+    // Only a file this job began is removed.
+    const bool began = surface_ && (outputformat_ == cai_PDF || outputformat_ == cai_PostScript);
     releasesurface();
     if (job_)
         job_->cancel();
     job_.reset();
-    if (outputformat_ == cai_PDF || outputformat_ == cai_PostScript)
+    if (began)
         QFile::remove(outputfilename_);
     printed_ = false;
     jobopen_ = false;
@@ -1242,4 +1231,168 @@ void tuniversalprinter::dostatwrite(kit::StatSection &s) const
     s.writeInt(QStringLiteral("drawermode"), raw_drawermode_);
     s.writeText(QStringLiteral("drawercommand"), raw_drawercommand_);
     s.writeInt(QStringLiteral("drawport"), raw_serialport_);
+}
+
+// Printer dialog ---------------------------------------------------------------
+
+tprinterdialog::tprinterdialog(tuniversalprinter *printer, QWidget *parent)
+    : tpagesetupdlgfo(parent), printer_(printer)
+{
+    Ui::tpagesetupdlgfo *u = ui();
+    connect(u->cprinters, &QComboBox::textActivated, this,
+            [this](const QString &name) { cprinters_onsetvalue(name); });
+    connect(u->cprinters->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { cprinters_onsetvalue(ui()->cprinters->currentText()); });
+    u->cpapers->installEventFilter(this);
+}
+
+bool tprinterdialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui()->cpapers && event->type() == QEvent::MouseButtonPress)
+        cpapers_onbeforedropdown();
+    return tpagesetupdlgfo::eventFilter(watched, event);
+}
+
+void tprinterdialog::cprinters_onsetvalue(const QString &name)
+{
+    const std::string key = lowerascii(name.toStdString());
+    const printerty *match = nullptr;
+    for (const printerty &p : printers)
+        if (lowerascii(p.name) == key)
+            match = &p;
+    printer_->setprintername(name.toStdString());
+    if (!match && !printers.isEmpty())
+        match = &printers.last();
+    fillinfo(match);
+}
+
+void tprinterdialog::cpapers_onbeforedropdown()
+{
+    printer_->setprintername(ui()->cprinters->currentText().toStdString());
+    papers = printer_->papers();
+    QComboBox *c = ui()->cpapers;
+    const QSignalBlocker block(c);
+    c->clear();
+    for (const stdpagety &p : papers)
+        c->addItem(p.name);
+    c->setCurrentIndex(papers.isEmpty() ? -1 : 0);
+}
+
+modalresultty tuniversalprinter::showdialog(QWidget *parent)
+{
+    tprinterdialog dialog(this, parent);
+    filldialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return mr_cancel;
+    readdialog(dialog);
+    return mr_ok;
+}
+
+void tuniversalprinter::filldialog(tpagesetupdlgfo &dialog)
+{
+    Ui::tpagesetupdlgfo *u = dialog.ui();
+    dialog.filling = true;
+    dialog.printers = printers();
+    {
+        const QSignalBlocker block(u->cprinters);
+        u->cprinters->clear();
+        for (const printerty &p : dialog.printers)
+            u->cprinters->addItem(QString::fromStdString(p.name));
+        const int index = printerindex();
+        u->cprinters->setCurrentIndex(index);
+        u->cprinters->setEditText(QString::fromStdString(printername_));
+        dialog.fillinfo(index >= 0 && index < dialog.printers.size() ? &dialog.printers[index] : nullptr);
+    }
+    if (!printername_.empty())
+        papers_ = getpapers();
+    dialog.papers = papers_;
+    {
+        const QSignalBlocker block(u->cpapers);
+        u->cpapers->clear();
+        for (const stdpagety &p : dialog.papers)
+            u->cpapers->addItem(p.name);
+        u->cpaperwidth->setValue(page_width_);
+        u->cpaperheight->setValue(page_height_);
+        u->cpapers->setCurrentIndex(paperindex(page_paperwidth_, page_paperheight_));
+    }
+    u->cleft->setValue(page_marginleft_);
+    u->cright->setValue(page_marginright_);
+    u->ctop->setValue(page_margintop_);
+    u->cbottom->setValue(page_marginbottom_);
+    (page_orientation_ == pao_landscape ? u->clandscape : u->cportrait)->setChecked(true);
+    const bool range = !pagesstring_.isEmpty();
+    u->crangepage->setChecked(range);
+    u->callpages->setChecked(!range);
+    u->crangestring->setText(pagesstring_);
+    u->listprintercode->setCurrentIndex(raw_printercode_ >= rpcEpson && raw_printercode_ <= rpcStarSPSeries
+                                            ? int(raw_printercode_)
+                                            : -1);
+    u->boolcontpage->setChecked(raw_continuespage_);
+    u->boolrawmode->setChecked(rawmode_);
+    QRadioButton *actions[] = {u->cdnotopen, u->cdopenbefore, u->cdopenafter};
+    actions[std::clamp(int(raw_draweraction_), 0, 2)]->setChecked(true);
+    QRadioButton *modes[] = {u->wrj45, u->wrs232, u->wcmd};
+    modes[std::clamp(int(raw_drawermode_), 0, 2)]->setChecked(true);
+    u->wcmdline->setText(raw_drawercommand_);
+    u->wport->setCurrentIndex(raw_serialport_ >= cnr_1 ? int(raw_serialport_) - 1 : -1);
+    u->boolcutpaper->setChecked(raw_cutpaperonfinish_);
+    u->wdpix->setValue(scalex_);
+    u->wdpiy->setValue(scaley_);
+    u->edcopies->setValue(copies_);
+    u->wtextasgraph->setChecked(printtextasgraphic_);
+    u->wantialias->setChecked(antialias_);
+    u->wlinesperpage->setValue(raw_linesperpage_);
+    dialog.wrs232_onchange();
+    dialog.wcmd_onchange();
+    dialog.boolcontpage_onchange();
+    dialog.updatepaper();
+    dialog.filling = false;
+}
+
+void tuniversalprinter::readdialog(const tpagesetupdlgfo &dialog)
+{
+    const Ui::tpagesetupdlgfo *u = dialog.ui();
+    scalex_ = u->wdpix->value();
+    scaley_ = u->wdpiy->value();
+    printername_ = u->cprinters->currentText().toStdString();
+    page_marginleft_ = u->cleft->value();
+    page_marginright_ = u->cright->value();
+    page_margintop_ = u->ctop->value();
+    page_marginbottom_ = u->cbottom->value();
+    updatepagesize();
+    setrawmode(u->boolrawmode->isChecked());
+    if (u->listprintercode->currentIndex() >= 0)
+        setraw_printercode(u->listprintercode->currentIndex());
+    raw_continuespage_ = u->boolcontpage->isChecked();
+    copies_ = int(std::nearbyint(u->edcopies->value()));
+    raw_linesperpage_ = u->wlinesperpage->value();
+    if (u->cdnotopen->isChecked())
+        raw_draweraction_ = cdaNotOpen;
+    else if (u->cdopenbefore->isChecked())
+        raw_draweraction_ = cdaOpenBefore;
+    else if (u->cdopenafter->isChecked())
+        raw_draweraction_ = cdaOpenAfter;
+    if (u->wrj45->isChecked())
+        raw_drawermode_ = cdmPrinter;
+    else if (u->wrs232->isChecked())
+        raw_drawermode_ = cdmSerial;
+    else if (u->wcmd->isChecked())
+        raw_drawermode_ = cdmCommand;
+    raw_drawercommand_ = u->wcmdline->text();
+    if (u->wport->currentIndex() >= 0)
+        raw_serialport_ = commnrty(u->wport->currentIndex() + 1);
+    raw_cutpaperonfinish_ = u->boolcutpaper->isChecked();
+    if (u->cportrait->isChecked()) {
+        page_orientation_ = pao_portrait;
+        page_paperwidth_ = u->cpaperwidth->value();
+        page_paperheight_ = u->cpaperheight->value();
+    } else {
+        page_orientation_ = pao_landscape;
+        page_paperheight_ = u->cpaperwidth->value();
+        page_paperwidth_ = u->cpaperheight->value();
+    }
+    printtextasgraphic_ = u->wtextasgraph->isChecked();
+    antialias_ = u->wantialias->isChecked();
+    updatepagesize();
+    pagesstring_ = u->callpages->isChecked() ? QString() : u->crangestring->text();
 }

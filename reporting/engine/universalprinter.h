@@ -21,6 +21,7 @@
 // default): one canvas unit is one point, the page is the paper's size.
 
 #include "kit/canvas.h"
+#include "reporting/engine/pagesetupdlg.h"
 #include "reporting/engine/universalprintertype.h"
 
 #include <cairo.h>
@@ -122,7 +123,6 @@ private:
     void applyfont(cairo_t *cr);
     void strokepath(cairo_t *cr);
     void fillpath(cairo_t *cr);
-    void ellipsepath(cairo_t *cr, const QPointF &centre, double width, double height);
     void arcpath(cairo_t *cr, const QPointF &centre, double width, double height, double start,
                  double extent, bool moveto);
 
@@ -207,6 +207,22 @@ public:
 
 // CUPS (the default print system).
 std::unique_ptr<PrintSystem> makecupsprintsystem();
+
+// The printer dialog of a printer object: choosing a printer resolves it
+// on the object and refreshes the information rows; the paper list is
+// rebuilt before it drops down.
+class tprinterdialog : public tpagesetupdlgfo {
+public:
+    explicit tprinterdialog(tuniversalprinter *printer, QWidget *parent = nullptr);
+    void cprinters_onsetvalue(const QString &name);
+    void cpapers_onbeforedropdown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    tuniversalprinter *printer_;
+};
 
 class tuniversalprinter {
 public:
@@ -308,6 +324,14 @@ public:
     stdpagearty getpapers();
     int paperindex(double width, double height);
     void updatepagesize();
+
+    // The printer dialog: mr_ok when the user confirmed (the values are
+    // then taken over), else mr_cancel.
+    modalresultty showdialog(QWidget *parent = nullptr);
+    // Its two halves: the dialog filled from the object, the object set
+    // from the dialog.
+    void filldialog(tpagesetupdlgfo &dialog);
+    void readdialog(const tpagesetupdlgfo &dialog);
 
     // Jobs.
     void begindoc();

@@ -1,5 +1,7 @@
 #include "reporting/engine/universalprintertype.h"
 
+#include "reporting/rules/kelvoengtexts.h"
+
 #include <string_view>
 
 using namespace std::string_view_literals;
@@ -65,4 +67,31 @@ QString printercodename(trawprintercommand code)
         return QStringLiteral("Star SP Series");
     }
     return {};
+}
+
+QString printertext(printertextty which)
+{
+    static const char *const english[] = {
+        "No printer is installed.",
+        "Can't write the file ",
+        "No serial port is chosen for the cash drawer.",
+        "Can't run the cash drawer command: ",
+        "The printer does not exist: ",
+        "The barcode can't hold this text: ",
+        "Can't open the serial port ",
+    };
+    static const char *const indonesian[] = {
+        "Tidak ada printer yang terpasang.",
+        "File tidak dapat ditulis: ",
+        "Port serial untuk cash drawer belum dipilih.",
+        "Perintah cash drawer tidak dapat dijalankan: ",
+        "Printer tidak ada: ",
+        "Barcode tidak dapat memuat teks ini: ",
+        "Port serial tidak dapat dibuka: ",
+    };
+    const int i = int(which);
+    if (i < 0 || i > int(pt_serialport))
+        return {};
+    const bool id = rules::enginelanguage() == QLatin1String("id");
+    return QString::fromUtf8(id ? indonesian[i] : english[i]);
 }

@@ -10,6 +10,9 @@
 
 enum pageorientationty { pao_portrait, pao_landscape };
 
+// What a dialog ended with.
+enum modalresultty { mr_cancel, mr_ok };
+
 enum outputtypety {
     cai_PDF,
     cai_SVG,
@@ -65,3 +68,16 @@ using esclistty = std::array<std::string, esccount>;
 esclistty printercodes(trawprintercommand code);
 // "Epson (ESC/ESC/P2)", "Epson TM Series", "IBM", "Star SP Series".
 QString printercodename(trawprintercommand code);
+
+// The printer layer's and the barcode painter's own messages, in the
+// engine's current language (English, or Indonesian for "id").
+enum printertextty {
+    pt_noprinter,     // "No printer is installed."
+    pt_cantwrite,     // "Can't write the file " + name
+    pt_noserialport,  // "No serial port is chosen for the cash drawer."
+    pt_drawercommand, // "Can't run the cash drawer command: " + reason
+    pt_notexist,      // "The printer does not exist: " + name
+    pt_cantencode,    // "The barcode can't hold this text: " + text
+    pt_serialport     // "Can't open the serial port " + device and reason
+};
+QString printertext(printertextty which);

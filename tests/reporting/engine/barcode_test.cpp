@@ -1,4 +1,5 @@
 #include "reporting/engine/barcode.h"
+#include "reporting/rules/kelvoengtexts.h"
 
 #include <gtest/gtest.h>
 
@@ -288,4 +289,19 @@ TEST(Barcode, QrMatrixIsLibqrencodesWithAQuietZone)
     EXPECT_EQ(img.size(), QSize(87, 87));
     if (const QByteArray shots = qgetenv("ZOMREL_SCREENSHOTS"); !shots.isEmpty())
         img.save(QString::fromLocal8Bit(shots) + "/barcode-qr.png");
+}
+
+TEST(Barcode, MessagesFollowTheEngineLanguage)
+{
+    TBarcode b;
+    b.setBarcodeType(bcCodeEAN8);
+    b.setDataString("12");
+    ASSERT_TRUE(rules::setenginelanguage("id"));
+    try {
+        b.makepattern();
+        ADD_FAILURE() << "no error";
+    } catch (const BarcodeError &e) {
+        EXPECT_EQ(std::string(e.what()), "Barcode tidak dapat memuat teks ini: \"12\"");
+    }
+    rules::setenginelanguage("en");
 }

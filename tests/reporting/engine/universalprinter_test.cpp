@@ -602,6 +602,18 @@ TEST(PrinterCanvas, DrawsOnAnImage)
     EXPECT_EQ(img.pixelColor(29, 29), QColor(Qt::blue));
     EXPECT_EQ(img.pixelColor(31, 31), QColor(Qt::white));
 
+    // Ellipses and pies: kit angles run counter-clockwise from three o'clock.
+    CairoImageCanvas g(100, 100);
+    g.setColor(kit::cl_black);
+    g.fillEllipse(QPointF(50, 50), 40, 20);
+    g.setColor(kit::cl_red);
+    g.fillArc(QPointF(50, 50), 80, 80, 0, M_PI / 2, true); // the upper right quarter
+    img = g.image();
+    EXPECT_EQ(img.pixelColor(35, 52), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(45, 35), QColor(Qt::white)); // above the ellipse, left of the pie
+    EXPECT_EQ(img.pixelColor(70, 30), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(70, 70), QColor(Qt::white));
+
     // Clipping and save/restore.
     CairoImageCanvas e(40, 40);
     e.save();
@@ -629,4 +641,42 @@ TEST(PrinterCanvas, WordBreakKeepsLinesInsideTheBox)
     EXPECT_EQ(lines.join(' '), "one two three four five six seven eight nine ten");
     EXPECT_EQ(c.layoutLines("a\nb", 60, 0), QStringList({"a", "b"}));
     EXPECT_EQ(c.layoutLines("a\nb", 60, kit::tf_singleline), QStringList({"a b"}));
+}
+
+TEST(CupsPrintSystem, UnknownQueueIsRefusedWithAClearMessage)
+{
+    // Whether or not a CUPS server runs here, this queue does not exist.
+    auto cups = makecupsprintsystem();
+    try {
+        cups->openjob("zomrel-no-such-queue", "test", "application/vnd.cups-raw");
+        ADD_FAILURE() << "no error";
+    } catch (const PrinterError &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Can't open printer!", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("zomrel-no-such-queue"), std::string::npos) << e.what();
+    }
+    for (const printerty &p : cups->printers())
+        EXPECT_FALSE(p.name.empty());
+}
+
+TEST_F(PrinterTest, FileThatCannotBeWrittenIsAClearError)
+{
+    for (outputtypety format : {cai_PDF, cai_PostScript, cai_PNG}) {
+        SCOPED_TRACE(int(format));
+        tuniversalprinter p;
+        p.setpage_paperwidth(50);
+        p.setpage_paperheight(50);
+        p.setoutputformat(format);
+        p.setoutputfilename(path("missing/folder/out.file"));
+        try {
+            p.begindoc();
+            p.canvas()->fillRect(QRectF(0, 0, 10, 10), kit::cl_black);
+            p.enddoc();
+            ADD_FAILURE() << "no error";
+        } catch (const PrinterError &e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Can't write the file ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("missing/folder"), std::string::npos);
+        }
+        EXPECT_FALSE(p.printed());
+        EXPECT_FALSE(p.jobopen());
+    }
 }
