@@ -412,8 +412,11 @@ bool Field::enterValue(const QVariant &in)
 {
     if (readonly_ || calculated() || dataset_->readOnly())
         return false;
-    if (!dataset_->editing())
+    if (!dataset_->editing()) {
         dataset_->edit();
+        if (!dataset_->editing())
+            return false; // the edit was refused (a question answered No, a check of the window)
+    }
     QVariant v = coerce(in);
     bool accept = true;
     if (onsetvalue) {

@@ -1,0 +1,53 @@
+#pragma once
+// The paged header list of a window: a count query "select count(*) as
+// total from ..." gives the number of pages at the bar's rows per page, and
+// the header query ends with " limit :plimitstart, :plimitend". A window's
+// openrecordset and changelimit handlers call open and changelimit:
+//
+//   void openrecordset(tqvdbbutton &bar) override
+//   {
+//       list.open(bar, "select count(*) as total from customer" + where,
+//                 "select * from customer" + where + " order by id", bindwhere);
+//   }
+//   void changelimit(tqvdbbutton &bar) override { list.changelimit(bar); }
+#include <QString>
+
+#include <functional>
+
+namespace kit {
+class SqlQuery;
+}
+class tqvdbbutton;
+
+class tdbpagedlist {
+public:
+    using Binder = std::function<void(kit::SqlQuery &query)>;
+
+    tdbpagedlist(kit::SqlQuery &countquery, kit::SqlQuery &headerquery)
+        : count_(countquery), header_(headerquery)
+    {
+    }
+
+    // Sets both texts (the limit clause added while the bar pages), lets
+    // `bind` set the parameters of the window's conditions on each query,
+    // and opens the list on its last page (the newest rows).
+    void open(tqvdbbutton &bar, const QString &countsql, const QString &headersql, Binder bind = {});
+    // Counts again and reloads the header list for the bar's page and rows
+    // per page; a change of rows per page from or to 0 adds or drops the
+    // limit clause, and a page beyond the last one becomes the last page.
+    void changelimit(tqvdbbutton &bar);
+
+    qint64 total() const { return total_; }
+
+private:
+    void setheadertext(bool paged);
+    void setlimits(qint64 start, qint64 end);
+    qint64 counttotal();
+
+    kit::SqlQuery &count_;
+    kit::SqlQuery &header_;
+    QString headersql_;
+    Binder bind_;
+    bool paged_ = false;
+    qint64 total_ = 0;
+};

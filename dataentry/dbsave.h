@@ -1,0 +1,32 @@
+#pragma once
+// The save step that a window's after-save and after-delete handlers share:
+// the cached changes of the window's datasets written under one
+// kit::SaveGuard, with whatever else belongs to the same save (audit rows,
+// counters) inside the same transaction.
+//
+//   void recordsave(tqvdbbutton &bar) override
+//   {
+//       dbapplychanges(bar, wtrans, {&sqlcustomer}, [&] { writeaudit(...); });
+//   }
+#include <functional>
+#include <vector>
+
+namespace kit {
+class DataSet;
+class SqlTransaction;
+}
+class tqvdbbutton;
+
+enum class tdbsavefailure {
+    edit,    // the record goes back to edit mode for the user to correct
+    discard, // the datasets' pending changes are dropped (a failed delete shows the record again)
+};
+
+// Applies the pending changes of `datasets` in order, runs `inside`, and
+// commits. On a database error the guard rolls back to its savepoint (the
+// caches get their changes back), the user is shown "str_rollbackmsg" with
+// the database's text, and the record goes back to edit mode through the
+// bar or the changes are dropped. Returns whether the save was committed.
+// Other errors are not caught (the guard still rolls back).
+bool dbapplychanges(tqvdbbutton &bar, kit::SqlTransaction &transaction, const std::vector<kit::DataSet *> &datasets,
+                    const std::function<void()> &inside = {}, tdbsavefailure onfailure = tdbsavefailure::edit);
