@@ -37,6 +37,11 @@ bool hastextform(FieldType t)
 const QString datefmt = QStringLiteral("yyyy/MM/dd");
 const QString timefmt = QStringLiteral("hh:mm:ss");
 
+QString rowerror(int row, const QString &what)
+{
+    return getstr(QStringLiteral("str_texim_rowerror")).arg(QString::number(row), what);
+}
+
 [[noreturn]] void invalid(const char *key, const QString &text)
 {
     throw teximerror(getstr(QString::fromLatin1(key)).arg(text));
@@ -222,8 +227,7 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
             try {
                 rowvalues.push_back(eximtextvalue(f, row[c.csvcolumn]));
             } catch (const teximerror &e) {
-                throw teximerror(getstr(QStringLiteral("str_texim_rowerror"))
-                                     .arg(QString::number(file.rownumbers[static_cast<size_t>(r)]),
+                throw teximerror(rowerror(file.rownumbers[static_cast<size_t>(r)],
                                           getstr(QStringLiteral("str_texim_fielderror")).arg(f.displayLabel(), e.text())));
             }
         }
@@ -233,14 +237,16 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
     auto *query = qobject_cast<kit::SqlQuery *>(&ds);
     const bool tracked = query != nullptr; // its changes wait in a cache that can be dropped
     const bool pendingbefore = tracked && ds.active() && ds.updatesPending();
-    if (clear && pendingbefore)
+    if (clear && pendingbefore && hooks.onetransaction)
         throw teximerror(getstr(QStringLiteral("str_texim_pendingclear")));
 
     // The transaction: the dataset's own, else one on its connection for
     // the length of the import.
     std::unique_ptr<kit::SqlTransaction> own;
     kit::SqlTransaction *trans = ds.transaction();
-    if (!trans && query && query->connection() && query->connection()->connected()) {
+    if (!hooks.onetransaction)
+        trans = nullptr;
+    else if (!trans && query && query->connection() && query->connection()->connected()) {
         own = std::make_unique<kit::SqlTransaction>(query->connection(), QStringLiteral("wtransimport"));
         ds.setTransaction(own.get());
         trans = own.get();
@@ -280,17 +286,24 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
                 ds.remove();
             }
         }
-        for (const auto &rowvalues : values) {
-            if (hooks.beforerow)
-                hooks.beforerow(ds);
-            else if (!ds.editing())
-                ds.append();
-            for (size_t k = 0; k < columns.size(); ++k)
-                ds.field(columns[k].fieldindex)->setValue(rowvalues[k]);
-            if (hooks.afterrow)
-                hooks.afterrow(ds);
-            else
-                ds.post();
+        for (size_t r = 0; r < values.size(); ++r) {
+            const std::vector<QVariant> &rowvalues = values[r];
+            try {
+                if (hooks.beforerow)
+                    hooks.beforerow(ds);
+                else if (!ds.editing())
+                    ds.append();
+                for (size_t k = 0; k < columns.size(); ++k)
+                    ds.field(columns[k].fieldindex)->setValue(rowvalues[k]);
+                if (hooks.afterrow)
+                    hooks.afterrow(ds);
+                else
+                    ds.post();
+            } catch (const teximerror &e) {
+                throw teximerror(rowerror(file.rownumbers[static_cast<size_t>(first) + r], e.text()));
+            } catch (const kit::DatabaseError &e) {
+                throw teximerror(rowerror(file.rownumbers[static_cast<size_t>(first) + r], e.text()));
+            }
             added.push_back(ds.bookmark());
         }
         if (guard)
@@ -306,7 +319,9 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
         }
         if (ds.editing())
             ds.cancel();
-        if (tracked && !pendingbefore) {
+        if (!hooks.onetransaction) {
+            // the rows saved one by one stay
+        } else if (tracked && !pendingbefore) {
             ds.cancelUpdates();
             // read again, so the records also come back in their order
             if (query->connection() && query->connection()->connected())

@@ -47,6 +47,10 @@ struct teximcolumn {
 struct teximrowhooks {
     std::function<void(kit::DataSet &)> beforerow;
     std::function<void(kit::DataSet &)> afterrow;
+    // Off when each row is written and committed by the window's own save
+    // (the button bar's save): no transaction around the import then, and a
+    // failure leaves the rows saved before it.
+    bool onetransaction = true;
 };
 
 // Reads the file rows [first, last) into the dataset as one unit: every

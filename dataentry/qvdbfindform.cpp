@@ -190,12 +190,26 @@ void tqvdbfindfo::findrecord(const QString &text, int direction)
 
     auto *query = qobject_cast<kit::SqlQuery *>(ds);
     tfindeventargs args;
+    args.finddialog = this;
     args.afieldname = fieldname;
-    args.flocateoptions = lo;
+    args.caseinsensitive = lo.caseinsensitive;
+    args.partialkey = lo.partialkey;
+    args.anywhere = lo.anywhere;
     args.findstring = buildfindcondition(query ? query->connection() : nullptr, fieldname, field->type(), text,
                                          casesensitive, partial, all);
     args.avalue = text;
-    args.ffindoptions = ro;
+    args.notforward = ro.notforward;
+    args.notbackward = ro.notbackward;
+    args.notcurrent = ro.notcurrent;
+    args.utf8 = ro.utf8;
+    // the handler's answers stay with the dialog
+    auto report = [&] {
+        args.shownotfound = shownotfound;
+        args.skipotherpages = skipotherpages;
+        onfind(args);
+        shownotfound = args.shownotfound;
+        skipotherpages = skipotherpages || args.skipotherpages;
+    };
 
     ds->disableControls();
     bool on = true; // the controls are off until enabled below
@@ -209,10 +223,10 @@ void tqvdbfindfo::findrecord(const QString &text, int direction)
         args.isfound = findlocate(*ds, fieldname, text, lo, ro);
         if (args.isfound) {
             enable();
-            onfind(args);
+            report();
             return;
         }
-        onfind(args);
+        report();
         const int pages = findpagecount();
         if (pages <= 1 || skipotherpages) {
             enable();

@@ -4,6 +4,7 @@
 // the current page has none, and reports every search with the SQL
 // condition it stands for. The bar that opens it supplies the paging and
 // the report through the virtual hooks.
+#include "dataentry/dbbuttonhandler.h" // tfindeventargs
 #include "kit/db/dataset.h"
 
 #include <QDialog>
@@ -31,16 +32,6 @@ struct tfindrecordoptions {
     bool notbackward = false; // Find Next
     bool notcurrent = true;
     bool utf8 = true;
-};
-
-// One search's outcome as the window's find handler receives it.
-struct tfindeventargs {
-    QString afieldname;
-    tfindlocateoptions flocateoptions;
-    QString findstring; // the SQL condition of the search
-    bool isfound = false;
-    QString avalue; // the text typed
-    tfindrecordoptions ffindoptions;
 };
 
 // Whether a field of this type is offered for finding.
@@ -106,8 +97,9 @@ protected:
     virtual int findpagecount() const { return 0; }
     virtual int findpage() const { return 0; }
     virtual void findsetpage(int page) { Q_UNUSED(page); }
-    // Called after each search.
-    virtual void onfind(const tfindeventargs &args) { Q_UNUSED(args); }
+    // Called after each search; the handler may clear args.shownotfound
+    // and set args.skipotherpages.
+    virtual void onfind(tfindeventargs &args) { Q_UNUSED(args); }
     // closebtn and Escape: hide the dialog.
     virtual void doclose();
 

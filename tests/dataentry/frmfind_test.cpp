@@ -233,7 +233,7 @@ protected:
         q_.setParam(QStringLiteral("plimitstart"), (page - 1) * 2);
         q_.open();
     }
-    void onfind(const tfindeventargs &args) override { found << args.isfound; }
+    void onfind(tfindeventargs &args) override { found << args.isfound; }
 
 private:
     kit::SqlQuery &q_;

@@ -329,7 +329,7 @@ TEST_F(EximTest, AnInMemoryDatasetGetsItsClearedRecordsBack)
     };
     const tcsvtable file = parsecsv(QStringLiteral("code,qty\r\nn1,1\r\nbad,2\r\nn3,3\r\n"), QLatin1Char(','));
     EXPECT_EQ(refusal([&] { importdelimited(mem, file, 0, 3, {{0, 0}, {1, 1}}, true); }),
-              QStringLiteral("refused by the window"));
+              QStringLiteral("Row 3 of the file: refused by the window"));
     mem.BeforePost = nullptr;
     QStringList codes;
     for (mem.first(); !mem.eof(); mem.next())
