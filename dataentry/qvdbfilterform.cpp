@@ -378,6 +378,16 @@ void tqvdbfilterfo::updateinputs()
     ui_->intvalue2->setVisible(between && !ui_->intvalue1->isHidden());
     ui_->realvalue2->setVisible(between && !ui_->realvalue1->isHidden());
     ui_->dtvalue2->setVisible(between && !ui_->dtvalue1->isHidden());
+    // the labels' shortcuts go to the inputs shown
+    for (QWidget *w : {static_cast<QWidget *>(ui_->value1), static_cast<QWidget *>(ui_->intvalue1),
+                       static_cast<QWidget *>(ui_->realvalue1), static_cast<QWidget *>(ui_->dtvalue1),
+                       static_cast<QWidget *>(ui_->boolvalue)})
+        if (!w->isHidden())
+            ui_->lblvalue1->setBuddy(w);
+    for (QWidget *w : {static_cast<QWidget *>(ui_->value2), static_cast<QWidget *>(ui_->intvalue2),
+                       static_cast<QWidget *>(ui_->realvalue2), static_cast<QWidget *>(ui_->dtvalue2)})
+        if (!w->isHidden())
+            ui_->lblvalue2->setBuddy(w);
     ui_->lblvalue1->setVisible(values);
     ui_->lblvalue2->setVisible(values && between && kind != fk_boolean);
     ui_->lblhint->setVisible(op == QLatin1String("like"));
