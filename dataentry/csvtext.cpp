@@ -10,11 +10,6 @@
 
 namespace {
 
-QString rowerror(int row, const QString &what)
-{
-    return getstr(QStringLiteral("str_texim_rowerror")).arg(QString::number(row), what);
-}
-
 // The file row that holds text position pos: line ends outside quotes
 // before it, plus one.
 int rowat(const QString &text, qsizetype pos)
@@ -107,6 +102,11 @@ bool skippedblank(QChar c, QChar delimiter)
 
 } // namespace
 
+QString csvrowerror(int row, const QString &what)
+{
+    return getstr(QStringLiteral("str_texim_rowerror")).arg(QString::number(row), what);
+}
+
 QChar delimiterofindex(int index)
 {
     static const char delims[] = {'\t', ';', ',', '-', '|'};
@@ -153,7 +153,7 @@ QString decodetextfile(const QByteArray &bytesIn, const QString &codepage)
     if (nul >= 0) {
         // the row of the NUL byte, counted in the text before it
         const QByteArray head = bytes.left(nul);
-        throw teximerror(rowerror(rowat(QString::fromLatin1(head), head.size()), nottext));
+        throw teximerror(csvrowerror(rowat(QString::fromLatin1(head), head.size()), nottext));
     }
     QString text;
     if (utf8) {
@@ -162,7 +162,7 @@ QString decodetextfile(const QByteArray &bytesIn, const QString &codepage)
         const qsizetype good = validutf8prefix(bytes);
         if (good < bytes.size()) {
             const QString head = QString::fromUtf8(bytes.left(good));
-            throw teximerror(rowerror(rowat(head, head.size()),
+            throw teximerror(csvrowerror(rowat(head, head.size()),
                                       getstr(QStringLiteral("str_texim_badcodepage")).arg(QStringLiteral("UTF-8"))));
         }
         text = QString::fromUtf8(bytes);
@@ -170,13 +170,13 @@ QString decodetextfile(const QByteArray &bytesIn, const QString &codepage)
         qsizetype bad = -1;
         text = iconvdecode(bytes, codepage, bad);
         if (bad >= 0)
-            throw teximerror(rowerror(rowat(text, text.size()),
+            throw teximerror(csvrowerror(rowat(text, text.size()),
                                       getstr(QStringLiteral("str_texim_badcodepage")).arg(codepage)));
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if ((c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || c == 0x7F)
-            throw teximerror(rowerror(rowat(text, i), nottext));
+            throw teximerror(csvrowerror(rowat(text, i), nottext));
     }
     return text;
 }
@@ -200,7 +200,7 @@ tcsvtable parsecsv(const QString &text, QChar delimiter)
                 ++pos;
                 for (;;) {
                     if (pos >= n)
-                        throw teximerror(rowerror(row + 1, getstr(QStringLiteral("str_texim_unclosedquote"))));
+                        throw teximerror(csvrowerror(row + 1, getstr(QStringLiteral("str_texim_unclosedquote"))));
                     const QChar c = text[pos];
                     if (c == quote) {
                         if (pos + 1 < n && text[pos + 1] == quote) {
@@ -246,7 +246,7 @@ tcsvtable parsecsv(const QString &text, QChar delimiter)
             continue;
         }
         if (record.size() != table.columns.size())
-            throw teximerror(rowerror(row, getstr(QStringLiteral("str_texim_ragged"))
+            throw teximerror(csvrowerror(row, getstr(QStringLiteral("str_texim_ragged"))
                                                .arg(QString::number(record.size()),
                                                     QString::number(table.columns.size()))));
         table.rows.push_back(record);

@@ -23,6 +23,9 @@ public:
     QString text() const { return QString::fromUtf8(what()); }
 };
 
+// "Row 4 of the file: " + what.
+QString csvrowerror(int row, const QString &what);
+
 // Delimiters of the dialog's choices: tab, ";", ",", "-", "|".
 QChar delimiterofindex(int index);
 

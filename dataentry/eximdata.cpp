@@ -13,8 +13,6 @@
 
 using kit::FieldType;
 
-namespace {
-
 bool hastextform(FieldType t)
 {
     switch (t) {
@@ -34,13 +32,10 @@ bool hastextform(FieldType t)
     }
 }
 
+namespace {
+
 const QString datefmt = QStringLiteral("yyyy/MM/dd");
 const QString timefmt = QStringLiteral("hh:mm:ss");
-
-QString rowerror(int row, const QString &what)
-{
-    return getstr(QStringLiteral("str_texim_rowerror")).arg(QString::number(row), what);
-}
 
 [[noreturn]] void invalid(const char *key, const QString &text)
 {
@@ -227,7 +222,7 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
             try {
                 rowvalues.push_back(eximtextvalue(f, row[c.csvcolumn]));
             } catch (const teximerror &e) {
-                throw teximerror(rowerror(file.rownumbers[static_cast<size_t>(r)],
+                throw teximerror(csvrowerror(file.rownumbers[static_cast<size_t>(r)],
                                           getstr(QStringLiteral("str_texim_fielderror")).arg(f.displayLabel(), e.text())));
             }
         }
@@ -300,9 +295,9 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
                 else
                     ds.post();
             } catch (const teximerror &e) {
-                throw teximerror(rowerror(file.rownumbers[static_cast<size_t>(first) + r], e.text()));
+                throw teximerror(csvrowerror(file.rownumbers[static_cast<size_t>(first) + r], e.text()));
             } catch (const kit::DatabaseError &e) {
-                throw teximerror(rowerror(file.rownumbers[static_cast<size_t>(first) + r], e.text()));
+                throw teximerror(csvrowerror(file.rownumbers[static_cast<size_t>(first) + r], e.text()));
             }
             added.push_back(ds.bookmark());
         }

@@ -8,6 +8,10 @@
 #include <functional>
 #include <vector>
 
+// Whether values of the type have a text form (texts, numbers, dates and
+// times, switches): the fields that can be exported, imported and filtered.
+bool hastextform(kit::FieldType type);
+
 // One field of the export and import grids.
 struct teximfield {
     QString displayname; // the display label, or the name

@@ -4,6 +4,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/dbtoolstext.h"
+#include "dataentry/eximdata.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 
@@ -16,24 +17,7 @@
 
 using kit::FieldType;
 
-bool filterfieldoffered(FieldType type)
-{
-    switch (type) {
-    case FieldType::String:
-    case FieldType::Memo:
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::Float:
-    case FieldType::FixedPoint:
-    case FieldType::Boolean:
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
-        return true;
-    default:
-        return false;
-    }
-}
+bool filterfieldoffered(FieldType type) { return hastextform(type); }
 
 int filterkindof(FieldType type)
 {

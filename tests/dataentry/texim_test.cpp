@@ -159,6 +159,15 @@ protected:
                                         " ifnull(stamp,'N')) from ") +
                             table + " order by id");
     }
+    // The target query over table dst, each posted row written at once.
+    std::unique_ptr<kit::SqlQuery> dstquery(bool autoapply = true)
+    {
+        auto q = std::make_unique<kit::SqlQuery>(QStringLiteral("sqldst"), &conn);
+        q->setSql(QStringLiteral("select * from dst order by id"));
+        q->setAutoApply(autoapply);
+        q->open();
+        return q;
+    }
     // The import dialog of a component over the dataset, the file opened
     // and the file's columns matched to the fields of the same position.
     teximform2 *openimport(texim &im, const QString &file, int delimiter)
@@ -225,10 +234,8 @@ TEST_F(EximTest, RoundTripOfTrickyFieldsReturnsTheSameRows)
         EXPECT_TRUE(written.startsWith(QStringLiteral("id%1Product name").arg(delimiterofindex(d)).toUtf8()));
         EXPECT_TRUE(written.endsWith("\r\n"));
 
-        kit::SqlQuery dst(QStringLiteral("sqldst"), &conn);
-        dst.setSql(QStringLiteral("select * from dst order by id"));
-        dst.setAutoApply(true);
-        dst.open();
+        auto dstq = dstquery();
+        kit::SqlQuery &dst = *dstq;
         texim in;
         in.datasource = &dst;
         teximform2 *imp = openimport(in, file, d);
@@ -280,10 +287,8 @@ TEST_F(EximTest, AnImportThatFailsLeavesTheDatabaseAndTheDatasetAsTheyWere)
         SCOPED_TRACE(c.name);
         const QString file = dir.filePath(QStringLiteral("bad.csv"));
         writefile(file, c.file);
-        kit::SqlQuery dst(QStringLiteral("sqldst"), &conn);
-        dst.setSql(QStringLiteral("select * from dst order by id"));
-        dst.setAutoApply(true);
-        dst.open();
+        auto dstq = dstquery();
+        kit::SqlQuery &dst = *dstq;
         texim in;
         in.datasource = &dst;
         teximform2 *dlg = in.dialog();
@@ -346,10 +351,8 @@ TEST_F(EximTest, ClearingBeforeAnImportNeedsTheDeleteRight)
     raw().exec("insert into dst (id, name) values (100, 'kept')");
     const QString file = dir.filePath(QStringLiteral("new.csv"));
     writefile(file, "id,name\r\n1,new\r\n");
-    kit::SqlQuery dst(QStringLiteral("sqldst"), &conn);
-    dst.setSql(QStringLiteral("select * from dst order by id"));
-    dst.setAutoApply(true);
-    dst.open();
+    auto dstq = dstquery();
+    kit::SqlQuery &dst = *dstq;
     texim in;
     in.datasource = &dst;
     in.deleteright = QStringLiteral("099006"); // not granted: nobody is logged in
@@ -369,9 +372,8 @@ TEST_F(EximTest, TheDialogShowsTheFileAndTheMatching)
 {
     const QString file = dir.filePath(QStringLiteral("show.csv"));
     writefile(file, "kode\tnama\tjumlah\r\nP1\tPensil \"2B\"\t12\r\nP2\tKertas; A4\t500\r\n");
-    kit::SqlQuery dst(QStringLiteral("sqldst"), &conn);
-    dst.setSql(QStringLiteral("select * from dst order by id"));
-    dst.open();
+    auto dstq = dstquery(false);
+    kit::SqlQuery &dst = *dstq;
     texim in;
     in.datasource = &dst;
     teximform2 *dlg = openimport(in, file, 0);
