@@ -12,6 +12,5 @@ class QPushButton;
 // `sharedname` ("actok", "actclose"; the built-in caption stands without
 // the shared data module) and runs `onexecute` when pressed or when the
 // action's shortcut is used inside `dialog`.
-QPushButton *makeactionbutton(QDialog *dialog, const QString &sharedname,
-                              const QString &builtincaption,
+QPushButton *makeactionbutton(QDialog *dialog, const QString &sharedname, const QString &builtincaption,
                               std::function<void()> onexecute);

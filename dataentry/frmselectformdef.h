@@ -12,21 +12,20 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 class tfrmselectformdeffo : public QDialog {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit tfrmselectformdeffo(QWidget *parent = nullptr);
+    explicit tfrmselectformdeffo(QWidget *parent = nullptr);
 
-  QTreeWidget *wgrid = nullptr;
-  QLineEdit *wselected = nullptr;
-  QPushButton *btnok = nullptr;
-  QPushButton *btncancel = nullptr;
+    QTreeWidget *wgrid = nullptr;
+    QLineEdit *wselected = nullptr;
+    QPushButton *btnok = nullptr;
+    QPushButton *btncancel = nullptr;
 
-  void updatelang();
-  void closeform();
-  // Builds the tree from the menu (the main window's when bar is null).
-  void frmselectformdeffo_onloaded(QMenuBar *bar = nullptr);
+    void updatelang();
+    void closeform();
+    // Builds the tree from the menu (the main window's when bar is null).
+    void frmselectformdeffo_onloaded(QMenuBar *bar = nullptr);
 
 private:
-  void addentries(const QList<QAction *> &actions, QTreeWidgetItem *parentitem,
-                  const QString &parentpath);
+    void addentries(const QList<QAction *> &actions, QTreeWidgetItem *parentitem, const QString &parentpath);
 };

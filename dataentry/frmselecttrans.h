@@ -11,34 +11,34 @@ class QPushButton;
 class QTableWidget;
 
 struct ttranskind {
-  int code;
-  const char *key; // language text of the kind's name
+    int code;
+    const char *key; // language text of the kind's name
 };
 // The kinds in list order (1 to 21, then 99).
 const std::vector<ttranskind> &stocktransactionkinds();
 
 class tfrmselecttransfo : public QDialog {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit tfrmselecttransfo(QWidget *parent = nullptr);
+    explicit tfrmselecttransfo(QWidget *parent = nullptr);
 
-  QTableWidget *wgrid = nullptr; // columns: wbool1 "S", wid, wdescription
-  QLineEdit *wselected = nullptr;
-  QPushButton *btnok = nullptr;
-  QPushButton *btncancel = nullptr;
-  bool multiselect = false;
+    QTableWidget *wgrid = nullptr; // columns: wbool1 "S", wid, wdescription
+    QLineEdit *wselected = nullptr;
+    QPushButton *btnok = nullptr;
+    QPushButton *btncancel = nullptr;
+    bool multiselect = false;
 
-  void updatelang();
-  void closeform();
-  void frmselecttransfo_onshow();
-  // Toggles the tick of a row (multiselect) and rebuilds wselected.
-  void toggle(int row);
+    void updatelang();
+    void closeform();
+    void frmselecttransfo_onshow();
+    // Toggles the tick of a row (multiselect) and rebuilds wselected.
+    void toggle(int row);
 
 protected:
-  void showEvent(QShowEvent *e) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  void collect();
-  bool filling_ = false;
+    void collect();
+    bool filling_ = false;
 };

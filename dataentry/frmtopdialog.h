@@ -12,27 +12,27 @@ class QPushButton;
 class QSpinBox;
 
 class tfrmtopdialogfo : public QDialog {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit tfrmtopdialogfo(QWidget *parent = nullptr);
+    explicit tfrmtopdialogfo(QWidget *parent = nullptr);
 
-  QSpinBox *wearlydiscdays = nullptr;
-  QDoubleSpinBox *wearlydiscvalue = nullptr;
-  QSpinBox *wduedays = nullptr;
-  QLineEdit *wtopstring = nullptr;
-  QPushButton *tbutton1 = nullptr; // OK
-  QPushButton *tbutton2 = nullptr; // Cancel
+    QSpinBox *wearlydiscdays = nullptr;
+    QDoubleSpinBox *wearlydiscvalue = nullptr;
+    QSpinBox *wduedays = nullptr;
+    QLineEdit *wtopstring = nullptr;
+    QPushButton *tbutton1 = nullptr; // OK
+    QPushButton *tbutton2 = nullptr; // Cancel
 
-  // Fills the numbers from a term-of-payment text (a text that cannot be
-  // read gives zeros).
-  void setterms(const QString &text);
-  void frmtopdialogfo_oncreate();
-  // Recomputes wtopstring from the three numbers.
-  void recompute();
+    // Fills the numbers from a term-of-payment text (a text that cannot be
+    // read gives zeros).
+    void setterms(const QString &text);
+    void frmtopdialogfo_oncreate();
+    // Recomputes wtopstring from the three numbers.
+    void recompute();
 
 private:
-  QLabel *lblearlydiscdays_ = nullptr;
-  QLabel *lblearlydiscvalue_ = nullptr;
-  QLabel *lblduedays_ = nullptr;
-  QLabel *lbltopstring_ = nullptr;
+    QLabel *lblearlydiscdays_ = nullptr;
+    QLabel *lblearlydiscvalue_ = nullptr;
+    QLabel *lblduedays_ = nullptr;
+    QLabel *lbltopstring_ = nullptr;
 };

@@ -17,8 +17,8 @@
 // A format that is not a number format; what() is the user's message.
 class NumberFormatError : public std::runtime_error {
 public:
-  explicit NumberFormatError(const QString &message);
-  QString message() const { return QString::fromUtf8(what()); }
+    explicit NumberFormatError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
 };
 
 // The widest width or digit count a specifier may ask for.
