@@ -95,7 +95,7 @@ tkeytable maketable(const letterrows &rows, bool shifted)
         const QString s = QString::fromUtf16(letters);
         for (int i = 0; i < s.size(); ++i) {
             const QChar c = s[i];
-            const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(c.toUpper().unicode());
+            const int key = int(c.toUpper().unicode()); // Qt::Key_A ... and the Unicode keys
             t[size_t(first + i)] = entry(key, shifted ? QString(c.toUpper()) : QString(c));
         }
     };
