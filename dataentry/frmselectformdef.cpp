@@ -5,6 +5,7 @@
 #include "app/mainmenu.h"
 #include "app/messages.h"
 #include "dataentry/dialogbuttons.h"
+#include "kit/statfile.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,6 +47,10 @@ tfrmselectformdeffo::tfrmselectformdeffo(QWidget *parent) : QDialog(parent)
     layout->addWidget(wgrid, 1);
     layout->addLayout(buttons);
     setFixedSize(502, 379);
+    tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/frmselectformdef.sta"));
+    tstatfile1->setCreatePath(true);
+    tstatfile1->keep({this, wgrid});
+    tstatfile1->readStat();
     updatelang();
 }
 

@@ -5,6 +5,9 @@
 #include <QDialog>
 
 class QAction;
+namespace kit {
+class StatFile;
+}
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
@@ -20,6 +23,7 @@ public:
     QLineEdit *wselected = nullptr;
     QPushButton *btnok = nullptr;
     QPushButton *btncancel = nullptr;
+    kit::StatFile *tstatfile1 = nullptr; // size and column widths
 
     void updatelang();
     void closeform();

@@ -3,6 +3,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/dialogbuttons.h"
+#include "kit/statfile.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -80,6 +81,10 @@ tfrmselecttransfo::tfrmselecttransfo(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     setMinimumSize(440, 280);
     resize(502, 375);
+    tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/frmselecttrans.sta"));
+    tstatfile1->setCreatePath(true);
+    tstatfile1->keep({this, wgrid});
+    tstatfile1->readStat();
     updatelang();
     multiselect = false;
 }

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace kit {
+class StatFile;
+}
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -26,6 +29,7 @@ public:
     QLineEdit *wselected = nullptr;
     QPushButton *btnok = nullptr;
     QPushButton *btncancel = nullptr;
+    kit::StatFile *tstatfile1 = nullptr; // size and column widths
     bool multiselect = false;
 
     void updatelang();
