@@ -1,0 +1,160 @@
+#include "dataentry/frmkeyboard.h"
+#include "support/screenshot.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the keys a widget receives.
+class KeyRecorder : public QLineEdit {
+public:
+    QList<std::pair<int, Qt::KeyboardModifiers>> keys;
+    QString typed;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        keys.append({e->key(), e->modifiers()});
+        typed += e->text();
+    }
+};
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto *l = new QVBoxLayout(&window);
+        for (QWidget *w : std::initializer_list<QWidget *>{&text, &readonly, &list, &integer, &real, &button})
+            l->addWidget(w);
+        readonly.setReadOnly(true);
+        list.addItems({"a", "b"});
+        window.show();
+    }
+    void focus(QWidget *w)
+    {
+        kb.widgetactivechangeexe(nullptr, w);
+        QApplication::processEvents();
+    }
+    void press(int tag)
+    {
+        kb.keybuttonexe(tag);
+        QApplication::processEvents();
+    }
+
+    QWidget window;
+    KeyRecorder text;
+    QLineEdit readonly;
+    QComboBox list;
+    QSpinBox integer;
+    QDoubleSpinBox real;
+    QPushButton button{"Button"};
+    tfrmkeyboardfo kb;
+};
+
+TEST_F(KeyboardTest, FollowsTheFocusWithTheRightPanel)
+{
+    struct Case {
+        const char *name;
+        QWidget *widget;
+        bool shown;
+        int panel; // tkeypanelfo::kind of the main panel
+        bool dot;
+    } cases[] = {
+        {"text edit", &text, true, tkeypanelfo::letters, false},
+        {"read-only edit", &readonly, false, -1, false},
+        {"list-only drop-down", &list, false, -1, false},
+        {"button", &button, false, -1, false},
+        {"integer edit", &integer, true, tkeypanelfo::numbers, false},
+        {"real edit", &real, true, tkeypanelfo::numbers, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        focus(c.widget);
+        EXPECT_EQ(kb.isVisible(), c.shown);
+        if (!c.shown) {
+            EXPECT_EQ(kb.mainpanel, nullptr);
+            EXPECT_EQ(kb.target, nullptr);
+            continue;
+        }
+        ASSERT_NE(kb.mainpanel, nullptr);
+        EXPECT_EQ(kb.mainpanel->panelkind(), c.panel);
+        EXPECT_EQ(kb.target, c.widget);
+        if (c.panel == tkeypanelfo::numbers) {
+            EXPECT_EQ(kb.mainpanel->keybutton(52)->isVisibleTo(kb.mainpanel), c.dot);
+        }
+    }
+    // symbols view, then a numeric edit: the number pad stays as the only panel
+    focus(&text);
+    kb.runcommand(3);
+    ASSERT_NE(kb.sidepanel, nullptr);
+    tkeypanelfo *pad = kb.sidepanel;
+    focus(&integer);
+    EXPECT_EQ(kb.mainpanel, pad);
+    EXPECT_EQ(kb.sidepanel, nullptr);
+}
+
+TEST_F(KeyboardTest, ShiftAndCtrlChangeWhatTheKeysSend)
+{
+    focus(&text);
+    ASSERT_EQ(kb.target, &text);
+    ztest::screenshot(&kb, QStringLiteral("frmkeyboard-letters"));
+    press(0);  // q
+    press(21); // '
+    kb.shiftexe();
+    press(0);  // Q
+    press(21); // "
+    press(31); // ;
+    press(40); // 1 stays 1
+    press(11); // Del without Shift
+    press(36); // Space without Shift
+    kb.shiftexe();
+    kb.ctrlexe();
+    press(12); // Ctrl+A
+    EXPECT_EQ(text.typed, QStringLiteral("q'Q\";1 a"));
+    ASSERT_EQ(text.keys.size(), 9);
+    EXPECT_EQ(text.keys[2].second, Qt::ShiftModifier);
+    EXPECT_EQ(text.keys[5].second, Qt::ShiftModifier);
+    EXPECT_EQ(text.keys[6], std::make_pair(int(Qt::Key_Delete), Qt::KeyboardModifiers()));
+    EXPECT_EQ(text.keys[7], std::make_pair(int(Qt::Key_Space), Qt::KeyboardModifiers()));
+    EXPECT_EQ(text.keys[8], std::make_pair(int(Qt::Key_A), Qt::KeyboardModifiers(Qt::ControlModifier)));
+    kb.ctrlexe();
+
+    // another layout puts its letters on the keys
+    setcurrentkeyboardlayout(2);
+    kb.refreshpanels();
+    EXPECT_EQ(kb.mainpanel->keybutton(0)->text(), QString::fromUtf8("й"));
+    press(0);
+    EXPECT_TRUE(text.typed.endsWith(QString::fromUtf8("й")));
+    setcurrentkeyboardlayout(0);
+    kb.refreshpanels();
+
+    // nothing without a target or outside the table
+    const auto before = text.keys.size();
+    press(100);
+    press(-1);
+    EXPECT_EQ(text.keys.size(), before);
+}
+
+TEST(KeyboardLayouts, RegisteringReplacesALayoutOfTheSameName)
+{
+    const auto count = keyboardlayouts().size();
+    ASSERT_GE(count, 7u);
+    EXPECT_EQ(keyboardlayouts()[0].name, QStringLiteral("English"));
+    tkeytable t = keyboardlayouts()[0].normal;
+    t[0].text = QStringLiteral("x");
+    registerkeyboardlayout(QStringLiteral("French"), t, t);
+    EXPECT_EQ(keyboardlayouts().size(), count);
+    EXPECT_EQ(keyboardlayouts()[6].normal[0].text, QStringLiteral("x"));
+    registerkeyboardlayout(QStringLiteral("Mine"), t, t);
+    EXPECT_EQ(keyboardlayouts().size(), count + 1);
+}
+} // namespace
