@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/startup.h"
 #include "dataentry/frmfindmaster.h"
+#include "dataentry/qvdbbuttondialogs.h"
 #include "kit/statfile.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     options.frmoptionsfo_onloaded();
     options.setskin(skin);
     createfinders(); // the shared find dialogs, before any login
+    registerdbbuttondialogs();
 
     registeradminforms();
     tmainfo *w = new tmainfo;
