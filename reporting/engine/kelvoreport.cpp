@@ -1,0 +1,417 @@
+#include "reporting/engine/kelvoreport.h"
+
+#include "kit/dialogs.h"
+#include "kit/objtext.h"
+#include "kit/waitcursor.h"
+#include "reporting/engine/kelvoevaluatorfunc.h"
+#include "reporting/rules/kelvoengtexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelvo {
+
+namespace {
+
+KelvoOutputs &outputs()
+{
+    static KelvoOutputs o;
+    return o;
+}
+
+// Restores the datasets' controls and the building flag however a build ends.
+struct BuildFinish {
+    TKelvo &report;
+    std::vector<kit::DataSet *> &datasets;
+    bool disabled;
+    bool &building;
+    ~BuildFinish()
+    {
+        report.activepage = -1;
+        if (disabled)
+            for (kit::DataSet *ds : datasets)
+                ds->enableControls();
+        datasets.clear();
+        building = false;
+    }
+};
+
+}  // namespace
+
+uint reportactionfromrights(bool design, bool preview, bool print, bool save)
+{
+    return (design ? uint(ra_design) : 0u) | (preview ? uint(ra_preview) : 0u) | (print ? uint(ra_print) : 0u) | (save ? uint(ra_save) : 0u)
+           | ra_showdialog;
+}
+
+void setkelvooutputs(const KelvoOutputs &o) { outputs() = o; }
+const KelvoOutputs &kelvooutputs() { return outputs(); }
+
+TKelvo::TKelvo(QObject *owner) : QObject(owner)
+{
+    registerreportclasses();
+    registerreportelements();
+    m_evaluator = rules::tkelvoevaluator::createforreport(this);
+}
+
+TKelvo::~TKelvo()
+{
+    freemetapages(m_pages);
+    freepages();
+}
+
+void TKelvo::setreportfilename(const QString &name)
+{
+    if (name == m_filename)
+        return;
+    m_filename = name;
+    m_built = false;
+}
+
+void TKelvo::setDataSources(rules::tkelvodatasources *list)
+{
+    m_datasources = list;
+    m_evaluator->setdatasource(list);
+}
+
+void TKelvo::setreportvariable(const QString &name, const rules::EvalValue &value, rules::tidenvariable::Getter getter)
+{
+    m_evaluator->addvariable(name, value, std::move(getter));
+}
+
+rules::EvalDataSource *TKelvo::finddatasource(const QString &name) const
+{
+    return m_datasources ? m_datasources->findsourcedatasource(name) : nullptr;
+}
+
+kit::LookupBuffer *TKelvo::findlookupbuffer(const QString &name) const
+{
+    return m_lookupbuffers ? m_lookupbuffers->find(name) : nullptr;
+}
+
+TxoPage *TKelvo::currentpage() const
+{
+    if (activepage < 0 || size_t(activepage) >= m_pagelist.size())
+        return nullptr;
+    return m_pagelist[size_t(activepage)];
+}
+
+bool TKelvo::refuse(int enginetext)
+{
+    kit::messagebox(rules::engtext(enginetext), DialogCaption);
+    return false;
+}
+
+// ------------------------------------------------------------------ loading
+
+void TKelvo::freepages()
+{
+    m_pagelist.clear();
+    m_allpages.clear();
+    m_owned.clear();
+}
+
+void TKelvo::setpages(std::vector<std::unique_ptr<TxoPage>> pages)
+{
+    freepages();
+    m_owned = std::move(pages);
+    for (auto &p : m_owned)
+        m_allpages.push_back(p.get());
+    for (auto it = m_owned.rbegin(); it != m_owned.rend(); ++it) {
+        TxoPage *p = it->get();
+        p->report = this;
+        p->siblings = &m_allpages;
+        p->resettemplates();
+        if (p->PrintThisPage)
+            m_pagelist.push_back(p);
+    }
+    if (!m_owned.empty()) {
+        reportunit = m_owned.front()->ReportUnit();
+        pixelperunit = m_owned.front()->PixelPerUnit();
+    }
+}
+
+bool TKelvo::loadreporttext(const QString &text)
+{
+    freepages();
+    const QString wrapped = QStringLiteral("object frootcomp: tcomponent\n") + text + QStringLiteral("\nend\n");
+    std::vector<std::unique_ptr<TxoPage>> pages;
+    try {
+        const QList<kit::ObjNode> nodes = kit::readObjectText(wrapped);
+        if (nodes.size() != 1)
+            throw KelvoError(QStringLiteral("Broken report text"));
+        LoadingScope scope;
+        for (const kit::ObjNode &node : nodes.front().children) {
+            const ClassInfo *info = findclass(node.className);
+            if (!info || !info->create) {
+                kit::messagebox(rules::engtext(et_classnotfound) + node.className + '!', DialogCaption);
+                throw KelvoError(QStringLiteral("Class not found: ") + node.className);
+            }
+            if (!info->inherits(TxoPage::staticinfo()))
+                throw KelvoError(QStringLiteral("Not a report page: %1: %2").arg(node.name, node.className));
+            // A template's own classes must be known before anything is read.
+            for (const kit::ObjNode &child : node.children)
+                if (!findclass(child.className)) {
+                    kit::messagebox(rules::engtext(et_classnotfound) + child.className + '!', DialogCaption);
+                    throw KelvoError(QStringLiteral("Class not found: ") + child.className);
+                }
+            auto page = std::make_unique<TxoPage>();
+            readobject(node, *page);
+            pages.push_back(std::move(page));
+        }
+    } catch (const kit::ObjTextError &e) {
+        throw KelvoError(QStringLiteral("Error : ") + QString::fromStdString(e.what()));
+    } catch (const KelvoError &e) {
+        throw KelvoError(QStringLiteral("Error : ") + e.message());
+    }
+    const bool read = !pages.empty();
+    setpages(std::move(pages));
+    return read;
+}
+
+bool TKelvo::loadreportfile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    freepages();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw KelvoError(QStringLiteral("Error : Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    return loadreporttext(QString::fromUtf8(f.readAll()));
+}
+
+QString TKelvo::reporttext() const
+{
+    QList<kit::ObjNode> nodes;
+    for (const TxoPage *p : m_allpages)
+        nodes << writeobject(*p);
+    return kit::writeObjectText(nodes);
+}
+
+// ------------------------------------------------------------------ running
+
+bool TKelvo::executereport(bool showdialog)
+{
+    if (showdialog && (ReportAction & ra_showdialog) && outputs().dialog) {
+        if (!outputs().dialog(*this))
+            return false;
+        if (PrintDestination == pd_Design)
+            return dispatchreportaction();  // the designer loads the file itself
+    }
+    return loadandrunreport();
+}
+
+bool TKelvo::loadandrunreport()
+{
+    switch (PrintDestination) {
+    case pd_Preview:
+        if (!(ReportAction & ra_preview))
+            return refuse(et_previewnotactive);
+        break;
+    case pd_Design:
+        if (!(ReportAction & ra_design))
+            return refuse(et_designnotactive);
+        break;
+    case pd_Printer:
+        if (!(ReportAction & ra_print))
+            return refuse(et_printnotactive);
+        break;
+    case pd_Text: break;
+    default:
+        if (!(ReportAction & ra_save))
+            return refuse(et_savenotactive);
+        break;
+    }
+    m_built = false;
+    QString path = m_filename;
+    if (!path.isEmpty() && !QFileInfo(path).isAbsolute())
+        path = QDir::current().absoluteFilePath(path);
+    if (!loadreportfile(path))
+        return refuse(et_reportfilecantopen);
+    clearmetapages();
+    kit::WaitCursor wait;
+    return buildreport();
+}
+
+bool TKelvo::buildreport()
+{
+    m_building = true;
+    for (TxoPage *p : m_pagelist)
+        p->collectdatasets(m_datasets);
+    const bool disable = !(Options & reo_nodisablecontrols);
+    if (disable)
+        for (kit::DataSet *ds : m_datasets)
+            ds->disableControls();
+    pagenumber = 0;
+    {
+        BuildFinish finish{*this, m_datasets, disable, m_building};
+        try {
+            if (onreportstart)
+                onreportstart(*this);
+            if (onbeforebuild)
+                onbeforebuild(*this);
+            if (onprogress)
+                onprogress(this);
+            qint64 maxorder = 0;
+            for (TxoPage *p : m_pagelist)
+                maxorder = std::max(maxorder, p->PrintOrder());
+            TxoPage *lastbuilt = nullptr;
+            for (qint64 order = 0; order <= maxorder; ++order) {
+                for (size_t i = 0; i < m_pagelist.size(); ++i) {
+                    if (m_pagelist[i]->PrintOrder() == order) {
+                        activepage = int(i);
+                        m_pagelist[i]->buildpage();
+                        lastbuilt = m_pagelist[i];
+                        break;
+                    }
+                }
+            }
+            if (lastbuilt && onafterlastpage)
+                onafterlastpage(*lastbuilt);
+        } catch (...) {
+            // The pages built so far still go to the output; the failure
+            // then reaches the caller.
+            dispatchreportaction();
+            if (onreportfinished)
+                onreportfinished(this);
+            throw;
+        }
+        dispatchreportaction();
+        if (onreportfinished)
+            onreportfinished(this);
+    }
+    if (onafterbuild)
+        onafterbuild(*this);
+    return true;
+}
+
+bool TKelvo::dispatchreportaction()
+{
+    m_built = true;
+    switch (PrintDestination) {
+    case pd_Design:
+        if (!(ReportAction & ra_design))
+            return refuse(et_designnotactive);
+        m_built = false;
+        return outputs().design ? outputs().design(*this) : false;
+    case pd_Preview:
+        if (!(ReportAction & ra_preview))
+            return refuse(et_previewnotactive);
+        return outputs().preview ? outputs().preview(*this) : false;
+    case pd_Printer: return printtoprinter(showprinterdialog);
+    case pd_PostScript:
+    case pd_PDF:
+    case pd_PNG: return outputs().print ? outputs().print(*this, PrintDestination, false) : false;
+    case pd_Text:
+    case pd_HTML:
+    case pd_Excel:
+    case pd_OpenOffice: return outputs().savetext ? outputs().savetext(*this, PrintDestination) : false;
+    }
+    return false;
+}
+
+bool TKelvo::printtoprinter(bool showdialog)
+{
+    if (!outputs().print || !outputs().print(*this, pd_Printer, showdialog))
+        return false;
+    printed = true;
+    if (onafterprinting)
+        onafterprinting(this);
+    return true;
+}
+
+// --------------------------------------------------------------- page store
+
+void TKelvo::newmetapage(TxoPage &page)
+{
+    tmetapage p;
+    p.pagewidth = page.pixelwidth();
+    p.pageheight = page.pixelheight();
+    m_pages.push_back(std::move(p));
+}
+
+void TKelvo::addtabinfo(reptabinfoty &&row)
+{
+    if (!m_pages.empty())
+        m_pages.back().textrows.push_back(std::move(row));
+}
+
+void TKelvo::addrowrect(const reprectinfoty &r)
+{
+    if (!m_pages.empty())
+        m_pages.back().rowrects.push_back(r);
+}
+
+void TKelvo::addcellrect(const reprectinfoty &r)
+{
+    if (!m_pages.empty())
+        m_pages.back().cellrects.push_back(r);
+}
+
+void TKelvo::addpicture(const RectI &rect, const QImage &image, uint alignment)
+{
+    if (!m_pages.empty())
+        m_pages.back().pictures.push_back({rect, image, cl_none, alignment});
+}
+
+void TKelvo::addbarcode(const RectI &rect, const QImage &image, uint alignment)
+{
+    if (!m_pages.empty())
+        m_pages.back().barcodes.push_back({rect, image, cl_none, alignment});
+}
+
+void TKelvo::setpageimage(const RectI &rect, const QImage &image)
+{
+    if (m_pages.empty())
+        return;
+    m_pages.back().pageimage = image;
+    m_pages.back().pageimagerect = rect;
+}
+
+void TKelvo::clearmetapages() { freemetapages(m_pages); }
+
+// ------------------------------------------------------- report elements
+
+bool TKelvo::getbandvalue(bandcode band, int row, int cell, rules::EvalValue &out) const
+{
+    TxoPage *p = currentpage();
+    TxoReportTemplate *t = p ? p->currenttemplate() : nullptr;
+    return t && t->bandvalue(band, row, cell, out);
+}
+
+bool TKelvo::getcontentvalue(int row, int cell, rules::EvalValue &out) const
+{
+    TxoPage *p = currentpage();
+    auto *t = p ? dynamic_cast<TxoSimpleReport *>(p->currenttemplate()) : nullptr;
+    return t && t->contentvalue(row, cell, out);
+}
+
+int TKelvo::getrecordnumber() const
+{
+    if (activepage < 0)
+        return -1;
+    TxoPage *p = currentpage();
+    TxoReportTemplate *t = p ? p->currenttemplate() : nullptr;
+    return t ? t->RecordNumber() : 0;
+}
+
+int TKelvo::getmasternumber() const
+{
+    if (activepage < 0)
+        return -1;
+    TxoPage *p = currentpage();
+    TxoReportTemplate *t = p ? p->currenttemplate() : nullptr;
+    return t ? t->MasterNumber() : 0;
+}
+
+int TKelvo::getdatanumber() const
+{
+    if (activepage < 0)
+        return -1;
+    TxoPage *p = currentpage();
+    TxoReportTemplate *t = p ? p->currenttemplate() : nullptr;
+    return t ? t->DataNumber() : 0;
+}
+
+}  // namespace kelvo
