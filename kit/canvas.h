@@ -138,9 +138,9 @@ public:
     // dropped; empty: a solid line.
     virtual void setDashes(const QVector<double> &lengths) = 0;
     virtual void setFont(const FontInfo &font) = 0;
-    // A brush picture repeated over fills (hatch patterns): set pixels are
-    // painted in the current colour, others are left alone. A null image
-    // returns to plain fills.
+    // A brush picture repeated over fills (hatch patterns): its dark opaque
+    // pixels are painted in the current colour, the others are left alone.
+    // A null image returns to plain fills.
     virtual void setBrush(const QImage &pattern) = 0;
 
     // Clipping to a rectangle, intersected with the current clip; clearClip
@@ -178,8 +178,8 @@ public:
     // Lines are split at line breaks and, with tf_wordbreak, at blanks.
     virtual void drawText(const QRectF &box, const QString &text, unsigned flags);
 
-    // A picture into the destination; with a mask, only where the mask is set
-    // (non-zero) is painted.
+    // A picture into the destination; with a mask (of the picture's size),
+    // only the pixels where the mask is light are painted.
     virtual void drawImage(const QRectF &dest, const QImage &image, unsigned align = ia_stretch,
                            const QImage &mask = {}) = 0;
 

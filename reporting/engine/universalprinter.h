@@ -21,6 +21,7 @@
 // default): one canvas unit is one point, the page is the paper's size.
 
 #include "kit/canvas.h"
+#include "reporting/engine/pagesetupdlg.h"
 #include "reporting/engine/universalprintertype.h"
 
 #include <cairo.h>
@@ -101,7 +102,7 @@ public:
         kit::joinstylety join = kit::js_miter;
         QVector<double> dashes;
         kit::FontInfo font;
-        cairo_pattern_t *brush = nullptr; // owned through the state stack's references
+        std::shared_ptr<cairo_pattern_t> brush; // the brush picture as a repeating mask
     };
     const State &state() const { return state_; }
 
@@ -208,6 +209,22 @@ public:
 // CUPS (the default print system).
 std::unique_ptr<PrintSystem> makecupsprintsystem();
 
+// The printer dialog of a printer object: choosing a printer resolves it
+// on the object and refreshes the information rows; the paper list is
+// rebuilt before it drops down.
+class tprinterdialog : public tpagesetupdlgfo {
+public:
+    explicit tprinterdialog(tuniversalprinter *printer, QWidget *parent = nullptr);
+    void cprinters_onsetvalue(const QString &name);
+    void cpapers_onbeforedropdown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    tuniversalprinter *printer_;
+};
+
 class tuniversalprinter {
 public:
     tuniversalprinter();
@@ -297,6 +314,8 @@ public:
     void setscaley(double value) { scaley_ = value; }
 
     const esclistty &esclist() const { return esclist_; }
+    // The 8-bit text of a raw line (Latin-1; other characters become "?").
+    static std::string rawtext(const QString &text);
 
     // Printers and papers.
     printerarty getprinters();
@@ -306,6 +325,14 @@ public:
     stdpagearty getpapers();
     int paperindex(double width, double height);
     void updatepagesize();
+
+    // The printer dialog: mr_ok when the user confirmed (the values are
+    // then taken over), else mr_cancel.
+    modalresultty showdialog(QWidget *parent = nullptr);
+    // Its two halves: the dialog filled from the object, the object set
+    // from the dialog.
+    void filldialog(tpagesetupdlgfo &dialog);
+    void readdialog(const tpagesetupdlgfo &dialog);
 
     // Jobs.
     void begindoc();

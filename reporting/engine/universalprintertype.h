@@ -10,6 +10,9 @@
 
 enum pageorientationty { pao_portrait, pao_landscape };
 
+// What a dialog ended with.
+enum modalresultty { mr_cancel, mr_ok };
+
 enum outputtypety {
     cai_PDF,
     cai_SVG,
@@ -42,7 +45,7 @@ struct stdpagety {
 };
 using stdpagearty = QVector<stdpagety>;
 
-enum trawprintercommand { rpcEpson, rpcEpsonTMSeries, rpcIBM, rpcStarSPSeries };
+enum trawprintercommand : int { rpcEpson, rpcEpsonTMSeries, rpcIBM, rpcStarSPSeries };
 
 enum draweractionty { cdaNotOpen, cdaOpenBefore, cdaOpenAfter };
 enum drawermodety { cdmPrinter, cdmSerial, cdmCommand };

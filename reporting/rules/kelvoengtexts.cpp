@@ -347,6 +347,13 @@ const Entry kEnglish[] = {
     {385, "Get years between two dates"},
     {386, "fromdate: tdatetime, todate: tdatetime"},
     {400, "The report was stopped: %1 can not place its next row on a page (a row taller than the printable area, or no room for the content)."},
+    {900, "No printer is installed."},
+    {901, "Can't write the file "},
+    {902, "No serial port is chosen for the cash drawer."},
+    {903, "Can't run the cash drawer command: "},
+    {904, "The printer does not exist: "},
+    {905, "The barcode can't hold this text: "},
+    {906, "Can't open the serial port "},
 };
 
 const Entry kIndonesian[] = {
@@ -683,6 +690,13 @@ const Entry kIndonesian[] = {
     {385, "Jumlah tahun di antara dua tanggal"},
     {386, "fromdate: tdatetime, todate: tdatetime"},
     {400, "Report dihentikan: %1 tidak dapat menempatkan baris berikutnya pada halaman (baris lebih tinggi dari area cetak, atau tidak ada ruang untuk isi)."},
+    {900, "Tidak ada printer yang terpasang."},
+    {901, "File tidak dapat ditulis: "},
+    {902, "Port serial untuk cash drawer belum dipilih."},
+    {903, "Perintah cash drawer tidak dapat dijalankan: "},
+    {904, "Printer tidak ada: "},
+    {905, "Barcode tidak dapat memuat teks ini: "},
+    {906, "Port serial tidak dapat dibuka: "},
 };
 
 QStringList buildList(const Entry *entries, size_t count)

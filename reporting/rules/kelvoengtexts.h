@@ -31,6 +31,14 @@ enum EngText {
     et_databasefield = 34,
     et_null = 106,
     et_typeconversion2 = 125,
+    // printer layer and barcode painter
+    et_printer_noprinter = 900,
+    et_printer_cantwrite = 901,
+    et_printer_noserialport = 902,
+    et_printer_drawercommand = 903,
+    et_printer_notexist = 904,
+    et_barcode_cantencode = 905,
+    et_printer_serialport = 906,
 };
 
 // The text of the given index in the current language; an index the table
