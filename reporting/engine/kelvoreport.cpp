@@ -4,9 +4,14 @@
 #include "kit/objtext.h"
 #include "kit/waitcursor.h"
 #include "reporting/engine/kelvoevaluatorfunc.h"
+#include "reporting/engine/universalprinter.h"
 #include "reporting/rules/kelvoengtexts.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 
@@ -53,6 +58,7 @@ TKelvo::TKelvo(QObject *owner) : QObject(owner)
     registerreportclasses();
     registerreportelements();
     m_evaluator = rules::tkelvoevaluator::createforreport(this);
+    m_printer = std::make_unique<tuniversalprinter>();
 }
 
 TKelvo::~TKelvo()
@@ -193,8 +199,19 @@ QString TKelvo::reporttext() const
 
 bool TKelvo::executereport(bool showdialog)
 {
-    if (showdialog && (ReportAction & ra_showdialog) && outputs().dialog) {
-        if (!outputs().dialog(*this))
+    if (showdialog && (ReportAction & ra_showdialog)) {
+        bool ok;
+        if (outputs().dialog) {
+            ok = outputs().dialog(*this);
+        } else {
+            TKelvoDialog dialog(this);
+            dialog.selectaction(int(PrintDestination));
+            dialog.wfilename->setText(m_filename);
+            ok = dialog.exec() == QDialog::Accepted;
+            if (ok && dialog.selectedaction() >= 0)
+                PrintDestination = printdestinationty(dialog.selectedaction());
+        }
+        if (!ok)
             return false;
         if (PrintDestination == pd_Design)
             return dispatchreportaction();  // the designer loads the file itself
@@ -302,7 +319,8 @@ bool TKelvo::dispatchreportaction()
     case pd_Printer: return printtoprinter(showprinterdialog);
     case pd_PostScript:
     case pd_PDF:
-    case pd_PNG: return outputs().print ? outputs().print(*this, PrintDestination, false) : false;
+    case pd_PNG:
+        return outputs().print ? outputs().print(*this, PrintDestination, false) : printpages(PrintDestination, false);
     case pd_Text:
     case pd_HTML:
     case pd_Excel:
@@ -311,9 +329,51 @@ bool TKelvo::dispatchreportaction()
     return false;
 }
 
+bool TKelvo::printpages(printdestinationty destination, bool showdialog)
+{
+    tuniversalprinter &p = *m_printer;
+    if (showdialog && p.showdialog() != mr_ok)
+        return false;
+    switch (destination) {
+    case pd_PDF: p.setoutputformat(cai_PDF); break;
+    case pd_PostScript: p.setoutputformat(cai_PostScript); break;
+    case pd_PNG: p.setoutputformat(cai_PNG); break;
+    default: p.setoutputformat(cai_GDIPrinter); break;
+    }
+    if (destination != pd_Printer) {
+        if (OutputFileName.isEmpty())
+            return false;  // the windows ask for a name before the run
+        p.setoutputfilename(OutputFileName);
+    }
+    if (!m_pages.empty()) {
+        // One page pixel is one point.
+        p.setpage_paperwidth(m_pages.front().pagewidth * 25.4 / 72);
+        p.setpage_paperheight(m_pages.front().pageheight * 25.4 / 72);
+    }
+    p.begindoc();
+    try {
+        for (size_t i = 0; i < m_pages.size(); ++i) {
+            if (p.rawmode()) {
+                for (const QString &line : m_pages[i].texts())
+                    p.writerawline(QString(line).replace('\t', ' '));
+                continue;
+            }
+            if (i > 0)
+                p.newpage();
+            paintmetapage(*p.canvas(), int(i), 1.0, m_pages);
+        }
+    } catch (...) {
+        p.abortdoc();
+        throw;
+    }
+    p.enddoc();
+    return true;
+}
+
 bool TKelvo::printtoprinter(bool showdialog)
 {
-    if (!outputs().print || !outputs().print(*this, pd_Printer, showdialog))
+    const bool ok = outputs().print ? outputs().print(*this, pd_Printer, showdialog) : printpages(pd_Printer, showdialog);
+    if (!ok)
         return false;
     printed = true;
     if (onafterprinting)
@@ -370,6 +430,52 @@ void TKelvo::setpageimage(const RectI &rect, const QImage &image)
 }
 
 void TKelvo::clearmetapages() { freemetapages(m_pages); }
+
+// ------------------------------------------------------------ action dialog
+
+TKelvoDialog::TKelvoDialog(TKelvo *report, QWidget *parent) : tkelvodialogfo(parent), m_report(report)
+{
+    dialogloaded();
+}
+
+void TKelvoDialog::dialogloaded()
+{
+    if (!m_report)
+        return;
+    connect(btnsetting, &QPushButton::clicked, this, &TKelvoDialog::dialogsetting, Qt::UniqueConnection);
+    connect(showagain, &QCheckBox::clicked, this, &TKelvoDialog::dialogshowagain, Qt::UniqueConnection);
+    connect(wfilename, &QLineEdit::editingFinished, this, &TKelvoDialog::dialogfilename, Qt::UniqueConnection);
+    selectaction(int(m_report->PrintDestination));
+}
+
+void TKelvoDialog::dialogsetting()
+{
+    switch (selectedaction()) {
+    case pd_Design:
+    case pd_Preview:
+    case pd_PostScript:
+    case pd_PDF:
+    case pd_Text: kit::messagebox(rules::engtext(297), windowTitle(), this); break;
+    case pd_Printer:
+        // The printer's own settings dialog belongs to the printer object.
+        break;
+    default: break;
+    }
+}
+
+void TKelvoDialog::dialogshowagain()
+{
+    if (showagain->isChecked())
+        m_report->ReportAction |= ra_showdialog;
+    else
+        m_report->ReportAction &= ~uint(ra_showdialog);
+}
+
+void TKelvoDialog::dialogfilename()
+{
+    const QString name = wfilename->text();
+    m_report->setreportfilename(name.isEmpty() ? name : QDir::current().relativeFilePath(name));
+}
 
 // ------------------------------------------------------- report elements
 

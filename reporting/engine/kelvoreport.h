@@ -10,6 +10,7 @@
 #pragma once
 
 #include "reporting/engine/kelvoclasses.h"
+#include "reporting/engine/kelvodialog.h"
 #include "reporting/engine/kelvoglob.h"
 #include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/rules/kelvodatasources.h"
@@ -21,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class tuniversalprinter;
 
 namespace kelvo {
 
@@ -50,7 +53,8 @@ struct KelvoOutputs {
     std::function<bool(TKelvo &)> dialog;
     std::function<bool(TKelvo &)> design;
     std::function<bool(TKelvo &)> preview;
-    // printer and graphic files: the destination tells which.
+    // printer and graphic files: the destination tells which (without a
+    // handler the component's printer object does it).
     std::function<bool(TKelvo &, printdestinationty, bool showdialog)> print;
     std::function<bool(TKelvo &, printdestinationty)> savetext;  // pd_Text, pd_HTML, pd_Excel, pd_OpenOffice
 };
@@ -107,6 +111,10 @@ public:
                            rules::tidenvariable::Getter getter = {});
     bool executereport(bool showdialog);
     bool printtoprinter(bool showdialog);
+    // The stored pages through the printer object: a printer job, or a
+    // PDF, PostScript or PNG file named by OutputFileName.
+    bool printpages(printdestinationty destination, bool showdialog);
+    tuniversalprinter &printer() const { return *m_printer; }
 
     // Template loading; pages read is false when the file held no page.
     bool loadreportfile(const QString &path);
@@ -157,6 +165,7 @@ private:
     QPointer<rules::tkelvodatasources> m_datasources;
     QPointer<tkelvolookupbuffers> m_lookupbuffers;
     rules::tkelvoevaluator *m_evaluator;
+    std::unique_ptr<tuniversalprinter> m_printer;
     std::vector<std::unique_ptr<TxoPage>> m_owned;
     std::vector<TxoPage *> m_allpages;
     std::vector<TxoPage *> m_pagelist;
@@ -164,6 +173,25 @@ private:
     tmetapages m_pages;
     bool m_built = false;
     bool m_building = false;
+};
+
+// The action dialog of a component: its choices go straight to the
+// component (the show-again box to ra_showdialog, the file name to FileName).
+class TKelvoDialog : public tkelvodialogfo
+{
+    Q_OBJECT
+public:
+    explicit TKelvoDialog(TKelvo *report, QWidget *parent = nullptr);
+    TKelvo *getreport() const { return m_report; }
+    void dialogsetting();
+    void dialogshowagain();
+    void dialogfilename();
+
+protected:
+    void dialogloaded() override;
+
+private:
+    TKelvo *m_report;
 };
 
 // Engine texts of the report component that the expression language's

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,6 +222,41 @@ TEST(TemplateFile, ShippedSalesInvoiceBuildsPagesWithLinesAndTotals)
         }
     }
     rules::setenginelanguage(QStringLiteral("en"));
+}
+
+TEST(TemplateFile, ShippedSalesInvoiceToPdfAndPng)
+{
+    Invoice inv(40);
+    QTemporaryDir dir;
+    struct Case {
+        printdestinationty destination;
+        const char *file;
+    };
+    for (const Case &c : {Case{pd_PDF, "invoice.pdf"}, Case{pd_PNG, "invoice.png"}}) {
+        SCOPED_TRACE(c.file);
+        TKelvo kelvo;
+        kelvo.setDataSources(&inv.sources);
+        kelvo.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(QStringLiteral("Toko Sumber Rejeki")));
+        kelvo.PrintDestination = c.destination;
+        kelvo.OutputFileName = dir.filePath(QString::fromLatin1(c.file));
+        kelvo.setreportfilename(shipped("Sales-EN.kvo"));
+        ASSERT_TRUE(kelvo.executereport(false));
+        EXPECT_EQ(kelvo.metapagecount(), 2);
+    }
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(QStringLiteral("invoice.pdf")),
+                                                 QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext is not available";
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("SALES INVOICE")));
+    EXPECT_TRUE(text.contains(QStringLiteral("BRG-040")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1,120,000.00")));
+    EXPECT_EQ(text.count('\f'), 2) << "two pages";
+    const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("*.png")});
+    EXPECT_EQ(pngs.size(), 2) << pngs.join(' ').toStdString();
+    if (const QByteArray shots = qgetenv("ZOMREL_SCREENSHOTS"); !shots.isEmpty() && !pngs.isEmpty())
+        QFile::copy(dir.filePath(pngs.first()), QString::fromLocal8Bit(shots) + QStringLiteral("/invoice-cairo-page1.png"));
 }
 
 }  // namespace
