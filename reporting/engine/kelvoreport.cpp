@@ -2,6 +2,7 @@
 
 #include "kit/dialogs.h"
 #include "kit/objtext.h"
+#include "kit/statdata.h"
 #include "kit/waitcursor.h"
 #include "reporting/engine/kelvoevaluatorfunc.h"
 #include "reporting/engine/universalprinter.h"
@@ -193,6 +194,66 @@ QString TKelvo::reporttext() const
     for (const TxoPage *p : m_allpages)
         nodes << writeobject(*p);
     return kit::writeObjectText(nodes);
+}
+
+// --------------------------------------------------------------- state file
+
+void TKelvo::dostatread(const kit::StatSection &s)
+{
+    tuniversalprinter &p = *m_printer;
+    p.setprinttextasgraphic(s.readBool(QStringLiteral("OSPrinter_PrintTextAsGraphic"), p.printtextasgraphic()));
+    p.setantialias(s.readBool(QStringLiteral("OSPrinter_AntiAlias"), p.antialias()));
+    p.setrawmode(s.readBool(QStringLiteral("OSPrinter_RawMode"), p.rawmode()));
+    p.setraw_printercode(s.readInt(QStringLiteral("OSPrinter_PrinterCode"), int(p.raw_printercode())));
+    p.setraw_continuespage(s.readBool(QStringLiteral("OSPrinter_ContinuesPage"), p.raw_continuespage()));
+    p.setprintername(s.readText(QStringLiteral("OSPrinter_PrinterName"), QString::fromStdString(p.printername()))
+                         .toStdString());
+    p.setpage_paperwidth(s.readReal(QStringLiteral("OSPrinter_PaperWidth"), p.page_paperwidth()));
+    p.setpage_paperheight(s.readReal(QStringLiteral("OSPrinter_PaperHeight"), p.page_paperheight()));
+    const int orientation = s.readInt(QStringLiteral("OSPrinter_Orientation"), int(p.page_orientation()));
+    if (orientation >= 0 && orientation <= 1)
+        p.setpage_orientation(::pageorientationty(orientation));
+    p.setpage_marginleft(s.readReal(QStringLiteral("OSPrinter_MarginLeft"), p.page_marginleft()));
+    p.setpage_margintop(s.readReal(QStringLiteral("OSPrinter_MarginTop"), p.page_margintop()));
+    p.setpage_marginright(s.readReal(QStringLiteral("OSPrinter_MarginRight"), p.page_marginright()));
+    p.setpage_marginbottom(s.readReal(QStringLiteral("OSPrinter_MarginBottom"), p.page_marginbottom()));
+    p.setraw_cutpaperonfinish(s.readBool(QStringLiteral("OSPrinter_CutPaperOnFinish"), p.raw_cutpaperonfinish()));
+    p.setraw_draweraction(draweractionty(s.readInt(QStringLiteral("OSPrinter_DrawerAction"), int(p.raw_draweraction()))));
+    p.setraw_drawermode(drawermodety(s.readInt(QStringLiteral("OSPrinter_DrawerMode"), int(p.raw_drawermode()))));
+    p.setraw_drawercommand(s.readText(QStringLiteral("OSPrinter_DrawerCommand"), p.raw_drawercommand()));
+    p.setraw_serialport(commnrty(s.readInt(QStringLiteral("OSPrinter_SerialPort"), int(p.raw_serialport()))));
+    const int d = s.readInt(QStringLiteral("PrintDestination"), int(PrintDestination));
+    if (d >= int(pd_Design) && d <= int(pd_PNG))
+        PrintDestination = printdestinationty(d);
+    m_filename = s.readText(QStringLiteral("Report_FileName"), m_filename);  // built stays as it is
+    p.setraw_linesperpage(s.readInt(QStringLiteral("OSPrinter_LinesPerPage"), p.raw_linesperpage()));
+}
+
+void TKelvo::dostatwrite(kit::StatSection &s) const
+{
+    const tuniversalprinter &p = *m_printer;
+    s.writeBool(QStringLiteral("OSPrinter_PrintTextAsGraphic"), p.printtextasgraphic());
+    s.writeBool(QStringLiteral("OSPrinter_AntiAlias"), p.antialias());
+    s.writeBool(QStringLiteral("OSPrinter_RawMode"), p.rawmode());
+    s.writeInt(QStringLiteral("OSPrinter_PrinterCode"), int(p.raw_printercode()));
+    s.writeBool(QStringLiteral("OSPrinter_ContinuesPage"), p.raw_continuespage());
+    s.writeText(QStringLiteral("OSPrinter_PrinterName"), QString::fromStdString(p.printername()));
+    s.writeReal(QStringLiteral("OSPrinter_PaperWidth"), p.page_paperwidth());
+    s.writeReal(QStringLiteral("OSPrinter_PaperHeight"), p.page_paperheight());
+    s.writeInt(QStringLiteral("OSPrinter_Orientation"), int(p.page_orientation()));
+    s.writeReal(QStringLiteral("OSPrinter_MarginLeft"), p.page_marginleft());
+    s.writeReal(QStringLiteral("OSPrinter_MarginTop"), p.page_margintop());
+    s.writeReal(QStringLiteral("OSPrinter_MarginRight"), p.page_marginright());
+    s.writeReal(QStringLiteral("OSPrinter_MarginBottom"), p.page_marginbottom());
+    s.writeBool(QStringLiteral("OSPrinter_CutPaperOnFinish"), p.raw_cutpaperonfinish());
+    s.writeInt(QStringLiteral("OSPrinter_DrawerAction"), int(p.raw_draweraction()));
+    s.writeInt(QStringLiteral("OSPrinter_DrawerMode"), int(p.raw_drawermode()));
+    s.writeText(QStringLiteral("OSPrinter_DrawerCommand"), p.raw_drawercommand());
+    s.writeInt(QStringLiteral("OSPrinter_SerialPort"), int(p.raw_serialport()));
+    s.writeInt(QStringLiteral("PrintDestination"), int(PrintDestination));
+    s.writeText(QStringLiteral("Report_FileName"),
+                m_filename.isEmpty() ? m_filename : QDir::current().relativeFilePath(m_filename));
+    s.writeInt(QStringLiteral("OSPrinter_LinesPerPage"), p.raw_linesperpage());
 }
 
 // ------------------------------------------------------------------ running

@@ -24,6 +24,9 @@
 #include <vector>
 
 class tuniversalprinter;
+namespace kit {
+class StatSection;
+}
 
 namespace kelvo {
 
@@ -131,6 +134,11 @@ public:
 
     bool buildreport();
     bool loadandrunreport();
+
+    // The component's values in its state-file section (printer settings,
+    // destination, file name); missing keys keep the current values.
+    void dostatread(const kit::StatSection &section);
+    void dostatwrite(kit::StatSection &section) const;
 
     rules::EvalDataSource *finddatasource(const QString &name) const;
     kit::LookupBuffer *findlookupbuffer(const QString &name) const;

@@ -1,11 +1,15 @@
 // The action dialog of a report run.
 #include "enginetestutil.h"
 
+#include "kit/statdata.h"
+#include "reporting/engine/universalprinter.h"
+
 #include "reporting/rules/kelvoengtexts.h"
 #include "support/screenshot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -77,6 +81,31 @@ TEST(ActionDialog, CancelStopsTheRunAndTheDesignChoiceSkipsLoading)
         EXPECT_EQ(designs, c.designs);
         setkelvooutputs(saved);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportState, SettingsGoThroughTheStateSectionAndOverrideTheForm)
+{
+    kelvo::TKelvo kelvo;
+    kelvo.PrintDestination = kelvo::pd_PDF;
+    kelvo.setreportfilename(QDir::current().absoluteFilePath(QStringLiteral("report/List-EN.kvo")));
+    kelvo.printer().setraw_linesperpage(42);
+    kelvo.printer().setpage_marginleft(7.5);
+    kit::StatSection s(QStringLiteral("kelvo1"));
+    kelvo.dostatwrite(s);
+    EXPECT_EQ(s.readText(QStringLiteral("Report_FileName")), QStringLiteral("report/List-EN.kvo"));
+    EXPECT_EQ(s.keys().size(), 21);
+
+    kelvo::TKelvo form;  // a component as the window's form left it
+    form.setreportfilename(QStringLiteral("report/Other-EN.kvo"));
+    form.dostatread(s);
+    EXPECT_EQ(form.PrintDestination, kelvo::pd_PDF);
+    EXPECT_EQ(form.FileName(), QStringLiteral("report/List-EN.kvo"));
+    EXPECT_EQ(form.printer().raw_linesperpage(), 42);
+    EXPECT_DOUBLE_EQ(form.printer().page_marginleft(), 7.5);
 }
 
 }  // namespace
