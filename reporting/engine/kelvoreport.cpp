@@ -385,7 +385,10 @@ bool TKelvo::dispatchreportaction()
     case pd_Text:
     case pd_HTML:
     case pd_Excel:
-    case pd_OpenOffice: return outputs().savetext ? outputs().savetext(*this, PrintDestination) : false;
+    case pd_OpenOffice:
+        if (outputs().savetext)
+            return outputs().savetext(*this, PrintDestination);
+        return PrintDestination == pd_Text ? savetotext() : false;
     }
     return false;
 }
@@ -428,6 +431,34 @@ bool TKelvo::printpages(printdestinationty destination, bool showdialog)
         throw;
     }
     p.enddoc();
+    return true;
+}
+
+bool TKelvo::savetotext()
+{
+    if (OutputFileName.isEmpty())
+        return false;
+    QFile f(OutputFileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw KelvoError(rules::engtext(901) + OutputFileName);
+    QByteArray out;
+    for (const tmetapage &page : m_pages) {
+        for (const reptabinfoty &row : page.textrows) {
+            QStringList cells;
+            bool any = false;
+            for (const tabinfoty &t : row.tabs) {
+                QString v = t.text;
+                any = any || !v.isEmpty();
+                if (v.contains(',') || v.contains('"') || v.contains('\n'))
+                    v = '"' + v.replace('"', QStringLiteral("\"\"")) + '"';
+                cells << v;
+            }
+            if (any)
+                out += cells.join(',').toUtf8() + '\n';
+        }
+    }
+    if (f.write(out) != out.size())
+        throw KelvoError(rules::engtext(901) + OutputFileName);
     return true;
 }
 

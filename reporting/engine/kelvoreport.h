@@ -118,6 +118,9 @@ public:
     // PDF, PostScript or PNG file named by OutputFileName.
     bool printpages(printdestinationty destination, bool showdialog);
     tuniversalprinter &printer() const { return *m_printer; }
+    // The text rows of the stored pages as comma-separated lines into
+    // OutputFileName (rows without any text are left out).
+    bool savetotext();
 
     // Template loading; pages read is false when the file held no page.
     bool loadreportfile(const QString &path);

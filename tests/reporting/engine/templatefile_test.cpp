@@ -259,4 +259,22 @@ TEST(TemplateFile, ShippedSalesInvoiceToPdfAndPng)
         QFile::copy(dir.filePath(pngs.first()), QString::fromLocal8Bit(shots) + QStringLiteral("/invoice-cairo-page1.png"));
 }
 
+TEST(TemplateFile, TextOutputWritesTheRowsAsCommaSeparatedLines)
+{
+    Invoice inv(3);
+    QTemporaryDir dir;
+    TKelvo kelvo;
+    kelvo.setDataSources(&inv.sources);
+    kelvo.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(QStringLiteral("Toko \"Rejeki\", Bandung")));
+    kelvo.PrintDestination = pd_Text;
+    kelvo.ReportAction = 0;  // the text output needs no right
+    kelvo.OutputFileName = dir.filePath(QStringLiteral("invoice.csv"));
+    kelvo.setreportfilename(shipped("Sales-EN.kvo"));
+    ASSERT_TRUE(kelvo.executereport(false));
+    const QStringList lines = readfile(kelvo.OutputFileName).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("\"Toko \"\"Rejeki\"\", Bandung\",SALES INVOICE"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("1,BRG-001,Ballpoint pen blue 1,2,box,\"12,500.00\",0,\"25,000.00\"")));
+}
+
 }  // namespace
