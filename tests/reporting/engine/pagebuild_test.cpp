@@ -278,6 +278,29 @@ TEST(SimpleReport, PagesCarryTheirOwnTotalsOrRunningTotals)
     }
 }
 
+TEST(SimpleReport, ReportFooterTotalsRestartAfterEveryPrintedFooter)
+{
+    ItemList l;
+    for (int i = 0; i < 70; ++i)
+        l.d.add(QStringLiteral("item"), 1, 1);
+    TxoSimpleReport &r = *l.sp.report;
+    r.Report_Footer_Show = frs_EveryPage;
+    r.Report_Footer_Options = fro_PrintOnBottomPage | fro_ResetEveryPage;
+    TxoTabulators *row = r.Report_Footer_RowValues.add();
+    row->setDataSource(QStringLiteral("dsitems"));
+    auto *sum = static_cast<TxoTabulatorItemSummary *>(row->addcell());
+    sum->SummaryType = st_Sum;
+    sum->setDataField(QStringLiteral("qty"));
+    run(l.kelvo, l.sp);
+    // 31 rows fit beside the report footer; each page's footer counts its
+    // own rows, the first row of the next page included.
+    ASSERT_EQ(l.kelvo.metapagecount(), 3);
+    std::vector<QString> sums;
+    for (const tmetapage &p : l.kelvo.metapages())
+        sums.push_back(p.textrows.back().tabs[0].text);
+    EXPECT_EQ(sums, (std::vector<QString>{"31", "31", "8"}));
+}
+
 TEST(SimpleReport, CellsWithFailingFormulasShowNothingAndTheReportGoesOn)
 {
     ItemList l;
