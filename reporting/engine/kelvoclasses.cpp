@@ -1,5 +1,6 @@
 #include "reporting/engine/kelvoclasses.h"
 
+#include "reporting/engine/barcode.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/engine/kelvoreport.h"
@@ -255,6 +256,35 @@ void TxoTabulatorItem::assignvalue(const rules::EvalValue &v)
 }
 
 void TxoTabulatorItem::calcvalue()
+{
+    computevalue();
+    if (Barcode_Type == bcCodeNone || Text.isEmpty())
+        return;
+    // The text becomes a barcode picture; only the picture is drawn.
+    static TBarcode painter;
+    painter.setBarcodeType(int(Barcode_Type));
+    painter.setDataString(Text.toLatin1().toStdString());
+    painter.setChecksum(Barcode_Checksum);
+    painter.setRatio(Barcode_Ratio);
+    painter.setModul(int(Barcode_Modul));
+    painter.setRotation(double(Barcode_Rotation));
+    const double ppu = m_row ? m_row->pixelperunit() : kDefaultPixelPerUnit;
+    const QRect rect(roundpixels(Margin_Left * ppu), 0, roundpixels((m_width - Margin_Left - Margin_Right) * ppu),
+                     m_row ? m_row->rowheightpixels() : 21);
+    QImage img;
+    try {
+        painter.drawtobitmap(rect, img);
+        QBuffer buf(&m_imagedata);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+    } catch (const BarcodeError &) {
+        m_imagedata.clear();  // a text the symbology can not hold draws nothing
+    }
+    Text.clear();
+    m_value = rules::EvalValue::wideText(QString());
+}
+
+void TxoTabulatorItem::computevalue()
 {
     m_imagedata.clear();
     m_value = rules::EvalValue::null();

@@ -168,6 +168,7 @@ protected:
 
 private:
     rules::EvalDataSource *source() const;
+    void computevalue();
     void resolvebuffer();
     void fieldvalue(kit::Field &f);
     void lookupvalue(kit::Field &f);

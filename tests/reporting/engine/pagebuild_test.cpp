@@ -353,6 +353,21 @@ TEST(SimpleReport, ZebraBandsAndHiddenCells)
     EXPECT_TRUE(p.textrows[1].tabs[1].text.isEmpty());
 }
 
+TEST(SimpleReport, BarcodeCellsDrawAPictureInsteadOfTheirText)
+{
+    ItemList l;
+    l.d.add(QStringLiteral("8991234567890"), 1, 1);
+    l.d.add(QString(), 1, 1);
+    TxoTabulatorItem *code = l.data->cell(0);
+    code->Barcode_Type = bcQrCode;
+    run(l.kelvo, l.sp);
+    const tmetapage &p = l.kelvo.metapages()[0];
+    ASSERT_EQ(p.barcodes.size(), 1u) << "an empty text draws no barcode";
+    EXPECT_FALSE(p.barcodes[0].image.isNull());
+    EXPECT_EQ(p.barcodes[0].rect.y, 21);
+    EXPECT_TRUE(p.textrows[1].tabs[0].text.isEmpty());
+}
+
 TEST(ReportElements, AnswerOutsideABuild)
 {
     TKelvo kelvo;
