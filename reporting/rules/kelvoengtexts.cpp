@@ -346,6 +346,7 @@ const Entry kEnglish[] = {
     {384, "Get months between two dates"},
     {385, "Get years between two dates"},
     {386, "fromdate: tdatetime, todate: tdatetime"},
+    {400, "The report was stopped: %1 can not place its next row on a page (a row taller than the printable area, or no room for the content)."},
 };
 
 const Entry kIndonesian[] = {
@@ -681,6 +682,7 @@ const Entry kIndonesian[] = {
     {384, "Jumlah bulan di antara dua tanggal"},
     {385, "Jumlah tahun di antara dua tanggal"},
     {386, "fromdate: tdatetime, todate: tdatetime"},
+    {400, "Report dihentikan: %1 tidak dapat menempatkan baris berikutnya pada halaman (baris lebih tinggi dari area cetak, atau tidak ada ruang untuk isi)."},
 };
 
 QStringList buildList(const Entry *entries, size_t count)

@@ -141,8 +141,11 @@ void tkelvocustomevaluator::run(bool checkOnly)
     const EvalProgram *prog = m_program && !m_programstale && m_programGeneration == m_table->generation()
                                   ? m_program.get()
                                   : &program();
-    if (prog->firsterror)
+    m_evalfailed = false;
+    if (prog->firsterror) {
+        m_evalfailed = true;
         std::rethrow_exception(prog->firsterror);
+    }
     if (prog->blank) {
         m_evalresult = EvalValue::boolean(true);
         return;
@@ -157,6 +160,7 @@ void tkelvocustomevaluator::run(bool checkOnly)
             prog->root->eval(r, m_runresult);
     } catch (const std::exception &e) {
         m_busy = false;
+        m_evalfailed = true;
         if (!m_raiseerrors) {
             m_evalresult = checkOnly ? EvalValue::boolean(true) : m_runresult;
             return;

@@ -69,6 +69,9 @@ public:
     tevalidentifier *resolveidentifier(const QString &name) const;
 
     bool raiseerrors() const { return m_raiseerrors; }
+    // Whether the last evaluate() met an error it did not raise (report
+    // mode); report cells then show nothing.
+    bool evalfailed() const { return m_evalfailed; }
     bool busy() const { return m_busy; }
     const QString &lasterror() const { return m_lasterror; }
     int errorposition() const { return m_errorposition; }
@@ -94,6 +97,7 @@ private:
 
     Mode m_mode;
     bool m_busy = false;
+    bool m_evalfailed = false;
     bool m_raiseerrors = true;
     bool m_withreport = false;
     QString m_expression;

@@ -1,0 +1,615 @@
+#include "reporting/engine/kelvoreport.h"
+
+#include "kit/dialogs.h"
+#include "kit/objtext.h"
+#include "kit/statdata.h"
+#include "kit/waitcursor.h"
+#include "reporting/engine/kelvoevaluatorfunc.h"
+#include "reporting/engine/universalprinter.h"
+#include "reporting/rules/kelvoengtexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelvo {
+
+namespace {
+
+KelvoOutputs &outputs()
+{
+    static KelvoOutputs o;
+    return o;
+}
+
+// Restores the datasets' controls and the building flag however a build ends.
+struct BuildFinish {
+    TKelvo &report;
+    std::vector<kit::DataSet *> &datasets;
+    bool disabled;
+    bool &building;
+    ~BuildFinish()
+    {
+        report.activepage = -1;
+        if (disabled)
+            for (kit::DataSet *ds : datasets)
+                ds->enableControls();
+        datasets.clear();
+        building = false;
+    }
+};
+
+}  // namespace
+
+uint reportactionfromrights(bool design, bool preview, bool print, bool save)
+{
+    return (design ? uint(ra_design) : 0u) | (preview ? uint(ra_preview) : 0u) | (print ? uint(ra_print) : 0u) | (save ? uint(ra_save) : 0u)
+           | ra_showdialog;
+}
+
+void setkelvooutputs(const KelvoOutputs &o) { outputs() = o; }
+const KelvoOutputs &kelvooutputs() { return outputs(); }
+
+TKelvo::TKelvo(QObject *owner) : QObject(owner)
+{
+    registerreportclasses();
+    registerreportelements();
+    m_evaluator = rules::tkelvoevaluator::createforreport(this);
+    m_printer = std::make_unique<tuniversalprinter>();
+}
+
+TKelvo::~TKelvo()
+{
+    freemetapages(m_pages);
+    freepages();
+}
+
+void TKelvo::setreportfilename(const QString &name)
+{
+    if (name == m_filename)
+        return;
+    m_filename = name;
+    m_built = false;
+}
+
+void TKelvo::setDataSources(rules::tkelvodatasources *list)
+{
+    m_datasources = list;
+    m_evaluator->setdatasource(list);
+}
+
+void TKelvo::setreportvariable(const QString &name, const rules::EvalValue &value, rules::tidenvariable::Getter getter)
+{
+    m_evaluator->addvariable(name, value, std::move(getter));
+}
+
+rules::EvalDataSource *TKelvo::finddatasource(const QString &name) const
+{
+    return m_datasources ? m_datasources->findsourcedatasource(name) : nullptr;
+}
+
+kit::LookupBuffer *TKelvo::findlookupbuffer(const QString &name) const
+{
+    return m_lookupbuffers ? m_lookupbuffers->find(name) : nullptr;
+}
+
+TxoPage *TKelvo::currentpage() const
+{
+    if (activepage < 0 || size_t(activepage) >= m_pagelist.size())
+        return nullptr;
+    return m_pagelist[size_t(activepage)];
+}
+
+bool TKelvo::refuse(int enginetext)
+{
+    kit::messagebox(rules::engtext(enginetext), DialogCaption);
+    return false;
+}
+
+// ------------------------------------------------------------------ loading
+
+void TKelvo::freepages()
+{
+    m_pagelist.clear();
+    m_allpages.clear();
+    m_owned.clear();
+}
+
+void TKelvo::setpages(std::vector<std::unique_ptr<TxoPage>> pages)
+{
+    freepages();
+    m_owned = std::move(pages);
+    for (auto &p : m_owned)
+        m_allpages.push_back(p.get());
+    for (auto it = m_owned.rbegin(); it != m_owned.rend(); ++it) {
+        TxoPage *p = it->get();
+        p->report = this;
+        p->siblings = &m_allpages;
+        p->resettemplates();
+        if (p->PrintThisPage)
+            m_pagelist.push_back(p);
+    }
+    if (!m_owned.empty()) {
+        reportunit = m_owned.front()->ReportUnit();
+        pixelperunit = m_owned.front()->PixelPerUnit();
+    }
+}
+
+bool TKelvo::loadreporttext(const QString &text)
+{
+    freepages();
+    const QString wrapped = QStringLiteral("object frootcomp: tcomponent\n") + text + QStringLiteral("\nend\n");
+    std::vector<std::unique_ptr<TxoPage>> pages;
+    try {
+        const QList<kit::ObjNode> nodes = kit::readObjectText(wrapped);
+        if (nodes.size() != 1)
+            throw KelvoError(QStringLiteral("Broken report text"));
+        LoadingScope scope;
+        for (const kit::ObjNode &node : nodes.front().children) {
+            const ClassInfo *info = findclass(node.className);
+            if (!info || !info->create) {
+                kit::messagebox(rules::engtext(et_classnotfound) + node.className + '!', DialogCaption);
+                throw KelvoError(QStringLiteral("Class not found: ") + node.className);
+            }
+            if (!info->inherits(TxoPage::staticinfo()))
+                throw KelvoError(QStringLiteral("Not a report page: %1: %2").arg(node.name, node.className));
+            // A template's own classes must be known before anything is read.
+            for (const kit::ObjNode &child : node.children)
+                if (!findclass(child.className)) {
+                    kit::messagebox(rules::engtext(et_classnotfound) + child.className + '!', DialogCaption);
+                    throw KelvoError(QStringLiteral("Class not found: ") + child.className);
+                }
+            auto page = std::make_unique<TxoPage>();
+            readobject(node, *page);
+            pages.push_back(std::move(page));
+        }
+    } catch (const kit::ObjTextError &e) {
+        throw KelvoError(QStringLiteral("Error : ") + QString::fromStdString(e.what()));
+    } catch (const KelvoError &e) {
+        throw KelvoError(QStringLiteral("Error : ") + e.message());
+    }
+    const bool read = !pages.empty();
+    setpages(std::move(pages));
+    return read;
+}
+
+bool TKelvo::loadreportfile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    freepages();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw KelvoError(QStringLiteral("Error : Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    return loadreporttext(QString::fromUtf8(f.readAll()));
+}
+
+QString TKelvo::reporttext() const
+{
+    QList<kit::ObjNode> nodes;
+    for (const TxoPage *p : m_allpages)
+        nodes << writeobject(*p);
+    return kit::writeObjectText(nodes);
+}
+
+// --------------------------------------------------------------- state file
+
+void TKelvo::dostatread(const kit::StatSection &s)
+{
+    tuniversalprinter &p = *m_printer;
+    p.setprinttextasgraphic(s.readBool(QStringLiteral("OSPrinter_PrintTextAsGraphic"), p.printtextasgraphic()));
+    p.setantialias(s.readBool(QStringLiteral("OSPrinter_AntiAlias"), p.antialias()));
+    p.setrawmode(s.readBool(QStringLiteral("OSPrinter_RawMode"), p.rawmode()));
+    p.setraw_printercode(s.readInt(QStringLiteral("OSPrinter_PrinterCode"), int(p.raw_printercode())));
+    p.setraw_continuespage(s.readBool(QStringLiteral("OSPrinter_ContinuesPage"), p.raw_continuespage()));
+    p.setprintername(s.readText(QStringLiteral("OSPrinter_PrinterName"), QString::fromStdString(p.printername()))
+                         .toStdString());
+    p.setpage_paperwidth(s.readReal(QStringLiteral("OSPrinter_PaperWidth"), p.page_paperwidth()));
+    p.setpage_paperheight(s.readReal(QStringLiteral("OSPrinter_PaperHeight"), p.page_paperheight()));
+    const int orientation = s.readInt(QStringLiteral("OSPrinter_Orientation"), int(p.page_orientation()));
+    if (orientation >= 0 && orientation <= 1)
+        p.setpage_orientation(::pageorientationty(orientation));
+    p.setpage_marginleft(s.readReal(QStringLiteral("OSPrinter_MarginLeft"), p.page_marginleft()));
+    p.setpage_margintop(s.readReal(QStringLiteral("OSPrinter_MarginTop"), p.page_margintop()));
+    p.setpage_marginright(s.readReal(QStringLiteral("OSPrinter_MarginRight"), p.page_marginright()));
+    p.setpage_marginbottom(s.readReal(QStringLiteral("OSPrinter_MarginBottom"), p.page_marginbottom()));
+    p.setraw_cutpaperonfinish(s.readBool(QStringLiteral("OSPrinter_CutPaperOnFinish"), p.raw_cutpaperonfinish()));
+    p.setraw_draweraction(draweractionty(s.readInt(QStringLiteral("OSPrinter_DrawerAction"), int(p.raw_draweraction()))));
+    p.setraw_drawermode(drawermodety(s.readInt(QStringLiteral("OSPrinter_DrawerMode"), int(p.raw_drawermode()))));
+    p.setraw_drawercommand(s.readText(QStringLiteral("OSPrinter_DrawerCommand"), p.raw_drawercommand()));
+    p.setraw_serialport(commnrty(s.readInt(QStringLiteral("OSPrinter_SerialPort"), int(p.raw_serialport()))));
+    const int d = s.readInt(QStringLiteral("PrintDestination"), int(PrintDestination));
+    if (d >= int(pd_Design) && d <= int(pd_PNG))
+        PrintDestination = printdestinationty(d);
+    m_filename = s.readText(QStringLiteral("Report_FileName"), m_filename);  // built stays as it is
+    p.setraw_linesperpage(s.readInt(QStringLiteral("OSPrinter_LinesPerPage"), p.raw_linesperpage()));
+}
+
+void TKelvo::dostatwrite(kit::StatSection &s) const
+{
+    const tuniversalprinter &p = *m_printer;
+    s.writeBool(QStringLiteral("OSPrinter_PrintTextAsGraphic"), p.printtextasgraphic());
+    s.writeBool(QStringLiteral("OSPrinter_AntiAlias"), p.antialias());
+    s.writeBool(QStringLiteral("OSPrinter_RawMode"), p.rawmode());
+    s.writeInt(QStringLiteral("OSPrinter_PrinterCode"), int(p.raw_printercode()));
+    s.writeBool(QStringLiteral("OSPrinter_ContinuesPage"), p.raw_continuespage());
+    s.writeText(QStringLiteral("OSPrinter_PrinterName"), QString::fromStdString(p.printername()));
+    s.writeReal(QStringLiteral("OSPrinter_PaperWidth"), p.page_paperwidth());
+    s.writeReal(QStringLiteral("OSPrinter_PaperHeight"), p.page_paperheight());
+    s.writeInt(QStringLiteral("OSPrinter_Orientation"), int(p.page_orientation()));
+    s.writeReal(QStringLiteral("OSPrinter_MarginLeft"), p.page_marginleft());
+    s.writeReal(QStringLiteral("OSPrinter_MarginTop"), p.page_margintop());
+    s.writeReal(QStringLiteral("OSPrinter_MarginRight"), p.page_marginright());
+    s.writeReal(QStringLiteral("OSPrinter_MarginBottom"), p.page_marginbottom());
+    s.writeBool(QStringLiteral("OSPrinter_CutPaperOnFinish"), p.raw_cutpaperonfinish());
+    s.writeInt(QStringLiteral("OSPrinter_DrawerAction"), int(p.raw_draweraction()));
+    s.writeInt(QStringLiteral("OSPrinter_DrawerMode"), int(p.raw_drawermode()));
+    s.writeText(QStringLiteral("OSPrinter_DrawerCommand"), p.raw_drawercommand());
+    s.writeInt(QStringLiteral("OSPrinter_SerialPort"), int(p.raw_serialport()));
+    s.writeInt(QStringLiteral("PrintDestination"), int(PrintDestination));
+    s.writeText(QStringLiteral("Report_FileName"),
+                m_filename.isEmpty() ? m_filename : QDir::current().relativeFilePath(m_filename));
+    s.writeInt(QStringLiteral("OSPrinter_LinesPerPage"), p.raw_linesperpage());
+}
+
+// ------------------------------------------------------------------ running
+
+bool TKelvo::executereport(bool showdialog)
+{
+    if (showdialog && (ReportAction & ra_showdialog)) {
+        bool ok;
+        if (outputs().dialog) {
+            ok = outputs().dialog(*this);
+        } else {
+            TKelvoDialog dialog(this);
+            dialog.selectaction(int(PrintDestination));
+            dialog.wfilename->setText(m_filename);
+            ok = dialog.exec() == QDialog::Accepted;
+            if (ok && dialog.selectedaction() >= 0)
+                PrintDestination = printdestinationty(dialog.selectedaction());
+        }
+        if (!ok)
+            return false;
+        if (PrintDestination == pd_Design)
+            return dispatchreportaction();  // the designer loads the file itself
+    }
+    return loadandrunreport();
+}
+
+bool TKelvo::loadandrunreport()
+{
+    switch (PrintDestination) {
+    case pd_Preview:
+        if (!(ReportAction & ra_preview))
+            return refuse(et_previewnotactive);
+        break;
+    case pd_Design:
+        if (!(ReportAction & ra_design))
+            return refuse(et_designnotactive);
+        break;
+    case pd_Printer:
+        if (!(ReportAction & ra_print))
+            return refuse(et_printnotactive);
+        break;
+    case pd_Text: break;
+    default:
+        if (!(ReportAction & ra_save))
+            return refuse(et_savenotactive);
+        break;
+    }
+    m_built = false;
+    QString path = m_filename;
+    if (!path.isEmpty() && !QFileInfo(path).isAbsolute())
+        path = QDir::current().absoluteFilePath(path);
+    if (!loadreportfile(path))
+        return refuse(et_reportfilecantopen);
+    clearmetapages();
+    kit::WaitCursor wait;
+    return buildreport();
+}
+
+bool TKelvo::buildreport()
+{
+    m_building = true;
+    for (TxoPage *p : m_pagelist)
+        p->collectdatasets(m_datasets);
+    const bool disable = !(Options & reo_nodisablecontrols);
+    if (disable)
+        for (kit::DataSet *ds : m_datasets)
+            ds->disableControls();
+    pagenumber = 0;
+    {
+        BuildFinish finish{*this, m_datasets, disable, m_building};
+        try {
+            if (onreportstart)
+                onreportstart(*this);
+            if (onbeforebuild)
+                onbeforebuild(*this);
+            if (onprogress)
+                onprogress(this);
+            qint64 maxorder = 0;
+            for (TxoPage *p : m_pagelist)
+                maxorder = std::max(maxorder, p->PrintOrder());
+            TxoPage *lastbuilt = nullptr;
+            for (qint64 order = 0; order <= maxorder; ++order) {
+                for (size_t i = 0; i < m_pagelist.size(); ++i) {
+                    if (m_pagelist[i]->PrintOrder() == order) {
+                        activepage = int(i);
+                        m_pagelist[i]->buildpage();
+                        lastbuilt = m_pagelist[i];
+                        break;
+                    }
+                }
+            }
+            if (lastbuilt && onafterlastpage)
+                onafterlastpage(*lastbuilt);
+        } catch (...) {
+            // The pages built so far still go to the output; the failure
+            // then reaches the caller.
+            dispatchreportaction();
+            if (onreportfinished)
+                onreportfinished(this);
+            throw;
+        }
+        dispatchreportaction();
+        if (onreportfinished)
+            onreportfinished(this);
+    }
+    if (onafterbuild)
+        onafterbuild(*this);
+    return true;
+}
+
+bool TKelvo::dispatchreportaction()
+{
+    m_built = true;
+    switch (PrintDestination) {
+    case pd_Design:
+        if (!(ReportAction & ra_design))
+            return refuse(et_designnotactive);
+        m_built = false;
+        return outputs().design ? outputs().design(*this) : false;
+    case pd_Preview:
+        if (!(ReportAction & ra_preview))
+            return refuse(et_previewnotactive);
+        return outputs().preview ? outputs().preview(*this) : false;
+    case pd_Printer: return printtoprinter(showprinterdialog);
+    case pd_PostScript:
+    case pd_PDF:
+    case pd_PNG:
+        return outputs().print ? outputs().print(*this, PrintDestination, false) : printpages(PrintDestination, false);
+    case pd_Text:
+    case pd_HTML:
+    case pd_Excel:
+    case pd_OpenOffice:
+        if (outputs().savetext)
+            return outputs().savetext(*this, PrintDestination);
+        return PrintDestination == pd_Text ? savetotext() : false;
+    }
+    return false;
+}
+
+bool TKelvo::printpages(printdestinationty destination, bool showdialog)
+{
+    tuniversalprinter &p = *m_printer;
+    if (showdialog && p.showdialog() != mr_ok)
+        return false;
+    switch (destination) {
+    case pd_PDF: p.setoutputformat(cai_PDF); break;
+    case pd_PostScript: p.setoutputformat(cai_PostScript); break;
+    case pd_PNG: p.setoutputformat(cai_PNG); break;
+    default: p.setoutputformat(cai_GDIPrinter); break;
+    }
+    if (destination != pd_Printer) {
+        if (OutputFileName.isEmpty())
+            return false;  // the windows ask for a name before the run
+        p.setoutputfilename(OutputFileName);
+    }
+    if (!m_pages.empty()) {
+        // One page pixel is one point.
+        p.setpage_paperwidth(m_pages.front().pagewidth * 25.4 / 72);
+        p.setpage_paperheight(m_pages.front().pageheight * 25.4 / 72);
+    }
+    p.begindoc();
+    try {
+        for (size_t i = 0; i < m_pages.size(); ++i) {
+            if (p.rawmode()) {
+                for (const QString &line : m_pages[i].texts())
+                    p.writerawline(QString(line).replace('\t', ' '));
+                continue;
+            }
+            if (i > 0)
+                p.newpage();
+            paintmetapage(*p.canvas(), int(i), 1.0, m_pages);
+        }
+    } catch (...) {
+        p.abortdoc();
+        throw;
+    }
+    p.enddoc();
+    return true;
+}
+
+bool TKelvo::savetotext()
+{
+    if (OutputFileName.isEmpty())
+        return false;
+    QFile f(OutputFileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw KelvoError(printertext(pt_cantwrite) + OutputFileName);
+    QByteArray out;
+    for (const tmetapage &page : m_pages) {
+        for (const reptabinfoty &row : page.textrows) {
+            QStringList cells;
+            bool any = false;
+            for (const tabinfoty &t : row.tabs) {
+                QString v = t.text;
+                any = any || !v.isEmpty();
+                if (v.contains(',') || v.contains('"') || v.contains('\n'))
+                    v = '"' + v.replace('"', QStringLiteral("\"\"")) + '"';
+                cells << v;
+            }
+            if (any)
+                out += cells.join(',').toUtf8() + '\n';
+        }
+    }
+    if (f.write(out) != out.size())
+        throw KelvoError(printertext(pt_cantwrite) + OutputFileName);
+    return true;
+}
+
+bool TKelvo::printtoprinter(bool showdialog)
+{
+    const bool ok = outputs().print ? outputs().print(*this, pd_Printer, showdialog) : printpages(pd_Printer, showdialog);
+    if (!ok)
+        return false;
+    printed = true;
+    if (onafterprinting)
+        onafterprinting(this);
+    return true;
+}
+
+// --------------------------------------------------------------- page store
+
+void TKelvo::newmetapage(TxoPage &page)
+{
+    tmetapage p;
+    p.pagewidth = page.pixelwidth();
+    p.pageheight = page.pixelheight();
+    m_pages.push_back(std::move(p));
+}
+
+void TKelvo::addtabinfo(reptabinfoty &&row)
+{
+    if (!m_pages.empty())
+        m_pages.back().textrows.push_back(std::move(row));
+}
+
+void TKelvo::addrowrect(const reprectinfoty &r)
+{
+    if (!m_pages.empty())
+        m_pages.back().rowrects.push_back(r);
+}
+
+void TKelvo::addcellrect(const reprectinfoty &r)
+{
+    if (!m_pages.empty())
+        m_pages.back().cellrects.push_back(r);
+}
+
+void TKelvo::addpicture(const RectI &rect, const QImage &image, uint alignment)
+{
+    if (!m_pages.empty())
+        m_pages.back().pictures.push_back({rect, image, cl_none, alignment});
+}
+
+void TKelvo::addbarcode(const RectI &rect, const QImage &image, uint alignment)
+{
+    if (!m_pages.empty())
+        m_pages.back().barcodes.push_back({rect, image, cl_none, alignment});
+}
+
+void TKelvo::setpageimage(const RectI &rect, const QImage &image)
+{
+    if (m_pages.empty())
+        return;
+    m_pages.back().pageimage = image;
+    m_pages.back().pageimagerect = rect;
+}
+
+void TKelvo::clearmetapages() { freemetapages(m_pages); }
+
+// ------------------------------------------------------------ action dialog
+
+TKelvoDialog::TKelvoDialog(TKelvo *report, QWidget *parent) : tkelvodialogfo(parent), m_report(report)
+{
+    dialogloaded();
+}
+
+void TKelvoDialog::dialogloaded()
+{
+    if (!m_report)
+        return;
+    connect(btnsetting, &QPushButton::clicked, this, &TKelvoDialog::dialogsetting, Qt::UniqueConnection);
+    connect(showagain, &QCheckBox::clicked, this, &TKelvoDialog::dialogshowagain, Qt::UniqueConnection);
+    connect(wfilename, &QLineEdit::editingFinished, this, &TKelvoDialog::dialogfilename, Qt::UniqueConnection);
+    selectaction(int(m_report->PrintDestination));
+}
+
+void TKelvoDialog::dialogsetting()
+{
+    switch (selectedaction()) {
+    case pd_Design:
+    case pd_Preview:
+    case pd_PostScript:
+    case pd_PDF:
+    case pd_Text: kit::messagebox(rules::engtext(297), windowTitle(), this); break;
+    case pd_Printer:
+        // The printer's own settings dialog belongs to the printer object.
+        break;
+    default: break;
+    }
+}
+
+void TKelvoDialog::dialogshowagain()
+{
+    if (showagain->isChecked())
+        m_report->ReportAction |= ra_showdialog;
+    else
+        m_report->ReportAction &= ~uint(ra_showdialog);
+}
+
+void TKelvoDialog::dialogfilename()
+{
+    const QString name = wfilename->text();
+    m_report->setreportfilename(name.isEmpty() ? name : QDir::current().relativeFilePath(name));
+}
+
+// ------------------------------------------------------- report elements
+
+bool TKelvo::getbandvalue(bandcode band, int row, int cell, rules::EvalValue &out) const
+{
+    TxoPage *p = currentpage();
+    TxoReportTemplate *t = p ? p->currenttemplate() : nullptr;
+    return t && t->bandvalue(band, row, cell, out);
+}
+
+bool TKelvo::getcontentvalue(int row, int cell, rules::EvalValue &out) const
+{
+    TxoPage *p = currentpage();
+    auto *t = p ? dynamic_cast<TxoSimpleReport *>(p->currenttemplate()) : nullptr;
+    return t && t->contentvalue(row, cell, out);
+}
+
+int TKelvo::getrecordnumber() const
+{
+    if (activepage < 0)
+        return -1;
+    TxoPage *p = currentpage();
+    TxoReportTemplate *t = p ? p->currenttemplate() : nullptr;
+    return t ? t->RecordNumber() : 0;
+}
+
+int TKelvo::getmasternumber() const
+{
+    if (activepage < 0)
+        return -1;
+    TxoPage *p = currentpage();
+    TxoReportTemplate *t = p ? p->currenttemplate() : nullptr;
+    return t ? t->MasterNumber() : 0;
+}
+
+int TKelvo::getdatanumber() const
+{
+    if (activepage < 0)
+        return -1;
+    TxoPage *p = currentpage();
+    TxoReportTemplate *t = p ? p->currenttemplate() : nullptr;
+    return t ? t->DataNumber() : 0;
+}
+
+}  // namespace kelvo

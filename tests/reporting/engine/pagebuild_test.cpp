@@ -1,0 +1,438 @@
+// Page building, the simple report and the report elements, over
+// in-memory datasets.
+#include "enginetestutil.h"
+
+#include "reporting/rules/kelvoengtexts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace enginetest;
+
+// A kind that records the content rectangles it is given and finishes
+// after a number of rounds.
+class ProbeReport : public TxoReportTemplate
+{
+public:
+    using TxoReportTemplate::TxoReportTemplate;
+    const ClassInfo &classinfo() const override { return TxoReportTemplate::staticinfo(); }
+    int buildcontent(const RectI &c, bool &finished) override
+    {
+        rects.push_back(c);
+        ++progress;
+        if (int(rects.size()) >= rounds)
+            finished = true;
+        return returned;
+    }
+    qint64 contentprogress() const override { return progress; }
+
+    std::vector<RectI> rects;
+    int rounds = 2;
+    int returned = 300;
+    qint64 progress = 0;
+};
+
+struct ProbePage {
+    std::unique_ptr<TxoPage> page = std::make_unique<TxoPage>();
+    ProbeReport *report;
+    explicit ProbePage(int rowsperband = 1)
+    {
+        auto t = std::make_unique<ProbeReport>(page.get());
+        report = t.get();
+        report->rect = {0, 0, 540, 720};
+        for (TTabsCol *band : {&report->Page_Header_RowValues, &report->Report_Header_RowValues,
+                               &report->Report_ExtraHeader_RowValues, &report->Report_Footer_RowValues,
+                               &report->Page_Footer_RowValues})
+            for (int i = 0; i < rowsperband; ++i)
+                addcell(*band->add(), QStringLiteral("row"));
+        page->addtemplate(std::move(t));
+    }
+};
+
+TEST(PageBuilding, BandsAndContentAreaOfTheWorkedExample)
+{
+    struct Case {
+        const char *name;
+        uint footeroptions;
+        std::vector<int> firstpage;
+    };
+    const Case cases[] = {
+        {"footer at the bottom", fro_PrintOnBottomPage, {0, 21, 42, 678, 699}},
+        {"footer under the content", 0, {0, 21, 42, 300, 699}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbePage pp;
+        pp.report->Report_Header_Show = hrs_FirstPageOnly;
+        pp.report->Report_Footer_Show = frs_EveryPage;
+        pp.report->Report_Footer_Options = c.footeroptions;
+        ProbeReport *probe = pp.report;
+        TKelvo kelvo;
+        std::vector<std::unique_ptr<TxoPage>> pages;
+        pages.push_back(std::move(pp.page));
+        run(kelvo, std::move(pages));
+
+        ASSERT_EQ(kelvo.metapagecount(), 2);
+        EXPECT_EQ(rowtops(kelvo.metapages()[0]), c.firstpage);
+        ASSERT_EQ(probe->rects.size(), 2u);
+        EXPECT_EQ(probe->rects[0], (RectI{0, 63, 540, 636}));
+        EXPECT_EQ(probe->rects[1], (RectI{0, 21, 540, 678}));
+        EXPECT_EQ(kelvo.metapages()[0].pagewidth, 612);
+    }
+}
+
+TEST(PageBuilding, RowsThatDoNotFitTheirBandAreLeftOut)
+{
+    ProbePage pp(3);
+    pp.report->rounds = 1;
+    pp.report->Report_Header_Height = 50 / kDefaultPixelPerUnit;
+    TKelvo kelvo;
+    std::vector<std::unique_ptr<TxoPage>> pages;
+    pages.push_back(std::move(pp.page));
+    run(kelvo, std::move(pages));
+    // One page header row (21 of 21), two report header rows (42 of 50),
+    // the extra header row right under them, one report footer and one page
+    // footer row.
+    EXPECT_EQ(rowtops(kelvo.metapages()[0]), (std::vector<int>{0, 21, 42, 63, 678, 699}));
+}
+
+TEST(PageBuilding, PagesAreBuiltInPrintOrder)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> orders;  // in reading order
+        std::vector<QString> built;
+    };
+    const Case cases[] = {
+        {"orders 0 and 2 with a gap", {2, 0}, {"P1", "P0"}},
+        {"two pages of order 0: the one first in the page list", {0, 0}, {"P1"}},
+        {"a negative order is never built", {-1, 0}, {"P1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TKelvo kelvo;
+        QStringList firstpages;
+        kelvo.onfirstpage = [&](TxoPage &p) { firstpages << p.objectname; };
+        std::vector<std::unique_ptr<TxoPage>> pages;
+        for (size_t i = 0; i < c.orders.size(); ++i) {
+            ProbePage pp(0);
+            pp.report->rounds = 1;
+            pp.page->objectname = QStringLiteral("P%1").arg(i);
+            LoadingScope loading;  // stored as read from a file: no swaps
+            pp.page->setPrintOrder(c.orders[i]);
+            pages.push_back(std::move(pp.page));
+        }
+        run(kelvo, std::move(pages));
+        EXPECT_EQ(firstpages, QStringList(c.built.begin(), c.built.end()));
+    }
+}
+
+TEST(PageBuilding, PageNumbersCountAcrossTemplatesAndTheSecondTemplateSkipsFirstPageHeaders)
+{
+    ProbePage pp(1);
+    pp.report->rounds = 2;
+    auto second = std::make_unique<ProbeReport>(pp.page.get());
+    second->rect = {0, 0, 540, 720};
+    second->rounds = 1;
+    addcell(*second->Report_Header_RowValues.add(), QStringLiteral("first page only"));
+    ProbeReport *s = second.get();
+    pp.page->addtemplate(std::move(second));
+    TKelvo kelvo;
+    int progress = 0;
+    kelvo.onprogress = [&](QObject *) { ++progress; };
+    std::vector<std::unique_ptr<TxoPage>> pages;
+    pages.push_back(std::move(pp.page));
+    run(kelvo, std::move(pages));
+    EXPECT_EQ(kelvo.metapagecount(), 3);
+    EXPECT_EQ(kelvo.pagenumber, 3);
+    EXPECT_EQ(progress, 1);
+    EXPECT_TRUE(kelvo.metapages()[2].textrows.empty()) << "the report header of the second template is not printed";
+    EXPECT_EQ(s->rects[0].y, 0);
+}
+
+TEST(PageBuilding, AContentThatNeverPlacesARowIsStopped)
+{
+    Data d;
+    d.add(QStringLiteral("tall"), 1, 1);
+    SimplePage sp;
+    TxoTabulators *data = sp.content().Data_Tabulators();
+    data->setDataSource(QStringLiteral("dsitems"));
+    addcell(*data, QStringLiteral("x"));
+    data->Height = 800 / kDefaultPixelPerUnit;  // taller than the page
+    TKelvo kelvo;
+    kelvo.setDataSources(&d.sources);
+    int finished = 0;
+    kelvo.onreportfinished = [&](QObject *) { ++finished; };
+    try {
+        run(kelvo, sp);
+        ADD_FAILURE() << "the build did not stop";
+    } catch (const KelvoError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The report was stopped: SimpleReport1 ")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(finished, 1) << "the output step still runs";
+    EXPECT_FALSE(kelvo.building());
+    EXPECT_EQ(kelvo.activepage, -1);
+    EXPECT_EQ(kelvo.metapagecount(), 2);
+    EXPECT_FALSE(d.ds.controlsDisabled());
+}
+
+// A list of items: header, data row, footer with summary cells.
+struct ItemList {
+    Data d;
+    SimplePage sp;
+    TKelvo kelvo;
+    TxoTabulators *data;
+    TxoTabulators *footer;
+    ItemList()
+    {
+        kelvo.setDataSources(&d.sources);
+        TxoSimpleContent &ct = sp.content();
+        addcell(*ct.Header_Tabulators(), QStringLiteral("Item"));
+        addcell(*ct.Header_Tabulators(), QStringLiteral("Qty"));
+        addcell(*ct.Header_Tabulators(), QStringLiteral("Price"));
+        data = ct.Data_Tabulators();
+        data->setDataSource(QStringLiteral("dsitems"));
+        addcell(*data, QString())->setDataField(QStringLiteral("name"));
+        addcell(*data, QString())->setDataField(QStringLiteral("qty"));
+        TxoTabulatorItem *price = addcell(*data, QString());
+        price->setDataField(QStringLiteral("price"));
+        price->Format = QStringLiteral("#,##0.00");
+        footer = ct.Footer_Tabulators();
+        footer->setDataSource(QStringLiteral("dsitems"));
+        for (summarytypety st : {st_Sum, st_Count, st_Average, st_Sum}) {
+            auto *c = static_cast<TxoTabulatorItemSummary *>(footer->addcell());
+            c->SummaryType = st;
+            c->setDataField(st == st_Sum && footer->count() == 4 ? QStringLiteral("price") : QStringLiteral("qty"));
+            c->setPosition(30.0 * (footer->count() - 1));
+            c->setWidth(30);
+        }
+        static_cast<TxoTabulatorItemSummary *>(footer->cell(3))->Format = QStringLiteral("0.0000");
+    }
+};
+
+TEST(SimpleReport, OnePageListWithHeaderRowsAndTotals)
+{
+    ItemList l;
+    l.d.add(QStringLiteral("Pen"), 1, 1.5);
+    l.d.add(QStringLiteral("Ink"), QVariant(), 2.25);
+    l.d.add(QStringLiteral("Pad"), 2, 3);
+    run(l.kelvo, l.sp);
+    ASSERT_EQ(l.kelvo.metapagecount(), 1);
+    const tmetapage &p = l.kelvo.metapages()[0];
+    const QStringList texts = p.texts();
+    ASSERT_EQ(texts.size(), 6);  // header, three records, filler, footer
+    EXPECT_EQ(texts[0], QStringLiteral("Item\tQty\tPrice"));
+    EXPECT_EQ(texts[1], QStringLiteral("Pen\t1\t1.50"));
+    EXPECT_EQ(texts[2], QStringLiteral("Ink\t\t2.25"));
+    EXPECT_EQ(texts[3], QStringLiteral("Pad\t2\t3.00"));
+    EXPECT_EQ(texts[4], QStringLiteral("\t\t"));
+    EXPECT_EQ(texts[5], QStringLiteral("3\t2\t1.5\t6.7500"));
+    // The footer sits at the bottom of the content (fco_PrintOnBottomPage).
+    EXPECT_EQ(p.textrows[5].tabs[0].textrect.y, 720 - 21);
+    EXPECT_EQ(p.textrows[1].tabs[0].textrect.y, 21);
+}
+
+TEST(SimpleReport, EmptyDatasetStillPrintsTheFooterAtTheBottom)
+{
+    ItemList l;
+    l.sp.content().Footer_Show = fcs_LastPageOnly;
+    run(l.kelvo, l.sp);
+    ASSERT_EQ(l.kelvo.metapagecount(), 1);
+    const QStringList texts = l.kelvo.metapages()[0].texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[2], QStringLiteral("\t0\t0\t"));
+    EXPECT_EQ(l.kelvo.metapages()[0].textrows[2].tabs[1].textrect.y, 720 - 21);
+}
+
+TEST(SimpleReport, PagesCarryTheirOwnTotalsOrRunningTotals)
+{
+    struct Case {
+        const char *name;
+        uint options;
+        std::vector<QString> sums;
+    };
+    // 32 rows fit on a page of 720 pixels (header 21, footer 21).
+    const Case cases[] = {
+        {"totals per page", fco_PrintOnBottomPage | fco_ResetEveryPage, {"32", "32", "6"}},
+        {"running totals", fco_PrintOnBottomPage, {"32", "64", "70"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemList l;
+        l.sp.content().Footer_Options = c.options;
+        for (int i = 0; i < 70; ++i)
+            l.d.add(QStringLiteral("item %1").arg(i + 1), 1, 0.5);
+        TxoTabulatorItem *num = l.data->addcell();
+        num->setExpression(QStringLiteral("RecordNumber + DataNumber * 1000 + PageNumber * 100000"));
+        run(l.kelvo, l.sp);
+        ASSERT_EQ(l.kelvo.metapagecount(), 3);
+        for (int page = 0; page < 3; ++page) {
+            const tmetapage &p = l.kelvo.metapages()[size_t(page)];
+            EXPECT_EQ(p.textrows.back().tabs[0].text, c.sums[size_t(page)]) << "page " << page + 1;
+        }
+        const tmetapage &second = l.kelvo.metapages()[1];
+        EXPECT_EQ(second.textrows[1].tabs[0].text, QStringLiteral("item 33"));
+        EXPECT_EQ(second.textrows[1].tabs[3].text, QStringLiteral("233033"));
+    }
+}
+
+TEST(SimpleReport, ReportFooterTotalsRestartAfterEveryPrintedFooter)
+{
+    ItemList l;
+    for (int i = 0; i < 70; ++i)
+        l.d.add(QStringLiteral("item"), 1, 1);
+    TxoSimpleReport &r = *l.sp.report;
+    r.Report_Footer_Show = frs_EveryPage;
+    r.Report_Footer_Options = fro_PrintOnBottomPage | fro_ResetEveryPage;
+    TxoTabulators *row = r.Report_Footer_RowValues.add();
+    row->setDataSource(QStringLiteral("dsitems"));
+    auto *sum = static_cast<TxoTabulatorItemSummary *>(row->addcell());
+    sum->SummaryType = st_Sum;
+    sum->setDataField(QStringLiteral("qty"));
+    run(l.kelvo, l.sp);
+    // 31 rows fit beside the report footer; each page's footer counts its
+    // own rows, the first row of the next page included.
+    ASSERT_EQ(l.kelvo.metapagecount(), 3);
+    std::vector<QString> sums;
+    for (const tmetapage &p : l.kelvo.metapages())
+        sums.push_back(p.textrows.back().tabs[0].text);
+    EXPECT_EQ(sums, (std::vector<QString>{"31", "31", "8"}));
+}
+
+TEST(SimpleReport, CellsWithFailingFormulasShowNothingAndTheReportGoesOn)
+{
+    ItemList l;
+    l.d.add(QStringLiteral("Pen"), 1, 1.5);
+    struct Case {
+        const char *name;
+        QString expression;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"syntax error", QStringLiteral("1 +* ("), QString()},
+        {"unknown identifier", QStringLiteral("NoSuchThing(1)"), QString()},
+        {"report element with a real index", QStringLiteral("ContentHeader(1.0)"), QString()},
+        {"report element", QStringLiteral("ContentData(0)"), QStringLiteral("Pen")},
+        {"variable", QStringLiteral("v.company + ' ' + dsitems.name"), QStringLiteral("ACME Pen")},
+        {"cell out of range", QStringLiteral("ContentHeader(3)"), QString()},
+    };
+    l.kelvo.setreportvariable(QStringLiteral("company"), rules::EvalValue::text(QStringLiteral("ACME")));
+    for (const Case &c : cases) {
+        TxoTabulatorItem *cell = l.data->addcell();
+        cell->setExpression(c.expression);
+    }
+    run(l.kelvo, l.sp);
+    const reptabinfoty &row = l.kelvo.metapages()[0].textrows[1];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(row.tabs[3 + i].text.toStdString(), cases[i].expected.toStdString());
+    }
+}
+
+TEST(SimpleReport, ZebraBandsAndHiddenCells)
+{
+    ItemList l;
+    for (int i = 0; i < 8; ++i)
+        l.d.add(QStringLiteral("i"), i, 1);
+    l.data->Zebra_Height = 1;
+    l.data->Zebra_Step = 3;
+    l.data->Zebra_Start = 1;
+    l.data->cell(1)->Hidden = true;
+    l.data->cell(1)->setColor(cl_red);
+    l.sp.content().Footer_Options = 0;  // no filler row under the data
+    run(l.kelvo, l.sp);
+    const tmetapage &p = l.kelvo.metapages()[0];
+    std::vector<int> shaded;
+    for (const auto &r : p.rowrects)
+        shaded.push_back((r.rect.y - 21) / 21 + 1);
+    EXPECT_EQ(shaded, (std::vector<int>{1, 4, 7}));
+    EXPECT_TRUE(p.cellrects.empty()) << "a hidden cell draws not even its colour";
+    EXPECT_EQ(p.textrows[1].tabs.size(), 3u);
+    EXPECT_TRUE(p.textrows[1].tabs[1].text.isEmpty());
+}
+
+TEST(SimpleReport, BarcodeCellsDrawAPictureInsteadOfTheirText)
+{
+    ItemList l;
+    l.d.add(QStringLiteral("8991234567890"), 1, 1);
+    l.d.add(QString(), 1, 1);
+    TxoTabulatorItem *code = l.data->cell(0);
+    code->Barcode_Type = bcQrCode;
+    run(l.kelvo, l.sp);
+    const tmetapage &p = l.kelvo.metapages()[0];
+    ASSERT_EQ(p.barcodes.size(), 1u) << "an empty text draws no barcode";
+    EXPECT_FALSE(p.barcodes[0].image.isNull());
+    EXPECT_EQ(p.barcodes[0].rect.y, 21);
+    EXPECT_TRUE(p.textrows[1].tabs[0].text.isEmpty());
+}
+
+TEST(ReportElements, AnswerOutsideABuild)
+{
+    TKelvo kelvo;
+    rules::tkelvoevaluator *ev = kelvo.evaluator();
+    struct Case {
+        const char *expression;
+        int kind;
+        QString text;
+    };
+    const Case cases[] = {
+        {"RecordNumber", int(rules::EvalKind::Integer), "-1"},
+        {"TreeIndex", int(rules::EvalKind::Integer), "-1"},
+        {"GroupNumber(0)", int(rules::EvalKind::Integer), "-1"},
+        {"PageNumber", int(rules::EvalKind::Integer), "0"},
+        {"ContentData(0)", int(rules::EvalKind::Empty), ""},
+        {"HeaderTreeKey", int(rules::EvalKind::WideText), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expression);
+        ev->setexpression(QString::fromLatin1(c.expression));
+        ev->evaluate();
+        EXPECT_EQ(ev->evalresult().code(), c.kind);
+        EXPECT_EQ(ev->evalresult().toText(), c.text);
+    }
+    // An evaluator of no report component.
+    rules::tkelvoevaluator *plain = rules::tkelvoevaluator::createforreport(nullptr);
+    plain->setexpression(QStringLiteral("RecordNumber"));
+    plain->evaluate();
+    EXPECT_TRUE(plain->evalresult().isNull());
+    plain->setexpression(QStringLiteral("TreeIndex"));
+    plain->evaluate();
+    EXPECT_EQ(plain->evalresult().toText(), QStringLiteral("-1"));
+    delete plain;
+}
+
+TEST(ReportComponent, RefusesDestinationsItsActionsDoNotAllow)
+{
+    struct Case {
+        printdestinationty destination;
+        uint actions;
+        int text;  // -1: not refused
+    };
+    const Case cases[] = {
+        {pd_Preview, ra_all & ~ra_preview, 299},
+        {pd_Design, ra_all & ~ra_design, 298},
+        {pd_Printer, ra_all & ~ra_print, 300},
+        {pd_PDF, ra_all & ~ra_save, 320},
+        {pd_PNG, ra_all & ~ra_save, 320},
+        {pd_Text, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.destination));
+        MessageCatcher messages;
+        TKelvo kelvo;
+        kelvo.PrintDestination = c.destination;
+        kelvo.ReportAction = c.actions;
+        kelvo.setreportfilename(QStringLiteral("/nonexistent/none-EN.kvo"));
+        if (c.text >= 0) {
+            EXPECT_FALSE(kelvo.executereport(false));
+            EXPECT_EQ(messages.texts, QStringList{rules::engtext(c.text)});
+        } else {
+            EXPECT_THROW(kelvo.executereport(false), KelvoError) << "the missing file is read";
+        }
+    }
+    EXPECT_EQ(reportactionfromrights(false, true, true, false), uint(ra_preview | ra_print | ra_showdialog));
+}
+
+}  // namespace

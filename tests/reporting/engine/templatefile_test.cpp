@@ -1,0 +1,280 @@
+// Template files: text round trip, broken files, the shipped sales invoice.
+#include "enginetestutil.h"
+
+#include "reporting/rules/kelvoengtexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace enginetest;
+
+QString readfile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString shipped(const char *name) { return QStringLiteral(ZOMREL_SOURCE_DIR "/data/transaction/") + name; }
+
+TEST(TemplateFile, ShippedTemplatesReadAndWriteBackUnchanged)
+{
+    for (const char *name : {"Sales-EN.kvo", "Sales-ID.kvo"}) {
+        SCOPED_TRACE(name);
+        const QString text = readfile(shipped(name));
+        ASSERT_FALSE(text.isEmpty());
+        TKelvo kelvo;
+        ASSERT_TRUE(kelvo.loadreportfile(shipped(name)));
+        const QString written = kelvo.reporttext();
+        TKelvo again;
+        ASSERT_TRUE(again.loadreporttext(written));
+        EXPECT_EQ(again.reporttext().toStdString(), written.toStdString());
+        EXPECT_EQ(written.toStdString(), text.toStdString()) << "the file is as the writer writes it";
+        ASSERT_EQ(kelvo.pages().size(), 1u);
+        EXPECT_EQ(kelvo.pages()[0]->PaperSize(), A4);
+    }
+}
+
+TEST(TemplateFile, PagesComeInReverseReadingOrderAndHiddenPagesStayOut)
+{
+    const QString text = QStringLiteral(
+        "object First: TXOPAGE\n  PrintOrder = 1\nend\n"
+        "object Second: txopage\nend\n"
+        "object Hidden: TxoPage\n  PrintThisPage = False\nend\n");
+    TKelvo kelvo;
+    ASSERT_TRUE(kelvo.loadreporttext(text));
+    ASSERT_EQ(kelvo.pages().size(), 2u);
+    EXPECT_EQ(kelvo.pages()[0]->objectname, QStringLiteral("Second"));
+    EXPECT_EQ(kelvo.pages()[1]->objectname, QStringLiteral("First"));
+    EXPECT_EQ(kelvo.allpages().size(), 3u);
+
+    EXPECT_TRUE(kelvo.loadreporttext(QStringLiteral("object Hidden: TxoPage\n  PrintThisPage = False\nend\n")));
+    EXPECT_TRUE(kelvo.pages().empty());
+    EXPECT_FALSE(kelvo.loadreporttext(QString()));
+}
+
+TEST(TemplateFile, BrokenFilesGiveAnErrorAndLeaveNoPages)
+{
+    const QString good = readfile(shipped("Sales-EN.kvo"));
+    ASSERT_FALSE(good.isEmpty());
+    struct Case {
+        const char *name;
+        QString text;
+        const char *message;  // start of the error
+        bool classmessage;    // engine text 322 shown
+    };
+    const Case cases[] = {
+        {"truncated", good.left(good.size() / 2), "Error : ", false},
+        {"unknown class", QStringLiteral("object P: TxoPage\n  object G: TxoGalaxyReport\n  end\nend\n"),
+         "Error : Class not found: TxoGalaxyReport", true},
+        {"unknown top-level class", QStringLiteral("object P: TxoNothing\nend\n"), "Error : Class not found: TxoNothing",
+         true},
+        {"template at the top", QStringLiteral("object R: TxoSimpleReport\nend\n"), "Error : Not a report page", false},
+        {"unknown property", QStringLiteral("object P: TxoPage\n  Colour = cl_red\nend\n"),
+         "Error : Unknown property: TxoPage.Colour", false},
+        {"value of the wrong kind", QStringLiteral("object P: TxoPage\n  PrintOrder = 'first'\nend\n"),
+         "Error : Invalid property value: TxoPage.PrintOrder", false},
+        {"garbage", QStringLiteral("\x01\x02 this is no template {{{"), "Error : ", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageCatcher messages;
+        TKelvo kelvo;
+        ASSERT_TRUE(kelvo.loadreporttext(QStringLiteral("object Old: TxoPage\nend\n")));
+        try {
+            kelvo.loadreporttext(c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const KelvoError &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromLatin1(c.message))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().mid(8).startsWith(QStringLiteral("Error : ")));
+        }
+        EXPECT_TRUE(kelvo.pages().empty()) << "the previous pages are gone";
+        EXPECT_EQ(messages.texts.size(), c.classmessage ? 1 : 0);
+        if (c.classmessage && !messages.texts.isEmpty())
+            EXPECT_TRUE(messages.texts[0].startsWith(rules::engtext(322)));
+    }
+}
+
+TEST(TemplateFile, MissingFileAndFileWithoutPages)
+{
+    MessageCatcher messages;
+    TKelvo kelvo;
+    kelvo.PrintDestination = pd_Text;
+    kelvo.setreportfilename(QStringLiteral("/nonexistent/Report-EN.kvo"));
+    try {
+        kelvo.executereport(false);
+        ADD_FAILURE() << "no error";
+    } catch (const KelvoError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Error : "))) << e.message().toStdString();
+    }
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("Empty-EN.kvo"));
+    QFile f(empty);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    kelvo.setreportfilename(empty);
+    EXPECT_FALSE(kelvo.executereport(false));
+    EXPECT_EQ(messages.texts, QStringList{rules::engtext(321)});
+}
+
+// An invoice and its lines for the shipped template.
+struct Invoice {
+    kit::DataSet sales{QStringLiteral("sqlsales")};
+    kit::DataSet detail{QStringLiteral("sqlsalesdetail")};
+    tkelvodatasource salessource{QStringLiteral("dssales"), &sales};
+    tkelvodatasource detailsource{QStringLiteral("dssalesdetail"), &detail};
+    rules::tkelvodatasources sources;
+
+    explicit Invoice(int lines)
+    {
+        using FT = kit::FieldType;
+        for (const char *f : {"salesid", "customername", "customeraddress", "salesmanname", "currency", "notes"})
+            sales.addField(QString::fromLatin1(f), FT::String, 100);
+        sales.addField(QStringLiteral("salesdate"), FT::Date);
+        for (const char *f : {"subtotal", "discount", "tax", "freight", "total"})
+            sales.addField(QString::fromLatin1(f), FT::FixedPoint);
+        for (const char *f : {"productid", "productname", "unit"})
+            detail.addField(QString::fromLatin1(f), FT::String, 100);
+        for (const char *f : {"qty", "price", "discount", "subtotal"})
+            detail.addField(QString::fromLatin1(f), FT::Float);
+        sales.open();
+        detail.open();
+        double subtotal = 0;
+        for (int i = 1; i <= lines; ++i) {
+            detail.append();
+            detail.fieldByName(QStringLiteral("productid"))->setValue(QStringLiteral("BRG-%1").arg(i, 3, 10, QChar('0')));
+            detail.fieldByName(QStringLiteral("productname"))->setValue(QStringLiteral("Ballpoint pen blue %1").arg(i));
+            detail.fieldByName(QStringLiteral("unit"))->setValue(QStringLiteral("box"));
+            detail.fieldByName(QStringLiteral("qty"))->setValue(2);
+            detail.fieldByName(QStringLiteral("price"))->setValue(12500);
+            detail.fieldByName(QStringLiteral("discount"))->setValue(0);
+            detail.fieldByName(QStringLiteral("subtotal"))->setValue(25000);
+            detail.post();
+            subtotal += 25000;
+        }
+        sales.append();
+        auto set = [this](const char *f, const QVariant &v) { sales.fieldByName(QString::fromLatin1(f))->setValue(v); };
+        set("salesid", QStringLiteral("SI/2024/0042"));
+        set("customername", QStringLiteral("PT Maju Jaya"));
+        set("customeraddress", QStringLiteral("Jl. Merdeka 17, Bandung"));
+        set("salesmanname", QStringLiteral("Budi"));
+        set("currency", QStringLiteral("IDR"));
+        set("notes", QStringLiteral("Payment within 30 days"));
+        set("salesdate", QDate(2024, 3, 5));
+        set("subtotal", subtotal);
+        set("discount", 5000);
+        set("tax", subtotal * 0.11);
+        set("freight", 15000);
+        set("total", subtotal - 5000 + subtotal * 0.11 + 15000);
+        sales.post();
+        sources.adddatasource(&salessource);
+        sources.adddatasource(&detailsource);
+    }
+};
+
+TEST(TemplateFile, ShippedSalesInvoiceBuildsPagesWithLinesAndTotals)
+{
+    struct Case {
+        const char *file;
+        const char *language;
+        const char *title, *totalline, *pagetext;
+    };
+    const Case cases[] = {
+        {"Sales-EN.kvo", "en", "SALES INVOICE", "TOTAL", "Page "},
+        {"Sales-ID.kvo", "id", "FAKTUR PENJUALAN", "TOTAL", "Halaman "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        rules::setenginelanguage(QString::fromLatin1(c.language));
+        Invoice inv(40);
+        TKelvo kelvo;
+        kelvo.setDataSources(&inv.sources);
+        kelvo.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(QStringLiteral("Toko Sumber Rejeki")));
+        kelvo.setreportvariable(QStringLiteral("companyaddress"), rules::EvalValue::text(QStringLiteral("Jl. Asia Afrika 8")));
+        kelvo.setreportvariable(QStringLiteral("companyphone"), rules::EvalValue::text(QStringLiteral("022-123456")));
+        kelvo.PrintDestination = pd_Text;
+        kelvo.setreportfilename(shipped(c.file));
+        EXPECT_TRUE(kelvo.executereport(false));
+        ASSERT_EQ(kelvo.metapagecount(), 2);
+        const QString page1 = kelvo.metapages()[0].texts().join('\n');
+        const QString page2 = kelvo.metapages()[1].texts().join('\n');
+        EXPECT_TRUE(page1.contains(QString::fromLatin1(c.title)));
+        EXPECT_TRUE(page1.contains(QStringLiteral("SI/2024/0042")));
+        EXPECT_TRUE(page1.contains(QStringLiteral("05-03-2024")));
+        EXPECT_TRUE(page1.contains(QStringLiteral("PT Maju Jaya")));
+        EXPECT_TRUE(page1.contains(QStringLiteral("1\tBRG-001\tBallpoint pen blue 1\t2\tbox\t12,500.00\t0\t25,000.00")));
+        EXPECT_FALSE(page2.contains(QString::fromLatin1(c.title))) << "the header is on the first page only";
+        EXPECT_TRUE(page2.contains(QStringLiteral("\tBRG-040\t")));
+        EXPECT_TRUE(page2.contains(QString::fromLatin1(c.totalline) + QStringLiteral("\t1,120,000.00")));
+        EXPECT_FALSE(page1.contains(QString::fromLatin1(c.totalline) + QStringLiteral("\t1,120,000.00")));
+        EXPECT_TRUE(page1.contains(QString::fromLatin1(c.pagetext) + '1'));
+        EXPECT_TRUE(page2.contains(QString::fromLatin1(c.pagetext) + '2'));
+        if (const QByteArray dir = qgetenv("ZOMREL_SCREENSHOTS"); !dir.isEmpty()) {
+            QDir().mkpath(QString::fromLocal8Bit(dir));
+            for (int i = 0; i < 2; ++i)
+                renderpageimage(kelvo.metapages(), i, 1.5)
+                    .save(QString::fromLocal8Bit(dir) + QStringLiteral("/%1-page%2.png").arg(c.file).arg(i + 1));
+        }
+    }
+    rules::setenginelanguage(QStringLiteral("en"));
+}
+
+TEST(TemplateFile, ShippedSalesInvoiceToPdfAndPng)
+{
+    Invoice inv(40);
+    QTemporaryDir dir;
+    struct Case {
+        printdestinationty destination;
+        const char *file;
+    };
+    for (const Case &c : {Case{pd_PDF, "invoice.pdf"}, Case{pd_PNG, "invoice.png"}}) {
+        SCOPED_TRACE(c.file);
+        TKelvo kelvo;
+        kelvo.setDataSources(&inv.sources);
+        kelvo.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(QStringLiteral("Toko Sumber Rejeki")));
+        kelvo.PrintDestination = c.destination;
+        kelvo.OutputFileName = dir.filePath(QString::fromLatin1(c.file));
+        kelvo.setreportfilename(shipped("Sales-EN.kvo"));
+        ASSERT_TRUE(kelvo.executereport(false));
+        EXPECT_EQ(kelvo.metapagecount(), 2);
+    }
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(QStringLiteral("invoice.pdf")),
+                                                 QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext is not available";
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("SALES INVOICE")));
+    EXPECT_TRUE(text.contains(QStringLiteral("BRG-040")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1,120,000.00")));
+    EXPECT_EQ(text.count('\f'), 2) << "two pages";
+    const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("*.png")});
+    EXPECT_EQ(pngs.size(), 2) << pngs.join(' ').toStdString();
+    if (const QByteArray shots = qgetenv("ZOMREL_SCREENSHOTS"); !shots.isEmpty() && !pngs.isEmpty())
+        QFile::copy(dir.filePath(pngs.first()), QString::fromLocal8Bit(shots) + QStringLiteral("/invoice-cairo-page1.png"));
+}
+
+TEST(TemplateFile, TextOutputWritesTheRowsAsCommaSeparatedLines)
+{
+    Invoice inv(3);
+    QTemporaryDir dir;
+    TKelvo kelvo;
+    kelvo.setDataSources(&inv.sources);
+    kelvo.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(QStringLiteral("Toko \"Rejeki\", Bandung")));
+    kelvo.PrintDestination = pd_Text;
+    kelvo.ReportAction = 0;  // the text output needs no right
+    kelvo.OutputFileName = dir.filePath(QStringLiteral("invoice.csv"));
+    kelvo.setreportfilename(shipped("Sales-EN.kvo"));
+    ASSERT_TRUE(kelvo.executereport(false));
+    const QStringList lines = readfile(kelvo.OutputFileName).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("\"Toko \"\"Rejeki\"\", Bandung\",SALES INVOICE"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("1,BRG-001,Ballpoint pen blue 1,2,box,\"12,500.00\",0,\"25,000.00\"")));
+}
+
+}  // namespace
