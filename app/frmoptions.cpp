@@ -1,5 +1,9 @@
 #include "app/frmoptions.h"
 
+#include "app/dmcustomerbalance.h"
+#include "app/dmsupplierbalance.h"
+#include "app/productquery.h"
+
 #include "app/datasetsource.h"
 #include "app/langfile.h"
 #include "app/main.h"
@@ -216,6 +220,15 @@ tfrmoptionsfo::~tfrmoptionsfo()
     delete dsSalesSummary;
     dsSalesSummary = nullptr;
     summarysources_.clear();
+    // The balance modules read through the connection: they go first.
+    if (dmcustomerbalancemo && dmcustomerbalancemo->parent() == this) {
+        delete dmcustomerbalancemo;
+        dmcustomerbalancemo = nullptr;
+    }
+    if (dmsupplierbalancemo && dmsupplierbalancemo->parent() == this) {
+        delete dmsupplierbalancemo;
+        dmsupplierbalancemo = nullptr;
+    }
     qDeleteAll(findChildren<kit::LookupBuffer *>(Qt::FindDirectChildrenOnly));
     qDeleteAll(findChildren<kit::DataSet *>(Qt::FindDirectChildrenOnly));
     delete wtrans;
@@ -306,6 +319,28 @@ void tfrmoptionsfo::frmoptionsfo_onloaded()
         ds->first();
         *l.dataset = ds;
     }
+    if (!dmcustomerbalancemo) {
+        dmcustomerbalancemo = new tdmcustomerbalancemo(&wmysql, wtrans, this);
+        dmcustomerbalancemo->dmcustomerbalancemo_oncreate();
+    }
+    if (!dmsupplierbalancemo) {
+        dmsupplierbalancemo = new tdmsupplierbalancemo(&wmysql, wtrans, this);
+        dmsupplierbalancemo->dmsupplierbalancemo_oncreate();
+    }
+}
+
+QString tfrmoptionsfo::getproductsql(bool withwhere, bool byalias, bool joined)
+{
+    bool showpicture = false;
+    if (sqlcompany && sqlcompany->active() && !sqlcompany->isEmpty())
+        if (kit::Field *f = sqlcompany->findField(QStringLiteral("showpicturetransaction")))
+            showpicture = f->asInteger() != 0;
+    return ::getproductsql(wmysql, *sqlproducttype, showpicture, withwhere, byalias, joined);
+}
+
+double tfrmoptionsfo::getunitratio(const QString &fromunit, const QString &tounit) const
+{
+    return ::getunitratio(units(), fromunit, tounit);
 }
 
 void tfrmoptionsfo::frmoptionsfo_oncreate()

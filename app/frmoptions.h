@@ -202,8 +202,15 @@ public:
     kit::DataSet *sqlsalesrulescat = nullptr;
     kit::DataSet *sqlpaymentdisckind = nullptr;
     kit::DataSet *sqlsalesruleskind = nullptr;
-    // Fills the value lists (once, after the module has loaded).
+    // Fills the value lists and makes the customer and supplier balance
+    // modules (once, after the module has loaded).
     void frmoptionsfo_onloaded();
+
+    // The product statement over the product-type list and the open
+    // company's picture option, and the factor between two units of the
+    // open company (see app/productquery.h).
+    QString getproductsql(bool withwhere, bool byalias, bool joined);
+    double getunitratio(const QString &fromunit, const QString &tounit) const;
 
     // The options state file "./config/config.sta".
     kit::StatFile *tstatfile1 = nullptr;

@@ -1,4 +1,7 @@
 #include "app/datahelpers.h"
+#include "app/dmcustomerbalance.h"
+#include "app/dmsupplierbalance.h"
+#include "app/productquery.h"
 #include "app/frmoptions.h"
 #include "app/langfile.h"
 #include "app/langtexts.h"
@@ -589,3 +592,43 @@ TEST_F(OptionsDbTest, ParentGroupsAndLookupIndexOverTheCompanyData)
 }
 
 } // namespace
+
+TEST_F(OptionsDbTest, TheLoadedModuleServesProductsUnitsAndBalances)
+{
+    options->frmoptionsfo_onloaded();
+    ASSERT_NE(dmcustomerbalancemo, nullptr);
+    ASSERT_NE(dmsupplierbalancemo, nullptr);
+    // Nobody owes anything in an empty company, and an unknown customer owes 0.
+    EXPECT_EQ(dmcustomerbalancemo->getcustomerbalance("NOBODY", "", "", "2026/12/31", "23:59:59", nullptr, false, 1,
+                                                      ""),
+              0);
+    EXPECT_EQ(dmsupplierbalancemo->getsupplierbalance("NOBODY", "", "", "2026/12/31", "23:59:59", nullptr, false, 1,
+                                                      ""),
+              0);
+
+    // The picture column comes with the company's picture option.
+    raw().exec("update company set showpicturetransaction=0");
+    options->opensessiondatasets(QString::fromLatin1(ztest::templateUser()));
+    const QString without = options->getproductsql(false, false, false);
+    EXPECT_EQ(without, ::getproductsql(options->wmysql, *options->sqlproducttype, false, false, false, false));
+    options->closesession();
+    options->wmysql.open();
+    raw().exec("update company set showpicturetransaction=1");
+    options->opensessiondatasets(QString::fromLatin1(ztest::templateUser()));
+    EXPECT_EQ(options->getproductsql(false, false, false),
+              ::getproductsql(options->wmysql, *options->sqlproducttype, true, false, false, false));
+    EXPECT_NE(options->getproductsql(false, false, false), without);
+
+    raw().exec("insert into units (unit,quantity,qtyfrom,description) values "
+               "('ZPC',1,'ZPC','Pieces'),('ZBX',12,'ZPC','Box')");
+    options->wmysql.close();
+    options->wmysql.open();
+    EXPECT_EQ(options->getunitratio("ZBX", "ZPC"), 12);
+    EXPECT_EQ(options->getunitratio("ZBX", "NONE"), 0);
+
+    // The modules go with the module that made them.
+    options.reset();
+    frmoptionsfo = nullptr;
+    EXPECT_EQ(dmcustomerbalancemo, nullptr);
+    EXPECT_EQ(dmsupplierbalancemo, nullptr);
+}
