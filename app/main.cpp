@@ -1,5 +1,7 @@
 #include "app/main.h"
 
+#include "dataentry/frmkeyboard.h"
+
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/mainmenu.h"
@@ -207,10 +209,12 @@ void tmainfo::buildlayout()
     btnvkbd = new QToolButton;
     btnvkbd->setObjectName(QStringLiteral("btnvkbd"));
     btnvkbd->setText(QStringLiteral("⌨"));
+    btnvkbd->setCheckable(true);
     sb->addWidget(wconninfo, 1);
     sb->addWidget(wdate);
     sb->addWidget(wtime);
     sb->addWidget(btnvkbd);
+    connect(btnvkbd, &QToolButton::clicked, this, [this] { btnvkbd_onexecute(btnvkbd); });
     v->addWidget(wstatusbar);
 
     setCentralWidget(central);
@@ -557,6 +561,20 @@ void tmainfo::updatelang(QObject *)
     if (tmainmenu1)
         tmainmenu1->updatelang();
     btnvkbd->setToolTip(gethint(QStringLiteral("hint_enabledvkbd")));
+}
+
+void tmainfo::btnvkbd_onexecute(QObject *)
+{
+    keyboardon_ = !keyboardon_;
+    if (keyboardon_) {
+        btnvkbd->setChecked(true);
+        btnvkbd->setToolTip(gethint(QStringLiteral("hint_disabledvkbd")));
+        showkeyboard();
+    } else {
+        btnvkbd->setChecked(false);
+        btnvkbd->setToolTip(gethint(QStringLiteral("hint_enabledvkbd")));
+        freekeyboard();
+    }
 }
 
 bool tmainfo::mainfo_onclosequery()

@@ -104,6 +104,9 @@ public:
     QLabel *wdate = nullptr;
     QLabel *wtime = nullptr;
     QToolButton *btnvkbd = nullptr;
+    // The keyboard button: switches the on-screen keyboard on and off.
+    void btnvkbd_onexecute(QObject *sender = nullptr);
+    bool keyboardon() const { return keyboardon_; }
     QLabel *wcompanylogo = nullptr;
     QLabel *wcompanyslogan = nullptr;
     trotatedlabel *wcompanyname = nullptr;
@@ -122,6 +125,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    bool keyboardon_ = false;
     bool mainfo_onclosequery();
     void addwindowitem(tdockform *form);
     void removewindowitemof(const QString &name);

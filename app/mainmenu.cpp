@@ -1,5 +1,7 @@
 #include "app/mainmenu.h"
 
+#include "app/langtexts.h"
+
 #include "kit/processrunner.h"
 
 #include <QAction>
@@ -464,11 +466,11 @@ QUrl manualurl(const QString &dir, const QString &langid)
 QString opendocument(const QUrl &url)
 {
     if (!url.isValid() || url.isEmpty())
-        return QStringLiteral("The address \"%1\" is not valid.").arg(url.toString());
+        return getstr(QStringLiteral("str_addressnotvalid")).arg(url.toString());
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
-        return QStringLiteral("The file \"%1\" does not exist.").arg(url.toLocalFile());
+        return getstr(QStringLiteral("str_filenotexist")).arg(url.toLocalFile());
     if (!QDesktopServices::openUrl(url))
-        return QStringLiteral("No program could be found to open \"%1\".").arg(url.toString());
+        return getstr(QStringLiteral("str_noprogramtoopen")).arg(url.toString());
     return {};
 }
 

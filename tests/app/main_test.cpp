@@ -1,6 +1,7 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/main.h"
+#include "dataentry/frmkeyboard.h"
 #include "app/startup.h"
 #include "kit/apppath.h"
 #include "kit/dialogs.h"
@@ -9,6 +10,7 @@
 #include "support/qtprint.h"
 
 #include <QApplication>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -363,3 +365,20 @@ TEST(StartupSkin, SkinNameComesFromConfigSta)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, TheKeyboardButtonSwitchesTheOnScreenKeyboard)
+{
+    tlangtexts::instance().settext(texttable::hints, "hint_enabledvkbd", "Keyboard on");
+    tlangtexts::instance().settext(texttable::hints, "hint_disabledvkbd", "Keyboard off");
+    w->btnvkbd->click();
+    EXPECT_TRUE(w->keyboardon());
+    EXPECT_TRUE(w->btnvkbd->isChecked());
+    EXPECT_EQ(w->btnvkbd->toolTip(), "Keyboard off");
+    EXPECT_NE(frmkeyboardfo, nullptr);
+    w->btnvkbd->click();
+    flush();
+    EXPECT_FALSE(w->keyboardon());
+    EXPECT_FALSE(w->btnvkbd->isChecked());
+    EXPECT_EQ(w->btnvkbd->toolTip(), "Keyboard on");
+    EXPECT_EQ(frmkeyboardfo, nullptr);
+}

@@ -1,4 +1,5 @@
 #include "app/mainmenu.h"
+#include "app/langfile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -356,6 +357,7 @@ TEST(MainMenuHelp, ManualAddress)
     EXPECT_EQ(url.toLocalFile(), "/opt/my zomrel files/zomrel_v4_en.pdf");
     EXPECT_EQ(manualurl("/opt/z", "id").toLocalFile(), "/opt/z/zomrel_v4_id.pdf");
 
+    loadbuiltinlanguage();
     const QString missing = opendocument(manualurl("/nonexistent/zomrel dir", "en"));
     EXPECT_TRUE(missing.contains("/nonexistent/zomrel dir/zomrel_v4_en.pdf")) << missing.toStdString();
     EXPECT_FALSE(opendocument(QUrl()).isEmpty());
