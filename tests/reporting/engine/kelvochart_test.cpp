@@ -92,8 +92,8 @@ public:
     {
         kit::TextExtents e;
         e.advance = e.width = text.size() * font.height / 2;
-        e.ascent = font.height * 0.8;
-        e.descent = font.height * 0.2;
+        e.ascent = std::round(font.height * 0.8);
+        e.descent = font.height - e.ascent;
         return e;
     }
     void drawText(const QRectF &box, const QString &text, unsigned) override
@@ -363,7 +363,7 @@ TEST(ChartDrawing, BarsStandOnTheAxisScaledToTheRange)
     // band "XX" 8 high, then the inset 4 left, 24 right, 4 bottom:
     // left 10 + 15 + 4 = 29, width 580 - 15 - 28 = 537, bottom 10 + 380 - 12 = 378.
     const double left = 29, bottom = 378, height = 368;
-    const int slot = 269;  // round(537 / 2)
+    const int slot = 268;  // 537 / 2 rounded to even
     const int barwidth = std::lround((537 - (6 + 12) * 2) / 2.0 / 2);
     const auto first = cv.of("fillrect", 0x0000aa);
     const auto second = cv.of("fillrect", 0x00aa00);
