@@ -1,4 +1,5 @@
 #include "reporting/engine/kelvoclasses.h"
+#include "reporting/engine/kelvochartreport.h"
 
 #include "reporting/engine/barcode.h"
 #include "reporting/engine/kelvodatasource.h"
@@ -1695,6 +1696,7 @@ void registerreportclasses()
     done = true;
     registerclass(TxoPage::staticinfo());
     registerclass(TxoSimpleReport::staticinfo());
+    registerclass(TxoChartReport::staticinfo());
 }
 
 }  // namespace kelvo

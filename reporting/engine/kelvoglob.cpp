@@ -1,5 +1,7 @@
 #include "reporting/engine/kelvoglob.h"
 
+#include "reporting/engine/kelvochart.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPen>
@@ -93,6 +95,12 @@ QStringList tmetapage::texts() const
     return out;
 }
 
+void tmetapage::setpagechart(std::unique_ptr<TxoCustomChart> c, const RectI &rect)
+{
+    chart = std::move(c);
+    chartrect = rect;
+}
+
 reprectinfoty makerectinfo(const RectI &rect, colorty color) { return {rect, color}; }
 
 void freemetapages(tmetapages &pages)
@@ -164,6 +172,10 @@ void paintmetapage(kit::Canvas &canvas, int pageindex, double zoom, const tmetap
             }
         }
     }
+    if (page.chart) {
+        page.chart->scale = zoom;
+        page.chart->paintchart(canvas, zoomed(page.chartrect, zoom));
+    }
 }
 
 // ---------------------------------------------------------- QPainter canvas
@@ -173,7 +185,7 @@ QPainterCanvas::~QPainterCanvas() = default;
 
 void QPainterCanvas::save()
 {
-    m_stack.push_back({m_color, m_linewidth, m_cap, m_join, m_dashes, m_font});
+    m_stack.push_back({m_color, m_linewidth, m_cap, m_join, m_dashes, m_font, m_pattern});
     m_painter.save();
 }
 
@@ -188,6 +200,7 @@ void QPainterCanvas::restore()
     m_join = s.join;
     m_dashes = s.dashes;
     m_font = s.font;
+    m_pattern = s.pattern;
     m_stack.pop_back();
     m_painter.restore();
 }
@@ -226,10 +239,34 @@ void QPainterCanvas::applypen()
     m_painter.setBrush(Qt::NoBrush);
 }
 
+void QPainterCanvas::setBrush(const QImage &pattern)
+{
+    m_pattern = pattern;
+}
+
+QBrush QPainterCanvas::fillbrush() const
+{
+    if (!colorpainted(m_color))
+        return QBrush(Qt::NoBrush);
+    if (m_pattern.isNull())
+        return QBrush(qcolor(m_color));
+    // The pattern's dark opaque pixels in the current colour, the rest clear.
+    QImage tile(m_pattern.size(), QImage::Format_ARGB32);
+    tile.fill(Qt::transparent);
+    const QRgb c = qcolor(m_color).rgb();
+    for (int y = 0; y < m_pattern.height(); ++y)
+        for (int x = 0; x < m_pattern.width(); ++x) {
+            const QRgb p = m_pattern.pixel(x, y);
+            if (qAlpha(p) >= 128 && qGray(p) < 128)
+                tile.setPixel(x, y, c);
+        }
+    return QBrush(tile);
+}
+
 void QPainterCanvas::applyfill()
 {
     m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(colorpainted(m_color) ? QBrush(qcolor(m_color)) : QBrush(Qt::NoBrush));
+    m_painter.setBrush(fillbrush());
 }
 
 void QPainterCanvas::drawLine(const QPointF &from, const QPointF &to)
@@ -276,7 +313,7 @@ void QPainterCanvas::drawArc(const QPointF &c, double w, double h, double start,
 void QPainterCanvas::fillRect(const QRectF &rect)
 {
     if (colorpainted(m_color))
-        m_painter.fillRect(rect, qcolor(m_color));
+        m_painter.fillRect(rect, fillbrush());
 }
 
 void QPainterCanvas::fillPolygon(const QVector<QPointF> &points)

@@ -13,9 +13,11 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
+class QBrush;
 class QPainter;
 
 namespace kelvo {
@@ -155,6 +157,8 @@ struct reptabinfoty {
     int rawemptylinesbelow = 0;
 };
 
+class TxoCustomChart;
+
 class tmetapage
 {
 public:
@@ -168,6 +172,10 @@ public:
     std::vector<repbitmapinfoty> barcodes;
     int pagewidth = 0;
     int pageheight = 0;
+    // At most one chart, painted last into its rectangle.
+    std::shared_ptr<TxoCustomChart> chart;
+    RectI chartrect;
+    void setpagechart(std::unique_ptr<TxoCustomChart> c, const RectI &rect);
 
     // Every text of the page, row by row, cells joined by a tab (tests,
     // search, text outputs).
@@ -200,7 +208,7 @@ public:
     void setJoinStyle(kit::joinstylety style) override { m_join = style; }
     void setDashes(const QVector<double> &lengths) override { m_dashes = lengths; }
     void setFont(const kit::FontInfo &font) override;
-    void setBrush(const QImage &pattern) override { Q_UNUSED(pattern); }
+    void setBrush(const QImage &pattern) override;
     void setClipRect(const QRectF &rect) override;
     void clearClip() override;
     void translate(double dx, double dy) override;
@@ -223,7 +231,9 @@ public:
 private:
     void applypen();
     void applyfill();
+    QBrush fillbrush() const;
     QPainter &m_painter;
+    QImage m_pattern;
     colorty m_color = cl_black;
     double m_linewidth = 0;
     capstylety m_cap = cs_butt;
@@ -237,6 +247,7 @@ private:
         kit::joinstylety join;
         QVector<double> dashes;
         kit::FontInfo font;
+        QImage pattern;
     };
     std::vector<State> m_stack;
 };

@@ -4,6 +4,7 @@
 #include "kit/objtext.h"
 #include "kit/statdata.h"
 #include "kit/waitcursor.h"
+#include "reporting/engine/kelvochart.h"
 #include "reporting/engine/kelvoevaluatorfunc.h"
 #include "reporting/engine/universalprinter.h"
 #include "reporting/rules/kelvoengtexts.h"
@@ -519,6 +520,12 @@ void TKelvo::setpageimage(const RectI &rect, const QImage &image)
         return;
     m_pages.back().pageimage = image;
     m_pages.back().pageimagerect = rect;
+}
+
+void TKelvo::setpagechart(std::unique_ptr<TxoCustomChart> chart, const RectI &rect)
+{
+    if (!m_pages.empty())
+        m_pages.back().setpagechart(std::move(chart), rect);
 }
 
 void TKelvo::clearmetapages() { freemetapages(m_pages); }

@@ -158,6 +158,7 @@ public:
     void addpicture(const RectI &rect, const QImage &image, uint alignment = 0);
     void addbarcode(const RectI &rect, const QImage &image, uint alignment = 0);
     void setpageimage(const RectI &rect, const QImage &image);
+    void setpagechart(std::unique_ptr<TxoCustomChart> chart, const RectI &rect);
     void clearmetapages();
 
     // Report-element getters (value left unset when nothing answers).

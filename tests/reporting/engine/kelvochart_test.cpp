@@ -1,0 +1,655 @@
+// Charts: reading a dataset into the chart, the drawing geometry of bar,
+// line and pie charts on a recording canvas, the chart report on the page
+// store, the chart's template properties and a chart drawn into a picture.
+#include "enginetestutil.h"
+
+#include "kit/format.h"
+#include "kit/objtext.h"
+#include "reporting/engine/kelvochart.h"
+#include "reporting/engine/kelvochartreport.h"
+#include "reporting/rules/kelvoengtexts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+using namespace enginetest;
+
+const char *const kChartNames[] = {"bar", "line", "pie"};
+
+// Records every drawing; text is measured as half the font height per
+// character, so widths and heights are known exactly.
+class RecordingCanvas : public kit::Canvas
+{
+public:
+    struct Op {
+        QString kind;
+        QRectF rect;
+        QPointF centre;
+        double start = 0, extent = 0;
+        colorty color = 0;
+        QString text;
+        double fontheight = 0;
+        double rotation = 0;
+        bool brush = false;
+        QVector<QPointF> points;
+    };
+    std::vector<Op> ops;
+    int depth = 0;
+
+    bool isActive() const override { return true; }
+    void save() override
+    {
+        ++depth;
+        stack.push_back({color, font, brush});
+    }
+    void restore() override
+    {
+        if (stack.empty())
+            return;
+        --depth;
+        color = stack.back().color;
+        font = stack.back().font;
+        brush = stack.back().brush;
+        stack.pop_back();
+    }
+    void setColor(colorty c) override { color = c; }
+    void setLineWidth(double) override {}
+    void setCapStyle(kit::capstylety) override {}
+    void setJoinStyle(kit::joinstylety) override {}
+    void setDashes(const QVector<double> &) override {}
+    void setFont(const kit::FontInfo &f) override { font = f; }
+    void setBrush(const QImage &p) override { brush = !p.isNull(); }
+    void setClipRect(const QRectF &) override {}
+    void clearClip() override {}
+    void translate(double, double) override {}
+    void drawLine(const QPointF &a, const QPointF &b) override { add("line", QRectF(a, b)).points = {a, b}; }
+    void drawPolyline(const QVector<QPointF> &p, bool) override { add("polyline", {}).points = p; }
+    void drawLineSegments(const QVector<QPointF> &) override {}
+    void drawRect(const QRectF &r) override { add("rect", r); }
+    void drawEllipse(const QPointF &c, double w, double h) override { add("ellipse", {}, c, w, h); }
+    void drawArc(const QPointF &c, double w, double h, double, double) override { add("arc", {}, c, w, h); }
+    using kit::Canvas::fillRect;
+    void fillRect(const QRectF &r) override { add("fillrect", r); }
+    void fillPolygon(const QVector<QPointF> &p) override { add("fillpolygon", {}).points = p; }
+    void fillEllipse(const QPointF &c, double w, double h) override { add("fillellipse", {}, c, w, h); }
+    void fillArc(const QPointF &c, double w, double h, double start, double extent, bool) override
+    {
+        Op &o = add("fillarc", {}, c, w, h);
+        o.start = start;
+        o.extent = extent;
+    }
+    void drawString(const QPointF &, const QString &) override {}
+    kit::TextExtents textExtents(const QString &text) override
+    {
+        kit::TextExtents e;
+        e.advance = e.width = text.size() * font.height / 2;
+        e.ascent = std::round(font.height * 0.8);
+        e.descent = font.height - e.ascent;
+        return e;
+    }
+    void drawText(const QRectF &box, const QString &text, unsigned) override
+    {
+        Op &o = add("text", box);
+        o.text = text;
+        o.color = font.color;
+    }
+    void drawImage(const QRectF &, const QImage &, unsigned, const QImage &) override {}
+
+    std::vector<Op> of(const QString &kind, colorty c) const
+    {
+        std::vector<Op> out;
+        for (const Op &o : ops)
+            if (o.kind == kind && o.color == c)
+                out.push_back(o);
+        return out;
+    }
+    std::vector<Op> of(const QString &kind) const
+    {
+        std::vector<Op> out;
+        for (const Op &o : ops)
+            if (o.kind == kind)
+                out.push_back(o);
+        return out;
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Op &o : ops)
+            if (o.kind == "text")
+                out << o.text;
+        return out;
+    }
+
+private:
+    Op &add(const QString &kind, const QRectF &r, QPointF c = {}, double w = 0, double h = 0)
+    {
+        Op o;
+        o.kind = kind;
+        o.rect = w > 0 ? QRectF(c.x() - w / 2, c.y() - h / 2, w, h) : r;
+        o.centre = c;
+        o.color = color;
+        o.fontheight = font.height;
+        o.rotation = font.rotation;
+        o.brush = brush;
+        ops.push_back(o);
+        return ops.back();
+    }
+    struct State {
+        colorty color;
+        kit::FontInfo font;
+        bool brush;
+    };
+    colorty color = cl_black;
+    kit::FontInfo font;
+    bool brush = false;
+    std::vector<State> stack;
+};
+
+// A plain chart with X texts and series values filled in code.
+void fill(TxoCustomChart &c, const QStringList &x, const std::vector<std::vector<double>> &series)
+{
+    c.xvalues()->clearitems();
+    c.xvalues()->setcount(int(x.size()));
+    for (int i = 0; i < x.size(); ++i)
+        c.xvalues()->item(i)->setValue(rules::EvalValue::text(x[i]));
+    c.series().setcount(int(series.size()));
+    for (size_t s = 0; s < series.size(); ++s) {
+        TChartItemsY *y = c.series().series(int(s));
+        y->clearitems();
+        y->setcount(int(series[s].size()));
+        y->LabelLegend = QStringLiteral("S%1").arg(s);
+        for (size_t i = 0; i < series[s].size(); ++i)
+            y->item(int(i))->setValue(rules::EvalValue::real(series[s][i]));
+    }
+}
+
+// A bound chart over the test dataset: X name, series qty and price.
+struct BoundChart {
+    Data d;
+    TxodbCustomChart chart;
+    BoundChart()
+    {
+        d.add("apple", 3, 1.5);
+        d.add("pear", QVariant(), 2.25);
+        d.add("plum", 7, 0.5);
+        chart.setChartDataSource(&d.ds);
+        chart.X_ValueDB()->DataField = QStringLiteral("name");
+        chart.Y_ValuesDB().add()->DataField = QStringLiteral("qty");
+        TdbChartItemsY *price = chart.Y_ValuesDB().add();
+        price->DataField = QStringLiteral("price");
+        price->LabelLegend = QStringLiteral("Price");
+        price->BackColor = cl_red;
+        price->setformat(QStringLiteral("0.00"));
+    }
+};
+
+TEST(ChartData, LoadReadsEveryRecordIntoXValuesAndSeries)
+{
+    BoundChart b;
+    b.chart.loaddata();
+    TChartItemsX &x = *b.chart.xvalues();
+    ASSERT_EQ(x.count(), 3);
+    EXPECT_EQ(x.item(0)->Text(), "apple");
+    EXPECT_EQ(x.item(2)->Text(), "plum");
+    ASSERT_EQ(b.chart.series().count(), 2);
+    TChartItemsY &qty = *b.chart.series().series(0);
+    TChartItemsY &price = *b.chart.series().series(1);
+    ASSERT_EQ(qty.count(), 3);
+    EXPECT_EQ(qty.item(0)->number(), 3);
+    // A Null value becomes 0 with the formatted 0 as its text.
+    EXPECT_FALSE(qty.item(1)->Value().isNull());
+    EXPECT_EQ(qty.item(1)->number(), 0);
+    EXPECT_EQ(qty.item(1)->Text(), "0");
+    // The series takes the bound series' style and Format.
+    EXPECT_EQ(price.LabelLegend, "Price");
+    EXPECT_EQ(price.BackColor, cl_red);
+    EXPECT_EQ(price.item(1)->Text(), "2.25");
+    EXPECT_EQ(price.item(2)->Text(), "0.50");
+    // The cursor is left after the last record.
+    EXPECT_TRUE(b.d.ds.eof());
+
+    // A later Format change leaves the texts already there.
+    price.setformat(QStringLiteral("0.000"));
+    EXPECT_EQ(price.item(2)->Text(), "0.50");
+}
+
+TEST(ChartData, UnboundClosedAndEmptyDatasets)
+{
+    struct Case {
+        const char *name;
+        std::function<void(BoundChart &)> change;
+        int xcount;  // after the second load
+    };
+    const Case cases[] = {
+        {"no data source: emptied", [](BoundChart &b) { b.chart.setChartDataSource(nullptr); }, 0},
+        {"no X field: emptied", [](BoundChart &b) { b.chart.X_ValueDB()->DataField.clear(); }, 0},
+        {"a series without field: emptied", [](BoundChart &b) { b.chart.Y_ValuesDB().series(1)->DataField.clear(); }, 0},
+        {"closed dataset: the last values stay", [](BoundChart &b) { b.d.ds.close(); }, 3},
+        {"empty dataset: no items",
+         [](BoundChart &b) {
+             b.d.ds.first();
+             while (!b.d.ds.isEmpty())
+                 b.d.ds.remove();
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BoundChart b;
+        b.chart.loaddata();
+        c.change(b);
+        b.chart.loaddata();
+        EXPECT_EQ(b.chart.xvalues()->count(), c.xcount);
+        EXPECT_EQ(b.chart.series().series(0)->count(), c.xcount);
+    }
+
+    // A series field that names no field gives Null items (drawn as 0).
+    BoundChart b;
+    b.chart.Y_ValuesDB().series(0)->DataField = QStringLiteral("nosuchfield");
+    b.chart.loaddata();
+    ASSERT_EQ(b.chart.series().series(0)->count(), 3);
+    EXPECT_TRUE(b.chart.series().series(0)->item(0)->Value().isNull());
+}
+
+TEST(ChartData, XValuesToScaleNeedANumericField)
+{
+    MessageCatcher msgs;
+    BoundChart b;
+    b.chart.setX_LabelAsValue(true);  // name is a text field
+    EXPECT_FALSE(b.chart.X_LabelAsValue());
+    ASSERT_EQ(msgs.texts.size(), 1);
+    EXPECT_EQ(msgs.texts[0], rules::engtext(343));
+
+    b.chart.X_ValueDB()->DataField = QStringLiteral("price");
+    b.chart.setX_LabelAsValue(true);
+    EXPECT_TRUE(b.chart.X_LabelAsValue());
+
+    BoundChart closed;
+    closed.d.ds.close();
+    closed.chart.setX_LabelAsValue(true);
+    EXPECT_TRUE(closed.chart.X_LabelAsValue());
+    EXPECT_EQ(msgs.texts.size(), 1);
+}
+
+TEST(ChartDrawing, NothingIsDrawnWithoutTwoXValuesOrAVisibleSeries)
+{
+    struct Case {
+        const char *name;
+        QStringList x;
+        bool visible;
+    };
+    const Case cases[] = {{"one X value", {"a"}, true}, {"no visible series", {"a", "b"}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TxoCustomChart chart;
+        fill(chart, c.x, {{1, 2}});
+        chart.series().series(0)->Visible = c.visible;
+        RecordingCanvas cv;
+        chart.paintchart(cv, {0, 0, 600, 400});
+        EXPECT_TRUE(cv.ops.empty());
+        EXPECT_EQ(cv.depth, 0);
+    }
+}
+
+TEST(ChartDrawing, LegendBandOnEachSide)
+{
+    struct Case {
+        legendposty pos;
+        bool show;
+        QRectF box;  // empty: no legend
+    };
+    // Area 10,10 580x380; the title (14 px high) and its gap take 34.
+    const Case cases[] = {
+        {lpLeft, true, {10, 44, 196, 346}},
+        {lpRight, true, {386, 44, 196, 346}},
+        {lpTop, true, {10, 44, 580, 196}},
+        {lpBottom, true, {10, 192, 580, 198}},
+        {lpLeft, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.pos));
+        TxoCustomChart chart;
+        fill(chart, {"a", "b"}, {{1, 2}});
+        chart.Legend_Position = c.pos;
+        chart.Legend_Show = c.show;
+        chart.Legend_BackColor = 0x123456;
+        RecordingCanvas cv;
+        chart.paintchart(cv, {0, 0, 600, 400});
+        const auto legend = cv.of("fillrect", 0x123456);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(legend.empty());
+            continue;
+        }
+        ASSERT_EQ(legend.size(), 1u);
+        EXPECT_EQ(legend[0].rect, c.box);
+        // The series entry: symbol at (2, 2) inside the box, text 18 further.
+        const auto texts = cv.of("text");
+        auto it = std::find_if(texts.begin(), texts.end(), [](const auto &o) { return o.text == "S0"; });
+        ASSERT_NE(it, texts.end());
+        EXPECT_EQ(it->rect.topLeft(), c.box.topLeft() + QPointF(20, 2));
+    }
+}
+
+TEST(ChartDrawing, BarsStandOnTheAxisScaledToTheRange)
+{
+    TxoCustomChart chart;
+    fill(chart, {"a", "b"}, {{100, 250}, {50, 0}});
+    chart.series().series(0)->BackColor = 0x0000aa;
+    chart.series().series(1)->BackColor = 0x00aa00;
+    chart.Legend_Show = false;
+    chart.ChartCaption.clear();
+    chart.X_AxisCaption.clear();
+    chart.Y_AxisCaption.clear();
+    chart.ShowValue = false;
+    RecordingCanvas cv;
+    chart.paintchart(cv, {0, 0, 600, 400});
+
+    // Y labels: ten even steps of the range, none at 0.
+    QStringList labels;
+    for (int i = 1; i <= 10; ++i)
+        labels << QString::number(25 * i);
+    for (const QString &l : labels)
+        EXPECT_TRUE(cv.texts().contains(l)) << l.toStdString();
+    // Plot: the Y label band is "250" (3 x 4 px) + 3 = 15 wide, the X label
+    // band "XX" 8 high, then the inset 4 left, 24 right, 4 bottom:
+    // left 10 + 15 + 4 = 29, width 580 - 15 - 28 = 537, bottom 10 + 380 - 12 = 378.
+    const double left = 29, bottom = 378, height = 368;
+    const int slot = 268;  // 537 / 2 rounded to even
+    const int barwidth = std::lround((537 - (6 + 12) * 2) / 2.0 / 2);
+    const auto first = cv.of("fillrect", 0x0000aa);
+    const auto second = cv.of("fillrect", 0x00aa00);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(first[0].rect, QRectF(left + 6, bottom - std::lround(100 * height / 250), barwidth, std::lround(100 * height / 250)));
+    EXPECT_EQ(first[1].rect, QRectF(left + slot + 6, bottom - height, barwidth, height));
+    EXPECT_EQ(second[0].rect.x(), left + 6 + barwidth + 6);
+    EXPECT_EQ(second[1].rect.height(), 0);
+    // The axes are drawn last, on top of the bars.
+    const auto &last = cv.ops.back();
+    EXPECT_EQ(last.kind, "line");
+    EXPECT_EQ(last.points[0], QPointF(left, 10 - 4));
+}
+
+TEST(ChartDrawing, PieSlicesTurnCounterClockwiseFromThreeOClock)
+{
+    TxoCustomChart chart;
+    fill(chart, {"a", "b", "c", "d", "e"}, {{10, 20, -5, 30, 40}});
+    chart.ChartType = ctPie;
+    chart.ShowPercentValue = pvShowPercent | pvShowPercentOnly;
+    RecordingCanvas cv;
+    chart.paintchart(cv, {0, 0, 600, 400});
+    const auto slices = cv.of("fillarc");
+    ASSERT_EQ(slices.size(), 4u);
+    // The negative value draws nothing but turns the next start back.
+    const double sum = 95;
+    const double deg[] = {10, 20, 30, 40};
+    double start = 0;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(slices[size_t(i)].start, start, 1e-9);
+        EXPECT_NEAR(slices[size_t(i)].extent, deg[i] / sum * 2 * M_PI, 1e-9);
+        EXPECT_EQ(slices[size_t(i)].color, slicecolor(i));
+        start += deg[i] / sum * 2 * M_PI + (i == 1 ? -5 / sum * 2 * M_PI : 0);
+    }
+    EXPECT_TRUE(cv.texts().contains(kit::formatFloat(10 / sum * 100, "0.0%") + "\na"));
+    // The outline circle after the slices.
+    EXPECT_EQ(cv.of("ellipse").size(), 1u);
+}
+
+TEST(ChartDrawing, PieGridByNumberOfSeriesAndShape)
+{
+    struct Case {
+        int series;
+        int width, height;
+        int columns, rows;
+    };
+    const Case cases[] = {
+        {3, 800, 400, 2, 2}, {3, 400, 800, 2, 2}, {4, 800, 400, 2, 2}, {2, 800, 400, 2, 1}, {2, 400, 800, 1, 2},
+        {1, 400, 400, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.series << " series in " << c.width << "x" << c.height);
+        TxoCustomChart chart;
+        fill(chart, {"a", "b"}, std::vector<std::vector<double>>(size_t(c.series), {1, 2}));
+        chart.ChartType = ctPie;
+        chart.Legend_Show = false;
+        RecordingCanvas cv;
+        chart.paintchart(cv, {0, 0, c.width, c.height});
+        std::set<double> xs, ys;
+        for (const auto &o : cv.of("ellipse")) {
+            xs.insert(o.centre.x());
+            ys.insert(o.centre.y());
+        }
+        EXPECT_EQ(cv.of("ellipse").size(), size_t(c.series));
+        EXPECT_EQ(int(xs.size()), std::min(c.columns, c.series));
+        EXPECT_EQ(int(ys.size()), (c.series + c.columns - 1) / c.columns);
+    }
+}
+
+TEST(ChartDrawing, ValueTextsWithPercentages)
+{
+    struct Case {
+        uint percent;
+        double value, other;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, 25, 75, "25"},
+        {pvShowPercentOnly, 25, 75, "25"},
+        {pvShowPercent, 25, 75, "25 (" + kit::formatFloat(25.0, "0.0%") + ")"},
+        {pvShowPercent, 0, 75, "0 (0.0%)"},
+        {pvShowPercent | pvShowPercentOnly, 25, 75, kit::formatFloat(25.0, "0.0%")},
+        {pvShowPercent | pvShowPercentOnly, 0, 0, "0.0%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TxoCustomChart chart;
+        fill(chart, {"a", "b"}, {{c.value, c.other}});
+        chart.ShowPercentValue = c.percent;
+        EXPECT_EQ(chart.valuetext(*chart.series().series(0), 0), c.text);
+        chart.ShowValue = false;
+        EXPECT_EQ(chart.valuetext(*chart.series().series(0), 0), "");
+    }
+}
+
+TEST(ChartDrawing, ScaleMultipliesFontsAndLegendButNotMargins)
+{
+    TxoCustomChart chart;
+    fill(chart, {"a", "b"}, {{1, 2}});
+    chart.Legend_Position = lpLeft;
+    chart.Legend_BackColor = 0x123456;
+    chart.scale = 2;
+    RecordingCanvas cv;
+    chart.paintchart(cv, {0, 0, 1200, 800});
+    const auto legend = cv.of("fillrect", 0x123456);
+    ASSERT_EQ(legend.size(), 1u);
+    EXPECT_EQ(legend[0].rect.width(), 396);
+    EXPECT_EQ(legend[0].rect.x(), 10);
+    const auto texts = cv.of("text");
+    auto title = std::find_if(texts.begin(), texts.end(), [](const auto &o) { return o.text == "Chart Title"; });
+    ASSERT_NE(title, texts.end());
+    EXPECT_EQ(title->fontheight, 28);
+    EXPECT_EQ(title->rect.topLeft(), QPointF(10, 10));
+}
+
+TEST(ChartReport, PutsAFrozenChartOnThePageAboveTheReportFooter)
+{
+    struct Case {
+        const char *name;
+        bool footer;
+    };
+    for (const Case &c : {Case{"no report footer", false}, Case{"with report footer", true}}) {
+        SCOPED_TRACE(c.name);
+        Data d;
+        d.add("apple", 3, 1.5);
+        d.add("pear", 5, 2.25);
+        auto page = std::make_unique<TxoPage>();
+        auto t = std::make_unique<TxoChartReport>(page.get());
+        TxoChartReport *report = t.get();
+        report->rect = {0, 0, 540, 720};
+        if (c.footer) {
+            addcell(*report->Report_Footer_RowValues.add(), QStringLiteral("total"));
+            report->Report_Footer_Height = 30 / kDefaultPixelPerUnit;
+        }
+        TxoChartContent &chart = *report->Report_Chart();
+        chart.X_ValueDB()->DataField = QStringLiteral("name");
+        chart.Y_ValuesDB().add()->DataField = QStringLiteral("qty");
+        page->addtemplate(std::move(t));
+        TKelvo kelvo;
+        kelvo.setDataSources(&d.sources);
+        std::vector<std::unique_ptr<TxoPage>> pages;
+        pages.push_back(std::move(page));
+        kelvo.setpages(std::move(pages));
+        chart.setDataSource(QStringLiteral("DSITEMS"));
+        kelvo.clearmetapages();
+        kelvo.buildreport();
+
+        ASSERT_EQ(kelvo.metapagecount(), 1);
+        const tmetapage &mp = kelvo.metapages()[0];
+        ASSERT_TRUE(mp.chart);
+        EXPECT_EQ(mp.chartrect, (RectI{0, 0, 540, c.footer ? 690 : 720}));
+        ASSERT_EQ(mp.chart->xvalues()->count(), 2);
+        EXPECT_EQ(mp.chart->series().series(0)->item(1)->number(), 5);
+        if (c.footer) {
+            ASSERT_FALSE(mp.textrows.empty());
+            EXPECT_EQ(mp.textrows.back().tabs[0].textrect.y, 690);
+        }
+        // The copy stays as built when the dataset changes.
+        d.add("plum", 7, 0.5);
+        EXPECT_EQ(mp.chart->xvalues()->count(), 2);
+    }
+}
+
+TEST(ChartReport, TemplatePropertiesRoundTrip)
+{
+    TxoChartReport report(nullptr);
+    report.objectname = QStringLiteral("ChartReport1");
+    TxoChartContent &c = *report.Report_Chart();
+    c.ChartType = ctPie;
+    c.X_ValueDB()->DataField = QStringLiteral("name");
+    TdbChartItemsY *y = c.Y_ValuesDB().add();
+    y->DataField = QStringLiteral("qty");
+    y->FillPattern = stb_hatchup4;
+    y->Font_Name = QStringLiteral("Courier");
+    c.Y_AxisLabel()->setformat(QStringLiteral("#,##0"));
+    c.ShowPercentValue = pvShowPercent;
+
+    const QString text = kit::writeObjectText({writeobject(report)});
+    EXPECT_TRUE(text.contains("Report_Chart.Y_ValuesDB")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Values.FillPattern = stb_hatchup4")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Report_Chart.X_AxisCaption = 'Axis X'"));
+    // Arial is the default font and is not written.
+    EXPECT_FALSE(text.contains("Arial"));
+
+    registerreportclasses();
+    const QList<kit::ObjNode> nodes = kit::readObjectText(text);
+    ASSERT_EQ(nodes.size(), 1);
+    std::unique_ptr<PropertyObject> back = createobject(nodes[0], nullptr);
+    auto *r = dynamic_cast<TxoChartReport *>(back.get());
+    ASSERT_TRUE(r);
+    TxoChartContent &b = *r->Report_Chart();
+    EXPECT_EQ(b.ChartType, ctPie);
+    ASSERT_EQ(b.Y_ValuesDB().count(), 1);
+    EXPECT_EQ(b.Y_ValuesDB().series(0)->DataField, "qty");
+    EXPECT_EQ(b.Y_ValuesDB().series(0)->FillPattern, stb_hatchup4);
+    EXPECT_EQ(b.Y_ValuesDB().series(0)->Font_Name, "Courier");
+    EXPECT_EQ(b.X_ValueDB()->Font_Name, "Arial");
+    EXPECT_EQ(b.Y_AxisLabel()->Format(), "#,##0");
+    EXPECT_EQ(b.ShowPercentValue, uint(pvShowPercent));
+    EXPECT_EQ(kit::writeObjectText({writeobject(*r)}), text);
+}
+
+TEST(ChartWidget, ClickCyclesTheChartKindExceptInDesign)
+{
+    TKelvoChart w;
+    w.resize(300, 200);
+    const QPointF at(50, 50);
+    auto click = [&] {
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, w.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &release);
+    };
+    w.Chart()->ChartType = ctPie;
+    click();
+    EXPECT_EQ(w.Chart()->ChartType, ctBar);
+    click();
+    EXPECT_EQ(w.Chart()->ChartType, ctLine);
+    w.designing = true;
+    click();
+    EXPECT_EQ(w.Chart()->ChartType, ctLine);
+}
+
+TEST(ChartWidget, RefreshLoadsOnlyABrowsingDataset)
+{
+    Data d;
+    d.add("apple", 3, 1.5);
+    d.add("pear", 5, 2.25);
+    TKelvoChart w;
+    TxoCustomChartWidget &c = *w.Chart();
+    c.setChartDataSource(&d.ds);
+    c.X_ValueDB()->DataField = QStringLiteral("name");
+    c.Y_ValuesDB().add()->DataField = QStringLiteral("qty");
+    d.ds.first();
+    d.ds.edit();
+    w.refreshdata();
+    EXPECT_EQ(c.xvalues()->count(), 0);
+    d.ds.cancel();
+    w.refreshdata();
+    EXPECT_EQ(c.xvalues()->count(), 2);
+}
+
+// Every kind drawn into pictures for a person to look at; the pixels show
+// the bars' and slices' colours.
+TEST(ChartPicture, BarLineAndPieChartsToPng)
+{
+    TxoCustomChart chart;
+    fill(chart, {"Jan", "Feb", "Mar", "Apr"}, {{120, 250, 180, 90}, {60, 140, 200, 30}});
+    chart.series().series(0)->BackColor = 0x4a7fc1;
+    chart.series().series(0)->LineColor = 0x204070;
+    chart.series().series(0)->LabelLegend = QStringLiteral("Sales");
+    chart.series().series(1)->BackColor = 0xe8a040;
+    chart.series().series(1)->FillPattern = stb_hatchup4;
+    chart.series().series(1)->FillColor = cl_black;
+    chart.series().series(1)->LabelLegend = QStringLiteral("Purchases");
+    chart.series().series(1)->LineWidth = 0.5;
+    chart.Shadow_Depth = 4;
+    chart.Legend_Size = 40;
+    const QString dir = qEnvironmentVariable("ZOMREL_SCREENSHOTS", QDir::tempPath());
+    QDir().mkpath(dir);
+    for (chartty kind : {ctBar, ctLine, ctPie}) {
+        SCOPED_TRACE(int(kind));
+        chart.ChartType = kind;
+        QImage img(640, 420, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterCanvas cv(p);
+            chart.paintchart(cv, {0, 0, 640, 420});
+        }
+        const QString name = QStringLiteral("%1/chart-%2.png").arg(dir).arg(kChartNames[kind]);
+        ASSERT_TRUE(img.save(name));
+        int coloured = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) {
+                const QRgb px = img.pixel(x, y);
+                if (kind != ctPie ? px == QColor(0x4a, 0x7f, 0xc1).rgb()
+                                  : px == QColor(255, 182, 148).rgb())
+                    ++coloured;
+            }
+        if (kind != ctLine) {
+            EXPECT_GT(coloured, 500);
+        }
+    }
+}
+
+}  // namespace
