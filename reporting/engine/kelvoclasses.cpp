@@ -3,6 +3,8 @@
 
 #include "reporting/engine/barcode.h"
 #include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvolabelreport.h"
+#include "reporting/engine/kelvoletterreport.h"
 #include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/evalformat.h"
@@ -1697,6 +1699,8 @@ void registerreportclasses()
     registerclass(TxoPage::staticinfo());
     registerclass(TxoSimpleReport::staticinfo());
     registerclass(TxoChartReport::staticinfo());
+    registerclass(TxoLetterReport::staticinfo());
+    registerclass(TxoLabelReport::staticinfo());
 }
 
 }  // namespace kelvo

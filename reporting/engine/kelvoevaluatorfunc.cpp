@@ -1,5 +1,6 @@
 #include "reporting/engine/kelvoevaluatorfunc.h"
 
+#include "reporting/engine/kelvoletterreport.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvoengtexts.h"
 #include "reporting/rules/kelvoevaluator.h"
@@ -98,13 +99,20 @@ public:
         case Elem::ContentHeader: report->getcontentvalue(0, p(0), out); return out;
         case Elem::ContentFooter: report->getcontentvalue(1, p(0), out); return out;
         case Elem::ContentData: report->getcontentvalue(2, p(0), out); return out;
+        case Elem::LetterValue: {
+            const int row = p(0), col = p(1);
+            if (nopage)
+                return EvalValue::wideText(QString());
+            if (auto *letter = dynamic_cast<TxoLetterReport *>(tmpl))
+                letter->lettervalue(row, col, out);
+            return out;
+        }
         case Elem::TreeIndex: return EvalValue::int32(nopage ? -1 : 0);
         case Elem::HeaderTreeKey:
         case Elem::FooterTreeKey:
         case Elem::TreeFooterValue:
         case Elem::TreeMainFooterValue:
         case Elem::TreeFooterValue2:
-        case Elem::LetterValue:
             for (int i = 0; i < m_def.params; ++i)
                 (void)p(i);  // converted like the others, as a check of the value
             return nopage ? EvalValue::wideText(QString()) : EvalValue();
