@@ -3,6 +3,8 @@
 #include "reporting/engine/barcode.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvolookupbuffers.h"
+#include "reporting/engine/kelvomasterdetailreport.h"
+#include "reporting/engine/kelvotreereport.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/evalformat.h"
 #include "reporting/rules/kelvoengtexts.h"
@@ -1695,6 +1697,8 @@ void registerreportclasses()
     done = true;
     registerclass(TxoPage::staticinfo());
     registerclass(TxoSimpleReport::staticinfo());
+    registerclass(TxoTreeReport::staticinfo());
+    registerclass(TxoMasterDetailReport::staticinfo());
 }
 
 }  // namespace kelvo
