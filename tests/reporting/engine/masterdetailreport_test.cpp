@@ -60,7 +60,6 @@ struct MdPage {
         addcell(*d, QString())->setDataField(QStringLiteral("product"));
         addcell(*d, QString())->setDataField(QStringLiteral("qty"));
         addcell(*d, QString())->setExpression(QStringLiteral("Str(RecordNumber) + '/' + Str(MasterNumber)"));
-        addcell(*d, QString())->setExpression(QStringLiteral("ContentHeader(1)"));
         TSummaryTabs *f = ct.Detail_Footer();
         f->setDataSource(QStringLiteral("dslines"));
         f->addcell()->Text = QStringLiteral("Sum");
@@ -68,6 +67,8 @@ struct MdPage {
         s->SummaryType = st_Sum;
         s->setDataField(QStringLiteral("qty"));
         s->setPosition(30);
+        f->addcell()->setExpression(QStringLiteral("ContentData(0)"));
+        f->cell(2)->setPosition(60);
     }
 };
 
@@ -96,26 +97,26 @@ TEST(MasterDetailReport, MastersWithTheirDetailsAndSums)
         {"two orders",
          {{"A", 3}, {"B", 1}},
          720,
-         {{"A\t1", "Product\tQty", "A-p1\t1\t1/2\tQty", "A-p2\t2\t2/2\tQty", "A-p3\t3\t3/2\tQty", "Sum\t6", "B\t2",
-           "Product\tQty", "B-p1\t1\t1/3\tQty", "Sum\t1"}}},
+         {{"A\t1", "Product\tQty", "A-p1\t1\t1/2", "A-p2\t2\t2/2", "A-p3\t3\t3/2", "Sum\t6\tA-p3", "B\t2",
+           "Product\tQty", "B-p1\t1\t1/3", "Sum\t1\tB-p1"}}},
         {"an order without lines prints its master row only", {{"A", 0}, {"B", 1}}, 720,
-         {{"A\t1", "B\t2", "Product\tQty", "B-p1\t1\t1/3\tQty", "Sum\t1"}}},
+         {{"A\t1", "B\t2", "Product\tQty", "B-p1\t1\t1/3", "Sum\t1\tB-p1"}}},
         {"no orders: nothing of the content", {}, 720, {{}}},
         {"lines broken by the page end go on without master row or header",
          {{"A", 4}},
          84,
-         {{"A\t1", "Product\tQty", "A-p1\t1\t1/2\tQty", "A-p2\t2\t2/2\tQty"}, {"A-p3\t3\t3/2\tQty", "A-p4\t4\t4/2\tQty", "Sum\t10"}}},
+         {{"A\t1", "Product\tQty", "A-p1\t1\t1/2", "A-p2\t2\t2/2"}, {"A-p3\t3\t3/2", "A-p4\t4\t4/2", "Sum\t10\tA-p4"}}},
         {"a footer that does not fit starts the next page, also after the last order",
          {{"A", 2}, {"B", 1}},
          84,
-         {{"A\t1", "Product\tQty", "A-p1\t1\t1/2\tQty", "A-p2\t2\t2/2\tQty"},
-          {"Sum\t3", "B\t2", "Product\tQty", "B-p1\t1\t1/3\tQty"},
-          {"Sum\t1"}}},
+         {{"A\t1", "Product\tQty", "A-p1\t1\t1/2", "A-p2\t2\t2/2"},
+          {"Sum\t3\tA-p2", "B\t2", "Product\tQty", "B-p1\t1\t1/3"},
+          {"Sum\t1\tB-p1"}}},
         {"a header that does not fit does not repeat the master row",
          {{"A", 3}, {"B", 1}},
          147,
-         {{"A\t1", "Product\tQty", "A-p1\t1\t1/2\tQty", "A-p2\t2\t2/2\tQty", "A-p3\t3\t3/2\tQty", "Sum\t6", "B\t2"},
-          {"Product\tQty", "B-p1\t1\t1/3\tQty", "Sum\t1"}}},
+         {{"A\t1", "Product\tQty", "A-p1\t1\t1/2", "A-p2\t2\t2/2", "A-p3\t3\t3/2", "Sum\t6\tA-p3", "B\t2"},
+          {"Product\tQty", "B-p1\t1\t1/3", "Sum\t1\tB-p1"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
