@@ -6,6 +6,8 @@
 #include "reporting/engine/kelvolabelreport.h"
 #include "reporting/engine/kelvoletterreport.h"
 #include "reporting/engine/kelvolookupbuffers.h"
+#include "reporting/engine/kelvomasterdetailreport.h"
+#include "reporting/engine/kelvotreereport.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/evalformat.h"
 #include "reporting/rules/kelvoengtexts.h"
@@ -1701,6 +1703,8 @@ void registerreportclasses()
     registerclass(TxoChartReport::staticinfo());
     registerclass(TxoLetterReport::staticinfo());
     registerclass(TxoLabelReport::staticinfo());
+    registerclass(TxoTreeReport::staticinfo());
+    registerclass(TxoMasterDetailReport::staticinfo());
 }
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include "reporting/engine/kelvoletterreport.h"
 #include "reporting/engine/kelvoreport.h"
+#include "reporting/engine/kelvotreereport.h"
 #include "reporting/rules/kelvoengtexts.h"
 #include "reporting/rules/kelvoevaluator.h"
 
@@ -107,12 +108,24 @@ public:
                 letter->lettervalue(row, col, out);
             return out;
         }
-        case Elem::TreeIndex: return EvalValue::int32(nopage ? -1 : 0);
+        case Elem::TreeIndex: {
+            auto *tree = dynamic_cast<TxoTreeReport *>(tmpl);
+            return EvalValue::int32(nopage ? -1 : tree ? tree->treeindex() : 0);
+        }
         case Elem::HeaderTreeKey:
         case Elem::FooterTreeKey:
         case Elem::TreeFooterValue:
         case Elem::TreeMainFooterValue:
         case Elem::TreeFooterValue2:
+            if (auto *tree = nopage ? nullptr : dynamic_cast<TxoTreeReport *>(tmpl)) {
+                switch (m_def.elem) {
+                case Elem::HeaderTreeKey: return tree->headertreekey();
+                case Elem::FooterTreeKey: return tree->footertreekey();
+                case Elem::TreeFooterValue: tree->treefootervalue(0, p(0), p(1), p(2), out); return out;
+                case Elem::TreeMainFooterValue: tree->treefootervalue(1, p(0), p(1), p(2), out); return out;
+                default: tree->treefootervalue(2, 0, p(0), p(1), out); return out;
+                }
+            }
             for (int i = 0; i < m_def.params; ++i)
                 (void)p(i);  // converted like the others, as a check of the value
             return nopage ? EvalValue::wideText(QString()) : EvalValue();

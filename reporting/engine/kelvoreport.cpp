@@ -1,4 +1,5 @@
 #include "reporting/engine/kelvoreport.h"
+#include "reporting/engine/kelvomasterdetailreport.h"
 
 #include "kit/dialogs.h"
 #include "kit/objtext.h"
@@ -588,6 +589,8 @@ bool TKelvo::getbandvalue(bandcode band, int row, int cell, rules::EvalValue &ou
 bool TKelvo::getcontentvalue(int row, int cell, rules::EvalValue &out) const
 {
     TxoPage *p = currentpage();
+    if (auto *md = p ? dynamic_cast<TxoMasterDetailReport *>(p->currenttemplate()) : nullptr)
+        return md->contentvalue(row, cell, out);
     auto *t = p ? dynamic_cast<TxoSimpleReport *>(p->currenttemplate()) : nullptr;
     return t && t->contentvalue(row, cell, out);
 }
