@@ -2,6 +2,8 @@
 
 #include "reporting/engine/barcode.h"
 #include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvogroupreport.h"
+#include "reporting/engine/kelvomultitablereport.h"
 #include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/evalformat.h"
@@ -1695,6 +1697,8 @@ void registerreportclasses()
     done = true;
     registerclass(TxoPage::staticinfo());
     registerclass(TxoSimpleReport::staticinfo());
+    registerclass(TxoGroupReport::staticinfo());
+    registerclass(TxoMultiTableReport::staticinfo());
 }
 
 }  // namespace kelvo
