@@ -5,6 +5,8 @@
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvolabelreport.h"
 #include "reporting/engine/kelvoletterreport.h"
+#include "reporting/engine/kelvogroupreport.h"
+#include "reporting/engine/kelvomultitablereport.h"
 #include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/engine/kelvomasterdetailreport.h"
 #include "reporting/engine/kelvotreereport.h"
@@ -1705,6 +1707,8 @@ void registerreportclasses()
     registerclass(TxoLabelReport::staticinfo());
     registerclass(TxoTreeReport::staticinfo());
     registerclass(TxoMasterDetailReport::staticinfo());
+    registerclass(TxoGroupReport::staticinfo());
+    registerclass(TxoMultiTableReport::staticinfo());
 }
 
 }  // namespace kelvo
