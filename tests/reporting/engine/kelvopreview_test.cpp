@@ -147,6 +147,8 @@ TEST(PreviewWindow, AReportRunShowsItsPagesDockedInThePanel)
     r.kelvo.buildreport();
     EXPECT_EQ(r.form(), f);
 
+    r.panel.show();
+    QApplication::processEvents();
     f->tpreview1->repaint();
     EXPECT_EQ(f->tpreview1->lastpaintedpage(), 0);
     ztest::screenshot(&r.panel, QStringLiteral("kelvopreview-docked"));
