@@ -12,6 +12,7 @@
 #include "kit/statfile.h"
 #include "kit/waitcursor.h"
 #include "kit/widgets/dockpanel.h"
+#include "reporting/engine/kelvopreviewform.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -390,6 +391,12 @@ void tmainfo::mainfo_onloaded()
     showmdichild<tfrmdesignpanelfo>(frmdesignpanelfo);
     if (frmdesignpanelfo)
         wmaincont->hideform(frmdesignpanelfo);
+    // Report previews dock into the preview panel, which comes to the front.
+    kelvo::installpreviewoutput([this]() -> kit::DockPanel * {
+        showmdichild<tfrmpreviewpanelfo>(frmpreviewpanelfo);
+        auto *panel = qobject_cast<tfrmpreviewpanelfo *>(frmpreviewpanelfo.data());
+        return panel ? panel->tdockpanel1 : nullptr;
+    });
     updatetools();
     showlogin();
 }
