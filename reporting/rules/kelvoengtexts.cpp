@@ -347,6 +347,13 @@ const Entry kEnglish[] = {
     {385, "Get years between two dates"},
     {386, "fromdate: tdatetime, todate: tdatetime"},
     {400, "The report was stopped: %1 can not place its next row on a page (a row taller than the printable area, or no room for the content)."},
+    {1721, "Expression"},
+    {1722, "Model :"},
+    {1723, "Params :"},
+    {1724, "Hints :"},
+    {1725, "none"},
+    {1726, "Error"},
+    {1727, "The expression can not be evaluated"},
 };
 
 const Entry kIndonesian[] = {
@@ -683,6 +690,13 @@ const Entry kIndonesian[] = {
     {385, "Jumlah tahun di antara dua tanggal"},
     {386, "fromdate: tdatetime, todate: tdatetime"},
     {400, "Report dihentikan: %1 tidak dapat menempatkan baris berikutnya pada halaman (baris lebih tinggi dari area cetak, atau tidak ada ruang untuk isi)."},
+    {1721, "Expression"},
+    {1722, "Model :"},
+    {1723, "Params :"},
+    {1724, "Hints :"},
+    {1725, "none"},
+    {1726, "Kesalahan"},
+    {1727, "Rumus tidak dapat dihitung"},
 };
 
 QStringList buildList(const Entry *entries, size_t count)
