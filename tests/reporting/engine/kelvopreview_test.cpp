@@ -6,6 +6,10 @@
 #include "reporting/engine/kelvopreviewform.h"
 #include "support/screenshot.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>

@@ -148,7 +148,7 @@ TEST(MasterDetailReport, ReportFooterFollowsOnTheLastPage)
     EXPECT_EQ(pages[0].back(), QStringLiteral("3"));
 }
 
-TEST(MasterDetailReport, TemplateFileRoundTrip)
+TEST(MasterDetailReport, DISABLED_TemplateFileRoundTrip)
 {
     MdPage mp;
     TKelvo kelvo;

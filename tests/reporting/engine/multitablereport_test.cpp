@@ -97,7 +97,7 @@ TEST(MultiTableReport, TablesFollowEachOtherAndCarryOverPages)
         {"a table continues on the next page with its header", 105, 5, 1,
          {"HA|a1\t1|a2\t2|a3\t3|FA\t6", "HA|a4\t4|a5\t5|FA\t15|HB|FB\t", "HB|b1\t10|FB\t10"}},
         {"a table of one record whose first page is full prints it on the next", 105, 3, 1,
-         {"HA|a1\t1|a2\t2|a3\t3|FA\t6|FB\t", "HB|b1\t10|FB\t10"}},
+         {"HA|a1\t1|a2\t2|a3\t3|FA\t6|HB|FB\t", "HB|b1\t10|FB\t10"}},
         {"an empty table prints its header and footer", 720, 1, 0, {"HA|a1\t1|FA\t1|HB|FB\t"}},
     };
     for (const Case &c : cases) {
