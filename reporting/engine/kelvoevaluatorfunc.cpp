@@ -1,6 +1,8 @@
 #include "reporting/engine/kelvoevaluatorfunc.h"
 
+#include "reporting/engine/kelvogroupreport.h"
 #include "reporting/engine/kelvoletterreport.h"
+#include "reporting/engine/kelvomultitablereport.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/engine/kelvotreereport.h"
 #include "reporting/rules/kelvoengtexts.h"
@@ -92,7 +94,10 @@ public:
         case Elem::RecordNumber: return EvalValue::int32(nopage ? -1 : tmpl ? tmpl->RecordNumber() : 0);
         case Elem::DataNumber: return EvalValue::int32(nopage ? -1 : tmpl ? tmpl->DataNumber() : 0);
         case Elem::MasterNumber: return EvalValue::int32(nopage ? -1 : tmpl ? tmpl->MasterNumber() : 0);
-        case Elem::GroupNumber: return EvalValue::int32(nopage ? -1 : 0);
+        case Elem::GroupNumber: {
+            auto *group = dynamic_cast<TxoGroupReport *>(tmpl);
+            return EvalValue::int32(nopage ? -1 : group ? group->groupnumber(p(0)) : 0);
+        }
         case Elem::ReportHeader: report->getbandvalue(band_reportheader, p(0), p(1), out); return out;
         case Elem::ReportFooter: report->getbandvalue(band_reportfooter, p(0), p(1), out); return out;
         case Elem::PageHeader: report->getbandvalue(band_pageheader, p(0), p(1), out); return out;
@@ -131,9 +136,27 @@ public:
             return nopage ? EvalValue::wideText(QString()) : EvalValue();
         case Elem::TableHeader:
         case Elem::TableFooter:
+            if (auto *multi = nopage ? nullptr : dynamic_cast<TxoMultiTableReport *>(tmpl)) {
+                if (m_def.elem == Elem::TableHeader)
+                    multi->tableheadervalue(p(0), p(1), p(2), out);
+                else
+                    multi->tablefootervalue(p(0), p(1), p(2), out);
+                return out;
+            }
+            return {};
         case Elem::GroupHeader:
         case Elem::GroupFooter:
-        case Elem::GroupData: return {};  // no report of these kinds is built here
+        case Elem::GroupData:
+            if (auto *group = nopage ? nullptr : dynamic_cast<TxoGroupReport *>(tmpl)) {
+                if (m_def.elem == Elem::GroupHeader)
+                    group->groupheadervalue(p(0), p(1), out);
+                else if (m_def.elem == Elem::GroupFooter)
+                    group->groupfootervalue(p(0), p(1), out);
+                else
+                    group->groupdatavalue(p(0), out);
+                return out;
+            }
+            return {};  // another kind of report
         }
         return {};
     }

@@ -49,12 +49,9 @@ struct GroupList {
         addcell(*data, QString())->setDataField(QStringLiteral("name"));
         addcell(*data, QString())->setDataField(QStringLiteral("qty"));
         addcell(*data, QString())->setExpression(QStringLiteral("DataNumber"));
-        for (int i = 0; i < 2; ++i) {
-            const QString name = QStringLiteral("gn%1").arg(i);
-            TxoGroupReport *r = report;
-            kelvo.setreportvariable(name, rules::EvalValue(), [r, i] { return rules::EvalValue::int32(r->groupnumber(i)); });
-            addcell(*data, QString())->setExpression(QStringLiteral("v.") + name);
-        }
+        // The group numbers through the report's own element function.
+        for (int i = 0; i < 2; ++i)
+            addcell(*data, QString())->setExpression(QStringLiteral("GroupNumber(%1)").arg(i));
     }
     static void footerfields(TxoTabulators &footer, const QString &mark, const QString &field)
     {
