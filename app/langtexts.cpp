@@ -1,5 +1,6 @@
 #include "app/langtexts.h"
 
+#include <QHash>
 #include <stdexcept>
 
 tlangtexts &tlangtexts::instance()
@@ -63,6 +64,9 @@ tlangsource parselangsource(const QString &text)
     tlangsource src;
     const QStringList lines = text.split('\n');
     int section = -1; // 0..3 tables, 4 common
+    // A key given twice in one section is refused: the later text would win
+    // silently, and the sources merge line by line between branches.
+    QHash<QString, int> firstline[5];
     for (int n = 0; n < lines.size(); ++n) {
         QString line = lines[n];
         if (line.endsWith('\r'))
@@ -86,6 +90,11 @@ tlangsource parselangsource(const QString &text)
             throw std::runtime_error("text source line " + std::to_string(n + 1) + ": expected key=text");
         const QString key = line.left(eq).trimmed();
         const QString value = unescape(line.mid(eq + 1));
+        const auto seen = firstline[section].constFind(key);
+        if (seen != firstline[section].constEnd())
+            throw std::runtime_error("text source line " + std::to_string(n + 1) + ": key " + key.toStdString() +
+                                     " already given on line " + std::to_string(*seen));
+        firstline[section].insert(key, n + 1);
         if (section == 4) {
             if (key == QLatin1String("langid"))
                 src.langid = value.trimmed();

@@ -391,6 +391,17 @@ void tmainfo::mainfo_onloaded()
     showmdichild<tfrmdesignpanelfo>(frmdesignpanelfo);
     if (frmdesignpanelfo)
         wmaincont->hideform(frmdesignpanelfo);
+    // A panel whose last preview or designer window closed leaves no empty tab.
+    if (auto *p = qobject_cast<tfrmpreviewpanelfo *>(frmpreviewpanelfo.data()))
+        connect(p->tdockpanel1, &kit::DockPanel::emptied, this, [this]() {
+            if (frmpreviewpanelfo)
+                wmaincont->hideform(frmpreviewpanelfo);
+        });
+    if (auto *p = qobject_cast<tfrmdesignpanelfo *>(frmdesignpanelfo.data()))
+        connect(p->tdockpanel1, &kit::DockPanel::emptied, this, [this]() {
+            if (frmdesignpanelfo)
+                wmaincont->hideform(frmdesignpanelfo);
+        });
     // Report previews dock into the preview panel, which comes to the front.
     kelvo::installpreviewoutput([this]() -> kit::DockPanel * {
         showmdichild<tfrmpreviewpanelfo>(frmpreviewpanelfo);

@@ -1,4 +1,7 @@
 #include "kit/dialogs.h"
+#include "kit/stocktexts.h"
+
+#include <QAbstractButton>
 
 #include <QApplication>
 
@@ -18,6 +21,18 @@ QWidget *defaultparent(QWidget *parent)
     return QApplication::activeWindow();
 }
 
+// Button texts follow the kit's language.
+void namebuttons(QMessageBox &box)
+{
+    const std::pair<QMessageBox::StandardButton, ModalResult> names[] = {{QMessageBox::Ok, ModalResult::Ok},
+                                                                         {QMessageBox::Cancel, ModalResult::Cancel},
+                                                                         {QMessageBox::Yes, ModalResult::Yes},
+                                                                         {QMessageBox::No, ModalResult::No}};
+    for (const auto &[button, result] : names)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(modalresulttext(result));
+}
+
 } // namespace
 
 void setdialoghook(DialogHook h)
@@ -31,6 +46,7 @@ QMessageBox::StandardButton messagebox(const QString &text, const QString &capti
         return hook()(BoxKind::Message, text, caption);
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, defaultparent(parent));
     box.setDefaultButton(QMessageBox::Ok);
+    namebuttons(box);
     box.exec();
     return QMessageBox::Ok;
 }
@@ -49,6 +65,7 @@ QMessageBox::StandardButton questionbox(const QString &text, const QString &capt
     else
         box.setDefaultButton(static_cast<QPushButton *>(nullptr));
     box.setEscapeButton(QMessageBox::No);
+    namebuttons(box);
     const int r = box.exec();
     return r == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
 }
@@ -63,6 +80,7 @@ QMessageBox::StandardButton okcancelbox(const QString &text, const QString &capt
                     defaultparent(parent));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
+    namebuttons(box);
     return box.exec() == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
 }
 

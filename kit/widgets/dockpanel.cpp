@@ -32,6 +32,8 @@ void DockPanel::dock(DockForm *form)
                 removeTab(at);
             else
                 setTabVisible(at, false);
+            if (!hasvisibleform())
+                emit emptied();
         }
     });
 }
@@ -69,6 +71,14 @@ void DockPanel::hideform(DockForm *form)
     const int i = indexOf(form);
     if (i >= 0)
         setTabVisible(i, false);
+}
+
+bool DockPanel::hasvisibleform() const
+{
+    for (int i = 0; i < count(); ++i)
+        if (isTabVisible(i))
+            return true;
+    return false;
 }
 
 void DockPanel::oncurrentchanged(int index)

@@ -21,6 +21,12 @@ public:
     // Shows the window's tab and makes it the current one.
     void showform(DockForm *form);
     void hideform(DockForm *form);
+    // True while at least one docked window shows its tab.
+    bool hasvisibleform() const;
+
+signals:
+    // The last window with a visible tab was closed.
+    void emptied();
 
 private:
     void oncurrentchanged(int index);

@@ -1,6 +1,7 @@
 #include "reporting/engine/kelvopreview.h"
 
 #include "kit/dialogs.h"
+#include "kit/stocktexts.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -9,6 +10,47 @@
 namespace kelvo {
 
 namespace {
+
+// The kit's own texts in Indonesian, registered while the preview unit is loaded.
+const char *const indonesiancaptions[kit::sc_stockcaptioncount] = {
+    "", "adalah salah", "Format salah", "Nilai dibutuhkan", "Salah", "Min", "Max", "Range salah", "&Batal", "&Redo",
+    "&Salin", "Po&tong", "&Tempel", "&Sisipkan Baris", "&Tambah Baris", "&Hapus Baris", "&Direktori", "&Home",
+    "&Naik", "Dir &Baru", "&Nama File", "&File tersembunyi", "&Filter", "Simpan", "Buka", "Nama",
+    "Buat Direktori Baru", "File", "sudah ada, akan ditimpa?", "is modified. Save?", "PERINGATAN", "SALAH",
+    "Exception", "System", "tidak ada", "PASSWORD", "Enter password", "Invalid password!",
+    "tidak dapat membaca direktori", "Format grafik tidak didukung", "Format grafik salah", "MS Bitmap", "MS Icon",
+    "JPEG Image", "PNG Image", "XPM Image", "PNM Image", "TARGA Image", "TIFF Image", "Semua", "Konfirmasi",
+    "Hapus Rekaman?", "Salin record?", "Tutup", "Awal", "Sebelum", "Sesudah", "Akhir", "Tambah", "Hapus", "Rubah",
+    "Simpan", "Batal", "Refresh", "Rubah filter", "Rubah filter minimum", "Rubah filter maximum", "Reset filter",
+    "Filter hidup", "Cari", "Rubah Otomatis", "Salin record", "Dialog", "Sisipkan", "Salin", "Paste", "Row insert",
+    "Row append", "Row delete", "Undo", "Redo", "Cut", "Select all", "Filter mati", "Berdiri", "Rebah",
+    "Hapus baris?", "baris yang terpilih?", "Hanya satu item", "Salin Cell", "Tempel Cell"};
+
+kit::StockTexts indonesian()
+{
+    kit::StockTexts t;
+    for (const char *c : indonesiancaptions)
+        t.captions << QString::fromUtf8(c);
+    t.modalresult = [](kit::ModalResult r, bool withshortcut) -> QString {
+        switch (r) {
+        case kit::ModalResult::Cancel: return withshortcut ? QStringLiteral("&Batal") : QStringLiteral("Batal");
+        case kit::ModalResult::Ok: return withshortcut ? QStringLiteral("&OK") : QStringLiteral("OK");
+        case kit::ModalResult::Yes: return withshortcut ? QStringLiteral("&Ya") : QStringLiteral("Ya");
+        case kit::ModalResult::No: return withshortcut ? QStringLiteral("&Tidak") : QStringLiteral("Tidak");
+        default: return {};
+        }
+    };
+    t.deleterows = [](int rows) {
+        return rows == 1 ? QStringLiteral("Delete selected row?")
+                         : QStringLiteral("Delete ") + QString::number(rows) + QStringLiteral(" selected rows?");
+    };
+    return t;
+}
+
+struct tkitindonesian {
+    tkitindonesian() { kit::registerstocktexts(QStringLiteral("id"), indonesian()); }
+    ~tkitindonesian() { kit::unregisterstocktexts(QStringLiteral("id")); }
+} kitindonesian;
 
 const QString kFindCaption = QStringLiteral("Find Text");
 

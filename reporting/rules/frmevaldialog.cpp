@@ -72,6 +72,44 @@ QChar partnerof(QChar c)
     }
 }
 
+// Marks the characters that lie in a string or a comment, by the same rules
+// as the highlighting: brackets there do not pair with code brackets.
+QVector<bool> literalmask(const QString &text)
+{
+    const int n = int(text.size());
+    QVector<bool> mask(n, false);
+    int i = 0;
+    auto mark = [&](int from, int to) {
+        for (int k = from; k < to && k < n; ++k)
+            mask[k] = true;
+    };
+    while (i < n) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        int end = -1;
+        if (c == '/' && next == '*') {
+            end = int(text.indexOf(QLatin1String("*/"), i + 2));
+            end = end < 0 ? n : end + 2;
+        } else if (c == '-' && next == '-') {
+            end = int(text.indexOf('\n', i));
+            end = end < 0 ? n : end;
+        } else if (c == '\'') {
+            // A string ends at the next quote or at the end of its line.
+            int k = i + 1;
+            while (k < n && text[k] != '\'' && text[k] != '\n')
+                ++k;
+            end = k < n && text[k] == '\'' ? k + 1 : k;
+        }
+        if (end < 0) {
+            ++i;
+            continue;
+        }
+        mark(i, end);
+        i = end;
+    }
+    return mask;
+}
+
 // A widget with its caption above it.
 QWidget *captioned(const QString &caption, QWidget *widget, QLabel **label = nullptr)
 {
@@ -313,6 +351,9 @@ int tevalsyntaxedit::matchbracket(int position) const
     const QString text = toPlainText();
     if (position < 0 || position >= text.size() || !isbracket(text[position]))
         return -1;
+    const QVector<bool> literal = literalmask(text);
+    if (literal[position])
+        return -1;
     const QChar own = text[position];
     const QChar partner = partnerof(own);
     const int step = isopening(own) ? 1 : -1;
@@ -322,6 +363,8 @@ int tevalsyntaxedit::matchbracket(int position) const
         const QChar c = text[i];
         if (c == '\n' && ++lines > bracketlines)
             break;
+        if (literal[i])
+            continue;
         if (c == own)
             ++depth;
         else if (c == partner && --depth == 0)

@@ -1,6 +1,7 @@
 // The engine texts. Both lists hold the same entries in the same order;
 // indices not used by the system stay empty.
 #include "reporting/rules/kelvoengtexts.h"
+#include "kit/stocktexts.h"
 
 #include <QHash>
 
@@ -737,6 +738,8 @@ QString engtext(int index)
 
 bool setenginelanguage(const QString &code)
 {
+    // The kit's own texts follow the engine's language.
+    kit::setkitlanguage(code);
     Registry &r = registry();
     if (!r.lists.contains(code))
         return false;

@@ -25,12 +25,23 @@ TEST(LangTexts, LookupsSearchOnlyTheirOwnTableAndAreCaseSensitive)
 TEST(LangTexts, MalformedSourceLinesAreRefusedWithTheirNumber)
 {
     auto &t = tlangtexts::instance();
-    const char *bad[] = {"[strings]\nno equals sign\n", "[nosuch]\nk=v\n", "str_a=before any section\n"};
+    const char *bad[] = {"[strings]\nno equals sign\n", "[nosuch]\nk=v\n", "str_a=before any section\n",
+                         "[strings]\nstr_a=one\n[hints]\nstr_a=other section is fine\n[strings]\nstr_a=twice\n"};
     for (const char *src : bad) {
         SCOPED_TRACE(src);
         EXPECT_THROW(t.loadsource(QString::fromLatin1(src)), std::runtime_error);
     }
     t.clearall();
+}
+
+TEST(LangTexts, ADuplicateKeyNamesBothLines)
+{
+    try {
+        parselangsource("[strings]\nstr_a=one\n[hints]\nstr_a=fine\n[strings]\nstr_a=twice\n");
+        FAIL() << "duplicate key accepted";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "text source line 6: key str_a already given on line 2");
+    }
 }
 
 TEST(LangTexts, ReportFileFollowsTheTextLanguage)

@@ -126,6 +126,28 @@ TEST_F(MainWindowTest, LoadSetsTitleAndHidesTheTwoReportPanels)
     EXPECT_EQ(w->wmaincont->dockedforms().size(), 2);
 }
 
+TEST_F(MainWindowTest, PreviewPanelTabHidesWhenItsLastPreviewCloses)
+{
+    auto *panel = qobject_cast<tfrmpreviewpanelfo *>(frmpreviewpanelfo.data());
+    ASSERT_TRUE(panel);
+    const int tab = w->wmaincont->indexOf(frmpreviewpanelfo);
+    auto *first = new ttestform("frmpreview1", "Preview 1");
+    auto *second = new ttestform("frmpreview2", "Preview 2");
+    for (auto *f : {first, second}) {
+        panel->tdockpanel1->dock(f);
+        panel->tdockpanel1->showform(f);
+    }
+    w->wmaincont->showform(panel);
+    EXPECT_TRUE(w->wmaincont->isTabVisible(tab));
+    first->kit::DockForm::closeform(kit::ModalResult::Closed);
+    flush();
+    EXPECT_TRUE(w->wmaincont->isTabVisible(tab)) << "one preview is still open";
+    second->kit::DockForm::closeform(kit::ModalResult::Closed);
+    flush();
+    EXPECT_FALSE(w->wmaincont->isTabVisible(tab));
+    EXPECT_FALSE(panel->tdockpanel1->hasvisibleform());
+}
+
 TEST_F(MainWindowTest, ShowMdiChildCreatesOnceAndListsTheWindow)
 {
     static twindowvar var;

@@ -2,7 +2,9 @@
 // paging, zoom, the scroll rule, and the text search with its highlight.
 #include "enginetestutil.h"
 
+#include "kit/stocktexts.h"
 #include "kit/widgets/dockpanel.h"
+#include "reporting/rules/kelvoengtexts.h"
 #include "reporting/engine/kelvopreviewform.h"
 #include "support/screenshot.h"
 
@@ -444,3 +446,20 @@ TEST(PreviewWidget, AClickShowsTheTextUnderThePointerAtTheZoom)
 }
 
 }  // namespace
+
+TEST(PreviewUnit, TheKitSpeaksIndonesianWhenTheEngineDoes)
+{
+    ASSERT_TRUE(rules::setenginelanguage("id"));
+    EXPECT_EQ(kit::kitlanguage(), "id");
+    const std::pair<int, const char *> captions[] = {
+        {1, "adalah salah"}, {8, "&Batal"}, {51, "Hapus Rekaman?"}, {85, "Rebah"}, {90, "Tempel Cell"}};
+    for (const auto &[index, text] : captions)
+        EXPECT_EQ(kit::stockcaption(index), text) << index;
+    EXPECT_EQ(kit::modalresulttext(kit::ModalResult::Yes), "&Ya");
+    EXPECT_EQ(kit::modalresulttext(kit::ModalResult::No, false), "Tidak");
+    EXPECT_EQ(kit::modalresulttext(kit::ModalResult::Cancel), "&Batal");
+    EXPECT_EQ(kit::deleterowsquestion(1), "Delete selected row?");
+    EXPECT_EQ(kit::deleterowsquestion(3), "Delete 3 selected rows?");
+    rules::setenginelanguage("en");
+    EXPECT_EQ(kit::stockcaption(8), "&Cancel");
+}

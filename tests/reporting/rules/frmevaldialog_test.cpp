@@ -397,6 +397,11 @@ TEST_F(EvalDialogTest, BracketPairAtTheCaretIsBold)
         {"f(a)[b]", 4, 4, 6},    // other direction: the one at the caret
         {"abc", 1, -1, -1},
         {"x[(1)]\n{2}", 6, 1, 5},
+        {"f(')', 1)", 1, 1, 8},           // a bracket in a string is not a partner
+        {"(a /* ) */ + b)", 0, 0, 14},    // nor one in a comment
+        {"(a -- )\n)", 0, 0, 8},          // a line comment ends at its line
+        {"'(' + (1)", 1, -1, -1},          // the caret's bracket lies in a string
+        {"('a\n)", 0, 0, 4},              // an open string ends with its line, the bracket after it counts
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
