@@ -7,13 +7,13 @@
 #include "dataentry/gridrotate.h"
 #include "finderfixture.h"
 #include "kit/db/sqlquery.h"
+#include "support/screenshot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
@@ -127,6 +127,9 @@ TEST_F(PickerOptions, TheProductSelectionBoxIsMultiLine)
     d->addselection();
     EXPECT_EQ(d->wselected->text(), QStringLiteral("P10;P1"));
     EXPECT_EQ(d->wselected->memo()->toPlainText(), QStringLiteral("P10;P1"));
+    d->show();
+    ztest::screenshot(d, QStringLiteral("frmselectproduct"));
+    d->hide();
     QString text = QStringLiteral("GROUP=G1");
     d->wselected->setText(text);
     EXPECT_EQ(d->wselected->text(), text);

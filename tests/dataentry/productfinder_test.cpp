@@ -8,8 +8,6 @@
 #include "support/screenshot.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QHeaderView>
 #include <QSplitter>
 #include <QTableView>
 
