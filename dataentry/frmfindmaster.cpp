@@ -4,6 +4,7 @@
 #include "app/langtexts.h"
 #include "app/menurights.h"
 #include "dataentry/idlist.h"
+#include "dataentry/qvgridtools.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -259,6 +261,23 @@ tfrmfindmasterfo::tfrmfindmasterfo(tmasterfind kind, QWidget *parent)
         kept.push_back(ttabwidget1);
         kept.push_back(wcolumns2);
         kept.push_back(gridguide);
+    } else if (kind_.kind == K::product) {
+        v->addWidget(makesearchrow(wfind, wcolumns));
+        tsplitter1 = new QSplitter(Qt::Horizontal, this);
+        tsplitter1->setObjectName(QStringLiteral("tsplitter1"));
+        tqvgridtools1 = new tqvgridtools(tsplitter1);
+        tqvgridtools1->setObjectName(QStringLiteral("tqvgridtools1"));
+        tsplitter1->addWidget(grid_);
+        tsplitter1->addWidget(tqvgridtools1);
+        tsplitter1->setCollapsible(0, false);
+        tsplitter1->setStretchFactor(0, 1);
+        tsplitter1->setStretchFactor(1, 0);
+        tsplitter1->setSizes({1, 0}); // the chooser starts closed
+        v->addWidget(tsplitter1, 1);
+        // Linked before the state file is read, which holds its choice.
+        tqvgridtools1->setgrid(grid_);
+        tqvgridtools1->setstatfile(&tstatfile1, QStringLiteral("tqvgridtools1"));
+        kept.push_back(tsplitter1);
     } else {
         v->addWidget(makesearchrow(wfind, wcolumns));
         v->addWidget(grid_, 1);
@@ -273,6 +292,8 @@ tfrmfindmasterfo::tfrmfindmasterfo(tmasterfind kind, QWidget *parent)
     // Load event: the product kinds as CASE branches, the group list.
     if (kind_.kind == K::product && frmoptionsfo)
         categorycase_ = buildcategorycase(frmoptionsfo->sqlproducttype, sharedconnection());
+    if (tqvgridtools1)
+        tqvgridtools1->updatecolumns();
     if (kind_.kind == K::customer && connectionopen())
         guarded([this] { opengrouplist(); });
 }
@@ -372,6 +393,8 @@ void tfrmfindmasterfo::updatelang()
         keys << QLatin1String(item.key);
     setsearchitems(wcolumns, keys);
     settitles(grid_, kind_.columns);
+    if (tsplitter1)
+        tsplitter1->handle(1)->setToolTip(gethint(QStringLiteral("hint_showhidecolumn")));
     if (ttabwidget1) {
         ttabwidget1->setTabText(0, getlabel(QStringLiteral("lbl_customer")));
         ttabwidget1->setTabText(1, getlabel(QStringLiteral("lbl_customerguide")));

@@ -16,7 +16,9 @@
 
 #include <vector>
 
+class QSplitter;
 class QTabWidget;
+class tqvgridtools;
 
 enum class tmasterfind {
     product,
@@ -112,6 +114,11 @@ public:
     QString currentid() const;
     // The calling protocol of an id edit: true on OK with text replaced.
     bool findmaster(QString &text);
+
+    // Product finder: the column chooser beside the grid, behind the
+    // splitter (it starts with no width and opens by dragging).
+    QSplitter *tsplitter1 = nullptr;
+    tqvgridtools *tqvgridtools1 = nullptr;
 
     // Customer finder parts (null for the other kinds).
     QTabWidget *ttabwidget1 = nullptr;

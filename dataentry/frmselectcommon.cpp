@@ -3,6 +3,7 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "dataentry/gridrotate.h"
 #include "dataentry/idlist.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
@@ -123,6 +124,7 @@ tfrmselectcommonfo::tfrmselectcommonfo(QWidget *parent) : QDialog(parent)
     allowedids.clear();
     editable = false;
     updatelang();
+    setrotatecol(wgrid, optionrotatecol());
     tstatfile1->keep({this});
     tstatfile1->readStat();
 }

@@ -5,6 +5,7 @@
 #include "app/mainmenu.h"
 #include "app/messages.h"
 #include "dataentry/dialogbuttons.h"
+#include "dataentry/gridrotate.h"
 #include "kit/statfile.h"
 
 #include <QHBoxLayout>
@@ -52,6 +53,7 @@ tfrmselectformdeffo::tfrmselectformdeffo(QWidget *parent) : QDialog(parent)
     tstatfile1->keep({this, wgrid});
     tstatfile1->readStat();
     updatelang();
+    setrotatecol(wgrid, optionrotatecol());
 }
 
 void tfrmselectformdeffo::updatelang()

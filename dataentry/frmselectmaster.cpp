@@ -1,6 +1,7 @@
 #include "dataentry/frmselectmaster.h"
 
 #include "app/langtexts.h"
+#include "dataentry/gridrotate.h"
 #include "dataentry/idlist.h"
 #include "kit/db/sqlquery.h"
 
@@ -77,7 +78,7 @@ tfrmselectmasterfo::tfrmselectmasterfo(tselectkind kind, QWidget *parent)
     btnselect = new QPushButton(this);
     btnselect->setObjectName(QStringLiteral("btnselect"));
     btnselect->setAutoDefault(false);
-    wselected = new QLineEdit(this);
+    wselected = new tselectionbox(kind_.kind == S::product, this);
     wselected->setObjectName(QStringLiteral("wselected"));
     tpopupmenu1 = new QMenu(this);
     tpopupmenu1->setObjectName(QStringLiteral("tpopupmenu1"));
@@ -149,12 +150,14 @@ tfrmselectmasterfo::tfrmselectmasterfo(tselectkind kind, QWidget *parent)
     auto *selrow = new QHBoxLayout;
     auto *l = new QLabel(this);
     l->setProperty("langkey", QStringLiteral("lbl_dataselected"));
-    selrow->addWidget(l);
+    selrow->addWidget(l, 0, wselected->multiline() ? Qt::AlignTop : Qt::Alignment());
     selrow->addWidget(wselected, 1);
     v->addLayout(selrow);
     v->addWidget(makebuttonrow());
     resize(640, 480);
     finishsetup(kept);
+    // Create event: the item grid wraps its columns as the options say.
+    setrotatecol(wgrid, optionrotatecol());
 }
 
 tfrmselectmasterfo::~tfrmselectmasterfo() = default;

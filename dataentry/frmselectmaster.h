@@ -5,6 +5,7 @@
 // supplier of a group, or the "GROUP=" form for the others). One dialog
 // class serves the six kinds through a table of what differs.
 #include "dataentry/finddialog.h"
+#include "dataentry/selectionbox.h"
 
 #include <vector>
 
@@ -48,7 +49,8 @@ public:
     QLineEdit *wfind2 = nullptr;
     QPushButton *btnselect = nullptr;
     QPushButton *btnselect2 = nullptr;
-    QLineEdit *wselected = nullptr;
+    // One line; the product dialog's is a multi-line box.
+    tselectionbox *wselected = nullptr;
     QMenu *tpopupmenu1 = nullptr;
     kit::SqlQuery *sqlitems = nullptr;  // named as the kind says (sqlcustomer ...)
     kit::SqlQuery *sqlgroups = nullptr; // (sqlcustomergroup ...)

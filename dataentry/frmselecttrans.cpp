@@ -3,6 +3,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/dialogbuttons.h"
+#include "dataentry/gridrotate.h"
 #include "kit/statfile.h"
 
 #include <QHBoxLayout>
@@ -87,6 +88,7 @@ tfrmselecttransfo::tfrmselecttransfo(QWidget *parent) : QDialog(parent)
     tstatfile1->readStat();
     updatelang();
     multiselect = false;
+    setrotatecol(wgrid, optionrotatecol());
 }
 
 void tfrmselecttransfo::updatelang()
