@@ -1,5 +1,7 @@
 #include "reporting/engine/universalprinter.h"
 
+#include "reporting/engine/kelvoglob.h"
+
 #include "kit/commport.h"
 #include "kit/processrunner.h"
 #include "kit/statdata.h"
@@ -929,6 +931,7 @@ void tuniversalprinter::begindoc()
     rawtextsent_ = false;
     pagepainted_ = false;
     pagecount_ = 0;
+    streamcopies_ = 1;
     writeerror_.clear();
     const bool printerjob = outputformat_ == cai_GDIPrinter;
     const bool kicks = printerjob && raw_draweraction_ != cdaNotOpen;
@@ -993,10 +996,13 @@ void tuniversalprinter::begindoc()
                     printertext(pt_noprinter).toStdString()));
             const std::string name = printername_;
             const std::string format = rawmode_ ? "application/vnd.cups-raw" : "application/pdf";
-            if (isdevicepath(name))
+            if (isdevicepath(name)) {
                 job_ = std::make_unique<DeviceJob>(name);
-            else
-                job_ = printsystem()->openjob(name, title_.toStdString(), format);
+                streamcopies_ = std::max(copies_, 1);
+            } else {
+                job_ = printsystem()->openjob(name, title_.toStdString(), format,
+                                              std::max(copies_, 1));
+            }
             if (rawmode_) {
                 writeraw(esclist_[escInit]);
                 if (!raw_continuespage_)
@@ -1395,4 +1401,145 @@ void tuniversalprinter::readdialog(const tpagesetupdlgfo &dialog)
     antialias_ = u->wantialias->isChecked();
     updatepagesize();
     pagesstring_ = u->callpages->isChecked() ? QString() : u->crangestring->text();
+}
+
+// Page selection and report pages ---------------------------------------------
+
+pagerangearty tuniversalprinter::pageranges(const QString &text)
+{
+    pagerangearty list;
+    if (text.trimmed().isEmpty())
+        return list;
+    const auto bad = [&text]() {
+        return PrinterError((printertext(pt_badpages) + text).toStdString());
+    };
+    for (const QString &item : text.split(QLatin1Char(','))) {
+        const QString t = item.trimmed();
+        if (t.isEmpty())
+            throw bad();
+        const int dash = int(t.indexOf(QLatin1Char('-')));
+        bool ok1 = false, ok2 = false;
+        pagerangety r;
+        if (dash < 0) {
+            r.first = r.last = t.toInt(&ok1);
+            ok2 = true;
+        } else {
+            r.first = t.left(dash).trimmed().toInt(&ok1);
+            r.last = t.mid(dash + 1).trimmed().toInt(&ok2);
+        }
+        if (!ok1 || !ok2 || r.first < 1 || r.last < r.first)
+            throw bad();
+        list << r;
+    }
+    return list;
+}
+
+std::vector<int> tuniversalprinter::pagesequence(int pagecount) const
+{
+    std::vector<int> pages;
+    const pagerangearty ranges = pageranges(pagesstring_);
+    if (ranges.isEmpty()) {
+        for (int i = 0; i < pagecount; ++i)
+            pages.push_back(i);
+        return pages;
+    }
+    for (const pagerangety &r : ranges)
+        for (int page = r.first; page <= std::min(r.last, pagecount); ++page)
+            pages.push_back(page - 1);
+    if (pages.empty() && pagecount > 0)
+        throw PrinterError((printertext(pt_nopages) + pagesstring_).toStdString());
+    return pages;
+}
+
+int tuniversalprinter::copiesinstream() const
+{
+    return streamcopies_;
+}
+
+namespace {
+
+// A cell's text in its raw field: one line, cut or padded to the width.
+std::string rawfield(const kelvo::tabinfoty &t)
+{
+    QString text = t.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar &c : text)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    std::string s = tuniversalprinter::rawtext(text);
+    const int width = t.rawwidthinchar;
+    if (width <= 0)
+        return s; // no width given: the text as it stands
+    const std::size_t w = std::size_t(width);
+    if (s.size() > w) {
+        const bool left = t.textflags & kelvo::tf_ellipseleft;
+        const bool ellipsis = left || (t.textflags & kelvo::tf_ellipseright);
+        if (ellipsis && w > 3)
+            s = left ? "..." + s.substr(s.size() - (w - 3)) : s.substr(0, w - 3) + "...";
+        else if (left)
+            s = s.substr(s.size() - w);
+        else
+            s = s.substr(0, w);
+        return s;
+    }
+    const std::size_t pad = w - s.size();
+    if (t.textflags & kelvo::tf_right)
+        return std::string(pad, ' ') + s;
+    if (t.textflags & kelvo::tf_xcentered)
+        return std::string(pad / 2, ' ') + s + std::string(pad - pad / 2, ' ');
+    return s + std::string(pad, ' ');
+}
+
+} // namespace
+
+QStringList tuniversalprinter::rawlines(const kelvo::tmetapage &page)
+{
+    QStringList lines;
+    for (const kelvo::reptabinfoty &row : page.textrows) {
+        std::string line;
+        for (const kelvo::tabinfoty &t : row.tabs) {
+            if (t.text.isEmpty())
+                continue;
+            const std::string field = rawfield(t);
+            const std::size_t at = std::size_t(std::max(t.rawposinchar, 0));
+            if (line.size() < at + field.size())
+                line.resize(at + field.size(), ' ');
+            line.replace(at, field.size(), field);
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        lines << QString::fromLatin1(line.data(), int(line.size()));
+        for (int i = 0; i < row.rawemptylinesbelow; ++i)
+            lines << QString();
+    }
+    return lines;
+}
+
+void tuniversalprinter::printmetapages(const std::vector<kelvo::tmetapage> &pages)
+{
+    // A selection that cannot be read stops before anything is opened.
+    const std::vector<int> sequence = pagesequence(int(pages.size()));
+    begindoc();
+    try {
+        bool first = true;
+        for (int copy = 0; copy < copiesinstream(); ++copy) {
+            for (const int index : sequence) {
+                if (rawmode_) {
+                    for (const QString &line : rawlines(pages[std::size_t(index)]))
+                        writerawline(line);
+                    if (!raw_continuespage_)
+                        writeraw(esclist_[escFormFeed]);
+                    continue;
+                }
+                if (!first)
+                    newpage();
+                first = false;
+                kelvo::paintmetapage(*canvas(), index, 1.0, pages);
+            }
+        }
+    } catch (...) {
+        abortdoc();
+        throw;
+    }
+    enddoc();
 }

@@ -40,6 +40,10 @@ class StatSection;
 class CommPort;
 }
 
+namespace kelvo {
+class tmetapage;
+}
+
 class tuniversalprinter;
 
 // A printer that cannot be opened, a job the print system refused, a serial
@@ -199,10 +203,11 @@ public:
     // closing "Custom Paper" entry; empty when the printer reports none.
     virtual stdpagearty papers(const std::string &printer) = 0;
     // Opens a job of the given document format ("application/pdf",
-    // "application/postscript", "application/vnd.cups-raw"); raises
-    // PrinterError ("Can't open printer!" and the reason).
+    // "application/postscript", "application/vnd.cups-raw") that the system
+    // prints `copies` times; raises PrinterError ("Can't open printer!" and
+    // the reason).
     virtual std::unique_ptr<Job> openjob(const std::string &printer, const std::string &title,
-                                         const std::string &format) = 0;
+                                         const std::string &format, int copies) = 0;
 };
 
 // CUPS (the default print system).
@@ -349,6 +354,30 @@ public:
     // The PNG file of a page (1-based): "name-1.png" for "name.png".
     QString pngfilename(int page) const;
 
+    // The page selection typed in the printer dialog ("1, 3-5, 8"): the
+    // runs in the order typed; empty text: every page. Raises PrinterError
+    // for a text that is not such a list (a 0, a run that runs backwards).
+    static pagerangearty pageranges(const QString &text);
+    // The pages (0-based) that one copy of a job of pagecount pages prints:
+    // the pages of pagesstring in its order, pages past the end left out.
+    // Raises PrinterError when the selection cannot be read or holds no page
+    // of the document.
+    std::vector<int> pagesequence(int pagecount) const;
+    // How often a job holds its pages: a printer queue prints the copies
+    // itself (one set of pages is sent), a device file gets every copy;
+    // files hold each page once.
+    int copiesinstream() const;
+    // Prints a report's pages as the settings say: the chosen pages, the
+    // copies, painted (graphic) or as text lines (raw mode). One job from
+    // begindoc to enddoc; a failure gives the job up and raises.
+    void printmetapages(const std::vector<kelvo::tmetapage> &pages);
+    // The raw text lines of a page: each cell's text at its character column
+    // (RAW_PosInChar), cut or padded to its width in characters
+    // (RAW_WidthInChar) and aligned in it as on paper; a cell that asks for an
+    // ellipsis is cut with "..."; trailing blanks dropped; the empty lines a
+    // row asks for below it follow the row.
+    static QStringList rawlines(const kelvo::tmetapage &page);
+
     void writerawline(const QString &text);
     void writeraw(const std::string &data);
 
@@ -426,6 +455,7 @@ private:
     bool printed_ = false;
     bool rawtextsent_ = false;
     int pagecount_ = 0;
+    int streamcopies_ = 1;
     bool pagepainted_ = false;
     QByteArray writeerror_;
 };

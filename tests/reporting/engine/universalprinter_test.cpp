@@ -23,6 +23,7 @@ class FakePrintSystem : public PrintSystem {
 public:
     struct Sent {
         std::string printer, title, format, data;
+        int copies = 1;
         bool finished = false, cancelled = false;
     };
     std::vector<Sent> jobs;
@@ -68,14 +69,14 @@ public:
     };
 
     std::unique_ptr<Job> openjob(const std::string &printer, const std::string &title,
-                                 const std::string &format) override
+                                 const std::string &format, int copies) override
     {
         bool known = false;
         for (const auto &p : list)
             known = known || p.name == printer;
         if (!known)
             throw PrinterError("Can't open printer! The printer does not exist: " + printer);
-        jobs.push_back({printer, title, format, {}});
+        jobs.push_back({printer, title, format, {}, copies});
         return std::make_unique<FakeJob>(this, jobs.size() - 1);
     }
 };
@@ -648,7 +649,7 @@ TEST(CupsPrintSystem, UnknownQueueIsRefusedWithAClearMessage)
     // Whether or not a CUPS server runs here, this queue does not exist.
     auto cups = makecupsprintsystem();
     try {
-        cups->openjob("zomrel-no-such-queue", "test", "application/vnd.cups-raw");
+        cups->openjob("zomrel-no-such-queue", "test", "application/vnd.cups-raw", 1);
         ADD_FAILURE() << "no error";
     } catch (const PrinterError &e) {
         EXPECT_EQ(std::string(e.what()).rfind("Can't open printer!", 0), 0u) << e.what();
