@@ -19,11 +19,24 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// A text's characters one by one (a surrogate pair stays whole).
+QStringList characters(const QString &text)
+{
+    QStringList list;
+    for (int i = 0; i < text.size(); ++i) {
+        const int n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        list << text.mid(i, n);
+        i += n - 1;
+    }
+    return list;
+}
 
 std::string lowerascii(const std::string &s)
 {
@@ -176,6 +189,33 @@ void CairoCanvas::resetstate()
     fontdirty_ = true;
 }
 
+void CairoCanvas::setresolution(int dpix, int dpiy)
+{
+    resx_ = dpix > 0 ? dpix : 72;
+    resy_ = dpiy > 0 ? dpiy : 72;
+    fontdirty_ = true;
+}
+
+void CairoCanvas::setfontscale(double x, double y)
+{
+    fontscalex_ = x > 0 ? x : 1;
+    fontscaley_ = y > 0 ? y : 1;
+    fontdirty_ = true;
+}
+
+std::pair<double, double> CairoCanvas::fontscalefor(int dpix, int dpiy)
+{
+    if (dpix > 0 && dpiy > 0 && dpiy < dpix)
+        return {double(dpiy) / dpix, 1.0};
+    return {1.0, 1.0};
+}
+
+double CairoCanvas::advancefactor() const
+{
+    const int x = resolutionx(), y = resolutiony();
+    return (y > 0 && y < x) ? double(x) / y : 1.0;
+}
+
 void CairoCanvas::setColor(kit::colorty color) { state_.color = color; }
 void CairoCanvas::setLineWidth(double pixels) { state_.linewidth = pixels; }
 void CairoCanvas::setCapStyle(kit::capstylety style) { state_.cap = style; }
@@ -269,7 +309,14 @@ void CairoCanvas::applyfont(cairo_t *cr)
                                                       : CAIRO_FONT_SLANT_NORMAL,
                            (f.style & kit::fs_bold) ? CAIRO_FONT_WEIGHT_BOLD
                                                     : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, f.height > 0 ? std::round(f.height) : 1);
+    const double size = f.height > 0 ? std::round(f.height) : 1;
+    if (resolutiony() < resolutionx()) {
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, size * fontscalex_, size * fontscaley_);
+        cairo_set_font_matrix(cr, &m);
+    } else {
+        cairo_set_font_size(cr, size);
+    }
     fontappliedto_ = cr;
     fontdirty_ = false;
 }
@@ -442,6 +489,19 @@ kit::TextExtents CairoCanvas::textExtents(const QString &text)
         cairo_text_extents(cr, utf8.constData(), &te);
         r.width = te.width;
         r.advance = te.x_advance;
+        if (resolutionx() != resolutiony() && !textasgraphic()) {
+            // Set one character at a time (drawString): the sum of the
+            // corrected advances.
+            const double factor = advancefactor();
+            double x = 0;
+            for (const QString &one : characters(text)) {
+                const QByteArray u = one.toUtf8();
+                cairo_text_extents(cr, u.constData(), &te);
+                x += te.x_advance * factor;
+            }
+            r.advance = x;
+            r.width = std::max(r.width, x);
+        }
     }
     return r;
 }
@@ -463,21 +523,38 @@ void CairoCanvas::drawString(const QPointF &baseline, const QString &text)
         cairo_rotate(cr, -f.rotation);
     applysource(cr, f.color);
     cairo_move_to(cr, 0, 0);
+    double advance = -1; // measured below unless set here
     if (textasgraphic()) {
         cairo_text_path(cr, utf8.constData());
         cairo_fill(cr);
+    } else if (resolutionx() != resolutiony()) {
+        // One character at a time, each advanced by its corrected width.
+        const double factor = advancefactor();
+        double x = 0;
+        for (const QString &one : characters(text)) {
+            const QByteArray u = one.toUtf8();
+            cairo_text_extents_t te;
+            cairo_text_extents(cr, u.constData(), &te);
+            cairo_move_to(cr, x, 0);
+            cairo_show_text(cr, u.constData());
+            x += te.x_advance * factor;
+        }
+        advance = x;
     } else {
         cairo_show_text(cr, utf8.constData());
     }
     if (f.style & (kit::fs_underline | kit::fs_strikeout)) {
-        cairo_text_extents_t te;
-        cairo_text_extents(cr, utf8.constData(), &te);
+        if (advance < 0) {
+            cairo_text_extents_t te;
+            cairo_text_extents(cr, utf8.constData(), &te);
+            advance = te.x_advance;
+        }
         const double size = f.height > 0 ? std::round(f.height) : 1;
         const double thick = std::max(size / 16, 0.5);
         if (f.style & kit::fs_underline)
-            cairo_rectangle(cr, 0, size * 0.12, te.x_advance, thick);
+            cairo_rectangle(cr, 0, size * 0.12, advance, thick);
         if (f.style & kit::fs_strikeout)
-            cairo_rectangle(cr, 0, -size * 0.3, te.x_advance, thick);
+            cairo_rectangle(cr, 0, -size * 0.3, advance, thick);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -596,6 +673,9 @@ bool tuniversalprintercanvas::textasgraphic() const
 {
     return printer_->printtextasgraphic();
 }
+
+int tuniversalprintercanvas::resolutionx() const { return printer_->dpix(); }
+int tuniversalprintercanvas::resolutiony() const { return printer_->dpiy(); }
 
 void tuniversalprintercanvas::drawn()
 {
@@ -932,6 +1012,7 @@ void tuniversalprinter::begindoc()
     pagepainted_ = false;
     pagecount_ = 0;
     streamcopies_ = 1;
+    dpix_ = dpiy_ = 72;
     writeerror_.clear();
     const bool printerjob = outputformat_ == cai_GDIPrinter;
     const bool kicks = printerjob && raw_draweraction_ != cdaNotOpen;
@@ -1008,15 +1089,19 @@ void tuniversalprinter::begindoc()
                 if (!raw_continuespage_)
                     writeraw(esclist_[escPageLength] + char(raw_linesperpage_ & 0xff));
             } else {
+                std::tie(dpix_, dpiy_) = job_->resolution();
+                if (dpix_ <= 0 || dpiy_ <= 0)
+                    dpix_ = dpiy_ = 72;
                 auto *closure = new std::pair<PrintSystem::Job *, QByteArray *>(job_.get(), &writeerror_);
-                surface_ = cairo_pdf_surface_create_for_stream(writetojob, closure, w, h);
+                surface_ = cairo_pdf_surface_create_for_stream(writetojob, closure, w * dpix_ / 72.0,
+                                                               h * dpiy_ / 72.0);
                 static const cairo_user_data_key_t key{};
                 cairo_surface_set_user_data(surface_, &key, closure, [](void *p) {
                     delete static_cast<std::pair<PrintSystem::Job *, QByteArray *> *>(p);
                 });
                 cr_ = cairo_create(surface_);
-                dpix_ = dpiy_ = 72;
-                cairo_scale(cr_, scalex_, scaley_);
+                // One canvas unit is one point in both directions.
+                cairo_scale(cr_, dpix_ / 72.0 * scalex_, dpiy_ / 72.0 * scaley_);
             }
             jobopen_ = true;
             if (raw_draweraction_ == cdaOpenBefore)
@@ -1032,6 +1117,8 @@ void tuniversalprinter::begindoc()
     }
     if (!rawmode_ && !antialias_ && cr_)
         cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    const auto [fx, fy] = CairoCanvas::fontscalefor(dpix_, dpiy_);
+    canvas_->setfontscale(fx, fy);
     jobopen_ = true;
 }
 
@@ -1056,7 +1143,7 @@ void tuniversalprinter::newpage()
         pagepainted_ = false;
         // The next page takes the page size as it stands now.
         const double ppmm = canvas_->pixelsPerMm();
-        const double w = page_width_ * ppmm, h = page_height_ * ppmm;
+        const double w = page_width_ * ppmm * dpix_ / 72.0, h = page_height_ * ppmm * dpiy_ / 72.0;
         if (outputformat_ == cai_PostScript)
             cairo_ps_surface_set_size(surface_, w, h);
         else

@@ -114,6 +114,26 @@ public:
     // as at the start of a page.
     void resetstate();
 
+    // The dots per inch of the target (72 x 72 unless set). Where the
+    // vertical resolution is the lower one, fonts are scaled by the font
+    // scale factors, and where the two differ text is set one character at a
+    // time, each advanced by its width times horizontal / vertical
+    // resolution (when the vertical one is lower), so that the text keeps its
+    // width; textExtents reports the advance so drawn.
+    virtual int resolutionx() const { return resx_; }
+    virtual int resolutiony() const { return resy_; }
+    void setresolution(int dpix, int dpiy);
+    // The font scale factors (horizontal, vertical) of the font-matrix
+    // correction; a factor of 0 or less counts as 1.
+    void setfontscale(double x, double y);
+    double fontscalex() const { return fontscalex_; }
+    double fontscaley() const { return fontscaley_; }
+    // The factors that keep a font's shape on a target of unequal
+    // resolutions: the glyphs narrowed by vertical / horizontal resolution
+    // when the vertical one is lower (the advance correction then spaces
+    // them at their natural width); else 1, 1.
+    static std::pair<double, double> fontscalefor(int dpix, int dpiy);
+
 protected:
     virtual cairo_t *context() const = 0;
     // Text as filled glyph outlines instead of text.
@@ -130,8 +150,15 @@ private:
     void arcpath(cairo_t *cr, const QPointF &centre, double width, double height, double start,
                  double extent, bool moveto);
 
+    // The advance factor of text on a target of unequal resolutions.
+    double advancefactor() const;
+
     State state_;
     std::vector<State> stack_;
+    int resx_ = 72;
+    int resy_ = 72;
+    double fontscalex_ = 1;
+    double fontscaley_ = 1;
     cairo_t *fontappliedto_ = nullptr;
     bool fontdirty_ = true;
 };
@@ -170,6 +197,9 @@ public:
         deviceheight_ = height;
     }
 
+    int resolutionx() const override;
+    int resolutiony() const override;
+
 protected:
     cairo_t *context() const override;
     bool textasgraphic() const override;
@@ -193,6 +223,13 @@ public:
         virtual void finish() = 0;
         // Gives the job up (nothing printed).
         virtual void cancel() = 0;
+        // The dots per inch of the stream the job takes (horizontal,
+        // vertical). A PDF stream to a queue is device independent: 72 x 72,
+        // the queue renders it at the printer's own resolution. A job that
+        // takes the page in the device's dots gives their resolution; the
+        // page is then drawn in those dots, scaled so that one canvas unit
+        // stays one point.
+        virtual std::pair<int, int> resolution() const { return {72, 72}; }
     };
 
     virtual ~PrintSystem();
