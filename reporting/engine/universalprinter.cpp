@@ -203,17 +203,11 @@ void CairoCanvas::setfontscale(double x, double y)
     fontdirty_ = true;
 }
 
-std::pair<double, double> CairoCanvas::fontscalefor(int dpix, int dpiy)
-{
-    if (dpix > 0 && dpiy > 0 && dpiy < dpix)
-        return {double(dpiy) / dpix, 1.0};
-    return {1.0, 1.0};
-}
-
 double CairoCanvas::advancefactor() const
 {
-    const int x = resolutionx(), y = resolutiony();
-    return (y > 0 && y < x) ? double(x) / y : 1.0;
+    // Undoes the horizontal font scale where it applies, so that characters
+    // stand at their natural advance.
+    return resolutiony() < resolutionx() ? 1.0 / fontscalex_ : 1.0;
 }
 
 void CairoCanvas::setColor(kit::colorty color) { state_.color = color; }
@@ -310,6 +304,14 @@ void CairoCanvas::applyfont(cairo_t *cr)
                            (f.style & kit::fs_bold) ? CAIRO_FONT_WEIGHT_BOLD
                                                     : CAIRO_FONT_WEIGHT_NORMAL);
     const double size = f.height > 0 ? std::round(f.height) : 1;
+    if (resolutionx() != resolutiony()) {
+        // Exact advances: characters are placed one by one.
+        cairo_font_options_t *o = cairo_font_options_create();
+        cairo_get_font_options(cr, o);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr, o);
+        cairo_font_options_destroy(o);
+    }
     if (resolutiony() < resolutionx()) {
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, size * fontscalex_, size * fontscaley_);
@@ -1117,8 +1119,7 @@ void tuniversalprinter::begindoc()
     }
     if (!rawmode_ && !antialias_ && cr_)
         cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-    const auto [fx, fy] = CairoCanvas::fontscalefor(dpix_, dpiy_);
-    canvas_->setfontscale(fx, fy);
+    canvas_->setresolution(dpix_, dpiy_); // fonts are applied anew
     jobopen_ = true;
 }
 

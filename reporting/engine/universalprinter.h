@@ -116,10 +116,11 @@ public:
 
     // The dots per inch of the target (72 x 72 unless set). Where the
     // vertical resolution is the lower one, fonts are scaled by the font
-    // scale factors, and where the two differ text is set one character at a
-    // time, each advanced by its width times horizontal / vertical
-    // resolution (when the vertical one is lower), so that the text keeps its
-    // width; textExtents reports the advance so drawn.
+    // scale factors (for a device that sets glyphs too wide or too narrow),
+    // and where the two differ text is set one character at a time, each
+    // advanced by its width divided by the horizontal factor, so that the
+    // text keeps its natural width whatever the factors; textExtents reports
+    // the advance so drawn.
     virtual int resolutionx() const { return resx_; }
     virtual int resolutiony() const { return resy_; }
     void setresolution(int dpix, int dpiy);
@@ -128,11 +129,6 @@ public:
     void setfontscale(double x, double y);
     double fontscalex() const { return fontscalex_; }
     double fontscaley() const { return fontscaley_; }
-    // The factors that keep a font's shape on a target of unequal
-    // resolutions: the glyphs narrowed by vertical / horizontal resolution
-    // when the vertical one is lower (the advance correction then spaces
-    // them at their natural width); else 1, 1.
-    static std::pair<double, double> fontscalefor(int dpix, int dpiy);
 
 protected:
     virtual cairo_t *context() const = 0;

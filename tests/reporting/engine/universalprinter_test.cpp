@@ -32,6 +32,7 @@ public:
     std::string def;
     stdpagearty a4papers;
     bool refusefinish = false;
+    std::pair<int, int> jobresolution{72, 72};
 
     FakePrintSystem()
     {
@@ -63,6 +64,7 @@ public:
             s_->jobs[i_].finished = true;
         }
         void cancel() override { s_->jobs[i_].cancelled = true; }
+        std::pair<int, int> resolution() const override { return s_->jobresolution; }
 
     private:
         FakePrintSystem *s_;
@@ -944,4 +946,103 @@ TEST_F(PrinterTest, CellsWithAnEllipsisAreCutOnThePrintedPage)
         png.save(QString::fromLocal8Bit(shots) + "/printer-ellipsis.png");
         preview.save(QString::fromLocal8Bit(shots) + "/preview-ellipsis.png");
     }
+}
+
+namespace {
+
+// The leftmost and rightmost dark column of an image (-1, -1 when blank).
+std::pair<int, int> inkcolumns(const QImage &img)
+{
+    int left = -1, right = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (qGray(img.pixel(x, y)) < 128) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+} // namespace
+
+TEST(PrinterCanvas, UnequalResolutionsKeepTheTextWidth)
+{
+    const QString text = QStringLiteral("MMMMMM");
+    struct Drawn {
+        double advance;
+        std::pair<int, int> whole, one;
+    };
+    const auto draw = [&](int dpix, int dpiy, double fx, double fy) {
+        Drawn d;
+        CairoImageCanvas c(400, 60), single(400, 60);
+        for (CairoImageCanvas *cv : {&c, &single}) {
+            cv->setresolution(dpix, dpiy);
+            cv->setfontscale(fx, fy);
+            cv->setFont(font(24));
+        }
+        d.advance = c.textExtents(text).advance;
+        c.drawString(QPointF(10, 40), text);
+        single.drawString(QPointF(10, 40), QStringLiteral("M"));
+        d.whole = inkcolumns(c.image());
+        d.one = inkcolumns(single.image());
+        return d;
+    };
+    const Drawn square = draw(72, 72, 1, 1);
+    const int onewidth = square.one.second - square.one.first;
+    const double step = square.advance / text.size();
+    struct Case {
+        const char *name;
+        double fx, fy;
+        double glyph; // glyph width relative to the square target's
+    } cases[] = {
+        {"glyphs narrowed by half", 0.5, 1, 0.5},
+        {"factors never set count as 1", 0, 0, 1},
+        {"factors of 1", 1, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawn d = draw(144, 72, c.fx, c.fy);
+        // The text takes the room it takes on a square target, whatever the
+        // glyphs' width: not twice as wide, not cut (the square target rounds
+        // each advance to a whole pixel).
+        EXPECT_NEAR(d.advance, square.advance, 0.5 * text.size());
+        const int width = d.one.second - d.one.first;
+        EXPECT_NEAR(width, onewidth * c.glyph, 2.0);
+        EXPECT_NEAR(d.whole.second, 10 + 5 * step + width + (square.one.first - 10), 4.0);
+    }
+}
+
+TEST_F(PrinterTest, JobOfUnequalResolutionIsDrawnInItsDots)
+{
+    fake->jobresolution = {144, 72};
+    tuniversalprinter p;
+    p.setpage_paperwidth(100);
+    p.setpage_paperheight(50);
+    p.setoutputformat(cai_GDIPrinter);
+    p.setprintername("Office_Laser");
+    p.begindoc();
+    EXPECT_EQ(p.dpix(), 144);
+    EXPECT_EQ(p.dpiy(), 72);
+    p.canvas()->setFont(font(12));
+    p.canvas()->drawString(QPointF(20, 40), QStringLiteral("Total 1.250.000"));
+    p.enddoc();
+    ASSERT_EQ(fake->jobs.size(), 1u);
+    QFile f(path("dots.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fake->jobs[0].data.data(), qint64(fake->jobs[0].data.size()));
+    f.close();
+    // 100 x 50 mm is 283.46 x 141.73 points: in dots 567 x 142.
+    const QString info = run("pdfinfo", {path("dots.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+566\\.9\\d* x 141\\.7"))) << info.toStdString();
+    const QString text = run("pdftotext", {path("dots.pdf"), "-"});
+    EXPECT_TRUE(text.contains("Total 1.250.000")) << text.toStdString();
+
+    // The next job on a square stream is back to 72 x 72.
+    fake->jobresolution = {72, 72};
+    p.begindoc();
+    EXPECT_EQ(p.dpix(), 72);
+    EXPECT_EQ(p.canvas()->resolutionx(), 72);
+    p.abortdoc();
 }
