@@ -1340,6 +1340,17 @@ tprinterdialog::tprinterdialog(tuniversalprinter *printer, QWidget *parent)
     u->cpapers->installEventFilter(this);
 }
 
+tprinterdialog::~tprinterdialog()
+{
+    // Hiding the window while it is destroyed takes the focus from the
+    // printer edit, which would finish its editing on lists already gone.
+    Ui::tpagesetupdlgfo *u = ui();
+    QObject::disconnect(u->cprinters, nullptr, this, nullptr);
+    if (u->cprinters->lineEdit())
+        QObject::disconnect(u->cprinters->lineEdit(), nullptr, this, nullptr);
+    u->cpapers->removeEventFilter(this);
+}
+
 bool tprinterdialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui()->cpapers && event->type() == QEvent::MouseButtonPress)

@@ -252,6 +252,7 @@ std::unique_ptr<PrintSystem> makecupsprintsystem();
 class tprinterdialog : public tpagesetupdlgfo {
 public:
     explicit tprinterdialog(tuniversalprinter *printer, QWidget *parent = nullptr);
+    ~tprinterdialog() override;
     void cprinters_onsetvalue(const QString &name);
     void cpapers_onbeforedropdown();
 
