@@ -99,8 +99,14 @@ QStringList Canvas::layoutLines(const QString &text, double width, unsigned flag
     if (flags & tf_singleline)
         t.replace('\n', ' ');
     const QStringList paragraphs = t.split('\n');
+    const auto elided = [&](QStringList lines) {
+        if (flags & (tf_ellipsisleft | tf_ellipsisright))
+            for (QString &line : lines)
+                line = elideLine(line, width, flags);
+        return lines;
+    };
     if (!(flags & tf_wordbreak) || width <= 0)
-        return paragraphs;
+        return elided(paragraphs);
     QStringList lines;
     for (const QString &para : paragraphs) {
         const QStringList words = para.split(' ');
@@ -116,7 +122,32 @@ QStringList Canvas::layoutLines(const QString &text, double width, unsigned flag
         }
         lines << line;
     }
-    return lines;
+    return elided(lines);
+}
+
+QString Canvas::elideLine(const QString &line, double width, unsigned flags)
+{
+    if (!(flags & (tf_ellipsisleft | tf_ellipsisright)) || line.isEmpty() ||
+        textExtents(line).advance <= width)
+        return line;
+    const QString mark(QChar(0x2026));
+    const bool left = !(flags & tf_ellipsisright);
+    // The longest part of the line that fits beside the ellipsis (the start
+    // for a right ellipsis, the end for a left one).
+    const auto candidate = [&](int keep) {
+        return left ? mark + line.right(keep) : line.left(keep) + mark;
+    };
+    int lo = 0, hi = int(line.size()) - 1;
+    if (textExtents(mark).advance > width)
+        return {};
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (textExtents(candidate(mid)).advance <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return candidate(lo);
 }
 
 void Canvas::drawText(const QRectF &box, const QString &text, unsigned flags)

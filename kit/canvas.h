@@ -93,7 +93,11 @@ enum TextFlag : unsigned {
     tf_ycentered = 8,
     tf_wordbreak = 16, // break lines at blanks to fit the box width
     tf_clip = 32,      // clip the text to the box
-    tf_singleline = 64 // line breaks in the text are blanks
+    tf_singleline = 64, // line breaks in the text are blanks
+    // A line wider than the box is cut and marked with an ellipsis at its
+    // end (right) or at its start (left).
+    tf_ellipsisright = 128,
+    tf_ellipsisleft = 256
 };
 
 struct TextExtents {
@@ -183,8 +187,13 @@ public:
     virtual void drawImage(const QRectF &dest, const QImage &image, unsigned align = ia_stretch,
                            const QImage &mask = {}) = 0;
 
-    // Lays text out as drawText would: the lines of a box of the given width.
+    // Lays text out as drawText would: the lines of a box of the given width
+    // (with an ellipsis flag, every line cut to the width).
     QStringList layoutLines(const QString &text, double width, unsigned flags);
+    // One line cut to the width with an ellipsis as the flags ask: the line
+    // itself when it fits or no ellipsis flag is set; the ellipsis alone
+    // ("\u2026") when nothing more fits; empty when not even that fits.
+    QString elideLine(const QString &line, double width, unsigned flags);
 
 protected:
     double ppmm_ = 72.0 / 25.4;

@@ -121,7 +121,7 @@ public:
     }
 
     std::unique_ptr<Job> openjob(const std::string &printer, const std::string &title,
-                                 const std::string &format) override
+                                 const std::string &format, int copies) override
     {
         cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
         if (!dest) {
@@ -129,7 +129,13 @@ public:
                                printer);
         }
         cupsFreeDests(1, dest);
-        const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.c_str(), title.c_str(), 0, nullptr);
+        cups_option_t *options = nullptr;
+        int count = 0;
+        if (copies > 1)
+            count = cupsAddOption("copies", std::to_string(copies).c_str(), count, &options);
+        const int id =
+            cupsCreateJob(CUPS_HTTP_DEFAULT, printer.c_str(), title.c_str(), count, options);
+        cupsFreeOptions(count, options);
         if (id == 0)
             throw PrinterError("Can't open printer! " + lasterror());
         if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer.c_str(), id, title.c_str(), format.c_str(),

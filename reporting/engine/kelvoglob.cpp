@@ -152,6 +152,10 @@ void paintmetapage(kit::Canvas &canvas, int pageindex, double zoom, const tmetap
                     flags |= kit::tf_ycentered;
                 if (t.textflags & tf_wordbreak)
                     flags = (flags & ~unsigned(kit::tf_singleline)) | kit::tf_wordbreak;
+                if (t.textflags & tf_ellipseleft)
+                    flags |= kit::tf_ellipsisleft;
+                else if (t.textflags & tf_ellipseright)
+                    flags |= kit::tf_ellipsisright;
                 QString text = t.text;
                 if (t.textflags & tf_tabtospace)
                     text.replace('\t', ' ');

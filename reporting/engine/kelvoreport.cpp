@@ -416,23 +416,8 @@ bool TKelvo::printpages(printdestinationty destination, bool showdialog)
         p.setpage_paperwidth(m_pages.front().pagewidth * 25.4 / 72);
         p.setpage_paperheight(m_pages.front().pageheight * 25.4 / 72);
     }
-    p.begindoc();
-    try {
-        for (size_t i = 0; i < m_pages.size(); ++i) {
-            if (p.rawmode()) {
-                for (const QString &line : m_pages[i].texts())
-                    p.writerawline(QString(line).replace('\t', ' '));
-                continue;
-            }
-            if (i > 0)
-                p.newpage();
-            paintmetapage(*p.canvas(), int(i), 1.0, m_pages);
-        }
-    } catch (...) {
-        p.abortdoc();
-        throw;
-    }
-    p.enddoc();
+    // The chosen pages and copies, painted or as raw text lines.
+    p.printmetapages(m_pages);
     return true;
 }
 

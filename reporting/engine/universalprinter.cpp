@@ -1,5 +1,7 @@
 #include "reporting/engine/universalprinter.h"
 
+#include "reporting/engine/kelvoglob.h"
+
 #include "kit/commport.h"
 #include "kit/processrunner.h"
 #include "kit/statdata.h"
@@ -17,11 +19,24 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// A text's characters one by one (a surrogate pair stays whole).
+QStringList characters(const QString &text)
+{
+    QStringList list;
+    for (int i = 0; i < text.size(); ++i) {
+        const int n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        list << text.mid(i, n);
+        i += n - 1;
+    }
+    return list;
+}
 
 std::string lowerascii(const std::string &s)
 {
@@ -174,6 +189,27 @@ void CairoCanvas::resetstate()
     fontdirty_ = true;
 }
 
+void CairoCanvas::setresolution(int dpix, int dpiy)
+{
+    resx_ = dpix > 0 ? dpix : 72;
+    resy_ = dpiy > 0 ? dpiy : 72;
+    fontdirty_ = true;
+}
+
+void CairoCanvas::setfontscale(double x, double y)
+{
+    fontscalex_ = x > 0 ? x : 1;
+    fontscaley_ = y > 0 ? y : 1;
+    fontdirty_ = true;
+}
+
+double CairoCanvas::advancefactor() const
+{
+    // Undoes the horizontal font scale where it applies, so that characters
+    // stand at their natural advance.
+    return resolutiony() < resolutionx() ? 1.0 / fontscalex_ : 1.0;
+}
+
 void CairoCanvas::setColor(kit::colorty color) { state_.color = color; }
 void CairoCanvas::setLineWidth(double pixels) { state_.linewidth = pixels; }
 void CairoCanvas::setCapStyle(kit::capstylety style) { state_.cap = style; }
@@ -267,7 +303,22 @@ void CairoCanvas::applyfont(cairo_t *cr)
                                                       : CAIRO_FONT_SLANT_NORMAL,
                            (f.style & kit::fs_bold) ? CAIRO_FONT_WEIGHT_BOLD
                                                     : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, f.height > 0 ? std::round(f.height) : 1);
+    const double size = f.height > 0 ? std::round(f.height) : 1;
+    if (resolutionx() != resolutiony()) {
+        // Exact advances: characters are placed one by one.
+        cairo_font_options_t *o = cairo_font_options_create();
+        cairo_get_font_options(cr, o);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr, o);
+        cairo_font_options_destroy(o);
+    }
+    if (resolutiony() < resolutionx()) {
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, size * fontscalex_, size * fontscaley_);
+        cairo_set_font_matrix(cr, &m);
+    } else {
+        cairo_set_font_size(cr, size);
+    }
     fontappliedto_ = cr;
     fontdirty_ = false;
 }
@@ -440,6 +491,19 @@ kit::TextExtents CairoCanvas::textExtents(const QString &text)
         cairo_text_extents(cr, utf8.constData(), &te);
         r.width = te.width;
         r.advance = te.x_advance;
+        if (resolutionx() != resolutiony() && !textasgraphic()) {
+            // Set one character at a time (drawString): the sum of the
+            // corrected advances.
+            const double factor = advancefactor();
+            double x = 0;
+            for (const QString &one : characters(text)) {
+                const QByteArray u = one.toUtf8();
+                cairo_text_extents(cr, u.constData(), &te);
+                x += te.x_advance * factor;
+            }
+            r.advance = x;
+            r.width = std::max(r.width, x);
+        }
     }
     return r;
 }
@@ -461,21 +525,38 @@ void CairoCanvas::drawString(const QPointF &baseline, const QString &text)
         cairo_rotate(cr, -f.rotation);
     applysource(cr, f.color);
     cairo_move_to(cr, 0, 0);
+    double advance = -1; // measured below unless set here
     if (textasgraphic()) {
         cairo_text_path(cr, utf8.constData());
         cairo_fill(cr);
+    } else if (resolutionx() != resolutiony()) {
+        // One character at a time, each advanced by its corrected width.
+        const double factor = advancefactor();
+        double x = 0;
+        for (const QString &one : characters(text)) {
+            const QByteArray u = one.toUtf8();
+            cairo_text_extents_t te;
+            cairo_text_extents(cr, u.constData(), &te);
+            cairo_move_to(cr, x, 0);
+            cairo_show_text(cr, u.constData());
+            x += te.x_advance * factor;
+        }
+        advance = x;
     } else {
         cairo_show_text(cr, utf8.constData());
     }
     if (f.style & (kit::fs_underline | kit::fs_strikeout)) {
-        cairo_text_extents_t te;
-        cairo_text_extents(cr, utf8.constData(), &te);
+        if (advance < 0) {
+            cairo_text_extents_t te;
+            cairo_text_extents(cr, utf8.constData(), &te);
+            advance = te.x_advance;
+        }
         const double size = f.height > 0 ? std::round(f.height) : 1;
         const double thick = std::max(size / 16, 0.5);
         if (f.style & kit::fs_underline)
-            cairo_rectangle(cr, 0, size * 0.12, te.x_advance, thick);
+            cairo_rectangle(cr, 0, size * 0.12, advance, thick);
         if (f.style & kit::fs_strikeout)
-            cairo_rectangle(cr, 0, -size * 0.3, te.x_advance, thick);
+            cairo_rectangle(cr, 0, -size * 0.3, advance, thick);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -594,6 +675,9 @@ bool tuniversalprintercanvas::textasgraphic() const
 {
     return printer_->printtextasgraphic();
 }
+
+int tuniversalprintercanvas::resolutionx() const { return printer_->dpix(); }
+int tuniversalprintercanvas::resolutiony() const { return printer_->dpiy(); }
 
 void tuniversalprintercanvas::drawn()
 {
@@ -929,6 +1013,8 @@ void tuniversalprinter::begindoc()
     rawtextsent_ = false;
     pagepainted_ = false;
     pagecount_ = 0;
+    streamcopies_ = 1;
+    dpix_ = dpiy_ = 72;
     writeerror_.clear();
     const bool printerjob = outputformat_ == cai_GDIPrinter;
     const bool kicks = printerjob && raw_draweraction_ != cdaNotOpen;
@@ -993,24 +1079,31 @@ void tuniversalprinter::begindoc()
                     printertext(pt_noprinter).toStdString()));
             const std::string name = printername_;
             const std::string format = rawmode_ ? "application/vnd.cups-raw" : "application/pdf";
-            if (isdevicepath(name))
+            if (isdevicepath(name)) {
                 job_ = std::make_unique<DeviceJob>(name);
-            else
-                job_ = printsystem()->openjob(name, title_.toStdString(), format);
+                streamcopies_ = std::max(copies_, 1);
+            } else {
+                job_ = printsystem()->openjob(name, title_.toStdString(), format,
+                                              std::max(copies_, 1));
+            }
             if (rawmode_) {
                 writeraw(esclist_[escInit]);
                 if (!raw_continuespage_)
                     writeraw(esclist_[escPageLength] + char(raw_linesperpage_ & 0xff));
             } else {
+                std::tie(dpix_, dpiy_) = job_->resolution();
+                if (dpix_ <= 0 || dpiy_ <= 0)
+                    dpix_ = dpiy_ = 72;
                 auto *closure = new std::pair<PrintSystem::Job *, QByteArray *>(job_.get(), &writeerror_);
-                surface_ = cairo_pdf_surface_create_for_stream(writetojob, closure, w, h);
+                surface_ = cairo_pdf_surface_create_for_stream(writetojob, closure, w * dpix_ / 72.0,
+                                                               h * dpiy_ / 72.0);
                 static const cairo_user_data_key_t key{};
                 cairo_surface_set_user_data(surface_, &key, closure, [](void *p) {
                     delete static_cast<std::pair<PrintSystem::Job *, QByteArray *> *>(p);
                 });
                 cr_ = cairo_create(surface_);
-                dpix_ = dpiy_ = 72;
-                cairo_scale(cr_, scalex_, scaley_);
+                // One canvas unit is one point in both directions.
+                cairo_scale(cr_, dpix_ / 72.0 * scalex_, dpiy_ / 72.0 * scaley_);
             }
             jobopen_ = true;
             if (raw_draweraction_ == cdaOpenBefore)
@@ -1026,6 +1119,7 @@ void tuniversalprinter::begindoc()
     }
     if (!rawmode_ && !antialias_ && cr_)
         cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    canvas_->setresolution(dpix_, dpiy_); // fonts are applied anew
     jobopen_ = true;
 }
 
@@ -1050,7 +1144,7 @@ void tuniversalprinter::newpage()
         pagepainted_ = false;
         // The next page takes the page size as it stands now.
         const double ppmm = canvas_->pixelsPerMm();
-        const double w = page_width_ * ppmm, h = page_height_ * ppmm;
+        const double w = page_width_ * ppmm * dpix_ / 72.0, h = page_height_ * ppmm * dpiy_ / 72.0;
         if (outputformat_ == cai_PostScript)
             cairo_ps_surface_set_size(surface_, w, h);
         else
@@ -1246,6 +1340,17 @@ tprinterdialog::tprinterdialog(tuniversalprinter *printer, QWidget *parent)
     u->cpapers->installEventFilter(this);
 }
 
+tprinterdialog::~tprinterdialog()
+{
+    // Hiding the window while it is destroyed takes the focus from the
+    // printer edit, which would finish its editing on lists already gone.
+    Ui::tpagesetupdlgfo *u = ui();
+    QObject::disconnect(u->cprinters, nullptr, this, nullptr);
+    if (u->cprinters->lineEdit())
+        QObject::disconnect(u->cprinters->lineEdit(), nullptr, this, nullptr);
+    u->cpapers->removeEventFilter(this);
+}
+
 bool tprinterdialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui()->cpapers && event->type() == QEvent::MouseButtonPress)
@@ -1395,4 +1500,145 @@ void tuniversalprinter::readdialog(const tpagesetupdlgfo &dialog)
     antialias_ = u->wantialias->isChecked();
     updatepagesize();
     pagesstring_ = u->callpages->isChecked() ? QString() : u->crangestring->text();
+}
+
+// Page selection and report pages ---------------------------------------------
+
+pagerangearty tuniversalprinter::pageranges(const QString &text)
+{
+    pagerangearty list;
+    if (text.trimmed().isEmpty())
+        return list;
+    const auto bad = [&text]() {
+        return PrinterError((printertext(pt_badpages) + text).toStdString());
+    };
+    for (const QString &item : text.split(QLatin1Char(','))) {
+        const QString t = item.trimmed();
+        if (t.isEmpty())
+            throw bad();
+        const int dash = int(t.indexOf(QLatin1Char('-')));
+        bool ok1 = false, ok2 = false;
+        pagerangety r;
+        if (dash < 0) {
+            r.first = r.last = t.toInt(&ok1);
+            ok2 = true;
+        } else {
+            r.first = t.left(dash).trimmed().toInt(&ok1);
+            r.last = t.mid(dash + 1).trimmed().toInt(&ok2);
+        }
+        if (!ok1 || !ok2 || r.first < 1 || r.last < r.first)
+            throw bad();
+        list << r;
+    }
+    return list;
+}
+
+std::vector<int> tuniversalprinter::pagesequence(int pagecount) const
+{
+    std::vector<int> pages;
+    const pagerangearty ranges = pageranges(pagesstring_);
+    if (ranges.isEmpty()) {
+        for (int i = 0; i < pagecount; ++i)
+            pages.push_back(i);
+        return pages;
+    }
+    for (const pagerangety &r : ranges)
+        for (int page = r.first; page <= std::min(r.last, pagecount); ++page)
+            pages.push_back(page - 1);
+    if (pages.empty() && pagecount > 0)
+        throw PrinterError((printertext(pt_nopages) + pagesstring_).toStdString());
+    return pages;
+}
+
+int tuniversalprinter::copiesinstream() const
+{
+    return streamcopies_;
+}
+
+namespace {
+
+// A cell's text in its raw field: one line, cut or padded to the width.
+std::string rawfield(const kelvo::tabinfoty &t)
+{
+    QString text = t.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar &c : text)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    std::string s = tuniversalprinter::rawtext(text);
+    const int width = t.rawwidthinchar;
+    if (width <= 0)
+        return s; // no width given: the text as it stands
+    const std::size_t w = std::size_t(width);
+    if (s.size() > w) {
+        const bool left = t.textflags & kelvo::tf_ellipseleft;
+        const bool ellipsis = left || (t.textflags & kelvo::tf_ellipseright);
+        if (ellipsis && w > 3)
+            s = left ? "..." + s.substr(s.size() - (w - 3)) : s.substr(0, w - 3) + "...";
+        else if (left)
+            s = s.substr(s.size() - w);
+        else
+            s = s.substr(0, w);
+        return s;
+    }
+    const std::size_t pad = w - s.size();
+    if (t.textflags & kelvo::tf_right)
+        return std::string(pad, ' ') + s;
+    if (t.textflags & kelvo::tf_xcentered)
+        return std::string(pad / 2, ' ') + s + std::string(pad - pad / 2, ' ');
+    return s + std::string(pad, ' ');
+}
+
+} // namespace
+
+QStringList tuniversalprinter::rawlines(const kelvo::tmetapage &page)
+{
+    QStringList lines;
+    for (const kelvo::reptabinfoty &row : page.textrows) {
+        std::string line;
+        for (const kelvo::tabinfoty &t : row.tabs) {
+            if (t.text.isEmpty())
+                continue;
+            const std::string field = rawfield(t);
+            const std::size_t at = std::size_t(std::max(t.rawposinchar, 0));
+            if (line.size() < at + field.size())
+                line.resize(at + field.size(), ' ');
+            line.replace(at, field.size(), field);
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        lines << QString::fromLatin1(line.data(), int(line.size()));
+        for (int i = 0; i < row.rawemptylinesbelow; ++i)
+            lines << QString();
+    }
+    return lines;
+}
+
+void tuniversalprinter::printmetapages(const std::vector<kelvo::tmetapage> &pages)
+{
+    // A selection that cannot be read stops before anything is opened.
+    const std::vector<int> sequence = pagesequence(int(pages.size()));
+    begindoc();
+    try {
+        bool first = true;
+        for (int copy = 0; copy < copiesinstream(); ++copy) {
+            for (const int index : sequence) {
+                if (rawmode_) {
+                    for (const QString &line : rawlines(pages[std::size_t(index)]))
+                        writerawline(line);
+                    if (!raw_continuespage_)
+                        writeraw(esclist_[escFormFeed]);
+                    continue;
+                }
+                if (!first)
+                    newpage();
+                first = false;
+                kelvo::paintmetapage(*canvas(), index, 1.0, pages);
+            }
+        }
+    } catch (...) {
+        abortdoc();
+        throw;
+    }
+    enddoc();
 }

@@ -40,6 +40,10 @@ class StatSection;
 class CommPort;
 }
 
+namespace kelvo {
+class tmetapage;
+}
+
 class tuniversalprinter;
 
 // A printer that cannot be opened, a job the print system refused, a serial
@@ -110,6 +114,22 @@ public:
     // as at the start of a page.
     void resetstate();
 
+    // The dots per inch of the target (72 x 72 unless set). Where the
+    // vertical resolution is the lower one, fonts are scaled by the font
+    // scale factors (for a device that sets glyphs too wide or too narrow),
+    // and where the two differ text is set one character at a time, each
+    // advanced by its width divided by the horizontal factor, so that the
+    // text keeps its natural width whatever the factors; textExtents reports
+    // the advance so drawn.
+    virtual int resolutionx() const { return resx_; }
+    virtual int resolutiony() const { return resy_; }
+    void setresolution(int dpix, int dpiy);
+    // The font scale factors (horizontal, vertical) of the font-matrix
+    // correction; a factor of 0 or less counts as 1.
+    void setfontscale(double x, double y);
+    double fontscalex() const { return fontscalex_; }
+    double fontscaley() const { return fontscaley_; }
+
 protected:
     virtual cairo_t *context() const = 0;
     // Text as filled glyph outlines instead of text.
@@ -126,8 +146,15 @@ private:
     void arcpath(cairo_t *cr, const QPointF &centre, double width, double height, double start,
                  double extent, bool moveto);
 
+    // The advance factor of text on a target of unequal resolutions.
+    double advancefactor() const;
+
     State state_;
     std::vector<State> stack_;
+    int resx_ = 72;
+    int resy_ = 72;
+    double fontscalex_ = 1;
+    double fontscaley_ = 1;
     cairo_t *fontappliedto_ = nullptr;
     bool fontdirty_ = true;
 };
@@ -166,6 +193,9 @@ public:
         deviceheight_ = height;
     }
 
+    int resolutionx() const override;
+    int resolutiony() const override;
+
 protected:
     cairo_t *context() const override;
     bool textasgraphic() const override;
@@ -189,6 +219,13 @@ public:
         virtual void finish() = 0;
         // Gives the job up (nothing printed).
         virtual void cancel() = 0;
+        // The dots per inch of the stream the job takes (horizontal,
+        // vertical). A PDF stream to a queue is device independent: 72 x 72,
+        // the queue renders it at the printer's own resolution. A job that
+        // takes the page in the device's dots gives their resolution; the
+        // page is then drawn in those dots, scaled so that one canvas unit
+        // stays one point.
+        virtual std::pair<int, int> resolution() const { return {72, 72}; }
     };
 
     virtual ~PrintSystem();
@@ -199,10 +236,11 @@ public:
     // closing "Custom Paper" entry; empty when the printer reports none.
     virtual stdpagearty papers(const std::string &printer) = 0;
     // Opens a job of the given document format ("application/pdf",
-    // "application/postscript", "application/vnd.cups-raw"); raises
-    // PrinterError ("Can't open printer!" and the reason).
+    // "application/postscript", "application/vnd.cups-raw") that the system
+    // prints `copies` times; raises PrinterError ("Can't open printer!" and
+    // the reason).
     virtual std::unique_ptr<Job> openjob(const std::string &printer, const std::string &title,
-                                         const std::string &format) = 0;
+                                         const std::string &format, int copies) = 0;
 };
 
 // CUPS (the default print system).
@@ -214,6 +252,7 @@ std::unique_ptr<PrintSystem> makecupsprintsystem();
 class tprinterdialog : public tpagesetupdlgfo {
 public:
     explicit tprinterdialog(tuniversalprinter *printer, QWidget *parent = nullptr);
+    ~tprinterdialog() override;
     void cprinters_onsetvalue(const QString &name);
     void cpapers_onbeforedropdown();
 
@@ -349,6 +388,30 @@ public:
     // The PNG file of a page (1-based): "name-1.png" for "name.png".
     QString pngfilename(int page) const;
 
+    // The page selection typed in the printer dialog ("1, 3-5, 8"): the
+    // runs in the order typed; empty text: every page. Raises PrinterError
+    // for a text that is not such a list (a 0, a run that runs backwards).
+    static pagerangearty pageranges(const QString &text);
+    // The pages (0-based) that one copy of a job of pagecount pages prints:
+    // the pages of pagesstring in its order, pages past the end left out.
+    // Raises PrinterError when the selection cannot be read or holds no page
+    // of the document.
+    std::vector<int> pagesequence(int pagecount) const;
+    // How often a job holds its pages: a printer queue prints the copies
+    // itself (one set of pages is sent), a device file gets every copy;
+    // files hold each page once.
+    int copiesinstream() const;
+    // Prints a report's pages as the settings say: the chosen pages, the
+    // copies, painted (graphic) or as text lines (raw mode). One job from
+    // begindoc to enddoc; a failure gives the job up and raises.
+    void printmetapages(const std::vector<kelvo::tmetapage> &pages);
+    // The raw text lines of a page: each cell's text at its character column
+    // (RAW_PosInChar), cut or padded to its width in characters
+    // (RAW_WidthInChar) and aligned in it as on paper; a cell that asks for an
+    // ellipsis is cut with "..."; trailing blanks dropped; the empty lines a
+    // row asks for below it follow the row.
+    static QStringList rawlines(const kelvo::tmetapage &page);
+
     void writerawline(const QString &text);
     void writeraw(const std::string &data);
 
@@ -426,6 +489,7 @@ private:
     bool printed_ = false;
     bool rawtextsent_ = false;
     int pagecount_ = 0;
+    int streamcopies_ = 1;
     bool pagepainted_ = false;
     QByteArray writeerror_;
 };

@@ -79,6 +79,8 @@ QString printertext(printertextty which)
         "The printer does not exist: ",
         "The barcode can't hold this text: ",
         "Can't open the serial port ",
+        "The page selection can't be read: ",
+        "No page of the report is in the page selection: ",
     };
     static const char *const indonesian[] = {
         "Tidak ada printer yang terpasang.",
@@ -88,9 +90,11 @@ QString printertext(printertextty which)
         "Printer tidak ada: ",
         "Barcode tidak dapat memuat teks ini: ",
         "Port serial tidak dapat dibuka: ",
+        "Pilihan halaman tidak dapat dibaca: ",
+        "Tidak ada halaman laporan dalam pilihan halaman: ",
     };
     const int i = int(which);
-    if (i < 0 || i > int(pt_serialport))
+    if (i < 0 || i > int(pt_nopages))
         return {};
     const bool id = rules::enginelanguage() == QLatin1String("id");
     return QString::fromUtf8(id ? indonesian[i] : english[i]);

@@ -64,6 +64,14 @@ enum escentry {
 constexpr int esccount = 27;
 using esclistty = std::array<std::string, esccount>;
 
+// A run of pages chosen for printing, first to last (1-based, inclusive).
+struct pagerangety {
+    int first = 1;
+    int last = 1;
+    bool operator==(const pagerangety &o) const { return first == o.first && last == o.last; }
+};
+using pagerangearty = QVector<pagerangety>;
+
 // The code table of a command set (entries 0 .. 26, empty = nothing sent).
 esclistty printercodes(trawprintercommand code);
 // "Epson (ESC/ESC/P2)", "Epson TM Series", "IBM", "Star SP Series".
@@ -78,6 +86,8 @@ enum printertextty {
     pt_drawercommand, // "Can't run the cash drawer command: " + reason
     pt_notexist,      // "The printer does not exist: " + name
     pt_cantencode,    // "The barcode can't hold this text: " + text
-    pt_serialport     // "Can't open the serial port " + device and reason
+    pt_serialport,    // "Can't open the serial port " + device and reason
+    pt_badpages,      // "The page selection can't be read: " + text
+    pt_nopages        // "No page of the report is in the page selection: " + text
 };
 QString printertext(printertextty which);

@@ -43,7 +43,7 @@ public:
         return list.isEmpty() ? stdpagearty{}
                               : stdpagearty{{0, "A4", 210, 297}, {1, "Letter", 215.9, 279.4}};
     }
-    std::unique_ptr<Job> openjob(const std::string &, const std::string &, const std::string &) override
+    std::unique_ptr<Job> openjob(const std::string &, const std::string &, const std::string &, int) override
     {
         throw PrinterError("Can't open printer!");
     }

@@ -1,6 +1,7 @@
 #include "reporting/engine/universalprinter.h"
 
 #include "kit/statdata.h"
+#include "reporting/engine/kelvoglob.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ class FakePrintSystem : public PrintSystem {
 public:
     struct Sent {
         std::string printer, title, format, data;
+        int copies = 1;
         bool finished = false, cancelled = false;
     };
     std::vector<Sent> jobs;
@@ -30,6 +32,7 @@ public:
     std::string def;
     stdpagearty a4papers;
     bool refusefinish = false;
+    std::pair<int, int> jobresolution{72, 72};
 
     FakePrintSystem()
     {
@@ -61,6 +64,7 @@ public:
             s_->jobs[i_].finished = true;
         }
         void cancel() override { s_->jobs[i_].cancelled = true; }
+        std::pair<int, int> resolution() const override { return s_->jobresolution; }
 
     private:
         FakePrintSystem *s_;
@@ -68,14 +72,14 @@ public:
     };
 
     std::unique_ptr<Job> openjob(const std::string &printer, const std::string &title,
-                                 const std::string &format) override
+                                 const std::string &format, int copies) override
     {
         bool known = false;
         for (const auto &p : list)
             known = known || p.name == printer;
         if (!known)
             throw PrinterError("Can't open printer! The printer does not exist: " + printer);
-        jobs.push_back({printer, title, format, {}});
+        jobs.push_back({printer, title, format, {}, copies});
         return std::make_unique<FakeJob>(this, jobs.size() - 1);
     }
 };
@@ -127,6 +131,36 @@ std::string hex(const std::string &bytes)
         r += d[c & 15];
     }
     return r;
+}
+
+// A cell of a printed row: text, box, raw column and width, text flags.
+kelvo::tabinfoty cell(const QString &text, int x, int width, int rawpos, int rawwidth,
+                      uint32_t flags = 0)
+{
+    kelvo::tabinfoty t;
+    t.text = text;
+    t.textrect = {x, 0, width, 20};
+    t.textflags = flags;
+    t.fontname = "DejaVu Sans";
+    t.fontheight = 12;
+    t.rawposinchar = rawpos;
+    t.rawwidthinchar = rawwidth;
+    return t;
+}
+
+// A report's pages, each with one row "Page N".
+kelvo::tmetapages pages(int count)
+{
+    kelvo::tmetapages list{std::size_t(count)};
+    for (int i = 0; i < count; ++i) {
+        list[std::size_t(i)].pagewidth = 300;
+        list[std::size_t(i)].pageheight = 200;
+        kelvo::reptabinfoty row;
+        row.tabs.push_back(cell(QStringLiteral("Page %1").arg(i + 1), 20, 200, 0, 10));
+        row.tabs.back().textrect.y = 40;
+        list[std::size_t(i)].textrows.push_back(row);
+    }
+    return list;
 }
 
 kit::FontInfo font(double height)
@@ -648,7 +682,7 @@ TEST(CupsPrintSystem, UnknownQueueIsRefusedWithAClearMessage)
     // Whether or not a CUPS server runs here, this queue does not exist.
     auto cups = makecupsprintsystem();
     try {
-        cups->openjob("zomrel-no-such-queue", "test", "application/vnd.cups-raw");
+        cups->openjob("zomrel-no-such-queue", "test", "application/vnd.cups-raw", 1);
         ADD_FAILURE() << "no error";
     } catch (const PrinterError &e) {
         EXPECT_EQ(std::string(e.what()).rfind("Can't open printer!", 0), 0u) << e.what();
@@ -679,4 +713,336 @@ TEST_F(PrinterTest, FileThatCannotBeWrittenIsAClearError)
         EXPECT_FALSE(p.printed());
         EXPECT_FALSE(p.jobopen());
     }
+}
+
+TEST(PageSelection, TextsGiveTheRunsOrAClearError)
+{
+    struct Case {
+        const char *text;
+        pagerangearty expected;
+        bool bad;
+    } cases[] = {
+        {"", {}, false},
+        {"  ", {}, false},
+        {"3", {{3, 3}}, false},
+        {"1, 1-5, 5-10", {{1, 1}, {1, 5}, {5, 10}}, false},
+        {" 4 - 6 ,2", {{4, 6}, {2, 2}}, false},
+        {"0", {}, true},
+        {"5-3", {}, true},
+        {"1,,2", {}, true},
+        {"-3", {}, true},
+        {"two", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.bad) {
+            try {
+                tuniversalprinter::pageranges(QString::fromUtf8(c.text));
+                ADD_FAILURE() << "no error";
+            } catch (const PrinterError &e) {
+                EXPECT_NE(std::string(e.what()).find("page selection"), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+            }
+        } else {
+            EXPECT_EQ(tuniversalprinter::pageranges(QString::fromUtf8(c.text)), c.expected);
+        }
+    }
+    tuniversalprinter p;
+    p.setpagesstring("4, 2-3, 6-9");
+    EXPECT_EQ(p.pagesequence(7), (std::vector<int>{3, 1, 2, 5, 6}));
+    p.setpagesstring("8-9");
+    EXPECT_THROW(p.pagesequence(7), PrinterError);
+}
+
+TEST_F(PrinterTest, ChosenPagesAndCopiesReachEveryOutput)
+{
+    const kelvo::tmetapages report = pages(4);
+    const auto pdftext = [](const QString &file) { return run("pdftotext", {file, "-"}); };
+    const auto pdfpages = [](const QString &file) {
+        const QString info = run("pdfinfo", {file});
+        const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+
+    // A PDF file holds each chosen page once, in the order typed.
+    {
+        tuniversalprinter p;
+        p.setpage_paperwidth(300 * 25.4 / 72);
+        p.setpage_paperheight(200 * 25.4 / 72);
+        p.setoutputfilename(path("chosen.pdf"));
+        p.setpagesstring("3, 2");
+        p.setcopies(2);
+        p.printmetapages(report);
+        EXPECT_TRUE(p.printed());
+        EXPECT_EQ(pdfpages(path("chosen.pdf")), 2);
+        const QString text = pdftext(path("chosen.pdf"));
+        EXPECT_LT(text.indexOf("Page 3"), text.indexOf("Page 2")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Page 1")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Page 4")) << text.toStdString();
+    }
+    // PNG files: one per chosen page.
+    {
+        tuniversalprinter p;
+        p.setpage_paperwidth(300 * 25.4 / 72);
+        p.setpage_paperheight(200 * 25.4 / 72);
+        p.setoutputformat(cai_PNG);
+        p.setoutputfilename(path("chosen.png"));
+        p.setpagesstring("2-3");
+        p.printmetapages(report);
+        EXPECT_EQ(p.pagecount(), 2);
+        EXPECT_TRUE(QFile::exists(p.pngfilename(2)));
+        EXPECT_FALSE(QFile::exists(p.pngfilename(3)));
+    }
+    // A printer queue gets the chosen pages once and prints the copies.
+    {
+        tuniversalprinter p;
+        p.setpage_paperwidth(300 * 25.4 / 72);
+        p.setpage_paperheight(200 * 25.4 / 72);
+        p.setoutputformat(cai_GDIPrinter);
+        p.setprintername("Office_Laser");
+        p.setpagesstring("4");
+        p.setcopies(3);
+        p.printmetapages(report);
+        ASSERT_EQ(fake->jobs.size(), 1u);
+        EXPECT_EQ(fake->jobs[0].copies, 3);
+        EXPECT_TRUE(fake->jobs[0].finished);
+        QFile f(path("job.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fake->jobs[0].data.data(), qint64(fake->jobs[0].data.size()));
+        f.close();
+        EXPECT_EQ(pdfpages(path("job.pdf")), 1);
+        EXPECT_TRUE(pdftext(path("job.pdf")).contains("Page 4"));
+    }
+    // A device file has no spooler: it gets every copy; raw pages end in a
+    // form feed on cut-sheet paper.
+    {
+        const QString dev = device("lp1");
+        tuniversalprinter p;
+        p.setoutputformat(cai_GDIPrinter);
+        p.setrawmode(true);
+        p.setraw_printercode(rpcEpson);
+        p.setraw_continuespage(false);
+        p.setraw_linesperpage(20);
+        p.setprintername(dev.toStdString());
+        p.setpagesstring("1, 3");
+        p.setcopies(2);
+        p.printmetapages(report);
+        EXPECT_EQ(readfile(dev).toStdString(), std::string("\x1b@\x1b" "C\x14"
+                                                           "Page 1\n\x0cPage 3\n\x0c"
+                                                           "Page 1\n\x0cPage 3\n\x0c"));
+        EXPECT_TRUE(p.printed());
+    }
+    // A selection that names no page of the report stops before any job.
+    {
+        tuniversalprinter p;
+        p.setoutputformat(cai_GDIPrinter);
+        p.setprintername("Office_Laser");
+        p.setpagesstring("7-9");
+        try {
+            p.printmetapages(report);
+            ADD_FAILURE() << "no error";
+        } catch (const PrinterError &e) {
+            EXPECT_NE(std::string(e.what()).find("7-9"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(fake->jobs.size(), 1u);
+        EXPECT_FALSE(p.printed());
+    }
+}
+
+TEST_F(PrinterTest, RawLinesPlaceCellsAtTheirColumns)
+{
+    kelvo::tmetapages report(std::size_t(1));
+    auto &rows = report[0].textrows;
+    const auto row = [&rows](std::vector<kelvo::tabinfoty> cells, int emptybelow = 0) {
+        kelvo::reptabinfoty r;
+        r.tabs = std::move(cells);
+        r.rawemptylinesbelow = emptybelow;
+        rows.push_back(r);
+    };
+    // Left text padded, right-aligned number, centred text, cut text.
+    row({cell("Item", 0, 0, 0, 6), cell("Qty", 0, 0, 6, 4, kelvo::tf_right),
+         cell("Total", 0, 0, 12, 8, kelvo::tf_right)});
+    row({cell("Coffee beans 1kg", 0, 0, 0, 6), cell("2", 0, 0, 6, 4, kelvo::tf_right),
+         cell("150.000", 0, 0, 12, 8, kelvo::tf_right)},
+        1);
+    row({cell("THANK YOU", 0, 0, 2, 15, kelvo::tf_xcentered)});
+    // Ellipsis at either end, a hidden (empty) cell, a cell without a width.
+    row({cell("Jl. Merdeka 17, Bandung", 0, 0, 0, 10, kelvo::tf_ellipseright),
+         kelvo::tabinfoty{}, cell("INV-2026-000042", 0, 0, 11, 9, kelvo::tf_ellipseleft),
+         cell("end", 0, 0, 21, 0)});
+    // A later cell overwrites the columns of an earlier one it overlaps.
+    row({cell("ABCDEFGH", 0, 0, 0, 8), cell("xy", 0, 0, 3, 2)});
+
+    const QStringList expected = {
+        "Item   Qty     Total",
+        "Coffee   2   150.000",
+        "",
+        "     THANK YOU",
+        "Jl. Mer... ...000042 end",
+        "ABCxyFGH",
+    };
+    EXPECT_EQ(tuniversalprinter::rawlines(report[0]), expected);
+
+    // The exact byte stream on a receipt printer's device (continuous paper:
+    // no page length, no form feed).
+    const QString dev = device("receipt0");
+    tuniversalprinter p;
+    p.setoutputformat(cai_GDIPrinter);
+    p.setrawmode(true);
+    p.setraw_printercode(rpcEpsonTMSeries);
+    p.setraw_continuespage(true);
+    p.setprintername(dev.toStdString());
+    p.printmetapages(report);
+    std::string bytes = "\x1b@";
+    for (const QString &line : expected)
+        bytes += line.toStdString() + "\n";
+    EXPECT_EQ(readfile(dev).toStdString(), bytes);
+}
+
+TEST_F(PrinterTest, CellsWithAnEllipsisAreCutOnThePrintedPage)
+{
+    kelvo::tmetapages report(std::size_t(1));
+    report[0].pagewidth = 240;
+    report[0].pageheight = 80;
+    kelvo::reptabinfoty row;
+    row.tabs.push_back(cell("Customer: PT Sinar Abadi Jaya Makmur Sentosa", 10, 150, 0, 0,
+                            kelvo::tf_ellipseright));
+    row.tabs.push_back(cell("Customer: PT Sinar Abadi Jaya Makmur Sentosa", 10, 150, 0, 0,
+                            kelvo::tf_ellipseleft));
+    row.tabs[1].textrect.y = 30;
+    report[0].textrows.push_back(row);
+
+    tuniversalprinter p;
+    p.setpage_paperwidth(240 * 25.4 / 72);
+    p.setpage_paperheight(80 * 25.4 / 72);
+    p.setoutputfilename(path("ellipsis.pdf"));
+    p.printmetapages(report);
+    const QString text = run("pdftotext", {path("ellipsis.pdf"), "-"});
+    EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("Customer: PT .*\u2026"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("\u2026.*Makmur Sentosa"))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("Customer: PT Sinar Abadi Jaya Makmur Sentosa")) << text.toStdString();
+
+    // The same page on a PNG and on the preview's painter: the text stays
+    // inside its box.
+    p.setoutputformat(cai_PNG);
+    p.setoutputfilename(path("ellipsis.png"));
+    p.printmetapages(report);
+    const QImage png(p.pngfilename(1));
+    ASSERT_FALSE(png.isNull());
+    const QImage preview = kelvo::renderpageimage(report, 0, 1.0);
+    for (const QImage *img : {&png, &preview}) {
+        int rightmost = -1;
+        for (int y = 0; y < img->height(); ++y)
+            for (int x = 0; x < img->width(); ++x)
+                if (qGray(img->pixel(x, y)) < 128)
+                    rightmost = std::max(rightmost, x);
+        EXPECT_GT(rightmost, 100);
+        EXPECT_LE(rightmost, 161);
+    }
+    if (const QByteArray shots = qgetenv("ZOMREL_SCREENSHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(shots));
+        png.save(QString::fromLocal8Bit(shots) + "/printer-ellipsis.png");
+        preview.save(QString::fromLocal8Bit(shots) + "/preview-ellipsis.png");
+    }
+}
+
+namespace {
+
+// The leftmost and rightmost dark column of an image (-1, -1 when blank).
+std::pair<int, int> inkcolumns(const QImage &img)
+{
+    int left = -1, right = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (qGray(img.pixel(x, y)) < 128) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+} // namespace
+
+TEST(PrinterCanvas, UnequalResolutionsKeepTheTextWidth)
+{
+    const QString text = QStringLiteral("MMMMMM");
+    struct Drawn {
+        double advance;
+        std::pair<int, int> whole, one;
+    };
+    const auto draw = [&](int dpix, int dpiy, double fx, double fy) {
+        Drawn d;
+        CairoImageCanvas c(400, 60), single(400, 60);
+        for (CairoImageCanvas *cv : {&c, &single}) {
+            cv->setresolution(dpix, dpiy);
+            cv->setfontscale(fx, fy);
+            cv->setFont(font(24));
+        }
+        d.advance = c.textExtents(text).advance;
+        c.drawString(QPointF(10, 40), text);
+        single.drawString(QPointF(10, 40), QStringLiteral("M"));
+        d.whole = inkcolumns(c.image());
+        d.one = inkcolumns(single.image());
+        return d;
+    };
+    const Drawn square = draw(72, 72, 1, 1);
+    const int onewidth = square.one.second - square.one.first;
+    const double step = square.advance / text.size();
+    struct Case {
+        const char *name;
+        double fx, fy;
+        double glyph; // glyph width relative to the square target's
+    } cases[] = {
+        {"glyphs narrowed by half", 0.5, 1, 0.5},
+        {"factors never set count as 1", 0, 0, 1},
+        {"factors of 1", 1, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawn d = draw(144, 72, c.fx, c.fy);
+        // The text takes the room it takes on a square target, whatever the
+        // glyphs' width: not twice as wide, not cut (the square target rounds
+        // each advance to a whole pixel).
+        EXPECT_NEAR(d.advance, square.advance, 0.5 * text.size());
+        const int width = d.one.second - d.one.first;
+        EXPECT_NEAR(width, onewidth * c.glyph, 2.0);
+        EXPECT_NEAR(d.whole.second, 10 + 5 * step + width + (square.one.first - 10), 4.0);
+    }
+}
+
+TEST_F(PrinterTest, JobOfUnequalResolutionIsDrawnInItsDots)
+{
+    fake->jobresolution = {144, 72};
+    tuniversalprinter p;
+    p.setpage_paperwidth(100);
+    p.setpage_paperheight(50);
+    p.setoutputformat(cai_GDIPrinter);
+    p.setprintername("Office_Laser");
+    p.begindoc();
+    EXPECT_EQ(p.dpix(), 144);
+    EXPECT_EQ(p.dpiy(), 72);
+    p.canvas()->setFont(font(12));
+    p.canvas()->drawString(QPointF(20, 40), QStringLiteral("Total 1.250.000"));
+    p.enddoc();
+    ASSERT_EQ(fake->jobs.size(), 1u);
+    QFile f(path("dots.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fake->jobs[0].data.data(), qint64(fake->jobs[0].data.size()));
+    f.close();
+    // 100 x 50 mm is 283.46 x 141.73 points: in dots 567 x 142.
+    const QString info = run("pdfinfo", {path("dots.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+566\\.9\\d* x 141\\.7"))) << info.toStdString();
+    const QString text = run("pdftotext", {path("dots.pdf"), "-"});
+    EXPECT_TRUE(text.contains("Total 1.250.000")) << text.toStdString();
+
+    // The next job on a square stream is back to 72 x 72.
+    fake->jobresolution = {72, 72};
+    p.begindoc();
+    EXPECT_EQ(p.dpix(), 72);
+    EXPECT_EQ(p.canvas()->resolutionx(), 72);
+    p.abortdoc();
 }
