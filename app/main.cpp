@@ -1,6 +1,6 @@
 #include "app/main.h"
 
-#include "dataentry/frmkeyboard.h"
+#include "dataentry/qvdbbuttons.h"
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"

@@ -9,6 +9,7 @@
 bool dbapplychanges(tqvdbbutton &bar, kit::SqlTransaction &transaction, const std::vector<kit::DataSet *> &datasets,
                     const std::function<void()> &inside, tdbsavefailure onfailure)
 {
+    const bool nested = transaction.level() > 0 || transaction.connection()->openUnit() != nullptr;
     QString error;
     try {
         kit::SaveGuard save(transaction);
@@ -19,6 +20,8 @@ bool dbapplychanges(tqvdbbutton &bar, kit::SqlTransaction &transaction, const st
         save.commit();
         return true;
     } catch (const kit::DatabaseError &e) {
+        if (nested)
+            throw; // the owner of the open unit rolls it back and reports
         error = e.text(); // the guard has rolled back
     }
     if (onfailure == tdbsavefailure::discard) {

@@ -28,5 +28,11 @@ enum class tdbsavefailure {
 // the database's text, and the record goes back to edit mode through the
 // bar or the changes are dropped. Returns whether the save was committed.
 // Other errors are not caught (the guard still rolls back).
+//
+// Run while a unit of work is open on the connection (an import that saves
+// each row through the window's save), the save joins that unit: nothing is
+// committed here, and a database error, after this save's own part is
+// rolled back, is raised to the owner of the unit, which rolls back the
+// whole unit and tells the user.
 bool dbapplychanges(tqvdbbutton &bar, kit::SqlTransaction &transaction, const std::vector<kit::DataSet *> &datasets,
                     const std::function<void()> &inside = {}, tdbsavefailure onfailure = tdbsavefailure::edit);

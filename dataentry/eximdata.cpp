@@ -232,16 +232,16 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
     auto *query = qobject_cast<kit::SqlQuery *>(&ds);
     const bool tracked = query != nullptr; // its changes wait in a cache that can be dropped
     const bool pendingbefore = tracked && ds.active() && ds.updatesPending();
-    if (clear && pendingbefore && hooks.onetransaction)
+    if (clear && pendingbefore)
         throw teximerror(getstr(QStringLiteral("str_texim_pendingclear")));
 
     // The transaction: the dataset's own, else one on its connection for
-    // the length of the import.
+    // the length of the import. A save that runs for each row (the button
+    // bar's, through the window's handlers) joins it, so the whole import
+    // is committed or rolled back at once.
     std::unique_ptr<kit::SqlTransaction> own;
     kit::SqlTransaction *trans = ds.transaction();
-    if (!hooks.onetransaction)
-        trans = nullptr;
-    else if (!trans && query && query->connection() && query->connection()->connected()) {
+    if (!trans && query && query->connection() && query->connection()->connected()) {
         own = std::make_unique<kit::SqlTransaction>(query->connection(), QStringLiteral("wtransimport"));
         ds.setTransaction(own.get());
         trans = own.get();
@@ -267,6 +267,12 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
     // removes is kept here.
     std::vector<std::vector<QVariant>> cleared;
     std::vector<kit::Bookmark> added;
+    // With the database taking part, the user learns that nothing of the
+    // import was kept.
+    auto rowfailure = [&](size_t r, const QString &what) {
+        const QString row = csvrowerror(file.rownumbers[static_cast<size_t>(first) + r], what);
+        return guard ? getstr(QStringLiteral("str_rollbackmsg")) + QLatin1Char('\n') + row : row;
+    };
     ControlsOff off(ds);
     try {
         if (clear) {
@@ -295,9 +301,9 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
                 else
                     ds.post();
             } catch (const teximerror &e) {
-                throw teximerror(csvrowerror(file.rownumbers[static_cast<size_t>(first) + r], e.text()));
+                throw teximerror(rowfailure(r, e.text()));
             } catch (const kit::DatabaseError &e) {
-                throw teximerror(csvrowerror(file.rownumbers[static_cast<size_t>(first) + r], e.text()));
+                throw teximerror(rowfailure(r, e.text()));
             }
             added.push_back(ds.bookmark());
         }
@@ -314,9 +320,7 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
         }
         if (ds.editing())
             ds.cancel();
-        if (!hooks.onetransaction) {
-            // the rows saved one by one stay
-        } else if (tracked && !pendingbefore) {
+        if (tracked && !pendingbefore) {
             ds.cancelUpdates();
             // read again, so the records also come back in their order
             if (query->connection() && query->connection()->connected())

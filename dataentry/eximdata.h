@@ -51,17 +51,16 @@ struct teximcolumn {
 struct teximrowhooks {
     std::function<void(kit::DataSet &)> beforerow;
     std::function<void(kit::DataSet &)> afterrow;
-    // Off when each row is written and committed by the window's own save
-    // (the button bar's save): no transaction around the import then, and a
-    // failure leaves the rows saved before it.
-    bool onetransaction = true;
 };
 
 // Reads the file rows [first, last) into the dataset as one unit: every
 // value is converted before anything changes, so a row that does not fit
 // refuses the file with its row number; then, inside a transaction of the
 // dataset's connection (when it has one), the records are cleared when
-// `clear` is set and the rows added. Any failure rolls the database and
-// the dataset back to what they held before. Returns the rows imported.
+// `clear` is set and the rows added. A save that the hooks run for each row
+// through the same transaction joins it. Any failure rolls the database and
+// the dataset back to what they held before (a cached dataset is read
+// again) and raises teximerror naming the file row. Returns the rows
+// imported.
 int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last,
                     const std::vector<teximcolumn> &columns, bool clear, const teximrowhooks &hooks = {});

@@ -539,16 +539,3 @@ void showkeyboardfor(QWidget *widget)
         frmkeyboardfo->widgetactivechangeexe(nullptr, widget);
 }
 
-void showkeyboard()
-{
-    if (!frmkeyboardfo)
-        frmkeyboardfo = new tfrmkeyboardfo;
-    if (QWidget *f = QApplication::focusWidget())
-        showkeyboardfor(f);
-}
-
-void freekeyboard()
-{
-    delete frmkeyboardfo;
-    frmkeyboardfo = nullptr;
-}

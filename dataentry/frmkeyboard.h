@@ -94,8 +94,9 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// The keyboard while it is switched on (showkeyboard and freekeyboard of
+// the button bar's unit, dataentry/qvdbbuttons.h, switch it).
 extern tfrmkeyboardfo *frmkeyboardfo;
-// Switches the keyboard on (attached to the focused widget) and off.
-void showkeyboard();
-void freekeyboard();
+// Attaches the keyboard, when it is on, to the widget as if it had taken
+// the focus; nothing for no widget.
 void showkeyboardfor(QWidget *widget);

@@ -62,10 +62,12 @@ void teximform::dobeforerowimport()
 
 void teximform::doafterrowimport()
 {
+    // A database failure of the window's save raises here (the save joins
+    // the import's transaction); a save that the window refused leaves the
+    // record open. Either way the import is rolled back as a whole.
     bar_.dosave();
-    // a save that the window refused or that failed leaves the record open
     if (fdatasource && fdatasource->editing())
-        throw teximerror(getstr(QStringLiteral("str_texim_rownotsaved")));
+        throw teximerror(getstr(QStringLiteral("str_texim_rowrefused")));
     if (bar_.events_exportimport_onafterrowimport)
         bar_.events_exportimport_onafterrowimport(bar_);
 }

@@ -4,7 +4,8 @@
 // for the find dialog and reports each search to its window; it writes its
 // table alias before the filter's field names; imported rows are added and
 // saved through its new and save actions, so the window's checks run for
-// every row.
+// every row, and the window's save of each row joins the import's one
+// transaction.
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/qvdbfilterform.h"
 #include "dataentry/qvdbfindform.h"
@@ -78,7 +79,6 @@ protected:
     void doafterrowimport() override;
     void dobeforeexecute() override;
     void doafterexecute() override;
-    bool onetransaction() const override { return false; }
     void doclose() override;
 
 private:

@@ -3,10 +3,12 @@
 #include "app/messages.h"
 #include "app/sharedactions.h"
 #include "dataentry/dbtoolstext.h"
+#include "dataentry/frmkeyboard.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QInputDialog>
@@ -171,6 +173,21 @@ bool confirmdelete() { return ask(dbt_deleterecord); }
 bool confirmsave() { return ask(dbt_savechanges); }
 bool confirmcancel() { return ask(dbt_cancelchanges); }
 bool confirmedit() { return ask(dbt_editrecord); }
+
+void showkeyboard()
+{
+    if (frmkeyboardfo)
+        return;
+    frmkeyboardfo = new tfrmkeyboardfo;
+    if (QWidget *f = QApplication::focusWidget())
+        showkeyboardfor(f);
+}
+
+void freekeyboard()
+{
+    delete frmkeyboardfo;
+    frmkeyboardfo = nullptr;
+}
 
 void setdbbuttondialogfactory(tdbbuttondialogfactory factory) { factoryslot() = std::move(factory); }
 const tdbbuttondialogfactory &dbbuttondialogfactory() { return factoryslot(); }
@@ -874,7 +891,7 @@ void tqvdbbutton::setstatfile(kit::StatFile *statfile, const QString &statvarnam
         return;
     statfile->keep(
         statvarname, [this](const kit::StatSection &s) { readstat(s); },
-        [this](kit::StatSection &s) { writestat(s); }, this);
+        [this](kit::StatSection &s) { writestat(s); }, this, statpriority_);
 }
 
 void tqvdbbutton::readstat(const kit::StatSection &s)

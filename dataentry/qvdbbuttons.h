@@ -153,6 +153,13 @@ bool confirmsave();
 bool confirmcancel();
 bool confirmedit();
 
+// The on-screen keyboard (dataentry/frmkeyboard.h), switched by the main
+// window's keyboard button. showkeyboard creates it once, owned by the
+// application, and attaches it to the focused widget; called again while it
+// exists, it does nothing. freekeyboard frees it.
+void showkeyboard();
+void freekeyboard();
+
 // The find, filter and export/import dialogs belong to the dialog unit;
 // the bar reaches them through these interfaces, created on first use by a
 // factory that unit registers.
@@ -271,8 +278,12 @@ public:
     QString customtablefilter() const { return customtablefilter_; }
     void setcustomtablefilter(const QString &alias) { customtablefilter_ = alias; }
 
-    // The state file: the bar keeps its entries in the section `statvarname`.
+    // The state file: the bar keeps its entries in the section `statvarname`,
+    // read and written in the order of `statpriority` among the window's
+    // state-file clients (lower first; set it before setstatfile).
     void setstatfile(kit::StatFile *statfile, const QString &statvarname);
+    int statpriority() const { return statpriority_; }
+    void setstatpriority(int priority) { statpriority_ = priority; }
 
     // The operations; each is also what its button runs.
     void dofirst();
@@ -404,6 +415,7 @@ private:
     int buttongap_ = 4;
     orientty orientation_ = dbtVertical;
     imageposty imagepos_ = ip_rightcenter;
+    int statpriority_ = 0;
     int rowperpage_ = 0;
     int page_ = 0;
     int pagecount_ = 0;

@@ -47,7 +47,6 @@ void tcustomeximform::runimport(eximrange range)
     teximrowhooks hooks;
     hooks.beforerow = [this](kit::DataSet &) { dobeforerowimport(); };
     hooks.afterrow = [this](kit::DataSet &) { doafterrowimport(); };
-    hooks.onetransaction = onetransaction();
     dobeforeexecute();
     imported_ = importdelimited(*fdatasource, dbimp(), first, last, matchedcolumns(), clear, hooks);
     setcsvcurrentrow(rows); // past the end

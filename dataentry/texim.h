@@ -42,9 +42,6 @@ protected:
     virtual void doafterexecute() {}
     // Whether the user may delete the target's records (for clearing).
     virtual bool candelete() const;
-    // Whether the import runs as one transaction that a failure undoes
-    // (off where each row is committed by the window's own save).
-    virtual bool onetransaction() const { return true; }
 
 private:
     void runimport(eximrange range);

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 namespace kit {
@@ -114,11 +115,13 @@ void StatFile::keep(std::initializer_list<QWidget *> widgets)
         keep(w);
 }
 
-void StatFile::keep(const QString &name, ReadFn read, WriteFn write, QObject *guard)
+void StatFile::keep(const QString &name, ReadFn read, WriteFn write, QObject *guard, int priority)
 {
     if (name.isEmpty())
         throw std::invalid_argument("a state file client needs a name");
-    clients_.push_back(Client{name, std::move(read), std::move(write), guard, guard != nullptr});
+    const auto at = std::upper_bound(clients_.begin(), clients_.end(), priority,
+                                     [](int p, const Client &c) { return p < c.priority; });
+    clients_.insert(at, Client{name, std::move(read), std::move(write), guard, guard != nullptr, priority});
 }
 
 void StatFile::keep(QWidget *w, const QString &givenName)

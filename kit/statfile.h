@@ -97,8 +97,10 @@ public:
     void keep(QWidget *widget, const QString &name = {});
     void keep(std::initializer_list<QWidget *> widgets);
     // A client of its own: reads and writes the section `name`. `guard`, when
-    // given, ends the client when that object is destroyed.
-    void keep(const QString &name, ReadFn read, WriteFn write, QObject *guard = nullptr);
+    // given, ends the client when that object is destroyed. Clients are read
+    // and written in the order of `priority`, lower first; clients of equal
+    // priority (kept widgets have 0) in the order they were added.
+    void keep(const QString &name, ReadFn read, WriteFn write, QObject *guard = nullptr, int priority = 0);
 
     // Reads the file (a missing or damaged file gives the widgets' current
     // values as defaults), hands each client its section, then emits
@@ -129,6 +131,7 @@ private:
         WriteFn write;
         QPointer<QObject> guard;
         bool guarded;
+        int priority;
     };
     void autoWrite();
 

@@ -962,6 +962,17 @@ void DataSet::setTransaction(SqlTransaction *t)
 
 void DataSet::transactionEnded() { applied_.clear(); }
 
+void DataSet::savepointReleased(int level)
+{
+    // What was written under the released savepoint now goes back with the
+    // one below it; below the first there is nothing to go back to.
+    for (Applied &a : applied_)
+        if (a.level >= level)
+            a.level = level - 1;
+    if (level <= 1)
+        std::erase_if(applied_, [](const Applied &a) { return a.level <= 0; });
+}
+
 void DataSet::savepointRolledBack(int level)
 {
     if (applied_.empty())

@@ -140,6 +140,7 @@ public:
 
     // Called by the transaction.
     void savepointRolledBack(int level);
+    void savepointReleased(int level);
     void transactionEnded();
 
 signals:

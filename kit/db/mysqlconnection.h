@@ -10,6 +10,8 @@
 #include <functional>
 #include <stdexcept>
 
+class QObject;
+
 namespace kit {
 
 class tmysqlconnection;
@@ -144,6 +146,12 @@ public:
     void setOwnHandleLent(bool on) { lent_ = on; }
     MYSQL *openExtraHandle();
 
+    // The transaction object whose savepoints are open on this connection's
+    // session (nullptr: none). Another one must not start a transaction
+    // meanwhile: "START TRANSACTION" would commit the open work.
+    const QObject *openUnit() const { return openunit_; }
+    void setOpenUnit(const QObject *owner) { openunit_ = owner; }
+
 private:
     MYSQL *openHandle();
     void doConnect();
@@ -156,6 +164,7 @@ private:
     bool waitcursor_ = false;
     int cursorshown_ = 0; // wait cursors this connection has put up
     bool lent_ = false;
+    const QObject *openunit_ = nullptr;
     bool reconnecting_ = false;
     quint64 session_ = 0;
     int lasterror_ = 0;

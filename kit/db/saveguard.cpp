@@ -7,7 +7,12 @@ namespace kit {
 SaveGuard::SaveGuard(SqlTransaction &transaction) : transaction_(transaction)
 {
     transaction_.connection()->clearLastFailure();
-    transaction_.start();
+    joined_ = transaction_.level() > 0;
+    if (joined_ && transaction_.sessionLost())
+        throw DatabaseError(transaction_.objectName() +
+                            QStringLiteral(": the connection was lost; the open work is gone"));
+    if (!joined_)
+        transaction_.start();
     level_ = transaction_.savepoint();
 }
 
@@ -28,7 +33,14 @@ void SaveGuard::commit()
 {
     if (done_)
         return;
-    transaction_.commitRetaining();
+    if (joined_) {
+        // savepoints opened inside this save and left open go into it
+        while (transaction_.level() > level_)
+            transaction_.releaseSavepoint();
+        transaction_.releaseSavepoint();
+    } else {
+        transaction_.commitRetaining();
+    }
     done_ = true;
 }
 

@@ -5,6 +5,12 @@
 // the savepoint, which hands the datasets' written changes back to their
 // caches so the user can correct them and save again.
 //
+// A guard made while another guard of the same transaction is open (a save
+// run for each row of an import that is itself one unit) joins it: it sets
+// only its own savepoint, and its commit() releases that savepoint, so the
+// work is committed or rolled back with the outer guard. Only the outermost
+// guard commits.
+//
 //   try {
 //       kit::SaveGuard save(wtrans);
 //       sqlsales.applyUpdates();
@@ -30,6 +36,8 @@ public:
     void rollback();
     bool done() const { return done_; }
     int level() const { return level_; }
+    // True when the guard joined an outer guard's work.
+    bool joined() const { return joined_; }
     // The database's text of the failure that ended the save, or empty.
     QString errorText() const;
 
@@ -37,6 +45,7 @@ private:
     SqlTransaction &transaction_;
     int level_ = 0;
     bool done_ = false;
+    bool joined_ = false;
 };
 
 } // namespace kit

@@ -13,6 +13,7 @@ SqlTransaction::SqlTransaction(tmysqlconnection *connection, const QString &name
 
 SqlTransaction::~SqlTransaction()
 {
+    leftUnit();
     for (DataSet *ds : std::vector<DataSet *>(datasets_))
         ds->setTransaction(nullptr);
 }
@@ -28,16 +29,27 @@ void SqlTransaction::removeDataSet(DataSet *ds)
     datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), ds), datasets_.end());
 }
 
+void SqlTransaction::leftUnit()
+{
+    if (connection_ && connection_->openUnit() == this)
+        connection_->setOpenUnit(nullptr);
+}
+
 void SqlTransaction::ended()
 {
     level_ = 0;
     sessions_.clear();
+    leftUnit();
     for (DataSet *ds : datasets_)
         ds->transactionEnded();
 }
 
 void SqlTransaction::start()
 {
+    const auto *other = qobject_cast<const SqlTransaction *>(connection_->openUnit());
+    if (other && other != this && other->level() > 0 && !other->sessionLost())
+        throw DatabaseError(objectName() + QStringLiteral(": the transaction ") + other->objectName() +
+                            QStringLiteral(" is still open on this connection"));
     connection_->executeDirect(QStringLiteral("START TRANSACTION"));
     ended(); // an implicit commit of whatever was open
 }
@@ -48,6 +60,7 @@ int SqlTransaction::savepoint()
     connection_->executeDirect(QStringLiteral("SAVEPOINT sp") + QString::number(next));
     level_ = next;
     sessions_.push_back(connection_->sessionNumber());
+    connection_->setOpenUnit(this);
     return level_;
 }
 
@@ -68,8 +81,26 @@ void SqlTransaction::rollbackToSavepoint()
         ds->savepointRolledBack(level);
     level_ = level - 1;
     sessions_.pop_back();
+    if (level_ == 0)
+        leftUnit();
     if (!lost)
         connection_->executeDirect(QStringLiteral("ROLLBACK TO sp") + QString::number(level));
+}
+
+void SqlTransaction::releaseSavepoint()
+{
+    if (level_ <= 0)
+        throw DatabaseError(objectName() + QStringLiteral(": no savepoint to release"));
+    const int level = level_;
+    if (sessionLost())
+        throw DatabaseError(objectName() + QStringLiteral(": the connection was lost; the open work is gone"));
+    connection_->executeDirect(QStringLiteral("RELEASE SAVEPOINT sp") + QString::number(level));
+    for (DataSet *ds : datasets_)
+        ds->savepointReleased(level);
+    level_ = level - 1;
+    sessions_.pop_back();
+    if (level_ == 0)
+        leftUnit();
 }
 
 void SqlTransaction::commitRetaining()

@@ -1,9 +1,13 @@
 #pragma once
 // The transaction that datasets name: it sends "START TRANSACTION",
-// "SAVEPOINT sp<n>", "ROLLBACK TO sp<n>" and "COMMIT AND CHAIN" as direct
-// statements through the connection, keeps the savepoint nesting level, and
-// tells its datasets when a savepoint is rolled back (they put what they had
-// written since back into their caches) or the work is committed.
+// "SAVEPOINT sp<n>", "ROLLBACK TO sp<n>", "RELEASE SAVEPOINT sp<n>" and
+// "COMMIT AND CHAIN" as direct statements through the connection, keeps the
+// savepoint nesting level, and tells its datasets when a savepoint is
+// rolled back (they put what they had written since back into their
+// caches), released into the one below it, or the work is committed.
+//
+// While it holds savepoints it is the connection's open unit of work; a
+// second transaction object on the same connection may not start one then.
 #include "kit/db/mysqlconnection.h"
 
 #include <QObject>
@@ -24,9 +28,14 @@ public:
     tmysqlconnection *connection() const { return connection_; }
     int level() const { return level_; }
 
-    void start();               // "START TRANSACTION"
+    // "START TRANSACTION"; refused while another transaction object holds
+    // savepoints on the same connection.
+    void start();
     int savepoint();            // "SAVEPOINT sp" + the raised level; returns it
     void rollbackToSavepoint(); // "ROLLBACK TO sp" + the level, which then drops by one
+    // "RELEASE SAVEPOINT sp" + the level, which then drops by one: the work
+    // done since belongs to the savepoint below (or the plain transaction).
+    void releaseSavepoint();
     void commitRetaining();     // "COMMIT AND CHAIN"
 
     // True when the server session that holds the savepoints was replaced
@@ -38,6 +47,7 @@ public:
 
 private:
     void ended();
+    void leftUnit(); // no savepoint left: no longer the connection's open unit
     tmysqlconnection *connection_;
     int level_ = 0;
     std::vector<quint64> sessions_; // server session of each open savepoint

@@ -1,6 +1,7 @@
 // The find and export/import dialogs as the button bar uses them, on the
 // small master-data window: a search that pages through the window's list,
-// and an import whose rows go through the window's own save.
+// and an import whose rows go through the window's own save and that is
+// committed or rolled back as a whole.
 #include "dataentry/dbtoolstext.h"
 #include "dataentry/qvdbbuttondialogs.h"
 #include "kit/dbfixture.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -122,21 +124,101 @@ TEST_F(BarDialogsTest, ImportedRowsGoThroughTheWindowsSave)
     EXPECT_THROW(open(), teximerror);
     EXPECT_EQ(w->saves, 2);
 
-    // a row the window refuses stops the import there
-    write("code,name\r\nN05,Pin\r\nN06,\r\nN07,Glue stick\r\n");
-    open();
-    std::string message;
-    try {
-        dlg.importallrow();
-    } catch (const teximerror &e) {
-        message = e.what();
-    }
-    EXPECT_EQ(message, "Row 3 of the file: " + getstr(QStringLiteral("str_texim_rownotsaved")).toStdString());
-    EXPECT_EQ(raw().value("select count(*) from testitem where code like 'N0%'"), "3");
-    EXPECT_FALSE(w->sqlitems.editing());
-    EXPECT_TRUE(w->wbuttons->hasoption(dbo_confirmupdate));
     dlg.show();
     ztest::screenshot(&dlg, QStringLiteral("exim-bar"));
+}
+
+// A file whose row N fails, in the database or in the window's checks,
+// leaves none of its rows, no audit row and no pending change; the user is
+// told once, with the row.
+TEST_F(BarDialogsTest, AnImportThroughTheBarIsRolledBackAsAWhole)
+{
+    raw().exec("create table testitemname (name varchar(60) not null primary key)");
+    raw().exec("insert into testitemname select name from testitem");
+    raw().exec("insert into testitemname values ('Tape'),('Clip'),('Pin'),('Staple')");
+    raw().exec("alter table testitem add constraint fk_testitem_name foreign key (name) references testitemname (name)");
+    conn.executeDirect(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES'"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("items.csv"));
+    teximform dlg(*w->wbuttons);
+    tqvdbbutton &bar = *w->wbuttons;
+    bar.setdbbuttonoptions(bar.dbbuttonoptions() | dbo(dbo_confirmupdate));
+    const auto before = raw().column("select concat(code, '=', name) from testitem order by id");
+    const int shown = w->sqlitems.recordCount();
+
+    const struct {
+        const char *name;
+        QByteArray rows; // after the header line
+        bool clear;
+        int badrow;       // the file row named in the message
+        const char *what; // in the message
+    } cases[] = {
+        {"a code the table has", "N01,Tape\r\nN02,Clip\r\nC02,Pin\r\nN04,Staple\r\n", false, 4, "Duplicate entry"},
+        {"a code twice in the file", "N01,Tape\r\nN02,Clip\r\nN01,Pin\r\n", false, 4, "Duplicate entry"},
+        {"a code too long in strict mode", "N01,Tape\r\nN02,Clip\r\nN03-CODE-LONGER-THAN-20,Pin\r\n", false, 4,
+         "Data too long"},
+        {"a name the other table does not have", "N01,Tape\r\nN02,Nowhere\r\n", false, 3, "foreign key"},
+        {"the same after clearing the records shown", "N01,Tape\r\nN02,Nowhere\r\n", true, 3, "foreign key"},
+        {"a row the window refuses", "N01,Tape\r\nN02,\r\nN03,Pin\r\n", false, 3,
+         "the window refused it"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("code,name\r\n" + c.rows);
+        f.close();
+        dlg.setdatasource(&w->sqlitems);
+        dlg.findChild<QLineEdit *>(QStringLiteral("wfilename"))->setText(file);
+        dlg.findChild<QComboBox *>(QStringLiteral("wdelimimp"))->setCurrentIndex(2);
+        dlg.findChild<QCheckBox *>(QStringLiteral("wclear"))->setChecked(c.clear);
+        dlg.btnopen_onexecute();
+        dlg.setmatch(1, 0); // code
+        dlg.setmatch(2, 1); // name
+        boxes.clear();
+        w->told.clear();
+        dlg.findChild<QPushButton *>(QStringLiteral("btnimpall"))->click(); // failures are shown
+
+        const QStringList shownboxes = boxes.filter(QStringLiteral("Row "));
+        ASSERT_EQ(shownboxes.size(), 1) << boxes.join(QStringLiteral(" | ")).toStdString();
+        const QString msg = shownboxes.front();
+        EXPECT_TRUE(msg.startsWith(getstr(QStringLiteral("str_rollbackmsg")) + QLatin1Char('\n'))) << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QStringLiteral("Row %1 of the file: ").arg(c.badrow))) << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QString::fromLatin1(c.what))) << msg.toStdString();
+        // nothing of the file, nothing of the clearing, no audit row
+        EXPECT_EQ(raw().column("select concat(code, '=', name) from testitem order by id"), before);
+        EXPECT_EQ(raw().value("select count(*) from logtransactions"), "0");
+        // the window shows what the database holds
+        EXPECT_FALSE(w->sqlitems.editing());
+        EXPECT_FALSE(w->sqlitems.updatesPending());
+        EXPECT_EQ(w->sqlitems.recordCount(), shown);
+        EXPECT_TRUE(bar.hasoption(dbo_confirmupdate));
+        EXPECT_EQ(wtrans.level(), 0);
+        EXPECT_EQ(conn.openUnit(), nullptr);
+    }
+
+    // a good file: every row saved through the window, each with its audit row
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("code,name\r\nN01,Tape\r\nN02,Clip\r\nN03,Pin\r\n");
+    f.close();
+    dlg.setdatasource(&w->sqlitems);
+    dlg.findChild<QLineEdit *>(QStringLiteral("wfilename"))->setText(file);
+    dlg.findChild<QCheckBox *>(QStringLiteral("wclear"))->setChecked(false);
+    dlg.btnopen_onexecute();
+    dlg.setmatch(1, 0);
+    dlg.setmatch(2, 1);
+    boxes.clear();
+    dlg.findChild<QPushButton *>(QStringLiteral("btnimpall"))->click();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(dlg.importedrows(), 3);
+    EXPECT_EQ(raw().column("select concat(code, '=', name) from testitem where code like 'N0%' order by id"),
+              (std::vector<std::string>{"N01=Tape", "N02=Clip", "N03=Pin"}));
+    EXPECT_EQ(raw().column("select summary from logtransactions order by id"),
+              (std::vector<std::string>{"SAVE ITEM => ID:N01", "SAVE ITEM => ID:N02", "SAVE ITEM => ID:N03"}));
+    EXPECT_FALSE(w->sqlitems.updatesPending());
+    EXPECT_EQ(wtrans.level(), 0);
 }
 
 } // namespace

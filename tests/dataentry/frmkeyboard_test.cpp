@@ -1,4 +1,5 @@
 #include "dataentry/frmkeyboard.h"
+#include "dataentry/qvdbbuttons.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -157,4 +158,69 @@ TEST(KeyboardLayouts, RegisteringReplacesALayoutOfTheSameName)
     registerkeyboardlayout(QStringLiteral("Mine"), t, t);
     EXPECT_EQ(keyboardlayouts().size(), count + 1);
 }
+
+// The bar's unit switches the keyboard: on, it is made once and attached to
+// the focused edit; switched on again it stays as it is; off, it is gone.
+TEST(KeyboardSwitch, ShowkeyboardAttachesToTheFocusAndFreekeyboardFreesIt)
+{
+    ASSERT_EQ(frmkeyboardfo, nullptr);
+    freekeyboard(); // off while off: nothing
+    EXPECT_EQ(frmkeyboardfo, nullptr);
+
+    QWidget window;
+    auto *l = new QVBoxLayout(&window);
+    auto *first = new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    l->addWidget(first);
+    l->addWidget(second);
+    window.show();
+    window.activateWindow();
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+
+    showkeyboard();
+    QApplication::processEvents();
+    ASSERT_NE(frmkeyboardfo, nullptr);
+    tfrmkeyboardfo *kb = frmkeyboardfo;
+    EXPECT_EQ(kb->parent(), nullptr);
+    EXPECT_EQ(kb->target, first);
+    EXPECT_TRUE(kb->isVisible());
+    ASSERT_NE(kb->mainpanel, nullptr);
+    EXPECT_EQ(kb->mainpanel->panelkind(), tkeypanelfo::letters);
+
+    // it follows the focus; switching on again changes nothing
+    window.activateWindow();
+    second->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(kb->target, second);
+    showkeyboard();
+    QApplication::processEvents();
+    EXPECT_EQ(frmkeyboardfo, kb);
+    EXPECT_EQ(kb->target, second);
+
+    freekeyboard();
+    EXPECT_EQ(frmkeyboardfo, nullptr);
+    // the focus moving on after it is gone is harmless
+    first->setFocus();
+    QApplication::processEvents();
+
+    // without a focused widget it is made hidden, waiting for one
+    first->clearFocus();
+    second->clearFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() == nullptr) {
+        showkeyboard();
+        QApplication::processEvents();
+        ASSERT_NE(frmkeyboardfo, nullptr);
+        EXPECT_EQ(frmkeyboardfo->target, nullptr);
+        EXPECT_FALSE(frmkeyboardfo->isVisible());
+        window.activateWindow();
+        second->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(frmkeyboardfo->target, second);
+        freekeyboard();
+    }
+}
+
 } // namespace

@@ -531,9 +531,15 @@ TEST_F(BarTest, FindRunsTheDialogWithTheRememberedSettingsAndKeepsThem)
     tqvdbbutton again;
     again.setrowperpage(100);
     kit::StatFile stat(nullptr, file);
+    // a client the window added first, but of a later priority than the bar
+    int seenbygrid = -1;
+    stat.keep(QStringLiteral("wgrid"), [&](const kit::StatSection &) { seenbygrid = again.rowperpage(); },
+              [](kit::StatSection &) {});
+    again.setstatpriority(-1);
     again.setstatfile(&stat, "wbuttons");
     stat.readStat();
     EXPECT_EQ(again.rowperpage(), 250); // the saved value overrides the window's
+    EXPECT_EQ(seenbygrid, 250);         // the bar's entries were read first
     EXPECT_EQ(again.findfield, 1);
     EXPECT_TRUE(again.findcasesensitive);
     EXPECT_TRUE(again.findpartial);

@@ -365,6 +365,65 @@ TEST_F(QueryTest, GuardCommitsChainedAndALaterFailureReturnsOnlyItsOwnChanges)
     EXPECT_EQ(q.recordCount(), 3);
 }
 
+// A save made for each row of a larger unit (an import) joins the unit:
+// only the outermost guard commits, a failing inner save gives back only
+// its own part, and the outer rollback gives back everything.
+TEST_F(QueryTest, AGuardInsideAnOpenGuardJoinsItAndOnlyTheOutermostCommits)
+{
+    SqlQuery q(QStringLiteral("sqlproduct"), &conn, &wtrans);
+    q.setSql(QStringLiteral("select id, name from product order by id"));
+    q.open();
+    auto add = [&](const char *id) {
+        q.append();
+        q.fieldByName(QStringLiteral("id"))->setValue(QString::fromLatin1(id));
+        q.fieldByName(QStringLiteral("name"))->setValue(QStringLiteral("new"));
+        q.post();
+    };
+    for (bool outercommits : {false, true}) {
+        SCOPED_TRACE(outercommits ? "outer commits" : "outer rolls back");
+        {
+            kit::SaveGuard outer(wtrans);
+            EXPECT_FALSE(outer.joined());
+            for (const char *id : {"N1", "N2"}) {
+                kit::SaveGuard row(wtrans);
+                EXPECT_TRUE(row.joined());
+                EXPECT_EQ(row.level(), 2);
+                add(id);
+                q.applyUpdates();
+                row.commit();
+                EXPECT_EQ(wtrans.level(), 1); // nothing committed yet
+            }
+            {
+                kit::SaveGuard row(wtrans);
+                add("P1"); // the table has it
+                EXPECT_THROW(q.applyUpdates(), kit::DatabaseError);
+            }
+            // only the failed row is back in the cache
+            EXPECT_EQ(q.pendingCount(), 1);
+            EXPECT_EQ(wtrans.level(), 1);
+            // another transaction object on the connection may not start meanwhile
+            kit::SqlTransaction other(&conn, QStringLiteral("wtrans2"));
+            EXPECT_THROW(kit::SaveGuard{other}, kit::DatabaseError);
+            EXPECT_EQ(raw().value("select count(*) from product"), "3"); // not visible outside
+            q.cancelUpdates();
+            if (outercommits)
+                outer.commit();
+        }
+        EXPECT_EQ(wtrans.level(), 0);
+        EXPECT_EQ(conn.openUnit(), nullptr);
+        if (outercommits) {
+            EXPECT_EQ(raw().value("select count(*) from product"), "5");
+            EXPECT_FALSE(q.updatesPending());
+        } else {
+            EXPECT_EQ(raw().value("select count(*) from product"), "3");
+            // the rows written under the outer guard wait in the cache again
+            EXPECT_EQ(q.pendingCount(), 2);
+            q.cancelUpdates();
+            EXPECT_EQ(q.recordCount(), 3);
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -636,6 +636,27 @@ TEST_F(StatFileClient, WidgetValuesAndFreeValuesComeBack)
     EXPECT_EQ(w.companyfontheight, 31);
 }
 
+TEST_F(StatFileClient, ClientsAreReadAndWrittenInTheOrderOfTheirPriority)
+{
+    kit::StatFile stat(nullptr, QStringLiteral("order.sta"));
+    QStringList order;
+    auto client = [&](const char *name, int priority) {
+        stat.keep(
+            QString::fromLatin1(name), [&order, name](const kit::StatSection &) { order << QStringLiteral("read ") + name; },
+            [&order, name](kit::StatSection &) { order << QStringLiteral("write ") + name; }, nullptr, priority);
+    };
+    client("b", 5);
+    client("c", 0);
+    client("a", -2);
+    client("d", 0); // equal priorities keep the order they were added in
+    client("e", 5);
+    stat.readStat();
+    EXPECT_EQ(order, (QStringList{"read a", "read c", "read d", "read b", "read e"}));
+    order.clear();
+    stat.writeStat();
+    EXPECT_EQ(order, (QStringList{"write a", "write c", "write d", "write b", "write e"}));
+}
+
 TEST_F(StatFileClient, ColumnsThatAppearLaterAndListsThatChangeAreHandled)
 {
     {
