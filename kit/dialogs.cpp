@@ -1,6 +1,7 @@
 #include "kit/dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 
 namespace kit {
 namespace {
@@ -8,6 +9,12 @@ namespace {
 DialogHook &hook()
 {
     static DialogHook h;
+    return h;
+}
+
+SaveFileHook &savehook()
+{
+    static SaveFileHook h;
     return h;
 }
 
@@ -64,6 +71,25 @@ QMessageBox::StandardButton okcancelbox(const QString &text, const QString &capt
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+}
+
+void setsavefilehook(SaveFileHook h)
+{
+    savehook() = std::move(h);
+}
+
+QString savefilename(const QString &caption, const QString &filter, const QString &defaultsuffix, QWidget *parent)
+{
+    if (savehook())
+        return savehook()(caption, filter);
+    QFileDialog box(defaultparent(parent), caption, QString(), filter);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    if (!defaultsuffix.isEmpty())
+        box.setDefaultSuffix(defaultsuffix);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return {};
+    return box.selectedFiles().constFirst();
 }
 
 } // namespace kit
