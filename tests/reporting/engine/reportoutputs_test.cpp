@@ -279,7 +279,8 @@ TEST(ReportOutputs, ExportKeepsColumnsAndEscapesWhatMarkupCannotHold)
     reptabinfoty head, row, odd;
     head.tabs = {cell(QStringLiteral("Name"), 0, 100, kit::fs_bold), cell(QStringLiteral("Amount"), 200, 60)};
     row.tabs = {cell(QStringLiteral("a"), 0, 100), cell(QString(), 100, 100), cell(QStringLiteral("5"), 200, 60)};
-    odd.tabs = {cell(QStringLiteral("x\x01y</td>\"&\ud800"), 100, 50)};
+    const QString lone(QChar(0xD800));  // half a surrogate pair
+    odd.tabs = {cell(QStringLiteral("x\x01y</td>\"&") + lone, 100, 50)};
     pages[0].textrows = {head, row, odd, reptabinfoty{}};
 
     const std::vector<exportrow> rows = gatherrows(pages);
@@ -288,7 +289,7 @@ TEST(ReportOutputs, ExportKeepsColumnsAndEscapesWhatMarkupCannotHold)
     const exportgrid grid = makegrid(rows);
     EXPECT_EQ(grid.lefts, (std::vector<int>{0, 100, 200}));
     EXPECT_EQ(grid.widths, (std::vector<int>{100, 100, 60}));
-    EXPECT_EQ(xmlescape(QStringLiteral("x\x01y</td>\"&'\ud800")), QStringLiteral("xy&lt;/td&gt;&quot;&amp;&#39;"));
+    EXPECT_EQ(xmlescape(QStringLiteral("x\x01y</td>\"&'") + lone), QStringLiteral("xy&lt;/td&gt;&quot;&amp;&#39;"));
 
     QString error;
     const std::vector<Table> html = readhtml(htmltext(rows, 1, QStringLiteral("A & B")), error);
