@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 
 #include <QApplication>
+#include <QFileDialog>
 
 namespace kit {
 namespace {
@@ -11,6 +12,12 @@ namespace {
 DialogHook &hook()
 {
     static DialogHook h;
+    return h;
+}
+
+SaveFileHook &savehook()
+{
+    static SaveFileHook h;
     return h;
 }
 
@@ -82,6 +89,25 @@ QMessageBox::StandardButton okcancelbox(const QString &text, const QString &capt
     box.setEscapeButton(QMessageBox::Cancel);
     namebuttons(box);
     return box.exec() == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+}
+
+void setsavefilehook(SaveFileHook h)
+{
+    savehook() = std::move(h);
+}
+
+QString savefilename(const QString &caption, const QString &filter, const QString &defaultsuffix, QWidget *parent)
+{
+    if (savehook())
+        return savehook()(caption, filter);
+    QFileDialog box(defaultparent(parent), caption, QString(), filter);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    if (!defaultsuffix.isEmpty())
+        box.setDefaultSuffix(defaultsuffix);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return {};
+    return box.selectedFiles().constFirst();
 }
 
 } // namespace kit

@@ -26,4 +26,14 @@ QMessageBox::StandardButton questionbox(const QString &text, const QString &capt
 // OK and Cancel, OK the default; returns Ok or Cancel (closing is Cancel).
 QMessageBox::StandardButton okcancelbox(const QString &text, const QString &caption, QWidget *parent = nullptr);
 
+// The save-file box: a file name to write, or an empty text when the user
+// cancelled. `filter` is a Qt name filter list ("PDF Files (*.pdf);;All
+// files (*)"); a name typed without a suffix gets `defaultsuffix`. A hook can
+// answer instead of the user: it receives caption and filter and returns the
+// name (empty for cancel).
+using SaveFileHook = std::function<QString(const QString &caption, const QString &filter)>;
+void setsavefilehook(SaveFileHook hook);
+QString savefilename(const QString &caption, const QString &filter, const QString &defaultsuffix = {},
+                     QWidget *parent = nullptr);
+
 } // namespace kit

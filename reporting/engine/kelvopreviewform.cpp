@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -531,40 +530,8 @@ bool TPreviewForm::savetofile(int destination)
     const auto d = printdestinationty(destination);
     if (d != pd_Text && !(m_report->ReportAction & ra_save))
         return false;
-    QString filename = m_report->OutputFileName;
-    if (filename.isEmpty()) {
-        int title = 0, filter = 0;
-        QString pattern;
-        switch (d) {
-        case pd_PostScript: title = 301, filter = 302, pattern = QStringLiteral("*.ps"); break;
-        case pd_PDF: title = 303, filter = 304, pattern = QStringLiteral("*.pdf"); break;
-        case pd_Text: title = 305, filter = 306, pattern = QStringLiteral("*.csv *.txt"); break;
-        case pd_HTML: title = 307, filter = 308, pattern = QStringLiteral("*.html *.htm"); break;
-        case pd_Excel: title = 309, filter = 310, pattern = QStringLiteral("*.xls"); break;
-        case pd_OpenOffice: title = 311, filter = 312, pattern = QStringLiteral("*.ods"); break;
-        case pd_PNG: title = 313, filter = 314, pattern = QStringLiteral("*.png"); break;
-        default: return false;
-        }
-        filename = QFileDialog::getSaveFileName(this, engtext(title), QString(),
-                                                engtext(filter) + " (" + pattern + ");;" + engtext(315) + " (*)");
-        if (filename.isEmpty())
-            return false;
-    }
-    // The name serves this output only: the next save asks again.
-    const QString saved = m_report->OutputFileName;
-    m_report->OutputFileName = filename;
-    const KelvoOutputs &o = kelvooutputs();
-    const bool ok = runoutput(this, [&] {
-        switch (d) {
-        case pd_PostScript:
-        case pd_PDF:
-        case pd_PNG: return o.print ? o.print(*m_report, d, false) : m_report->printpages(d, false);
-        case pd_Text: return o.savetext ? o.savetext(*m_report, d) : m_report->savetotext();
-        default: return o.savetext ? o.savetext(*m_report, d) : false;
-        }
-    });
-    m_report->OutputFileName = saved;
-    return ok;
+    // The component asks for a file name when it has none.
+    return runoutput(this, [this, d] { return m_report->savetofile(d); });
 }
 
 TPreviewForm *previewform(const TKelvo &report)

@@ -4,9 +4,11 @@
 #include "kit/dialogs.h"
 #include "kit/objtext.h"
 #include "kit/statdata.h"
+#include "kit/statfile.h"
 #include "kit/waitcursor.h"
 #include "reporting/engine/kelvochart.h"
 #include "reporting/engine/kelvoevaluatorfunc.h"
+#include "reporting/engine/kelvoexport.h"
 #include "reporting/engine/universalprinter.h"
 #include "reporting/rules/kelvoengtexts.h"
 
@@ -17,6 +19,9 @@
 #include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
 
 namespace kelvo {
 
@@ -45,7 +50,29 @@ struct BuildFinish {
     }
 };
 
+// The file outputs: engine texts of the save dialog's title and filter,
+// the name patterns and the suffix a name typed without one gets.
+struct SaveKind {
+    printdestinationty destination;
+    int title, filter;
+    const char *patterns, *suffix;
+};
+constexpr SaveKind kSaveKinds[] = {
+    {pd_PostScript, 301, 302, "*.ps", "ps"}, {pd_PDF, 303, 304, "*.pdf", "pdf"},
+    {pd_Text, 305, 306, "*.csv *.txt", "csv"}, {pd_HTML, 307, 308, "*.html *.htm", "html"},
+    {pd_Excel, 309, 310, "*.xls", "xls"},     {pd_OpenOffice, 311, 312, "*.ods", "ods"},
+    {pd_PNG, 313, 314, "*.png", "png"},
+};
+
 }  // namespace
+
+// The loaded pages and every component that runs them (a component copied
+// with assign shares its pages). The last holder frees them.
+struct TKelvo::PageSet {
+    std::vector<std::unique_ptr<TxoPage>> owned;
+    std::vector<TxoPage *> all;  // reading order
+    std::vector<TKelvo *> holders;
+};
 
 uint reportactionfromrights(bool design, bool preview, bool print, bool save)
 {
@@ -56,7 +83,7 @@ uint reportactionfromrights(bool design, bool preview, bool print, bool save)
 void setkelvooutputs(const KelvoOutputs &o) { outputs() = o; }
 const KelvoOutputs &kelvooutputs() { return outputs(); }
 
-TKelvo::TKelvo(QObject *owner) : QObject(owner)
+TKelvo::TKelvo(QObject *owner) : QObject(owner), m_owner(owner)
 {
     registerreportclasses();
     registerreportelements();
@@ -117,28 +144,66 @@ bool TKelvo::refuse(int enginetext)
 void TKelvo::freepages()
 {
     m_pagelist.clear();
-    m_allpages.clear();
-    m_owned.clear();
+    if (!m_pageset)
+        return;
+    auto &holders = m_pageset->holders;
+    holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+    // Pages that still answer to this component go over to another holder.
+    for (TxoPage *p : m_pageset->all)
+        if (p->report == this)
+            p->report = holders.empty() ? nullptr : holders.front();
+    m_pageset.reset();
+}
+
+const std::vector<TxoPage *> &TKelvo::allpages() const
+{
+    static const std::vector<TxoPage *> none;
+    return m_pageset ? m_pageset->all : none;
 }
 
 void TKelvo::setpages(std::vector<std::unique_ptr<TxoPage>> pages)
 {
     freepages();
-    m_owned = std::move(pages);
-    for (auto &p : m_owned)
-        m_allpages.push_back(p.get());
-    for (auto it = m_owned.rbegin(); it != m_owned.rend(); ++it) {
+    m_pageset = std::make_shared<PageSet>();
+    m_pageset->holders.push_back(this);
+    m_pageset->owned = std::move(pages);
+    for (auto &p : m_pageset->owned)
+        m_pageset->all.push_back(p.get());
+    for (auto it = m_pageset->owned.rbegin(); it != m_pageset->owned.rend(); ++it) {
         TxoPage *p = it->get();
         p->report = this;
-        p->siblings = &m_allpages;
+        p->siblings = &m_pageset->all;
         p->resettemplates();
         if (p->PrintThisPage)
             m_pagelist.push_back(p);
     }
-    if (!m_owned.empty()) {
-        reportunit = m_owned.front()->ReportUnit();
-        pixelperunit = m_owned.front()->PixelPerUnit();
+    if (!m_pageset->owned.empty()) {
+        reportunit = m_pageset->owned.front()->ReportUnit();
+        pixelperunit = m_pageset->owned.front()->PixelPerUnit();
     }
+}
+
+void TKelvo::assign(const TKelvo &other)
+{
+    if (&other == this)
+        return;
+    Options = other.Options;
+    ReportAction = other.ReportAction;
+    if (reportunit != other.reportunit) {
+        reportunit = other.reportunit;
+        if (onchangeunit)
+            onchangeunit(reportunit);
+    }
+    pixelperunit = other.pixelperunit;
+    freepages();
+    m_pageset = other.m_pageset;
+    if (m_pageset)
+        m_pageset->holders.push_back(this);
+    m_pagelist = other.m_pagelist;
+    m_built = false;  // the page store holds this component's own run
+    m_owner = other.m_owner;
+    setDataSources(other.getdatasources());
+    setLookUpBuffers(other.getlookupbuffers());
 }
 
 bool TKelvo::loadreporttext(const QString &text)
@@ -193,12 +258,39 @@ bool TKelvo::loadreportfile(const QString &path)
 QString TKelvo::reporttext() const
 {
     QList<kit::ObjNode> nodes;
-    for (const TxoPage *p : m_allpages)
+    for (const TxoPage *p : allpages())
         nodes << writeobject(*p);
     return kit::writeObjectText(nodes);
 }
 
 // --------------------------------------------------------------- state file
+
+void TKelvo::setstatfile(kit::StatFile *file)
+{
+    if (file == m_statfile)
+        return;
+    m_statfile = file;
+    if (!file)
+        return;
+    QString name = statvarname;
+    if (name.isEmpty())
+        name = objectName();
+    if (name.isEmpty())
+        name = QStringLiteral("kelvo");
+    // A file the component left keeps the client, which then does nothing.
+    QPointer<kit::StatFile> mine(file);
+    file->keep(
+        name,
+        [this, mine](const kit::StatSection &s) {
+            if (m_statfile == mine)
+                dostatread(s);
+        },
+        [this, mine](kit::StatSection &s) {
+            if (m_statfile == mine)
+                dostatwrite(s);
+        },
+        this);
+}
 
 void TKelvo::dostatread(const kit::StatSection &s)
 {
@@ -317,8 +409,10 @@ bool TKelvo::loadandrunreport()
 bool TKelvo::buildreport()
 {
     m_building = true;
-    for (TxoPage *p : m_pagelist)
+    for (TxoPage *p : m_pagelist) {
+        p->report = this;  // pages shared with another component build here
         p->collectdatasets(m_datasets);
+    }
     const bool disable = !(Options & reo_nodisablecontrols);
     if (disable)
         for (kit::DataSet *ds : m_datasets)
@@ -341,8 +435,13 @@ bool TKelvo::buildreport()
                 for (size_t i = 0; i < m_pagelist.size(); ++i) {
                     if (m_pagelist[i]->PrintOrder() == order) {
                         activepage = int(i);
-                        m_pagelist[i]->buildpage();
-                        lastbuilt = m_pagelist[i];
+                        bool empty = false;
+                        if (onpagebeforebuild)
+                            onpagebeforebuild(*m_pagelist[i], empty);
+                        if (!empty) {
+                            m_pagelist[i]->buildpage();
+                            lastbuilt = m_pagelist[i];
+                        }
                         break;
                     }
                 }
@@ -383,16 +482,58 @@ bool TKelvo::dispatchreportaction()
     case pd_PostScript:
     case pd_PDF:
     case pd_PNG:
-        return outputs().print ? outputs().print(*this, PrintDestination, false) : printpages(PrintDestination, false);
     case pd_Text:
     case pd_HTML:
     case pd_Excel:
-    case pd_OpenOffice:
-        if (outputs().savetext)
-            return outputs().savetext(*this, PrintDestination);
-        return PrintDestination == pd_Text ? savetotext() : false;
+    case pd_OpenOffice: return savetofile(PrintDestination);
     }
     return false;
+}
+
+QString TKelvo::askoutputfilename(printdestinationty destination) const
+{
+    for (const SaveKind &k : kSaveKinds) {
+        if (k.destination != destination)
+            continue;
+        const QString filter = rules::engtext(k.filter) + QStringLiteral(" (") + QLatin1String(k.patterns)
+                               + QStringLiteral(");;") + rules::engtext(315) + QStringLiteral(" (*)");
+        return kit::savefilename(rules::engtext(k.title), filter, QLatin1String(k.suffix));
+    }
+    return {};
+}
+
+bool TKelvo::savetofile(printdestinationty destination)
+{
+    const char *format = nullptr;
+    switch (destination) {
+    case pd_HTML: format = "html"; break;
+    case pd_Excel: format = "xls"; break;
+    case pd_OpenOffice: format = "ods"; break;
+    case pd_PostScript:
+    case pd_PDF:
+    case pd_PNG:
+    case pd_Text: break;
+    default: return false;
+    }
+    QString name = OutputFileName;
+    if (name.isEmpty()) {
+        name = askoutputfilename(destination);
+        if (name.isEmpty())
+            return false;
+    }
+    // A name asked for serves this output only.
+    struct NameScope {
+        QString &field;
+        QString saved;
+        ~NameScope() { field = saved; }
+    } scope{OutputFileName, OutputFileName};
+    OutputFileName = name;
+    const KelvoOutputs &o = outputs();
+    if (!format && destination != pd_Text)
+        return o.print ? o.print(*this, destination, false) : printpages(destination, false);
+    if (o.savetext)
+        return o.savetext(*this, destination);
+    return format ? savetosheet(QLatin1String(format)) : savetotext();
 }
 
 bool TKelvo::printpages(printdestinationty destination, bool showdialog)
@@ -421,31 +562,30 @@ bool TKelvo::printpages(printdestinationty destination, bool showdialog)
     return true;
 }
 
+void TKelvo::writeoutput(const QByteArray &bytes)
+{
+    // Written whole or not at all: a failed write leaves any earlier file.
+    QSaveFile f(OutputFileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw KelvoError(printertext(pt_cantwrite) + OutputFileName);
+}
+
 bool TKelvo::savetotext()
 {
     if (OutputFileName.isEmpty())
         return false;
-    QFile f(OutputFileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw KelvoError(printertext(pt_cantwrite) + OutputFileName);
-    QByteArray out;
-    for (const tmetapage &page : m_pages) {
-        for (const reptabinfoty &row : page.textrows) {
-            QStringList cells;
-            bool any = false;
-            for (const tabinfoty &t : row.tabs) {
-                QString v = t.text;
-                any = any || !v.isEmpty();
-                if (v.contains(',') || v.contains('"') || v.contains('\n'))
-                    v = '"' + v.replace('"', QStringLiteral("\"\"")) + '"';
-                cells << v;
-            }
-            if (any)
-                out += cells.join(',').toUtf8() + '\n';
-        }
-    }
-    if (f.write(out) != out.size())
-        throw KelvoError(printertext(pt_cantwrite) + OutputFileName);
+    writeoutput(exporttext(m_pages, QStringLiteral("csv"), QString()));
+    return true;
+}
+
+bool TKelvo::savetosheet(const QString &format)
+{
+    if (OutputFileName.isEmpty())
+        return false;
+    QString title = QFileInfo(m_filename).completeBaseName();
+    if (title.isEmpty())
+        title = PreviewCaption;
+    writeoutput(exporttext(m_pages, format, title));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/rules/kelvodatasources.h"
 #include "reporting/rules/kelvoevaluator.h"
+#include "kit/statfile.h"
 
 #include <QObject>
 #include <QPointer>
@@ -93,12 +94,29 @@ public:
     void setDataSources(rules::tkelvodatasources *list);
     tkelvolookupbuffers *getlookupbuffers() const { return m_lookupbuffers.data(); }
     void setLookUpBuffers(tkelvolookupbuffers *list) { m_lookupbuffers = list; }
+    // The state file that keeps the component's settings (printer, the
+    // destination, the file name) in the section statvarname (else the
+    // component's object name, else "kelvo"): setting it makes the component
+    // one of the file's clients, read and written with the window's values.
+    kit::StatFile *statfile() const { return m_statfile.data(); }
+    void setstatfile(kit::StatFile *file);
+    QString statvarname;
+    int statpriority = 0;  // kept; the kit's state file has no client order
+    // The window that created the component (copied by assign).
+    QObject *owner() const { return m_owner.data(); }
+
+    // Copies the options, actions, report unit and pixels per unit, the
+    // loaded pages (shared with the other component, not copied), the owner
+    // and the datasource and lookup-buffer lists of another component.
+    void assign(const TKelvo &other);
 
     // Events.
     std::function<void(TKelvo &)> onreportstart, onbeforebuild, onafterbuild;
     std::function<void(QObject *)> onprogress, onreportfinished, onafterprinting;
     std::function<void(TxoPage &)> onfirstpage, onafterlastpage;
     std::function<void(reportunitty)> onchangeunit;
+    // Before each page is built; a handler that sets `empty` skips the page.
+    std::function<void(TxoPage &, bool &empty)> onpagebeforebuild;
 
     // Run-time state.
     reportunitty reportunit = Milimeter;
@@ -121,6 +139,16 @@ public:
     // The text rows of the stored pages as comma-separated lines into
     // OutputFileName (rows without any text are left out).
     bool savetotext();
+    // The spreadsheet and markup outputs into OutputFileName, by format word:
+    // "html" an HTML page, "xls" an Excel sheet, "ods" an OpenDocument
+    // spreadsheet (kelvoexport.h).
+    bool savetosheet(const QString &format);
+    // A file output (pd_PostScript ... pd_PNG) of the stored pages. With no
+    // OutputFileName the user is asked for a name first, which serves this
+    // output only; false when the user cancels or nothing was written.
+    bool savetofile(printdestinationty destination);
+    // The save dialog of a file output: the name chosen, empty for cancel.
+    QString askoutputfilename(printdestinationty destination) const;
 
     // Template loading; pages read is false when the file held no page.
     bool loadreportfile(const QString &path);
@@ -131,7 +159,7 @@ public:
     // Pages that take part in runs, in reverse reading order.
     const std::vector<TxoPage *> &pages() const { return m_pagelist; }
     // Every loaded page (also those not printed), in reading order.
-    const std::vector<TxoPage *> &allpages() const { return m_allpages; }
+    const std::vector<TxoPage *> &allpages() const;
     // Writes the loaded pages as template text.
     QString reporttext() const;
 
@@ -169,18 +197,21 @@ public:
     int getdatanumber() const;
 
 private:
+    struct PageSet;
     bool dispatchreportaction();
     bool refuse(int enginetext);
     void freepages();
+    void writeoutput(const QByteArray &bytes);
 
     QString m_filename;
     QPointer<rules::tkelvodatasources> m_datasources;
     QPointer<tkelvolookupbuffers> m_lookupbuffers;
     rules::tkelvoevaluator *m_evaluator;
     std::unique_ptr<tuniversalprinter> m_printer;
-    std::vector<std::unique_ptr<TxoPage>> m_owned;
-    std::vector<TxoPage *> m_allpages;
+    std::shared_ptr<PageSet> m_pageset;  // shared by components copied with assign
     std::vector<TxoPage *> m_pagelist;
+    QPointer<QObject> m_owner;
+    QPointer<kit::StatFile> m_statfile;
     std::vector<kit::DataSet *> m_datasets;
     tmetapages m_pages;
     bool m_built = false;

@@ -31,6 +31,22 @@ struct MessageCatcher {
     ~MessageCatcher() { kit::setdialoghook({}); }
 };
 
+// Answers the save-file box with a name (empty: cancel) and remembers the
+// captions and filters it was shown with.
+struct SaveAnswer {
+    QString name;
+    QStringList captions, filters;
+    explicit SaveAnswer(QString answer = {}) : name(std::move(answer))
+    {
+        kit::setsavefilehook([this](const QString &caption, const QString &filter) {
+            captions << caption;
+            filters << filter;
+            return name;
+        });
+    }
+    ~SaveAnswer() { kit::setsavefilehook({}); }
+};
+
 // A named in-memory dataset of one text, one integer and one fixed-point
 // field, and its datasource in a datasource list.
 struct Data {

@@ -198,6 +198,7 @@ TEST(TemplateFile, ShippedSalesInvoiceBuildsPagesWithLinesAndTotals)
         kelvo.setreportvariable(QStringLiteral("companyaddress"), rules::EvalValue::text(QStringLiteral("Jl. Asia Afrika 8")));
         kelvo.setreportvariable(QStringLiteral("companyphone"), rules::EvalValue::text(QStringLiteral("022-123456")));
         kelvo.PrintDestination = pd_Text;
+        SaveAnswer cancel;  // no file: the pages are looked at in the store
         kelvo.setreportfilename(shipped(c.file));
         EXPECT_TRUE(kelvo.executereport(false));
         ASSERT_EQ(kelvo.metapagecount(), 2);
