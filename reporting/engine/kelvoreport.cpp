@@ -289,7 +289,7 @@ void TKelvo::setstatfile(kit::StatFile *file)
             if (m_statfile == mine)
                 dostatwrite(s);
         },
-        this);
+        this, statpriority);
 }
 
 void TKelvo::dostatread(const kit::StatSection &s)

@@ -101,7 +101,7 @@ public:
     kit::StatFile *statfile() const { return m_statfile.data(); }
     void setstatfile(kit::StatFile *file);
     QString statvarname;
-    int statpriority = 0;  // kept; the kit's state file has no client order
+    int statpriority = 0;  // the client's place in the state file's order; set before setstatfile
     // The window that created the component (copied by assign).
     QObject *owner() const { return m_owner.data(); }
 
