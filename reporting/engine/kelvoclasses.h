@@ -297,6 +297,9 @@ public:
     // Whether the row was painted by its template's last designer paint,
     // and where.
     bool painted() const;
+    // Takes the place of a row painted in its stead (a copy made for the
+    // paint only) as where this row was painted.
+    void markpainted(const RectI &rect);
     int paintedx() const { return m_paintedx; }
     int paintedy() const { return m_paintedy; }
     // The first cell whose left edge lies less than 3 pixels from x, when
@@ -328,7 +331,6 @@ private:
     bool zebrastep();
     void layoutrow(RowSink &sink, const RectI &rect, bool zebra);
     void layoutemptyrow(RowSink &sink, const RectI &rect, bool bottom, bool top, bool right, bool left);
-    void markpainted(const RectI &rect);
 
     TxoReportTemplate *m_owner;
     int m_paintedx = 0;
