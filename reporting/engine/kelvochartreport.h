@@ -41,7 +41,7 @@ public:
     TxoChartContent *Report_Chart() const { return m_chart.get(); }
 
     // Draws the chart with fresh data into a content rectangle (design view).
-    void paintcontent(kit::Canvas &canvas, const RectI &content);
+    void paintcontent(kit::Canvas &canvas, const RectI &content) override;
     void collectcontentdatasets(std::vector<kit::DataSet *> &list) const override;
     int buildcontent(const RectI &content, bool &finished) override;
     void beforebuild() override;

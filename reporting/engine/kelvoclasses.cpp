@@ -82,6 +82,36 @@ bool isdatefield(kit::FieldType t)
 
 PaperSize papersize(pagesizety size) { return kPaperSizes[std::clamp(int(size), 0, int(Custom))]; }
 
+// Where a laid-out row goes: the report's page store while a report is
+// built, or a page of its own that is painted onto a designer canvas.
+struct RowSink {
+    TKelvo *report;
+    tmetapage *page;
+    void addrowrect(const reprectinfoty &r) { page ? page->rowrects.push_back(r) : report->addrowrect(r); }
+    void addcellrect(const reprectinfoty &r) { page ? page->cellrects.push_back(r) : report->addcellrect(r); }
+    void addpicture(const RectI &rect, const QImage &image, uint alignment = 0)
+    {
+        if (page)
+            page->pictures.push_back({rect, image, cl_none, alignment});
+        else
+            report->addpicture(rect, image, alignment);
+    }
+    void addbarcode(const RectI &rect, const QImage &image, uint alignment = 0)
+    {
+        if (page)
+            page->barcodes.push_back({rect, image, cl_none, alignment});
+        else
+            report->addbarcode(rect, image, alignment);
+    }
+    void addtabinfo(reptabinfoty &&row)
+    {
+        if (page)
+            page->textrows.push_back(std::move(row));
+        else
+            report->addtabinfo(std::move(row));
+    }
+};
+
 // =================================================================== cells
 
 TxoTabulatorItem::TxoTabulatorItem(TxoTabulators *row) : m_row(row)
@@ -825,16 +855,27 @@ void TxoTabulators::printrow(const RectI &rect, bool markreset)
     TKelvo *r = report();
     if (!r)
         return;
+    RowSink sink{r, nullptr};
+    layoutrow(sink, rect, true);
+    if (markreset && !m_cells.empty()) {
+        auto *s = dynamic_cast<TxoTabulatorItemSummary *>(m_cells.back().get());
+        if (s && s->SummaryType != st_None)
+            s->markclearafternext();
+    }
+}
+
+void TxoTabulators::layoutrow(RowSink &r, const RectI &rect, bool zebra)
+{
     const int x0 = rect.x, y0 = rect.y, h = rect.cy;
     RectI span = rect;
     if (!m_cells.empty()) {
         const TxoTabulatorItem &first = *m_cells.front(), &last = *m_cells.back();
         span = {x0 + px(first.Position()), y0, px(last.Position() + last.Width() - first.Position()), h};
     }
-    if (zebrastep())
-        r->addrowrect(makerectinfo(span, Zebra_Color));
+    if (zebra && zebrastep())
+        r.addrowrect(makerectinfo(span, Zebra_Color));
     else if (colorpainted(BackColor))
-        r->addrowrect(makerectinfo(span, BackColor));
+        r.addrowrect(makerectinfo(span, BackColor));
 
     reptabinfoty rec;
     rec.tabs.resize(m_cells.size());
@@ -847,15 +888,15 @@ void TxoTabulators::printrow(const RectI &rect, bool markreset)
         tabinfoty &t = rec.tabs[i];
         const RectI cellrect{x0 + px(c.Position()), y0, px(c.Width()), h};
         if (colorpainted(c.Color()))
-            r->addcellrect(makerectinfo(cellrect, c.Color()));
+            r.addcellrect(makerectinfo(cellrect, c.Color()));
         if (!c.bitmapimage().isNull())
-            r->addpicture(cellrect, c.bitmapimage());
+            r.addpicture(cellrect, c.bitmapimage());
         c.calcvalue();
         const RectI textbox{x0 + px(c.Margin_Left + c.Position()), y0, px(c.Width() - c.Margin_Right), h};
         if (!c.imagedata().isEmpty()) {
             const QImage img = imagefrombytes(c.imagedata());
             if (!img.isNull())
-                r->addbarcode(textbox, img, c.BitmapFieldAlignment);
+                r.addbarcode(textbox, img, c.BitmapFieldAlignment);
         }
         t.fontname = c.Font_Name();
         t.fontcolor = c.Font_Color();
@@ -907,12 +948,7 @@ void TxoTabulators::printrow(const RectI &rect, bool markreset)
         border(t.right, c.Border_Right_Width, c.Border_Right_Color, c.Border_Right_CapStyle, c.Border_Right_LineStyle,
                {xr, y0}, {xr, yb});
     }
-    r->addtabinfo(std::move(rec));
-    if (markreset && !m_cells.empty()) {
-        auto *s = dynamic_cast<TxoTabulatorItemSummary *>(m_cells.back().get());
-        if (s && s->SummaryType != st_None)
-            s->markclearafternext();
-    }
+    r.addtabinfo(std::move(rec));
 }
 
 void TxoTabulators::printemptyrow(const RectI &rect, bool bottom, bool top, bool right, bool left)
@@ -920,6 +956,12 @@ void TxoTabulators::printemptyrow(const RectI &rect, bool bottom, bool top, bool
     TKelvo *r = report();
     if (!r)
         return;
+    RowSink sink{r, nullptr};
+    layoutemptyrow(sink, rect, bottom, top, right, left);
+}
+
+void TxoTabulators::layoutemptyrow(RowSink &r, const RectI &rect, bool bottom, bool top, bool right, bool left)
+{
     const int x0 = rect.x, y0 = rect.y, h = rect.cy;
     reptabinfoty rec;
     rec.tabs.resize(m_cells.size());
@@ -929,9 +971,9 @@ void TxoTabulators::printemptyrow(const RectI &rect, bool bottom, bool top, bool
         tabinfoty &t = rec.tabs[i];
         const RectI cellrect{x0 + px(c.Position()), y0, px(c.Width()), h};
         if (colorpainted(c.Color()))
-            r->addcellrect(makerectinfo(cellrect, c.Color()));
+            r.addcellrect(makerectinfo(cellrect, c.Color()));
         if (!c.bitmapimage().isNull())
-            r->addpicture(cellrect, c.bitmapimage());
+            r.addpicture(cellrect, c.bitmapimage());
         t.fontcolor = cl_transparent;
         t.rawfont = c.RAW_Font;
         t.rawposinchar = int(c.RAW_PosInChar);
@@ -950,7 +992,74 @@ void TxoTabulators::printemptyrow(const RectI &rect, bool bottom, bool top, bool
             t.right = {c.Border_Right_Width, c.Border_Right_Color, c.Border_Right_CapStyle, c.Border_Right_LineStyle,
                        {xr, y0}, {xr, yb}};
     }
-    r->addtabinfo(std::move(rec));
+    r.addtabinfo(std::move(rec));
+}
+
+void TxoTabulators::markpainted(const RectI &rect)
+{
+    m_paintedx = rect.x;
+    m_paintedy = rect.y;
+    m_paintround = m_owner ? m_owner->paintround() : 0;
+}
+
+bool TxoTabulators::painted() const { return m_owner && m_paintround != 0 && m_paintround == m_owner->paintround(); }
+
+void TxoTabulators::paintrow(kit::Canvas &canvas, const RectI &rect)
+{
+    tmetapages pages(1);
+    RowSink sink{nullptr, &pages.front()};
+    layoutrow(sink, rect, false);
+    paintmetapage(canvas, 0, 1.0, pages);
+    drawcellbounds(canvas, rect.x, rect.y);
+    markpainted(rect);
+}
+
+void TxoTabulators::paintemptyrow(kit::Canvas &canvas, const RectI &rect, bool bottom, bool top, bool right, bool left)
+{
+    tmetapages pages(1);
+    RowSink sink{nullptr, &pages.front()};
+    layoutemptyrow(sink, rect, bottom, top, right, left);
+    paintmetapage(canvas, 0, 1.0, pages);
+}
+
+void TxoTabulators::drawcellbounds(kit::Canvas &canvas, int x0, int y0) const
+{
+    if (m_cells.empty())
+        return;
+    const int h = rowheightpixels();
+    canvas.save();
+    canvas.setColor(kit::cl_red);
+    canvas.setLineWidth(0);
+    canvas.setDashes({2, 2});
+    for (const auto &c : m_cells) {
+        const int xl = x0 + px(c->Position()), xr = xl + px(c->Width());
+        canvas.drawLine(QPointF(xl, y0), QPointF(xl, y0 + h));
+        canvas.drawLine(QPointF(xr, y0), QPointF(xr, y0 + h));
+    }
+    canvas.restore();
+}
+
+int TxoTabulators::pickborder(const PointI &pos) const
+{
+    if (!painted() || pos.y < m_paintedy || pos.y > m_paintedy + rowheightpixels())
+        return -1;
+    for (int i = 0; i < count(); ++i)
+        if (std::abs(m_paintedx + px(cell(i)->Position()) - pos.x) < 3)
+            return i;
+    return -1;
+}
+
+void TxoTabulators::moveborder(int index, int dx)
+{
+    if (index < 0 || index >= count())
+        return;
+    const double d = dx / m_ppu;
+    TxoTabulatorItem *c = cell(index);
+    c->setPosition(c->Position() + d);
+    if (index > 0) {
+        TxoTabulatorItem *prev = cell(index - 1);
+        prev->setWidth(prev->Width() + d);
+    }
 }
 
 // =============================================================== row lists
@@ -1307,6 +1416,99 @@ void TxoReportTemplate::buildtemplate()
         }
     }
     afterbuild();
+}
+
+// ------------------------------------------------------- designer paint
+
+namespace {
+quint64 g_paintrounds = 0;  // every designer paint of any template counts one
+}
+
+void TxoReportTemplate::paintband(kit::Canvas &canvas, TTabsCol &col, double height, int &y)
+{
+    const int limit = px(height);
+    int sum = 0;
+    for (int i = 0; i < col.count(); ++i) {
+        TxoTabulators *row = col.row(i);
+        const int h = row->rowheightpixels();
+        sum += h;
+        if (sum > limit)
+            break;
+        row->paintrow(canvas, {0, y, rect.cx, h});
+        y += h;
+    }
+}
+
+RectI TxoReportTemplate::designcontentrect() const
+{
+    const int ph = Page_Header_RowValues.count() ? px(Page_Header_Height) : 0;
+    const int rh = Report_Header_RowValues.count() ? px(Report_Header_Height) : 0;
+    const int eh = Report_ExtraHeader_RowValues.count() ? px(Report_ExtraHeader_Height) : 0;
+    const int rf = Report_Footer_RowValues.count() ? px(Report_Footer_Height) : 0;
+    const int pf = Page_Footer_RowValues.count() ? px(Page_Footer_Height) : 0;
+    return {0, ph + rh + eh, rect.cx, rect.cy - ph - rh - eh - rf - pf};
+}
+
+void TxoReportTemplate::paint(kit::Canvas &canvas)
+{
+    if (loading())
+        return;
+    m_paintround = ++g_paintrounds;
+    if (!m_bitmap.isNull())
+        canvas.drawImage(QRectF(0, 0, rect.cx, rect.cy), m_bitmap, kit::ia_stretch);
+    const int pf = Page_Footer_RowValues.count() ? px(Page_Footer_Height) : 0;
+    int y = 0;
+    paintband(canvas, Page_Header_RowValues, Page_Header_Height, y);
+    y = Page_Header_RowValues.count() ? px(Page_Header_Height) : 0;
+    paintband(canvas, Report_Header_RowValues, Report_Header_Height, y);
+    paintband(canvas, Report_ExtraHeader_RowValues, Report_ExtraHeader_Height, y);
+    paintcontent(canvas, designcontentrect());
+    y = rect.cy - pf - px(Report_Footer_Height);
+    paintband(canvas, Report_Footer_RowValues, Report_Footer_Height, y);
+    y = rect.cy - px(Page_Footer_Height);
+    paintband(canvas, Page_Footer_RowValues, Page_Footer_Height, y);
+}
+
+void TxoReportTemplate::pickrow(const TxoTabulators *row, const PointI &pos, int code, int rowindex, int index,
+                                std::vector<borderpick> &hits)
+{
+    const int cell = row->pickborder(pos);
+    if (cell < 0)
+        return;
+    m_pick = {cell, code, rowindex, index};
+    hits.push_back(m_pick);
+}
+
+void TxoReportTemplate::pickband(const TTabsCol &col, const PointI &pos, int code, std::vector<borderpick> &hits)
+{
+    for (int i = 0; i < col.count(); ++i)
+        pickrow(col.row(i), pos, code, i, -1, hits);
+}
+
+bool TxoReportTemplate::pickborders(const PointI &pos, std::vector<borderpick> &hits)
+{
+    m_pick = {};
+    pickband(Page_Header_RowValues, pos, band_pageheader, hits);
+    pickband(Report_Header_RowValues, pos, band_reportheader, hits);
+    pickcontentborders(pos, hits);
+    pickband(Report_Footer_RowValues, pos, band_reportfooter, hits);
+    pickband(Page_Footer_RowValues, pos, band_pagefooter, hits);
+    return m_pick.code >= 0;
+}
+
+bool TxoReportTemplate::endbordermove(int dx)
+{
+    const borderpick pick = m_pick;
+    m_pick = {};
+    if (pick.code < 0)
+        return false;
+    if (pick.code <= band_reportfooter) {
+        TTabsCol &col = band(bandcode(pick.code));
+        if (pick.row >= 0 && pick.row < col.count())
+            col.row(pick.row)->moveborder(pick.cell, dx);
+    }
+    movecontentborder(pick, dx);
+    return true;
 }
 
 // ==================================================================== page
@@ -1690,6 +1892,47 @@ int TxoSimpleReport::buildcontent(const RectI &c, bool &finished)
             data->zeroonpagestart();
     }
     return c.y + used;
+}
+
+void TxoSimpleReport::paintcontent(kit::Canvas &canvas, const RectI &c)
+{
+    TxoSimpleContent &ct = *m_content;
+    TNormalTabs *header = ct.Header_Tabulators();
+    TNormalTabs *data = ct.Data_Tabulators();
+    TSummaryTabs *footer = ct.Footer_Tabulators();
+    int top = c.y;
+    if (header->count() > 0 && header->Height <= ct.Header_Height) {
+        header->paintrow(canvas, {0, c.y, c.cx, header->rowheightpixels()});
+        top = c.y + px(ct.Header_Height);
+    }
+    const int footertop = c.y + c.cy - px(ct.Footer_Height);
+    if (data->count() > 0) {
+        const int dh = data->rowheightpixels();
+        data->paintrow(canvas, {0, top, c.cx, dh});
+        // The column lines go on from under the data row to the footer.
+        const int filltop = top + dh;
+        if (footertop > filltop)
+            data->paintemptyrow(canvas, {0, filltop, c.cx, footertop - filltop}, false, false, true, true);
+    }
+    if (footer->count() > 0 && footer->Height <= ct.Footer_Height)
+        footer->paintrow(canvas, {0, footertop, c.cx, footer->rowheightpixels()});
+}
+
+void TxoSimpleReport::pickcontentborders(const PointI &pos, std::vector<borderpick> &hits)
+{
+    pickrow(m_content->Header_Tabulators(), pos, rc_simpleheader, -1, -1, hits);
+    pickrow(m_content->Data_Tabulators(), pos, rc_simpledata, -1, -1, hits);
+    pickrow(m_content->Footer_Tabulators(), pos, rc_simplefooter, -1, -1, hits);
+}
+
+void TxoSimpleReport::movecontentborder(const borderpick &pick, int dx)
+{
+    TxoTabulators *row = pick.code == rc_simpleheader ? static_cast<TxoTabulators *>(m_content->Header_Tabulators())
+                         : pick.code == rc_simpledata ? static_cast<TxoTabulators *>(m_content->Data_Tabulators())
+                         : pick.code == rc_simplefooter ? static_cast<TxoTabulators *>(m_content->Footer_Tabulators())
+                                                        : nullptr;
+    if (row)
+        row->moveborder(pick.cell, dx);
 }
 
 // ============================================================ registration

@@ -20,12 +20,33 @@ namespace rules {
 class EvalDataSource;
 }
 
+namespace kit {
+class Canvas;
+}
+
 namespace kelvo {
 
 class TKelvo;
 class TxoPage;
 class TxoReportTemplate;
 class TxoTabulators;
+struct RowSink;
+class tmetapage;
+
+// A column border found under the mouse in the designer: the cell whose
+// left edge it is, the code of the band or content row (template bands
+// 0-3, the kinds' rows from 4), the row's index in its list (-1 for a
+// single row) and, for kinds of several tables or trees, their index.
+struct borderpick {
+    int cell = -1;
+    int code = -1;
+    int row = -1;
+    int index = -1;
+    bool operator==(const borderpick &o) const
+    {
+        return cell == o.cell && code == o.code && row == o.row && index == o.index;
+    }
+};
 
 constexpr double kDefaultPixelPerUnit = 72.0 / 25.4;
 
@@ -267,6 +288,27 @@ public:
     void printrow(const RectI &rect, bool markreset);
     void printemptyrow(const RectI &rect, bool bottom, bool top, bool right, bool left);
 
+    // Designer painting onto a canvas: the row as printrow lays it out (no
+    // zebra band) with its cell bounds, and the empty filler row. A painted
+    // row remembers where it was painted for the border picking.
+    void paintrow(kit::Canvas &canvas, const RectI &rect);
+    void paintemptyrow(kit::Canvas &canvas, const RectI &rect, bool bottom, bool top, bool right, bool left);
+    void drawcellbounds(kit::Canvas &canvas, int x0, int y0) const;
+    // Whether the row was painted by its template's last designer paint,
+    // and where.
+    bool painted() const;
+    // Takes the place of a row painted in its stead (a copy made for the
+    // paint only) as where this row was painted.
+    void markpainted(const RectI &rect);
+    int paintedx() const { return m_paintedx; }
+    int paintedy() const { return m_paintedy; }
+    // The first cell whose left edge lies less than 3 pixels from x, when
+    // y lies within the row as last painted; -1 otherwise.
+    int pickborder(const PointI &pos) const;
+    // Drags the left border of a cell by dx pixels: the cell moves, the
+    // cell before it widens.
+    void moveborder(int cell, int dx);
+
     // Data.
     rules::EvalDataSource *source() const;
     kit::DataSet *dataset() const;
@@ -287,8 +329,13 @@ public:
 
 private:
     bool zebrastep();
+    void layoutrow(RowSink &sink, const RectI &rect, bool zebra);
+    void layoutemptyrow(RowSink &sink, const RectI &rect, bool bottom, bool top, bool right, bool left);
 
     TxoReportTemplate *m_owner;
+    int m_paintedx = 0;
+    int m_paintedy = 0;
+    quint64 m_paintround = 0;
     bool m_summary;
     std::vector<std::unique_ptr<TxoTabulatorItem>> m_cells;
     QString m_datasource;
@@ -327,6 +374,14 @@ public:
 
 private:
     std::unique_ptr<TxoTabulators> m_row;
+};
+
+// Designer row codes of the kinds' content rows.
+enum contentrowcode {
+    rc_simpleheader = 4, rc_simpledata = 5, rc_simplefooter = 6,
+    rc_tableheader = 7, rc_tablefooter = 9,
+    rc_groupheader = 10, rc_groupdataheader = 11, rc_groupdata = 12, rc_groupfooter = 13,
+    rc_treemasterheader = 14, rc_treeheaderdetail = 15, rc_treedetail = 16, rc_treemasterfooter = 17
 };
 
 // TNormalTabsCol (summary false) and TSummaryTabsCol (summary true).
@@ -413,6 +468,14 @@ public:
     virtual void collectcontentdatasets(std::vector<kit::DataSet *> &list) const { Q_UNUSED(list); }
     virtual int buildcontent(const RectI &content, bool &finished);
     virtual void beforebuild() {}
+    // Designer: the kind's sample of its content in the content rectangle
+    // (template coordinates), its column borders under the mouse (each
+    // found row adds its hit and becomes the pick, so a later row wins)
+    // and the drag of a picked border by dx pixels.
+    virtual void paintcontent(kit::Canvas &canvas, const RectI &content) { Q_UNUSED(canvas); Q_UNUSED(content); }
+    virtual void pickcontentborders(const PointI &pos, std::vector<borderpick> &hits) { Q_UNUSED(pos); Q_UNUSED(hits); }
+    virtual void movecontentborder(const borderpick &pick, int dx) { Q_UNUSED(pick); Q_UNUSED(dx); }
+    virtual void beginbordermove(const borderpick &pick) { Q_UNUSED(pick); }
     virtual void resetcontent() {}
     virtual int RecordNumber() const { return 0; }
     virtual int MasterNumber() const { return 0; }
@@ -429,10 +492,37 @@ public:
 
     void loaded() override;
 
+    // Designer painting of the whole template in its own coordinates
+    // (0, 0 is its top-left corner): the picture, the bands and the kind's
+    // content sample. Every painted row records its top.
+    void paint(kit::Canvas &canvas);
+    // The content rectangle of the designer paint.
+    RectI designcontentrect() const;
+    quint64 paintround() const { return m_paintround; }
+    // Border picking at a position relative to the template: clears the
+    // pick, scans page header (code 0), report header (1), the content,
+    // report footer (3) and page footer (2); true when a border was found
+    // (the designer shows the horizontal-resize cursor then).
+    bool pickborders(const PointI &pos, std::vector<borderpick> &hits);
+    const borderpick &pickstate() const { return m_pick; }
+    // Ends a drag of the picked border by dx pixels and clears the pick;
+    // true when a border was moved (the designer repaints the template).
+    bool endbordermove(int dx);
+
 protected:
     void printband(TTabsCol &col, double height, int &y, bool first, bool markreset);
+    // Paints the rows of a band list from y while their running height
+    // stays within the band height; y grows by each painted row.
+    void paintband(kit::Canvas &canvas, TTabsCol &col, double height, int &y);
+    // Adds a hit for the row when a border of it lies under the mouse; the
+    // hit becomes the pick.
+    void pickrow(const TxoTabulators *row, const PointI &pos, int code, int rowindex, int index,
+                 std::vector<borderpick> &hits);
+    void pickband(const TTabsCol &col, const PointI &pos, int code, std::vector<borderpick> &hits);
 
 private:
+    borderpick m_pick;
+    quint64 m_paintround = 0;
     TxoPage *m_page = nullptr;
     double m_ppu = kDefaultPixelPerUnit;
     QByteArray m_bitmapdata;
@@ -553,6 +643,9 @@ public:
     void resetcontent() override;
     int RecordNumber() const override;
     int DataNumber() const override { return m_content->datanumber; }
+    void paintcontent(kit::Canvas &canvas, const RectI &content) override;
+    void pickcontentborders(const PointI &pos, std::vector<borderpick> &hits) override;
+    void movecontentborder(const borderpick &pick, int dx) override;
 
     // Cell values for the report-element functions: 0 header, 1 footer, 2 data.
     bool contentvalue(int row, int cell, rules::EvalValue &out) const;

@@ -500,4 +500,57 @@ int TxoGroupReport::buildcontent(const RectI &c, bool &finished)
     return c.y + used;
 }
 
+// ------------------------------------------------------------- designer
+
+void TxoGroupReport::paintcontent(kit::Canvas &canvas, const RectI &c)
+{
+    // Every row once, stacked: the group headers, the column header, the
+    // data row and the group footers innermost first; a row that does not
+    // fit is left out while later, lower rows may still fit.
+    TxoGroupContent &ct = *m_content;
+    int used = 0;
+    auto paint = [&](TxoTabulators *row) {
+        const int h = row->rowheightpixels();
+        if (used + h > c.cy)
+            return;
+        row->paintrow(canvas, {0, c.y + used, c.cx, h});
+        used += h;
+    };
+    for (int i = 0; i < ct.GroupHeader.count(); ++i)
+        paint(ct.GroupHeader.row(i));
+    if (ct.GroupData_DataHeader()->count() > 0)
+        paint(ct.GroupData_DataHeader());
+    if (ct.GroupData_Data()->count() > 0)
+        paint(ct.GroupData_Data());
+    for (int i = ct.GroupFooter.count() - 1; i >= 0; --i)
+        paint(ct.GroupFooter.row(i));
+}
+
+void TxoGroupReport::pickcontentborders(const PointI &pos, std::vector<borderpick> &hits)
+{
+    TxoGroupContent &ct = *m_content;
+    for (int i = 0; i < ct.GroupHeader.count(); ++i)
+        pickrow(ct.GroupHeader.row(i), pos, rc_groupheader, i, -1, hits);
+    pickrow(ct.GroupData_DataHeader(), pos, rc_groupdataheader, -1, -1, hits);
+    pickrow(ct.GroupData_Data(), pos, rc_groupdata, -1, -1, hits);
+    for (int i = ct.GroupFooter.count() - 1; i >= 0; --i)
+        pickrow(ct.GroupFooter.row(i), pos, rc_groupfooter, i, -1, hits);
+}
+
+void TxoGroupReport::movecontentborder(const borderpick &pick, int dx)
+{
+    TxoGroupContent &ct = *m_content;
+    TxoTabulators *row = nullptr;
+    if (pick.code == rc_groupheader && pick.row >= 0 && pick.row < ct.GroupHeader.count())
+        row = ct.GroupHeader.row(pick.row);
+    else if (pick.code == rc_groupdataheader)
+        row = ct.GroupData_DataHeader();
+    else if (pick.code == rc_groupdata)
+        row = ct.GroupData_Data();
+    else if (pick.code == rc_groupfooter && pick.row >= 0 && pick.row < ct.GroupFooter.count())
+        row = ct.GroupFooter.row(pick.row);
+    if (row)
+        row->moveborder(pick.cell, dx);
+}
+
 }  // namespace kelvo

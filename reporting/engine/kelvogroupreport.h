@@ -120,6 +120,9 @@ public:
     int RecordNumber() const override;
     int DataNumber() const override { return m_content->datanumber; }
     qint64 contentprogress() const override { return m_content->printed; }
+    void paintcontent(kit::Canvas &canvas, const RectI &content) override;
+    void pickcontentborders(const PointI &pos, std::vector<borderpick> &hits) override;
+    void movecontentborder(const borderpick &pick, int dx) override;
 
     // For the report-element functions: the group number of a level (-1
     // for a level that does not exist) and the current value of a cell of

@@ -122,6 +122,30 @@ bool TxoLabelReport::labelsatend() const
     return false;
 }
 
+void TxoLabelReport::paintcontent(kit::Canvas &canvas, const RectI &c)
+{
+    // The whole grid of one sheet, every label with all its rows, on the
+    // records the rows stand on now.
+    TxoLabelContent &ct = *m_content;
+    TxoLabelPaper &paper = *ct.Labels();
+    const int W = px(ct.HorizontalMargin + paper.PaperWidth);
+    const int H = px(ct.VerticalMargin + paper.PaperHeight);
+    const int pw = px(paper.PaperWidth);
+    int top = c.y;
+    for (qint64 r = 0; r < ct.Rows(); ++r, top += H) {
+        int left = c.x;
+        for (qint64 col = 0; col < ct.Colums(); ++col, left += W) {
+            int y = top;
+            for (int i = 0; i < paper.count(); ++i) {
+                TxoTabulators *row = paper.row(i);
+                const int h = row->rowheightpixels();
+                row->paintrow(canvas, {left, y, pw, h});
+                y += h;
+            }
+        }
+    }
+}
+
 int TxoLabelReport::buildcontent(const RectI &c, bool &finished)
 {
     TxoLabelContent &ct = *m_content;

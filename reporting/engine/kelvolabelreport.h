@@ -59,6 +59,7 @@ public:
     int buildcontent(const RectI &content, bool &finished) override;
     void beforebuild() override;
     void resetcontent() override;
+    void paintcontent(kit::Canvas &canvas, const RectI &content) override;
     qint64 contentprogress() const override { return m_labelcount; }
 
     // The row whose dataset gives one record per label and is the only one

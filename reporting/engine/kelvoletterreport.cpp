@@ -87,6 +87,25 @@ int TxoLetterReport::buildcontent(const RectI &c, bool &finished)
     return c.y + y;
 }
 
+void TxoLetterReport::paintcontent(kit::Canvas &canvas, const RectI &c)
+{
+    // The rows of the block as the build places them, on the data the
+    // rows stand on now.
+    const int limit = std::min(px(m_content->HeightContent), c.cy);
+    TTabsCol &rows = m_content->LetterContent();
+    int y = 0;
+    int used = 0;
+    for (int i = 0; i < rows.count(); ++i) {
+        TxoTabulators *row = rows.row(i);
+        const int h = row->rowheightpixels();
+        used += h;
+        if (used > limit)
+            break;
+        row->paintrow(canvas, {0, c.y + y, c.cx, h});
+        y += h;
+    }
+}
+
 bool TxoLetterReport::lettervalue(int row, int col, rules::EvalValue &out) const
 {
     const TTabsCol &rows = m_content->LetterContent();

@@ -46,6 +46,7 @@ public:
     int buildcontent(const RectI &content, bool &finished) override;
     void beforebuild() override;
     void resetcontent() override;
+    void paintcontent(kit::Canvas &canvas, const RectI &content) override;
 
     // The current value of cell `col` of letter row `row`; false when
     // either index is out of range.

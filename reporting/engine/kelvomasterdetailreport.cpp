@@ -158,6 +158,54 @@ void TxoMasterDetailReport::requerydetail()
     data->firstrecord();
 }
 
+void TxoMasterDetailReport::paintcontent(kit::Canvas &canvas, const RectI &c)
+{
+    TxoMasterDetailContent &ct = *m_content;
+    TMasterTabs *master = ct.Master();
+    TNormalTabs *header = ct.Detail_Header();
+    TSummaryTabs *footer = ct.Detail_Footer();
+    TDetailTabs *data = ct.Detail_Data();
+    ct.DetailRecordNumber = 1;
+    ct.MasterRecordNumber = 1;
+    int y = c.y;
+    auto paint = [&](TxoTabulators *row) {
+        const int h = row->rowheightpixels();
+        row->paintrow(canvas, {0, y, c.cx, h});
+        y += h;
+    };
+    if (master->count() > 0)
+        paint(master);
+    if (header->count() > 0)
+        paint(header);
+    if (data->count() == 0) {
+        if (footer->count() > 0)
+            paint(footer);
+        return;
+    }
+    // The sample shows the details of the master record in view.
+    kit::DataSet *mds = master->dataset();
+    auto *query = qobject_cast<kit::SqlQuery *>(data->dataset());
+    if (!master->KeyField.isEmpty() && !data->Param.isEmpty() && mds && mds->active() && !mds->eof() && query) {
+        try {
+            const QVariant key = mds->fieldByName(master->KeyField)->value();
+            if (query->paramValue(data->Param) != key)
+                requerydetail();
+        } catch (const kit::DataSetError &) {
+            // A key field or parameter that does not exist (yet) shows the
+            // detail row as it stands; the build reports it.
+        }
+    }
+    const int dh = data->rowheightpixels();
+    data->paintrow(canvas, {0, y, c.cx, dh});
+    y += dh;
+    // The column lines run down to the content's end, under the footer.
+    const int bottom = c.y + c.cy;
+    if (bottom > y)
+        data->paintemptyrow(canvas, {0, y, c.cx, bottom - y}, false, false, true, true);
+    if (footer->count() > 0)
+        paint(footer);
+}
+
 void TxoMasterDetailReport::printat(TxoTabulators *row, const RectI &c, int &y)
 {
     const int h = row->rowheightpixels();

@@ -71,6 +71,7 @@ public:
     int buildcontent(const RectI &content, bool &finished) override;
     void beforebuild() override;
     void resetcontent() override;
+    void paintcontent(kit::Canvas &canvas, const RectI &content) override;
     int RecordNumber() const override { return m_content->DetailRecordNumber; }
     int MasterNumber() const override { return m_content->MasterRecordNumber; }
     qint64 contentprogress() const override { return m_progress; }

@@ -378,4 +378,94 @@ int TxoMultiTableReport::buildcontent(const RectI &c, bool &finished)
     return c.y + O;
 }
 
+// ------------------------------------------------------------- designer
+
+void TxoMultiTableReport::paintcontent(kit::Canvas &canvas, const RectI &c)
+{
+    // Each table in turn, as the build places it: its header rows, one
+    // record of its data rows when the table's dataset has one, and its
+    // footer rows. Cells read the table being painted; the build's table
+    // index and record counters are left as they were.
+    const int keeptable = currenttable;
+    int offset = 0;
+    for (int ti = 0; ti < tablecount(); ++ti) {
+        TxoTable &t = *table(ti);
+        currenttable = ti;
+        const int keepcounter = t.recordcounter;
+        const RectI a{0, c.y + offset, c.cx, t.TableHeight > 0 ? px(t.TableHeight) : c.cy - offset};
+        const int RF = Report_Footer_RowValues.count() > 0 && t.TableHeight <= 0 ? px(Report_Footer_Height) : 0;
+        const int CF = t.Footer_RowValues.count() > 0 ? px(t.Footer_Height) : 0;
+        int used = 0;
+        // The header shows whatever its print setting, so that it can be
+        // edited.
+        if (t.Header_RowValues.count() > 0) {
+            const int limit = px(t.Header_Height);
+            int sum = 0;
+            for (int i = 0; i < t.Header_RowValues.count(); ++i) {
+                TxoTabulators *row = t.Header_RowValues.row(i);
+                const int h = row->rowheightpixels();
+                sum += h;
+                if (sum > limit)
+                    break;
+                row->paintrow(canvas, {a.x, a.y + used, a.cx, h});
+                used += h;
+            }
+            used = std::max(used, limit);
+        }
+        TxoTabulators *first = t.firstdatarow();
+        if (first && !first->rowateof() && used + t.Data_RowValues.totalheight() <= a.cy - RF - CF) {
+            ++t.recordcounter;
+            for (int i = 0; i < t.Data_RowValues.count(); ++i) {
+                TxoTabulators *row = t.Data_RowValues.row(i);
+                const int h = row->rowheightpixels();
+                row->paintrow(canvas, {a.x, a.y + used, a.cx, h});
+                used += h;
+            }
+        }
+        const int footh = t.Footer_RowValues.totalheight();
+        if (t.Footer_RowValues.count() > 0 && footh <= px(t.Footer_Height)) {
+            if (t.TableHeight > 0) {
+                const int gap = a.cy - used - footh;
+                if (gap > 0 && t.Data_RowValues.count() > 0) {
+                    t.Data_RowValues.row(t.Data_RowValues.count() - 1)
+                        ->paintemptyrow(canvas, {a.x, a.y + used, a.cx, gap}, false, false, true, true);
+                    used += gap;
+                }
+            }
+            for (int i = 0; i < t.Footer_RowValues.count(); ++i) {
+                TxoTabulators *row = t.Footer_RowValues.row(i);
+                const int h = row->rowheightpixels();
+                row->paintrow(canvas, {a.x, a.y + used, a.cx, h});
+                used += h;
+            }
+        }
+        offset += t.TableHeight > 0 ? px(t.TableHeight) : used;
+        t.recordcounter = keepcounter;
+    }
+    currenttable = keeptable;
+}
+
+void TxoMultiTableReport::pickcontentborders(const PointI &pos, std::vector<borderpick> &hits)
+{
+    for (int ti = 0; ti < tablecount(); ++ti) {
+        const TxoTable &t = *table(ti);
+        for (int i = 0; i < t.Header_RowValues.count(); ++i)
+            pickrow(t.Header_RowValues.row(i), pos, rc_tableheader, i, ti, hits);
+        for (int i = 0; i < t.Footer_RowValues.count(); ++i)
+            pickrow(t.Footer_RowValues.row(i), pos, rc_tablefooter, i, ti, hits);
+    }
+}
+
+void TxoMultiTableReport::movecontentborder(const borderpick &pick, int dx)
+{
+    if (pick.index < 0 || pick.index >= tablecount())
+        return;
+    TxoTable &t = *table(pick.index);
+    const TTabsCol *rows = pick.code == rc_tableheader   ? &t.Header_RowValues
+                           : pick.code == rc_tablefooter ? &t.Footer_RowValues
+                                                         : nullptr;
+    if (rows && pick.row >= 0 && pick.row < rows->count())
+        rows->row(pick.row)->moveborder(pick.cell, dx);
+}
+
 }  // namespace kelvo

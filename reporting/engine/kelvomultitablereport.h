@@ -82,6 +82,9 @@ public:
     int RecordNumber() const override;
     int DataNumber() const override;
     qint64 contentprogress() const override { return m_progress; }
+    void paintcontent(kit::Canvas &canvas, const RectI &content) override;
+    void pickcontentborders(const PointI &pos, std::vector<borderpick> &hits) override;
+    void movecontentborder(const borderpick &pick, int dx) override;
 
     // For the report-element functions: the current value of cell c of
     // header (or footer) row r of table t; false when an index is outside

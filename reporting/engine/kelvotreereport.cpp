@@ -437,14 +437,22 @@ int TxoTreeReport::availableheight(TxoTreeBand &b, const RectI &area, int h, int
     return area.cy;
 }
 
-void TxoTreeReport::printindented(TxoTabulators *row, TxoTreeBand &b, const RectI &area, int y, bool node)
+void TxoTreeReport::printindented(TxoTabulators *row, TxoTreeBand &b, const RectI &area, int y, bool node,
+                                  kit::Canvas *canvas)
 {
     TxoTreeContent &ct = m_content;
     const int h = row->rowheightpixels();
     const int idx = int(b.TreeColIndex);
+    auto out = [&] {
+        if (canvas) {
+            row->paintrow(*canvas, {area.x, area.y + y, area.cx, h});
+        } else {
+            row->printrow({area.x, area.y + y, area.cx, h}, false);
+            ++m_progress;
+        }
+    };
     if (idx < 0 || idx >= row->count()) {
-        row->printrow({area.x, area.y + y, area.cx, h}, false);
-        ++m_progress;
+        out();
         return;
     }
     TxoTabulatorItem *c = row->cell(idx);
@@ -459,12 +467,11 @@ void TxoTreeReport::printindented(TxoTabulators *row, TxoTreeBand &b, const Rect
         c->setPosition(ct.TreeLeft + b.TreeGap);
         c->setWidth(width - ct.TreeIndent - b.TreeGap);
     }
-    row->printrow({area.x, area.y + y, area.cx, h}, false);
+    out();
     c->setPosition(pos);
     c->setWidth(width);
     c->RAW_PosInChar = rawpos;
     c->RAW_WidthInChar = rawwidth;
-    ++m_progress;
 }
 
 void TxoTreeReport::accumulatedetail(TxoTreeBand &b)
@@ -747,6 +754,128 @@ bool TxoTreeReport::treefootervalue(int kind, int row, int cell, int tree, rules
         return b.TreeFooter.row(row)->cellvalue(cell, out);
     default: return b.Footer()->cellvalue(cell, out);
     }
+}
+
+// ------------------------------------------------------------- designer
+
+void TxoTreeReport::paintband(kit::Canvas &canvas, TxoTreeBand &b, const RectI &area, int &y)
+{
+    TxoTreeTabulators *mh = b.MasterHeader();
+    auto fits = [&](const TxoTabulators *row) { return y + row->rowheightpixels() <= area.cy; };
+    auto paint = [&](TxoTabulators *row) {
+        if (row->count() == 0 || !fits(row))
+            return;
+        row->paintrow(canvas, {area.x, area.y + y, area.cx, row->rowheightpixels()});
+        y += row->rowheightpixels();
+    };
+    mh->firstrecord();
+    mh->Level = 0;
+    kit::DataSet *nodes = mh->dataset();
+    if (nodes && nodes->active() && !nodes->eof() && !b.KeyFieldHeader.isEmpty()) {
+        // The tree as it starts: node rows down to the first node with
+        // details, that node's detail header and first detail, the level
+        // footers closing it and its ancestors, and the band's footer.
+        b.LevelFooters.clear();
+        const bool detailsource = b.Detail()->source() != nullptr;
+        try {
+            bool firstnode = true;
+            while (!mh->rowateof()) {
+                requerynode(b);
+                if (!firstnode)
+                    mh->ComputeLevel();
+                firstnode = false;
+                if (mh->count() > 0) {
+                    if (!fits(mh))
+                        break;
+                    printindented(mh, b, area, y, true, &canvas);
+                    y += mh->rowheightpixels();
+                }
+                mh->StoreNode(mh->Level);
+                EnsureLevelFooters(b);
+                kit::DataSet *details = b.Detail()->dataset();
+                const bool hasdetails = details && details->active() && details->recordCount() > 0;
+                if (hasdetails || !detailsource) {
+                    if (hasdetails) {
+                        details->first();
+                        for (TxoTabulators *row : {static_cast<TxoTabulators *>(b.HeaderDetail()),
+                                                   static_cast<TxoTabulators *>(b.Detail())}) {
+                            if (b.PrintDetail && row->count() > 0 && fits(row)) {
+                                printindented(row, b, area, y, false, &canvas);
+                                y += row->rowheightpixels();
+                            }
+                        }
+                        accumulatedetail(b);
+                    }
+                    for (int L = std::min(mh->Level, int(b.LevelFooters.size()) - 1); L >= 0; --L) {
+                        TxoTabulators *row = b.LevelFooters[size_t(L)].row.get();
+                        if (b.MasterFooter()->count() == 0 || !fits(row))
+                            break;
+                        const RectI r{area.x, area.y + y, area.cx, row->rowheightpixels()};
+                        row->paintrow(canvas, r);
+                        // Dragging a level footer's border moves the pattern
+                        // every level footer is made from.
+                        b.MasterFooter()->markpainted(r);
+                        y += r.cy;
+                    }
+                    paint(b.Footer());
+                    break;
+                }
+                mh->nextrecord();
+            }
+        } catch (const kit::DataSetError &) {
+            // A key field or detail parameter that does not exist (yet):
+            // the sample ends here; the build reports it.
+        }
+        b.LevelFooters.clear();
+    } else {
+        // Without node data every row of the band shows once.
+        for (TxoTabulators *row :
+             {static_cast<TxoTabulators *>(mh), static_cast<TxoTabulators *>(b.HeaderDetail()),
+              static_cast<TxoTabulators *>(b.Detail()), static_cast<TxoTabulators *>(b.MasterFooter()),
+              static_cast<TxoTabulators *>(b.Footer())})
+            paint(row);
+    }
+    for (int i = b.TreeFooter.count() - 1; i >= 0; --i) {
+        TxoTabulators *row = b.TreeFooter.row(i);
+        if (fits(row)) {
+            row->paintrow(canvas, {area.x, area.y + y, area.cx, row->rowheightpixels()});
+            y += row->rowheightpixels();
+        }
+    }
+}
+
+void TxoTreeReport::paintcontent(kit::Canvas &canvas, const RectI &c)
+{
+    if (m_content.Building)
+        return;
+    int y = 0;
+    for (int i = 0; i < bandcount(); ++i)
+        paintband(canvas, *bandat(i), c, y);
+}
+
+void TxoTreeReport::pickcontentborders(const PointI &pos, std::vector<borderpick> &hits)
+{
+    for (int i = 0; i < bandcount(); ++i) {
+        const TxoTreeBand &b = *bandat(i);
+        pickrow(b.MasterHeader(), pos, rc_treemasterheader, -1, i, hits);
+        pickrow(b.HeaderDetail(), pos, rc_treeheaderdetail, -1, i, hits);
+        pickrow(b.Detail(), pos, rc_treedetail, -1, i, hits);
+        pickrow(b.MasterFooter(), pos, rc_treemasterfooter, -1, i, hits);
+    }
+}
+
+void TxoTreeReport::movecontentborder(const borderpick &pick, int dx)
+{
+    if (pick.index < 0 || pick.index >= bandcount())
+        return;
+    const TxoTreeBand &b = *bandat(pick.index);
+    TxoTabulators *row = pick.code == rc_treemasterheader   ? static_cast<TxoTabulators *>(b.MasterHeader())
+                         : pick.code == rc_treeheaderdetail ? static_cast<TxoTabulators *>(b.HeaderDetail())
+                         : pick.code == rc_treedetail       ? static_cast<TxoTabulators *>(b.Detail())
+                         : pick.code == rc_treemasterfooter ? static_cast<TxoTabulators *>(b.MasterFooter())
+                                                            : nullptr;
+    if (row)
+        row->moveborder(pick.cell, dx);
 }
 
 }  // namespace kelvo

@@ -133,6 +133,9 @@ public:
     int RecordNumber() const override { return m_content.DetailNumber; }
     int DataNumber() const override { return m_content.DetailNumber; }
     qint64 contentprogress() const override { return m_progress; }
+    void paintcontent(kit::Canvas &canvas, const RectI &content) override;
+    void pickcontentborders(const PointI &pos, std::vector<borderpick> &hits) override;
+    void movecontentborder(const borderpick &pick, int dx) override;
 
     // Values for the report-element functions.
     rules::EvalValue headertreekey() const;
@@ -158,7 +161,12 @@ private:
     bool CloseLevels(TxoTreeBand &b, int to, int &y);
     bool PrintDetails(TxoTreeBand &b, const RectI &area, int &y, bool &finished);
     int availableheight(TxoTreeBand &b, const RectI &area, int h, int y);
-    void printindented(TxoTabulators *row, TxoTreeBand &b, const RectI &area, int y, bool node);
+    // Prints the row with its tree cell indented (into the page store, or
+    // onto the canvas when one is given).
+    void printindented(TxoTabulators *row, TxoTreeBand &b, const RectI &area, int y, bool node,
+                       kit::Canvas *canvas = nullptr);
+    // The designer sample of one band from y; y grows by what it painted.
+    void paintband(kit::Canvas &canvas, TxoTreeBand &b, const RectI &area, int &y);
     void accumulatedetail(TxoTreeBand &b);
     std::vector<TxoTabulators *> bandrows(const TxoTreeBand &b) const;
 

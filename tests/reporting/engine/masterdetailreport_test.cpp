@@ -148,9 +148,10 @@ TEST(MasterDetailReport, ReportFooterFollowsOnTheLastPage)
     EXPECT_EQ(pages[0].back(), QStringLiteral("3"));
 }
 
-TEST(MasterDetailReport, DISABLED_TemplateFileRoundTrip)
+TEST(MasterDetailReport, TemplateFileRoundTrip)
 {
     MdPage mp;
+    const int footercells = mp.report->Report_Content()->Detail_Footer()->count();
     TKelvo kelvo;
     std::vector<std::unique_ptr<TxoPage>> pages;
     pages.push_back(std::move(mp.page));
@@ -163,7 +164,16 @@ TEST(MasterDetailReport, DISABLED_TemplateFileRoundTrip)
     EXPECT_EQ(again.reporttext().toStdString(), text.toStdString());
     auto *r = dynamic_cast<TxoMasterDetailReport *>(again.pages()[0]->templateat(0));
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->Report_Content()->Detail_Footer()->count(), 2);
+    // The footer's cells come back once each, in order, with their kinds.
+    TSummaryTabs *f = r->Report_Content()->Detail_Footer();
+    ASSERT_EQ(f->count(), footercells);
+    EXPECT_EQ(f->cell(0)->Text, QStringLiteral("Sum"));
+    auto *sum = dynamic_cast<TxoTabulatorItemSummary *>(f->cell(1));
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->SummaryType, st_Sum);
+    EXPECT_DOUBLE_EQ(sum->Position(), 30);
+    EXPECT_EQ(f->cell(2)->Expression(), QStringLiteral("ContentData(0)"));
+    EXPECT_EQ(r->Report_Content()->Detail_Data()->count(), 3);
 }
 
 }  // namespace
