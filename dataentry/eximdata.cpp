@@ -229,6 +229,11 @@ int importdelimited(kit::DataSet &ds, const tcsvtable &file, int first, int last
         values.push_back(std::move(rowvalues));
     }
 
+    // Through the window's save, the clearing is saved together with the
+    // first imported row; with no row to import it would wait unsaved.
+    if (clear && hooks.afterrow && values.empty())
+        throw teximerror(getstr(QStringLiteral("str_texim_norowsclear")));
+
     auto *query = qobject_cast<kit::SqlQuery *>(&ds);
     const bool tracked = query != nullptr; // its changes wait in a cache that can be dropped
     const bool pendingbefore = tracked && ds.active() && ds.updatesPending();

@@ -219,6 +219,19 @@ TEST_F(BarDialogsTest, AnImportThroughTheBarIsRolledBackAsAWhole)
               (std::vector<std::string>{"SAVE ITEM => ID:N01", "SAVE ITEM => ID:N02", "SAVE ITEM => ID:N03"}));
     EXPECT_FALSE(w->sqlitems.updatesPending());
     EXPECT_EQ(wtrans.level(), 0);
+
+    // the file's current row is now past its end: clearing with no row to
+    // import is refused, nothing is cleared or left waiting unsaved
+    const auto saved = raw().column("select concat(code, '=', name) from testitem order by id");
+    const int now = w->sqlitems.recordCount();
+    dlg.findChild<QCheckBox *>(QStringLiteral("wclear"))->setChecked(true);
+    boxes.clear();
+    dlg.findChild<QPushButton *>(QStringLiteral("btnimpfromcur"))->click();
+    EXPECT_EQ(boxes.filter(getstr(QStringLiteral("str_texim_norowsclear"))).size(), 1)
+        << boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(raw().column("select concat(code, '=', name) from testitem order by id"), saved);
+    EXPECT_EQ(w->sqlitems.recordCount(), now);
+    EXPECT_FALSE(w->sqlitems.updatesPending());
 }
 
 } // namespace
