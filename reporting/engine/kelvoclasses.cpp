@@ -1309,19 +1309,12 @@ bool TxoReportTemplate::bandvalue(bandcode code, int row, int cell, rules::EvalV
 
 void TxoReportTemplate::printband(TTabsCol &col, double height, int &y, bool first, bool markreset)
 {
-    const int limit = px(height);
-    int sum = 0;
-    for (int i = 0; i < col.count(); ++i) {
-        TxoTabulators *row = col.row(i);
-        const int h = row->rowheightpixels();
-        sum += h;
-        if (sum > limit)
-            break;
+    const int top = y;
+    y += col.stackrows(px(height), [&](TxoTabulators *row, int at, int h) {
         if (first)
             row->firstrecord();
-        row->printrow({rect.x, rect.y + y, rect.cx, h}, markreset);
-        y += h;
-    }
+        row->printrow({rect.x, rect.y + top + at, rect.cx, h}, markreset);
+    });
 }
 
 void TxoReportTemplate::buildtemplate()
@@ -1387,32 +1380,18 @@ void TxoReportTemplate::buildtemplate()
             if (Report_Footer_Options & fro_PrintOnBottomPage)
                 y = Y + H - (pf ? px(Page_Footer_Height) : 0) - px(Report_Footer_Height);
             const bool markreset = Report_Footer_Options & fro_ResetEveryPage;
-            const int limit = px(Report_Footer_Height);
-            int sum = 0;
-            for (int i = 0; i < Report_Footer_RowValues.count(); ++i) {
-                TxoTabulators *row = Report_Footer_RowValues.row(i);
-                const int h = row->rowheightpixels();
-                sum += h;
-                if (sum > limit)
-                    break;
-                row->printrow({X, y, W, h}, markreset);
-                y += h;
-            }
+            const int top = y;
+            y += Report_Footer_RowValues.stackrows(px(Report_Footer_Height), [&](TxoTabulators *row, int at, int h) {
+                row->printrow({X, top + at, W, h}, markreset);
+            });
         }
         if (pf) {
             y = H - px(Page_Footer_Height);
-            int sum = 0;
-            const int limit = px(Page_Footer_Height);
-            for (int i = 0; i < Page_Footer_RowValues.count(); ++i) {
-                TxoTabulators *row = Page_Footer_RowValues.row(i);
-                const int h = row->rowheightpixels();
-                sum += h;
-                if (sum > limit)
-                    break;
+            const int top = y;
+            y += Page_Footer_RowValues.stackrows(px(Page_Footer_Height), [&](TxoTabulators *row, int at, int h) {
                 row->firstrecord();
-                row->printrow({X, Y + y, W, h}, false);
-                y += h;
-            }
+                row->printrow({X, Y + top + at, W, h}, false);
+            });
         }
     }
     afterbuild();
@@ -1426,17 +1405,10 @@ quint64 g_paintrounds = 0;  // every designer paint of any template counts one
 
 void TxoReportTemplate::paintband(kit::Canvas &canvas, TTabsCol &col, double height, int &y)
 {
-    const int limit = px(height);
-    int sum = 0;
-    for (int i = 0; i < col.count(); ++i) {
-        TxoTabulators *row = col.row(i);
-        const int h = row->rowheightpixels();
-        sum += h;
-        if (sum > limit)
-            break;
-        row->paintrow(canvas, {0, y, rect.cx, h});
-        y += h;
-    }
+    const int top = y;
+    y += col.stackrows(px(height), [&](TxoTabulators *row, int at, int h) {
+        row->paintrow(canvas, {0, top + at, rect.cx, h});
+    });
 }
 
 RectI TxoReportTemplate::designcontentrect() const

@@ -396,6 +396,23 @@ public:
     void setcount(int n);
     void setpixelperunit(double ppu);
     int totalheight() const;  // pixels
+    // Stacks the rows from y 0 while the running sum of their heights stays
+    // within `limit` pixels: each(row, y, height) for every row that fits.
+    // Returns the height the rows took.
+    template <class F>
+    int stackrows(int limit, F &&each) const
+    {
+        int y = 0;
+        for (int i = 0; i < count(); ++i) {
+            TxoTabulators *r = row(i);
+            const int h = r->rowheightpixels();
+            if (y + h > limit)
+                break;
+            each(r, y, h);
+            y += h;
+        }
+        return y;
+    }
 
 private:
     TxoReportTemplate *m_owner;

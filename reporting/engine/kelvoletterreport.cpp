@@ -70,19 +70,10 @@ int TxoLetterReport::buildcontent(const RectI &c, bool &finished)
     // a block set taller than the area would otherwise run into the page
     // footer.
     const int limit = std::min(px(m_content->HeightContent), c.cy);
-    TTabsCol &rows = m_content->LetterContent();
-    int y = 0;
-    int used = 0;
-    for (int i = 0; i < rows.count(); ++i) {
-        TxoTabulators *row = rows.row(i);
-        const int h = row->rowheightpixels();
-        used += h;
-        if (used > limit)
-            break;
+    const int y = m_content->LetterContent().stackrows(limit, [&](TxoTabulators *row, int at, int h) {
         row->firstrecord();
-        row->printrow({c.x, c.y + y, c.cx, h}, false);
-        y += h;
-    }
+        row->printrow({c.x, c.y + at, c.cx, h}, false);
+    });
     finished = true;
     return c.y + y;
 }
@@ -92,18 +83,9 @@ void TxoLetterReport::paintcontent(kit::Canvas &canvas, const RectI &c)
     // The rows of the block as the build places them, on the data the
     // rows stand on now.
     const int limit = std::min(px(m_content->HeightContent), c.cy);
-    TTabsCol &rows = m_content->LetterContent();
-    int y = 0;
-    int used = 0;
-    for (int i = 0; i < rows.count(); ++i) {
-        TxoTabulators *row = rows.row(i);
-        const int h = row->rowheightpixels();
-        used += h;
-        if (used > limit)
-            break;
-        row->paintrow(canvas, {0, c.y + y, c.cx, h});
-        y += h;
-    }
+    m_content->LetterContent().stackrows(limit, [&](TxoTabulators *row, int at, int h) {
+        row->paintrow(canvas, {0, c.y + at, c.cx, h});
+    });
 }
 
 bool TxoLetterReport::lettervalue(int row, int col, rules::EvalValue &out) const

@@ -257,16 +257,10 @@ bool TxoMultiTableReport::buildtable(TxoTable &t, const RectI &a, int &offset)
     if (t.Header_RowValues.count() > 0
         && (t.Header_Show == hmbs_EveryTopOfPage || (page() && page()->pagecount == 1))) {
         const int limit = px(t.Header_Height);
-        int sum = 0;
-        for (int i = 0; i < t.Header_RowValues.count(); ++i) {
-            TxoTabulators *row = t.Header_RowValues.row(i);
-            const int h = row->rowheightpixels();
-            sum += h;
-            if (sum > limit)
-                break;
-            row->printrow({a.x, a.y + used, a.cx, h}, false);
-            used += h;
-        }
+        const int top = used;
+        used += t.Header_RowValues.stackrows(limit, [&](TxoTabulators *row, int at, int h) {
+            row->printrow({a.x, a.y + top + at, a.cx, h}, false);
+        });
         used = std::max(used, limit);
     }
 
@@ -400,16 +394,10 @@ void TxoMultiTableReport::paintcontent(kit::Canvas &canvas, const RectI &c)
         // edited.
         if (t.Header_RowValues.count() > 0) {
             const int limit = px(t.Header_Height);
-            int sum = 0;
-            for (int i = 0; i < t.Header_RowValues.count(); ++i) {
-                TxoTabulators *row = t.Header_RowValues.row(i);
-                const int h = row->rowheightpixels();
-                sum += h;
-                if (sum > limit)
-                    break;
-                row->paintrow(canvas, {a.x, a.y + used, a.cx, h});
-                used += h;
-            }
+            const int top = used;
+            used += t.Header_RowValues.stackrows(limit, [&](TxoTabulators *row, int at, int h) {
+                row->paintrow(canvas, {a.x, a.y + top + at, a.cx, h});
+            });
             used = std::max(used, limit);
         }
         TxoTabulators *first = t.firstdatarow();
