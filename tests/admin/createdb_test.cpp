@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include "support/testpaths.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ tnewdatabase newdb(const QString &name, const QString &user)
     p.adminuser = QString::fromStdString(sp.user);
     p.adminpassword = QString::fromStdString(sp.password);
     p.database = name;
-    p.templatefile = QStringLiteral(ZOMREL_STAGED_DATA_DIR "/db/template/empty.sql");
+    p.templatefile = zomreltest::stagedPath("/db/template/empty.sql");
     p.dbuser = user;
     p.dbpassword = QStringLiteral("s3cret'pw");
     p.dbverify = p.dbpassword;

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include "support/testpaths.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
         p.adminuser = QString::fromStdString(sp.user);
         p.adminpassword = QString::fromStdString(sp.password);
         p.database = db;
-        p.templatefile = QStringLiteral(ZOMREL_STAGED_DATA_DIR "/db/template/demo.sql");
+        p.templatefile = zomreltest::stagedPath("/db/template/demo.sql");
         p.dbuser = user;
         p.dbpassword = password;
         p.dbverify = password;

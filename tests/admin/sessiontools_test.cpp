@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include "support/testpaths.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
         p.adminuser = QString::fromStdString(sp.user);
         p.adminpassword = QString::fromStdString(sp.password);
         p.database = db;
-        p.templatefile = QStringLiteral(ZOMREL_STAGED_DATA_DIR "/db/template/empty.sql");
+        p.templatefile = zomreltest::stagedPath("/db/template/empty.sql");
         p.dbuser = user;
         p.dbpassword = "old";
         p.dbverify = "old";

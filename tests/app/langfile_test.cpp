@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/testpaths.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(LangSources, EveryKeyUsedInCodeHasATextInBothLanguages)
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
         return parselangsource(QString::fromUtf8(f.readAll()));
     };
-    const QString root = QStringLiteral(ZOMREL_SOURCE_DIR);
+    const QString root = QString::fromStdString(zomreltest::sourceDir());
     const tlangsource langs[] = {read(root + "/app/lang/english-standard.txt"),
                                  read(root + "/app/lang/Indonesia.txt")};
     const char *names[] = {"english-standard", "Indonesia"};

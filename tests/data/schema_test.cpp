@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include "support/testpaths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct MapTable {
 // name followed by column:typeclass words.
 std::vector<MapTable> readSchemaMap()
 {
-    std::ifstream in(std::string(ZOMREL_SOURCE_DIR) + "/tests/data/schema_map.txt");
+    std::ifstream in(zomreltest::sourceDir() + "/tests/data/schema_map.txt");
     std::vector<MapTable> out;
     std::string line;
     while (std::getline(in, line)) {

@@ -7,10 +7,11 @@
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+#include "support/testpaths.h"
 
 TEST(TransactionKindPicker, TicksTheListedCodesAndJoinsTheTickedOnes)
 {
-    QFile english(QStringLiteral(ZOMREL_SOURCE_DIR "/app/lang/english-standard.txt"));
+    QFile english(zomreltest::sourcePath("/app/lang/english-standard.txt"));
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
     tlangtexts::instance().loadsource(QString::fromUtf8(english.readAll()));
     tfrmselecttransfo d;

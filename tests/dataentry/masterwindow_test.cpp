@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSpinBox>
 #include <QToolButton>
+#include "support/testpaths.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
     void SetUp() override
     {
         ConnectedTest::SetUp();
-        QFile english(QStringLiteral(ZOMREL_SOURCE_DIR "/app/lang/english-standard.txt"));
+        QFile english(zomreltest::sourcePath("/app/lang/english-standard.txt"));
         ASSERT_TRUE(english.open(QIODevice::ReadOnly));
         tlangtexts::instance().loadsource(QString::fromUtf8(english.readAll()));
         tlangtexts::instance().settextlanguage(QStringLiteral("en"));

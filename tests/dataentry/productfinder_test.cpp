@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <sstream>
+#include "support/testpaths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     {
         FinderTest::SetUp();
         // The demo company's business rows on top of the reference rows.
-        std::ifstream in(std::string(ZOMREL_SOURCE_DIR) + "/data/db/parts/demo.sql");
+        std::ifstream in(zomreltest::sourceDir() + "/data/db/parts/demo.sql");
         ASSERT_TRUE(in) << "demo rows not found";
         std::stringstream text;
         text << in.rdbuf();

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include <unistd.h>
+#include "testpaths.h"
 
 namespace ztest {
 namespace {
@@ -61,7 +62,7 @@ std::string sqlLiteral(RawConnection &c, const std::string &value)
     return "'" + buf + "'";
 }
 
-std::string templateDir() { return std::string(ZOMREL_STAGED_DATA_DIR) + "/db/template"; }
+std::string templateDir() { return zomreltest::stagedDataDir() + "/db/template"; }
 
 std::vector<std::string> templateFiles()
 {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/testpaths.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ QString readfile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-QString shipped(const char *name) { return QStringLiteral(ZOMREL_SOURCE_DIR "/data/transaction/") + name; }
+QString shipped(const char *name) { return zomreltest::sourcePath("/data/transaction/") + name; }
 
 TEST(TemplateFile, ShippedTemplatesReadAndWriteBackUnchanged)
 {
