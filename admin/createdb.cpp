@@ -111,7 +111,13 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
     if (p.dbuser.size() > 16)
         throw tcreatedbrefusal(QStringLiteral("str_usernametoolong"), p.dbuser);
 
-    const bool logging = c.changeLog();
+    // Change logging is off for the creation and back as it was when it
+    // ends, also when it fails.
+    struct LogRestore {
+        kit::tmysqlconnection &c;
+        bool logging;
+        ~LogRestore() { c.setChangeLog(logging); }
+    } restore{c, c.changeLog()};
     c.setChangeLog(false);
     connectdbserver(c, p, QStringLiteral("mysql"));
     if (databaseexists(c, p.database))
@@ -177,5 +183,4 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
         }
         throw;
     }
-    c.setChangeLog(logging);
 }

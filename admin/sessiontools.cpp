@@ -35,8 +35,18 @@ void changepassword(kit::tmysqlconnection &c, const QString &userid, const QStri
             c.execute(setpassword(c, userid, host, stored));
             changed.push_back(host);
         }
-        c.execute("update users set userpassword=" + c.quotestatement(stored.toUtf8()) +
-                  " where id=" + c.quotestatement(userid.toUtf8()));
+        // The stored password is a secret: it stays out of the change log
+        // (shown by the log viewer and exported by consolidation).
+        const bool logging = c.changeLog();
+        c.setChangeLog(false);
+        try {
+            c.execute("update users set userpassword=" + c.quotestatement(stored.toUtf8()) +
+                      " where id=" + c.quotestatement(userid.toUtf8()));
+        } catch (...) {
+            c.setChangeLog(logging);
+            throw;
+        }
+        c.setChangeLog(logging);
         // Made lasting at once: a later rollback or a lost connection must
         // not take the stored password back while the accounts keep the new one.
         c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));

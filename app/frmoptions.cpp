@@ -151,7 +151,13 @@ tfrmoptionsfo::tfrmoptionsfo(QWidget *parent) : tdockform(parent)
     actions_ = new tsharedactions(this);
     static tunitservices unitservices;
     rules::setunitservices(&unitservices);
+    // Every statement of the program runs as text with its result stored,
+    // so the change log sees every insert, update and delete.
+    wmysql.options = kit::myo_nopreparedstatements | kit::myo_storeresult;
     wmysql.onafterconnect = [this](kit::tmysqlconnection &) { wmysql_onafterconnect(); };
+    wmysql.onconnectionstate = [this](kit::tmysqlconnection &, bool reconnected) {
+        emit connectionstatechanged(reconnected);
+    };
     wmysql.onconnecterror = [this](kit::tmysqlconnection &, const std::exception &e, bool &handled) {
         wmysql_onconnecterror(e, handled);
     };
@@ -217,6 +223,7 @@ tfrmoptionsfo::~tfrmoptionsfo()
     wmysql.onafterconnect = nullptr;
     wmysql.onafterdisconnect = nullptr;
     wmysql.onconnecterror = nullptr;
+    wmysql.onconnectionstate = nullptr;
     delete dsSalesSummary;
     dsSalesSummary = nullptr;
     summarysources_.clear();
@@ -245,6 +252,7 @@ void tfrmoptionsfo::builddatasets()
     sqlcompany = query("sqlcompany", "select * from company");
     sqlcompany->setUpdateTable(QStringLiteral("company"));
     sqlcompany->setAutoApply(true);
+    sqlcompany->setAutoCommitRetaining(true);
     sqlcompany->AfterOpen = [this](kit::DataSet &) { sqlcompany_AfterOpen(); };
     sqlcompany->AfterClose = [this](kit::DataSet &) { sqlcompany_AfterClose(); };
     sqluser = query("sqluser", "SELECT id,name,description FROM users");
@@ -257,6 +265,7 @@ void tfrmoptionsfo::builddatasets()
     lbCountry->setDataSet(sqlcountry, {QStringLiteral("id"), QStringLiteral("country")});
     sqlreligy = query("sqlreligy", "select id, name from religions order by id");
     sqlreligy->setAutoApply(true);
+    sqlreligy->setAutoCommitRetaining(true);
     sqlreligy->addIndex({QStringLiteral("name"), {QStringLiteral("name")}});
     lbReligion = new kit::LookupBuffer(QStringLiteral("lbReligion"), this);
     lbReligion->setDataSet(sqlreligy, {QStringLiteral("name"), QStringLiteral("id")});
@@ -488,6 +497,11 @@ void tfrmoptionsfo::writeauditrow(const QString &summary, int code)
             parsed, [&values](const QString &n) -> const kit::SqlParam * { return values.find(n); }, &wmysql,
             QStringLiteral("sqllog")));
     });
+    // After a save the session is in a chained transaction: a row written
+    // outside any save (the logout) is committed, or closing the
+    // connection would drop it. Inside a save it goes with the save.
+    if (!wmysql.openUnit())
+        wtrans->commitRetaining();
 }
 
 void tfrmoptionsfo::closesession()

@@ -277,6 +277,9 @@ protected:
 signals:
     // The company record was opened or closed, or the caption option changed.
     void companychanged();
+    // The shared connection's session was lost (false) or replaced by a
+    // new one (true).
+    void connectionstatechanged(bool reconnected);
 
 private:
     void builddatasets();

@@ -105,8 +105,23 @@ tmainfo::tmainfo(QWidget *parent) : QMainWindow(parent)
     ttimer1->setInterval(60 * 1000);
     connect(ttimer1, &QTimer::timeout, this, [this] { showtimenow(ttimer1); });
     ttimer1->start();
-    if (frmoptionsfo)
+    if (frmoptionsfo) {
         connect(frmoptionsfo, &tfrmoptionsfo::companychanged, this, &tmainfo::showcompany);
+        connect(frmoptionsfo, &tfrmoptionsfo::connectionstatechanged, this, &tmainfo::showconnectionstate);
+    }
+}
+
+void tmainfo::showconnectionstate(bool reconnected)
+{
+    // The connection text of the login stays; a lost session is marked
+    // after it until a new one replaces it.
+    static const QString lostmark = QStringLiteral(" - connection lost, reconnecting at the next action");
+    static const QString backmark = QStringLiteral(" - reconnected");
+    QString text = wconninfo->text();
+    for (const QString &mark : {lostmark, backmark})
+        if (text.endsWith(mark))
+            text.chop(mark.size());
+    wconninfo->setText(text + (reconnected ? backmark : lostmark));
 }
 
 void tmainfo::showcompany()

@@ -97,6 +97,9 @@ public:
     // The working date.
     QDate workingdate() const { return workingdate_; }
     void setworkingdate(const QDate &d);
+    // Marks the connection text when the shared connection's session was
+    // lost, and when a new session replaced it.
+    void showconnectionstate(bool reconnected);
 
     kit::DockPanel *wmaincont = nullptr;
     QWidget *wstatusbar = nullptr;

@@ -823,7 +823,9 @@ void DataSet::afterChange()
     if (!autoapply_ || !updatesPending())
         return;
     applyUpdates();
-    if (autocommit_ && transaction_)
+    // Inside an open unit of work (a save holding savepoints) the write is
+    // committed or rolled back with that unit.
+    if (autocommit_ && transaction_ && transaction_->level() == 0 && !transaction_->connection()->openUnit())
         transaction_->commitRetaining();
 }
 

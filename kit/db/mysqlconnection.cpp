@@ -8,6 +8,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace kit {
@@ -104,23 +105,22 @@ void tmysqlconnection::checkerror(const QString &format, MYSQL *h)
     lasterror_ = static_cast<int>(api.mysql_errno(h));
     lastfailure_ = lasterrortext_;
     if (isConnectionLost(lasterror_) && !reconnecting_ && h == handle_) {
-        // The server session is gone: open a new one at once. The statement
+        // The server session is gone: try a new one at once. The statement
         // that was lost is still reported, so a caller in the middle of a
-        // save rolls back instead of going on outside its transaction.
+        // save rolls back instead of going on outside its transaction. When
+        // the server is still away the next request tries again.
         const int number = lasterror_;
         const QString text = lasterrortext_;
-        const QString state = lastsqlstate_;
-        reconnecting_ = true;
-        try {
-            setConnected(false);
-            setConnected(true);
-        } catch (...) {
-            reconnecting_ = false;
-            throw;
-        }
-        reconnecting_ = false;
+        const QString state = QString::fromLatin1(api.mysql_sqlstate(h));
+        doDisconnect();
+        lost_ = true;
+        if (onconnectionstate)
+            onconnectionstate(*this, false);
+        QString failure;
+        tryReconnect(failure);
         lasterror_ = number;
         lasterrortext_ = text;
+        lastsqlstate_ = state;
         lastfailure_ = text;
         throw emysqlerror(this, formatMessage(format, text), text, number, state);
     }
@@ -225,10 +225,47 @@ void tmysqlconnection::doDisconnect()
         onafterdisconnect(*this);
 }
 
+bool tmysqlconnection::tryReconnect(QString &failure)
+{
+    reconnecting_ = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{reconnecting_};
+    const int tries = std::max(1, reconnecttries);
+    for (int i = 0; i < tries; ++i) {
+        if (i > 0 && reconnectpausems > 0)
+            QThread::msleep(static_cast<unsigned long>(reconnectpausems));
+        try {
+            doConnect();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+            continue;
+        }
+        lost_ = false;
+        if (onafterconnect)
+            onafterconnect(*this);
+        if (onconnectionstate)
+            onconnectionstate(*this, true);
+        return true;
+    }
+    return false;
+}
+
+void tmysqlconnection::reconnectlost()
+{
+    if (!lost_ || handle_ || reconnecting_)
+        return;
+    QString failure;
+    if (!tryReconnect(failure))
+        throw DatabaseError(failure);
+}
+
 void tmysqlconnection::setConnected(bool on)
 {
     if (on == connected())
         return;
+    lost_ = false;
     if (!on) {
         doDisconnect();
         return;
@@ -250,28 +287,11 @@ void tmysqlconnection::setConnected(bool on)
 QByteArray tmysqlconnection::escape(const QByteArray &utf8) const
 {
     QByteArray out(utf8.size() * 2 + 1, Qt::Uninitialized);
-    unsigned long n;
-    if (handle_) {
-        n = mysqlapi().mysql_real_escape_string(handle_, out.data(), utf8.constData(),
-                                                static_cast<unsigned long>(utf8.size()));
-    } else {
-        // Without a session there is no character set to ask; the escapes of
-        // the client library for UTF-8 text are these.
-        char *o = out.data();
-        for (char c : utf8) {
-            switch (c) {
-            case '\0': *o++ = '\\'; *o++ = '0'; break;
-            case '\n': *o++ = '\\'; *o++ = 'n'; break;
-            case '\r': *o++ = '\\'; *o++ = 'r'; break;
-            case '\\': *o++ = '\\'; *o++ = '\\'; break;
-            case '\'': *o++ = '\\'; *o++ = '\''; break;
-            case '"': *o++ = '\\'; *o++ = '"'; break;
-            case '\032': *o++ = '\\'; *o++ = 'Z'; break;
-            default: *o++ = c;
-            }
-        }
-        n = static_cast<unsigned long>(o - out.data());
-    }
+    if (!handle_)
+        throw DatabaseError(name_ + QStringLiteral(": not connected; a literal is escaped for the session's "
+                                                   "character set and SQL mode"));
+    const unsigned long n = mysqlapi().mysql_real_escape_string(handle_, out.data(), utf8.constData(),
+                                                                static_cast<unsigned long>(utf8.size()));
     out.truncate(static_cast<int>(n));
     return out;
 }
@@ -382,11 +402,13 @@ MysqlExecResult tmysqlconnection::execute(MYSQL *h, const QByteArray &sql, bool 
 
 MysqlExecResult tmysqlconnection::execute(const QByteArray &sql, bool wantResult)
 {
+    reconnectlost();
     return execute(handle_, sql, wantResult);
 }
 
 MysqlExecResult tmysqlconnection::executeDirect(const QString &sql)
 {
+    reconnectlost();
     return execute(handle_, sql.toUtf8(), false);
 }
 

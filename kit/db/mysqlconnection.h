@@ -92,6 +92,19 @@ public:
     std::function<void(tmysqlconnection &)> onbeforedisconnect;
     std::function<void(tmysqlconnection &)> onafterdisconnect;
     std::function<void(tmysqlconnection &, const std::exception &, bool &handled)> onconnecterror;
+    // Told when the server session was lost (reconnected false) and when a
+    // new one replaced it (reconnected true), for the status bar.
+    std::function<void(tmysqlconnection &, bool reconnected)> onconnectionstate;
+
+    // A lost session is replaced by the next request: up to reconnecttries
+    // connects, reconnectpausems apart, each followed by the after-connect
+    // event. lost() stays true while no new session could be opened.
+    int reconnecttries = 3;
+    int reconnectpausems = 250;
+    bool lost() const { return lost_ && !handle_; }
+    // Opens a new session when the last one was lost (nothing to do
+    // otherwise); raises the connect failure of the last try.
+    void reconnectlost();
 
     // The change-log flag: while on, every successful statement whose trimmed
     // text begins with lower-case "insert", "update" or "delete" is copied
@@ -112,7 +125,8 @@ public:
     MysqlExecResult execute(const QByteArray &sql, bool wantResult = false);
     MysqlExecResult execute(MYSQL *handle, const QByteArray &sql, bool wantResult);
 
-    // Escaping by the client library (for literals built in code).
+    // Escaping by the client library (for literals built in code). Without a
+    // session there is no character set or SQL mode to escape for: raises.
     QByteArray escape(const QByteArray &utf8) const;
     QByteArray quotestatement(const QByteArray &utf8) const; // escaped, in '...'
     QString loghost();
@@ -157,6 +171,7 @@ private:
     void doConnect();
     void doDisconnect();
     void logStatement(MYSQL *handle, const QByteArray &sql);
+    bool tryReconnect(QString &failure);
 
     QString name_;
     MYSQL *handle_ = nullptr;
@@ -166,6 +181,7 @@ private:
     bool lent_ = false;
     const QObject *openunit_ = nullptr;
     bool reconnecting_ = false;
+    bool lost_ = false; // the session went away without close()
     quint64 session_ = 0;
     int lasterror_ = 0;
     QString lasterrortext_;

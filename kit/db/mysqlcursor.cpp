@@ -293,6 +293,7 @@ void tmysqlcursor::prepare(const QByteArray &sqlIn)
     QByteArray sql = sqlIn.trimmed();
     if (sql.endsWith(';'))
         sql.chop(1);
+    connection_.reconnectlost();
     connection_.clearError();
     if (!connection_.handle())
         throw DatabaseError(connection_.name() + QStringLiteral(": not connected"));

@@ -30,6 +30,7 @@ void tmysqltrans::start(const QString &params)
     if (own_ && connection_.sessionNumber() != session_)
         handle_ = nullptr; // the borrowed session was replaced
     if (!handle_) {
+        connection_.reconnectlost();
         if (!connection_.connected())
             throw DatabaseError(connection_.name() + QStringLiteral(": not connected"));
         if (!connection_.ownHandleLent()) {

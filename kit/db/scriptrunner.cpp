@@ -43,6 +43,8 @@ SqlParam &ScriptRunner::paramByName(const QString &name)
 
 void ScriptRunner::execute()
 {
+    if (connection_)
+        connection_->reconnectlost();
     if (!connection_ || !connection_->connected())
         throw DatabaseError(objectName() + QStringLiteral(": connection is not open"));
     executed_ = 0;

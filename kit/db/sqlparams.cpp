@@ -125,10 +125,11 @@ QByteArray sqlLiteral(const tmysqlconnection *connection, const QVariant &v, Fie
     if (!v.isValid() || v.isNull())
         return "NULL";
     auto quote = [&](const QByteArray &utf8) {
-        if (connection)
-            return connection->quotestatement(utf8);
-        tmysqlconnection none;
-        return none.quotestatement(utf8);
+        // Escaping follows the session's character set and SQL mode (under
+        // NO_BACKSLASH_ESCAPES a backslash is no escape): no session, no literal.
+        if (!connection)
+            throw DatabaseError(QStringLiteral("a text literal needs a database connection to be escaped"));
+        return connection->quotestatement(utf8);
     };
     switch (v.typeId()) {
     case QMetaType::Bool:

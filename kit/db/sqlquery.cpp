@@ -125,6 +125,7 @@ void SqlQuery::requireConnection() const
 {
     if (!connection_)
         fail(QStringLiteral("no connection"));
+    connection_->reconnectlost(); // a session lost earlier is replaced first
     if (!connection_->connected())
         fail(QStringLiteral("connection %1 is not open").arg(connection_->name()));
 }

@@ -50,7 +50,16 @@ void SqlTransaction::start()
     if (other && other != this && other->level() > 0 && !other->sessionLost())
         throw DatabaseError(objectName() + QStringLiteral(": the transaction ") + other->objectName() +
                             QStringLiteral(" is still open on this connection"));
-    connection_->executeDirect(QStringLiteral("START TRANSACTION"));
+    const quint64 session = connection_->sessionNumber();
+    try {
+        connection_->executeDirect(QStringLiteral("START TRANSACTION"));
+    } catch (const emysqlerror &e) {
+        // The session went away before the unit began and a new one took
+        // its place: nothing of this unit was sent yet, so it begins there.
+        if (!isConnectionLost(e.error()) || !connection_->connected() || connection_->sessionNumber() == session)
+            throw;
+        connection_->executeDirect(QStringLiteral("START TRANSACTION"));
+    }
     ended(); // an implicit commit of whatever was open
 }
 

@@ -146,12 +146,15 @@ TEST_F(CreateDbTest, RefusalsLeaveTheServerAsItWas)
         SCOPED_TRACE(cs.name);
         tnewdatabase p = newdb(db, user);
         cs.change(p);
+        c.setChangeLog(true);
         try {
             createdatabase(c, p);
             ADD_FAILURE() << "expected a refusal";
         } catch (const tcreatedbrefusal &r) {
             EXPECT_EQ(r.key(), QString::fromLatin1(cs.key));
         }
+        // Change logging is back as it was.
+        EXPECT_TRUE(c.changeLog());
         EXPECT_FALSE(exists(db));
         EXPECT_EQ(accounts(user), 0);
     }
@@ -182,7 +185,9 @@ TEST_F(CreateDbTest, AFailingTemplateRemovesTheSchemaAndTheAccounts)
         f.close();
         tnewdatabase p = newdb(db, user);
         p.templatefile = path;
+        c.setChangeLog(true);
         EXPECT_ANY_THROW(createdatabase(c, p));
+        EXPECT_TRUE(c.changeLog());
         EXPECT_FALSE(exists(db));
         EXPECT_EQ(accounts(user), 0);
     }

@@ -3,6 +3,7 @@
 #include "admin/sessiontools.h"
 #include "kit/db/mysqlconnection.h"
 #include "support/qtprint.h"
+#include "support/templatedb.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,26 @@ TEST_F(SessionToolsTest, APasswordChangeTakesEffectAtTheNextLogin)
     EXPECT_NO_THROW(startsession(again, settings("n3w'pass")));
     kit::tmysqlconnection old;
     EXPECT_ANY_THROW(startsession(old, settings("old")));
+}
+
+TEST_F(SessionToolsTest, TheStoredPasswordStaysOutOfTheChangeLog)
+{
+    ztest::RawConnection raw(db.toStdString());
+    raw.exec("update company set general_log=1");
+    raw.exec("delete from general_log");
+    kit::tmysqlconnection c;
+    startsession(c, settings("old"));
+    ASSERT_TRUE(c.changeLog());
+    changepassword(c, user, "n3w'pass");
+    EXPECT_TRUE(c.changeLog());
+    const std::string stored = raw.value("select userpassword from users where id='" + user.toStdString() + "'");
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(raw.value("select count(*) from general_log where argument like '%userpassword%' or "
+                        "locate(" + ztest::sqlLiteral(raw, stored) + ", argument) > 0"),
+              "0");
+    // Other writes of the session are still copied.
+    c.execute("update company set motto='logged'");
+    EXPECT_EQ(raw.value("select count(*) from general_log where argument like '%motto=%'"), "1");
 }
 
 TEST_F(SessionToolsTest, AFailedChangeLeavesAccountsAndStoredPasswordAgreeing)

@@ -12,7 +12,9 @@
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
+#include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
 #include "kit/dialogs.h"
 #include "kit/format.h"
 #include "kit/sound.h"
@@ -543,6 +545,84 @@ TEST_F(OptionsDbTest, AuditRowsAreStoredExactly)
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i], "ANA|" + s(cases[i].stored) + "|" + std::to_string(cases[i].code) + "|1");
     }
+}
+
+TEST_F(OptionsDbTest, EveryWriteOfASaveOnTheProgramsConnectionReachesTheChangeLog)
+{
+    raw().exec("delete from general_log");
+    raw().exec("delete from religions");
+    options->wmysql.setChangeLog(true); // as the login sets it from the company
+    kit::SqlQuery grid("sqlgrid", &options->wmysql, options->wtrans);
+    grid.setSql("select id, name from religions order by id");
+    grid.setUpdateTable("religions");
+    grid.open();
+    kit::SqlQuery stmt("sqlstmt", &options->wmysql, options->wtrans);
+    {
+        kit::SaveGuard save(*options->wtrans);
+        grid.append();
+        grid.fieldByName("name")->setAsString("From the grid");
+        grid.post();
+        grid.applyUpdates();
+        for (const char *sql : {"insert into religions (name) values (:pname)",
+                                "update religions set name=concat(name, '!') where name=:pname",
+                                "delete from religions where name=concat(:pname, '!')"}) {
+            stmt.close();
+            stmt.setSql(sql);
+            stmt.setParam("pname", "By statement");
+            stmt.execSql();
+        }
+        save.commit();
+    }
+    const auto logged = raw().column("select argument from general_log order by id");
+    ASSERT_EQ(logged.size(), 4u) << ::testing::PrintToString(logged);
+    EXPECT_EQ(logged[0].rfind("insert into `religions`", 0), 0u) << logged[0];
+    EXPECT_NE(logged[0].find("'From the grid'"), std::string::npos);
+    EXPECT_EQ(logged[1], "insert into religions (name) values ('By statement')");
+    EXPECT_EQ(logged[2], "update religions set name=concat(name, '!') where name='By statement'");
+    EXPECT_EQ(logged[3], "delete from religions where name=concat('By statement', '!')");
+}
+
+TEST_F(OptionsDbTest, PostsAndTheLogoutRowAfterASaveLastAndAreSeenAtOnce)
+{
+    options->setcurrentuserid(QString::fromLatin1(ztest::templateUser()));
+    options->opensessiondatasets(QString::fromLatin1(ztest::templateUser()));
+    raw().exec("delete from logtransactions");
+    // A save leaves the session in a chained transaction.
+    {
+        kit::SqlQuery grid("sqlgrid", &options->wmysql, options->wtrans);
+        grid.setSql("select id, name from religions order by id");
+        grid.setUpdateTable("religions");
+        grid.open();
+        kit::SaveGuard save(*options->wtrans);
+        grid.append();
+        grid.fieldByName("name")->setAsString("Saved");
+        grid.post();
+        grid.applyUpdates();
+        save.commit();
+    }
+    EXPECT_EQ(raw().value("select count(*) from religions where name='Saved'"), "1");
+    // Datasets applied at each post: seen from another connection at once.
+    options->sqlreligy->append();
+    options->sqlreligy->fieldByName("name")->setAsString("Posted");
+    options->sqlreligy->post();
+    EXPECT_EQ(raw().value("select count(*) from religions where name='Posted'"), "1");
+    // A post inside a save goes with the save.
+    {
+        kit::SaveGuard save(*options->wtrans);
+        options->sqlreligy->append();
+        options->sqlreligy->fieldByName("name")->setAsString("Rolled back");
+        options->sqlreligy->post();
+        EXPECT_EQ(options->wtrans->level(), 1);
+        save.rollback();
+    }
+    EXPECT_EQ(raw().value("select count(*) from religions where name='Rolled back'"), "0");
+    options->sqlreligy->cancelUpdates();
+    // The logout's audit row, and nothing lost when the connection closes.
+    options->writeauditrow("LOGOUT", logkind::logout);
+    EXPECT_EQ(raw().value("select count(*) from logtransactions where summary='LOGOUT'"), "1");
+    options->closesession();
+    EXPECT_EQ(raw().value("select count(*) from logtransactions where summary='LOGOUT'"), "1");
+    EXPECT_EQ(raw().value("select count(*) from religions where name in ('Saved','Posted')"), "2");
 }
 
 TEST_F(OptionsDbTest, TheLastErrorTextAndTheWaitCursorOfTheConnection)

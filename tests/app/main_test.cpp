@@ -404,3 +404,16 @@ TEST_F(MainWindowTest, TheKeyboardButtonSwitchesTheOnScreenKeyboard)
     EXPECT_EQ(w->btnvkbd->toolTip(), "Keyboard on");
     EXPECT_EQ(frmkeyboardfo, nullptr);
 }
+
+TEST_F(MainWindowTest, TheStatusBarSaysWhenTheConnectionIsLostAndBack)
+{
+    w->wconninfo->setText("MySQL (Host:h; Port:1; User:u; Database:d)");
+    // The connection's state reports reach the status bar through the module.
+    ASSERT_TRUE(options->wmysql.onconnectionstate);
+    options->wmysql.onconnectionstate(options->wmysql, false);
+    EXPECT_EQ(w->wconninfo->text().toStdString(),
+              "MySQL (Host:h; Port:1; User:u; Database:d) - connection lost, reconnecting at the next action");
+    options->wmysql.onconnectionstate(options->wmysql, false);
+    options->wmysql.onconnectionstate(options->wmysql, true);
+    EXPECT_EQ(w->wconninfo->text().toStdString(), "MySQL (Host:h; Port:1; User:u; Database:d) - reconnected");
+}

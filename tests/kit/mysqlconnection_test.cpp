@@ -1,5 +1,6 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/mysqltrans.h"
+#include "kit/db/sqlparams.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,29 @@ TEST_F(ConnectionTest, LostSessionReconnectsRunsAfterConnectAndReportsTheLostSta
     EXPECT_EQ(raw().value("select count(*) from t"), "0");
     conn.executeDirect(QStringLiteral("insert into t (name) values ('later')"));
     EXPECT_EQ(raw().value("select count(*) from t"), "1");
+}
+
+TEST_F(ConnectionTest, LiteralsAreEscapedForTheSessionAndRefusedWithoutOne)
+{
+    const QByteArray text = "it's a \\ back\"slash\n";
+    struct Mode {
+        const char *sqlmode;
+    } modes[] = {{""}, {"NO_BACKSLASH_ESCAPES"}, {"ANSI_QUOTES,NO_BACKSLASH_ESCAPES"}};
+    for (const Mode &m : modes) {
+        SCOPED_TRACE(m.sqlmode);
+        conn.executeDirect(QStringLiteral("SET SESSION sql_mode='%1'").arg(QLatin1String(m.sqlmode)));
+        conn.executeDirect(QString::fromUtf8("insert into t (name) values (" +
+                                             kit::sqlLiteral(&conn, QString::fromUtf8(text), kit::FieldType::String) +
+                                             ")"));
+        EXPECT_EQ(raw().value("select name from t order by id desc limit 1"), text.toStdString());
+    }
+    tmysqlconnection closed{QStringLiteral("closed")};
+    EXPECT_THROW(closed.quotestatement("x'y"), kit::DatabaseError);
+    EXPECT_THROW(closed.escape("x"), kit::DatabaseError);
+    EXPECT_THROW(kit::sqlLiteral(nullptr, QStringLiteral("x'y"), kit::FieldType::String), kit::DatabaseError);
+    // Values that need no escaping are still written without a session.
+    EXPECT_EQ(kit::sqlLiteral(nullptr, 42, kit::FieldType::Integer), "42");
+    EXPECT_EQ(kit::sqlLiteral(nullptr, QVariant(), kit::FieldType::String), "NULL");
 }
 
 TEST_F(ConnectionTest, TransactionHandleSendsItsStatementsUnlogged)
