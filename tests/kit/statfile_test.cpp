@@ -388,7 +388,7 @@ TEST(StatData, DamagedInputGivesDefaults)
          }},
         {"byte order mark", "\xEF\xBB\xBF[s]\nk=v\n", [&](const StatSection &s) { EXPECT_EQ(s.readText("k"), "v"); }},
         {"binary junk between good lines",
-         QByteArray("[s]\nk=v\n") + QByteArray("\x00\xff\xfe[\x01=\x80\x00\n \xc3\n", 14) + "[t]\nn=3\n",
+         QByteArray("[s]\nk=v\n") + QByteArray("\x00\xff\xfe[\x01=\x80\x00\n \xc3\n", 12) + "[t]\nn=3\n",
          [&](const StatSection &s) { EXPECT_EQ(s.readText("k"), "v"); }},
     };
     for (const Case &c : cases) {
@@ -638,8 +638,8 @@ TEST_F(StatFileClient, WidgetValuesAndFreeValuesComeBack)
 
 TEST_F(StatFileClient, ClientsAreReadAndWrittenInTheOrderOfTheirPriority)
 {
+    QStringList order; // before the state file, whose destruction writes into it
     kit::StatFile stat(nullptr, QStringLiteral("order.sta"));
-    QStringList order;
     auto client = [&](const char *name, int priority) {
         stat.keep(
             QString::fromLatin1(name), [&order, name](const kit::StatSection &) { order << QStringLiteral("read ") + name; },
