@@ -135,7 +135,11 @@ tfrmloginfo::tfrmloginfo(QWidget *parent) : tdockform(parent), ui_(std::make_uni
     frmloginfo_onloaded();
 }
 
-tfrmloginfo::~tfrmloginfo() = default;
+tfrmloginfo::~tfrmloginfo()
+{
+    // The state is written while the members its clients read still exist.
+    tstatfile1->writeBeforeDestroy();
+}
 
 void tfrmloginfo::updatelang()
 {

@@ -215,6 +215,8 @@ tfrmoptionsfo::tfrmoptionsfo(QWidget *parent) : tdockform(parent)
 
 tfrmoptionsfo::~tfrmoptionsfo()
 {
+    // The state is written while the members its clients read still exist.
+    tstatfile1->writeBeforeDestroy();
     if (frmoptionsfo == this)
         frmoptionsfo = nullptr;
     if (--liveinstances() == 0)

@@ -136,6 +136,8 @@ void tmainfo::showcompany()
 
 tmainfo::~tmainfo()
 {
+    // The state is written while the members its clients read still exist.
+    tstatfile1->writeBeforeDestroy();
     // The shared data module outlives the main window: take it out first.
     if (frmoptionsfo && frmoptionsfo->parentWidget()) {
         const int i = wmaincont->indexOf(frmoptionsfo);

@@ -95,6 +95,11 @@ QString iconvdecode(const QByteArray &bytes, const QString &codepage, qsizetype 
     return QString::fromUtf8(out);
 }
 
+bool iscontrolchar(char16_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
 bool skippedblank(QChar c, QChar delimiter)
 {
     return c != delimiter && (c == QLatin1Char(' ') || c == QLatin1Char('\t'));
@@ -117,9 +122,10 @@ QString csventry(const QString &value, QChar delimiter)
 {
     if (value.isEmpty())
         return value;
-    const bool quote = value.contains(delimiter) || value.contains(QLatin1Char('"')) ||
-                       value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')) ||
-                       value.front() == QLatin1Char(' ') || value.front() == QLatin1Char('\t');
+    bool quote = value.contains(delimiter) || value.contains(QLatin1Char('"')) ||
+                 value.front() == QLatin1Char(' ') || value.front() == QLatin1Char('\t');
+    for (qsizetype i = 0; i < value.size() && !quote; ++i)
+        quote = iscontrolchar(value[i].unicode()) && value[i] != QLatin1Char('\t');
     if (!quote)
         return value;
     QString v = value;
@@ -129,6 +135,9 @@ QString csventry(const QString &value, QChar delimiter)
 
 QString csvline(const QStringList &entries, QChar delimiter)
 {
+    // A lone empty entry would make an empty line, which a reader skips.
+    if (entries.size() == 1 && entries.front().isEmpty())
+        return QStringLiteral("\"\"\r\n");
     QString line;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (i > 0)
@@ -148,13 +157,7 @@ QString decodetextfile(const QByteArray &bytesIn, const QString &codepage)
 {
     QByteArray bytes = bytesIn;
     const bool utf8 = codepage.isEmpty() || codepage.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
-    const qsizetype nul = bytes.indexOf('\0');
     const QString nottext = getstr(QStringLiteral("str_texim_nottext"));
-    if (nul >= 0) {
-        // the row of the NUL byte, counted in the text before it
-        const QByteArray head = bytes.left(nul);
-        throw teximerror(csvrowerror(rowat(QString::fromLatin1(head), head.size()), nottext));
-    }
     QString text;
     if (utf8) {
         if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -173,9 +176,14 @@ QString decodetextfile(const QByteArray &bytesIn, const QString &codepage)
             throw teximerror(csvrowerror(rowat(text, text.size()),
                                       getstr(QStringLiteral("str_texim_badcodepage")).arg(codepage)));
     }
+    // Control characters stand only inside quoted entries, where the
+    // export puts every value that holds one.
+    bool quoted = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if ((c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || c == 0x7F)
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && iscontrolchar(c) && c != u'\t' && c != u'\r' && c != u'\n')
             throw teximerror(csvrowerror(rowat(text, i), nottext));
     }
     return text;
@@ -192,12 +200,14 @@ tcsvtable parsecsv(const QString &text, QChar delimiter)
     const QChar cr = QLatin1Char('\r'), lf = QLatin1Char('\n');
     while (pos < n) {
         QStringList record;
+        bool quotedentry = false;
         for (;;) {
             while (pos < n && skippedblank(text[pos], delimiter))
                 ++pos;
             QString entry;
             if (pos < n && text[pos] == quote) {
                 ++pos;
+                quotedentry = true;
                 for (;;) {
                     if (pos >= n)
                         throw teximerror(csvrowerror(row + 1, getstr(QStringLiteral("str_texim_unclosedquote"))));
@@ -237,8 +247,8 @@ tcsvtable parsecsv(const QString &text, QChar delimiter)
             ++pos;
         if (pos < n && text[pos] == lf)
             ++pos;
-        if (record.size() == 1 && record.front().isEmpty())
-            continue; // an empty line
+        if (record.size() == 1 && record.front().isEmpty() && !quotedentry)
+            continue; // an empty line ("" is a row of one empty entry)
         ++row;
         if (header) {
             table.columns = record;

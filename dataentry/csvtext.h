@@ -5,7 +5,8 @@
 // quote or a line break is enclosed in double quotes with each quote
 // written twice, so any text comes back as it went out.
 //
-// Reading is strict: a file that is not text, a quoted entry that is not
+// Reading is strict: a file that is not text (control characters outside
+// quoted entries), a quoted entry that is not
 // closed or a row whose number of entries differs from the first row is
 // refused with the number of the row (the first row is row 1, as a
 // spreadsheet counts them).
@@ -30,16 +31,19 @@ QString csvrowerror(int row, const QString &what);
 QChar delimiterofindex(int index);
 
 // One entry as written: quoted when it holds the delimiter, a double
-// quote, CR or LF, or begins with a blank (which a reader skips).
+// quote, a control character other than tab (CR, LF, form feed, ESC ...),
+// or begins with a blank (which a reader skips).
 QString csventry(const QString &value, QChar delimiter);
-// The entries joined by the delimiter, ended by CR LF.
+// The entries joined by the delimiter, ended by CR LF; a row of one empty
+// entry is written as "" so that it is not an empty line.
 QString csvline(const QStringList &entries, QChar delimiter);
 
 // The text of a file in a code page: "UTF-8" (a leading byte-order mark
 // is dropped) or any code page the system's iconv knows ("CP1252",
 // "ISO-8859-1", "CP437" ...). A NUL byte, a byte sequence that is not
-// valid in the code page or a control character other than tab, CR and LF
-// refuses the file with the row where it was found.
+// valid in the code page or, outside a quoted entry, a control character
+// other than tab, CR and LF (a NUL byte among them) refuses the file with
+// the row where it was found.
 QString decodetextfile(const QByteArray &bytes, const QString &codepage);
 
 // The code pages offered for import files, UTF-8 first.
@@ -54,7 +58,8 @@ struct tcsvtable {
 // Parses a text into rows. Blanks before an entry are skipped; a quoted
 // entry runs to the quote that is followed by the delimiter, a line break
 // or the end of the text, a doubled quote inside stands for one, and line
-// breaks inside it belong to the entry. Empty lines are skipped.
+// breaks inside it belong to the entry. Empty lines are skipped (a line of
+// "" is a row of one empty entry).
 tcsvtable parsecsv(const QString &text, QChar delimiter);
 
 // Reads and parses a file; a file that cannot be read is refused naming it.

@@ -129,7 +129,11 @@ tfrmselectcommonfo::tfrmselectcommonfo(QWidget *parent) : QDialog(parent)
     tstatfile1->readStat();
 }
 
-tfrmselectcommonfo::~tfrmselectcommonfo() = default;
+tfrmselectcommonfo::~tfrmselectcommonfo()
+{
+    // The state is written while the members its clients read still exist.
+    tstatfile1->writeBeforeDestroy();
+}
 
 void tfrmselectcommonfo::updatelang()
 {

@@ -99,3 +99,9 @@ void tfrmselectformdeffo::addentries(const QList<QAction *> &actions, QTreeWidge
             addentries(a->menu()->actions(), item, path);
     }
 }
+
+tfrmselectformdeffo::~tfrmselectformdeffo()
+{
+    // The state is written while the members its clients read still exist.
+    tstatfile1->writeBeforeDestroy();
+}

@@ -18,6 +18,7 @@ class tfrmselectformdeffo : public QDialog {
     Q_OBJECT
 public:
     explicit tfrmselectformdeffo(QWidget *parent = nullptr);
+    ~tfrmselectformdeffo() override;
 
     QTreeWidget *wgrid = nullptr;
     QLineEdit *wselected = nullptr;

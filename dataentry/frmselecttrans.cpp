@@ -161,3 +161,9 @@ bool tfrmselecttransfo::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+tfrmselecttransfo::~tfrmselecttransfo()
+{
+    // The state is written while the members its clients read still exist.
+    tstatfile1->writeBeforeDestroy();
+}

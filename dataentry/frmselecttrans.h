@@ -24,6 +24,7 @@ class tfrmselecttransfo : public QDialog {
     Q_OBJECT
 public:
     explicit tfrmselecttransfo(QWidget *parent = nullptr);
+    ~tfrmselecttransfo() override;
 
     QTableWidget *wgrid = nullptr; // columns: wbool1 "S", wid, wdescription
     QLineEdit *wselected = nullptr;

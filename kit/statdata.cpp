@@ -574,12 +574,18 @@ bool StatData::load(const QString &path)
 QByteArray StatData::toText() const
 {
     QString out;
+    // A reader takes one CR before the line end as part of the line end, so
+    // a line that ends in CR gets one more.
+    auto line = [&out](const QString &text) {
+        out += text;
+        out += text.endsWith('\r') ? QLatin1String("\r\n") : QLatin1String("\n");
+    };
     for (const auto &s : sections_) {
-        out += '[' + s->name() + "]\n";
+        line('[' + s->name() + ']');
         for (const StatSection::Entry &e : s->entries_) {
-            out += e.key + '=' + e.value + '\n';
+            line(e.key + '=' + e.value);
             for (const QString &el : e.elements)
-                out += ' ' + el + '\n';
+                line(' ' + el);
         }
     }
     return out.toUtf8();

@@ -96,6 +96,11 @@ StatFile::StatFile(QObject *owner, const QString &fileName)
 
 StatFile::~StatFile()
 {
+    writeBeforeDestroy();
+}
+
+void StatFile::writeBeforeDestroy()
+{
     if (autoWrite_ && read_ && !written_)
         autoWrite();
 }

@@ -59,8 +59,9 @@
 // or that are destroyed without being closed). The close is seen by an event
 // filter that lets the window's own close handler run first. For the
 // destructor write to see the widgets, make the StatFile a member of the
-// window (members are destroyed before the child widgets) or create it before
-// the widgets. A failed write during a close or destruction is reported by
+// window (members are destroyed before the child widgets); a StatFile made
+// as a heap child is destroyed after the window's members are gone, so its
+// window calls writeBeforeDestroy() first thing in its own destructor. A failed write during a close or destruction is reported by
 // qWarning and the writeFailed signal; a direct writeStat() raises
 // StatFileError.
 
@@ -109,6 +110,11 @@ public:
     // Collects every client's values and statWrite's, and writes the file
     // atomically. Raises StatFileError naming the file when it fails.
     void writeStat();
+    // The write the destructor would make (after a read, none since the
+    // window was last shown), made now: a window whose StatFile is a heap
+    // child calls it first thing in its destructor, while the members its
+    // clients read are still there. Failures as for a write on close.
+    void writeBeforeDestroy();
 
     // The values as last read or written.
     StatData &data() { return data_; }

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,13 @@ EvalFormatSettings &settingsStore()
 {
     static EvalFormatSettings s;
     return s;
+}
+
+// The "C" locale, for reading numbers whatever the program's locale is.
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
 }
 
 QString pad(int v, int width) { return QString::number(v).rightJustified(width, '0'); }
@@ -95,6 +104,11 @@ double currentdatetime()
 
 // ------------------------------------------------------------- text forms
 
+double cstrtod(const char *text, char **end)
+{
+    return strtod_l(text, end, cLocale());
+}
+
 QString floattotext(double v)
 {
     if (std::isnan(v))
@@ -102,8 +116,8 @@ QString floattotext(double v)
     if (std::isinf(v))
         return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    QString s = QString::fromLatin1(buf);
+    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buf, written.ptr - buf);
     const int e = s.indexOf('e');
     if (e >= 0) {
         QString mant = s.left(e);
@@ -176,7 +190,7 @@ bool texttofloat(const QString &text, double &result)
     }
     if (i != n)
         return false;
-    result = std::strtod(c.constData(), nullptr);
+    result = cstrtod(c.constData());
     return std::isfinite(result);
 }
 
@@ -413,7 +427,7 @@ void decimalDigits(double v, int decimals, QString &intPart, QString &fracPart)
     if (v == 0 || !std::isfinite(v))
         return;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
+    *std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, 14).ptr = 0;
     QByteArray digits;
     const char *p = buf;
     for (; *p && *p != 'e'; ++p)

@@ -62,6 +62,10 @@ QString floattotext(double v);              // general form, 15 significant digi
 QString currencytotext(int64_t scaled);     // up to four decimals, no trailing zeros
 QString datetimetotext(double dt);          // short date, long time when a time is set
 
+// Reads a number written with a point (as C's strtod in the "C" locale,
+// whatever locale the program runs under); `end` as strtod's.
+double cstrtod(const char *text, char **end = nullptr);
+
 // Platform conversions of texts; false when the text does not convert.
 bool texttofloat(const QString &text, double &result);
 bool texttoint64(const QString &text, int64_t &result);  // blanks, sign, digits, "$" or "0x" hex

@@ -1,5 +1,6 @@
 #include "reporting/rules/kelvoevaluatorparser.h"
 
+#include "reporting/rules/evalformat.h"
 #include "reporting/rules/evalvalue.h"
 #include "reporting/rules/kelvoengtexts.h"
 #include "reporting/rules/kelvoevaluatortype.h"
@@ -302,7 +303,7 @@ double tmseevalparser::tokenfloat() const
             ++i;
         }
     }
-    const double d = std::strtod(t.constData(), nullptr);
+    const double d = cstrtod(t.constData());
     if (!std::isfinite(d))
         throw EvalConversionError();
     return d;

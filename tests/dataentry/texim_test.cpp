@@ -91,6 +91,49 @@ TEST(DelimitedText, EntriesAreQuotedWhenTheyHoldTheDelimiterQuotesOrLineBreaks)
     EXPECT_EQ(csvline({"a", "b;c", ""}, QLatin1Char(';')), QStringLiteral("a;\"b;c\";\r\n"));
 }
 
+// Whatever the export writes reads back equal, through the same checks an
+// imported file goes through.
+TEST(DelimitedText, EverythingWrittenReadsBackEqual)
+{
+    const QString controls = [] {
+        QString s;
+        for (char16_t c = 0; c < 0x20; ++c)
+            s += QChar(c);
+        return s + QChar(0x7F);
+    }();
+    const struct {
+        const char *name;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"control characters inside values", {{"a\fb", "\x1b[0m"}, {QStringLiteral("\v\a"), controls}}},
+        {"a NUL inside a value", {{QString(QChar(0)), "x"}}},
+        {"one column holding an empty value", {{""}, {"x"}, {""}}},
+        {"one column, all empty", {{""}, {""}}},
+        {"empty entries beside others", {{"", ""}, {"a", ""}}},
+    };
+    for (const QChar delimiter : {QLatin1Char(';'), QLatin1Char('\t'), QLatin1Char(',')}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " delimiter " + std::to_string(delimiter.unicode()));
+            const QStringList header = [&] {
+                QStringList h;
+                for (qsizetype i = 0; i < c.rows.front().size(); ++i)
+                    h << QStringLiteral("c%1").arg(i);
+                return h;
+            }();
+            QString text = csvline(header, delimiter);
+            for (const QStringList &r : c.rows)
+                text += csvline(r, delimiter);
+            tcsvtable back;
+            const QString msg = refusal([&] { back = parsecsv(decodetextfile(text.toUtf8(), QStringLiteral("UTF-8")), delimiter); });
+            ASSERT_EQ(msg, QStringLiteral("(accepted)"));
+            EXPECT_EQ(back.columns, header);
+            EXPECT_EQ(back.rows, c.rows);
+        }
+    }
+    EXPECT_EQ(csvline({""}, QLatin1Char(';')), QStringLiteral("\"\"\r\n"));
+    EXPECT_EQ(csventry(QStringLiteral("a\fb"), QLatin1Char(';')), QStringLiteral("\"a\fb\""));
+}
+
 TEST(DelimitedText, MalformedFilesAreRefusedWithTheirRow)
 {
     changelanguage(QStringLiteral("english-standard"));

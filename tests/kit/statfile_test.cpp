@@ -25,6 +25,7 @@
 #include <csignal>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -388,7 +389,7 @@ TEST(StatData, DamagedInputGivesDefaults)
          }},
         {"byte order mark", "\xEF\xBB\xBF[s]\nk=v\n", [&](const StatSection &s) { EXPECT_EQ(s.readText("k"), "v"); }},
         {"binary junk between good lines",
-         QByteArray("[s]\nk=v\n") + QByteArray("\x00\xff\xfe[\x01=\x80\x00\n \xc3\n", 14) + "[t]\nn=3\n",
+         QByteArray("[s]\nk=v\n") + QByteArray("\x00\xff\xfe[\x01=\x80\x00\n \xc3\n", 12) + "[t]\nn=3\n",
          [&](const StatSection &s) { EXPECT_EQ(s.readText("k"), "v"); }},
     };
     for (const Case &c : cases) {
@@ -406,6 +407,38 @@ TEST(StatData, DamagedInputGivesDefaults)
     StatData d;
     d.parse(junk);
     EXPECT_EQ(d.section("s").readInt("kept"), 1);
+}
+
+// Whatever a file holds is written back so that it reads back the same.
+TEST(StatData, ReadValuesAndKeysAreWrittenBackAsRead)
+{
+    const struct {
+        const char *name;
+        QByteArray text;
+    } cases[] = {
+        {"a value ending in CR", "[s]\nk=v\r\r\n"},
+        {"a value of a lone CR", "[s]\nk=\r\r\nn=1\n"},
+        {"an array element ending in CR", "[s]\na=1\n x\r\r\n"},
+        {"a key starting with a control character", "[s]\n\x01k=v\n\x1f=w\n"},
+        {"a key starting with ESC beside a value ending in CR", "[s]\n\x1bk=v\r\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StatData first;
+        first.parse(c.text);
+        StatData second;
+        second.parse(first.toText());
+        const StatSection &a = first.section("s"), &b = second.section("s");
+        ASSERT_EQ(b.keys(), a.keys());
+        for (const QString &k : a.keys()) {
+            EXPECT_EQ(b.readRaw(k), a.readRaw(k)) << k.toStdString();
+            EXPECT_EQ(b.readTextArray(k), a.readTextArray(k)) << k.toStdString();
+        }
+        EXPECT_EQ(second.toText(), first.toText());
+    }
+    StatData d;
+    d.parse("[s]\nk=v\r\r\n");
+    EXPECT_EQ(d.section("s").readRaw("k"), QStringLiteral("v\r"));
 }
 
 TEST(StatData, MissingFileGivesAnEmptyData)
@@ -638,8 +671,8 @@ TEST_F(StatFileClient, WidgetValuesAndFreeValuesComeBack)
 
 TEST_F(StatFileClient, ClientsAreReadAndWrittenInTheOrderOfTheirPriority)
 {
+    QStringList order; // before the state file, whose destruction writes into it
     kit::StatFile stat(nullptr, QStringLiteral("order.sta"));
-    QStringList order;
     auto client = [&](const char *name, int priority) {
         stat.keep(
             QString::fromLatin1(name), [&order, name](const kit::StatSection &) { order << QStringLiteral("read ") + name; },
@@ -715,6 +748,55 @@ TEST_F(StatFileClient, AWindowDestroyedWithoutClosingIsWritten)
     StatData d;
     ASSERT_TRUE(d.load(path));
     EXPECT_EQ(d.section("wlimitdata").readInt("value"), 77);
+}
+
+// A window whose state file is a heap child: its clients read members of
+// the window, which are gone once ~QWidget deletes the children.
+class HeapStatWindow : public QWidget {
+public:
+    explicit HeapStatWindow(bool writeFirst) : writeFirst_(writeFirst)
+    {
+        stat = new kit::StatFile(this, QStringLiteral("frmheap.sta"));
+        stat->keep(
+            QStringLiteral("frmheap"), [this](const StatSection &s) { names = s.readTextArray("names", names); },
+            [this](StatSection &s) {
+                ++*writes;
+                s.writeTextArray("names", names);
+            });
+        stat->readStat();
+    }
+    ~HeapStatWindow() override
+    {
+        if (writeFirst_)
+            stat->writeBeforeDestroy();
+    }
+    kit::StatFile *stat;
+    QStringList names{"a", "b"};
+    std::shared_ptr<int> writes = std::make_shared<int>(0);
+
+private:
+    bool writeFirst_;
+};
+
+TEST_F(StatFileClient, AHeapChildStateFileIsWrittenWhileTheWindowsMembersExist)
+{
+    std::shared_ptr<int> writes;
+    {
+        HeapStatWindow w(true);
+        writes = w.writes;
+        w.names << "c";
+    }
+    EXPECT_EQ(*writes, 1) << "written once, from the window's destructor";
+    StatData d;
+    ASSERT_TRUE(d.load(path.replace("frmsample", "frmheap")));
+    EXPECT_EQ(d.section("frmheap").readTextArray("names"), (QStringList{"a", "b", "c"}));
+    {
+        // A direct write counts as the write: nothing is written again.
+        HeapStatWindow w(true);
+        writes = w.writes;
+        w.stat->writeStat();
+    }
+    EXPECT_EQ(*writes, 1);
 }
 
 TEST_F(StatFileClient, DamagedFileKeepsTheFormValuesAndEntriesOfOthersStay)

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 using namespace rules;
 using namespace rulestest;
@@ -415,4 +418,32 @@ TEST(BuiltinFamily, NamesAndHelp)
     }
     EXPECT_EQ(ev.resolveidentifier("substr")->getparamhelp(),
               "cadena is the sorce string, index is the index to copy from \n and count is the number of characters to copy");
+}
+
+// Numbers are read and written with a point whatever the desktop's locale:
+// under a decimal-comma locale the same table gives the same results.
+TEST(NumberFunctions, DecimalCommaLocaleChangesNothing)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "id_ID.UTF-8"), nullptr)
+        << "the decimal-comma locale id_ID.UTF-8 is missing (scripts/setup makes it)";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    EXPECT_STREQ(probe, "0,5") << "the locale does not write a decimal comma";
+    tkelvoevaluator ev;
+    const Case cases[] = {
+        {"4.3", "5:4.3"},
+        {"0.1+0.2", "5:0.3"},
+        {"1.5e2", "5:150"},
+        {"Val('4.3')", "5:4.3"},
+        {"Val('-2.5E-1')", "5:-0.25"},
+        {"IsNumeric('4.3')", "11:true"},
+        {"Str(17/4)", "256:4.25"},
+        {"Str(1/3)", "256:0.333333333333333"},
+        {"Str(1e20)", "256:1E20"},
+        {"FormatNum('0.00', 4.256)", "256:4.26"},
+        {"FormatNum('#,##0.0', 1234.56)", "256:1,234.6"},
+    };
+    runTable(ev, cases);
+    std::setlocale(LC_ALL, before.c_str());
 }
