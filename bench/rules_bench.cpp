@@ -1,6 +1,8 @@
-// The same arithmetic rule evaluated by the expression evaluator (compiled
-// once, evaluated many times with changing variables) and by muparser.
-// Run by hand: build/bench/rules_bench; the last line prints the ratio.
+// Rule shapes evaluated by the expression evaluator (compiled once,
+// evaluated many times with changing variables) and by muparser.
+// Run by hand: build/bench/rules_bench; the last lines print, per shape, the
+// evaluator/muparser ratio of wall and CPU time, measured in interleaved
+// slices so that a busy machine weighs on both sides alike.
 #include "reporting/rules/kelvoevaluator.h"
 
 #include <benchmark/benchmark.h>
@@ -8,114 +10,157 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 namespace {
 
-// A price rule: quantity times price, less a discount, plus tax.
-const char *const kRule = "(qty * price - qty * price * disc / 100) * (1 + tax / 100) - 2.5";
+// A rule shape: our text, muparser's text, and how the variable is set.
+struct Shape {
+    const char *name;
+    const char *ours;
+    const char *theirs;
+    bool integerqty;  // qty is an integer variable (document quantities)
+    bool byname;      // qty set by name, as the document lines do
+};
+
+const Shape kShapes[] = {
+    {"arith", "(v.qty * v.price - v.qty * v.price * v.disc / 100) * (1 + v.tax / 100) - 2.5",
+     "(qty * price - qty * price * disc / 100) * (1 + tax / 100) - 2.5", false, false},
+    {"arith-by-name", "(v.qty * v.price - v.qty * v.price * v.disc / 100) * (1 + v.tax / 100) - 2.5",
+     "(qty * price - qty * price * disc / 100) * (1 + tax / 100) - 2.5", false, true},
+    {"integer", "v.qty * 3 + v.qty * v.qty - 7", "qty * 3 + qty * qty - 7", true, true},
+    {"integer-price", "v.qty * v.price + 1", "qty * price + 1", true, true},
+    {"compare", "v.qty >= 100", "qty >= 100", true, true},
+    {"iif", "iif(v.qty > 10, v.price * 0.9, v.price)", "qty > 10 ? price * 0.9 : price", false, true},
+    {"iif-integer", "iif(v.qty > 10, v.qty * v.price * 0.9, v.qty * v.price)",
+     "qty > 10 ? qty * price * 0.9 : qty * price", true, true},
+};
 
 // The rule on our evaluator, its variables declared once.
 struct OurRule {
     rules::tkelvoevaluator ev;
     rules::tidenvariable *qty;
-    OurRule()
+    const QString qtyname = QStringLiteral("qty");
+    const Shape &shape;
+    explicit OurRule(const Shape &s) : shape(s)
     {
         qty = ev.addvariable("qty", rules::EvalValue::real(0));
         ev.addvariable("price", rules::EvalValue::real(12.5));
         ev.addvariable("disc", rules::EvalValue::real(10));
         ev.addvariable("tax", rules::EvalValue::real(11));
-        ev.setexpression(kRule);
+        ev.setexpression(QString::fromLatin1(s.ours));
     }
-    // Variables set through the identifier that addvariable returned.
-    double run(double q)
+    double run(int i)
     {
-        qty->setvalue(rules::EvalValue::real(q));
+        const rules::EvalValue v =
+            shape.integerqty ? rules::EvalValue::integer(i % 1000) : rules::EvalValue::real(double(i % 1000));
+        if (shape.byname)
+            ev.setvariable(qtyname, v);
+        else
+            qty->setvalue(v);
         ev.evaluate();
-        return ev.evalresult().rawDouble();
-    }
-    // Variables set by name, as most business-rule holders do.
-    double runByName(const QString &name, double q)
-    {
-        ev.setvariable(name, rules::EvalValue::real(q));
-        ev.evaluate();
-        return ev.evalresult().rawDouble();
+        const rules::EvalValue &r = ev.evalresult();
+        if (r.isBoolean())
+            return r.rawBool() ? 1 : 0;
+        return r.toDouble();
     }
 };
 
 struct MuRule {
     double qty = 0, price = 12.5, disc = 10, tax = 11;
     mu::Parser p;
-    MuRule()
+    explicit MuRule(const Shape &s)
     {
         p.DefineVar("qty", &qty);
         p.DefineVar("price", &price);
         p.DefineVar("disc", &disc);
         p.DefineVar("tax", &tax);
-        p.SetExpr(kRule);
+        p.SetExpr(s.theirs);
     }
-    double run(double q)
+    double run(int i)
     {
-        qty = q;
+        qty = double(i % 1000);
         return p.Eval();
     }
 };
 
 void BM_Evaluator(benchmark::State &state)
 {
-    OurRule rule;
-    double q = 0, sum = 0;
+    OurRule rule(kShapes[state.range(0)]);
+    int i = 0;
+    double sum = 0;
     for (auto _ : state)
-        sum += rule.run(q++);
+        sum += rule.run(i++);
     benchmark::DoNotOptimize(sum);
+    state.SetLabel(kShapes[state.range(0)].name);
 }
-BENCHMARK(BM_Evaluator);
-
-void BM_EvaluatorSetVariable(benchmark::State &state)
-{
-    OurRule rule;
-    const QString name = QStringLiteral("qty");
-    double q = 0, sum = 0;
-    for (auto _ : state)
-        sum += rule.runByName(name, q++);
-    benchmark::DoNotOptimize(sum);
-}
-BENCHMARK(BM_EvaluatorSetVariable);
+BENCHMARK(BM_Evaluator)->DenseRange(0, int(std::size(kShapes)) - 1);
 
 void BM_MuParser(benchmark::State &state)
 {
-    MuRule rule;
-    double q = 0, sum = 0;
+    MuRule rule(kShapes[state.range(0)]);
+    int i = 0;
+    double sum = 0;
     for (auto _ : state)
-        sum += rule.run(q++);
+        sum += rule.run(i++);
     benchmark::DoNotOptimize(sum);
+    state.SetLabel(kShapes[state.range(0)].name);
 }
-BENCHMARK(BM_MuParser);
+BENCHMARK(BM_MuParser)->DenseRange(0, int(std::size(kShapes)) - 1);
 
-template<typename F>
-double nsPerCall(F &&f, int n)
+double cpuNow()
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        f(i);
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-void printRatio()
+double wallNow()
 {
-    OurRule ours;
-    MuRule theirs;
-    double a = 0, b = 0;
-    // Alternating rounds, the best of each, so that a busy machine does not
-    // favour either side.
-    const int n = 400000;
-    double ourNs = 1e30, theirNs = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        ourNs = std::min(ourNs, nsPerCall([&](int i) { a += ours.run(i); }, n));
-        theirNs = std::min(theirNs, nsPerCall([&](int i) { b += theirs.run(i); }, n));
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Slices of n calls, the two sides alternating slice by slice; every result
+// is kept and compared afterwards. Returns the summed wall and CPU times.
+void printRatio(const Shape &s)
+{
+    OurRule ours(s);
+    MuRule theirs(s);
+    const int slice = 2000, slices = 200;
+    std::vector<double> a(slice), b(slice);
+    double ourWall = 0, ourCpu = 0, theirWall = 0, theirCpu = 0;
+    long mismatches = 0;
+    for (int k = 0; k < slices; ++k) {
+        const int base = k * slice;
+        // Which side goes first alternates too.
+        for (int side = 0; side < 2; ++side) {
+            const bool oursNow = (side == 0) == (k % 2 == 0);
+            const double w0 = wallNow(), c0 = cpuNow();
+            if (oursNow)
+                for (int i = 0; i < slice; ++i)
+                    a[size_t(i)] = ours.run(base + i);
+            else
+                for (int i = 0; i < slice; ++i)
+                    b[size_t(i)] = theirs.run(base + i);
+            const double w = wallNow() - w0, c = cpuNow() - c0;
+            (oursNow ? ourWall : theirWall) += w;
+            (oursNow ? ourCpu : theirCpu) += c;
+        }
+        for (int i = 0; i < slice; ++i)
+            if (!(std::fabs(a[size_t(i)] - b[size_t(i)]) <= 1e-9 * std::max(1.0, std::fabs(b[size_t(i)]))))
+                ++mismatches;
     }
-    std::printf("evaluator %.1f ns, muparser %.1f ns per evaluation; evaluator/muparser time ratio %.2f (results %s)\n",
-                ourNs, theirNs, ourNs / theirNs, a == b ? "equal" : "DIFFER");
+    const double n = double(slice) * slices;
+    std::printf("%-14s evaluator %6.1f ns (cpu %6.1f), muparser %6.1f ns (cpu %6.1f); ratio wall %.2f cpu %.2f; "
+                "results %s\n",
+                s.name, ourWall / n, ourCpu / n, theirWall / n, theirCpu / n, ourWall / theirWall, ourCpu / theirCpu,
+                mismatches ? "DIFFER" : "equal");
+    if (mismatches)
+        std::printf("%-14s %ld of %.0f results differ\n", s.name, mismatches, n);
 }
 
 }  // namespace
@@ -125,6 +170,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printRatio();
+    for (const Shape &s : kShapes)
+        printRatio(s);
     return 0;
 }

@@ -197,9 +197,10 @@ std::string TBarcode::code39(const std::string &data)
     std::string r = encode(43) + "0";
     int sum = 0;
     for (char c : data) {
+        // A character outside the 43 is left out of the symbol.
         const char *p = c ? std::strchr(kCode39Chars, c) : nullptr;
         if (!p)
-            cantencode();
+            continue;
         const int v = int(p - kCode39Chars);
         sum += v;
         r += encode(v) + "0";
@@ -214,7 +215,7 @@ std::string TBarcode::code39extended()
     std::string data;
     for (unsigned char c : datastring_) {
         if (c >= 128)
-            cantencode();
+            continue; // no full-ASCII form: dropped
         data += kFullAscii[c];
     }
     return code39(data);
@@ -233,9 +234,8 @@ std::string TBarcode::code128(int set, const std::string &data)
     } else {
         const unsigned char last = set == 0 ? '_' : '~';
         for (unsigned char c : data) {
-            if (c < ' ' || c > last)
-                cantencode();
-            values.push_back(c - ' ');
+            // A character outside the set is taken as a space (value 0).
+            values.push_back(c < ' ' || c > last ? 0 : c - ' ');
         }
     }
     int sum = start;
@@ -288,7 +288,7 @@ std::string TBarcode::code93extended()
     std::string data;
     for (unsigned char c : datastring_) {
         if (c >= 128)
-            cantencode();
+            continue; // no full-ASCII form: dropped
         const bool direct = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
                             std::strchr("-. $/+%", c) != nullptr;
         if (direct && c != 0) {
@@ -394,9 +394,10 @@ std::string TBarcode::eandigits(std::size_t length) const
     if (!alldigits(data))
         cantencode();
     if (checksum_) {
-        if (data.size() > length - 1)
-            cantencode();
-        data = std::string(length - 1 - data.size(), '0') + data;
+        // Zeros in front, then the last length-1 digits are kept: a text
+        // that already carries its check digit gets it computed anew.
+        data = std::string(length - 1, '0') + data;
+        data = data.substr(data.size() - (length - 1));
         data += eancheckdigit(data);
     }
     if (data.size() != length)

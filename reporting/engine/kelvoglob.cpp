@@ -35,17 +35,43 @@ PointI zoomed(const PointI &p, double zoom)
 
 QRectF qrect(const RectI &r) { return QRectF(r.x, r.y, r.cx, r.cy); }
 
-unsigned canvasalign(uint32_t alignment)
+// A cell's picture or barcode in its box. Stretching bits (al_stretchx 128,
+// al_stretchy 256, al_fit 512) scale it to the box; without them it keeps its
+// own size and proportions, placed by al_xcentered 2 / al_right 4 and
+// al_ycentered 16 / al_bottom 32 (else at the top left) and cut to the box.
+// A zoom scales the placed picture as a whole.
+void drawcellimage(kit::Canvas &canvas, const RectI &rect, const QImage &image, uint32_t alignment,
+                   double zoom)
 {
-    // al_stretchx 128, al_stretchy 256, al_fit 512 of the cells' alignment.
-    unsigned a = kit::ia_none;
-    if (alignment & 128)
-        a |= kit::ia_stretchx;
-    if (alignment & 256)
-        a |= kit::ia_stretchy;
-    if (alignment & 512)
-        a = kit::ia_fit;
-    return alignment == 0 ? unsigned(kit::ia_stretch) : a;
+    if (alignment & (128 | 256 | 512)) {
+        unsigned a = kit::ia_none;
+        if (alignment & 128)
+            a |= kit::ia_stretchx;
+        if (alignment & 256)
+            a |= kit::ia_stretchy;
+        if (alignment & 512)
+            a = kit::ia_fit;
+        canvas.drawImage(qrect(zoomed(rect, zoom)), image, a);
+        return;
+    }
+    // Offset of the picture in the box along one axis (negative when the
+    // picture is larger and centred or right-aligned).
+    auto place = [](int box, int size, bool centred, bool far) {
+        return centred ? (box - size) / 2 : far ? box - size : 0;
+    };
+    const int dx = place(rect.cx, image.width(), alignment & 2, alignment & 4);
+    const int dy = place(rect.cy, image.height(), alignment & 16, alignment & 32);
+    // The part of the picture inside the box.
+    const int sx = std::max(0, -dx), sy = std::max(0, -dy);
+    const int w = std::min(image.width() - sx, rect.cx - std::max(0, dx));
+    const int h = std::min(image.height() - sy, rect.cy - std::max(0, dy));
+    if (w <= 0 || h <= 0)
+        return;
+    const QImage part = (sx == 0 && sy == 0 && w == image.width() && h == image.height())
+                            ? image
+                            : image.copy(sx, sy, w, h);
+    const RectI dest{rect.x + std::max(0, dx), rect.y + std::max(0, dy), w, h};
+    canvas.drawImage(qrect(zoomed(dest, zoom)), part, kit::ia_stretch);
 }
 
 }  // namespace
@@ -124,10 +150,10 @@ void paintmetapage(kit::Canvas &canvas, int pageindex, double zoom, const tmetap
         canvas.fillRect(qrect(zoomed(r.rect, zoom)), r.color);
     for (const auto &p : page.pictures)
         if (!p.image.isNull())
-            canvas.drawImage(qrect(zoomed(p.rect, zoom)), p.image, canvasalign(p.alignment));
+            drawcellimage(canvas, p.rect, p.image, p.alignment, zoom);
     for (const auto &p : page.barcodes)
         if (!p.image.isNull())
-            canvas.drawImage(qrect(zoomed(p.rect, zoom)), p.image, canvasalign(p.alignment));
+            drawcellimage(canvas, p.rect, p.image, p.alignment, zoom);
     for (const auto &row : page.textrows) {
         for (const auto &t : row.tabs) {
             if (!t.text.isEmpty() && colorpainted(t.fontcolor)) {

@@ -83,18 +83,23 @@ uint reportactionfromrights(bool design, bool preview, bool print, bool save)
 void setkelvooutputs(const KelvoOutputs &o) { outputs() = o; }
 const KelvoOutputs &kelvooutputs() { return outputs(); }
 
-TKelvo::TKelvo(QObject *owner) : QObject(owner), m_owner(owner)
+TKelvo::TKelvo(QObject *owner, std::function<void(QObject *)> oncreatehandler)
+    : QObject(owner), oncreate(std::move(oncreatehandler)), m_owner(owner)
 {
     registerreportclasses();
     registerreportelements();
     m_evaluator = rules::tkelvoevaluator::createforreport(this);
     m_printer = std::make_unique<tuniversalprinter>();
+    if (oncreate)
+        oncreate(this);
 }
 
 TKelvo::~TKelvo()
 {
     freemetapages(m_pages);
     freepages();
+    if (ondestroyed)
+        ondestroyed(this);
 }
 
 void TKelvo::setreportfilename(const QString &name)
@@ -552,10 +557,33 @@ bool TKelvo::printpages(printdestinationty destination, bool showdialog)
             return false;  // the windows ask for a name before the run
         p.setoutputfilename(OutputFileName);
     }
-    if (!m_pages.empty()) {
-        // One page pixel is one point.
-        p.setpage_paperwidth(m_pages.front().pagewidth * 25.4 / 72);
-        p.setpage_paperheight(m_pages.front().pageheight * 25.4 / 72);
+    // The user's page setup is theirs: a printer with a chosen paper prints
+    // on it. A file, or a printer with no paper chosen, takes the size of
+    // the built pages (one page pixel is one point) for this job only; the
+    // printer's own paper comes back after it.
+    const double paperwidth = p.page_paperwidth(), paperheight = p.page_paperheight();
+    const bool jobsize = !m_pages.empty() &&
+                         (destination != pd_Printer || paperwidth <= 0 || paperheight <= 0);
+    struct Restore {
+        tuniversalprinter &p;
+        double w, h;
+        bool on;
+        ~Restore()
+        {
+            if (on && (p.page_paperwidth() != w || p.page_paperheight() != h)) {
+                p.setpage_paperwidth(w);
+                p.setpage_paperheight(h);
+            }
+        }
+    } restore{p, paperwidth, paperheight, jobsize};
+    if (jobsize) {
+        // The printer turns its paper by its orientation: give the page in
+        // the portrait sense so that the job's page is the built one.
+        double w = m_pages.front().pagewidth * 25.4 / 72, h = m_pages.front().pageheight * 25.4 / 72;
+        if (p.page_orientation() == pao_landscape)
+            std::swap(w, h);
+        p.setpage_paperwidth(w);
+        p.setpage_paperheight(h);
     }
     // The chosen pages and copies, painted or as raw text lines.
     p.printmetapages(m_pages);

@@ -69,7 +69,9 @@ class TKelvo : public QObject
 {
     Q_OBJECT
 public:
-    explicit TKelvo(QObject *owner = nullptr);
+    // A handler given here is kept as `oncreate` and fires at the end of
+    // construction.
+    explicit TKelvo(QObject *owner = nullptr, std::function<void(QObject *)> oncreate = {});
     ~TKelvo() override;
 
     // Published.
@@ -113,6 +115,10 @@ public:
     // Events.
     std::function<void(TKelvo &)> onreportstart, onbeforebuild, onafterbuild;
     std::function<void(QObject *)> onprogress, onreportfinished, onafterprinting;
+    // oncreate: the last step of construction; ondestroyed: the last step of
+    // destruction, after the pages were freed (the sender is no longer
+    // usable beyond its address).
+    std::function<void(QObject *)> oncreate, ondestroyed;
     std::function<void(TxoPage &)> onfirstpage, onafterlastpage;
     std::function<void(reportunitty)> onchangeunit;
     // Before each page is built; a handler that sets `empty` skips the page.

@@ -40,8 +40,54 @@ inline EvalValue apply(BinOp op, const EvalValue &a, const EvalValue &b)
 // Fast paths for the arithmetic of two doubles or two 64-bit integers, the
 // everyday case of business rules; everything else goes to the operators.
 template<BinOp op>
+inline bool compareNumbers(double x, double y)
+{
+    // A NaN compares unordered: only "<>" holds.
+    if constexpr (op == BinOp::Eq)
+        return x == y;
+    else if constexpr (op == BinOp::Ne)
+        return !(x == y);
+    else if constexpr (op == BinOp::Ge)
+        return x >= y;
+    else if constexpr (op == BinOp::Le)
+        return x <= y;
+    else if constexpr (op == BinOp::Gt)
+        return x > y;
+    else
+        return x < y;
+}
+
+template<BinOp op>
 inline void applyInto(EvalValue &a, const EvalValue &b)
 {
+    if constexpr (op == BinOp::Eq || op == BinOp::Ne || op == BinOp::Ge || op == BinOp::Le || op == BinOp::Gt
+                  || op == BinOp::Lt) {
+        // Two 64-bit integers compare exactly; a double with a double or a
+        // 64-bit integer compares as doubles, as the operators do.
+        const EvalKind ka = a.kind(), kb = b.kind();
+        if (ka == EvalKind::Int64 && kb == EvalKind::Int64) {
+            const int64_t x = a.rawInt(), y = b.rawInt();
+            bool r;
+            if constexpr (op == BinOp::Eq)
+                r = x == y;
+            else if constexpr (op == BinOp::Ne)
+                r = x != y;
+            else if constexpr (op == BinOp::Ge)
+                r = x >= y;
+            else if constexpr (op == BinOp::Le)
+                r = x <= y;
+            else if constexpr (op == BinOp::Gt)
+                r = x > y;
+            else
+                r = x < y;
+            a = EvalValue::boolean(r);
+            return;
+        }
+        if ((ka == EvalKind::Double || ka == EvalKind::Int64) && (kb == EvalKind::Double || kb == EvalKind::Int64)) {
+            a = EvalValue::boolean(compareNumbers<op>(a.toDouble(), b.toDouble()));
+            return;
+        }
+    }
     if constexpr (op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || op == BinOp::Div) {
         if (a.kind() == EvalKind::Double && b.kind() == EvalKind::Double) {
             const double x = a.rawDouble(), y = b.rawDouble();
@@ -89,17 +135,20 @@ struct EvalArithCode {
         // fused: the right operand is a constant or a variable
         AddK, SubK, MulK, DivK, AddV, SubV, MulV, DivV
     };
+    // Kinds of a value on the stack: the operators' number groups.
+    enum Kind : uint8_t { Real = 0, Int32 = 1, Int64 = 2 };
     struct Instr {
         Code code;
         int index;
         double k;
+        Kind kind = Real;  // of the constant k
     };
     std::vector<Instr> code;
     std::vector<tidenvariable *> vars;
     int depth = 0, maxDepth = 0, ops = 0;
     bool usable = true;
 
-    void constant(double k) { code.push_back({Const, 0, k}); grow(1); }
+    void constant(double k, Kind kind = Real) { code.push_back({Const, 0, k, kind}); grow(1); }
     void variable(tidenvariable *v)
     {
         int i = 0;
@@ -107,7 +156,7 @@ struct EvalArithCode {
             ++i;
         if (i == int(vars.size()))
             vars.push_back(v);
-        code.push_back({Var, i, 0});
+        code.push_back({Var, i, 0, Real});
         grow(1);
     }
     void op(Code c)
@@ -151,13 +200,32 @@ public:
         double vals[kArithStack + 1];
         const size_t nv = m_code.vars.size();
         double varVals[kArithStack];
+        EvalArithCode::Kind varKinds[kArithStack];
+        bool integers = false;
         for (size_t i = 0; i < nv; ++i) {
             tidenvariable *v = m_code.vars[i];
-            if (v->value.kind() != EvalKind::Double || v->ongetvalue)
+            if (v->ongetvalue)
                 return m_tree->eval(run, out);
             v->evaluator = run.ev;
-            varVals[i] = v->value.rawDouble();
+            const EvalValue &x = v->value;
+            if (x.kind() == EvalKind::Double) {
+                varVals[i] = x.rawDouble();
+                varKinds[i] = EvalArithCode::Real;
+            } else if (x.kind() == EvalKind::Int64 && x.rawInt() > -kExact && x.rawInt() < kExact) {
+                varVals[i] = double(x.rawInt());
+                varKinds[i] = EvalArithCode::Int64;
+                integers = true;
+            } else if (x.kind() == EvalKind::Integer) {
+                varVals[i] = double(x.rawInt());
+                varKinds[i] = EvalArithCode::Int32;
+                integers = true;
+            } else {
+                return m_tree->eval(run, out);
+            }
         }
+        if (integers)
+            return evalTyped(run, out, varVals, varKinds);
+        // Every variable a double: so is the result, whatever the constants.
         // The top of the stack stays in acc; vals holds what lies below.
         int sp = 0;
         double acc = 0;
@@ -190,9 +258,95 @@ public:
         }
         out.setReal(acc);
     }
-    void check(EvalRun &run) const override { m_tree->check(run); }
+    // The syntax-only pass reads the variables and computes nothing: for
+    // plain variables that is marking them with the evaluator.
+    void check(EvalRun &run) const override
+    {
+        for (tidenvariable *v : m_code.vars)
+            if (v->ongetvalue)
+                return m_tree->check(run);
+        for (tidenvariable *v : m_code.vars)
+            v->evaluator = run.ev;
+    }
 
 private:
+    static constexpr int64_t kExact = int64_t(1) << 53;  // integers doubles hold exactly
+
+    // Integers among the variables: the operators' kinds are followed along
+    // (two integers give an integer, 64-bit when either is, else 32-bit when
+    // it fits; a double makes a double; a division a double). Any integer
+    // result outside 2^53, and any division by zero, goes to the tree.
+    void evalTyped(EvalRun &run, EvalValue &out, const double *varVals, const EvalArithCode::Kind *varKinds) const
+    {
+        using K = EvalArithCode::Kind;
+        double vals[kArithStack + 1];
+        K kinds[kArithStack + 1];
+        int sp = 0;
+        double acc = 0;
+        K ak = EvalArithCode::Real;
+        // acc := x op acc / acc op y, with kinds; false: leave it to the tree.
+        auto combine = [](int op, double x, K xk, double y, K yk, double &r, K &rk) {
+            if (op == 3) {  // division
+                if (y == 0)
+                    return false;
+                r = x / y;
+                rk = EvalArithCode::Real;
+                return true;
+            }
+            r = op == 0 ? x + y : op == 1 ? x - y : x * y;
+            if (xk == EvalArithCode::Real || yk == EvalArithCode::Real) {
+                rk = EvalArithCode::Real;
+                return true;
+            }
+            if (!(r > -double(kExact) && r < double(kExact)))
+                return false;
+            rk = (xk == EvalArithCode::Int64 || yk == EvalArithCode::Int64 || r < -2147483648.0 || r > 2147483647.0)
+                     ? EvalArithCode::Int64
+                     : EvalArithCode::Int32;
+            return true;
+        };
+        for (const EvalArithCode::Instr &in : m_code.code) {
+            double y = 0;
+            K yk = EvalArithCode::Real;
+            int op = -1;
+            bool stacked = false;
+            switch (in.code) {
+            case EvalArithCode::Const:
+                vals[sp] = acc, kinds[sp++] = ak;
+                acc = in.k, ak = in.kind;
+                continue;
+            case EvalArithCode::Var:
+                vals[sp] = acc, kinds[sp++] = ak;
+                acc = varVals[in.index], ak = varKinds[in.index];
+                continue;
+            case EvalArithCode::Neg: acc = -acc; continue;  // the kind stays
+            case EvalArithCode::Add: case EvalArithCode::Sub: case EvalArithCode::Mul: case EvalArithCode::Div:
+                op = in.code - EvalArithCode::Add;
+                stacked = true;
+                break;
+            case EvalArithCode::AddK: case EvalArithCode::SubK: case EvalArithCode::MulK: case EvalArithCode::DivK:
+                op = in.code - EvalArithCode::AddK;
+                y = in.k, yk = in.kind;
+                break;
+            default:
+                op = in.code - EvalArithCode::AddV;
+                y = varVals[in.index], yk = varKinds[in.index];
+                break;
+            }
+            double r;
+            K rk;
+            const bool ok = stacked ? (--sp, combine(op, vals[sp], kinds[sp], acc, ak, r, rk))
+                                    : combine(op, acc, ak, y, yk, r, rk);
+            if (!ok)
+                return m_tree->eval(run, out);
+            acc = r, ak = rk;
+        }
+        if (ak == EvalArithCode::Real)
+            out.setReal(acc);
+        else
+            out.setInt64(int64_t(acc), ak == EvalArithCode::Int32 ? EvalKind::Integer : EvalKind::Int64);
+    }
+
     EvalArithCode m_code;
     EvalNodePtr m_tree;
 };
@@ -235,7 +389,7 @@ public:
         if (m_value.kind() == EvalKind::Double)
             c.constant(m_value.rawDouble());
         else if (m_value.kind() == EvalKind::Int64 && m_value.rawInt() > -(1LL << 53) && m_value.rawInt() < (1LL << 53))
-            c.constant(double(m_value.rawInt()));
+            c.constant(double(m_value.rawInt()), EvalArithCode::Int64);
         else
             return false;
         return true;

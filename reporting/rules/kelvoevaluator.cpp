@@ -274,12 +274,24 @@ tidenvariable *tkelvocustomevaluator::addvariable(const QString &name, const Eva
 void tkelvocustomevaluator::setvariable(const QString &name, const EvalValue &value)
 {
     // Variables are never removed, so a name once found stays found.
+    for (const RecentName &r : m_recentnames)
+        if (r.id && r.name.size() == name.size()
+            && (r.name.constData() == name.constData() || r.name == name)) {
+            r.id->setvalue(value);
+            return;
+        }
+    auto remember = [this, &name](tevalidentifier *id) {
+        m_recentnames[m_recentnext] = {name, id};
+        m_recentnext = (m_recentnext + 1) % kRecentNames;
+    };
     if (tevalidentifier *id = m_setcache.value(name, nullptr)) {
+        remember(id);
         id->setvalue(value);
         return;
     }
     if (tevalidentifier *id = m_table->find(QStringLiteral("v.") + name.toLower())) {
         m_setcache.insert(name, id);
+        remember(id);
         id->setvalue(value);
         return;
     }

@@ -115,6 +115,15 @@ private:
     int m_programGeneration = -1;
     bool m_programstale = false;
     QHash<QString, tevalidentifier *> m_setcache;  // setvariable's names as given
+    // The last names setvariable found, tried before hashing: a document
+    // line sets the same few rule variables by name over and over.
+    struct RecentName {
+        QString name;
+        tevalidentifier *id = nullptr;
+    };
+    static constexpr int kRecentNames = 8;
+    RecentName m_recentnames[kRecentNames];
+    int m_recentnext = 0;
     QHash<QString, std::shared_ptr<EvalProgram>> m_nestedcache;
     int m_nestedgeneration = -1;
     const tkelvodatasources *m_nesteddatasource = nullptr;

@@ -178,7 +178,7 @@ TEST(Barcode, ModuleWidthsAndRatio)
     EXPECT_EQ(b.Ratio(), 2.25);
 }
 
-TEST(Barcode, TextTheSymbologyCannotHoldIsRefused)
+TEST(Barcode, TextNoRuleCanMendIsRefused)
 {
     struct Case {
         barcodety type;
@@ -188,11 +188,6 @@ TEST(Barcode, TextTheSymbologyCannotHoldIsRefused)
     } cases[] = {
         {bcCodeEAN13, "59012341234X", true, "The barcode can't hold this text: \"59012341234X\""},
         {bcCodeEAN13, "12345", false, "The barcode can't hold this text: \"12345\""},
-        {bcCodeEAN8, "1234567890", true, "The barcode can't hold this text: \"1234567890\""},
-        {bcCode39, "abc", false, "The barcode can't hold this text: \"abc\""},
-        {bcCode39Extended, "caf\xe9", false, "The barcode can't hold this text: \"caf\xe9\""},
-        {bcCode128B, "tab\there", false, "The barcode can't hold this text: \"tab\there\""},
-        {bcCode128A, "lower", false, "The barcode can't hold this text: \"lower\""},
         {bcCode128C, "12345", false, "The barcode can't hold this text: \"12345\""},
         {bcCode_2_5_interleaved, "12-34", false, "The barcode can't hold this text: \"12-34\""},
         {bcCodeMSI, "", false, "The barcode can't hold this text: \"\""},
@@ -214,6 +209,39 @@ TEST(Barcode, TextTheSymbologyCannotHoldIsRefused)
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+}
+
+// Each symbology's own rule for text it cannot hold: the symbol drawn equals
+// the one of the text the rule makes of it.
+TEST(Barcode, TextOutsideTheSetFollowsTheSymbologysRule)
+{
+    struct Case {
+        barcodety type;
+        const char *data, *same;
+        bool checksum;
+    } cases[] = {
+        {bcCode39, "a-Bc", "-B", false},        // unknown characters left out
+        {bcCode39, "A?B", "AB", true},          // ... also from the check sum
+        {bcCode39Extended, "caf\xe9!", "caf!", false}, // 128 and up dropped
+        {bcCode93Extended, "caf\xe9!", "caf!", false},
+        {bcCode128B, "tab\there", "tab here", false}, // outside the set: space
+        {bcCode128A, "lo", "  ", false},
+        {bcCode128B, "x\xe9", "x ", false},
+        // A full-length EAN text keeps its last 12 (7) digits and gets the
+        // check digit anew.
+        {bcCodeEAN13, "5901234123450", "590123412345", true},
+        {bcCodeEAN13, "95901234123457", "590123412345", true},
+        {bcCodeEAN8, "1234567890", "4567890", true},
+        {bcCodeEAN8, "96385070", "9638507", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data);
+        const std::string p = pattern(c.type, c.data, c.checksum);
+        EXPECT_FALSE(p.empty());
+        EXPECT_EQ(p, pattern(c.type, c.same, c.checksum));
+    }
+    // The mended EAN-13 is the published one with its check digit 7.
+    EXPECT_EQ(pattern(bcCodeEAN13, "5901234123450", true), pattern(bcCodeEAN13, "5901234123457"));
 }
 
 TEST(Barcode, BitmapHasTheSymbolWidthAndTheBars)

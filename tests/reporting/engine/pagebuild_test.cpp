@@ -4,11 +4,29 @@
 
 #include "reporting/rules/kelvoengtexts.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace enginetest;
+
+// What zbarimg reads from a picture file, one "TYPE:text" a line, sorted.
+QStringList scancodes(const QString &file)
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), file});
+    if (!zbar.waitForFinished(30000)) {
+        ADD_FAILURE() << "zbarimg did not run (scripts/setup installs zbar-tools)";
+        return {};
+    }
+    QStringList codes = QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
+}
 
 // A kind that records the content rectangles it is given and finishes
 // after a number of rounds.
@@ -436,3 +454,83 @@ TEST(ReportComponent, RefusesDestinationsItsActionsDoNotAllow)
 }
 
 }  // namespace
+
+namespace {
+
+// A report of one row with an EAN-13 and a QR cell over the same data.
+struct CodeList {
+    ItemList l;
+    CodeList()
+    {
+        l.d.add(QStringLiteral("5901234123457"), 1, 1);
+        l.data->Height = 35;
+        TxoTabulatorItem *ean = l.data->cell(0);
+        ean->Barcode_Type = bcCodeEAN13;
+        ean->Barcode_Modul = 2;
+        ean->setPosition(0);
+        ean->setWidth(90);
+        TxoTabulatorItem *qr = l.data->cell(1);
+        qr->setDataField(QStringLiteral("name"));
+        qr->Barcode_Type = bcQrCode;
+        qr->Barcode_Ratio = 3;
+        qr->setPosition(100);
+        qr->setWidth(60);
+    }
+};
+
+}  // namespace
+
+TEST(SimpleReport, BarcodesKeepTheirOwnSizeAndScan)
+{
+    const QStringList expected{QStringLiteral("EAN-13:5901234123457"), QStringLiteral("QR-Code:5901234123457")};
+    QTemporaryDir dir;
+    {
+        // The PNG output.
+        CodeList c;
+        c.l.kelvo.PrintDestination = pd_PNG;
+        c.l.kelvo.OutputFileName = dir.filePath(QStringLiteral("codes.png"));
+        run(c.l.kelvo, c.l.sp);
+        const tmetapage &p = c.l.kelvo.metapages()[0];
+        ASSERT_EQ(p.barcodes.size(), 2u);
+        const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("codes*.png")});
+        ASSERT_EQ(pngs.size(), 1);
+        EXPECT_EQ(scancodes(dir.filePath(pngs.first())), expected);
+
+        // The preview's painting, at zoom 1 and enlarged: the symbols keep
+        // their own proportions, only scaled by the zoom.
+        for (double zoom : {1.0, 2.0}) {
+            SCOPED_TRACE(zoom);
+            const QImage page = renderpageimage(c.l.kelvo.metapages(), 0, zoom);
+            const QString file = dir.filePath(QStringLiteral("preview%1.png").arg(zoom));
+            ASSERT_TRUE(page.save(file));
+            EXPECT_EQ(scancodes(file), expected);
+            // The QR code is square: the dark area of its cell is as wide
+            // as it is high.
+            const RectI &r = p.barcodes[1].rect;
+            int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+            for (int y = int(r.y * zoom); y < int((r.y + r.cy) * zoom); ++y)
+                for (int x = int(r.x * zoom); x < int((r.x + r.cx) * zoom); ++x)
+                    if (qGray(page.pixel(x, y)) < 128) {
+                        left = std::min(left, x), right = std::max(right, x);
+                        top = std::min(top, y), bottom = std::max(bottom, y);
+                    }
+            ASSERT_GE(right, 0);
+            EXPECT_NEAR(right - left, bottom - top, 1.0);
+            EXPECT_LT(right - left, int(r.cx * zoom) / 2) << "not stretched to the cell";
+        }
+    }
+    {
+        // Stretching asked for: the picture fills the cell's width.
+        CodeList c;
+        c.l.data->cell(1)->BitmapFieldAlignment = al_stretchx | al_stretchy;
+        run(c.l.kelvo, c.l.sp);
+        const tmetapage &p = c.l.kelvo.metapages()[0];
+        const QImage page = renderpageimage(c.l.kelvo.metapages(), 0);
+        const RectI &r = p.barcodes[1].rect;
+        int right = -1;
+        for (int x = r.x; x < r.x + r.cx; ++x)
+            if (qGray(page.pixel(x, r.y + r.cy / 2)) < 128)
+                right = x;
+        EXPECT_GT(right, r.x + r.cx * 3 / 4);
+    }
+}

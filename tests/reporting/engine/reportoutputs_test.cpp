@@ -7,6 +7,7 @@
 #include "kit/zipwriter.h"
 #include "reporting/engine/kelvoexport.h"
 #include "reporting/engine/kelvopreviewform.h"
+#include "reporting/engine/universalprinter.h"
 #include "reporting/rules/kelvoengtexts.h"
 
 #include <QDir>
@@ -557,6 +558,66 @@ TEST(ReportState, TheComponentIsAClientOfItsStateFile)
     unnamed.setstatfile(&named);
     named.writeStat();
     EXPECT_TRUE(named.data().sectionNames().contains(QStringLiteral("kelvo")));
+}
+
+TEST(ReportComponent, CreateAndDestroyedEventsCloseTheComponentsLife)
+{
+    QStringList calls;
+    QObject *created = nullptr, *destroyed = nullptr;
+    auto kelvo = std::make_unique<TKelvo>(nullptr, [&](QObject *sender) {
+        created = sender;
+        calls << QStringLiteral("create");
+    });
+    EXPECT_EQ(created, kelvo.get());
+    EXPECT_TRUE(bool(kelvo->oncreate)) << "the handler is kept as the event";
+    kelvo->ondestroyed = [&](QObject *sender) {
+        destroyed = sender;
+        calls << QStringLiteral("destroyed");
+    };
+    SimplePage sp;
+    run(*kelvo, sp);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("create")});
+    TKelvo *const address = kelvo.get();
+    kelvo.reset();
+    EXPECT_EQ(destroyed, address);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("create"), QStringLiteral("destroyed")}));
+
+    TKelvo plain;  // no handler: nothing fires
+    EXPECT_FALSE(bool(plain.oncreate));
+}
+
+TEST(ReportState, PrintingKeepsTheUsersPageSetup)
+{
+    QTemporaryDir dir;
+    kit::StatFile file;  // in memory
+    TKelvo kelvo;
+    kelvo.statvarname = QStringLiteral("report1");
+    kelvo.setstatfile(&file);
+    // The user's page setup: A5 landscape.
+    kelvo.printer().setpage_paperwidth(148);
+    kelvo.printer().setpage_paperheight(210);
+    kelvo.printer().setpage_orientation(pao_landscape);
+    kelvo.PrintDestination = pd_PDF;
+    kelvo.OutputFileName = dir.filePath(QStringLiteral("out.pdf"));
+    SimplePage sp;
+    run(kelvo, sp);
+    ASSERT_TRUE(QFile::exists(kelvo.OutputFileName));
+    EXPECT_EQ(kelvo.printer().page_paperwidth(), 148);
+    EXPECT_EQ(kelvo.printer().page_paperheight(), 210);
+    EXPECT_EQ(kelvo.printer().page_orientation(), pao_landscape);
+    file.writeStat();
+    const auto section = file.data().section(QStringLiteral("report1"));
+    EXPECT_EQ(section.readReal(QStringLiteral("OSPrinter_PaperWidth")), 148);
+    EXPECT_EQ(section.readReal(QStringLiteral("OSPrinter_PaperHeight")), 210);
+
+    // The file's page is the built page, whatever the orientation.
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {kelvo.OutputFileName});
+    ASSERT_TRUE(pdfinfo.waitForFinished(30000));
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    const tmetapage &page = kelvo.metapages()[0];
+    EXPECT_TRUE(info.contains(QStringLiteral("Page size:      %1 x %2 pts").arg(page.pagewidth).arg(page.pageheight)))
+        << info.toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace rules;
 using namespace rulestest;
 
@@ -561,4 +563,82 @@ TEST(EvaluatorComponent, DoubleCodeMatchesOperators)
     EXPECT_EQ(describe(fast.evalresult()), describe(EvalValue::integer(8)));
     fast.setvariable("a", EvalValue::text("x"));
     EXPECT_THROW(fast.evaluate(), EvalError);
+}
+
+// The fast code with integer variables, comparisons and iif gives what the
+// operators give (kind and value), for every mix of kinds: variables with a
+// getter take the operators' tree.
+TEST(EvaluatorComponent, IntegerCodeComparisonsAndIifMatchOperators)
+{
+    const char *const exprs[] = {
+        "v.a * v.b + 3",
+        "v.a - v.b * 2",
+        "-v.a + v.c",
+        "v.a * v.a * v.a * v.a",
+        "v.a / v.b",
+        "v.a / (v.b - v.b)",
+        "(v.a + 1) * (1 + v.c / 100) - 2.5",
+        "v.a * 1000000 * 1000000",
+        "v.a > v.b", "v.a >= 7", "v.a = v.b", "v.a <> v.c", "v.a < 2.5", "v.a <= v.b",
+        "iif(v.a > 10, v.b * 0.9, v.b)",
+        "iif(v.a * v.b >= v.c, v.a - v.c, v.c * 2)",
+    };
+    const std::vector<std::vector<EvalValue>> sets = {
+        {EvalValue::integer(12), EvalValue::integer(-3), EvalValue::integer(7)},
+        {EvalValue::int32(12), EvalValue::int32(-3), EvalValue::int32(7)},
+        {EvalValue::int32(2147483647), EvalValue::int32(2), EvalValue::int32(-2147483647)},
+        {EvalValue::integer(12), EvalValue::real(-3.25), EvalValue::int32(7)},
+        {EvalValue::integer(int64_t(1) << 52), EvalValue::integer(3), EvalValue::integer(-1)},
+        {EvalValue::integer(int64_t(1) << 60), EvalValue::integer(3), EvalValue::integer(5)},
+        {EvalValue::real(12.5), EvalValue::integer(12), EvalValue::real(7)},
+        {EvalValue::real(std::nan("")), EvalValue::real(1), EvalValue::integer(1)},
+    };
+    for (size_t s = 0; s < sets.size(); ++s) {
+        tkelvoevaluator fast, tree;
+        for (auto *ev : {&fast, &tree}) {
+            const bool getters = ev == &tree;
+            const char *names[] = {"a", "b", "c"};
+            for (int i = 0; i < 3; ++i) {
+                const EvalValue v = sets[s][size_t(i)];
+                ev->addvariable(names[i], v, getters ? tidenvariable::Getter([v] { return v; }) : tidenvariable::Getter());
+            }
+        }
+        for (const char *e : exprs) {
+            SCOPED_TRACE(std::to_string(s) + ": " + e);
+            fast.setexpression(e);
+            tree.setexpression(e);
+            std::string fastError, treeError;
+            try {
+                fast.evaluate();
+            } catch (const EvalError &err) {
+                fastError = err.what();
+            }
+            try {
+                tree.evaluate();
+            } catch (const EvalError &err) {
+                treeError = err.what();
+            }
+            EXPECT_EQ(fastError, treeError);
+            if (fastError.empty())
+                EXPECT_EQ(describe(fast.evalresult()), describe(tree.evalresult()));
+        }
+    }
+}
+
+// Setting by name finds each of many names again, also after the names it
+// remembered last were pushed out by others.
+TEST(EvaluatorComponent, SettingByNameFindsEveryName)
+{
+    tkelvoevaluator ev;
+    const int n = 12;
+    for (int i = 0; i < n; ++i)
+        ev.addvariable(QStringLiteral("x%1").arg(i), EvalValue::integer(0));
+    for (int round = 1; round <= 3; ++round)
+        for (int i = 0; i < n; ++i)
+            ev.setvariable(QStringLiteral("X%1").arg(i), EvalValue::integer(round * 100 + i));
+    for (int i = 0; i < n; ++i) {
+        ev.setexpression(QStringLiteral("v.x%1").arg(i));
+        ev.evaluate();
+        EXPECT_EQ(describe(ev.evalresult()), describe(EvalValue::integer(300 + i))) << i;
+    }
 }
