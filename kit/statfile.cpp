@@ -255,6 +255,7 @@ void StatFile::writeStat()
                                 + dir.toStdString() + "\"");
     }
     data_.save(path);
+    written_ = true; // a direct write counts as the write on close
 }
 
 void StatFile::autoWrite()

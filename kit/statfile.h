@@ -108,7 +108,9 @@ public:
     // statRead and statAfterRead. Never raises for the file's content.
     void readStat();
     // Collects every client's values and statWrite's, and writes the file
-    // atomically. Raises StatFileError naming the file when it fails.
+    // atomically. Raises StatFileError naming the file when it fails. A
+    // write counts as the one on close or destruction until the window is
+    // shown again.
     void writeStat();
     // The write the destructor would make (after a read, none since the
     // window was last shown), made now: a window whose StatFile is a heap
