@@ -616,7 +616,7 @@ TEST(ReportState, PrintingKeepsTheUsersPageSetup)
     ASSERT_TRUE(pdfinfo.waitForFinished(30000));
     const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
     const tmetapage &page = kelvo.metapages()[0];
-    EXPECT_TRUE(info.contains(QStringLiteral("Page size:      %1 x %2 pts").arg(page.pagewidth).arg(page.pageheight)))
+    EXPECT_TRUE(info.contains(QStringLiteral("Page size:       %1 x %2 pts").arg(page.pagewidth).arg(page.pageheight)))
         << info.toStdString();
 }
 

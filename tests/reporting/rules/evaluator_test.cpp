@@ -619,8 +619,9 @@ TEST(EvaluatorComponent, IntegerCodeComparisonsAndIifMatchOperators)
                 treeError = err.what();
             }
             EXPECT_EQ(fastError, treeError);
-            if (fastError.empty())
+            if (fastError.empty()) {
                 EXPECT_EQ(describe(fast.evalresult()), describe(tree.evalresult()));
+            }
         }
     }
 }
