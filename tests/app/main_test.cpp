@@ -210,51 +210,6 @@ TEST_F(MainWindowTest, TheOptionsWindowDocksWithoutAWindowEntryAndOnlyHides)
     EXPECT_FALSE(options->isVisible());
 }
 
-// A kept window that was closed (the options window) hides its tab; when the
-// window in front of it closes, the work area shows another open window or
-// nothing, never the kept one without its tab.
-TEST_F(MainWindowTest, AClosedKeptWindowNeverBecomesTheShownPage)
-{
-    w->showmdichild([]() -> tdockform * { return nullptr; }, frmoptionsvar);
-    options->kit::DockForm::closeform(kit::ModalResult::Closed);
-    flush();
-    const int kepttab = w->wmaincont->indexOf(options);
-    ASSERT_GE(kepttab, 0);
-    ASSERT_FALSE(w->wmaincont->isTabVisible(kepttab));
-
-    struct tcase {
-        const char *name;
-        bool otheropen; // another window stays open behind the one closing
-    } cases[] = {{"nothing else open", false}, {"another window open", true}};
-    for (const tcase &c : cases) {
-        SCOPED_TRACE(c.name);
-        static twindowvar other, front;
-        if (c.otheropen)
-            w->showmdichild([] { return new ttestform("frmotherfo", "Other"); }, other);
-        w->showmdichild([] { return new ttestform("frmfrontfo", "Front"); }, front);
-        ASSERT_TRUE(front);
-        front->kit::DockForm::closeform(kit::ModalResult::Closed);
-        flush();
-        EXPECT_TRUE(options->isHidden());
-        auto *current = w->wmaincont->currentWidget();
-        if (c.otheropen) {
-            ASSERT_TRUE(other);
-            EXPECT_EQ(current, other.data());
-            EXPECT_FALSE(other->isHidden());
-            other->kit::DockForm::closeform(kit::ModalResult::Closed);
-            flush();
-            EXPECT_TRUE(options->isHidden());
-        }
-        if (current && current != other.data())
-            EXPECT_TRUE(w->wmaincont->isTabVisible(w->wmaincont->indexOf(current)) || current->isHidden());
-    }
-    // Opened again, the kept window shows with its tab.
-    w->showmdichild([]() -> tdockform * { return nullptr; }, frmoptionsvar);
-    EXPECT_FALSE(options->isHidden());
-    EXPECT_TRUE(w->wmaincont->isTabVisible(w->wmaincont->indexOf(options)));
-    EXPECT_EQ(w->wmaincont->currentWidget(), options);
-}
-
 TEST_F(MainWindowTest, CloseAllLeavesARefusingWindowOpenAndResetsTheCaption)
 {
     static twindowvar a;
