@@ -24,6 +24,8 @@ tfrmchangedatefo::tfrmchangedatefo(QWidget *parent) : tdockform(parent), ui_(std
         }
     });
     connect(ui_->btncancel, &QPushButton::clicked, this, &tfrmchangedatefo::btncancel_onexecute);
+    bindactionbutton(ui_->btnok, QStringLiteral("actok"));
+    bindactionbutton(ui_->btncancel, QStringLiteral("actclose"));
 }
 
 tfrmchangedatefo::~tfrmchangedatefo() = default;

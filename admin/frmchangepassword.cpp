@@ -22,6 +22,8 @@ tfrmchangepasswordfo::tfrmchangepasswordfo(QWidget *parent)
         }
     });
     connect(ui_->btnclose, &QPushButton::clicked, this, [this] { kit::DockForm::closeform(); });
+    bindactionbutton(ui_->btnok, QStringLiteral("actok"));
+    bindactionbutton(ui_->btnclose, QStringLiteral("actclose"));
     // A connection opened without a password lets the new one be typed at once.
     if (frmoptionsfo && frmoptionsfo->wmysql.Password.isEmpty()) {
         ui_->wnew1->setReadOnly(false);

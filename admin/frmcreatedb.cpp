@@ -128,7 +128,7 @@ void tfrmcreatedbfo::btnconnect_onexecute()
         return;
     }
     if (exists) {
-        showmessagesound(getstr(QStringLiteral("str_dbexists")), {}, 1);
+        showmessagesound(getstr(QStringLiteral("str_dbexists")) + name, {}, 1);
         return;
     }
     emit databaseaccepted(name);
@@ -168,8 +168,9 @@ void tfrmcreatedbfo::updatestatus()
         break;
     default:
         u.btnprev->setEnabled(true);
-        u.btnnext->setEnabled(u.wfilelist->rowCount() > 0 &&
-                              u.ttabwidget1->currentIndex() < u.ttabwidget1->count() - 1);
+        // There is no page after this one: Next only tells that a template
+        // can be chosen.
+        u.btnnext->setEnabled(u.wfilelist->rowCount() > 0);
         break;
     }
 }

@@ -14,6 +14,7 @@
 #include "kit/apppath.h"
 #include "kit/protect.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dockpanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,9 @@ tfrmloginfo::tfrmloginfo(QWidget *parent) : tdockform(parent), ui_(std::make_uni
         e->setContextMenuPolicy(Qt::NoContextMenu);
     }
     u.wdatabase->setEditable(false);
+    // A label's "&" marks the key that moves to its field.
+    u.lblskin->setBuddy(u.wskin);
+    u.lbllang->setBuddy(u.wlang);
 
     tstatfile1->keep(u.wserver, QStringLiteral("servername"));
     tstatfile1->keep(u.wport, QStringLiteral("port"));
@@ -236,8 +240,13 @@ bool tfrmloginfo::btnlogin_onexecute()
     try {
         frmoptionsfo->opensessiondatasets(session.userid);
     } catch (const std::exception &e) {
-        // The session goes on with the company texts read above.
+        // Without its company row and lookups the session cannot work: the
+        // login ends here, the window stays open and nobody is logged in.
+        frmoptionsfo->closesession();
+        if (mainfo && mainfo->mainmenu())
+            disableallmenu(*mainfo->mainmenu());
         showmessagesound(QString::fromUtf8(e.what()), getcaption(QStringLiteral("cap_error")), 1);
+        return false;
     }
     if (mainfo) {
         mainfo->notloggedin = false;
@@ -286,7 +295,18 @@ void tfrmloginfo::btncreate_onexecute()
                 ui_->wuser->setText(user);
                 ui_->wpassword->setText(password);
             });
+    // The login window steps aside while the wizard is open and comes back
+    // however the wizard closes.
+    kit::DockPanel *panel = mainfo && mainfo->wmaincont && mainfo->wmaincont->isdocked(this) ? mainfo->wmaincont
+                                                                                              : nullptr;
+    if (panel)
+        panel->hideform(this);
+    hide();
     wizard.exec();
+    show();
+    if (panel)
+        panel->showform(this);
+    activateWindow();
 }
 
 void tfrmloginfo::btntest_execute()

@@ -3,6 +3,8 @@
 
 #include <QPointer>
 
+class QAbstractButton;
+
 class tdockform;
 // A window variable: the process-wide holder of one window instance. It
 // empties itself when the window is freed.
@@ -27,6 +29,10 @@ public:
 
 protected:
     void setcaptionkey(const QString &key);
+    // Binds a button to a shared action (actok, actclose, ...): the action's
+    // key works anywhere in the window, also while it is shown modally, and
+    // clicks the button.
+    void bindactionbutton(QAbstractButton *button, const QString &sharedname);
     void onactivate() override;
     void onclose() override;
 

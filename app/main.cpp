@@ -573,6 +573,9 @@ void tmainfo::showlogout(QObject *)
         (*it)->closeform(kit::ModalResult::Closed);
     if (frmoptionsfo)
         frmoptionsfo->closesession();
+    // The connection is gone: its display says so.
+    wconninfo->clear();
+    wconninfo->setToolTip(QString());
     // The rights are gone: the rights-controlled entries go off again.
     disableallmenu(*tmainmenu1);
     showlogin();

@@ -452,7 +452,7 @@ QString runtoolrow(const ttoolrow &row)
 {
     const QString program = QDir::toNativeSeparators(row.toolfile.trimmed());
     const QStringList args = kit::ProcessRunner::splitArguments(row.toolparam);
-    return kit::ProcessRunner::startDetached(program, args, row.toolstd).error;
+    return kit::ProcessRunner::startDetached(program, args, row.toolstd, {}, row.toolhide).error;
 }
 
 QUrl manualurl(const QString &dir, const QString &langid)

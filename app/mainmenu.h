@@ -62,7 +62,7 @@ struct ttoolrow {
     QString toolmenu;  // caption of the Tools entry
     QString toolfile;  // program file
     QString toolparam; // parameter text, split into arguments by kit::ProcessRunner::splitArguments
-    bool toolhide = true; // start without a window (no effect for programs on this platform)
+    bool toolhide = true; // start without a window: the program gets no display
     bool toolstd = true;  // pass the program's standard input, output and error
 };
 

@@ -155,8 +155,10 @@ void bindsharedaction(QAction *local, const QAction *shared)
         local->setIcon(shared->icon());
         local->setToolTip(shared->toolTip());
         local->setShortcut(shared->shortcut());
-        local->setShortcutContext(shared->shortcutContext());
     };
     copy();
+    // The context is copied once: a window that widens it to its own children
+    // keeps that when the shared action later changes (language, shortcut).
+    local->setShortcutContext(shared->shortcutContext());
     QObject::connect(shared, &QAction::changed, local, copy);
 }

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttondialogs.h"
+#include "kit/dialogs.h"
 #include "kit/statfile.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zomrel"));
+    kit::setapplicationtitle(QStringLiteral("Zomrel"));
 
     const QString skin = readskinname();
     playsoundalias(7);

@@ -21,6 +21,18 @@ SaveFileHook &savehook()
     return h;
 }
 
+QString &apptitle()
+{
+    static QString t;
+    return t;
+}
+
+// A box always carries a title: the caption, else the program's title.
+QString boxtitle(const QString &caption)
+{
+    return caption.isEmpty() ? apptitle() : caption;
+}
+
 QWidget *defaultparent(QWidget *parent)
 {
     if (parent)
@@ -42,6 +54,16 @@ void namebuttons(QMessageBox &box)
 
 } // namespace
 
+void setapplicationtitle(const QString &title)
+{
+    apptitle() = title;
+}
+
+QString applicationtitle()
+{
+    return apptitle();
+}
+
 void setdialoghook(DialogHook h)
 {
     hook() = std::move(h);
@@ -51,7 +73,7 @@ QMessageBox::StandardButton messagebox(const QString &text, const QString &capti
 {
     if (hook())
         return hook()(BoxKind::Message, text, caption);
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, defaultparent(parent));
+    QMessageBox box(QMessageBox::NoIcon, boxtitle(caption), text, QMessageBox::Ok, defaultparent(parent));
     box.setDefaultButton(QMessageBox::Ok);
     namebuttons(box);
     box.exec();
@@ -65,7 +87,7 @@ QMessageBox::StandardButton questionbox(const QString &text, const QString &capt
         QMessageBox::StandardButton b = hook()(BoxKind::Question, text, caption);
         return b == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
     }
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Question, boxtitle(caption), text, QMessageBox::Yes | QMessageBox::No,
                     defaultparent(parent));
     if (defaultbutton == QMessageBox::Yes || defaultbutton == QMessageBox::No)
         box.setDefaultButton(defaultbutton);
@@ -83,7 +105,7 @@ QMessageBox::StandardButton okcancelbox(const QString &text, const QString &capt
         QMessageBox::StandardButton b = hook()(BoxKind::OkCancel, text, caption);
         return b == QMessageBox::Ok || b == QMessageBox::Yes ? QMessageBox::Ok : QMessageBox::Cancel;
     }
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+    QMessageBox box(QMessageBox::Question, boxtitle(caption), text, QMessageBox::Ok | QMessageBox::Cancel,
                     defaultparent(parent));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);

@@ -17,6 +17,11 @@ using DialogHook = std::function<QMessageBox::StandardButton(BoxKind, const QStr
 void setdialoghook(DialogHook hook);
 
 // One OK button; returns QMessageBox::Ok.
+// The title of a box shown without a caption of its own (the program's
+// title; empty until the program sets it).
+void setapplicationtitle(const QString &title);
+QString applicationtitle();
+
 QMessageBox::StandardButton messagebox(const QString &text, const QString &caption, QWidget *parent = nullptr);
 // Yes and No; `defaultbutton` is Yes, No, or NoButton (no default).
 // Closing the box or Escape count as No.

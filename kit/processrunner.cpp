@@ -38,7 +38,8 @@ QStringList ProcessRunner::splitArguments(const QString &text)
 }
 
 ProcessRunner::Result ProcessRunner::startDetached(const QString &program, const QStringList &arguments,
-                                                   bool passStandardHandles, const QString &workingDirectory)
+                                                   bool passStandardHandles, const QString &workingDirectory,
+                                                   bool withoutWindow)
 {
     Result r;
     if (program.trimmed().isEmpty()) {
@@ -73,6 +74,12 @@ ProcessRunner::Result ProcessRunner::startDetached(const QString &program, const
         p.setStandardInputFile(QProcess::nullDevice());
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setStandardErrorFile(QProcess::nullDevice());
+    }
+    if (withoutWindow) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
     }
     if (!p.startDetached(&r.pid)) {
         const QString why = p.errorString();

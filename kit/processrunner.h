@@ -30,9 +30,12 @@ public:
     // Starts program with arguments and returns without waiting for it.
     // A program without a '/' is looked up in PATH. With passStandardHandles
     // off, the program's standard input, output and error are the null device;
-    // with it on, it shares this process's.
+    // with it on, it shares this process's. With withoutWindow on, the
+    // program gets no display to open a window on (the display variables are
+    // left out of its environment).
     static Result startDetached(const QString &program, const QStringList &arguments,
-                                bool passStandardHandles, const QString &workingDirectory = {});
+                                bool passStandardHandles, const QString &workingDirectory = {},
+                                bool withoutWindow = false);
 };
 
 } // namespace kit

@@ -32,6 +32,7 @@ void DockPanel::dock(DockForm *form)
                 removeTab(at);
             else
                 setTabVisible(at, false);
+            leavehiddenpage();
             if (!hasvisibleform())
                 emit emptied();
         }
@@ -69,8 +70,10 @@ void DockPanel::showform(DockForm *form)
 void DockPanel::hideform(DockForm *form)
 {
     const int i = indexOf(form);
-    if (i >= 0)
+    if (i >= 0) {
         setTabVisible(i, false);
+        leavehiddenpage();
+    }
 }
 
 bool DockPanel::hasvisibleform() const
@@ -83,9 +86,29 @@ bool DockPanel::hasvisibleform() const
 
 void DockPanel::oncurrentchanged(int index)
 {
+    if (index >= 0 && !isTabVisible(index)) {
+        leavehiddenpage();
+        return;
+    }
     if (auto *f = qobject_cast<DockForm *>(widget(index)))
-        if (isTabVisible(index))
-            f->notifyactivated();
+        f->notifyactivated();
+}
+
+void DockPanel::leavehiddenpage()
+{
+    const int current = currentIndex();
+    if (current < 0 || isTabVisible(current))
+        return;
+    // A window without its tab is never the page shown: another window with
+    // a tab takes its place, else the work area stays empty.
+    for (int i = 0; i < count(); ++i) {
+        if (isTabVisible(i)) {
+            setCurrentIndex(i);
+            return;
+        }
+    }
+    if (QWidget *w = widget(current))
+        w->hide();
 }
 
 void DockPanel::ontabcloserequested(int index)

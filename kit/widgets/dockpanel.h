@@ -31,6 +31,7 @@ signals:
 private:
     void oncurrentchanged(int index);
     void ontabcloserequested(int index);
+    void leavehiddenpage();
 };
 
 } // namespace kit

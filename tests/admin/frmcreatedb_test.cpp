@@ -129,6 +129,11 @@ TEST_F(CreateDbWizard, AUserDrivesItFromConnectionToFinish)
     ztest::screenshot(&w, "createdb-templates");
     u.btnnext->click();
     EXPECT_EQ(u.ttabwidget1->currentIndex(), 2);
+    // The last page: Next stays enabled while the template list has rows
+    // (there is no page after it to move to).
+    EXPECT_TRUE(u.btnnext->isEnabled());
+    u.btnnext->click();
+    EXPECT_EQ(u.ttabwidget1->currentIndex(), 2);
 
     u.wdbuser->setText(user);
     u.wdbpassword->setText("pw");

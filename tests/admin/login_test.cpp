@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,75 @@ TEST_F(LoginTest, TheWindowLogsInAndHandsTheSessionToTheProgram)
         EXPECT_FALSE(w.wcompanyname->text().isEmpty());
         // The rights reached the menu: the password entry is shown after the login.
         EXPECT_TRUE(w.mainmenu()->find("general|changepassword")->isVisible());
+    }
+    frmoptionsfo = nullptr;
+    kit::setdialoghook({});
+    kit::setapppath({});
+}
+
+// When the company row or a shared lookup cannot be opened the login ends
+// with the message: nobody is logged in and the login window stays open. The
+// create button hides the login window while the wizard is open and shows it
+// again when the wizard closes.
+TEST_F(LoginTest, TheLoginEndsWhenTheSessionLookupsCannotOpen)
+{
+    QTemporaryDir config;
+    kit::setapppath(config.path());
+    QDir().mkpath(config.path() + "/config");
+    kit::SoundPlayer::instance().setenabled(false);
+    QStringList messages;
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return QMessageBox::No;
+    });
+    tfrmoptionsfo options;
+    frmoptionsfo = &options;
+    frmoptionsvar = &options;
+    tmainfo::registerform("tfrmloginfo", [] { return new tfrmloginfo(); });
+    {
+        tmainfo w;
+        w.mainfo_onloaded();
+        ASSERT_TRUE(frmloginfo);
+        auto *login = static_cast<tfrmloginfo *>(frmloginfo.data());
+        const tloginsettings s = settings();
+        login->findChild<QLineEdit *>("wserver")->setText(s.server);
+        login->findChild<QSpinBox *>("wport")->setValue(s.port);
+        login->findChild<QLineEdit *>("wuser")->setText(s.user);
+        login->findChild<QLineEdit *>("wpassword")->setText(s.password);
+        auto *dbs = login->findChild<QComboBox *>("wdatabase");
+        dbs->addItem(db);
+        dbs->setCurrentText(db);
+
+        // The create button: the login steps aside while the wizard is open.
+        bool hiddenwhileopen = false;
+        QTimer::singleShot(0, [&] {
+            hiddenwhileopen = frmloginfo && frmloginfo->isHidden() &&
+                              !w.wmaincont->isTabVisible(w.wmaincont->indexOf(frmloginfo.data()));
+            if (QWidget *wizard = QApplication::activeModalWidget())
+                wizard->close();
+        });
+        login->findChild<QPushButton *>("btncreate")->click();
+        EXPECT_TRUE(hiddenwhileopen);
+        ASSERT_TRUE(frmloginfo);
+        EXPECT_FALSE(frmloginfo->isHidden());
+        EXPECT_TRUE(w.wmaincont->isTabVisible(w.wmaincont->indexOf(frmloginfo.data())));
+
+        exec("rename table religions to religions_away");
+        messages.clear();
+        const bool loggedin = login->btnlogin_onexecute();
+        exec("rename table religions_away to religions");
+        EXPECT_FALSE(loggedin);
+        EXPECT_EQ(messages.size(), 1);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.notloggedin);
+        ASSERT_TRUE(frmloginfo) << "the login window stays open";
+        EXPECT_TRUE(options.currentuserid().isEmpty());
+        EXPECT_FALSE(options.userright("001003"));
+        EXPECT_TRUE(w.wconninfo->text().isEmpty());
+
+        // With the lookups back the same window logs in.
+        EXPECT_TRUE(login->btnlogin_onexecute()) << messages.join("\n").toStdString();
     }
     frmoptionsfo = nullptr;
     kit::setdialoghook({});

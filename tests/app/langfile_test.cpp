@@ -134,4 +134,32 @@ TEST(LangSources, EveryKeyUsedInCodeHasATextInBothLanguages)
     }
 }
 
+// A message that the program follows with a name (the database, the account)
+// ends in a separator in both shipped languages, so the name is not glued to
+// its last word; the database-name refusal also covers the names the server
+// reserves, which are made of letters only.
+TEST(LangSources, MessagesFollowedByANameEndInASeparator)
+{
+    const QString root = QString::fromStdString(zomreltest::sourceDir());
+    struct tlang {
+        const char *file;
+        const char *reserved; // a word of the name refusal about reserved names
+    } langs[] = {{"english-standard", "reserves"}, {"Indonesia", "dicadangkan"}};
+    const char *keys[] = {"str_dbexists", "str_userexists", "str_dbnameinvalid", "str_usernametoolong"};
+    for (const tlang &l : langs) {
+        QFile f(root + "/app/lang/" + l.file + ".txt");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << l.file;
+        const tlangsource src = parselangsource(QString::fromUtf8(f.readAll()));
+        QHash<QString, QString> strings;
+        for (const auto &row : src.tables[2])
+            strings.insert(row.first, row.second);
+        for (const char *key : keys) {
+            SCOPED_TRACE(std::string(l.file) + " " + key);
+            ASSERT_TRUE(strings.contains(key));
+            EXPECT_TRUE(strings.value(key).endsWith(": ")) << strings.value(key).toStdString();
+        }
+        EXPECT_TRUE(strings.value("str_dbnameinvalid").contains(QString::fromLatin1(l.reserved)));
+    }
+}
+
 } // namespace

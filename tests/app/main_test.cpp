@@ -275,10 +275,15 @@ TEST_F(MainWindowTest, LogoutAsksClosesWindowsAndLogsOnlyWhileConnected)
     EXPECT_TRUE(a);
     EXPECT_EQ(options->sessionsclosed, 0);
 
+    w->wconninfo->setText("MySQL (Host:h; Port:1; User:u; Database:d)");
+    w->wconninfo->setToolTip("Server : s");
     answers = {true};
     w->showlogout();
     flush();
     EXPECT_FALSE(a);
+    // The status bar no longer shows the closed connection.
+    EXPECT_EQ(w->wconninfo->text(), "");
+    EXPECT_EQ(w->wconninfo->toolTip(), "");
     EXPECT_EQ(options->auditrows, QStringList{"LOGOUT/32"});
     EXPECT_EQ(options->sessionsclosed, 1);
 

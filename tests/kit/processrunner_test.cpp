@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+#include <optional>
+#include <vector>
+
 using kit::ProcessRunner;
 
 TEST(ProcessRunner, SplitArguments)
@@ -115,6 +118,46 @@ TEST(ProcessRunner, StandardHandlesArePassedOnlyWhenAsked)
         const auto r = ProcessRunner::startDetached(script, {out}, c.pass);
         ASSERT_TRUE(r.started) << r.error.toStdString();
         EXPECT_EQ(waitForFile(out), c.expected);
+    }
+}
+
+// A program started without a window finds no display to open one on; the
+// rest of its environment is the caller's.
+TEST(ProcessRunner, AProgramStartedWithoutWindowGetsNoDisplay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = writeScript(dir, "out=\"$1\"\n"
+                                            "printf '%s|%s|%s\\n' \"${DISPLAY-unset}\" \"${WAYLAND_DISPLAY-unset}\" "
+                                            "\"${ZTEST_KEEP-unset}\" > \"$out.tmp\"\n"
+                                            "mv \"$out.tmp\" \"$out\"\n");
+    const char *names[] = {"DISPLAY", "WAYLAND_DISPLAY", "ZTEST_KEEP"};
+    std::vector<std::optional<QByteArray>> saved;
+    for (const char *n : names)
+        saved.push_back(qEnvironmentVariableIsSet(n) ? std::optional<QByteArray>(qgetenv(n)) : std::nullopt);
+    qputenv("DISPLAY", ":97");
+    qputenv("WAYLAND_DISPLAY", "wayland-9");
+    qputenv("ZTEST_KEEP", "kept");
+    struct Case {
+        const char *name;
+        bool hide;
+        QByteArray expected;
+    } cases[] = {
+        {"with window", false, ":97|wayland-9|kept\n"},
+        {"without window", true, "unset|unset|kept\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir.filePath(QString("env-%1").arg(c.hide));
+        const auto r = ProcessRunner::startDetached(script, {out}, false, {}, c.hide);
+        ASSERT_TRUE(r.started) << r.error.toStdString();
+        EXPECT_EQ(waitForFile(out), c.expected);
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i])
+            qputenv(names[i], *saved[i]);
+        else
+            qunsetenv(names[i]);
     }
 }
 
