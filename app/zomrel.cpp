@@ -8,6 +8,7 @@
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttondialogs.h"
 #include "kit/statfile.h"
+#include "masterdata/masterforms.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     registerdbbuttondialogs();
 
     registeradminforms();
+    registermasterforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();
