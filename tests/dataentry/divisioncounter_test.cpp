@@ -18,9 +18,12 @@ protected:
     void SetUp() override
     {
         ztest::CompanyDbTest::SetUp();
+        // a division of its own, without posting accounts
+        raw().exec("set foreign_key_checks=0");
         raw().exec("insert into division (id, description, frmsalesid, salesidno, frmpayrollid, payrollidno,"
-                   " frmtaxid, taxidno) values ('ZD1','Shop','INV-%0:6.6d',41,'I/PY-%0:6.6d',0,"
-                   "'FP-%0:4.4d/2026',9998)");
+                   " frmtaxid, taxidno, exchangerateacc, retainedearningacc) values ('ZD1','Shop','INV-%0:6.6d',41,"
+                   "'I/PY-%0:6.6d',0,'FP-%0:4.4d/2026',9998,'','')");
+        raw().exec("set foreign_key_checks=1");
     }
     void connect(kit::tmysqlconnection &c)
     {

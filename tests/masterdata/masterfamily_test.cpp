@@ -116,6 +116,10 @@ protected:
     void SetUp() override
     {
         ztest::CompanyDbTest::SetUp();
+        QFile english(zomreltest::sourcePath("/app/lang/english-standard.txt"));
+        ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+        tlangtexts::instance().loadsource(QString::fromUtf8(english.readAll()));
+        tlangtexts::instance().settextlanguage(QStringLiteral("en"));
         kit::setapppath(appdir.path() + QStringLiteral("/"));
         kit::setdialoghook([](kit::BoxKind, const QString &, const QString &) { return QMessageBox::Yes; });
         options = std::make_unique<tfrmoptionsfo>();
@@ -158,6 +162,14 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
     // Column titles are the language's texts.
     EXPECT_EQ(s(w->wgrid->model()->headerData(0, Qt::Horizontal).toString()), s(getstr(QStringLiteral("str_id"))));
 
+    // Without the window's edit right the list is read-only.
+    if (!w->editallowed()) {
+        EXPECT_TRUE(d.editright != nullptr);
+        EXPECT_ANY_THROW(q->edit());
+        EXPECT_TRUE(static_cast<kit::DockForm *>(w)->closeform(kit::ModalResult::Closed));
+        delete w;
+        return;
+    }
     // An edit is applied and committed at once, stamped with the user.
     ASSERT_TRUE(q->locate(QStringLiteral("id"), QStringLiteral("97")));
     q->edit();
