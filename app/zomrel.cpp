@@ -9,6 +9,7 @@
 #include "dataentry/qvdbbuttondialogs.h"
 #include "kit/dialogs.h"
 #include "kit/statfile.h"
+#include "masterdata/masterforms.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     registerdbbuttondialogs();
 
     registeradminforms();
+    registermasterforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();

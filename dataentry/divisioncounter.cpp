@@ -1,0 +1,191 @@
+#include "dataentry/divisioncounter.h"
+
+#include "dataentry/numberformat.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+
+#include <stdexcept>
+
+const std::vector<tdocumentkind> &documentkinds()
+{
+    static const std::vector<tdocumentkind> kinds{
+        {"str_supplierdp", "frmsupplierdpid", "supplierdpidno", 20},
+        {"str_purchaserequisition", "frmpurchaserequisitionid", "purchaserequisitionidno", 20},
+        {"str_purchaseorder", "frmpurchaseorderid", "purchaseorderidno", 20},
+        {"str_goodsreceipt", "frmgoodsreceiptid", "goodsreceiptidno", 20},
+        {"str_purchase", "frmpurchaseid", "purchaseidno", 20},
+        {"str_purchasereturn", "frmpurchasereturnid", "purchasereturnidno", 20},
+        {"str_payablepayment", "frmpurchasepaymentid", "purchasepaymentidno", 20},
+        {"str_payableadjust", "frmpayableadjustid", "payableadjustidno", 20},
+        {"str_customerdp", "frmcustomerdpid", "customerdpidno", 20},
+        {"str_salesquotation", "frmsalesquoteid", "salesquoteidno", 20},
+        {"str_salesorder", "frmsalesorderid", "salesorderidno", 20},
+        {"str_deliveryorder", "frmdeliveryorderid", "deliveryorderidno", 20},
+        {"str_sales", "frmsalesid", "salesidno", 20},
+        {"str_tax", "frmtaxid", "taxidno", 30},
+        {"str_salesreturn", "frmsalesreturnid", "salesreturnidno", 20},
+        {"str_receivablepayment", "frmsalespaymentid", "salespaymentidno", 20},
+        {"str_receivableadjust", "frmreceivableadjustid", "receivableadjustidno", 20},
+        {"str_inventory", "frminventoryid", "inventoryidno", 20},
+        {"str_journaltransaction", "frmjournalentryid", "journalentryidno", 20},
+        {"str_manufacture", "frmmanufactureid", "manufactureidno", 20},
+        {"str_payroll", "frmpayrollid", "payrollidno", 20},
+    };
+    return kinds;
+}
+
+const tdocumentkind *documentkind(const QString &countercolumn)
+{
+    for (const tdocumentkind &k : documentkinds())
+        if (countercolumn == QLatin1String(k.countercolumn))
+            return &k;
+    return nullptr;
+}
+
+namespace {
+
+// The column names in statements come only from the kinds table above.
+void checkkind(const tdocumentkind &kind)
+{
+    if (documentkind(QString::fromLatin1(kind.countercolumn)) != &kind)
+        throw std::invalid_argument("not a document kind of table division");
+}
+
+// Counter and format of a division; false when the division does not exist.
+bool readcounter(kit::tmysqlconnection &c, const QString &division, const tdocumentkind &kind, qint64 &counter,
+                 QString &format)
+{
+    kit::SqlQuery q(QStringLiteral("sqlcounter"), &c);
+    q.setSql(QStringLiteral("select ") + QLatin1String(kind.countercolumn) + QStringLiteral(" as counter, ") +
+             QLatin1String(kind.formatcolumn) + QStringLiteral(" as format from division where id=:pid"));
+    q.setParam(QStringLiteral("pid"), division);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    counter = q.fieldByName(QStringLiteral("counter"))->asString().toLongLong();
+    format = q.fieldByName(QStringLiteral("format"))->asString();
+    return true;
+}
+
+} // namespace
+
+tdivisioncounter::tdivisioncounter(const kit::tmysqlconnection &shared)
+    : owned_(std::make_unique<kit::tmysqlconnection>(QStringLiteral("numbering")))
+{
+    owned_->HostName = shared.HostName;
+    owned_->port = shared.port;
+    owned_->UserName = shared.UserName;
+    owned_->Password = shared.Password;
+    owned_->DatabaseName = shared.DatabaseName;
+    owned_->CharSet = shared.CharSet;
+    owned_->options = shared.options;
+    owned_->ssl_key = shared.ssl_key;
+    owned_->ssl_cert = shared.ssl_cert;
+    owned_->ssl_ca = shared.ssl_ca;
+    owned_->ssl_capath = shared.ssl_capath;
+    owned_->ssl_cipher = shared.ssl_cipher;
+    conn_ = owned_.get();
+}
+
+tdivisioncounter::tdivisioncounter(kit::tmysqlconnection *own) : conn_(own) {}
+
+tdivisioncounter::~tdivisioncounter() = default;
+
+kit::tmysqlconnection &tdivisioncounter::connection()
+{
+    if (!conn_->connected())
+        conn_->open();
+    conn_->setChangeLog(changelog_);
+    return *conn_;
+}
+
+void tdivisioncounter::lock()
+{
+    connection().executeDirect(changelog_ ? QStringLiteral("lock tables division write, general_log write")
+                                          : QStringLiteral("lock tables division write"));
+}
+
+void tdivisioncounter::unlock()
+{
+    try {
+        conn_->executeDirect(QStringLiteral("commit"));
+    } catch (...) {
+        conn_->executeDirect(QStringLiteral("unlock tables"));
+        throw;
+    }
+    conn_->executeDirect(QStringLiteral("unlock tables"));
+}
+
+tdrawnnumber tdivisioncounter::draw(const QString &division, const tdocumentkind &kind, int maxlength)
+{
+    checkkind(kind);
+    lock();
+    tdrawnnumber drawn;
+    try {
+        kit::tmysqlconnection &c = *conn_;
+        QString format;
+        qint64 counter = 0;
+        if (!readcounter(c, division, kind, counter, format))
+            throw std::runtime_error("division " + division.toStdString() + " does not exist");
+        // A format without a number specifier would give every document
+        // of the kind the same number.
+        if (!format.contains(QLatin1Char('%')))
+            throw NumberFormatError(QStringLiteral("The number format \"%1\" of division %2 has no \"%\": "
+                                                   "every document would get the same number")
+                                        .arg(format, division));
+        drawn.counter = counter + 1;
+        drawn.number = formatdocumentnumber(format, drawn.counter);
+        if (maxlength > 0 && drawn.number.size() > maxlength)
+            throw NumberFormatError(QStringLiteral("The number %1 of format \"%2\" is longer than %3 characters")
+                                        .arg(drawn.number, format)
+                                        .arg(maxlength));
+        kit::SqlQuery u(QStringLiteral("sqlcounter"), &c);
+        u.setSql(QStringLiteral("update division set ") + QLatin1String(kind.countercolumn) +
+                 QStringLiteral("=:pnumber where id=:pid"));
+        u.setParam(QStringLiteral("pnumber"), drawn.counter);
+        u.setParam(QStringLiteral("pid"), division);
+        u.execSql();
+    } catch (...) {
+        try {
+            conn_->executeDirect(QStringLiteral("unlock tables"));
+        } catch (...) {
+        }
+        throw;
+    }
+    unlock();
+    return drawn;
+}
+
+bool tdivisioncounter::giveback(const QString &division, const tdocumentkind &kind, qint64 counter)
+{
+    checkkind(kind);
+    lock();
+    qint64 rows = 0;
+    try {
+        kit::SqlQuery u(QStringLiteral("sqlcounter"), conn_);
+        u.setSql(QStringLiteral("update division set ") + QLatin1String(kind.countercolumn) + QStringLiteral("=") +
+                 QLatin1String(kind.countercolumn) + QStringLiteral("-1 where id=:pid and ") +
+                 QLatin1String(kind.countercolumn) + QStringLiteral("=:pnumber and :pnumber>0"));
+        u.setParam(QStringLiteral("pid"), division);
+        u.setParam(QStringLiteral("pnumber"), counter);
+        rows = u.execSql();
+    } catch (...) {
+        try {
+            conn_->executeDirect(QStringLiteral("unlock tables"));
+        } catch (...) {
+        }
+        throw;
+    }
+    unlock();
+    return rows > 0;
+}
+
+QString tdivisioncounter::format(const QString &division, const tdocumentkind &kind, qint64 counter)
+{
+    checkkind(kind);
+    QString fmt;
+    qint64 current = 0;
+    if (!readcounter(connection(), division, kind, current, fmt))
+        throw std::runtime_error("division " + division.toStdString() + " does not exist");
+    return formatdocumentnumber(fmt, counter);
+}

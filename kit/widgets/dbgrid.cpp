@@ -1,0 +1,248 @@
+#include "kit/widgets/dbgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+namespace kit {
+
+namespace {
+
+// A line edit with a small button that runs the column's picker.
+class ButtonEdit : public QWidget {
+public:
+    ButtonEdit(QWidget *parent, const GridColumn &col) : QWidget(parent)
+    {
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        edit = new QLineEdit(this);
+        if (col.maxlength > 0)
+            edit->setMaxLength(col.maxlength);
+        auto *b = new QToolButton(this);
+        b->setText(QStringLiteral("..."));
+        l->addWidget(edit, 1);
+        l->addWidget(b);
+        setFocusProxy(edit);
+        auto pick = col.onbutton;
+        QObject::connect(b, &QToolButton::clicked, this, [this, pick] {
+            QString value = edit->text();
+            bool accepted = false;
+            if (pick)
+                pick(value, accepted);
+            if (accepted)
+                edit->setText(value);
+        });
+    }
+    QLineEdit *edit = nullptr;
+};
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(DbGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        if (index.column() >= grid_->columnCountDefined())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        const GridColumn &col = grid_->column(index.column());
+        const Field *f = grid_->gridmodel().columnField(index.column());
+        switch (col.kind) {
+        case GridColumnKind::Text: {
+            auto *e = new QLineEdit(parent);
+            const int len = col.maxlength > 0 ? col.maxlength : (f ? f->size() : 0);
+            if (len > 0)
+                e->setMaxLength(len);
+            return e;
+        }
+        case GridColumnKind::Integer: {
+            auto *e = new QLineEdit(parent);
+            e->setValidator(new QIntValidator(e));
+            return e;
+        }
+        case GridColumnKind::Real: {
+            auto *e = new QLineEdit(parent);
+            auto *v = new QDoubleValidator(e);
+            v->setNotation(QDoubleValidator::StandardNotation);
+            v->setLocale(QLocale::c());
+            if (col.maxvalue > col.minvalue)
+                v->setRange(col.minvalue, col.maxvalue, 6);
+            e->setValidator(v);
+            return e;
+        }
+        case GridColumnKind::Check: {
+            auto *e = new QCheckBox(parent);
+            e->setAutoFillBackground(true);
+            return e;
+        }
+        case GridColumnKind::Date: {
+            auto *e = new QDateEdit(parent);
+            e->setCalendarPopup(true);
+            e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            return e;
+        }
+        case GridColumnKind::Lookup: {
+            auto *e = new QComboBox(parent);
+            e->setEditable(false);
+            if (DataSet *ds = col.lookup) {
+                if (ds->active() && ds->fieldCount() > 0) {
+                    const Bookmark b = ds->bookmark();
+                    for (ds->first(); !ds->eof(); ds->next()) {
+                        const QString key = ds->field(0)->asString();
+                        const QString text = ds->fieldCount() > 1 ? ds->field(1)->asString() : QString();
+                        e->addItem(text.isEmpty() ? key : key + QStringLiteral(" - ") + text, key);
+                    }
+                    ds->gotoBookmark(b);
+                }
+            }
+            return e;
+        }
+        case GridColumnKind::Button:
+            return new ButtonEdit(parent, col);
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const QVariant v = index.data(Qt::EditRole);
+        if (auto *c = dynamic_cast<QCheckBox *>(editor))
+            c->setChecked(v.toInt() != 0);
+        else if (auto *d = dynamic_cast<QDateEdit *>(editor))
+            d->setDate(v.toDate().isValid() ? v.toDate() : QDate::currentDate());
+        else if (auto *cb = dynamic_cast<QComboBox *>(editor))
+            cb->setCurrentIndex(cb->findData(v.toString()));
+        else if (auto *b = dynamic_cast<ButtonEdit *>(editor))
+            b->edit->setText(v.toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *c = dynamic_cast<QCheckBox *>(editor))
+            model->setData(index, c->isChecked() ? 1 : 0, Qt::EditRole);
+        else if (auto *d = dynamic_cast<QDateEdit *>(editor))
+            model->setData(index, d->date(), Qt::EditRole);
+        else if (auto *cb = dynamic_cast<QComboBox *>(editor)) {
+            if (cb->currentIndex() >= 0)
+                model->setData(index, cb->currentData(), Qt::EditRole);
+        } else if (auto *b = dynamic_cast<ButtonEdit *>(editor))
+            model->setData(index, b->edit->text(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+
+private:
+    DbGrid *grid_;
+};
+
+} // namespace
+
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
+{
+    setItemDelegate(new GridDelegate(this));
+    setModel(&model_);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DbGrid::titleClicked);
+    connect(&model_, &DataSetModel::errorOccurred, this, [this](const QString &m) {
+        lasterror_ = m;
+        emit entryRefused(m);
+    });
+}
+
+void DbGrid::setDataSet(DataSet *ds, std::vector<GridColumn> columns)
+{
+    columns_ = std::move(columns);
+    QStringList names;
+    for (const GridColumn &c : columns_)
+        names << c.field;
+    model_.setDataSet(ds, names);
+    if (selectionModel())
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &cur) {
+                    if (cur.isValid())
+                        model_.setCurrentRow(cur.row());
+                });
+}
+
+void DbGrid::setColumnTitle(int column, const QString &title)
+{
+    if (Field *f = model_.columnField(column))
+        f->setDisplayLabel(title);
+    model_.headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void DbGrid::setEditable(bool on)
+{
+    editable_ = on;
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void DbGrid::focusFirstColumn()
+{
+    DataSet *ds = dataSet();
+    if (!ds || !ds->active())
+        return;
+    setFocus();
+    const int row = ds->currentDisplayRow();
+    if (row >= 0)
+        setCurrentIndex(model_.index(row, 0));
+}
+
+void DbGrid::titleClicked(int section)
+{
+    if (section < 0 || section >= columnCountDefined())
+        return;
+    DataSet *ds = dataSet();
+    if (!ds || !ds->active())
+        return;
+    const GridColumn &c = column(section);
+    sortdescending_ = sortcolumn_ == section ? !sortdescending_ : false;
+    sortcolumn_ = section;
+    if (c.localindex >= 0 && c.localindex < ds->indexCount())
+        ds->setActiveIndex(c.localindex, sortdescending_);
+    else
+        model_.sort(section, sortdescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (idx.isValid())
+        emit dataCellDoubleClicked(idx.row(), idx.column());
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex cur = currentIndex();
+    if (wrapcol_ && cur.isValid() && (action == MoveRight || action == MoveNext) &&
+        cur.column() == model_.columnCount() - 1 && cur.row() + 1 < model_.rowCount())
+        return model_.index(cur.row() + 1, 0);
+    return QTableView::moveCursor(action, modifiers);
+}
+
+} // namespace kit

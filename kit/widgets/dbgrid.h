@@ -1,0 +1,73 @@
+#pragma once
+// A data-aware grid: a table view over a dataset with one editor per column
+// built from the column's description (text with a maximum length, integer,
+// real with a range, check box storing 1/0, date, select-only drop-down over
+// another dataset, text with a button). A title click sorts by the local
+// index of that column; a double click on a data cell is reported.
+#include "kit/db/dataset.h"
+#include "kit/widgets/datasetmodel.h"
+
+#include <QPointer>
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+namespace kit {
+
+enum class GridColumnKind { Text, Integer, Real, Check, Date, Lookup, Button };
+
+struct GridColumn {
+    QString field;
+    GridColumnKind kind = GridColumnKind::Text;
+    int maxlength = 0;                 // text: 0 = the field's size
+    double minvalue = 0, maxvalue = 0; // real: a range when they differ
+    DataSet *lookup = nullptr;         // drop-down: key in its first field, text in its second
+    std::function<void(QString &value, bool &accepted)> onbutton; // text with a button
+    int localindex = -1;               // title click: this local index of the dataset
+};
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+
+    void setDataSet(DataSet *ds, std::vector<GridColumn> columns);
+    DataSet *dataSet() const { return model_.dataSet(); }
+    DataSetModel &gridmodel() { return model_; }
+    const GridColumn &column(int i) const { return columns_.at(static_cast<size_t>(i)); }
+    int columnCountDefined() const { return static_cast<int>(columns_.size()); }
+    void setColumnTitle(int column, const QString &title);
+
+    // Editing switches: rows may be inserted, deleted, a new row appended by
+    // moving past the last one, and moving past the last column wraps.
+    void setEditable(bool on);
+    bool editable() const { return editable_; }
+    void setWrapColumns(bool on) { wrapcol_ = on; }
+    bool wrapColumns() const { return wrapcol_; }
+
+    // Puts the focused cell on the first column of the current row.
+    void focusFirstColumn();
+
+    // The last refused entry (a text that is no number, a value out of range).
+    const QString &lastError() const { return lasterror_; }
+
+signals:
+    void dataCellDoubleClicked(int row, int column);
+    void entryRefused(const QString &message);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void titleClicked(int section);
+    DataSetModel model_;
+    std::vector<GridColumn> columns_;
+    bool editable_ = true, wrapcol_ = false;
+    int sortcolumn_ = -1;
+    bool sortdescending_ = false;
+    QString lasterror_;
+};
+
+} // namespace kit

@@ -1,0 +1,85 @@
+// The simple list windows: one table each, edited in place in the grid.
+// Their keys are typed by the user and the database's key decides, so the
+// frame's empty-key check is off.
+#include "masterdata/simplelists.h"
+
+namespace {
+
+using K = tcolkind;
+
+const tmastercolumn colid{"id", "str_id", K::text, 30};
+const tmastercolumn colintid{"id", "str_id", K::integer};
+
+const tmasterdef factories{"tfrmfactoriesfo", "frmfactories", "cap_listoffactories", "report/ListOfFactories",
+                           "printusers", "sqlFactories_AfterPost", "016002", false, false,
+                           {"sqlfactories", "factories", "id",
+                            "select id,name,address,usercreate,useredit from factories order by id",
+                            "str_listoffactories",
+                            {colid, {"name", "str_name", K::text, 100}, {"address", "str_address", K::text, 200}}}};
+
+const tmasterdef authors{"tfrmauthorsfo", "frmauthors", "cap_listofauthors", "report/ListOfauthors",
+                         "printauthors", "sqlauthors_AfterPost", "018002", false, true,
+                         {"sqlauthors", "authors", "id",
+                          "select id,name,address,usercreate,useredit from authors order by id", "str_listofauthors",
+                          {colid, {"name", "str_name", K::text, 100}, {"address", "str_address", K::text, 200}}}};
+
+const tmasterdef taxes{"tfrmtaxesfo", "frmtaxes", "cap_listoftaxes", "report/ListOfTaxes", "printtaxes",
+                       "sqltaxes_AfterPost", "006002", false, true,
+                       {"sqltaxes", "taxes", "id",
+                        "select id,name,description,percent,inclusive,tax_code,usercreate,useredit from taxes "
+                        "order by id",
+                        "str_listoftaxes",
+                        {colintid,
+                         {"name", "str_name", K::text, 20},
+                         {"description", "str_description", K::text, 50},
+                         {"percent", "str_percent", K::real, 0, -100, 100},
+                         {"inclusive", "str_inclusive", K::check},
+                         {"tax_code", nullptr, K::text, 10, 0, 0, "Kode Pajak"}}}};
+
+const tmasterdef employeelevel{"tfrmemployeelevelfo", "frmemployeelevel", "cap_listofemployeelevel",
+                               "report/ListOfemployeelevel", "printemployeelevel", "sqlemployeelevel_AfterPost",
+                               "025002", false, true,
+                               {"sqlemployeelevel", "employeelevel", "id",
+                                "select id,description,usercreate,useredit from employeelevel order by id",
+                                "str_listofemployeelevel",
+                                {colintid, {"description", "str_description", K::text, 100}}}};
+
+const tmasterdef purchaseexpenses{
+    "tfrmpurchaseexpensesfo", "frmpurchaseexpenses", "cap_listofpurchaseexpenses", "report/ListOfPurchaseExpenses",
+    "printpurchaseexpenses", "sqlpurchaseexpenses_AfterPost", nullptr, false, false,
+    {"sqlpurchaseexpenses", "purchaseexpenses", "id",
+     "select id,name,description,purchaseexpacc,usercreate,useredit from purchaseexpenses order by id",
+     "str_listofpurchaseexpenses",
+     {colintid,
+      {"name", "str_name", K::text, 50},
+      {"description", "str_description", K::text, 100},
+      {"purchaseexpacc", "str_account", K::accountpicker, 30}}}};
+
+const tmasterdef salesexpenses{
+    "tfrmsalesexpensesfo", "frmsalesexpenses", "cap_listofsalesexpenses", "report/ListOfSalesExpenses",
+    "printsalesexpenses", "sqlsalesexpenses_AfterPost", nullptr, false, false,
+    {"sqlsalesexpenses", "salesexpenses", "id",
+     "select id,name,description,salesexpacc,usercreate,useredit from salesexpenses order by id",
+     "str_listofsalesexpenses",
+     {colintid,
+      {"name", "str_name", K::text, 50},
+      {"description", "str_description", K::text, 100},
+      {"salesexpacc", "str_account", K::accountpicker, 30}}}};
+
+const tmasterdef shipments{"tfrmshipmentsfo", "frmshipments", "cap_listofshipments", "report/ListOfShipments",
+                           "printshipments", "sqlshipments_AfterPost", nullptr, false, false,
+                           {"sqlshipments", "shipments", "id",
+                            "select id,name,description,usercreate,useredit from shipments order by id",
+                            "str_listofshipments",
+                            {colintid,
+                             {"name", "str_name", K::text, 50},
+                             {"description", "str_description", K::text, 100}}}};
+
+} // namespace
+
+const std::vector<const tmasterdef *> &simplelistdefs()
+{
+    static const std::vector<const tmasterdef *> rows{&factories,        &authors,       &taxes,    &employeelevel,
+                                                      &purchaseexpenses, &salesexpenses, &shipments};
+    return rows;
+}

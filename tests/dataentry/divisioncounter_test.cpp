@@ -1,0 +1,156 @@
+// Document numbers drawn from a division's counters on the test server.
+#include "dataentry/divisioncounter.h"
+#include "dataentry/numberformat.h"
+#include "kit/db/mysqlconnection.h"
+#include "support/templatedb.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class DivisionCounterTest : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        ztest::CompanyDbTest::SetUp();
+        // a division of its own, without posting accounts
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into division (id, description, frmsalesid, salesidno, frmpayrollid, payrollidno,"
+                   " frmtaxid, taxidno, exchangerateacc, retainedearningacc) values ('ZD1','Shop','INV-%0:6.6d',41,"
+                   "'I/PY-%0:6.6d',0,'FP-%0:4.4d/2026',9998,'','')");
+        raw().exec("set foreign_key_checks=1");
+    }
+    void connect(kit::tmysqlconnection &c)
+    {
+        const auto &sp = ztest::serverParams();
+        c.HostName = QString::fromStdString(sp.host);
+        c.port = sp.port;
+        c.UserName = QString::fromStdString(sp.user);
+        c.Password = QString::fromStdString(sp.password);
+        c.DatabaseName = QString::fromStdString(dbname());
+    }
+    std::string counter(const char *column)
+    {
+        return raw().value(std::string("select ") + column + " from division where id='ZD1'");
+    }
+    const tdocumentkind &kind(const char *countercolumn)
+    {
+        return *documentkind(QString::fromLatin1(countercolumn));
+    }
+};
+
+TEST_F(DivisionCounterTest, DrawsFormatTheNextCounter)
+{
+    kit::tmysqlconnection shared;
+    connect(shared);
+    tdivisioncounter numbers(shared);
+    struct Case {
+        const char *column;
+        const char *number;
+        qint64 counter;
+    } cases[] = {
+        {"salesidno", "INV-000042", 42},
+        {"payrollidno", "I/PY-000001", 1},
+        {"taxidno", "FP-9999/2026", 9999},
+        {"taxidno", "FP-10000/2026", 10000}, // more digits than the count: written in full
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        const tdrawnnumber d = numbers.draw(QStringLiteral("ZD1"), kind(c.column));
+        EXPECT_EQ(s(d.number), c.number);
+        EXPECT_EQ(d.counter, c.counter);
+        EXPECT_EQ(counter(c.column), std::to_string(c.counter));
+    }
+    EXPECT_EQ(s(numbers.format(QStringLiteral("ZD1"), kind("payrollidno"), 42)), "I/PY-000042");
+    EXPECT_EQ(documentkinds().size(), 21u);
+}
+
+TEST_F(DivisionCounterTest, RefusedDrawsLeaveTheCounter)
+{
+    kit::tmysqlconnection own;
+    connect(own);
+    tdivisioncounter drawer(&own);
+    raw().exec("update division set frmpurchaseid='PURCHASE' where id='ZD1'");
+    // no "%": every document would get the same number
+    EXPECT_THROW(drawer.draw(QStringLiteral("ZD1"), kind("purchaseidno")), NumberFormatError);
+    EXPECT_EQ(counter("purchaseidno"), "0");
+    // a number longer than the document's column
+    EXPECT_THROW(drawer.draw(QStringLiteral("ZD1"), kind("salesidno"), 8), NumberFormatError);
+    EXPECT_EQ(counter("salesidno"), "41");
+    EXPECT_THROW(drawer.draw(QStringLiteral("NOPE"), kind("salesidno")), std::runtime_error);
+    // the connection is usable afterwards: no lock was left behind
+    EXPECT_EQ(s(drawer.draw(QStringLiteral("ZD1"), kind("salesidno")).number), "INV-000042");
+}
+
+TEST_F(DivisionCounterTest, GiveBackOnlyOfTheLastNumber)
+{
+    kit::tmysqlconnection a, b;
+    connect(a);
+    connect(b);
+    tdivisioncounter first(&a), second(&b);
+    const tdrawnnumber mine = first.draw(QStringLiteral("ZD1"), kind("salesidno"));
+    const tdrawnnumber theirs = second.draw(QStringLiteral("ZD1"), kind("salesidno"));
+    EXPECT_FALSE(first.giveback(QStringLiteral("ZD1"), kind("salesidno"), mine.counter));
+    EXPECT_EQ(counter("salesidno"), "43");
+    EXPECT_TRUE(second.giveback(QStringLiteral("ZD1"), kind("salesidno"), theirs.counter));
+    EXPECT_EQ(counter("salesidno"), "42");
+    EXPECT_FALSE(second.giveback(QStringLiteral("ZD1"), kind("salesidno"), theirs.counter));
+    EXPECT_EQ(counter("salesidno"), "42");
+}
+
+TEST_F(DivisionCounterTest, ADrawLeavesTheSharedConnectionsOpenWorkAlone)
+{
+    kit::tmysqlconnection shared;
+    connect(shared);
+    shared.open();
+    shared.executeDirect(QStringLiteral("start transaction"));
+    shared.executeDirect(QStringLiteral("insert into shipments (id, name) values (77, 'Open work')"));
+    tdivisioncounter numbers(shared);
+    numbers.draw(QStringLiteral("ZD1"), kind("salesidno"));
+    numbers.giveback(QStringLiteral("ZD1"), kind("salesidno"), 42);
+    shared.executeDirect(QStringLiteral("rollback"));
+    EXPECT_EQ(raw().value("select count(*) from shipments where id=77"), "0");
+    EXPECT_EQ(counter("salesidno"), "41");
+}
+
+TEST_F(DivisionCounterTest, TwoWorkstationsNeverGetTheSameNumber)
+{
+    constexpr int draws = 1000;
+    std::vector<qint64> got[2];
+    std::string failure[2];
+    auto run = [&](int w) {
+        try {
+            kit::tmysqlconnection c;
+            connect(c);
+            tdivisioncounter numbers(&c);
+            for (int i = 0; i < draws; ++i) {
+                const tdrawnnumber d = numbers.draw(QStringLiteral("ZD1"), kind("salesidno"));
+                got[w].push_back(d.counter);
+                // now and then a number is given back: only the last one goes back
+                if (i % 50 == 0 && numbers.giveback(QStringLiteral("ZD1"), kind("salesidno"), d.counter))
+                    got[w].pop_back();
+            }
+        } catch (const std::exception &e) {
+            failure[w] = e.what();
+        }
+    };
+    std::thread t0(run, 0), t1(run, 1);
+    t0.join();
+    t1.join();
+    EXPECT_EQ(failure[0], "");
+    EXPECT_EQ(failure[1], "");
+    std::set<qint64> all;
+    for (const auto &g : got)
+        all.insert(g.begin(), g.end());
+    EXPECT_EQ(all.size(), got[0].size() + got[1].size()) << "a number was drawn twice";
+    // every number handed out is at most the counter, and none is missing
+    EXPECT_EQ(counter("salesidno"), std::to_string(*all.rbegin()));
+    EXPECT_EQ(static_cast<qint64>(all.size()), *all.rbegin() - 41);
+}
+
+} // namespace
