@@ -4,6 +4,7 @@
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "support/qtprint.h"
 #include "support/testpaths.h"
 
 #include <QFile>
