@@ -62,7 +62,12 @@ tdesignsurface::tdesignsurface()
     registerreportpalette();
 }
 
-tdesignsurface::~tdesignsurface() = default;
+tdesignsurface::~tdesignsurface()
+{
+    // The pages go before the siblings list they point at.
+    m_selection.clear();
+    m_pages.clear();
+}
 
 QString tdesignsurface::clipboardtext() { return g_clipboard; }
 void tdesignsurface::setclipboardtext(const QString &text) { g_clipboard = text; }
