@@ -548,14 +548,8 @@ void tdesignsurface::deleteselection()
                           m_pages.end());
         }
     }
-    // Components below a deleted one leave the selection with it.
-    std::vector<PropertyObject *> keep;
-    for (PropertyObject *c : m_selection.getarray())
-        if (std::find(top.begin(), top.end(), c) == top.end() && !m_selection.hasselectedancestor(c))
-            keep.push_back(c);
+    // Everything selected was freed: the tops and what lies below them.
     m_selection.clear();
-    for (PropertyObject *c : keep)
-        m_selection.add(c);
     m_selection.endupdate();
     changed();
 }
