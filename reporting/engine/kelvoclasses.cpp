@@ -1514,6 +1514,36 @@ void TxoPage::addtemplate(std::unique_ptr<TxoReportTemplate> t)
     raw->setpage(this);
 }
 
+int TxoPage::indexoftemplate(const TxoReportTemplate *t) const
+{
+    for (size_t i = 0; i < m_templates.size(); ++i)
+        if (m_templates[i].get() == t)
+            return int(i);
+    return -1;
+}
+
+std::unique_ptr<TxoReportTemplate> TxoPage::taketemplate(TxoReportTemplate *t)
+{
+    const int i = indexoftemplate(t);
+    if (i < 0)
+        return {};
+    std::unique_ptr<TxoReportTemplate> out = std::move(m_templates[size_t(i)]);
+    m_templates.erase(m_templates.begin() + i);
+    if (activetemplate >= templatecount())
+        activetemplate = templatecount() - 1;
+    return out;
+}
+
+void TxoPage::movetemplate(int from, int to)
+{
+    const int n = templatecount();
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to)
+        return;
+    std::unique_ptr<TxoReportTemplate> t = std::move(m_templates[size_t(from)]);
+    m_templates.erase(m_templates.begin() + from);
+    m_templates.insert(m_templates.begin() + to, std::move(t));
+}
+
 bool TxoPage::adoptchild(PropertyObject *child)
 {
     auto *t = dynamic_cast<TxoReportTemplate *>(child);

@@ -567,6 +567,12 @@ public:
     TxoReportTemplate *templateat(int i) const { return m_templates[size_t(i)].get(); }
     void addtemplate(std::unique_ptr<TxoReportTemplate> t);
     TxoReportTemplate *currenttemplate() const;
+    int indexoftemplate(const TxoReportTemplate *t) const;
+    // Takes a template off the page (the designer's delete); none when the
+    // template is not on it.
+    std::unique_ptr<TxoReportTemplate> taketemplate(TxoReportTemplate *t);
+    // Moves a template to another place in the page's order (stacking).
+    void movetemplate(int from, int to);
 
     int childcount() const override { return templatecount(); }
     PropertyObject *child(int i) const override { return templateat(i); }
