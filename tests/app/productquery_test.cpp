@@ -74,9 +74,9 @@ const char *const plainselect = "select id, aliasid, name, description, productg
                                 "consignrevenueacc, consignexpenseacc, salesacc, "
                                 "salesdiscacc,salesreturnacc, isactive, usercreate, useredit";
 
-TEST(ProductSql, TextsOfEveryForm)
+// The type names are escaped for the session, so the texts are built on one.
+void checkproductsqltexts(const kit::tmysqlconnection &none)
 {
-    const kit::tmysqlconnection none;
     const auto types = producttypes({"Inventory", "Service", "Package"});
     const std::string joined = std::string(joinedselect);
     const std::string plain = std::string(plainselect);
@@ -135,6 +135,15 @@ protected:
     }
     kit::tmysqlconnection conn;
 };
+
+TEST_F(ProductSqlOnServer, TextsOfEveryForm)
+{
+    checkproductsqltexts(conn);
+    // Without a session no literal can be escaped safely: refused.
+    const kit::tmysqlconnection none;
+    const auto types = producttypes({"Inventory"});
+    EXPECT_ANY_THROW(getproductsql(none, *types, false, true, false, true));
+}
 
 TEST_F(ProductSqlOnServer, FindsActiveProductsByIdOrAliasWithTheirNames)
 {
