@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttondialogs.h"
+#include "dataentry/qvdbbuttons.h"
 #include "kit/statfile.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     options.setskin(skin);
     createfinders(); // the shared find dialogs, before any login
     registerdbbuttondialogs();
+    registerkeyboard();
 
     registeradminforms();
     tmainfo *w = new tmainfo;
