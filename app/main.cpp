@@ -1,6 +1,5 @@
 #include "app/main.h"
 
-#include "dataentry/qvdbbuttons.h"
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
@@ -607,13 +606,26 @@ void tmainfo::btnvkbd_onexecute(QObject *)
     if (keyboardon_) {
         btnvkbd->setChecked(true);
         btnvkbd->setToolTip(gethint(QStringLiteral("hint_disabledvkbd")));
-        showkeyboard();
+        if (keyboardhook().show)
+            keyboardhook().show();
     } else {
         btnvkbd->setChecked(false);
         btnvkbd->setToolTip(gethint(QStringLiteral("hint_enabledvkbd")));
-        freekeyboard();
+        if (keyboardhook().free)
+            keyboardhook().free();
     }
 }
+
+namespace {
+tkeyboardhook &keyboardhookslot()
+{
+    static tkeyboardhook hook;
+    return hook;
+}
+} // namespace
+
+void setkeyboardhook(tkeyboardhook hook) { keyboardhookslot() = std::move(hook); }
+const tkeyboardhook &keyboardhook() { return keyboardhookslot(); }
 
 bool tmainfo::mainfo_onclosequery()
 {

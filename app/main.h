@@ -162,6 +162,16 @@ void setwindowmode(const QString &name, int value);
 // main title back into the main window's caption.
 void removewindowitem(const twindowvar &var);
 
+// The on-screen keyboard belongs to the data-entry layer, which stands on
+// this one; that layer hands its switch in at start-up (registerkeyboard).
+// Without a hook the keyboard button only changes its own state.
+struct tkeyboardhook {
+    std::function<void()> show;
+    std::function<void()> free;
+};
+void setkeyboardhook(tkeyboardhook hook);
+const tkeyboardhook &keyboardhook();
+
 // The two hidden panels into which report previews and the report designer dock.
 class tfrmpreviewpanelfo : public tdockform {
     Q_OBJECT

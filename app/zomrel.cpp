@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttondialogs.h"
+#include "dataentry/qvdbbuttons.h"
 #include "kit/dialogs.h"
 #include "kit/statfile.h"
 #include "masterdata/masterforms.h"
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
     options.setskin(skin);
     createfinders(); // the shared find dialogs, before any login
     registerdbbuttondialogs();
+    registerkeyboard();
 
     registeradminforms();
     registermasterforms();

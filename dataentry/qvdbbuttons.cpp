@@ -1,5 +1,6 @@
 #include "dataentry/qvdbbuttons.h"
 
+#include "app/main.h"
 #include "app/messages.h"
 #include "app/sharedactions.h"
 #include "dataentry/dbtoolstext.h"
@@ -188,6 +189,8 @@ void freekeyboard()
     delete frmkeyboardfo;
     frmkeyboardfo = nullptr;
 }
+
+void registerkeyboard() { setkeyboardhook({showkeyboard, freekeyboard}); }
 
 void setdbbuttondialogfactory(tdbbuttondialogfactory factory) { factoryslot() = std::move(factory); }
 const tdbbuttondialogfactory &dbbuttondialogfactory() { return factoryslot(); }

@@ -159,6 +159,9 @@ bool confirmedit();
 // exists, it does nothing. freekeyboard frees it.
 void showkeyboard();
 void freekeyboard();
+// Hands showkeyboard/freekeyboard to the main window's keyboard button
+// (called once at start-up).
+void registerkeyboard();
 
 // The find, filter and export/import dialogs belong to the dialog unit;
 // the bar reaches them through these interfaces, created on first use by a

@@ -1,5 +1,5 @@
 #pragma once
-#include "kit/widgets/dockform.h"
+#include "kit/modalresult.h"
 
 #include <QString>
 #include <QStringList>

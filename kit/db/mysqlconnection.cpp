@@ -1,5 +1,6 @@
 #include "kit/db/mysqlconnection.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QThread>
 #include "kit/db/fieldtype.h"

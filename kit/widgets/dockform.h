@@ -1,9 +1,9 @@
 #pragma once
+#include "kit/modalresult.h"
+
 #include <QWidget>
 
 namespace kit {
-
-enum class ModalResult { None, Ok, Cancel, Yes, No, Closed };
 
 // A window that lives as a tab of a DockPanel (or on its own). Closing goes
 // through closeform(): the window may refuse (closequery), then onclose()

@@ -1,7 +1,6 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/main.h"
-#include "dataentry/frmkeyboard.h"
 #include "app/startup.h"
 #include "kit/apppath.h"
 #include "kit/dialogs.h"
@@ -397,17 +396,28 @@ TEST_F(MainWindowTest, TheKeyboardButtonSwitchesTheOnScreenKeyboard)
 {
     tlangtexts::instance().settext(texttable::hints, "hint_enabledvkbd", "Keyboard on");
     tlangtexts::instance().settext(texttable::hints, "hint_disabledvkbd", "Keyboard off");
+    // The keyboard itself lives above this layer and comes in through the
+    // hook; without one the button still switches its own state.
+    QStringList calls;
+    setkeyboardhook({});
+    w->btnvkbd->click();
+    EXPECT_TRUE(w->keyboardon());
+    w->btnvkbd->click();
+    EXPECT_FALSE(w->keyboardon());
+
+    setkeyboardhook({[&] { calls << "show"; }, [&] { calls << "free"; }});
     w->btnvkbd->click();
     EXPECT_TRUE(w->keyboardon());
     EXPECT_TRUE(w->btnvkbd->isChecked());
     EXPECT_EQ(w->btnvkbd->toolTip(), "Keyboard off");
-    EXPECT_NE(frmkeyboardfo, nullptr);
+    EXPECT_EQ(calls, QStringList{"show"});
     w->btnvkbd->click();
     flush();
     EXPECT_FALSE(w->keyboardon());
     EXPECT_FALSE(w->btnvkbd->isChecked());
     EXPECT_EQ(w->btnvkbd->toolTip(), "Keyboard on");
-    EXPECT_EQ(frmkeyboardfo, nullptr);
+    EXPECT_EQ(calls, (QStringList{"show", "free"}));
+    setkeyboardhook({});
 }
 
 TEST_F(MainWindowTest, TheStatusBarSaysWhenTheConnectionIsLostAndBack)

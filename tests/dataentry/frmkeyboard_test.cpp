@@ -1,5 +1,6 @@
 #include "dataentry/frmkeyboard.h"
 #include "dataentry/qvdbbuttons.h"
+#include "app/main.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -221,6 +222,22 @@ TEST(KeyboardSwitch, ShowkeyboardAttachesToTheFocusAndFreekeyboardFreesIt)
         EXPECT_EQ(frmkeyboardfo->target, second);
         freekeyboard();
     }
+}
+
+// The main window's keyboard button reaches the keyboard through the hook
+// this layer registers.
+TEST(KeyboardSwitch, RegisterkeyboardHandsTheSwitchToTheMainWindow)
+{
+    setkeyboardhook({});
+    registerkeyboard();
+    ASSERT_TRUE(keyboardhook().show);
+    ASSERT_TRUE(keyboardhook().free);
+    ASSERT_EQ(frmkeyboardfo, nullptr);
+    keyboardhook().show();
+    EXPECT_NE(frmkeyboardfo, nullptr);
+    keyboardhook().free();
+    EXPECT_EQ(frmkeyboardfo, nullptr);
+    setkeyboardhook({});
 }
 
 } // namespace
