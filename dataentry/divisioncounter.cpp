@@ -105,6 +105,16 @@ void tdivisioncounter::lock()
                                           : QStringLiteral("lock tables division write"));
 }
 
+void tdivisioncounter::unlockafterfailure()
+{
+    // The failure itself is what the caller reports; a failing unlock here
+    // would only hide it.
+    try {
+        conn_->executeDirect(QStringLiteral("unlock tables"));
+    } catch (...) {
+    }
+}
+
 void tdivisioncounter::unlock()
 {
     try {
@@ -146,10 +156,7 @@ tdrawnnumber tdivisioncounter::draw(const QString &division, const tdocumentkind
         u.setParam(QStringLiteral("pid"), division);
         u.execSql();
     } catch (...) {
-        try {
-            conn_->executeDirect(QStringLiteral("unlock tables"));
-        } catch (...) {
-        }
+        unlockafterfailure();
         throw;
     }
     unlock();
@@ -170,10 +177,7 @@ bool tdivisioncounter::giveback(const QString &division, const tdocumentkind &ki
         u.setParam(QStringLiteral("pnumber"), counter);
         rows = u.execSql();
     } catch (...) {
-        try {
-            conn_->executeDirect(QStringLiteral("unlock tables"));
-        } catch (...) {
-        }
+        unlockafterfailure();
         throw;
     }
     unlock();

@@ -68,6 +68,7 @@ private:
     kit::tmysqlconnection &connection();
     void lock();
     void unlock();
+    void unlockafterfailure();
     std::unique_ptr<kit::tmysqlconnection> owned_;
     kit::tmysqlconnection *conn_ = nullptr;
     bool changelog_ = false;
