@@ -289,8 +289,10 @@ tfrmfindmasterfo::tfrmfindmasterfo(tmasterfind kind, QWidget *parent)
     // Create event: the product kinds all listed.
     showinventory_ = showservice_ = showpackage_ = true;
     finishsetup(kept);
-    // Load event: the product kinds as CASE branches, the group list.
-    if (kind_.kind == K::product && frmoptionsfo)
+    // Load event: the product kinds as CASE branches (their names are
+    // literals escaped by the session, so without one they wait for the
+    // first search), the group list.
+    if (kind_.kind == K::product && frmoptionsfo && connectionopen())
         categorycase_ = buildcategorycase(frmoptionsfo->sqlproducttype, sharedconnection());
     if (tqvgridtools1)
         tqvgridtools1->updatecolumns();
@@ -350,7 +352,11 @@ tmasterfindrequest tfrmfindmasterfo::request(const QString &findtext) const
 
 void tfrmfindmasterfo::dofind(const QString &findtext)
 {
-    if (!connectionopen() || (kind_.kind == K::product && categorycase_.isEmpty()))
+    if (!connectionopen())
+        return;
+    if (kind_.kind == K::product && categorycase_.isEmpty() && frmoptionsfo)
+        categorycase_ = buildcategorycase(frmoptionsfo->sqlproducttype, sharedconnection());
+    if (kind_.kind == K::product && categorycase_.isEmpty())
         return;
     lastsearch_ = findtext;
     switchchanged_ = false;

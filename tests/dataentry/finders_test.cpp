@@ -128,6 +128,22 @@ TEST_F(Finders, ProductRestrictionsKindsAndCostPrice)
     EXPECT_EQ(f->sqllist()->fieldByName(QStringLiteral("netpurchase"))->asFloat(), 27.0);
 }
 
+// The program creates its finders at start-up, before anyone logs in: the
+// kind names are literals of the session, so they wait for the first search.
+TEST_F(Finders, CreatedBeforeTheLoginTheyListKindNamesOnceASessionIsOpen)
+{
+    options->wmysql.close();
+    ASSERT_NO_THROW(createfinders());
+    auto *f = product();
+    f->dofind({});
+    EXPECT_TRUE(ids(f).isEmpty());
+    options->wmysql.open();
+    f->wlimitdata->setValue(0);
+    f->dofind({});
+    ASSERT_TRUE(f->sqllist()->locate(QStringLiteral("id"), QStringLiteral("S-1")));
+    EXPECT_EQ(f->sqllist()->fieldByName(QStringLiteral("prodcategory"))->asString(), getstr("str_service"));
+}
+
 TEST_F(Finders, AllowedGroupsArriveFromTheRightsAfterALogin)
 {
     setrights({{"008001", {rk::text, "G1"}}, {"023001", {rk::text, "CG1"}}});
