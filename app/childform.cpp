@@ -48,8 +48,14 @@ void tdockform::setcaptionkey(const QString &key)
 
 void tdockform::updatelang()
 {
-    if (!captionkey_.isEmpty())
-        setWindowTitle(getcaption(captionkey_));
+    if (captionkey_.isEmpty())
+        return;
+    // The main window's title names the active window: it follows the new
+    // caption.
+    const QString before = windowTitle();
+    setWindowTitle(getcaption(captionkey_));
+    if (mainfo && mainfo->windowTitle() == maintitle + QStringLiteral(" - [") + before + QStringLiteral("]"))
+        onactivate();
 }
 
 void tdockform::closeform()

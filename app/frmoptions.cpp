@@ -527,6 +527,9 @@ void tfrmoptionsfo::loadlanguage()
         if (!files.isEmpty())
             language_ = files.first();
     }
+    // The program's slogan, shown while no company is open, is a text of
+    // the language.
+    const bool slogan = caption_ == productslogan();
     try {
         changelanguage(language_);
         rules::setenginelanguage(tlangtexts::instance().textlanguage());
@@ -536,6 +539,8 @@ void tfrmoptionsfo::loadlanguage()
                          getcaption(QStringLiteral("cap_warning")), 1);
     }
     updatelang();
+    if (slogan)
+        applycaption(productslogan());
 }
 
 void tfrmoptionsfo::wmysql_onafterconnect()

@@ -74,7 +74,8 @@ void trotatedlabel::paintEvent(QPaintEvent *)
 
 QString productslogan()
 {
-    return QStringLiteral("Zomrel - business management for trade and service");
+    const QString text = getstr(QStringLiteral("str_productslogan"));
+    return text.isEmpty() ? QStringLiteral("Zomrel - business management for trade and service") : text;
 }
 
 tmainfo::tmainfo(QWidget *parent) : QMainWindow(parent)

@@ -599,6 +599,12 @@ void MainMenu::updatelang()
         if (!text.isEmpty())
             a->setText(text);
     }
+    // The Tools menu, made from the options' grid, follows the language too.
+    if (m_tools) {
+        const QString text = m_lookup(QStringLiteral("lbl_tools"));
+        if (!text.isEmpty())
+            m_tools->setTitle(text);
+    }
 }
 
 void MainMenu::updatetools(const std::vector<ttoolrow> &rows)

@@ -1,12 +1,14 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/main.h"
+#include "app/mainmenu.h"
 #include "app/startup.h"
 #include "kit/apppath.h"
 #include "kit/dialogs.h"
 #include "kit/sound.h"
 #include "kit/widgets/dockpanel.h"
 #include "support/qtprint.h"
+#include "support/testpaths.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -28,6 +30,8 @@ public:
         setWindowTitle(caption);
     }
     bool refuse = false;
+    using tdockform::onactivate;
+    using tdockform::setcaptionkey;
 
 protected:
     bool closequery(kit::ModalResult &) override { return !refuse; }
@@ -207,6 +211,54 @@ TEST_F(MainWindowTest, TheOptionsWindowDocksWithoutAWindowEntryAndOnlyHides)
     flush();
     EXPECT_TRUE(frmoptionsvar);
     EXPECT_FALSE(options->isVisible());
+}
+
+// Switching the language re-texts at once what the main window shows:
+// the slogan while no company is open, the Tools menu and the title that
+// names the active window.
+TEST_F(MainWindowTest, ALanguageSwitchRetextsTheSloganToolsMenuAndTitle)
+{
+    ASSERT_TRUE(QDir().mkpath(appdir.filePath("lang")));
+    for (const char *name : {"english-standard", "Indonesia"})
+        ASSERT_TRUE(QFile::copy(zomreltest::stagedPath("/lang/") + name + ".lang",
+                                appdir.filePath(QString("lang/") + name + ".lang")));
+    auto uselanguage = [this](const char *name) {
+        options->setlanguage(QString::fromLatin1(name));
+        options->loadlanguage();
+        w->updatelang();
+    };
+    uselanguage("english-standard");
+    options->settoolrows({{"Calc", "/bin/true", "", true, false}});
+    w->updatetools();
+    static twindowvar login;
+    w->showmdichild(
+        [] {
+            auto *f = new ttestform("frmloginfo");
+            f->setcaptionkey("cap_login");
+            return f;
+        },
+        login);
+    static_cast<ttestform *>(login.data())->onactivate();
+    ASSERT_EQ(w->windowTitle(), maintitle + " - [Login]");
+    const QString englishslogan = w->wcompanyslogan->text();
+    QAction *tools = w->mainmenu()->find("tools");
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(tools->text(), "Tools");
+
+    uselanguage("Indonesia");
+    static_cast<ttestform *>(login.data())->updatelang();
+    EXPECT_EQ(w->windowTitle(), maintitle + " - [Masuk]");
+    EXPECT_EQ(tools->text(), "Alat Bantu");
+    EXPECT_NE(w->wcompanyslogan->text(), englishslogan);
+    EXPECT_EQ(w->wcompanyslogan->text(), getstr("str_productslogan"));
+
+    // A company's own caption is not replaced by the program's slogan.
+    options->setcompany("Toko Maju", "Selalu maju");
+    const QString companycaption = w->wcompanyslogan->text();
+    uselanguage("english-standard");
+    EXPECT_EQ(w->wcompanyslogan->text(), companycaption);
+    login->kit::DockForm::closeform();
+    flush();
 }
 
 TEST_F(MainWindowTest, CloseAllLeavesARefusingWindowOpenAndResetsTheCaption)
