@@ -441,6 +441,7 @@ void tfrmoptionsfo::changeshortcuts()
     }
     kit::ShortcutEditor editor(items, window());
     editor.setWindowTitle(getlabel(QStringLiteral("lbl_changeshortcut")));
+    editor.setcolumntitles(getlabel(QStringLiteral("lbl_shortcutaction")), getlabel(QStringLiteral("lbl_shortcutkey")));
     if (editor.exec() == QDialog::Accepted) {
         actions_->updateshortcuthints();
         tstatfile1->writeStat();

@@ -16,6 +16,7 @@ ShortcutEditor::ShortcutEditor(const QList<Item> &items, QWidget *parent) : QDia
     auto *v = new QVBoxLayout(this);
     tree_ = new QTreeWidget(this);
     tree_->setColumnCount(2);
+    setcolumntitles(QStringLiteral("Action"), QStringLiteral("Shortcut"));
     tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     v->addWidget(tree_);
     QMap<QString, QTreeWidgetItem *> groups;
@@ -44,6 +45,17 @@ ShortcutEditor::ShortcutEditor(const QList<Item> &items, QWidget *parent) : QDia
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);
     resize(520, 560);
+}
+
+void ShortcutEditor::setcolumntitles(const QString &action, const QString &key)
+{
+    tree_->setHeaderLabels({action, key});
+}
+
+QStringList ShortcutEditor::columntitles() const
+{
+    const QTreeWidgetItem *h = tree_->headerItem();
+    return {h->text(0), h->text(1)};
 }
 
 QKeySequence ShortcutEditor::chosen(int index) const

@@ -26,6 +26,10 @@ public:
     void setchosen(int index, const QKeySequence &key);
     // Writes the chosen shortcuts into the actions.
     void apply();
+    // The titles of the action and the key column ("Action", "Shortcut"
+    // until the program gives its own).
+    void setcolumntitles(const QString &action, const QString &key);
+    QStringList columntitles() const;
 
 private:
     QList<Item> items_;

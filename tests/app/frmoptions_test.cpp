@@ -8,6 +8,7 @@
 #include "app/logtransactions.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
+#include "app/sharedactions.h"
 #include "kit/apppath.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
@@ -21,11 +22,13 @@
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dockpanel.h"
+#include "kit/widgets/shortcuteditor.h"
 #include "reporting/rules/kelvoevaluator.h"
 #include "support/screenshot.h"
 #include "support/templatedb.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -183,6 +186,38 @@ TEST_F(OptionsTest, ValuesSurviveARestart)
     EXPECT_EQ(s(data.section("language").readText("value")), "Indonesia");
     EXPECT_EQ(s(data.section("wcustomtext").readText("value")), "Open 24 hours");
     EXPECT_TRUE(QFile::exists(appdir.path() + "/config/config.sta"));
+}
+
+// The shortcut editor titles its columns in the program's language; a key
+// chosen there lands on the shared action and in the state file.
+TEST_F(OptionsTest, TheShortcutEditorTitlesItsColumnsAndKeepsTheChosenKey)
+{
+    loadbuiltinlanguage();
+    QStringList titles;
+    QTimer::singleShot(0, [&titles] {
+        auto *editor = qobject_cast<kit::ShortcutEditor *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(editor);
+        titles = editor->columntitles();
+        editor->setchosen(0, QKeySequence(QStringLiteral("Ctrl+Shift+F9")));
+        editor->apply();
+        editor->accept();
+    });
+    options->changeshortcuts();
+    EXPECT_EQ(titles, (QStringList{getlabel("lbl_shortcutaction"), getlabel("lbl_shortcutkey")}));
+    EXPECT_FALSE(getlabel("lbl_shortcutaction").isEmpty());
+    QAction *first = nullptr;
+    for (QAction *a : options->actions()->actions()) {
+        const tsharedactiondef *d = options->actions()->definition(a->objectName());
+        if (d && d->group) {
+            first = a;
+            break;
+        }
+    }
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F9")));
+    const QString name = first->objectName();
+    restart();
+    EXPECT_EQ(options->actions()->action(name)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F9")));
 }
 
 TEST_F(OptionsTest, TheToolsGridGrowsByTypingIntoItsLastRow)
