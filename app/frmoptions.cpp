@@ -734,7 +734,11 @@ void tfrmoptionsfo::buildwindow()
     connect(wtools, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (filling_ || item->row() != wtools->rowCount() - 1 || item->column() > 2 || item->text().isEmpty())
             return;
-        settoolrows(toolrows());
+        // Only a row is added: the cell being edited and the one Tab moves
+        // to stay as they are.
+        filling_ = true;
+        appendtoolrow(ttoolrow{});
+        filling_ = false;
     });
 
     // Caption animation
@@ -892,24 +896,26 @@ void tfrmoptionsfo::settoolrows(const std::vector<ttoolrow> &rows)
 {
     filling_ = true;
     wtools->setRowCount(0);
-    auto addrow = [this](const ttoolrow &row) {
-        const int r = wtools->rowCount();
-        wtools->insertRow(r);
-        wtools->setItem(r, 0, new QTableWidgetItem(row.toolmenu));
-        wtools->setItem(r, 1, new QTableWidgetItem(row.toolfile));
-        wtools->setItem(r, 2, new QTableWidgetItem(row.toolparam));
-        for (int c : {3, 4}) {
-            auto *it = new QTableWidgetItem;
-            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            it->setCheckState((c == 3 ? row.toolhide : row.toolstd) ? Qt::Checked : Qt::Unchecked);
-            wtools->setItem(r, c, it);
-        }
-    };
     for (const ttoolrow &row : rows)
-        addrow(row);
+        appendtoolrow(row);
     // New rows start with both switches on.
-    addrow(ttoolrow{});
+    appendtoolrow(ttoolrow{});
     filling_ = false;
+}
+
+void tfrmoptionsfo::appendtoolrow(const ttoolrow &row)
+{
+    const int r = wtools->rowCount();
+    wtools->insertRow(r);
+    wtools->setItem(r, 0, new QTableWidgetItem(row.toolmenu));
+    wtools->setItem(r, 1, new QTableWidgetItem(row.toolfile));
+    wtools->setItem(r, 2, new QTableWidgetItem(row.toolparam));
+    for (int c : {3, 4}) {
+        auto *it = new QTableWidgetItem;
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        it->setCheckState((c == 3 ? row.toolhide : row.toolstd) ? Qt::Checked : Qt::Unchecked);
+        wtools->setItem(r, c, it);
+    }
 }
 
 toptionformats tfrmoptionsfo::formats() const

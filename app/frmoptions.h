@@ -83,6 +83,8 @@ public:
     // The rows of the Tools menu (rows without a menu caption are left out).
     std::vector<ttoolrow> toolrows() const;
     void settoolrows(const std::vector<ttoolrow> &rows);
+    // Adds a row at the end of the tools grid.
+    void appendtoolrow(const ttoolrow &row);
 
     void btnok_onexecute();
     void btncancel_onexecute();

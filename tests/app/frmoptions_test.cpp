@@ -40,6 +40,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,33 @@ TEST_F(OptionsTest, TheToolsGridGrowsByTypingIntoItsLastRow)
     // A new row starts with both switches on.
     EXPECT_TRUE(tools[0].toolhide);
     EXPECT_TRUE(tools[0].toolstd);
+}
+
+// Typed as a user does: the Menu cell, Tab, the File cell. The row added
+// when the Menu cell is filled does not swallow what is typed after Tab.
+TEST_F(OptionsTest, TabFromTheMenuCellKeepsWhatIsTypedNext)
+{
+    QTableWidget *grid = options->wtools;
+    options->tpagecontrol->setCurrentWidget(options->wexternal);
+    options->resize(900, 600);
+    options->show();
+    options->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(options));
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    grid->editItem(grid->item(0, 0));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "Calc");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "/usr/bin/bc");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(grid->rowCount(), 2);
+    ASSERT_TRUE(grid->item(0, 1));
+    EXPECT_EQ(s(grid->item(0, 0)->text()), "Calc");
+    EXPECT_EQ(s(grid->item(0, 1)->text()), "/usr/bin/bc");
 }
 
 TEST_F(OptionsTest, LanguageAndThemeListsComeFromTheirFolders)
