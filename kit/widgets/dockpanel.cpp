@@ -97,18 +97,21 @@ void DockPanel::oncurrentchanged(int index)
 void DockPanel::leavehiddenpage()
 {
     const int current = currentIndex();
-    if (current < 0 || isTabVisible(current))
+    if (current >= 0 && isTabVisible(current))
         return;
     // A window without its tab is never the page shown: another window with
-    // a tab takes its place, else the work area stays empty.
+    // a tab takes its place, else the work area stays empty. With every tab
+    // hidden the tab bar has no current tab (-1) while the page stack still
+    // shows a page, so every page without a tab is hidden.
     for (int i = 0; i < count(); ++i) {
         if (isTabVisible(i)) {
             setCurrentIndex(i);
             return;
         }
     }
-    if (QWidget *w = widget(current))
-        w->hide();
+    for (int i = 0; i < count(); ++i)
+        if (QWidget *w = widget(i))
+            w->hide();
 }
 
 void DockPanel::ontabcloserequested(int index)
