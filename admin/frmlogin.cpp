@@ -134,6 +134,14 @@ tfrmloginfo::tfrmloginfo(QWidget *parent) : tdockform(parent), ui_(std::make_uni
             mainfo->updatelang();
         updatelang();
     });
+    tstatfile1->keep(
+        QStringLiteral("createdb"),
+        [this](const kit::StatSection &sec) { createdbadmin_ = sec.readText(QStringLiteral("adminuser")); },
+        [this](kit::StatSection &sec) {
+            if (!createdbadmin_.isEmpty())
+                sec.writeText(QStringLiteral("adminuser"), createdbadmin_);
+        },
+        this);
     tstatfile1->readStat();
     dbhosting_change();
     frmloginfo_onloaded();
@@ -282,8 +290,15 @@ void tfrmloginfo::btncreate_onexecute()
     auto &u = *ui_;
     wizard.findChild<QLineEdit *>(QStringLiteral("wserver"))->setText(u.wserver->text());
     wizard.findChild<QSpinBox *>(QStringLiteral("wport"))->setValue(u.wport->value());
-    wizard.findChild<QLineEdit *>(QStringLiteral("wuser"))->setText(u.wuser->text());
-    wizard.findChild<QLineEdit *>(QStringLiteral("wpassword"))->setText(u.wpassword->text());
+    // A company user may not create databases: when the settings name the
+    // server's administrator account, the wizard starts with that one and
+    // an empty password (the login's password belongs to another account).
+    if (createdbadmin_.isEmpty()) {
+        wizard.findChild<QLineEdit *>(QStringLiteral("wuser"))->setText(u.wuser->text());
+        wizard.findChild<QLineEdit *>(QStringLiteral("wpassword"))->setText(u.wpassword->text());
+    } else {
+        wizard.findChild<QLineEdit *>(QStringLiteral("wuser"))->setText(createdbadmin_);
+    }
     connect(&wizard, &tfrmcreatedbfo::databaseaccepted, this, [this](const QString &name) {
         ui_->wdatabase->addItem(name);
         ui_->wdatabase->setCurrentText(name);

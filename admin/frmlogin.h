@@ -44,4 +44,8 @@ private:
 
     std::unique_ptr<Ui::tfrmloginfo> ui_;
     kit::StatFile *tstatfile1 = nullptr;
+    // The server account that creates company databases, when the state
+    // file names one (section "createdb", key "adminuser"): the wizard
+    // starts with it instead of the company user.
+    QString createdbadmin_;
 };

@@ -229,12 +229,18 @@ TEST_F(LoginTest, TheWindowLogsInAndHandsTheSessionToTheProgram)
 // When the company row or a shared lookup cannot be opened the login ends
 // with the message: nobody is logged in and the login window stays open. The
 // create button hides the login window while the wizard is open and shows it
-// again when the wizard closes.
+// again when the wizard closes; with the server's administrator account
+// named in the settings the wizard starts with it, not with the company user.
 TEST_F(LoginTest, TheLoginEndsWhenTheSessionLookupsCannotOpen)
 {
     QTemporaryDir config;
     kit::setapppath(config.path());
     QDir().mkpath(config.path() + "/config");
+    {
+        QFile sta(config.path() + "/config/database.sta");
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[createdb]\nadminuser=zadmin\n");
+    }
     kit::SoundPlayer::instance().setenabled(false);
     QStringList messages;
     kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
@@ -261,14 +267,22 @@ TEST_F(LoginTest, TheLoginEndsWhenTheSessionLookupsCannotOpen)
 
         // The create button: the login steps aside while the wizard is open.
         bool hiddenwhileopen = false;
+        QString wizarduser, wizardpassword, wizardserver;
         QTimer::singleShot(0, [&] {
             hiddenwhileopen = frmloginfo && frmloginfo->isHidden() &&
                               !w.wmaincont->isTabVisible(w.wmaincont->indexOf(frmloginfo.data()));
-            if (QWidget *wizard = QApplication::activeModalWidget())
+            if (QWidget *wizard = QApplication::activeModalWidget()) {
+                wizarduser = wizard->findChild<QLineEdit *>("wuser")->text();
+                wizardpassword = wizard->findChild<QLineEdit *>("wpassword")->text();
+                wizardserver = wizard->findChild<QLineEdit *>("wserver")->text();
                 wizard->close();
+            }
         });
         login->findChild<QPushButton *>("btncreate")->click();
         EXPECT_TRUE(hiddenwhileopen);
+        EXPECT_EQ(wizarduser.toStdString(), "zadmin");
+        EXPECT_TRUE(wizardpassword.isEmpty());
+        EXPECT_EQ(wizardserver, s.server);
         ASSERT_TRUE(frmloginfo);
         EXPECT_FALSE(frmloginfo->isHidden());
         EXPECT_TRUE(w.wmaincont->isTabVisible(w.wmaincont->indexOf(frmloginfo.data())));
