@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -466,6 +468,7 @@ void tfrmkeyboardfo::runcommand(int command)
     row->insertWidget(0, mainpanel);
     refreshpanels();
     place();
+    followmodalwindow();
     show();
 }
 
@@ -523,7 +526,35 @@ void tfrmkeyboardfo::place()
 {
     if (!target)
         return;
-    move(target->mapToGlobal(QPoint(0, target->height())));
+    // A pop-up below the target, aligned with its left edge; kept on the
+    // target's screen: above the target when there is no room below, moved
+    // left when it would pass the right edge.
+    const QPoint below = target->mapToGlobal(QPoint(0, target->height()));
+    const QPoint above = target->mapToGlobal(QPoint(0, 0)) - QPoint(0, height());
+    QPoint at = below;
+    const QScreen *screen = target->screen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        if (at.y() + height() > area.bottom() + 1 && above.y() >= area.top())
+            at = above;
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - height())));
+    }
+    move(at);
+}
+
+void tfrmkeyboardfo::followmodalwindow()
+{
+    // Over a modal dialog the keyboard belongs to that dialog, or the dialog
+    // blocks its keys: it is made the keyboard window's transient parent
+    // (which does not own it) while the target is there.
+    QWidget *host = target ? target->window() : nullptr;
+    if (!host || !host->windowHandle())
+        return;
+    if (!windowHandle())
+        winId();
+    if (windowHandle()->transientParent() != host->windowHandle())
+        windowHandle()->setTransientParent(host->windowHandle());
 }
 
 bool tfrmkeyboardfo::eventFilter(QObject *watched, QEvent *event)

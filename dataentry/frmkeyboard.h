@@ -91,6 +91,7 @@ public:
 private:
     void detach();
     void place();
+    void followmodalwindow();
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 

@@ -4,6 +4,10 @@
 #include "support/screenshot.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
@@ -102,6 +106,57 @@ TEST_F(KeyboardTest, FollowsTheFocusWithTheRightPanel)
     focus(&integer);
     EXPECT_EQ(kb.mainpanel, pad);
     EXPECT_EQ(kb.sidepanel, nullptr);
+}
+
+// Below the edit when there is room, else above it, and never past the
+// screen's edges.
+TEST_F(KeyboardTest, StaysOnTheScreenBelowOrAboveItsEdit)
+{
+    const QRect area = window.screen()->availableGeometry();
+    struct Case {
+        const char *name;
+        QPoint at; // where the edit's window goes
+        bool below;
+    } cases[] = {{"top left", area.topLeft() + QPoint(10, 10), true},
+                 {"bottom right", area.bottomRight() - QPoint(120, 200), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.move(c.at);
+        QApplication::processEvents();
+        focus(&text);
+        ASSERT_TRUE(kb.isVisible());
+        const QRect kr = kb.frameGeometry();
+        EXPECT_TRUE(area.contains(kr)) << kr.x() << "," << kr.y() << " " << kr.width() << "x" << kr.height();
+        const QPoint edittop = text.mapToGlobal(QPoint(0, 0));
+        if (c.below)
+            EXPECT_EQ(kr.top(), edittop.y() + text.height());
+        else
+            EXPECT_EQ(kr.bottom() + 1, edittop.y());
+        focus(&button);
+    }
+}
+
+// Over a modal dialog the keys still reach the dialog's edit: a click on a
+// key goes through the window system as a user's click does.
+TEST_F(KeyboardTest, ItsKeysWorkOverAModalDialog)
+{
+    QDialog dialog(&window);
+    auto *l = new QVBoxLayout(&dialog);
+    auto *edit = new QLineEdit(&dialog);
+    l->addWidget(edit);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    focus(edit);
+    ASSERT_TRUE(kb.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&kb));
+    QPushButton *key = kb.mainpanel->keybutton(0);
+    ASSERT_TRUE(key);
+    const QPoint centre = key->mapTo(&kb, key->rect().center());
+    QTest::mouseClick(kb.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->text().size(), 1) << edit->text().toStdString();
+    focus(&button);
 }
 
 TEST_F(KeyboardTest, ShiftAndCtrlChangeWhatTheKeysSend)
