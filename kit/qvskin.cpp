@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 namespace kit {
+using namespace skc;
 namespace {
 
 tqvskin *theinstance = nullptr;
@@ -400,8 +401,6 @@ tqvskin::tqvskin(QObject *parent) : QObject(parent)
 {
     elements_.resize(elementinfos().size());
     resetdefaults();
-    if (!theinstance)
-        theinstance = this;
 }
 
 tqvskin::~tqvskin()
@@ -412,6 +411,8 @@ tqvskin::~tqvskin()
 }
 
 tqvskin *tqvskin::instance() { return theinstance; }
+
+void tqvskin::setinstance(tqvskin *skin) { theinstance = skin; }
 
 void tqvskin::resetdefaults()
 {

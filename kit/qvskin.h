@@ -40,6 +40,8 @@ class StatSection;
 class StatData;
 
 // ------------------------------------------------------------------ colours
+// The skin's colour values (apart from the report canvas's own).
+namespace skc {
 constexpr quint32 cl_invalid = 0x80000000u;
 constexpr quint32 cl_default = 0x80000001u;
 constexpr quint32 cl_parent = 0x80000002u;
@@ -84,6 +86,8 @@ constexpr quint32 cl_user = 0xB0000000u;
 constexpr quint32 cl_user0 = cl_user;
 constexpr int usercolorcount = 30;
 
+} // namespace skc
+
 // The kit's name of a colour value ("cl_text", "cl_user4") or "$RRGGBB" for
 // a plain RGB value; and back (false for a text that names no colour).
 QString colorname(quint32 color);
@@ -122,11 +126,11 @@ struct tskinfont {
     QString charset;
     qint32 width = 0;
     qint32 height = 0; // pixels; 0: the default size
-    quint32 color = cl_default;
-    quint32 colorbackground = cl_default;
-    quint32 shadow_color = cl_default;
+    quint32 color = skc::cl_default;
+    quint32 colorbackground = skc::cl_default;
+    quint32 shadow_color = skc::cl_default;
     qint32 shadow_shiftx = 1, shadow_shifty = 1;
-    quint32 gloss_color = cl_default;
+    quint32 gloss_color = skc::cl_default;
     qint32 gloss_shiftx = -1, gloss_shifty = -1;
     QStringList style; // fs_...
     bool fixed = false;
@@ -147,17 +151,17 @@ struct timagelist {
 
 struct tframetemplate {
     qint32 framewidth = 0;
-    quint32 colorclient = cl_default, colorframe = cl_default;
+    quint32 colorclient = skc::cl_default, colorframe = skc::cl_default;
     qint32 levelo = 0, leveli = 0;
-    quint32 colorframeactive = cl_default;
+    quint32 colorframeactive = skc::cl_default;
     qint32 framei_left = 0, framei_top = 0, framei_right = 0, framei_bottom = 0;
     // face numbers in the face list per state
     qint32 frameface_offset = 0, frameface_offset1 = 0, frameface_offsetdisabled = 0, frameface_offsetmouse = 0,
            frameface_offsetclicked = 0, frameface_offsetactive = 0, frameface_offsetactivemouse = 0,
            frameface_offsetactiveclicked = 0;
     qint32 captiondist = 0, captionoffset = 0, extraspace = 0, imagedist = 0, imagedisttop = 0, imagedistbottom = 0;
-    quint32 colordkshadow = cl_default, colorshadow = cl_default, colorlight = cl_default,
-            colorhighlight = cl_default;
+    quint32 colordkshadow = skc::cl_default, colorshadow = skc::cl_default, colorlight = skc::cl_default,
+            colorhighlight = skc::cl_default;
     qint32 colordkwidth = -1, colorhlwidth = -1;
     QStringList optionsskin; // fso_...
     std::shared_ptr<timagelist> frameimage_list;
@@ -195,7 +199,7 @@ const char *tabbarname(int orientation); // "Tabbar-Horizontal-Top", ...
 
 struct ttabcolors {
     qint32 shift = -100;
-    quint32 color = cl_default, coloractive = cl_default;
+    quint32 color = skc::cl_default, coloractive = skc::cl_default;
     bool operator==(const ttabcolors &o) const = default;
 };
 
@@ -241,17 +245,17 @@ public:
     const telement &element(const QString &name) const;
 
     // "Widget" section
-    quint32 widgetcolor = cl_default, captionframecolor = cl_default;
+    quint32 widgetcolor = skc::cl_default, captionframecolor = skc::cl_default;
     // "Edit" section: the empty-text settings of edits
     QString empty_text;
-    quint32 empty_color = cl_default;
+    quint32 empty_color = skc::cl_default;
     QStringList empty_fontstyle, empty_textflags;
-    quint32 empty_textcolor = cl_default, empty_textcolorbackground = cl_default;
+    quint32 empty_textcolor = skc::cl_default, empty_textcolorbackground = skc::cl_default;
     // "buttoncolor" of "Button", "DataButton", "FrameButton"
-    quint32 buttoncolor = cl_default, databuttoncolor = cl_default, framebuttoncolor = cl_default;
+    quint32 buttoncolor = skc::cl_default, databuttoncolor = skc::cl_default, framebuttoncolor = skc::cl_default;
     std::array<ttabcolors, 4> tabs;
     // "DisplayWidget" section
-    quint32 dispcolor = cl_default, dispcaptionframecolor = cl_default;
+    quint32 dispcolor = skc::cl_default, dispcaptionframecolor = skc::cl_default;
     // DefaultFont, MenuFont, MessageFont and the button font
     std::array<tskinfont, 3> fonts;
     tskinfont buttonfont;
@@ -267,7 +271,7 @@ public:
     void setsystemcolor(int i, quint32 value);
 
     // The RGB a colour stands for while this skin holds its mappings;
-    // `fallback` for cl_default, cl_none and the other "no colour" values.
+    // `fallback` for skc::cl_default, skc::cl_none and the other "no colour" values.
     QColor resolve(quint32 color, const QColor &fallback) const;
     // Repaints and restyles every window (after a change of the theme).
     void updateall();
@@ -279,8 +283,9 @@ public:
     // The style painting with this skin while it is active.
     tskinstyle *style() const { return style_; }
 
-    // The one skin of the program (null before the program body made it).
+    // The one skin of the program (null before the program body named it).
     static tqvskin *instance();
+    static void setinstance(tqvskin *skin);
 
 signals:
     void themechanged();

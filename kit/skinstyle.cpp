@@ -34,6 +34,7 @@
 #include <QToolButton>
 
 namespace kit {
+using namespace skc;
 namespace {
 
 const char *const proproles = "zskin_roles";   // palette roles the skin set

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace kit;
+using namespace kit::skc;
 
 std::string s(const QString &t) { return t.toStdString(); }
 
