@@ -622,8 +622,8 @@ void tskinstyle::drawPrimitive(PrimitiveElement pe, const QStyleOption *opt, QPa
         break;
     }
     case PE_PanelToolBar: {
-        const QToolBar *tb = qobject_cast<const QToolBar *>(w);
-        const bool vert = tb ? tb->orientation() == Qt::Vertical : opt->rect.width() < opt->rect.height();
+        // Narrower than high is vertical; a square toolbar is horizontal.
+        const bool vert = opt->rect.width() < opt->rect.height();
         if (paintelement(p, opt->rect, s.element(vert ? QStringLiteral("Toolbar-Vertical") : QStringLiteral("Toolbar-Horizontal")),
                          s, skinstate::normal, w))
             return;
@@ -773,6 +773,13 @@ void tskinstyle::drawControl(ControlElement ce, const QStyleOption *opt, QPainte
             QProxyStyle::drawControl(ce, &copy, p, w);
             return;
         }
+        break;
+    }
+    case CE_ToolBar: {
+        const bool vert = opt->rect.width() < opt->rect.height();
+        if (paintelement(p, opt->rect, s.element(vert ? QStringLiteral("Toolbar-Vertical") : QStringLiteral("Toolbar-Horizontal")),
+                         s, skinstate::normal, w))
+            return;
         break;
     }
     case CE_MenuBarEmptyArea: {
