@@ -3,6 +3,7 @@
 // child windows in the middle, the status bar with connection text, working
 // date and clock at the bottom, and the main menu.
 #include "app/childform.h"
+#include "kit/qvanimationtext.h"
 
 #include <QDate>
 #include <QLabel>
@@ -21,7 +22,6 @@ class QToolButton;
 namespace kit {
 class DockPanel;
 class StatFile;
-class tanimtext;
 }
 
 // Process-wide values of the frame.
