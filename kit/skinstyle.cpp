@@ -750,6 +750,19 @@ void tskinstyle::drawControl(ControlElement ce, const QStyleOption *opt, QPainte
                            : undermenubar(w) ? QStringLiteral("Mainmenu-Popup-Item")
                                              : QStringLiteral("PopupMenu-Item");
         const telement &e = s.element(selected ? base + QStringLiteral("-Active") : base);
+        const telement &barface = s.element(QStringLiteral("MainMenu"));
+        if (bar && !e.face && !e.frame && barface.face) {
+            // An item without a look of its own shows the bar's face.
+            paintface(p, opt->rect, *barface.face, s);
+            p->save();
+            const QColor tc = qcolor(s, cl_user0);
+            p->setPen(!(opt->state & State_Enabled) ? opt->palette.color(QPalette::Disabled, QPalette::ButtonText)
+                      : tc.isValid()                ? tc
+                                                    : opt->palette.color(QPalette::ButtonText));
+            p->drawText(opt->rect, Qt::AlignCenter | Qt::TextShowMnemonic, mi->text);
+            p->restore();
+            return;
+        }
         if (e.face || e.frame) {
             // The item's background from the element, its text and marks
             // from the base style over it.
