@@ -242,7 +242,7 @@ tfrmchangeskinfo::tfrmchangeskinfo(tqvskin &skin, QWidget *parent) : QDialog(par
         fl->addRow(st);
         ttabwidget1->addTab(page, QString::fromLatin1(fonttitles[i]));
     }
-    rightcol->addWidget(ttabwidget1);
+    rightcol->addWidget(ttabwidget1, 1);
     auto *pv = new QGroupBox(QStringLiteral("Preview"));
     auto *pvl = new QVBoxLayout(pv);
     auto *tscrollbox1 = new QScrollArea;
@@ -252,7 +252,7 @@ tfrmchangeskinfo::tfrmchangeskinfo(tqvskin &skin, QWidget *parent) : QDialog(par
     buildpreview(preview);
     tscrollbox1->setWidget(preview);
     pvl->addWidget(tscrollbox1);
-    rightcol->addWidget(pv, 1);
+    rightcol->addWidget(pv, 2);
     main->addLayout(rightcol, 4);
 
     auto *v = new QVBoxLayout(this);
@@ -422,6 +422,7 @@ void tfrmchangeskinfo::showproperties(int row)
     ed.wdispframecolor->setEnabled(r.display);
     ed.wbuttoncolor->setEnabled(r.buttoncolor >= 0);
     ed.wfont->setEnabled(r.font == tskinrow::framefont);
+    ed.fontalways = r.font == tskinrow::buttonfont;
     ed.wframe->setEnabled(!r.faceonly);
 
     if (r.faceonly) {

@@ -64,6 +64,7 @@ tqvthemeeditfo::tqvthemeeditfo(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("qvthemeeditfo"));
     setWindowTitle(QStringLiteral("Theme Editor"));
     setMinimumSize(560, 409);
+    resize(860, 560);
     auto *v = new QVBoxLayout(this);
     auto *boxes = new QHBoxLayout;
     wframe = check("wframe", "Frame default");
@@ -126,13 +127,13 @@ tqvthemeeditfo::tqvthemeeditfo(QWidget *parent) : QDialog(parent)
     right->addWidget(inner);
     auto *images = new QGroupBox(QStringLiteral("Frame Images"));
     auto *iml = new QVBoxLayout(images);
-    auto *stateboxes = new QHBoxLayout;
+    auto *stateboxes = new QGridLayout;
     const char *const boxnames[5] = {"wnormalimg", "wactiveimg", "wmouseimg", "wclickedimg", "wdisabledimg"};
     const char *const boxtexts[5] = {"Normal Image", "Active Image", "Mouse Over Image", "Clicked Image", "Disabled Image"};
     imagepages = new QTabWidget;
     for (int s = 0; s < 5; ++s) {
         wstateimg[s] = check(boxnames[s], boxtexts[s]);
-        stateboxes->addWidget(wstateimg[s]);
+        stateboxes->addWidget(wstateimg[s], s / 3, s % 3);
         connect(wstateimg[s], &QCheckBox::toggled, this, &tqvthemeeditfo::updateenabled);
         auto *page = new QWidget;
         auto *pg = new QGridLayout(page);
@@ -291,7 +292,7 @@ void tqvthemeeditfo::updateenabled()
     framegroup->setEnabled(!wframe->isChecked());
     pages->setTabEnabled(pages->indexOf(facepage), !wface->isChecked());
     pages->setTabEnabled(pages->indexOf(multifacepage), wmultiface->isChecked() && wmultiface->isEnabled());
-    pages->setTabEnabled(pages->indexOf(fontpage), !wfont->isChecked() && wfont->isEnabled());
+    pages->setTabEnabled(pages->indexOf(fontpage), !wfont->isChecked() && (wfont->isEnabled() || fontalways));
     for (int s = 0; s < 5; ++s)
         imagepages->setTabEnabled(s, wstateimg[s]->isChecked());
 }

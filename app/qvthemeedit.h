@@ -81,6 +81,8 @@ public:
     QCheckBox *wbold = nullptr, *witalic = nullptr, *wunderline = nullptr, *wstrikeout = nullptr, *wfixed = nullptr;
     QLineEdit *wcharset = nullptr;
 
+    // The element always has a font (the button font): its page stays on.
+    bool fontalways = false;
     // Enables the pages the "default" boxes leave free.
     void updateenabled();
 

@@ -9,6 +9,7 @@
 #include "kit/skinwidgets.h"
 #include "kit/sound.h"
 #include "kit/statdata.h"
+#include "support/screenshot.h"
 #include "support/testpaths.h"
 
 #include <gtest/gtest.h>
@@ -171,11 +172,17 @@ TEST_F(SkinApp, EditorChangesSurviveARestart)
             fe->posedit->resize(200, 30);
             fe->addstopat(50);
             fe->wdirection->setCurrentIndex(kit::gd_right);
+            fe->show();
+            ztest::screenshot(fe, QStringLiteral("face-editor"));
             return int(QDialog::Accepted);
         }
         tqvthemeeditfo *ed = w->elementeditor();
         EXPECT_EQ(d, ed);
         EXPECT_FALSE(ed->wface->isChecked());
+        // The button font is always there: its page is open.
+        EXPECT_TRUE(ed->pages->isTabEnabled(ed->pages->indexOf(ed->fontpage)));
+        ed->show();
+        ztest::screenshot(ed, QStringLiteral("element-editor"));
         ed->editface(ed->facefix);
         return int(QDialog::Accepted);
     };
@@ -189,6 +196,8 @@ TEST_F(SkinApp, EditorChangesSurviveARestart)
     EXPECT_EQ(skin.systemcolor(9), 0x804020u);
     EXPECT_EQ(QApplication::palette().color(QPalette::Text).rgb() & 0xFFFFFF, 0x804020u);
 
+    w->show();
+    ztest::screenshot(w, QStringLiteral("theme-editor"));
     w->twidgetgrid1->setCurrentCell(3, 0);
     w->wdialog_onexecute(3); // "Button"
     EXPECT_EQ(shown, 3);
