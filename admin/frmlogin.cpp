@@ -13,6 +13,7 @@
 #include "app/version.h"
 #include "kit/apppath.h"
 #include "kit/protect.h"
+#include "kit/qvskin.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dockpanel.h"
 
@@ -142,9 +143,36 @@ tfrmloginfo::tfrmloginfo(QWidget *parent) : tdockform(parent), ui_(std::make_uni
                 sec.writeText(QStringLiteral("adminuser"), createdbadmin_);
         },
         this);
+    // The theme list too (names with their keys), on the options' theme.
+    if (frmoptionsfo) {
+        for (int i = 0; i < frmoptionsfo->wskin->count(); ++i)
+            u.wskin->addItem(frmoptionsfo->wskin->itemText(i), frmoptionsfo->wskin->itemData(i));
+        u.wskin->setCurrentIndex(u.wskin->findData(frmoptionsfo->skin()));
+    }
+    connect(u.wskin, &QComboBox::activated, this, [this](int) { wskin_ondataentered(); });
+    u.wskin->setToolTip(wskin_onshowhint());
     tstatfile1->readStat();
     dbhosting_change();
     frmloginfo_onloaded();
+}
+
+void tfrmloginfo::wskin_ondataentered()
+{
+    auto &u = *ui_;
+    if (!frmoptionsfo)
+        return;
+    frmoptionsfo->setskin(u.wskin->currentData().toString());
+    frmoptionsfo->btnopentheme_onexecute();
+    update();
+    u.tgroupbox1->update();
+    u.wskin->setToolTip(wskin_onshowhint());
+}
+
+QString tfrmloginfo::wskin_onshowhint() const
+{
+    const kit::tqvskin *skin = kit::tqvskin::instance();
+    return QStringLiteral("Theme creator: ") + (skin ? skin->author : QString()) + QStringLiteral("\nVersion: ")
+         + (skin ? skin->version : QString());
 }
 
 tfrmloginfo::~tfrmloginfo()

@@ -33,6 +33,10 @@ public:
     void dbhosting_change();
     void showhostingconf_change();
     void closeform() override;
+    // The theme chosen in wskin becomes the options' theme and is applied.
+    void wskin_ondataentered();
+    // The theme hint: its creator and version.
+    QString wskin_onshowhint() const;
 
     tloginsettings settings() const;
 

@@ -1,6 +1,5 @@
 #include "app/main.h"
 
-
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/mainmenu.h"
@@ -8,6 +7,8 @@
 #include "app/messages.h"
 #include "app/version.h"
 #include "kit/apppath.h"
+#include "kit/qvanimationtext.h"
+#include "kit/qvskin.h"
 #include "kit/statfile.h"
 #include "kit/waitcursor.h"
 #include "kit/widgets/dockpanel.h"
@@ -89,6 +90,7 @@ tmainfo::tmainfo(QWidget *parent) : QMainWindow(parent)
     buildlayout();
     buildmenu();
     tstatfile1->keep({this, tsplitter1, tsplitter2, tsplitter3});
+    wcompanyslogan->setstatfile(tstatfile1);
     tstatfile1->keep(
         QStringLiteral("mainfo"),
         [this](const kit::StatSection &sec) {
@@ -172,12 +174,17 @@ void tmainfo::buildlayout()
     wcompanylogo->setObjectName(QStringLiteral("wcompanylogo"));
     wcompanylogo->setAlignment(Qt::AlignCenter);
     wcompanylogo->setFixedWidth(61);
-    wcompanyslogan = new QLabel;
+    // The moving slogan: bold, 22 pixels, in the theme's header colour,
+    // left alone by the skin's faces and frames.
+    wcompanyslogan = new kit::tanimtext;
     wcompanyslogan->setObjectName(QStringLiteral("wcompanyslogan"));
     QFont sf = wcompanyslogan->font();
     sf.setBold(true);
     sf.setPixelSize(22);
     wcompanyslogan->setFont(sf);
+    wcompanyslogan->color = kit::skc::cl_user0 + 4;
+    wcompanyslogan->setProperty("optionsskin", QStringList{QStringLiteral("osk_noskin"), QStringLiteral("osk_noframe")});
+    wcompanyslogan->setinterval(sloganintervalus_);
     tsplitter3->addWidget(wcompanylogo);
     tsplitter3->addWidget(wcompanyslogan);
     tsplitter3->setStretchFactor(1, 1);
@@ -396,9 +403,8 @@ void tmainfo::mainfo_onloaded()
     setWindowTitle(maintitle);
     wcompanyslogan->setText(productslogan());
     const int fps = frmoptionsfo ? frmoptionsfo->fps() : 30;
-    sloganintervalus_ = static_cast<int>(std::lround(1000000.0 / fps));
-    if (frmoptionsfo)
-        slogananimtype_ = frmoptionsfo->wanimtype->currentIndex();
+    setsloganintervalus(static_cast<int>(std::lround(1000000.0 / fps)));
+    setslogananimtype(frmoptionsfo ? frmoptionsfo->wanimtype->currentIndex() : slogananimtype_);
     updatelang();
     // Until a login no rights-controlled entry can be used.
     disableallmenu(*tmainmenu1);
@@ -678,6 +684,18 @@ void tmainfo::tsplitter1_onupdatelayout()
         wcompanyname->setFont(f);
         companynamewidth_ = w;
     }
+}
+
+void tmainfo::setsloganintervalus(int us)
+{
+    sloganintervalus_ = us;
+    wcompanyslogan->setinterval(us);
+}
+
+void tmainfo::setslogananimtype(int type)
+{
+    slogananimtype_ = type;
+    wcompanyslogan->setanimationtype(type);
 }
 
 void tmainfo::tsplitter2_onupdatelayout()

@@ -3,6 +3,7 @@
 // child windows in the middle, the status bar with connection text, working
 // date and clock at the bottom, and the main menu.
 #include "app/childform.h"
+#include "kit/qvanimationtext.h"
 
 #include <QDate>
 #include <QLabel>
@@ -87,11 +88,11 @@ public:
     bool notloggedin = true;
     // Interval of the slogan animation in microseconds.
     int sloganintervalus() const { return sloganintervalus_; }
-    void setsloganintervalus(int us) { sloganintervalus_ = us; }
+    void setsloganintervalus(int us);
     // Movement of the slogan: 0 none, 1 from the left, 2 from the right,
     // 3 from above, 4 from below.
     int slogananimtype() const { return slogananimtype_; }
-    void setslogananimtype(int type) { slogananimtype_ = type; }
+    void setslogananimtype(int type);
     // Rebuilds the Tools menu from the options.
     void updatetools(QObject *sender = nullptr);
     // The working date.
@@ -111,7 +112,7 @@ public:
     void btnvkbd_onexecute(QObject *sender = nullptr);
     bool keyboardon() const { return keyboardon_; }
     QLabel *wcompanylogo = nullptr;
-    QLabel *wcompanyslogan = nullptr;
+    kit::tanimtext *wcompanyslogan = nullptr;
     trotatedlabel *wcompanyname = nullptr;
     QSplitter *tsplitter1 = nullptr;
     QSplitter *tsplitter2 = nullptr;

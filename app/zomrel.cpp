@@ -2,6 +2,7 @@
 // the main window and the event loop.
 #include "admin/adminforms.h"
 #include "app/frmoptions.h"
+#include "app/langtexts.h"
 #include "app/main.h"
 #include "app/messages.h"
 #include "app/startup.h"
@@ -9,11 +10,13 @@
 #include "dataentry/qvdbbuttondialogs.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/dialogs.h"
+#include "kit/qvskin.h"
 #include "kit/statfile.h"
 #include "masterdata/masterforms.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -23,8 +26,10 @@ int main(int argc, char **argv)
 
     const QString skin = readskinname();
     playsoundalias(7);
-    // The skin controller and its themes hook in here once they exist
-    // (tfrmoptionsfo::onloadtheme and its siblings).
+    // The one skin, made before any window and freed after the event loop.
+    kit::tqvskin skincontroller;
+    kit::tqvskin::setinstance(&skincontroller);
+    const QString skinproblem = startskin(skincontroller, skin);
 
     tfrmoptionsfo options;
     frmoptionsfo = &options;
@@ -34,6 +39,7 @@ int main(int argc, char **argv)
     options.frmoptionsfo_oncreate();
     options.frmoptionsfo_onloaded();
     options.setskin(skin);
+    connectskin(options, skincontroller);
     createfinders(); // the shared find dialogs, before any login
     registerdbbuttondialogs();
     registerkeyboard();
@@ -46,6 +52,8 @@ int main(int argc, char **argv)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         w->setGeometry(screen->availableGeometry());
     w->showMaximized();
+    if (!skinproblem.isEmpty())
+        QTimer::singleShot(0, w, [skinproblem] { showmessagesound(skinproblem, getcaption(QStringLiteral("cap_error")), 1); });
     const int rc = app.exec();
     frmoptionsfo = nullptr;
     return rc;

@@ -200,6 +200,8 @@ const tdbbuttondialogfactory &dbbuttondialogfactory() { return factoryslot(); }
 tqvdbbutton::tqvdbbutton(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    // The skin paints the bar's buttons as data buttons.
+    setProperty("skinkind", QStringLiteral("databuttons"));
 }
 
 tqvdbbutton::~tqvdbbutton()
