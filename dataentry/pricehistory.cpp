@@ -94,18 +94,20 @@ QString inventoryinfosql()
                           "order by a.division,a.departement");
 }
 
-tfrmpurchasehistorydlgfo::tfrmpurchasehistorydlgfo(QWidget *parent) : QDialog(parent)
+tpricehistorydlgfo::tpricehistorydlgfo(const tpricehistoryside &side, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmpurchasehistorydlgfo"));
+    setObjectName(QLatin1String(side.objectname));
     setModal(true);
     wproductida = readonlyedit(this, "wproductida");
     wproductnamea = readonlyedit(this, "wproductnamea");
-    wallid = new QCheckBox(this);
-    wallid->setObjectName(QStringLiteral("wallid"));
+    if (side.supplierswitch) {
+        wallid = new QCheckBox(this);
+        wallid->setObjectName(QStringLiteral("wallid"));
+    }
     sqlpricehistory = new kit::SqlQuery(QStringLiteral("sqlpricehistory"), shared(), nullptr, this);
     sqlpricehistory->setReadOnly(true);
-    sqlpricehistory->setSql(purchasehistorysql(false, true));
-    wgrid = makedatagrid(this, QStringLiteral("wgrid"), sqlpricehistory, kpurchasecolumns);
+    sqlpricehistory->setSql(side.sql);
+    wgrid = makedatagrid(this, QStringLiteral("wgrid"), sqlpricehistory, *side.columns);
     btnok = button(this, "btnok");
     btnok->setDefault(true);
     btncancel = button(this, "btncancel");
@@ -115,7 +117,8 @@ tfrmpurchasehistorydlgfo::tfrmpurchasehistorydlgfo(QWidget *parent) : QDialog(pa
     auto *top = new QHBoxLayout;
     top->addWidget(wproductida);
     top->addWidget(wproductnamea, 1);
-    top->addWidget(wallid);
+    if (wallid)
+        top->addWidget(wallid);
     v->addLayout(top);
     v->addWidget(wgrid, 1);
     auto *bottom = new QHBoxLayout;
@@ -123,20 +126,49 @@ tfrmpurchasehistorydlgfo::tfrmpurchasehistorydlgfo(QWidget *parent) : QDialog(pa
     bottom->addWidget(btnok);
     bottom->addWidget(btncancel);
     v->addLayout(bottom);
-    resize(640, 360);
+    resize(side.width, 360);
 
-    connect(wallid, &QCheckBox::clicked, this, &tfrmpurchasehistorydlgfo::wallid_ondataentered);
     connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btncancel, &QPushButton::clicked, this, &tfrmpurchasehistorydlgfo::btncancel_onexecute);
+    connect(btncancel, &QPushButton::clicked, this, &tpricehistorydlgfo::btncancel_onexecute);
     // Create event.
-    setWindowTitle(getcaption(QStringLiteral("cap_purchasepricehistory")));
+    setWindowTitle(getcaption(QLatin1String(side.captionkey)));
     wproductida->setPlaceholderText(getlabel(QStringLiteral("lbl_product")));
-    wallid->setText(getlabel(QStringLiteral("lbl_allsupplier")));
-    btnok->setText(getlabel(QStringLiteral("lbl_applypurchaseprice")));
+    if (wallid)
+        wallid->setText(getlabel(QStringLiteral("lbl_allsupplier")));
+    btnok->setText(getlabel(QLatin1String(side.applykey)));
     btncancel->setText(getlabel(QStringLiteral("lbl_cancel")));
 }
 
-tfrmpurchasehistorydlgfo::~tfrmpurchasehistorydlgfo() = default;
+tpricehistorydlgfo::~tpricehistorydlgfo() = default;
+
+void tpricehistorydlgfo::btncancel_onexecute()
+{
+    reject();
+}
+
+bool tpricehistorydlgfo::runfor(const QString &productid, const QString &productname)
+{
+    wproductida->setText(productid);
+    wproductnamea->setText(productname);
+    return exec() == QDialog::Accepted && !sqlpricehistory->isEmpty();
+}
+
+double tpricehistorydlgfo::currentprice() const
+{
+    return sqlpricehistory->active() && !sqlpricehistory->isEmpty()
+               ? sqlpricehistory->fieldByName(QStringLiteral("price"))->asFloat()
+               : 0.0;
+}
+
+// The purchase side: the form definition's query (the supplier's lines of a
+// quantity above 0) and the all-suppliers switch.
+tfrmpurchasehistorydlgfo::tfrmpurchasehistorydlgfo(QWidget *parent)
+    : tpricehistorydlgfo({"frmpurchasehistorydlgfo", "cap_purchasepricehistory", "lbl_applypurchaseprice",
+                          purchasehistorysql(false, true), &kpurchasecolumns, true, 640},
+                         parent)
+{
+    connect(wallid, &QCheckBox::clicked, this, &tfrmpurchasehistorydlgfo::wallid_ondataentered);
+}
 
 void tfrmpurchasehistorydlgfo::setsupplier(const QString &supplier)
 {
@@ -162,70 +194,23 @@ void tfrmpurchasehistorydlgfo::wallid_ondataentered()
     setsupplier(wallid->isChecked() ? QString() : savedsupplier_);
 }
 
-void tfrmpurchasehistorydlgfo::btncancel_onexecute()
-{
-    reject();
-}
-
 bool tfrmpurchasehistorydlgfo::showhistory(const QString &productid, const QString &productname,
                                            const QString &supplier)
 {
-    wproductida->setText(productid);
-    wproductnamea->setText(productname);
     sqlpricehistory->close();
     sqlpricehistory->setParam(QStringLiteral("pproduct"), productid);
     if (sqlpricehistory->params().find(QStringLiteral("psupplier")))
         sqlpricehistory->setParam(QStringLiteral("psupplier"), supplier);
     reopen(sqlpricehistory);
-    return exec() == QDialog::Accepted && !sqlpricehistory->isEmpty();
+    return runfor(productid, productname);
 }
 
-double tfrmpurchasehistorydlgfo::currentprice() const
+// The sales side: the customer's lines of the product.
+tfrmsaleshistorydlgfo::tfrmsaleshistorydlgfo(QWidget *parent)
+    : tpricehistorydlgfo({"frmsaleshistorydlgfo", "cap_salespricehistory", "lbl_applysalesprice", saleshistorysql(),
+                          &ksalescolumns, false, 560},
+                         parent)
 {
-    return sqlpricehistory->active() && !sqlpricehistory->isEmpty()
-               ? sqlpricehistory->fieldByName(QStringLiteral("price"))->asFloat()
-               : 0.0;
-}
-
-tfrmsaleshistorydlgfo::tfrmsaleshistorydlgfo(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("frmsaleshistorydlgfo"));
-    setModal(true);
-    wproductida = readonlyedit(this, "wproductida");
-    wproductnamea = readonlyedit(this, "wproductnamea");
-    sqlpricehistory = new kit::SqlQuery(QStringLiteral("sqlpricehistory"), shared(), nullptr, this);
-    sqlpricehistory->setReadOnly(true);
-    sqlpricehistory->setSql(saleshistorysql());
-    wgrid = makedatagrid(this, QStringLiteral("wgrid"), sqlpricehistory, ksalescolumns);
-    btnok = button(this, "btnok");
-    btnok->setDefault(true);
-    btncancel = button(this, "btncancel");
-    btncancel->setAutoDefault(false);
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(wproductida);
-    top->addWidget(wproductnamea, 1);
-    v->addLayout(top);
-    v->addWidget(wgrid, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(btnok);
-    bottom->addWidget(btncancel);
-    v->addLayout(bottom);
-    resize(560, 360);
-    connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btncancel, &QPushButton::clicked, this, &tfrmsaleshistorydlgfo::btncancel_onexecute);
-    setWindowTitle(getcaption(QStringLiteral("cap_salespricehistory")));
-    wproductida->setPlaceholderText(getlabel(QStringLiteral("lbl_product")));
-    btnok->setText(getlabel(QStringLiteral("lbl_applysalesprice")));
-    btncancel->setText(getlabel(QStringLiteral("lbl_cancel")));
-}
-
-tfrmsaleshistorydlgfo::~tfrmsaleshistorydlgfo() = default;
-
-void tfrmsaleshistorydlgfo::btncancel_onexecute()
-{
-    reject();
 }
 
 void tfrmsaleshistorydlgfo::openhistory(const QString &customer, const QString &productid)
@@ -239,17 +224,8 @@ void tfrmsaleshistorydlgfo::openhistory(const QString &customer, const QString &
 bool tfrmsaleshistorydlgfo::showhistory(const QString &customer, const QString &productid,
                                         const QString &productname)
 {
-    wproductida->setText(productid);
-    wproductnamea->setText(productname);
     openhistory(customer, productid);
-    return exec() == QDialog::Accepted && !sqlpricehistory->isEmpty();
-}
-
-double tfrmsaleshistorydlgfo::currentprice() const
-{
-    return sqlpricehistory->active() && !sqlpricehistory->isEmpty()
-               ? sqlpricehistory->fieldByName(QStringLiteral("price"))->asFloat()
-               : 0.0;
+    return runfor(productid, productname);
 }
 
 tfrminventoryinfofo::tfrminventoryinfofo(QWidget *parent) : QDialog(parent)

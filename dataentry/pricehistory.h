@@ -5,11 +5,14 @@
 // product per division and departement.
 #include <QDialog>
 
+#include <vector>
+
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+struct tfindgridcolumn;
 
 namespace kit {
 class SqlQuery;
@@ -21,52 +24,65 @@ QString purchasehistorysql(bool allsuppliers, bool positiveqtyonly);
 QString saleshistorysql();
 QString inventoryinfosql();
 
-class tfrmpurchasehistorydlgfo : public QDialog {
+// One side of the price history: purchases or sales.
+struct tpricehistoryside {
+    const char *objectname;
+    const char *captionkey; // window caption
+    const char *applykey;   // caption of the button that takes the price
+    QString sql;            // the side's query at creation
+    const std::vector<tfindgridcolumn> *columns;
+    bool supplierswitch;    // the "all suppliers" box
+    int width;
+};
+
+// The price history dialog; each side is its row plus its own handlers.
+class tpricehistorydlgfo : public QDialog {
     Q_OBJECT
 public:
-    explicit tfrmpurchasehistorydlgfo(QWidget *parent = nullptr);
-    ~tfrmpurchasehistorydlgfo() override;
+    tpricehistorydlgfo(const tpricehistoryside &side, QWidget *parent);
+    ~tpricehistorydlgfo() override;
 
     QLineEdit *wproductida = nullptr;
     QLineEdit *wproductnamea = nullptr;
-    QCheckBox *wallid = nullptr;
+    QCheckBox *wallid = nullptr; // purchases only
     QTableView *wgrid = nullptr;
     QPushButton *btnok = nullptr;
     QPushButton *btncancel = nullptr;
     kit::SqlQuery *sqlpricehistory = nullptr;
 
+    void btncancel_onexecute();
+    // The price of the current row.
+    double currentprice() const;
+
+protected:
+    // Shows the product and runs the dialog; true on OK with a row.
+    bool runfor(const QString &productid, const QString &productname);
+};
+
+class tfrmpurchasehistorydlgfo : public tpricehistorydlgfo {
+    Q_OBJECT
+public:
+    explicit tfrmpurchasehistorydlgfo(QWidget *parent = nullptr);
+
     // Empty: all suppliers, no apply button; else that supplier's history.
     void setsupplier(const QString &supplier);
     void wallid_ondataentered();
-    void btncancel_onexecute();
     // Shows the history of a product for the supplier; true on OK with a row.
     bool showhistory(const QString &productid, const QString &productname, const QString &supplier);
-    // The price of the current row.
-    double currentprice() const;
 
 private:
     QString supplier_;
     QString savedsupplier_;
 };
 
-class tfrmsaleshistorydlgfo : public QDialog {
+class tfrmsaleshistorydlgfo : public tpricehistorydlgfo {
     Q_OBJECT
 public:
     explicit tfrmsaleshistorydlgfo(QWidget *parent = nullptr);
-    ~tfrmsaleshistorydlgfo() override;
 
-    QLineEdit *wproductida = nullptr;
-    QLineEdit *wproductnamea = nullptr;
-    QTableView *wgrid = nullptr;
-    QPushButton *btnok = nullptr;
-    QPushButton *btncancel = nullptr;
-    kit::SqlQuery *sqlpricehistory = nullptr;
-
-    void btncancel_onexecute();
     // Opens the history of the product sold to the customer.
     void openhistory(const QString &customer, const QString &productid);
     bool showhistory(const QString &customer, const QString &productid, const QString &productname);
-    double currentprice() const;
 };
 
 class tfrminventoryinfofo : public QDialog {
