@@ -117,12 +117,19 @@ void tmainfo::showconnectionstate(bool reconnected)
 {
     // The connection text of the login stays; a lost session is marked
     // after it until a new one replaces it.
-    static const QString lostmark = QStringLiteral(" - connection lost, reconnecting at the next action");
-    static const QString backmark = QStringLiteral(" - reconnected");
+    // The marks are texts of the language; marks of the built-in English
+    // are recognised too, so a switch of language leaves no old mark behind.
+    auto mark = [](const char *key, const char *builtin) {
+        const QString t = getstr(QLatin1String(key));
+        return QStringLiteral(" - ") + (t.isEmpty() ? QLatin1String(builtin) : t);
+    };
+    const QString lostmark = mark("str_connectionlost", "connection lost, reconnecting at the next action");
+    const QString backmark = mark("str_reconnected", "reconnected");
     QString text = wconninfo->text();
-    for (const QString &mark : {lostmark, backmark})
-        if (text.endsWith(mark))
-            text.chop(mark.size());
+    for (const QString &m : {lostmark, backmark, QStringLiteral(" - connection lost, reconnecting at the next action"),
+                             QStringLiteral(" - reconnected")})
+        if (text.endsWith(m))
+            text.chop(m.size());
     wconninfo->setText(text + (reconnected ? backmark : lostmark));
 }
 

@@ -483,4 +483,8 @@ TEST_F(MainWindowTest, TheStatusBarSaysWhenTheConnectionIsLostAndBack)
     options->wmysql.onconnectionstate(options->wmysql, false);
     options->wmysql.onconnectionstate(options->wmysql, true);
     EXPECT_EQ(w->wconninfo->text().toStdString(), "MySQL (Host:h; Port:1; User:u; Database:d) - reconnected");
+    // In the user's language.
+    tlangtexts::instance().settext(texttable::strings, "str_connectionlost", "koneksi terputus");
+    options->wmysql.onconnectionstate(options->wmysql, false);
+    EXPECT_EQ(w->wconninfo->text().toStdString(), "MySQL (Host:h; Port:1; User:u; Database:d) - koneksi terputus");
 }
