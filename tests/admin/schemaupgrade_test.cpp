@@ -10,6 +10,8 @@
 #include "kit/db/sqlite.h"
 #include "support/templatedb.h"
 
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -644,27 +646,21 @@ protected:
     }
 };
 
-TEST_F(OldDatabase, UpgradedEqualsFreshDatabase)
+// One old version per test, so the shards of the test program share them.
+struct OldVersionCase {
+    zadmin::SchemaVersion at;
+    const char *stored;
+    const char *extra; // besides the undone steps
+};
+
+class OldDatabaseUpgrade : public OldDatabase, public ::testing::WithParamInterface<OldVersionCase> {};
+
+TEST_P(OldDatabaseUpgrade, UpgradedEqualsFreshDatabase)
 {
-    struct Case {
-        zadmin::SchemaVersion at;
-        const char *stored;
-        const char *extra; // besides the undone steps
-    } cases[] = {
-        {{4, 5, 6}, "4.5.6", nullptr},
-        {{4, 4, 30}, "4.4.30", nullptr},
-        {{4, 4, 9}, "4.4.9 (old copy)", nullptr},
-        {{4, 2, 40}, "4.2.40", nullptr},
-        // 4.2.8 adds the giro journal reference where customergiro lacks it.
-        {{4, 2, 4}, "4.2.4", "giro without jtid"},
-        {{4, 1, 45}, "4.1.45", nullptr},
-        {{4, 1, 37}, "4.1.37", nullptr},
-        {{4, 1, 0}, "4.0.90", nullptr}, // upgraded as 4.1.0: every step
-    };
+    const OldVersionCase &c = GetParam();
     const std::vector<std::string> fresh = schemaOf(raw(), ztest::TemplateDatabase::instance().name());
     const std::string templ = ztest::TemplateDatabase::instance().name();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.stored);
+    {
         // Each case starts again from the template.
         freshUtf8Company();
         makeOld(c.at, c.stored);
@@ -728,6 +724,24 @@ TEST_F(OldDatabase, UpgradedEqualsFreshDatabase)
             EXPECT_TRUE(languagefiles.isEmpty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, OldDatabaseUpgrade,
+    ::testing::Values(OldVersionCase{{4, 5, 6}, "4.5.6", nullptr}, OldVersionCase{{4, 4, 30}, "4.4.30", nullptr},
+                      OldVersionCase{{4, 4, 9}, "4.4.9 (old copy)", nullptr},
+                      OldVersionCase{{4, 2, 40}, "4.2.40", nullptr},
+                      // 4.2.8 adds the giro journal reference where customergiro lacks it.
+                      OldVersionCase{{4, 2, 4}, "4.2.4", "giro without jtid"},
+                      OldVersionCase{{4, 1, 45}, "4.1.45", nullptr}, OldVersionCase{{4, 1, 37}, "4.1.37", nullptr},
+                      // upgraded as 4.1.0: every step
+                      OldVersionCase{{4, 1, 0}, "4.0.90", nullptr}),
+    [](const ::testing::TestParamInfo<OldVersionCase> &info) {
+        std::string n = info.param.stored;
+        for (char &ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return "v" + n;
+    });
 
 TEST_F(OldDatabase, FailingStepStopsAtTheLastRecordedVersion)
 {
