@@ -416,22 +416,19 @@ void tmainfo::mainfo_onloaded()
     // Until a login no rights-controlled entry can be used.
     disableallmenu(*tmainmenu1);
     showmdichild<tfrmpreviewpanelfo>(frmpreviewpanelfo);
-    if (frmpreviewpanelfo)
-        wmaincont->hideform(frmpreviewpanelfo);
     showmdichild<tfrmdesignpanelfo>(frmdesignpanelfo);
-    if (frmdesignpanelfo)
-        wmaincont->hideform(frmdesignpanelfo);
-    // A panel whose last preview or designer window closed leaves no empty tab.
-    if (auto *p = qobject_cast<tfrmpreviewpanelfo *>(frmpreviewpanelfo.data()))
-        connect(p->tdockpanel1, &kit::DockPanel::emptied, this, [this]() {
-            if (frmpreviewpanelfo)
-                wmaincont->hideform(frmpreviewpanelfo);
+    for (twindowvar *var : {&frmpreviewpanelfo, &frmdesignpanelfo}) {
+        auto *p = qobject_cast<treportpanelfo *>(var->data());
+        if (!p)
+            continue;
+        wmaincont->hideform(p);
+        // A panel whose last preview or designer window closed leaves no
+        // empty tab.
+        connect(p->tdockpanel1, &kit::DockPanel::emptied, this, [this, var]() {
+            if (*var)
+                wmaincont->hideform(var->data());
         });
-    if (auto *p = qobject_cast<tfrmdesignpanelfo *>(frmdesignpanelfo.data()))
-        connect(p->tdockpanel1, &kit::DockPanel::emptied, this, [this]() {
-            if (frmdesignpanelfo)
-                wmaincont->hideform(frmdesignpanelfo);
-        });
+    }
     // Report previews dock into the preview panel, which comes to the front.
     kelvo::installpreviewoutput([this]() -> kit::DockPanel * {
         showmdichild<tfrmpreviewpanelfo>(frmpreviewpanelfo);
@@ -717,34 +714,14 @@ void tmainfo::tsplitter2_onupdatelayout()
     }
 }
 
-tfrmpreviewpanelfo::tfrmpreviewpanelfo(QWidget *parent) : tdockform(parent)
+treportpanelfo::treportpanelfo(const char *objectname, const char *captionkey, QWidget *parent)
+    : tdockform(parent)
 {
-    setObjectName(QStringLiteral("frmpreviewpanelfo"));
+    setObjectName(QLatin1String(objectname));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     tdockpanel1 = new kit::DockPanel(this);
     tdockpanel1->setObjectName(QStringLiteral("tdockpanel1"));
     l->addWidget(tdockpanel1);
-    updatelang();
-}
-
-void tfrmpreviewpanelfo::updatelang()
-{
-    setWindowTitle(getcaption(QStringLiteral("cap_reportpreview")));
-}
-
-tfrmdesignpanelfo::tfrmdesignpanelfo(QWidget *parent) : tdockform(parent)
-{
-    setObjectName(QStringLiteral("frmdesignpanelfo"));
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    tdockpanel1 = new kit::DockPanel(this);
-    tdockpanel1->setObjectName(QStringLiteral("tdockpanel1"));
-    l->addWidget(tdockpanel1);
-    updatelang();
-}
-
-void tfrmdesignpanelfo::updatelang()
-{
-    setWindowTitle(getcaption(QStringLiteral("cap_reportdesigner")));
+    setcaptionkey(QLatin1String(captionkey));
 }

@@ -173,13 +173,13 @@ struct tkeyboardhook {
 void setkeyboardhook(tkeyboardhook hook);
 const tkeyboardhook &keyboardhook();
 
-// The two hidden panels into which report previews and the report designer dock.
-class tfrmpreviewpanelfo : public tdockform {
+// The hidden panels into which report previews and the report designer
+// dock: one panel class, each panel its row (name and caption key).
+class treportpanelfo : public tdockform {
     Q_OBJECT
 public:
-    explicit tfrmpreviewpanelfo(QWidget *parent = nullptr);
+    treportpanelfo(const char *objectname, const char *captionkey, QWidget *parent);
     kit::DockPanel *tdockpanel1 = nullptr;
-    void updatelang() override;
 
 protected:
     // The panels leave the main caption and their Window-menu entry alone.
@@ -187,16 +187,22 @@ protected:
     void onclose() override {}
 };
 
-class tfrmdesignpanelfo : public tdockform {
+class tfrmpreviewpanelfo : public treportpanelfo {
     Q_OBJECT
 public:
-    explicit tfrmdesignpanelfo(QWidget *parent = nullptr);
-    kit::DockPanel *tdockpanel1 = nullptr;
-    void updatelang() override;
+    explicit tfrmpreviewpanelfo(QWidget *parent = nullptr)
+        : treportpanelfo("frmpreviewpanelfo", "cap_reportpreview", parent)
+    {
+    }
+};
 
-protected:
-    void onactivate() override {}
-    void onclose() override {}
+class tfrmdesignpanelfo : public treportpanelfo {
+    Q_OBJECT
+public:
+    explicit tfrmdesignpanelfo(QWidget *parent = nullptr)
+        : treportpanelfo("frmdesignpanelfo", "cap_reportdesigner", parent)
+    {
+    }
 };
 
 extern twindowvar frmpreviewpanelfo;
