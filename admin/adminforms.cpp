@@ -1,6 +1,7 @@
 #include "admin/adminforms.h"
 
 #include "admin/frmchangedate.h"
+#include "admin/frmupdate.h"
 #include "admin/frmchangepassword.h"
 #include "admin/frmlogin.h"
 #include "admin/logincore.h"
@@ -38,4 +39,5 @@ void registeradminforms()
     tmainfo::registerform(QStringLiteral("tfrmloginfo"), [] { return new tfrmloginfo(); });
     tmainfo::registerform(QStringLiteral("tfrmchangepasswordfo"), [] { return new tfrmchangepasswordfo(); });
     tmainfo::registerform(QStringLiteral("tfrmchangedatefo"), [] { return new tfrmchangedatefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmupdatefo"), [] { return new tfrmupdatefo(); });
 }
