@@ -131,7 +131,7 @@ DataSet::Record *DataSet::peekRecord(Row e) const
 {
     if (!isRawRow(e))
         return reinterpret_cast<Record *>(e);
-    return raw_->recs[rawIndex(e)];
+    return raw_->recs.empty() ? nullptr : raw_->recs[rawIndex(e)];
 }
 
 DataSet::Record *DataSet::recordOf(Row e) const
@@ -139,6 +139,8 @@ DataSet::Record *DataSet::recordOf(Row e) const
     if (!isRawRow(e))
         return reinterpret_cast<Record *>(e);
     const size_t k = rawIndex(e);
+    if (raw_->recs.empty())
+        raw_->recs.assign(raw_->rows.size(), nullptr);
     Record *&r = raw_->recs[k];
     if (!r) {
         r = const_cast<DataSet *>(this)->newRecord().release();
@@ -191,10 +193,9 @@ QVariant DataSet::rowValue(Row e, int field) const
         const RawRows &raw = *raw_;
         QVariant v;
         if (f < raw.fielddef.size() && raw.fielddef[f] >= 0) {
-            const size_t rr = rawIndex(e);
             const FieldDef &def = raw.defs[static_cast<size_t>(raw.fielddef[f])];
-            convertColumnText(raw.rows[rr][def.column], raw.lens[rr * raw.ncols + static_cast<size_t>(def.column)],
-                              def, v);
+            const RawRows &r = rawRow(rawIndex(e));
+            convertColumnText(r.row[def.column], r.lens[def.column], def, v);
         }
         return v;
     }
@@ -1162,28 +1163,44 @@ void DataSet::adoptResult(MYSQL_RES *res, const std::vector<FieldDef> &defs, con
     raw->ncols = api.mysql_num_fields(res);
     const size_t n = static_cast<size_t>(api.mysql_num_rows(res));
     raw->rows.reserve(n);
-    raw->lens.reserve(n * raw->ncols);
     records_.reserve(records_.size() + n);
     // No record is made for a row until something needs one (an edit, a
     // delete, a sort or a filter); the entries name the rows.
     raw->firstid = nextid_ + 1;
-    while (MYSQL_ROW row = api.mysql_fetch_row(res)) {
-        const unsigned long *len = api.mysql_fetch_lengths(res);
-        raw->lens.insert(raw->lens.end(), len, len + raw->ncols);
+    for (;;) {
+        const MYSQL_ROW_OFFSET at = api.mysql_row_tell(res);
+        if (!api.mysql_fetch_row(res))
+            break;
         records_.push_back(rawRowRef(raw->rows.size()));
-        raw->rows.push_back(row);
+        raw->rows.push_back(at);
     }
-    raw->recs.assign(raw->rows.size(), nullptr);
     nextid_ += static_cast<Bookmark>(raw->rows.size());
     raw_ = std::move(raw);
     rowcache_ = 0;
 }
 
+const DataSet::RawRows &DataSet::rawRow(size_t k) const
+{
+    RawRows &raw = *raw_;
+    if (raw.at != k) {
+        const auto &api = mysqlapi();
+        raw.at = static_cast<size_t>(-1);
+        api.mysql_row_seek(raw.res.get(), raw.rows[k]);
+        raw.row = api.mysql_fetch_row(raw.res.get());
+        raw.lens = api.mysql_fetch_lengths(raw.res.get());
+        if (!raw.row || !raw.lens)
+            fail(QStringLiteral("row %1 of the result cannot be read").arg(k + 1));
+        raw.at = k;
+    }
+    return raw;
+}
+
 void DataSet::convertRow(size_t rr, Values &out) const
 {
     const RawRows &raw = *raw_;
-    MYSQL_ROW row = raw.rows[rr];
-    const unsigned long *len = &raw.lens[rr * raw.ncols];
+    rawRow(rr);
+    MYSQL_ROW row = raw.row;
+    const unsigned long *len = raw.lens;
     out.assign(fields_.size(), QVariant());
     for (size_t i = 0; i < fields_.size() && i < raw.fielddef.size(); ++i) {
         const int d = raw.fielddef[i];
@@ -1218,8 +1235,9 @@ bool DataSet::rawCell(int field, const char *&p, unsigned long &len, const Field
         return false;
     def = &raw_->defs[static_cast<size_t>(d)];
     const size_t rr = r ? static_cast<size_t>(r->rawrow) : rawIndex(e);
-    p = raw_->rows[rr][def->column];
-    len = raw_->lens[rr * raw_->ncols + static_cast<size_t>(def->column)];
+    const RawRows &raw = rawRow(rr);
+    p = raw.row[def->column];
+    len = raw.lens[def->column];
     return true;
 }
 

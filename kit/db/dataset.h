@@ -280,12 +280,17 @@ private:
         std::shared_ptr<MYSQL_RES> res;
         std::vector<FieldDef> defs;
         std::vector<int> fielddef;
-        std::vector<MYSQL_ROW> rows;
-        std::vector<unsigned long> lens;
+        std::vector<MYSQL_ROW_OFFSET> rows; // where each row is in the result
         size_t ncols = 0;
-        std::vector<Record *> recs; // the records made for rows, by row
+        std::vector<Record *> recs; // the records made for rows, by row (once one is)
         Bookmark firstid = 0;       // bookmark of row 0
+        // The row last read from the result: its columns and lengths.
+        size_t at = static_cast<size_t>(-1);
+        MYSQL_ROW row = nullptr;
+        const unsigned long *lens = nullptr;
     };
+    // Reads row k of the retained result (once while it stays the row read).
+    const RawRows &rawRow(size_t k) const;
     std::unique_ptr<RawRows> raw_;
     mutable Row rowcache_ = 0; // the row whose values rowcachevals_ holds
     mutable Values rowcachevals_;
