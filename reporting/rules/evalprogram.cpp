@@ -151,6 +151,11 @@ struct EvalFlatCode {
         Kind kind;  // of the constant k
         int index;  // variable, or jump target
         double k;
+        // Fused by fuse(): a variable pushed first (load), and for a
+        // comparison the jump of a following JumpIfFalse (target).
+        bool load = false;
+        int src = 0;
+        int target = -1;
     };
     std::vector<Instr> code;
     std::vector<tidenvariable *> vars;
@@ -179,7 +184,7 @@ struct EvalFlatCode {
     void constant(double k, Kind kind)
     {
         flow.push_back({kind != Real, 0});
-        code.push_back({PushK, kind, 0, k});
+        code.push_back({PushK, kind, 0, k, false, 0, -1});
         grow(1);
     }
     void variable(tidenvariable *v)
@@ -190,7 +195,7 @@ struct EvalFlatCode {
         if (i == int(vars.size()))
             vars.push_back(v);
         flow.push_back({false, uint32_t(1) << i});
-        code.push_back({PushV, Real, i, 0});
+        code.push_back({PushV, Real, i, 0, false, 0, -1});
         grow(1);
     }
     // A binary operation (first of its group: Add, Eq, And/Or as is);
@@ -224,7 +229,7 @@ struct EvalFlatCode {
                 last.code = Code(c + (arith ? AddV - Add : EqV - Eq));
             return;
         }
-        code.push_back({c, Real, 0, 0});
+        code.push_back({c, Real, 0, 0, false, 0, -1});
     }
     void unary(Code c)
     {
@@ -233,7 +238,7 @@ struct EvalFlatCode {
             flow.back() = {};
         else
             kindMatters(flow.back());
-        code.push_back({c, Real, 0, 0});
+        code.push_back({c, Real, 0, 0, false, 0, -1});
     }
     size_t jump(Code c)
     {
@@ -242,10 +247,53 @@ struct EvalFlatCode {
             grow(-1);
             flow.pop_back();
         }
-        code.push_back({c, Real, 0, 0});
+        code.push_back({c, Real, 0, 0, false, 0, -1});
         return code.size() - 1;
     }
     void land(size_t jumpAt) { code[jumpAt].index = int(code.size()); }
+    static bool isCompare(Code c) { return c >= Eq && c <= LtV; }
+    // Fewer steps: a variable pushed just before an operation is loaded by
+    // that operation, and a comparison followed by JumpIfFalse jumps
+    // itself; never across a jump target.
+    void fuse()
+    {
+        const size_t n = code.size();
+        std::vector<bool> target(n + 1, false);
+        for (const Instr &in : code)
+            if (in.code == Jump || in.code == JumpIfFalse)
+                target[size_t(in.index)] = true;
+        std::vector<Instr> out;
+        std::vector<int> at(n + 1, 0);
+        for (size_t i = 0; i < n;) {
+            Instr in = code[i];
+            at[i] = int(out.size());
+            size_t used = 1;
+            if (in.code == PushV && i + 1 < n && !target[i + 1] && code[i + 1].code != PushK && code[i + 1].code != PushV
+                && code[i + 1].code != Jump && code[i + 1].code != JumpIfFalse) {
+                const int src = in.index;
+                in = code[i + 1];
+                in.load = true;
+                in.src = src;
+                at[i + 1] = at[i];
+                used = 2;
+            }
+            if (isCompare(in.code) && i + used < n && !target[i + used] && code[i + used].code == JumpIfFalse) {
+                in.target = code[i + used].index;  // remapped below
+                at[i + used] = at[i];
+                ++used;
+            }
+            out.push_back(in);
+            i += used;
+        }
+        at[n] = int(out.size());
+        for (Instr &in : out) {
+            if (in.code == Jump || in.code == JumpIfFalse)
+                in.index = at[size_t(in.index)];
+            if (in.target >= 0)
+                in.target = at[size_t(in.target)];
+        }
+        code = std::move(out);
+    }
     void grow(int d)
     {
         depth += d;
@@ -400,6 +448,13 @@ private:
         const int n = int(m_code.code.size());
         for (int pc = 0; pc < n; ++pc) {
             const EvalFlatCode::Instr &in = code[pc];
+            if (in.load) {
+                vals[sp] = acc;
+                if constexpr (Typed)
+                    kinds[sp] = ak, ak = vk[in.src];
+                ++sp;
+                acc = vv[in.src];
+            }
 #define FLAT_ARITH(opn, ...)                                                                                      \
     if constexpr (Typed) {                                                                                        \
         double r;                                                                                                 \
@@ -497,6 +552,16 @@ private:
             }
             case FC::Jump: pc = in.index - 1; break;
             }
+            if (in.target >= 0) {
+                // the JumpIfFalse fused into a comparison
+                const bool c = acc != 0;
+                --sp;
+                acc = vals[sp];
+                if constexpr (Typed)
+                    ak = kinds[sp];
+                if (!c)
+                    pc = in.target - 1;
+            }
 #undef FLAT_ARITH
         }
         result = acc;
@@ -519,6 +584,7 @@ void optimize(EvalNodePtr &slot)
         c.kindMatters(c.flow.back());
     if (cls != FlatNone && c.ops > 0 && !c.vars.empty() && c.maxDepth <= kFlatStack
         && c.vars.size() <= size_t(kFlatStack)) {
+        c.fuse();
         slot = std::make_unique<FlatNode>(std::move(c), cls, std::move(slot));
         return;
     }
