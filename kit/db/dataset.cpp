@@ -129,6 +129,8 @@ void DataSet::bindFields(const std::vector<FieldDef> &defs)
 
 DataSet::Record *DataSet::peekRecord(Row e) const
 {
+    // A record's address never has the lowest bit set: that bit tags row numbers.
+    static_assert(alignof(Record) >= 2);
     if (!isRawRow(e))
         return reinterpret_cast<Record *>(e);
     return raw_->recs.empty() ? nullptr : raw_->recs[rawIndex(e)];
