@@ -1,6 +1,9 @@
 // The dataset layer against the bare client library: opening and walking
 // 100,000 rows, and writing 1,000 rows. Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/dataset_bench
+// The last lines print the dataset/bare ratios of wall and CPU time, the two
+// sides run alternately (which goes first alternates too) so that a busy
+// machine weighs on both alike; the walks' results are compared.
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -12,9 +15,12 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -55,24 +61,37 @@ Env &env()
     return e;
 }
 
+[[noreturn]] void bareFailed(MYSQL *h, const char *what)
+{
+    throw std::runtime_error(std::string(what) + ": " + kit::mysqlapi().mysql_error(h));
+}
+
 // What a program on the bare library does with each row: read every value.
 double walkBare()
 {
     const auto &api = kit::mysqlapi();
-    MYSQL *h = env().raw->handle();
+    // The dataset's own session: the same server settings on both sides.
+    MYSQL *h = env().conn->handle();
     const char *sql = "select id, name, qty, adate from walk order by id";
-    api.mysql_real_query(h, sql, static_cast<unsigned long>(strlen(sql)));
+    if (api.mysql_real_query(h, sql, static_cast<unsigned long>(strlen(sql))) != 0)
+        bareFailed(h, "select");
     MYSQL_RES *res = api.mysql_store_result(h);
+    if (!res)
+        bareFailed(h, "store result");
     double sum = 0;
     std::string name;
     while (MYSQL_ROW row = api.mysql_fetch_row(res)) {
         unsigned long *len = api.mysql_fetch_lengths(res);
+        if (!len || !row[0] || !row[1] || !row[2] || !row[3])
+            bareFailed(h, "row");
         sum += std::strtol(row[0], nullptr, 10);
         name.assign(row[1], len[1]);
         sum += std::strtod(row[2], nullptr);
         sum += std::atoi(row[3] + 8); // day of the date
         sum += static_cast<double>(name.size());
     }
+    if (api.mysql_errno(h) != 0)
+        bareFailed(h, "fetch");
     api.mysql_free_result(res);
     return sum;
 }
@@ -101,13 +120,18 @@ void insertBare()
 {
     const auto &api = kit::mysqlapi();
     MYSQL *h = env().conn->handle();
-    auto run = [&](const std::string &s) { api.mysql_real_query(h, s.data(), static_cast<unsigned long>(s.size())); };
+    auto run = [&](const std::string &s) {
+        if (api.mysql_real_query(h, s.data(), static_cast<unsigned long>(s.size())) != 0)
+            bareFailed(h, s.c_str());
+    };
     run("START TRANSACTION");
     for (int i = 0; i < kInsertRows; ++i) {
         const std::string name = "line " + std::to_string(i);
         std::string esc(name.size() * 2 + 1, '\0');
         esc.resize(api.mysql_real_escape_string(h, esc.data(), name.data(), static_cast<unsigned long>(name.size())));
         run("insert into ins (name, qty) values ('" + esc + "', " + std::to_string(i * 0.5) + ")");
+        if (api.mysql_affected_rows(h) != 1)
+            bareFailed(h, "insert");
     }
     run("ROLLBACK");
 }
@@ -155,17 +179,41 @@ BENCHMARK(BM_WalkDataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertBareApi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertCachedDataSet)->Unit(benchmark::kMillisecond);
 
-template <typename F>
-double bestSeconds(F f)
+double cpuNow()
 {
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-        best = std::min(best, d.count());
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+struct Times {
+    double wall = 0, cpu = 0;
+};
+
+// Rounds of one call per side, the sides alternating and which goes first
+// alternating too; the summed times per side. `same` checks the two
+// results of a round against each other.
+template <typename A, typename B, typename Same>
+void interleaved(int rounds, A a, B b, Same same, Times &ta, Times &tb)
+{
+    for (int k = 0; k < rounds; ++k) {
+        decltype(a()) ra{};
+        decltype(b()) rb{};
+        for (int side = 0; side < 2; ++side) {
+            const bool first = (side == 0) == (k % 2 == 0);
+            const double w0 = wallNow(), c0 = cpuNow();
+            if (first)
+                ra = a();
+            else
+                rb = b();
+            Times &t = first ? ta : tb;
+            t.wall += wallNow() - w0;
+            t.cpu += cpuNow() - c0;
+        }
+        same(ra, rb);
     }
-    return best;
 }
 
 } // namespace
@@ -175,11 +223,23 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const double walkRatio = bestSeconds(walkDataSet) / bestSeconds(walkBare);
-    const double insertRatio = bestSeconds(insertCached) / bestSeconds(insertBare);
-    std::printf("walk of %d rows, dataset / bare API: %.2f (limit 1.50)%s\n", kWalkRows, walkRatio,
-                walkRatio <= 1.5 ? "" : "  OVER THE LIMIT");
-    std::printf("%d inserts, cached dataset / bare API: %.2f\n", kInsertRows, insertRatio);
+    const int rounds = 10;
+    Times ds, bare, ins, insbare;
+    long differ = 0;
+    interleaved(rounds, walkDataSet, walkBare,
+                [&](double x, double y) { differ += std::fabs(x - y) > 1e-6 * std::max(1.0, std::fabs(y)); }, ds,
+                bare);
+    interleaved(
+        rounds, [] { insertCached(); return 0; }, [] { insertBare(); return 0; }, [](int, int) {}, ins, insbare);
+    std::printf("walk of %d rows: dataset %.1f ms (cpu %.1f), bare API %.1f ms (cpu %.1f); ratio wall %.2f cpu %.2f "
+                "(cpu limit 1.50)%s; results %s\n",
+                kWalkRows, ds.wall / rounds * 1e3, ds.cpu / rounds * 1e3, bare.wall / rounds * 1e3,
+                bare.cpu / rounds * 1e3, ds.wall / bare.wall, ds.cpu / bare.cpu,
+                ds.cpu / bare.cpu <= 1.5 ? "" : "  OVER THE LIMIT", differ ? "DIFFER" : "equal");
+    std::printf("%d inserts: cached dataset %.1f ms (cpu %.1f), bare API %.1f ms (cpu %.1f); ratio wall %.2f cpu "
+                "%.2f\n",
+                kInsertRows, ins.wall / rounds * 1e3, ins.cpu / rounds * 1e3, insbare.wall / rounds * 1e3,
+                insbare.cpu / rounds * 1e3, ins.wall / insbare.wall, ins.cpu / insbare.cpu);
     benchmark::Shutdown();
     env().conn.reset();
     env().raw.reset();

@@ -127,11 +127,82 @@ void DataSet::bindFields(const std::vector<FieldDef> &defs)
 
 // ---- values ---------------------------------------------------------------
 
+DataSet::Record *DataSet::peekRecord(Row e) const
+{
+    // A record's address never has the lowest bit set: that bit tags row numbers.
+    static_assert(alignof(Record) >= 2);
+    if (!isRawRow(e))
+        return reinterpret_cast<Record *>(e);
+    return raw_->recs.empty() ? nullptr : raw_->recs[rawIndex(e)];
+}
+
+DataSet::Record *DataSet::recordOf(Row e) const
+{
+    if (!isRawRow(e))
+        return reinterpret_cast<Record *>(e);
+    const size_t k = rawIndex(e);
+    if (raw_->recs.empty())
+        raw_->recs.assign(raw_->rows.size(), nullptr);
+    Record *&r = raw_->recs[k];
+    if (!r) {
+        r = const_cast<DataSet *>(this)->newRecord().release();
+        r->id = raw_->firstid + static_cast<Bookmark>(k);
+        r->rawrow = static_cast<int>(k);
+    }
+    return r;
+}
+
+Bookmark DataSet::rowId(Row e) const
+{
+    if (!isRawRow(e))
+        return reinterpret_cast<const Record *>(e)->id;
+    return raw_->firstid + static_cast<Bookmark>(rawIndex(e));
+}
+
+bool DataSet::sameRow(Row a, Row b) const
+{
+    if (a == b)
+        return true;
+    const Record *r = peekRecord(a);
+    return r && r == peekRecord(b);
+}
+
 DataSet::Record *DataSet::currentRecord() const
 {
     if (cur_ < 0 || cur_ >= static_cast<int>(view_.size()))
         return nullptr;
-    return view_[static_cast<size_t>(cur_)];
+    return recordOf(view_[static_cast<size_t>(cur_)]);
+}
+
+const DataSet::Values &DataSet::rowValues(Row e) const
+{
+    if (Record *r = peekRecord(e)) {
+        materialize(*r);
+        return r->values;
+    }
+    if (rowcache_ != e) {
+        rowcache_ = 0;
+        convertRow(rawIndex(e), rowcachevals_);
+        rowcache_ = e;
+    }
+    return rowcachevals_;
+}
+
+QVariant DataSet::rowValue(Row e, int field) const
+{
+    const size_t f = static_cast<size_t>(field);
+    if (!peekRecord(e)) {
+        const RawRows &raw = *raw_;
+        QVariant v;
+        if (f < raw.fielddef.size() && raw.fielddef[f] >= 0) {
+            const FieldDef &def = raw.defs[static_cast<size_t>(raw.fielddef[f])];
+            const RawRows &r = rawRow(rawIndex(e));
+            convertColumnText(r.row[def.column], r.lens[def.column], def, v);
+        }
+        return v;
+    }
+    const Values &vals = rowValues(e);
+    return f < vals.size() ? vals[f] : QVariant();
 }
 
 const QVariant &DataSet::cell(int field) const
@@ -141,20 +212,29 @@ const QVariant &DataSet::cell(int field) const
         return i < evalrec_->size() ? (*evalrec_)[i] : nullValue();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return buffer_[i];
-    Record *r = currentRecord();
-    if (!r)
+    if (cur_ < 0 || cur_ >= static_cast<int>(view_.size()))
         return nullValue();
-    materialize(*r);
-    return i < r->values.size() ? r->values[i] : nullValue();
+    const Values &v = rowValues(view_[static_cast<size_t>(cur_)]);
+    return i < v.size() ? v[i] : nullValue();
 }
 
 const QVariant &DataSet::oldCell(int field) const
 {
+    if (state_ == DataSetState::Insert)
+        return nullValue();
+    const size_t i = static_cast<size_t>(field);
+    if (state_ != DataSetState::Edit) {
+        // a row without a record was never changed: its old values are its values
+        if (cur_ < 0 || cur_ >= static_cast<int>(view_.size()))
+            return nullValue();
+        const Row e = view_[static_cast<size_t>(cur_)];
+        if (!peekRecord(e))
+            return rowValues(e)[i];
+    }
     Record *r = state_ == DataSetState::Edit ? editrec_ : currentRecord();
-    if (!r || state_ == DataSetState::Insert)
+    if (!r)
         return nullValue();
     materialize(*r);
-    const size_t i = static_cast<size_t>(field);
     if (!r->old.empty())
         return r->old[i];
     return r->values[i];
@@ -215,11 +295,11 @@ DataSet::RecordPtr DataSet::newRecord()
 
 DataSet::Record &DataSet::appendLoaded()
 {
-    auto r = newRecord();
+    Record *r = newRecord().release();
     r->values.resize(static_cast<qsizetype>(fields_.size()));
     r->id = ++nextid_;
-    records_.push_back(std::move(r));
-    return *records_.back();
+    records_.push_back(rowOf(r));
+    return *r;
 }
 
 void DataSet::open()
@@ -233,6 +313,7 @@ void DataSet::open()
     deleted_.clear();
     applied_.clear();
     raw_.reset();
+    rowcache_ = 0;
     pool_.clear();
     poolused_ = 0;
     doOpen();
@@ -243,7 +324,8 @@ void DataSet::open()
             hascalc_ = true;
     }
     if (hascalc_ && OnCalcFields) {
-        for (auto &r : records_) {
+        for (Row &e : records_) {
+            Record *r = recordOf(e);
             materialize(*r);
             computeCalc(r->values);
         }
@@ -278,6 +360,8 @@ void DataSet::close()
     deleted_.clear();
     applied_.clear();
     raw_.reset();
+    rowcache_ = 0;
+    rowcachevals_.clear();
     pool_.clear();
     poolused_ = 0;
     cur_ = -1;
@@ -328,7 +412,7 @@ void DataSet::emitReset()
 int DataSet::viewPos(const Record *r) const
 {
     for (size_t i = 0; i < view_.size(); ++i)
-        if (view_[i] == r)
+        if (view_[i] == rowOf(const_cast<Record *>(r)) || peekRecord(view_[i]) == r)
             return static_cast<int>(i);
     return -1;
 }
@@ -342,9 +426,14 @@ void DataSet::sortView()
     for (const QString &n : ix.fields)
         cols.push_back(fieldByName(n)->index_);
     const bool ci = ix.caseInsensitive, desc = descending_;
-    for (Record *r : view_)
+    // Sorting needs every value: the rows become records.
+    for (Row &e : view_) {
+        Record *r = recordOf(e);
         materialize(*r);
-    std::stable_sort(view_.begin(), view_.end(), [&](const Record *a, const Record *b) {
+        e = rowOf(r);
+    }
+    std::stable_sort(view_.begin(), view_.end(), [&](Row ea, Row eb) {
+        const Record *a = reinterpret_cast<const Record *>(ea), *b = reinterpret_cast<const Record *>(eb);
         for (int c : cols) {
             const int r = compareFieldValues(a->values[static_cast<size_t>(c)],
                                              b->values[static_cast<size_t>(c)], ci);
@@ -359,10 +448,11 @@ void DataSet::rebuildView(Bookmark keep)
 {
     view_.clear();
     view_.reserve(records_.size());
-    for (auto &r : records_) {
+    for (Row e : records_) {
         if (filtered_ && OnFilterRecord) {
             bool accept = true;
             Values *saved = evalrec_;
+            Record *r = recordOf(e);
             materialize(*r);
             evalrec_ = &r->values;
             try {
@@ -375,13 +465,13 @@ void DataSet::rebuildView(Bookmark keep)
             if (!accept)
                 continue;
         }
-        view_.push_back(r.get());
+        view_.push_back(e);
     }
     sortView();
     cur_ = view_.empty() ? -1 : 0;
     if (keep) {
         for (size_t i = 0; i < view_.size(); ++i)
-            if (view_[i]->id == keep)
+            if (rowId(view_[i]) == keep)
                 cur_ = static_cast<int>(i);
     }
 }
@@ -399,8 +489,7 @@ void DataSet::refilter()
 {
     checkActive("filter");
     checkBrowseMode();
-    const Record *r = currentRecord();
-    rebuildView(r ? r->id : 0);
+    rebuildView(bookmark());
     bof_ = cur_ <= 0;
     eof_ = view_.empty();
     emitReset();
@@ -423,8 +512,7 @@ void DataSet::setActiveIndex(int number, bool descending)
     if (!active())
         return;
     checkBrowseMode();
-    const Record *r = currentRecord();
-    rebuildView(r ? r->id : 0);
+    rebuildView(bookmark());
     emitReset();
     if (!controlsoff_)
         emit currentRowChanged(cur_);
@@ -523,12 +611,11 @@ void DataSet::setRecNo(int recno)
     scrollTo(pos);
 }
 
-bool DataSet::matches(const Record &r, const std::vector<Field *> &fs, const QVariantList &vals,
-                      LocateOptions o) const
+bool DataSet::matches(Row e, const std::vector<Field *> &fs, const QVariantList &vals, LocateOptions o) const
 {
-    materialize(const_cast<Record &>(r));
+    const Values &values = rowValues(e);
     for (size_t i = 0; i < fs.size(); ++i) {
-        const QVariant &have = r.values[static_cast<size_t>(fs[i]->index_)];
+        const QVariant &have = values[static_cast<size_t>(fs[i]->index_)];
         const QVariant &want = vals[static_cast<int>(i)];
         const bool text = have.typeId() == QMetaType::QString || fs[i]->type() == FieldType::String ||
                           fs[i]->type() == FieldType::Memo;
@@ -569,7 +656,7 @@ bool DataSet::locate(const QString &fieldNames, const QVariantList &values, Loca
         wanted << (text ? QVariant(v.toString()) : fs[i]->coerce(v));
     }
     for (size_t i = 0; i < view_.size(); ++i) {
-        if (matches(*view_[i], fs, wanted, o)) {
+        if (matches(view_[i], fs, wanted, o)) {
             bof_ = i == 0;
             eof_ = false;
             scrollTo(static_cast<int>(i));
@@ -581,14 +668,15 @@ bool DataSet::locate(const QString &fieldNames, const QVariantList &values, Loca
 
 Bookmark DataSet::bookmark() const
 {
-    const Record *r = currentRecord();
-    return r ? r->id : 0;
+    if (cur_ < 0 || cur_ >= static_cast<int>(view_.size()))
+        return 0;
+    return rowId(view_[static_cast<size_t>(cur_)]);
 }
 
 bool DataSet::bookmarkValid(Bookmark b) const
 {
-    for (const Record *r : view_)
-        if (r->id == b)
+    for (Row e : view_)
+        if (rowId(e) == b)
             return true;
     return false;
 }
@@ -598,7 +686,7 @@ bool DataSet::gotoBookmark(Bookmark b)
     checkActive("move in");
     checkBrowseMode();
     for (size_t i = 0; i < view_.size(); ++i) {
-        if (view_[i]->id == b) {
+        if (rowId(view_[i]) == b) {
             bof_ = eof_ = false;
             scrollTo(static_cast<int>(i));
             return true;
@@ -692,24 +780,24 @@ void DataSet::post()
     const bool track = tracksChanges();
     Record *rec = nullptr;
     if (state_ == DataSetState::Insert) {
-        auto r = newRecord();
+        Record *r = newRecord().release();
         r->values = std::move(buffer_);
         r->id = ++nextid_;
         if (track) {
             r->status = Record::Inserted;
             r->seq = ++nextseq_;
         }
-        rec = r.get();
+        rec = r;
         // place it in record order before the record it was inserted at
         size_t at = records_.size();
         if (!insertatend_ && insertrow_ < static_cast<int>(view_.size())) {
-            const Record *before = view_[static_cast<size_t>(insertrow_)];
+            const Row before = view_[static_cast<size_t>(insertrow_)];
             for (size_t i = 0; i < records_.size(); ++i)
-                if (records_[i].get() == before)
+                if (sameRow(records_[i], before))
                     at = i;
         }
-        records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), std::move(r));
-        view_.insert(view_.begin() + insertrow_, rec);
+        records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), rowOf(r));
+        view_.insert(view_.begin() + insertrow_, rowOf(r));
     } else {
         rec = editrec_;
         if (modified_) {
@@ -791,11 +879,12 @@ void DataSet::remove()
     Record *rec = currentRecord();
     materialize(*rec);
     const int row = cur_;
+    const Row entry = view_[static_cast<size_t>(row)];
     view_.erase(view_.begin() + row);
     RecordPtr taken;
     for (auto it = records_.begin(); it != records_.end(); ++it) {
-        if (it->get() == rec) {
-            taken = std::move(*it);
+        if (sameRow(*it, entry)) {
+            taken = RecordPtr(rec, RecordDeleter{true});
             records_.erase(it);
             break;
         }
@@ -835,8 +924,8 @@ bool DataSet::updatesPending() const
 {
     if (!deleted_.empty())
         return true;
-    for (const auto &r : records_)
-        if (r->status != Record::Unmodified)
+    for (Row e : records_)
+        if (const Record *r = peekRecord(e); r && r->status != Record::Unmodified)
             return true;
     return false;
 }
@@ -844,8 +933,8 @@ bool DataSet::updatesPending() const
 int DataSet::pendingCount() const
 {
     int n = static_cast<int>(deleted_.size());
-    for (const auto &r : records_)
-        if (r->status != Record::Unmodified)
+    for (Row e : records_)
+        if (const Record *r = peekRecord(e); r && r->status != Record::Unmodified)
             ++n;
     return n;
 }
@@ -870,9 +959,9 @@ void DataSet::applyUpdates()
         bool deleted;
     };
     std::vector<Pending> todo;
-    for (auto &r : records_)
-        if (r->status != Record::Unmodified)
-            todo.push_back({r->seq, r.get(), false});
+    for (Row e : records_)
+        if (Record *r = peekRecord(e); r && r->status != Record::Unmodified)
+            todo.push_back({r->seq, r, false});
     for (auto &r : deleted_)
         todo.push_back({r->seq, r.get(), true});
     std::sort(todo.begin(), todo.end(), [](const Pending &a, const Pending &b) { return a.seq < b.seq; });
@@ -921,17 +1010,18 @@ void DataSet::cancelUpdates()
     checkActive("cancel the updates of");
     if (editing())
         cancel();
-    std::vector<RecordPtr> keep;
-    for (auto &r : records_) {
-        if (r->status == Record::Inserted)
+    std::vector<Row> keep;
+    for (Row e : records_) {
+        Record *r = peekRecord(e);
+        if (r && r->status == Record::Inserted)
             continue;
-        if (r->status == Record::Modified) {
+        if (r && r->status == Record::Modified) {
             r->values = Values(r->old.begin(), r->old.end());
             r->old.clear();
             r->status = Record::Unmodified;
             computeCalc(r->values);
         }
-        keep.push_back(std::move(r));
+        keep.push_back(e);
     }
     for (auto &r : deleted_) {
         if (r->status == Record::Modified) {
@@ -939,12 +1029,11 @@ void DataSet::cancelUpdates()
             r->old.clear();
             r->status = Record::Unmodified;
         }
-        keep.push_back(std::move(r));
+        keep.push_back(rowOf(r.release()));
     }
     deleted_.clear();
     records_ = std::move(keep);
-    const Record *cur = currentRecord();
-    rebuildView(cur ? cur->id : 0);
+    rebuildView(bookmark());
     bof_ = cur_ <= 0;
     eof_ = view_.empty();
     emitReset();
@@ -1007,8 +1096,7 @@ void DataSet::savepointRolledBack(int level)
     }
     // the order of the restored changes is the order they were first made
     if (changed) {
-        const Record *cur = currentRecord();
-        rebuildView(cur ? cur->id : 0);
+        rebuildView(bookmark());
         bof_ = cur_ <= 0;
         eof_ = view_.empty();
         emitReset();
@@ -1049,9 +1137,7 @@ QVariant DataSet::displayValue(int row, int field) const
     }
     if (row < 0 || row >= static_cast<int>(view_.size()))
         return QVariant();
-    Record *r = view_[static_cast<size_t>(row)];
-    materialize(*r);
-    return r->values[f];
+    return rowValue(view_[static_cast<size_t>(row)], field);
 }
 
 void DataSet::moveToDisplayRow(int row)
@@ -1079,36 +1165,59 @@ void DataSet::adoptResult(MYSQL_RES *res, const std::vector<FieldDef> &defs, con
     raw->ncols = api.mysql_num_fields(res);
     const size_t n = static_cast<size_t>(api.mysql_num_rows(res));
     raw->rows.reserve(n);
-    raw->lens.reserve(n * raw->ncols);
     records_.reserve(records_.size() + n);
-    while (MYSQL_ROW row = api.mysql_fetch_row(res)) {
-        const unsigned long *len = api.mysql_fetch_lengths(res);
-        raw->lens.insert(raw->lens.end(), len, len + raw->ncols);
-        auto r = newRecord();
-        r->id = ++nextid_;
-        r->rawrow = static_cast<int>(raw->rows.size());
-        raw->rows.push_back(row);
-        records_.push_back(std::move(r));
+    // No record is made for a row until something needs one (an edit, a
+    // delete, a sort or a filter); the entries name the rows.
+    raw->firstid = nextid_ + 1;
+    for (;;) {
+        const MYSQL_ROW_OFFSET at = api.mysql_row_tell(res);
+        if (!api.mysql_fetch_row(res))
+            break;
+        records_.push_back(rawRowRef(raw->rows.size()));
+        raw->rows.push_back(at);
     }
+    nextid_ += static_cast<Bookmark>(raw->rows.size());
     raw_ = std::move(raw);
+    rowcache_ = 0;
+}
+
+const DataSet::RawRows &DataSet::rawRow(size_t k) const
+{
+    RawRows &raw = *raw_;
+    if (raw.at != k) {
+        const auto &api = mysqlapi();
+        raw.at = static_cast<size_t>(-1);
+        api.mysql_row_seek(raw.res.get(), raw.rows[k]);
+        raw.row = api.mysql_fetch_row(raw.res.get());
+        raw.lens = api.mysql_fetch_lengths(raw.res.get());
+        if (!raw.row || !raw.lens)
+            fail(QStringLiteral("row %1 of the result cannot be read").arg(k + 1));
+        raw.at = k;
+    }
+    return raw;
+}
+
+void DataSet::convertRow(size_t rr, Values &out) const
+{
+    const RawRows &raw = *raw_;
+    rawRow(rr);
+    MYSQL_ROW row = raw.row;
+    const unsigned long *len = raw.lens;
+    out.assign(fields_.size(), QVariant());
+    for (size_t i = 0; i < fields_.size() && i < raw.fielddef.size(); ++i) {
+        const int d = raw.fielddef[i];
+        if (d < 0)
+            continue;
+        const FieldDef &def = raw.defs[static_cast<size_t>(d)];
+        convertColumnText(row[def.column], len[def.column], def, out[i]);
+    }
 }
 
 void DataSet::materialize(Record &r) const
 {
     if (r.rawrow < 0)
         return;
-    const RawRows &raw = *raw_;
-    const size_t rr = static_cast<size_t>(r.rawrow);
-    MYSQL_ROW row = raw.rows[rr];
-    const unsigned long *len = &raw.lens[rr * raw.ncols];
-    r.values.resize(fields_.size());
-    for (size_t i = 0; i < fields_.size() && i < raw.fielddef.size(); ++i) {
-        const int d = raw.fielddef[i];
-        if (d < 0)
-            continue;
-        const FieldDef &def = raw.defs[static_cast<size_t>(d)];
-        convertColumnText(row[def.column], len[def.column], def, r.values[i]);
-    }
+    convertRow(static_cast<size_t>(r.rawrow), r.values);
     r.rawrow = -1;
 }
 
@@ -1116,16 +1225,21 @@ bool DataSet::rawCell(int field, const char *&p, unsigned long &len, const Field
 {
     if (evalrec_ || !raw_ || state_ != DataSetState::Browse)
         return false;
-    const Record *r = currentRecord();
-    if (!r || r->rawrow < 0 || field < 0 || static_cast<size_t>(field) >= raw_->fielddef.size())
+    if (cur_ < 0 || cur_ >= static_cast<int>(view_.size()) || field < 0 ||
+        static_cast<size_t>(field) >= raw_->fielddef.size())
         return false;
+    const Row e = view_[static_cast<size_t>(cur_)];
+    const Record *r = peekRecord(e);
+    if (r && r->rawrow < 0)
+        return false; // converted: the record's values are the ones in force
     const int d = raw_->fielddef[static_cast<size_t>(field)];
     if (d < 0)
         return false;
     def = &raw_->defs[static_cast<size_t>(d)];
-    const size_t rr = static_cast<size_t>(r->rawrow);
-    p = raw_->rows[rr][def->column];
-    len = raw_->lens[rr * raw_->ncols + static_cast<size_t>(def->column)];
+    const size_t rr = r ? static_cast<size_t>(r->rawrow) : rawIndex(e);
+    const RawRows &raw = rawRow(rr);
+    p = raw.row[def->column];
+    len = raw.lens[def->column];
     return true;
 }
 

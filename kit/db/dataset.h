@@ -166,6 +166,20 @@ protected:
         quint64 seq = 0; // order of the pending change
         int rawrow = -1; // row of the retained result not yet converted
     };
+    // An entry of the record order or of the view: a record, or a row of
+    // the retained result that nothing has needed as a record yet (its row
+    // number, tagged by the lowest bit); see recordOf.
+    using Row = quintptr;
+    static Row rowOf(Record *r) { return reinterpret_cast<Row>(r); }
+    static Row rawRowRef(size_t k) { return (static_cast<Row>(k) << 1) | 1; }
+    static bool isRawRow(Row e) { return e & 1; }
+    static size_t rawIndex(Row e) { return static_cast<size_t>(e >> 1); }
+    // The record of an entry; none for a row that has no record yet.
+    Record *peekRecord(Row e) const;
+    // The record of an entry, made for a row of the retained result when
+    // it has none yet (its values are converted by materialize).
+    Record *recordOf(Row e) const;
+    Bookmark rowId(Row e) const;
     // Records live in blocks owned by the dataset until it closes.
     struct RecordDeleter {
         RecordDeleter() noexcept : pooled(false) {}
@@ -218,11 +232,17 @@ private:
     void rebuildView(Bookmark keep);
     void sortView();
     int viewPos(const Record *r) const;
+    // The values of an entry: its record's, or those of its row converted
+    // into one kept set (valid until another row's are asked for); and one
+    // value, read without making a record.
+    const Values &rowValues(Row e) const;
+    QVariant rowValue(Row e, int field) const;
+    void convertRow(size_t rawrow, Values &out) const;
+    bool sameRow(Row a, Row b) const;
     void computeCalc(Values &values);
     void setCell(Field &f, const QVariant &v);
     void beginInsert(bool atEnd);
-    bool matches(const Record &r, const std::vector<Field *> &fs, const QVariantList &vals,
-                 LocateOptions o) const;
+    bool matches(Row e, const std::vector<Field *> &fs, const QVariantList &vals, LocateOptions o) const;
     void afterChange();
     void emitReset();
 
@@ -230,8 +250,8 @@ private:
     std::vector<std::unique_ptr<Field>> owned_;
     std::vector<std::unique_ptr<Record[]>> pool_; // before the records: freed after them
     size_t poolused_ = 0;
-    std::vector<RecordPtr> records_; // record order
-    std::vector<Record *> view_;                   // filtered, in index order
+    std::vector<Row> records_; // record order
+    std::vector<Row> view_;    // filtered, in index order
     std::vector<RecordPtr> deleted_; // deletes waiting in the cache
     int cur_ = -1;
     bool bof_ = true, eof_ = true;
@@ -260,11 +280,20 @@ private:
         std::shared_ptr<MYSQL_RES> res;
         std::vector<FieldDef> defs;
         std::vector<int> fielddef;
-        std::vector<MYSQL_ROW> rows;
-        std::vector<unsigned long> lens;
+        std::vector<MYSQL_ROW_OFFSET> rows; // where each row is in the result
         size_t ncols = 0;
+        std::vector<Record *> recs; // the records made for rows, by row (once one is)
+        Bookmark firstid = 0;       // bookmark of row 0
+        // The row last read from the result: its columns and lengths.
+        size_t at = static_cast<size_t>(-1);
+        MYSQL_ROW row = nullptr;
+        const unsigned long *lens = nullptr;
     };
+    // Reads row k of the retained result (once while it stays the row read).
+    const RawRows &rawRow(size_t k) const;
     std::unique_ptr<RawRows> raw_;
+    mutable Row rowcache_ = 0; // the row whose values rowcachevals_ holds
+    mutable Values rowcachevals_;
 
     struct Applied {
         Record *rec = nullptr;

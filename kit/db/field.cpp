@@ -112,10 +112,22 @@ QString Field::qualifiedName() const
            QLatin1Char('\'');
 }
 
+// Reads of a row that has not been converted take its column text: typed
+// reads straight from it, the others through that one column converted
+// alone; both give what the converted value would.
+
 QVariant Field::value() const
 {
     if (!bound_)
         throw DataSetError(qualifiedName() + QStringLiteral(" is not in the dataset's result"));
+    const char *p;
+    unsigned long len;
+    const FieldDef *def;
+    if (dataset_->rawCell(index_, p, len, def)) {
+        QVariant v;
+        convertColumnText(p, len, *def, v);
+        return v;
+    }
     return dataset_->cell(index_);
 }
 
@@ -142,8 +154,15 @@ QString Field::asString() const
             return QString();
         if (type_ == FieldType::String || type_ == FieldType::Memo)
             return QString::fromUtf8(p, static_cast<qsizetype>(len));
+        QVariant v;
+        convertColumnText(p, len, *def, v);
+        return stringOf(v);
     }
-    const QVariant &v = dataset_->cell(index_);
+    return stringOf(dataset_->cell(index_));
+}
+
+QString Field::stringOf(const QVariant &v) const
+{
     if (v.typeId() == QMetaType::QString)
         return v.toString();
     return plainText(v, type_);
@@ -153,21 +172,37 @@ double Field::asFloat() const
 {
     if (!bound_)
         value(); // raises
-    {
-        const char *p;
-        unsigned long len;
-        const FieldDef *def;
-        if (dataset_->rawCell(index_, p, len, def) && def->type != FieldType::String &&
-            def->type != FieldType::Memo && def->type != FieldType::Blob) {
-            QVariant tmp;
-            if (!convertColumnText(p, len, *def, tmp))
-                return 0;
-            if (def->type != FieldType::Date && def->type != FieldType::Time &&
-                def->type != FieldType::DateTime)
-                return tmp.toDouble();
+    const char *p;
+    unsigned long len;
+    const FieldDef *def;
+    if (dataset_->rawCell(index_, p, len, def) && def->type != FieldType::String &&
+        def->type != FieldType::Memo && def->type != FieldType::Blob) {
+        if (!p)
+            return 0;
+        switch (def->type) {
+        case FieldType::Integer:
+        case FieldType::LargeInt:
+            return static_cast<double>(readColumnInt(p, len));
+        case FieldType::Float:
+            return readColumnFloat(p, len);
+        case FieldType::FixedPoint:
+            return readColumnFixed(p, len);
+        case FieldType::Boolean:
+            return readColumnInt(p, len) != 0 ? 1.0 : 0.0;
+        default:
+            break;
         }
+        QVariant v;
+        convertColumnText(p, len, *def, v);
+        if (def->type != FieldType::Date && def->type != FieldType::Time && def->type != FieldType::DateTime)
+            return v.toDouble();
+        return floatOf(v);
     }
-    const QVariant &v = dataset_->cell(index_);
+    return floatOf(dataset_->cell(index_));
+}
+
+double Field::floatOf(const QVariant &v) const
+{
     if (v.typeId() == QMetaType::Double)
         return v.toDouble();
     if (!v.isValid() || v.isNull())
@@ -179,20 +214,21 @@ qint64 Field::asLargeInt() const
 {
     if (!bound_)
         value(); // raises
-    {
-        const char *p;
-        unsigned long len;
-        const FieldDef *def;
-        if (dataset_->rawCell(index_, p, len, def) && (def->type == FieldType::Integer || def->type == FieldType::LargeInt)) {
-            QVariant tmp;
-            if (!convertColumnText(p, len, *def, tmp))
-                return 0;
-            if (def->type != FieldType::Date && def->type != FieldType::Time &&
-                def->type != FieldType::DateTime)
-                return tmp.toLongLong();
-        }
+    const char *p;
+    unsigned long len;
+    const FieldDef *def;
+    if (dataset_->rawCell(index_, p, len, def)) {
+        if (def->type == FieldType::Integer || def->type == FieldType::LargeInt)
+            return p ? readColumnInt(p, len) : 0;
+        QVariant v;
+        convertColumnText(p, len, *def, v);
+        return largeIntOf(v);
     }
-    const QVariant &v = dataset_->cell(index_);
+    return largeIntOf(dataset_->cell(index_));
+}
+
+qint64 Field::largeIntOf(const QVariant &v) const
+{
     if (v.typeId() == QMetaType::Int)
         return v.toInt();
     if (v.typeId() == QMetaType::LongLong)
@@ -216,18 +252,21 @@ QDate Field::asDate() const
 {
     if (!bound_)
         value(); // raises
-    {
-        const char *p;
-        unsigned long len;
-        const FieldDef *def;
-        if (dataset_->rawCell(index_, p, len, def) && def->type == FieldType::Date) {
-            QVariant tmp;
-            if (!convertColumnText(p, len, *def, tmp))
-                return QDate();
-            return tmp.toDate();
-        }
+    const char *p;
+    unsigned long len;
+    const FieldDef *def;
+    if (dataset_->rawCell(index_, p, len, def)) {
+        if (def->type == FieldType::Date)
+            return p ? readColumnDate(p, len) : QDate();
+        QVariant v;
+        convertColumnText(p, len, *def, v);
+        return dateOf(v);
     }
-    const QVariant &v = dataset_->cell(index_);
+    return dateOf(dataset_->cell(index_));
+}
+
+QDate Field::dateOf(const QVariant &v) const
+{
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
     if (v.typeId() == QMetaType::QDateTime)

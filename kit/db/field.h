@@ -143,6 +143,11 @@ public:
 private:
     friend class DataSet;
     QVariant coerceTo(const QVariant &v, FieldType t) const;
+    // The typed reads of a value of this field.
+    QString stringOf(const QVariant &v) const;
+    double floatOf(const QVariant &v) const;
+    qint64 largeIntOf(const QVariant &v) const;
+    QDate dateOf(const QVariant &v) const;
     DataSet *dataset_;
     QString name_;
     FieldType type_;

@@ -108,6 +108,11 @@ double roundFixed(double v) { return static_cast<double>(std::llround(v * 10000.
 
 } // namespace
 
+qint64 readColumnInt(const char *p, unsigned long len) { return readInt(p, len); }
+double readColumnFloat(const char *p, unsigned long len) { return readFloat(p, len); }
+double readColumnFixed(const char *p, unsigned long len) { return roundFixed(readFloat(p, len)); }
+QDate readColumnDate(const char *p, unsigned long len) { return readDate(p, len); }
+
 bool convertColumnText(const char *p, unsigned long len, const FieldDef &def, QVariant &out)
 {
     if (!p) {

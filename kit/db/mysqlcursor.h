@@ -6,6 +6,7 @@
 #include "kit/db/fieldtype.h"
 #include "kit/db/mysqlconnection.h"
 
+#include <QDate>
 #include <QStringList>
 #include <QVariant>
 
@@ -31,6 +32,13 @@ struct FieldDef {
 // Converts one column text of a text-mode row; false for NULL (p null).
 // Raises DatabaseError for a malformed number or date part.
 bool convertColumnText(const char *p, unsigned long len, const FieldDef &def, QVariant &out);
+// Typed readings of one column text (p not null), exactly as
+// convertColumnText reads it for the field types Integer and LargeInt,
+// Float, FixedPoint and Date; they raise DatabaseError as it does.
+qint64 readColumnInt(const char *p, unsigned long len);
+double readColumnFloat(const char *p, unsigned long len);
+double readColumnFixed(const char *p, unsigned long len);
+QDate readColumnDate(const char *p, unsigned long len);
 // The field type of a result column, Unknown for a column that gives no field.
 FieldDef describeColumn(const MYSQL_FIELD &f, unsigned mbmaxlen, bool memoAsString);
 

@@ -125,30 +125,68 @@ inline void applyInto(EvalValue &a, const EvalValue &b)
 
 }  // namespace
 
-// Double code of a pure arithmetic subtree (numbers, variables, + - * / and
-// negation). When every variable it reads holds a double at evaluation time
-// the code gives exactly what the operators would; otherwise, and for a
-// division by zero, the tree is evaluated instead.
-struct EvalArithCode {
+// Flat code of a subtree made of numbers, plain variables, + - * /,
+// negation, comparisons, and/or/not of comparisons and iif: a postfix
+// program over doubles, each value with its kind (a 32-bit or 64-bit
+// integer held exactly as a double, a double, or a truth value), iif as
+// jumps. It gives exactly what the operators would give; whatever it does
+// not cover at evaluation time (a variable holding another kind or an
+// integer beyond 2^53, an integer result beyond 2^53, a getter) goes to the
+// tree instead.
+struct EvalFlatCode {
     enum Code : uint8_t {
-        Const, Var, Add, Sub, Mul, Div, Neg,
-        // fused: the right operand is a constant or a variable
-        AddK, SubK, MulK, DivK, AddV, SubV, MulV, DivV
+        PushK, PushV,
+        // below op top; top op constant; top op variable
+        Add, Sub, Mul, Div, AddK, SubK, MulK, DivK, AddV, SubV, MulV, DivV,
+        Eq, Ne, Ge, Le, Gt, Lt, EqK, NeK, GeK, LeK, GtK, LtK, EqV, NeV, GeV, LeV, GtV, LtV,
+        Neg, Not, And, Or,
+        JumpIfFalse,  // pops the truth value on top
+        Jump
     };
-    // Kinds of a value on the stack: the operators' number groups.
-    enum Kind : uint8_t { Real = 0, Int32 = 1, Int64 = 2 };
+    // Kinds of a number; or-ing two gives the kind of their sum or product
+    // (before the range of the result is looked at).
+    enum Kind : uint8_t { Int32 = 0, Int64 = 1, Real = 3 };
     struct Instr {
         Code code;
-        int index;
+        Kind kind;  // of the constant k
+        int index;  // variable, or jump target
         double k;
-        Kind kind = Real;  // of the constant k
+        // Fused by fuse(): a variable pushed first (load), and for a
+        // comparison the jump of a following JumpIfFalse (target).
+        bool load = false;
+        int src = 0;
+        int target = -1;
     };
     std::vector<Instr> code;
     std::vector<tidenvariable *> vars;
     int depth = 0, maxDepth = 0, ops = 0;
-    bool usable = true;
+    // What the kind of each value on the stack depends on: whether it is
+    // an integer when every variable holds a double (integer constants and
+    // what two of them make), and which variables' kinds flow into it.
+    struct Flow {
+        bool constInt = false;
+        uint32_t vars = 0;
+    };
+    std::vector<Flow> flow;
+    // Integers meet in arithmetic or make the result even when every
+    // variable holds a double: the all-double loop can't be used.
+    bool typed = false;
+    // The variables whose kind matters (an integer among them needs the
+    // typed loop); a variable only compared is read as a double.
+    uint32_t kindVars = 0;
+    // Where the kind of an operand or of the result matters.
+    void kindMatters(const Flow &f)
+    {
+        typed = typed || f.constInt;
+        kindVars |= f.vars;
+    }
 
-    void constant(double k, Kind kind = Real) { code.push_back({Const, 0, k, kind}); grow(1); }
+    void constant(double k, Kind kind)
+    {
+        flow.push_back({kind != Real, 0});
+        code.push_back({PushK, kind, 0, k, false, 0, -1});
+        grow(1);
+    }
     void variable(tidenvariable *v)
     {
         int i = 0;
@@ -156,27 +194,105 @@ struct EvalArithCode {
             ++i;
         if (i == int(vars.size()))
             vars.push_back(v);
-        code.push_back({Var, i, 0, Real});
+        flow.push_back({false, uint32_t(1) << i});
+        code.push_back({PushV, Real, i, 0, false, 0, -1});
         grow(1);
     }
-    void op(Code c)
+    // A binary operation (first of its group: Add, Eq, And/Or as is);
+    // `rightStart` is where the right operand's code began. A right operand
+    // that is a single constant or variable is folded into the operation.
+    void binary(Code c, size_t rightStart)
     {
         ++ops;
-        if (c != Neg)
-            grow(-1);
-        // The right operand just pushed is folded into the operation when
-        // something stands below it on the stack.
-        if (c != Neg && code.size() >= 2 && (code.back().code == Const || code.back().code == Var)) {
-            Instr last = code.back();
-            code.pop_back();
-            const int base = last.code == Const ? AddK : AddV;
-            last.code = Code(base + (c - Add));
-            if (last.code == DivK && last.k == 0)
-                usable = false;  // x / 0 gives the integer 0, which double code can't
-            code.push_back(last);
+        grow(-1);
+        const Flow b = flow.back();
+        flow.pop_back();
+        Flow &a = flow.back();
+        if (c == Add || c == Sub || c == Mul) {
+            // Two integers give an integer; a division gives a double (or
+            // stops the all-double loop at a zero divisor).
+            if (a.constInt && b.constInt)
+                typed = true;
+            kindVars |= a.vars | b.vars;
+            a = {a.constInt && b.constInt, a.vars | b.vars};
+        } else {
+            a = {};
+        }
+        const bool foldable = c != And && c != Or && code.size() == rightStart + 1
+                              && (code.back().code == PushK || code.back().code == PushV);
+        if (foldable) {
+            Instr &last = code.back();
+            const bool arith = c <= Div;
+            if (last.code == PushK)
+                last.code = Code(c + (arith ? AddK - Add : EqK - Eq));
+            else
+                last.code = Code(c + (arith ? AddV - Add : EqV - Eq));
             return;
         }
-        code.push_back({c, 0, 0});
+        code.push_back({c, Real, 0, 0, false, 0, -1});
+    }
+    void unary(Code c)
+    {
+        ++ops;
+        if (c == Not)
+            flow.back() = {};
+        else
+            kindMatters(flow.back());
+        code.push_back({c, Real, 0, 0, false, 0, -1});
+    }
+    size_t jump(Code c)
+    {
+        ++ops;
+        if (c == JumpIfFalse) {
+            grow(-1);
+            flow.pop_back();
+        }
+        code.push_back({c, Real, 0, 0, false, 0, -1});
+        return code.size() - 1;
+    }
+    void land(size_t jumpAt) { code[jumpAt].index = int(code.size()); }
+    static bool isCompare(Code c) { return c >= Eq && c <= LtV; }
+    // Fewer steps: a variable pushed just before an operation is loaded by
+    // that operation, and a comparison followed by JumpIfFalse jumps
+    // itself; never across a jump target.
+    void fuse()
+    {
+        const size_t n = code.size();
+        std::vector<bool> target(n + 1, false);
+        for (const Instr &in : code)
+            if (in.code == Jump || in.code == JumpIfFalse)
+                target[size_t(in.index)] = true;
+        std::vector<Instr> out;
+        std::vector<int> at(n + 1, 0);
+        for (size_t i = 0; i < n;) {
+            Instr in = code[i];
+            at[i] = int(out.size());
+            size_t used = 1;
+            if (in.code == PushV && i + 1 < n && !target[i + 1] && code[i + 1].code != PushK && code[i + 1].code != PushV
+                && code[i + 1].code != Jump && code[i + 1].code != JumpIfFalse) {
+                const int src = in.index;
+                in = code[i + 1];
+                in.load = true;
+                in.src = src;
+                at[i + 1] = at[i];
+                used = 2;
+            }
+            if (isCompare(in.code) && i + used < n && !target[i + used] && code[i + used].code == JumpIfFalse) {
+                in.target = code[i + used].index;  // remapped below
+                at[i + used] = at[i];
+                ++used;
+            }
+            out.push_back(in);
+            i += used;
+        }
+        at[n] = int(out.size());
+        for (Instr &in : out) {
+            if (in.code == Jump || in.code == JumpIfFalse)
+                in.index = at[size_t(in.index)];
+            if (in.target >= 0)
+                in.target = at[size_t(in.target)];
+        }
+        code = std::move(out);
     }
     void grow(int d)
     {
@@ -187,76 +303,72 @@ struct EvalArithCode {
 
 namespace {
 
-constexpr int kArithStack = 32;
+constexpr int kFlatStack = 32;
+constexpr double kExact = 9007199254740992.0;  // 2^53: integers doubles hold exactly
+
+using FK = EvalFlatCode::Kind;
+using FC = EvalFlatCode::Code;
 
 void optimize(EvalNodePtr &slot);
 
-class FastArithNode final : public EvalNode
+// x op y for op one of Add..Div, with kinds as the operators give them;
+// false: the result is an integer beyond 2^53 (the tree decides).
+template<int op>
+inline bool flatArith(double x, FK xk, double y, FK yk, double &r, FK &rk)
+{
+    if constexpr (op == 3) {
+        // Any division by zero gives the 32-bit integer 0; else a double.
+        if (y == 0) {
+            r = 0;
+            rk = EvalFlatCode::Int32;
+        } else {
+            r = x / y;
+            rk = EvalFlatCode::Real;
+        }
+        return true;
+    } else {
+        r = op == 0 ? x + y : op == 1 ? x - y : x * y;
+        rk = FK(xk | yk);
+        if (rk == EvalFlatCode::Real)
+            return true;
+        if (!(r > -kExact && r < kExact))
+            return false;
+        if constexpr (op == 2)
+            r += 0.0;  // an integer 0 has no sign: 0 * -5 is 0, not -0
+        if (rk == EvalFlatCode::Int32 && !(r >= -2147483648.0 && r <= 2147483647.0))
+            rk = EvalFlatCode::Int64;
+        return true;
+    }
+}
+
+template<int op>
+inline double flatCompare(double x, double y)
+{
+    // A NaN compares unordered: only "<>" holds.
+    if constexpr (op == 0)
+        return x == y;
+    else if constexpr (op == 1)
+        return !(x == y);
+    else if constexpr (op == 2)
+        return x >= y;
+    else if constexpr (op == 3)
+        return x <= y;
+    else if constexpr (op == 4)
+        return x > y;
+    else
+        return x < y;
+}
+
+class FlatNode final : public EvalNode
 {
 public:
-    FastArithNode(EvalArithCode code, EvalNodePtr tree) : m_code(std::move(code)), m_tree(std::move(tree)) {}
+    FlatNode(EvalFlatCode code, EvalFlatClass cls, EvalNodePtr tree)
+        : m_code(std::move(code)), m_bool(cls == FlatBool), m_tree(std::move(tree)) {}
+
     void eval(EvalRun &run, EvalValue &out) const override
     {
-        double vals[kArithStack + 1];
-        const size_t nv = m_code.vars.size();
-        double varVals[kArithStack];
-        EvalArithCode::Kind varKinds[kArithStack];
-        bool integers = false;
-        for (size_t i = 0; i < nv; ++i) {
-            tidenvariable *v = m_code.vars[i];
-            if (v->ongetvalue)
-                return m_tree->eval(run, out);
-            v->evaluator = run.ev;
-            const EvalValue &x = v->value;
-            if (x.kind() == EvalKind::Double) {
-                varVals[i] = x.rawDouble();
-                varKinds[i] = EvalArithCode::Real;
-            } else if (x.kind() == EvalKind::Int64 && x.rawInt() > -kExact && x.rawInt() < kExact) {
-                varVals[i] = double(x.rawInt());
-                varKinds[i] = EvalArithCode::Int64;
-                integers = true;
-            } else if (x.kind() == EvalKind::Integer) {
-                varVals[i] = double(x.rawInt());
-                varKinds[i] = EvalArithCode::Int32;
-                integers = true;
-            } else {
-                return m_tree->eval(run, out);
-            }
-        }
-        if (integers)
-            return evalTyped(run, out, varVals, varKinds);
-        // Every variable a double: so is the result, whatever the constants.
-        // The top of the stack stays in acc; vals holds what lies below.
-        int sp = 0;
-        double acc = 0;
-        for (const EvalArithCode::Instr &in : m_code.code) {
-            switch (in.code) {
-            case EvalArithCode::Const: vals[sp++] = acc; acc = in.k; break;
-            case EvalArithCode::Var: vals[sp++] = acc; acc = varVals[in.index]; break;
-            case EvalArithCode::Add: acc = vals[--sp] + acc; break;
-            case EvalArithCode::Sub: acc = vals[--sp] - acc; break;
-            case EvalArithCode::Mul: acc = vals[--sp] * acc; break;
-            case EvalArithCode::Div:
-                if (acc == 0)
-                    return m_tree->eval(run, out);
-                acc = vals[--sp] / acc;
-                break;
-            case EvalArithCode::Neg: acc = -acc; break;
-            case EvalArithCode::AddK: acc += in.k; break;
-            case EvalArithCode::SubK: acc -= in.k; break;
-            case EvalArithCode::MulK: acc *= in.k; break;
-            case EvalArithCode::DivK: acc /= in.k; break;  // never 0: see EvalArithCode::op
-            case EvalArithCode::AddV: acc += varVals[in.index]; break;
-            case EvalArithCode::SubV: acc -= varVals[in.index]; break;
-            case EvalArithCode::MulV: acc *= varVals[in.index]; break;
-            case EvalArithCode::DivV:
-                if (varVals[in.index] == 0)
-                    return m_tree->eval(run, out);
-                acc /= varVals[in.index];
-                break;
-            }
-        }
-        out.setReal(acc);
+        if (!tryEval(run.ev, out))
+            m_tree->eval(run, out);
     }
     // The syntax-only pass reads the variables and computes nothing: for
     // plain variables that is marking them with the evaluator.
@@ -269,85 +381,196 @@ public:
             v->evaluator = run.ev;
     }
 
-private:
-    static constexpr int64_t kExact = int64_t(1) << 53;  // integers doubles hold exactly
-
-    // Integers among the variables: the operators' kinds are followed along
-    // (two integers give an integer, 64-bit when either is, else 32-bit when
-    // it fits; a double makes a double; a division a double). Any integer
-    // result outside 2^53, and any division by zero, goes to the tree.
-    void evalTyped(EvalRun &run, EvalValue &out, const double *varVals, const EvalArithCode::Kind *varKinds) const
+    // Writes the result into out and returns true, or leaves out alone and
+    // returns false when the tree has to decide.
+    bool tryEval(tkelvocustomevaluator *ev, EvalValue &out) const
     {
-        using K = EvalArithCode::Kind;
-        double vals[kArithStack + 1];
-        K kinds[kArithStack + 1];
-        int sp = 0;
-        double acc = 0;
-        K ak = EvalArithCode::Real;
-        // acc := x op acc / acc op y, with kinds; false: leave it to the tree.
-        auto combine = [](int op, double x, K xk, double y, K yk, double &r, K &rk) {
-            if (op == 3) {  // division
-                if (y == 0)
-                    return false;
-                r = x / y;
-                rk = EvalArithCode::Real;
-                return true;
-            }
-            r = op == 0 ? x + y : op == 1 ? x - y : x * y;
-            if (xk == EvalArithCode::Real || yk == EvalArithCode::Real) {
-                rk = EvalArithCode::Real;
-                return true;
-            }
-            if (!(r > -double(kExact) && r < double(kExact)))
+        const size_t nv = m_code.vars.size();
+        double vv[kFlatStack];
+        FK vk[kFlatStack];
+        uint32_t intVars = 0;
+        for (size_t i = 0; i < nv; ++i) {
+            tidenvariable *v = m_code.vars[i];
+            if (v->ongetvalue)
                 return false;
-            rk = (xk == EvalArithCode::Int64 || yk == EvalArithCode::Int64 || r < -2147483648.0 || r > 2147483647.0)
-                     ? EvalArithCode::Int64
-                     : EvalArithCode::Int32;
-            return true;
-        };
-        for (const EvalArithCode::Instr &in : m_code.code) {
-            double y = 0;
-            K yk = EvalArithCode::Real;
-            int op = -1;
-            bool stacked = false;
-            switch (in.code) {
-            case EvalArithCode::Const:
-                vals[sp] = acc, kinds[sp++] = ak;
-                acc = in.k, ak = in.kind;
-                continue;
-            case EvalArithCode::Var:
-                vals[sp] = acc, kinds[sp++] = ak;
-                acc = varVals[in.index], ak = varKinds[in.index];
-                continue;
-            case EvalArithCode::Neg: acc = -acc; continue;  // the kind stays
-            case EvalArithCode::Add: case EvalArithCode::Sub: case EvalArithCode::Mul: case EvalArithCode::Div:
-                op = in.code - EvalArithCode::Add;
-                stacked = true;
+            v->evaluator = ev;
+            const EvalValue &x = v->value;
+            switch (x.kind()) {
+            case EvalKind::Double:
+                vv[i] = x.rawDouble();
+                vk[i] = EvalFlatCode::Real;
                 break;
-            case EvalArithCode::AddK: case EvalArithCode::SubK: case EvalArithCode::MulK: case EvalArithCode::DivK:
-                op = in.code - EvalArithCode::AddK;
-                y = in.k, yk = in.kind;
+            case EvalKind::Int64:
+                if (!(x.rawInt() > -int64_t(kExact) && x.rawInt() < int64_t(kExact)))
+                    return false;
+                vv[i] = double(x.rawInt());
+                vk[i] = EvalFlatCode::Int64;
+                intVars |= uint32_t(1) << i;
                 break;
-            default:
-                op = in.code - EvalArithCode::AddV;
-                y = varVals[in.index], yk = varKinds[in.index];
+            case EvalKind::Integer:
+                vv[i] = double(x.rawInt());
+                vk[i] = EvalFlatCode::Int32;
+                intVars |= uint32_t(1) << i;
                 break;
+            default: return false;
             }
-            double r;
-            K rk;
-            const bool ok = stacked ? (--sp, combine(op, vals[sp], kinds[sp], acc, ak, r, rk))
-                                    : combine(op, acc, ak, y, yk, r, rk);
-            if (!ok)
-                return m_tree->eval(run, out);
-            acc = r, ak = rk;
         }
-        if (ak == EvalArithCode::Real)
-            out.setReal(acc);
+        const bool integers = m_code.typed || (intVars & m_code.kindVars);
+        double r;
+        FK rk = EvalFlatCode::Real;
+        // The all-double loop stops at a division by zero (its result is an
+        // integer): the typed loop takes it from the start.
+        if (integers || !run<false>(vv, vk, r, rk)) {
+            if (!run<true>(vv, vk, r, rk))
+                return false;
+        }
+        if (m_bool)
+            out.setBool(r != 0);
+        else if (rk == EvalFlatCode::Real)
+            out.setReal(r);
         else
-            out.setInt64(int64_t(acc), ak == EvalArithCode::Int32 ? EvalKind::Integer : EvalKind::Int64);
+            out.setInt64(int64_t(r), rk == EvalFlatCode::Int32 ? EvalKind::Integer : EvalKind::Int64);
+        return true;
     }
 
-    EvalArithCode m_code;
+private:
+    // The top of the stack stays in acc (ak its kind); vals holds what
+    // lies below. Without Typed every number is a double.
+    template<bool Typed>
+    bool run(const double *vv, const FK *vk, double &result, FK &resultKind) const
+    {
+        double vals[kFlatStack + 1];
+        FK kinds[kFlatStack + 1];
+        int sp = 0;
+        double acc = 0;
+        FK ak = EvalFlatCode::Real;
+        const EvalFlatCode::Instr *const code = m_code.code.data();
+        const int n = int(m_code.code.size());
+        for (int pc = 0; pc < n; ++pc) {
+            const EvalFlatCode::Instr &in = code[pc];
+            if (in.load) {
+                vals[sp] = acc;
+                if constexpr (Typed)
+                    kinds[sp] = ak, ak = vk[in.src];
+                ++sp;
+                acc = vv[in.src];
+            }
+#define FLAT_ARITH(opn, ...)                                                                                      \
+    if constexpr (Typed) {                                                                                        \
+        double r;                                                                                                 \
+        FK rk;                                                                                                    \
+        if (!flatArith<opn>(__VA_ARGS__, r, rk))                                                                  \
+            return false;                                                                                         \
+        acc = r, ak = rk;                                                                                         \
+    } else
+            switch (in.code) {
+            case FC::PushK:
+                vals[sp] = acc;
+                if constexpr (Typed)
+                    kinds[sp] = ak, ak = in.kind;
+                ++sp;
+                acc = in.k;
+                break;
+            case FC::PushV:
+                vals[sp] = acc;
+                if constexpr (Typed)
+                    kinds[sp] = ak, ak = vk[in.index];
+                ++sp;
+                acc = vv[in.index];
+                break;
+            case FC::Add: --sp; FLAT_ARITH(0, vals[sp], kinds[sp], acc, ak) acc = vals[sp] + acc; break;
+            case FC::Sub: --sp; FLAT_ARITH(1, vals[sp], kinds[sp], acc, ak) acc = vals[sp] - acc; break;
+            case FC::Mul: --sp; FLAT_ARITH(2, vals[sp], kinds[sp], acc, ak) acc = vals[sp] * acc; break;
+            case FC::Div:
+                --sp;
+                FLAT_ARITH(3, vals[sp], kinds[sp], acc, ak)
+                {
+                    if (acc == 0)
+                        return false;
+                    acc = vals[sp] / acc;
+                }
+                break;
+            case FC::AddK: FLAT_ARITH(0, acc, ak, in.k, in.kind) acc += in.k; break;
+            case FC::SubK: FLAT_ARITH(1, acc, ak, in.k, in.kind) acc -= in.k; break;
+            case FC::MulK: FLAT_ARITH(2, acc, ak, in.k, in.kind) acc *= in.k; break;
+            case FC::DivK:
+                FLAT_ARITH(3, acc, ak, in.k, in.kind)
+                {
+                    if (in.k == 0)
+                        return false;
+                    acc /= in.k;
+                }
+                break;
+            case FC::AddV: FLAT_ARITH(0, acc, ak, vv[in.index], vk[in.index]) acc += vv[in.index]; break;
+            case FC::SubV: FLAT_ARITH(1, acc, ak, vv[in.index], vk[in.index]) acc -= vv[in.index]; break;
+            case FC::MulV: FLAT_ARITH(2, acc, ak, vv[in.index], vk[in.index]) acc *= vv[in.index]; break;
+            case FC::DivV:
+                FLAT_ARITH(3, acc, ak, vv[in.index], vk[in.index])
+                {
+                    if (vv[in.index] == 0)
+                        return false;
+                    acc /= vv[in.index];
+                }
+                break;
+            case FC::Eq: --sp; acc = flatCompare<0>(vals[sp], acc); break;
+            case FC::Ne: --sp; acc = flatCompare<1>(vals[sp], acc); break;
+            case FC::Ge: --sp; acc = flatCompare<2>(vals[sp], acc); break;
+            case FC::Le: --sp; acc = flatCompare<3>(vals[sp], acc); break;
+            case FC::Gt: --sp; acc = flatCompare<4>(vals[sp], acc); break;
+            case FC::Lt: --sp; acc = flatCompare<5>(vals[sp], acc); break;
+            case FC::EqK: acc = flatCompare<0>(acc, in.k); break;
+            case FC::NeK: acc = flatCompare<1>(acc, in.k); break;
+            case FC::GeK: acc = flatCompare<2>(acc, in.k); break;
+            case FC::LeK: acc = flatCompare<3>(acc, in.k); break;
+            case FC::GtK: acc = flatCompare<4>(acc, in.k); break;
+            case FC::LtK: acc = flatCompare<5>(acc, in.k); break;
+            case FC::EqV: acc = flatCompare<0>(acc, vv[in.index]); break;
+            case FC::NeV: acc = flatCompare<1>(acc, vv[in.index]); break;
+            case FC::GeV: acc = flatCompare<2>(acc, vv[in.index]); break;
+            case FC::LeV: acc = flatCompare<3>(acc, vv[in.index]); break;
+            case FC::GtV: acc = flatCompare<4>(acc, vv[in.index]); break;
+            case FC::LtV: acc = flatCompare<5>(acc, vv[in.index]); break;
+            case FC::Neg:
+                // An integer 0 negated stays 0 (no sign); the kind stays.
+                if constexpr (Typed)
+                    acc = ak == EvalFlatCode::Real ? -acc : 0.0 - acc;
+                else
+                    acc = -acc;
+                break;
+            case FC::Not: acc = acc == 0; break;
+            case FC::And: --sp; acc = vals[sp] != 0 && acc != 0; break;
+            case FC::Or: --sp; acc = vals[sp] != 0 || acc != 0; break;
+            case FC::JumpIfFalse: {
+                const bool c = acc != 0;
+                --sp;
+                acc = vals[sp];
+                if constexpr (Typed)
+                    ak = kinds[sp];
+                if (!c)
+                    pc = in.index - 1;
+                break;
+            }
+            case FC::Jump: pc = in.index - 1; break;
+            }
+            if (in.target >= 0) {
+                // the JumpIfFalse fused into a comparison
+                const bool c = acc != 0;
+                --sp;
+                acc = vals[sp];
+                if constexpr (Typed)
+                    ak = kinds[sp];
+                if (!c)
+                    pc = in.target - 1;
+            }
+#undef FLAT_ARITH
+        }
+        result = acc;
+        resultKind = ak;
+        return true;
+    }
+
+    EvalFlatCode m_code;
+    bool m_bool;
     EvalNodePtr m_tree;
 };
 
@@ -355,26 +578,48 @@ void optimize(EvalNodePtr &slot)
 {
     if (!slot)
         return;
-    EvalArithCode c;
-    if (slot->emitArith(c) && c.usable && c.ops > 0 && !c.vars.empty() && c.maxDepth <= kArithStack
-        && c.vars.size() <= size_t(kArithStack)) {
-        slot = std::make_unique<FastArithNode>(std::move(c), std::move(slot));
+    EvalFlatCode c;
+    const EvalFlatClass cls = slot->emitFlat(c);
+    if (cls != FlatNone)
+        c.kindMatters(c.flow.back());
+    if (cls != FlatNone && c.ops > 0 && !c.vars.empty() && c.maxDepth <= kFlatStack
+        && c.vars.size() <= size_t(kFlatStack)) {
+        c.fuse();
+        slot = std::make_unique<FlatNode>(std::move(c), cls, std::move(slot));
         return;
     }
     slot->optimizeChildren();
 }
 
-EvalArithCode::Code arithCode(BinOp op)
+// The flat code of a binary operation of the language, or None.
+EvalFlatClass emitBinary(EvalFlatCode &c, BinOp op, EvalFlatClass left, const EvalNode &right)
 {
+    using C = EvalFlatCode;
+    if (left == FlatNone)
+        return FlatNone;
+    const size_t start = c.code.size();
+    const EvalFlatClass rc = right.emitFlat(c);
+    if (rc == FlatNone)
+        return FlatNone;
     switch (op) {
-    case BinOp::Add: return EvalArithCode::Add;
-    case BinOp::Sub: return EvalArithCode::Sub;
-    case BinOp::Mul: return EvalArithCode::Mul;
-    default: return EvalArithCode::Div;
+    case BinOp::Or:
+    case BinOp::And:
+        if (left != FlatBool || rc != FlatBool)
+            return FlatNone;
+        c.binary(op == BinOp::And ? C::And : C::Or, start);
+        return FlatBool;
+    case BinOp::Add: case BinOp::Sub: case BinOp::Mul: case BinOp::Div:
+        if (left != FlatNum || rc != FlatNum)
+            return FlatNone;
+        c.binary(C::Code(C::Add + (int(op) - int(BinOp::Add))), start);
+        return FlatNum;
+    default:  // comparisons: Eq Ne Ge Le Gt Lt in this order in both
+        if (left != FlatNum || rc != FlatNum)
+            return FlatNone;
+        c.binary(C::Code(C::Eq + (int(op) - int(BinOp::Eq))), start);
+        return FlatBool;
     }
 }
-
-bool isArith(BinOp op) { return op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || op == BinOp::Div; }
 
 class LiteralNode final : public EvalNode
 {
@@ -384,15 +629,18 @@ public:
     void check(EvalRun &) const override {}
     bool isLiteral() const override { return true; }
     const EvalValue &value() const { return m_value; }
-    bool emitArith(EvalArithCode &c) const override
+    EvalFlatClass emitFlat(EvalFlatCode &c) const override
     {
+        const int64_t i = m_value.rawInt();
         if (m_value.kind() == EvalKind::Double)
-            c.constant(m_value.rawDouble());
-        else if (m_value.kind() == EvalKind::Int64 && m_value.rawInt() > -(1LL << 53) && m_value.rawInt() < (1LL << 53))
-            c.constant(double(m_value.rawInt()), EvalArithCode::Int64);
+            c.constant(m_value.rawDouble(), EvalFlatCode::Real);
+        else if (m_value.kind() == EvalKind::Int64 && i > -(1LL << 53) && i < (1LL << 53))
+            c.constant(double(i), EvalFlatCode::Int64);
+        else if (m_value.kind() == EvalKind::Integer && i > -(1LL << 53) && i < (1LL << 53))
+            c.constant(double(i), EvalFlatCode::Int32);
         else
-            return false;
-        return true;
+            return FlatNone;
+        return FlatNum;
     }
 
 private:
@@ -421,12 +669,12 @@ public:
         EvalValue scratch;
         eval(run, scratch);
     }
-    bool emitArith(EvalArithCode &c) const override
+    EvalFlatClass emitFlat(EvalFlatCode &c) const override
     {
         if (!m_var)
-            return false;
+            return FlatNone;
         c.variable(m_var);
-        return true;
+        return FlatNum;
     }
 
 private:
@@ -532,12 +780,13 @@ public:
         out = m_op == Neg ? varneg(out) : varnot(out);
     }
     void check(EvalRun &run) const override { m_child->check(run); }
-    bool emitArith(EvalArithCode &c) const override
+    EvalFlatClass emitFlat(EvalFlatCode &c) const override
     {
-        if (m_op != Neg || !m_child->emitArith(c))
-            return false;
-        c.op(EvalArithCode::Neg);
-        return true;
+        const EvalFlatClass cls = m_child->emitFlat(c);
+        if (cls != (m_op == Neg ? FlatNum : FlatBool))
+            return FlatNone;
+        c.unary(m_op == Neg ? EvalFlatCode::Neg : EvalFlatCode::Not);
+        return cls;
     }
     void optimizeChildren() override { optimize(m_child); }
 
@@ -565,13 +814,7 @@ public:
         m_l->check(run);
         m_r->check(run);
     }
-    bool emitArith(EvalArithCode &c) const override
-    {
-        if (!isArith(op) || !m_l->emitArith(c) || !m_r->emitArith(c))
-            return false;
-        c.op(arithCode(op));
-        return true;
-    }
+    EvalFlatClass emitFlat(EvalFlatCode &c) const override { return emitBinary(c, op, m_l->emitFlat(c), *m_r); }
     void optimizeChildren() override
     {
         optimize(m_l);
@@ -616,16 +859,12 @@ public:
         for (const Step &s : m_steps)
             s.operand->check(run);
     }
-    bool emitArith(EvalArithCode &c) const override
+    EvalFlatClass emitFlat(EvalFlatCode &c) const override
     {
-        if (!m_first->emitArith(c))
-            return false;
-        for (const Step &s : m_steps) {
-            if (!isArith(s.op) || !s.operand->emitArith(c))
-                return false;
-            c.op(arithCode(s.op));
-        }
-        return true;
+        EvalFlatClass cls = m_first->emitFlat(c);
+        for (const Step &s : m_steps)
+            cls = emitBinary(c, s.op, cls, *s.operand);
+        return cls;
     }
     void optimizeChildren() override
     {
@@ -724,6 +963,27 @@ public:
             second->check(run);
         if (failStage == 2)
             fail->check(run);
+    }
+    // cond, jump to the second branch when false, the first, jump past
+    // the second, the second. Both branches must give the same class.
+    EvalFlatClass emitFlat(EvalFlatCode &c) const override
+    {
+        if (failStage != 3 || !first || !second || cond->emitFlat(c) != FlatBool)
+            return FlatNone;
+        const size_t toSecond = c.jump(EvalFlatCode::JumpIfFalse);
+        const EvalFlatClass a = first->emitFlat(c);
+        if (a == FlatNone)
+            return FlatNone;
+        const size_t toEnd = c.jump(EvalFlatCode::Jump);
+        c.land(toSecond);
+        c.grow(-1);  // the second branch starts where the first did
+        const EvalFlatCode::Flow firstFlow = c.flow.back();
+        c.flow.pop_back();
+        if (second->emitFlat(c) != a)
+            return FlatNone;
+        c.land(toEnd);
+        c.flow.back() = {c.flow.back().constInt || firstFlow.constInt, c.flow.back().vars | firstFlow.vars};
+        return a;
     }
     void optimizeChildren() override
     {
@@ -1192,7 +1452,13 @@ std::shared_ptr<EvalProgram> EvalProgram::compile(tkelvocustomevaluator *ev, con
     }
     prog->root = c.parseStatementList();
     optimize(prog->root);
+    prog->flat = dynamic_cast<FlatNode *>(prog->root.get()) != nullptr;
     return prog;
+}
+
+bool evalflat(const EvalProgram &program, tkelvocustomevaluator *ev, EvalValue &out)
+{
+    return static_cast<const FlatNode *>(program.root.get())->tryEval(ev, out);
 }
 
 }  // namespace rules

@@ -32,14 +32,18 @@ struct EvalRun {
     int tok = 0;
 };
 
-struct EvalArithCode;
+struct EvalFlatCode;
+// What a subtree gives when written as flat code: nothing (it can't be), a
+// number, or a truth value.
+enum EvalFlatClass : uint8_t { FlatNone = 0, FlatNum = 1, FlatBool = 2 };
 
 class EvalNode
 {
 public:
     virtual ~EvalNode() = default;
-    // Pure arithmetic on numbers: the node writes itself as double code.
-    virtual bool emitArith(EvalArithCode &) const { return false; }
+    // Numbers, variables, arithmetic, comparisons and iif: the node writes
+    // itself as flat code.
+    virtual EvalFlatClass emitFlat(EvalFlatCode &) const { return FlatNone; }
     virtual void optimizeChildren() {}
     virtual void eval(EvalRun &run, EvalValue &out) const = 0;
     // The syntax-only pass: literals and variable values are read, nothing
@@ -61,7 +65,13 @@ public:
     // Empty or blank text (the first token's text is empty).
     bool blank = false;
     EvalNodePtr root;
+    // The whole expression is flat code (see evalflat).
+    bool flat = false;
     std::vector<EvalTokenInfo> tokens;
 };
+
+// Runs a flat program's code alone: true with the result in out, false
+// (out untouched) when its tree has to evaluate it.
+bool evalflat(const EvalProgram &program, tkelvocustomevaluator *ev, EvalValue &out);
 
 }  // namespace rules

@@ -81,6 +81,15 @@ public:
         m_d = v;
     }
 
+    void setBool(bool b)
+    {
+        if (hasHeap())
+            m_s = QString();
+        m_kind = EvalKind::Boolean;
+        m_i = 0;
+        m_b = b;
+    }
+
     static EvalValue null() { EvalValue v; v.m_kind = EvalKind::Null; return v; }
     static EvalValue integer(int64_t i, EvalKind k = EvalKind::Int64) { EvalValue v; v.m_kind = k; v.m_i = i; return v; }
     static EvalValue int32(int32_t i) { return integer(i, EvalKind::Integer); }

@@ -150,6 +150,9 @@ void tkelvocustomevaluator::run(bool checkOnly)
         m_evalresult = EvalValue::boolean(true);
         return;
     }
+    // Flat code calls nothing and raises nothing: no busy state needed.
+    if (!checkOnly && prog->flat && evalflat(*prog, this, m_evalresult))
+        return;
     m_runresult.setInt64(1, EvalKind::Integer);
     m_busy = true;
     EvalRun r{this, prog, 0};
@@ -277,11 +280,15 @@ void tkelvocustomevaluator::setvariable(const QString &name, const EvalValue &va
     for (const RecentName &r : m_recentnames)
         if (r.id && r.name.size() == name.size()
             && (r.name.constData() == name.constData() || r.name == name)) {
-            r.id->setvalue(value);
+            if (r.var)
+                r.var->value = value;
+            else
+                r.id->setvalue(value);
             return;
         }
     auto remember = [this, &name](tevalidentifier *id) {
-        m_recentnames[m_recentnext] = {name, id};
+        tidenvariable *var = id->identkind == tevalidentifier::ik_variable ? static_cast<tidenvariable *>(id) : nullptr;
+        m_recentnames[m_recentnext] = {name, id, var};
         m_recentnext = (m_recentnext + 1) % kRecentNames;
     };
     if (tevalidentifier *id = m_setcache.value(name, nullptr)) {

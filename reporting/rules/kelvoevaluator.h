@@ -120,6 +120,7 @@ private:
     struct RecentName {
         QString name;
         tevalidentifier *id = nullptr;
+        tidenvariable *var = nullptr;  // id, when it is a variable
     };
     static constexpr int kRecentNames = 8;
     RecentName m_recentnames[kRecentNames];

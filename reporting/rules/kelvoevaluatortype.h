@@ -121,7 +121,7 @@ private:
     HelpRef m_help, m_paramhelp;
 };
 
-class tidenvariable : public tevalidentifier
+class tidenvariable final : public tevalidentifier
 {
 public:
     using Getter = std::function<EvalValue()>;

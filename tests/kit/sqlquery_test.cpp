@@ -440,4 +440,88 @@ TEST_F(QueryTest, OpenDatasetOutlivesItsSession)
     q.close();
 }
 
+// Rows of a stored result are read from their text until something needs
+// them as records (an edit, a delete, a sort); every read must give the
+// same before and after, and bookmarks, search, old values and the cache of
+// changes must treat both kinds of row alike.
+TEST_F(QueryTest, StoredRowsReadTheSameBeforeAndAfterTheyBecomeRecords)
+{
+    raw().exec("create table mix (id int primary key, big bigint, qty double, price decimal(12,4),"
+               " d date, dt datetime, t time, name varchar(20), note text)");
+    raw().exec("insert into mix values"
+               " (1, 9007199254740993, 2.5, 1234.5678, '2024-02-29', '2024-02-29 13:14:15', '01:02:03', 'ab', 'x'),"
+               " (2, -5, -0.125, -0.0001, '0000-00-00', '0000-00-00 10:00:00', '23:59:59', '', ''),"
+               " (3, null, null, null, null, null, null, null, null),"
+               " (4, 0, 1e300, 0, '1999-12-31', '1999-12-31 00:00:00', '00:00:00', 'P\xc3\xa9n', 'long note')");
+    SqlQuery q(QStringLiteral("sqlmix"), &conn, &wtrans);
+    q.setSql(QStringLiteral("select * from mix order by id"));
+    q.open();
+    // Every read of every field of the current row, as one text.
+    auto reads = [&q] {
+        std::string out;
+        for (kit::Field *f : q.fields()) {
+            auto one = [&out](auto &&read) {
+                try {
+                    out += read();
+                } catch (const std::exception &) {
+                    out += "!";
+                }
+                out += '|';
+            };
+            one([f] { return f->asString().toStdString(); });
+            one([f] { return QString::number(f->asFloat(), 'g', 17).toStdString(); });
+            one([f] { return std::to_string(f->asLargeInt()); });
+            one([f] { return std::to_string(f->asInteger()); });
+            one([f] { return f->asDate().toString(Qt::ISODate).toStdString(); });
+            one([f] { return std::string(f->isNull() ? "null" : "set"); });
+            one([f] { return f->value().toString().toStdString() + "/" + std::to_string(f->value().typeId()); });
+            one([f] { return f->oldValue().toString().toStdString(); });
+            out += '\n';
+        }
+        return out;
+    };
+    std::vector<std::string> before;
+    std::vector<kit::Bookmark> marks;
+    for (q.first(); !q.eof(); q.next()) {
+        before.push_back(reads());
+        marks.push_back(q.bookmark());
+    }
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_NE(before[0].find("9007199254740993"), std::string::npos) << "a large integer is read exactly";
+    EXPECT_EQ(q.displayValue(2, q.fieldByName(QStringLiteral("name"))->index()), QVariant());
+    EXPECT_EQ(q.displayValue(3, q.fieldByName(QStringLiteral("name"))->index()).toString(), QStringLiteral("P\u00e9n"));
+    // Search and bookmarks on rows that are no records.
+    ASSERT_TRUE(q.locate(QStringLiteral("name"), QStringLiteral("ab")));
+    EXPECT_EQ(q.recNo(), 1);
+    ASSERT_TRUE(q.gotoBookmark(marks[3]));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("id"))->asInteger(), 4);
+    // Row 2 becomes a record by an edit left unchanged, row 4 by a change.
+    ASSERT_TRUE(q.gotoBookmark(marks[1]));
+    q.edit();
+    q.cancel();
+    EXPECT_EQ(reads(), before[1]);
+    ASSERT_TRUE(q.gotoBookmark(marks[3]));
+    q.edit();
+    q.fieldByName(QStringLiteral("note"))->setValue(QStringLiteral("changed"));
+    q.post();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("note"))->oldValue().toString(), QStringLiteral("long note"));
+    EXPECT_EQ(q.pendingCount(), 1);
+    // Deleting a row that is no record yet, then taking the changes back.
+    ASSERT_TRUE(q.gotoBookmark(marks[2]));
+    q.remove();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.pendingCount(), 2);
+    EXPECT_FALSE(q.bookmarkValid(marks[2]));
+    q.cancelUpdates();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_FALSE(q.updatesPending());
+    // A sort makes records of all rows: the reads stay, the bookmarks find them.
+    q.setActiveIndex(q.addIndex({QStringLiteral("byid"), {QStringLiteral("id")}}));
+    for (size_t i = 0; i < marks.size(); ++i) {
+        ASSERT_TRUE(q.gotoBookmark(marks[i])) << i;
+        EXPECT_EQ(reads(), before[i]) << i;
+    }
+    q.close();
+}
+
 } // namespace

@@ -582,6 +582,19 @@ TEST(EvaluatorComponent, IntegerCodeComparisonsAndIifMatchOperators)
         "v.a > v.b", "v.a >= 7", "v.a = v.b", "v.a <> v.c", "v.a < 2.5", "v.a <= v.b",
         "iif(v.a > 10, v.b * 0.9, v.b)",
         "iif(v.a * v.b >= v.c, v.a - v.c, v.c * 2)",
+        // an integer 0 times a negative, or negated, has no sign
+        "v.a * -5 * v.b", "-v.a * v.b", "(0 - v.a) * v.b",
+        // divisions of integers, by zero among them, and what follows them
+        "v.a / v.c * v.b", "v.a / 0 * v.b + v.c", "v.c / v.a", "(v.a - v.a) / v.c + 1",
+        // integer results beyond 2^53 and beyond 64 bits
+        "v.a * v.a * v.a + v.c", "v.a * v.a * v.a * v.a * v.a * 2.5",
+        // truth values
+        "v.a > 1 and v.b < 2", "not (v.a = v.b) or v.c > 0", "not v.a > v.b",
+        // iif: integer constants, nesting, inside arithmetic, text branches
+        "iif(v.a > 0, v.b, 7) + iif(v.a < 0, 1, 2)", "iif(v.a > 0, 2, 3) * iif(v.b > 0, 4, 5)",
+        "iif(v.a > 0, iif(v.b > 0, v.a, v.b), v.c * 2)", "2 * iif(v.a >= v.b, v.a, -v.b) - 1",
+        "-iif(v.a > 0, 0, v.a) * v.b", "iif(v.a > v.b, 'more', 'less')", "iif(v.a, 1, 2)",
+        "iif(v.a > 0, v.a > v.b, v.c < 0)", "iif(v.a > 0, v.b, 'none')",
     };
     const std::vector<std::vector<EvalValue>> sets = {
         {EvalValue::integer(12), EvalValue::integer(-3), EvalValue::integer(7)},
@@ -592,6 +605,12 @@ TEST(EvaluatorComponent, IntegerCodeComparisonsAndIifMatchOperators)
         {EvalValue::integer(int64_t(1) << 60), EvalValue::integer(3), EvalValue::integer(5)},
         {EvalValue::real(12.5), EvalValue::integer(12), EvalValue::real(7)},
         {EvalValue::real(std::nan("")), EvalValue::real(1), EvalValue::integer(1)},
+        {EvalValue::integer(0), EvalValue::real(2.5), EvalValue::integer(-3)},
+        {EvalValue::int32(0), EvalValue::int32(-5), EvalValue::real(0)},
+        {EvalValue::integer(-2097152), EvalValue::integer(-1), EvalValue::int32(0)},
+        {EvalValue::text("12"), EvalValue::text("abc"), EvalValue::integer(7)},
+        {EvalValue::boolean(true), EvalValue::integer(3), EvalValue::real(2)},
+        {EvalValue::null(), EvalValue::real(2), EvalValue::integer(1)},
     };
     for (size_t s = 0; s < sets.size(); ++s) {
         tkelvoevaluator fast, tree;
@@ -621,6 +640,8 @@ TEST(EvaluatorComponent, IntegerCodeComparisonsAndIifMatchOperators)
             EXPECT_EQ(fastError, treeError);
             if (fastError.empty()) {
                 EXPECT_EQ(describe(fast.evalresult()), describe(tree.evalresult()));
+                // the text form shows the sign of a zero ("-0")
+                EXPECT_EQ(fast.evalresult().toText(), tree.evalresult().toText());
             }
         }
     }
