@@ -11,6 +11,7 @@
 #include "kit/dialogs.h"
 #include "kit/statfile.h"
 #include "masterdata/masterforms.h"
+#include "masterdata/ruleframe.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
 
     registeradminforms();
     registermasterforms();
+    registerruleforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();
