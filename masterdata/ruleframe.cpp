@@ -116,7 +116,14 @@ void trulewindowfo::preparewindow()
                            : frmoptionsfo->sqlsalesruleskind;
         } else if (c.field == QLatin1String("formula")) {
             c.kind = kit::GridColumnKind::Button;
-            c.onbutton = [this](QString &value, bool &accepted) { accepted = editformula(value); };
+            c.onbutton = [this](QString &value, bool &accepted) {
+                accepted = editformula(value);
+                // The row takes the text at once: the cell's editor may
+                // still be open when the row is saved from the button bar.
+                if (accepted)
+                    if (kit::Field *f = detailquery()->findField(QStringLiteral("formula")))
+                        f->enterValue(value);
+            };
         }
         cols.push_back(c);
     }

@@ -147,6 +147,16 @@ public:
         return QStyledItemDelegate::displayText(value, locale);
     }
 
+protected:
+    // A drop-down cell shows the text of its key, as its list does.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() < grid_->columnCountDefined() &&
+            grid_->column(index.column()).kind == GridColumnKind::Lookup)
+            option->text = grid_->cellText(index);
+    }
+
 private:
     DbGrid *grid_;
 };
@@ -184,6 +194,22 @@ void DbGrid::setDataSet(DataSet *ds, std::vector<GridColumn> columns)
                     if (cur.isValid())
                         model_.setCurrentRow(cur.row());
                 });
+}
+
+QString DbGrid::cellText(const QModelIndex &index) const
+{
+    const QString shown = index.data(Qt::DisplayRole).toString();
+    if (index.column() < 0 || index.column() >= columnCountDefined())
+        return shown;
+    const GridColumn &col = column(index.column());
+    DataSet *ds = col.lookup;
+    if (col.kind != GridColumnKind::Lookup || !ds || !ds->active() || ds->fieldCount() < 2)
+        return shown;
+    const QString key = index.data(Qt::EditRole).toString();
+    for (int r = 0; r < ds->displayRowCount(); ++r)
+        if (ds->displayValue(r, 0).toString() == key)
+            return ds->displayValue(r, 1).toString();
+    return shown;
 }
 
 void DbGrid::setColumnTitle(int column, const QString &title)

@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -89,6 +92,7 @@ protected:
         options->opensessiondatasets(QString::fromLatin1(ztest::templateUser()));
         options->setcurrentuserid(QString::fromLatin1(ztest::templateUser()));
         setrights(true);
+        options->frmoptionsfo_onloaded();
         for (rules::tkelvoevaluator *e :
              {options->wsalesdiscrules, options->wpaymentdiscrules, options->wsalesproductrewardrules,
               options->wsalespointrewardrules, options->wsalesmancommrules, options->wservicedoercommrules})
@@ -264,6 +268,10 @@ TEST_F(RuleWindows, TransactionDiscountRulesNeverGiveASalesPrice)
         EXPECT_EQ(raw().value("select kind from salesdiscrules where id=" + std::to_string(id)),
                   std::to_string(c.stored));
     }
+    // The list cells show their texts.
+    EXPECT_EQ(s(w->wgrid->cellText(w->wgrid->model()->index(1, 3))), s(getstr(QStringLiteral("str_transaction"))));
+    EXPECT_EQ(s(w->wgrid->cellText(w->wgrid->model()->index(1, 4))), s(getstr(QStringLiteral("str_percentdisc"))));
+    EXPECT_EQ(s(w->wgrid->cellText(w->wgrid->model()->index(0, 4))), s(getstr(QStringLiteral("str_salesprice"))));
     // A stored product rule of kind 0 turned into a transaction rule.
     ASSERT_TRUE(q->locate(QStringLiteral("id"), 1));
     q->edit();
@@ -335,6 +343,49 @@ TEST_F(RuleWindows, CustomVariablesFollowTheEditRightAndTheBuiltInNames)
     }
     // One family's custom variables are not the other's.
     EXPECT_FALSE(rule("tfrmsalesmancommrulesfo").customtable == rule("tfrmservicedoercommrulesfo").customtable);
+}
+
+TEST_F(RuleWindows, TheFormulaButtonTriesOnTheSamplesAndPutsTheTextIntoTheRow)
+{
+    trulewindowfo *w = open("tfrmsalesdiscrulesfo");
+    w->setsample(QStringLiteral("wprodqty"), 4);
+    addrule(w, 1, QStringLiteral("1"));
+    int column = -1;
+    for (int i = 0; i < w->wgrid->columnCountDefined(); ++i)
+        if (w->wgrid->column(i).field == QLatin1String("formula"))
+            column = i;
+    ASSERT_GE(column, 0);
+    kit::SqlQuery *q = w->detailquery();
+    struct tcase {
+        const char *name;
+        bool ok;
+    } cases[] = {{"cancelled", false}, {"accepted", true}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const rules::tkelvocustomevaluator *used = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<rules::tfrmevaldialogfo *>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            used = form->evaluator();
+            form->settext(QStringLiteral("v.ProductQuantity * 2"));
+            form->bshowresult->click();
+            (c.ok ? form->bok : form->bcancel)->click();
+        });
+        QString value = q->fieldByName(QStringLiteral("formula"))->asString();
+        bool accepted = false;
+        w->wgrid->column(column).onbutton(value, accepted);
+        EXPECT_EQ(used, w->sampler()->evaluator()) << "tried on the window's own evaluator";
+        EXPECT_NE(used, frmoptionsfo->wsalesdiscrules);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(s(messages.back()), "8") << "the sample quantity";
+        EXPECT_EQ(accepted, c.ok);
+        EXPECT_EQ(s(q->fieldByName(QStringLiteral("formula"))->asString()), c.ok ? "v.ProductQuantity * 2" : "1");
+        EXPECT_EQ(q->editing(), c.ok) << "the row is being edited once the text changed";
+    }
+    q->post();
+    EXPECT_EQ(raw().value("select formula from salesdiscrules where id=1"), "v.ProductQuantity * 2");
 }
 
 TEST_F(RuleWindows, TheRewardProductFinderIsLeftAsItWasFound)
