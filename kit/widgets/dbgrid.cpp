@@ -106,8 +106,14 @@ public:
             }
             return e;
         }
-        case GridColumnKind::Button:
-            return new ButtonEdit(parent, col);
+        case GridColumnKind::Button: {
+            // The text typed beside the button reaches the row when the
+            // typing ends (Return, or the focus leaving it), as in a plain cell.
+            auto *b = new ButtonEdit(parent, col);
+            auto *self = const_cast<GridDelegate *>(this);
+            connect(b->edit, &QLineEdit::editingFinished, self, [self, b] { emit self->commitData(b); });
+            return b;
+        }
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
     }

@@ -22,8 +22,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
+#include "dataentry/qvdbbuttons.h"
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -386,6 +389,49 @@ TEST_F(RuleWindows, TheFormulaButtonTriesOnTheSamplesAndPutsTheTextIntoTheRow)
     }
     q->post();
     EXPECT_EQ(raw().value("select formula from salesdiscrules where id=1"), "v.ProductQuantity * 2");
+}
+
+TEST_F(RuleWindows, AFormulaEditedInItsOpenCellIsSavedFromTheButtonBar)
+{
+    trulewindowfo *w = open("tfrmsalesdiscrulesfo");
+    addrule(w, 1, QStringLiteral("1"));
+    w->show();
+    const QModelIndex cell = w->wgrid->model()->index(0, 5);
+    w->wgrid->setCurrentIndex(cell);
+    w->wgrid->edit(cell);
+    QApplication::processEvents();
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : w->wgrid->viewport()->findChildren<QLineEdit *>())
+        editor = e;
+    ASSERT_TRUE(editor);
+    // Typed into the cell.
+    editor->setFocus();
+    editor->setText(QStringLiteral("v.ProductQuantity * 4"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+    EXPECT_EQ(s(w->detailquery()->fieldByName(QStringLiteral("formula"))->asString()), "v.ProductQuantity * 4");
+    w->wgrid->setCurrentIndex(cell);
+    w->wgrid->edit(cell);
+    QApplication::processEvents();
+    for (QLineEdit *e : w->wgrid->viewport()->findChildren<QLineEdit *>())
+        editor = e;
+    // Through the cell's button and the Expression Creator.
+    QTimer::singleShot(0, [] {
+        if (auto *form = qobject_cast<rules::tfrmevaldialogfo *>(QApplication::activeModalWidget())) {
+            form->settext(QStringLiteral("v.ProductQuantity * 3"));
+            form->bok->click();
+        }
+    });
+    QToolButton *button = editor->parentWidget()->findChild<QToolButton *>();
+    ASSERT_TRUE(button);
+    button->click();
+    QApplication::processEvents();
+    EXPECT_EQ(s(editor->text()), "v.ProductQuantity * 3");
+    w->wbuttonsdetail->dosave();
+    QApplication::processEvents();
+    EXPECT_EQ(raw().value("select formula from salesdiscrules where id=1"), "v.ProductQuantity * 3");
+    w->hide();
 }
 
 TEST_F(RuleWindows, TheRewardProductFinderIsLeftAsItWasFound)
