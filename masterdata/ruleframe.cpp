@@ -4,6 +4,7 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/messages.h"
+#include "dataentry/qvdbbuttons.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -26,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -316,6 +319,7 @@ void trulewindowfo::buildpanel()
         wcustomvar->setDataSet(sqlcustomvariable, {name, value, description});
         wcustomvar->horizontalHeader()->setStretchLastSection(true);
         wcustomvar->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        wcustomvar->installEventFilter(this);
         connect(wcustomvar, &kit::DbGrid::entryRefused, this, [](const QString &m) { showmessagesound(m, {}, 1); });
         cl->addWidget(customtitle_);
         cl->addWidget(wcustomvar, 1);
@@ -662,6 +666,59 @@ void trulewindowfo::openrecordset(tqvdbbutton &bar)
             sqlcustomvariable->active() ? sqlcustomvariable->refresh() : sqlcustomvariable->open();
     }
     afterruleopen();
+}
+
+bool trulewindowfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == wcustomvar && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        const bool last = sqlcustomvariable->isEmpty() ||
+                          wcustomvar->currentIndex().row() >= wcustomvar->model()->rowCount() - 1;
+        if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && last)) {
+            customvariablekey(0);
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
+            customvariablekey(1);
+            return true;
+        }
+    }
+    return tmasterframefo::eventFilter(watched, event);
+}
+
+void trulewindowfo::customvariablekey(int action)
+{
+    if (!sqlcustomvariable || !sqlcustomvariable->active() || !editallowed())
+        return;
+    try {
+        if (action == 0) {
+            // A new row past the last one.
+            if (sqlcustomvariable->editing())
+                sqlcustomvariable->post();
+            sqlcustomvariable->append();
+            wcustomvar->setCurrentIndex(wcustomvar->model()->index(sqlcustomvariable->currentDisplayRow(), 0));
+            return;
+        }
+        // The selected rows, several at once.
+        if (sqlcustomvariable->editing())
+            sqlcustomvariable->cancel();
+        QList<int> rows;
+        for (const QModelIndex &i : wcustomvar->selectionModel()->selectedIndexes())
+            if (!rows.contains(i.row()))
+                rows << i.row();
+        if (rows.isEmpty() && wcustomvar->currentIndex().isValid())
+            rows << wcustomvar->currentIndex().row();
+        if (rows.isEmpty() || !confirmdelete())
+            return;
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        for (int r : rows) {
+            sqlcustomvariable->moveToDisplayRow(r);
+            sqlcustomvariable->remove();
+        }
+    } catch (const kit::SilentAbort &) {
+    } catch (const std::exception &e) {
+        showmessagesound(QString::fromUtf8(e.what()), getcaption(QStringLiteral("cap_error")), 1);
+    }
 }
 
 void trulewindowfo::loadcustomvariables()

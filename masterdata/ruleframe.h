@@ -124,12 +124,16 @@ public:
     kit::DbGrid *summarygrid(int i) const;
 
     void openrecordset(tqvdbbutton &bar) override;
+    // Keys of the custom-variable grid: Insert (or Down past the last row)
+    // adds a row, Ctrl+Delete deletes the selected rows. 0 adds, 1 deletes.
+    void customvariablekey(int action);
 
 protected:
     void preparewindow() override;
     void checkbeforepost(kit::DataSet &ds) override;
     void newdetaildefaults(kit::DataSet &ds) override;
     void onclose() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Hooks of a rule window's own.
     virtual void preparecolumns(std::vector<kit::GridColumn> &) {}
     virtual void preparerulewindow() {}

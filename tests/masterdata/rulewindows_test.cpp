@@ -434,6 +434,41 @@ TEST_F(RuleWindows, AFormulaEditedInItsOpenCellIsSavedFromTheButtonBar)
     w->hide();
 }
 
+TEST_F(RuleWindows, TheCustomVariableGridAddsAndDeletesRowsByKey)
+{
+    auto key = [](QWidget *w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(w, &e);
+    };
+    setrights(false);
+    trulewindowfo *ro = open("tfrmsalesmancommrulesfo");
+    key(ro->wcustomvar, Qt::Key_Insert);
+    EXPECT_FALSE(ro->sqlcustomvariable->editing()) << "no row without the edit right";
+
+    setrights(true);
+    trulewindowfo *w = open("tfrmsalesmancommrulesfo");
+    kit::SqlQuery *cv = w->sqlcustomvariable;
+    const char *names[] = {"Alpha", "Beta", "Gamma"};
+    for (int i = 0; i < 3; ++i) {
+        key(w->wcustomvar, i == 1 ? Qt::Key_Down : Qt::Key_Insert); // Down past the last row appends too
+        ASSERT_TRUE(cv->editing()) << names[i];
+        cv->fieldByName(QStringLiteral("varname"))->setAsString(QString::fromLatin1(names[i]));
+        cv->fieldByName(QStringLiteral("varvalue"))->setAsFloat(i + 1);
+    }
+    cv->post();
+    EXPECT_EQ(raw().value("select group_concat(varname order by varname) from salesmancommvar"), "Alpha,Beta,Gamma");
+    EXPECT_EQ(evaluate(*w->sampler()->evaluator(), QStringLiteral("v.Alpha + v.Beta + v.Gamma")), 6);
+
+    // Two rows selected, deleted at once.
+    w->wcustomvar->selectionModel()->select(w->wcustomvar->model()->index(0, 0), QItemSelectionModel::Select);
+    w->wcustomvar->selectionModel()->select(w->wcustomvar->model()->index(2, 1), QItemSelectionModel::Select);
+    key(w->wcustomvar, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(raw().value("select group_concat(varname) from salesmancommvar"), "Beta");
+    EXPECT_FALSE(w->sampler()->isdeclared(QStringLiteral("Alpha")));
+    EXPECT_FALSE(w->sampler()->isdeclared(QStringLiteral("Gamma")));
+    EXPECT_TRUE(w->sampler()->isdeclared(QStringLiteral("Beta")));
+}
+
 TEST_F(RuleWindows, TheRewardProductFinderIsLeftAsItWasFound)
 {
     trulewindowfo *w = open("tfrmsalesproductrewardrulesfo");
