@@ -759,6 +759,13 @@ void trulewindowfo::customvariablebeforepost(kit::DataSet &ds)
 
 void trulewindowfo::onclose()
 {
+    // The state is written while the sample fields still exist (closing
+    // from the button bar sends the window no close event).
+    try {
+        tstatfile1->writeStat();
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+    }
     for (kit::SqlQuery *q : lookupqueries_)
         q->close();
     if (sqlcustomvariable && sqlcustomvariable->editing())

@@ -513,7 +513,7 @@ TEST_F(RuleWindows, LookupsFillTheSampleFieldsAndPriceTheProduct)
         static_cast<QLineEdit *>(w->lookupfield(lookup))->setText(QString::fromLatin1(id));
         w->filllookup(lookup);
     };
-    auto num = [e](const char *name) { return e->variable(QString::fromLatin1(name)).toDouble(); };
+    auto num = [&e](const char *name) { return e->variable(QString::fromLatin1(name)).toDouble(); };
     w->setsample(QStringLiteral("wprodqty"), 0);
     enter(0, "P1");
     EXPECT_EQ(num("ProductQuantity"), 1) << "a quantity of 0 becomes 1";
@@ -543,6 +543,20 @@ TEST_F(RuleWindows, LookupsFillTheSampleFieldsAndPriceTheProduct)
         EXPECT_EQ(num(v), 0) << v;
     EXPECT_EQ(s(e->variable(QStringLiteral("ProductDiscount")).toText()), "");
     EXPECT_EQ(num("ProductQuantity"), 1);
+
+    // Closed and opened again: the lookups and the quantity come back and
+    // fill the samples again.
+    static_cast<QLineEdit *>(w->lookupfield(0))->setText(QStringLiteral("P1"));
+    w->filllookup(0);
+    w->setsample(QStringLiteral("wprodqty"), 7);
+    static_cast<kit::DockForm *>(w)->closeform(kit::ModalResult::Closed);
+    windows.erase(std::find(windows.begin(), windows.end(), w));
+    delete w;
+    w = open("tfrmsalesdiscrulesfo");
+    EXPECT_EQ(s(static_cast<QLineEdit *>(w->lookupfield(0))->text()), "P1");
+    EXPECT_EQ(w->sampler()->variable(QStringLiteral("ProductQuantity")).toDouble(), 7);
+    EXPECT_EQ(w->sampler()->variable(QStringLiteral("ProductCostPrice")).toDouble(), 60);
+    e = w->sampler();
 
     // Emptied number fields hand 0 over, never the empty-number value.
     w->setsample(QStringLiteral("wlimitcredit"), QString());
