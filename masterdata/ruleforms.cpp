@@ -167,14 +167,10 @@ protected:
     {
         trulewindowfo::updatelang();
         for (int i = 1; i <= 3; ++i) {
-            if (QWidget *f = samplefield(QStringLiteral("priceqty%1").arg(i)))
-                if (auto *l = qobject_cast<QLabel *>(
-                        static_cast<QFormLayout *>(f->parentWidget()->layout())->labelForField(f)))
-                    l->setText(getstr(QStringLiteral("str_minqty")) + QStringLiteral(" %1").arg(i));
-            if (QWidget *f = samplefield(QStringLiteral("priceqtyprice%1").arg(i)))
-                if (auto *l = qobject_cast<QLabel *>(
-                        static_cast<QFormLayout *>(f->parentWidget()->layout())->labelForField(f)))
-                    l->setText(getstr(QStringLiteral("str_salesprice")) + QStringLiteral(" %1").arg(i));
+            if (QLabel *l = samplelabel(QStringLiteral("priceqty%1").arg(i)))
+                l->setText(getstr(QStringLiteral("str_minqty")) + QStringLiteral(" %1").arg(i));
+            if (QLabel *l = samplelabel(QStringLiteral("priceqtyprice%1").arg(i)))
+                l->setText(getstr(QStringLiteral("str_salesprice")) + QStringLiteral(" %1").arg(i));
         }
     }
 };
@@ -193,8 +189,7 @@ protected:
                                         frmoptionsfo ? frmoptionsfo->wtrans : nullptr, this);
         sqlpayments->setSql(QStringLiteral("select\nid,\nname\nfrom paymenttype\norder by id"));
         sqlpayments->setReadOnly(true);
-        QWidget *page = ttabwidget1->findChild<QWidget *>(QStringLiteral("wsales"));
-        auto *form = page ? qobject_cast<QFormLayout *>(page->layout()) : nullptr;
+        QFormLayout *form = pageform(QStringLiteral("wsales"));
         wpayment = new QComboBox(this);
         wpayment->setObjectName(QStringLiteral("wpayment"));
         paymentlabel_ = new QLabel(this);

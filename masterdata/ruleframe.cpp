@@ -95,6 +95,8 @@ kit::SqlQuery *trulewindowfo::lookupquery(int lookup) const
     return lookupqueries_[static_cast<size_t>(lookup)];
 }
 
+QFormLayout *trulewindowfo::pageform(const QString &page) const { return pageforms_.value(page); }
+
 kit::DbGrid *trulewindowfo::summarygrid(int i) const
 {
     if (i < 0 || i >= static_cast<int>(summarygrids_.size()))
@@ -259,21 +261,37 @@ void trulewindowfo::buildpanel()
         });
     }
 
-    QHash<QString, QFormLayout *> forms;
+    // Each page in two columns of captions and fields, the first holding
+    // the first half of the page's fields.
+    QHash<QString, int> counts;
+    for (const tsamplefield &f : ruledef_.fields)
+        ++counts[QString::fromLatin1(f.page)];
+    QHash<QString, std::pair<QFormLayout *, QFormLayout *>> forms;
     for (const tsamplepage &p : ruledef_.pages) {
         auto *page = new QWidget(ttabwidget1);
         page->setObjectName(QString::fromLatin1(p.name));
-        auto *form = new QFormLayout(page);
-        forms.insert(QString::fromLatin1(p.name), form);
+        auto *columns = new QHBoxLayout(page);
+        auto *left = new QFormLayout;
+        auto *right = new QFormLayout;
+        columns->addLayout(left, 1);
+        columns->addLayout(right, 1);
+        forms.insert(QString::fromLatin1(p.name), {left, right});
         ttabwidget1->addTab(page, QString());
         pages_.push_back(page);
     }
+    QHash<QString, int> placed;
     for (const tsamplefield &f : ruledef_.fields) {
-        QFormLayout *form = forms.value(QString::fromLatin1(f.page), header);
+        const QString page = QString::fromLatin1(f.page);
+        QFormLayout *form = header;
+        if (forms.contains(page)) {
+            const int n = placed[page]++;
+            form = n < (counts.value(page) + 1) / 2 || counts.value(page) < 6 ? forms[page].first : forms[page].second;
+        }
         QWidget *w = makefield(f);
         auto *label = new QLabel(panel);
         labels_.insert(QString::fromLatin1(f.name), label);
         form->addRow(label, w);
+        pageforms_.insert(page, form);
     }
 
     if (ruledef_.withsummary) {

@@ -17,6 +17,7 @@
 
 class QTabWidget;
 class QLabel;
+class QFormLayout;
 class QSplitter;
 class trulewindowfo;
 namespace rules {
@@ -97,6 +98,9 @@ public:
     // The sample field of the row's name (a QLineEdit, QComboBox, QDateEdit,
     // QTimeEdit or QCheckBox), or none.
     QWidget *samplefield(const QString &name) const { return fields_.value(name); }
+    QLabel *samplelabel(const QString &name) const { return labels_.value(name); }
+    // The column of a page that took its last field.
+    QFormLayout *pageform(const QString &page) const;
     // A lookup's id field, and its query.
     QWidget *lookupfield(int lookup) const;
     kit::SqlQuery *lookupquery(int lookup) const;
@@ -154,6 +158,7 @@ private:
     truleevaluator *sampler_ = nullptr;
     QHash<QString, QWidget *> fields_;
     QHash<QString, QLabel *> labels_;
+    QHash<QString, QFormLayout *> pageforms_;
     std::vector<QWidget *> pages_;
     std::vector<kit::SqlQuery *> lookupqueries_;
     std::vector<kit::DbGrid *> summarygrids_;
