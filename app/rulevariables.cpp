@@ -70,7 +70,9 @@ const QHash<QString, QStringList> &evaluatorvariables()
                         "CustomerCreditLimit", "CustomerRegisterDate", "CustomerPoint",       "ProductQuantity",
                         "SalesBrutto",        "SalesNetto",           "TransactionID",        "TransactionNumber"};
         m["wsalesmancommrules"] = commissionvariables("Salesman");
-        m["wservicedoercommrules"] = commissionvariables("Servicedoer");
+        // The service-doer window's sales page hands gross and net sales to
+        // the formulas, so this evaluator knows them too.
+        m["wservicedoercommrules"] = commissionvariables("Servicedoer") + QStringList{"SalesBrutto", "SalesNetto"};
         return m;
     }();
     return v;

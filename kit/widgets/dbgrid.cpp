@@ -106,8 +106,14 @@ public:
             }
             return e;
         }
-        case GridColumnKind::Button:
-            return new ButtonEdit(parent, col);
+        case GridColumnKind::Button: {
+            // The text typed beside the button reaches the row when the
+            // typing ends (Return, or the focus leaving it), as in a plain cell.
+            auto *b = new ButtonEdit(parent, col);
+            auto *self = const_cast<GridDelegate *>(this);
+            connect(b->edit, &QLineEdit::editingFinished, self, [self, b] { emit self->commitData(b); });
+            return b;
+        }
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
@@ -147,6 +153,16 @@ public:
         return QStyledItemDelegate::displayText(value, locale);
     }
 
+protected:
+    // A drop-down cell shows the text of its key, as its list does.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() < grid_->columnCountDefined() &&
+            grid_->column(index.column()).kind == GridColumnKind::Lookup)
+            option->text = grid_->cellText(index);
+    }
+
 private:
     DbGrid *grid_;
 };
@@ -184,6 +200,22 @@ void DbGrid::setDataSet(DataSet *ds, std::vector<GridColumn> columns)
                     if (cur.isValid())
                         model_.setCurrentRow(cur.row());
                 });
+}
+
+QString DbGrid::cellText(const QModelIndex &index) const
+{
+    const QString shown = index.data(Qt::DisplayRole).toString();
+    if (index.column() < 0 || index.column() >= columnCountDefined())
+        return shown;
+    const GridColumn &col = column(index.column());
+    DataSet *ds = col.lookup;
+    if (col.kind != GridColumnKind::Lookup || !ds || !ds->active() || ds->fieldCount() < 2)
+        return shown;
+    const QString key = index.data(Qt::EditRole).toString();
+    for (int r = 0; r < ds->displayRowCount(); ++r)
+        if (ds->displayValue(r, 0).toString() == key)
+            return ds->displayValue(r, 1).toString();
+    return shown;
 }
 
 void DbGrid::setColumnTitle(int column, const QString &title)

@@ -38,6 +38,9 @@ public:
     const GridColumn &column(int i) const { return columns_.at(static_cast<size_t>(i)); }
     int columnCountDefined() const { return static_cast<int>(columns_.size()); }
     void setColumnTitle(int column, const QString &title);
+    // The text a cell shows: a drop-down cell the text of its key in its
+    // list, the others their display text.
+    QString cellText(const QModelIndex &index) const;
 
     // Editing switches: rows may be inserted, deleted, a new row appended by
     // moving past the last one, and moving past the last column wraps.

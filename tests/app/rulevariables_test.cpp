@@ -8,7 +8,7 @@ TEST(RuleVariables, EachEvaluatorKnowsItsOwnVariables)
 {
     const std::pair<const char *, int> counts[] = {{"wsalesdiscrules", 45},        {"wpaymentdiscrules", 17},
                                                    {"wsalesproductrewardrules", 35}, {"wsalespointrewardrules", 35},
-                                                   {"wsalesmancommrules", 25},     {"wservicedoercommrules", 25}};
+                                                   {"wsalesmancommrules", 25},     {"wservicedoercommrules", 27}};
     for (auto [name, n] : counts) {
         SCOPED_TRACE(name);
         EXPECT_EQ(rulevariables(name).size(), n);
@@ -16,6 +16,13 @@ TEST(RuleVariables, EachEvaluatorKnowsItsOwnVariables)
     }
     EXPECT_FALSE(rulevariables("wpaymentdiscrules").contains("ProductQuantity"));
     EXPECT_FALSE(rulevariables("wsalespointrewardrules").contains("CustomerPriceLevel"));
+    // The service-doer window sets gross and net sales; its evaluator knows them.
+    for (const char *name : {"SalesBrutto", "SalesNetto"}) {
+        EXPECT_TRUE(rulevariables("wservicedoercommrules").contains(name)) << name;
+        rules::tkelvoevaluator e;
+        declarerulevariables(e, "wservicedoercommrules");
+        EXPECT_NO_THROW(e.setvariable(name, rules::EvalValue::real(5))) << name;
+    }
 }
 
 TEST(RuleVariables, InitialValuesFollowTheirKind)

@@ -10,6 +10,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "masterdata/masterforms.h"
+#include "masterdata/ruleframe.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 
@@ -73,11 +74,31 @@ std::set<std::string> rightids()
     return ids;
 }
 
-std::vector<const tmasterdef *> rows() { return masterdefs(); }
+std::vector<const tmasterdef *> rows()
+{
+    std::vector<const tmasterdef *> all = masterdefs();
+    for (const truledef *r : ruledefs())
+        all.push_back(&r->master);
+    return all;
+}
+
+// A rule row opens as its rule window, the others as the plain frame.
+tmasterframefo *openwindow(const tmasterdef &d)
+{
+    if (const truledef *r = findruledef(d))
+        return createrulewindow(*r);
+    auto *w = new tmasterframefo(d);
+    w->create();
+    return w;
+}
 
 class MasterFamily : public ::testing::TestWithParam<const tmasterdef *> {
 protected:
-    static void SetUpTestSuite() { registermasterforms(); }
+    static void SetUpTestSuite()
+    {
+        registermasterforms();
+        registerruleforms();
+    }
 };
 
 TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
@@ -152,8 +173,7 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
     SCOPED_TRACE(d.classname);
     const std::string before = raw().value(std::string("select count(*) from ") + d.detail.table);
     raw().exec(std::string("insert into ") + d.detail.table + " (id) values ('97')");
-    auto *w = new tmasterframefo(d);
-    w->create();
+    tmasterframefo *w = openwindow(d);
     kit::SqlQuery *q = w->detailquery();
     ASSERT_TRUE(q->active());
     EXPECT_EQ(q->recordCount(), std::stoi(before) + 1);
