@@ -1,6 +1,7 @@
 #include "admin/adminforms.h"
 
 #include "admin/frmchangedate.h"
+#include "admin/frmabout.h"
 #include "admin/frmupdate.h"
 #include "admin/frmchangepassword.h"
 #include "admin/frmlogin.h"
@@ -40,4 +41,6 @@ void registeradminforms()
     tmainfo::registerform(QStringLiteral("tfrmchangepasswordfo"), [] { return new tfrmchangepasswordfo(); });
     tmainfo::registerform(QStringLiteral("tfrmchangedatefo"), [] { return new tfrmchangedatefo(); });
     tmainfo::registerform(QStringLiteral("tfrmupdatefo"), [] { return new tfrmupdatefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmaboutzomrelfo"), [] { return new tfrmaboutzomrelfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmtutorialfo"), [] { return new tfrmtutorialfo(); });
 }
