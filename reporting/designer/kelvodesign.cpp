@@ -152,12 +152,14 @@ tkelvodesignfo::tkelvodesignfo(QWidget *parent) : kit::DockForm(parent)
     inspectorcaption = new QLabel(side);
     tobjectinspector1 = new tobjectinspector(side);
     tobjectinspector1->setObjectName(QStringLiteral("tobjectinspector1"));
+    tobjectinspector1->setMinimumWidth(180);
     tobjectinspector1->setdesigner(cpaper);
     il->addWidget(title);
     il->addWidget(inspectorcaption);
     il->addWidget(tobjectinspector1, 1);
     tsplitter1->addWidget(body);
     tsplitter1->addWidget(side);
+    tsplitter1->setChildrenCollapsible(false);  // the inspector never vanishes
     tsplitter1->setStretchFactor(0, 3);
     tsplitter1->setStretchFactor(1, 1);
     top->addWidget(tsplitter1, 1);
@@ -179,6 +181,7 @@ tkelvodesignfo::tkelvodesignfo(QWidget *parent) : kit::DockForm(parent)
     cpaper->popupmenu = tpopupmenu1;
     cpaper->onmouseevent = [this](QEvent::Type t, const QPoint &p) { mousemoved(t, p); };
     connect(cpaper, &tcomponentdesigner::changed, this, [this] {
+        tcomponentpallete1->syncselection();  // a placed class is no longer chosen
         bsave->setEnabled(true);
         bsaveas->setEnabled(true);
     });
@@ -566,6 +569,9 @@ bool TKelvoDesigner::opendesign(kit::DockPanel *panel)
 {
     if (!m_report)
         return false;
+    // A class left chosen on a palette would be placed by the first click.
+    componentclasses().selectedclass = nullptr;
+    tcomponentpallete1->syncselection();
     cunit->setCurrentIndex(m_report->reportunit == Inch ? 1 : 0);
     dolayout();
     const QString path = absolutefile();

@@ -3,7 +3,9 @@
 // message boxes answered by the test.
 #include "../engine/enginetestutil.h"
 
+#include "kit/apppath.h"
 #include "kit/widgets/dockpanel.h"
+#include "reporting/designer/frmreportoptions.h"
 #include "reporting/designer/kelvodesign.h"
 #include "reporting/rules/kelvoengtexts.h"
 #include "tests/support/qtprint.h"
@@ -15,6 +17,10 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -62,17 +68,21 @@ const QByteArray kTwoPages = "object Page1: TxoPage\n  object Head: TxoSimpleRep
                              "  end\nend\nobject Page2: TxoPage\n  PrintOrder = 1\nend\n";
 
 struct Fixture {
+    KelvoOutputs saved = kelvooutputs();  // process-wide: given back at the end
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("rep.kvo"));
     kit::DockPanel panel;
     TKelvo kelvo;
     Fixture()
     {
+        // Every test starts from the designer's defaults.
+        QFile::remove(kit::apppath() + QStringLiteral("config/kelvodesign.sta"));
         installdesignoutput();
         setdesignpanel(kelvo, &panel);
         kelvo.PrintDestination = pd_Design;
         rules::setenginelanguage(QStringLiteral("en"));
     }
+    ~Fixture() { setkelvooutputs(saved); }
     TKelvoDesigner *designer() const { return reportdesigner(kelvo); }
 };
 
@@ -271,6 +281,45 @@ TEST(DesignerWindow, LanguageSwitchRelabelsMenusButNotTheLanguageItems)
     d.langen();
     EXPECT_EQ(d.mnufilenew->text(), QStringLiteral("&New"));
     EXPECT_EQ(d.cpage->toolTip(), QStringLiteral("Select page report"));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the options dialog, filling it in as the user does.
+void runoptions(TKelvoDesigner &d, bool grid, double gridx, int unit, bool ok)
+{
+    QTimer::singleShot(0, [=] {
+        auto *dlg = qobject_cast<tfrmreportoptionsfo *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        dlg->cshowgrid->setChecked(grid);
+        dlg->cgridx->setValue(gridx);
+        dlg->cunits->setCurrentIndex(unit);
+        (ok ? dlg->btnok : dlg->btncancel)->click();
+    });
+    d.reportoptions();
+}
+
+TEST(DesignerWindow, OptionsApplyOnlyOnOk)
+{
+    Fixture f;
+    TKelvoDesigner d(&f.kelvo);
+    d.doreportnew();
+    d.cpaper->setshowgrid(true);
+    d.cpaper->setgridsizex(6);
+    d.applyunit(0);
+    runoptions(d, false, 40, 1, false);  // cancel: not even the unit
+    EXPECT_TRUE(d.cpaper->showgrid());
+    EXPECT_EQ(d.cunit->currentIndex(), 0);
+    EXPECT_EQ(d.cpaper->surface().page(0)->ReportUnit(), Milimeter);
+    runoptions(d, false, 40, 1, true);
+    EXPECT_FALSE(d.cpaper->showgrid());
+    EXPECT_FALSE(d.bgrid->isChecked()) << "the toolbar button follows";
+    EXPECT_EQ(d.cpaper->gridsizex(), 30) << "the spin edit stops at 30";
+    EXPECT_EQ(d.cunit->currentIndex(), 1);
+    EXPECT_EQ(d.cpaper->surface().page(0)->ReportUnit(), Inch);
+    EXPECT_EQ(d.xformat, QStringLiteral("0.0 inch"));
 }
 
 }  // namespace
