@@ -43,6 +43,18 @@ public:
             c->setObjectName(QStringLiteral("value"));
             l->addWidget(c, 1);
             box->setFocusProxy(c);
+            // The drop-down keeps Return and its picks to itself: both end
+            // the edit here.
+            auto *self = const_cast<ValueDelegate *>(this);
+            auto commit = [self, box] {
+                if (box->property("committed").toBool())
+                    return;
+                box->setProperty("committed", true);
+                emit self->commitData(box);
+                emit self->closeEditor(box);
+            };
+            QObject::connect(c, &QComboBox::activated, box, commit);
+            QObject::connect(c->lineEdit(), &QLineEdit::returnPressed, box, commit);
         } else {
             auto *e = new QLineEdit(box);
             e->setObjectName(QStringLiteral("value"));

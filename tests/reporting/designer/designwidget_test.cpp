@@ -10,6 +10,8 @@
 #include "reporting/engine/kelvolookupbuffers.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -488,6 +490,59 @@ TEST(ObjectInspector, LookupKeyNamesStoreDistinctColumnsTheEngineUses)
     kelvo.buildreport();
     ASSERT_GE(kelvo.metapagecount(), 1);
     EXPECT_EQ(kelvo.metapages().front().texts(), QStringList{QStringLiteral("Boxes")});
+}
+
+}  // namespace
+
+namespace {
+
+// The value cell as the user edits it: the editor opens in the grid, the
+// text is typed and Return commits it.
+TEST(ObjectInspector, TypingIntoTheValueCellWritesThroughTheEditor)
+{
+    Inspect in;
+    in.inspector.show();
+    struct Case {
+        QStringList path;
+        const char *typed;
+        bool list;  // a drop-down
+        std::function<bool()> check;
+    };
+    const std::vector<Case> cases = {
+        {{"bounds", "cy"}, "144", false, [&] { return in.t->rect.cy == 144; }},
+        {{"Report", "Header", "Show"}, "hrs_EveryPage", true,
+         [&] { return in.t->Report_Header_Show == hrs_EveryPage; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTreeWidgetItem *row = in.inspector.findrow(c.path);
+        ASSERT_TRUE(row);
+        in.inspector.setCurrentItem(row, 1);
+        in.inspector.editItem(row, 1);
+        QApplication::processEvents();
+        // The open editor of the current row (the one made last).
+        const QList<QWidget *> editors = in.inspector.viewport()->findChildren<QWidget *>(QStringLiteral("value"));
+        QWidget *editor = editors.isEmpty() ? nullptr : editors.back();
+        ASSERT_TRUE(editor);
+        QWidget *keys = editor;  // where the typing goes
+        if (c.list) {
+            auto *box = qobject_cast<QComboBox *>(editor);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->count(), 2);
+            // Picked from the list.
+            const int i = box->findText(QString::fromLatin1(c.typed));
+            ASSERT_GE(i, 0);
+            box->setCurrentIndex(i);
+            emit box->activated(i);
+        } else {
+            auto *line = qobject_cast<QLineEdit *>(editor);
+            ASSERT_TRUE(line);
+            line->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(keys, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(c.check());
+    }
 }
 
 }  // namespace
