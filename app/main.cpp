@@ -12,6 +12,7 @@
 #include "kit/statfile.h"
 #include "kit/waitcursor.h"
 #include "kit/widgets/dockpanel.h"
+#include "reporting/designer/kelvodesign.h"
 #include "reporting/engine/kelvopreviewform.h"
 
 #include <QAction>
@@ -433,6 +434,12 @@ void tmainfo::mainfo_onloaded()
     kelvo::installpreviewoutput([this]() -> kit::DockPanel * {
         showmdichild<tfrmpreviewpanelfo>(frmpreviewpanelfo);
         auto *panel = qobject_cast<tfrmpreviewpanelfo *>(frmpreviewpanelfo.data());
+        return panel ? panel->tdockpanel1 : nullptr;
+    });
+    // The report designer docks into the designer panel the same way.
+    kelvo::installdesignoutput([this]() -> kit::DockPanel * {
+        showmdichild<tfrmdesignpanelfo>(frmdesignpanelfo);
+        auto *panel = qobject_cast<tfrmdesignpanelfo *>(frmdesignpanelfo.data());
         return panel ? panel->tdockpanel1 : nullptr;
     });
     updatetools();

@@ -99,6 +99,21 @@ QMessageBox::StandardButton questionbox(const QString &text, const QString &capt
     return r == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
 }
 
+QMessageBox::StandardButton yesnocancelbox(const QString &text, const QString &caption, QWidget *parent)
+{
+    if (hook()) {
+        const QMessageBox::StandardButton b = hook()(BoxKind::YesNoCancel, text, caption);
+        return b == QMessageBox::Yes || b == QMessageBox::No ? b : QMessageBox::Cancel;
+    }
+    QMessageBox box(QMessageBox::Question, boxtitle(caption), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, defaultparent(parent));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    namebuttons(box);
+    const int r = box.exec();
+    return r == QMessageBox::Yes || r == QMessageBox::No ? QMessageBox::StandardButton(r) : QMessageBox::Cancel;
+}
+
 QMessageBox::StandardButton okcancelbox(const QString &text, const QString &caption, QWidget *parent)
 {
     if (hook()) {

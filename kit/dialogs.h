@@ -11,7 +11,7 @@ namespace kit {
 // Modal message and question boxes. A hook can answer them instead of the
 // user (tests, scripted runs): it receives the box's kind, text and caption
 // and returns the button chosen.
-enum class BoxKind { Message, Question, OkCancel };
+enum class BoxKind { Message, Question, OkCancel, YesNoCancel };
 
 using DialogHook = std::function<QMessageBox::StandardButton(BoxKind, const QString &text, const QString &caption)>;
 void setdialoghook(DialogHook hook);
@@ -27,6 +27,10 @@ QMessageBox::StandardButton messagebox(const QString &text, const QString &capti
 // Closing the box or Escape count as No.
 QMessageBox::StandardButton questionbox(const QString &text, const QString &caption,
                                         QMessageBox::StandardButton defaultbutton, QWidget *parent = nullptr);
+
+// Yes, No and Cancel, Yes the default; returns one of them (closing the box
+// or Escape is Cancel).
+QMessageBox::StandardButton yesnocancelbox(const QString &text, const QString &caption, QWidget *parent = nullptr);
 
 // OK and Cancel, OK the default; returns Ok or Cancel (closing is Cancel).
 QMessageBox::StandardButton okcancelbox(const QString &text, const QString &caption, QWidget *parent = nullptr);

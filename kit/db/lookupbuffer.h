@@ -22,6 +22,7 @@ public:
     int count() const { return static_cast<int>(rows_.size()); }
     int fieldCount() const { return static_cast<int>(names_.size()); }
     int fieldIndex(const QString &name) const; // raises naming the buffer
+    QString fieldName(int field) const { return names_.value(field); }
     QVariant value(int field, int row) const;
     QString text(int field, int row) const;
     // Index (from 0) of the first row whose field equals value, -1 if none.

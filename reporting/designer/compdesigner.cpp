@@ -268,6 +268,10 @@ TxoPage *tdesignsurface::newpage()
     }
     TxoPage *raw = page.get();
     raw->objectname = QStringLiteral("Page") + QString::number(pagecount() + 1);
+    // After a page was removed that name may be taken: two pages of one
+    // name could not be told apart in the page list.
+    if (m_names.find(raw->objectname))
+        raw->objectname = uniquecomponentname(QStringLiteral("Page"));
     raw->setPrintOrder(pagecount());
     insertpage(std::move(page), true);
     changed();

@@ -389,7 +389,9 @@ bool TKelvo::loadandrunreport()
     case pd_Design:
         if (!(ReportAction & ra_design))
             return refuse(et_designnotactive);
-        break;
+        // The designer reads the file itself: a template that can not be
+        // built (or does not exist yet) still opens there to be mended.
+        return dispatchreportaction();
     case pd_Printer:
         if (!(ReportAction & ra_print))
             return refuse(et_printnotactive);

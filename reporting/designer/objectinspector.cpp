@@ -1,0 +1,414 @@
+#include "reporting/designer/objectinspector.h"
+
+#include "kit/dialogs.h"
+#include "reporting/designer/designwidget.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+
+namespace kelvo {
+
+namespace {
+
+// The value cell's editor: a text or a drop-down, and "..." for a dialog.
+class ValueDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ValueDelegate(tobjectinspector *inspector) : QStyledItemDelegate(inspector), m_inspector(inspector) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        QTreeWidgetItem *row = itemof(index);
+        tpropeditor *ed = row ? m_inspector->editorof(row) : nullptr;
+        if (!ed || index.column() != 1)
+            return nullptr;
+        auto *box = new QWidget(parent);
+        auto *l = new QHBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        if (ed->state & pes_valuelist) {
+            auto *c = new QComboBox(box);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            QStringList list = ed->valuelist();
+            if (ed->state & pes_sortedlist)
+                list.sort();
+            c->addItems(list);
+            c->setObjectName(QStringLiteral("value"));
+            l->addWidget(c, 1);
+            box->setFocusProxy(c);
+            // The drop-down keeps Return and its picks to itself: both end
+            // the edit here.
+            auto *self = const_cast<ValueDelegate *>(this);
+            auto commit = [self, box] {
+                if (box->property("committed").toBool())
+                    return;
+                box->setProperty("committed", true);
+                emit self->commitData(box);
+                emit self->closeEditor(box);
+            };
+            QObject::connect(c, &QComboBox::activated, box, commit);
+            QObject::connect(c->lineEdit(), &QLineEdit::returnPressed, box, commit);
+        } else {
+            auto *e = new QLineEdit(box);
+            e->setObjectName(QStringLiteral("value"));
+            e->setFrame(false);
+            l->addWidget(e, 1);
+            box->setFocusProxy(e);
+        }
+        if (ed->state & pes_dialog) {
+            auto *b = new QToolButton(box);
+            b->setText(QStringLiteral("..."));
+            l->addWidget(b);
+            QPersistentModelIndex pi(index);
+            QObject::connect(b, &QToolButton::clicked, m_inspector, [this, pi] {
+                if (QTreeWidgetItem *r = itemof(pi))
+                    m_inspector->opendialog(r);
+            });
+        }
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        QTreeWidgetItem *row = itemof(index);
+        tpropeditor *ed = row ? m_inspector->editorof(row) : nullptr;
+        if (!ed)
+            return;
+        const QString text = ed->valuetext().replace('\n', ' ');
+        if (auto *c = editor->findChild<QComboBox *>(QStringLiteral("value")))
+            c->setEditText(text);
+        else if (auto *e = editor->findChild<QLineEdit *>(QStringLiteral("value")))
+            e->setText(text);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        QTreeWidgetItem *row = itemof(index);
+        if (!row)
+            return;
+        QString text;
+        if (auto *c = editor->findChild<QComboBox *>(QStringLiteral("value")))
+            text = c->currentText();
+        else if (auto *e = editor->findChild<QLineEdit *>(QStringLiteral("value")))
+            text = e->text();
+        tpropeditor *ed = m_inspector->editorof(row);
+        if (ed && text != ed->valuetext().replace('\n', ' '))
+            m_inspector->applytext(row, text);
+    }
+
+private:
+    QTreeWidgetItem *itemof(const QModelIndex &index) const
+    {
+        if (!index.isValid())
+            return nullptr;
+        return static_cast<QTreeWidgetItem *>(index.internalPointer());
+    }
+    tobjectinspector *m_inspector;
+};
+
+}  // namespace
+
+tobjectinspector::tobjectinspector(QWidget *parent) : QTreeWidget(parent)
+{
+    setColumnCount(2);
+    setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Values")});
+    setItemDelegateForColumn(1, new ValueDelegate(this));
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    header()->setSectionsMovable(true);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *row) {
+        expandrow(row);
+        if (tpropeditor *e = editorof(row))
+            e->setexpanded(true);
+    });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *row) {
+        if (tpropeditor *e = editorof(row))
+            e->setexpanded(false);
+    });
+}
+
+tobjectinspector::~tobjectinspector()
+{
+    QTreeWidget::clear();
+    m_editors.clear();
+}
+
+void tobjectinspector::setdesigner(tcomponentdesigner *designer)
+{
+    if (m_designer)
+        m_designer->setinspector(nullptr);
+    m_designer = designer;
+    if (designer)
+        designer->setinspector(this);
+}
+
+tpropeditor *tobjectinspector::editorof(QTreeWidgetItem *row) const
+{
+    auto it = m_editors.find(row);
+    return it == m_editors.end() ? nullptr : it->second.get();
+}
+
+void tobjectinspector::resizeEvent(QResizeEvent *event)
+{
+    QTreeWidget::resizeEvent(event);
+    setColumnWidth(0, viewport()->width() / 2);
+}
+
+void tobjectinspector::clear()
+{
+    savestate();
+    m_current = nullptr;
+    m_caption.clear();
+    QTreeWidget::clear();
+    m_editors.clear();
+    m_built.clear();
+}
+
+void tobjectinspector::addrows(QTreeWidgetItem *parent, propeditorarty editors)
+{
+    for (auto &e : editors) {
+        auto *row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+        row->setFlags(row->flags() | Qt::ItemIsEditable);
+        e->setexpanded(false);
+        if (e->state & pes_haschildren)
+            row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        m_editors[row] = std::move(e);
+        refreshrow(row);
+    }
+}
+
+void tobjectinspector::expandrow(QTreeWidgetItem *row)
+{
+    if (m_built.count(row))
+        return;
+    m_built.insert(row);
+    tpropeditor *e = editorof(row);
+    if (!e)
+        return;
+    addrows(row, e->childeditors());
+    if (row->childCount() == 0)
+        row->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+}
+
+void tobjectinspector::refreshrow(QTreeWidgetItem *row)
+{
+    tpropeditor *e = editorof(row);
+    if (!e)
+        return;
+    e->checkdefault();
+    row->setText(0, e->caption());
+    row->setText(1, e->valuesagree() ? e->valuetext().replace('\n', ' ') : QString());
+    QFont f = font();
+    f.setBold(e->state & pes_notdefault);
+    row->setFont(0, f);
+    row->setFont(1, f);
+}
+
+void tobjectinspector::refreshvalues()
+{
+    for (const auto &[row, ed] : m_editors)
+        refreshrow(row);
+}
+
+QString tobjectinspector::shownvalue(QTreeWidgetItem *row) const { return row ? row->text(1) : QString(); }
+
+QStringList tobjectinspector::pathof(QTreeWidgetItem *row) const
+{
+    QStringList path;
+    for (QTreeWidgetItem *r = row; r; r = r->parent())
+        path.prepend(r->text(0));
+    return path;
+}
+
+void tobjectinspector::savestate()
+{
+    if (!m_current || topLevelItemCount() == 0)
+        return;
+    CompInfo &info = m_infos[m_current];
+    info.expanded.clear();
+    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *r) {
+        if (r->isExpanded())
+            info.expanded.insert(pathof(r).join('/'));
+        for (int i = 0; i < r->childCount(); ++i)
+            walk(r->child(i));
+    };
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        walk(topLevelItem(i));
+    if (currentItem())
+        info.focus = pathof(currentItem());
+    m_previous = m_current;
+}
+
+void tobjectinspector::restorestate(PropertyObject *c)
+{
+    auto it = m_infos.find(c);
+    if (it == m_infos.end() && m_previous)
+        it = m_infos.find(m_previous);
+    if (it != m_infos.end()) {
+        // Shorter paths first, so parents open before their children.
+        std::vector<QString> paths(it->second.expanded.begin(), it->second.expanded.end());
+        std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) { return a.size() < b.size(); });
+        for (const QString &p : paths)
+            if (QTreeWidgetItem *r = findrow(p.split('/')))
+                r->setExpanded(true);
+    }
+    // The focus: the previous component's row when it has it, else the
+    // deepest row found along this component's path.
+    QStringList focus;
+    if (m_previous && m_infos.count(m_previous))
+        focus = m_infos[m_previous].focus;
+    QTreeWidgetItem *row = focus.isEmpty() ? nullptr : findrow(focus);
+    if (!row && m_infos.count(c)) {
+        const QStringList own = m_infos[c].focus;
+        for (int n = int(own.size()); n > 0 && !row; --n)
+            row = findrow(own.mid(0, n));
+    }
+    if (row)
+        setCurrentItem(row, 1);
+}
+
+QTreeWidgetItem *tobjectinspector::findrow(const QStringList &path)
+{
+    QTreeWidgetItem *row = nullptr;
+    for (const QString &name : path) {
+        QTreeWidgetItem *found = nullptr;
+        const int n = row ? row->childCount() : topLevelItemCount();
+        for (int i = 0; i < n && !found; ++i) {
+            QTreeWidgetItem *r = row ? row->child(i) : topLevelItem(i);
+            if (r->text(0) == name)
+                found = r;
+        }
+        if (!found)
+            return nullptr;
+        if (&name != &path.back()) {
+            expandrow(found);
+            found->setExpanded(true);
+        }
+        row = found;
+    }
+    return row;
+}
+
+void tobjectinspector::loadselection()
+{
+    m_loadpending = false;
+    if (m_updating)
+        return;
+    savestate();
+    QTreeWidget::clear();
+    m_editors.clear();
+    m_built.clear();
+    m_current = nullptr;
+    if (!m_designer) {
+        emit captionchanged(m_caption = QString());
+        return;
+    }
+    const std::vector<PropertyObject *> objs = m_designer->surface().selection().getarray();
+    m_current = objs.empty() ? nullptr : objs[0];
+    if (m_current) {
+        propeditorcontext ctx{&m_designer->surface(), m_current, this};
+        addrows(nullptr, getproperties(ctx, objs));
+        restorestate(m_current);
+    }
+    m_caption = objs.size() == 1 ? m_current->objectname + " (" + m_current->classinfo().name + ')' : QString();
+    emit captionchanged(m_caption);
+}
+
+void tobjectinspector::forgetcomponent(PropertyObject *c)
+{
+    if (c == m_current) {
+        savestate();
+        QTreeWidget::clear();
+        m_editors.clear();
+        m_built.clear();
+        m_current = nullptr;
+    }
+    if (c == m_previous)
+        m_previous = nullptr;
+    m_infos.erase(c);
+}
+
+void tobjectinspector::scheduleload()
+{
+    if (m_loadpending)
+        return;
+    m_loadpending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_loadpending)
+            loadselection();
+    });
+}
+
+void tobjectinspector::propertymodified(tpropeditor &editor)
+{
+    refreshvalues();
+    if (!m_designer)
+        return;
+    ++m_updating;
+    for (const propinstancety &p : editor.rootinstances())
+        m_designer->componentmodified(p.instance);
+    --m_updating;
+    if (editor.state & pes_rebuild)
+        scheduleload();
+}
+
+bool tobjectinspector::applytext(QTreeWidgetItem *row, const QString &text)
+{
+    tpropeditor *e = editorof(row);
+    if (!e)
+        return false;
+    try {
+        e->setvaluetext(text);
+    } catch (const std::exception &err) {
+        const auto *ke = dynamic_cast<const KelvoError *>(&err);
+        kit::messagebox(ke ? ke->message() : QString::fromLocal8Bit(err.what()), QStringLiteral("Error"), this);
+        refreshrow(row);
+        return false;
+    }
+    // The component shown alone and every row read again.
+    if (m_designer && m_current) {
+        m_loadpending = true;
+        PropertyObject *c = m_current;
+        QTimer::singleShot(0, this, [this, c] {
+            if (!m_loadpending || !m_designer)
+                return;
+            m_designer->selectcomponent(c, sm_only);
+        });
+    }
+    refreshrow(row);
+    return true;
+}
+
+void tobjectinspector::opendialog(QTreeWidgetItem *row)
+{
+    tpropeditor *e = editorof(row);
+    if (!e || !(e->state & pes_dialog))
+        return;
+    try {
+        e->openeditor();
+    } catch (const std::exception &err) {
+        const auto *ke = dynamic_cast<const KelvoError *>(&err);
+        kit::messagebox(ke ? ke->message() : QString::fromLocal8Bit(err.what()), QStringLiteral("Error"), this);
+    }
+    refreshrow(row);
+}
+
+void tobjectinspector::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier &&
+        currentItem() && state() != QAbstractItemView::EditingState) {
+        if (tpropeditor *e = editorof(currentItem()); e && (e->state & pes_dialog)) {
+            opendialog(currentItem());
+            return;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+}  // namespace kelvo

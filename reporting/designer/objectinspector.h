@@ -1,0 +1,86 @@
+// The object inspector: the properties the selected components have in
+// common, names on the left in a tree (groups, sub-objects, items and set
+// elements expand), values on the right as text, a drop-down where the
+// editor offers a list and a "..." button where it has a dialog. Every row
+// is served by a property editor; typed values go to every selected
+// component. Expanded rows and the focused row are remembered per
+// component and come back when it is inspected again.
+#pragma once
+
+#include "reporting/designer/propeditors.h"
+
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <map>
+#include <set>
+
+namespace kelvo {
+
+class tcomponentdesigner;
+
+class tobjectinspector : public QTreeWidget, public tinspectorlink
+{
+    Q_OBJECT
+public:
+    explicit tobjectinspector(QWidget *parent = nullptr);
+    ~tobjectinspector() override;
+
+    tcomponentdesigner *designer() const { return m_designer; }
+    void setdesigner(tcomponentdesigner *designer);
+
+    // Inspects the surface's selection.
+    void loadselection();
+    // Empties every row (before components are freed).
+    void clear();
+    // Refreshes every value cell (a component moved or resized).
+    void refreshvalues();
+    void forgetcomponent(PropertyObject *c);
+    void propertymodified(tpropeditor &editor) override;
+
+    PropertyObject *currentcomponent() const { return m_current; }
+    QString captiontext() const { return m_caption; }
+
+    // Rows by the captions from the top level down; none when missing.
+    // Rows on the way are expanded.
+    QTreeWidgetItem *findrow(const QStringList &path);
+    tpropeditor *editorof(QTreeWidgetItem *row) const;
+    // What the user does with a value cell: true when the value was taken;
+    // a refused text shows the editor's message and restores the cell.
+    bool applytext(QTreeWidgetItem *row, const QString &text);
+    void opendialog(QTreeWidgetItem *row);
+    // The value cell's text as shown.
+    QString shownvalue(QTreeWidgetItem *row) const;
+
+signals:
+    void captionchanged(const QString &caption);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct CompInfo {
+        std::set<QString> expanded;  // caption paths joined by "/"
+        QStringList focus;
+    };
+    void addrows(QTreeWidgetItem *parent, propeditorarty editors);
+    void expandrow(QTreeWidgetItem *row);
+    void refreshrow(QTreeWidgetItem *row);
+    void savestate();
+    void restorestate(PropertyObject *c);
+    QStringList pathof(QTreeWidgetItem *row) const;
+    void scheduleload();
+
+    QPointer<tcomponentdesigner> m_designer;
+    std::map<QTreeWidgetItem *, std::unique_ptr<tpropeditor>> m_editors;
+    std::set<QTreeWidgetItem *> m_built;  // rows whose children were made
+    std::map<PropertyObject *, CompInfo> m_infos;
+    PropertyObject *m_current = nullptr;
+    PropertyObject *m_previous = nullptr;
+    QString m_caption;
+    int m_updating = 0;
+    bool m_loadpending = false;
+};
+
+}  // namespace kelvo
