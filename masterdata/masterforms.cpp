@@ -1,12 +1,13 @@
 #include "masterdata/masterforms.h"
 
 #include "app/main.h"
+#include "masterdata/accounts.h"
 #include "masterdata/simplelists.h"
 
 const std::vector<const tmasterdef *> &masterdefs()
 {
     static const std::vector<const tmasterdef *> rows = [] {
-        std::vector<const tmasterdef *> all;
+        std::vector<const tmasterdef *> all{&accountdef()};
         for (const tmasterdef *d : simplelistdefs())
             all.push_back(d);
         return all;

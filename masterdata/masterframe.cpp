@@ -46,6 +46,12 @@ QString fieldtext(const kit::DataSet &ds, const char *name)
     return f && !f->isNull() ? f->asString() : QString();
 }
 
+std::map<const tmasterdef *, std::map<QString, QString>> &groupdefaulttexts()
+{
+    static std::map<const tmasterdef *, std::map<QString, QString>> texts;
+    return texts;
+}
+
 } // namespace
 
 kit::SqlQuery *tmasterframefo::makequery(const tmastertable &t)
@@ -145,6 +151,8 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
         auto *ds = new kit::DataSet(QString::fromLatin1(c.name), this);
         ds->addField(QStringLiteral("id"), kit::FieldType::Integer);
         ds->addField(QStringLiteral("name"), kit::FieldType::String, 100);
+        if (c.fill)
+            ds->addField(QStringLiteral("category"), kit::FieldType::String, 100);
         choices_[QString::fromLatin1(c.name)] = ds;
     }
 
@@ -156,9 +164,16 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
             wgrid->focusFirstColumn();
     };
     sqldetail_->AfterInsert = [this](kit::DataSet &ds) {
-        if (def_.group && sqlgroup_ && sqlgroup_->active() && !sqlgroup_->isEmpty())
+        if (def_.group && sqlgroup_ && sqlgroup_->active() && !sqlgroup_->isEmpty()) {
             if (kit::Field *g = ds.findField(QString::fromLatin1(def_.group->detailgroupfield)))
                 g->setAsString(fieldtext(*sqlgroup_, "id"));
+            for (const char *name : def_.group->detaildefaults) {
+                kit::Field *from = sqlgroup_->findField(QString::fromLatin1(name));
+                kit::Field *to = ds.findField(QString::fromLatin1(name));
+                if (from && to)
+                    to->setValue(from->value());
+            }
+        }
         newdetaildefaults(ds);
     };
     sqldetail_->AfterOpen = [this](kit::DataSet &) {
@@ -199,16 +214,32 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
         const tmastergroup &g = *def.group;
         sqlgroup_ = makequery(g.table);
         sqlgroup_->BeforePost = [this](kit::DataSet &ds) { beforepost(ds, def_.group->table); };
-        sqlgroup_->AfterPost = [this](kit::DataSet &ds) {
-            // A new or changed header group is offered at once as a parent.
+        // A new, changed or deleted group is offered at once in the lists.
+        sqlgroup_->AfterAutoApply = [this](kit::DataSet &) {
             for (auto &[name, l] : lists_)
                 if (l->active())
                     l->refresh();
+        };
+        sqlgroup_->AfterPost = [this](kit::DataSet &ds) {
             afterpost(ds);
             if (newrow_ == 1)
                 gridgroup->focusFirstColumn();
         };
-        sqlgroup_->AfterInsert = [this](kit::DataSet &ds) { newgroupdefaults(ds); };
+        // The group defaults live as long as the program, per window.
+        sqlgroup_->BeforeInsert = [this](kit::DataSet &ds) {
+            if (ds.isEmpty())
+                return;
+            auto &kept = groupdefaulttexts()[&def_];
+            for (const char *name : def_.group->groupdefaults)
+                kept[QString::fromLatin1(name)] = fieldtext(ds, name);
+        };
+        sqlgroup_->AfterInsert = [this](kit::DataSet &ds) {
+            const auto &kept = groupdefaulttexts()[&def_];
+            for (const auto &[name, value] : kept)
+                if (kit::Field *f = ds.findField(name))
+                    f->setAsString(value);
+            newgroupdefaults(ds);
+        };
         sqlgroup_->AfterScroll = [this](kit::DataSet &) { groupscrolled(); };
         sqlgroup_->AfterOpen = [this](kit::DataSet &) { groupscrolled(); };
         wbuttonsgroup = makebar(sqlgroup_, "wbuttonsgroup", true);
@@ -373,6 +404,8 @@ void tmasterframefo::updatelang()
         kit::DataSet *ds = choices_.at(QString::fromLatin1(c.name));
         ds->close();
         ds->open();
+        if (c.fill)
+            c.fill(*ds);
         for (const tmasterchoice &item : c.items) {
             ds->append();
             ds->field(0)->setValue(item.value);

@@ -60,9 +60,12 @@ struct tmasterchoice {
     int value;
     const char *key;
 };
+// Either the items, or a fill function that appends rows of (id, name,
+// category) in the language now current.
 struct tmasterchoices {
     const char *name;
     std::vector<tmasterchoice> items;
+    void (*fill)(kit::DataSet &) = nullptr;
 };
 
 // The group half of a two-level window.
@@ -78,6 +81,11 @@ struct tmastergroup {
     bool lockonlywithright = false;
     const char *parentfield = "parent"; // refused when it would make a group its own ancestor
     qint64 delayus = 500000;
+    // Columns a new detail row takes from the current group row.
+    std::vector<const char *> detaildefaults = {};
+    // Columns a new group row takes from the group current when it was
+    // started (or, with no group row, from the last new group of this run).
+    std::vector<const char *> groupdefaults = {};
 };
 
 struct tmasterdef {

@@ -10,6 +10,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "masterdata/masterforms.h"
+#include "masterfixture.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 
@@ -91,16 +92,36 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
     EXPECT_TRUE(inmenu) << "no menu entry opens " << d.classname;
 
     static const auto schema = schemamap();
-    ASSERT_TRUE(schema.count(d.detail.table)) << d.detail.table;
-    const auto &cols = schema.at(d.detail.table);
-    for (const tmastercolumn &c : d.detail.columns)
-        EXPECT_TRUE(cols.count(c.field)) << d.detail.table << "." << c.field;
-
     static const auto en = langkeys("english-standard.txt"), id = langkeys("Indonesia.txt");
-    std::vector<std::string> keys{d.captionkey, d.detail.listkey};
-    for (const tmastercolumn &c : d.detail.columns)
-        if (c.titlekey)
-            keys.push_back(c.titlekey);
+    std::vector<std::string> keys{d.captionkey};
+    std::vector<const tmastertable *> tables{&d.detail};
+    if (d.group)
+        tables.push_back(&d.group->table);
+    std::set<std::string> lists;
+    for (const tmasterlist &l : d.lists)
+        lists.insert(l.name);
+    for (const tmasterchoices &c : d.choices) {
+        lists.insert(c.name);
+        for (const tmasterchoice &item : c.items)
+            keys.push_back(item.key);
+    }
+    for (const tmastertable *t : tables) {
+        ASSERT_TRUE(schema.count(t->table)) << t->table;
+        const auto &cols = schema.at(t->table);
+        keys.push_back(t->listkey);
+        for (const tmastercolumn &c : t->columns) {
+            EXPECT_TRUE(cols.count(c.field)) << t->table << "." << c.field;
+            if (c.titlekey)
+                keys.push_back(c.titlekey);
+            if (c.list)
+                EXPECT_TRUE(lists.count(c.list)) << c.field << " drops down an unknown list " << c.list;
+        }
+    }
+    if (d.group) {
+        EXPECT_TRUE(schema.at(d.detail.table).count(d.group->detailgroupfield));
+        EXPECT_TRUE(schema.at(d.group->table.table).count(d.group->headerfield));
+        EXPECT_NE(std::string(d.detail.sql).find(std::string(":") + d.group->param), std::string::npos);
+    }
     for (const std::string &k : keys) {
         EXPECT_TRUE(en.count(k)) << "English lacks " << k;
         EXPECT_TRUE(id.count(k)) << "Indonesian lacks " << k;
@@ -111,56 +132,37 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
 }
 
 // The windows on a company database.
-class MasterFamilyDb : public ztest::CompanyDbTest, public ::testing::WithParamInterface<const tmasterdef *> {
-protected:
-    void SetUp() override
-    {
-        ztest::CompanyDbTest::SetUp();
-        QFile english(zomreltest::sourcePath("/app/lang/english-standard.txt"));
-        ASSERT_TRUE(english.open(QIODevice::ReadOnly));
-        tlangtexts::instance().loadsource(QString::fromUtf8(english.readAll()));
-        tlangtexts::instance().settextlanguage(QStringLiteral("en"));
-        kit::setapppath(appdir.path() + QStringLiteral("/"));
-        kit::setdialoghook([](kit::BoxKind, const QString &, const QString &) { return QMessageBox::Yes; });
-        options = std::make_unique<tfrmoptionsfo>();
-        frmoptionsfo = options.get();
-        const auto &sp = ztest::serverParams();
-        options->wmysql.HostName = QString::fromStdString(sp.host);
-        options->wmysql.port = sp.port;
-        options->wmysql.UserName = QString::fromStdString(sp.user);
-        options->wmysql.Password = QString::fromStdString(sp.password);
-        options->wmysql.DatabaseName = QString::fromStdString(dbname());
-        options->wmysql.open();
-        options->opensessiondatasets(QString::fromLatin1(ztest::templateUser()));
-        options->setcurrentuserid(QString::fromLatin1(ztest::templateUser()));
-    }
-    void TearDown() override
-    {
-        options.reset();
-        frmoptionsfo = nullptr;
-        kit::setdialoghook({});
-        kit::setapppath({});
-        ztest::CompanyDbTest::TearDown();
-    }
-    QTemporaryDir appdir;
-    std::unique_ptr<tfrmoptionsfo> options;
-};
+class MasterFamilyDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {};
 
 TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
 {
     const tmasterdef &d = *GetParam();
     SCOPED_TRACE(d.classname);
     const std::string before = raw().value(std::string("select count(*) from ") + d.detail.table);
-    raw().exec(std::string("insert into ") + d.detail.table + " (id) values ('97')");
+    if (d.group) {
+        // A group that sorts first and holds detail rows: the list opens on it.
+        const std::string other = d.group->headervalue == 0 ? "1" : "0";
+        raw().exec(std::string("insert into ") + d.group->table.table + " (id," + d.group->headerfield +
+                   ") values ('!97'," + other + ")");
+        raw().exec(std::string("insert into ") + d.detail.table + " (id," + d.group->detailgroupfield +
+                   ") values ('97','!97')");
+    } else
+        raw().exec(std::string("insert into ") + d.detail.table + " (id) values ('97')");
+    const int listed = d.group ? 1 : std::stoi(before) + 1;
     auto *w = new tmasterframefo(d);
     w->create();
     kit::SqlQuery *q = w->detailquery();
     ASSERT_TRUE(q->active());
-    EXPECT_EQ(q->recordCount(), std::stoi(before) + 1);
+    EXPECT_EQ(q->recordCount(), listed);
+    if (d.group) {
+        ASSERT_TRUE(w->groupquery()->active());
+        EXPECT_EQ(s(w->groupquery()->fieldByName(QStringLiteral("id"))->asString()), "!97");
+        EXPECT_FALSE(w->headergroupcurrent());
+    }
     EXPECT_EQ(w->wgrid->model()->rowCount(), q->recordCount());
     EXPECT_EQ(w->wgrid->model()->columnCount(), static_cast<int>(d.detail.columns.size()));
     // Column titles are the language's texts.
-    EXPECT_EQ(s(w->wgrid->model()->headerData(0, Qt::Horizontal).toString()), s(getstr(QStringLiteral("str_id"))));
+    EXPECT_EQ(s(w->wgrid->model()->headerData(0, Qt::Horizontal).toString()), s(getstr(QString::fromLatin1(d.detail.columns.at(0).titlekey))));
 
     // Without the window's edit right the list is read-only.
     if (!w->editallowed()) {
