@@ -2,12 +2,13 @@
 
 #include "app/main.h"
 #include "masterdata/accounts.h"
+#include "masterdata/divisions.h"
 #include "masterdata/simplelists.h"
 
 const std::vector<const tmasterdef *> &masterdefs()
 {
     static const std::vector<const tmasterdef *> rows = [] {
-        std::vector<const tmasterdef *> all{&accountdef()};
+        std::vector<const tmasterdef *> all{&accountdef(), &divisiondef()};
         for (const tmasterdef *d : simplelistdefs())
             all.push_back(d);
         return all;
@@ -15,12 +16,17 @@ const std::vector<const tmasterdef *> &masterdefs()
     return rows;
 }
 
+tmasterframefo *makemasterform(const tmasterdef &def)
+{
+    tmasterframefo *w = def.factory ? def.factory() : new tmasterframefo(def);
+    w->create();
+    return w;
+}
+
 void registermasterforms()
 {
     for (const tmasterdef *d : masterdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname), [d] {
-            auto *w = new tmasterframefo(*d);
-            w->create();
-            return static_cast<tdockform *>(w);
+            return static_cast<tdockform *>(makemasterform(*d));
         });
 }

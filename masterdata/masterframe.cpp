@@ -98,7 +98,10 @@ kit::DbGrid *tmasterframefo::makegrid(const tmastertable &t, kit::SqlQuery *q, c
             } else
                 g.lookup = choicelist(name);
         }
-        if (c.kind == tcolkind::accountpicker)
+        if (c.onbutton) {
+            auto run = c.onbutton;
+            g.onbutton = [this, run](QString &value, bool &accepted) { run(*this, value, accepted); };
+        } else if (c.kind == tcolkind::accountpicker)
             g.onbutton = [](QString &value, bool &accepted) {
                 if (tfrmfindmasterfo *f = frmfindaccountfo())
                     accepted = f->findmaster(value);

@@ -23,6 +23,8 @@ class SqlQuery;
 class StatFile;
 }
 
+class tmasterframefo;
+
 enum class tcolkind { text, integer, real, check, date, lookup, accountpicker, image, button };
 
 struct tmastercolumn {
@@ -37,6 +39,8 @@ struct tmastercolumn {
     const char *list = nullptr;
     bool showtext = false;
     bool sortable = true; // a title click sorts (when the table sorts at all)
+    // button: runs with the window and the cell's text; accepted takes the new text.
+    void (*onbutton)(tmasterframefo &window, QString &value, bool &accepted) = nullptr;
 };
 
 struct tmastertable {
@@ -102,6 +106,7 @@ struct tmasterdef {
     const tmastergroup *group = nullptr; // a two-level window
     std::vector<tmasterlist> lists = {};
     std::vector<tmasterchoices> choices = {};
+    tmasterframefo *(*factory)() = nullptr; // a window class of its own
 };
 
 class tmasterframefo : public tdockform, public tdbbuttonhandler {
@@ -145,7 +150,8 @@ public:
     void openrecordset(tqvdbbutton &) override;
 
 protected:
-    // Hooks of a window's own, empty by default.
+    // Hooks of a window's own, empty by default. preparewindow runs before
+    // the queries open (their texts may still be set).
     virtual void preparewindow() {}
     // Calls kit::abortAction() (after showing its message) to refuse the post.
     virtual void checkbeforepost(kit::DataSet &) {}

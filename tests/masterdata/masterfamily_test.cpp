@@ -141,16 +141,18 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
     const std::string before = raw().value(std::string("select count(*) from ") + d.detail.table);
     if (d.group) {
         // A group that sorts first and holds detail rows: the list opens on it.
+        // (Its posting accounts are left empty: no foreign key is checked here.)
+        raw().exec("set foreign_key_checks=0");
         const std::string other = d.group->headervalue == 0 ? "1" : "0";
         raw().exec(std::string("insert into ") + d.group->table.table + " (id," + d.group->headerfield +
                    ") values ('!97'," + other + ")");
         raw().exec(std::string("insert into ") + d.detail.table + " (id," + d.group->detailgroupfield +
                    ") values ('97','!97')");
+        raw().exec("set foreign_key_checks=1");
     } else
         raw().exec(std::string("insert into ") + d.detail.table + " (id) values ('97')");
     const int listed = d.group ? 1 : std::stoi(before) + 1;
-    auto *w = new tmasterframefo(d);
-    w->create();
+    tmasterframefo *w = makemasterform(d);
     kit::SqlQuery *q = w->detailquery();
     ASSERT_TRUE(q->active());
     EXPECT_EQ(q->recordCount(), listed);

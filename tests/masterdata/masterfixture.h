@@ -61,8 +61,8 @@ protected:
     }
     void setright(const char *id, const char *value)
     {
-        raw().exec(std::string("update usersconfig set configvalues='") + value + "' where userconfigrulesid='" + id +
-                   "' and userid='" + ztest::templateUser() + "'");
+        raw().exec("update usersconfig set configvalues=" + ztest::sqlLiteral(raw(), value) +
+                   " where userconfigrulesid='" + id + "' and userid='" + ztest::templateUser() + "'");
         loadrights();
     }
     void TearDown() override
