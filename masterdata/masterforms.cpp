@@ -2,14 +2,18 @@
 
 #include "app/main.h"
 #include "masterdata/accounts.h"
+#include "masterdata/calendardays.h"
 #include "masterdata/divisions.h"
 #include "masterdata/simplelists.h"
+#include "masterdata/units.h"
 
 const std::vector<const tmasterdef *> &masterdefs()
 {
     static const std::vector<const tmasterdef *> rows = [] {
         std::vector<const tmasterdef *> all{&accountdef(), &divisiondef()};
         for (const tmasterdef *d : simplelistdefs())
+            all.push_back(d);
+        for (const tmasterdef *d : {&unitsdef(), &holidaysdef(), &discountdaysdef()})
             all.push_back(d);
         return all;
     }();

@@ -167,6 +167,10 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
             wgrid->focusFirstColumn();
     };
     sqldetail_->AfterInsert = [this](kit::DataSet &ds) {
+        for (const tmastercolumn &c : def_.detail.columns)
+            if (c.defaultvalue)
+                if (kit::Field *f = ds.findField(QString::fromLatin1(c.field)))
+                    f->setAsString(QString::fromLatin1(c.defaultvalue));
         if (def_.group && sqlgroup_ && sqlgroup_->active() && !sqlgroup_->isEmpty()) {
             if (kit::Field *g = ds.findField(QString::fromLatin1(def_.group->detailgroupfield)))
                 g->setAsString(fieldtext(*sqlgroup_, "id"));
@@ -179,6 +183,7 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
         }
         newdetaildefaults(ds);
     };
+    sqldetail_->AfterAutoApply = [this](kit::DataSet &ds) { afterapply(ds); };
     sqldetail_->AfterOpen = [this](kit::DataSet &) {
         updatelang();
         if (def_.group)

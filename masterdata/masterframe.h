@@ -41,6 +41,7 @@ struct tmastercolumn {
     bool sortable = true; // a title click sorts (when the table sorts at all)
     // button: runs with the window and the cell's text; accepted takes the new text.
     void (*onbutton)(tmasterframefo &window, QString &value, bool &accepted) = nullptr;
+    const char *defaultvalue = nullptr; // a new row's value
 };
 
 struct tmastertable {
@@ -158,6 +159,8 @@ protected:
     virtual void newdetaildefaults(kit::DataSet &) {}
     virtual void newgroupdefaults(kit::DataSet &) {}
     virtual void afterpost(kit::DataSet &) {}
+    // After a posted or deleted detail row was written and committed.
+    virtual void afterapply(kit::DataSet &) {}
     void onclose() override;
     // Refuses (message, silent abort) a parent that would make the group
     // row its own ancestor.

@@ -139,6 +139,20 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
     const tmasterdef &d = *GetParam();
     SCOPED_TRACE(d.classname);
     const std::string before = raw().value(std::string("select count(*) from ") + d.detail.table);
+    // The key column and a value of its kind that no shipped row has.
+    const tmastercolumn &keycol = d.detail.columns.at(0);
+    const std::string key = keycol.field;
+    const std::string keyvalue = keycol.kind == tcolkind::date ? "2031-07-09" : "97";
+    const QString keytext = QString::fromStdString(keyvalue);
+    const std::string where = " where " + key + "='" + keyvalue + "'";
+    // The first text column after the key: the one the test edits.
+    const tmastercolumn *textcol = nullptr;
+    for (const tmastercolumn &c : d.detail.columns)
+        if (!textcol && &c != &keycol && c.kind == tcolkind::text)
+            textcol = &c;
+    ASSERT_NE(textcol, nullptr);
+    static const auto schema = schemamap();
+    const bool stamped = schema.at(d.detail.table).count("useredit") > 0;
     if (d.group) {
         // A group that sorts first and holds detail rows: the list opens on it.
         // (Its posting accounts are left empty: no foreign key is checked here.)
@@ -150,7 +164,7 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
                    ") values ('97','!97')");
         raw().exec("set foreign_key_checks=1");
     } else
-        raw().exec(std::string("insert into ") + d.detail.table + " (id) values ('97')");
+        raw().exec(std::string("insert into ") + d.detail.table + " (" + key + ") values ('" + keyvalue + "')");
     const int listed = d.group ? 1 : std::stoi(before) + 1;
     tmasterframefo *w = makemasterform(d);
     kit::SqlQuery *q = w->detailquery();
@@ -175,17 +189,18 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
         return;
     }
     // An edit is applied and committed at once, stamped with the user.
-    ASSERT_TRUE(q->locate(QStringLiteral("id"), QStringLiteral("97")));
+    ASSERT_TRUE(q->locate(QString::fromStdString(key), keytext));
     q->edit();
-    q->fieldByName(QString::fromLatin1(d.detail.columns.at(1).field))->setAsString(QStringLiteral("Z"));
+    q->fieldByName(QString::fromLatin1(textcol->field))->setAsString(QStringLiteral("Z"));
     q->post();
-    EXPECT_EQ(raw().value(std::string("select useredit from ") + d.detail.table + " where id='97'"),
-              ztest::templateUser());
+    EXPECT_EQ(raw().value(std::string("select ") + textcol->field + " from " + d.detail.table + where), "Z");
+    if (stamped)
+        EXPECT_EQ(raw().value(std::string("select useredit from ") + d.detail.table + where), ztest::templateUser());
     EXPECT_FALSE(q->updatesPending());
 
     // A duplicate key is refused by the database; nothing more is stored.
     q->append();
-    q->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("97"));
+    q->fieldByName(QString::fromStdString(key))->setAsString(keytext);
     EXPECT_ANY_THROW(q->post());
     EXPECT_EQ(raw().value(std::string("select count(*) from ") + d.detail.table), std::to_string(std::stoi(before) + 1));
     if (q->editing())

@@ -31,7 +31,7 @@ protected:
         kit::setapppath(appdir.path() + QStringLiteral("/"));
         kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
             messages << text;
-            return QMessageBox::Yes;
+            return answer;
         });
         options = std::make_unique<tfrmoptionsfo>();
         frmoptionsfo = options.get();
@@ -75,6 +75,7 @@ protected:
     }
     QTemporaryDir appdir;
     QStringList messages; // every box the code under test showed
+    QMessageBox::StandardButton answer = QMessageBox::Yes; // to every question
     std::unique_ptr<tfrmoptionsfo> options;
 };
 
