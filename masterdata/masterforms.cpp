@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "masterdata/accounts.h"
 #include "masterdata/calendardays.h"
+#include "masterdata/company.h"
 #include "masterdata/divisions.h"
 #include "masterdata/simplelists.h"
 #include "masterdata/units.h"
@@ -29,6 +30,11 @@ tmasterframefo *makemasterform(const tmasterdef &def)
 
 void registermasterforms()
 {
+    tmainfo::registerform(QStringLiteral("tfrmcompanyfo"), [] {
+        auto *w = new tfrmcompanyfo;
+        w->frmcompanyfo_onloaded();
+        return static_cast<tdockform *>(w);
+    });
     for (const tmasterdef *d : masterdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname), [d] {
             return static_cast<tdockform *>(makemasterform(*d));
