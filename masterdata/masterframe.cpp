@@ -10,7 +10,11 @@
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
+#include "kit/apppath.h"
 #include "kit/statfile.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvodatasources.h"
 
 #include <QDir>
 #include <QFile>
@@ -507,6 +511,45 @@ void tmasterframefo::openrecordset(tqvdbbutton &bar)
     kit::SqlQuery *q = &bar == wbuttonsgroup ? sqlgroup_ : sqldetail_;
     if (q->connection() && q->connection()->connected())
         q->active() ? q->refresh() : q->open();
+}
+
+QString tmasterframefo::reportfile() const
+{
+    return kit::apppath() + getreportfile(QString::fromLatin1(def_.reporttemplate));
+}
+
+bool tmasterframefo::printlist(int destination, const QString &outputfile)
+{
+    kelvo::TKelvo report(this);
+    rules::tkelvodatasources sources;
+    auto name = [](const tmastertable &t) { return QStringLiteral("ds") + QString::fromLatin1(t.table); };
+    kelvo::tkelvodatasource detail(name(def_.detail), sqldetail_);
+    sources.adddatasource(&detail);
+    std::unique_ptr<kelvo::tkelvodatasource> group;
+    if (sqlgroup_) {
+        group = std::make_unique<kelvo::tkelvodatasource>(name(def_.group->table), sqlgroup_);
+        sources.adddatasource(group.get());
+    }
+    report.setDataSources(&sources);
+    if (frmoptionsfo)
+        report.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(frmoptionsfo->companyname()));
+    report.PrintDestination = static_cast<kelvo::printdestinationty>(destination);
+    report.OutputFileName = outputfile;
+    report.setreportfilename(reportfile());
+    const kit::Bookmark keep = sqldetail_->active() ? sqldetail_->bookmark() : 0;
+    const bool done = report.executereport(outputfile.isEmpty());
+    if (keep)
+        sqldetail_->gotoBookmark(keep);
+    return done;
+}
+
+void tmasterframefo::printrecord(tqvdbbutton &)
+{
+    try {
+        printlist(kelvo::pd_Preview);
+    } catch (const std::exception &e) {
+        showmessagesound(QString::fromUtf8(e.what()), {}, 1);
+    }
 }
 
 void tmasterframefo::doclearimage()

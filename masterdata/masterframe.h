@@ -143,12 +143,20 @@ public:
     // 1 when the row being posted was new, 0 when it was edited.
     int newrow() const { return newrow_; }
 
+    // Prints the list through the window's template (the rows as loaded:
+    // the detail list holds the current group's rows). outputfile: the file
+    // of a file destination (empty: the save dialog asks).
+    bool printlist(int destination, const QString &outputfile = {});
+    // The template file of the language now current, under the program folder.
+    QString reportfile() const;
+
     // Button-bar protocol.
     void newrecord(tqvdbbutton &) override;
     void editrecord(tqvdbbutton &) override;
     void recordbeforedelete(tqvdbbutton &bar) override;
     void closeform(tqvdbbutton &) override { tdockform::closeform(); }
     void openrecordset(tqvdbbutton &) override;
+    void printrecord(tqvdbbutton &) override;
 
 protected:
     // Hooks of a window's own, empty by default. preparewindow runs before

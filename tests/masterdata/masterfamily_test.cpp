@@ -10,6 +10,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "masterdata/masterforms.h"
+#include "reporting/engine/kelvoreport.h"
 #include "masterfixture.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
@@ -18,6 +19,7 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -210,6 +212,35 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
 
     EXPECT_TRUE(static_cast<kit::DockForm *>(w)->closeform(kit::ModalResult::Closed));
     delete w;
+}
+
+// The list template exists in both languages and prints the window's list
+// to a PDF of at least one page.
+TEST_P(MasterFamilyDb, ListTemplatePrintsToPdfInBothLanguages)
+{
+    const tmasterdef &d = *GetParam();
+    SCOPED_TRACE(d.classname);
+    kit::setapppath(zomreltest::stagedPath("/"));
+    for (const char *suffix : {"-EN.kvo", "-ID.kvo"})
+        EXPECT_TRUE(QFile::exists(zomreltest::sourcePath("/data/") + QString::fromLatin1(d.reporttemplate) +
+                                  QString::fromLatin1(suffix)))
+            << d.reporttemplate << suffix;
+    for (const char *lang : {"en", "id"}) {
+        SCOPED_TRACE(lang);
+        tlangtexts::instance().settextlanguage(QString::fromLatin1(lang));
+        tmasterframefo *w = makemasterform(d);
+        const QString pdf = appdir.path() + QStringLiteral("/list-") + QString::fromLatin1(lang) + QStringLiteral(".pdf");
+        EXPECT_TRUE(w->printlist(kelvo::pd_PDF, pdf));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+        const auto m = pages.match(QString::fromUtf8(info.readAllStandardOutput()));
+        ASSERT_TRUE(m.hasMatch()) << "no PDF written";
+        EXPECT_GE(m.captured(1).toInt(), 1);
+        delete w;
+    }
+    tlangtexts::instance().settextlanguage(QStringLiteral("en"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamily, ::testing::ValuesIn(rows()),
