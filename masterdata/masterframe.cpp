@@ -302,7 +302,11 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
     resize(760, def.group ? 600 : 480);
 }
 
-tmasterframefo::~tmasterframefo() = default;
+tmasterframefo::~tmasterframefo()
+{
+    delete TKelvo1; // before the datasources it reads
+    TKelvo1 = nullptr;
+}
 
 kit::SqlQuery *tmasterframefo::listquery(const QString &name) const
 {
@@ -520,24 +524,27 @@ QString tmasterframefo::reportfile() const
 
 bool tmasterframefo::printlist(int destination, const QString &outputfile)
 {
-    kelvo::TKelvo report(this);
-    rules::tkelvodatasources sources;
-    auto name = [](const tmastertable &t) { return QStringLiteral("ds") + QString::fromLatin1(t.table); };
-    kelvo::tkelvodatasource detail(name(def_.detail), sqldetail_);
-    sources.adddatasource(&detail);
-    std::unique_ptr<kelvo::tkelvodatasource> group;
-    if (sqlgroup_) {
-        group = std::make_unique<kelvo::tkelvodatasource>(name(def_.group->table), sqlgroup_);
-        sources.adddatasource(group.get());
+    if (!TKelvo1) {
+        TKelvo1 = new kelvo::TKelvo(this);
+        TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
+        tkelvodatasources1_ = std::make_unique<rules::tkelvodatasources>();
+        auto add = [this](const tmastertable &t, kit::SqlQuery *q) {
+            reportsources_.push_back(
+                std::make_unique<kelvo::tkelvodatasource>(QStringLiteral("ds") + QString::fromLatin1(t.table), q));
+            tkelvodatasources1_->adddatasource(reportsources_.back().get());
+        };
+        add(def_.detail, sqldetail_);
+        if (sqlgroup_)
+            add(def_.group->table, sqlgroup_);
+        TKelvo1->setDataSources(tkelvodatasources1_.get());
     }
-    report.setDataSources(&sources);
     if (frmoptionsfo)
-        report.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(frmoptionsfo->companyname()));
-    report.PrintDestination = static_cast<kelvo::printdestinationty>(destination);
-    report.OutputFileName = outputfile;
-    report.setreportfilename(reportfile());
+        TKelvo1->setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(frmoptionsfo->companyname()));
+    TKelvo1->PrintDestination = static_cast<kelvo::printdestinationty>(destination);
+    TKelvo1->OutputFileName = outputfile;
+    TKelvo1->setreportfilename(reportfile());
     const kit::Bookmark keep = sqldetail_->active() ? sqldetail_->bookmark() : 0;
-    const bool done = report.executereport(outputfile.isEmpty());
+    const bool done = TKelvo1->executereport(outputfile.isEmpty());
     if (keep)
         sqldetail_->gotoBookmark(keep);
     return done;

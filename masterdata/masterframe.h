@@ -11,10 +11,18 @@
 #include "kit/widgets/dbgrid.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class QLabel;
 class QMenu;
+namespace kelvo {
+class TKelvo;
+class tkelvodatasource;
+}
+namespace rules {
+class tkelvodatasources;
+}
 class tqvdbbutton;
 namespace kit {
 class DataSet;
@@ -133,6 +141,7 @@ public:
     kit::StatFile *tstatfile1 = nullptr;
     QLabel *wgridtitle = nullptr, *wgrouptitle = nullptr;
     QMenu *wpmimage = nullptr; // windows with an image column
+    kelvo::TKelvo *TKelvo1 = nullptr; // the list report; lives with the window (its preview too)
     bool editallowed() const { return editallowed_; }
     bool groupeditallowed() const { return groupeditallowed_; }
     // The current group is a header group (its detail rows cannot be edited).
@@ -186,6 +195,8 @@ private:
     kit::SqlQuery *sqlgroup_ = nullptr;
     std::map<QString, kit::SqlQuery *> lists_;
     std::map<QString, kit::DataSet *> choices_;
+    std::unique_ptr<rules::tkelvodatasources> tkelvodatasources1_;
+    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> reportsources_;
     bool editallowed_ = true, groupeditallowed_ = true;
     int newrow_ = 0;
 };
