@@ -191,7 +191,7 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
     sqldetail_->AfterOpen = [this](kit::DataSet &) {
         updatelang();
         if (def_.group)
-            wgrid->focusFirstColumn();
+            wgrid->focusFirstColumn(false); // the keyboard stays where the user is typing
     };
 
     wbuttonsdetail = makebar(sqldetail_, "wbuttonsdetail", false);

@@ -66,6 +66,9 @@ void FieldParamLink::sourcechanged()
 {
     if (!dest_ || !source_)
         return;
+    // A source row being inserted has no value yet: its post brings it.
+    if (source_->state() == DataSetState::Insert)
+        return;
     const QVariant v = sourcevalue();
     if (applied_ && v == last_ && v.isNull() == last_.isNull() && !pending_)
         return;

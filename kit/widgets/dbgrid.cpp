@@ -254,12 +254,13 @@ void DbGrid::setEditable(bool on)
                        : QAbstractItemView::NoEditTriggers);
 }
 
-void DbGrid::focusFirstColumn()
+void DbGrid::focusFirstColumn(bool takefocus)
 {
     DataSet *ds = dataSet();
     if (!ds || !ds->active())
         return;
-    setFocus();
+    if (takefocus)
+        setFocus();
     const int row = ds->currentDisplayRow();
     if (row >= 0)
         setCurrentIndex(model_.index(row, 0));

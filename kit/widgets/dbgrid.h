@@ -50,8 +50,9 @@ public:
     void setWrapColumns(bool on) { wrapcol_ = on; }
     bool wrapColumns() const { return wrapcol_; }
 
-    // Puts the focused cell on the first column of the current row.
-    void focusFirstColumn();
+    // Puts the focused cell on the first column of the current row (and the
+    // keyboard focus into the grid when takefocus).
+    void focusFirstColumn(bool takefocus = true);
 
     // The text a drop-down column shows for a key (the key when unlisted).
     QString lookupText(int column, const QVariant &key) const;

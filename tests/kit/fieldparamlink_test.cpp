@@ -107,6 +107,26 @@ TEST_F(ParamLinkTest, AnEditOfTheDetailIsNeverThrownAwayByAGroupChange)
     EXPECT_EQ(raw().value("select id from item where grp='A'"), "a9");
 }
 
+TEST_F(ParamLinkTest, ANewSourceRowIsLinkedOnceItIsPosted)
+{
+    link.setImmediate(true);
+    group.setUpdateTable(QStringLiteral("grp"));
+    group.setKeyFields(QStringLiteral("id"));
+    group.setAutoApply(true);
+    group.setAutoCommitRetaining(true);
+    group.open();
+    ASSERT_EQ(detail.recordCount(), 1);
+    reads = 0;
+    group.append(); // typing a new group: the detail list stays as it is
+    EXPECT_FALSE(link.pending());
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(detail.recordCount(), 1);
+    group.fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("D"));
+    group.post();
+    EXPECT_EQ(detail.recordCount(), 0);
+    EXPECT_EQ(detail.paramByName(QStringLiteral("groupid")).value.toString(), QStringLiteral("D"));
+}
+
 TEST_F(ParamLinkTest, AnEmptySourceListsNoDetailRows)
 {
     raw().exec("delete from grp");
