@@ -544,6 +544,16 @@ void tfrmoptionsfo::loadlanguage()
         applycaption(productslogan());
 }
 
+void tfrmoptionsfo::readunits()
+{
+    units_.clear();
+    sqlunits->close();
+    sqlunits->open();
+    for (int r = 0; r < sqlunits->recordCount(); ++r)
+        units_.append({sqlunits->displayValue(r, 0).toString(), sqlunits->displayValue(r, 1).toDouble(),
+                       sqlunits->displayValue(r, 2).toString(), sqlunits->displayValue(r, 3).toString()});
+}
+
 void tfrmoptionsfo::wmysql_onafterconnect()
 {
     // utf8mb4 rather than the three-byte utf8, so that every character a
@@ -553,14 +563,9 @@ void tfrmoptionsfo::wmysql_onafterconnect()
     if (wmysql.DatabaseName == QLatin1String("mysql"))
         return;
     try {
-        units_.clear();
-        for (kit::SqlQuery *q : {sqlunits, sqlunit2}) {
-            q->close();
-            q->open();
-        }
-        for (int r = 0; r < sqlunits->recordCount(); ++r)
-            units_.append({sqlunits->displayValue(r, 0).toString(), sqlunits->displayValue(r, 1).toDouble(),
-                           sqlunits->displayValue(r, 2).toString(), sqlunits->displayValue(r, 3).toString()});
+        sqlunit2->close();
+        sqlunit2->open();
+        readunits();
         const std::pair<const char *, void (*)(double)> lists[] = {
             {"select date_format(adate,'%Y-%m-%d') from holidays order by adate", rules::addholiday},
             {"select date_format(adate,'%Y-%m-%d') from discountdays order by adate", rules::adddiscountday}};

@@ -250,6 +250,9 @@ public:
 
     // The units of measure of the open company (read after each connect).
     const UnitList &units() const { return units_; }
+    // Reads the shared unit list sqlunits again (the units window, after a
+    // change was written), so conversions use the new figures at once.
+    void readunits();
 
     // The connection's events: the session settings and the company's
     // lists after a connect, a reconnect when the server has gone away,

@@ -7,3 +7,5 @@
 const std::vector<const tmasterdef *> &masterdefs();
 // Registers every master-data window class with the main window.
 void registermasterforms();
+// A window of the row, created and set up (its own class when it has one).
+tmasterframefo *makemasterform(const tmasterdef &def);

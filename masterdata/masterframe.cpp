@@ -1,17 +1,28 @@
 #include "masterdata/masterframe.h"
 
+#include "app/datahelpers.h"
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/gridrotate.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlquery.h"
+#include "kit/dialogs.h"
+#include "kit/apppath.h"
 #include "kit/statfile.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvodatasources.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -27,11 +38,108 @@ kit::GridColumnKind gridkind(tcolkind k)
     case tcolkind::date: return kit::GridColumnKind::Date;
     case tcolkind::lookup: return kit::GridColumnKind::Lookup;
     case tcolkind::accountpicker: return kit::GridColumnKind::Button;
+    case tcolkind::button: return kit::GridColumnKind::Button;
+    case tcolkind::image: return kit::GridColumnKind::Image;
     }
     return kit::GridColumnKind::Text;
 }
 
+QString fieldtext(const kit::DataSet &ds, const char *name)
+{
+    const kit::Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+std::map<const tmasterdef *, std::map<QString, QString>> &groupdefaulttexts()
+{
+    static std::map<const tmasterdef *, std::map<QString, QString>> texts;
+    return texts;
+}
+
 } // namespace
+
+kit::SqlQuery *tmasterframefo::makequery(const tmastertable &t)
+{
+    kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;
+    kit::SqlTransaction *trans = frmoptionsfo ? frmoptionsfo->wtrans : nullptr;
+    auto *q = new kit::SqlQuery(QString::fromLatin1(t.query), conn, trans, this);
+    q->setSql(QString::fromLatin1(t.sql));
+    q->setUpdateTable(QString::fromLatin1(t.table));
+    q->setKeyFields(QString::fromLatin1(t.key));
+    q->setAutoApply(true);
+    q->setAutoCommitRetaining(true);
+    if (def_.headersort)
+        for (const tmastercolumn &c : t.columns)
+            if (c.sortable)
+                q->addIndex({QString::fromLatin1(c.field), {QString::fromLatin1(c.field)}, false});
+    return q;
+}
+
+kit::DbGrid *tmasterframefo::makegrid(const tmastertable &t, kit::SqlQuery *q, const char *defaultname)
+{
+    auto *grid = new kit::DbGrid(this);
+    grid->setObjectName(QString::fromLatin1(t.gridname ? t.gridname : defaultname));
+    std::vector<kit::GridColumn> cols;
+    int index = 0;
+    for (const tmastercolumn &c : t.columns) {
+        kit::GridColumn g;
+        g.field = QString::fromLatin1(c.field);
+        g.kind = gridkind(c.kind);
+        g.maxlength = c.maxlength;
+        g.minvalue = c.minvalue;
+        g.maxvalue = c.maxvalue;
+        g.localindex = def_.headersort && c.sortable ? index++ : -1;
+        g.showlookuptext = c.showtext;
+        if (c.kind == tcolkind::lookup && c.list) {
+            const QString name = QString::fromLatin1(c.list);
+            if (kit::SqlQuery *l = listquery(name)) {
+                g.lookup = l;
+                // Groups added in this window are offered at once.
+                g.onbeforedropdown = [l] {
+                    if (l->connection() && l->connection()->connected())
+                        l->active() ? l->refresh() : l->open();
+                };
+            } else
+                g.lookup = choicelist(name);
+        }
+        if (c.onbutton) {
+            auto run = c.onbutton;
+            g.onbutton = [this, run](QString &value, bool &accepted) { run(*this, value, accepted); };
+        } else if (c.kind == tcolkind::accountpicker)
+            g.onbutton = [](QString &value, bool &accepted) {
+                if (tfrmfindmasterfo *f = frmfindaccountfo())
+                    accepted = f->findmaster(value);
+            };
+        cols.push_back(g);
+    }
+    grid->setDataSet(q, std::move(cols));
+    grid->horizontalHeader()->setStretchLastSection(true);
+    connect(grid, &kit::DbGrid::entryRefused, this, [](const QString &m) { showmessagesound(m, {}, 1); });
+    return grid;
+}
+
+tqvdbbutton *tmasterframefo::makebar(kit::SqlQuery *q, const char *name, bool group)
+{
+    auto *bar = new tqvdbbutton(this);
+    bar->setObjectName(QString::fromLatin1(name));
+    if (frmoptionsfo)
+        bar->setsharedactions(frmoptionsfo->actions());
+    bar->setorientation(dbtVertical);
+    if (group)
+        bar->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_save, dbb_cancel, dbb_delete,
+                                dbb_print, dbb_find, dbb_filter, dbb_refresh, dbb_exportimport});
+    else if (def_.group)
+        bar->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_save, dbb_cancel,
+                                dbb_delete, dbb_find, dbb_filter, dbb_refresh, dbb_exportimport, dbb_close});
+    else
+        bar->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_save, dbb_cancel,
+                                dbb_delete, dbb_print, dbb_find, dbb_filter, dbb_refresh, dbb_exportimport,
+                                dbb_close});
+    bar->setrowperpage(0);
+    bar->setdatasource(q);
+    bar->sethandler(this);
+    return bar;
+}
 
 tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockform(parent), def_(def)
 {
@@ -40,89 +148,177 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
 
     kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;
     kit::SqlTransaction *trans = frmoptionsfo ? frmoptionsfo->wtrans : nullptr;
-    sqldetail_ = new kit::SqlQuery(QString::fromLatin1(def.detail.query), conn, trans, this);
-    sqldetail_->setSql(QString::fromLatin1(def.detail.sql));
-    sqldetail_->setUpdateTable(QString::fromLatin1(def.detail.table));
-    sqldetail_->setKeyFields(QString::fromLatin1(def.detail.key));
-    sqldetail_->setAutoApply(true);
-    sqldetail_->setAutoCommitRetaining(true);
-    if (def.headersort)
-        for (const tmastercolumn &c : def.detail.columns)
-            sqldetail_->addIndex({QString::fromLatin1(c.field), {QString::fromLatin1(c.field)}, false});
-    sqldetail_->BeforePost = [this](kit::DataSet &ds) { beforepost(ds); };
+    for (const tmasterlist &l : def.lists) {
+        auto *q = new kit::SqlQuery(QString::fromLatin1(l.name), conn, trans, this);
+        q->setSql(QString::fromLatin1(l.sql));
+        q->setReadOnly(true);
+        lists_[QString::fromLatin1(l.name)] = q;
+    }
+    for (const tmasterchoices &c : def.choices) {
+        auto *ds = new kit::DataSet(QString::fromLatin1(c.name), this);
+        ds->addField(QStringLiteral("id"), kit::FieldType::Integer);
+        ds->addField(QStringLiteral("name"), kit::FieldType::String, 100);
+        if (c.fill)
+            ds->addField(QStringLiteral("category"), kit::FieldType::String, 100);
+        choices_[QString::fromLatin1(c.name)] = ds;
+    }
+
+    sqldetail_ = makequery(def.detail);
+    sqldetail_->BeforePost = [this](kit::DataSet &ds) { beforepost(ds, def_.detail); };
     sqldetail_->AfterPost = [this](kit::DataSet &ds) {
         afterpost(ds);
         if (newrow_ == 1)
             wgrid->focusFirstColumn();
     };
-    sqldetail_->AfterInsert = [this](kit::DataSet &ds) { newdetaildefaults(ds); };
-    sqldetail_->AfterOpen = [this](kit::DataSet &) { updatelang(); };
+    sqldetail_->AfterInsert = [this](kit::DataSet &ds) {
+        for (const tmastercolumn &c : def_.detail.columns)
+            if (c.defaultvalue)
+                if (kit::Field *f = ds.findField(QString::fromLatin1(c.field)))
+                    f->setAsString(QString::fromLatin1(c.defaultvalue));
+        if (def_.group && sqlgroup_ && sqlgroup_->active() && !sqlgroup_->isEmpty()) {
+            if (kit::Field *g = ds.findField(QString::fromLatin1(def_.group->detailgroupfield)))
+                g->setAsString(fieldtext(*sqlgroup_, "id"));
+            for (const char *name : def_.group->detaildefaults) {
+                kit::Field *from = sqlgroup_->findField(QString::fromLatin1(name));
+                kit::Field *to = ds.findField(QString::fromLatin1(name));
+                if (from && to)
+                    to->setValue(from->value());
+            }
+        }
+        newdetaildefaults(ds);
+    };
+    sqldetail_->AfterAutoApply = [this](kit::DataSet &ds) { afterapply(ds); };
+    sqldetail_->AfterOpen = [this](kit::DataSet &) {
+        updatelang();
+        if (def_.group)
+            wgrid->focusFirstColumn(false); // the keyboard stays where the user is typing
+    };
 
-    wbuttonsdetail = new tqvdbbutton(this);
-    wbuttonsdetail->setObjectName(QStringLiteral("wbuttonsdetail"));
-    if (frmoptionsfo)
-        wbuttonsdetail->setsharedactions(frmoptionsfo->actions());
-    wbuttonsdetail->setorientation(dbtVertical);
-    wbuttonsdetail->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_save,
-                                       dbb_cancel, dbb_delete, dbb_print, dbb_find, dbb_filter, dbb_refresh,
-                                       dbb_exportimport, dbb_close});
-    wbuttonsdetail->setrowperpage(0);
-    wbuttonsdetail->setdatasource(sqldetail_);
-    wbuttonsdetail->sethandler(this);
-
-    wgrid = new kit::DbGrid(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
-    std::vector<kit::GridColumn> cols;
-    int index = 0;
-    for (const tmastercolumn &c : def.detail.columns) {
-        kit::GridColumn g;
-        g.field = QString::fromLatin1(c.field);
-        g.kind = gridkind(c.kind);
-        g.maxlength = c.maxlength;
-        g.minvalue = c.minvalue;
-        g.maxvalue = c.maxvalue;
-        g.localindex = def.headersort ? index : -1;
-        if (c.kind == tcolkind::accountpicker)
-            g.onbutton = [](QString &value, bool &accepted) {
-                if (tfrmfindmasterfo *f = frmfindaccountfo())
-                    accepted = f->findmaster(value);
-            };
-        cols.push_back(g);
-        ++index;
-    }
-    wgrid->setDataSet(sqldetail_, std::move(cols));
-    wgrid->horizontalHeader()->setStretchLastSection(true);
+    wbuttonsdetail = makebar(sqldetail_, "wbuttonsdetail", false);
+    wgrid = makegrid(def.detail, sqldetail_, def.group ? "griddetail" : "wgrid");
     connect(wgrid, &kit::DbGrid::dataCellDoubleClicked, this, [this](int, int) {
-        if (editallowed_)
+        if (editallowed_ && !headergroupcurrent())
             wbuttonsdetail->doedit();
     });
-    connect(wgrid, &kit::DbGrid::entryRefused, this, [](const QString &m) { showmessagesound(m, {}, 1); });
 
     wgridtitle = new QLabel(this);
     wgridtitle->setObjectName(QStringLiteral("wgridtitle"));
     wgridtitle->setAlignment(Qt::AlignCenter);
-    auto *right = new QWidget(this);
-    auto *rl = new QVBoxLayout(right);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->addWidget(wgridtitle);
-    rl->addWidget(wgrid, 1);
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->setObjectName(QStringLiteral("wsplitter"));
-    split->addWidget(wbuttonsdetail);
-    split->addWidget(right);
-    split->setStretchFactor(1, 1);
+    auto half = [this](tqvdbbutton *bar, QLabel *title, kit::DbGrid *grid, const char *name) {
+        auto *right = new QWidget(this);
+        auto *rl = new QVBoxLayout(right);
+        rl->setContentsMargins(0, 0, 0, 0);
+        rl->addWidget(title);
+        rl->addWidget(grid, 1);
+        auto *split = new QSplitter(Qt::Horizontal, this);
+        split->setObjectName(QString::fromLatin1(name));
+        split->addWidget(bar);
+        split->addWidget(right);
+        split->setStretchFactor(1, 1);
+        return split;
+    };
+    QSplitter *detailsplit = half(wbuttonsdetail, wgridtitle, wgrid, "wsplitter");
+    std::vector<QWidget *> kept{this, detailsplit, wgrid};
+
     auto *top = new QHBoxLayout(this);
     top->setContentsMargins(2, 2, 2, 2);
-    top->addWidget(split);
+    if (def.group) {
+        const tmastergroup &g = *def.group;
+        sqlgroup_ = makequery(g.table);
+        sqlgroup_->BeforePost = [this](kit::DataSet &ds) { beforepost(ds, def_.group->table); };
+        // A new, changed or deleted group is offered at once in the lists.
+        sqlgroup_->AfterAutoApply = [this](kit::DataSet &) {
+            for (auto &[name, l] : lists_)
+                if (l->active())
+                    l->refresh();
+        };
+        sqlgroup_->AfterPost = [this](kit::DataSet &ds) {
+            afterpost(ds);
+            if (newrow_ == 1)
+                gridgroup->focusFirstColumn();
+        };
+        // The group defaults live as long as the program, per window.
+        sqlgroup_->BeforeInsert = [this](kit::DataSet &ds) {
+            if (ds.isEmpty())
+                return;
+            auto &kept = groupdefaulttexts()[&def_];
+            for (const char *name : def_.group->groupdefaults)
+                kept[QString::fromLatin1(name)] = fieldtext(ds, name);
+        };
+        sqlgroup_->AfterInsert = [this](kit::DataSet &ds) {
+            const auto &kept = groupdefaulttexts()[&def_];
+            for (const auto &[name, value] : kept)
+                if (kit::Field *f = ds.findField(name))
+                    f->setAsString(value);
+            newgroupdefaults(ds);
+        };
+        sqlgroup_->AfterScroll = [this](kit::DataSet &) { groupscrolled(); };
+        sqlgroup_->AfterOpen = [this](kit::DataSet &) { groupscrolled(); };
+        wbuttonsgroup = makebar(sqlgroup_, "wbuttonsgroup", true);
+        gridgroup = makegrid(g.table, sqlgroup_, "gridgroup");
+        wgrouptitle = new QLabel(this);
+        wgrouptitle->setObjectName(QStringLiteral("wgrouptitle"));
+        wgrouptitle->setAlignment(Qt::AlignCenter);
+        QSplitter *groupsplit = half(wbuttonsgroup, wgrouptitle, gridgroup, "wsplittergroup");
+
+        sqldetail_->setParam(QString::fromLatin1(g.param), QString());
+        tfieldparamlink1 = new kit::FieldParamLink(this);
+        tfieldparamlink1->setObjectName(QStringLiteral("tfieldparamlink1"));
+        tfieldparamlink1->setSource(sqlgroup_, QStringLiteral("id"));
+        tfieldparamlink1->setDestination(sqldetail_, QString::fromLatin1(g.param));
+        tfieldparamlink1->setDelayUs(g.delayus);
+
+        auto *vsplit = new QSplitter(Qt::Vertical, this);
+        vsplit->setObjectName(QStringLiteral("wsplittermain"));
+        vsplit->addWidget(groupsplit);
+        vsplit->addWidget(detailsplit);
+        top->addWidget(vsplit);
+        kept.push_back(groupsplit);
+        kept.push_back(vsplit);
+        kept.push_back(gridgroup);
+    } else
+        top->addWidget(detailsplit);
+
+    for (const tmastercolumn &c : def.detail.columns)
+        if (c.kind == tcolkind::image) {
+            wpmimage = new QMenu(this);
+            wpmimage->setObjectName(QStringLiteral("wpmimage"));
+            QAction *clear = wpmimage->addAction(QString());
+            clear->setObjectName(QStringLiteral("mnuclearimage"));
+            connect(clear, &QAction::triggered, this, [this] { doclearimage(); });
+            QAction *load = wpmimage->addAction(QString());
+            load->setObjectName(QStringLiteral("mnuloadimage"));
+            connect(load, &QAction::triggered, this, [this] { doloadimage(); });
+            wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(wgrid, &QWidget::customContextMenuRequested, this,
+                    [this](const QPoint &p) { wpmimage->popup(wgrid->viewport()->mapToGlobal(p)); });
+        }
 
     tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/") + QString::fromLatin1(def.unit) +
                                              QStringLiteral(".sta"));
     tstatfile1->setCreatePath(true);
-    tstatfile1->keep({this, split});
-    resize(760, 480);
+    for (QWidget *w : kept)
+        tstatfile1->keep(w);
+    resize(760, def.group ? 600 : 480);
 }
 
-tmasterframefo::~tmasterframefo() = default;
+tmasterframefo::~tmasterframefo()
+{
+    delete TKelvo1; // before the datasources it reads
+    TKelvo1 = nullptr;
+}
+
+kit::SqlQuery *tmasterframefo::listquery(const QString &name) const
+{
+    auto it = lists_.find(name);
+    return it == lists_.end() ? nullptr : it->second;
+}
+
+kit::DataSet *tmasterframefo::choicelist(const QString &name) const
+{
+    auto it = choices_.find(name);
+    return it == choices_.end() ? nullptr : it->second;
+}
 
 void tmasterframefo::create()
 {
@@ -130,54 +326,157 @@ void tmasterframefo::create()
     preparewindow();
     tstatfile1->readStat();
     applyoptions();
-    wbuttonsdetail->doopenrecordset();
+    if (sqlgroup_ && sqlgroup_->connection() && sqlgroup_->connection()->connected()) {
+        for (auto &[name, l] : lists_)
+            l->open();
+        wbuttonsgroup->doopenrecordset();
+        tfieldparamlink1->flush(); // the first group's rows at once
+        tfieldparamlink1->setImmediate(false);
+    } else {
+        if (frmoptionsfo && frmoptionsfo->wmysql.connected())
+            for (auto &[name, l] : lists_)
+                l->open();
+        wbuttonsdetail->doopenrecordset();
+    }
 }
 
 void tmasterframefo::applyoptions()
 {
     if (frmoptionsfo) {
-        dbbuttonsoptionsty o = wbuttonsdetail->dbbuttonoptions();
-        auto set = [&o](dbbuttonsoptionty bit, bool on) {
-            if (on)
-                o |= dbo(bit);
-            else
-                o &= ~dbo(bit);
-        };
-        set(dbo_confirmupdate, frmoptionsfo->wconfirmsave && frmoptionsfo->wconfirmsave->isChecked());
-        set(dbo_confirmdelete, frmoptionsfo->wconfirmdelete && frmoptionsfo->wconfirmdelete->isChecked());
-        set(dbo_confirmedit, frmoptionsfo->wconfirmedit && frmoptionsfo->wconfirmedit->isChecked());
-        if (frmoptionsfo->wappendrecord && frmoptionsfo->wappendrecord->isChecked())
-            set(dbo_append, true);
-        else if (frmoptionsfo->winsertrecord && frmoptionsfo->winsertrecord->isChecked())
-            set(dbo_append, false);
-        wbuttonsdetail->setdbbuttonoptions(o);
+        for (tqvdbbutton *bar : {wbuttonsdetail, wbuttonsgroup}) {
+            if (!bar)
+                continue;
+            dbbuttonsoptionsty o = bar->dbbuttonoptions();
+            auto set = [&o](dbbuttonsoptionty bit, bool on) {
+                if (on)
+                    o |= dbo(bit);
+                else
+                    o &= ~dbo(bit);
+            };
+            set(dbo_confirmupdate, frmoptionsfo->wconfirmsave && frmoptionsfo->wconfirmsave->isChecked());
+            set(dbo_confirmdelete, frmoptionsfo->wconfirmdelete && frmoptionsfo->wconfirmdelete->isChecked());
+            set(dbo_confirmedit, frmoptionsfo->wconfirmedit && frmoptionsfo->wconfirmedit->isChecked());
+            if (frmoptionsfo->wappendrecord && frmoptionsfo->wappendrecord->isChecked())
+                set(dbo_append, true);
+            else if (frmoptionsfo->winsertrecord && frmoptionsfo->winsertrecord->isChecked())
+                set(dbo_append, false);
+            bar->setdbbuttonoptions(o);
+        }
         editallowed_ = !def_.editright || frmoptionsfo->userright(QString::fromLatin1(def_.editright));
+        groupeditallowed_ = editallowed_;
+        if (def_.group && def_.group->editright)
+            groupeditallowed_ = frmoptionsfo->userright(QString::fromLatin1(def_.group->editright));
     }
     wgrid->setEditable(editallowed_);
     sqldetail_->setReadOnly(!editallowed_);
     setrotatecol(wgrid, optionrotatecol());
+    if (sqlgroup_) {
+        gridgroup->setEditable(groupeditallowed_);
+        sqlgroup_->setReadOnly(!groupeditallowed_);
+        setrotatecol(gridgroup, optionrotatecol());
+    }
+}
+
+bool tmasterframefo::headergroupcurrent() const
+{
+    if (!def_.group || !sqlgroup_ || !sqlgroup_->active() || sqlgroup_->isEmpty() ||
+        sqlgroup_->state() == kit::DataSetState::Insert)
+        return false;
+    const kit::Field *f = sqlgroup_->findField(QString::fromLatin1(def_.group->headerfield));
+    return f && !f->isNull() && f->asInteger() == def_.group->headervalue;
+}
+
+void tmasterframefo::groupscrolled()
+{
+    if (wbuttonsgroup && wbuttonsgroup->infind)
+        return;
+    if (def_.group->lockonlywithright && !editallowed_)
+        return;
+    const bool lock = headergroupcurrent();
+    sqldetail_->setReadOnly(lock || !editallowed_);
+    wgrid->setEditable(!lock && editallowed_);
+    wbuttonsdetail->setdatasetnoedit(lock);
 }
 
 void tmasterframefo::updatelang()
 {
     tdockform::updatelang();
-    wgridtitle->setText(getstr(QString::fromLatin1(def_.detail.listkey)));
-    int i = 0;
-    for (const tmastercolumn &c : def_.detail.columns) {
-        if (kit::Field *f = sqldetail_->findField(QString::fromLatin1(c.field)))
-            f->setDisplayLabel(c.fixedtitle ? QString::fromUtf8(c.fixedtitle)
-                                            : getstr(QString::fromLatin1(c.titlekey)));
-        ++i;
+    auto titles = [](const tmastertable &t, kit::SqlQuery *q, kit::DbGrid *grid, QLabel *title) {
+        title->setText(getstr(QString::fromLatin1(t.listkey)));
+        int i = 0;
+        for (const tmastercolumn &c : t.columns) {
+            if (kit::Field *f = q->findField(QString::fromLatin1(c.field)))
+                f->setDisplayLabel(c.fixedtitle ? QString::fromUtf8(c.fixedtitle)
+                                                : getstr(QString::fromLatin1(c.titlekey)));
+            ++i;
+        }
+        emit grid->gridmodel().headerDataChanged(Qt::Horizontal, 0, std::max(0, i - 1));
+    };
+    titles(def_.detail, sqldetail_, wgrid, wgridtitle);
+    if (sqlgroup_)
+        titles(def_.group->table, sqlgroup_, gridgroup, wgrouptitle);
+    // The choice lists in the language now current.
+    for (const tmasterchoices &c : def_.choices) {
+        kit::DataSet *ds = choices_.at(QString::fromLatin1(c.name));
+        ds->close();
+        ds->open();
+        if (c.fill)
+            c.fill(*ds);
+        for (const tmasterchoice &item : c.items) {
+            ds->append();
+            ds->field(0)->setValue(item.value);
+            ds->field(1)->setValue(item.key ? getstr(QString::fromLatin1(item.key)) : QString());
+            ds->post();
+        }
+        ds->first();
     }
-    emit wgrid->gridmodel().headerDataChanged(Qt::Horizontal, 0, std::max(0, i - 1));
+    if (wpmimage) {
+        const QList<QAction *> a = wpmimage->actions();
+        a.at(0)->setText(getstr(QStringLiteral("str_clearimage")));
+        a.at(1)->setText(getstr(QStringLiteral("str_loadimage")));
+    }
+    wgrid->viewport()->update();
+    if (gridgroup)
+        gridgroup->viewport()->update();
 }
 
-void tmasterframefo::beforepost(kit::DataSet &ds)
+void tmasterframefo::checkparentcycle(kit::DataSet &ds, const QString &table, const char *parentfield)
+{
+    const QString id = fieldtext(ds, "id").trimmed();
+    const QString parent = fieldtext(ds, parentfield).trimmed();
+    if (parent.isEmpty() || id.isEmpty())
+        return;
+    bool cycle = parent.compare(id, Qt::CaseInsensitive) == 0;
+    if (!cycle && frmoptionsfo && frmoptionsfo->wmysql.connected()) {
+        // The parent and its ancestors as the database holds them.
+        const QString ancestors = getparentgroups(frmoptionsfo->wmysql, parent, table);
+        kit::SqlQuery q(QStringLiteral("sqlcycle"), &frmoptionsfo->wmysql, frmoptionsfo->wtrans);
+        q.setSql(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where id=:pid and id in (") +
+                 ancestors + QStringLiteral(")"));
+        q.setParam(QStringLiteral("pid"), id);
+        q.open();
+        cycle = q.field(0)->asInteger() > 0;
+    }
+    if (cycle) {
+        showmessagesound(getstr(QStringLiteral("str_parentcycle")), {}, 1);
+        kit::abortAction();
+    }
+}
+
+void tmasterframefo::beforepost(kit::DataSet &ds, const tmastertable &t)
 {
     if (def_.keycheck) {
         kit::Field *key = ds.findField(QStringLiteral("id"));
         if (key && (key->isNull() || key->asString().isEmpty()))
             kit::abortAction();
+    }
+    if (&ds == sqlgroup_ && def_.group->parentfield && ds.findField(QString::fromLatin1(def_.group->parentfield)))
+        checkparentcycle(ds, QString::fromLatin1(t.table), def_.group->parentfield);
+    if (&ds == sqldetail_ && def_.group && sqlgroup_ && !sqlgroup_->isEmpty()) {
+        // A detail row posted with an empty group lands in the current group.
+        kit::Field *g = ds.findField(QString::fromLatin1(def_.group->detailgroupfield));
+        if (g && (g->isNull() || g->asString().isEmpty()))
+            g->setAsString(fieldtext(*sqlgroup_, "id"));
     }
     checkbeforepost(ds);
     const QString user = frmoptionsfo ? frmoptionsfo->currentuserid() : QString();
@@ -196,25 +495,107 @@ void tmasterframefo::beforepost(kit::DataSet &ds)
     }
 }
 
-void tmasterframefo::newrecord(tqvdbbutton &) { wgrid->focusFirstColumn(); }
+void tmasterframefo::newrecord(tqvdbbutton &bar)
+{
+    (&bar == wbuttonsgroup ? gridgroup : wgrid)->focusFirstColumn();
+}
 
-void tmasterframefo::editrecord(tqvdbbutton &) { wgrid->focusFirstColumn(); }
+void tmasterframefo::editrecord(tqvdbbutton &bar)
+{
+    (&bar == wbuttonsgroup ? gridgroup : wgrid)->focusFirstColumn();
+}
 
 void tmasterframefo::recordbeforedelete(tqvdbbutton &bar)
 {
-    bar.abortaction = !editallowed_;
+    bar.abortaction = &bar == wbuttonsgroup ? !groupeditallowed_ : (!editallowed_ || headergroupcurrent());
 }
 
-void tmasterframefo::openrecordset(tqvdbbutton &)
+void tmasterframefo::openrecordset(tqvdbbutton &bar)
 {
-    if (sqldetail_->connection() && sqldetail_->connection()->connected())
-        sqldetail_->active() ? sqldetail_->refresh() : sqldetail_->open();
+    kit::SqlQuery *q = &bar == wbuttonsgroup ? sqlgroup_ : sqldetail_;
+    if (q->connection() && q->connection()->connected())
+        q->active() ? q->refresh() : q->open();
+}
+
+QString tmasterframefo::reportfile() const
+{
+    return kit::apppath() + getreportfile(QString::fromLatin1(def_.reporttemplate));
+}
+
+bool tmasterframefo::printlist(int destination, const QString &outputfile)
+{
+    if (!TKelvo1) {
+        TKelvo1 = new kelvo::TKelvo(this);
+        TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
+        tkelvodatasources1_ = std::make_unique<rules::tkelvodatasources>();
+        auto add = [this](const tmastertable &t, kit::SqlQuery *q) {
+            reportsources_.push_back(
+                std::make_unique<kelvo::tkelvodatasource>(QStringLiteral("ds") + QString::fromLatin1(t.table), q));
+            tkelvodatasources1_->adddatasource(reportsources_.back().get());
+        };
+        add(def_.detail, sqldetail_);
+        if (sqlgroup_)
+            add(def_.group->table, sqlgroup_);
+        TKelvo1->setDataSources(tkelvodatasources1_.get());
+    }
+    if (frmoptionsfo)
+        TKelvo1->setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(frmoptionsfo->companyname()));
+    TKelvo1->PrintDestination = static_cast<kelvo::printdestinationty>(destination);
+    TKelvo1->OutputFileName = outputfile;
+    TKelvo1->setreportfilename(reportfile());
+    const kit::Bookmark keep = sqldetail_->active() ? sqldetail_->bookmark() : 0;
+    const bool done = TKelvo1->executereport(outputfile.isEmpty());
+    if (keep)
+        sqldetail_->gotoBookmark(keep);
+    return done;
+}
+
+void tmasterframefo::printrecord(tqvdbbutton &)
+{
+    try {
+        printlist(kelvo::pd_Preview);
+    } catch (const std::exception &e) {
+        showmessagesound(QString::fromUtf8(e.what()), {}, 1);
+    }
+}
+
+void tmasterframefo::doclearimage()
+{
+    kit::Field *f = sqldetail_->findField(QStringLiteral("image"));
+    if (!f || !sqldetail_->active() || !editallowed_ || headergroupcurrent())
+        return;
+    if (!sqldetail_->editing())
+        sqldetail_->edit();
+    f->clear();
+}
+
+void tmasterframefo::doloadimage(const QString &filename)
+{
+    kit::Field *f = sqldetail_->findField(QStringLiteral("image"));
+    if (!f || !sqldetail_->active() || !editallowed_ || headergroupcurrent())
+        return;
+    QString name = filename;
+    if (name.isEmpty())
+        name = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            QStringLiteral("PNG Files (*.png);;JPG Files (*.jpg);;Bitmap Files (*.bmp)"));
+    if (name.isEmpty())
+        return;
+    QFile file(QDir::toNativeSeparators(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        showmessagesound(file.errorString(), {}, 1);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (!sqldetail_->editing())
+        sqldetail_->edit();
+    f->setValue(bytes);
 }
 
 void tmasterframefo::onclose()
 {
     // No pending edit survives the window's close.
-    if (sqldetail_->editing())
-        sqldetail_->cancel();
+    for (kit::SqlQuery *q : {sqldetail_, sqlgroup_})
+        if (q && q->editing())
+            q->cancel();
     tdockform::onclose();
 }

@@ -113,9 +113,11 @@ void trulewindowfo::preparewindow()
         kit::GridColumn c = wgrid->column(i);
         if (c.field == QLatin1String("category") && frmoptionsfo) {
             c.kind = kit::GridColumnKind::Lookup;
+            c.showlookuptext = true;
             c.lookup = frmoptionsfo->sqlsalesrulescat;
         } else if (c.field == QLatin1String("kind") && frmoptionsfo && ruledef_.kindlist) {
             c.kind = kit::GridColumnKind::Lookup;
+            c.showlookuptext = true;
             c.lookup = QLatin1String(ruledef_.kindlist) == QLatin1String("sqlpaymentdisckind")
                            ? frmoptionsfo->sqlpaymentdisckind
                            : frmoptionsfo->sqlsalesruleskind;

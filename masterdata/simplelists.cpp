@@ -75,11 +75,47 @@ const tmasterdef shipments{"tfrmshipmentsfo", "frmshipments", "cap_listofshipmen
                              {"name", "str_name", K::text, 50},
                              {"description", "str_description", K::text, 100}}}};
 
+tmastercolumn withdefault(tmastercolumn c, const char *value, bool sortable = true)
+{
+    c.defaultvalue = value;
+    c.sortable = sortable;
+    return c;
+}
+
+tmastercolumn paymentkind()
+{
+    tmastercolumn c{"kind", "str_kind", K::lookup};
+    c.list = "wkind";
+    c.showtext = true;
+    c.defaultvalue = "0";
+    return c;
+}
+
+const tmasterdef paymenttype{
+    "tfrmpaymenttypefo", "frmpaymenttype", "cap_listofpaymenttype", "report/ListOfpaymenttype", "printpaymenttype",
+    "sqlpaymenttype_AfterPost", "009005", false, true,
+    {"sqlpaymenttype", "paymenttype", "id",
+     "select id,name,description,paymentacc,cashdiscacc,expenseacc,defexpense,kind,usercreate,useredit from "
+     "paymenttype order by id",
+     "str_listofpaymenttype",
+     {colintid,
+      {"name", "str_name", K::text, 50},
+      {"description", "str_description", K::text, 100},
+      paymentkind(),
+      {"paymentacc", "str_payment", K::accountpicker, 30},
+      {"cashdiscacc", "str_paymentdiscount", K::accountpicker, 30},
+      withdefault({"expenseacc", "str_paymentcharge", K::accountpicker, 30}, nullptr, false),
+      withdefault({"defexpense", "str_defpaymentexpense", K::real, 0, -100, 100}, "0", false)}},
+    nullptr,
+    {},
+    {{"wkind", {{0, "str_cash"}, {1, "str_cheque"}, {2, "str_bank"}, {3, "str_giro"}, {4, "str_downpayment"}}}}};
+
 } // namespace
 
 const std::vector<const tmasterdef *> &simplelistdefs()
 {
     static const std::vector<const tmasterdef *> rows{&factories,        &authors,       &taxes,    &employeelevel,
-                                                      &purchaseexpenses, &salesexpenses, &shipments};
+                                                      &purchaseexpenses, &salesexpenses, &shipments,
+                                                      &paymenttype};
     return rows;
 }

@@ -916,6 +916,8 @@ void DataSet::afterChange()
     // committed or rolled back with that unit.
     if (autocommit_ && transaction_ && transaction_->level() == 0 && !transaction_->connection()->openUnit())
         transaction_->commitRetaining();
+    if (AfterAutoApply)
+        AfterAutoApply(*this);
 }
 
 // ---- cached updates -------------------------------------------------------

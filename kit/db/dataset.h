@@ -136,6 +136,8 @@ public:
     Event BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll;
     Event BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost;
     Event BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, OnNewRecord, OnCalcFields;
+    // With auto-apply: after a posted or deleted record was written (and committed).
+    Event AfterAutoApply;
     std::function<void(DataSet &, bool &accept)> OnFilterRecord;
 
     // Called by the transaction.

@@ -322,6 +322,12 @@ QByteArray SqlQuery::generated(const Record &rec, ChangeKind kind) const
         for (Field *f : fields()) {
             if (!writable(f))
                 continue;
+            if (changedonly_ && !rec.old.empty()) {
+                const QVariant &was = rec.old[static_cast<size_t>(f->index())];
+                const QVariant &now = rec.values[static_cast<size_t>(f->index())];
+                if (was.isNull() == now.isNull() && (now.isNull() || was == now))
+                    continue; // a column another workstation may have changed meanwhile stays as it is
+            }
             if (!set.isEmpty())
                 set += ", ";
             set += column(f) + '=' + sqlLiteral(connection_, rec.values[static_cast<size_t>(f->index())], f->type());

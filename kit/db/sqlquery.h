@@ -37,6 +37,10 @@ public:
     void setUpdateTable(const QString &table) { updatetable_ = table; }
     const QString &updateTable() const { return updatetable_; }
     void setKeyFields(const QString &names) { keyfields_ = names; }
+    // Generated updates write only the columns whose values were changed
+    // (the others keep what the database holds, whoever wrote it meanwhile).
+    void setUpdateChangedOnly(bool on) { changedonly_ = on; }
+    bool updateChangedOnly() const { return changedonly_; }
     void setInsertSql(const QString &s) { insertsql_ = s; }
     void setUpdateSql(const QString &s) { updatesql_ = s; }
     void setDeleteSql(const QString &s) { deletesql_ = s; }
@@ -67,6 +71,7 @@ private:
     QString updatetable_, keyfields_;
     QString insertsql_, updatesql_, deletesql_;
     bool memoasstring_ = false;
+    bool changedonly_ = false;
     quint64 lastinsertid_ = 0;
     QString autoinc_;
 };

@@ -6,9 +6,11 @@
 #include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -93,6 +95,8 @@ public:
         case GridColumnKind::Lookup: {
             auto *e = new QComboBox(parent);
             e->setEditable(false);
+            if (col.onbeforedropdown)
+                col.onbeforedropdown();
             if (DataSet *ds = col.lookup) {
                 if (ds->active() && ds->fieldCount() > 0) {
                     const Bookmark b = ds->bookmark();
@@ -114,6 +118,8 @@ public:
             connect(b->edit, &QLineEdit::editingFinished, self, [self, b] { emit self->commitData(b); });
             return b;
         }
+        case GridColumnKind::Image:
+            return nullptr; // loaded and cleared through the window's own actions
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
@@ -148,19 +154,31 @@ public:
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 
-    QString displayText(const QVariant &value, const QLocale &locale) const override
-    {
-        return QStyledItemDelegate::displayText(value, locale);
-    }
-
-protected:
-    // A drop-down cell shows the text of its key, as its list does.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() < grid_->columnCountDefined() &&
-            grid_->column(index.column()).kind == GridColumnKind::Lookup)
-            option->text = grid_->cellText(index);
+        if (index.column() < grid_->columnCountDefined()) {
+            const GridColumn &col = grid_->column(index.column());
+            if (col.kind == GridColumnKind::Lookup && col.showlookuptext)
+                option->text = grid_->lookupText(index.column(), index.data(Qt::EditRole));
+        }
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.column() >= grid_->columnCountDefined() ||
+            grid_->column(index.column()).kind != GridColumnKind::Image) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyledItemDelegate::paint(painter, option, QModelIndex()); // background and selection
+        const QImage img = grid_->cellImage(index.row(), index.column());
+        if (img.isNull())
+            return;
+        const QRect box = option.rect.adjusted(1, 1, -1, -1);
+        const QImage fit = img.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter->drawImage(box.topLeft() + QPoint((box.width() - fit.width()) / 2, (box.height() - fit.height()) / 2),
+                           fit);
     }
 
 private:
@@ -208,14 +226,34 @@ QString DbGrid::cellText(const QModelIndex &index) const
     if (index.column() < 0 || index.column() >= columnCountDefined())
         return shown;
     const GridColumn &col = column(index.column());
-    DataSet *ds = col.lookup;
-    if (col.kind != GridColumnKind::Lookup || !ds || !ds->active() || ds->fieldCount() < 2)
+    if (col.kind != GridColumnKind::Lookup || !col.lookup || !col.lookup->active() || col.lookup->fieldCount() < 2)
         return shown;
-    const QString key = index.data(Qt::EditRole).toString();
+    return lookupText(index.column(), index.data(Qt::EditRole));
+}
+
+QString DbGrid::lookupText(int column, const QVariant &key) const
+{
+    const GridColumn &col = columns_.at(static_cast<size_t>(column));
+    DataSet *ds = col.lookup;
+    const QString k = key.toString();
+    if (!ds || !ds->active() || ds->fieldCount() < 2)
+        return k;
     for (int r = 0; r < ds->displayRowCount(); ++r)
-        if (ds->displayValue(r, 0).toString() == key)
+        if (ds->displayValue(r, 0).toString() == k)
             return ds->displayValue(r, 1).toString();
-    return shown;
+    return k;
+}
+
+QImage DbGrid::cellImage(int row, int column) const
+{
+    const Field *f = model_.columnField(column);
+    DataSet *ds = dataSet();
+    if (!f || !ds || !ds->active() || row < 0 || row >= ds->displayRowCount())
+        return {};
+    const QVariant v = ds->displayValue(row, f->index());
+    if (v.isNull())
+        return {};
+    return QImage::fromData(v.toByteArray());
 }
 
 void DbGrid::setColumnTitle(int column, const QString &title)
@@ -233,12 +271,13 @@ void DbGrid::setEditable(bool on)
                        : QAbstractItemView::NoEditTriggers);
 }
 
-void DbGrid::focusFirstColumn()
+void DbGrid::focusFirstColumn(bool takefocus)
 {
     DataSet *ds = dataSet();
     if (!ds || !ds->active())
         return;
-    setFocus();
+    if (takefocus)
+        setFocus();
     const int row = ds->currentDisplayRow();
     if (row >= 0)
         setCurrentIndex(model_.index(row, 0));

@@ -2,11 +2,13 @@
 // A data-aware grid: a table view over a dataset with one editor per column
 // built from the column's description (text with a maximum length, integer,
 // real with a range, check box storing 1/0, date, select-only drop-down over
-// another dataset, text with a button). A title click sorts by the local
+// another dataset, text with a button, an image held in a blob shown as a
+// picture that fits the cell). A title click sorts by the local
 // index of that column; a double click on a data cell is reported.
 #include "kit/db/dataset.h"
 #include "kit/widgets/datasetmodel.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTableView>
 
@@ -15,7 +17,7 @@
 
 namespace kit {
 
-enum class GridColumnKind { Text, Integer, Real, Check, Date, Lookup, Button };
+enum class GridColumnKind { Text, Integer, Real, Check, Date, Lookup, Button, Image };
 
 struct GridColumn {
     QString field;
@@ -23,6 +25,8 @@ struct GridColumn {
     int maxlength = 0;                 // text: 0 = the field's size
     double minvalue = 0, maxvalue = 0; // real: a range when they differ
     DataSet *lookup = nullptr;         // drop-down: key in its first field, text in its second
+    std::function<void()> onbeforedropdown; // drop-down: runs before the list is filled
+    bool showlookuptext = false;       // drop-down: the cell shows the text of its key
     std::function<void(QString &value, bool &accepted)> onbutton; // text with a button
     int localindex = -1;               // title click: this local index of the dataset
 };
@@ -49,8 +53,14 @@ public:
     void setWrapColumns(bool on) { wrapcol_ = on; }
     bool wrapColumns() const { return wrapcol_; }
 
-    // Puts the focused cell on the first column of the current row.
-    void focusFirstColumn();
+    // Puts the focused cell on the first column of the current row (and the
+    // keyboard focus into the grid when takefocus).
+    void focusFirstColumn(bool takefocus = true);
+
+    // The text a drop-down column shows for a key (the key when unlisted).
+    QString lookupText(int column, const QVariant &key) const;
+    // The picture an image column holds in a row (null when none or unreadable).
+    QImage cellImage(int row, int column) const;
 
     // The last refused entry (a text that is no number, a value out of range).
     const QString &lastError() const { return lasterror_; }

@@ -131,6 +131,18 @@ TEST(LangSources, EveryKeyUsedInCodeHasATextInBothLanguages)
         }
         missing.sort();
         EXPECT_TRUE(missing.isEmpty()) << names[l] << " lacks: " << missing.join(", ").toStdString();
+        // A key stands once in its table: a second line would silently
+        // replace the first.
+        QStringList twice;
+        for (int t = 0; t < 4; ++t) {
+            QSet<QString> seen;
+            for (const auto &row : langs[l].tables[t])
+                if (seen.contains(row.first))
+                    twice << row.first;
+                else
+                    seen.insert(row.first);
+        }
+        EXPECT_TRUE(twice.isEmpty()) << names[l] << " has twice: " << twice.join(", ").toStdString();
     }
 }
 

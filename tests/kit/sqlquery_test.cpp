@@ -259,6 +259,34 @@ TEST_F(QueryTest, ApplyAtOnceWritesEachPostAndDelete)
               (std::vector<std::string>{"P1b", "P3", "P9"}));
 }
 
+TEST_F(QueryTest, ChangedOnlyUpdatesLeaveColumnsAnotherSessionWroteMeanwhile)
+{
+    raw().exec("create table counters (id varchar(10) primary key, description varchar(50), no bigint, fmt varchar(20))");
+    raw().exec("insert into counters values ('HO','Head office',41,'A-%0:4.4d')");
+    for (bool changedonly : {false, true}) {
+        SCOPED_TRACE(changedonly ? "changed columns only" : "every column");
+        raw().exec("update counters set description='Head office', no=41, fmt='A-%0:4.4d'");
+        SqlQuery q(QStringLiteral("sqlcounters"), &conn, &wtrans);
+        q.setSql(QStringLiteral("select id, description, no, fmt from counters"));
+        q.setAutoApply(true);
+        q.setAutoCommitRetaining(true);
+        q.setUpdateChangedOnly(changedonly);
+        q.open();
+        raw().exec("update counters set no=no+1"); // another workstation draws a number
+        q.edit();
+        q.fieldByName(QStringLiteral("description"))->setValue(QStringLiteral("Main"));
+        q.fieldByName(QStringLiteral("fmt"))->clear(); // a value set to NULL is a change
+        q.post();
+        EXPECT_EQ(raw().value("select concat(description,'/',no,'/',coalesce(fmt,'null')) from counters"),
+                  changedonly ? "Main/42/null" : "Main/41/null");
+        // A row whose values did not change writes nothing at all.
+        q.edit();
+        q.fieldByName(QStringLiteral("description"))->setValue(QStringLiteral("Main"));
+        q.post();
+        EXPECT_FALSE(q.updatesPending());
+    }
+}
+
 TEST_F(QueryTest, CustomWriteStatementsTakeFieldsOldValuesAndQueryParameters)
 {
     raw().exec("insert into salesdetail (salesid, productid, salesqty) values ('S1','P1',1)");

@@ -11,6 +11,8 @@
 #include "kit/dialogs.h"
 #include "masterdata/masterforms.h"
 #include "masterdata/ruleframe.h"
+#include "reporting/engine/kelvoreport.h"
+#include "masterfixture.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 
@@ -18,6 +20,7 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -87,9 +90,7 @@ tmasterframefo *openwindow(const tmasterdef &d)
 {
     if (const truledef *r = findruledef(d))
         return createrulewindow(*r);
-    auto *w = new tmasterframefo(d);
-    w->create();
-    return w;
+    return makemasterform(d);
 }
 
 class MasterFamily : public ::testing::TestWithParam<const tmasterdef *> {
@@ -112,16 +113,36 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
     EXPECT_TRUE(inmenu) << "no menu entry opens " << d.classname;
 
     static const auto schema = schemamap();
-    ASSERT_TRUE(schema.count(d.detail.table)) << d.detail.table;
-    const auto &cols = schema.at(d.detail.table);
-    for (const tmastercolumn &c : d.detail.columns)
-        EXPECT_TRUE(cols.count(c.field)) << d.detail.table << "." << c.field;
-
     static const auto en = langkeys("english-standard.txt"), id = langkeys("Indonesia.txt");
-    std::vector<std::string> keys{d.captionkey, d.detail.listkey};
-    for (const tmastercolumn &c : d.detail.columns)
-        if (c.titlekey)
-            keys.push_back(c.titlekey);
+    std::vector<std::string> keys{d.captionkey};
+    std::vector<const tmastertable *> tables{&d.detail};
+    if (d.group)
+        tables.push_back(&d.group->table);
+    std::set<std::string> lists;
+    for (const tmasterlist &l : d.lists)
+        lists.insert(l.name);
+    for (const tmasterchoices &c : d.choices) {
+        lists.insert(c.name);
+        for (const tmasterchoice &item : c.items)
+            keys.push_back(item.key);
+    }
+    for (const tmastertable *t : tables) {
+        ASSERT_TRUE(schema.count(t->table)) << t->table;
+        const auto &cols = schema.at(t->table);
+        keys.push_back(t->listkey);
+        for (const tmastercolumn &c : t->columns) {
+            EXPECT_TRUE(cols.count(c.field)) << t->table << "." << c.field;
+            if (c.titlekey)
+                keys.push_back(c.titlekey);
+            if (c.list)
+                EXPECT_TRUE(lists.count(c.list)) << c.field << " drops down an unknown list " << c.list;
+        }
+    }
+    if (d.group) {
+        EXPECT_TRUE(schema.at(d.detail.table).count(d.group->detailgroupfield));
+        EXPECT_TRUE(schema.at(d.group->table.table).count(d.group->headerfield));
+        EXPECT_NE(std::string(d.detail.sql).find(std::string(":") + d.group->param), std::string::npos);
+    }
     for (const std::string &k : keys) {
         EXPECT_TRUE(en.count(k)) << "English lacks " << k;
         EXPECT_TRUE(id.count(k)) << "Indonesian lacks " << k;
@@ -132,55 +153,53 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
 }
 
 // The windows on a company database.
-class MasterFamilyDb : public ztest::CompanyDbTest, public ::testing::WithParamInterface<const tmasterdef *> {
-protected:
-    void SetUp() override
-    {
-        ztest::CompanyDbTest::SetUp();
-        QFile english(zomreltest::sourcePath("/app/lang/english-standard.txt"));
-        ASSERT_TRUE(english.open(QIODevice::ReadOnly));
-        tlangtexts::instance().loadsource(QString::fromUtf8(english.readAll()));
-        tlangtexts::instance().settextlanguage(QStringLiteral("en"));
-        kit::setapppath(appdir.path() + QStringLiteral("/"));
-        kit::setdialoghook([](kit::BoxKind, const QString &, const QString &) { return QMessageBox::Yes; });
-        options = std::make_unique<tfrmoptionsfo>();
-        frmoptionsfo = options.get();
-        const auto &sp = ztest::serverParams();
-        options->wmysql.HostName = QString::fromStdString(sp.host);
-        options->wmysql.port = sp.port;
-        options->wmysql.UserName = QString::fromStdString(sp.user);
-        options->wmysql.Password = QString::fromStdString(sp.password);
-        options->wmysql.DatabaseName = QString::fromStdString(dbname());
-        options->wmysql.open();
-        options->opensessiondatasets(QString::fromLatin1(ztest::templateUser()));
-        options->setcurrentuserid(QString::fromLatin1(ztest::templateUser()));
-    }
-    void TearDown() override
-    {
-        options.reset();
-        frmoptionsfo = nullptr;
-        kit::setdialoghook({});
-        kit::setapppath({});
-        ztest::CompanyDbTest::TearDown();
-    }
-    QTemporaryDir appdir;
-    std::unique_ptr<tfrmoptionsfo> options;
-};
+class MasterFamilyDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {};
 
 TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
 {
     const tmasterdef &d = *GetParam();
     SCOPED_TRACE(d.classname);
     const std::string before = raw().value(std::string("select count(*) from ") + d.detail.table);
-    raw().exec(std::string("insert into ") + d.detail.table + " (id) values ('97')");
+    // The key column and a value of its kind that no shipped row has.
+    const tmastercolumn &keycol = d.detail.columns.at(0);
+    const std::string key = keycol.field;
+    const std::string keyvalue = keycol.kind == tcolkind::date ? "2031-07-09" : "97";
+    const QString keytext = QString::fromStdString(keyvalue);
+    const std::string where = " where " + key + "='" + keyvalue + "'";
+    // The first text column after the key: the one the test edits.
+    const tmastercolumn *textcol = nullptr;
+    for (const tmastercolumn &c : d.detail.columns)
+        if (!textcol && &c != &keycol && c.kind == tcolkind::text)
+            textcol = &c;
+    ASSERT_NE(textcol, nullptr);
+    static const auto schema = schemamap();
+    const bool stamped = schema.at(d.detail.table).count("useredit") > 0;
+    if (d.group) {
+        // A group that sorts first and holds detail rows: the list opens on it.
+        // (Its posting accounts are left empty: no foreign key is checked here.)
+        raw().exec("set foreign_key_checks=0");
+        const std::string other = d.group->headervalue == 0 ? "1" : "0";
+        raw().exec(std::string("insert into ") + d.group->table.table + " (id," + d.group->headerfield +
+                   ") values ('!97'," + other + ")");
+        raw().exec(std::string("insert into ") + d.detail.table + " (id," + d.group->detailgroupfield +
+                   ") values ('97','!97')");
+        raw().exec("set foreign_key_checks=1");
+    } else
+        raw().exec(std::string("insert into ") + d.detail.table + " (" + key + ") values ('" + keyvalue + "')");
+    const int listed = d.group ? 1 : std::stoi(before) + 1;
     tmasterframefo *w = openwindow(d);
     kit::SqlQuery *q = w->detailquery();
     ASSERT_TRUE(q->active());
-    EXPECT_EQ(q->recordCount(), std::stoi(before) + 1);
+    EXPECT_EQ(q->recordCount(), listed);
+    if (d.group) {
+        ASSERT_TRUE(w->groupquery()->active());
+        EXPECT_EQ(s(w->groupquery()->fieldByName(QStringLiteral("id"))->asString()), "!97");
+        EXPECT_FALSE(w->headergroupcurrent());
+    }
     EXPECT_EQ(w->wgrid->model()->rowCount(), q->recordCount());
     EXPECT_EQ(w->wgrid->model()->columnCount(), static_cast<int>(d.detail.columns.size()));
     // Column titles are the language's texts.
-    EXPECT_EQ(s(w->wgrid->model()->headerData(0, Qt::Horizontal).toString()), s(getstr(QStringLiteral("str_id"))));
+    EXPECT_EQ(s(w->wgrid->model()->headerData(0, Qt::Horizontal).toString()), s(getstr(QString::fromLatin1(d.detail.columns.at(0).titlekey))));
 
     // Without the window's edit right the list is read-only.
     if (!w->editallowed()) {
@@ -191,17 +210,18 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
         return;
     }
     // An edit is applied and committed at once, stamped with the user.
-    ASSERT_TRUE(q->locate(QStringLiteral("id"), QStringLiteral("97")));
+    ASSERT_TRUE(q->locate(QString::fromStdString(key), keytext));
     q->edit();
-    q->fieldByName(QString::fromLatin1(d.detail.columns.at(1).field))->setAsString(QStringLiteral("Z"));
+    q->fieldByName(QString::fromLatin1(textcol->field))->setAsString(QStringLiteral("Z"));
     q->post();
-    EXPECT_EQ(raw().value(std::string("select useredit from ") + d.detail.table + " where id='97'"),
-              ztest::templateUser());
+    EXPECT_EQ(raw().value(std::string("select ") + textcol->field + " from " + d.detail.table + where), "Z");
+    if (stamped)
+        EXPECT_EQ(raw().value(std::string("select useredit from ") + d.detail.table + where), ztest::templateUser());
     EXPECT_FALSE(q->updatesPending());
 
     // A duplicate key is refused by the database; nothing more is stored.
     q->append();
-    q->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("97"));
+    q->fieldByName(QString::fromStdString(key))->setAsString(keytext);
     EXPECT_ANY_THROW(q->post());
     EXPECT_EQ(raw().value(std::string("select count(*) from ") + d.detail.table), std::to_string(std::stoi(before) + 1));
     if (q->editing())
@@ -213,9 +233,43 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
     delete w;
 }
 
+// The list template exists in both languages and prints the window's list
+// to a PDF of at least one page (the master-data rows; the rule windows'
+// lists have no templates yet).
+class MasterFamilyPrint : public MasterFamilyDb {};
+
+TEST_P(MasterFamilyPrint, ListTemplatePrintsToPdfInBothLanguages)
+{
+    const tmasterdef &d = *GetParam();
+    SCOPED_TRACE(d.classname);
+    kit::setapppath(zomreltest::stagedPath("/"));
+    for (const char *suffix : {"-EN.kvo", "-ID.kvo"})
+        EXPECT_TRUE(QFile::exists(zomreltest::sourcePath("/data/") + QString::fromLatin1(d.reporttemplate) +
+                                  QString::fromLatin1(suffix)))
+            << d.reporttemplate << suffix;
+    for (const char *lang : {"en", "id"}) {
+        SCOPED_TRACE(lang);
+        tlangtexts::instance().settextlanguage(QString::fromLatin1(lang));
+        tmasterframefo *w = makemasterform(d);
+        const QString pdf = appdir.path() + QStringLiteral("/list-") + QString::fromLatin1(lang) + QStringLiteral(".pdf");
+        EXPECT_TRUE(w->printlist(kelvo::pd_PDF, pdf));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+        const auto m = pages.match(QString::fromUtf8(info.readAllStandardOutput()));
+        ASSERT_TRUE(m.hasMatch()) << "no PDF written";
+        EXPECT_GE(m.captured(1).toInt(), 1);
+        delete w;
+    }
+    tlangtexts::instance().settextlanguage(QStringLiteral("en"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamily, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param->unit); });
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamilyDb, ::testing::ValuesIn(rows()),
+                         [](const auto &info) { return std::string(info.param->unit); });
+INSTANTIATE_TEST_SUITE_P(Rows, MasterFamilyPrint, ::testing::ValuesIn(masterdefs()),
                          [](const auto &info) { return std::string(info.param->unit); });
 
 } // namespace

@@ -1,0 +1,5 @@
+#pragma once
+#include "masterdata/masterframe.h"
+
+// The chart of accounts: account groups over their accounts.
+const tmasterdef &accountdef();

@@ -1,0 +1,21 @@
+#pragma once
+#include "masterdata/masterframe.h"
+
+// Units of measure: each unit a number of base units.
+const tmasterdef &unitsdef();
+
+class tfrmunitsfo : public tmasterframefo {
+    Q_OBJECT
+public:
+    explicit tfrmunitsfo(QWidget *parent = nullptr);
+
+protected:
+    void checkbeforepost(kit::DataSet &ds) override;
+    void afterapply(kit::DataSet &ds) override;
+};
+
+// How many products and document or stock lines name the unit.
+struct tunituse {
+    qint64 products = 0, lines = 0;
+};
+tunituse unituse(const QString &unit);

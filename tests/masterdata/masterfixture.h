@@ -1,0 +1,83 @@
+#pragma once
+// A company database with the shared data module logged in as the template
+// user, the English texts loaded, and every message box answered Yes and
+// remembered.
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "kit/apppath.h"
+#include "kit/dialogs.h"
+#include "support/templatedb.h"
+#include "support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace ztest {
+
+class MasterDbTest : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        QFile english(zomreltest::sourcePath("/app/lang/english-standard.txt"));
+        ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+        tlangtexts::instance().loadsource(QString::fromUtf8(english.readAll()));
+        tlangtexts::instance().settextlanguage(QStringLiteral("en"));
+        kit::setapppath(appdir.path() + QStringLiteral("/"));
+        kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+            messages << text;
+            return answer;
+        });
+        options = std::make_unique<tfrmoptionsfo>();
+        frmoptionsfo = options.get();
+        const auto &sp = ztest::serverParams();
+        options->wmysql.HostName = QString::fromStdString(sp.host);
+        options->wmysql.port = sp.port;
+        options->wmysql.UserName = QString::fromStdString(sp.user);
+        options->wmysql.Password = QString::fromStdString(sp.password);
+        options->wmysql.DatabaseName = QString::fromStdString(dbname());
+        options->wmysql.open();
+        options->opensessiondatasets(QString::fromLatin1(ztest::templateUser()));
+        options->setcurrentuserid(QString::fromLatin1(ztest::templateUser()));
+        loadrights();
+    }
+    // The user's rights as the login loads them (after a change in usersconfig too).
+    void loadrights()
+    {
+        QHash<QString, std::pair<tfrmoptionsfo::rightkind, QString>> rights;
+        for (const std::string &row :
+             raw().column("select concat(c.userconfigrulesid,char(9),r.valuetype,char(9),c.configvalues) "
+                          "from usersconfig c join userconfigrules r on r.id=c.userconfigrulesid "
+                          "where c.userid='" + std::string(ztest::templateUser()) + "'")) {
+            const QStringList f = QString::fromStdString(row).split(QLatin1Char('\t'));
+            rights.insert(f.at(0), {static_cast<tfrmoptionsfo::rightkind>(f.at(1).toInt()), f.value(2)});
+        }
+        options->setuserrights(rights);
+    }
+    void setright(const char *id, const char *value)
+    {
+        raw().exec("update usersconfig set configvalues=" + ztest::sqlLiteral(raw(), value) +
+                   " where userconfigrulesid='" + id + "' and userid='" + ztest::templateUser() + "'");
+        loadrights();
+    }
+    void TearDown() override
+    {
+        options.reset();
+        frmoptionsfo = nullptr;
+        kit::setdialoghook({});
+        kit::setapppath({});
+        CompanyDbTest::TearDown();
+    }
+    QTemporaryDir appdir;
+    QStringList messages; // every box the code under test showed
+    QMessageBox::StandardButton answer = QMessageBox::Yes; // to every question
+    std::unique_ptr<tfrmoptionsfo> options;
+};
+
+
+} // namespace ztest

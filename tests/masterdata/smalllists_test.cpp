@@ -1,0 +1,172 @@
+// The simple lists with handlers of their own: units keep the shared
+// conversions current and ask before a used unit's quantity changes;
+// payment types start as cash; holidays and discount days keep the
+// evaluator's day lists in step with what the database holds.
+#include "kit/db/sqlquery.h"
+#include "kit/format.h"
+#include "masterdata/calendardays.h"
+#include "masterdata/masterforms.h"
+#include "masterdata/simplelists.h"
+#include "masterdata/units.h"
+#include "masterfixture.h"
+#include "reporting/rules/kelvoevaluator.h"
+
+#include <QDateTime>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class SmallListsTest : public ztest::MasterDbTest {
+protected:
+    void TearDown() override
+    {
+        w.reset();
+        MasterDbTest::TearDown();
+    }
+    kit::SqlQuery *open(const tmasterdef &d)
+    {
+        w.reset(makemasterform(d));
+        return w->detailquery();
+    }
+    std::unique_ptr<tmasterframefo> w;
+};
+
+TEST_F(SmallListsTest, UnitChangesReachTheSharedConversionsAndAUsedUnitAsksFirst)
+{
+    // The company starts with BOX holding 12 PCS.
+    kit::SqlQuery *q = open(unitsdef());
+    EXPECT_DOUBLE_EQ(options->getunitratio(QStringLiteral("BOX"), QStringLiteral("PCS")), 12);
+
+    // Unused: changed at once, and conversions see it without a new login.
+    ASSERT_TRUE(q->locate(QStringLiteral("unit"), QStringLiteral("BOX")));
+    q->edit();
+    q->fieldByName(QStringLiteral("quantity"))->setValue(24.0);
+    q->post();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_DOUBLE_EQ(options->getunitratio(QStringLiteral("BOX"), QStringLiteral("PCS")), 24);
+    EXPECT_FALSE(w->listquery(QStringLiteral("sqllistunit"))->locate(QStringLiteral("unit"), QStringLiteral("BOX")));
+
+    // Used by a sale line: the question names the unit and the figures.
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into salesdetail (salesid,productid,unit) values ('S1','P1','BOX')");
+    raw().exec("set foreign_key_checks=1");
+    for (QMessageBox::StandardButton a : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(a == QMessageBox::Yes ? "Yes" : "No");
+        answer = a;
+        messages.clear();
+        q->edit();
+        q->fieldByName(QStringLiteral("quantity"))->setValue(6.0);
+        if (a == QMessageBox::No) {
+            EXPECT_ANY_THROW(q->post());
+            EXPECT_TRUE(q->editing());
+            EXPECT_DOUBLE_EQ(q->fieldByName(QStringLiteral("quantity"))->asFloat(), 6.0);
+            q->cancel();
+        } else
+            q->post();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.at(0).contains(QStringLiteral("BOX")));
+        EXPECT_TRUE(messages.at(0).contains(QStringLiteral("24")));
+        EXPECT_EQ(raw().value("select quantity from units where unit='BOX'"), a == QMessageBox::Yes ? "6" : "24");
+        EXPECT_DOUBLE_EQ(options->getunitratio(QStringLiteral("BOX"), QStringLiteral("PCS")),
+                         a == QMessageBox::Yes ? 6 : 24);
+    }
+    // A description change asks nothing; a new unit starts as a base unit.
+    messages.clear();
+    q->edit();
+    q->fieldByName(QStringLiteral("description"))->setAsString(QStringLiteral("Box"));
+    q->post();
+    EXPECT_TRUE(messages.isEmpty());
+    q->append();
+    EXPECT_DOUBLE_EQ(q->fieldByName(QStringLiteral("quantity"))->asFloat(), 1.0);
+    q->cancel();
+}
+
+TEST_F(SmallListsTest, PaymentTypesStartAsCashWithNoChargeAndListTheKindsInOrder)
+{
+    const tmasterdef *def = nullptr;
+    for (const tmasterdef *d : simplelistdefs())
+        if (std::string(d->unit) == "frmpaymenttype")
+            def = d;
+    ASSERT_NE(def, nullptr);
+    raw().exec("insert into paymenttype (id,name,kind,paymentacc,defexpense) values (55,'Card',2,'11.002',3)");
+    kit::SqlQuery *q = open(*def);
+    ASSERT_TRUE(q->locate(QStringLiteral("id"), 55));
+    q->append();
+    EXPECT_EQ(q->fieldByName(QStringLiteral("kind"))->asInteger(), 0);
+    EXPECT_DOUBLE_EQ(q->fieldByName(QStringLiteral("defexpense"))->asFloat(), 0);
+    EXPECT_EQ(s(q->fieldByName(QStringLiteral("paymentacc"))->asString()), "");
+    q->fieldByName(QStringLiteral("id"))->setValue(56);
+    q->fieldByName(QStringLiteral("kind"))->setValue(3);
+    q->fieldByName(QStringLiteral("paymentacc"))->setAsString(QStringLiteral("11.001"));
+    q->post();
+    EXPECT_EQ(raw().value("select concat(kind,'/',paymentacc,'/',defexpense) from paymenttype where id=56"),
+              "3/11.001/0");
+    kit::DataSet *kinds = w->choicelist(QStringLiteral("wkind"));
+    std::vector<std::string> names;
+    for (kinds->first(); !kinds->eof(); kinds->next())
+        names.push_back(s(kinds->fieldByName(QStringLiteral("name"))->asString()));
+    EXPECT_EQ(names, (std::vector<std::string>{s(getstr(QStringLiteral("str_cash"))), s(getstr(QStringLiteral("str_cheque"))),
+                                               s(getstr(QStringLiteral("str_bank"))), s(getstr(QStringLiteral("str_giro"))),
+                                               s(getstr(QStringLiteral("str_downpayment")))}));
+    EXPECT_EQ(s(w->wgrid->lookupText(3, 3)), s(getstr(QStringLiteral("str_giro"))));
+}
+
+double day(int d) { return kit::dayNumberFromDateTime(QDateTime(QDate(2031, 7, d), QTime(0, 0))); }
+
+TEST_F(SmallListsTest, DayListsFollowWhatTheDatabaseHolds)
+{
+    struct Kind {
+        const tmasterdef &def;
+        const char *table;
+        std::vector<double> &list;
+        bool (*is)(double);
+    } kinds[] = {{holidaysdef(), "holidays", rules::holidaylist(), rules::isholidaydate},
+                 {discountdaysdef(), "discountdays", rules::discountdaylist(), rules::isdiscountdaydate}};
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.table);
+        k.list.clear();
+        raw().exec(std::string("insert into ") + k.table + " (adate,description) values ('2031-07-02','b')");
+        k.list.push_back(day(2));
+        kit::SqlQuery *q = open(k.def);
+        q->append();
+        q->fieldByName(QStringLiteral("adate"))->setValue(QDate(2031, 7, 1));
+        q->post();
+        EXPECT_TRUE(k.is(day(1)));
+        EXPECT_TRUE(k.is(day(1) + 0.75)); // a time of day counts as its whole day
+
+        // Moved onto a day the table has: refused, the lists stay as they were.
+        ASSERT_TRUE(q->locate(QStringLiteral("adate"), QDate(2031, 7, 1)));
+        q->edit();
+        q->fieldByName(QStringLiteral("adate"))->setValue(QDate(2031, 7, 2));
+        EXPECT_ANY_THROW(q->post());
+        if (q->editing())
+            q->cancel();
+        if (q->updatesPending())
+            q->cancelUpdates();
+        EXPECT_TRUE(k.is(day(1)));
+        EXPECT_EQ(k.list.size(), 2u);
+
+        // Moved to a free day: the old day leaves, the new one enters, once.
+        q->refresh();
+        ASSERT_TRUE(q->locate(QStringLiteral("adate"), QDate(2031, 7, 1)));
+        q->edit();
+        q->fieldByName(QStringLiteral("adate"))->setValue(QDate(2031, 7, 3));
+        q->post();
+        EXPECT_FALSE(k.is(day(1)));
+        EXPECT_TRUE(k.is(day(3)));
+        EXPECT_EQ(k.list.size(), 2u);
+        // Only the description: nothing changes.
+        q->edit();
+        q->fieldByName(QStringLiteral("description"))->setAsString(QStringLiteral("c"));
+        q->post();
+        EXPECT_EQ(k.list.size(), 2u);
+        // Deleted: gone from the list.
+        q->remove();
+        EXPECT_FALSE(k.is(day(3)));
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + k.table), "1");
+        k.list.clear();
+    }
+}
+
+} // namespace
