@@ -234,11 +234,8 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
 }
 
 // The list template exists in both languages and prints the window's list
-// to a PDF of at least one page (the master-data rows; the rule windows'
-// lists have no templates yet).
-class MasterFamilyPrint : public MasterFamilyDb {};
-
-TEST_P(MasterFamilyPrint, ListTemplatePrintsToPdfInBothLanguages)
+// to a PDF of at least one page.
+TEST_P(MasterFamilyDb, ListTemplatePrintsToPdfInBothLanguages)
 {
     const tmasterdef &d = *GetParam();
     SCOPED_TRACE(d.classname);
@@ -268,8 +265,6 @@ TEST_P(MasterFamilyPrint, ListTemplatePrintsToPdfInBothLanguages)
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamily, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param->unit); });
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamilyDb, ::testing::ValuesIn(rows()),
-                         [](const auto &info) { return std::string(info.param->unit); });
-INSTANTIATE_TEST_SUITE_P(Rows, MasterFamilyPrint, ::testing::ValuesIn(masterdefs()),
                          [](const auto &info) { return std::string(info.param->unit); });
 
 } // namespace
