@@ -1,4 +1,5 @@
 #include "masterdata/company.h"
+#include "masterdata/masterframe.h"
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
@@ -413,22 +414,14 @@ bool tfrmcompanyfo::btncancel_onexecute()
 
 void tfrmcompanyfo::btnopen_onexecute(const QString &filename)
 {
-    QString name = filename;
-    if (name.isEmpty())
-        name = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("PNG Files (*.png);;JPG Files (*.jpg);;Bitmap Files (*.bmp)"));
-    if (name.isEmpty())
+    QByteArray bytes;
+    if (!readpicturefile(this, filename, bytes))
         return;
-    QFile file(QDir::toNativeSeparators(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        showmessagesound(file.errorString(), {}, 1);
-        return;
-    }
     // Kept in the pending edit: stored by OK, undone by Cancel.
     kit::SqlQuery *c = frmoptionsfo->sqlcompany;
     if (!c->editing())
         c->edit();
-    c->fieldByName(QStringLiteral("logo"))->setValue(file.readAll());
+    c->fieldByName(QStringLiteral("logo"))->setValue(bytes);
 }
 
 void tfrmcompanyfo::btnclear_onexecute()

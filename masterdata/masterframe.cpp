@@ -569,23 +569,31 @@ void tmasterframefo::doclearimage()
     f->clear();
 }
 
+bool readpicturefile(QWidget *parent, const QString &filename, QByteArray &bytes)
+{
+    QString name = filename;
+    if (name.isEmpty())
+        name = QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                            QStringLiteral("PNG Files (*.png);;JPG Files (*.jpg);;Bitmap Files (*.bmp)"));
+    if (name.isEmpty())
+        return false;
+    QFile file(QDir::toNativeSeparators(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        showmessagesound(file.errorString(), {}, 1);
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
 void tmasterframefo::doloadimage(const QString &filename)
 {
     kit::Field *f = sqldetail_->findField(QStringLiteral("image"));
     if (!f || !sqldetail_->active() || !editallowed_ || headergroupcurrent())
         return;
-    QString name = filename;
-    if (name.isEmpty())
-        name = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("PNG Files (*.png);;JPG Files (*.jpg);;Bitmap Files (*.bmp)"));
-    if (name.isEmpty())
+    QByteArray bytes;
+    if (!readpicturefile(this, filename, bytes))
         return;
-    QFile file(QDir::toNativeSeparators(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        showmessagesound(file.errorString(), {}, 1);
-        return;
-    }
-    const QByteArray bytes = file.readAll();
     if (!sqldetail_->editing())
         sqldetail_->edit();
     f->setValue(bytes);

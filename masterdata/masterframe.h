@@ -33,6 +33,11 @@ class StatFile;
 
 class tmasterframefo;
 
+// Reads a picture file for an image column or the company logo: the file
+// named, else one the user picks. False when none was picked or the file
+// cannot be read (the reason is shown).
+bool readpicturefile(QWidget *parent, const QString &filename, QByteArray &bytes);
+
 enum class tcolkind { text, integer, real, check, date, lookup, accountpicker, image, button };
 
 struct tmastercolumn {
