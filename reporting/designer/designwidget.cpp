@@ -1,7 +1,7 @@
 #include "reporting/designer/designwidget.h"
 
 #include "kit/dialogs.h"
-#include "reporting/designer/objectinspector.h"
+#include "reporting/designer/propertygrid.h"
 #include "reporting/engine/kelvoglob.h"
 
 #include <QActionGroup>

@@ -12,7 +12,7 @@
 
 #include "kit/widgets/dockform.h"
 #include "reporting/designer/designwidget.h"
-#include "reporting/designer/objectinspector.h"
+#include "reporting/designer/propertygrid.h"
 #include "reporting/engine/kelvoreport.h"
 
 #include <QPointer>

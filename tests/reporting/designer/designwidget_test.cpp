@@ -6,7 +6,7 @@
 
 #include "kit/db/lookupbuffer.h"
 #include "reporting/designer/designwidget.h"
-#include "reporting/designer/objectinspector.h"
+#include "reporting/designer/propertygrid.h"
 #include "reporting/engine/kelvolookupbuffers.h"
 
 #include <QApplication>

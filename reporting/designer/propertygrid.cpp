@@ -1,4 +1,4 @@
-#include "reporting/designer/objectinspector.h"
+#include "reporting/designer/propertygrid.h"
 
 #include "kit/dialogs.h"
 #include "reporting/designer/designwidget.h"
@@ -20,12 +20,12 @@ namespace {
 class ValueDelegate : public QStyledItemDelegate
 {
 public:
-    explicit ValueDelegate(tobjectinspector *inspector) : QStyledItemDelegate(inspector), m_inspector(inspector) {}
+    explicit ValueDelegate(tobjectinspector *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         QTreeWidgetItem *row = itemof(index);
-        tpropeditor *ed = row ? m_inspector->editorof(row) : nullptr;
+        tpropeditor *ed = row ? m_grid->editorof(row) : nullptr;
         if (!ed || index.column() != 1)
             return nullptr;
         auto *box = new QWidget(parent);
@@ -67,9 +67,9 @@ public:
             b->setText(QStringLiteral("..."));
             l->addWidget(b);
             QPersistentModelIndex pi(index);
-            QObject::connect(b, &QToolButton::clicked, m_inspector, [this, pi] {
+            QObject::connect(b, &QToolButton::clicked, m_grid, [this, pi] {
                 if (QTreeWidgetItem *r = itemof(pi))
-                    m_inspector->opendialog(r);
+                    m_grid->opendialog(r);
             });
         }
         return box;
@@ -77,7 +77,7 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         QTreeWidgetItem *row = itemof(index);
-        tpropeditor *ed = row ? m_inspector->editorof(row) : nullptr;
+        tpropeditor *ed = row ? m_grid->editorof(row) : nullptr;
         if (!ed)
             return;
         const QString text = ed->valuetext().replace('\n', ' ');
@@ -96,9 +96,9 @@ public:
             text = c->currentText();
         else if (auto *e = editor->findChild<QLineEdit *>(QStringLiteral("value")))
             text = e->text();
-        tpropeditor *ed = m_inspector->editorof(row);
+        tpropeditor *ed = m_grid->editorof(row);
         if (ed && text != ed->valuetext().replace('\n', ' '))
-            m_inspector->applytext(row, text);
+            m_grid->applytext(row, text);
     }
 
 private:
@@ -108,7 +108,7 @@ private:
             return nullptr;
         return static_cast<QTreeWidgetItem *>(index.internalPointer());
     }
-    tobjectinspector *m_inspector;
+    tobjectinspector *m_grid;
 };
 
 }  // namespace

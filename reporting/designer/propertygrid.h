@@ -1,10 +1,10 @@
-// The object inspector: the properties the selected components have in
-// common, names on the left in a tree (groups, sub-objects, items and set
-// elements expand), values on the right as text, a drop-down where the
-// editor offers a list and a "..." button where it has a dialog. Every row
-// is served by a property editor; typed values go to every selected
-// component. Expanded rows and the focused row are remembered per
-// component and come back when it is inspected again.
+// The property grid beside the design surface: the properties the selected
+// components have in common, names on the left in a tree (groups,
+// sub-objects, items and set elements expand), values on the right as
+// text, a drop-down where the editor offers a list and a "..." button where
+// it has a dialog. Every row is served by a property editor; typed values
+// go to every selected component. Expanded rows and the focused row are
+// remembered per component and come back when it is shown again.
 #pragma once
 
 #include "reporting/designer/propeditors.h"
@@ -29,7 +29,7 @@ public:
     tcomponentdesigner *designer() const { return m_designer; }
     void setdesigner(tcomponentdesigner *designer);
 
-    // Inspects the surface's selection.
+    // Lists the properties of the surface's selection.
     void loadselection();
     // Empties every row (before components are freed).
     void clear();
