@@ -128,7 +128,8 @@ tfrmtutorialfo::tfrmtutorialfo(QWidget *parent) : tdockform(parent)
     b->addWidget(btncancel);
     v->addLayout(b);
     connect(wplay, &QPushButton::clicked, this, &tfrmtutorialfo::wplay_onexecute);
-    connect(tfilelistview1, &QListWidget::itemActivated, this, [this](QListWidgetItem *) { wplay_onexecute(); });
+    // A click opens the file; activation (a double click) is not connected
+    // too, or a double click would open it twice.
     connect(tfilelistview1, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { wplay_onexecute(); });
     connect(btncancel, &QPushButton::clicked, this, &tfrmtutorialfo::wclose_onexecute);
     bindactionbutton(btncancel, QStringLiteral("actclose"));

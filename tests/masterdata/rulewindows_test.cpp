@@ -15,6 +15,7 @@
 #include "masterdata/ruleframe.h"
 #include "reporting/rules/frmevaldialog.h"
 #include "reporting/rules/kelvoevaluatortype.h"
+#include "masterfixture.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 
@@ -69,31 +70,11 @@ double evaluate(rules::tkelvocustomevaluator &e, const QString &formula)
     return e.evalresult().toDouble();
 }
 
-class RuleWindows : public ztest::CompanyDbTest {
+class RuleWindows : public ztest::MasterDbTest {
 protected:
     void SetUp() override
     {
-        ztest::CompanyDbTest::SetUp();
-        QFile english(zomreltest::sourcePath("/app/lang/english-standard.txt"));
-        ASSERT_TRUE(english.open(QIODevice::ReadOnly));
-        tlangtexts::instance().loadsource(QString::fromUtf8(english.readAll()));
-        tlangtexts::instance().settextlanguage(QStringLiteral("en"));
-        kit::setapppath(appdir.path() + QStringLiteral("/"));
-        kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
-            messages << text;
-            return QMessageBox::Yes;
-        });
-        options = std::make_unique<tfrmoptionsfo>();
-        frmoptionsfo = options.get();
-        const auto &sp = ztest::serverParams();
-        options->wmysql.HostName = QString::fromStdString(sp.host);
-        options->wmysql.port = sp.port;
-        options->wmysql.UserName = QString::fromStdString(sp.user);
-        options->wmysql.Password = QString::fromStdString(sp.password);
-        options->wmysql.DatabaseName = QString::fromStdString(dbname());
-        options->wmysql.open();
-        options->opensessiondatasets(QString::fromLatin1(ztest::templateUser()));
-        options->setcurrentuserid(QString::fromLatin1(ztest::templateUser()));
+        ztest::MasterDbTest::SetUp();
         setrights(true);
         options->frmoptionsfo_onloaded();
         for (rules::tkelvoevaluator *e :
@@ -108,11 +89,7 @@ protected:
             delete w;
         }
         destroyfinders();
-        options.reset();
-        frmoptionsfo = nullptr;
-        kit::setdialoghook({});
-        kit::setapppath({});
-        ztest::CompanyDbTest::TearDown();
+        ztest::MasterDbTest::TearDown();
     }
     void setrights(bool edit)
     {
@@ -138,10 +115,7 @@ protected:
         q->fieldByName(QStringLiteral("formula"))->setAsString(formula);
         q->post();
     }
-    QTemporaryDir appdir;
-    std::unique_ptr<tfrmoptionsfo> options;
     std::vector<trulewindowfo *> windows;
-    QStringList messages;
 };
 
 TEST_F(RuleWindows, SavedRulesEvaluateThroughTheirEvaluatorToTheSampleResult)
