@@ -9,6 +9,7 @@
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttondialogs.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/application.h"
 #include "kit/dialogs.h"
 #include "kit/qvskin.h"
 #include "kit/statfile.h"
@@ -21,7 +22,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    kit::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zomrel"));
     kit::setapplicationtitle(QStringLiteral("Zomrel"));
 

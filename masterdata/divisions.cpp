@@ -55,9 +55,23 @@ tmastercolumn departmentdivision()
     return c;
 }
 
+// "str_general" over the first four columns, each document kind over its
+// format and counter, "str_others" over the last four.
+std::vector<tmasterband> divisionbands()
+{
+    std::vector<tmasterband> bands{{"str_general", 0, 4}};
+    int first = 4;
+    for (const tdocumentkind &k : documentkinds()) {
+        bands.push_back({k.key, first, 2});
+        first += 2;
+    }
+    bands.push_back({"str_others", first, 4});
+    return bands;
+}
+
 const tmastergroup divisions{
     {"sqldivision", "division", "id", "select * from division order by id", "str_listofdivision", divisioncolumns(),
-     "wgrid"},
+     "wgrid", divisionbands()},
     "division",
     "pdivision",
     "isgroup",

@@ -405,10 +405,18 @@ void tmasterframefo::updatelang()
         title->setText(getstr(QString::fromLatin1(t.listkey)));
         int i = 0;
         for (const tmastercolumn &c : t.columns) {
+            const QString text = c.fixedtitle ? QString::fromUtf8(c.fixedtitle) : getstr(QString::fromLatin1(c.titlekey));
             if (kit::Field *f = q->findField(QString::fromLatin1(c.field)))
-                f->setDisplayLabel(c.fixedtitle ? QString::fromUtf8(c.fixedtitle)
-                                                : getstr(QString::fromLatin1(c.titlekey)));
+                f->setDisplayLabel(text);
+            if (!t.bands.empty())
+                grid->setColumnHeader(i, text);
             ++i;
+        }
+        if (!t.bands.empty()) {
+            std::vector<kit::GridBand> bands;
+            for (const tmasterband &b : t.bands)
+                bands.push_back({getstr(QString::fromLatin1(b.key)), b.first, b.count});
+            grid->setColumnBands(std::move(bands));
         }
         emit grid->gridmodel().headerDataChanged(Qt::Horizontal, 0, std::max(0, i - 1));
     };

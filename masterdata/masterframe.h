@@ -57,6 +57,12 @@ struct tmastercolumn {
     const char *defaultvalue = nullptr; // a new row's value
 };
 
+// A heading of the grid's upper title row over a run of columns.
+struct tmasterband {
+    const char *key; // "str_general"
+    int first, count;
+};
+
 struct tmastertable {
     const char *query;   // object name of the query ("sqlshipments")
     const char *table;   // update table
@@ -65,6 +71,9 @@ struct tmastertable {
     const char *listkey; // grid title key ("str_listofshipments")
     std::vector<tmastercolumn> columns;
     const char *gridname = nullptr; // object name of the grid ("wgrid" when none)
+    // An upper title row: each column then shows its own title below its
+    // band's heading, while the field keeps its display label.
+    std::vector<tmasterband> bands = {};
 };
 
 // A read-only list query of the window feeding drop-downs ("sqllistgroup").

@@ -911,7 +911,15 @@ void DataSet::afterChange()
 {
     if (!autoapply_ || !updatesPending())
         return;
-    applyUpdates();
+    try {
+        applyUpdates();
+    } catch (...) {
+        // A delete the database refused leaves the row where it is: it comes
+        // back into the list. A refused new or changed row stays pending
+        // with what was typed, written again at the next post.
+        restoreDeletes();
+        throw;
+    }
     // Inside an open unit of work (a save holding savepoints) the write is
     // committed or rolled back with that unit.
     if (autocommit_ && transaction_ && transaction_->level() == 0 && !transaction_->connection()->openUnit())
@@ -1005,6 +1013,28 @@ void DataSet::applyUpdates()
         if (kind == ChangeKind::Insert && a.keyfield >= 0 && !controlsoff_)
             emit rowChanged(viewPos(p.rec));
     }
+}
+
+void DataSet::restoreDeletes()
+{
+    if (deleted_.empty())
+        return;
+    Bookmark back = 0;
+    for (auto &r : deleted_) {
+        if (r->status == Record::Modified) {
+            r->values = Values(r->old.begin(), r->old.end());
+            r->old.clear();
+        }
+        r->status = Record::Unmodified;
+        const Row row = rowOf(r.release());
+        back = rowId(row);
+        records_.push_back(row);
+    }
+    deleted_.clear();
+    rebuildView(back); // the row that came back is the current one
+    bof_ = cur_ <= 0;
+    eof_ = view_.empty();
+    emitReset();
 }
 
 void DataSet::cancelUpdates()

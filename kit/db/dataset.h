@@ -245,6 +245,7 @@ private:
     void setCell(Field &f, const QVariant &v);
     void beginInsert(bool atEnd);
     bool matches(Row e, const std::vector<Field *> &fs, const QVariantList &vals, LocateOptions o) const;
+    void restoreDeletes();
     void afterChange();
     void emitReset();
 

@@ -75,6 +75,23 @@ void DataSetModel::setColumnReadOnly(int column, bool on)
         readonly_.remove(column);
 }
 
+void DataSetModel::setColumnCheck(int column, bool on)
+{
+    if (on)
+        checks_.insert(column);
+    else
+        checks_.remove(column);
+}
+
+void DataSetModel::setColumnHeader(int column, const QString &title)
+{
+    if (title.isEmpty())
+        headers_.remove(column);
+    else
+        headers_.insert(column, title);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !dataset_ || !dataset_->active())
@@ -93,9 +110,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!f || !dataset_ || !dataset_->active())
         return QVariant();
     const QVariant v = dataset_->displayValue(index.row(), f->index());
+    const bool check = checks_.contains(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        if (f->type() == FieldType::Boolean || f->type() == FieldType::Blob)
+        if (check || f->type() == FieldType::Boolean || f->type() == FieldType::Blob)
             return QVariant();
         return f->formatValue(v, true);
     case Qt::EditRole:
@@ -103,6 +121,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         if (f->type() == FieldType::Boolean)
             return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        if (check)
+            return !v.isNull() && v.toDouble() != 0 ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::TextAlignmentRole:
         switch (f->type()) {
@@ -121,6 +141,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const
 {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && headers_.contains(section))
+        return headers_.value(section);
     if (o == Qt::Horizontal && role == Qt::DisplayRole)
         if (Field *f = columnField(section))
             return f->displayLabel();
@@ -137,6 +159,8 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
                           !readonly_.contains(index.column());
     if (editable)
         fl |= f->type() == FieldType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    if (editable && checks_.contains(index.column()))
+        fl |= Qt::ItemIsUserCheckable; // a click on the box toggles it
     return fl;
 }
 
@@ -147,6 +171,8 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     try {
         dataset_->moveToDisplayRow(index.row());
+        if (role == Qt::CheckStateRole && checks_.contains(index.column()))
+            return f->enterValue(value.toInt() == Qt::Checked ? 1 : 0);
         if (role == Qt::CheckStateRole)
             return f->enterValue(value.toInt() == Qt::Checked);
         if (role != Qt::EditRole)

@@ -6,6 +6,7 @@
 #include "kit/db/dataset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 
@@ -22,6 +23,10 @@ public:
     Field *columnField(int column) const;
     int columnOf(const QString &fieldName) const;
     void setColumnReadOnly(int column, bool on);
+    // A column over a 0/1 number shown as a check box rather than its digit.
+    void setColumnCheck(int column, bool on);
+    // A title shown instead of the field's display label; empty = the label.
+    void setColumnHeader(int column, const QString &title);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -45,6 +50,8 @@ private:
     QStringList names_;
     std::vector<Field *> columns_;
     QSet<int> readonly_;
+    QSet<int> checks_;
+    QHash<int, QString> headers_;
 };
 
 } // namespace kit

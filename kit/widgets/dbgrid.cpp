@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -159,8 +160,11 @@ public:
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.column() < grid_->columnCountDefined()) {
             const GridColumn &col = grid_->column(index.column());
-            if (col.kind == GridColumnKind::Lookup && col.showlookuptext)
+            if (col.kind == GridColumnKind::Lookup && col.showlookuptext) {
+                // The text of a key reads as text, even when the key is a number.
                 option->text = grid_->lookupText(index.column(), index.data(Qt::EditRole));
+                option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            }
         }
     }
 
@@ -185,11 +189,64 @@ private:
     DbGrid *grid_;
 };
 
+// A title row of two rows when the grid has bands: the band's heading drawn
+// once across its columns above each column's own title.
+class BandHeader : public QHeaderView {
+public:
+    explicit BandHeader(DbGrid *grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        QSize s = QHeaderView::sectionSizeFromContents(logical);
+        if (!grid_->columnBands().empty())
+            s.setHeight(s.height() * 2);
+        return s;
+    }
+
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        if (grid_->columnBands().empty()) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        const int half = rect.height() / 2;
+        const QRect upper(rect.left(), rect.top(), rect.width(), half);
+        QHeaderView::paintSection(painter, rect.adjusted(0, half, 0, 0), logical);
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.section = logical;
+        opt.rect = upper;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::Middle;
+        if (const GridBand *band = grid_->bandOf(logical)) {
+            int left = rect.left(), right = rect.right() + 1;
+            for (int i = band->first; i < band->first + band->count && i < count(); ++i) {
+                if (isSectionHidden(i))
+                    continue;
+                const int pos = sectionViewportPosition(i);
+                left = std::min(left, pos);
+                right = std::max(right, pos + sectionSize(i));
+            }
+            opt.rect = QRect(left, rect.top(), right - left, half);
+            opt.text = band->title;
+        }
+        painter->save();
+        painter->setClipRect(upper);
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
+    }
+
+private:
+    DbGrid *grid_;
+};
+
 } // namespace
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 {
     setItemDelegate(new GridDelegate(this));
+    setHorizontalHeader(new BandHeader(this));
     setModel(&model_);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setSectionsMovable(true);
@@ -199,6 +256,15 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DbGrid::titleClicked);
+    // The current cell follows the dataset's current row (a new row, a
+    // locate, a refresh), so the keyboard types into the row the dataset
+    // edits, and a grid taking the focus never moves the dataset elsewhere.
+    connect(&model_, &DataSetModel::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row >= model_.rowCount() || (currentIndex().isValid() && currentIndex().row() == row))
+            return;
+        const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+        setCurrentIndex(model_.index(row, std::max(col, 0)));
+    });
     connect(&model_, &DataSetModel::errorOccurred, this, [this](const QString &m) {
         lasterror_ = m;
         emit entryRefused(m);
@@ -212,6 +278,8 @@ void DbGrid::setDataSet(DataSet *ds, std::vector<GridColumn> columns)
     for (const GridColumn &c : columns_)
         names << c.field;
     model_.setDataSet(ds, names);
+    for (int i = 0; i < columnCountDefined(); ++i)
+        model_.setColumnCheck(i, columns_[static_cast<size_t>(i)].kind == GridColumnKind::Check);
     if (selectionModel())
         connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &cur) {
@@ -263,6 +331,28 @@ void DbGrid::setColumnTitle(int column, const QString &title)
     model_.headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void DbGrid::setColumnHeader(int column, const QString &title)
+{
+    model_.setColumnHeader(column, title);
+}
+
+void DbGrid::setColumnBands(std::vector<GridBand> bands)
+{
+    bands_ = std::move(bands);
+    if (model_.columnCount() > 0)
+        emit model_.headerDataChanged(Qt::Horizontal, 0, model_.columnCount() - 1);
+    horizontalHeader()->viewport()->update();
+    updateGeometries();
+}
+
+const GridBand *DbGrid::bandOf(int column) const
+{
+    for (const GridBand &b : bands_)
+        if (column >= b.first && column < b.first + b.count)
+            return &b;
+    return nullptr;
+}
+
 void DbGrid::setEditable(bool on)
 {
     editable_ = on;
@@ -276,11 +366,13 @@ void DbGrid::focusFirstColumn(bool takefocus)
     DataSet *ds = dataSet();
     if (!ds || !ds->active())
         return;
-    if (takefocus)
-        setFocus();
+    // The cell first: taking the focus with no current cell would make the
+    // first row current and leave a new row.
     const int row = ds->currentDisplayRow();
     if (row >= 0)
         setCurrentIndex(model_.index(row, 0));
+    if (takefocus)
+        setFocus();
 }
 
 void DbGrid::titleClicked(int section)

@@ -31,6 +31,12 @@ struct GridColumn {
     int localindex = -1;               // title click: this local index of the dataset
 };
 
+// A heading in an upper title row over a run of columns.
+struct GridBand {
+    QString title;
+    int first = 0, count = 0;
+};
+
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -42,6 +48,14 @@ public:
     const GridColumn &column(int i) const { return columns_.at(static_cast<size_t>(i)); }
     int columnCountDefined() const { return static_cast<int>(columns_.size()); }
     void setColumnTitle(int column, const QString &title);
+    // The title a column shows, leaving its field's display label (used by
+    // find, filter and export) as it is.
+    void setColumnHeader(int column, const QString &title);
+    // An upper title row grouping columns under headings; none = one row.
+    void setColumnBands(std::vector<GridBand> bands);
+    const std::vector<GridBand> &columnBands() const { return bands_; }
+    // The band a column lies in, or nullptr.
+    const GridBand *bandOf(int column) const;
     // The text a cell shows: a drop-down cell the text of its key in its
     // list, the others their display text.
     QString cellText(const QModelIndex &index) const;
@@ -81,6 +95,7 @@ private:
     int sortcolumn_ = -1;
     bool sortdescending_ = false;
     QString lasterror_;
+    std::vector<GridBand> bands_;
 };
 
 } // namespace kit

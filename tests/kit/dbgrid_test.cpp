@@ -1,7 +1,10 @@
 // The grid's picture and drop-down columns over an in-memory dataset.
 #include "kit/widgets/dbgrid.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QTest>
+#include <QHeaderView>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,152 @@ TEST(DbGridColumns, ImageCellsShowTheBlobAndDropDownCellsTheTextOfTheirKey)
     EXPECT_TRUE(grid.cellImage(9, 1).isNull());
     // The picture column has no text editor: it is never opened for typing.
     EXPECT_EQ(grid.itemDelegate()->createEditor(grid.viewport(), {}, grid.model()->index(0, 1)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A check column over a 0/1 number shows a box, not the digit, and a click
+// on the box writes 1 or 0 into the number.
+TEST(DbGridColumns, CheckColumnsOverNumbersShowABoxAndStoreOneOrZero)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("isgroup"), kit::FieldType::Integer);
+    rows.addField(QStringLiteral("count"), kit::FieldType::Integer);
+    rows.open();
+    for (int v : {1, 0}) {
+        rows.append();
+        rows.field(0)->setValue(v);
+        rows.field(1)->setValue(v);
+        rows.post();
+    }
+    kit::DbGrid grid;
+    kit::GridColumn box;
+    box.field = QStringLiteral("isgroup");
+    box.kind = kit::GridColumnKind::Check;
+    kit::GridColumn number;
+    number.field = QStringLiteral("count");
+    number.kind = kit::GridColumnKind::Integer;
+    grid.setDataSet(&rows, {box, number});
+    QAbstractItemModel *m = grid.model();
+
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(m->data(m->index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_TRUE(m->data(m->index(0, 0), Qt::DisplayRole).toString().isEmpty());
+    EXPECT_TRUE(m->flags(m->index(0, 0)) & Qt::ItemIsUserCheckable);
+    // The plain number column keeps its digit and has no box.
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::DisplayRole).toString().toStdString(), "1");
+    EXPECT_FALSE(m->data(m->index(0, 1), Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsUserCheckable);
+
+    ASSERT_TRUE(m->setData(m->index(1, 0), int(Qt::Checked), Qt::CheckStateRole));
+    rows.post();
+    rows.first();
+    rows.next();
+    EXPECT_EQ(rows.field(0)->value().toInt(), 1);
+    ASSERT_TRUE(m->setData(m->index(1, 0), int(Qt::Unchecked), Qt::CheckStateRole));
+    rows.post();
+    EXPECT_EQ(rows.field(0)->value().toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// An upper title row: headings over runs of columns double the title row,
+// and a column's own title leaves its field's display label (which find,
+// filter and export show) alone.
+TEST(DbGridColumns, BandsGroupColumnsUnderHeadingsAboveTheirOwnTitles)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    for (const char *name : {"id", "name", "frmsales", "salesno"})
+        rows.addField(QString::fromLatin1(name), kit::FieldType::String, 10);
+    rows.open();
+    rows.field(2)->setDisplayLabel(QStringLiteral("Sales (Prefix)"));
+    kit::DbGrid grid;
+    std::vector<kit::GridColumn> cols(4);
+    for (int i = 0; i < 4; ++i)
+        cols[static_cast<size_t>(i)].field = rows.field(i)->name();
+    grid.setDataSet(&rows, cols);
+    grid.show();
+    const int single = grid.horizontalHeader()->sizeHint().height();
+
+    grid.setColumnHeader(2, QStringLiteral("Format"));
+    grid.setColumnBands({{QStringLiteral("General"), 0, 2}, {QStringLiteral("Sales"), 2, 2}});
+    EXPECT_GT(grid.horizontalHeader()->sizeHint().height(), single * 3 / 2);
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString().toStdString(), "Format");
+    EXPECT_EQ(rows.field(2)->displayLabel().toStdString(), "Sales (Prefix)");
+    const struct {
+        int column;
+        const char *band;
+    } cases[] = {{0, "General"}, {1, "General"}, {2, "Sales"}, {3, "Sales"}, {4, nullptr}, {-1, nullptr}};
+    for (const auto &c : cases) {
+        const kit::GridBand *b = grid.bandOf(c.column);
+        if (!c.band)
+            EXPECT_EQ(b, nullptr) << c.column;
+        else
+            EXPECT_EQ(b ? b->title.toStdString() : std::string(), c.band) << c.column;
+    }
+    // Painting both rows over the columns does not fail.
+    EXPECT_FALSE(grid.grab().isNull());
+
+    grid.setColumnBands({});
+    EXPECT_EQ(grid.horizontalHeader()->sizeHint().height(), single);
+}
+
+} // namespace
+
+namespace {
+
+// A row inserted above the current one is where the keyboard types: the
+// code, Tab, the name land in the new row, and the row under it is untouched.
+TEST(DbGridTyping, TypingAfterAnInsertAboveTheCurrentRowFillsTheNewRow)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("id"), kit::FieldType::String, 10);
+    rows.addField(QStringLiteral("name"), kit::FieldType::String, 20);
+    rows.open();
+    for (const char *id : {"BR", "HO"}) {
+        rows.append();
+        rows.field(0)->setValue(QString::fromLatin1(id));
+        rows.field(1)->setValue(QStringLiteral("office ") + QString::fromLatin1(id));
+        rows.post();
+    }
+    kit::DbGrid grid;
+    std::vector<kit::GridColumn> cols(2);
+    cols[0].field = QStringLiteral("id");
+    cols[1].field = QStringLiteral("name");
+    grid.setDataSet(&rows, cols);
+    grid.resize(400, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    rows.first();
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+
+    // Each key goes to whatever has the keyboard then, as typing does.
+    auto type = [](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    };
+    rows.insert();
+    grid.focusFirstColumn();
+    type("SB");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type("South");
+    EXPECT_EQ(rows.state(), kit::DataSetState::Insert);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(rows.field(0)->asString().toStdString(), "SB");
+    // Tab past the last column writes the new row and moves to the one below.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(rows.state(), kit::DataSetState::Browse);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    std::vector<std::string> shown;
+    for (int r = 0; r < grid.model()->rowCount(); ++r)
+        shown.push_back(grid.model()->index(r, 0).data().toString().toStdString() + "/" +
+                        grid.model()->index(r, 1).data().toString().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"SB/South", "BR/office BR", "HO/office HO"}));
 }
 
 } // namespace

@@ -259,6 +259,50 @@ TEST_F(QueryTest, ApplyAtOnceWritesEachPostAndDelete)
               (std::vector<std::string>{"P1b", "P3", "P9"}));
 }
 
+// The database refuses a write applied at once: a refused delete brings the
+// row back into the list (it is still in the table); a refused new row stays
+// with what was typed and is written at the next post once it is right.
+TEST_F(QueryTest, ARefusedWriteAtOnceKeepsTheListTrueToTheTable)
+{
+    raw().exec("create table kinds (id varchar(10) primary key) engine=InnoDB");
+    raw().exec("create table things (id varchar(10) primary key, kind varchar(10) not null,"
+               " foreign key (kind) references kinds (id)) engine=InnoDB");
+    raw().exec("insert into kinds values ('A'),('B')");
+    raw().exec("insert into things values ('T1','A')");
+    SqlQuery q(QStringLiteral("sqlkinds"), &conn, &wtrans);
+    q.setSql(QStringLiteral("select id from kinds order by id"));
+    q.setAutoApply(true);
+    q.setAutoCommitRetaining(true);
+    q.open();
+    ASSERT_TRUE(q.locate(QStringLiteral("id"), QStringLiteral("A")));
+    EXPECT_THROW(q.remove(), kit::DatabaseError);
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_FALSE(q.updatesPending());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("id"))->asString().toStdString(), "A");
+    EXPECT_EQ(raw().value("select count(*) from kinds"), "2");
+    ASSERT_TRUE(q.locate(QStringLiteral("id"), QStringLiteral("B")));
+    q.remove(); // an unused kind goes
+    EXPECT_EQ(raw().value("select count(*) from kinds"), "1");
+
+    SqlQuery t(QStringLiteral("sqlthings"), &conn, &wtrans);
+    t.setSql(QStringLiteral("select id, kind from things order by id"));
+    t.setAutoApply(true);
+    t.setAutoCommitRetaining(true);
+    t.open();
+    t.append();
+    t.fieldByName(QStringLiteral("id"))->setValue(QStringLiteral("T2"));
+    t.fieldByName(QStringLiteral("kind"))->setValue(QStringLiteral("Z"));
+    EXPECT_THROW(t.post(), kit::DatabaseError);
+    EXPECT_EQ(t.recordCount(), 2);
+    ASSERT_TRUE(t.locate(QStringLiteral("id"), QStringLiteral("T2")));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("kind"))->asString().toStdString(), "Z");
+    t.edit();
+    t.fieldByName(QStringLiteral("kind"))->setValue(QStringLiteral("A"));
+    t.post();
+    EXPECT_FALSE(t.updatesPending());
+    EXPECT_EQ(raw().value("select kind from things where id='T2'"), "A");
+}
+
 TEST_F(QueryTest, ChangedOnlyUpdatesLeaveColumnsAnotherSessionWroteMeanwhile)
 {
     raw().exec("create table counters (id varchar(10) primary key, description varchar(50), no bigint, fmt varchar(20))");

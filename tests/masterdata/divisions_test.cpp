@@ -10,7 +10,10 @@
 #include "masterdata/masterforms.h"
 #include "masterfixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
+#include <QToolButton>
 #include <QElapsedTimer>
 
 namespace {
@@ -164,6 +167,35 @@ TEST_F(DivisionsTest, DivisionAndDepartmentRightsShapeTheLists)
         EXPECT_EQ(depts, c.depts);
         EXPECT_EQ(departments->readOnly(), c.deptreadonly);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Opening the window and clicking New on the division bar at once gives a
+// new row the keyboard types into; the first division is left untouched.
+TEST_F(DivisionsTest, NewOnTheDivisionBarRightAfterOpeningTypesIntoANewRow)
+{
+    open();
+    w->resize(1000, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(50);
+    const int before = divisions->recordCount();
+    const std::string first = s(divisions->fieldByName(QStringLiteral("id"))->asString());
+    QTest::mouseClick(w->wbuttonsgroup->button(dbb_new), Qt::LeftButton);
+    QTest::qWait(800); // past the department list's delay
+    EXPECT_EQ(divisions->state(), kit::DataSetState::Insert);
+    EXPECT_EQ(w->gridgroup->model()->rowCount(), before + 1);
+    for (const char *c = "SB"; *c; ++c)
+        QTest::keyClick(QApplication::focusWidget(), *c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(divisions->state(), kit::DataSetState::Insert);
+    EXPECT_EQ(s(divisions->fieldByName(QStringLiteral("id"))->asString()), "SB");
+    divisions->cancel();
+    ASSERT_TRUE(divisions->locate(QStringLiteral("id"), QString::fromStdString(first)));
+    EXPECT_FALSE(divisions->editing());
 }
 
 } // namespace
