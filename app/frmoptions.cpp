@@ -12,6 +12,7 @@
 #include "app/logtransactions.h"
 #include "app/messages.h"
 #include "app/rulevariables.h"
+#include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvoengtexts.h"
 #include "reporting/rules/kelvoevaluator.h"
 #include "kit/db/dataset.h"
@@ -446,6 +447,12 @@ void tfrmoptionsfo::changeshortcuts()
         actions_->updateshortcuthints();
         tstatfile1->writeStat();
     }
+}
+
+uint tfrmoptionsfo::reportactions(const char *design, const char *save, const char *print, const char *preview) const
+{
+    const auto on = [this](const char *id) { return userright(QString::fromLatin1(id)); };
+    return kelvo::reportactionfromrights(on(design), on(preview), on(print), on(save));
 }
 
 QVariant tfrmoptionsfo::getuserconfig(const QString &id) const

@@ -135,6 +135,11 @@ public:
     // gives false, an empty text or 0. Before a login no right is on.
     QVariant getuserconfig(const QString &id) const;
     bool userright(const QString &id) const { return getuserconfig(id).toBool(); }
+    // The report actions (with the action dialog) that four rights of the
+    // user allow: designing, saving to a file, printing and the preview; a
+    // list window's are "021001" to "021004".
+    uint reportactions(const char *design = "021001", const char *save = "021002", const char *print = "021003",
+                       const char *preview = "021004") const;
     // Loads the current user's rights (id -> (type, stored text)).
     void setuserrights(const QHash<QString, std::pair<rightkind, QString>> &rights);
     void clearuserrights();

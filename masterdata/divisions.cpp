@@ -28,7 +28,9 @@ std::vector<tmastercolumn> divisioncolumns()
     tmastercolumn parent{"parent", "str_subfrom", K::lookup};
     parent.list = "sqllistdivision";
     cols.push_back(parent);
-    cols.push_back({"isgroup", "str_group", K::check});
+    tmastercolumn isgroup{"isgroup", "str_group", K::check};
+    isgroup.defaultvalue = "0";
+    cols.push_back(isgroup);
     for (const tdocumentkind &k : documentkinds()) {
         tmastercolumn format{k.formatcolumn, "str_format", K::button, k.maxlength};
         format.onbutton = &tfrmdivisionfo::composeformat;
@@ -36,10 +38,14 @@ std::vector<tmastercolumn> divisioncolumns()
         cols.push_back(format);
         tmastercolumn counter{k.countercolumn, "str_lastnumber", K::integer};
         counter.sortable = false;
+        counter.defaultvalue = "0";
         cols.push_back(counter);
     }
-    for (tmastercolumn c : {tmastercolumn{"acumsalesdisc", "str_acumsalesdisc", K::check},
-                            tmastercolumn{"updlastsalesmanidtocust", "str_updatesalesman", K::check},
+    tmastercolumn acum{"acumsalesdisc", "str_acumsalesdisc", K::check};
+    acum.defaultvalue = "0";
+    tmastercolumn updsalesman{"updlastsalesmanidtocust", "str_updatesalesman", K::check};
+    updsalesman.defaultvalue = "1";
+    for (tmastercolumn c : {acum, updsalesman,
                             tmastercolumn{"retainedearningacc", "str_retainedearningacc", K::accountpicker, 30},
                             tmastercolumn{"exchangerateacc", "str_exchangerateacc", K::accountpicker, 30}}) {
         c.sortable = false;

@@ -246,6 +246,10 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
                 kept[QString::fromLatin1(name)] = fieldtext(ds, name);
         };
         sqlgroup_->AfterInsert = [this](kit::DataSet &ds) {
+            for (const tmastercolumn &c : def_.group->table.columns)
+                if (c.defaultvalue)
+                    if (kit::Field *f = ds.findField(QString::fromLatin1(c.field)))
+                        f->setAsString(QString::fromLatin1(c.defaultvalue));
             const auto &kept = groupdefaulttexts()[&def_];
             for (const auto &[name, value] : kept)
                 if (kit::Field *f = ds.findField(name))
@@ -548,6 +552,7 @@ bool tmasterframefo::printlist(int destination, const QString &outputfile)
     }
     if (frmoptionsfo)
         TKelvo1->setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(frmoptionsfo->companyname()));
+    TKelvo1->ReportAction = frmoptionsfo ? frmoptionsfo->reportactions() : kelvo::ra_showdialog;
     TKelvo1->PrintDestination = static_cast<kelvo::printdestinationty>(destination);
     TKelvo1->OutputFileName = outputfile;
     TKelvo1->setreportfilename(reportfile());

@@ -40,9 +40,9 @@ enum printdestinationty {
 
 // The rights that windows map onto ReportAction.
 inline const char *const kRightDesign = "021001";
-inline const char *const kRightPreview = "021002";
+inline const char *const kRightSave = "021002";
 inline const char *const kRightPrint = "021003";
-inline const char *const kRightSave = "021004";
+inline const char *const kRightPreview = "021004";
 // ReportAction from the four rights (the dialog is always offered).
 uint reportactionfromrights(bool design, bool preview, bool print, bool save);
 

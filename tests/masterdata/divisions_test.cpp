@@ -193,6 +193,13 @@ TEST_F(DivisionsTest, NewOnTheDivisionBarRightAfterOpeningTypesIntoANewRow)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(divisions->state(), kit::DataSetState::Insert);
     EXPECT_EQ(s(divisions->fieldByName(QStringLiteral("id"))->asString()), "SB");
+    // A new division's start values.
+    for (const auto &[field, value] : {std::pair{"isgroup", 0}, std::pair{"acumsalesdisc", 0},
+                                       std::pair{"updlastsalesmanidtocust", 1}, std::pair{"salesidno", 0}}) {
+        const kit::Field *f = divisions->fieldByName(QString::fromLatin1(field));
+        EXPECT_FALSE(f->isNull()) << field;
+        EXPECT_EQ(f->asInteger(), value) << field;
+    }
     divisions->cancel();
     ASSERT_TRUE(divisions->locate(QStringLiteral("id"), QString::fromStdString(first)));
     EXPECT_FALSE(divisions->editing());

@@ -10,8 +10,13 @@
 #include "masterdata/units.h"
 #include "masterfixture.h"
 #include "reporting/rules/kelvoevaluator.h"
+#include "kit/apppath.h"
+#include "reporting/engine/kelvoreport.h"
+#include "support/testpaths.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -167,6 +172,34 @@ TEST_F(SmallListsTest, DayListsFollowWhatTheDatabaseHolds)
         EXPECT_EQ(raw().value(std::string("select count(*) from ") + k.table), "1");
         k.list.clear();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A list's report follows the user's four report rights: "021002" saves to a
+// file, "021004" previews, "021001" designs, "021003" prints.
+TEST_F(SmallListsTest, TheListReportFollowsTheUsersReportRights)
+{
+    kit::setapppath(zomreltest::stagedPath("/"));
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/units.pdf");
+    setright("021001", "False");
+    setright("021002", "True");
+    setright("021003", "False");
+    setright("021004", "False");
+    open(unitsdef());
+    EXPECT_TRUE(w->printlist(kelvo::pd_PDF, pdf));
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(w->TKelvo1->ReportAction, uint(kelvo::ra_save | kelvo::ra_showdialog));
+
+    setright("021002", "False");
+    setright("021004", "True");
+    QFile::remove(pdf);
+    EXPECT_FALSE(w->printlist(kelvo::pd_PDF, pdf));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(w->TKelvo1->ReportAction, uint(kelvo::ra_preview | kelvo::ra_showdialog));
 }
 
 } // namespace
