@@ -222,6 +222,9 @@ QWidget *tfrmcompanyfo::generalpage()
             country->setObjectName(QStringLiteral("wcountry"));
             country->setLookup(frmoptionsfo->lbCountry, QStringLiteral("id"), QStringLiteral("country"));
             country->setField(c, QStringLiteral("country"));
+            country->onbeforedropdown = [this] {
+                return emptylookupcheck(frmoptionsfo->sqlcountry, "str_countryisempty", 1);
+            };
             add("lbl_country", country);
         }
     }
@@ -251,6 +254,21 @@ QWidget *tfrmcompanyfo::generalpage()
     return w;
 }
 
+bool tfrmcompanyfo::emptylookupcheck(kit::SqlQuery *list, const char *messagekey, int page)
+{
+    // The shared list of active rows, read again; with none the user is sent
+    // to the page where one is added.
+    if (list->active())
+        list->refresh();
+    else
+        list->open();
+    if (!list->isEmpty())
+        return true;
+    showmessagesound(getstr(QString::fromLatin1(messagekey)));
+    ttabwidget1->setCurrentIndex(page);
+    return false;
+}
+
 QWidget *tfrmcompanyfo::otherspage()
 {
     auto *w = new QWidget(this);
@@ -263,6 +281,7 @@ QWidget *tfrmcompanyfo::otherspage()
     cur->setObjectName(QStringLiteral("wdefcurrency"));
     cur->setLookup(lbcurrency_, QStringLiteral("id"), QStringLiteral("name"));
     cur->setField(c, QStringLiteral("defcurrency"));
+    cur->onbeforedropdown = [this] { return emptylookupcheck(frmoptionsfo->sqlcurrency, "str_currencyisempty", 2); };
     auto *curlabel = new QLabel(w);
     labels_.push_back({curlabel, "lbl_defcurrency"});
     form->addRow(curlabel, cur);

@@ -35,6 +35,9 @@ public:
     void btnopen_onexecute(const QString &filename = {});
     void btnclear_onexecute();
     void wlog_ondataentered(bool on);
+    // Before the country or currency list drops down: false, with the
+    // message and the list's page in front, when no row is active.
+    bool emptylookupcheck(kit::SqlQuery *list, const char *messagekey, int page);
     void wlast_ondataentered();
 
     QTabWidget *ttabwidget1 = nullptr;

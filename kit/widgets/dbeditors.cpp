@@ -236,6 +236,13 @@ void DbLookupCombo::setLookup(LookupBuffer *lb, const QString &keyField, const Q
     fill();
 }
 
+void DbLookupCombo::showPopup()
+{
+    if (onbeforedropdown && !onbeforedropdown())
+        return;
+    QComboBox::showPopup();
+}
+
 void DbLookupCombo::fill()
 {
     loading_ = true;

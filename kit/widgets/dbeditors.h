@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+
+#include <functional>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +122,9 @@ public:
     void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
     void setLookup(LookupBuffer *lb, const QString &keyField, const QString &displayField);
     FieldLink &link() { return link_; }
+    // Runs before the list drops down; false keeps it closed.
+    std::function<bool()> onbeforedropdown;
+    void showPopup() override;
 
 private:
     void fill();

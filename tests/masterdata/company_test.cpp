@@ -1,6 +1,7 @@
 // The company window: the rate history keeps one row per currency and day,
 // OK stores the company row, and Cancel (or closing) undoes everything not
 // stored, the logo and the statement logging included.
+#include "app/langtexts.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QSpinBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -116,6 +118,41 @@ TEST_F(CompanyTest, OkStoresTheCompanyRowAndCancelOrCloseUndoesLogoAndLogging)
         EXPECT_EQ(options->wmysql.changeLog(), c.stored);
         options->wmysql.setChangeLog(false);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The country and currency drop-downs read their active lists again before
+// they open; with none active they stay shut, say so and bring the list's page.
+TEST_F(CompanyTest, AnEmptyCountryOrCurrencyListSendsTheUserToItsPage)
+{
+    struct Case {
+        const char *combo, *table, *message;
+        int page;
+    } cases[] = {{"wcountry", "countries", "str_countryisempty", 1},
+                 {"wdefcurrency", "currencies", "str_currencyisempty", 2}};
+    auto *w = new tfrmcompanyfo;
+    w->frmcompanyfo_onloaded();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.combo);
+        auto *combo = w->findChild<kit::DbLookupCombo *>(QString::fromLatin1(c.combo));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->onbeforedropdown);
+        raw().exec(std::string("update ") + c.table + " set isactive=1");
+        messages.clear();
+        EXPECT_TRUE(combo->onbeforedropdown());
+        EXPECT_TRUE(messages.isEmpty());
+        raw().exec(std::string("update ") + c.table + " set isactive=0");
+        w->ttabwidget1->setCurrentIndex(0);
+        EXPECT_FALSE(combo->onbeforedropdown());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.at(0), getstr(QString::fromLatin1(c.message)));
+        EXPECT_EQ(w->ttabwidget1->currentIndex(), c.page);
+        raw().exec(std::string("update ") + c.table + " set isactive=1");
+    }
+    delete w;
 }
 
 } // namespace
