@@ -7,6 +7,7 @@
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/gridrotate.h"
 #include "dataentry/qvdbbuttons.h"
+#include "dataentry/qvdbfindform.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -570,6 +572,62 @@ void tmasterframefo::printrecord(tqvdbbutton &)
     } catch (const std::exception &e) {
         showmessagesound(QString::fromUtf8(e.what()), {}, 1);
     }
+}
+
+void tmasterframefo::recordfind(tqvdbbutton &bar, tfindeventargs &a)
+{
+    if (!def_.group || &bar != wbuttonsdetail || a.isfound)
+        return;
+    // The dialog shows its own message when this ends without a match.
+    a.skipotherpages = true;
+    a.shownotfound = true;
+    if (!askyesnosound(getstr(QStringLiteral("str_findothergroup")), getcaption(QStringLiteral("cap_confirmation")),
+                       QMessageBox::Yes, 6))
+        return;
+    // The condition names one of the detail list's own columns; its text
+    // came quoted by the client library.
+    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (a.findstring.isEmpty() || !column.match(a.afieldname).hasMatch() || !sqldetail_->findField(a.afieldname))
+        return;
+    const QString groupfield = QString::fromLatin1(def_.group->detailgroupfield);
+    const QString sql = QStringLiteral("select ") + groupfield + QStringLiteral(" from ") +
+                        QString::fromLatin1(def_.detail.table) + QStringLiteral(" where ") + a.findstring +
+                        QStringLiteral(" group by ") + groupfield;
+    if (!sqlfind) {
+        sqlfind = new kit::SqlQuery(QStringLiteral("sqlfind"), &frmoptionsfo->wmysql, frmoptionsfo->wtrans, this);
+        sqlfind->setReadOnly(true);
+    }
+    if (sqlfind->active() && sqlfind->sql() == sql) {
+        if (a.notbackward)
+            sqlfind->next();
+        else if (a.notforward)
+            sqlfind->prior();
+    } else {
+        sqlfind->close();
+        sqlfind->setSql(sql);
+        sqlfind->open();
+    }
+    if (sqlfind->isEmpty())
+        return;
+    tfieldparamlink1->setImmediate(true);
+    struct Back {
+        kit::FieldParamLink *link;
+        ~Back() { link->setImmediate(false); }
+    } back{tfieldparamlink1};
+    kit::LocateOptions caseless;
+    caseless.caseInsensitive = true;
+    sqlgroup_->locate(QStringLiteral("id"), sqlfind->field(0)->value(), caseless);
+    a.shownotfound = false;
+    tfindlocateoptions lo;
+    lo.caseinsensitive = a.caseinsensitive;
+    lo.partialkey = a.partialkey;
+    lo.anywhere = a.anywhere;
+    tfindrecordoptions ro;
+    ro.notforward = a.notforward;
+    ro.notbackward = a.notbackward;
+    ro.notcurrent = false; // the group's list is fresh: its first row counts
+    ro.utf8 = a.utf8;
+    findlocate(*sqldetail_, a.afieldname, a.avalue, lo, ro);
 }
 
 void tmasterframefo::doclearimage()

@@ -150,6 +150,7 @@ public:
     kit::DbGrid *wgrid = nullptr; // the detail grid
     tqvdbbutton *wbuttonsdetail = nullptr;
     kit::DbGrid *gridgroup = nullptr; // two-level windows
+    kit::SqlQuery *sqlfind = nullptr;  // the groups holding a match (find across groups)
     tqvdbbutton *wbuttonsgroup = nullptr;
     kit::FieldParamLink *tfieldparamlink1 = nullptr;
     kit::StatFile *tstatfile1 = nullptr;
@@ -180,6 +181,9 @@ public:
     void closeform(tqvdbbutton &) override { tdockform::closeform(); }
     void openrecordset(tqvdbbutton &) override;
     void printrecord(tqvdbbutton &) override;
+    // Find across groups: what the detail bar's find missed in the current
+    // group is looked for in the others.
+    void recordfind(tqvdbbutton &bar, tfindeventargs &args) override;
 
 protected:
     // Hooks of a window's own, empty by default. preparewindow runs before

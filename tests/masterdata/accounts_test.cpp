@@ -3,6 +3,7 @@
 // no editable accounts, the database decides on deletes, and parents never
 // make a group its own ancestor.
 #include "dataentry/qvdbbuttons.h"
+#include "dataentry/qvdbfindform.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlquery.h"
 #include "masterdata/accounts.h"
@@ -155,6 +156,47 @@ TEST_F(AccountsTest, AParentThatWouldMakeAGroupItsOwnAncestorIsRefused)
         }
         EXPECT_EQ(raw().value(std::string("select parent from accountgroup where id='") + c.group + "'"),
                   c.refused ? (std::string(c.group) == "7" ? "" : "71") : c.parent);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What the account bar's find misses in the current group is looked for in
+// the others once the user agrees: the group and the account move to the
+// match; No, or no match anywhere, leaves both and lets the dialog say so.
+TEST_F(AccountsTest, FindAcrossGroupsMovesToTheGroupHoldingTheMatch)
+{
+    struct Case {
+        const char *text;
+        QMessageBox::StandardButton reply;
+        const char *group, *account; // where the lists stand afterwards
+        bool notfoundshown;
+    } cases[] = {{"Trade pay", QMessageBox::Yes, "21", "21.002", false},
+                 {"Trade pay", QMessageBox::No, "11", "11.001", true},
+                 {"No such account", QMessageBox::Yes, "11", "11.001", true},
+                 {"bank' or '1'='1", QMessageBox::Yes, "11", "11.001", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        gotogroup("11");
+        ASSERT_TRUE(accounts->locate(QStringLiteral("id"), QStringLiteral("11.001")));
+        tfindeventargs a;
+        a.afieldname = QStringLiteral("name");
+        a.avalue = QString::fromLatin1(c.text);
+        a.partialkey = true;
+        a.findstring = buildfindcondition(&options->wmysql, a.afieldname, kit::FieldType::String, a.avalue, false,
+                                          true, false);
+        a.isfound = false;
+        answer = c.reply;
+        messages.clear();
+        w->wbuttonsdetail->firefind(a);
+        EXPECT_EQ(messages.size(), 1); // the question
+        EXPECT_EQ(s(groups->fieldByName(QStringLiteral("id"))->asString()), c.group);
+        EXPECT_EQ(s(accounts->fieldByName(QStringLiteral("id"))->asString()), c.account);
+        EXPECT_EQ(a.shownotfound, c.notfoundshown);
+        EXPECT_TRUE(a.skipotherpages);
+        EXPECT_FALSE(w->tfieldparamlink1->immediate());
     }
 }
 
