@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,16 +37,35 @@ public:
         l->addWidget(b);
         setFocusProxy(edit);
         auto pick = col.onbutton;
-        QObject::connect(b, &QToolButton::clicked, this, [this, pick] {
-            QString value = edit->text();
-            bool accepted = false;
-            if (pick)
-                pick(value, accepted);
-            if (accepted)
-                edit->setText(value);
-        });
+        pick_ = pick;
+        QObject::connect(b, &QToolButton::clicked, this, [this] { runpicker(edit->text()); });
+        edit->installEventFilter(this);
     }
     QLineEdit *edit = nullptr;
+
+protected:
+    // Return in the empty field runs the picker from an empty text and puts
+    // its choice in; Return in a filled field keeps its usual meaning.
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == edit && e->type() == QEvent::KeyPress && pick_ && edit->text().isEmpty()) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Return && !(k->modifiers() & ~Qt::KeypadModifier))
+                runpicker(QString());
+        }
+        return QWidget::eventFilter(watched, e);
+    }
+
+private:
+    void runpicker(QString value)
+    {
+        bool accepted = false;
+        if (pick_)
+            pick_(value, accepted);
+        if (accepted)
+            edit->setText(value);
+    }
+    std::function<void(QString &, bool &)> pick_;
 };
 
 class GridDelegate : public QStyledItemDelegate {
@@ -260,10 +280,15 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     // locate, a refresh), so the keyboard types into the row the dataset
     // edits, and a grid taking the focus never moves the dataset elsewhere.
     connect(&model_, &DataSetModel::currentRowChanged, this, [this](int row) {
-        if (row < 0 || row >= model_.rowCount() || (currentIndex().isValid() && currentIndex().row() == row))
+        // An open cell editor stays where the user types (moving the cell
+        // would write its text back and pull the dataset after it).
+        if (row < 0 || row >= model_.rowCount() || (currentIndex().isValid() && currentIndex().row() == row) ||
+            state() == QAbstractItemView::EditingState)
             return;
         const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+        following_ = true; // the dataset is there already: no move back into it
         setCurrentIndex(model_.index(row, std::max(col, 0)));
+        following_ = false;
     });
     connect(&model_, &DataSetModel::errorOccurred, this, [this](const QString &m) {
         lasterror_ = m;
@@ -283,7 +308,7 @@ void DbGrid::setDataSet(DataSet *ds, std::vector<GridColumn> columns)
     if (selectionModel())
         connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &cur) {
-                    if (cur.isValid())
+                    if (cur.isValid() && !following_)
                         model_.setCurrentRow(cur.row());
                 });
 }

@@ -96,6 +96,7 @@ private:
     bool sortdescending_ = false;
     QString lasterror_;
     std::vector<GridBand> bands_;
+    bool following_ = false; // the current cell is following the dataset
 };
 
 } // namespace kit

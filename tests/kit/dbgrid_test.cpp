@@ -215,3 +215,49 @@ TEST(DbGridTyping, TypingAfterAnInsertAboveTheCurrentRowFillsTheNewRow)
 }
 
 } // namespace
+
+namespace {
+
+// Return in an empty picker cell runs the picker and stores its choice; in a
+// filled cell Return just ends the typing.
+TEST(DbGridTyping, ReturnInAnEmptyPickerCellRunsThePicker)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("account"), kit::FieldType::String, 30);
+    rows.open();
+    for (const char *v : {"", "41.002"}) {
+        rows.append();
+        rows.field(0)->setValue(QString::fromLatin1(v));
+        rows.post();
+    }
+    int picks = 0;
+    kit::DbGrid grid;
+    std::vector<kit::GridColumn> cols(1);
+    cols[0].field = QStringLiteral("account");
+    cols[0].kind = kit::GridColumnKind::Button;
+    cols[0].onbutton = [&](QString &value, bool &accepted) {
+        ++picks;
+        EXPECT_TRUE(value.isEmpty());
+        value = QStringLiteral("11.002");
+        accepted = true;
+    };
+    grid.setDataSet(&rows, cols);
+    grid.resize(300, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    for (int row : {0, 1}) {
+        grid.setCurrentIndex(grid.model()->index(row, 0));
+        grid.setFocus();
+        grid.edit(grid.currentIndex());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (rows.editing())
+            rows.post();
+    }
+    EXPECT_EQ(picks, 1);
+    rows.first();
+    EXPECT_EQ(rows.field(0)->asString().toStdString(), "11.002");
+    rows.next();
+    EXPECT_EQ(rows.field(0)->asString().toStdString(), "41.002");
+}
+
+} // namespace
