@@ -3,6 +3,8 @@
 #include "admin/frmchangedate.h"
 #include "admin/frmabout.h"
 #include "admin/frmupdate.h"
+#include "admin/frmusers.h"
+#include "masterdata/masterforms.h"
 #include "admin/frmchangepassword.h"
 #include "admin/frmlogin.h"
 #include "admin/logincore.h"
@@ -43,4 +45,5 @@ void registeradminforms()
     tmainfo::registerform(QStringLiteral("tfrmupdatefo"), [] { return new tfrmupdatefo(); });
     tmainfo::registerform(QStringLiteral("tfrmaboutzomrelfo"), [] { return new tfrmaboutzomrelfo(); });
     tmainfo::registerform(QStringLiteral("tfrmtutorialfo"), [] { return new tfrmtutorialfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmusersfo"), [] { return makemasterform(usersdef()); });
 }
