@@ -3,6 +3,7 @@
 #include "admin/frmchangedate.h"
 #include "admin/frmabout.h"
 #include "admin/frmupdate.h"
+#include "admin/frmapprovement.h"
 #include "admin/frmusers.h"
 #include "masterdata/masterforms.h"
 #include "admin/frmchangepassword.h"
@@ -46,4 +47,5 @@ void registeradminforms()
     tmainfo::registerform(QStringLiteral("tfrmaboutzomrelfo"), [] { return new tfrmaboutzomrelfo(); });
     tmainfo::registerform(QStringLiteral("tfrmtutorialfo"), [] { return new tfrmtutorialfo(); });
     tmainfo::registerform(QStringLiteral("tfrmusersfo"), [] { return makemasterform(usersdef()); });
+    tmainfo::registerform(QStringLiteral("tfrmapprovementfo"), [] { return makemasterform(approvementdef()); });
 }
