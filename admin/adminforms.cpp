@@ -4,6 +4,7 @@
 #include "admin/frmabout.h"
 #include "admin/frmupdate.h"
 #include "admin/frmapprovement.h"
+#include "admin/frmlogtransaction.h"
 #include "admin/frmusers.h"
 #include "masterdata/masterforms.h"
 #include "admin/frmchangepassword.h"
@@ -48,4 +49,5 @@ void registeradminforms()
     tmainfo::registerform(QStringLiteral("tfrmtutorialfo"), [] { return new tfrmtutorialfo(); });
     tmainfo::registerform(QStringLiteral("tfrmusersfo"), [] { return makemasterform(usersdef()); });
     tmainfo::registerform(QStringLiteral("tfrmapprovementfo"), [] { return makemasterform(approvementdef()); });
+    tmainfo::registerform(QStringLiteral("tfrmlogtransactionfo"), [] { return makemasterform(logtransactiondef()); });
 }
