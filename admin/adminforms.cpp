@@ -4,6 +4,7 @@
 #include "admin/frmabout.h"
 #include "admin/frmupdate.h"
 #include "admin/frmapprovement.h"
+#include "admin/frmlanguage.h"
 #include "admin/frmlogtransaction.h"
 #include "admin/frmusers.h"
 #include "masterdata/masterforms.h"
@@ -49,5 +50,6 @@ void registeradminforms()
     tmainfo::registerform(QStringLiteral("tfrmtutorialfo"), [] { return new tfrmtutorialfo(); });
     tmainfo::registerform(QStringLiteral("tfrmusersfo"), [] { return makemasterform(usersdef()); });
     tmainfo::registerform(QStringLiteral("tfrmapprovementfo"), [] { return makemasterform(approvementdef()); });
+    tmainfo::registerform(QStringLiteral("tfrmlanguagefo"), [] { return new tfrmlanguagefo(); });
     tmainfo::registerform(QStringLiteral("tfrmlogtransactionfo"), [] { return makemasterform(logtransactiondef()); });
 }
