@@ -6,6 +6,7 @@
 #include "admin/frmapprovement.h"
 #include "admin/frmlanguage.h"
 #include "admin/frmlogtransaction.h"
+#include "admin/frmmaintenance.h"
 #include "admin/frmusers.h"
 #include "masterdata/masterforms.h"
 #include "admin/frmchangepassword.h"
@@ -51,5 +52,6 @@ void registeradminforms()
     tmainfo::registerform(QStringLiteral("tfrmusersfo"), [] { return makemasterform(usersdef()); });
     tmainfo::registerform(QStringLiteral("tfrmapprovementfo"), [] { return makemasterform(approvementdef()); });
     tmainfo::registerform(QStringLiteral("tfrmlanguagefo"), [] { return new tfrmlanguagefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmmaintenancefo"), [] { return new tfrmmaintenancefo(); });
     tmainfo::registerform(QStringLiteral("tfrmlogtransactionfo"), [] { return makemasterform(logtransactiondef()); });
 }
