@@ -7,6 +7,7 @@
 #include "admin/frmlanguage.h"
 #include "admin/frmlogtransaction.h"
 #include "admin/frmmaintenance.h"
+#include "admin/frmreceiveproduct.h"
 #include "admin/frmusers.h"
 #include "masterdata/masterforms.h"
 #include "admin/frmchangepassword.h"
@@ -53,5 +54,6 @@ void registeradminforms()
     tmainfo::registerform(QStringLiteral("tfrmapprovementfo"), [] { return makemasterform(approvementdef()); });
     tmainfo::registerform(QStringLiteral("tfrmlanguagefo"), [] { return new tfrmlanguagefo(); });
     tmainfo::registerform(QStringLiteral("tfrmmaintenancefo"), [] { return new tfrmmaintenancefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmreceiveproductfo"), [] { return new tfrmreceiveproductfo(); });
     tmainfo::registerform(QStringLiteral("tfrmlogtransactionfo"), [] { return makemasterform(logtransactiondef()); });
 }
