@@ -94,6 +94,7 @@ tfrmusersfo::tfrmusersfo(QWidget *parent) : tmasterframefo(users, parent)
     grid->setObjectName(QStringLiteral("grid"));
     grid->setColumnCount(2);
     grid->header()->setStretchLastSection(true);
+    grid->setColumnWidth(0, 420);
     grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     auto *tlabel1 = new QLabel(this);
     tlabel1->setObjectName(QStringLiteral("tlabel1"));

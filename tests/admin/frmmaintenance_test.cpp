@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include "support/screenshot.h"
+
 #include <unistd.h>
 
 namespace {
@@ -84,6 +86,7 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
         setright(r, "True");
     tfrmmaintenancefo w;
     backupdone = false;
+    ztest::screenshot(&w, "maintenance");
     w.btnbackup_onexecute();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last(), getstr("str_filenotempty"));

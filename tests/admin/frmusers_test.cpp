@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "support/screenshot.h"
+
 #include <unistd.h>
 
 namespace {
@@ -49,6 +51,7 @@ TEST_F(UsersWindowTest, ANewUserIsSavedWithItsRightsAndAccountsAndNoPasswordIsSh
         EXPECT_NE(w->wgrid->column(i).field, QStringLiteral("userpassword"));
     EXPECT_EQ(w->wpassword->echoMode(), QLineEdit::Password);
 
+    ztest::screenshot(w.get(), "users");
     w->wbuttonsdetail->donew();
     ASSERT_EQ(q->state(), kit::DataSetState::Insert);
     q->fieldByName(QStringLiteral("id"))->setAsString(newid);
