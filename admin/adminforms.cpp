@@ -3,6 +3,13 @@
 #include "admin/frmchangedate.h"
 #include "admin/frmabout.h"
 #include "admin/frmupdate.h"
+#include "admin/frmapprovement.h"
+#include "admin/frmlanguage.h"
+#include "admin/frmlogtransaction.h"
+#include "admin/frmmaintenance.h"
+#include "admin/frmreceiveproduct.h"
+#include "admin/frmusers.h"
+#include "masterdata/masterforms.h"
 #include "admin/frmchangepassword.h"
 #include "admin/frmlogin.h"
 #include "admin/logincore.h"
@@ -43,4 +50,10 @@ void registeradminforms()
     tmainfo::registerform(QStringLiteral("tfrmupdatefo"), [] { return new tfrmupdatefo(); });
     tmainfo::registerform(QStringLiteral("tfrmaboutzomrelfo"), [] { return new tfrmaboutzomrelfo(); });
     tmainfo::registerform(QStringLiteral("tfrmtutorialfo"), [] { return new tfrmtutorialfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmusersfo"), [] { return makemasterform(usersdef()); });
+    tmainfo::registerform(QStringLiteral("tfrmapprovementfo"), [] { return makemasterform(approvementdef()); });
+    tmainfo::registerform(QStringLiteral("tfrmlanguagefo"), [] { return new tfrmlanguagefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmmaintenancefo"), [] { return new tfrmmaintenancefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmreceiveproductfo"), [] { return new tfrmreceiveproductfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmlogtransactionfo"), [] { return makemasterform(logtransactiondef()); });
 }

@@ -87,6 +87,8 @@ QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s)
     return out;
 }
 
+std::vector<QStringList> queryrows(kit::tmysqlconnection &c, const QByteArray &sql) { return rows(c, sql); }
+
 tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
 {
     if (!s.hosting && s.database.isEmpty())

@@ -6,10 +6,12 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace kit {
 class tmysqlconnection;
@@ -79,6 +81,9 @@ void connecthosted(kit::tmysqlconnection &c, const tloginsettings &s);
 // The databases of the local server, sorted, without "mysql" and
 // "information_schema".
 QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s);
+
+// The rows of a query, every column as text (NULL as empty).
+std::vector<QStringList> queryrows(kit::tmysqlconnection &c, const QByteArray &sql);
 
 // The whole login up to the company record. Raises tloginrefusal for a
 // refused user, or the database error of a failed connect or statement.

@@ -381,6 +381,12 @@ void tmainfo::registerform(const QString &classname, tformfactory create)
     formregistry()[classname] = std::move(create);
 }
 
+tmainfo::tformfactory tmainfo::formfactory(const QString &classname)
+{
+    const auto it = formregistry().find(classname);
+    return it == formregistry().end() ? tformfactory() : it->second;
+}
+
 bool tmainfo::hasform(const QString &classname)
 {
     return formregistry().count(classname) != 0;

@@ -76,6 +76,8 @@ public:
     // register themselves; an unregistered class is not offered).
     static void registerform(const QString &classname, tformfactory create);
     static bool hasform(const QString &classname);
+    // The factory of a registered class (empty when none is registered).
+    static tformfactory formfactory(const QString &classname);
 
     // Runs a main-menu entry: a command of the main window, or opening the
     // entry's window (after setting its unit's mode value).

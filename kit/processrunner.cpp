@@ -91,4 +91,32 @@ ProcessRunner::Result ProcessRunner::startDetached(const QString &program, const
     return r;
 }
 
+ProcessRunner::RunResult ProcessRunner::run(const QString &program, const QStringList &arguments,
+                                            const RunOptions &options)
+{
+    RunResult r;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(arguments);
+    p.setStandardInputFile(options.inputFile.isEmpty() ? QProcess::nullDevice() : options.inputFile);
+    p.setStandardOutputFile(options.outputFile.isEmpty() ? QProcess::nullDevice() : options.outputFile,
+                            options.appendOutput ? QIODevice::Append : QIODevice::Truncate);
+    p.start();
+    if (!p.waitForStarted()) {
+        r.error = p.errorString();
+        return r;
+    }
+    r.started = true;
+    r.finished = p.waitForFinished(options.timeoutMs);
+    if (!r.finished) {
+        r.error = p.errorString();
+        p.kill();
+        p.waitForFinished();
+    } else if (p.exitStatus() != QProcess::NormalExit)
+        r.error = p.errorString();
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.errorOutput = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
 } // namespace kit

@@ -36,6 +36,25 @@ public:
     static Result startDetached(const QString &program, const QStringList &arguments,
                                 bool passStandardHandles, const QString &workingDirectory = {},
                                 bool withoutWindow = false);
+
+    // A program run to its end: its standard input read from a file (none:
+    // the null device), its standard output written to a file (none: the
+    // null device; appended when appendOutput), its error output collected.
+    struct RunOptions {
+        QString inputFile;
+        QString outputFile;
+        bool appendOutput = false;
+        int timeoutMs = -1; // -1: no limit
+    };
+    struct RunResult {
+        bool started = false;
+        bool finished = false; // ended by itself before the time limit
+        int exitCode = -1;
+        QString error;       // why it did not start or finish
+        QString errorOutput; // what it wrote to its standard error
+        bool ok() const { return started && finished && exitCode == 0; }
+    };
+    static RunResult run(const QString &program, const QStringList &arguments, const RunOptions &options);
 };
 
 } // namespace kit

@@ -1,0 +1,210 @@
+#include "admin/receiveproduct.h"
+
+#include "app/version.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlite.h"
+#include "kit/db/sqlquery.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+QString text(const kit::SqliteStatement &st, int col) { return QString::fromStdString(st.columnText(col)); }
+
+double number(const kit::SqliteStatement &st, int col) { return st.isNull(col) ? 0.0 : st.columnDouble(col); }
+
+qint64 count(kit::tmysqlconnection &c, const QString &sql, const QString &id)
+{
+    kit::SqlQuery q(QStringLiteral("sqlcheck"), &c);
+    q.setSql(sql);
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    return q.field(0)->value().toLongLong();
+}
+
+void exec(kit::tmysqlconnection &c, const QString &sql, const std::vector<std::pair<const char *, QVariant>> &values)
+{
+    kit::SqlQuery q(QStringLiteral("sqlupdate"), &c);
+    q.setSql(sql);
+    for (const auto &[name, v] : values)
+        q.setParam(QString::fromLatin1(name), v);
+    q.execSql();
+}
+
+} // namespace
+
+tshipmentrefusal::tshipmentrefusal(const QString &message) : std::runtime_error(message.toStdString()), message_(message)
+{
+}
+
+QDateTime shipmentdaytime(double days)
+{
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    const double whole = std::floor(days);
+    const qint64 ms = std::llround((days - whole) * 86400000.0);
+    return epoch.addDays(static_cast<qint64>(whole)).addMSecs(ms);
+}
+
+tshipment readshipment(const QString &filename)
+{
+    if (filename.trimmed().isEmpty())
+        throw tshipmentrefusal(QStringLiteral("Nama file tidak boleh kosong!"));
+    if (!QFile::exists(filename))
+        throw tshipmentrefusal(QStringLiteral("The file does not exist: ") + filename);
+    tshipment s;
+    try {
+        kit::SqliteDatabase db(filename.toStdString(), kit::SqliteOpenMode::ReadOnly);
+        kit::SqliteStatement v = db.prepare("select version,kind from version");
+        if (!v.step())
+            throw tshipmentrefusal(QStringLiteral("The file has no version row: ") + filename);
+        s.version = text(v, 0);
+        s.kind = static_cast<int>(v.columnInt64(1));
+        if (s.version != schemaversion)
+            throw tshipmentrefusal(QStringLiteral("Versi database yang diimport : ") + s.version +
+                                   QStringLiteral(", dan versi database anda : ") + schemaversion +
+                                   QStringLiteral("\nProses import tidak dapat dilanjutkan!"));
+        if (s.kind != 2)
+            throw tshipmentrefusal(
+                QStringLiteral("File yang anda pilih bukan file pengiriman produk!\nProses import tidak dapat dilanjutkan!"));
+        kit::SqliteStatement st = db.prepare(
+            "select transid,transdate,departement,division,supplier,productid,productname,snproduct,expireddate,"
+            "invin,invout,invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit "
+            "from inventory order by id");
+        while (st.step()) {
+            tshipmentstock r;
+            r.transid = text(st, 0);
+            r.transdate = shipmentdaytime(number(st, 1));
+            r.departement = text(st, 2);
+            r.division = text(st, 3);
+            r.supplier = text(st, 4);
+            r.productid = text(st, 5);
+            r.productname = text(st, 6);
+            r.snproduct = text(st, 7);
+            if (!st.isNull(8))
+                r.expireddate = shipmentdaytime(st.columnDouble(8)).date();
+            r.invin = number(st, 9);
+            r.invout = number(st, 10);
+            r.invvalue = number(st, 11);
+            r.reference = text(st, 12);
+            r.datereference = text(st, 13);
+            r.transtype = static_cast<int>(st.columnInt64(14));
+            r.memo = text(st, 15);
+            r.isempty = static_cast<int>(st.columnInt64(16));
+            r.usercreate = text(st, 17);
+            r.useredit = text(st, 18);
+            s.stock.push_back(r);
+        }
+        kit::SqliteStatement j = db.prepare("select jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
+                                            "usercreate,useredit from journaltrans order by id");
+        while (j.step()) {
+            tshipmentjournal r;
+            r.jtid = text(j, 0);
+            r.jtdate = shipmentdaytime(number(j, 1));
+            r.memo = text(j, 2);
+            r.accountid = text(j, 3);
+            r.debit = number(j, 4);
+            r.credit = number(j, 5);
+            r.division = text(j, 6);
+            r.reftransaction = text(j, 7);
+            r.usercreate = text(j, 8);
+            r.useredit = text(j, 9);
+            s.journal.push_back(r);
+        }
+    } catch (const kit::SqliteError &e) {
+        throw tshipmentrefusal(QStringLiteral("The file is no readable shipment file: ") + QString::fromUtf8(e.what()));
+    }
+    return s;
+}
+
+tshipmentreceipt::tshipmentreceipt(const kit::tmysqlconnection &shared)
+    : conn_(std::make_unique<kit::tmysqlconnection>(QStringLiteral("receiveproduct")))
+{
+    conn_->HostName = shared.HostName;
+    conn_->port = shared.port;
+    conn_->UserName = shared.UserName;
+    conn_->Password = shared.Password;
+    conn_->DatabaseName = shared.DatabaseName;
+    conn_->CharSet = shared.CharSet;
+    conn_->options = shared.options;
+    conn_->open();
+    conn_->setChangeLog(shared.changeLog());
+}
+
+tshipmentreceipt::~tshipmentreceipt()
+{
+    if (pending_)
+        rollback();
+}
+
+void tshipmentreceipt::receive(const tshipment &s, const QString &duplicatemessage,
+                               const std::function<void(int, int)> &progress)
+{
+    if (pending_)
+        throw tshipmentrefusal(duplicatemessage);
+    kit::tmysqlconnection &c = *conn_;
+    c.executeDirect(QStringLiteral("START TRANSACTION"));
+    pending_ = true;
+    try {
+        // Received before: a stock row of one of its documents, or a
+        // journal line of one of its journals.
+        for (const tshipmentstock &r : s.stock)
+            if (count(c, QStringLiteral("select count(*) from inventory where transid=:pid"), r.transid) > 0)
+                throw tshipmentrefusal(duplicatemessage);
+        for (const tshipmentjournal &r : s.journal)
+            if (count(c, QStringLiteral("select count(*) from journaltrans where jtid=:pid"), r.jtid) > 0)
+                throw tshipmentrefusal(duplicatemessage);
+        const int total = static_cast<int>(s.stock.size() + s.journal.size());
+        int done = 0;
+        for (const tshipmentstock &r : s.stock) {
+            exec(c,
+                 QStringLiteral("insert into inventory (transid,transdate,departement,division,supplier,productid,"
+                                "snproduct,expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,"
+                                "usercreate,useredit,isempty) values (:transid,:transdate,:departement,:division,"
+                                ":supplier,:productid,:snproduct,:expireddate,:invin,:invout,:invvalue,:reference,"
+                                ":datereference,:transtype,:memo,:usercreate,:useredit,:isempty)"),
+                 {{"transid", r.transid},       {"transdate", r.transdate},   {"departement", r.departement},
+                  {"division", r.division},     {"supplier", r.supplier},     {"productid", r.productid},
+                  {"snproduct", r.snproduct},   {"expireddate", r.expireddate}, {"invin", r.invin},
+                  {"invout", r.invout},         {"invvalue", r.invvalue},     {"reference", r.reference},
+                  {"datereference", r.datereference}, {"transtype", r.transtype}, {"memo", r.memo},
+                  {"usercreate", r.usercreate}, {"useredit", r.useredit},     {"isempty", r.isempty}});
+            if (progress)
+                progress(++done, total);
+        }
+        for (const tshipmentjournal &r : s.journal) {
+            exec(c,
+                 QStringLiteral("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,"
+                                "reftransaction,usercreate,useredit) values (:jtid,:jtdate,:memo,:accountid,:debit,"
+                                ":credit,:division,:reftransaction,:usercreate,:useredit)"),
+                 {{"jtid", r.jtid},         {"jtdate", r.jtdate},       {"memo", r.memo},
+                  {"accountid", r.accountid}, {"debit", r.debit},       {"credit", r.credit},
+                  {"division", r.division}, {"reftransaction", r.reftransaction},
+                  {"usercreate", r.usercreate}, {"useredit", r.useredit}});
+            if (progress)
+                progress(++done, total);
+        }
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void tshipmentreceipt::commit()
+{
+    if (!pending_)
+        return;
+    conn_->executeDirect(QStringLiteral("COMMIT"));
+    pending_ = false;
+}
+
+void tshipmentreceipt::rollback()
+{
+    pending_ = false;
+    try {
+        conn_->executeDirect(QStringLiteral("ROLLBACK"));
+    } catch (const std::exception &) {
+        // A lost session has rolled back on its own.
+    }
+}

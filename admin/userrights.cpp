@@ -1,0 +1,295 @@
+#include "admin/userrights.h"
+
+#include "admin/createdb.h"
+#include "admin/logincore.h"
+#include "app/scramble.h"
+#include "kit/db/mysqlconnection.h"
+
+#include <functional>
+
+namespace {
+
+QByteArray lit(kit::tmysqlconnection &c, const QString &s) { return c.quotestatement(s.toUtf8()); }
+
+QByteArray account(kit::tmysqlconnection &c, const QString &user, const QString &host)
+{
+    return lit(c, user) + "@" + lit(c, host);
+}
+
+// Runs an account statement; false when the server refuses it because the
+// account does not exist (or, for CREATE and RENAME, already exists).
+bool tryexec(kit::tmysqlconnection &c, const QByteArray &sql)
+{
+    try {
+        c.execute(sql);
+        return true;
+    } catch (const kit::DatabaseError &) {
+        if (c.lasterror() == 1396) // ER_CANNOT_USER
+            return false;
+        throw;
+    }
+}
+
+bool isroot(const QString &id) { return id.toUpper() == QLatin1String("ROOT"); }
+
+// The privileges of a company user on its database, and, for those who
+// administer users and databases, what that takes on the server.
+void grantaccount(kit::tmysqlconnection &c, const QString &user, const QString &host, bool administrator)
+{
+    const QByteArray db = quoteidentifier(c.DatabaseName).toUtf8();
+    if (administrator) {
+        c.execute("GRANT ALL PRIVILEGES ON " + db + ".* TO " + account(c, user, host) + " WITH GRANT OPTION");
+        c.execute("GRANT CREATE, CREATE USER, SHOW DATABASES, RELOAD, LOCK TABLES ON *.* TO " +
+                  account(c, user, host) + " WITH GRANT OPTION");
+    } else
+        c.execute("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, REFERENCES, LOCK TABLES, "
+                  "CREATE TEMPORARY TABLES, CREATE VIEW, SHOW VIEW, EXECUTE ON " +
+                  db + ".* TO " + account(c, user, host));
+}
+
+// Undo steps of the account changes made so far, run newest first when a
+// later step fails. Their own failures are dropped: the first error is the
+// one the user needs.
+struct tundo {
+    std::vector<std::function<void()>> steps;
+    void add(std::function<void()> f) { steps.push_back(std::move(f)); }
+    void run()
+    {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+            try {
+                (*it)();
+            } catch (const std::exception &) {
+            }
+        }
+        steps.clear();
+    }
+};
+
+void rollback(kit::tmysqlconnection &c)
+{
+    try {
+        if (c.connected())
+            c.executeDirect(QStringLiteral("ROLLBACK AND CHAIN"));
+    } catch (const std::exception &) {
+    }
+}
+
+QString storedpassword(kit::tmysqlconnection &c, const QString &id, bool &found)
+{
+    const auto r = queryrows(c, "select userpassword from users where id=" + lit(c, id));
+    found = !r.empty();
+    return found ? r.front().value(0) : QString();
+}
+
+} // namespace
+
+tuserrefusal::tuserrefusal(const QString &key) : std::runtime_error(key.toStdString()), key_(key) {}
+
+std::vector<trightrule> readrightrules(kit::tmysqlconnection &c)
+{
+    std::vector<trightrule> out;
+    for (const QStringList &r :
+         queryrows(c, "select id,section,description,valuetype,defaultvalue from userconfigrules order by id"))
+        out.push_back({r.value(0), r.value(1), r.value(2), r.value(3).toInt(), r.value(4)});
+    return out;
+}
+
+QHash<QString, QString> readuserrights(kit::tmysqlconnection &c, const QString &userid)
+{
+    QHash<QString, QString> out;
+    for (const QStringList &r :
+         queryrows(c, "select userconfigrulesid,configvalues from usersconfig where userid=" + lit(c, userid)))
+        out.insert(r.value(0), r.value(1));
+    return out;
+}
+
+std::vector<trightnode> buildrightstree(const std::vector<trightrule> &rules, const QHash<QString, QString> &values)
+{
+    std::vector<trightnode> tree;
+    for (size_t i = 0; i < rules.size(); ++i) {
+        const trightrule &r = rules[i];
+        if (i == 0 || r.section != rules[i - 1].section)
+            tree.push_back({r.id, r.section, QString(), -1, {}});
+        const auto v = values.constFind(r.id);
+        tree.back().children.push_back(
+            {r.id, r.description, v == values.constEnd() ? r.defaultvalue : v.value(), r.valuetype, {}});
+    }
+    return tree;
+}
+
+QHash<QString, QString> treevalues(const std::vector<trightnode> &tree)
+{
+    QHash<QString, QString> out;
+    for (const trightnode &s : tree)
+        for (const trightnode &n : s.children)
+            out.insert(n.id, n.value);
+    return out;
+}
+
+QHash<QString, QString> copyrights(const std::vector<trightrule> &rules, const QHash<QString, QString> &source)
+{
+    return treevalues(buildrightstree(rules, source));
+}
+
+QString toggledright(const QString &value)
+{
+    return value == QLatin1String("True") ? QStringLiteral("False") : QStringLiteral("True");
+}
+
+trightpicker rightpicker(const QString &rightid)
+{
+    using K = trightpickerkind;
+    static const QHash<QString, trightpicker> pickers = {
+        {"003001", {K::list, "division"}},         {"004001", {K::list, "departement"}},
+        {"008001", {K::list, "productgroup"}},     {"009001", {K::list, "paymenttype"}},
+        {"022001", {K::list, "suppliergroup"}},    {"023001", {K::list, "customergroup"}},
+        {"024001", {K::list, "employeegroup"}},    {"026001", {K::list, "servicedoergroup"}},
+        {"027001", {K::list, "salesmangroup"}},    {"028003", {K::list, "purchaseexpenses"}},
+        {"029003", {K::list, "salesexpenses"}},    {"057012", {K::list, "rentproductgroup"}},
+        {"100023", {K::list, "accountgroup"}},     {"003002", {K::single, "division"}},
+        {"004002", {K::single, "departement"}},    {"005001", {K::single, "currencies"}},
+        {"009002", {K::single, "paymenttype"}},    {"010001", {K::single, "shipments"}},
+        {"028004", {K::single, "purchaseexpenses"}}, {"029004", {K::single, "salesexpenses"}},
+        {"057013", {K::single, "rentproductgroup"}}, {"023002", {K::customer, {}}},
+        {"022002", {K::supplier, {}}},             {"027002", {K::salesman, {}}},
+        {"026002", {K::servicedoer, {}}},          {"024002", {K::employee, {}}},
+        {"001002", {K::menuentry, {}}},
+    };
+    return pickers.value(rightid);
+}
+
+const QStringList &useraccounthosts()
+{
+    static const QStringList hosts = [] {
+        QStringList h;
+        for (const char *host : serveraccounthosts())
+            h << QString::fromLatin1(host);
+        return h;
+    }();
+    return hosts;
+}
+
+bool administersusers(const QHash<QString, QString> &rights)
+{
+    return rights.value(QStringLiteral("002002")) == QLatin1String("True");
+}
+
+void saveuser(kit::tmysqlconnection &c, const tusersave &s)
+{
+    if (s.id.trimmed().isEmpty())
+        throw tuserrefusal(QStringLiteral("str_useridempty"));
+    if (isroot(s.id) || (!s.oldid.isEmpty() && isroot(s.oldid)))
+        throw tuserrefusal(QStringLiteral("str_adminuserwarning"));
+    const bool isnew = s.oldid.isEmpty();
+    bool found = false;
+    const QString oldstored = isnew ? QString() : storedpassword(c, s.oldid, found);
+    if (!isnew && !found)
+        throw tuserrefusal(QStringLiteral("str_usernotfound"));
+    const QString stored = s.password ? scrambletext(passwordKeyPhrase(), *s.password) : oldstored;
+    const bool renamed = !isnew && s.oldid != s.id;
+
+    tundo undo;
+    if (!s.hosted) {
+        try {
+            for (const QString &host : useraccounthosts()) {
+                bool existed = false;
+                if (renamed && tryexec(c, "RENAME USER " + account(c, s.oldid, host) + " TO " + account(c, s.id, host))) {
+                    existed = true;
+                    undo.add([&c, &s, host] {
+                        c.execute("RENAME USER " + account(c, s.id, host) + " TO " + account(c, s.oldid, host));
+                    });
+                }
+                if (!existed && tryexec(c, "CREATE USER " + account(c, s.id, host) + " IDENTIFIED BY " + lit(c, stored)))
+                    undo.add([&c, &s, host] { c.execute("DROP USER " + account(c, s.id, host)); });
+                else {
+                    c.execute("ALTER USER " + account(c, s.id, host) + " IDENTIFIED BY " + lit(c, stored));
+                    if (!isnew && (existed || !renamed))
+                        undo.add([&c, &s, host, oldstored] {
+                            c.execute("ALTER USER " + account(c, s.id, host) + " IDENTIFIED BY " + lit(c, oldstored));
+                        });
+                    // A right taken away takes its privileges with it.
+                    c.execute("REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account(c, s.id, host));
+                }
+                grantaccount(c, s.id, host, administersusers(s.rights));
+            }
+            c.executeDirect(QStringLiteral("flush privileges"));
+        } catch (...) {
+            undo.run();
+            throw;
+        }
+    }
+
+    // The stored password is a secret: the user row stays out of the change
+    // log (which the log viewer shows and consolidation exports).
+    const bool logging = c.changeLog();
+    try {
+        c.executeDirect(QStringLiteral("START TRANSACTION"));
+        c.setChangeLog(false);
+        if (isnew)
+            c.execute("INSERT INTO users (id,userpassword,name,description,isactive,usercreate,useredit) VALUES (" +
+                      lit(c, s.id) + "," + lit(c, stored) + "," + lit(c, s.name) + "," + lit(c, s.description) +
+                      "," + (s.isactive ? "1" : "0") + "," + lit(c, s.editor) + ",'')");
+        else
+            c.execute("UPDATE users SET id=" + lit(c, s.id) + ",userpassword=" + lit(c, stored) +
+                      ",name=" + lit(c, s.name) + ",description=" + lit(c, s.description) +
+                      ",isactive=" + (s.isactive ? "1" : "0") + ",useredit=" + lit(c, s.editor) +
+                      " WHERE id=" + lit(c, s.oldid));
+        c.setChangeLog(logging);
+        if (renamed)
+            c.execute("update usersconfig set userid=" + lit(c, s.id) + " where userid=" + lit(c, s.oldid));
+        for (auto it = s.rights.constBegin(); it != s.rights.constEnd(); ++it)
+            c.execute("insert into usersconfig (userid,userconfigrulesid,configvalues) values (" + lit(c, s.id) +
+                      "," + lit(c, it.key()) + "," + lit(c, it.value()) +
+                      ") on duplicate key update configvalues=values(configvalues)");
+        c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+    } catch (...) {
+        c.setChangeLog(logging);
+        rollback(c);
+        undo.run();
+        if (!s.hosted)
+            try {
+                c.executeDirect(QStringLiteral("flush privileges"));
+            } catch (const std::exception &) {
+            }
+        throw;
+    }
+}
+
+void deleteuser(kit::tmysqlconnection &c, const QString &id, const QString &currentuser, bool hosted)
+{
+    if (id.compare(currentuser, Qt::CaseInsensitive) == 0)
+        throw tuserrefusal(QStringLiteral("str_ownuserwarning"));
+    if (isroot(id))
+        throw tuserrefusal(QStringLiteral("str_adminuserwarning"));
+    bool found = false;
+    const QString stored = storedpassword(c, id, found);
+    const QHash<QString, QString> rights = readuserrights(c, id);
+
+    tundo undo;
+    if (!hosted) {
+        try {
+            for (const QString &host : useraccounthosts()) {
+                if (!tryexec(c, "DROP USER " + account(c, id, host)))
+                    continue;
+                undo.add([&c, id, host, stored, rights] {
+                    c.execute("CREATE USER " + account(c, id, host) + " IDENTIFIED BY " + lit(c, stored));
+                    grantaccount(c, id, host, administersusers(rights));
+                });
+            }
+            c.executeDirect(QStringLiteral("flush privileges"));
+        } catch (...) {
+            undo.run();
+            throw;
+        }
+    }
+    try {
+        c.executeDirect(QStringLiteral("START TRANSACTION"));
+        c.execute("delete from usersconfig where userid=" + lit(c, id));
+        c.execute("delete from users where id=" + lit(c, id));
+        c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+    } catch (...) {
+        rollback(c);
+        undo.run();
+        throw;
+    }
+}

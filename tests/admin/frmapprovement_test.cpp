@@ -1,0 +1,101 @@
+// The approval list: its pages, the approval time of a tick, the refresh
+// timer and the sound of a changed number of requests.
+#include "admin/frmapprovement.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/db/sqlquery.h"
+#include "masterdata/masterfixture.h"
+#include "masterdata/masterforms.h"
+
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+TEST(ApprovalRefresh, MinutesBecomeMillisecondsWithoutOverflow)
+{
+    const std::pair<int, qint64> cases[] = {{0, 0}, {-3, 0}, {5, 300000}, {36, 2160000},
+                                            {approvalrefreshmax, 86400000}};
+    for (const auto &[minutes, ms] : cases)
+        EXPECT_EQ(approvalrefreshms(minutes), ms) << minutes;
+}
+
+class ApprovalWindowTest : public ztest::MasterDbTest {
+protected:
+    void addrequests(int n, const char *to)
+    {
+        raw().exec("insert into authorityrequest (userid,touserid,kind,reference,memo,daterequest) "
+                   "select 'clerk','" + std::string(to) + "','001007',concat('R',seq),'',"
+                   "now() - interval seq minute from seq_1_to_" + std::to_string(n));
+    }
+    void open()
+    {
+        w.reset(static_cast<tfrmapprovementfo *>(makemasterform(approvementdef())));
+        w->playsound = [this](int index) { sounds << index; };
+        // The sound of the first opening was played before the hook was set.
+        sounds.clear();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        MasterDbTest::TearDown();
+    }
+    std::unique_ptr<tfrmapprovementfo> w;
+    QList<int> sounds;
+};
+
+TEST_F(ApprovalWindowTest, EveryPageCanBeReachedAndTheListOpensOnTheLast)
+{
+    addrequests(150, ztest::templateUser());
+    addrequests(3, "someoneelse");
+    open();
+    kit::SqlQuery *q = w->detailquery();
+    EXPECT_EQ(w->rowsseen(), 150);
+    EXPECT_EQ(w->wbuttonsdetail->pagecount(), 2);
+    EXPECT_EQ(q->recordCount(), 50);
+    w->wbuttonsdetail->setpage(1);
+    EXPECT_EQ(q->recordCount(), 100);
+    EXPECT_TRUE(sounds.isEmpty()); // the same number of requests
+}
+
+TEST_F(ApprovalWindowTest, ATickStampsTheTimeAndIsCommittedAClearEmptiesIt)
+{
+    addrequests(2, ztest::templateUser());
+    open();
+    kit::SqlQuery *q = w->detailquery();
+    ASSERT_EQ(q->recordCount(), 2);
+    const std::string id = q->fieldByName("id")->asString().toStdString();
+    for (int tick : {1, 0}) {
+        SCOPED_TRACE(tick);
+        w->wbuttonsdetail->doedit();
+        q->fieldByName("approved")->setAsInteger(tick);
+        EXPECT_EQ(q->fieldByName("dateapproved")->isNull(), tick == 0);
+        w->wbuttonsdetail->dosave();
+        // Committed: another session sees it.
+        ztest::RawConnection other(dbname());
+        EXPECT_EQ(other.value("select approved from authorityrequest where id=" + id), std::to_string(tick));
+        EXPECT_EQ(other.value("select dateapproved is null from authorityrequest where id=" + id),
+                  tick ? "0" : "1");
+    }
+}
+
+TEST_F(ApprovalWindowTest, ATickWithANewRequestSoundsOnceAndZeroStopsTheTimer)
+{
+    open();
+    EXPECT_EQ(w->rowsseen(), 0);
+    w->ttimer1_ontimer();
+    EXPECT_TRUE(sounds.isEmpty()); // still none
+    addrequests(1, ztest::templateUser());
+    w->ttimer1_ontimer();
+    EXPECT_EQ(sounds, QList<int>{3});
+    w->ttimer1_ontimer();
+    EXPECT_EQ(sounds, QList<int>{3});
+    EXPECT_EQ(w->detailquery()->recordCount(), 1);
+
+    w->wrefreshtime->setValue(40);
+    EXPECT_TRUE(w->ttimer1->isActive());
+    EXPECT_EQ(w->ttimer1->intervalAsDuration().count(), 2400000);
+    w->wrefreshtime->setValue(0);
+    EXPECT_FALSE(w->ttimer1->isActive());
+}
+
+} // namespace

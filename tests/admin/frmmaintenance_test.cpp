@@ -1,0 +1,123 @@
+// The maintenance window and its script runner over a company database:
+// scripts run in order and always leave their audit row; backup and restore
+// from the window with their checks, rights and log rows.
+#include "admin/frmmaintenance.h"
+#include "admin/sqlconsole.h"
+#include "app/main.h"
+#include "masterdata/masterfixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "support/screenshot.h"
+
+#include <unistd.h>
+
+namespace {
+
+class MaintenanceTest : public ztest::MasterDbTest {
+protected:
+    std::string logrows(const char *prefix)
+    {
+        return raw().value(std::string("select count(*) from logtransactions where fromtransaction=99 and summary like '") +
+                           prefix + "%' and userid='" + ztest::templateUser() + "'");
+    }
+};
+
+TEST_F(MaintenanceTest, AScriptRunsInOrderAndAFailedOneStillWritesItsLogRow)
+{
+    struct {
+        const char *script;
+        int count, executed;
+        bool ok;
+        const char *religions; // names after the run, in id order
+    } const cases[] = {
+        {"insert into religions (id,name) values (91,'a;b'); update religions set name=concat(name,'!') where id=91;"
+         "insert into religions (id,name) values (92,'c')",
+         3, 3, true, "a;b!,c"},
+        {"insert into religions (id,name) values (93,'d'); insert into nosuchtable values (1); "
+         "insert into religions (id,name) values (94,'e');",
+         3, 1, false, "a;b!,c,d"},
+    };
+    int logs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        QList<int> seen;
+        const tscriptrun run = runsqlscript(options->wmysql, QString::fromUtf8(c.script),
+                                            QString::fromLatin1(ztest::templateUser()),
+                                            [&](int i, int n) { seen << i * 100 + n; });
+        EXPECT_EQ(run.count, c.count);
+        EXPECT_EQ(run.executed, c.executed);
+        EXPECT_EQ(run.ok(), c.ok) << run.error.toStdString();
+        EXPECT_EQ(seen.size(), c.executed + (c.ok ? 0 : 1));
+        options->wmysql.executeDirect("COMMIT AND CHAIN");
+        EXPECT_EQ(raw().value("select group_concat(name order by id) from religions where id>90"), c.religions);
+        EXPECT_EQ(logrows("RUN SQL SCRIPT => "), std::to_string(++logs));
+    }
+    // The summary: 180 characters of the script, ";" shown as "~".
+    const std::string summary = raw().value("select summary from logtransactions where summary like 'RUN SQL%' "
+                                            "order by id limit 1");
+    EXPECT_EQ(summary.find(';'), std::string::npos);
+    EXPECT_NE(summary.find("'a~b'"), std::string::npos);
+    EXPECT_LE(summary.size(), 200u);
+}
+
+TEST_F(MaintenanceTest, TabsFollowTheRights)
+{
+    setright("001013", "True");
+    setright("001014", "False");
+    setright("001015", "False");
+    tfrmmaintenancefo w;
+    EXPECT_TRUE(w.ttabwidget1->isTabVisible(0));
+    EXPECT_FALSE(w.ttabwidget1->isTabVisible(1));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_FALSE(w.ttabwidget1->isTabVisible(i));
+    // Without the right the runner does nothing, even when reached.
+    w.sqlsyntax2->setPlainText("insert into religions (id,name) values (95,'x')");
+    w.btnexecutescript_onexecute();
+    EXPECT_EQ(raw().value("select count(*) from religions where id=95"), "0");
+}
+
+TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemselves)
+{
+    for (const char *r : {"001013", "001014", "001015"})
+        setright(r, "True");
+    tfrmmaintenancefo w;
+    backupdone = false;
+    ztest::screenshot(&w, "maintenance");
+    w.btnbackup_onexecute();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), getstr("str_filenotempty"));
+    EXPECT_FALSE(backupdone);
+
+    const QString file = appdir.path() + "/company.sql";
+    w.wfilebackup->setText(file);
+    w.btnbackup_onexecute();
+    EXPECT_EQ(messages.last(), getstr("str_backupsuccess"));
+    EXPECT_TRUE(backupdone);
+    EXPECT_EQ(logrows("BACKUP => FILENAME:"), "1");
+
+    const std::string target = "ztmr" + std::to_string(::getpid());
+    w.wfilerestore->setText(file);
+    w.btnrestore_onexecute();
+    EXPECT_EQ(messages.last(), getstr("str_restoredbmsg"));
+    w.wdatabase->setText(QString::fromStdString(target));
+    w.btnrestore_onexecute();
+    EXPECT_EQ(messages.last(), getstr("str_restoredbsuccess"));
+    EXPECT_EQ(logrows("RESTORE => FILENAME:"), "1");
+    ztest::RawConnection restored(target);
+    EXPECT_EQ(restored.value("select count(*) from userconfigrules"), raw().value("select count(*) from userconfigrules"));
+    // An existing database: No leaves it as it is.
+    restored.exec("insert into religions (id,name) values (96,'mine')");
+    answer = QMessageBox::No;
+    w.btnrestore_onexecute();
+    EXPECT_EQ(restored.value("select count(*) from religions where id=96"), "1");
+    answer = QMessageBox::Yes;
+    w.btnrestore_onexecute();
+    EXPECT_EQ(restored.value("select count(*) from religions where id=96"), "0");
+    ztest::RawConnection().exec("drop database if exists `" + target + "`");
+}
+
+} // namespace

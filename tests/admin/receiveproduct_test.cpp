@@ -1,0 +1,177 @@
+// Receiving a product shipment file: once, never twice; bound values; a
+// connection and transaction of its own; wrong or damaged files refused.
+#include "admin/receiveproduct.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlite.h"
+#include "support/templatedb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shipment file as the sending side writes it: `rows` stock rows of one
+// document and two journal lines.
+void writeshipment(const QString &path, const char *version, int kind, const char *transid, const char *jtid,
+                   int rows = 3)
+{
+    kit::SqliteDatabase db(path.toStdString(), kit::SqliteOpenMode::Create);
+    db.execute("create table version (version varchar(20), kind integer)");
+    db.execute(std::string("insert into version values ('") + version + "'," + std::to_string(kind) + ")");
+    db.execute("create table inventory (id integer primary key autoincrement, transid varchar(30), transdate real,"
+               "departement varchar(10), division varchar(10), supplier varchar(15), productid varchar(30),"
+               "productname varchar(100), snproduct varchar(100), expireddate real, invin real, invout real,"
+               "invvalue real, reference varchar(15), datereference varchar(16), transtype integer,"
+               "memo varchar(200), isempty integer, usercreate varchar(16), useredit varchar(16))");
+    db.execute("create table journaltrans (id integer primary key autoincrement, jtid varchar(30), jtdate real,"
+               "memo varchar(100), accountid varchar(15), debit real, credit real, division varchar(10),"
+               "reftransaction varchar(50), usercreate varchar(16), useredit varchar(16))");
+    for (int i = 0; i < rows; ++i)
+        db.execute(std::string("insert into inventory (transid,transdate,departement,division,productid,"
+                               "productname,expireddate,invin,invvalue,memo,transtype,isempty,usercreate) values ('") +
+                   transid + "',46100.75,'D1','V1','P" + std::to_string(i) + "','Name'," +
+                   (i == 0 ? "NULL" : "46200") + ",2.5,10.125,'it''s \\ here',14,0,'sender')");
+    db.execute(std::string("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit) values ('") + jtid +
+               "',46100.5,'stock in','1-100',25.25,0),('" + jtid + "',46100.5,'stock in','2-100',0,25.25)");
+}
+
+class ReceiveProductTest : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        const auto &sp = ztest::serverParams();
+        shared.HostName = QString::fromStdString(sp.host);
+        shared.port = sp.port;
+        shared.UserName = QString::fromStdString(sp.user);
+        shared.Password = QString::fromStdString(sp.password);
+        shared.DatabaseName = QString::fromStdString(dbname());
+        shared.open();
+        file = dir.path() + "/shipment.zie";
+    }
+    void TearDown() override
+    {
+        shared.close();
+        CompanyDbTest::TearDown();
+    }
+    std::string rows(const char *table) { return raw().value(std::string("select count(*) from ") + table); }
+    kit::tmysqlconnection shared;
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST(ShipmentDays, DayNumbersBecomeDatesAndTimes)
+{
+    EXPECT_EQ(shipmentdaytime(0), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(shipmentdaytime(46100.75), QDateTime(QDate(2026, 3, 19), QTime(18, 0)));
+    EXPECT_EQ(shipmentdaytime(2.5), QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+}
+
+TEST_F(ReceiveProductTest, AShipmentIsReceivedOnceAndRefusedTheSecondTime)
+{
+    writeshipment(file, "4.5.23", 2, "MV-0001", "JT-0001");
+    const tshipment s = readshipment(file);
+    ASSERT_EQ(s.stock.size(), 3u);
+    ASSERT_EQ(s.journal.size(), 2u);
+    {
+        tshipmentreceipt receipt(shared);
+        QList<int> progress;
+        receipt.receive(s, "twice", [&](int done, int total) { progress << done * 10 + total; });
+        EXPECT_EQ(progress.last(), 55);
+        // Not visible to others before the commit.
+        EXPECT_EQ(rows("inventory"), "0");
+        receipt.commit();
+    }
+    EXPECT_EQ(rows("inventory"), "3");
+    EXPECT_EQ(rows("journaltrans"), "2");
+    EXPECT_EQ(raw().value("select memo from inventory where productid='P1'"), "it's \\ here");
+    EXPECT_EQ(raw().value("select concat(transdate,'|',ifnull(expireddate,'null'),'|',invvalue) from inventory "
+                          "where productid='P0'"),
+              "2026-03-19 18:00:00|null|10.125");
+    EXPECT_EQ(raw().value("select expireddate from inventory where productid='P1'"), "2026-06-27");
+
+    // The same file again, and a file whose journal alone was received.
+    writeshipment(dir.path() + "/journal.zie", "4.5.23", 2, "MV-0002", "JT-0001");
+    for (const QString &f : {file, dir.path() + "/journal.zie"}) {
+        SCOPED_TRACE(f.toStdString());
+        tshipmentreceipt receipt(shared);
+        try {
+            receipt.receive(readshipment(f), "twice");
+            ADD_FAILURE();
+        } catch (const tshipmentrefusal &e) {
+            EXPECT_EQ(e.message(), "twice");
+        }
+        EXPECT_FALSE(receipt.pending());
+    }
+    EXPECT_EQ(rows("inventory"), "3");
+    EXPECT_EQ(rows("journaltrans"), "2");
+}
+
+TEST_F(ReceiveProductTest, TheReceiptLeavesTheSharedTransactionAloneAndRollsBackWhole)
+{
+    writeshipment(file, "4.5.23", 2, "MV-0003", "JT-0003");
+    // Another window's unsaved work on the shared connection.
+    shared.executeDirect("START TRANSACTION");
+    shared.executeDirect("insert into religions (id,name) values (88,'pending')");
+    raw().exec("create trigger zfail before insert on journaltrans for each row "
+               "signal sqlstate '45000' set message_text='refused'");
+    {
+        tshipmentreceipt receipt(shared);
+        EXPECT_THROW(receipt.receive(readshipment(file), "twice"), std::exception);
+        EXPECT_FALSE(receipt.pending());
+    }
+    EXPECT_EQ(rows("inventory"), "0"); // the stock rows went back with the failure
+    raw().exec("drop trigger zfail");
+    {
+        tshipmentreceipt receipt(shared);
+        receipt.receive(readshipment(file), "twice");
+        receipt.commit();
+    }
+    EXPECT_EQ(rows("inventory"), "3");
+    // The other window's work is still its own: uncommitted, then rolled back.
+    EXPECT_EQ(raw().value("select count(*) from religions where id=88"), "0");
+    shared.executeDirect("ROLLBACK");
+    EXPECT_EQ(raw().value("select count(*) from religions where id=88"), "0");
+}
+
+TEST_F(ReceiveProductTest, WrongOrDamagedFilesAreRefused)
+{
+    writeshipment(dir.path() + "/old.zie", "4.5.22", 2, "A", "B");
+    writeshipment(dir.path() + "/consolidation.zie", "4.5.23", 1, "A", "B");
+    {
+        QFile f(dir.path() + "/garbage.zie");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3\0 this is not a database", 40);
+    }
+    {
+        writeshipment(dir.path() + "/whole.zie", "4.5.23", 2, "A", "B", 400);
+        QFile f(dir.path() + "/whole.zie");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        QFile t(dir.path() + "/truncated.zie");
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(all.left(all.size() / 3));
+    }
+    struct {
+        const char *name;
+        const char *says;
+    } const cases[] = {{"old.zie", "4.5.22"},
+                       {"consolidation.zie", "bukan file pengiriman"},
+                       {"garbage.zie", ""},
+                       {"truncated.zie", ""},
+                       {"missing.zie", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            readshipment(dir.path() + "/" + c.name);
+            ADD_FAILURE();
+        } catch (const tshipmentrefusal &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.says))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(rows("inventory"), "0");
+}
+
+} // namespace
