@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QTabWidget;
 class QMenu;
 namespace kelvo {
 class TKelvo;
@@ -86,6 +87,14 @@ struct tmasterchoices {
     void (*fill)(kit::DataSet &) = nullptr;
 };
 
+// A further page of the detail list: a grid of its own on the same rows
+// (the detail grid is the first page, titled by tmasterdef::detailpagekey).
+struct tmasterpage {
+    const char *gridname; // "gridrules"
+    const char *labelkey; // page title ("lbl_rules")
+    std::vector<tmastercolumn> columns;
+};
+
 // The group half of a two-level window.
 struct tmastergroup {
     tmastertable table;
@@ -121,6 +130,10 @@ struct tmasterdef {
     std::vector<tmasterlist> lists = {};
     std::vector<tmasterchoices> choices = {};
     tmasterframefo *(*factory)() = nullptr; // a window class of its own
+    // With pages the detail area is a tab widget: the detail grid, then one
+    // grid per page, all on the detail list.
+    const char *detailpagekey = nullptr;
+    std::vector<tmasterpage> pages = {};
 };
 
 class tmasterframefo : public tdockform, public tdbbuttonhandler {
@@ -139,6 +152,8 @@ public:
     kit::SqlQuery *listquery(const QString &name) const;
     kit::DataSet *choicelist(const QString &name) const;
     kit::DbGrid *wgrid = nullptr; // the detail grid
+    QTabWidget *wpages = nullptr; // windows with pages: wgrid and the page grids
+    std::vector<kit::DbGrid *> pagegrids; // in the order of tmasterdef::pages
     tqvdbbutton *wbuttonsdetail = nullptr;
     kit::DbGrid *gridgroup = nullptr; // two-level windows
     tqvdbbutton *wbuttonsgroup = nullptr;
@@ -183,6 +198,8 @@ protected:
     virtual void afterpost(kit::DataSet &) {}
     // After a posted or deleted detail row was written and committed.
     virtual void afterapply(kit::DataSet &) {}
+    // Report variables of the window's own, set before each print.
+    virtual void reportvariables(kelvo::TKelvo &) {}
     void onclose() override;
     // Refuses (message, silent abort) a parent that would make the group
     // row its own ancestor.
@@ -194,6 +211,9 @@ private:
     void groupscrolled();
     kit::SqlQuery *makequery(const tmastertable &t);
     kit::DbGrid *makegrid(const tmastertable &t, kit::SqlQuery *q, const char *defaultname);
+    kit::DbGrid *makegrid(const std::vector<tmastercolumn> &columns, const char *gridname, kit::SqlQuery *q);
+    // The detail grid and the page grids.
+    std::vector<kit::DbGrid *> detailgrids() const;
     tqvdbbutton *makebar(kit::SqlQuery *q, const char *name, bool group);
     const tmasterdef &def_;
     kit::SqlQuery *sqldetail_ = nullptr;
