@@ -32,7 +32,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -410,6 +412,19 @@ QString productunitsfault(const UnitList &units, const QString &groupunit, const
     return {};
 }
 
+QString productaccount(kit::tmysqlconnection &connection, const QString &productid, const QString &column)
+{
+    if (std::find(std::begin(accountfields), std::end(accountfields), column) == std::end(accountfields))
+        throw std::invalid_argument("productaccount: not an account column");
+    kit::SqlQuery q(QStringLiteral("sqlaccount"), &connection, frmoptionsfo ? frmoptionsfo->wtrans : nullptr);
+    q.setSql(QStringLiteral("select coalesce(nullif(p.%1,''),g.%1,'') from product p left join productgroup g on "
+                            "g.id=p.productgroup where p.id=:pid")
+                 .arg(column));
+    q.setParam(QStringLiteral("pid"), productid);
+    q.open();
+    return q.isEmpty() || q.field(0)->isNull() ? QString() : q.field(0)->asString();
+}
+
 tunitchangeplan planunitchange(const UnitList &units, const QString &oldunit, const QString &newunit, bool haveledger)
 {
     tunitchangeplan plan;
@@ -555,8 +570,6 @@ void tfrmproductfo::preparewindow()
         groupquery()->setSql(productgroupsql(frmoptionsfo->wmysql, allowed));
         listquery(QStringLiteral("sqllistgroup"))->setSql(productdetailgroupsql(frmoptionsfo->wmysql, allowed));
     }
-    for (int c : {7, 8, 9, 10})
-        wgrid->setColumnHidden(c, !purchaseright_);
 }
 
 void tfrmproductfo::followunitgroup()
@@ -577,6 +590,8 @@ void tfrmproductfo::updatelang()
     if (!wcheckstock)
         return;
     wcheckstock->setText(getlabel(QStringLiteral("lbl_showinventorybal")));
+    for (int c : {7, 8, 9, 10})
+        wgrid->setColumnHidden(c, !purchaseright_);
     wpages->setTabText(4, getlabel(QStringLiteral("lbl_inventory")));
     const char *titles[] = {"str_division", "str_divisionname", "str_departement", "str_departmentname",
                             "str_balance", "str_unit"};
@@ -747,6 +762,7 @@ void tfrmproductfo::afterpost(kit::DataSet &ds)
     kit::SqlTransaction *trans = frmoptionsfo->wtrans;
     const QString pid = planpid_, oldunit = planold_, newunit = plannew_;
     planold_.clear();
+    trans->start(); // every write of this program is committed at once: nothing else is open
     trans->savepoint();
     try {
         applyunitchange(frmoptionsfo->wmysql, pid, oldunit, newunit, plan);

@@ -50,6 +50,11 @@ double productstock(kit::tmysqlconnection &connection, const QString &productid)
 // is a cycle. Empty group and unit fit.
 QString productunitsfault(const UnitList &units, const QString &groupunit, const QString &defunit);
 
+// The posting account a product's movements go to: the product's own
+// (column one of the eight account columns), else its group's; empty when
+// neither names one or the product is unknown.
+QString productaccount(kit::tmysqlconnection &connection, const QString &productid, const QString &column);
+
 // What changing the default unit of a stored product does.
 enum class tunitchange {
     none,      // same unit, or no unit before
