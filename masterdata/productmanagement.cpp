@@ -215,9 +215,11 @@ tfrmproductmanagementfo::tfrmproductmanagementfo(QWidget *parent) : tmasterframe
     btnrefresh->setObjectName(QStringLiteral("btnrefresh"));
     grid->addWidget(btnsynchron, 1, 4);
     grid->addWidget(btnrefresh, 1, 5);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (auto *box = qobject_cast<QBoxLayout *>(layout())) {
         box->setDirection(QBoxLayout::TopToBottom);
-        box->insertWidget(0, panel);
+        box->insertWidget(0, panel, 0);
+        box->setStretch(1, 1);
     }
     connect(wdivision, &QComboBox::currentIndexChanged, this, [this] { wdivision_onchange(); });
     connect(btnrefresh, &QPushButton::clicked, this, [this] { btnrefresh_onexecute(); });

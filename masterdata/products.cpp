@@ -698,6 +698,8 @@ void tfrmproductfo::newdetaildefaults(kit::DataSet &ds)
 
 void tfrmproductfo::checkbeforepost(kit::DataSet &ds)
 {
+    if (&ds != detailquery())
+        return;
     plan_ = {};
     planold_.clear();
     const QString group = text(ds, "productgroup");
@@ -708,7 +710,15 @@ void tfrmproductfo::checkbeforepost(kit::DataSet &ds)
         defaultsgroup_ = group;
     }
     const UnitList units = frmoptionsfo ? frmoptionsfo->units() : UnitList{};
-    const QString fault = productunitsfault(units, text(ds, "groupunit"), text(ds, "defunit"));
+    // Units are checked when they are given or changed (a stored product is
+    // saved as it was even when its units predate the check).
+    auto changed = [&ds](const char *name) {
+        const kit::Field *f = ds.fieldByName(QString::fromLatin1(name));
+        return ds.state() == kit::DataSetState::Insert || f->oldValue().toString() != f->asString();
+    };
+    const QString fault = changed("groupunit") || changed("defunit")
+                              ? productunitsfault(units, text(ds, "groupunit"), text(ds, "defunit"))
+                              : QString();
     if (!fault.isEmpty()) {
         showmessagesound(getstr(fault), getcaption(QStringLiteral("cap_warning")), 1);
         kit::abortAction();
