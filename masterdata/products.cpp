@@ -532,6 +532,7 @@ tfrmproductfo::tfrmproductfo(QWidget *parent) : tmasterframefo(products(), paren
 
     detailquery()->BeforeEdit = [this](kit::DataSet &ds) { rememberedunit_ = text(ds, "defunit"); };
     detailquery()->AfterCancel = [this](kit::DataSet &) { rememberedunit_.clear(); };
+    detailquery()->BeforeDelete = [this](kit::DataSet &ds) { deleting_ = text(ds, "id"); };
     detailquery()->AfterScroll = [this](kit::DataSet &ds) {
         followunitgroup();
         if (wbuttonsdetail->infind || !wcheckstock->isChecked() || ds.isEmpty())
@@ -806,6 +807,24 @@ void tfrmproductfo::afterpost(kit::DataSet &ds)
     }
     trans->commitRetaining();
     afterapply(ds);
+}
+
+void tfrmproductfo::afterapply(kit::DataSet &)
+{
+    const QString id = deleting_;
+    deleting_.clear();
+    if (id.isEmpty() || !frmoptionsfo || !frmoptionsfo->wmysql.connected())
+        return;
+    writeLogRow(makeLogRow(frmoptionsfo->currentuserid(), QStringLiteral("DELETE PRODUCT => ID:") + id,
+                           logkind::masterdata),
+                [](const QString &sql, const LogParams &p) {
+                    kit::SqlQuery log(QStringLiteral("sqllog"), &frmoptionsfo->wmysql, frmoptionsfo->wtrans);
+                    log.setSql(sql);
+                    for (const auto &[name, value] : p)
+                        log.setParam(name, value);
+                    log.execSql();
+                });
+    frmoptionsfo->wtrans->commitRetaining();
 }
 
 void tfrmproductfo::recordbeforedelete(tqvdbbutton &bar)

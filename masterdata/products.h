@@ -103,6 +103,8 @@ protected:
     void checkbeforepost(kit::DataSet &ds) override;
     void newdetaildefaults(kit::DataSet &ds) override;
     void afterpost(kit::DataSet &ds) override;
+    // A deleted product leaves an audit row.
+    void afterapply(kit::DataSet &ds) override;
 
 private:
     void hookfields();
@@ -110,6 +112,7 @@ private:
     void groupdefaults(kit::DataSet &ds, const QString &group);
     QString rememberedunit_;
     QString defaultsgroup_; // the group a new product's defaults came from
+    QString deleting_;      // the product being deleted
     tunitchangeplan plan_;
     QString planold_, plannew_, planpid_;
     bool purchaseright_ = true;

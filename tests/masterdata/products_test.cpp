@@ -381,6 +381,12 @@ TEST_F(ProductsTest, StockGuardAsksTheLedgerWhetherTheBalanceIsShownOrNot)
         EXPECT_EQ(messages.value(0), getstr(q("str_inactivenotempty")));
         products->cancel();
         EXPECT_EQ(raw().value("select isactive from product where id='!P1'"), "1");
+        // The balance page lists the stock per location while it is shown.
+        if (shown) {
+            ASSERT_TRUE(w->sqlInventory->active());
+            EXPECT_EQ(w->sqlInventory->recordCount(), 1);
+            EXPECT_EQ(w->sqlInventory->fieldByName(q("inventorybalance"))->asFloat(), 3);
+        }
         // Deleting is refused with its message.
         messages.clear();
         answer = QMessageBox::Yes;
@@ -396,6 +402,9 @@ TEST_F(ProductsTest, StockGuardAsksTheLedgerWhetherTheBalanceIsShownOrNot)
     EXPECT_TRUE(messages.isEmpty());
     w->wbuttonsdetail->dodelete();
     EXPECT_EQ(raw().value("select count(*) from product where id='!P2'"), "0");
+    EXPECT_EQ(raw().value("select concat(userid,'/',fromtransaction) from logtransactions where "
+                          "summary='DELETE PRODUCT => ID:!P2'"),
+              std::string(ztest::templateUser()) + "/30");
 }
 
 TEST_F(ProductsTest, ARecordUsedElsewhereIsNotDeleted)
