@@ -120,6 +120,7 @@ kit::DbGrid *tmasterframefo::makegrid(const std::vector<tmastercolumn> &columns,
         g.maxvalue = c.maxvalue;
         g.localindex = def_.headersort && c.sortable ? indexof(*q, c.field) : -1;
         g.showlookuptext = c.showtext;
+        g.returnpicks = c.returnpicks;
         if (c.kind == tcolkind::lookup && c.list) {
             const QString name = QString::fromLatin1(c.list);
             if (kit::SqlQuery *l = listquery(name)) {

@@ -56,6 +56,7 @@ struct tmastercolumn {
     // button: runs with the window and the cell's text; accepted takes the new text.
     void (*onbutton)(tmasterframefo &window, QString &value, bool &accepted) = nullptr;
     const char *defaultvalue = nullptr; // a new row's value
+    bool returnpicks = false; // button or account picker: Return in the empty cell opens the picker
 };
 
 struct tmastertable {

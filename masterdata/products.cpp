@@ -142,8 +142,11 @@ tmastercolumn nonnegative(const char *field, const char *title, bool sortable = 
 std::vector<tmastercolumn> accountcolumns(int maxlength = 30)
 {
     std::vector<tmastercolumn> cols;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         cols.push_back(col(accountfields[i], accounttitles[i], K::accountpicker, maxlength));
+        // Sales, sales discount and sales return: Return in the empty cell picks.
+        cols.back().returnpicks = i >= 3 && i <= 5;
+    }
     return cols;
 }
 

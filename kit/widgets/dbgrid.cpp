@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QIntValidator>
@@ -43,7 +44,23 @@ public:
             if (accepted)
                 edit->setText(value);
         });
+        if (col.returnpicks) {
+            button = b;
+            edit->installEventFilter(this);
+        }
     }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == edit && e->type() == QEvent::KeyPress && edit->text().isEmpty()) {
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                button->click();
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, e);
+    }
+    QToolButton *button = nullptr;
     QLineEdit *edit = nullptr;
 };
 
