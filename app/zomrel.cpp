@@ -14,6 +14,7 @@
 #include "kit/qvskin.h"
 #include "kit/statfile.h"
 #include "masterdata/masterforms.h"
+#include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
     registeradminforms();
     registermasterforms();
     registerruleforms();
+    registerproductforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();

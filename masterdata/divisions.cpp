@@ -34,6 +34,7 @@ std::vector<tmastercolumn> divisioncolumns()
     for (const tdocumentkind &k : documentkinds()) {
         tmastercolumn format{k.formatcolumn, "str_format", K::button, k.maxlength};
         format.onbutton = &tfrmdivisionfo::composeformat;
+        format.returnpicks = true;
         format.sortable = false;
         cols.push_back(format);
         tmastercolumn counter{k.countercolumn, "str_lastnumber", K::integer};

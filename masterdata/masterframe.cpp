@@ -17,7 +17,9 @@
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvodatasources.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@
 #include <QRegularExpression>
 #include <QMenu>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +55,15 @@ QString fieldtext(const kit::DataSet &ds, const char *name)
     return f && !f->isNull() ? f->asString() : QString();
 }
 
+// The local index sorting by one field, -1 when none.
+int indexof(const kit::DataSet &ds, const char *field)
+{
+    for (int i = 0; i < ds.indexCount(); ++i)
+        if (ds.indexFields(i) == QStringList{QString::fromLatin1(field)})
+            return i;
+    return -1;
+}
+
 std::map<const tmasterdef *, std::map<QString, QString>> &groupdefaulttexts()
 {
     static std::map<const tmasterdef *, std::map<QString, QString>> texts;
@@ -70,28 +82,48 @@ kit::SqlQuery *tmasterframefo::makequery(const tmastertable &t)
     q->setKeyFields(QString::fromLatin1(t.key));
     q->setAutoApply(true);
     q->setAutoCommitRetaining(true);
-    if (def_.headersort)
-        for (const tmastercolumn &c : t.columns)
-            if (c.sortable)
-                q->addIndex({QString::fromLatin1(c.field), {QString::fromLatin1(c.field)}, false});
+    if (def_.headersort) {
+        std::vector<const std::vector<tmastercolumn> *> sets{&t.columns};
+        if (&t == &def_.detail)
+            for (const tmasterpage &p : def_.pages)
+                sets.push_back(&p.columns);
+        for (const auto *cols : sets)
+            for (const tmastercolumn &c : *cols)
+                if (c.sortable && indexof(*q, c.field) < 0)
+                    q->addIndex({QString::fromLatin1(c.field), {QString::fromLatin1(c.field)}, false});
+    }
     return q;
 }
 
 kit::DbGrid *tmasterframefo::makegrid(const tmastertable &t, kit::SqlQuery *q, const char *defaultname)
 {
+    return makegrid(t.columns, t.gridname ? t.gridname : defaultname, q);
+}
+
+std::vector<kit::DbGrid *> tmasterframefo::detailgrids() const
+{
+    std::vector<kit::DbGrid *> all{wgrid};
+    all.insert(all.end(), pagegrids.begin(), pagegrids.end());
+    return all;
+}
+
+kit::DbGrid *tmasterframefo::makegrid(const std::vector<tmastercolumn> &columns, const char *gridname,
+                                      kit::SqlQuery *q)
+{
     auto *grid = new kit::DbGrid(this);
-    grid->setObjectName(QString::fromLatin1(t.gridname ? t.gridname : defaultname));
+    grid->setObjectName(QString::fromLatin1(gridname));
     std::vector<kit::GridColumn> cols;
-    int index = 0;
-    for (const tmastercolumn &c : t.columns) {
+    for (const tmastercolumn &c : columns) {
         kit::GridColumn g;
         g.field = QString::fromLatin1(c.field);
         g.kind = gridkind(c.kind);
         g.maxlength = c.maxlength;
         g.minvalue = c.minvalue;
         g.maxvalue = c.maxvalue;
-        g.localindex = def_.headersort && c.sortable ? index++ : -1;
+        g.localindex = def_.headersort && c.sortable ? indexof(*q, c.field) : -1;
         g.showlookuptext = c.showtext;
+        // Every account picker takes Return in its empty cell as a pick.
+        g.returnpicks = c.returnpicks || c.kind == tcolkind::accountpicker;
         if (c.kind == tcolkind::lookup && c.list) {
             const QString name = QString::fromLatin1(c.list);
             if (kit::SqlQuery *l = listquery(name)) {
@@ -203,10 +235,23 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
             wbuttonsdetail->doedit();
     });
 
+    QWidget *detailarea = wgrid;
+    if (!def.pages.empty()) {
+        wpages = new QTabWidget(this);
+        wpages->setObjectName(QStringLiteral("ttabwidget1"));
+        wpages->addTab(wgrid, QString());
+        for (const tmasterpage &p : def.pages) {
+            kit::DbGrid *g = makegrid(p.columns, p.gridname, sqldetail_);
+            pagegrids.push_back(g);
+            wpages->addTab(g, QString());
+        }
+        detailarea = wpages;
+    }
+
     wgridtitle = new QLabel(this);
     wgridtitle->setObjectName(QStringLiteral("wgridtitle"));
     wgridtitle->setAlignment(Qt::AlignCenter);
-    auto half = [this](tqvdbbutton *bar, QLabel *title, kit::DbGrid *grid, const char *name) {
+    auto half = [this](tqvdbbutton *bar, QLabel *title, QWidget *grid, const char *name) {
         auto *right = new QWidget(this);
         auto *rl = new QVBoxLayout(right);
         rl->setContentsMargins(0, 0, 0, 0);
@@ -219,8 +264,10 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
         split->setStretchFactor(1, 1);
         return split;
     };
-    QSplitter *detailsplit = half(wbuttonsdetail, wgridtitle, wgrid, "wsplitter");
+    QSplitter *detailsplit = half(wbuttonsdetail, wgridtitle, detailarea, "wsplitter");
     std::vector<QWidget *> kept{this, detailsplit, wgrid};
+    for (kit::DbGrid *g : pagegrids)
+        kept.push_back(g);
 
     auto *top = new QHBoxLayout(this);
     top->setContentsMargins(2, 2, 2, 2);
@@ -285,8 +332,18 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
     } else
         top->addWidget(detailsplit);
 
-    for (const tmastercolumn &c : def.detail.columns)
-        if (c.kind == tcolkind::image) {
+    auto imagegrid = [&def, this]() -> kit::DbGrid * {
+        for (const tmastercolumn &c : def.detail.columns)
+            if (c.kind == tcolkind::image)
+                return wgrid;
+        for (size_t i = 0; i < def.pages.size(); ++i)
+            for (const tmastercolumn &c : def.pages[i].columns)
+                if (c.kind == tcolkind::image)
+                    return pagegrids[i];
+        return nullptr;
+    };
+    if (kit::DbGrid *imggrid = imagegrid()) {
+        {
             wpmimage = new QMenu(this);
             wpmimage->setObjectName(QStringLiteral("wpmimage"));
             QAction *clear = wpmimage->addAction(QString());
@@ -295,10 +352,11 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
             QAction *load = wpmimage->addAction(QString());
             load->setObjectName(QStringLiteral("mnuloadimage"));
             connect(load, &QAction::triggered, this, [this] { doloadimage(); });
-            wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(wgrid, &QWidget::customContextMenuRequested, this,
-                    [this](const QPoint &p) { wpmimage->popup(wgrid->viewport()->mapToGlobal(p)); });
+            imggrid->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(imggrid, &QWidget::customContextMenuRequested, this,
+                    [this, imggrid](const QPoint &p) { wpmimage->popup(imggrid->viewport()->mapToGlobal(p)); });
         }
+    }
 
     tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/") + QString::fromLatin1(def.unit) +
                                              QStringLiteral(".sta"));
@@ -373,9 +431,11 @@ void tmasterframefo::applyoptions()
         if (def_.group && def_.group->editright)
             groupeditallowed_ = frmoptionsfo->userright(QString::fromLatin1(def_.group->editright));
     }
-    wgrid->setEditable(editallowed_);
+    for (kit::DbGrid *g : detailgrids()) {
+        g->setEditable(editallowed_);
+        setrotatecol(g, optionrotatecol());
+    }
     sqldetail_->setReadOnly(!editallowed_);
-    setrotatecol(wgrid, optionrotatecol());
     if (sqlgroup_) {
         gridgroup->setEditable(groupeditallowed_);
         sqlgroup_->setReadOnly(!groupeditallowed_);
@@ -400,7 +460,8 @@ void tmasterframefo::groupscrolled()
         return;
     const bool lock = headergroupcurrent();
     sqldetail_->setReadOnly(lock || !editallowed_);
-    wgrid->setEditable(!lock && editallowed_);
+    for (kit::DbGrid *g : detailgrids())
+        g->setEditable(!lock && editallowed_);
     wbuttonsdetail->setdatasetnoedit(lock);
 }
 
@@ -427,6 +488,19 @@ void tmasterframefo::updatelang()
         emit grid->gridmodel().headerDataChanged(Qt::Horizontal, 0, std::max(0, i - 1));
     };
     titles(def_.detail, sqldetail_, wgrid, wgridtitle);
+    if (wpages) {
+        wpages->setTabText(0, getlabel(QString::fromLatin1(def_.detailpagekey ? def_.detailpagekey : "lbl_general")));
+        for (size_t p = 0; p < def_.pages.size(); ++p) {
+            const tmasterpage &page = def_.pages[p];
+            wpages->setTabText(static_cast<int>(p) + 1, getlabel(QString::fromLatin1(page.labelkey)));
+            for (const tmastercolumn &c : page.columns)
+                if (kit::Field *f = sqldetail_->findField(QString::fromLatin1(c.field)))
+                    f->setDisplayLabel(c.fixedtitle ? QString::fromUtf8(c.fixedtitle)
+                                                    : getstr(QString::fromLatin1(c.titlekey)));
+            emit pagegrids[p]->gridmodel().headerDataChanged(Qt::Horizontal, 0,
+                                                            std::max(0, static_cast<int>(page.columns.size()) - 1));
+        }
+    }
     if (sqlgroup_)
         titles(def_.group->table, sqlgroup_, gridgroup, wgrouptitle);
     // The choice lists in the language now current.
@@ -509,14 +583,25 @@ void tmasterframefo::beforepost(kit::DataSet &ds, const tmastertable &t)
     }
 }
 
+// The grid of the page shown (the detail grid without pages).
+static kit::DbGrid *shown(QTabWidget *pages, kit::DbGrid *grid)
+{
+    if (pages)
+        if (auto *g = qobject_cast<kit::DbGrid *>(pages->currentWidget()))
+            return g;
+    return pages ? nullptr : grid;
+}
+
 void tmasterframefo::newrecord(tqvdbbutton &bar)
 {
-    (&bar == wbuttonsgroup ? gridgroup : wgrid)->focusFirstColumn();
+    if (kit::DbGrid *g = &bar == wbuttonsgroup ? gridgroup : shown(wpages, wgrid))
+        g->focusFirstColumn();
 }
 
 void tmasterframefo::editrecord(tqvdbbutton &bar)
 {
-    (&bar == wbuttonsgroup ? gridgroup : wgrid)->focusFirstColumn();
+    if (kit::DbGrid *g = &bar == wbuttonsgroup ? gridgroup : shown(wpages, wgrid))
+        g->focusFirstColumn();
 }
 
 void tmasterframefo::recordbeforedelete(tqvdbbutton &bar)
@@ -555,6 +640,7 @@ bool tmasterframefo::printlist(int destination, const QString &outputfile)
     if (frmoptionsfo)
         TKelvo1->setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(frmoptionsfo->companyname()));
     TKelvo1->ReportAction = frmoptionsfo ? frmoptionsfo->reportactions() : kelvo::ra_showdialog;
+    reportvariables(*TKelvo1);
     TKelvo1->PrintDestination = static_cast<kelvo::printdestinationty>(destination);
     TKelvo1->OutputFileName = outputfile;
     TKelvo1->setreportfilename(reportfile());
@@ -654,6 +740,14 @@ bool readpicturefile(QWidget *parent, const QString &filename, QByteArray &bytes
         return false;
     }
     bytes = file.readAll();
+    // Only what an image reader can read is stored.
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    if (!reader.canRead() || reader.read().isNull()) {
+        showmessagesound(getstr(QStringLiteral("str_notanimage")).arg(QDir::toNativeSeparators(name)), {}, 1);
+        bytes.clear();
+        return false;
+    }
     return true;
 }
 

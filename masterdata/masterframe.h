@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QTabWidget;
 class QMenu;
 namespace kelvo {
 class TKelvo;
@@ -55,6 +56,7 @@ struct tmastercolumn {
     // button: runs with the window and the cell's text; accepted takes the new text.
     void (*onbutton)(tmasterframefo &window, QString &value, bool &accepted) = nullptr;
     const char *defaultvalue = nullptr; // a new row's value
+    bool returnpicks = false; // button or account picker: Return in the empty cell opens the picker
 };
 
 // A heading of the grid's upper title row over a run of columns.
@@ -95,6 +97,14 @@ struct tmasterchoices {
     void (*fill)(kit::DataSet &) = nullptr;
 };
 
+// A further page of the detail list: a grid of its own on the same rows
+// (the detail grid is the first page, titled by tmasterdef::detailpagekey).
+struct tmasterpage {
+    const char *gridname; // "gridrules"
+    const char *labelkey; // page title ("lbl_rules")
+    std::vector<tmastercolumn> columns;
+};
+
 // The group half of a two-level window.
 struct tmastergroup {
     tmastertable table;
@@ -130,6 +140,10 @@ struct tmasterdef {
     std::vector<tmasterlist> lists = {};
     std::vector<tmasterchoices> choices = {};
     tmasterframefo *(*factory)() = nullptr; // a window class of its own
+    // With pages the detail area is a tab widget: the detail grid, then one
+    // grid per page, all on the detail list.
+    const char *detailpagekey = nullptr;
+    std::vector<tmasterpage> pages = {};
 };
 
 class tmasterframefo : public tdockform, public tdbbuttonhandler {
@@ -148,6 +162,8 @@ public:
     kit::SqlQuery *listquery(const QString &name) const;
     kit::DataSet *choicelist(const QString &name) const;
     kit::DbGrid *wgrid = nullptr; // the detail grid
+    QTabWidget *wpages = nullptr; // windows with pages: wgrid and the page grids
+    std::vector<kit::DbGrid *> pagegrids; // in the order of tmasterdef::pages
     tqvdbbutton *wbuttonsdetail = nullptr;
     kit::DbGrid *gridgroup = nullptr; // two-level windows
     kit::SqlQuery *sqlfind = nullptr;  // the groups holding a match (find across groups)
@@ -196,6 +212,8 @@ protected:
     virtual void afterpost(kit::DataSet &) {}
     // After a posted or deleted detail row was written and committed.
     virtual void afterapply(kit::DataSet &) {}
+    // Report variables of the window's own, set before each print.
+    virtual void reportvariables(kelvo::TKelvo &) {}
     void onclose() override;
     // Refuses (message, silent abort) a parent that would make the group
     // row its own ancestor.
@@ -207,6 +225,9 @@ private:
     void groupscrolled();
     kit::SqlQuery *makequery(const tmastertable &t);
     kit::DbGrid *makegrid(const tmastertable &t, kit::SqlQuery *q, const char *defaultname);
+    kit::DbGrid *makegrid(const std::vector<tmastercolumn> &columns, const char *gridname, kit::SqlQuery *q);
+    // The detail grid and the page grids.
+    std::vector<kit::DbGrid *> detailgrids() const;
     tqvdbbutton *makebar(kit::SqlQuery *q, const char *name, bool group);
     const tmasterdef &def_;
     kit::SqlQuery *sqldetail_ = nullptr;

@@ -74,8 +74,31 @@ tunituse unituse(const QString &unit)
 
 tfrmunitsfo::tfrmunitsfo(QWidget *parent) : tmasterframefo(units, parent) {}
 
+bool unitchaincycles(const UnitList &units, const QString &unit, const QString &qtyfrom)
+{
+    QString at = qtyfrom.trimmed();
+    QStringList seen;
+    while (!at.isEmpty() && at != unit && !seen.contains(at)) {
+        seen << at;
+        QString next;
+        for (const UnitOfMeasure &u : units)
+            if (u.unit == at)
+                next = u.qtyfrom == at ? QString() : u.qtyfrom.trimmed();
+        at = next;
+    }
+    return !at.isEmpty();
+}
+
 void tfrmunitsfo::checkbeforepost(kit::DataSet &ds)
 {
+    if (frmoptionsfo) {
+        const QString unit = ds.fieldByName(QStringLiteral("unit"))->asString().trimmed();
+        const QString from = ds.fieldByName(QStringLiteral("qtyfrom"))->asString();
+        if (!unit.isEmpty() && unitchaincycles(frmoptionsfo->units(), unit, from)) {
+            showmessagesound(getstr(QStringLiteral("str_unitcycle")), getcaption(QStringLiteral("cap_warning")), 1);
+            kit::abortAction(); // nothing saved; the row keeps what was typed
+        }
+    }
     if (ds.state() != kit::DataSetState::Edit)
         return;
     kit::Field *q = ds.fieldByName(QStringLiteral("quantity"));

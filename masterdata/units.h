@@ -1,4 +1,5 @@
 #pragma once
+#include "app/helpers.h"
 #include "masterdata/masterframe.h"
 
 // Units of measure: each unit a number of base units.
@@ -13,6 +14,10 @@ protected:
     void checkbeforepost(kit::DataSet &ds) override;
     void afterapply(kit::DataSet &ds) override;
 };
+
+// Whether a unit whose base unit is qtyfrom would, following the base units
+// of the list, come back to itself.
+bool unitchaincycles(const UnitList &units, const QString &unit, const QString &qtyfrom);
 
 // How many products and document or stock lines name the unit.
 struct tunituse {

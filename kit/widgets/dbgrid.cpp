@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QIntValidator>
@@ -37,35 +38,34 @@ public:
         l->addWidget(b);
         setFocusProxy(edit);
         auto pick = col.onbutton;
-        pick_ = pick;
-        QObject::connect(b, &QToolButton::clicked, this, [this] { runpicker(edit->text()); });
-        edit->installEventFilter(this);
+        QObject::connect(b, &QToolButton::clicked, this, [this, pick] {
+            QString value = edit->text();
+            bool accepted = false;
+            if (pick)
+                pick(value, accepted);
+            if (accepted)
+                edit->setText(value);
+        });
+        if (col.returnpicks) {
+            button = b;
+            edit->installEventFilter(this);
+        }
     }
-    QLineEdit *edit = nullptr;
-
-protected:
-    // Return in the empty field runs the picker from an empty text and puts
-    // its choice in; Return in a filled field keeps its usual meaning.
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (watched == edit && e->type() == QEvent::KeyPress && pick_ && edit->text().isEmpty()) {
-            const auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Return && !(k->modifiers() & ~Qt::KeypadModifier))
-                runpicker(QString());
+        if (watched == edit && e->type() == QEvent::KeyPress && edit->text().isEmpty()) {
+            // The main Return key; the keypad's Enter keeps its grid meaning.
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            if (key == Qt::Key_Return) {
+                button->click();
+                return true;
+            }
         }
         return QWidget::eventFilter(watched, e);
     }
+    QToolButton *button = nullptr;
+    QLineEdit *edit = nullptr;
 
-private:
-    void runpicker(QString value)
-    {
-        bool accepted = false;
-        if (pick_)
-            pick_(value, accepted);
-        if (accepted)
-            edit->setText(value);
-    }
-    std::function<void(QString &, bool &)> pick_;
 };
 
 class GridDelegate : public QStyledItemDelegate {

@@ -28,6 +28,7 @@ struct GridColumn {
     std::function<void()> onbeforedropdown; // drop-down: runs before the list is filled
     bool showlookuptext = false;       // drop-down: the cell shows the text of its key
     std::function<void(QString &value, bool &accepted)> onbutton; // text with a button
+    bool returnpicks = false;          // button: Return in the empty editor runs the picker too
     int localindex = -1;               // title click: this local index of the dataset
 };
 

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,45 @@ TEST(DbGridColumns, ImageCellsShowTheBlobAndDropDownCellsTheTextOfTheirKey)
     EXPECT_TRUE(grid.cellImage(9, 1).isNull());
     // The picture column has no text editor: it is never opened for typing.
     EXPECT_EQ(grid.itemDelegate()->createEditor(grid.viewport(), {}, grid.model()->index(0, 1)), nullptr);
+}
+
+// Return in an empty picker cell runs the picker when the column asks for
+// it; with text in the cell, or without the switch, Return does not.
+TEST(DbGridColumns, ReturnInAnEmptyPickerCellOpensThePicker)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("acc"), kit::FieldType::String, 30);
+    rows.open();
+    rows.append();
+    rows.post();
+    struct Case {
+        bool returnpicks;
+        const char *typed;
+        int picks;
+    } cases[] = {{true, "", 1}, {true, "41.001", 0}, {false, "", 0}};
+    for (const Case &c : cases) {
+        int picks = 0;
+        kit::GridColumn acc;
+        acc.field = QStringLiteral("acc");
+        acc.kind = kit::GridColumnKind::Button;
+        acc.returnpicks = c.returnpicks;
+        acc.onbutton = [&picks](QString &value, bool &accepted) {
+            ++picks;
+            value = QStringLiteral("41.002");
+            accepted = true;
+        };
+        kit::DbGrid grid;
+        grid.setDataSet(&rows, {acc});
+        std::unique_ptr<QWidget> editor(
+            grid.itemDelegate()->createEditor(grid.viewport(), {}, grid.model()->index(0, 0)));
+        ASSERT_NE(editor, nullptr);
+        auto *edit = editor->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(picks, c.picks) << c.returnpicks << " '" << c.typed << "'";
+        EXPECT_EQ(edit->text().toStdString(), c.picks ? "41.002" : c.typed);
+    }
 }
 
 } // namespace
@@ -235,6 +276,7 @@ TEST(DbGridTyping, ReturnInAnEmptyPickerCellRunsThePicker)
     std::vector<kit::GridColumn> cols(1);
     cols[0].field = QStringLiteral("account");
     cols[0].kind = kit::GridColumnKind::Button;
+    cols[0].returnpicks = true;
     cols[0].onbutton = [&](QString &value, bool &accepted) {
         ++picks;
         EXPECT_TRUE(value.isEmpty());

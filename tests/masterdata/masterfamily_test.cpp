@@ -10,6 +10,8 @@
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "masterdata/masterforms.h"
+#include "masterdata/productmanagement.h"
+#include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
 #include "reporting/engine/kelvoreport.h"
 #include "masterfixture.h"
@@ -82,6 +84,17 @@ std::vector<const tmasterdef *> rows()
     std::vector<const tmasterdef *> all = masterdefs();
     for (const truledef *r : ruledefs())
         all.push_back(&r->master);
+    for (const tmasterdef *d : productdefs())
+        if (d != &productmanagementdef()) // its rows belong to a location: tests of its own
+            all.push_back(d);
+    return all;
+}
+
+// Every row whose list prints through a template.
+std::vector<const tmasterdef *> printedrows()
+{
+    std::vector<const tmasterdef *> all = rows();
+    all.push_back(&productmanagementdef());
     return all;
 }
 
@@ -99,6 +112,7 @@ protected:
     {
         registermasterforms();
         registerruleforms();
+        registerproductforms();
     }
 };
 
@@ -125,6 +139,16 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
         lists.insert(c.name);
         for (const tmasterchoice &item : c.items)
             keys.push_back(item.key);
+    }
+    for (const tmasterpage &p : d.pages) {
+        keys.push_back(p.labelkey);
+        for (const tmastercolumn &c : p.columns) {
+            EXPECT_TRUE(schema.at(d.detail.table).count(c.field)) << d.detail.table << "." << c.field;
+            if (c.titlekey)
+                keys.push_back(c.titlekey);
+            if (c.list)
+                EXPECT_TRUE(lists.count(c.list)) << c.field << " drops down an unknown list " << c.list;
+        }
     }
     for (const tmastertable *t : tables) {
         ASSERT_TRUE(schema.count(t->table)) << t->table;
@@ -235,7 +259,9 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
 
 // The list template exists in both languages and prints the window's list
 // to a PDF of at least one page.
-TEST_P(MasterFamilyDb, ListTemplatePrintsToPdfInBothLanguages)
+class MasterTemplateDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {};
+
+TEST_P(MasterTemplateDb, ListTemplatePrintsToPdfInBothLanguages)
 {
     const tmasterdef &d = *GetParam();
     SCOPED_TRACE(d.classname);
@@ -265,6 +291,8 @@ TEST_P(MasterFamilyDb, ListTemplatePrintsToPdfInBothLanguages)
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamily, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param->unit); });
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamilyDb, ::testing::ValuesIn(rows()),
+                         [](const auto &info) { return std::string(info.param->unit); });
+INSTANTIATE_TEST_SUITE_P(Rows, MasterTemplateDb, ::testing::ValuesIn(printedrows()),
                          [](const auto &info) { return std::string(info.param->unit); });
 
 } // namespace
