@@ -13,6 +13,7 @@
 #include "kit/qvskin.h"
 #include "kit/statfile.h"
 #include "masterdata/masterforms.h"
+#include "masterdata/parties.h"
 #include "masterdata/ruleframe.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     registeradminforms();
     registermasterforms();
     registerruleforms();
+    registerpartyforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();
