@@ -2,7 +2,9 @@
 // group take from the current group, the groups a restricted user sees,
 // group trees without cycles, refused deletes and their audit rows, rule
 // pickers that read their list at every use, salary rows and guides.
+#include "app/helpers.h"
 #include "app/logtransactions.h"
+#include "dataentry/frmtopdialog.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlquery.h"
@@ -18,7 +20,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -294,6 +298,64 @@ TEST_F(PartyTest, CommissionRulePickersOfferRulesAddedWhileTheWindowIsOpen)
         EXPECT_FALSE(runcell(w->wgrid, "commisionrules", value, [](QDialog *d) { d->reject(); }));
         EXPECT_EQ(s(value), "1;5");
         w.reset();
+    }
+}
+
+TEST_F(PartyTest, TermsOfPaymentOpenOnTheCellsTextAndACancelKeepsIt)
+{
+    for (const tmasterdef &(*def)() : {customerdef, supplierdef}) {
+        open(def());
+        SCOPED_TRACE(def().classname);
+        gotogroup("GENERAL");
+        QString value = formatpaymentterms(2, 10, 30);
+        int days = -1, net = -1;
+        double percent = -1;
+        EXPECT_FALSE(runcell(w->wgrid, "termofpayment", value, [&](QDialog *d) {
+            auto *t = qobject_cast<tfrmtopdialogfo *>(d);
+            ASSERT_NE(t, nullptr);
+            days = t->wearlydiscdays->value();
+            percent = t->wearlydiscvalue->value();
+            net = t->wduedays->value();
+            t->wduedays->setValue(60);
+            d->reject();
+        }));
+        EXPECT_EQ(days, 10);
+        EXPECT_DOUBLE_EQ(percent, 2);
+        EXPECT_EQ(net, 30);
+        EXPECT_EQ(value, formatpaymentterms(2, 10, 30));
+        EXPECT_TRUE(runcell(w->wgrid, "termofpayment", value, [](QDialog *d) {
+            auto *t = qobject_cast<tfrmtopdialogfo *>(d);
+            ASSERT_NE(t, nullptr);
+            t->wduedays->setValue(45);
+            t->recompute();
+            d->accept();
+        }));
+        EXPECT_EQ(value, formatpaymentterms(2, 10, 45));
+        w.reset();
+    }
+}
+
+TEST_F(PartyTest, WithoutTheEditRightNeitherGridTakesChanges)
+{
+    struct Case {
+        const tmasterdef &(*def)();
+        const char *right;
+    } cases[] = {{customerdef, "023005"}, {supplierdef, "022005"}, {salesmandef, "027005"},
+                 {servicedoerdef, "026005"}, {employeedef, "024005"}, {customerguidedef, "058002"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.right);
+        setright(c.right, "False");
+        open(c.def());
+        EXPECT_TRUE(members->readOnly());
+        EXPECT_FALSE(w->wgrid->editable());
+        if (groups) {
+            EXPECT_TRUE(groups->readOnly());
+            EXPECT_FALSE(w->gridgroup->editable());
+            EXPECT_ANY_THROW(groups->append());
+        }
+        EXPECT_ANY_THROW(members->append());
+        w.reset();
+        setright(c.right, "True");
     }
 }
 
