@@ -61,6 +61,9 @@ TEST(DbGridColumns, ImageCellsShowTheBlobAndDropDownCellsTheTextOfTheirKey)
     EXPECT_TRUE(grid.cellImage(1, 1).isNull());
     EXPECT_TRUE(grid.cellImage(2, 1).isNull());
     EXPECT_TRUE(grid.cellImage(9, 1).isNull());
+    // Shown, every cell paints (picture cells included).
+    grid.resize(300, 200);
+    EXPECT_FALSE(grid.grab().isNull());
     // The picture column has no text editor: it is never opened for typing.
     EXPECT_EQ(grid.itemDelegate()->createEditor(grid.viewport(), {}, grid.model()->index(0, 1)), nullptr);
 }
