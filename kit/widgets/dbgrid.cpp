@@ -157,8 +157,14 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        // A picture cell paints its background with no index.
-        if (index.isValid() && index.column() < grid_->columnCountDefined()) {
+        // A picture cell paints its background with no index (and no text:
+        // the option may still hold the text of the cell painted before).
+        if (!index.isValid()) {
+            option->text.clear();
+            option->features &= ~QStyleOptionViewItem::HasDisplay;
+            return;
+        }
+        if (index.column() < grid_->columnCountDefined()) {
             const GridColumn &col = grid_->column(index.column());
             if (col.kind == GridColumnKind::Lookup && col.showlookuptext)
                 option->text = grid_->lookupText(index.column(), index.data(Qt::EditRole));
