@@ -40,11 +40,18 @@ public:
             bool accepted = false;
             if (pick)
                 pick(value, accepted);
-            if (accepted)
+            if (accepted) {
                 edit->setText(value);
+                edit->setFocus();
+                // A picked value reaches the row at once: the picker took
+                // the focus, so no end of typing would carry it there.
+                if (picked)
+                    picked();
+            }
         });
     }
     QLineEdit *edit = nullptr;
+    std::function<void()> picked;
 };
 
 class GridDelegate : public QStyledItemDelegate {
@@ -116,6 +123,7 @@ public:
             auto *b = new ButtonEdit(parent, col);
             auto *self = const_cast<GridDelegate *>(this);
             connect(b->edit, &QLineEdit::editingFinished, self, [self, b] { emit self->commitData(b); });
+            b->picked = [self, b] { emit self->commitData(b); };
             return b;
         }
         case GridColumnKind::Image:

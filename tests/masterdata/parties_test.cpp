@@ -5,6 +5,7 @@
 #include "app/helpers.h"
 #include "app/logtransactions.h"
 #include "dataentry/frmtopdialog.h"
+#include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlquery.h"
@@ -24,7 +25,9 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -457,6 +460,44 @@ TEST_F(PartyTest, AGuideShowsItsActiveCustomersNameStoresNoNameAndKeepsARenamedR
     ASSERT_TRUE(q->locate(QStringLiteral("id"), QStringLiteral("G9")));
     q->remove();
     EXPECT_EQ(raw().value("select group_concat(id order by id) from customerguide"), "G2");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PartyTest, ACustomerPickedInTheOpenCellReachesTheRowBeforeItIsSaved)
+{
+    raw().exec("insert into customer (id,name,customergroup,isactive,gainlossreceivableacc) values "
+               "('C1','Alice','GENERAL',1,'42.004'),('C2','Bob','GENERAL',1,'42.004')");
+    w.reset(makemasterform(customerguidedef()));
+    w->resize(900, 400);
+    w->show();
+    kit::SqlQuery *q = w->detailquery();
+    w->wbuttonsdetail->donew();
+    q->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("G1"));
+    const QModelIndex cell = w->wgrid->model()->index(0, 3);
+    w->wgrid->setCurrentIndex(cell);
+    w->wgrid->edit(cell);
+    QApplication::processEvents();
+    QToolButton *button = w->wgrid->viewport()->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr);
+    QTimer::singleShot(0, [] {
+        if (auto *f = qobject_cast<tfrmfindmasterfo *>(QApplication::activeModalWidget())) {
+            f->sqllist()->locate(QStringLiteral("id"), QStringLiteral("C2"));
+            f->btnok->click();
+        }
+    });
+    button->click();
+    QApplication::processEvents();
+    // The picker kept the focus from the cell: the id is in the row at once.
+    EXPECT_EQ(text(q, "customerid"), "C2");
+    EXPECT_EQ(text(q, "customername"), "Bob");
+    w->wbuttonsdetail->dosave();
+    QApplication::processEvents();
+    EXPECT_EQ(raw().value("select customerid from customerguide where id='G1'"), "C2");
+    w.reset();
+    destroyfinders(); // they hold the connection of this test
 }
 
 } // namespace
