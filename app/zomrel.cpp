@@ -14,6 +14,7 @@
 #include "kit/qvskin.h"
 #include "kit/statfile.h"
 #include "masterdata/masterforms.h"
+#include "masterdata/parties.h"
 #include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     registermasterforms();
     registerruleforms();
     registerproductforms();
+    registerpartyforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();

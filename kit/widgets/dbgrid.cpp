@@ -43,8 +43,14 @@ public:
             bool accepted = false;
             if (pick)
                 pick(value, accepted);
-            if (accepted)
+            if (accepted) {
                 edit->setText(value);
+                edit->setFocus();
+                // A picked value reaches the row at once: the picker took
+                // the focus, so no end of typing would carry it there.
+                if (picked)
+                    picked();
+            }
         });
         if (col.returnpicks) {
             button = b;
@@ -65,7 +71,7 @@ public:
     }
     QToolButton *button = nullptr;
     QLineEdit *edit = nullptr;
-
+    std::function<void()> picked;
 };
 
 class GridDelegate : public QStyledItemDelegate {
@@ -137,6 +143,7 @@ public:
             auto *b = new ButtonEdit(parent, col);
             auto *self = const_cast<GridDelegate *>(this);
             connect(b->edit, &QLineEdit::editingFinished, self, [self, b] { emit self->commitData(b); });
+            b->picked = [self, b] { emit self->commitData(b); };
             return b;
         }
         case GridColumnKind::Image:
@@ -178,6 +185,13 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // A picture cell paints its background with no index (and no text:
+        // the option may still hold the text of the cell painted before).
+        if (!index.isValid()) {
+            option->text.clear();
+            option->features &= ~QStyleOptionViewItem::HasDisplay;
+            return;
+        }
         if (index.column() < grid_->columnCountDefined()) {
             const GridColumn &col = grid_->column(index.column());
             if (col.kind == GridColumnKind::Lookup && col.showlookuptext) {

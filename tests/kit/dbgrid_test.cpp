@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,20 @@ TEST(DbGridColumns, ImageCellsShowTheBlobAndDropDownCellsTheTextOfTheirKey)
     EXPECT_TRUE(grid.cellImage(1, 1).isNull());
     EXPECT_TRUE(grid.cellImage(2, 1).isNull());
     EXPECT_TRUE(grid.cellImage(9, 1).isNull());
+    // Shown, every cell paints (picture cells included).
+    grid.resize(300, 200);
+    const QImage shot = grid.viewport()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // A row without a picture shows an empty picture cell, never the text
+    // of the cell painted before it.
+    const QRect cell = grid.visualRect(grid.model()->index(1, 1)).adjusted(2, 2, -2, -2);
+    ASSERT_TRUE(cell.isValid());
+    const QRgb background = shot.pixel(cell.topLeft());
+    int other = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            other += shot.pixel(x, y) != background;
+    EXPECT_EQ(other, 0);
     // The picture column has no text editor: it is never opened for typing.
     EXPECT_EQ(grid.itemDelegate()->createEditor(grid.viewport(), {}, grid.model()->index(0, 1)), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
 #include "masterdata/masterforms.h"
+#include "masterdata/parties.h"
 #include "masterdata/productmanagement.h"
 #include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
@@ -82,6 +83,8 @@ std::set<std::string> rightids()
 std::vector<const tmasterdef *> rows()
 {
     std::vector<const tmasterdef *> all = masterdefs();
+    for (const tmasterdef *d : partydefs())
+        all.push_back(d);
     for (const truledef *r : ruledefs())
         all.push_back(&r->master);
     for (const tmasterdef *d : productdefs())
@@ -113,6 +116,7 @@ protected:
         registermasterforms();
         registerruleforms();
         registerproductforms();
+        registerpartyforms();
     }
 };
 
@@ -155,7 +159,9 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
         const auto &cols = schema.at(t->table);
         keys.push_back(t->listkey);
         for (const tmastercolumn &c : t->columns) {
-            EXPECT_TRUE(cols.count(c.field)) << t->table << "." << c.field;
+            // A column of the table, or one the list query reads from a join.
+            const bool joined = std::string(t->sql).find(std::string(" as ") + c.field) != std::string::npos;
+            EXPECT_TRUE(cols.count(c.field) || joined) << t->table << "." << c.field;
             if (c.titlekey)
                 keys.push_back(c.titlekey);
             if (c.list)
@@ -201,12 +207,16 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
     if (d.group) {
         // A group that sorts first and holds detail rows: the list opens on it.
         // (Its posting accounts are left empty: no foreign key is checked here.)
+        // (Columns without a default, such as a supplier's reward account, take the empty text.)
         raw().exec("set foreign_key_checks=0");
+        raw().exec("set @mode=@@sql_mode");
+        raw().exec("set sql_mode=''");
         const std::string other = d.group->headervalue == 0 ? "1" : "0";
         raw().exec(std::string("insert into ") + d.group->table.table + " (id," + d.group->headerfield +
                    ") values ('!97'," + other + ")");
         raw().exec(std::string("insert into ") + d.detail.table + " (id," + d.group->detailgroupfield +
                    ") values ('97','!97')");
+        raw().exec("set sql_mode=@mode");
         raw().exec("set foreign_key_checks=1");
     } else
         raw().exec(std::string("insert into ") + d.detail.table + " (" + key + ") values ('" + keyvalue + "')");

@@ -1,0 +1,150 @@
+// Customers and customer groups. A new group takes the accounts and rule
+// lists of the group current when it was started; a new customer takes its
+// group's, the company's country, price level 1 and the open-ended validity.
+#include "masterdata/parties.h"
+#include "masterdata/partyframe.h"
+
+namespace {
+
+using namespace partycols;
+
+void salesdiscrules(tmasterframefo &w, QString &value, bool &accepted)
+{
+    if (auto *p = qobject_cast<tpartyframefo *>(&w))
+        accepted = p->pickrules("tfrmselectsalesdiscrulesfo",
+                                "select id,description,displayname,formula,category,kind from salesdiscrules order by id",
+                                value);
+}
+
+void productrewardrules(tmasterframefo &w, QString &value, bool &accepted)
+{
+    if (auto *p = qobject_cast<tpartyframefo *>(&w))
+        accepted = p->pickrules("tfrmselectsalesproductrewardrulesfo",
+                                "select a.id,a.description,a.displayname, a.category,a.formula,product.name as "
+                                "productname from salesproductrewardrules as a left join product on "
+                                "a.productid=product.id order by a.id",
+                                value);
+}
+
+void pointrewardrules(tmasterframefo &w, QString &value, bool &accepted)
+{
+    if (auto *p = qobject_cast<tpartyframefo *>(&w))
+        accepted = p->pickrules("tfrmselectsalespointrewardrulesfo",
+                                "select id,description,displayname,formula,category from salespointrewardrules order by id",
+                                value);
+}
+
+void paymentdiscrules(tmasterframefo &w, QString &value, bool &accepted)
+{
+    if (auto *p = qobject_cast<tpartyframefo *>(&w))
+        accepted = p->pickrules("tfrmselectpaymentdiscrulesfo",
+                                "select id,description,displayname,formula from paymentdiscrules order by id", value);
+}
+
+std::vector<tmastercolumn> rulecolumns()
+{
+    return {button("salesdiscrules", "str_salesdiscrules", 200, salesdiscrules),
+            button("salesproductrewardrules", "str_productrewardrules", 200, productrewardrules),
+            button("salespointrewardrules", "str_pointrewardrules", 200, pointrewardrules),
+            button("paymentdiscrules", "str_paymentdiscrules", 200, paymentdiscrules)};
+}
+
+std::vector<tmastercolumn> accountcolumns()
+{
+    return {account("receivableacc", "str_receivable"), account("rewardacc", "str_rewardexpense"),
+            account("downpaymentacc", "str_downpayment"), account("salesdiscacc", "str_salesdisc"),
+            account("gainlossreceivableacc", "str_gainlossreceivable")};
+}
+
+std::vector<tmastercolumn> groupcolumns()
+{
+    std::vector<tmastercolumn> c{text("id", "str_id", 30), text("description", "str_description", 100),
+                                 choice("parent", "str_subfrom", "sqllistheadergroup", false),
+                                 check("isgroup", "str_group")};
+    for (const auto &r : rulecolumns())
+        c.push_back(r);
+    for (const auto &a : accountcolumns())
+        c.push_back(a);
+    return c;
+}
+
+std::vector<tmastercolumn> customercolumns()
+{
+    tmastercolumn level = number("pricelevel", "str_pricelevel", tcolkind::integer);
+    level.minvalue = 1;
+    level.maxvalue = 7;
+    std::vector<tmastercolumn> c{text("id", "str_id", 30),
+                                 text("name", "str_name", 100),
+                                 text("address", "str_address", 200),
+                                 text("shipto", "str_shipto", 0),
+                                 choice("category", "str_type", "wcategory"),
+                                 button("termofpayment", "str_termofpayment", 30, tpartyframefo::termsofpayment),
+                                 text("contactperson", "str_contactperson", 100),
+                                 text("telephone", "str_telephone", 50),
+                                 text("faximile", "str_faximile", 50),
+                                 text("mobilephone", "str_mobilephone", 50),
+                                 text("email", "str_email", 100),
+                                 text("website", "str_website", 100),
+                                 choice("country", "str_country", "sqllistcountry"),
+                                 text("taxid", "str_taxid", 50),
+                                 date("taxiddate", "str_taxiddate"),
+                                 check("taxable", "str_taxable"),
+                                 number("creditlimit", "str_creditlimit"),
+                                 choice("creditlimittype", "str_creditlimittype", "wcredittype"),
+                                 level,
+                                 check("isactive", "str_active"),
+                                 button("defsalesmanid", "str_defsalesman", 30, tpartyframefo::defaultsalesman)};
+    for (const auto &r : rulecolumns())
+        c.push_back(r);
+    for (const auto &a : accountcolumns())
+        c.push_back(a);
+    for (tmastercolumn x : {date("birthdate", "str_birthdate"), choice("sex", "str_sex", "wsex"),
+                            choice("religion", "str_religion", "sqllistreligion"),
+                            choice("customergroup", "str_group", "sqllistgroup"), date("registerdate", "str_registerdate"),
+                            date("activeuntil", "str_activeuntil"), image()})
+        c.push_back(x);
+    return c;
+}
+
+const std::vector<const char *> carried{"receivableacc", "rewardacc", "downpaymentacc", "salesdiscacc",
+                                        "gainlossreceivableacc", "salesdiscrules", "salesproductrewardrules",
+                                        "salespointrewardrules", "paymentdiscrules"};
+
+const tmastergroup customergroups{
+    {"sqlcustomergroup", "customergroup", "id",
+     "select id,description,parent,isgroup,salesdiscrules,salesproductrewardrules,salespointrewardrules,"
+     "paymentdiscrules, receivableacc,rewardacc,downpaymentacc,salesdiscacc,gainlossreceivableacc,usercreate,"
+     "useredit from customergroup order by id",
+     "str_listcustomergroup", groupcolumns(), "gridgroup"},
+    "customergroup",
+    "groupid",
+    "isgroup",
+    1,
+    nullptr,
+    true,
+    "parent",
+    500000,
+    carried,
+    carried};
+
+const tpartyrules customerrules{"023001", "CUSTOMER"};
+
+const tmasterdef customer{
+    "tfrmcustomerfo", "frmcustomer", "cap_listofcustomer", "report/ListOfCustomers", "printcustomers",
+    "sqlcustomer_AfterPost", "023005", true, true,
+    {"sqlcustomer", "customer", "id",
+     "select id,name,customergroup,address,shipto,telephone,faximile,mobilephone,category,contactperson,religion,"
+     "birthdate,sex,email,website,country,creditlimit,creditlimittype,registerdate,activeuntil,taxid,taxiddate,"
+     "taxable,termofpayment,isactive,defsalesmanid,salesdiscrules,salesproductrewardrules,salespointrewardrules,"
+     "paymentdiscrules,receivableacc,rewardacc,downpaymentacc,salesdiscacc,gainlossreceivableacc,usercreate,"
+     "useredit,pricelevel,image from customer where customergroup=:groupid order by id",
+     "str_listcustomer", customercolumns(), "griddetail"},
+    &customergroups,
+    lists("select id,description from customergroup where isgroup=1 order by id",
+          "select id,description from customergroup where isgroup=0 order by id"),
+    choices(),
+    []() -> tmasterframefo * { return new tpartyframefo(customer, customerrules); }};
+
+} // namespace
+
+const tmasterdef &customerdef() { return customer; }
