@@ -238,6 +238,15 @@ QString tsalesdocmodule::listsql() const
     return L(mode_.headersql) + listconditions().where + QStringLiteral(" order by salesdate,salestime");
 }
 
+void tsalesdocmodule::openlist()
+{
+    const tlistconditions c = listconditions();
+    sqlsales->close();
+    sqlsales->setSql(listsql());
+    bindall(*sqlsales, c.binds);
+    sqlsales->open();
+}
+
 QDate tsalesdocmodule::documentdate() const
 {
     const QDate d = sqlsales->active() ? sqlsales->fieldByName(QStringLiteral("salesdate"))->asDate() : QDate();
@@ -547,6 +556,7 @@ void tsalesdocmodule::newline()
         setfield(d, c, 0.0);
     setfield(d, "taxid", 0);
     setfield(d, "percentdisc", QString());
+    setfield(d, "snproduct", QString());
     setfield(d, "memo", QStringLiteral("-"));
     setfield(d, "servicedoerid", right(QStringLiteral("026002")).toString());
 }

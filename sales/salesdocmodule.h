@@ -83,6 +83,7 @@ public:
     tlistconditions listconditions() const;
     QString countsql() const;
     QString listsql() const; // header select, conditions and order
+    void openlist();         // the whole list, unpaged
 
     // Header.
     void newdocument();           // appends the header with its presets; no number drawn

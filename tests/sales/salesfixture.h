@@ -68,10 +68,17 @@ protected:
         configure(c);
         doc = std::make_unique<tsalesdocmodule>(*salestransmode(mode, consignsold), &conn, trans.get(), c);
         doc->openlists();
-        doc->sqlsales->open();
+        doc->openlist();
         return *doc;
     }
     virtual void configure(tsalescontext &) {}
+    // A row written without its posting accounts.
+    void nofk(const std::string &sql)
+    {
+        raw().exec("set foreign_key_checks=0");
+        raw().exec(sql);
+        raw().exec("set foreign_key_checks=1");
+    }
     void setright(const char *id, const QVariant &v) { rights_[QString::fromLatin1(id)] = v; }
     double f(kit::DataSet *ds, const char *field) { return ds->fieldByName(QString::fromLatin1(field))->asFloat(); }
     std::string t(kit::DataSet *ds, const char *field)
