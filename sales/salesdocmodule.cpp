@@ -504,6 +504,42 @@ void tsalesdocmodule::startedit()
     getsummary();
 }
 
+bool tsalesdocmodule::writeeditlog(const QString &total)
+{
+    if (!mode_.logsedits || mode_.logcode == 0 || savefailed_)
+        return false;
+    const QString summary =
+        documentLogSummary(QStringLiteral("tfrmsalestransfo"), LogAction::Edit, str(sqlsales, "salesid"),
+                           {str(sqlsales, "customerid"), total});
+    writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode), [this](const QString &sql, const LogParams &params) {
+        kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
+        q.setSql(sql);
+        for (const auto &p : params)
+            q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
+        q.execSql();
+    });
+    return true;
+}
+
+QString tsalesdocmodule::marktaxprinted()
+{
+    if (!mode_.hastaxprinted || num(sqlsales, "taxprinted") != 0)
+        return {};
+    const QString division = str(sqlsales, "division");
+    const tdrawnnumber drawn = counter_->draw(division, *documentkind(QStringLiteral("taxidno")),
+                                              sqlsales->fieldByName(QStringLiteral("taxprintid"))->size());
+    kit::SaveGuard guard(*trans_);
+    sqlsales->edit();
+    setfield(sqlsales, "taxprinted", 1);
+    setfield(sqlsales, "taxprintid", drawn.number);
+    sqlsales->post();
+    sqlsales->applyUpdates();
+    guard.commit();
+    if (sqldivision->active())
+        sqldivision->refresh();
+    return drawn.number;
+}
+
 void tsalesdocmodule::showdetail()
 {
     const QString id = sqlsales->active() ? str(sqlsales, "salesid") : QString();

@@ -107,6 +107,16 @@ public:
     // Editing a saved document: the right needed, or empty when none is.
     QString editrightneeded() const;
     void startedit(); // editrecord
+    // The audit row of editing a saved document ("EDIT TRANSACTION => ID:"),
+    // for the kinds that keep one and not for the edit after a failed save;
+    // `total` is the net total as the window shows it. Returns whether one
+    // was written.
+    bool writeeditlog(const QString &total);
+    // The tax invoice of the current document was printed: its number is
+    // drawn from the division's counter under the lock (so two stations
+    // never print the same one) and kept with the printed mark where the
+    // header has one. Returns the number, empty when nothing was drawn.
+    QString marktaxprinted();
     bool editingsaved() const { return editingsaved_; }
     QDate documentdate() const;
     QTime documenttime() const;

@@ -478,4 +478,47 @@ TEST_F(SalesDocument, TotalsFollowTheLinesAndTheDocumentDiscount)
     EXPECT_DOUBLE_EQ(f(d.sqlsales, "salespercentdisc"), 5);
 }
 
+TEST_F(SalesDocument, EditAuditRowsAndTheTaxInvoiceNumber)
+{
+    struct Case {
+        int mode;
+        bool consign;
+        const char *code; // fromtransaction, empty: no row
+    } cases[] = {{1, false, "10"}, {1, true, "25"}, {0, false, "8"}, {2, false, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        raw().exec("delete from logtransactions");
+        tsalesdocmodule &d = open(c.mode, c.consign);
+        startdocument();
+        d.sqlsales->fieldByName(QStringLiteral("salesid"))->setAsString(QStringLiteral("DOC-") +
+                                                                      QString::number(c.mode * 10 + c.consign));
+        EXPECT_EQ(d.writeeditlog(QStringLiteral("1,110.0")), *c.code != 0);
+        EXPECT_EQ(raw().value("select count(*) from logtransactions"), *c.code ? "1" : "0");
+        if (*c.code) {
+            EXPECT_EQ(raw().value("select fromtransaction from logtransactions"), c.code);
+            EXPECT_EQ(raw().value("select summary from logtransactions"),
+                      "EDIT TRANSACTION => ID:" + s(d.sqlsales->fieldByName(QStringLiteral("salesid"))->asString()) +
+                          "; CUSTOMER:C1; TOTAL:1,110.0");
+        }
+        d.sqlsales->cancel();
+    }
+
+    // an invoice's tax number is drawn when it is printed, once; an order has no mark to keep it in
+    tsalesdocmodule &d = open(1, false, {{QStringLiteral("053002"), true}});
+    startdocument();
+    d.choosedivision(QStringLiteral("BR"));
+    d.sqlsales->fieldByName(QStringLiteral("salesid"))->setAsString(QStringLiteral("TAXED"));
+    addline("P1", 1);
+    ASSERT_TRUE(d.save()) << s(d.error());
+    EXPECT_EQ(s(d.marktaxprinted()), "TX-0042");
+    EXPECT_EQ(counter("BR", "taxidno"), "42");
+    EXPECT_EQ(raw().value("select concat(taxprinted,' ',taxprintid) from sales where salesid='TAXED'"), "1 TX-0042");
+    EXPECT_EQ(s(d.marktaxprinted()), ""); // printed before: no second number
+    EXPECT_EQ(counter("BR", "taxidno"), "42");
+    tsalesdocmodule &o = open(0);
+    startdocument();
+    EXPECT_EQ(s(o.marktaxprinted()), "");
+    EXPECT_EQ(counter("BR", "taxidno"), "42");
+}
+
 } // namespace
