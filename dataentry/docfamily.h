@@ -1,0 +1,26 @@
+#pragma once
+// The table families of the document windows: each kind of document keeps
+// its header, lines, reward lines, extra taxes, payments, points and
+// expenses in seven tables of one family, named the same way, so the
+// windows and their modules build their statements from a family row
+// instead of spelling the names again.
+struct tdocfamily {
+    const char *headertable;
+    const char *detailtable;
+    const char *rewardtable;
+    const char *extrataxtable;
+    const char *paymenttable;
+    const char *pointtable;
+    const char *expensetable;
+    const char *idcolumn;    // the document number
+    const char *idrefcolumn; // the number the document had when it was made
+    const char *datecolumn;
+    const char *timecolumn;
+    const char *partycolumn; // customer or supplier
+    const char *qtycolumn;   // quantity of a line
+    const char *taxcolumn;   // tax amount of a line
+};
+
+extern const tdocfamily salesfamily;      // invoices, consignment-sold input, rental payments
+extern const tdocfamily salesorderfamily; // orders and starts of a rent
+extern const tdocfamily salesquotefamily; // quotes

@@ -1,0 +1,980 @@
+#include "sales/salesdocmodule.h"
+
+#include "app/dmcustomerbalance.h"
+#include "app/logtransactions.h"
+#include "app/productquery.h"
+#include "app/texthelpers.h"
+#include "dataentry/divisioncounter.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/saveguard.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+const char *const customercolumns =
+    "id,name,customergroup,address,shipto,telephone,faximile,mobilephone,category,contactperson,religion,birthdate,"
+    "sex,email,website,country,creditlimit,creditlimittype,registerdate,activeuntil,taxid,taxiddate,taxable,"
+    "termofpayment,isactive,defsalesmanid,salesdiscrules,salesproductrewardrules,salespointrewardrules,"
+    "paymentdiscrules,receivableacc,salesdiscacc,rewardacc,downpaymentacc,point,pricelevel";
+
+const char *const defaultproductsql =
+    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
+
+// A ";"-separated list right as "in" list parameters :<prefix>0, :<prefix>1 ...
+QString inlist(const QString &column, const QString &list, const QString &prefix, QVariantMap &binds)
+{
+    const QStringList ids = list.split(u';', Qt::SkipEmptyParts);
+    if (ids.isEmpty())
+        return {};
+    QStringList names;
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString p = prefix + QString::number(i);
+        names << QStringLiteral(":") + p;
+        binds.insert(p, ids.at(i).trimmed());
+    }
+    return column + QStringLiteral(" in (") + names.join(u',') + QStringLiteral(")");
+}
+
+void bindall(kit::SqlQuery &q, const QVariantMap &binds)
+{
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.setParam(it.key(), it.value());
+}
+
+double num(kit::DataSet *ds, const char *field)
+{
+    kit::Field *f = ds->findField(L(field));
+    return f ? f->asFloat() : 0;
+}
+
+QString str(kit::DataSet *ds, const char *field)
+{
+    kit::Field *f = ds->findField(L(field));
+    return f ? f->asString() : QString();
+}
+
+void setfield(kit::DataSet *ds, const char *field, const QVariant &value)
+{
+    if (kit::Field *f = ds->findField(L(field)))
+        f->setValue(value);
+}
+
+} // namespace
+
+tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *connection,
+                                 kit::SqlTransaction *transaction, tsalescontext context, QObject *parent)
+    : QObject(parent),
+      sqlsales(new kit::SqlQuery(QStringLiteral("sqlsales"), connection, transaction, this)),
+      sqlsalescount(new kit::SqlQuery(QStringLiteral("sqlsalescount"), connection, transaction, this)),
+      sqlsalesdetail(new kit::SqlQuery(QStringLiteral("sqlsalesdetail"), connection, transaction, this)),
+      sqlRewardDetail(new kit::SqlQuery(QStringLiteral("sqlRewardDetail"), connection, transaction, this)),
+      sqlextratax(new kit::SqlQuery(QStringLiteral("sqlextratax"), connection, transaction, this)),
+      sqlexpensesdetail(new kit::SqlQuery(QStringLiteral("sqlexpensesdetail"), connection, transaction, this)),
+      sqlpaymentdetail(new kit::SqlQuery(QStringLiteral("sqlpaymentdetail"), connection, transaction, this)),
+      sqlpoint(new kit::SqlQuery(QStringLiteral("sqlpoint"), connection, transaction, this)),
+      sqlinvoiceno(new kit::SqlQuery(QStringLiteral("sqlinvoiceno"), connection, transaction, this)),
+      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
+      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
+      sqlcustomer(new kit::SqlQuery(QStringLiteral("sqlcustomer"), connection, transaction, this)),
+      sqlsalesman(new kit::SqlQuery(QStringLiteral("sqlsalesman"), connection, transaction, this)),
+      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
+      sqlcheckstock(new kit::SqlQuery(QStringLiteral("sqlcheckstock"), connection, transaction, this)),
+      sqltaxes(new kit::SqlQuery(QStringLiteral("sqltaxes"), connection, transaction, this)),
+      sqlcurrency(new kit::SqlQuery(QStringLiteral("sqlcurrency"), connection, transaction, this)),
+      sqlsalesgroup(new kit::SqlQuery(QStringLiteral("sqlsalesgroup"), connection, transaction, this)),
+      sqlSalesGroupSN(new kit::SqlQuery(QStringLiteral("sqlSalesGroupSN"), connection, transaction, this)),
+      sqllistinv(new kit::DataSet(QStringLiteral("sqllistinv"), this)), mode_(mode), conn_(connection),
+      trans_(transaction), ctx_(std::move(context))
+{
+    const tdocfamily &f = *mode_.family;
+    // The header and line sets wait in their caches for the save.
+    sqlsales->setSql(listsql());
+    sqlsales->setUpdateTable(L(f.headertable));
+    sqlsales->setKeyFields(L(f.idcolumn));
+    sqlsalesdetail->setSql(salesdetailsql(f));
+    sqlsalesdetail->setInsertSql(salesdetailinsertsql(f));
+    sqlsalesdetail->setUpdateSql(salesdetailupdatesql(f));
+    sqlsalesdetail->setDeleteSql(salesdetaildeletesql(f));
+    sqlRewardDetail->setSql(salesrewardsql(f));
+    sqlRewardDetail->setUpdateTable(L(f.rewardtable));
+    sqlRewardDetail->setKeyFields(QStringLiteral("transid"));
+    sqlextratax->setSql(salesextrataxsql(f));
+    sqlextratax->setUpdateTable(L(f.extrataxtable));
+    sqlextratax->setKeyFields(QStringLiteral("transid"));
+    sqlexpensesdetail->setSql(salesexpensessql(f));
+    sqlpaymentdetail->setSql(salespaymentssql(f));
+    sqlpoint->setSql(salespointsql(f));
+    sqlinvoiceno->setSql(salesinvoicenosql(f));
+    sqlsalesgroup->setSql(salesgroupsql(f));
+    sqlSalesGroupSN->setSql(salesgroupsnsql(f));
+    sqlcustomer->setSql(QStringLiteral("select ") + L(customercolumns) +
+                        QStringLiteral(" from customer where id=:pid and isactive=1"));
+    sqlsalesman->setSql(QStringLiteral("select * from salesman where id=:pid and isactive=1"));
+    sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
+    sqlcheckstock->setSql(QStringLiteral("select * from productmanagement where productid=:pproductid and "
+                                         "divisionid=:pdivisionid and departementid=:pdepartementid"));
+    // The percent as the database writes it: "12.5" whole, not cut to a width.
+    sqltaxes->setSql(QStringLiteral("select id,concat(name,' (',cast(percent as char),'%)') as name1,percent,"
+                                    "inclusive from taxes order by id"));
+    sqlcurrency->setSql(QStringLiteral("select * from currencies where isactive=1 order by id"));
+    sqldepartement->setSql(
+        QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision order by id"));
+
+    for (const char *name : {"salesid", "currtrans"})
+        sqllistinv->addField(L(name), kit::FieldType::String, 30);
+    sqllistinv->addField(QStringLiteral("salesdate"), kit::FieldType::Date);
+    sqllistinv->addField(QStringLiteral("duedate"), kit::FieldType::Date);
+    for (const char *name : {"earlydiscdays", "duedays"})
+        sqllistinv->addField(L(name), kit::FieldType::Integer);
+    for (const char *name : {"earlydiscvalue", "brutto", "tax", "balance", "ratedefault", "rateused"})
+        sqllistinv->addField(L(name), kit::FieldType::Float);
+
+    sqlsales->BeforePost = [this](kit::DataSet &ds) {
+        setfield(&ds, "salesidref", ds.fieldByName(QStringLiteral("salesid"))->value());
+        for (const char *c : {"shipto", "orderid", "deliveryorderid"})
+            if (kit::Field *fl = ds.findField(L(c)); fl && fl->isNull())
+                fl->setAsString(QString());
+        if (ds.state() == kit::DataSetState::Edit) {
+            setfield(&ds, "useredit", ctx_.userid);
+        } else {
+            setfield(&ds, "usercreate", ctx_.userid);
+            setfield(&ds, "useredit", QString());
+        }
+    };
+    sqlsalesdetail->BeforePost = [this](kit::DataSet &ds) {
+        if (str(&ds, "productid").isEmpty() || num(&ds, "salesqty") == 0)
+            kit::abortAction();
+        if (!righton(L(mode_.belowcostright))) {
+            // Cost and selling price compared alike, both without tax.
+            const double qty = num(&ds, "salesqty");
+            const QVariantMap source = pricesource();
+            const double cost = source.value(QStringLiteral("netpurchase")).toDouble() * currencyfactor_ *
+                                getunitratio(ctx_.units, str(&ds, "unit"), str(sqlfindproduct, "defunit"));
+            const double price = (num(&ds, "grossamount") - num(&ds, "valuedisc")) / qty;
+            if (cost > price) {
+                message_ = QStringLiteral("str_belowcostprice");
+                kit::abortAction();
+            }
+        }
+        ds.fieldByName(QStringLiteral("transdate"))->setAsDateTime(QDateTime(documentdate(), documenttime()));
+        if (ds.state() == kit::DataSetState::Edit) {
+            setfield(&ds, "useredit", ctx_.userid);
+        } else {
+            setfield(&ds, "usercreate", ctx_.userid);
+            setfield(&ds, "useredit", QString());
+        }
+    };
+    counter_ = std::make_unique<tdivisioncounter>(*conn_);
+    counter_->setchangelog(ctx_.generallog);
+    balances_ = std::make_unique<tdmcustomerbalancemo>(conn_, trans_);
+}
+
+tsalesdocmodule::~tsalesdocmodule() = default;
+
+QVariant tsalesdocmodule::right(const QString &id) const { return ctx_.right ? ctx_.right(id) : QVariant(); }
+bool tsalesdocmodule::righton(const QString &id) const { return right(id).toBool(); }
+QString tsalesdocmodule::listright(const QString &id) const { return right(id).toString().trimmed(); }
+
+void tsalesdocmodule::setvariable(const QString &name, const QVariant &value)
+{
+    if (ctx_.setvariable)
+        ctx_.setvariable(name, value);
+}
+
+void tsalesdocmodule::openlists()
+{
+    QVariantMap binds;
+    QString where = inlist(QStringLiteral("id"), listright(QStringLiteral("003001")), QStringLiteral("pdiv"), binds);
+    sqldivision->close();
+    sqldivision->setSql(QStringLiteral("select id,description,frmsalesid,frmtaxid,salesidno,taxidno,frmsalesorderid,"
+                                       "salesorderidno,frmsalesquoteid,salesquoteidno,acumsalesdisc,"
+                                       "updlastsalesmanidtocust from division where isgroup=0") +
+                        (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
+                        QStringLiteral(" order by id"));
+    bindall(*sqldivision, binds);
+    sqldivision->open();
+    sqltaxes->close();
+    sqltaxes->open();
+    sqlcurrency->close();
+    sqlcurrency->open();
+}
+
+tsalesdocmodule::tlistconditions tsalesdocmodule::listconditions() const
+{
+    tlistconditions c;
+    QStringList terms;
+    if (!(mode_.listsused && righton(salesright(mode_, "017"))))
+        terms << QStringLiteral("kind=%1").arg(mode_.listkind);
+    if (!righton(salesright(mode_, "002"))) {
+        terms << QStringLiteral("(usercreate=:puser or useredit=:puser)");
+        c.binds.insert(QStringLiteral("puser"), ctx_.userid);
+    }
+    if (righton(QStringLiteral("003003"))) {
+        const QString in = inlist(QStringLiteral("division"), listright(QStringLiteral("003002")),
+                                  QStringLiteral("pdivision"), c.binds);
+        if (!in.isEmpty())
+            terms << in;
+    }
+    if (!terms.isEmpty())
+        c.where = QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
+    return c;
+}
+
+QString tsalesdocmodule::countsql() const
+{
+    return QStringLiteral("select count(*) as total from ") + L(mode_.family->headertable) + listconditions().where;
+}
+
+QString tsalesdocmodule::listsql() const
+{
+    return L(mode_.headersql) + listconditions().where + QStringLiteral(" order by salesdate,salestime");
+}
+
+void tsalesdocmodule::openlist()
+{
+    const tlistconditions c = listconditions();
+    sqlsales->close();
+    sqlsales->setSql(listsql());
+    bindall(*sqlsales, c.binds);
+    sqlsales->open();
+}
+
+QDate tsalesdocmodule::documentdate() const
+{
+    const QDate d = sqlsales->active() ? sqlsales->fieldByName(QStringLiteral("salesdate"))->asDate() : QDate();
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+QTime tsalesdocmodule::documenttime() const
+{
+    const QTime t = sqlsales->active() ? sqlsales->fieldByName(QStringLiteral("salestime"))->value().toTime() : QTime();
+    return t.isValid() ? t : QTime::currentTime();
+}
+
+void tsalesdocmodule::newdocument()
+{
+    editingsaved_ = false;
+    numberdrawn_ = false;
+    unsavednumber_ = false;
+    savefailed_ = false;
+    message_.clear();
+    totals_ = tsalestotals{};
+    creditlimit_ = 0;
+    openinvoices_ = 0;
+    sqlsales->append();
+    kit::DataSet *h = sqlsales;
+    const QDate date = righton(QStringLiteral("001003")) && ctx_.currentdate.isValid() ? ctx_.currentdate
+                                                                                       : QDate::currentDate();
+    setfield(h, "salesdate", date);
+    setfield(h, "salestime", QTime::currentTime());
+    setfield(h, "salesid", QString());
+    setfield(h, "division", listright(QStringLiteral("003002")).section(u';', 0, 0));
+    setfield(h, "customerid", right(QStringLiteral("023002")).toString());
+    setfield(h, "currtrans", right(QStringLiteral("005001")).toString());
+    setfield(h, "salesmanid", right(QStringLiteral("027002")).toString());
+    setfield(h, "kind", mode_.listkind);
+    if (h->findField(QStringLiteral("paidinfull"))) {
+        setfield(h, "paidinfull", 0);
+        setfield(h, "paidinfulldate", QVariant());
+        setfield(h, "paidinfullref", QString());
+    }
+    setfield(h, "printed", 0);
+    for (const char *c : {"salestype", "salespercentdisc", "salesvaluedisc", "earlydiscdays", "earlydiscvalue",
+                          "duedays"})
+        setfield(h, c, 0);
+    setfield(h, "shipment", right(QStringLiteral("010001")).toInt());
+    double rate = 1;
+    if (sqlcurrency->active() && sqlcurrency->locate(QStringLiteral("id"), ctx_.defcurrency))
+        rate = num(sqlcurrency, "rate");
+    setfield(h, "ratedefault", rate);
+    setfield(h, "rateused", rate);
+    setrates(rate, rate);
+    setfield(h, "memo", QString());
+    setfield(h, "memoedit", QString());
+    setfield(h, "taxprint", 0);
+    setfield(h, "taxprintid", QString());
+    if (mode_.hastaxprinted)
+        setfield(h, "taxprinted", 0);
+    setfield(h, "orderid", QString());
+    setfield(h, "deliveryorderid", QString());
+    setfield(h, "accepted", mode_.acceptednew ? 1 : 0);
+    if (mode_.acceptednew)
+        setfield(h, "dateaccepted", QDateTime(date, QTime(0, 0)));
+    showdetail();
+}
+
+QString tsalesdocmodule::drawnformat(qint64 counter) const
+{
+    const tdocumentkind *kind = documentkind(L(mode_.countercolumn));
+    return counter_->format(drawndivision_, *kind, counter);
+}
+
+tentry tsalesdocmodule::choosedivision(const QString &division)
+{
+    message_.clear();
+    givebacknumber();
+    setfield(sqlsales, "division", division);
+    if (!division.isEmpty()) {
+        sqldepartement->close();
+        sqldepartement->setParam(QStringLiteral("pdivision"), division);
+        sqldepartement->open();
+    }
+    if (!str(sqlsales, "orderid").isEmpty() || division.isEmpty())
+        return tentry::ok;
+    if (!righton(salesright(mode_, "018")) || sqlsales->state() != kit::DataSetState::Insert)
+        return tentry::ok;
+    const tdocumentkind *kind = documentkind(L(mode_.countercolumn));
+    const kit::Field *idfield = sqlsales->fieldByName(QStringLiteral("salesid"));
+    try {
+        const tdrawnnumber drawn = counter_->draw(division, *kind, idfield->size());
+        setfield(sqlsales, "salesid", drawn.number);
+        drawndivision_ = division;
+        drawncounter_ = drawn.counter;
+        numberdrawn_ = true;
+        unsavednumber_ = true;
+        setvariable(QStringLiteral("TransactionID"), drawn.number);
+        // the counter of this document's own kind
+        setvariable(QStringLiteral("TransactionNumber"), drawn.counter);
+    } catch (const std::exception &e) {
+        message_ = QString::fromUtf8(e.what());
+        return tentry::refused;
+    }
+    if (sqldivision->active())
+        sqldivision->refresh();
+    return tentry::ok;
+}
+
+void tsalesdocmodule::givebacknumber()
+{
+    // Only the number this new document drew, while no save has kept it;
+    // the counter itself goes back only when nobody drew a later number.
+    if (!unsavednumber_ || drawndivision_.isEmpty())
+        return;
+    if (sqlsales->state() != kit::DataSetState::Insert && !savefailed_)
+        return;
+    const tdocumentkind *kind = documentkind(L(mode_.countercolumn));
+    counter_->giveback(drawndivision_, *kind, drawncounter_);
+    unsavednumber_ = false;
+    if (sqldivision->active())
+        sqldivision->refresh();
+}
+
+void tsalesdocmodule::beforecancel() { givebacknumber(); }
+
+bool tsalesdocmodule::numberexists(const QString &number) const
+{
+    sqlinvoiceno->close();
+    sqlinvoiceno->setParam(QStringLiteral("psalesid"), number);
+    sqlinvoiceno->open();
+    const bool found = !sqlinvoiceno->isEmpty();
+    sqlinvoiceno->close();
+    return found;
+}
+
+void tsalesdocmodule::setrates(double ratedefault, double rateused)
+{
+    currencyfactor_ = ratedefault > 0 ? rateused / ratedefault : 1;
+    defaultcurrencyfactor_ = rateused > 0 ? ratedefault / rateused : 1;
+    if (sqlsales->editing()) {
+        setfield(sqlsales, "ratedefault", ratedefault);
+        setfield(sqlsales, "rateused", rateused);
+    }
+}
+
+tentry tsalesdocmodule::entercustomer(bool byscroll)
+{
+    message_.clear();
+    const QString id = str(sqlsales, "customerid");
+    if (id.isEmpty())
+        return tentry::empty;
+    QVariantMap binds;
+    const QString groups = inlist(QStringLiteral("customergroup"), listright(QStringLiteral("023001")),
+                                  QStringLiteral("pgroup"), binds);
+    sqlcustomer->close();
+    sqlcustomer->setSql(QStringLiteral("select ") + L(customercolumns) +
+                        QStringLiteral(" from customer where id=:pid and isactive=1") +
+                        (groups.isEmpty() ? QString() : QStringLiteral(" and ") + groups));
+    sqlcustomer->setParam(QStringLiteral("pid"), id);
+    bindall(*sqlcustomer, binds);
+    sqlcustomer->open();
+    const bool editing = sqlsales->editing();
+    if (sqlcustomer->isEmpty()) {
+        creditlimit_ = 0;
+        totals_.balance = 0;
+        message_ = QStringLiteral("str_notfound");
+        return tentry::notfound;
+    }
+    // No date: the customer never expires.
+    const QDateTime until = sqlcustomer->fieldByName(QStringLiteral("activeuntil"))->asDateTime();
+    if (until.isValid() && until <= QDateTime::currentDateTime() &&
+        sqlsales->state() == kit::DataSetState::Insert) {
+        message_ = QStringLiteral("str_customerexpired");
+        setfield(sqlsales, "customerid", QString());
+        return tentry::expired;
+    }
+    creditlimittype_ = static_cast<int>(num(sqlcustomer, "creditlimittype"));
+    const double limit = num(sqlcustomer, "creditlimit");
+    creditlimit_ = creditlimittype_ != 0 ? limit : limit * currencyfactor_;
+    openinvoices_ = 0;
+    totals_.balance = 0;
+    if (creditlimit_ > 0) {
+        totals_.balance = balances_->getcustomerbalance(
+            id, QString(), str(sqlsales, "salesid"), documentdate().toString(QStringLiteral("yyyy/MM/dd")),
+            documenttime().toString(QStringLiteral("HHmmss")), creditlimittype_ != 0 ? sqllistinv : nullptr, true,
+            currencyfactor_, str(sqlsales, "currtrans"));
+        if (creditlimittype_ != 0) {
+            openinvoices_ = sqllistinv->recordCount();
+            const bool applies = mode_.creditcount == tcreditcount::always ||
+                                 (mode_.creditcount == tcreditcount::withorderswitch && ctx_.salesordercredit);
+            // Only a document being entered is refused; scrolling through
+            // saved ones shows the state and leaves them alone.
+            if (applies && editing && !byscroll && openinvoices_ >= std::llround(creditlimit_)) {
+                message_ = QStringLiteral("str_overcreditlimit");
+                return tentry::overcreditlimit;
+            }
+        }
+    }
+    totals_.curbalance = totals_.receivables + totals_.balance;
+    if (editing) {
+        setfield(sqlsales, "billto", id);
+        setfield(sqlsales, "taxprint", num(sqlcustomer, "taxable") != 0 ? 1 : 0);
+        if (const QString s = str(sqlcustomer, "defsalesmanid"); !s.isEmpty())
+            setfield(sqlsales, "salesmanid", s);
+        if (mode_.hasorderreference)
+            if (const QString s = str(sqlcustomer, "shipto"); !s.isEmpty())
+                setfield(sqlsales, "shipto", s);
+        double percent = 0;
+        int discdays = 0, netdays = 0;
+        parsepaymentterms(str(sqlcustomer, "termofpayment"), percent, discdays, netdays);
+        if (netdays > 0)
+            setfield(sqlsales, "salestype", 2);
+        setfield(sqlsales, "earlydiscdays", discdays);
+        setfield(sqlsales, "earlydiscvalue", percent);
+        setfield(sqlsales, "duedays", netdays);
+    }
+    setvariable(QStringLiteral("CustomerCreditLimit"), limit * currencyfactor_);
+    setvariable(QStringLiteral("CustomerGroup"), str(sqlcustomer, "customergroup"));
+    setvariable(QStringLiteral("CustomerType"), num(sqlcustomer, "category"));
+    setvariable(QStringLiteral("CustomerPriceLevel"), num(sqlcustomer, "pricelevel"));
+    setvariable(QStringLiteral("CustomerCountry"), str(sqlcustomer, "country"));
+    setvariable(QStringLiteral("CustomerTaxable"), num(sqlcustomer, "taxable"));
+    return tentry::ok;
+}
+
+bool tsalesdocmodule::creditamountallowed() const
+{
+    const bool applies = mode_.creditcount == tcreditcount::always ||
+                         (mode_.creditcount == tcreditcount::withorderswitch && ctx_.salesordercredit);
+    if (!applies || creditlimittype_ != 0 || creditlimit_ <= 0)
+        return true;
+    return totals_.balance + totals_.salesnet <= creditlimit_;
+}
+
+QString tsalesdocmodule::nexttaxnumber() const
+{
+    const QString division = str(sqlsales, "division");
+    if (division.isEmpty() || !sqldivision->active())
+        return {};
+    sqldivision->refresh();
+    if (!sqldivision->locate(QStringLiteral("id"), division))
+        return {};
+    const qint64 next = static_cast<qint64>(num(sqldivision, "taxidno")) + 1;
+    return counter_->format(division, *documentkind(QStringLiteral("taxidno")), next);
+}
+
+QString tsalesdocmodule::editrightneeded() const
+{
+    const bool own = str(sqlsales, "usercreate") == ctx_.userid;
+    const QString r = salesright(mode_, own ? "003" : "004");
+    return righton(r) ? QString() : r;
+}
+
+void tsalesdocmodule::startedit()
+{
+    editingsaved_ = true;
+    savefailed_ = false;
+    getsummary();
+}
+
+bool tsalesdocmodule::writeeditlog(const QString &total)
+{
+    if (!mode_.logsedits || mode_.logcode == 0 || savefailed_)
+        return false;
+    const QString summary =
+        documentLogSummary(QStringLiteral("tfrmsalestransfo"), LogAction::Edit, str(sqlsales, "salesid"),
+                           {str(sqlsales, "customerid"), total});
+    writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode), [this](const QString &sql, const LogParams &params) {
+        kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
+        q.setSql(sql);
+        for (const auto &p : params)
+            q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
+        q.execSql();
+    });
+    return true;
+}
+
+QString tsalesdocmodule::marktaxprinted()
+{
+    if (!mode_.hastaxprinted || num(sqlsales, "taxprinted") != 0)
+        return {};
+    const QString division = str(sqlsales, "division");
+    const tdrawnnumber drawn = counter_->draw(division, *documentkind(QStringLiteral("taxidno")),
+                                              sqlsales->fieldByName(QStringLiteral("taxprintid"))->size());
+    kit::SaveGuard guard(*trans_);
+    sqlsales->edit();
+    setfield(sqlsales, "taxprinted", 1);
+    setfield(sqlsales, "taxprintid", drawn.number);
+    sqlsales->post();
+    sqlsales->applyUpdates();
+    guard.commit();
+    if (sqldivision->active())
+        sqldivision->refresh();
+    return drawn.number;
+}
+
+void tsalesdocmodule::showdetail()
+{
+    const QString id = sqlsales->active() ? str(sqlsales, "salesid") : QString();
+    for (kit::SqlQuery *q :
+         {sqlsalesdetail, sqlRewardDetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail, sqlpoint}) {
+        q->close();
+        if (!mode_.haspayments && q == sqlpaymentdetail)
+            continue;
+        q->setParam(QStringLiteral("psalesid"), id);
+        q->open();
+    }
+    getsummary();
+}
+
+// Lines
+
+void tsalesdocmodule::collectused()
+{
+    usedserials_.clear();
+    usedproducts_.clear();
+    if (!sqlsalesdetail->active())
+        return;
+    const kit::Bookmark here = sqlsalesdetail->bookmark();
+    for (int row = 0; row < sqlsalesdetail->displayRowCount(); ++row) {
+        if (sqlsalesdetail->isInsertRow(row))
+            continue;
+        const int sn = sqlsalesdetail->fieldByName(QStringLiteral("snproduct"))->index();
+        const int pid = sqlsalesdetail->fieldByName(QStringLiteral("productid"))->index();
+        const QString s = sqlsalesdetail->displayValue(row, sn).toString();
+        if (!s.isEmpty())
+            usedserials_ << s;
+        usedproducts_ << sqlsalesdetail->displayValue(row, pid).toString();
+    }
+    Q_UNUSED(here);
+}
+
+void tsalesdocmodule::newline()
+{
+    message_.clear();
+    collectused();
+    sqlsalesdetail->append();
+    kit::DataSet *d = sqlsalesdetail;
+    QString dep = right(QStringLiteral("004002")).toString();
+    if (sqldepartement->active() && !sqldepartement->isEmpty() && !sqldepartement->locate(QStringLiteral("id"), dep))
+        dep = str(sqldepartement, "id");
+    setfield(d, "departement", dep);
+    setfield(d, "salesid", str(sqlsales, "salesid"));
+    setfield(d, "salesidref", str(sqlsales, "salesid"));
+    for (const char *c : {"cogs", "price", "salesqty", "valuedisc", "salestax", "grossamount", "netamount"})
+        setfield(d, c, 0.0);
+    setfield(d, "taxid", 0);
+    setfield(d, "percentdisc", QString());
+    setfield(d, "snproduct", QString());
+    setfield(d, "memo", QStringLiteral("-"));
+    setfield(d, "servicedoerid", right(QStringLiteral("026002")).toString());
+}
+
+void tsalesdocmodule::lookupproduct(const QString &code)
+{
+    if (sqlfindproduct->active() && sqlfindproduct->paramValue(QStringLiteral("pid")).toString() == code)
+        return;
+    sqlfindproduct->close();
+    sqlfindproduct->setParam(QStringLiteral("pid"), code);
+    sqlfindproduct->open();
+}
+
+QVariantMap tsalesdocmodule::pricesource() const
+{
+    kit::DataSet *src = sqlcheckstock->active() && !sqlcheckstock->isEmpty() ? sqlcheckstock : sqlfindproduct;
+    QVariantMap row;
+    if (!src->active() || src->isEmpty())
+        return row;
+    for (kit::Field *f : src->fields())
+        row.insert(f->name(), f->value());
+    return row;
+}
+
+tentry tsalesdocmodule::checkproduct(QString &code)
+{
+    message_.clear();
+    if (code.isEmpty())
+        return tentry::empty;
+    if (!ctx_.usesnproduct && usedproducts_.contains(code)) {
+        if (ctx_.ask && ctx_.ask(QStringLiteral("str_duplicateid")))
+            return tentry::ok;
+        code.clear();
+        return tentry::refused;
+    }
+    lookupproduct(code);
+    if (sqlfindproduct->isEmpty()) {
+        message_ = QStringLiteral("str_productnotfound");
+        return tentry::notfound;
+    }
+    code = str(sqlfindproduct, "id");
+    return tentry::ok;
+}
+
+tentry tsalesdocmodule::enterproduct(const QString &code)
+{
+    message_.clear();
+    kit::DataSet *d = sqlsalesdetail;
+    if (!code.isEmpty())
+        lookupproduct(code);
+    if (code.isEmpty() || sqlfindproduct->isEmpty()) {
+        message_ = QStringLiteral("str_productnotfound");
+        sqlcheckstock->close();
+        setfield(d, "productname", QString());
+        setfield(d, "price", 0.0);
+        setfield(d, "salesqty", 0.0);
+        if (sqldepartement->active() && !sqldepartement->isEmpty())
+            setfield(d, "departement", str(sqldepartement, "id"));
+        setfield(d, "unit", QString());
+        pricelowerbound_ = 0;
+        grosschanged();
+        return code.isEmpty() ? tentry::empty : tentry::notfound;
+    }
+    setfield(d, "productid", str(sqlfindproduct, "id"));
+    enterqty(1);
+    sqlcheckstock->close();
+    sqlcheckstock->setParam(QStringLiteral("pproductid"), str(sqlfindproduct, "id"));
+    sqlcheckstock->setParam(QStringLiteral("pdivisionid"), str(sqlsales, "division"));
+    sqlcheckstock->setParam(QStringLiteral("pdepartementid"), str(d, "departement"));
+    sqlcheckstock->open();
+    const QVariantMap source = pricesource();
+    pricelowerbound_ =
+        righton(QStringLiteral("053024")) ? 0 : source.value(QStringLiteral("salesprice1")).toDouble() * currencyfactor_;
+    setfield(d, "productname", str(sqlfindproduct, "name"));
+    const int level = sqlcustomer->active() && !sqlcustomer->isEmpty() ? static_cast<int>(num(sqlcustomer, "pricelevel"))
+                                                                      : 1;
+    const double price = getsalesprice(source, level, 1) * currencyfactor_;
+    setfield(d, "price", price);
+    grosschanged();
+    const bool taxable = sqlcustomer->active() && !sqlcustomer->isEmpty() && num(sqlcustomer, "taxable") != 0;
+    entertaxid(taxable ? static_cast<int>(num(sqlfindproduct, "taxtype")) : 0);
+    if (str(d, "departement").isEmpty() && sqldepartement->active() && !sqldepartement->isEmpty())
+        setfield(d, "departement", str(sqldepartement, "id"));
+    for (const char *v : {"ProductGroup", "ProductSupplier", "ProductFactory", "ProductAuthor"}) {
+        static const QMap<QString, const char *> column{{QStringLiteral("ProductGroup"), "productgroup"},
+                                                        {QStringLiteral("ProductSupplier"), "supplier"},
+                                                        {QStringLiteral("ProductFactory"), "factory"},
+                                                        {QStringLiteral("ProductAuthor"), "author"}};
+        setvariable(L(v), str(sqlfindproduct, column.value(L(v))));
+    }
+    setvariable(QStringLiteral("ProductUnit"), str(d, "unit"));
+    setvariable(QStringLiteral("ProductSalesPrice"), price);
+    for (int n = 2; n <= 7; ++n)
+        setvariable(QStringLiteral("ProductSalesPrice%1").arg(n),
+                    source.value(QStringLiteral("salesprice%1").arg(n)).toDouble());
+    for (int n = 1; n <= 3; ++n) {
+        setvariable(QStringLiteral("SalesDiscQty%1").arg(n),
+                    source.value(QStringLiteral("salesdiscqty%1").arg(n)).toDouble());
+        setvariable(QStringLiteral("SalesDiscPrice%1").arg(n),
+                    source.value(QStringLiteral("salesdiscprice%1").arg(n)).toDouble());
+    }
+    setvariable(QStringLiteral("ProductDiscount"), 0);
+    enterunit(str(sqlfindproduct, "defunit"));
+    return tentry::ok;
+}
+
+bool tsalesdocmodule::shouldcheckstock() const
+{
+    switch (mode_.stocklimit) {
+    case tstocklimit::never:
+        return false;
+    case tstocklimit::whenorderstock:
+        return ctx_.salesordertoinventory;
+    case tstocklimit::whenordernostock:
+        return !ctx_.salesordertoinventory;
+    case tstocklimit::unlessorderorstock:
+        return str(sqlsales, "deliveryorderid").isEmpty() &&
+               (str(sqlsales, "orderid").isEmpty() || !ctx_.salesordertoinventory);
+    }
+    return false;
+}
+
+// The level price of the line's quantity in the product's default unit,
+// per unit of the line, in the document's currency.
+static void processsalesprice(kit::DataSet *d, const QVariantMap &source, int level, double currencyfactor,
+                       const UnitList &units, const QString &defunit)
+{
+    if (source.isEmpty())
+        return;
+    const QString unit = d->fieldByName(QStringLiteral("unit"))->asString();
+    const double ratio = unit.isEmpty() ? 1 : getunitratio(units, unit, defunit);
+    const double qty = d->fieldByName(QStringLiteral("salesqty"))->asFloat() * ratio;
+    d->fieldByName(QStringLiteral("price"))
+        ->setAsFloat(getsalesprice(source, level, qty) * (ratio > 0 ? ratio : 1) * currencyfactor);
+}
+
+void tsalesdocmodule::enterqty(double qty, bool typed)
+{
+    if (typed && qty <= 0)
+        qty = 0;
+    kit::DataSet *d = sqlsalesdetail;
+    setfield(d, "salesqty", qty);
+    if (sqlfindproduct->active() && !sqlfindproduct->isEmpty() && !str(d, "unit").isEmpty()) {
+        const int level = sqlcustomer->active() && !sqlcustomer->isEmpty()
+                              ? static_cast<int>(num(sqlcustomer, "pricelevel"))
+                              : 1;
+        processsalesprice(d, pricesource(), level, currencyfactor_, ctx_.units, str(sqlfindproduct, "defunit"));
+    }
+    grosschanged();
+}
+
+void tsalesdocmodule::enterunit(const QString &unit)
+{
+    kit::DataSet *d = sqlsalesdetail;
+    setfield(d, "unit", unit);
+    if (!sqlfindproduct->active() || sqlfindproduct->isEmpty())
+        return;
+    setvariable(QStringLiteral("ProductUnit"), unit);
+    const int level = sqlcustomer->active() && !sqlcustomer->isEmpty() ? static_cast<int>(num(sqlcustomer, "pricelevel"))
+                                                                      : 1;
+    processsalesprice(d, pricesource(), level, currencyfactor_, ctx_.units, str(sqlfindproduct, "defunit"));
+    grosschanged();
+}
+
+bool tsalesdocmodule::enterprice(double price)
+{
+    if (price < pricelowerbound_)
+        return false;
+    setfield(sqlsalesdetail, "price", price);
+    grosschanged();
+    return true;
+}
+
+// Gross from price and quantity, the discount amount from its text, then
+// the tax and net: the order in which the cells' rules run.
+void tsalesdocmodule::grosschanged()
+{
+    kit::DataSet *d = sqlsalesdetail;
+    const double price = num(d, "price"), qty = num(d, "salesqty");
+    const QString text = str(d, "percentdisc");
+    if (!text.isEmpty() && text != QStringLiteral("0")) {
+        try {
+            setfield(d, "valuedisc", getdiscountvalue(text, price, qty));
+        } catch (const std::exception &) {
+            setfield(d, "valuedisc", 0.0);
+        }
+    }
+    setfield(d, "grossamount", price * qty);
+    calctax();
+}
+
+void tsalesdocmodule::enterdiscounttext(const QString &text)
+{
+    message_.clear();
+    kit::DataSet *d = sqlsalesdetail;
+    double amount = 0;
+    try {
+        amount = getdiscountvalue(text, num(d, "price"), num(d, "salesqty"));
+    } catch (const std::exception &) {
+        message_ = QStringLiteral("str_invaliddiscount");
+        return;
+    }
+    setfield(d, "percentdisc", text);
+    setfield(d, "valuedisc", amount);
+    calctax();
+}
+
+void tsalesdocmodule::typediscountvalue(const QString &text)
+{
+    kit::DataSet *d = sqlsalesdetail;
+    double amount = 0;
+    try {
+        amount = strtofloatsafe(text);
+    } catch (const std::exception &) {
+        return;
+    }
+    const double base = num(d, "salesqty") * num(d, "price");
+    // Without an amount to take a percent of, the text stays as it is.
+    if (base != 0) {
+        const double percent = amount / num(d, "salesqty") / num(d, "price") * 100.0;
+        setfield(d, "percentdisc", ctx_.formatreal ? ctx_.formatreal(percent) : floatToText(percent));
+    }
+    setfield(d, "valuedisc", amount);
+    calctax();
+}
+
+const ttaxrate *tsalesdocmodule::findtax(int id)
+{
+    if (!sqltaxes->active())
+        sqltaxes->open();
+    if (!sqltaxes->locate(QStringLiteral("id"), id))
+        return nullptr;
+    taxfound_.percent = num(sqltaxes, "percent");
+    taxfound_.inclusive = num(sqltaxes, "inclusive") != 0;
+    return &taxfound_;
+}
+
+void tsalesdocmodule::entertaxid(int taxid)
+{
+    setfield(sqlsalesdetail, "taxid", taxid);
+    calctax();
+}
+
+void tsalesdocmodule::calctax()
+{
+    kit::DataSet *d = sqlsalesdetail;
+    const double gross = num(d, "grossamount"), disc = num(d, "valuedisc");
+    const double tax = linetax(gross, disc, findtax(static_cast<int>(num(d, "taxid"))), num(d, "salestax"));
+    setfield(d, "salestax", tax);
+    setfield(d, "netamount", linenet(gross, disc, tax));
+    setvariable(QStringLiteral("ProductBrutto"), gross);
+    setvariable(QStringLiteral("ProductNetto"), linenet(gross, disc, tax));
+}
+
+void tsalesdocmodule::entertaxvalue(double tax)
+{
+    kit::DataSet *d = sqlsalesdetail;
+    setfield(d, "salestax", tax);
+    setfield(d, "netamount", linenet(num(d, "grossamount"), num(d, "valuedisc"), tax));
+}
+
+tentry tsalesdocmodule::entersn(const QString &sn)
+{
+    message_.clear();
+    // The switch allows one serial number on several lines.
+    if (!sn.isEmpty() && !ctx_.duplicatesn && usedserials_.contains(sn)) {
+        message_ = QStringLiteral("str_duplicatesn");
+        return tentry::refused;
+    }
+    setfield(sqlsalesdetail, "snproduct", sn);
+    return tentry::ok;
+}
+
+bool tsalesdocmodule::postline()
+{
+    message_.clear();
+    try {
+        sqlsalesdetail->post();
+    } catch (const kit::SilentAbort &) {
+        return false;
+    }
+    getsummary();
+    return true;
+}
+
+void tsalesdocmodule::cancelline()
+{
+    sqlsalesdetail->cancel();
+    getsummary();
+}
+
+// Totals
+
+namespace {
+double columnsum(kit::DataSet *ds, const char *field)
+{
+    if (!ds->active())
+        return 0;
+    kit::Field *f = ds->findField(QString::fromLatin1(field));
+    if (!f)
+        return 0;
+    double sum = 0;
+    for (int row = 0; row < ds->displayRowCount(); ++row)
+        sum += ds->displayValue(row, f->index()).toDouble();
+    return sum;
+}
+} // namespace
+
+void tsalesdocmodule::getsummary()
+{
+    std::vector<tsalesline> lines;
+    if (sqlsalesdetail->active()) {
+        const int q = sqlsalesdetail->fieldByName(QStringLiteral("salesqty"))->index();
+        const int g = sqlsalesdetail->fieldByName(QStringLiteral("grossamount"))->index();
+        const int v = sqlsalesdetail->fieldByName(QStringLiteral("valuedisc"))->index();
+        const int t = sqlsalesdetail->fieldByName(QStringLiteral("salestax"))->index();
+        const int n = sqlsalesdetail->fieldByName(QStringLiteral("netamount"))->index();
+        for (int row = 0; row < sqlsalesdetail->displayRowCount(); ++row) {
+            // a line still being entered counts once it is posted
+            if (sqlsalesdetail->isInsertRow(row))
+                continue;
+            lines.push_back({sqlsalesdetail->displayValue(row, q).toDouble(),
+                             sqlsalesdetail->displayValue(row, g).toDouble(),
+                             sqlsalesdetail->displayValue(row, v).toDouble(),
+                             sqlsalesdetail->displayValue(row, t).toDouble(),
+                             sqlsalesdetail->displayValue(row, n).toDouble()});
+        }
+    }
+    totals_.valuedisc2 = sqlsales->active() ? num(sqlsales, "salesvaluedisc") : 0;
+    totals_.percentdisc2 = sqlsales->active() ? num(sqlsales, "salespercentdisc") : 0;
+    totals_.extratax2 = columnsum(sqlextratax, "salestax");
+    totals_.amtexpenses = columnsum(sqlexpensesdetail, "debit");
+    totals_.sumtax = columnsum(sqlRewardDetail, "salestax");
+    totals_.amtpayment = columnsum(sqlpaymentdetail, "debit");
+    sumtotals(totals_, lines);
+    setvariable(QStringLiteral("SalesBrutto"), totals_.amtnetto);
+    setvariable(QStringLiteral("SalesNetto"), totals_.salesnet);
+}
+
+void tsalesdocmodule::enterdocumentdiscountpercent(double percent)
+{
+    if (!sqlsales->editing())
+        return;
+    setfield(sqlsales, "salespercentdisc", percent);
+    setfield(sqlsales, "salesvaluedisc", documentdiscount(percent, totals_.amtbrutto, totals_.amtdisc));
+    getsummary();
+}
+
+void tsalesdocmodule::typedocumentdiscount(double amount)
+{
+    if (!sqlsales->editing())
+        return;
+    setfield(sqlsales, "salesvaluedisc", amount);
+    setfield(sqlsales, "salespercentdisc", documentdiscountpercent(amount, totals_.amtbrutto, totals_.amtdisc));
+    getsummary();
+}
+
+bool tsalesdocmodule::save()
+{
+    message_.clear();
+    error_.clear();
+    numberdrawn_ = false;
+    try {
+        kit::SaveGuard guard(*trans_);
+        if (sqlsales->editing())
+            sqlsales->post();
+        if (sqlsalesdetail->editing())
+            sqlsalesdetail->post();
+        sqlsalesdetail->setParam(QStringLiteral("psalesid"), str(sqlsales, "salesid"));
+        sqlsales->applyUpdates();
+        for (kit::SqlQuery *q : {sqlsalesdetail, sqlRewardDetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail, sqlpoint})
+            if (q->active())
+                q->applyUpdates();
+        guard.commit();
+    } catch (const kit::DatabaseError &e) {
+        error_ = QString::fromUtf8(e.what());
+        message_ = QStringLiteral("str_rollbackmsg");
+        savefailed_ = true;
+        return false;
+    }
+    unsavednumber_ = false;
+    savefailed_ = false;
+    editingsaved_ = false;
+    return true;
+}

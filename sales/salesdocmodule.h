@@ -1,0 +1,211 @@
+#pragma once
+// The sales document without its window: the datasets of one mode's table
+// family, the header rules (presets, numbers drawn from the division and
+// given back, the customer with its credit limit and terms, currencies),
+// the line rules (product by code or alias, units, level prices, discount
+// texts, serial numbers, taxes, the below-cost guard) and the totals. The
+// window binds its editors to these datasets and calls the rules from its
+// handlers; tests drive the same rules on a database without a window.
+//
+// Messages are not shown here: a refused value leaves the key of its text
+// in message(), and a question goes to the context's ask hook.
+#include "app/helpers.h"
+#include "sales/salestotals.h"
+#include "sales/salestransmodes.h"
+
+#include <QDate>
+#include <QObject>
+#include <QTime>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace kit {
+class DataSet;
+class SqlQuery;
+class SqlTransaction;
+class tmysqlconnection;
+} // namespace kit
+class tdivisioncounter;
+class tdmcustomerbalancemo;
+
+// What the module needs of the program around it; the window fills it from
+// the shared data module, a test by hand.
+struct tsalescontext {
+    QString userid;
+    std::function<QVariant(const QString &right)> right; // a user right; none stored: invalid
+    std::function<bool(const QString &key)> ask;         // a Yes/No question (default No)
+    std::function<void(const QString &name, const QVariant &value)> setvariable; // rule evaluators
+    std::function<QString(double)> formatreal; // the display format of real numbers
+    QString productsql; // the shared product statement ending on ":pid" (aliases matched when wanted)
+    UnitList units;
+    // company switches
+    QString defcurrency;
+    QDate currentdate;
+    bool usesnproduct = false;
+    bool duplicatesn = false; // one serial number may be on several lines
+    bool salesordertoinventory = false;
+    bool salesordercredit = false;
+    bool generallog = false;
+};
+
+enum class tentry {
+    ok,
+    empty,
+    notfound,       // message(): "str_notfound" / "str_productnotfound"
+    expired,        // "str_customerexpired"
+    overcreditlimit, // "str_overcreditlimit"
+    refused,        // any other refusal; message() names it
+};
+
+class tsalesdocmodule : public QObject {
+    Q_OBJECT
+public:
+    tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                    tsalescontext context, QObject *parent = nullptr);
+    ~tsalesdocmodule() override;
+
+    const tsalesmode &mode() const { return mode_; }
+    const tsalescontext &context() const { return ctx_; }
+    tsalescontext &context() { return ctx_; }
+    const QString &message() const { return message_; }
+
+    // Opens the choice lists (divisions, departements, taxes, currencies).
+    void openlists();
+
+    // The list: where-clause (with its leading " where ", or empty) and
+    // the values it binds.
+    struct tlistconditions {
+        QString where;
+        QVariantMap binds;
+    };
+    tlistconditions listconditions() const;
+    QString countsql() const;
+    QString listsql() const; // header select, conditions and order
+    void openlist();         // the whole list, unpaged
+
+    // Header.
+    void newdocument();           // appends the header with its presets; no number drawn
+    tentry choosedivision(const QString &division); // a division entered by the user
+    void givebacknumber();        // before the division list opens and on cancel
+    void beforecancel();          // the give-back of a cancel
+    bool numberexists(const QString &number) const;
+    tentry entercustomer(bool byscroll = false);
+    void setrates(double ratedefault, double rateused); // convertcurrency
+    double currencyfactor() const { return currencyfactor_; }
+    double defaultcurrencyfactor() const { return defaultcurrencyfactor_; }
+    double creditlimit() const { return creditlimit_; }
+    double balance() const { return totals_.balance; }
+    int openinvoices() const { return openinvoices_; }
+    bool numberdrawn() const { return numberdrawn_; }
+    bool savefailed() const { return savefailed_; }
+    // The next tax-invoice number of the division, not drawn.
+    QString nexttaxnumber() const;
+    // The amount limit at save: refused with "str_overcreditlimit".
+    bool creditamountallowed() const;
+    // Editing a saved document: the right needed, or empty when none is.
+    QString editrightneeded() const;
+    void startedit(); // editrecord
+    // The audit row of editing a saved document ("EDIT TRANSACTION => ID:"),
+    // for the kinds that keep one and not for the edit after a failed save;
+    // `total` is the net total as the window shows it. Returns whether one
+    // was written.
+    bool writeeditlog(const QString &total);
+    // The tax invoice of the current document was printed: its number is
+    // drawn from the division's counter under the lock (so two stations
+    // never print the same one) and kept with the printed mark where the
+    // header has one. Returns the number, empty when nothing was drawn.
+    QString marktaxprinted();
+    bool editingsaved() const { return editingsaved_; }
+    QDate documentdate() const;
+    QTime documenttime() const;
+
+    // Lines (the current row of sqlsalesdetail).
+    void newline();
+    tentry checkproduct(QString &code); // the value check: alias to code, duplicate, not found
+    tentry enterproduct(const QString &code);
+    void enterqty(double qty, bool typed = false);
+    void enterunit(const QString &unit);
+    bool enterprice(double price); // false: below the lower bound (nothing changed)
+    void enterdiscounttext(const QString &text);
+    void typediscountvalue(const QString &text);
+    void entertaxid(int taxid);
+    void entertaxvalue(double tax);
+    tentry entersn(const QString &sn);
+    double pricelowerbound() const { return pricelowerbound_; }
+    bool postline();  // false: not posted (message() empty for the silent refusals)
+    void cancelline();
+    bool shouldcheckstock() const;
+
+    // Totals.
+    const tsalestotals &totals() const { return totals_; }
+    void getsummary();
+    void enterdocumentdiscountpercent(double percent);
+    void typedocumentdiscount(double amount);
+
+    // Writes the header and lines under one save guard; false after a
+    // database error (rolled back, message() "str_rollbackmsg", error()).
+    bool save();
+    const QString &error() const { return error_; }
+    void showdetail(); // opens the sub-sets of the current header
+
+    kit::SqlQuery *const sqlsales;
+    kit::SqlQuery *const sqlsalescount;
+    kit::SqlQuery *const sqlsalesdetail;
+    kit::SqlQuery *const sqlRewardDetail;
+    kit::SqlQuery *const sqlextratax;
+    kit::SqlQuery *const sqlexpensesdetail;
+    kit::SqlQuery *const sqlpaymentdetail;
+    kit::SqlQuery *const sqlpoint;
+    kit::SqlQuery *const sqlinvoiceno;
+    kit::SqlQuery *const sqldivision;
+    kit::SqlQuery *const sqldepartement;
+    kit::SqlQuery *const sqlcustomer;
+    kit::SqlQuery *const sqlsalesman;
+    kit::SqlQuery *const sqlfindproduct;
+    kit::SqlQuery *const sqlcheckstock;
+    kit::SqlQuery *const sqltaxes;
+    kit::SqlQuery *const sqlcurrency;
+    kit::SqlQuery *const sqlsalesgroup;
+    kit::SqlQuery *const sqlSalesGroupSN;
+    kit::DataSet *const sqllistinv;
+
+private:
+    QVariant right(const QString &id) const;
+    bool righton(const QString &id) const;
+    QString listright(const QString &id) const;
+    kit::SqlQuery *query(const char *name, const QString &sql = {});
+    void setvariable(const QString &name, const QVariant &value);
+    QVariantMap pricesource() const;
+    void lookupproduct(const QString &code);
+    const ttaxrate *findtax(int id);
+    void calctax();
+    void grosschanged();
+    QString drawnformat(qint64 counter) const;
+    void collectused();
+
+    const tsalesmode &mode_;
+    kit::tmysqlconnection *conn_;
+    kit::SqlTransaction *trans_;
+    tsalescontext ctx_;
+    std::unique_ptr<tdivisioncounter> counter_;
+    std::unique_ptr<tdmcustomerbalancemo> balances_;
+    QString message_, error_;
+    tsalestotals totals_;
+    double currencyfactor_ = 1, defaultcurrencyfactor_ = 1;
+    double creditlimit_ = 0;
+    int creditlimittype_ = 0;
+    int openinvoices_ = 0;
+    double pricelowerbound_ = 0;
+    bool numberdrawn_ = false;
+    bool savefailed_ = false;
+    bool editingsaved_ = false;
+    // The document holding the drawn number is new and not saved yet: only
+    // its number may go back to the counter, also after a failed save.
+    bool unsavednumber_ = false;
+    QString drawndivision_;
+    qint64 drawncounter_ = 0;
+    QStringList usedserials_, usedproducts_;
+    ttaxrate taxfound_;
+};
