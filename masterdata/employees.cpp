@@ -65,7 +65,7 @@ std::vector<tmasterlist> employeelists()
 const tmastergroup employeegroups{
     {"sqlemployeegroup", "employeegroup", "id",
      "select id,description,parent,isgroup,usercreate,useredit from employeegroup order by id",
-     "str_listemployeegroup", groupcolumns(), "gridgroup"},
+     "str_listemployeegroup", groupcolumns(), "gridgroup", {{"str_general", 0, 4}}},
     "employeegroup", "groupid", "isgroup", 1, nullptr, true, "parent", 500000};
 
 const tpartyrules employeerules{nullptr, "EMPLOYEE"};
@@ -77,7 +77,8 @@ const tmasterdef employee{
      "select id,name,employeegroup,address,telephone,faximile,mobilephone,employeelevel,occupation,bankaccount,"
      "bankname,taxid,taxtype,religion,birthdate,sex,email,website,country,creditlimit,registerdate,activeuntil,"
      "isactive,usercreate,useredit,image from employee where employeegroup=:groupid order by id",
-     "str_listemployee", employeecolumns(), "griddetail"},
+     "str_listemployee", employeecolumns(), "griddetail",
+     {{"str_identity", 0, 3}, {"str_general", 3, 12}, {"str_bankaccount", 15, 2}, {"str_others", 17, 7}}},
     &employeegroups,
     employeelists(),
     choices(),

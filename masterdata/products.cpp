@@ -232,7 +232,8 @@ const tmastergroup productgroups{
      "select id,name,parent,isgroup,salesdiscrules,salesmancommrules,servicedoercommrules,salesproductrewardrules,"
      "salespointrewardrules,inventoryacc,taxacc,cogsacc,salesacc,salesdiscacc,salesreturnacc,consignrevenueacc,"
      "consignexpenseacc,usercreate,useredit from productgroup order by id",
-     "str_listproductgroup", groupcolumns(), "gridgroup"},
+     "str_listproductgroup", groupcolumns(), "gridgroup",
+     {{"str_general", 0, 4}, {"str_postingaccount", 4, 8}, {"str_rules", 12, 5}}},
     "productgroup",
     "groupid",
     "isgroup",
@@ -255,7 +256,8 @@ tmasterdef makeproductdef()
 {
     tmasterdef d{"tfrmproductfo", "frmproduct", "cap_listofproduct", "report/ListOfProducts", "printproducts",
                  "sqlproduct_AfterPost", "008003", true, true,
-                 {"sqlproduct", "product", "id", productsqltext(), "str_listofproduct", generalcolumns(), "griddetail"},
+                 {"sqlproduct", "product", "id", productsqltext(), "str_listofproduct", generalcolumns(), "griddetail",
+                  {{"str_general", 0, 7}, {"str_lastpurchase", 7, 4}, {"str_pricelevel2", 11, 7}, {"str_pricebyqty", 19, 6}}},
                  &productgroups,
                  {{"sqllistheadergroup", "select id,name from productgroup where isgroup=1 order by id"},
                   {"sqllistgroup", "select id,name from productgroup where isgroup=0 order by id"},

@@ -59,7 +59,7 @@ const tmastergroup suppliergroups{
     {"sqlsuppliergroup", "suppliergroup", "id",
      "select id,description,parent,isgroup,payableacc,downpaymentacc,rewardacc,purchasediscacc,gainlosspayableacc,"
      "usercreate,useredit from suppliergroup order by id",
-     "str_listsuppliergroup", groupcolumns(), "gridgroup"},
+     "str_listsuppliergroup", groupcolumns(), "gridgroup", {{"str_general", 0, 4}, {"str_postingaccount", 4, 5}}},
     "suppliergroup",
     "groupid",
     "isgroup",
@@ -81,7 +81,8 @@ const tmasterdef supplier{
      "sex,email,website,country,creditlimit,registerdate,activeuntil,taxid,isactive,payableacc,downpaymentacc,"
      "rewardacc,purchasediscacc,gainlosspayableacc,termofpayment,usercreate,useredit,image from supplier "
      "where suppliergroup=:groupid order by id",
-     "str_listsupplier", suppliercolumns(), "griddetail"},
+     "str_listsupplier", suppliercolumns(), "griddetail",
+     {{"str_identity", 0, 3}, {"str_general", 3, 12}, {"str_postingaccount", 15, 5}, {"str_others", 20, 7}}},
     &suppliergroups,
     lists("select id,description from suppliergroup where isgroup=1 order by id",
           "select id,description from suppliergroup where isgroup=0 order by id"),

@@ -27,6 +27,7 @@ public:
     void setColumnCheck(int column, bool on);
     // A title shown instead of the field's display label; empty = the label.
     void setColumnHeader(int column, const QString &title);
+    bool hasColumnHeader(int column) const { return headers_.contains(column); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

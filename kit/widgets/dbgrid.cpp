@@ -367,6 +367,8 @@ void DbGrid::setColumnTitle(int column, const QString &title)
 {
     if (Field *f = model_.columnField(column))
         f->setDisplayLabel(title);
+    if (model_.hasColumnHeader(column)) // a title of its own shows the new text too
+        model_.setColumnHeader(column, title);
     model_.headerDataChanged(Qt::Horizontal, column, column);
 }
 

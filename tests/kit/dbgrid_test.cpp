@@ -198,6 +198,11 @@ TEST(DbGridColumns, BandsGroupColumnsUnderHeadingsAboveTheirOwnTitles)
     EXPECT_GT(grid.horizontalHeader()->sizeHint().height(), single * 3 / 2);
     EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString().toStdString(), "Format");
     EXPECT_EQ(rows.field(2)->displayLabel().toStdString(), "Sales (Prefix)");
+    // A column title set afterwards shows as well as labelling the field.
+    grid.setColumnTitle(2, QStringLiteral("Sales Price 1"));
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString().toStdString(), "Sales Price 1");
+    EXPECT_EQ(rows.field(2)->displayLabel().toStdString(), "Sales Price 1");
+    grid.setColumnHeader(2, QStringLiteral("Format"));
     const struct {
         int column;
         const char *band;
