@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -25,6 +26,21 @@ namespace kit {
 namespace {
 
 const QString kValue = QStringLiteral("value");
+
+// Notes whether a widget has been shown at least once.
+class ShownFlag : public QObject {
+public:
+    explicit ShownFlag(QWidget *w) : QObject(w) { w->installEventFilter(this); }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            shown = true;
+        return false;
+    }
+};
 
 // Applies stored column widths and order to a header, now for the columns it
 // has and later for those its model adds.
@@ -190,13 +206,20 @@ void StatFile::keep(QWidget *w, const QString &givenName)
              },
              [t](StatSection &s) { s.writeInt(kValue, t->currentIndex()); }, t);
     } else if (auto *sl = qobject_cast<QSplitter *>(w)) {
+        // A splitter never shown has no real sizes (its panes may be 0): it
+        // keeps what the file held instead of writing those.
+        auto *shown = new ShownFlag(sl);
         keep(name,
              [sl](const StatSection &s) {
                  const QList<qint32> sizes = s.readIntArray("sizes");
                  if (!sizes.isEmpty() && sizes.size() == sl->count())
                      sl->setSizes(sizes);
              },
-             [sl](StatSection &s) { s.writeIntArray("sizes", sl->sizes()); }, sl);
+             [sl, shown](StatSection &s) {
+                 if (shown->shown)
+                     s.writeIntArray("sizes", sl->sizes());
+             },
+             sl);
     } else if (auto *hv = qobject_cast<QHeaderView *>(w)) {
         keep(name, [hv](const StatSection &s) { readHeader(hv, s); }, [hv](StatSection &s) { writeHeader(hv, s); },
              hv);

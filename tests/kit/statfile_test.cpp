@@ -637,6 +637,7 @@ TEST_F(StatFileClient, WidgetValuesAndFreeValuesComeBack)
         w.wrate->setValue(0.125);
         w.wdate->setDate(QDate(2026, 2, 28));
         w.ttabwidget1->setCurrentIndex(1);
+        w.show(); // a splitter's sizes are real once it has been shown
         w.tsplitter1->setSizes({200, 90});
         splitterSizes = w.tsplitter1->sizes();
         w.wgrid->horizontalHeader()->resizeSection(1, 155);
@@ -667,6 +668,36 @@ TEST_F(StatFileClient, WidgetValuesAndFreeValuesComeBack)
     EXPECT_EQ(w.wgrid->horizontalHeader()->sectionSize(1), 155);
     EXPECT_EQ(w.wgrid->horizontalHeader()->logicalIndex(0), 3);
     EXPECT_EQ(w.companyfontheight, 31);
+}
+
+// A window made and closed without being shown (a list printed, a window
+// built and dropped) leaves the splitter sizes the file held: its own are no
+// sizes a user chose and may collapse a pane to nothing.
+TEST_F(StatFileClient, ASplitterNeverShownKeepsTheSizesTheFileHeld)
+{
+    QList<int> kept;
+    {
+        Window w("frmsample.sta");
+        w.setColumns(4);
+        w.resize(640, 480);
+        w.show();
+        w.tsplitter1->setSizes({150, 140});
+        kept = w.tsplitter1->sizes();
+        w.tstatfile1.writeStat();
+    }
+    {
+        Window w("frmsample.sta");
+        w.setColumns(4);
+        w.tstatfile1.readStat();
+        w.tsplitter1->setSizes({96, 0});
+        w.tstatfile1.writeStat();
+    }
+    Window w("frmsample.sta");
+    w.setColumns(4);
+    w.resize(640, 480);
+    w.show();
+    w.tstatfile1.readStat();
+    EXPECT_EQ(w.tsplitter1->sizes(), kept);
 }
 
 TEST_F(StatFileClient, ClientsAreReadAndWrittenInTheOrderOfTheirPriority)
