@@ -8,10 +8,12 @@
 #include "support/testdb.h"
 #include "support/testpaths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
 
 #include <unistd.h>
 
@@ -167,9 +169,12 @@ TEST_F(SqlBackupTest, ADamagedOrTruncatedFileLeavesTheServerAsItWas)
         EXPECT_ANY_THROW(restoredatabase(conn, bad, copy, true));
         EXPECT_EQ(fingerprint(copy), before);
     }
+    // None of this program's scratch databases is left (other test programs
+    // may be restoring on the same server at the same time).
     ztest::RawConnection raw;
-    EXPECT_EQ(raw.value("select count(*) from information_schema.schemata where schema_name like 'zrestore%' or "
-                        "schema_name like 'zreplaced%'"),
+    const std::string pid = QString::number(QCoreApplication::applicationPid(), 36).toStdString();
+    EXPECT_EQ(raw.value("select count(*) from information_schema.schemata where schema_name like 'zrestore\\_%" + pid +
+                        "' or schema_name like 'zreplaced\\_%" + pid + "'"),
               "0");
     // Without leave an existing database stays; with it, it is replaced.
     try {
