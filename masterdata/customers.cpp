@@ -8,45 +8,13 @@ namespace {
 
 using namespace partycols;
 
-void salesdiscrules(tmasterframefo &w, QString &value, bool &accepted)
-{
-    if (auto *p = qobject_cast<tpartyframefo *>(&w))
-        accepted = p->pickrules("tfrmselectsalesdiscrulesfo",
-                                "select id,description,displayname,formula,category,kind from salesdiscrules order by id",
-                                value);
-}
-
-void productrewardrules(tmasterframefo &w, QString &value, bool &accepted)
-{
-    if (auto *p = qobject_cast<tpartyframefo *>(&w))
-        accepted = p->pickrules("tfrmselectsalesproductrewardrulesfo",
-                                "select a.id,a.description,a.displayname, a.category,a.formula,product.name as "
-                                "productname from salesproductrewardrules as a left join product on "
-                                "a.productid=product.id order by a.id",
-                                value);
-}
-
-void pointrewardrules(tmasterframefo &w, QString &value, bool &accepted)
-{
-    if (auto *p = qobject_cast<tpartyframefo *>(&w))
-        accepted = p->pickrules("tfrmselectsalespointrewardrulesfo",
-                                "select id,description,displayname,formula,category from salespointrewardrules order by id",
-                                value);
-}
-
-void paymentdiscrules(tmasterframefo &w, QString &value, bool &accepted)
-{
-    if (auto *p = qobject_cast<tpartyframefo *>(&w))
-        accepted = p->pickrules("tfrmselectpaymentdiscrulesfo",
-                                "select id,description,displayname,formula from paymentdiscrules order by id", value);
-}
-
 std::vector<tmastercolumn> rulecolumns()
 {
-    return {button("salesdiscrules", "str_salesdiscrules", 200, salesdiscrules),
-            button("salesproductrewardrules", "str_productrewardrules", 200, productrewardrules),
-            button("salespointrewardrules", "str_pointrewardrules", 200, pointrewardrules),
-            button("paymentdiscrules", "str_paymentdiscrules", 200, paymentdiscrules)};
+    using F = tpartyframefo;
+    return {button("salesdiscrules", "str_salesdiscrules", 200, &F::rulebutton<F::salesdisc>),
+            button("salesproductrewardrules", "str_productrewardrules", 200, &F::rulebutton<F::productreward>),
+            button("salespointrewardrules", "str_pointrewardrules", 200, &F::rulebutton<F::pointreward>),
+            button("paymentdiscrules", "str_paymentdiscrules", 200, &F::rulebutton<F::paymentdisc>)};
 }
 
 std::vector<tmastercolumn> accountcolumns()

@@ -117,6 +117,21 @@ tfrmselectrulesfo *tpartyframefo::rulepicker(const char *classname)
     return d;
 }
 
+const tpartyframefo::rulelistdef tpartyframefo::rulelists[] = {
+    {"tfrmselectsalesdiscrulesfo",
+     "select id,description,displayname,formula,category,kind from salesdiscrules order by id"},
+    {"tfrmselectsalesproductrewardrulesfo",
+     "select a.id,a.description,a.displayname, a.category,a.formula,product.name as productname from "
+     "salesproductrewardrules as a left join product on a.productid=product.id order by a.id"},
+    {"tfrmselectsalespointrewardrulesfo",
+     "select id,description,displayname,formula,category from salespointrewardrules order by id"},
+    {"tfrmselectpaymentdiscrulesfo", "select id,description,displayname,formula from paymentdiscrules order by id"},
+    {"tfrmselectsalesmancommrulesfo",
+     "select id,description,displayname,formula,category from salesmancommrules order by id"},
+    {"tfrmselectservicedoercommrulesfo",
+     "select id,description,displayname,formula from servicedoercommrules order by id"},
+};
+
 bool tpartyframefo::pickrules(const char *classname, const char *sql, QString &value)
 {
     tfrmselectrulesfo *d = rulepicker(classname);

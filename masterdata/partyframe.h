@@ -38,6 +38,22 @@ public:
     // The terms-of-payment dialog of the window.
     tfrmtopdialogfo *termsdialog();
 
+    // The rule lists a party cell can hold: the picker class and the list
+    // it offers.
+    enum rulelist { salesdisc, productreward, pointreward, paymentdisc, salesmancomm, servicedoercomm };
+    struct rulelistdef {
+        const char *classname;
+        const char *sql;
+    };
+    static const rulelistdef rulelists[];
+    // The cell button of a rule list.
+    template <rulelist R>
+    static void rulebutton(tmasterframefo &window, QString &value, bool &accepted)
+    {
+        if (auto *p = qobject_cast<tpartyframefo *>(&window))
+            accepted = p->pickrules(rulelists[R].classname, rulelists[R].sql, value);
+    }
+
     // Cell buttons shared by the windows.
     static void termsofpayment(tmasterframefo &window, QString &value, bool &accepted);
     static void defaultsalesman(tmasterframefo &window, QString &value, bool &accepted);

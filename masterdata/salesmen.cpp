@@ -9,23 +9,9 @@ namespace {
 
 using namespace partycols;
 
-void salesmanrules(tmasterframefo &w, QString &value, bool &accepted)
-{
-    if (auto *p = qobject_cast<tpartyframefo *>(&w))
-        accepted = p->pickrules("tfrmselectsalesmancommrulesfo",
-                                "select id,description,displayname,formula,category from salesmancommrules order by id",
-                                value);
-}
-
-void servicedoerrules(tmasterframefo &w, QString &value, bool &accepted)
-{
-    if (auto *p = qobject_cast<tpartyframefo *>(&w))
-        accepted = p->pickrules("tfrmselectservicedoercommrulesfo",
-                                "select id,description,displayname,formula from servicedoercommrules order by id",
-                                value);
-}
-
 using Picker = void (*)(tmasterframefo &, QString &, bool &);
+constexpr Picker salesmanrules = &tpartyframefo::rulebutton<tpartyframefo::salesmancomm>;
+constexpr Picker servicedoerrules = &tpartyframefo::rulebutton<tpartyframefo::servicedoercomm>;
 
 std::vector<tmastercolumn> groupcolumns(Picker rules)
 {
