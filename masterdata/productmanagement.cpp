@@ -98,7 +98,8 @@ const tmasterdef &productmanagementdef() { return def(); }
 
 QString productmanagementid(const QString &division, const QString &departement, const QString &product)
 {
-    return division + departement + product;
+    return division.leftJustified(10, QLatin1Char(' '), true) + departement.leftJustified(10, QLatin1Char(' '), true) +
+           product;
 }
 
 void setproductmanagementfilter(kit::SqlQuery &query, const tproductfilter &f)
@@ -143,12 +144,13 @@ tsyncresult synchroniseproducts(kit::tmysqlconnection &connection, const QString
             q.setParam(QStringLiteral("pgroup"), productgroup);
     };
     tsyncresult result;
-    // Another location's row holding the same id text would refuse the
-    // row: those products are named, not dropped without a word.
+    // A row of an older program may hold the id text a new row would get
+    // (the old ids joined the three values without filling them out): those
+    // products are named, not dropped without a word.
     kit::SqlQuery clash(QStringLiteral("sqlclash"), &connection, trans);
     clash.setSql(QStringLiteral("select p.id from product p where ") + where +
                  QStringLiteral(" and exists (select 1 from productmanagement o where "
-                                "o.id=concat(:pdivision,:pdepartement,p.id)) order by p.id"));
+                                "o.id=concat(rpad(:pdivision,10,' '),rpad(:pdepartement,10,' '),p.id)) order by p.id"));
     bind(clash);
     clash.open();
     for (clash.first(); !clash.eof(); clash.next())
@@ -162,10 +164,10 @@ tsyncresult synchroniseproducts(kit::tmysqlconnection &connection, const QString
     kit::SqlQuery q(QStringLiteral("sqlsynchron"), &connection, trans);
     q.setSql(QStringLiteral("insert into productmanagement (id,divisionid,departementid,productid,") +
              cols.join(QLatin1Char(',')) +
-             QStringLiteral(",usercreate) select concat(:pdivision,:pdepartement,p.id),:pdivision,:pdepartement,p.id,") +
+             QStringLiteral(",usercreate) select concat(rpad(:pdivision,10,' '),rpad(:pdepartement,10,' '),p.id),:pdivision,:pdepartement,p.id,") +
              vals.join(QLatin1Char(',')) + QStringLiteral(",:puser from product p where ") + where +
              QStringLiteral(" and not exists (select 1 from productmanagement o where "
-                            "o.id=concat(:pdivision,:pdepartement,p.id)) order by p.id"));
+                            "o.id=concat(rpad(:pdivision,10,' '),rpad(:pdepartement,10,' '),p.id)) order by p.id"));
     bind(q);
     q.setParam(QStringLiteral("puser"), userid);
     result.added = q.execSql();
@@ -364,9 +366,29 @@ void tfrmproductmanagementfo::checkbeforepost(kit::DataSet &ds)
 {
     if (fieldtext(ds, "productid").isEmpty())
         kit::abortAction(); // no product: nothing to store
-    if (kit::Field *id = ds.findField(QStringLiteral("id")))
-        id->setValue(productmanagementid(fieldtext(ds, "divisionid"), fieldtext(ds, "departementid"),
-                                         fieldtext(ds, "productid")));
+    // A new row gets its id; a stored row keeps the one it has (the grid
+    // writes it back by that id).
+    kit::Field *id = ds.findField(QStringLiteral("id"));
+    if (!id || ds.state() != kit::DataSetState::Insert)
+        return;
+    id->setValue(productmanagementid(fieldtext(ds, "divisionid"), fieldtext(ds, "departementid"),
+                                     fieldtext(ds, "productid")));
+    // One row per location and product, whatever id text an older row got.
+    if (!frmoptionsfo || !frmoptionsfo->wmysql.connected())
+        return;
+    kit::SqlQuery other(QStringLiteral("sqlsamelocation"), &frmoptionsfo->wmysql, frmoptionsfo->wtrans);
+    other.setSql(QStringLiteral("select id from productmanagement where divisionid=:pdivision and "
+                                "departementid=:pdepartement and productid=:pproduct and id<>:pid"));
+    other.setParam(QStringLiteral("pdivision"), fieldtext(ds, "divisionid"));
+    other.setParam(QStringLiteral("pdepartement"), fieldtext(ds, "departementid"));
+    other.setParam(QStringLiteral("pproduct"), fieldtext(ds, "productid"));
+    other.setParam(QStringLiteral("pid"), id->asString());
+    other.open();
+    if (!other.eof()) {
+        showmessagesound(getstr(QStringLiteral("str_keycollision")) + QLatin1Char('\n') + fieldtext(ds, "productid"),
+                         getcaption(QStringLiteral("cap_warning")), 1);
+        kit::abortAction();
+    }
 }
 
 void tfrmproductmanagementfo::reportvariables(kelvo::TKelvo &report)

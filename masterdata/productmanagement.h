@@ -17,7 +17,9 @@ class tmysqlconnection;
 
 const tmasterdef &productmanagementdef();
 
-// The id column's text of a row: division, departement and product joined.
+// The id column's text of a row: division and departement each filled out
+// to their column's width of 10, then the product, so no two locations and
+// products can ever share one text ("D1"+"01" and "D10"+"1" stay apart).
 QString productmanagementid(const QString &division, const QString &departement, const QString &product);
 
 struct tproductfilter {

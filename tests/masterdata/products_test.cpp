@@ -482,7 +482,7 @@ TEST_F(ProductManagementTest, SynchronisingAddsEachActiveProductOnceAndKeepsEdit
 {
     EXPECT_EQ(sync("D1", "01", "", "!P1;!P3;!P4").added, 2);
     EXPECT_EQ(rows(), "D1/01/!P1=10,D1/01/!P3=30");
-    EXPECT_EQ(raw().value("select concat(id,'/',usercreate) from productmanagement where productid='!P1'"), "D101!P1/u");
+    EXPECT_EQ(raw().value("select concat(id,'/',usercreate) from productmanagement where productid='!P1'"), "D1        01        !P1/u");
     raw().exec("update productmanagement set salesprice1=99 where productid='!P1'");
     EXPECT_EQ(sync("D1", "01", "", "!P1;!P3;!P4").added, 0);
     EXPECT_EQ(rows(), "D1/01/!P1=99,D1/01/!P3=30");
@@ -505,13 +505,24 @@ TEST_F(ProductManagementTest, SynchronisingAddsEachActiveProductOnceAndKeepsEdit
 
 TEST_F(ProductManagementTest, TwoLocationsWithTheSameJoinedTextNeverShareARow)
 {
-    EXPECT_EQ(productmanagementid(q("D1"), q("01"), q("P9")), q("D101P9"));
+    EXPECT_EQ(productmanagementid(q("D1"), q("01"), q("P9")), q("D1        01        P9"));
+    EXPECT_NE(productmanagementid(q("D1"), q("01"), q("!P1")), productmanagementid(q("D10"), q("1"), q("!P1")));
     sync("D1", "01", "", "!P1");
-    // "D10" + "1" + "!P1" reads as "D101!P1" too: named, not silently dropped.
-    const tsyncresult r = sync("D10", "1", "", "!P1;!P3");
-    EXPECT_EQ(r.added, 1);
+    // "D10" + "1" + "!P1" joined plainly reads as "D101!P1" too: both rows are kept.
+    tsyncresult r = sync("D10", "1", "", "!P1;!P3");
+    EXPECT_EQ(r.added, 2);
+    EXPECT_TRUE(r.collisions.isEmpty());
+    EXPECT_EQ(rows(), "D1/01/!P1=10,D10/1/!P1=10,D10/1/!P3=30");
+    EXPECT_EQ(raw().value("select count(distinct id) from productmanagement where productid like '!P%'"), "3");
+
+    // A row an older program stored under the plainly joined id still
+    // refuses the new row that would take the same id: named, not dropped.
+    raw().exec("insert into productmanagement (id,divisionid,departementid,productid) values "
+               "(concat(rpad('D2',10,' '),rpad('1',10,' '),'!P1'),'X','Y','!P1')");
+    r = sync("D2", "1", "", "!P1");
+    EXPECT_EQ(r.added, 0);
     EXPECT_EQ(r.collisions, QStringList{q("!P1")});
-    EXPECT_EQ(rows(), "D1/01/!P1=10,D10/1/!P3=30");
+    raw().exec("delete from productmanagement where divisionid='X'");
 
     // An edit in the grid reaches its own row only.
     std::unique_ptr<tmasterframefo> win(makemasterform(productmanagementdef()));
@@ -522,7 +533,7 @@ TEST_F(ProductManagementTest, TwoLocationsWithTheSameJoinedTextNeverShareARow)
     grid->fieldByName(q("salesprice1"))->setValue(31);
     EXPECT_FALSE(grid->fieldByName(q("productid"))->enterValue(q("!P1"))); // shown, not typed
     grid->post();
-    EXPECT_EQ(rows(), "D1/01/!P1=10,D10/1/!P3=31");
+    EXPECT_EQ(rows(), "D1/01/!P1=10,D10/1/!P1=10,D10/1/!P3=31");
     EXPECT_EQ(raw().value("select useredit from productmanagement where productid='!P3'"), ztest::templateUser());
 }
 

@@ -63,7 +63,7 @@ INSERT INTO product (id,aliasid,name,description,productgroup,category,groupunit
   '13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002');
 
 INSERT INTO productmanagement (id,divisionid,departementid,productid,costprice,netpurchase,salesprice1,salesprice2,salesprice3,salesdisc,minimum,maximum)
-SELECT CONCAT(d.division,d.id,p.id),d.division,d.id,p.id,p.costprice,p.netpurchase,p.salesprice1,p.salesprice2,p.salesprice3,p.salesdisc,p.minimum,p.maximum
+SELECT CONCAT(RPAD(d.division,10,' '),RPAD(d.id,10,' '),p.id),d.division,d.id,p.id,p.costprice,p.netpurchase,p.salesprice1,p.salesprice2,p.salesprice3,p.salesdisc,p.minimum,p.maximum
 FROM product AS p, departement AS d;
 
 -- Opening stock of the head office store, document I/IN-000001, and of the
