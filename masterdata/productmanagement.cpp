@@ -3,14 +3,17 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "dataentry/frmselectmaster.h"
 #include "dataentry/idlist.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "reporting/engine/kelvoreport.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +212,11 @@ tfrmproductmanagementfo::tfrmproductmanagementfo(QWidget *parent) : tmasterframe
     plabel->setObjectName(QStringLiteral("lblwproduct"));
     wproduct = new QLineEdit(panel);
     wproduct->setObjectName(QStringLiteral("wproduct"));
+    QAction *pick = wproduct->addAction(QIcon(), QLineEdit::TrailingPosition);
+    pick->setText(QStringLiteral("..."));
+    pick->setObjectName(QStringLiteral("wproductbutton"));
+    connect(pick, &QAction::triggered, this, [this] { wproduct_onexecute(); });
+    wproduct->installEventFilter(this);
     grid->addWidget(plabel, 0, 3);
     grid->addWidget(wproduct, 1, 3);
     btnsynchron = new QPushButton(panel);
@@ -335,6 +343,28 @@ bool tfrmproductmanagementfo::btnsynchron_onexecute()
                          getcaption(QStringLiteral("cap_warning")), 1);
     btnrefresh_onexecute();
     return true;
+}
+
+void tfrmproductmanagementfo::wproduct_onexecute()
+{
+    tfrmselectmasterfo *d = selectmaster(tselectkind::product);
+    if (!d)
+        return;
+    QString text = wproduct->text();
+    if (d->selectids(text))
+        wproduct->setText(text);
+}
+
+bool tfrmproductmanagementfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == wproduct && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && wproduct->text().trimmed().isEmpty()) {
+            wproduct_onexecute();
+            return true;
+        }
+    }
+    return tmasterframefo::eventFilter(watched, event);
 }
 
 void tfrmproductmanagementfo::updatelang()

@@ -57,9 +57,13 @@ public:
     void btnrefresh_onexecute();
     // False (with the message shown) when no location is chosen.
     bool btnsynchron_onexecute();
+    // The product multi-select dialog over the selection text; OK takes
+    // its text.
+    void wproduct_onexecute();
     tproductfilter filter() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void preparewindow() override;
     void reportvariables(kelvo::TKelvo &report) override;
     void checkbeforepost(kit::DataSet &ds) override;

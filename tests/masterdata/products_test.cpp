@@ -4,6 +4,7 @@
 // one transaction with the product row, the stock guard, posting accounts,
 // pictures, brands and the product management grid.
 #include "app/helpers.h"
+#include "dataentry/frmselectmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlquery.h"
@@ -13,12 +14,16 @@
 #include "masterdata/units.h"
 #include "masterfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -572,6 +577,40 @@ TEST_F(ProductManagementTest, FiltersAndSynchroniseInTheWindow)
     pm->wproductgroup->setCurrentIndex(0);
     pm->btnrefresh_onexecute();
     EXPECT_EQ(pm->detailquery()->recordCount(), std::stoi(raw().value("select count(*) from productmanagement")));
+}
+
+TEST_F(ProductManagementTest, ReturnInAnEmptyProductBoxOpensTheMultiSelectDialog)
+{
+    std::unique_ptr<tmasterframefo> win(makemasterform(productmanagementdef()));
+    auto *pm = static_cast<tfrmproductmanagementfo *>(win.get());
+    win->show();
+    struct Case {
+        const char *before, *picked, *after;
+        bool ok;
+    } cases[] = {{"", "!P1;!P3", "!P1;!P3", true}, {"", "!P2", "", false}, {"GROUP=!A", "", "GROUP=!A", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before);
+        pm->wproduct->setText(q(c.before));
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<tfrmselectmasterfo *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            shown = true;
+            EXPECT_EQ(d->wselected->text(), q(c.before));
+            if (*c.picked)
+                d->wselected->setText(q(c.picked));
+            (c.ok ? d->btnok : d->btncancel)->click();
+        });
+        if (*c.before)
+            pm->wproduct_onexecute(); // the "..." button; Return only opens it on an empty box
+        else
+            QTest::keyClick(pm->wproduct, Qt::Key_Return);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(pm->wproduct->text(), q(c.after));
+    }
+    win.reset();
+    destroyselectmasters();
 }
 
 TEST_F(ProductManagementTest, WithoutTheEditRightTheGridOnlyShows)
