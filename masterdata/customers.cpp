@@ -4,7 +4,50 @@
 #include "masterdata/parties.h"
 #include "masterdata/partyframe.h"
 
+#include "app/frmoptions.h"
+#include "kit/db/fieldparamlink.h"
+#include "kit/db/sqlquery.h"
+#include "reporting/engine/kelvolookupbuffers.h"
+
 namespace {
+
+extern const tmasterdef customer;
+const tpartyrules &customerrulesref();
+
+// The customer window hands its list report the current customer's default
+// salesman and the shared look-up buffers of users, religions and countries.
+class tfrmcustomerfo : public tpartyframefo {
+public:
+    tfrmcustomerfo() : tpartyframefo(customer, customerrulesref())
+    {
+        kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;
+        sqlSalesman = new kit::SqlQuery(QStringLiteral("sqlSalesman"), conn,
+                                        frmoptionsfo ? frmoptionsfo->wtrans : nullptr, this);
+        sqlSalesman->setSql(QStringLiteral("select * from salesman where id=:pid"));
+        sqlSalesman->setParam(QStringLiteral("pid"), QString());
+        sqlSalesman->setReadOnly(true);
+        link_ = new kit::FieldParamLink(this);
+        link_->setSource(detailquery(), QStringLiteral("defsalesmanid"));
+        link_->setDestination(sqlSalesman, QStringLiteral("pid"));
+    }
+
+    kit::SqlQuery *sqlSalesman = nullptr;
+
+protected:
+    void addreportsources(const std::function<void(const QString &, kit::DataSet *)> &add,
+                          kelvo::tkelvolookupbuffers &buffers) override
+    {
+        link_->flush();
+        add(QStringLiteral("dsSalesman"), sqlSalesman);
+        if (frmoptionsfo)
+            for (kit::LookupBuffer *b : {frmoptionsfo->lbUsers, frmoptionsfo->lbReligion, frmoptionsfo->lbCountry})
+                if (b)
+                    buffers.add(b);
+    }
+
+private:
+    kit::FieldParamLink *link_ = nullptr;
+};
 
 using namespace partycols;
 
@@ -93,7 +136,8 @@ const tmastergroup customergroups{
     "parent",
     500000,
     carried,
-    carried};
+    carried,
+    false};
 
 const tpartyrules customerrules{"023001", "CUSTOMER"};
 
@@ -111,7 +155,9 @@ const tmasterdef customer{
     lists("select id,description from customergroup where isgroup=1 order by id",
           "select id,description from customergroup where isgroup=0 order by id"),
     choices(),
-    []() -> tmasterframefo * { return new tpartyframefo(customer, customerrules); }};
+    []() -> tmasterframefo * { return new tfrmcustomerfo; }};
+
+const tpartyrules &customerrulesref() { return customerrules; }
 
 } // namespace
 

@@ -8,8 +8,10 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "kit/db/fieldparamlink.h"
+#include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
 #include "masterdata/parties.h"
+#include "reporting/engine/kelvolookupbuffers.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -101,6 +103,8 @@ tfrmemployeefo::tfrmemployeefo(QWidget *parent) : tpartyframefo(employee, employ
     sqlsalarytype = new kit::SqlQuery(QStringLiteral("sqlsalarytype"), conn, trans, this);
     sqlsalarytype->setSql(QStringLiteral("select id,name from salaries where kind<>0 order by id"));
     sqlsalarytype->setReadOnly(true);
+    lbSalaryType = new kit::LookupBuffer(QStringLiteral("lbSalaryType"), this);
+    lbSalaryType->setDataSet(sqlsalarytype, {QStringLiteral("id"), QStringLiteral("name")});
 
     sqlsalaries = new kit::SqlQuery(QStringLiteral("sqlsalaries"), conn, trans, this);
     sqlsalaries->setSql(QStringLiteral("select * from employeesalaries where employeeid=:pid order by salaryid"));
@@ -171,6 +175,13 @@ void tfrmemployeefo::preparewindow()
         tfieldparamlink2->setDestination(nullptr, QString());
         sqlsalaries->close();
     }
+}
+
+void tfrmemployeefo::addreportsources(const std::function<void(const QString &, kit::DataSet *)> &add,
+                                      kelvo::tkelvolookupbuffers &buffers)
+{
+    add(QStringLiteral("dsSalaries"), sqlsalaries);
+    buffers.add(lbSalaryType);
 }
 
 void tfrmemployeefo::updatelang()

@@ -2,6 +2,9 @@
 #include "masterdata/partyframe.h"
 
 class QLabel;
+namespace kit {
+class LookupBuffer;
+}
 
 // Employees with their groups, and below the employee grid the fixed
 // salary components of the current employee.
@@ -16,7 +19,10 @@ public:
     kit::DbGrid *wpayroll = nullptr;
     kit::FieldParamLink *tfieldparamlink2 = nullptr;
     QLabel *wpayrolltitle = nullptr;
+    kit::LookupBuffer *lbSalaryType = nullptr; // component names for the list report
 
 protected:
     void preparewindow() override;
+    void addreportsources(const std::function<void(const QString &, kit::DataSet *)> &add,
+                          kelvo::tkelvolookupbuffers &buffers) override;
 };

@@ -14,6 +14,7 @@
 #include "kit/apppath.h"
 #include "kit/statfile.h"
 #include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvodatasources.h"
 
@@ -419,7 +420,8 @@ void tmasterframefo::applyoptions()
             };
             set(dbo_confirmupdate, frmoptionsfo->wconfirmsave && frmoptionsfo->wconfirmsave->isChecked());
             set(dbo_confirmdelete, frmoptionsfo->wconfirmdelete && frmoptionsfo->wconfirmdelete->isChecked());
-            set(dbo_confirmedit, frmoptionsfo->wconfirmedit && frmoptionsfo->wconfirmedit->isChecked());
+            set(dbo_confirmedit, frmoptionsfo->wconfirmedit && frmoptionsfo->wconfirmedit->isChecked() &&
+                                     (bar != wbuttonsgroup || def_.group->confirmedit));
             if (frmoptionsfo->wappendrecord && frmoptionsfo->wappendrecord->isChecked())
                 set(dbo_append, true);
             else if (frmoptionsfo->winsertrecord && frmoptionsfo->winsertrecord->isChecked())
@@ -627,15 +629,19 @@ bool tmasterframefo::printlist(int destination, const QString &outputfile)
         TKelvo1 = new kelvo::TKelvo(this);
         TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
         tkelvodatasources1_ = std::make_unique<rules::tkelvodatasources>();
-        auto add = [this](const tmastertable &t, kit::SqlQuery *q) {
-            reportsources_.push_back(
-                std::make_unique<kelvo::tkelvodatasource>(QStringLiteral("ds") + QString::fromLatin1(t.table), q));
+        auto add = [this](const QString &name, kit::DataSet *ds) {
+            reportsources_.push_back(std::make_unique<kelvo::tkelvodatasource>(name, ds));
             tkelvodatasources1_->adddatasource(reportsources_.back().get());
         };
-        add(def_.detail, sqldetail_);
+        add(QStringLiteral("ds") + QString::fromLatin1(def_.detail.table), sqldetail_);
         if (sqlgroup_)
-            add(def_.group->table, sqlgroup_);
+            add(QStringLiteral("ds") + QString::fromLatin1(def_.group->table.table), sqlgroup_);
+        if (frmoptionsfo && frmoptionsfo->sqlcompany)
+            add(QStringLiteral("dsCompany"), frmoptionsfo->sqlcompany);
+        tkelvolookupbuffers1_ = std::make_unique<kelvo::tkelvolookupbuffers>();
+        addreportsources(add, *tkelvolookupbuffers1_);
         TKelvo1->setDataSources(tkelvodatasources1_.get());
+        TKelvo1->setLookUpBuffers(tkelvolookupbuffers1_.get());
     }
     if (frmoptionsfo)
         TKelvo1->setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(frmoptionsfo->companyname()));

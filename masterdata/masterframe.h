@@ -10,6 +10,7 @@
 #include "dataentry/dbbuttonhandler.h"
 #include "kit/widgets/dbgrid.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@ class QTabWidget;
 class QMenu;
 namespace kelvo {
 class TKelvo;
+class tkelvolookupbuffers;
 class tkelvodatasource;
 }
 namespace rules {
@@ -123,6 +125,8 @@ struct tmastergroup {
     // Columns a new group row takes from the group current when it was
     // started (or, with no group row, from the last new group of this run).
     std::vector<const char *> groupdefaults = {};
+    // The edit confirmation of the options also asks on the group bar.
+    bool confirmedit = true;
 };
 
 struct tmasterdef {
@@ -214,6 +218,13 @@ protected:
     virtual void afterapply(kit::DataSet &) {}
     // Report variables of the window's own, set before each print.
     virtual void reportvariables(kelvo::TKelvo &) {}
+    // What a window hands its list report besides its group and detail
+    // lists and the company record ("dsCompany"): datasets under their
+    // datasource names, and look-up buffers. Asked once, before the first print.
+    virtual void addreportsources(const std::function<void(const QString &name, kit::DataSet *dataset)> &,
+                                  kelvo::tkelvolookupbuffers &)
+    {
+    }
     void onclose() override;
     // Refuses (message, silent abort) a parent that would make the group
     // row its own ancestor.
@@ -235,6 +246,7 @@ private:
     std::map<QString, kit::SqlQuery *> lists_;
     std::map<QString, kit::DataSet *> choices_;
     std::unique_ptr<rules::tkelvodatasources> tkelvodatasources1_;
+    std::unique_ptr<kelvo::tkelvolookupbuffers> tkelvolookupbuffers1_;
     std::vector<std::unique_ptr<kelvo::tkelvodatasource>> reportsources_;
     bool editallowed_ = true, groupeditallowed_ = true;
     int newrow_ = 0;
