@@ -2,8 +2,10 @@
 // group take from the current group, the groups a restricted user sees,
 // group trees without cycles, refused deletes and their audit rows, rule
 // pickers that read their list at every use, salary rows and guides.
+#include "app/frmoptions.h"
 #include "app/helpers.h"
 #include "app/logtransactions.h"
+#include "kit/apppath.h"
 #include "dataentry/frmtopdialog.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
@@ -16,8 +18,12 @@
 #include "masterdata/partyframe.h"
 #include "masterdata/selectrules.h"
 #include "masterfixture.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
+#include "support/testpaths.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -25,6 +31,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -498,6 +505,69 @@ TEST_F(PartyTest, ACustomerPickedInTheOpenCellReachesTheRowBeforeItIsSaved)
     EXPECT_EQ(raw().value("select customerid from customerguide where id='G1'"), "C2");
     w.reset();
     destroyfinders(); // they hold the connection of this test
+}
+
+// Besides its group and detail lists a list report reaches the company
+// record and what the window hands it of its own: the customer's default
+// salesman and the shared look-up buffers, the employee's salary rows and
+// the component names.
+TEST_F(PartyTest, TheListReportReachesTheCompanyAndTheWindowsOwnSources)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into salesman (id,name,salesmangroup) values ('S9','Sam','GENERAL')");
+    raw().exec("insert into customer (id,name,customergroup,defsalesmanid) values ('C9','Cora','GENERAL','S9')");
+    raw().exec("insert into employee (id,name,employeegroup) values ('E9','Eve','GENERAL')");
+    raw().exec("set foreign_key_checks=1");
+    kit::setapppath(zomreltest::stagedPath("/"));
+    QTemporaryDir dir;
+    struct Case {
+        const tmasterdef &(*def)();
+        const char *member;
+        std::vector<const char *> sources, buffers;
+    } cases[] = {{customerdef, "C9", {"dsCompany", "dsSalesman", "dscustomer", "dscustomergroup"},
+                  {"lbUsers", "lbReligion", "lbCountry"}},
+                 {employeedef, "E9", {"dsCompany", "dsSalaries", "dsemployee"}, {"lbSalaryType"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member);
+        open(c.def());
+        gotogroup("GENERAL");
+        ASSERT_TRUE(members->locate(QStringLiteral("id"), QString::fromLatin1(c.member)));
+        EXPECT_TRUE(w->printlist(kelvo::pd_PDF, dir.path() + QStringLiteral("/list.pdf")));
+        for (const char *name : c.sources)
+            EXPECT_NE(w->TKelvo1->finddatasource(QString::fromLatin1(name)), nullptr) << name;
+        for (const char *name : c.buffers)
+            EXPECT_NE(w->TKelvo1->findlookupbuffer(QString::fromLatin1(name)), nullptr) << name;
+    }
+    // The salesman source holds the current customer's default salesman.
+    open(customerdef());
+    gotogroup("GENERAL");
+    ASSERT_TRUE(members->locate(QStringLiteral("id"), QStringLiteral("C9")));
+    EXPECT_TRUE(w->printlist(kelvo::pd_PDF, dir.path() + QStringLiteral("/list.pdf")));
+    auto *ds = dynamic_cast<kelvo::tkelvodatasource *>(w->TKelvo1->finddatasource(QStringLiteral("dsSalesman")));
+    ASSERT_NE(ds, nullptr);
+    ASSERT_TRUE(ds->kitdataset()->active());
+    EXPECT_EQ(text(ds->kitdataset(), "name"), "Sam");
+}
+
+// The edit confirmation of the options asks on both bars of a party window,
+// but only on the customer bar of the customers window.
+TEST_F(PartyTest, TheEditConfirmationReachesTheCustomerBarOnly)
+{
+    ASSERT_NE(options->wconfirmedit, nullptr);
+    options->wconfirmedit->setChecked(true);
+    struct Case {
+        const tmasterdef &(*def)();
+        bool group;
+    } cases[] = {{customerdef, false}, {supplierdef, true}, {salesmandef, true}};
+    for (const Case &c : cases) {
+        open(c.def());
+        SCOPED_TRACE(w->def().classname);
+        EXPECT_TRUE(w->wbuttonsdetail->dbbuttonoptions() & dbo(dbo_confirmedit));
+        EXPECT_EQ(bool(w->wbuttonsgroup->dbbuttonoptions() & dbo(dbo_confirmedit)), c.group);
+    }
+    options->wconfirmedit->setChecked(false);
+    open(customerdef());
+    EXPECT_FALSE(w->wbuttonsdetail->dbbuttonoptions() & dbo(dbo_confirmedit));
 }
 
 } // namespace
