@@ -54,10 +54,10 @@ using namespace partycols;
 std::vector<tmastercolumn> rulecolumns()
 {
     using F = tpartyframefo;
-    return {button("salesdiscrules", "str_salesdiscrules", 200, &F::rulebutton<F::salesdisc>),
-            button("salesproductrewardrules", "str_productrewardrules", 200, &F::rulebutton<F::productreward>),
-            button("salespointrewardrules", "str_pointrewardrules", 200, &F::rulebutton<F::pointreward>),
-            button("paymentdiscrules", "str_paymentdiscrules", 200, &F::rulebutton<F::paymentdisc>)};
+    return {button("salesdiscrules", "str_salesdisc", 200, &F::rulebutton<F::salesdisc>),
+            button("salesproductrewardrules", "str_reward", 200, &F::rulebutton<F::productreward>),
+            button("salespointrewardrules", "str_point", 200, &F::rulebutton<F::pointreward>),
+            button("paymentdiscrules", "str_paymentdisc", 200, &F::rulebutton<F::paymentdisc>)};
 }
 
 std::vector<tmastercolumn> accountcolumns()
@@ -87,9 +87,9 @@ std::vector<tmastercolumn> customercolumns()
     std::vector<tmastercolumn> c{text("id", "str_id", 30),
                                  text("name", "str_name", 100),
                                  text("address", "str_address", 200),
+                                 level,
                                  text("shipto", "str_shipto", 0),
                                  choice("category", "str_type", "wcategory"),
-                                 button("termofpayment", "str_termofpayment", 30, tpartyframefo::termsofpayment),
                                  text("contactperson", "str_contactperson", 100),
                                  text("telephone", "str_telephone", 50),
                                  text("faximile", "str_faximile", 50),
@@ -100,11 +100,11 @@ std::vector<tmastercolumn> customercolumns()
                                  text("taxid", "str_taxid", 50),
                                  date("taxiddate", "str_taxiddate"),
                                  check("taxable", "str_taxable"),
-                                 number("creditlimit", "str_creditlimit"),
+                                 button("termofpayment", "str_topstring", 30, tpartyframefo::termsofpayment),
                                  choice("creditlimittype", "str_creditlimittype", "wcredittype"),
-                                 level,
-                                 check("isactive", "str_active"),
-                                 button("defsalesmanid", "str_defsalesman", 30, tpartyframefo::defaultsalesman)};
+                                 number("creditlimit", "str_creditlimit"),
+                                 button("defsalesmanid", "str_defaultsalesman", 30, tpartyframefo::defaultsalesman),
+                                 check("isactive", "str_active")};
     for (const auto &r : rulecolumns())
         c.push_back(r);
     for (const auto &a : accountcolumns())
@@ -126,7 +126,8 @@ const tmastergroup customergroups{
      "select id,description,parent,isgroup,salesdiscrules,salesproductrewardrules,salespointrewardrules,"
      "paymentdiscrules, receivableacc,rewardacc,downpaymentacc,salesdiscacc,gainlossreceivableacc,usercreate,"
      "useredit from customergroup order by id",
-     "str_listcustomergroup", groupcolumns(), "gridgroup"},
+     "str_listcustomergroup", groupcolumns(), "gridgroup",
+     {{"str_general", 0, 4}, {"str_rules", 4, 4}, {"str_postingaccount", 8, 5}}},
     "customergroup",
     "groupid",
     "isgroup",
@@ -150,7 +151,9 @@ const tmasterdef customer{
      "taxable,termofpayment,isactive,defsalesmanid,salesdiscrules,salesproductrewardrules,salespointrewardrules,"
      "paymentdiscrules,receivableacc,rewardacc,downpaymentacc,salesdiscacc,gainlossreceivableacc,usercreate,"
      "useredit,pricelevel,image from customer where customergroup=:groupid order by id",
-     "str_listcustomer", customercolumns(), "griddetail"},
+     "str_listcustomer", customercolumns(), "griddetail",
+     {{"str_identity", 0, 3}, {"str_general", 3, 18}, {"str_rules", 21, 4}, {"str_postingaccount", 25, 5},
+      {"str_others", 30, 7}}},
     &customergroups,
     lists("select id,description from customergroup where isgroup=1 order by id",
           "select id,description from customergroup where isgroup=0 order by id"),

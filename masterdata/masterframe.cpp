@@ -495,10 +495,22 @@ void tmasterframefo::updatelang()
         for (size_t p = 0; p < def_.pages.size(); ++p) {
             const tmasterpage &page = def_.pages[p];
             wpages->setTabText(static_cast<int>(p) + 1, getlabel(QString::fromLatin1(page.labelkey)));
-            for (const tmastercolumn &c : page.columns)
+            int column = 0;
+            for (const tmastercolumn &c : page.columns) {
+                const QString text =
+                    c.fixedtitle ? QString::fromUtf8(c.fixedtitle) : getstr(QString::fromLatin1(c.titlekey));
                 if (kit::Field *f = sqldetail_->findField(QString::fromLatin1(c.field)))
-                    f->setDisplayLabel(c.fixedtitle ? QString::fromUtf8(c.fixedtitle)
-                                                    : getstr(QString::fromLatin1(c.titlekey)));
+                    f->setDisplayLabel(text);
+                if (!page.bands.empty())
+                    pagegrids[p]->setColumnHeader(column, text);
+                ++column;
+            }
+            if (!page.bands.empty()) {
+                std::vector<kit::GridBand> bands;
+                for (const tmasterband &b : page.bands)
+                    bands.push_back({getstr(QString::fromLatin1(b.key)), b.first, b.count});
+                pagegrids[p]->setColumnBands(std::move(bands));
+            }
             emit pagegrids[p]->gridmodel().headerDataChanged(Qt::Horizontal, 0,
                                                             std::max(0, static_cast<int>(page.columns.size()) - 1));
         }

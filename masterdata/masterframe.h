@@ -105,6 +105,7 @@ struct tmasterpage {
     const char *gridname; // "gridrules"
     const char *labelkey; // page title ("lbl_rules")
     std::vector<tmastercolumn> columns;
+    std::vector<tmasterband> bands = {}; // an upper title row over the columns
 };
 
 // The group half of a two-level window.

@@ -270,7 +270,7 @@ tmasterdef makeproductdef()
     d.detailpagekey = "lbl_general";
     d.pages = {{"gridrules", "lbl_rules", rulecolumns()},
                {"gridacc", "lbl_postingaccount", accountcolumns()},
-               {"gridothers", "lbl_others", othercolumns()}};
+               {"gridothers", "lbl_others", othercolumns(), {{"str_inventorymanagement", 0, 4}, {"str_general", 4, 13}}}};
     return d;
 }
 

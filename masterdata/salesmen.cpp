@@ -49,20 +49,34 @@ std::vector<tmastercolumn> membercolumns(const char *groupfield, Picker rules, b
     return c;
 }
 
+// Identity, general (with the credit limit where members have one), the
+// commission rule, the two accounts and the rest.
+std::vector<tmasterband> memberbands(bool creditlimit)
+{
+    const int general = creditlimit ? 10 : 9;
+    return {{"str_identity", 0, 3},
+            {"str_general", 3, general},
+            {"str_rules", 3 + general, 1},
+            {"str_postingaccount", 4 + general, 2},
+            {"str_others", 6 + general, 7}};
+}
+
 const std::vector<const char *> carried{"commisionrules", "payablecommacc", "expensecommacc"};
 
 const tmastergroup salesmangroups{
     {"sqlsalesmangroup", "salesmangroup", "id",
      "select id,description,parent,isgroup,commisionrules,payablecommacc,expensecommacc,usercreate,useredit "
      "from salesmangroup order by id",
-     "str_listsalesmangroup", groupcolumns(salesmanrules), "gridgroup"},
+     "str_listsalesmangroup", groupcolumns(salesmanrules), "gridgroup",
+     {{"str_general", 0, 4}, {"str_rules", 4, 1}, {"str_postingaccount", 5, 2}}},
     "salesmangroup", "groupid", "isgroup", 1, nullptr, false, "parent", 500000, carried, carried};
 
 const tmastergroup servicedoergroups{
     {"sqlservicedoergroup", "servicedoergroup", "id",
      "select id,description,parent,isgroup,commisionrules,payablecommacc,expensecommacc,usercreate,useredit "
      "from servicedoergroup order by id",
-     "str_listservicedoergroup", groupcolumns(servicedoerrules), "gridgroup"},
+     "str_listservicedoergroup", groupcolumns(servicedoerrules), "gridgroup",
+     {{"str_general", 0, 4}, {"str_rules", 4, 1}, {"str_postingaccount", 5, 2}}},
     "servicedoergroup", "groupid", "isgroup", 1, nullptr, false, "parent", 500000, carried, carried};
 
 const tpartyrules salesmanrules_{"027001", "SALESMAN"};
@@ -75,7 +89,8 @@ const tmasterdef salesman{
      "select id,name,salesmangroup,address,telephone,faximile,mobilephone,category,contactperson,religion,birthdate,"
      "sex,email,website,country,creditlimit,registerdate,activeuntil,isactive,commisionrules,payablecommacc,"
      "expensecommacc,usercreate,useredit,image from salesman where salesmangroup=:groupid order by id",
-     "str_listsalesman", membercolumns("salesmangroup", salesmanrules, true), "griddetail"},
+     "str_listsalesman", membercolumns("salesmangroup", salesmanrules, true), "griddetail",
+     memberbands(true)},
     &salesmangroups,
     lists("select id,description from salesmangroup where isgroup=1 order by id",
           "select id,description from salesmangroup where isgroup=0 order by id"),
@@ -89,7 +104,8 @@ const tmasterdef servicedoer{
      "select id,name,servicedoergroup,address,telephone,faximile,mobilephone,category,contactperson,religion,"
      "birthdate,sex,email,website,country,registerdate,activeuntil,isactive,commisionrules,payablecommacc,"
      "expensecommacc,usercreate,useredit,image from servicedoer where servicedoergroup=:groupid order by id",
-     "str_listservicedoer", membercolumns("servicedoergroup", servicedoerrules, false), "griddetail"},
+     "str_listservicedoer", membercolumns("servicedoergroup", servicedoerrules, false),
+     "griddetail", memberbands(false)},
     &servicedoergroups,
     lists("select id,description from servicedoergroup where isgroup=1 order by id",
           "select id,description from servicedoergroup where isgroup=0 order by id"),

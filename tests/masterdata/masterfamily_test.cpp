@@ -168,6 +168,21 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
                 EXPECT_TRUE(lists.count(c.list)) << c.field << " drops down an unknown list " << c.list;
         }
     }
+    // Upper title rows lie over the grid's own columns, one after the other.
+    auto checkbands = [&keys](const std::vector<tmasterband> &bands, size_t columns, const char *grid) {
+        int next = 0;
+        for (const tmasterband &b : bands) {
+            keys.push_back(b.key);
+            EXPECT_GE(b.first, next) << grid << ": band " << b.key << " overlaps the one before";
+            EXPECT_GT(b.count, 0) << grid << ": band " << b.key;
+            next = b.first + b.count;
+        }
+        EXPECT_LE(size_t(next), columns) << grid << ": a band reaches past the last column";
+    };
+    for (const tmastertable *t : tables)
+        checkbands(t->bands, t->columns.size(), t->gridname ? t->gridname : "wgrid");
+    for (const tmasterpage &p : d.pages)
+        checkbands(p.bands, p.columns.size(), p.gridname);
     if (d.group) {
         EXPECT_TRUE(schema.at(d.detail.table).count(d.group->detailgroupfield));
         EXPECT_TRUE(schema.at(d.group->table.table).count(d.group->headerfield));
