@@ -308,6 +308,12 @@ void tfrmmaintenancefo::frmmaintenancefo_onloaded()
     }
 }
 
+void tfrmmaintenancefo::showprogress(QProgressBar *bar, double share)
+{
+    bar->setValue(int(share * 100 + 0.5));
+    bar->repaint();
+}
+
 void tfrmmaintenancefo::btnbackup_onexecute()
 {
     if (!right("001013") || !frmoptionsfo)
@@ -320,7 +326,8 @@ void tfrmmaintenancefo::btnbackup_onexecute()
     wbbar->setValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        backupdatabase(frmoptionsfo->wmysql, {wfilebackup->text(), wgenerallog->isChecked(), wlogtrans->isChecked()});
+        backupdatabase(frmoptionsfo->wmysql, {wfilebackup->text(), wgenerallog->isChecked(), wlogtrans->isChecked()},
+                       [this](double share) { showprogress(wbbar, share); });
         wbbar->setValue(100);
         writemaintenancelog(frmoptionsfo->wmysql, frmoptionsfo->currentuserid(),
                             backupLogSummary(wfilebackup->text()));
@@ -366,7 +373,8 @@ void tfrmmaintenancefo::btnrestore_onexecute()
         const bool logging = c.changeLog();
         c.setChangeLog(false);
         try {
-            restoredatabase(c, wfilerestore->text(), database, replace);
+            restoredatabase(c, wfilerestore->text(), database, replace,
+                            [this](double share) { showprogress(wrbar, share); });
         } catch (...) {
             c.setChangeLog(logging);
             throw;

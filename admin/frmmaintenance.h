@@ -57,6 +57,7 @@ public:
     kit::StatFile *tstatfile1 = nullptr;
 
 private:
+    static void showprogress(QProgressBar *bar, double share);
     void browse(const QString &sql, bool writable);
     bool right(const char *id) const;
 };

@@ -9,7 +9,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -17,6 +21,35 @@ const char *const dumptool = "mariadb-dump";
 const char *const clienttool = "mariadb";
 // The dump's last line when it completed.
 const char *const completeline = "-- Dump completed";
+// The dump's line before each table's create statement.
+const char *const tableheading = "-- Table structure for table `";
+
+// Follows a file another program is writing: each call reads what was
+// added since the last one and counts the table headings in it.
+class tdumpfollower {
+public:
+    explicit tdumpfollower(const QString &filename) : file_(filename) {}
+    int tables()
+    {
+        if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly))
+            return count_;
+        const QByteArray added = file_.read(std::max<qint64>(0, file_.size() - file_.pos()));
+        if (added.isEmpty())
+            return count_;
+        // A heading may be split between two reads: the tail of the last
+        // read is read again with the new text.
+        const QByteArray text = tail_ + added;
+        count_ += dumpedtables(text) - dumpedtables(tail_);
+        const int keep = int(qstrlen(tableheading));
+        tail_ = text.right(keep);
+        return count_;
+    }
+
+private:
+    QFile file_;
+    QByteArray tail_;
+    int count_ = 0;
+};
 
 // The tables of the database that the backup list does not name.
 QStringList unlistedtables(kit::tmysqlconnection &c)
@@ -138,16 +171,35 @@ QStringList backuparguments(const QString &optionfile, const QString &database, 
     return a;
 }
 
-void backupdatabase(kit::tmysqlconnection &c, const tbackupoptions &o)
+void backupdatabase(kit::tmysqlconnection &c, const tbackupoptions &o, const tbackupprogress &progress)
 {
     if (o.filename.trimmed().isEmpty())
         throw tbackuprefusal(QStringLiteral("str_filenotempty"));
     const QStringList unlisted = unlistedtables(c);
     tclientoptionfile options(backupserver(c));
+    kit::ProcessRunner::RunOptions run;
+    std::unique_ptr<tdumpfollower> follower;
+    if (progress) {
+        const int total = std::max(1, int(queryrows(c, "show full tables where table_type='BASE TABLE'").size()) -
+                                          int(unlisted.size()));
+        progress(0);
+        follower = std::make_unique<tdumpfollower>(o.filename);
+        // A heading starts a table: the table before it is written.
+        run.tick = [&progress, &follower, total](qint64) {
+            progress(std::min(1.0, std::max(0, follower->tables() - 1) / double(total)));
+        };
+    }
     const auto r = kit::ProcessRunner::run(QString::fromLatin1(dumptool),
-                                           backuparguments(options.path(), c.DatabaseName, unlisted, o), {});
+                                           backuparguments(options.path(), c.DatabaseName, unlisted, o), run);
     if (!r.ok())
         throw kit::DatabaseError(failuretext(r, dumptool));
+    if (progress)
+        progress(1);
+}
+
+int dumpedtables(const QByteArray &text)
+{
+    return int(text.count(tableheading));
 }
 
 bool backupcomplete(const QString &filename)
@@ -161,7 +213,8 @@ bool backupcomplete(const QString &filename)
     return !lines.isEmpty() && lines.last().startsWith(completeline);
 }
 
-void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QString &database, bool replace)
+void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QString &database, bool replace,
+                     const tbackupprogress &progress)
 {
     if (filename.trimmed().isEmpty())
         throw tbackuprefusal(QStringLiteral("str_filenotempty"));
@@ -188,11 +241,26 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
                     QStringLiteral(" default character set utf8mb4"));
     try {
         tclientoptionfile options(backupserver(c));
+        kit::ProcessRunner::RunOptions run{filename, {}, false, -1};
+        if (progress) {
+            progress(0);
+            // The share of the file the client has read so far (the read
+            // position of its standard input, where the system shows it).
+            const double size = std::max<qint64>(1, QFileInfo(filename).size());
+            run.tick = [&progress, size](qint64 pid) {
+                QFile info(QStringLiteral("/proc/%1/fdinfo/0").arg(pid));
+                if (!info.open(QIODevice::ReadOnly))
+                    return;
+                const QByteArray pos = info.readLine();
+                if (pos.startsWith("pos:"))
+                    progress(std::min(1.0, pos.mid(4).trimmed().toLongLong() / size));
+            };
+        }
         const auto r = kit::ProcessRunner::run(
             QString::fromLatin1(clienttool),
             {QStringLiteral("--defaults-extra-file=") + options.path(), QStringLiteral("--default-character-set=utf8mb4"),
              QStringLiteral("--binary-mode"), QStringLiteral("--database=") + scratch},
-            {filename, {}, false, -1});
+            run);
         if (!r.ok())
             throw kit::DatabaseError(failuretext(r, clienttool));
         // The loaded tables take the target's place in one statement.
@@ -223,6 +291,8 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
         if (exists)
             drop(old);
         drop(scratch);
+        if (progress)
+            progress(1);
     } catch (...) {
         drop(scratch);
         throw;

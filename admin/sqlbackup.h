@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace kit {
@@ -69,10 +70,18 @@ struct tbackupoptions {
 QStringList backuparguments(const QString &optionfile, const QString &database, const QStringList &unlisted,
                             const tbackupoptions &o);
 
+// Progress of a backup or restore, 0 to 1: the share of the tables written
+// (backup) or of the file loaded (restore) so far. Called now and then while
+// the tool runs and with 1 at the end of a run that succeeded.
+using tbackupprogress = std::function<void(double)>;
+
 // Backs up the database `c` is connected to. Raises tbackuprefusal
 // ("str_filenotempty") for an empty file name, the tool's error text when
 // it fails (the file then holds what was written). Writes no log row.
-void backupdatabase(kit::tmysqlconnection &c, const tbackupoptions &o);
+void backupdatabase(kit::tmysqlconnection &c, const tbackupoptions &o, const tbackupprogress &progress = {});
+
+// How many tables a dump text begins (the dump's heading of each table).
+int dumpedtables(const QByteArray &text);
 
 // Whether the file is a whole backup (it ends with the dump's closing line).
 bool backupcomplete(const QString &filename);
@@ -82,4 +91,5 @@ bool backupcomplete(const QString &filename);
 // is raised, nothing done). A file that is missing, damaged or truncated
 // ("str_backupdamaged"), a bad name (the creation's refusals) or a failing
 // load raise, and the server is left as it was.
-void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QString &database, bool replace);
+void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QString &database, bool replace,
+                     const tbackupprogress &progress = {});

@@ -1,8 +1,11 @@
 #include "kit/processrunner.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace kit {
 
@@ -107,7 +110,24 @@ ProcessRunner::RunResult ProcessRunner::run(const QString &program, const QStrin
         return r;
     }
     r.started = true;
-    r.finished = p.waitForFinished(options.timeoutMs);
+    if (options.tick) {
+        QElapsedTimer clock;
+        clock.start();
+        const int step = std::max(1, options.tickMs);
+        for (;;) {
+            int wait = step;
+            if (options.timeoutMs >= 0)
+                wait = int(std::min<qint64>(step, std::max<qint64>(0, options.timeoutMs - clock.elapsed())));
+            if (p.waitForFinished(wait)) {
+                r.finished = true;
+                break;
+            }
+            if (p.state() == QProcess::NotRunning || (options.timeoutMs >= 0 && clock.elapsed() >= options.timeoutMs))
+                break;
+            options.tick(p.processId());
+        }
+    } else
+        r.finished = p.waitForFinished(options.timeoutMs);
     if (!r.finished) {
         r.error = p.errorString();
         p.kill();

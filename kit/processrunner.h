@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kit {
 
 class ProcessRunner {
@@ -45,6 +47,11 @@ public:
         QString outputFile;
         bool appendOutput = false;
         int timeoutMs = -1; // -1: no limit
+        // Called about every tickMs while the program runs (a progress
+        // display), with the program's process id; the limit above still
+        // counts from the start.
+        std::function<void(qint64 pid)> tick;
+        int tickMs = 200;
     };
     struct RunResult {
         bool started = false;

@@ -128,6 +128,37 @@ TEST_F(SqlBackupTest, ARestoredBackupHoldsTheSameRowsValueForValue)
     EXPECT_EQ(back.value("select name is null from customer where id='ZQ2'"), "1");
 }
 
+TEST(BackupProgress, TableHeadingsOfADumpAreCounted)
+{
+    EXPECT_EQ(dumpedtables(""), 0);
+    EXPECT_EQ(dumpedtables("--\n-- Table structure for table `a`\n--\nCREATE TABLE a;\n"
+                           "-- Table structure for table `b`\n"),
+              2);
+    EXPECT_EQ(dumpedtables("-- Table structure for table"), 0); // not yet a whole heading
+}
+
+// Backup and restore report their progress from 0, never going back, to
+// the whole at the end.
+TEST_F(SqlBackupTest, ProgressRisesToTheWholeAtTheEnd)
+{
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step == 0 ? "backup" : "restore");
+        std::vector<double> seen;
+        auto progress = [&seen](double share) { seen.push_back(share); };
+        if (step == 0)
+            backupdatabase(conn, {file, true, true}, progress);
+        else
+            restoredatabase(conn, file, copy, false, progress);
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen.front(), 0.0);
+        EXPECT_EQ(seen.back(), 1.0);
+        for (size_t i = 1; i < seen.size(); ++i) {
+            EXPECT_GE(seen[i], seen[i - 1]) << i;
+            EXPECT_LE(seen[i], 1.0);
+        }
+    }
+}
+
 TEST_F(SqlBackupTest, LeftOutLogRowsKeepTheirTables)
 {
     ztest::RawConnection raw(db.toStdString());

@@ -189,3 +189,27 @@ TEST(ProcessRunner, ProgramsThatCannotStartAreReported)
         }
     }
 }
+
+// A run with a tick calls it while the program runs, and the time limit
+// still ends a program that runs too long.
+TEST(ProcessRunner, ATickRunsWhileTheProgramRunsAndTheLimitStillHolds)
+{
+    int ticks = 0;
+    kit::ProcessRunner::RunOptions o;
+    o.tickMs = 20;
+    o.tick = [&](qint64 pid) {
+        EXPECT_GT(pid, 0);
+        ++ticks;
+    };
+    auto r = kit::ProcessRunner::run(QStringLiteral("sleep"), {QStringLiteral("0.3")}, o);
+    EXPECT_TRUE(r.ok());
+    EXPECT_GE(ticks, 3);
+
+    ticks = 0;
+    o.timeoutMs = 150;
+    r = kit::ProcessRunner::run(QStringLiteral("sleep"), {QStringLiteral("5")}, o);
+    EXPECT_TRUE(r.started);
+    EXPECT_FALSE(r.finished);
+    EXPECT_FALSE(r.ok());
+    EXPECT_GE(ticks, 1);
+}
