@@ -3,6 +3,7 @@
 #include "admin/createdb.h"
 #include "admin/sqlbackup.h"
 #include "admin/sqlconsole.h"
+#include "admin/sqlsyntax.h"
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
@@ -194,6 +195,9 @@ tfrmmaintenancefo::tfrmmaintenancefo(QWidget *parent) : tdockform(parent)
     sqlsyntax2 = new QPlainTextEdit(tsplitter2);
     sqlsyntax2->setObjectName(QStringLiteral("sqlsyntax2"));
     sqlsyntax2->setToolTip(QStringLiteral("All SQL syntax can run here\nUse ; to separate every SQL syntax"));
+    // Both editors highlight SQL; the script editor also marks bracket pairs.
+    new kit::SyntaxPainter(sqlsyntaxdefinition(), sqlsyntax1);
+    new kit::BracketMarker(sqlsyntax2, new kit::SyntaxPainter(sqlsyntaxdefinition(), sqlsyntax2));
     wtables2 = new QListWidget(tsplitter2);
     wtables2->setObjectName(QStringLiteral("wtables2"));
     tsplitter2->setStretchFactor(0, 3);
