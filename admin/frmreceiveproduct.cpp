@@ -3,6 +3,7 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "dataentry/qvdbbuttons.h"
 #include "kit/db/dataset.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbgrid.h"
@@ -83,14 +84,28 @@ tfrmreceiveproductfo::tfrmreceiveproductfo(QWidget *parent) : tdockform(parent)
     tdbwidgetgrid1->setObjectName(QStringLiteral("tdbwidgetgrid1"));
     tdbwidgetgrid1->setDataSet(sqldata, std::move(gc));
     tdbwidgetgrid1->horizontalHeader()->setStretchLastSection(true);
-    lay->addWidget(tdbwidgetgrid1, 1);
+    tqvdbbutton1 = new tqvdbbutton(this);
+    tqvdbbutton1->setObjectName(QStringLiteral("tqvdbbutton1"));
+    if (frmoptionsfo)
+        tqvdbbutton1->setsharedactions(frmoptionsfo->actions());
+    tqvdbbutton1->setorientation(dbtVertical);
+    tqvdbbutton1->setvisiblebuttons(
+        {dbb_first, dbb_prev, dbb_next, dbb_last, dbb_find, dbb_filter, dbb_exportimport});
+    tqvdbbutton1->setpagevisible(true);
+    tqvdbbutton1->setrowperpage(500);
+    tqvdbbutton1->setdatasource(sqldata);
+    tqvdbbutton1->sethandler(this);
+    auto *gridrow = new QHBoxLayout;
+    gridrow->addWidget(tqvdbbutton1);
+    gridrow->addWidget(tdbwidgetgrid1, 1);
+    lay->addLayout(gridrow, 1);
 
     connect(btncheck, &QPushButton::clicked, this, [this] { btncheck_onexecute(); });
     connect(btnimport, &QPushButton::clicked, this, [this] { btnimport_onexecute(); });
     connect(btncommit, &QPushButton::clicked, this, [this] { btncommit_onexecute(); });
     connect(btnrollback, &QPushButton::clicked, this, [this] { btnrollback_onexecute(); });
     bindactionbutton(btnclose, QStringLiteral("actclose"));
-    connect(btnclose, &QPushButton::clicked, this, [this] { closeform(); });
+    connect(btnclose, &QPushButton::clicked, this, [this] { tdockform::closeform(); });
     btnimport->setEnabled(false);
     btncommit->setEnabled(false);
     btnrollback->setEnabled(false);
@@ -133,9 +148,44 @@ void tfrmreceiveproductfo::btncheck_onexecute()
         wfilename->setFocus();
         return;
     }
+    openrecordset(*tqvdbbutton1);
+    opened_ = true;
+    btnimport->setEnabled(!shipment_.stock.empty());
+}
+
+void tfrmreceiveproductfo::openrecordset(tqvdbbutton &bar)
+{
+    const int pages = std::max(1, dbpagecount(qint64(shipment_.stock.size()), bar.rowperpage()));
+    bar.setpagecount(pages);
+    if (bar.page() != pages)
+        bar.setpage(pages); // shows it through changelimit
+    else
+        showpage();
+}
+
+void tfrmreceiveproductfo::changelimit(tqvdbbutton &bar)
+{
+    const int pages = std::max(1, dbpagecount(qint64(shipment_.stock.size()), bar.rowperpage()));
+    bar.setpagecount(pages);
+    if (bar.page() > pages) {
+        bar.setpage(pages);
+        return;
+    }
+    showpage();
+}
+
+// The rows of the bar's page, numbered from 1 on every page.
+void tfrmreceiveproductfo::showpage()
+{
+    const tdblimits l = dblimitsforpage(tqvdbbutton1->page(), tqvdbbutton1->rowperpage());
+    const qint64 total = qint64(shipment_.stock.size());
+    const qint64 end = std::min(total, l.plimitstart + l.plimitend);
     sqldata->disableControls();
+    sqldata->close();
+    sqldata->open();
     sqldata->setReadOnly(false);
-    for (const tshipmentstock &r : shipment_.stock) {
+    for (qint64 i = l.plimitstart; i < end; ++i) {
+        const tshipmentstock &r = shipment_.stock[size_t(i)];
         sqldata->append();
         sqldata->fieldByName(QStringLiteral("division"))->setValue(r.division);
         sqldata->fieldByName(QStringLiteral("departement"))->setValue(r.departement);
@@ -149,8 +199,6 @@ void tfrmreceiveproductfo::btncheck_onexecute()
     sqldata->setReadOnly(true);
     sqldata->first();
     sqldata->enableControls();
-    opened_ = true;
-    btnimport->setEnabled(!shipment_.stock.empty());
 }
 
 void tfrmreceiveproductfo::btnimport_onexecute()
