@@ -1,6 +1,7 @@
 #include "admin/consolidation.h"
 
 #include "admin/logincore.h"
+#include "admin/sqlconsole.h"
 #include "app/version.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlite.h"
@@ -167,7 +168,7 @@ QString statementtable(const QString &statement, QString *qualifier)
     return unquoted(name);
 }
 
-QString filterlogstatement(const QString &statement, const tlogfilter &filter)
+QString filterlogstatement(const QString &statement, const tchangelogfilter &filter)
 {
     const QString s = statement.trimmed();
     if (s.isEmpty())
@@ -189,7 +190,7 @@ QString consolidationcompany(kit::tmysqlconnection &c)
 }
 
 texportresult exportconsolidation(const kit::tmysqlconnection &shared, const QDateTime &from, const QDateTime &to,
-                                  const tlogfilter &filter, const QString &filename,
+                                  const tchangelogfilter &filter, const QString &filename,
                                   const std::function<void(int, int)> &progress)
 {
     if (filename.trimmed().isEmpty())
@@ -269,7 +270,21 @@ texportresult exportconsolidation(const kit::tmysqlconnection &shared, const QDa
     return r;
 }
 
-void clearchangelog(kit::tmysqlconnection &c) { c.executeDirect(QStringLiteral("truncate general_log")); }
+void clearchangelog(const kit::tmysqlconnection &shared)
+{
+    const std::unique_ptr<kit::tmysqlconnection> c = openlike(shared, QStringLiteral("clearlog"));
+    c->executeDirect(QStringLiteral("DELETE FROM general_log"));
+}
+
+void writeconsolidationlog(const kit::tmysqlconnection &shared, const QString &userid, const QString &summary)
+{
+    const std::unique_ptr<kit::tmysqlconnection> c = openlike(shared, QStringLiteral("consolidationlog"));
+    writemaintenancelog(*c, userid, summary);
+}
+
+QString clearlogsummary() { return QStringLiteral("CLEAR SQL LOG"); }
+
+QString importlogsummary(const QString &filename) { return QStringLiteral("IMPORT DATA => FILENAME:") + filename; }
 
 tconsolidationfile readconsolidationfile(const QString &filename, const std::optional<QString> &company)
 {

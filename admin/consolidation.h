@@ -49,7 +49,7 @@ private:
 // database name the table was qualified with (empty without one).
 QString statementtable(const QString &statement, QString *qualifier = nullptr);
 
-struct tlogfilter {
+struct tchangelogfilter {
     bool master = true;      // statements on master tables
     bool transaction = true; // statements on every other table
     bool ignoreuser = true;  // leave out the tables users and usersconfig
@@ -57,7 +57,7 @@ struct tlogfilter {
 
 // The statement (trimmed) when the filter keeps it, else empty. A statement
 // whose table cannot be found counts as a transaction statement.
-QString filterlogstatement(const QString &statement, const tlogfilter &filter);
+QString filterlogstatement(const QString &statement, const tchangelogfilter &filter);
 
 // The range texts the log is compared with: "yyyy/MM/ddHHmmss".
 QString lograngetext(const QDateTime &t);
@@ -77,11 +77,19 @@ struct texportresult {
 // holds a row; the new file is written beside it first, so a failure leaves
 // the old one. progress(read, total) runs after each row.
 texportresult exportconsolidation(const kit::tmysqlconnection &shared, const QDateTime &from, const QDateTime &to,
-                                  const tlogfilter &filter, const QString &filename,
+                                  const tchangelogfilter &filter, const QString &filename,
                                   const std::function<void(int, int)> &progress = {});
 
-// Empties the change log.
-void clearchangelog(kit::tmysqlconnection &c);
+// Empties the change log, on a connection of its own (so no other work of
+// the shared connection is committed with it). Rows of work that is still
+// open elsewhere are waited for, up to the server's lock timeout.
+void clearchangelog(const kit::tmysqlconnection &shared);
+
+// Audit rows of the transfer windows (kind 99), written on a connection of
+// their own, values bound.
+void writeconsolidationlog(const kit::tmysqlconnection &shared, const QString &userid, const QString &summary);
+QString clearlogsummary();                          // "CLEAR SQL LOG"
+QString importlogsummary(const QString &filename);  // "IMPORT DATA => FILENAME:" and the file
 
 struct tconsolidationfile {
     QString version;

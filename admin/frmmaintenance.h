@@ -56,6 +56,13 @@ public:
     QLabel *wstatus = nullptr;
     kit::StatFile *tstatfile1 = nullptr;
 
+    // cut-off
+    void btncustoff_onexecute();
+    QLineEdit *wnewdb = nullptr;
+    QPushButton *btncutoff = nullptr;
+    QProgressBar *wbarcutoff = nullptr;
+    QLabel *wcutoffphase = nullptr;
+
 private:
     void browse(const QString &sql, bool writable);
     bool right(const char *id) const;

@@ -118,7 +118,7 @@ protected:
         return raw().value("select group_concat(concat(id,':',name) order by id separator '|') from " + db +
                            ".religions");
     }
-    texportresult exportall(const tlogfilter &f = {})
+    texportresult exportall(const tchangelogfilter &f = {})
     {
         return exportconsolidation(source, QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
                                    QDateTime(QDate(2100, 1, 1), QTime(23, 59, 59)), f, file);
