@@ -12,6 +12,7 @@
 #include "kit/db/sqlquery.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -264,10 +265,10 @@ void tcutoffrun::openinvoices(bool purchases)
     else
         module = std::make_unique<tdmcustomerbalancemo>(&src_);
     // Each invoice stays in its own currency: the balance is asked per
-    // currency and only that currency's invoices are kept from each answer.
-    QStringList currencies;
-    for (treader c(src_, QStringLiteral("select distinct currtrans from %1").arg(QLatin1String(header))); c.next();)
-        currencies << c.text("currtrans");
+    // currency of the party's invoices and only that currency's invoices
+    // are kept from each answer.
+    const QString currencysql = QStringLiteral("select distinct currtrans from %1 where %2=:pparty")
+                                    .arg(QLatin1String(header), QLatin1String(module->tables().party));
     const QString asofdate = now_.toString(QStringLiteral("yyyy/MM/dd"));
     const QString asoftime = now_.toString(QStringLiteral("HHmmss"));
     const QString time = now_.toString(QStringLiteral("HH:mm:ss"));
@@ -276,8 +277,10 @@ void tcutoffrun::openinvoices(bool purchases)
                                                   : "select id from customer order by id"));
          p.next();)
         parties << p.text("id");
-    int done = 0;
     for (const QString &party : parties) {
+        QStringList currencies;
+        for (treader c(src_, currencysql, {{"pparty", party}}); c.next();)
+            currencies << c.text("currtrans");
         for (const QString &currency : currencies) {
             module->balance(party, {}, {}, asofdate, asoftime, &open, true, 1.0, currency);
             for (open.first(); !open.eof(); open.next()) {
@@ -339,7 +342,6 @@ void tcutoffrun::openinvoices(bool purchases)
                            {"useredit", QString()}});
             }
         }
-        ++done;
     }
 }
 
@@ -598,14 +600,17 @@ void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings 
         openlike(current, QStringLiteral("cutoffsource"), current.DatabaseName);
     if (databaseexists(*src, s.database))
         throw tcreatedbrefusal(QStringLiteral("str_dbexists"), s.database);
-    const QByteArray charset = queryrows(*src, "select default_character_set_name from information_schema.schemata "
-                                               "where schema_name=database()")
-                                   .at(0)
-                                   .value(0)
-                                   .toUtf8();
+    // The new database takes the current one's character set (a name of
+    // letters, digits and "_" as the server gives it).
+    QString charset = queryrows(*src, "select default_character_set_name from information_schema.schemata "
+                                      "where schema_name=database()")
+                          .at(0)
+                          .value(0);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!plain.match(charset).hasMatch())
+        charset = QStringLiteral("utf8mb4");
     src->executeDirect(QStringLiteral("create database ") + quoteidentifier(s.database) +
-                       QStringLiteral(" default character set ") +
-                       QString::fromUtf8(src->escape(charset.isEmpty() ? QByteArray("utf8mb4") : charset)));
+                       QStringLiteral(" default character set ") + charset);
     try {
         const std::unique_ptr<kit::tmysqlconnection> dst = openlike(current, QStringLiteral("cutoff"), s.database);
         // Tables come in list order, rows in the list's order: references

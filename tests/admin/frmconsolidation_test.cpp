@@ -8,6 +8,7 @@
 #include "kit/db/dataset.h"
 #include "kit/db/sqlite.h"
 #include "masterdata/masterfixture.h"
+#include "support/screenshot.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -73,6 +74,7 @@ TEST_F(ConsolidationWindowTest, ExportARangeShowItAndClearTheLog)
     w.view->sqldata->first();
     EXPECT_EQ(w.view->sqldata->fieldByName("sqlcode")->asString(), "insert into religions (id,name) values (501,'one')");
     EXPECT_TRUE(QFile::exists(file));
+    ztest::screenshot(&w, "exportdb");
 
     // The log is cleared after a Yes and the action leaves its audit row.
     answer = QMessageBox::No;
@@ -111,6 +113,7 @@ TEST_F(ConsolidationWindowTest, ImportAFileOnItsLastPageThenCommitOrRollBack)
     EXPECT_EQ(w.view->sqldata->recordCount(), 500);
     w.view->sqldata->first();
     EXPECT_TRUE(w.view->sqldata->fieldByName("sqlcode")->asString().contains("(500,'r0')"));
+    ztest::screenshot(&w, "importdb");
 
     // Another window's unsaved work on the shared connection stays its own.
     options->wmysql.executeDirect("START TRANSACTION");

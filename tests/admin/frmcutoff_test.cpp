@@ -3,6 +3,7 @@
 // new database and the message to log in to it.
 #include "admin/frmmaintenance.h"
 #include "masterdata/masterfixture.h"
+#include "support/screenshot.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,8 @@ TEST_F(CutOffWindowTest, TheTabCutsTheDatabaseOff)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first(), QString::fromStdString("Cut off database success!, please login to " + next + "..."));
     EXPECT_EQ(w.wbarcutoff->value(), 100);
+    w.ttabwidget1->setCurrentIndex(cuttab(w));
+    ztest::screenshot(&w, "cutoff");
     EXPECT_EQ(w.wcutoffphase->text(), "Exporting data...");
     EXPECT_EQ(raw().value("select count(*) from " + next + ".company"), "1");
     EXPECT_EQ(raw().value("select count(*) from logtransactions where summary='CUTOFF => " + next + "'"), "1");
