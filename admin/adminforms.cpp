@@ -4,6 +4,8 @@
 #include "admin/frmabout.h"
 #include "admin/frmupdate.h"
 #include "admin/frmapprovement.h"
+#include "admin/frmexportdb.h"
+#include "admin/frmimportdb.h"
 #include "admin/frmlanguage.h"
 #include "admin/frmlogtransaction.h"
 #include "admin/frmmaintenance.h"
@@ -56,4 +58,6 @@ void registeradminforms()
     tmainfo::registerform(QStringLiteral("tfrmmaintenancefo"), [] { return new tfrmmaintenancefo(); });
     tmainfo::registerform(QStringLiteral("tfrmreceiveproductfo"), [] { return new tfrmreceiveproductfo(); });
     tmainfo::registerform(QStringLiteral("tfrmlogtransactionfo"), [] { return makemasterform(logtransactiondef()); });
+    tmainfo::registerform(QStringLiteral("tfrmexportdbfo"), [] { return new tfrmexportdbfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmimportdbfo"), [] { return new tfrmimportdbfo(); });
 }

@@ -1,6 +1,7 @@
 #include "admin/frmmaintenance.h"
 
 #include "admin/createdb.h"
+#include "admin/cutoff.h"
 #include "admin/sqlbackup.h"
 #include "admin/sqlconsole.h"
 #include "admin/sqlsyntax.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -237,6 +239,44 @@ tfrmmaintenancefo::tfrmmaintenancefo(QWidget *parent) : tdockform(parent)
     toolsl->addWidget(menu);
     toolsl->addStretch(1);
 
+    // Cut-off.
+    QWidget *c = page(ttabwidget1, "wcut", QStringLiteral("Cut Off Transaction"));
+    auto *cv = new QVBoxLayout(c);
+    auto *warning = new QGroupBox(QStringLiteral("Peringatan"), c);
+    warning->setObjectName(QStringLiteral("wwarning"));
+    auto *wv = new QVBoxLayout(warning);
+    auto *wtext = new QLabel(
+        QStringLiteral("Cut off adalah proses memotong transaksi-transaksi yang sudah ada dan mengambil "
+                       "saldo-saldonya. Data-data ini akan ditransfer ke database baru. Sehingga semua histori "
+                       "data-data lama itu tidak dapat dilihat lagi, kecuali dengan menggunakan database aslinya "
+                       "ini.\n\nPENTING!!\n\nSaat proses cut-off,  sebaiknya transaksi yang menggunakan database ini "
+                       "dihentikan dahulu!"),
+        warning);
+    wtext->setWordWrap(true);
+    wv->addWidget(wtext);
+    cv->addWidget(warning);
+    auto *cf = new QFormLayout;
+    wnewdb = new QLineEdit(c);
+    wnewdb->setObjectName(QStringLiteral("wnewdb"));
+    wnewdb->setMaxLength(64);
+    cf->addRow(QStringLiteral("Nama &database baru"), wnewdb);
+    cv->addLayout(cf);
+    btncutoff = new QPushButton(QStringLiteral("Mulai Cut Off"), c);
+    btncutoff->setObjectName(QStringLiteral("btncutoff"));
+    cv->addWidget(btncutoff, 0, Qt::AlignLeft);
+    wcutoffphase = new QLabel(QStringLiteral("Menunggu proses..."), c);
+    wcutoffphase->setObjectName(QStringLiteral("wcutoffphase"));
+    cv->addWidget(wcutoffphase);
+    wbarcutoff = new QProgressBar(c);
+    wbarcutoff->setObjectName(QStringLiteral("wbarcutoff"));
+    wbarcutoff->setRange(0, 100);
+    wbarcutoff->setValue(0);
+    wbarcutoff->setFormat(QStringLiteral(" %p%"));
+    wbarcutoff->setFont(bold);
+    cv->addWidget(wbarcutoff);
+    cv->addStretch(1);
+    connect(btncutoff, &QPushButton::clicked, this, [this] { btncustoff_onexecute(); });
+
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
     lay->addWidget(ttabwidget1, 1);
@@ -264,7 +304,7 @@ tfrmmaintenancefo::tfrmmaintenancefo(QWidget *parent) : tdockform(parent)
     // Each tab with its right.
     ttabwidget1->setTabVisible(0, right("001013"));
     ttabwidget1->setTabVisible(1, right("001014"));
-    for (int i = 2; i < 5; ++i)
+    for (int i = 2; i < 6; ++i)
         ttabwidget1->setTabVisible(i, right("001015"));
     resize(720, 520);
     frmmaintenancefo_onloaded();
@@ -504,4 +544,54 @@ void tfrmmaintenancefo::btnsave_onexecute()
     QFile file(f);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(sqlsyntax2->toPlainText().toUtf8()) < 0)
         showmessagesound(file.errorString(), {}, 1);
+}
+
+void tfrmmaintenancefo::btncustoff_onexecute()
+{
+    if (!right("001015") || !frmoptionsfo)
+        return;
+    const QString name = wnewdb->text().trimmed();
+    if (name.isEmpty()) {
+        showmessagesound(getstr(QStringLiteral("str_dbempty")));
+        wnewdb->setFocus();
+        return;
+    }
+    tcutoffsettings s;
+    s.database = name;
+    s.userid = frmoptionsfo->currentuserid();
+    s.defaults.currency = frmoptionsfo->getuserconfig(QStringLiteral("005001")).toString();
+    s.defaults.purchaser = frmoptionsfo->getuserconfig(QStringLiteral("024002")).toString();
+    s.defaults.salesman = frmoptionsfo->getuserconfig(QStringLiteral("027002")).toString();
+    s.defaults.division = frmoptionsfo->getuserconfig(QStringLiteral("003002")).toString();
+    s.defaults.shipment = frmoptionsfo->getuserconfig(QStringLiteral("010001")).toString().toInt();
+    wbarcutoff->setValue(0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        tcutoffphase shown = tcutoffphase::data;
+        bool first = true;
+        cutoffdatabase(frmoptionsfo->wmysql, s, [&](tcutoffphase p, double f) {
+            if (first || p != shown) {
+                first = false;
+                shown = p;
+                wcutoffphase->setText(p == tcutoffphase::tables ? QStringLiteral("Creating tables...")
+                                                                : QStringLiteral("Exporting data..."));
+                wcutoffphase->repaint();
+            }
+            wbarcutoff->setValue(static_cast<int>(f * 100));
+            wbarcutoff->repaint();
+        });
+    } catch (const tcreatedbrefusal &e) {
+        QApplication::restoreOverrideCursor();
+        showmessagesound(getstr(e.key()) + (e.key() == QLatin1String("str_dbempty") ? QString() : e.detail()));
+        wnewdb->setFocus();
+        return;
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        wcutoffphase->setText(QStringLiteral("Menunggu proses..."));
+        showmessagesound(QString::fromUtf8(e.what()), getcaption(QStringLiteral("cap_error")), 1);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    wbarcutoff->setValue(100);
+    showmessagesound(QStringLiteral("Cut off database success!, please login to ") + name + QStringLiteral("..."));
 }

@@ -56,6 +56,13 @@ public:
     QLabel *wstatus = nullptr;
     kit::StatFile *tstatfile1 = nullptr;
 
+    // cut-off
+    void btncustoff_onexecute();
+    QLineEdit *wnewdb = nullptr;
+    QPushButton *btncutoff = nullptr;
+    QProgressBar *wbarcutoff = nullptr;
+    QLabel *wcutoffphase = nullptr;
+
 private:
     static void showprogress(QProgressBar *bar, double share);
     void browse(const QString &sql, bool writable);

@@ -485,7 +485,7 @@ event_time TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMEST
 user_host MEDIUMTEXT NOT NULL,
 argument MEDIUMTEXT NOT NULL,
 PRIMARY KEY (id)
-) ENGINE=MyISAM DEFAULT CHARSET=utf8;)";
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;)";
 
 // The down payment tables as steps 4.5.5 and 4.5.6 rebuild them.
 QString create_dp_4_5(const QString &table, const QString &partner, const QString &partnertable)

@@ -84,8 +84,10 @@ TEST_F(SessionToolsTest, TheStoredPasswordStaysOutOfTheChangeLog)
     EXPECT_EQ(raw.value("select count(*) from general_log where argument like '%userpassword%' or "
                         "locate(" + ztest::sqlLiteral(raw, stored) + ", argument) > 0"),
               "0");
-    // Other writes of the session are still copied.
+    // Other writes of the session are still copied (visible with their
+    // work once it is committed).
     c.execute("update company set motto='logged'");
+    c.execute("COMMIT AND CHAIN");
     EXPECT_EQ(raw.value("select count(*) from general_log where argument like '%motto=%'"), "1");
 }
 

@@ -140,14 +140,15 @@ TEST_P(TemplateTest, CreatesEveryTableAndColumnOfTheSchemaMap)
     }
     EXPECT_EQ(dbTables, mapTables) << "exactly the tables of the backup list";
 
-    // Storage: InnoDB with utf8mb4 everywhere but the statement log.
+    // Storage: InnoDB with utf8mb4 everywhere, the statement log too (its
+    // rows go with the work they copy).
     for (const auto &r : raw().column("select concat(table_name,' ',engine,' ',table_collation) from "
                                       "information_schema.tables where table_schema=" +
                                       ztest::sqlLiteral(raw(), dbname()))) {
         std::istringstream w(r);
         std::string t, engine, collation;
         w >> t >> engine >> collation;
-        EXPECT_EQ(engine, t == "general_log" ? "MyISAM" : "InnoDB") << t;
+        EXPECT_EQ(engine, "InnoDB") << t;
         EXPECT_EQ(collation.rfind("utf8mb4", 0), 0u) << t << " " << collation;
     }
 

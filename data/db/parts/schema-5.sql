@@ -439,13 +439,14 @@ CREATE TABLE depreciationrecords (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Copies of the statements that change data, written by the change-logging
--- connection when company.general_log is on.
+-- connection when company.general_log is on. Transactional, so a copy goes
+-- with its statement's work: rolled back work leaves no statement to export.
 CREATE TABLE general_log (
   id BIGINT NOT NULL AUTO_INCREMENT,
   event_time TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   user_host MEDIUMTEXT NOT NULL,
   argument MEDIUMTEXT NOT NULL,
   PRIMARY KEY (id)
-) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 SET FOREIGN_KEY_CHECKS = 1;

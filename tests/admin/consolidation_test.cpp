@@ -1,0 +1,275 @@
+// Consolidation: the change log filtered and exported into a file, the file
+// checked and replayed on a copy of the database in a transaction of its
+// own; tampered files and statements refused before anything runs.
+#include "admin/consolidation.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlite.h"
+#include "support/templatedb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ConsolidationFilter, TablesAndOptions)
+{
+    struct {
+        const char *statement;
+        const char *table;
+        bool master;
+    } const cases[] = {
+        {"INSERT IGNORE INTO customer (id) values ('C')", "customer", true},
+        {"insert into sales values (1)", "sales", false},
+        {"update salesdetail set qty=1", "salesdetail", false},
+        {"insert into product(id,name) values ('P','x')", "product", true},
+        {"insert into `product`(`id`) values ('P')", "product", true},
+        {"update `customer` set `name`='x' where `id`='C'", "customer", true},
+        {"delete from religions where id=1", "religions", true},
+        {"delete low_priority quick from units where id='u'", "units", true},
+        {"  \r\n update\r\n   Customer set x=1", "Customer", false}, // names compare with their case
+        {"insert into other.customer values (1)", "customer", true},
+        {"select * from customer", "", false},
+        {"replace into customer values (1)", "", false},
+        {"delete", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(statementtable(QString::fromLatin1(c.statement)), QString::fromLatin1(c.table));
+        const QString s = QString::fromLatin1(c.statement).trimmed();
+        EXPECT_EQ(filterlogstatement(s, {true, false, false}), c.master ? s : QString());
+        EXPECT_EQ(filterlogstatement(s, {false, true, false}), c.master ? QString() : s);
+    }
+    // Users and their rights are left out on request; the rights catalogue is not.
+    for (const char *t : {"users", "usersconfig"}) {
+        const QString s = QStringLiteral("update %1 set a=1").arg(QLatin1String(t));
+        EXPECT_EQ(filterlogstatement(s, {true, true, true}), QString());
+        EXPECT_EQ(filterlogstatement(s, {true, true, false}), s);
+    }
+    EXPECT_FALSE(filterlogstatement("update userconfigrules set a=1", {true, true, true}).isEmpty());
+    EXPECT_EQ(filterlogstatement(" \n ", {true, true, true}), QString());
+}
+
+TEST(ConsolidationStatements, OnlyOneDataChangeOnATableOfThisDatabase)
+{
+    const QSet<QString> tables{"religions", "customer"};
+    struct {
+        const char *statement;
+        bool ok;
+    } const cases[] = {
+        {"insert into religions (id,name) values (1,'a;b -- c /* d */ # e')", true},
+        {"update `customer` set name='it''s; fine' where id='C';", true},
+        {"delete from religions where name=\"x\\\"; drop\"", true},
+        {"update customer set balance=balance-1 where id='C'", true},
+        {"insert into religions values (9,'a'); drop table customer", false},
+        {"drop table customer", false},
+        {"select * from customer", false},
+        {"delete from otherdb.customer", false},
+        {"insert into nosuchtable values (1)", false},
+        {"update customer set name='x' /*!, balance=0 */", false},
+        {"update customer set name='x' -- where id='C'", false},
+        {"update customer set name='x' # where id='C'", false},
+        {"insert into religions values (1,'open quote)", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(consolidationstatementproblem(QString::fromLatin1(c.statement), tables).isEmpty(), c.ok);
+    }
+}
+
+class ConsolidationTest : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        // The copy that receives the changes: the same company, as the
+        // database was before them.
+        copy = dbname() + "_copy";
+        raw().exec("create database " + copy);
+        {
+            ztest::RawConnection target(copy);
+            ztest::TemplateDatabase::instance().copyTo(target, copy);
+        }
+        connect(source, dbname());
+        connect(target, copy);
+        file = dir.path() + "/changes.zbe";
+    }
+    void TearDown() override
+    {
+        source.close();
+        target.close();
+        raw().exec("drop database if exists " + copy);
+        CompanyDbTest::TearDown();
+    }
+    static void connect(kit::tmysqlconnection &c, const std::string &db)
+    {
+        const auto &sp = ztest::serverParams();
+        c.HostName = QString::fromStdString(sp.host);
+        c.port = sp.port;
+        c.UserName = QString::fromStdString(sp.user);
+        c.Password = QString::fromStdString(sp.password);
+        c.DatabaseName = QString::fromStdString(db);
+        c.open();
+    }
+    std::string religions(const std::string &db)
+    {
+        return raw().value("select group_concat(concat(id,':',name) order by id separator '|') from " + db +
+                           ".religions");
+    }
+    texportresult exportall(const tchangelogfilter &f = {})
+    {
+        return exportconsolidation(source, QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                                   QDateTime(QDate(2100, 1, 1), QTime(23, 59, 59)), f, file);
+    }
+    std::string copy;
+    kit::tmysqlconnection source{QStringLiteral("source")}, target{QStringLiteral("target")};
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_F(ConsolidationTest, CommittedChangesReachTheCopyAndRolledBackOnesDoNot)
+{
+    source.setChangeLog(true);
+    source.executeDirect("insert into religions(id,name) values (71,'it''s')");
+    source.executeDirect("insert into religions (id,name) values (72,'two\r\nlines')");
+    source.executeDirect("START TRANSACTION");
+    source.executeDirect("insert into religions (id,name) values (73,'never committed')");
+    source.executeDirect("ROLLBACK");
+    source.executeDirect("update religions set name='renamed' where id=71");
+    source.executeDirect("delete from religions where id=72");
+    source.executeDirect("insert into religions (id,name) values (74,'kept')");
+    source.setChangeLog(false);
+    ASSERT_NE(religions(dbname()), religions(copy));
+
+    const texportresult r = exportall();
+    EXPECT_EQ(r.read, 5) << "the rolled back insert left no log row";
+    EXPECT_EQ(r.written, 5);
+    ASSERT_TRUE(r.file);
+    const QStringList statements = consolidationstatements(file, 0, 500);
+    ASSERT_EQ(statements.size(), 5);
+    EXPECT_EQ(statements.at(1), "insert into religions (id,name) values (72,'two lines')");
+
+    // Another window's unsaved work on the copy's shared connection.
+    target.executeDirect("START TRANSACTION");
+    target.executeDirect("insert into religions (id,name) values (90,'pending elsewhere')");
+    target.setChangeLog(true);
+    {
+        tconsolidationimport import(target);
+        import.run(file);
+        EXPECT_TRUE(import.pending());
+        EXPECT_EQ(religions(copy).find("renamed"), std::string::npos) << "not visible before the commit";
+        import.commit();
+    }
+    EXPECT_TRUE(target.changeLog()) << "the shared connection keeps its logging";
+    // The copy now holds the source's rows (the other window's row is still
+    // its own, uncommitted).
+    EXPECT_EQ(religions(copy), religions(dbname()));
+    target.executeDirect("ROLLBACK");
+    EXPECT_EQ(religions(copy), religions(dbname()));
+    EXPECT_EQ(raw().value("select count(*) from " + copy + ".general_log"), "0") << "replays are not logged";
+}
+
+TEST_F(ConsolidationTest, AFailingStatementRollsTheWholeImportBack)
+{
+    source.setChangeLog(true);
+    source.executeDirect("insert into religions (id,name) values (81,'one')");
+    source.executeDirect("insert into religions (id,name) values (82,'two')");
+    ASSERT_TRUE(exportall().file);
+    raw().exec("insert into " + copy + ".religions (id,name) values (82,'taken')");
+    const std::string before = religions(copy);
+    tconsolidationimport import(target);
+    EXPECT_THROW(import.run(file), kit::DatabaseError);
+    EXPECT_FALSE(import.pending());
+    EXPECT_EQ(religions(copy), before);
+}
+
+TEST_F(ConsolidationTest, TamperedOrForeignFilesAreRefusedAndNothingRuns)
+{
+    source.setChangeLog(true);
+    source.executeDirect("insert into religions (id,name) values (61,'one')");
+    ASSERT_TRUE(exportall().file);
+    const std::string before = religions(copy);
+    struct {
+        const char *name;
+        const char *change; // run on the file
+        const char *key;    // of the refusal; empty: a fixed text containing `says`
+        const char *says;
+    } const cases[] = {
+        {"statement", "insert into bindata (sqlcode) values ('drop table religions')", "str_consolidationstatement",
+         "2:"},
+        {"piggyback", "update bindata set sqlcode=sqlcode||'; drop table customer' where id=1",
+         "str_consolidationstatement", "1:"},
+        {"otherdb", "insert into bindata (sqlcode) values ('delete from mysql.user')", "str_consolidationstatement",
+         ""},
+        {"company", "update version set company='Another Company'", "str_consolidationcompany", "Another"},
+        {"version", "update version set version='4.5.22'", "", "4.5.22"},
+        {"kind", "update version set kind=2", "", "bukan file eksport"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString f = dir.path() + "/" + c.name + ".zbe";
+        ASSERT_TRUE(QFile::copy(file, f));
+        {
+            kit::SqliteDatabase db(f.toStdString(), kit::SqliteOpenMode::ReadWrite);
+            db.execute(c.change);
+        }
+        tconsolidationimport import(target);
+        try {
+            import.run(f);
+            ADD_FAILURE();
+        } catch (const tconsolidationrefusal &e) {
+            EXPECT_EQ(e.key(), QString::fromLatin1(c.key));
+            EXPECT_TRUE(e.detail().contains(QString::fromLatin1(c.says))) << e.detail().toStdString();
+        }
+        EXPECT_FALSE(import.pending());
+        EXPECT_EQ(religions(copy), before);
+    }
+    // The untouched file still goes in.
+    tconsolidationimport import(target);
+    import.run(file);
+    import.commit();
+    EXPECT_EQ(religions(copy), religions(dbname()));
+}
+
+TEST_F(ConsolidationTest, LongLogsAreReadWholeInOrderAndAnEmptyRangeLeavesTheFile)
+{
+    // 1000 rows: two full pages, then the empty page that ends the reading.
+    std::string values;
+    for (int i = 1; i <= 1000; ++i)
+        values += std::string(values.empty() ? "" : ",") + "('h','insert into religions (id,name) values (" +
+                  std::to_string(1000 + i) + ",''r" + std::to_string(i) + "'')','2026-05-01 10:00:00')";
+    raw().exec("insert into general_log (user_host,argument,event_time) values " + values);
+    raw().exec("insert into general_log (user_host,argument,event_time) values "
+               "('h','update users set name=''x''','2026-05-01 10:00:01'),"
+               "('h','insert into religions (id,name) values (1,''late'')','2026-05-02 00:00:00')");
+    int calls = 0;
+    const texportresult r = exportconsolidation(source, QDateTime(QDate(2026, 5, 1), QTime(10, 0)),
+                                                QDateTime(QDate(2026, 5, 1), QTime(23, 59, 59)), {}, file,
+                                                [&](int, int total) {
+                                                    ++calls;
+                                                    EXPECT_EQ(total, 1001);
+                                                });
+    EXPECT_EQ(r.read, 1001);
+    EXPECT_EQ(r.written, 1000) << "users left out";
+    EXPECT_EQ(calls, 1001);
+    EXPECT_EQ(readconsolidationfile(file).count, 1000);
+    const QStringList second = consolidationstatements(file, 500, 500);
+    ASSERT_EQ(second.size(), 500);
+    EXPECT_TRUE(second.first().contains("(1501,'r501')")) << second.first().toStdString();
+    EXPECT_TRUE(second.last().contains("(2000,'r1000')"));
+
+    // No row in the range: the file of the last run stays as it is.
+    const texportresult none = exportconsolidation(source, QDateTime(QDate(2020, 1, 1), QTime(0, 0)),
+                                                   QDateTime(QDate(2020, 1, 2), QTime(0, 0)), {}, file);
+    EXPECT_FALSE(none.file);
+    EXPECT_EQ(readconsolidationfile(file).count, 1000);
+    // All filtered out: a file with its version row and no statement.
+    const texportresult filtered = exportconsolidation(source, QDateTime(QDate(2026, 5, 1), QTime(10, 0, 1)),
+                                                       QDateTime(QDate(2026, 5, 1), QTime(10, 0, 1)), {}, file);
+    EXPECT_TRUE(filtered.file);
+    EXPECT_EQ(readconsolidationfile(file, QStringLiteral("My Company")).count, 0);
+}
+
+} // namespace
