@@ -13,21 +13,6 @@ namespace {
 
 const int pagerows = 500;
 
-std::unique_ptr<kit::tmysqlconnection> openlike(const kit::tmysqlconnection &shared, const QString &name)
-{
-    auto c = std::make_unique<kit::tmysqlconnection>(name);
-    c->HostName = shared.HostName;
-    c->port = shared.port;
-    c->UserName = shared.UserName;
-    c->Password = shared.Password;
-    c->DatabaseName = shared.DatabaseName;
-    c->CharSet = shared.CharSet;
-    c->options = shared.options;
-    c->open();
-    c->setChangeLog(false);
-    return c;
-}
-
 // The words of a statement: split at blanks and control characters.
 QStringList words(const QString &s)
 {
@@ -197,7 +182,7 @@ texportresult exportconsolidation(const kit::tmysqlconnection &shared, const QDa
         throw tconsolidationrefusal(QStringLiteral("str_filenotempty"), {});
     // A connection of its own reads what is committed now, whatever the
     // shared connection's open transaction saw.
-    const std::unique_ptr<kit::tmysqlconnection> c = openlike(shared, QStringLiteral("exportdb"));
+    const std::unique_ptr<kit::tmysqlconnection> c = kit::openconnectionlike(shared, QStringLiteral("exportdb"));
     const QString company = consolidationcompany(*c);
     const QString where =
         QStringLiteral(" from general_log where date_format(event_time,'%Y/%m/%d%H%i%s') between :pfrom and :pto");
@@ -272,13 +257,13 @@ texportresult exportconsolidation(const kit::tmysqlconnection &shared, const QDa
 
 void clearchangelog(const kit::tmysqlconnection &shared)
 {
-    const std::unique_ptr<kit::tmysqlconnection> c = openlike(shared, QStringLiteral("clearlog"));
+    const std::unique_ptr<kit::tmysqlconnection> c = kit::openconnectionlike(shared, QStringLiteral("clearlog"));
     c->executeDirect(QStringLiteral("DELETE FROM general_log"));
 }
 
 void writeconsolidationlog(const kit::tmysqlconnection &shared, const QString &userid, const QString &summary)
 {
-    const std::unique_ptr<kit::tmysqlconnection> c = openlike(shared, QStringLiteral("consolidationlog"));
+    const std::unique_ptr<kit::tmysqlconnection> c = kit::openconnectionlike(shared, QStringLiteral("consolidationlog"));
     writemaintenancelog(*c, userid, summary);
 }
 
@@ -366,7 +351,7 @@ QString consolidationstatementproblem(const QString &statement, const QSet<QStri
 }
 
 tconsolidationimport::tconsolidationimport(const kit::tmysqlconnection &shared)
-    : conn_(openlike(shared, QStringLiteral("importdb")))
+    : conn_(kit::openconnectionlike(shared, QStringLiteral("importdb")))
 {
 }
 

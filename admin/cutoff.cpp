@@ -23,22 +23,6 @@ namespace {
 
 using tvalues = std::vector<std::pair<const char *, QVariant>>;
 
-std::unique_ptr<kit::tmysqlconnection> openlike(const kit::tmysqlconnection &shared, const QString &name,
-                                                const QString &database)
-{
-    auto c = std::make_unique<kit::tmysqlconnection>(name);
-    c->HostName = shared.HostName;
-    c->port = shared.port;
-    c->UserName = shared.UserName;
-    c->Password = shared.Password;
-    c->DatabaseName = database;
-    c->CharSet = shared.CharSet;
-    c->options = shared.options;
-    c->open();
-    c->setChangeLog(false);
-    return c;
-}
-
 QByteArray ident(const QString &name) { return quoteidentifier(name).toUtf8(); }
 
 void exec(kit::tmysqlconnection &c, const QString &sql, const tvalues &values)
@@ -597,7 +581,7 @@ void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings 
 {
     checkdatabasename(s.database);
     const std::unique_ptr<kit::tmysqlconnection> src =
-        openlike(current, QStringLiteral("cutoffsource"), current.DatabaseName);
+        kit::openconnectionlike(current, QStringLiteral("cutoffsource"), current.DatabaseName);
     if (databaseexists(*src, s.database))
         throw tcreatedbrefusal(QStringLiteral("str_dbexists"), s.database);
     // The new database takes the current one's character set (a name of
@@ -612,7 +596,7 @@ void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings 
     src->executeDirect(QStringLiteral("create database ") + quoteidentifier(s.database) +
                        QStringLiteral(" default character set ") + charset);
     try {
-        const std::unique_ptr<kit::tmysqlconnection> dst = openlike(current, QStringLiteral("cutoff"), s.database);
+        const std::unique_ptr<kit::tmysqlconnection> dst = kit::openconnectionlike(current, QStringLiteral("cutoff"), s.database);
         // Tables come in list order, rows in the list's order: references
         // are checked by the source, not again here; a zero stays a zero in
         // auto-increment columns.

@@ -119,16 +119,8 @@ tshipment readshipment(const QString &filename)
 }
 
 tshipmentreceipt::tshipmentreceipt(const kit::tmysqlconnection &shared)
-    : conn_(std::make_unique<kit::tmysqlconnection>(QStringLiteral("receiveproduct")))
+    : conn_(kit::openconnectionlike(shared, QStringLiteral("receiveproduct")))
 {
-    conn_->HostName = shared.HostName;
-    conn_->port = shared.port;
-    conn_->UserName = shared.UserName;
-    conn_->Password = shared.Password;
-    conn_->DatabaseName = shared.DatabaseName;
-    conn_->CharSet = shared.CharSet;
-    conn_->options = shared.options;
-    conn_->open();
     conn_->setChangeLog(shared.changeLog());
 }
 

@@ -413,4 +413,20 @@ MysqlExecResult tmysqlconnection::executeDirect(const QString &sql)
     return execute(handle_, sql.toUtf8(), false);
 }
 
+std::unique_ptr<tmysqlconnection> openconnectionlike(const tmysqlconnection &other, const QString &name,
+                                                     const QString &database)
+{
+    auto c = std::make_unique<tmysqlconnection>(name);
+    c->HostName = other.HostName;
+    c->port = other.port;
+    c->UserName = other.UserName;
+    c->Password = other.Password;
+    c->DatabaseName = database.isEmpty() ? other.DatabaseName : database;
+    c->CharSet = other.CharSet;
+    c->options = other.options;
+    c->open();
+    c->setChangeLog(false);
+    return c;
+}
+
 } // namespace kit

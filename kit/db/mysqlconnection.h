@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class QObject;
@@ -193,6 +194,12 @@ private:
 
 // True for the client errors that mean the server session is gone.
 bool isConnectionLost(int error);
+
+// A connection of its own to the server of `other` with the same account,
+// character set and options, opened on `database` (empty: `other`'s); its
+// change logging is off until the caller sets it.
+std::unique_ptr<tmysqlconnection> openconnectionlike(const tmysqlconnection &other, const QString &name,
+                                                     const QString &database = {});
 
 // "%s" in format replaced by text (once; text is not itself a format).
 QString formatMessage(const QString &format, const QString &text);
