@@ -3,6 +3,7 @@
 #include "app/helpers.h"
 #include "app/langtexts.h"
 #include "dataentry/divisioncounter.h"
+#include "dataentry/numberformat.h"
 #include "kit/db/field.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
@@ -156,6 +157,12 @@ tsalesprint::tsalesprint(tsalesdocmodule &doc, kit::tmysqlconnection *connection
     TKelvo2->ReportAction = kelvo::ra_all;
     TKelvo2->setreportfilename(reportfile("transaction/SalesTax"));
     TKelvo2->onafterprinting = [this](QObject *) { TKelvo2_onafterprinting(); };
+    TKelvo2->onreportstart = [this](kelvo::TKelvo &) {
+        if (pendingdraw_) {
+            pendingdraw_ = false;
+            drawtaxnumber();
+        }
+    };
 
     counter_ = std::make_unique<tdivisioncounter>(*connection);
     counter_->setchangelog(doc_.context().generallog);
@@ -202,6 +209,7 @@ bool tsalesprint::printsales()
     if (hooks_.groupsn && hooks_.groupsn())
         reopen(doc_.sqlSalesGroupSN, "pid", id);
     setvariables(*TKelvo1, true);
+    printedid1_ = id;
     TKelvo1->printed = false;
     const bool ok = TKelvo1->executereport(true);
     if (ok && approvalgranted)
@@ -216,7 +224,6 @@ bool tsalesprint::printtax()
 {
     kit::SqlQuery *h = doc_.sqlsales;
     approvalgranted = false;
-    drawntaxnumber_.clear();
     if (!h->active() || h->isEmpty())
         return false;
     // Only the invoice family keeps the mark; an order's tax invoice is a
@@ -226,22 +233,39 @@ bool tsalesprint::printtax()
     const bool allowed = doc_.context().right && doc_.context().right(reprint).toBool();
     if (hasmark && num(h, "taxprinted") == 1 && !allowed && !askapproval(reprint))
         return false;
-    reopen(sqlsalestax, "psalesid", str(h, "salesid"));
+    const QString id = str(h, "salesid");
+    reopen(sqlsalestax, "psalesid", id);
     setvariables(*TKelvo2, false);
     const bool first = hasmark && num(h, "taxprinted") == 0;
-    if (first)
-        drawtaxnumber();
+    // A number drawn for a preview that has not printed yet is still this
+    // document's; otherwise one is drawn once the action dialog let the
+    // run go on, just before the pages are built.
+    const bool reserved = reserved_ && drawnfor_ == id && str(h, "taxprintid") == drawntaxnumber_;
+    if (first && !reserved) {
+        // A division without a number format fails before anything prints.
+        const QString division = str(h, "division");
+        const tdocumentkind &kind = *documentkind(QStringLiteral("taxidno"));
+        if (counter_->format(division, kind, 1) == counter_->format(division, kind, 2))
+            throw NumberFormatError(QStringLiteral("The tax invoice number format of division %1 has no \"%\": "
+                                                   "every tax invoice would get the same number")
+                                        .arg(division));
+    }
+    pendingdraw_ = first && !reserved;
+    printedid2_ = id;
     TKelvo2->printed = false;
     bool ok = false;
+    const auto giveback = [&] {
+        pendingdraw_ = false;
+        if (first && !TKelvo2->printed && TKelvo2->PrintDestination != kelvo::pd_Preview)
+            givebacktaxnumber();
+    };
     try {
         ok = TKelvo2->executereport(true);
     } catch (...) {
-        if (first && !TKelvo2->printed)
-            givebacktaxnumber();
+        giveback();
         throw;
     }
-    if (first && !TKelvo2->printed)
-        givebacktaxnumber();
+    giveback();
     if (ok && approvalgranted)
         finishapproval();
     return ok;
@@ -249,24 +273,44 @@ bool tsalesprint::printtax()
 
 void tsalesprint::TKelvo1_onafterprinting()
 {
-    kit::SqlQuery *h = doc_.sqlsales;
-    if (num(h, "printed") != 0 || !TKelvo1->printed)
+    if (!TKelvo1->printed)
         return;
     markingprinted = true;
     struct Reset {
         bool &flag;
         ~Reset() { flag = false; }
     } reset{markingprinted};
-    setheader("printed", 1);
+    markdocument(printedid1_, "printed");
 }
 
 void tsalesprint::TKelvo2_onafterprinting()
 {
-    kit::SqlQuery *h = doc_.sqlsales;
-    if (!doc_.mode().hastaxprinted || !hasfield(h, "taxprinted") || num(h, "taxprinted") != 0 || !TKelvo2->printed)
+    // Only the first print of an invoice's tax invoice, with the number it
+    // drew, is marked.
+    if (!TKelvo2->printed || !reserved_ || drawnfor_ != printedid2_ || !doc_.mode().hastaxprinted)
         return;
-    setheader("taxprinted", 1);
+    reserved_ = false;
+    markdocument(printedid2_, "taxprinted");
     refreshdivision();
+}
+
+void tsalesprint::markdocument(const QString &id, const char *field)
+{
+    kit::SqlQuery *h = doc_.sqlsales;
+    if (h->active() && str(h, "salesid") == id) {
+        if (num(h, field) == 0)
+            setheader(field, 1);
+        return;
+    }
+    // Printed later from a preview while the list shows another document.
+    kit::SaveGuard guard(*trans_);
+    kit::SqlQuery q(QStringLiteral("sqlmark"), conn_, trans_);
+    q.setSql(QStringLiteral("update ") + L(doc_.mode().family->headertable) + QStringLiteral(" set ") + L(field) +
+             QStringLiteral("=1,useredit=:puser where salesid=:pid and ") + L(field) + QStringLiteral("=0"));
+    q.setParam(QStringLiteral("puser"), doc_.context().userid);
+    q.setParam(QStringLiteral("pid"), id);
+    q.execSql();
+    guard.commit();
 }
 
 void tsalesprint::setheader(const char *field, const QVariant &value)
@@ -290,6 +334,8 @@ bool tsalesprint::drawtaxnumber()
                                               h->fieldByName(QStringLiteral("taxprintid"))->size());
     drawncounter_ = drawn.counter;
     drawntaxnumber_ = drawn.number;
+    drawnfor_ = str(h, "salesid");
+    reserved_ = true;
     try {
         setheader("taxprintid", drawn.number);
     } catch (...) {
@@ -320,13 +366,15 @@ void tsalesprint::refreshdivision()
 
 void tsalesprint::givebacktaxnumber()
 {
-    if (drawntaxnumber_.isEmpty())
+    if (!reserved_)
         return;
+    reserved_ = false;
     releasereads();
     // Another workstation may have drawn since: then the number stays used
     // (a gap), never given to two documents.
     counter_->giveback(drawndivision_, *documentkind(QStringLiteral("taxidno")), drawncounter_);
     drawntaxnumber_.clear();
+    drawnfor_.clear();
     if (str(doc_.sqlsales, "taxprintid") != oldtaxprintid_)
         setheader("taxprintid", oldtaxprintid_);
     refreshdivision();

@@ -104,7 +104,7 @@ public:
     bool approvalgranted = false;
     bool markingprinted = false;
     // The tax-invoice number drawn for the last tax-invoice run (empty when
-    // none was drawn), and whether that run printed it.
+    // none was drawn or it was given back).
     const QString &drawntaxnumber() const { return drawntaxnumber_; }
 
     void TKelvo1_onafterprinting();
@@ -130,6 +130,11 @@ private:
     std::unique_ptr<tdivisioncounter> counter_;
     std::unique_ptr<kit::SqlQuery> sqldefunit_;
     QHash<QString, QString> defunits_;
+    void markdocument(const QString &id, const char *field);
     QString drawntaxnumber_, oldtaxprintid_, drawndivision_;
+    QString drawnfor_;            // the document holding the drawn number
+    bool reserved_ = false;       // ... until it is printed or given back
+    bool pendingdraw_ = false;    // draw when the running tax invoice builds
+    QString printedid1_, printedid2_; // the documents of the last runs
     qint64 drawncounter_ = 0;
 };

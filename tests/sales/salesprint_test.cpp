@@ -386,6 +386,32 @@ TEST_F(SalesPrint, TaxInvoiceRunThatFailsWhileAnotherStationDrawsLeavesAGapNotAT
     EXPECT_EQ(header("taxprinted,taxprintid"), "1 TX-0044");
 }
 
+TEST_F(SalesPrint, PreviewKeepsItsTaxNumberUntilItIsPrintedFromThere)
+{
+    tsalesprint &p = document(1, false, true);
+    p.TKelvo2->PrintDestination = pd_Preview;
+    EXPECT_TRUE(p.printtax());
+    EXPECT_EQ(counter(), "42");
+    EXPECT_EQ(header("taxprinted,taxprintid"), "0 TX-0042") << "the preview shows the number it holds";
+    EXPECT_TRUE(p.printtax());
+    EXPECT_EQ(counter(), "42") << "a second preview keeps the same number";
+    // the user prints from the preview
+    ASSERT_TRUE(p.TKelvo2->printtoprinter(false));
+    EXPECT_EQ(header("taxprinted,taxprintid"), "1 TX-0042");
+    EXPECT_EQ(counter(), "42");
+}
+
+TEST_F(SalesPrint, TaxInvoiceOfADivisionWithoutNumberFormatPrintsNothing)
+{
+    tsalesprint &p = document(1, false, true);
+    raw().exec("update division set frmtaxid='TAX' where id='BR'");
+    p.TKelvo2->PrintDestination = pd_Printer;
+    EXPECT_ANY_THROW(p.printtax());
+    EXPECT_EQ(printruns, 0);
+    EXPECT_EQ(counter(), "41");
+    EXPECT_EQ(header("taxprinted"), "0");
+}
+
 TEST_F(SalesPrint, OrderTaxInvoiceAndQuotesDrawNoNumber)
 {
     tsalesprint &o = document(0, false, true);
