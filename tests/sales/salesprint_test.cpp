@@ -434,6 +434,33 @@ TEST_F(SalesPrint, OrderTaxInvoiceAndQuotesDrawNoNumber)
     EXPECT_EQ(header("printed", "salesquote"), "1");
 }
 
+TEST_F(SalesPrint, UnitTextsFollowTheCurrentLine)
+{
+    raw().exec("insert into units (unit,quantity,qtyfrom,description) values ('BOX12',12,'PCS','Box')");
+    tsalesprint &p = document(1);
+    p.TKelvo1->PrintDestination = pd_PDF;
+    p.TKelvo1->OutputFileName = dir.filePath(QStringLiteral("u.pdf"));
+    ASSERT_TRUE(p.printsales());
+    doc->context().units.append({QStringLiteral("BOX12"), 12, QStringLiteral("PCS"), QStringLiteral("Box")});
+    rules::tkelvoevaluator *e = p.TKelvo1->evaluator();
+    const auto value = [e](const char *expression) {
+        e->setexpression(QString::fromLatin1(expression));
+        e->evaluate();
+        return s(e->evalresult().toText());
+    };
+    doc->sqlsalesdetail->first();
+    doc->sqlsalesdetail->edit();
+    doc->sqlsalesdetail->fieldByName(QStringLiteral("salesqty"))->setAsFloat(2);
+    doc->sqlsalesdetail->fieldByName(QStringLiteral("unit"))->setAsString(QStringLiteral("BOX12"));
+    const std::string big = value("v.BigUnit"), small = value("v.SmallUnit");
+    doc->sqlsalesdetail->cancel();
+    // 2 boxes of 12 through the product's units, and in its own unit
+    EXPECT_NE(big.find("24"), std::string::npos) << big;
+    EXPECT_NE(small.find("24"), std::string::npos) << small;
+    doc->sqlsalesdetail->last();
+    EXPECT_NE(value("v.SmallUnit").find("2"), std::string::npos) << "the second line: 2 shampoo";
+}
+
 TEST_F(SalesPrint, GroupedLinesAreReadOnlyWhenTheOptionIsOn)
 {
     tsalesprint &p = document(1);
