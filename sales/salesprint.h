@@ -58,6 +58,10 @@ struct tsalesprintamounts {
     static tsalesprintamounts fromtotals(const tsalestotals &t);
 };
 
+// The window fills these from the shared data module; with its
+// tauthorityapproval `approval`:
+//   approve = [&](right, ref) { return approval.askapproval(right, ref, userid); };
+//   approvaldone = [&] { approval.actiondone(true); };
 struct tsalesprinthooks {
     // A supervisor approves the missing right for the document: true when
     // approved (the request then waits to be marked done).
