@@ -58,7 +58,7 @@ TEST(SalesDesignSession, MoveAColumnSavePreviewAndPrintToPdf)
 
     TKelvo kelvo(&main);
     kelvo.setDataSources(&inv.sources);
-    kelvo.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(QStringLiteral("Toko Sumber Rejeki")));
+    inv.variables(kelvo);
     kelvo.setreportfilename(file);
     // The outputs are process-wide: the next tests get them back as they were.
     struct Restore {

@@ -142,9 +142,7 @@ TEST(TemplateFile, ShippedSalesInvoiceBuildsPagesWithLinesAndTotals)
         Invoice inv(40);
         TKelvo kelvo;
         kelvo.setDataSources(&inv.sources);
-        kelvo.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(QStringLiteral("Toko Sumber Rejeki")));
-        kelvo.setreportvariable(QStringLiteral("companyaddress"), rules::EvalValue::text(QStringLiteral("Jl. Asia Afrika 8")));
-        kelvo.setreportvariable(QStringLiteral("companyphone"), rules::EvalValue::text(QStringLiteral("022-123456")));
+        inv.variables(kelvo);
         kelvo.PrintDestination = pd_Text;
         SaveAnswer cancel;  // no file: the pages are looked at in the store
         kelvo.setreportfilename(shipped(c.file));
@@ -185,7 +183,7 @@ TEST(TemplateFile, ShippedSalesInvoiceToPdfAndPng)
         SCOPED_TRACE(c.file);
         TKelvo kelvo;
         kelvo.setDataSources(&inv.sources);
-        kelvo.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(QStringLiteral("Toko Sumber Rejeki")));
+        inv.variables(kelvo);
         kelvo.PrintDestination = c.destination;
         kelvo.OutputFileName = dir.filePath(QString::fromLatin1(c.file));
         kelvo.setreportfilename(shipped("Sales-EN.kvo"));
@@ -214,7 +212,8 @@ TEST(TemplateFile, TextOutputWritesTheRowsAsCommaSeparatedLines)
     QTemporaryDir dir;
     TKelvo kelvo;
     kelvo.setDataSources(&inv.sources);
-    kelvo.setreportvariable(QStringLiteral("companyname"), rules::EvalValue::text(QStringLiteral("Toko \"Rejeki\", Bandung")));
+    inv.setcompany(QStringLiteral("Toko \"Rejeki\", Bandung"));
+    inv.variables(kelvo);
     kelvo.PrintDestination = pd_Text;
     kelvo.ReportAction = 0;  // the text output needs no right
     kelvo.OutputFileName = dir.filePath(QStringLiteral("invoice.csv"));
