@@ -401,10 +401,13 @@ void tfrmmaintenancefo::btnrestore_onexecute()
         wdatabase->setFocus();
         return;
     }
-    kit::tmysqlconnection &c = frmoptionsfo->wmysql;
+    kit::tmysqlconnection &shared = frmoptionsfo->wmysql;
     try {
+        // The restore's CREATE, RENAME and DROP statements commit whatever is
+        // open on their connection: they run on one of the window's own.
+        const std::unique_ptr<kit::tmysqlconnection> own = kit::openconnectionlike(shared, QStringLiteral("wmysql"));
         bool replace = false;
-        if (databaseexists(c, database)) {
+        if (databaseexists(*own, database)) {
             if (!askyesnosound(getstr(QStringLiteral("str_dbexistsempty")), getcaption(QStringLiteral("cap_confirmation")),
                                QMessageBox::No)) {
                 wdatabase->setFocus();
@@ -414,19 +417,12 @@ void tfrmmaintenancefo::btnrestore_onexecute()
         }
         wrbar->setValue(0);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool logging = c.changeLog();
-        c.setChangeLog(false);
-        try {
-            restoredatabase(c, wfilerestore->text(), database, replace,
-                            [this](double share) { showprogress(wrbar, share); });
-        } catch (...) {
-            c.setChangeLog(logging);
-            throw;
-        }
-        c.setChangeLog(logging);
+        restoredatabase(*own, wfilerestore->text(), database, replace,
+                        [this](double share) { showprogress(wrbar, share); });
         wrbar->setValue(100);
-        writemaintenancelog(c, frmoptionsfo->currentuserid(), restoreLogSummary(wfilerestore->text(), database));
-        c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+        // The log row goes into the company database that is logged in.
+        writemaintenancelog(shared, frmoptionsfo->currentuserid(), restoreLogSummary(wfilerestore->text(), database));
+        shared.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         showmessagesound(errortext(e), {}, 1);

@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "masterdata/masterfixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -117,6 +118,23 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
     answer = QMessageBox::Yes;
     w.btnrestore_onexecute();
     EXPECT_EQ(restored.value("select count(*) from religions where id=96"), "0");
+
+    // A load that fails after the scratch database was made leaves the
+    // shared connection's open work uncommitted.
+    const QString bad = appdir.path() + "/bad.sql";
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("create table broken (;\n-- Dump completed on 2026-12-15\n");
+    }
+    options->wmysql.executeDirect(QStringLiteral("insert into religions (id,name) values (95,'pending')"));
+    w.wfilerestore->setText(bad);
+    messages.clear();
+    w.btnrestore_onexecute();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_NE(messages.last(), getstr("str_restoredbsuccess"));
+    options->wmysql.executeDirect(QStringLiteral("rollback"));
+    EXPECT_EQ(raw().value("select count(*) from religions where id=95"), "0");
     ztest::RawConnection().exec("drop database if exists `" + target + "`");
 }
 
