@@ -186,6 +186,10 @@ bool tsalesdocmodule::save()
 bool tsalesdocmodule::savedocument(tsaverun &run)
 {
     const bool quote = mode_.value == 2;
+    // The products first: a save that takes stock holds their rows from
+    // here on, so two saves of the same goods run one after the other.
+    if (!quote && !loadproducts(run))
+        return false;
     if (!quote) {
         removejournal(*conn_, run.id);
         // open giros of the document are written again; accepted ones stay
@@ -203,8 +207,6 @@ bool tsalesdocmodule::savedocument(tsaverun &run)
         savequote(run);
         return true;
     }
-    if (!loadproducts(run))
-        return false;
     const bool ok = (mode_.value == 1 || mode_.value == 4) ? saveinvoice(run) : saveorder(run);
     if (!ok)
         return false;
@@ -394,6 +396,16 @@ void tsalesdocmodule::stamp(tsaverun &run, kit::DataSet *ds, bool all)
     setfield(ds, "transdate", run.stamp);
     setfield(ds, "salesid", run.id);
     setfield(ds, "salesidref", run.id);
+    // a row written for the first time is the current user's; a saved one
+    // was edited by them
+    if (kit::Field *created = ds->findField(QStringLiteral("usercreate")); created && created->asString().isEmpty()) {
+        created->setAsString(ctx_.userid);
+        setfield(ds, "useredit", QString());
+    } else if (ds->findField(QStringLiteral("useredit")) && editingsaved_) {
+        setfield(ds, "useredit", ctx_.userid);
+    }
+    if (kit::Field *edited = ds->findField(QStringLiteral("useredit")); edited && edited->isNull())
+        edited->setAsString(QString());
 }
 
 namespace {
