@@ -36,6 +36,14 @@ bool todefaultunit(const UnitList &units, const QString &unit, const QString &de
 
 tfifoout fifostockout(const tstockledger &ledger, tfifolots &taken, const tfifoneed &need, const UnitList &units)
 {
+    double qty = 0;
+    if (need.qty <= 0 || !todefaultunit(units, need.unit, need.defunit, need.qty, qty))
+        return fifostockout(std::vector<tlot>(), taken, need, units);
+    return fifostockout(ledger.lots(need.place, need.snproduct, need.lock), taken, need, units);
+}
+
+tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfifoneed &need, const UnitList &units)
+{
     tfifoout out;
     if (need.qty <= 0)
         return out;
@@ -44,7 +52,6 @@ tfifoout fifostockout(const tstockledger &ledger, tfifolots &taken, const tfifon
         return out;
     }
     double wanted = out.qty;
-    const std::vector<tlot> lots = ledger.lots(need.place, need.snproduct, need.lock);
     for (const tlot &stored : lots) {
         if (wanted <= 0.000001)
             break;

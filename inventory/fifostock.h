@@ -71,6 +71,11 @@ bool todefaultunit(const UnitList &units, const QString &unit, const QString &de
 // above 0 takes nothing and succeeds. On a shortage nothing is recorded.
 tfifoout fifostockout(const tstockledger &ledger, tfifolots &taken, const tfifoneed &need, const UnitList &units);
 
+// The same over lots already read (tstockledger::lots or lotsof, in
+// first-in first-out order): a save reads the lots of all its products at
+// once.
+tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfifoneed &need, const UnitList &units);
+
 // The outgoing rows of what was taken: the lot's supplier, reference,
 // datereference and value; `row` gives the document's columns (transid,
 // transdate, division, departement, productid, snproduct, expireddate,

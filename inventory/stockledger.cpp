@@ -13,6 +13,10 @@ QByteArray number(double v) { return QByteArray::number(v, 'g', 17); }
 QString text(kit::DataSet &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name))->asString(); }
 double real(kit::DataSet &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name))->asFloat(); }
 
+// The date cut: rows up to the document's second (the same rows as a text
+// compare of "yyyy/mm/ddhhnnss", without formatting every row).
+QString cutoff(const QDateTime &at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
 } // namespace
 
 QString stockexclusion(bool salesordertoinventory, bool protectbeforepurchase)
@@ -38,7 +42,7 @@ QByteArray tstockledger::q(const QString &value) const { return conn_.quotestate
 QByteArray tstockledger::where(const tstockplace &p) const
 {
     QByteArray w = "productid=" + q(p.productid) + " and division=" + q(p.division) + " and departement=" +
-                   q(p.departement) + " and date_format(transdate,'%Y/%m/%d%H%i%s')<=" + q(stockdatekey(p.at)) +
+                   q(p.departement) + " and transdate<=" + q(cutoff(p.at)) +
                    " and transid<>" + q(p.owntransid) + " and isempty=0";
     // the exclusion is built from the company switches, never from input
     if (!p.exclusion.isEmpty())
@@ -62,7 +66,7 @@ std::vector<tlot> tstockledger::lots(const tstockplace &place, const QString &sn
     kit::SqlQuery s(QStringLiteral("sqlfifo"), &conn_);
     s.setSql(QString::fromUtf8(
         "select productid,snproduct,supplier,reference,datereference,invvalue,sum(invin-invout) as balance,"
-        "max(transtype=19) as consigned from inventory where " +
+        "max(transtype=19) as consigned from inventory force index (productid) where " +
         where(place) + " and snproduct=" + q(snproduct) +
         " group by productid,snproduct,supplier,reference,datereference having balance>0.0001 "
         "order by datereference,snproduct,supplier" +
@@ -81,6 +85,49 @@ std::vector<tlot> tstockledger::lots(const tstockplace &place, const QString &sn
         l.balance = real(s, "balance");
         l.consigned = real(s, "consigned") != 0;
         out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::map<tstockledger::tlotskey, std::vector<tlot>> tstockledger::lotsof(const QStringList &productids,
+                                                                       const tstockplace &place, bool lock) const
+{
+    std::map<tlotskey, std::vector<tlot>> out;
+    if (productids.isEmpty())
+        return out;
+    QByteArray in;
+    for (const QString &id : productids)
+        in += (in.isEmpty() ? "" : ",") + q(id);
+    QByteArray w = "productid in (" + in + ") and division=" + q(place.division) +
+                   " and transdate<=" + q(cutoff(place.at)) + " and transid<>" +
+                   q(place.owntransid) + " and isempty=0";
+    if (!place.exclusion.isEmpty())
+        w += " and " + place.exclusion.toUtf8();
+    kit::SqlQuery s(QStringLiteral("sqlfifo"), &conn_);
+    s.setSql(QString::fromUtf8(
+        "select productid,departement,snproduct,supplier,reference,datereference,invvalue,sum(invin-invout) as "
+        "balance,max(transtype=19) as consigned from inventory force index (productid) where " +
+        w +
+        " group by productid,departement,snproduct,supplier,reference,datereference having balance>0.0001 "
+        "order by productid,departement,datereference,snproduct,supplier" +
+        (lock ? QByteArray(" for update") : QByteArray())));
+    s.open();
+    kit::Field *fp = s.fieldByName(QStringLiteral("productid")), *fd = s.fieldByName(QStringLiteral("departement")),
+               *fs = s.fieldByName(QStringLiteral("snproduct")), *fu = s.fieldByName(QStringLiteral("supplier")),
+               *fr = s.fieldByName(QStringLiteral("reference")), *fe = s.fieldByName(QStringLiteral("datereference")),
+               *fv = s.fieldByName(QStringLiteral("invvalue")), *fb = s.fieldByName(QStringLiteral("balance")),
+               *fc = s.fieldByName(QStringLiteral("consigned"));
+    for (s.first(); !s.eof(); s.next()) {
+        tlot l;
+        l.productid = fp->asString();
+        l.snproduct = fs->asString();
+        l.supplier = fu->asString();
+        l.reference = fr->asString();
+        l.datereference = fe->asString();
+        l.invvalue = fv->asFloat();
+        l.balance = fb->asFloat();
+        l.consigned = fc->asFloat() != 0;
+        out[{l.productid, fd->asString(), l.snproduct}].push_back(std::move(l));
     }
     return out;
 }

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace kit {
@@ -114,6 +116,18 @@ public:
     // lock the rows are read as committed and locked for the caller's
     // transaction (a save that consumes them).
     std::vector<tlot> lots(const tstockplace &place, const QString &snproduct, bool lock = false) const;
+    // The available lots of several products at once, every departement of
+    // the place's division and every serial number, each list in first-in
+    // first-out order; place.productid and place.departement are not used.
+    struct tlotskey {
+        QString productid, departement, snproduct;
+        bool operator<(const tlotskey &o) const
+        {
+            return std::tie(productid, departement, snproduct) < std::tie(o.productid, o.departement, o.snproduct);
+        }
+    };
+    std::map<tlotskey, std::vector<tlot>> lotsof(const QStringList &productids, const tstockplace &place,
+                                                 bool lock = false) const;
     // Serial numbers with stock, in first-in first-out order of their lots.
     QStringList serials(const tstockplace &place) const;
 

@@ -97,6 +97,11 @@ struct tsaverun {
     std::vector<tstockrow> stock;
     tpostdocument post;
     std::unique_ptr<tstockledger> ledger;
+    // the lots of the document's stock products, read once and locked
+    std::map<tstockledger::tlotskey, std::vector<tlot>> lots;
+    bool lotsread = false;
+    tstockplace lotplace;
+    QStringList lotproducts, componentproducts;
 };
 
 void tsalesdocmodule::step(const char *name)
@@ -244,6 +249,11 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
     ids.removeDuplicates();
     if (ids.isEmpty())
         return true;
+    // The first statement of the save: its snapshot is taken after the lock,
+    // so it sees what the save before it committed.
+    const bool takesstock = mode_.value == 1 || mode_.value == 4 || ctx_.salesordertoinventory;
+    if (takesstock)
+        run.ledger->lockproducts(ids);
     QByteArray in;
     for (const QString &id : ids)
         in += (in.isEmpty() ? "" : ",") + conn_->quotestatement(id.toUtf8());
@@ -286,12 +296,26 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
             it->second.components.push_back(std::move(k));
         }
     }
-    const bool takesstock = mode_.value == 1 || mode_.value == 4 || ctx_.salesordertoinventory;
     if (takesstock) {
+        // components sold only inside packages: locked now, their lots read
+        // locked (the snapshot is older than this lock)
+        stocked.removeDuplicates();
+        for (const QString &id : ids)
+            stocked.removeAll(id);
+        run.ledger->lockproducts(stocked);
+        run.componentproducts = stocked;
+        stocked.clear();
         for (const auto &[id, r] : run.products)
             if (r.category == 0)
                 stocked << id;
-        run.ledger->lockproducts(stocked);
+        tstockplace place;
+        place.division = str(sqlsales, "division");
+        place.at = run.stamp;
+        place.owntransid = run.id;
+        place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+        run.lotsread = false;
+        run.lotplace = place;
+        run.lotproducts = stocked;
     }
     return true;
 }
@@ -313,7 +337,17 @@ bool tsalesdocmodule::stockoutneed(tsaverun &run, int kind, const QString &produ
     need.defunit = defunit;
     need.qty = qty;
     need.lock = true;
-    const tfifoout out = fifostockout(*run.ledger, run.taken, need, ctx_.units);
+    // Read when the first line needs them: after the document's own rows
+    // and the reserved stock of the orders it takes over are gone.
+    if (!run.lotsread) {
+        run.lots = run.ledger->lotsof(run.lotproducts, run.lotplace, false);
+        for (auto &[key, lots] : run.ledger->lotsof(run.componentproducts, run.lotplace, true))
+            run.lots[key] = std::move(lots);
+        run.lotsread = true;
+    }
+    static const std::vector<tlot> none;
+    const auto found = run.lots.find({product, departement, sn});
+    const tfifoout out = fifostockout(found == run.lots.end() ? none : found->second, run.taken, need, ctx_.units);
     if (out.status == tfifostatus::unitnotfound)
         return refuse(QStringLiteral("str_unitnotfound"), unit + QStringLiteral(" (") + product + QStringLiteral(")"));
     if (out.status == tfifostatus::shortage)
