@@ -817,6 +817,8 @@ bool tsalesdocmodule::deletedocument(const QString &total)
         sqlsales->applyUpdates();
         guard.commit();
     } catch (const kit::DatabaseError &e) {
+        // the document shows again as it is stored
+        sqlsales->cancelUpdates();
         error_ = QString::fromUtf8(e.what());
         message_ = QStringLiteral("str_rollbackmsg");
         return false;

@@ -257,6 +257,39 @@ TEST_F(SalesSave, GiroAndDownPaymentRowsAreReplaced)
     EXPECT_TRUE(balancedentry(raw(), sid));
 }
 
+TEST_F(SalesSave, ConsignedLotsAndRewardsPostTheirOwnAccounts)
+{
+    // the oldest lot came in on consignment from S9
+    nofk("insert into supplier (id,name,payableacc,rewardacc,isactive) values ('S9','Consignor','21.001','',1)");
+    lotin("CON1", "2025120100000001", 10, 400, "P1", 19, "S9");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P1", 20); // 10 consigned at 400, 10 own at 600
+    d.sqlRewardDetail->append();
+    for (const auto &[field, value] : std::vector<std::pair<const char *, QVariant>>{
+             {"productid", QStringLiteral("P1")}, {"salesqty", 2}, {"unit", QStringLiteral("PCS")},
+             {"departement", QStringLiteral("WH")}, {"price", 0}, {"grossamount", 0}, {"taxid", 0},
+             {"salestax", 0}, {"netamount", 0}, {"snproduct", QString()}, {"memo", QStringLiteral("-")}})
+        d.sqlRewardDetail->fieldByName(QString::fromLatin1(field))->setValue(value);
+    d.sqlRewardDetail->post();
+    d.getsummary();
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    const std::string sid = id();
+    EXPECT_EQ(stockout(sid), "CON1:10:3,PUR1:10:3,PUR1:2:12");
+    EXPECT_TRUE(balancedentry(raw(), sid));
+    auto net = [&](const char *account) {
+        return std::stod(raw().value("select coalesce(sum(debit-credit),0) from journaltrans where jtid='" + sid +
+                                     "' and accountid='" + account + "'"));
+    };
+    const double gross = 20 * 950; // the price of ten and more
+    EXPECT_NEAR(net("21.001"), -4000, 1e-6);                // the consignor is owed the lot's cost
+    EXPECT_NEAR(net("41.005"), -(gross / 2) + 4000, 1e-6);  // half the revenue is the consignment's
+    EXPECT_NEAR(net("41.001"), -(gross / 2), 1e-6);         // the other half the company's own
+    EXPECT_NEAR(net("51.001"), 6000, 1e-6);                 // cost of the own pieces only
+    EXPECT_NEAR(net("52.001"), 1200, 1e-6);                 // the reward goods at their cost
+    EXPECT_NEAR(net("13.001"), -7200, 1e-6);
+}
+
 TEST_F(SalesSave, OrdersTakenOverAreReleased)
 {
     ordertostock = true; // the orders' reserved rows count until released
