@@ -30,7 +30,6 @@ class tmysqlconnection;
 } // namespace kit
 class tdivisioncounter;
 class tdmcustomerbalancemo;
-class tstockledger;
 struct tsaverun;
 
 // What the module needs of the program around it; the window fills it from
@@ -150,8 +149,9 @@ public:
     void enterdocumentdiscountpercent(double percent);
     void typedocumentdiscount(double amount);
 
-    // Writes the header and lines under one save guard; false after a
-    // database error (rolled back, message() "str_rollbackmsg", error()).
+    // The whole save under one save guard (see the saving block); false
+    // after a refusal or a database error (rolled back, message()
+    // "str_rollbackmsg", error()).
     bool save();
     const QString &error() const { return error_; }
     void showdetail(); // opens the sub-sets of the current header
@@ -178,10 +178,11 @@ public:
     kit::DataSet *const sqllistinv;
 
     // saving
-    // The document with its stock rows, journal lines, giro and down-payment
-    // rows, in one transaction: a re-save replaces what the last save wrote.
-    // Refused before anything stays in the database when a line's product
-    // is gone ("str_productnotfound"), a unit is not in the units table
+    // save() writes the document with its stock rows, journal lines, giro
+    // and down-payment rows in one transaction (sales/salessave.cpp); a
+    // re-save replaces what the last save wrote. It is refused, with nothing
+    // left in the database, when a line's product is gone
+    // ("str_productnotfound"), a unit is not in the units table
     // ("str_unitnotfound"), the stock does not cover a line
     // ("str_stockshortage"), or a payment type or expense is not in its list
     // ("str_notfound"); error() then names what is missing. The datasets
