@@ -482,6 +482,18 @@ TEST_F(SalesSave, APackageWithoutADefaultUnitIsRefused)
     ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
     EXPECT_EQ(stockout(id()), "PUR1:24:3");
     EXPECT_TRUE(balancedentry(raw(), id()));
+
+    // an order taking stock reserves the same: a box of the package is twelve of them
+    ordertostock = true;
+    tsalesdocmodule &o = openmode(0);
+    startdocument();
+    addline("PK", 1);
+    o.sqlsalesdetail->first();
+    o.sqlsalesdetail->edit();
+    o.enterunit(QStringLiteral("BOX"));
+    o.sqlsalesdetail->post();
+    ASSERT_TRUE(o.save()) << s(o.message()) << s(o.error());
+    EXPECT_EQ(stockout(id()), "PUR1:16:10,PUR2:8:10");
 }
 
 TEST_F(SalesSave, ALostConnectionOrALockWaitLeavesNothingHalfSaved)
