@@ -99,37 +99,37 @@ kit::tmysqlconnection &tdivisioncounter::connection()
     return *conn_;
 }
 
-void tdivisioncounter::lock()
+void tdivisioncounter::lock(const QString &division)
 {
-    connection().executeDirect(changelog_ ? QStringLiteral("lock tables division write, general_log write")
-                                          : QStringLiteral("lock tables division write"));
+    kit::tmysqlconnection &c = connection();
+    c.executeDirect(QStringLiteral("start transaction"));
+    try {
+        kit::SqlQuery q(QStringLiteral("sqlcounterlock"), &c);
+        q.setSql(QStringLiteral("select id from division where id=:pid for update"));
+        q.setParam(QStringLiteral("pid"), division);
+        q.open();
+    } catch (...) {
+        unlockafterfailure();
+        throw;
+    }
 }
 
 void tdivisioncounter::unlockafterfailure()
 {
-    // The failure itself is what the caller reports; a failing unlock here
+    // The failure itself is what the caller reports; a failing rollback here
     // would only hide it.
     try {
-        conn_->executeDirect(QStringLiteral("unlock tables"));
+        conn_->executeDirect(QStringLiteral("rollback"));
     } catch (...) {
     }
 }
 
-void tdivisioncounter::unlock()
-{
-    try {
-        conn_->executeDirect(QStringLiteral("commit"));
-    } catch (...) {
-        conn_->executeDirect(QStringLiteral("unlock tables"));
-        throw;
-    }
-    conn_->executeDirect(QStringLiteral("unlock tables"));
-}
+void tdivisioncounter::unlock() { conn_->executeDirect(QStringLiteral("commit")); }
 
 tdrawnnumber tdivisioncounter::draw(const QString &division, const tdocumentkind &kind, int maxlength)
 {
     checkkind(kind);
-    lock();
+    lock(division);
     tdrawnnumber drawn;
     try {
         kit::tmysqlconnection &c = *conn_;
@@ -166,7 +166,7 @@ tdrawnnumber tdivisioncounter::draw(const QString &division, const tdocumentkind
 bool tdivisioncounter::giveback(const QString &division, const tdocumentkind &kind, qint64 counter)
 {
     checkkind(kind);
-    lock();
+    lock(division);
     qint64 rows = 0;
     try {
         kit::SqlQuery u(QStringLiteral("sqlcounter"), conn_);

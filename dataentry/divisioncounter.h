@@ -3,10 +3,13 @@
 //
 // Each of the 21 document kinds has a format column and a counter column in
 // table `division`; the counter is the last number drawn. A draw adds 1 to
-// the counter under "lock tables division write", reads it back and formats
-// it; a give-back subtracts 1, but only while the number given back is still
-// the counter (compared inside the lock), so a number another workstation
-// drew meanwhile is never handed out twice.
+// the counter while it holds the division's row locked in a transaction of
+// its own, reads it back and formats it; a give-back subtracts 1, but only
+// while the number given back is still the counter (compared under the
+// lock), so a number another workstation drew meanwhile is never handed out
+// twice. A row lock, not a table lock: a table lock waits for every session
+// whose open transaction has read the division table (after a save's
+// "COMMIT AND CHAIN" that is every window that showed a division list).
 //
 // The draws run on a connection of their own, opened with the settings of
 // the program's shared connection: a table lock commits the open work of its
@@ -66,7 +69,7 @@ public:
 
 private:
     kit::tmysqlconnection &connection();
-    void lock();
+    void lock(const QString &division);
     void unlock();
     void unlockafterfailure();
     std::unique_ptr<kit::tmysqlconnection> owned_;

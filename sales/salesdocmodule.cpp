@@ -91,7 +91,9 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
       sqlcurrency(new kit::SqlQuery(QStringLiteral("sqlcurrency"), connection, transaction, this)),
       sqlsalesgroup(new kit::SqlQuery(QStringLiteral("sqlsalesgroup"), connection, transaction, this)),
       sqlSalesGroupSN(new kit::SqlQuery(QStringLiteral("sqlSalesGroupSN"), connection, transaction, this)),
-      sqllistinv(new kit::DataSet(QStringLiteral("sqllistinv"), this)), mode_(mode), conn_(connection),
+      sqllistinv(new kit::DataSet(QStringLiteral("sqllistinv"), this)),
+      sqlpayments(new kit::SqlQuery(QStringLiteral("sqlpayments"), connection, transaction, this)),
+      sqlexpenses(new kit::SqlQuery(QStringLiteral("sqlexpenses"), connection, transaction, this)), mode_(mode), conn_(connection),
       trans_(transaction), ctx_(std::move(context))
 {
     const tdocfamily &f = *mode_.family;
@@ -149,7 +151,12 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
             setfield(&ds, "useredit", QString());
         }
     };
+    sqlpayments->setSql(QStringLiteral("select id,name,kind,paymentacc,cashdiscacc,expenseacc from paymenttype "
+                                       "order by id"));
+    sqlexpenses->setSql(QStringLiteral("select id,name,salesexpacc from salesexpenses order by id"));
     sqlsalesdetail->BeforePost = [this](kit::DataSet &ds) {
+        if (stamping_)
+            return; // the save stamps lines it has already accepted
         if (str(&ds, "productid").isEmpty() || num(&ds, "salesqty") == 0)
             kit::abortAction();
         if (!righton(L(mode_.belowcostright))) {
@@ -948,33 +955,4 @@ void tsalesdocmodule::typedocumentdiscount(double amount)
     setfield(sqlsales, "salesvaluedisc", amount);
     setfield(sqlsales, "salespercentdisc", documentdiscountpercent(amount, totals_.amtbrutto, totals_.amtdisc));
     getsummary();
-}
-
-bool tsalesdocmodule::save()
-{
-    message_.clear();
-    error_.clear();
-    numberdrawn_ = false;
-    try {
-        kit::SaveGuard guard(*trans_);
-        if (sqlsales->editing())
-            sqlsales->post();
-        if (sqlsalesdetail->editing())
-            sqlsalesdetail->post();
-        sqlsalesdetail->setParam(QStringLiteral("psalesid"), str(sqlsales, "salesid"));
-        sqlsales->applyUpdates();
-        for (kit::SqlQuery *q : {sqlsalesdetail, sqlRewardDetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail, sqlpoint})
-            if (q->active())
-                q->applyUpdates();
-        guard.commit();
-    } catch (const kit::DatabaseError &e) {
-        error_ = QString::fromUtf8(e.what());
-        message_ = QStringLiteral("str_rollbackmsg");
-        savefailed_ = true;
-        return false;
-    }
-    unsavednumber_ = false;
-    savefailed_ = false;
-    editingsaved_ = false;
-    return true;
 }

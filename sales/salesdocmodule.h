@@ -10,6 +10,7 @@
 // Messages are not shown here: a refused value leaves the key of its text
 // in message(), and a question goes to the context's ask hook.
 #include "app/helpers.h"
+#include "sales/salespostings.h"
 #include "sales/salestotals.h"
 #include "sales/salestransmodes.h"
 
@@ -29,6 +30,7 @@ class tmysqlconnection;
 } // namespace kit
 class tdivisioncounter;
 class tdmcustomerbalancemo;
+struct tsaverun;
 
 // What the module needs of the program around it; the window fills it from
 // the shared data module, a test by hand.
@@ -48,6 +50,9 @@ struct tsalescontext {
     bool salesordertoinventory = false;
     bool salesordercredit = false;
     bool generallog = false;
+    // saving
+    bool locksalesorder = false;        // orders taken into an invoice are always closed
+    bool protectbeforepurchase = false; // goods received before their purchase invoice are not sold
 };
 
 enum class tentry {
@@ -144,8 +149,9 @@ public:
     void enterdocumentdiscountpercent(double percent);
     void typedocumentdiscount(double amount);
 
-    // Writes the header and lines under one save guard; false after a
-    // database error (rolled back, message() "str_rollbackmsg", error()).
+    // The whole save under one save guard (see the saving block); false
+    // after a refusal or a database error (rolled back, message()
+    // "str_rollbackmsg", error()).
     bool save();
     const QString &error() const { return error_; }
     void showdetail(); // opens the sub-sets of the current header
@@ -170,6 +176,43 @@ public:
     kit::SqlQuery *const sqlsalesgroup;
     kit::SqlQuery *const sqlSalesGroupSN;
     kit::DataSet *const sqllistinv;
+
+    // saving
+    // save() writes the document with its stock rows, journal lines, giro
+    // and down-payment rows in one transaction (sales/salessave.cpp); a
+    // re-save replaces what the last save wrote. It is refused, with nothing
+    // left in the database, when a line's product is gone
+    // ("str_productnotfound"), a unit is not in the units table
+    // ("str_unitnotfound"), the stock does not cover a line
+    // ("str_stockshortage"), or a payment type or expense is not in its list
+    // ("str_notfound"); error() then names what is missing. The datasets
+    // keep every change for another attempt.
+    // Deletes the current saved document with everything its saves wrote
+    // and its audit row; `total` is the net total as the window shows it.
+    bool deletedocument(const QString &total);
+    // Told the name of each step of a save before it runs ("start", "stock",
+    // "journal", "apply", "commit").
+    std::function<void(const char *step)> savestep;
+    // The entry of the last save (empty for a quote).
+    const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
+    kit::SqlQuery *const sqlpayments;
+    kit::SqlQuery *const sqlexpenses;
+
+private:
+    bool savedocument(tsaverun &run);
+    bool saveinvoice(tsaverun &run);
+    bool saveorder(tsaverun &run);
+    void savequote(tsaverun &run);
+    bool loadproducts(tsaverun &run);
+    bool stockout(tsaverun &run, int kind, kit::DataSet *row, double &linecost, std::vector<tpostlot> &lots);
+    bool stockoutneed(tsaverun &run, int kind, const QString &product, const QString &sn, const QDate &expiry,
+                      const QString &departement, double qty, const QString &unit, const QString &defunit,
+                      const QVariantMap &accounts, double &linecost, std::vector<tpostlot> &lots);
+    void stamp(tsaverun &run, kit::DataSet *ds, bool all = true);
+    void step(const char *name);
+    bool refuse(const QString &key, const QString &detail);
+    std::vector<tjournalline> lastjournal_;
+    bool stamping_ = false;
 
 private:
     QVariant right(const QString &id) const;

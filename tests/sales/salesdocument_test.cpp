@@ -86,6 +86,11 @@ protected:
                    "frmtaxid,taxidno,retainedearningacc,exchangerateacc) values ('BR','Branch',0,'BR-%0:4.4d',7,"
                    "'BO-%0:4.4d',0,'TX-%0:4.4d',41,'','')");
         raw().exec("set foreign_key_checks=1");
+        // goods in stock for the invoices saved here
+        raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,reference,"
+                   "datereference,transtype) values ('PUR',now()-interval 1 day,'HO','WH','P1',100,600,'PUR',"
+                   "'2026010100000000',1),('PUR',now()-interval 1 day,'BR','','P1',100,600,'PUR','2026010100000000',1),"
+                   "('PUR',now()-interval 1 day,'HO','WH','P2',100,2000,'PUR','2026010100000000',1)");
     }
     std::string counter(const char *division, const char *column = "salesidno")
     {

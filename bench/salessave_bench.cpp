@@ -1,0 +1,212 @@
+// Taking stock out first in, first out, and saving a sales invoice. Needs
+// the test server: run through
+//   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/salessave_bench
+// - one product out of 10,000 lots (the lot query and the walk over it);
+// - a 50-line invoice saved by the document module (stock out, postings,
+//   journal, the datasets applied) beside the same rows written by a bare
+//   batch of statements; the last line prints the ratio (aim: below 3).
+#include "app/companyconnection.h"
+#include "inventory/fifostock.h"
+#include "inventory/stockledger.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+#include "sales/salesdocmodule.h"
+#include "support/templatedb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kLots = 10000;
+constexpr int kLines = 50;
+
+struct Env {
+    std::unique_ptr<ztest::TestDatabase> db;
+    std::unique_ptr<ztest::RawConnection> raw;
+    std::unique_ptr<kit::tmysqlconnection> conn;
+    std::unique_ptr<kit::SqlTransaction> trans;
+    std::unique_ptr<tsalesdocmodule> doc;
+    UnitList units;
+    int bare = 0;
+};
+
+Env &env()
+{
+    static Env e;
+    if (e.db)
+        return e;
+    e.db = std::make_unique<ztest::TestDatabase>();
+    e.raw = std::make_unique<ztest::RawConnection>(e.db->name());
+    ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
+    e.raw->exec("set foreign_key_checks=0");
+    e.raw->exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,pricelevel,receivableacc) "
+                "values ('C1','Toko Maju',1,0,0,1,1,'12.001')");
+    e.raw->exec("insert into product (id,name,defunit,isactive,category,salesprice1,netpurchase,taxtype,inventoryacc,"
+                "cogsacc,salesacc,salesdiscacc,taxacc) select concat('P',seq),concat('Product ',seq),'PCS',1,0,1000,"
+                "600,1,'13.001','51.001','41.001','41.003','21.002' from seq_0_to_" +
+                std::to_string(kLines));
+    // FIFO: product F in 10,000 lots of one piece
+    e.raw->exec("insert into product (id,name,defunit,isactive,category) values ('F','Lots','PCS',1,0)");
+    e.raw->exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,reference,"
+                "datereference,transtype) select concat('PUR',seq),'2026-01-01','HO','WH','F',1,500+seq%7,"
+                "concat('PUR',seq),concat('20260101',lpad(seq,8,'0')),1 from seq_1_to_" +
+                std::to_string(kLots));
+    // the invoice's goods: plenty in one lot each
+    e.raw->exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,reference,"
+                "datereference,transtype) select 'OPEN','2026-01-01','HO','WH',concat('P',seq),1000000,600,'OPEN',"
+                "'2026010100000000',99 from seq_0_to_" +
+                std::to_string(kLines));
+    e.raw->exec("set foreign_key_checks=1");
+    e.raw->exec("create table barejournal like journaltrans");
+    e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
+    ztest::opencompany(*e.conn, e.db->name());
+    e.trans = std::make_unique<kit::SqlTransaction>(e.conn.get());
+    e.units = {{QStringLiteral("PCS"), 1, {}, {}}, {QStringLiteral("BOX"), 12, QStringLiteral("PCS"), {}}};
+    tsalescontext c;
+    c.userid = QStringLiteral("bench");
+    c.right = [](const QString &id) { return id == QStringLiteral("053018") ? QVariant(true) : QVariant(); };
+    c.defcurrency = QStringLiteral("IDR");
+    c.units = e.units;
+    e.doc = std::make_unique<tsalesdocmodule>(*salestransmode(1), e.conn.get(), e.trans.get(), c);
+    e.doc->openlists();
+    e.doc->sqlsales->setSql(e.doc->sqlsales->sql() + QStringLiteral(" limit 0"));
+    e.doc->openlist();
+    return e;
+}
+
+double fifo()
+{
+    Env &e = env();
+    tstockledger ledger(*e.conn);
+    tfifolots taken;
+    tfifoneed need;
+    need.place = {QStringLiteral("F"), QStringLiteral("HO"), QStringLiteral("WH"),
+                  QDateTime(QDate(2026, 6, 1), QTime(12, 0)), QStringLiteral("DOC"), QString()};
+    need.unit = need.defunit = QStringLiteral("PCS");
+    need.qty = kLots - 0.5;
+    const tfifoout out = fifostockout(ledger, taken, need, e.units);
+    if (!out.ok() || out.uses.size() != static_cast<size_t>(kLots))
+        throw std::runtime_error("fifo took the wrong lots");
+    return out.cost;
+}
+
+// A new invoice of 50 lines, entered but not saved.
+void enterinvoice()
+{
+    tsalesdocmodule &d = *env().doc;
+    d.newdocument();
+    d.choosedivision(QStringLiteral("HO"));
+    d.sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C1"));
+    d.entercustomer();
+    for (int i = 0; i < kLines; ++i) {
+        d.newline();
+        QString code = QStringLiteral("P%1").arg(i);
+        d.checkproduct(code);
+        d.enterproduct(code);
+        d.enterqty(2, true);
+        if (!d.postline())
+            throw std::runtime_error("line refused");
+    }
+}
+
+void saveinvoice()
+{
+    if (!env().doc->save())
+        throw std::runtime_error("save failed: " + env().doc->error().toStdString());
+}
+
+// The same rows as statements of their own: header, lines, stock rows and
+// journal lines, in one transaction.
+void barebatch()
+{
+    Env &e = env();
+    kit::tmysqlconnection &c = *e.conn;
+    const std::string id = "BARE-" + std::to_string(++e.bare);
+    auto run = [&](const std::string &sql) { c.execute(QByteArray::fromStdString(sql)); };
+    run("START TRANSACTION");
+    run("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,rateused,"
+        "division,billto,usercreate) values ('" + id + "','" + id + "',curdate(),curtime(),0,'C1','IDR',1,1,'HO','C1',"
+        "'bench')");
+    for (int i = 0; i < kLines; ++i) {
+        const std::string p = "P" + std::to_string(i);
+        run("insert into salesdetail (transdate,salesid,salesidref,productid,snproduct,salesqty,returnqty,unit,price,"
+            "grossamount,taxid,salestax,returntax,percentdisc,valuedisc,netamount,cogs,memo,departement,usercreate,"
+            "useredit) values (now(),'" + id + "','" + id + "','" + p + "','',2,0,'PCS',1000,2000,1,220,0,'',0,2220,"
+            "1200,'-','WH','bench','')");
+        run("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+            "invvalue,reference,datereference,transtype,memo,usercreate,useredit,isempty) values ('" + id +
+            "',now(),'HO','WH','','" + p + "','',0,2,600,'OPEN','2026010100000000',3,'-','bench','',0)");
+    }
+    for (const char *acc : {"12.001", "13.001", "21.002", "41.001", "51.001"})
+        run("insert into barejournal (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,usercreate) "
+            "values ('" + id + "',now(),'-','" + std::string(acc) + "',1,0,'HO','Sales','bench')");
+    run("COMMIT");
+}
+
+void BM_FifoOutOf10000Lots(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fifo());
+}
+BENCHMARK(BM_FifoOutOf10000Lots)->Unit(benchmark::kMillisecond);
+
+void BM_SaveInvoice50Lines(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        enterinvoice();
+        state.ResumeTiming();
+        saveinvoice();
+    }
+}
+BENCHMARK(BM_SaveInvoice50Lines)->Unit(benchmark::kMillisecond);
+
+void BM_BareBatch50Lines(benchmark::State &state)
+{
+    for (auto _ : state)
+        barebatch();
+}
+BENCHMARK(BM_BareBatch50Lines)->Unit(benchmark::kMillisecond);
+
+double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // the two sides alternately, so a busy machine weighs on both alike
+    const int rounds = 20;
+    double save = 0, bare = 0;
+    for (int k = 0; k < rounds; ++k) {
+        enterinvoice();
+        for (int side = 0; side < 2; ++side) {
+            const bool module = (side == 0) == (k % 2 == 0);
+            const double t0 = wallNow();
+            module ? saveinvoice() : barebatch();
+            (module ? save : bare) += wallNow() - t0;
+        }
+    }
+    std::printf("%d-line invoice: module save %.1f ms, bare batch %.1f ms; ratio %.2f (aim below 3)%s\n", kLines,
+                save / rounds * 1e3, bare / rounds * 1e3, save / bare, save / bare < 3 ? "" : "  OVER THE AIM");
+    // then the single measures (they add history of their own)
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    env().doc.reset();
+    env().trans.reset();
+    env().conn.reset();
+    env().raw.reset();
+    env().db.reset();
+    return 0;
+}

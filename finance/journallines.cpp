@@ -1,0 +1,115 @@
+#include "finance/journallines.h"
+
+#include "kit/db/mysqlconnection.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double halfcent = 0.005;
+
+QByteArray quoted(const kit::tmysqlconnection &c, const QString &text) { return c.quotestatement(text.toUtf8()); }
+
+QByteArray number(double v) { return QByteArray::number(v, 'g', 17); }
+
+} // namespace
+
+void tjournalbuilder::add(const QString &account, tside side, double amount)
+{
+    tsums &s = sums_[account];
+    (side == tside::debit ? s.debit : s.credit) += amount;
+}
+
+void tjournalbuilder::addsigned(const QString &account, tside side, double amount)
+{
+    if (amount < 0)
+        add(account, side == tside::debit ? tside::credit : tside::debit, -amount);
+    else
+        add(account, side, amount);
+}
+
+void tjournalbuilder::adddirect(const QString &account, tside side, double amount)
+{
+    tjournalline l;
+    l.accountid = account;
+    (side == tside::debit ? l.debit : l.credit) = amount;
+    direct_.push_back(l);
+}
+
+void tjournalbuilder::clear()
+{
+    sums_.clear();
+    direct_.clear();
+}
+
+std::vector<tjournalline> tjournalbuilder::lines() const
+{
+    std::vector<tjournalline> out;
+    out.reserve(sums_.size() + direct_.size());
+    for (const auto &[account, s] : sums_) {
+        const double net = s.debit - s.credit;
+        if (net == 0)
+            continue;
+        tjournalline l;
+        l.accountid = account;
+        if (net > 0)
+            l.debit = net;
+        else
+            l.credit = -net;
+        out.push_back(l);
+    }
+    out.insert(out.end(), direct_.begin(), direct_.end());
+    return out;
+}
+
+double tjournalbuilder::totaldebit() const { return ::totaldebit(lines()); }
+double tjournalbuilder::totalcredit() const { return ::totalcredit(lines()); }
+bool tjournalbuilder::balanced() const { return ::balanced(lines()); }
+
+double totaldebit(const std::vector<tjournalline> &lines)
+{
+    double sum = 0;
+    for (const tjournalline &l : lines)
+        sum += l.debit;
+    return sum;
+}
+
+double totalcredit(const std::vector<tjournalline> &lines)
+{
+    double sum = 0;
+    for (const tjournalline &l : lines)
+        sum += l.credit;
+    return sum;
+}
+
+bool balanced(const std::vector<tjournalline> &lines)
+{
+    return std::fabs(totaldebit(lines) - totalcredit(lines)) < halfcent;
+}
+
+qint64 removejournal(kit::tmysqlconnection &connection, const QString &jtid)
+{
+    return connection.execute("delete from journaltrans where jtid=" + quoted(connection, jtid)).affectedrows;
+}
+
+void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, const std::vector<tjournalline> &lines)
+{
+    if (lines.empty())
+        return;
+    // approved is left to its default: a document's lines count at once
+    QByteArray sql = "insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
+                     "usercreate,useredit) values ";
+    const QByteArray common1 = '(' + quoted(connection, h.jtid) + ',' +
+                               quoted(connection, h.jtdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                               ',' + quoted(connection, h.memo.left(100)) + ',';
+    const QByteArray common2 = ',' + quoted(connection, h.division) + ',' + quoted(connection, h.reftransaction.left(50)) +
+                               ',' + quoted(connection, h.usercreate) + ',' + quoted(connection, h.useredit) + ')';
+    bool first = true;
+    for (const tjournalline &l : lines) {
+        if (!first)
+            sql += ',';
+        first = false;
+        sql += common1 + quoted(connection, l.accountid) + ',' + number(l.debit) + ',' + number(l.credit) + common2;
+    }
+    connection.execute(sql);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Journal lines of a posted document (table journaltrans). A posting gathers
+// its amounts per account in a tjournalbuilder: gathered amounts are netted
+// per account when written (one line per account, none for a net of 0),
+// direct lines are written as they are. A document owns its lines: a save
+// deletes them by the document id and writes them again inside its
+// transaction; a delete removes them.
+#include <QDateTime>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+namespace kit {
+class tmysqlconnection;
+}
+
+enum class tside { debit, credit };
+
+struct tjournalline {
+    QString accountid;
+    double debit = 0;
+    double credit = 0;
+};
+
+// The columns every line of one document shares.
+struct tjournalheader {
+    QString jtid;
+    QDateTime jtdate;
+    QString memo; // cut to 100 characters when written
+    QString division;
+    QString reftransaction;
+    QString usercreate;
+    QString useredit;
+};
+
+class tjournalbuilder {
+public:
+    // Gathers an amount unchanged on the side given (a negative amount stays
+    // on that side and lowers it).
+    void add(const QString &account, tside side, double amount);
+    void debit(const QString &account, double amount) { add(account, tside::debit, amount); }
+    void credit(const QString &account, double amount) { add(account, tside::credit, amount); }
+    // A positive amount on the side given, a negative one as its absolute
+    // value on the other side.
+    void addsigned(const QString &account, tside side, double amount);
+    // A line written as computed, beside the gathered ones.
+    void adddirect(const QString &account, tside side, double amount);
+    void clear();
+
+    struct tsums {
+        double debit = 0;
+        double credit = 0;
+    };
+    // Gathered sums per account, in ascending account order.
+    const std::map<QString, tsums> &sums() const { return sums_; }
+    // The lines to write: one per account with the net of its gathered sums
+    // (nothing for a net of 0), in account order, then the direct lines.
+    std::vector<tjournalline> lines() const;
+    double totaldebit() const;
+    double totalcredit() const;
+    // Debits equal credits (to a cent's half: amounts are not rounded).
+    bool balanced() const;
+    bool empty() const { return sums_.empty() && direct_.empty(); }
+
+private:
+    std::map<QString, tsums> sums_;
+    std::vector<tjournalline> direct_;
+};
+
+// Sums of a set of lines.
+double totaldebit(const std::vector<tjournalline> &lines);
+double totalcredit(const std::vector<tjournalline> &lines);
+bool balanced(const std::vector<tjournalline> &lines);
+
+// Writing, on the connection's open transaction (the caller's save guard).
+// Values are escaped by the client library.
+qint64 removejournal(kit::tmysqlconnection &connection, const QString &jtid);
+void writejournal(kit::tmysqlconnection &connection, const tjournalheader &header,
+                  const std::vector<tjournalline> &lines);

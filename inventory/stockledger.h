@@ -1,0 +1,153 @@
+#pragma once
+// The stock ledger (table inventory): one row per movement of one product
+// at one location (division and departement), quantities in the product's
+// default unit. A lot is the rows of one product at one location sharing
+// snproduct, supplier, reference and datereference; its balance is the sum
+// of invin - invout over them. A document owns its rows by transid: a save
+// deletes them and writes them again, a delete removes them.
+//
+// Stock figures read for a document leave out rows later than the
+// document's own date and time, the document's own rows (a re-save is
+// measured without its previous rows), rows marked isempty, and the rows
+// the company's switches exclude (stockexclusion); lots of 0.0001 or less
+// count as empty.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace kit {
+class tmysqlconnection;
+}
+
+// Movement codes.
+namespace stockcode {
+enum : int {
+    purchase = 1,
+    purchasereturn = 2,
+    sales = 3,
+    salesreturn = 4,
+    moving = 5,
+    adjustin = 6,
+    adjustout = 7,
+    assembly = 8,
+    disassembly = 9,
+    salesorder = 10,
+    purchasereward = 11,
+    salesreward = 12,
+    purchasereturnreward = 13,
+    salesreturnreward = 14,
+    salesorderreward = 15,
+    goodsreceipt = 16,
+    deliveryorder = 17,
+    consignin = 19,
+    consignreturn = 20,
+    inventoryout = 21,
+    opening = 99,
+};
+}
+
+// Balances at or below this count as empty.
+constexpr double emptylot = 0.0001;
+
+struct tstockrow {
+    QString transid;
+    QDateTime transdate;
+    QString division;
+    QString departement;
+    QString supplier;
+    QString productid;
+    QString snproduct;
+    QDate expireddate; // invalid: null
+    double invin = 0;
+    double invout = 0;
+    double invvalue = 0;
+    QString reference;
+    QString datereference;
+    int transtype = 0;
+    QString memo;
+    QString usercreate;
+    QString useredit;
+};
+
+// Where and as of when stock is measured, for one document.
+struct tstockplace {
+    QString productid;
+    QString division;
+    QString departement;
+    QDateTime at;       // the document's date and time (to the second)
+    QString owntransid; // the document's own rows are left out
+    QString exclusion;  // stockexclusion(), empty or conditions joined with " and "
+};
+
+struct tlot {
+    QString productid;
+    QString snproduct;
+    QString supplier;
+    QString reference;
+    QString datereference;
+    double invvalue = 0;
+    double balance = 0;
+    bool consigned = false; // the lot came in on consignment (code 19)
+};
+
+// The company switches as a condition: "transtype<>10" when orders do not
+// take stock out, "transtype<>16" when goods received before their purchase
+// invoice may not be sold; both joined with " and "; empty for neither.
+QString stockexclusion(bool salesordertoinventory, bool protectbeforepurchase);
+// The date cut of the queries: "yyyy/MM/ddHHmmss".
+QString stockdatekey(const QDateTime &at);
+// The lot's entry moment of an incoming row: "yyyyMMdd" and the milliseconds
+// of the day in 8 digits, so that text order is time order.
+QString lotdatereference(const QDateTime &at);
+
+class tstockledger {
+public:
+    explicit tstockledger(kit::tmysqlconnection &connection) : conn_(connection) {}
+
+    // Stock on hand (lots above the empty threshold only).
+    double onhand(const tstockplace &place) const;
+    // Available lots of one serial number (empty: goods without one), first
+    // in first out: by datereference, then snproduct, then supplier. With
+    // lock the rows are read as committed and locked for the caller's
+    // transaction (a save that consumes them).
+    std::vector<tlot> lots(const tstockplace &place, const QString &snproduct, bool lock = false) const;
+    // The available lots of several products at once, every departement of
+    // the place's division and every serial number, each list in first-in
+    // first-out order; place.productid and place.departement are not used.
+    struct tlotskey {
+        QString productid, departement, snproduct;
+        bool operator<(const tlotskey &o) const
+        {
+            return std::tie(productid, departement, snproduct) < std::tie(o.productid, o.departement, o.snproduct);
+        }
+    };
+    std::map<tlotskey, std::vector<tlot>> lotsof(const QStringList &productids, const tstockplace &place,
+                                                 bool lock = false) const;
+    // Serial numbers with stock, in first-in first-out order of their lots.
+    QStringList serials(const tstockplace &place) const;
+
+    // Locks the product rows (sorted, so two saves never wait on each other
+    // crosswise) for the caller's transaction: saves that take stock out of
+    // the same products run one after the other. Returns the ids found.
+    QStringList lockproducts(QStringList productids) const;
+
+    // A document's rows.
+    qint64 removedocument(const QString &transid) const;
+    void write(const std::vector<tstockrow> &rows) const;
+    void replace(const QString &transid, const std::vector<tstockrow> &rows) const
+    {
+        removedocument(transid);
+        write(rows);
+    }
+    std::vector<tstockrow> documentrows(const QString &transid) const;
+
+private:
+    QByteArray where(const tstockplace &place) const;
+    QByteArray q(const QString &text) const;
+    kit::tmysqlconnection &conn_;
+};

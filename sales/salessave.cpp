@@ -1,0 +1,828 @@
+// Saving and deleting a sales document: the document's datasets, its stock
+// rows taken first in, first out, its journal entry, its giro and
+// down-payment rows and the orders it took over, all in one transaction
+// under the save guard. Whatever refuses or fails rolls the whole attempt
+// back; the datasets keep the user's changes for another attempt.
+#include "sales/salesdocmodule.h"
+
+#include "app/langtexts.h"
+#include "app/logtransactions.h"
+#include "finance/journallines.h"
+#include "inventory/fifostock.h"
+#include "inventory/stockledger.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/saveguard.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+
+#include <QDateTime>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+double num(kit::DataSet *ds, const char *field)
+{
+    kit::Field *f = ds->findField(L(field));
+    return f ? f->asFloat() : 0;
+}
+
+QString str(kit::DataSet *ds, const char *field)
+{
+    kit::Field *f = ds->findField(L(field));
+    return f ? f->asString() : QString();
+}
+
+void setfield(kit::DataSet *ds, const char *field, const QVariant &value)
+{
+    if (kit::Field *f = ds->findField(L(field)))
+        f->setValue(value);
+}
+
+struct tcomponent {
+    QString productid;
+    double qty = 0;
+    QString defunit;
+    QVariantMap accounts;
+};
+
+struct tproductrow {
+    int category = 0;
+    QString defunit;
+    double costprice = 0;
+    QVariantMap accounts; // inventoryacc, cogsacc, consignrevenueacc, salesacc, salesdiscacc, taxacc
+    std::vector<tcomponent> components;
+};
+
+enum { linekind = 0, rewardkind = 1, orderlinekind = 2, orderrewardkind = 3 };
+
+int stocktranstype(int kind)
+{
+    switch (kind) {
+    case linekind:
+        return stockcode::sales;
+    case rewardkind:
+        return stockcode::salesreward;
+    case orderlinekind:
+        return stockcode::salesorder;
+    default:
+        return stockcode::salesorderreward;
+    }
+}
+
+QStringList idlist(const QString &text)
+{
+    QStringList ids;
+    for (const QString &id : text.split(u';', Qt::SkipEmptyParts))
+        if (!id.trimmed().isEmpty())
+            ids << id.trimmed();
+    return ids;
+}
+
+} // namespace
+
+struct tsaverun {
+    QString id;
+    QDateTime stamp; // the document's date and time with the clock's milliseconds
+    QString memo;
+    QString usercreate, useredit;
+    bool keeporders = false; // the user chose to leave the taken-over orders open
+    std::map<QString, tproductrow> products;
+    std::map<QString, QString> payables; // supplier -> payable account
+    tfifolots taken;
+    std::vector<tstockrow> stock;
+    tpostdocument post;
+    std::unique_ptr<tstockledger> ledger;
+    // the lots of the document's stock products, read once and locked
+    std::map<tstockledger::tlotskey, std::vector<tlot>> lots;
+    bool lotsread = false;
+    tstockplace lotplace;
+    QStringList lotproducts, componentproducts;
+};
+
+void tsalesdocmodule::step(const char *name)
+{
+    if (savestep)
+        savestep(name);
+}
+
+bool tsalesdocmodule::refuse(const QString &key, const QString &detail)
+{
+    message_ = key;
+    error_ = detail;
+    return false;
+}
+
+bool tsalesdocmodule::save()
+{
+    message_.clear();
+    error_.clear();
+    numberdrawn_ = false;
+    lastjournal_.clear();
+    if (sqlsales->editing())
+        sqlsales->post();
+    if (sqlsalesdetail->editing())
+        sqlsalesdetail->post();
+    getsummary();
+
+    tsaverun run;
+    run.id = str(sqlsales, "salesid");
+    run.stamp = QDateTime(documentdate(), documenttime());
+    run.stamp = run.stamp.addMSecs(QTime::currentTime().msec() - run.stamp.time().msec());
+    if (editingsaved_) {
+        run.usercreate = str(sqlsales, "usercreate");
+        run.useredit = ctx_.userid;
+    } else {
+        run.usercreate = ctx_.userid;
+    }
+    // The one question of a save is asked before its transaction opens.
+    const bool invoice = mode_.value == 1 || mode_.value == 4;
+    if (invoice && !mode_.consignsold && !idlist(str(sqlsales, "orderid")).isEmpty() && !editingsaved_ &&
+        !ctx_.locksalesorder && ctx_.ask)
+        run.keeporders = ctx_.ask(QStringLiteral("str_reuseorder"));
+    if (!sqlcustomer->active() || sqlcustomer->isEmpty() ||
+        str(sqlcustomer, "id") != str(sqlsales, "customerid"))
+        entercustomer(true);
+    message_.clear();
+
+    bool saved = false;
+    try {
+        kit::SaveGuard guard(*trans_);
+        run.ledger = std::make_unique<tstockledger>(*conn_);
+        step("start");
+        if (savedocument(run)) {
+            step("apply");
+            stamping_ = true;
+            sqlsalesdetail->setParam(QStringLiteral("psalesid"), run.id);
+            sqlsales->applyUpdates();
+            for (kit::SqlQuery *q :
+                 {sqlsalesdetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail, sqlRewardDetail, sqlpoint})
+                if (q->active())
+                    q->applyUpdates();
+            stamping_ = false;
+            step("commit");
+            guard.commit();
+            saved = true;
+        }
+        // a refusal leaves the guard to roll back
+    } catch (const kit::DatabaseError &e) {
+        stamping_ = false;
+        error_ = QString::fromUtf8(e.what());
+        message_ = QStringLiteral("str_rollbackmsg");
+        savefailed_ = true;
+        lastjournal_.clear();
+        return false;
+    }
+    stamping_ = false;
+    if (!saved) {
+        lastjournal_.clear();
+        return false;
+    }
+    unsavednumber_ = false;
+    savefailed_ = false;
+    editingsaved_ = false;
+    return true;
+}
+
+bool tsalesdocmodule::savedocument(tsaverun &run)
+{
+    const bool quote = mode_.value == 2;
+    // The products first: a save that takes stock holds their rows from
+    // here on, so two saves of the same goods run one after the other.
+    if (!quote && !loadproducts(run))
+        return false;
+    if (!quote) {
+        removejournal(*conn_, run.id);
+        // open giros of the document are written again; accepted ones stay
+        kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
+        q.setSql(QStringLiteral("delete from customergiro where transid=:pid and accepted=0"));
+        q.setParam(QStringLiteral("pid"), run.id);
+        q.execSql();
+        // and so is the use of down payments, so a payment taken out of the
+        // document no longer lowers the customer's down payment
+        q.setSql(QStringLiteral("delete from customerdp where id=:pid and kind=1"));
+        q.setParam(QStringLiteral("pid"), run.id);
+        q.execSql();
+    }
+    if (quote) {
+        savequote(run);
+        return true;
+    }
+    const bool ok = (mode_.value == 1 || mode_.value == 4) ? saveinvoice(run) : saveorder(run);
+    if (!ok)
+        return false;
+    step("journal");
+    const tpostresult posted = salespostings(run.post);
+    lastjournal_ = posted.journal.lines();
+    tjournalheader h;
+    h.jtid = run.id;
+    h.jtdate = run.stamp;
+    h.memo = run.memo;
+    h.division = str(sqlsales, "division");
+    h.reftransaction = getstr(QStringLiteral("str_sales")) + QStringLiteral(": ") + run.id;
+    h.usercreate = run.usercreate;
+    h.useredit = run.useredit;
+    writejournal(*conn_, h, lastjournal_);
+    step("stock");
+    run.ledger->write(run.stock);
+    return true;
+}
+
+// Products of every line, reward and extra-tax row, with their package
+// components; the products whose stock the save takes are locked so that
+// two saves never take the same lot.
+bool tsalesdocmodule::loadproducts(tsaverun &run)
+{
+    QStringList ids;
+    for (kit::DataSet *ds : {static_cast<kit::DataSet *>(sqlsalesdetail), static_cast<kit::DataSet *>(sqlRewardDetail),
+                             static_cast<kit::DataSet *>(sqlextratax)}) {
+        if (!ds->active())
+            continue;
+        for (ds->first(); !ds->eof(); ds->next())
+            if (!str(ds, "productid").isEmpty())
+                ids << str(ds, "productid");
+    }
+    ids.removeDuplicates();
+    if (ids.isEmpty())
+        return true;
+    // The first statement of the save: its snapshot is taken after the lock,
+    // so it sees what the save before it committed.
+    const bool takesstock = mode_.value == 1 || mode_.value == 4 || ctx_.salesordertoinventory;
+    if (takesstock)
+        run.ledger->lockproducts(ids);
+    QByteArray in;
+    for (const QString &id : ids)
+        in += (in.isEmpty() ? "" : ",") + conn_->quotestatement(id.toUtf8());
+    const char *accounts[] = {"inventoryacc", "cogsacc", "consignrevenueacc", "salesacc", "salesdiscacc", "taxacc"};
+    kit::SqlQuery p(QStringLiteral("sqlsaveproduct"), conn_);
+    p.setSql(QString::fromUtf8("select id,category,defunit,costprice,inventoryacc,cogsacc,consignrevenueacc,salesacc,"
+                               "salesdiscacc,taxacc from product where id in (" +
+                               in + ")"));
+    p.open();
+    for (p.first(); !p.eof(); p.next()) {
+        tproductrow r;
+        r.category = static_cast<int>(num(&p, "category"));
+        r.defunit = str(&p, "defunit");
+        r.costprice = num(&p, "costprice");
+        for (const char *a : accounts)
+            r.accounts.insert(L(a), str(&p, a));
+        run.products[str(&p, "id")] = std::move(r);
+    }
+    // a product another user deleted meanwhile
+    for (const QString &id : ids)
+        if (!run.products.count(id))
+            return refuse(QStringLiteral("str_productnotfound"), id);
+    kit::SqlQuery c(QStringLiteral("sqlpackagedetail"), conn_);
+    c.setSql(QString::fromUtf8("select a.packageid,a.productid,a.qty,b.defunit,b.inventoryacc,b.cogsacc,"
+                               "b.consignrevenueacc from productpackage a join product b on b.id=a.productid where "
+                               "a.packageid in (" +
+                               in + ") order by a.packageid,a.transid"));
+    c.open();
+    QStringList stocked;
+    for (c.first(); !c.eof(); c.next()) {
+        tcomponent k;
+        k.productid = str(&c, "productid");
+        k.qty = num(&c, "qty");
+        k.defunit = str(&c, "defunit");
+        for (const char *a : {"inventoryacc", "cogsacc", "consignrevenueacc"})
+            k.accounts.insert(L(a), str(&c, a));
+        auto it = run.products.find(str(&c, "packageid"));
+        if (it != run.products.end() && it->second.category == 2) {
+            stocked << k.productid;
+            it->second.components.push_back(std::move(k));
+        }
+    }
+    if (takesstock) {
+        // components sold only inside packages: locked now, their lots read
+        // locked (the snapshot is older than this lock)
+        stocked.removeDuplicates();
+        for (const QString &id : ids)
+            stocked.removeAll(id);
+        run.ledger->lockproducts(stocked);
+        run.componentproducts = stocked;
+        stocked.clear();
+        for (const auto &[id, r] : run.products)
+            if (r.category == 0)
+                stocked << id;
+        tstockplace place;
+        place.division = str(sqlsales, "division");
+        place.at = run.stamp;
+        place.owntransid = run.id;
+        place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+        run.lotsread = false;
+        run.lotplace = place;
+        run.lotproducts = stocked;
+    }
+    return true;
+}
+
+bool tsalesdocmodule::stockoutneed(tsaverun &run, int kind, const QString &product, const QString &sn,
+                                   const QDate &expiry, const QString &departement, double qty, const QString &unit,
+                                   const QString &defunit, const QVariantMap &accounts, double &linecost,
+                                   std::vector<tpostlot> &lots)
+{
+    tfifoneed need;
+    need.place.productid = product;
+    need.place.division = str(sqlsales, "division");
+    need.place.departement = departement;
+    need.place.at = run.stamp;
+    need.place.owntransid = run.id;
+    need.place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+    need.snproduct = sn;
+    need.unit = unit;
+    need.defunit = defunit;
+    need.qty = qty;
+    need.lock = true;
+    // Read when the first line needs them: after the document's own rows
+    // and the reserved stock of the orders it takes over are gone.
+    if (!run.lotsread) {
+        run.lots = run.ledger->lotsof(run.lotproducts, run.lotplace, false);
+        for (auto &[key, lots] : run.ledger->lotsof(run.componentproducts, run.lotplace, true))
+            run.lots[key] = std::move(lots);
+        run.lotsread = true;
+    }
+    static const std::vector<tlot> none;
+    const auto found = run.lots.find({product, departement, sn});
+    const tfifoout out = fifostockout(found == run.lots.end() ? none : found->second, run.taken, need, ctx_.units);
+    if (out.status == tfifostatus::unitnotfound)
+        return refuse(QStringLiteral("str_unitnotfound"), unit + QStringLiteral(" (") + product + QStringLiteral(")"));
+    if (out.status == tfifostatus::shortage)
+        return refuse(QStringLiteral("str_stockshortage"),
+                      product + QStringLiteral(": ") + QString::number(out.missing, 'g', 12) + u' ' + defunit);
+    tstockrow row;
+    row.transid = run.id;
+    row.transdate = run.stamp;
+    row.division = need.place.division;
+    row.departement = departement;
+    row.productid = product;
+    row.snproduct = sn;
+    row.expireddate = expiry;
+    row.transtype = stocktranstype(kind);
+    row.memo = run.memo;
+    row.usercreate = run.usercreate;
+    row.useredit = run.useredit;
+    appendstockrows(out, row, run.stock);
+    linecost += out.cost;
+    if (kind == orderlinekind || kind == orderrewardkind)
+        return true; // reserved stock posts no cost
+    for (const tlotuse &u : out.uses) {
+        tpostlot l;
+        l.qty = u.qty;
+        l.cost = u.cost;
+        l.consigned = u.lot.consigned;
+        l.inventoryacc = accounts.value(QStringLiteral("inventoryacc")).toString();
+        l.cogsacc = accounts.value(QStringLiteral("cogsacc")).toString();
+        l.consignrevenueacc = accounts.value(QStringLiteral("consignrevenueacc")).toString();
+        if (l.consigned) {
+            auto it = run.payables.find(u.lot.supplier);
+            if (it == run.payables.end()) {
+                kit::SqlQuery s(QStringLiteral("sqlconsignsupplier"), conn_);
+                s.setSql(QStringLiteral("select payableacc from supplier where id=:pid"));
+                s.setParam(QStringLiteral("pid"), u.lot.supplier);
+                s.open();
+                it = run.payables.emplace(u.lot.supplier, s.isEmpty() ? QString() : str(&s, "payableacc")).first;
+            }
+            l.payableacc = it->second;
+        }
+        lots.push_back(std::move(l));
+    }
+    return true;
+}
+
+// The stock out of the current row of a line or reward dataset, by the
+// category of its product.
+bool tsalesdocmodule::stockout(tsaverun &run, int kind, kit::DataSet *row, double &linecost,
+                               std::vector<tpostlot> &lots)
+{
+    const QString productid = str(row, "productid");
+    const tproductrow &p = run.products.at(productid);
+    const double qty = num(row, "salesqty");
+    const QString unit = str(row, "unit");
+    const QString dep = str(row, "departement");
+    if (p.category == 0)
+        return stockoutneed(run, kind, productid, str(row, "snproduct"),
+                            row->fieldByName(QStringLiteral("expireddate"))->asDate(), dep, qty, unit, p.defunit,
+                            p.accounts, linecost, lots);
+    if (p.category != 2 || p.components.empty())
+        return true;
+    // A package sold in another unit takes its components in proportion,
+    // in orders as in invoices.
+    double factor = 1;
+    if (unit != p.defunit && !todefaultunit(ctx_.units, unit, p.defunit, 1, factor))
+        return refuse(QStringLiteral("str_unitnotfound"),
+                      (unit.isEmpty() || p.defunit.isEmpty() ? p.defunit : unit) + QStringLiteral(" (") + productid +
+                          QStringLiteral(")"));
+    for (const tcomponent &k : p.components)
+        if (!stockoutneed(run, kind, k.productid, QString(), QDate(), dep, k.qty * qty * factor, k.defunit, k.defunit,
+                          k.accounts, linecost, lots))
+            return false;
+    return true;
+}
+
+void tsalesdocmodule::stamp(tsaverun &run, kit::DataSet *ds, bool all)
+{
+    Q_UNUSED(all);
+    ds->edit();
+    setfield(ds, "transdate", run.stamp);
+    setfield(ds, "salesid", run.id);
+    setfield(ds, "salesidref", run.id);
+    // a row written for the first time is the current user's; a saved one
+    // was edited by them
+    if (kit::Field *created = ds->findField(QStringLiteral("usercreate")); created && created->asString().isEmpty()) {
+        created->setAsString(ctx_.userid);
+        setfield(ds, "useredit", QString());
+    } else if (ds->findField(QStringLiteral("useredit")) && editingsaved_) {
+        setfield(ds, "useredit", ctx_.userid);
+    }
+    if (kit::Field *edited = ds->findField(QStringLiteral("useredit")); edited && edited->isNull())
+        edited->setAsString(QString());
+}
+
+namespace {
+
+std::optional<ttaxrate> taxof(kit::SqlQuery *taxes, int id)
+{
+    if (!taxes->active())
+        taxes->open();
+    if (!taxes->locate(QStringLiteral("id"), id))
+        return std::nullopt;
+    return ttaxrate{num(taxes, "percent"), num(taxes, "inclusive") != 0};
+}
+
+} // namespace
+
+bool tsalesdocmodule::saveinvoice(tsaverun &run)
+{
+    run.memo = editingsaved_ ? str(sqlsales, "memoedit") : str(sqlsales, "memo");
+    if (run.memo == QStringLiteral("-"))
+        run.memo = getstr(QStringLiteral("str_sales")) + QStringLiteral(": ") + str(sqlcustomer, "name");
+    run.memo = run.memo.left(100);
+    run.ledger->removedocument(run.id);
+
+    // Orders taken over: their reserved stock goes, and they are used up
+    // unless the user chose to keep them open.
+    const QStringList orders = mode_.consignsold ? QStringList() : idlist(str(sqlsales, "orderid"));
+    for (const QString &order : orders) {
+        run.ledger->removedocument(order);
+        if (!run.keeporders) {
+            kit::SqlQuery q(QStringLiteral("sqlorderused"), conn_);
+            q.setSql(QStringLiteral("update salesorder set kind=1 where salesid=:pid"));
+            q.setParam(QStringLiteral("pid"), order);
+            q.execSql();
+        }
+    }
+
+    tpostdocument &d = run.post;
+    d.branch = tpostbranch::invoice;
+    d.factor = defaultcurrencyfactor_;
+    d.salesdiscacc = str(sqlcustomer, "salesdiscacc");
+    d.rewardacc = str(sqlcustomer, "rewardacc");
+    d.downpaymentacc = str(sqlcustomer, "downpaymentacc");
+    d.valuedisc2 = num(sqlsales, "salesvaluedisc");
+    d.salesnet = totals_.salesnet;
+    {
+        kit::SqlQuery b(QStringLiteral("sqlBillTo"), conn_);
+        b.setSql(QStringLiteral("select receivableacc from customer where id=:pid"));
+        const QString billto = str(sqlsales, "billto");
+        b.setParam(QStringLiteral("pid"), billto.isEmpty() ? str(sqlsales, "customerid") : billto);
+        b.open();
+        d.receivableacc = b.isEmpty() ? QString() : str(&b, "receivableacc");
+    }
+
+    kit::DataSet *lines = sqlsalesdetail;
+    for (lines->first(); !lines->eof(); lines->next()) {
+        const tproductrow &p = run.products.at(str(lines, "productid"));
+        tpostline l;
+        double linecost = 0;
+        if (!stockout(run, linekind, lines, linecost, l.lots))
+            return false;
+        l.salesacc = p.accounts.value(QStringLiteral("salesacc")).toString();
+        l.salesdiscacc = p.accounts.value(QStringLiteral("salesdiscacc")).toString();
+        l.taxacc = p.accounts.value(QStringLiteral("taxacc")).toString();
+        l.consignrevenueacc = p.accounts.value(QStringLiteral("consignrevenueacc")).toString();
+        l.grossamount = num(lines, "grossamount");
+        l.valuedisc = num(lines, "valuedisc");
+        l.salestax = num(lines, "salestax");
+        l.tax = taxof(sqltaxes, static_cast<int>(num(lines, "taxid")));
+        d.lines.push_back(std::move(l));
+        stamping_ = true;
+        stamp(run, lines);
+        setfield(lines, "cogs", linecost * currencyfactor_);
+        lines->post();
+        stamping_ = false;
+    }
+
+    kit::DataSet *rewards = sqlRewardDetail;
+    if (rewards->active()) {
+        for (rewards->first(); !rewards->eof(); rewards->next()) {
+            stamp(run, rewards);
+            rewards->post();
+            const QString productid = str(rewards, "productid");
+            if (productid.isEmpty())
+                continue;
+            const tproductrow &p = run.products.at(productid);
+            tpostreward w;
+            w.taxacc = p.accounts.value(QStringLiteral("taxacc")).toString();
+            w.grossamount = num(rewards, "grossamount");
+            w.salestax = num(rewards, "salestax");
+            w.tax = taxof(sqltaxes, static_cast<int>(num(rewards, "taxid")));
+            double cost = 0;
+            if (!stockout(run, rewardkind, rewards, cost, w.lots))
+                return false;
+            d.rewards.push_back(std::move(w));
+        }
+    }
+
+    if (sqlexpensesdetail->active()) {
+        if (!sqlexpenses->active())
+            sqlexpenses->open();
+        for (sqlexpensesdetail->first(); !sqlexpensesdetail->eof(); sqlexpensesdetail->next()) {
+            stamp(run, sqlexpensesdetail);
+            sqlexpensesdetail->post();
+            const double debit = num(sqlexpensesdetail, "debit");
+            if (debit == 0)
+                continue;
+            // an expense type gone from the list would leave the entry unbalanced
+            if (!sqlexpenses->locate(QStringLiteral("id"), sqlexpensesdetail->fieldByName(QStringLiteral("salesexpid"))->value()))
+                return refuse(QStringLiteral("str_notfound"), str(sqlexpensesdetail, "salesexpid"));
+            d.expenses.push_back({str(sqlexpenses, "salesexpacc"), debit});
+        }
+    }
+
+    if (sqlpaymentdetail->active()) {
+        if (!sqlpayments->active())
+            sqlpayments->open();
+        kit::DataSet *pay = sqlpaymentdetail;
+        for (pay->first(); !pay->eof(); pay->next()) {
+            const int rowkind = static_cast<int>(num(pay, "kind"));
+            if (rowkind != 2) {
+                stamp(run, pay);
+                pay->post();
+            }
+            tpostpayment p;
+            p.accepted = num(pay, "accepted") != 0;
+            p.rowkind = rowkind;
+            p.debit = num(pay, "debit");
+            p.discountvalue = num(pay, "discountvalue");
+            p.expensevalue = num(pay, "expensevalue");
+            const bool found = sqlpayments->locate(QStringLiteral("id"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
+            if (!found && (p.debit != 0 || p.discountvalue != 0))
+                return refuse(QStringLiteral("str_notfound"), str(pay, "paymenttype"));
+            if (found) {
+                p.typekind = static_cast<int>(num(sqlpayments, "kind"));
+                p.paymentacc = str(sqlpayments, "paymentacc");
+                p.cashdiscacc = str(sqlpayments, "cashdiscacc");
+                p.expenseacc = str(sqlpayments, "expenseacc");
+            }
+            if (p.accepted && p.debit > 0 && p.typekind == 4) {
+                // the use of the customer's down payment
+                kit::SqlQuery q(QStringLiteral("sqlcustomerdp"), conn_);
+                q.setSql(QStringLiteral(
+                    "insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,memo,"
+                    "printed,currtrans,ratedefault,rateused,usercreate,useredit) values (:pid,:pdivision,:pcustomer,"
+                    ":pdate,:ptype,1,0,:pcredit,:pmemo,1,:pcurr,:pratedefault,:prateused,:pusercreate,:puseredit)"));
+                q.setParam(QStringLiteral("pid"), run.id);
+                q.setParam(QStringLiteral("pdivision"), str(sqlsales, "division"));
+                q.setParam(QStringLiteral("pcustomer"), str(sqlsales, "customerid"));
+                q.setParam(QStringLiteral("pdate"), run.stamp.date());
+                q.setParam(QStringLiteral("ptype"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
+                q.setParam(QStringLiteral("pcredit"), p.debit);
+                q.setParam(QStringLiteral("pmemo"), run.memo);
+                q.setParam(QStringLiteral("pcurr"), str(sqlsales, "currtrans"));
+                q.setParam(QStringLiteral("pratedefault"), num(sqlsales, "ratedefault"));
+                q.setParam(QStringLiteral("prateused"), num(sqlsales, "rateused"));
+                q.setParam(QStringLiteral("pusercreate"), run.usercreate);
+                q.setParam(QStringLiteral("puseredit"), run.useredit);
+                q.execSql();
+            } else if (!p.accepted && rowkind == 0) {
+                kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
+                q.setSql(QStringLiteral(
+                    "insert into customergiro (transid,transidref,transdate,duedate,accepteddate,customerid,"
+                    "paymenttype,kind,giroout,giroin,paymentref,currtrans,ratedefault,rateused,division,accepted,"
+                    "usercreate,useredit) values (:pid,:pidref,:pdate,:pdue,null,:pcustomer,:ptype,:pkind,0,:pin,"
+                    ":pref,:pcurr,:pratedefault,:prateused,:pdivision,0,:pusercreate,:puseredit)"));
+                q.setParam(QStringLiteral("pid"), run.id);
+                q.setParam(QStringLiteral("pidref"), run.id);
+                q.setParam(QStringLiteral("pdate"), run.stamp);
+                q.setParam(QStringLiteral("pdue"), pay->fieldByName(QStringLiteral("duedate"))->value());
+                q.setParam(QStringLiteral("pcustomer"), str(sqlsales, "customerid"));
+                q.setParam(QStringLiteral("ptype"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
+                q.setParam(QStringLiteral("pkind"), rowkind);
+                q.setParam(QStringLiteral("pin"), p.debit - p.discountvalue);
+                q.setParam(QStringLiteral("pref"), str(pay, "refpayment"));
+                q.setParam(QStringLiteral("pcurr"), str(pay, "currtrans"));
+                q.setParam(QStringLiteral("pratedefault"), num(pay, "ratedefault"));
+                q.setParam(QStringLiteral("prateused"), num(pay, "rateused"));
+                q.setParam(QStringLiteral("pdivision"), str(sqlsales, "division"));
+                q.setParam(QStringLiteral("pusercreate"), str(pay, "usercreate"));
+                q.setParam(QStringLiteral("puseredit"), str(pay, "useredit"));
+                q.execSql();
+            }
+            d.payments.push_back(std::move(p));
+        }
+    }
+
+    if (sqlextratax->active()) {
+        for (sqlextratax->first(); !sqlextratax->eof(); sqlextratax->next()) {
+            stamp(run, sqlextratax);
+            sqlextratax->post();
+            const QString productid = str(sqlextratax, "productid");
+            if (productid.isEmpty())
+                continue;
+            const tproductrow &p = run.products.at(productid);
+            tpostextratax x;
+            x.salesacc = p.accounts.value(QStringLiteral("salesacc")).toString();
+            x.taxacc = p.accounts.value(QStringLiteral("taxacc")).toString();
+            x.grossamount = num(sqlextratax, "grossamount");
+            x.salestax = num(sqlextratax, "salestax");
+            x.tax = taxof(sqltaxes, static_cast<int>(num(sqlextratax, "taxid")));
+            d.extrataxes.push_back(std::move(x));
+        }
+    }
+    if (sqlpoint->active() && !sqlpoint->isEmpty()) {
+        stamp(run, sqlpoint);
+        sqlpoint->post();
+    }
+    return true;
+}
+
+bool tsalesdocmodule::saveorder(tsaverun &run)
+{
+    run.memo = getstr(QStringLiteral("str_salesorder")) + QStringLiteral(": ") + str(sqlcustomer, "name");
+    tpostdocument &d = run.post;
+    d.branch = tpostbranch::order;
+    d.factor = defaultcurrencyfactor_;
+    d.downpaymentacc = str(sqlcustomer, "downpaymentacc");
+
+    if (sqlpaymentdetail->active()) {
+        if (!sqlpayments->active())
+            sqlpayments->open();
+        kit::DataSet *pay = sqlpaymentdetail;
+        for (pay->first(); !pay->eof(); pay->next()) {
+            stamp(run, pay);
+            pay->post();
+            tpostpayment p;
+            p.accepted = num(pay, "accepted") != 0;
+            p.rowkind = static_cast<int>(num(pay, "kind"));
+            p.debit = num(pay, "debit");
+            p.discountvalue = num(pay, "discountvalue");
+            p.expensevalue = num(pay, "expensevalue");
+            const bool found = sqlpayments->locate(QStringLiteral("id"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
+            if (!found && p.accepted && (p.debit != 0 || p.discountvalue != 0 || p.expensevalue != 0))
+                return refuse(QStringLiteral("str_notfound"), str(pay, "paymenttype"));
+            if (found) {
+                p.typekind = static_cast<int>(num(sqlpayments, "kind"));
+                p.paymentacc = str(sqlpayments, "paymentacc");
+                p.cashdiscacc = str(sqlpayments, "cashdiscacc");
+                p.expenseacc = str(sqlpayments, "expenseacc");
+            }
+            if (!p.accepted && p.rowkind == 2) {
+                kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
+                q.setSql(QStringLiteral(
+                    "insert into customergiro (transid,transidref,transdate,duedate,accepteddate,customerid,"
+                    "paymenttype,kind,giroout,giroin,paymentref,currtrans,ratedefault,rateused,division,accepted,"
+                    "usercreate,useredit) values (:pid,:pidref,:pdate,:pdue,null,:pcustomer,:ptype,:pkind,0,:pin,"
+                    ":pref,:pcurr,:pratedefault,:prateused,:pdivision,0,:pusercreate,:puseredit)"));
+                q.setParam(QStringLiteral("pid"), run.id);
+                q.setParam(QStringLiteral("pidref"), run.id);
+                q.setParam(QStringLiteral("pdate"), run.stamp);
+                q.setParam(QStringLiteral("pdue"), pay->fieldByName(QStringLiteral("duedate"))->value());
+                q.setParam(QStringLiteral("pcustomer"), str(sqlsales, "customerid"));
+                q.setParam(QStringLiteral("ptype"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
+                q.setParam(QStringLiteral("pkind"), p.rowkind);
+                q.setParam(QStringLiteral("pin"), p.debit - p.discountvalue);
+                q.setParam(QStringLiteral("pref"), str(pay, "refpayment"));
+                q.setParam(QStringLiteral("pcurr"), str(pay, "currtrans"));
+                q.setParam(QStringLiteral("pratedefault"), num(pay, "ratedefault"));
+                q.setParam(QStringLiteral("prateused"), num(pay, "rateused"));
+                q.setParam(QStringLiteral("pdivision"), str(sqlsales, "division"));
+                q.setParam(QStringLiteral("pusercreate"), str(pay, "usercreate"));
+                q.setParam(QStringLiteral("puseredit"), str(pay, "useredit"));
+                q.execSql();
+            }
+            d.payments.push_back(std::move(p));
+        }
+    }
+
+    kit::DataSet *lines = sqlsalesdetail;
+    if (ctx_.salesordertoinventory) {
+        run.ledger->removedocument(run.id);
+        for (lines->first(); !lines->eof(); lines->next()) {
+            double linecost = 0;
+            std::vector<tpostlot> lots;
+            if (!stockout(run, orderlinekind, lines, linecost, lots))
+                return false;
+            stamping_ = true;
+            stamp(run, lines);
+            setfield(lines, "cogs", linecost * currencyfactor_);
+            lines->post();
+            stamping_ = false;
+        }
+        if (sqlRewardDetail->active()) {
+            for (sqlRewardDetail->first(); !sqlRewardDetail->eof(); sqlRewardDetail->next()) {
+                stamp(run, sqlRewardDetail);
+                sqlRewardDetail->post();
+                if (str(sqlRewardDetail, "productid").isEmpty() || num(sqlRewardDetail, "salesqty") <= 0)
+                    continue;
+                double cost = 0;
+                std::vector<tpostlot> lots;
+                if (!stockout(run, orderrewardkind, sqlRewardDetail, cost, lots))
+                    return false;
+            }
+        }
+        for (kit::SqlQuery *q : {sqlexpensesdetail, sqlextratax}) {
+            if (!q->active())
+                continue;
+            for (q->first(); !q->eof(); q->next()) {
+                stamp(run, q);
+                q->post();
+            }
+        }
+        if (sqlpoint->active() && !sqlpoint->isEmpty()) {
+            stamp(run, sqlpoint);
+            sqlpoint->post();
+        }
+    } else {
+        for (lines->first(); !lines->eof(); lines->next()) {
+            const tproductrow &p = run.products.at(str(lines, "productid"));
+            stamping_ = true;
+            stamp(run, lines);
+            setfield(lines, "cogs", p.costprice * num(lines, "salesqty") * currencyfactor_);
+            lines->post();
+            stamping_ = false;
+        }
+    }
+    return true;
+}
+
+void tsalesdocmodule::savequote(tsaverun &run)
+{
+    stamping_ = true;
+    for (kit::SqlQuery *q : {sqlsalesdetail, sqlRewardDetail, sqlexpensesdetail, sqlextratax}) {
+        if (!q->active())
+            continue;
+        for (q->first(); !q->eof(); q->next()) {
+            stamp(run, q);
+            q->post();
+        }
+    }
+    stamping_ = false;
+    if (sqlpoint->active() && !sqlpoint->isEmpty()) {
+        stamp(run, sqlpoint);
+        sqlpoint->post();
+    }
+}
+
+bool tsalesdocmodule::deletedocument(const QString &total)
+{
+    message_.clear();
+    error_.clear();
+    if (!sqlsales->active() || sqlsales->isEmpty())
+        return false;
+    const QString id = str(sqlsales, "salesid");
+    const tdocfamily &f = *mode_.family;
+    try {
+        kit::SaveGuard guard(*trans_);
+        auto run = [this, &id](const QString &sql) {
+            kit::SqlQuery q(QStringLiteral("sqldelete"), conn_);
+            q.setSql(sql);
+            q.setParam(QStringLiteral("pid"), id);
+            q.execSql();
+        };
+        // orders and invoices keep the audit row of a delete
+        if (mode_.logcode != 0 && (mode_.value == 0 || mode_.value == 1)) {
+            const QString summary = documentLogSummary(QStringLiteral("tfrmsalestransfo"), LogAction::Delete, id,
+                                                       {str(sqlsales, "customerid"), total});
+            writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode),
+                        [this](const QString &sql, const LogParams &params) {
+                            kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
+                            q.setSql(sql);
+                            for (const auto &p : params)
+                                q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
+                            q.execSql();
+                        });
+        }
+        run(QStringLiteral("delete from inventory where transid=:pid"));
+        for (const char *table : {f.detailtable, f.extrataxtable, f.pointtable, f.rewardtable, f.paymenttable,
+                                  f.expensetable})
+            run(QStringLiteral("delete from ") + L(table) + QStringLiteral(" where salesid=:pid"));
+        run(QStringLiteral("delete from journaltrans where jtid=:pid"));
+        run(QStringLiteral("delete from customerdp where id=:pid"));
+        run(QStringLiteral("delete from customergiro where transid=:pid"));
+        sqlsales->remove();
+        sqlsales->applyUpdates();
+        guard.commit();
+    } catch (const kit::DatabaseError &e) {
+        // the document shows again as it is stored
+        sqlsales->cancelUpdates();
+        error_ = QString::fromUtf8(e.what());
+        message_ = QStringLiteral("str_rollbackmsg");
+        return false;
+    }
+    showdetail();
+    return true;
+}

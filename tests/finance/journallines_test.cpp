@@ -1,0 +1,121 @@
+// Gathering amounts per account and writing a document's journal lines.
+#include "journalassert.h"
+
+#include "app/companyconnection.h"
+#include "kit/db/mysqlconnection.h"
+#include "support/templatedb.h"
+
+namespace {
+
+using ztest::balancedentry;
+
+struct tgather {
+    const char *account;
+    tside side;
+    double amount;
+    bool starred; // addsigned
+};
+
+TEST(JournalBuilder, NetsPerAccount)
+{
+    struct Case {
+        const char *what;
+        std::vector<tgather> gathered;
+        std::vector<tjournalline> expected;
+    } cases[] = {
+        {"equal debit and credit write no line",
+         {{"A", tside::debit, 100, false}, {"A", tside::credit, 100, false}},
+         {}},
+        {"opposite sides give one line of the difference",
+         {{"A", tside::debit, 100, false}, {"A", tside::credit, 30, false}, {"B", tside::credit, 70, false}},
+         {{"A", 70, 0}, {"B", 0, 70}}},
+        {"a negative debit and a larger credit give a credit line",
+         {{"A", tside::debit, -20, false}, {"A", tside::credit, 50, false}, {"B", tside::debit, 70, false}},
+         {{"A", 0, 70}, {"B", 70, 0}}},
+        {"a starred negative amount goes to the other side",
+         {{"T", tside::credit, -10, true}, {"S", tside::credit, -10, false}},
+         {{"S", 10, 0}, {"T", 10, 0}}},
+        {"lines come in account order",
+         {{"Z", tside::debit, 5, false}, {"A", tside::credit, 5, false}},
+         {{"A", 0, 5}, {"Z", 5, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tjournalbuilder j;
+        for (const tgather &g : c.gathered) {
+            if (g.starred)
+                j.addsigned(QString::fromLatin1(g.account), g.side, g.amount);
+            else
+                j.add(QString::fromLatin1(g.account), g.side, g.amount);
+        }
+        const std::vector<tjournalline> lines = j.lines();
+        ASSERT_EQ(lines.size(), c.expected.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].accountid, c.expected[i].accountid);
+            EXPECT_DOUBLE_EQ(lines[i].debit, c.expected[i].debit);
+            EXPECT_DOUBLE_EQ(lines[i].credit, c.expected[i].credit);
+        }
+    }
+}
+
+TEST(JournalBuilder, DirectLinesStayBesideGatheredOnes)
+{
+    tjournalbuilder j;
+    j.credit(QStringLiteral("41.001"), 100);
+    j.debit(QStringLiteral("41.003"), 10);
+    j.adddirect(QStringLiteral("41.003"), tside::debit, 5);
+    j.adddirect(QStringLiteral("12.001"), tside::debit, 85);
+    const auto lines = j.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].accountid, QStringLiteral("41.003"));
+    EXPECT_DOUBLE_EQ(lines[2].debit, 5);
+    EXPECT_TRUE(j.balanced());
+    EXPECT_TRUE(balancedentry(lines));
+    j.adddirect(QStringLiteral("12.001"), tside::debit, 1);
+    EXPECT_FALSE(j.balanced());
+    EXPECT_FALSE(balancedentry(j.lines()));
+}
+
+class JournalWrite : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        ztest::opencompany(conn, dbname());
+    }
+    void TearDown() override
+    {
+        conn.close();
+        CompanyDbTest::TearDown();
+    }
+    kit::tmysqlconnection conn;
+};
+
+TEST_F(JournalWrite, WritesApprovedLinesAndReplacesThem)
+{
+    tjournalheader h;
+    h.jtid = QStringLiteral("I/SI-000001");
+    h.jtdate = QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12));
+    h.memo = QString(150, u'm') + QStringLiteral("'quote");
+    h.division = QStringLiteral("HO");
+    h.reftransaction = QStringLiteral("Sales: I/SI-000001");
+    h.usercreate = QStringLiteral("tester");
+    tjournalbuilder j;
+    j.credit(QStringLiteral("41.001"), 1000);
+    j.debit(QStringLiteral("11.001"), 1000);
+    writejournal(conn, h, j.lines());
+    EXPECT_TRUE(balancedentry(raw(), "I/SI-000001"));
+    EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='I/SI-000001' and approved=1"), "2");
+    EXPECT_EQ(raw().value("select max(length(memo)) from journaltrans"), "100");
+    EXPECT_EQ(raw().value("select min(jtdate) from journaltrans"), "2026-03-04 10:11:12");
+    const std::string firstids = raw().value("select group_concat(id) from journaltrans");
+
+    // a re-save deletes and writes the same lines again under new ids
+    EXPECT_EQ(removejournal(conn, h.jtid), 2);
+    writejournal(conn, h, j.lines());
+    EXPECT_EQ(raw().value("select count(*) from journaltrans"), "2");
+    EXPECT_NE(raw().value("select group_concat(id) from journaltrans"), firstids);
+    EXPECT_TRUE(balancedentry(raw(), "I/SI-000001"));
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// The stock ledger's figures for a document and the first-in first-out
+// stock out, on a company database.
+#include "app/companyconnection.h"
+#include "app/helpers.h"
+#include "inventory/fifostock.h"
+#include "inventory/stockledger.h"
+#include "kit/db/mysqlconnection.h"
+#include "support/templatedb.h"
+
+namespace {
+
+const QDateTime docat(QDate(2026, 5, 10), QTime(12, 0, 0));
+
+class StockTest : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        ztest::opencompany(conn, dbname());
+        ledger = std::make_unique<tstockledger>(conn);
+        units = {{QStringLiteral("PCS"), 1, {}, {}}, {QStringLiteral("BOX"), 12, QStringLiteral("PCS"), {}},
+                 {QStringLiteral("BAD"), 0, {}, {}}};
+    }
+    void TearDown() override
+    {
+        ledger.reset();
+        conn.close();
+        CompanyDbTest::TearDown();
+    }
+    // An incoming row opening a lot of P1 in HO/WH.
+    tstockrow lot(const char *ref, const char *dateref, double qty, double value, const char *sn = "",
+                  const char *supplier = "S1", int code = stockcode::purchase, QDateTime at = docat.addDays(-1))
+    {
+        tstockrow r;
+        r.transid = QString::fromLatin1(ref);
+        r.transdate = at;
+        r.division = QStringLiteral("HO");
+        r.departement = QStringLiteral("WH");
+        r.supplier = QString::fromLatin1(supplier);
+        r.productid = QStringLiteral("P1");
+        r.snproduct = QString::fromLatin1(sn);
+        r.invin = qty;
+        r.invvalue = value;
+        r.reference = QString::fromLatin1(ref);
+        r.datereference = QString::fromLatin1(dateref);
+        r.transtype = code;
+        return r;
+    }
+    tstockplace place(const QString &exclusion = {}) const
+    {
+        return {QStringLiteral("P1"), QStringLiteral("HO"), QStringLiteral("WH"), docat, QStringLiteral("DOC"),
+                exclusion};
+    }
+    tfifoneed need(double qty, const char *unit = "PCS", const char *sn = "") const
+    {
+        tfifoneed n;
+        n.place = place();
+        n.snproduct = QString::fromLatin1(sn);
+        n.unit = QString::fromLatin1(unit);
+        n.defunit = QStringLiteral("PCS");
+        n.qty = qty;
+        return n;
+    }
+    kit::tmysqlconnection conn;
+    std::unique_ptr<tstockledger> ledger;
+    UnitList units;
+};
+
+TEST(StockLedgerTexts, ExclusionDateKeyAndLotReference)
+{
+    EXPECT_EQ(stockexclusion(true, false), QString());
+    EXPECT_EQ(stockexclusion(false, false), QStringLiteral("transtype<>10"));
+    EXPECT_EQ(stockexclusion(true, true), QStringLiteral("transtype<>16"));
+    EXPECT_EQ(stockexclusion(false, true), QStringLiteral("transtype<>10 and transtype<>16"));
+    EXPECT_EQ(stockdatekey(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), QStringLiteral("2026/01/02030405"));
+    EXPECT_EQ(lotdatereference(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1, 5))), QStringLiteral("2026010200001005"));
+    // text order is time order
+    EXPECT_LT(lotdatereference(QDateTime(QDate(2026, 1, 2), QTime(9, 0))),
+              lotdatereference(QDateTime(QDate(2026, 1, 2), QTime(10, 0))));
+}
+
+TEST_F(StockTest, OnHandCountsWhatTheDocumentMaySee)
+{
+    tstockrow own = lot("DOC", "2026050100000000", 1000, 1);
+    own.invin = 0;
+    own.invout = 5; // the document's own earlier row: not counted
+    tstockrow later = lot("LATE", "2026051100000000", 7, 1, "", "S1", stockcode::purchase, docat.addSecs(1));
+    tstockrow samesecond = lot("SAME", "2026051000000000", 3, 1, "", "S1", stockcode::purchase, docat);
+    tstockrow empty = lot("EMPTY", "2026050100000001", 11, 1);
+    tstockrow order = lot("SO1", "2026050100000000", 0, 1, "", "S1", stockcode::salesorder);
+    order.reference = QStringLiteral("A"); // reserved out of lot A
+    order.invout = 2;
+    tstockrow receipt = lot("GR1", "2026050100000003", 4, 1, "", "S1", stockcode::goodsreceipt);
+    tstockrow dust = lot("DUST", "2026050100000004", 0.0001, 1);
+    ledger->write({lot("A", "2026050100000000", 10, 1), own, later, samesecond, empty, order, receipt, dust});
+    raw().exec("update inventory set isempty=1 where transid='EMPTY'");
+
+    struct Case {
+        const char *what;
+        bool ordertostock, protect;
+        double onhand;
+    } cases[] = {
+        // 10 + 3 (same second) + 4 (receipt); dust, the later row, the own and the empty rows never count
+        {"orders left out", false, false, 17},
+        {"orders reserve stock", true, false, 15},
+        {"receipts not yet invoiced are not sellable", false, true, 13},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DOUBLE_EQ(ledger->onhand(place(stockexclusion(c.ordertostock, c.protect))), c.onhand);
+    }
+}
+
+TEST_F(StockTest, LotsComeOldestFirstThenBySerialAndSupplier)
+{
+    ledger->write({lot("B", "2026050200000000", 5, 2, "", "S2"), lot("B", "2026050200000000", 5, 2, "", "S1"),
+                   lot("A", "2026050100000000", 5, 1), lot("SN", "2026050100000000", 1, 9, "X2"),
+                   lot("SN", "2026050100000000", 1, 9, "X1")});
+    const std::vector<tlot> lots = ledger->lots(place(), QString());
+    ASSERT_EQ(lots.size(), 3u);
+    EXPECT_EQ(lots[0].reference, QStringLiteral("A"));
+    EXPECT_EQ(lots[1].supplier, QStringLiteral("S1"));
+    EXPECT_EQ(lots[2].supplier, QStringLiteral("S2"));
+    EXPECT_EQ(ledger->serials(place()), (QStringList{QStringLiteral("X1"), QStringLiteral("X2")}));
+    ASSERT_EQ(ledger->lots(place(), QStringLiteral("X2")).size(), 1u);
+}
+
+TEST_F(StockTest, BoxesOutOfPieceLotsWithTheExactCost)
+{
+    ledger->write({lot("PI2", "2026050200000000", 30, 7.25), lot("PI1", "2026050100000000", 40, 5.5)});
+    tfifolots taken;
+    const tfifoout out = fifostockout(*ledger, taken, need(5, "BOX"), units);
+    ASSERT_TRUE(out.ok());
+    ASSERT_EQ(out.uses.size(), 2u);
+    EXPECT_EQ(out.uses[0].lot.reference, QStringLiteral("PI1"));
+    EXPECT_DOUBLE_EQ(out.uses[0].qty, 40);
+    EXPECT_DOUBLE_EQ(out.uses[1].qty, 20);
+    EXPECT_DOUBLE_EQ(out.cost, 40 * 5.5 + 20 * 7.25);
+
+    // the rows carry the lots' identity and value
+    tstockrow base;
+    base.transid = QStringLiteral("DOC");
+    base.transdate = docat;
+    base.division = QStringLiteral("HO");
+    base.departement = QStringLiteral("WH");
+    base.productid = QStringLiteral("P1");
+    base.transtype = stockcode::sales;
+    std::vector<tstockrow> rows;
+    appendstockrows(out, base, rows);
+    ledger->write(rows);
+    EXPECT_EQ(raw().value("select group_concat(concat(reference,':',invout,':',invvalue,':',datereference) order by id) "
+                          "from inventory where transid='DOC'"),
+              "PI1:40:5.5:2026050100000000,PI2:20:7.25:2026050200000000");
+
+    // a second line of the same document sees what the first took
+    const tfifoout second = fifostockout(*ledger, taken, need(10), units);
+    ASSERT_TRUE(second.ok());
+    ASSERT_EQ(second.uses.size(), 1u);
+    EXPECT_EQ(second.uses[0].lot.reference, QStringLiteral("PI2"));
+    EXPECT_DOUBLE_EQ(second.cost, 10 * 7.25);
+    EXPECT_EQ(fifostockout(*ledger, taken, need(0.5), units).status, tfifostatus::shortage);
+}
+
+TEST_F(StockTest, QuantitiesAtTheEdges)
+{
+    ledger->write({lot("A", "2026050100000000", 10.0001, 1), lot("B", "2026050200000000", 6, 2),
+                   lot("S", "2026050300000000", 1, 50, "SN-1")});
+    struct Case {
+        const char *what;
+        double qty;
+        const char *unit;
+        const char *sn;
+        tfifostatus status;
+        size_t lots;
+        double cost, missing;
+    } cases[] = {
+        {"nothing wanted takes nothing", 0, "PCS", "", tfifostatus::ok, 0, 0, 0},
+        {"a negative quantity takes nothing", -3, "PCS", "", tfifostatus::ok, 0, 0, 0},
+        {"a lot equal to the rest is taken whole and ends it", 10.0001, "PCS", "", tfifostatus::ok, 1, 10.0001, 0},
+        {"across lots", 12, "PCS", "", tfifostatus::ok, 2, 10.0001 + 1.9999 * 2, 0},
+        {"a serial takes only its own lot", 1, "PCS", "SN-1", tfifostatus::ok, 1, 50, 0},
+        {"no serial never takes a serial's lot", 16.0001, "PCS", "", tfifostatus::ok, 2, 10.0001 + 12, 0},
+        {"a shortage is refused with what is missing", 17, "PCS", "", tfifostatus::shortage, 0, 0, 0.9999},
+        {"a serial without stock is short", 1, "PCS", "SN-2", tfifostatus::shortage, 0, 0, 1},
+        {"a unit of quantity 0", 1, "BAD", "", tfifostatus::unitnotfound, 0, 0, 0},
+        {"a unit not in the table", 1, "CRATE", "", tfifostatus::unitnotfound, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tfifolots taken;
+        const tfifoout out = fifostockout(*ledger, taken, need(c.qty, c.unit, c.sn), units);
+        EXPECT_EQ(out.status, c.status);
+        if (c.status != tfifostatus::ok) {
+            EXPECT_TRUE(taken.empty()); // a refusal records nothing
+            EXPECT_NEAR(out.missing, c.missing, 1e-9);
+            continue;
+        }
+        EXPECT_EQ(out.uses.size(), c.lots);
+        EXPECT_NEAR(out.cost, c.cost, 1e-9);
+    }
+}
+
+TEST_F(StockTest, ABalanceOfTheThresholdIsEmpty)
+{
+    tstockrow out = lot("A", "2026050100000000", 0, 1);
+    out.transid = QStringLiteral("OUT");
+    out.invout = 9.9999;
+    ledger->write({lot("A", "2026050100000000", 10, 1), out, lot("B", "2026050200000000", 0.00011, 3)});
+    // A holds exactly 0.0001: neither offered nor consumed; B's 0.00011 is
+    const std::vector<tlot> lots = ledger->lots(place(), QString());
+    ASSERT_EQ(lots.size(), 1u);
+    EXPECT_EQ(lots[0].reference, QStringLiteral("B"));
+    tfifolots taken;
+    EXPECT_EQ(fifostockout(*ledger, taken, need(0.0002), units).status, tfifostatus::shortage);
+    // what a document already took down to the threshold is not offered again
+    taken.take(place(), lots[0], 0.00001);
+    EXPECT_EQ(fifostockout(*ledger, taken, need(0.00001), units).status, tfifostatus::shortage);
+}
+
+TEST_F(StockTest, ConsignmentLotsAreMarked)
+{
+    ledger->write({lot("C1", "2026050100000000", 5, 4, "", "S9", stockcode::consignin),
+                   lot("P", "2026050200000000", 5, 4)});
+    const std::vector<tlot> lots = ledger->lots(place(), QString());
+    ASSERT_EQ(lots.size(), 2u);
+    EXPECT_TRUE(lots[0].consigned);
+    EXPECT_FALSE(lots[1].consigned);
+}
+
+TEST_F(StockTest, ADocumentReplacesAndRemovesItsRows)
+{
+    tstockrow r = lot("DOC", "2026050100000000", 2, 1);
+    ledger->write({r, r});
+    r.invin = 5;
+    ledger->replace(QStringLiteral("DOC"), {r});
+    const auto rows = ledger->documentrows(QStringLiteral("DOC"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0].invin, 5);
+    EXPECT_EQ(ledger->removedocument(QStringLiteral("DOC")), 1);
+    EXPECT_TRUE(ledger->documentrows(QStringLiteral("DOC")).empty());
+}
+
+} // namespace

@@ -1,0 +1,600 @@
+// Saving, saving again and deleting sales documents of every mode on a
+// company database: stock rows, journal, receivable, audit rows and
+// numbering; the save interrupted at each of its statements; bad input;
+// two stations saving at once.
+#include "finance/journalassert.h"
+#include "salesfixture.h"
+
+#include "app/companyconnection.h"
+#include "kit/db/mysqlconnection.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using ztest::balancedentry;
+using ztest::s;
+
+class SalesSave : public ztest::SalesDbTest {
+protected:
+    void SetUp() override
+    {
+        ztest::SalesDbTest::SetUp();
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("update product set costprice=600,inventoryacc='13.001',cogsacc='51.001',salesacc='41.001',"
+                   "salesdiscacc='41.003',taxacc='21.002',consignrevenueacc='41.005'");
+        raw().exec("update customer set receivableacc='12.001',salesdiscacc='41.004',downpaymentacc='21.003',"
+                   "rewardacc='52.001',creditlimit=1000000000,creditlimittype=0 where id='C1'");
+        raw().exec("set foreign_key_checks=1");
+        // P1 in stock: 40 pieces at 600, then 30 at 650
+        lotin("PUR1", "2026010100000001", 40, 600);
+        lotin("PUR2", "2026010200000001", 30, 650);
+    }
+    void configure(tsalescontext &c) override
+    {
+        c.salesordertoinventory = ordertostock;
+        c.locksalesorder = true;
+    }
+    void lotin(const char *ref, const char *dateref, double qty, double value, const char *product = "P1",
+               int code = 1, const char *supplier = "")
+    {
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                               "snproduct,invin,invout,invvalue,reference,datereference,transtype) values ('") +
+                   ref + "',now()-interval 2 day,'HO','WH','" + supplier + "','" + product + "','',"
+                   + std::to_string(qty) + ",0," + std::to_string(value) + ",'" + ref + "','" + dateref + "'," +
+                   std::to_string(code) + ")");
+    }
+    tsalesdocmodule &openmode(int mode, bool consignsold = false)
+    {
+        return open(mode, consignsold,
+                    {{QStringLiteral("053018"), true}, {QStringLiteral("051018"), true},
+                     {QStringLiteral("050018"), true}, {QStringLiteral("053024"), true}});
+    }
+    void addpayment(int type, double debit, bool accepted = true, int kind = 0, double discount = 0)
+    {
+        kit::DataSet *p = doc->sqlpaymentdetail;
+        p->append();
+        p->fieldByName(QStringLiteral("paymenttype"))->setValue(type);
+        p->fieldByName(QStringLiteral("debit"))->setValue(debit);
+        p->fieldByName(QStringLiteral("accepted"))->setValue(accepted ? 1 : 0);
+        p->fieldByName(QStringLiteral("kind"))->setValue(kind);
+        p->fieldByName(QStringLiteral("discountvalue"))->setValue(discount);
+        p->fieldByName(QStringLiteral("expensevalue"))->setValue(0.0);
+        p->fieldByName(QStringLiteral("discountpercent"))->setValue(0.0);
+        p->fieldByName(QStringLiteral("expensepercent"))->setValue(0.0);
+        p->fieldByName(QStringLiteral("refpayment"))->setValue(QString());
+        p->fieldByName(QStringLiteral("currtrans"))->setValue(QStringLiteral("IDR"));
+        p->fieldByName(QStringLiteral("ratedefault"))->setValue(1);
+        p->fieldByName(QStringLiteral("rateused"))->setValue(1);
+        p->fieldByName(QStringLiteral("duedate"))->setValue(QDate::currentDate().addDays(30));
+        p->fieldByName(QStringLiteral("usercreate"))->setValue(QStringLiteral("tester"));
+        p->post();
+        doc->getsummary();
+    }
+    void setqty(double qty)
+    {
+        doc->sqlsalesdetail->first();
+        doc->sqlsalesdetail->edit();
+        doc->enterqty(qty, true);
+        ASSERT_TRUE(doc->postline());
+    }
+    std::string counter(const char *division, const char *column = "salesidno")
+    {
+        return raw().value(std::string("select ") + column + " from division where id='" + division + "'");
+    }
+    std::string id() { return s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString()); }
+    std::string count(const std::string &table, const std::string &where)
+    {
+        return raw().value("select count(*) from " + table + " where " + where);
+    }
+    std::string stockout(const std::string &transid)
+    {
+        return raw().value("select group_concat(concat(reference,':',invout,':',transtype) order by id) from "
+                           "inventory where transid='" + transid + "'");
+    }
+    double receivable(const std::string &jtid)
+    {
+        return std::stod(raw().value("select coalesce(sum(debit-credit),0) from journaltrans where jtid='" + jtid +
+                                     "' and accountid='12.001'"));
+    }
+    bool ordertostock = false;
+};
+
+TEST_F(SalesSave, InvoiceSavedAgainAndDeleted)
+{
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P1", 50);
+    addpayment(1, 20000);
+    const double net = d.totals().salesnet;
+    ASSERT_GT(net, 20000);
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    const std::string sid = id();
+    EXPECT_EQ(sid, "I/SI-000001");
+    EXPECT_EQ(counter("HO"), "1");
+    EXPECT_EQ(stockout(sid), "PUR1:40:3,PUR2:10:3");
+    EXPECT_EQ(raw().value("select cogs from salesdetail where salesid='" + sid + "'"), std::to_string(40 * 600 + 10 * 650));
+    EXPECT_TRUE(balancedentry(raw(), sid));
+    EXPECT_EQ(count("journaltrans", "jtid='" + sid + "' and accountid='51.001' and debit=30500"), "1");
+    EXPECT_NEAR(receivable(sid), net - 20000, 1e-6);
+    EXPECT_EQ(count("inventory", "transid='" + sid + "' and usercreate='tester' and useredit=''"), "2");
+
+    // the customer's open balance is what the invoice left unpaid
+    {
+        tsalesdocmodule second(*salestransmode(1), &conn, trans.get(), doc->context());
+        second.openlists();
+        second.openlist();
+        second.newdocument();
+        second.sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C1"));
+        second.entercustomer();
+        EXPECT_NEAR(second.balance(), net - 20000, 1e-6);
+        second.sqlsales->cancel();
+    }
+
+    // saved again with more pieces: the rows are replaced, not added
+    d.startedit();
+    ASSERT_TRUE(d.writeeditlog(QStringLiteral("total")));
+    d.sqlsales->edit();
+    setqty(60);
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(stockout(sid), "PUR1:40:3,PUR2:20:3");
+    EXPECT_EQ(count("inventory", "transid='" + sid + "' and usercreate='tester' and useredit='tester'"), "2");
+    EXPECT_TRUE(balancedentry(raw(), sid));
+    EXPECT_EQ(count("journaltrans", "jtid='" + sid + "' and accountid='51.001' and debit=37000"), "1");
+    EXPECT_NEAR(receivable(sid), d.totals().salesnet - 20000, 1e-6);
+    EXPECT_EQ(count("sales", "1"), "1");
+    EXPECT_EQ(count("salesdetail", "1"), "1");
+    EXPECT_EQ(count("salespayments", "1"), "1");
+    EXPECT_EQ(counter("HO"), "1");
+    EXPECT_EQ(count("logtransactions", "fromtransaction=10 and summary like 'EDIT TRANSACTION => ID:I/SI-000001%'"),
+              "1");
+
+    ASSERT_TRUE(d.deletedocument(QStringLiteral("66,600"))) << s(d.error());
+    for (const char *table : {"sales", "salesdetail", "salespayments", "inventory where transid='I/SI-000001'",
+                              "journaltrans", "customergiro", "customerdp"})
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + table), "0") << table;
+    EXPECT_EQ(count("logtransactions", "fromtransaction=10 and summary like 'DELETE TRANSACTION => ID:I/SI-000001%'"),
+              "1");
+}
+
+TEST_F(SalesSave, EveryModeSavesAgainAndDeletes)
+{
+    struct Case {
+        const char *what;
+        int mode;
+        bool consignsold, ordertostock;
+        const char *stock1, *stock2; // stock rows after the first save and after the re-save
+        bool journal;                // a journal entry is written
+        int deletelog;               // fromtransaction of the delete's audit row, 0 none
+        const char *header, *counter;
+    } cases[] = {
+        {"invoice", 1, false, false, "PUR1:5:3", "PUR1:7:3", true, 10, "sales", "salesidno"},
+        {"consignment-sold input", 1, true, false, "PUR1:5:3", "PUR1:7:3", true, 25, "sales", "salesidno"},
+        {"rental payment", 4, false, false, "PUR1:5:3", "PUR1:7:3", true, 0, "sales", "salesidno"},
+        {"order taking stock", 0, false, true, "PUR1:5:10", "PUR1:7:10", true, 8, "salesorder", "salesorderidno"},
+        {"order without stock", 0, false, false, "", "", true, 8, "salesorder", "salesorderidno"},
+        {"start rent taking stock", 3, false, true, "PUR1:5:10", "PUR1:7:10", true, 0, "salesorder",
+         "salesorderidno"},
+        {"quote", 2, false, true, "", "", false, 0, "salesquote", "salesquoteidno"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec("delete from logtransactions");
+        ordertostock = c.ordertostock;
+        tsalesdocmodule &d = openmode(c.mode, c.consignsold);
+        startdocument();
+        addline("P1", 5);
+        if (d.mode().haspayments)
+            addpayment(1, 1000);
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        const std::string sid = id();
+        EXPECT_EQ(counter("HO", c.counter), "1");
+        EXPECT_EQ(stockout(sid), c.stock1);
+        if (c.journal) {
+            EXPECT_TRUE(balancedentry(raw(), sid));
+        } else {
+            EXPECT_EQ(count("journaltrans", "1"), "0");
+        }
+        const std::string cogs = raw().value(std::string("select cogs from ") + d.mode().family->detailtable);
+        EXPECT_EQ(cogs, c.mode == 2 ? "0" : "3000"); // 5 x 600 from the lot or the cost price
+
+        d.startedit();
+        d.sqlsales->edit();
+        setqty(7);
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        EXPECT_EQ(stockout(sid), c.stock2);
+        if (c.journal)
+            EXPECT_TRUE(balancedentry(raw(), sid));
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + c.header), "1");
+        EXPECT_EQ(counter("HO", c.counter), "1");
+
+        ASSERT_TRUE(d.deletedocument(QStringLiteral("7,000"))) << s(d.error());
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + c.header), "0");
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + d.mode().family->detailtable), "0");
+        EXPECT_EQ(count("inventory", "transid='" + sid + "'"), "0");
+        EXPECT_EQ(count("journaltrans", "1"), "0");
+        EXPECT_EQ(count("logtransactions", c.deletelog ? "fromtransaction=" + std::to_string(c.deletelog) : "1"),
+                  c.deletelog ? "1" : "0");
+        raw().exec(std::string("update division set ") + c.counter + "=0");
+    }
+}
+
+TEST_F(SalesSave, GiroAndDownPaymentRowsAreReplaced)
+{
+    raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit) values "
+               "('DP1','HO','C1',now(),5,0,5000,0)");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P1", 2);
+    addpayment(4, 1000, false, 0, 50); // a giro, not yet accepted, with its discount
+    addpayment(5, 700);                // the customer's down payment used
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    const std::string sid = id();
+    EXPECT_EQ(raw().value("select concat(giroin,':',accepted) from customergiro where transid='" + sid + "'"), "950:0");
+    EXPECT_EQ(raw().value("select concat(kind,':',credit) from customerdp where id='" + sid + "'"), "1:700");
+    EXPECT_TRUE(balancedentry(raw(), sid));
+    EXPECT_EQ(count("journaltrans", "jtid='" + sid + "' and accountid='21.003' and debit=700"), "1");
+    // the receivable is what the giro will bring and what is still open
+    EXPECT_NEAR(receivable(sid), d.totals().salesnet - 700 - 50, 1e-6);
+
+    // saved again: the open giro and the down-payment use are written anew
+    d.startedit();
+    d.sqlsales->edit();
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(count("customergiro", "transid='" + sid + "'"), "1");
+    EXPECT_EQ(count("customerdp", "id='" + sid + "'"), "1");
+
+    // once the giro is cleared elsewhere a re-save keeps it and writes no second one
+    raw().exec("update customergiro set accepted=1");
+    raw().exec("update salespayments set accepted=1 where paymenttype=4");
+    d.showdetail();
+    d.startedit();
+    d.sqlsales->edit();
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(count("customergiro", "transid='" + sid + "'"), "1");
+    EXPECT_EQ(count("customergiro", "transid='" + sid + "' and accepted=1"), "1");
+    EXPECT_TRUE(balancedentry(raw(), sid));
+}
+
+TEST_F(SalesSave, ConsignedLotsAndRewardsPostTheirOwnAccounts)
+{
+    // the oldest lot came in on consignment from S9
+    nofk("insert into supplier (id,name,payableacc,rewardacc,isactive) values ('S9','Consignor','21.001','',1)");
+    lotin("CON1", "2025120100000001", 10, 400, "P1", 19, "S9");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P1", 20); // 10 consigned at 400, 10 own at 600
+    d.sqlRewardDetail->append();
+    for (const auto &[field, value] : std::vector<std::pair<const char *, QVariant>>{
+             {"productid", QStringLiteral("P1")}, {"salesqty", 2}, {"unit", QStringLiteral("PCS")},
+             {"departement", QStringLiteral("WH")}, {"price", 0}, {"grossamount", 0}, {"taxid", 0},
+             {"salestax", 0}, {"netamount", 0}, {"snproduct", QString()}, {"memo", QStringLiteral("-")}})
+        d.sqlRewardDetail->fieldByName(QString::fromLatin1(field))->setValue(value);
+    d.sqlRewardDetail->post();
+    d.getsummary();
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    const std::string sid = id();
+    EXPECT_EQ(stockout(sid), "CON1:10:3,PUR1:10:3,PUR1:2:12");
+    EXPECT_TRUE(balancedentry(raw(), sid));
+    auto net = [&](const char *account) {
+        return std::stod(raw().value("select coalesce(sum(debit-credit),0) from journaltrans where jtid='" + sid +
+                                     "' and accountid='" + account + "'"));
+    };
+    const double gross = 20 * 950; // the price of ten and more
+    EXPECT_NEAR(net("21.001"), -4000, 1e-6);                // the consignor is owed the lot's cost
+    EXPECT_NEAR(net("41.005"), -(gross / 2) + 4000, 1e-6);  // half the revenue is the consignment's
+    EXPECT_NEAR(net("41.001"), -(gross / 2), 1e-6);         // the other half the company's own
+    EXPECT_NEAR(net("51.001"), 6000, 1e-6);                 // cost of the own pieces only
+    EXPECT_NEAR(net("52.001"), 1200, 1e-6);                 // the reward goods at their cost
+    EXPECT_NEAR(net("13.001"), -7200, 1e-6);
+}
+
+TEST_F(SalesSave, OrdersTakenOverAreReleased)
+{
+    ordertostock = true; // the orders' reserved rows count until released
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,division) values "
+               "('SO1','SO1',curdate(),'08:00:00',0,'C1','HO')");
+    raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
+               "reference,datereference,transtype) values ('SO1',now()-interval 1 day,'HO','WH','P1',0,40,600,'PUR1',"
+               "'2026010100000001',10)");
+    raw().exec("set foreign_key_checks=1");
+    struct Case {
+        const char *what;
+        bool lock, answer;
+        const char *kind;
+        size_t asked;
+    } cases[] = {
+        {"the company closes them", true, false, "1", 0},
+        {"the user keeps them open", false, true, "0", 1},
+        {"the user closes them", false, false, "1", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec("update salesorder set kind=0");
+        asked.clear();
+        answer = c.answer;
+        tsalesdocmodule &d = openmode(1);
+        d.context().locksalesorder = c.lock;
+        startdocument();
+        d.sqlsales->fieldByName(QStringLiteral("orderid"))->setAsString(QStringLiteral("SO1"));
+        addline("P1", 50); // the order's reserved 40 come free again
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        EXPECT_EQ(asked.size(), c.asked);
+        EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO1'"), c.kind);
+        EXPECT_EQ(count("inventory", "transid='SO1'"), "0");
+        EXPECT_EQ(stockout(id()), "PUR1:40:3,PUR2:10:3");
+        ASSERT_TRUE(d.deletedocument(QStringLiteral("0")));
+        raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
+                   "reference,datereference,transtype) values ('SO1',now()-interval 1 day,'HO','WH','P1',0,40,600,"
+                   "'PUR1','2026010100000001',10)");
+    }
+}
+
+// A snapshot of every table a save writes.
+std::string snapshot(ztest::RawConnection &raw)
+{
+    raw.exec("set session group_concat_max_len=10000000");
+    std::string all;
+    for (const char *table : {"sales", "salesdetail", "salespayments", "salesrewarddetail", "salesextratax",
+                              "salesexpensesdetail", "salespoint", "inventory", "journaltrans", "customergiro",
+                              "customerdp", "salesorder", "logtransactions"}) {
+        const std::string cols = raw.value(std::string("select group_concat(column_name order by ordinal_position) "
+                                                       "from information_schema.columns where table_schema=database() "
+                                                       "and table_name='") +
+                                           table + "'");
+        all += table + std::string(":") +
+               raw.value("select coalesce(md5(group_concat(concat_ws('|'," + cols + ") order by " + cols +
+                         ")),'') from " + table) +
+               "\n";
+    }
+    return all;
+}
+
+TEST_F(SalesSave, InterruptedAtEveryStatementHoldsAllOrNothing)
+{
+    // Every row a save writes or deletes counts; the row numbered @zfailat fails.
+    for (const char *table : {"sales", "salesdetail", "salespayments", "inventory", "journaltrans", "customergiro",
+                              "customerdp"})
+        for (const char *event : {"insert", "update", "delete"})
+            raw().exec(std::string("create trigger zfail_") + table + "_" + event + " before " + event + " on " +
+                       table +
+                       " for each row begin set @zn=coalesce(@zn,0)+1; if @zn=@zfailat then signal sqlstate '45000' "
+                       "set message_text='injected failure'; end if; end");
+    tsalesdocmodule &d = openmode(1);
+    conn.executeDirect(QStringLiteral("set @zfailat=0"));
+    startdocument();
+    addline("P1", 30);
+    addpayment(1, 5000);
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    const std::string sid = id();
+
+    // saved again with more goods, a giro and a down payment used: interrupted at each row in turn
+    d.startedit();
+    d.sqlsales->edit();
+    setqty(45);
+    addpayment(4, 3000, false, 0, 20);
+    addpayment(5, 100);
+    d.sqlsales->post();
+    const std::string before = snapshot(raw());
+    const int headerpending = d.sqlsales->pendingCount();
+    ASSERT_EQ(headerpending, 1);
+    const int linepending = d.sqlsalesdetail->pendingCount();
+    const int paypending = d.sqlpaymentdetail->pendingCount();
+    int failat = 1;
+    for (;; ++failat) {
+        SCOPED_TRACE(failat);
+        ASSERT_LT(failat, 200);
+        conn.executeDirect(QStringLiteral("set @zn=0, @zfailat=%1").arg(failat));
+        if (d.save())
+            break;
+        EXPECT_EQ(d.message(), QStringLiteral("str_rollbackmsg"));
+        EXPECT_NE(d.error().indexOf(QStringLiteral("injected failure")), -1) << s(d.error());
+        EXPECT_EQ(snapshot(raw()), before);
+        EXPECT_EQ(d.sqlsales->pendingCount(), headerpending);
+        EXPECT_GE(d.sqlsalesdetail->pendingCount(), linepending);
+        EXPECT_GE(d.sqlpaymentdetail->pendingCount(), paypending); // the saved one is stamped again
+        d.startedit(); // the window puts the document back into edit
+    }
+    EXPECT_GT(failat, 10); // the save was cut at many places
+    EXPECT_EQ(stockout(sid), "PUR1:40:3,PUR2:5:3");
+    EXPECT_TRUE(balancedentry(raw(), sid));
+    EXPECT_EQ(count("salespayments", "salesid='" + sid + "'"), "3");
+    EXPECT_EQ(count("customergiro", "transid='" + sid + "'"), "1");
+    EXPECT_EQ(count("customerdp", "id='" + sid + "'"), "1");
+    EXPECT_EQ(raw().value("select salesqty from salesdetail"), "45");
+}
+
+TEST_F(SalesSave, BadInputRefusesAndKeepsTheDocument)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> spoil, mend;
+        const char *message, *detail;
+    } cases[] = {
+        {"the product was deleted by another user",
+         [this] {
+             raw().exec("set foreign_key_checks=0");
+             raw().exec("delete from product where id='P1'");
+             raw().exec("set foreign_key_checks=1");
+         },
+         [this] {
+             nofk("insert into product (id,name,defunit,isactive,category,costprice,inventoryacc,cogsacc,salesacc) "
+                    "values ('P1','Soap','PCS',1,0,600,'13.001','51.001','41.001')");
+         },
+         "str_productnotfound", "P1"},
+        {"the stock does not cover the line",
+         [this] { raw().exec("update inventory set invin=0 where transid='PUR2'"); },
+         [this] { raw().exec("update inventory set invin=30 where transid='PUR2'"); },
+         "str_stockshortage", "P1: 20 PCS"},
+        {"the unit is gone from the units table",
+         [this] { doc->context().units.removeIf([](const UnitOfMeasure &u) { return u.unit == "BOX"; }); },
+         [this] { doc->context().units.append({QStringLiteral("BOX"), 12, QStringLiteral("PCS"), {}}); },
+         "str_unitnotfound", "BOX (P1)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tsalesdocmodule &d = openmode(1);
+        startdocument();
+        addline("P1", 50);
+        // five boxes of 12 pieces
+        d.sqlsalesdetail->first();
+        d.sqlsalesdetail->edit();
+        d.enterqty(5);
+        d.enterunit(QStringLiteral("BOX"));
+        d.sqlsalesdetail->post();
+        addpayment(1, 1000);
+        c.spoil();
+        const std::string before = snapshot(raw());
+        EXPECT_FALSE(d.save());
+        EXPECT_EQ(d.message(), QString::fromLatin1(c.message));
+        EXPECT_EQ(s(d.error()), c.detail);
+        EXPECT_EQ(snapshot(raw()), before);
+        EXPECT_EQ(d.sqlsales->pendingCount(), 1);
+        EXPECT_EQ(d.sqlsalesdetail->pendingCount(), 1);
+        EXPECT_EQ(d.sqlpaymentdetail->pendingCount(), 1);
+        c.mend();
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        EXPECT_TRUE(balancedentry(raw(), id()));
+        EXPECT_EQ(stockout(id()), "PUR1:40:3,PUR2:20:3");
+        ASSERT_TRUE(d.deletedocument(QStringLiteral("0")));
+    }
+}
+
+TEST_F(SalesSave, APackageWithoutADefaultUnitIsRefused)
+{
+    nofk("insert into product (id,name,defunit,isactive,category,salesprice1) values ('PK','Gift box','',1,2,5000)");
+    nofk("insert into productpackage (packageid,productid,qty) values ('PK','P1',2)");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("PK", 1);
+    d.sqlsalesdetail->first();
+    d.sqlsalesdetail->edit();
+    d.enterunit(QStringLiteral("BOX"));
+    d.sqlsalesdetail->post();
+    EXPECT_FALSE(d.save());
+    EXPECT_EQ(d.message(), QStringLiteral("str_unitnotfound"));
+    EXPECT_EQ(count("inventory", "transtype=3"), "0");
+
+    // with its unit the components leave stock in proportion
+    raw().exec("update product set defunit='PCS' where id='PK'");
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(stockout(id()), "PUR1:24:3");
+    EXPECT_TRUE(balancedentry(raw(), id()));
+
+    // an order taking stock reserves the same: a box of the package is twelve of them
+    ordertostock = true;
+    tsalesdocmodule &o = openmode(0);
+    startdocument();
+    addline("PK", 1);
+    o.sqlsalesdetail->first();
+    o.sqlsalesdetail->edit();
+    o.enterunit(QStringLiteral("BOX"));
+    o.sqlsalesdetail->post();
+    ASSERT_TRUE(o.save()) << s(o.message()) << s(o.error());
+    EXPECT_EQ(stockout(id()), "PUR1:16:10,PUR2:8:10");
+}
+
+TEST_F(SalesSave, ALostConnectionOrALockWaitLeavesNothingHalfSaved)
+{
+    struct Case {
+        const char *what;
+        bool kill;
+    } cases[] = {{"the connection is lost at commit", true}, {"a lock wait times out", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tsalesdocmodule &d = openmode(1);
+        startdocument();
+        addline("P1", 3);
+        addpayment(1, 100);
+        const std::string before = snapshot(raw());
+        std::unique_ptr<ztest::RawConnection> other;
+        if (c.kill) {
+            const unsigned long thread = conn.threadId();
+            d.savestep = [this, thread](const char *step) {
+                if (std::string(step) == "commit")
+                    raw().exec("kill " + std::to_string(thread));
+            };
+        } else {
+            other = std::make_unique<ztest::RawConnection>(dbname());
+            other->exec("start transaction");
+            other->exec("select id from product where id='P1' for update");
+            conn.executeDirect(QStringLiteral("set session innodb_lock_wait_timeout=1"));
+        }
+        EXPECT_FALSE(d.save());
+        EXPECT_EQ(d.message(), QStringLiteral("str_rollbackmsg"));
+        EXPECT_TRUE(d.savefailed());
+        EXPECT_FALSE(d.error().isEmpty());
+        if (other)
+            other->exec("rollback");
+        EXPECT_EQ(snapshot(raw()), before);
+        d.savestep = nullptr;
+        d.startedit();
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        EXPECT_EQ(stockout(id()), "PUR1:3:3");
+        EXPECT_TRUE(balancedentry(raw(), id()));
+        ASSERT_TRUE(d.deletedocument(QStringLiteral("0")));
+    }
+}
+
+TEST_F(SalesSave, TwoStationsSellTheSameGoodsAtOnce)
+{
+    // 300 pieces in ten lots; two stations sell one piece 200 times each
+    raw().exec("delete from inventory");
+    raw().exec("update customer set creditlimit=0");
+    for (int i = 0; i < 10; ++i)
+        lotin(("L" + std::to_string(i)).c_str(), ("2026010" + std::to_string(i) + "00000001").c_str(), 30, 500 + i);
+    tsalescontext ctx = openmode(1).context();
+    ctx.ask = nullptr;
+    ctx.setvariable = nullptr;
+    const std::string db = dbname();
+    std::atomic<int> saved{0}, short_{0}, other{0};
+    auto station = [&] {
+        kit::tmysqlconnection c;
+        ztest::opencompany(c, db);
+        kit::SqlTransaction t(&c);
+        tsalesdocmodule m(*salestransmode(1), &c, &t, ctx);
+        m.openlists();
+        m.openlist();
+        for (int i = 0; i < 200; ++i) {
+            m.newdocument();
+            m.choosedivision(QStringLiteral("HO"));
+            m.sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C1"));
+            m.entercustomer();
+            m.newline();
+            QString code = QStringLiteral("P1");
+            m.checkproduct(code);
+            m.enterproduct(code);
+            m.enterqty(1, true);
+            m.postline();
+            if (m.save()) {
+                ++saved;
+                continue;
+            }
+            (m.message() == QStringLiteral("str_stockshortage") ? short_ : other)++;
+            m.sqlsalesdetail->cancelUpdates();
+            m.sqlsales->cancelUpdates();
+        }
+        c.close();
+    };
+    std::thread a(station), b(station);
+    a.join();
+    b.join();
+    EXPECT_EQ(other.load(), 0);
+    EXPECT_EQ(saved.load(), 300);
+    EXPECT_EQ(short_.load(), 100);
+    // no lot below zero, every piece sold once
+    EXPECT_EQ(raw().value("select count(*) from (select reference,sum(invin-invout) as b from inventory group by "
+                          "reference having b<-0.0001) as x"),
+              "0");
+    EXPECT_EQ(raw().value("select sum(invout) from inventory"), "300");
+    // no number used twice
+    EXPECT_EQ(raw().value("select count(distinct salesid) from sales"), "300");
+    EXPECT_EQ(raw().value("select count(*) from salesdetail"), "300");
+    for (const std::string &jtid : raw().column("select distinct jtid from journaltrans"))
+        ASSERT_TRUE(balancedentry(raw(), jtid)) << jtid;
+    EXPECT_EQ(raw().value("select count(distinct jtid) from journaltrans"), "300");
+}
+
+} // namespace
