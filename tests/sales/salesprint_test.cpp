@@ -52,6 +52,12 @@ protected:
                    "frmtaxid,taxidno,retainedearningacc,exchangerateacc) values ('BR','Branch',0,'BR-%0:4.4d',7,"
                    "'BO-%0:4.4d',0,'TX-%0:4.4d',41,'','')");
         raw().exec("set foreign_key_checks=1");
+        // goods in stock for the documents printed here
+        for (const char *place : {"'HO','WH'", "'BR',''"})
+            for (const char *product : {"'P1'", "'P2'"})
+                raw().exec(std::string("insert into inventory (transid,transdate,division,departement,productid,invin,"
+                                       "invvalue,reference,datereference,transtype) values ('PUR',now()-interval 1 day,") +
+                           place + "," + product + ",100,600,'PUR','2026010100000000',1)");
         raw().exec("update company set name='Toko Sumber Rejeki',address='Jl. Asia Afrika 8',telephone='022-123456'");
         saved = kelvooutputs();
         KelvoOutputs o = saved;
