@@ -7,6 +7,7 @@
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
 #include "app/logtransactions.h"
+#include "finance/journallines.h"
 #include "kit/db/dataset.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -198,6 +200,8 @@ void tcutoffrun::openingjournal()
                                    "sum(a.credit) as sumcredit from journaltrans as a left join account as b on "
                                    "b.id=a.accountid where a.approved=1 group by a.division, a.accountid, "
                                    "b.accountcategory order by a.division, a.accountid"));
+    // One opening entry per division, through the journal writer.
+    std::map<QString, std::vector<tjournalline>> entries;
     while (r.next()) {
         const int category = r.value("accountcategory").isNull() ? 0 : r.value("accountcategory").toInt();
         const double debit = r.number("sumdebit"), credit = r.number("sumcredit");
@@ -213,15 +217,19 @@ void tcutoffrun::openingjournal()
         if (balance >= -0.000001 && balance <= 0.000001)
             continue;
         const bool ondebit = balance > 0 ? debitside : !debitside;
-        topeningjournalline l;
-        l.division = r.text("division");
-        l.jtid = QStringLiteral("JOURNAL-") + l.division;
-        l.jtdate = serverdate_;
-        l.memo = QStringLiteral("CO-") + l.division;
+        tjournalline l;
         l.accountid = r.text("accountid");
         (ondebit ? l.debit : l.credit) = std::fabs(balance);
-        l.usercreate = s_.userid;
-        writeopeningjournalline(dst_, l);
+        entries[r.text("division")].push_back(l);
+    }
+    for (const auto &[division, lines] : entries) {
+        tjournalheader h;
+        h.jtid = QStringLiteral("JOURNAL-") + division;
+        h.jtdate = QDateTime(QDate::fromString(serverdate_, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        h.memo = QStringLiteral("CO-") + division;
+        h.division = division;
+        h.usercreate = s_.userid;
+        writejournal(dst_, h, lines);
     }
 }
 
@@ -562,19 +570,6 @@ void tcutoffrun::run(const std::function<void(tcutoffphase, double)> &progress)
 
 } // namespace
 
-void writeopeningjournalline(kit::tmysqlconnection &c, const topeningjournalline &l)
-{
-    insertrow(c, "journaltrans",
-              {{"jtid", l.jtid},
-               {"jtdate", l.jtdate},
-               {"memo", l.memo},
-               {"accountid", l.accountid},
-               {"debit", l.debit},
-               {"credit", l.credit},
-               {"division", l.division},
-               {"usercreate", l.usercreate},
-               {"useredit", QString()}});
-}
 
 void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings &s,
                     const std::function<void(tcutoffphase, double)> &progress)

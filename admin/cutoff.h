@@ -46,17 +46,3 @@ enum class tcutoffphase { tables, data };
 void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings &s,
                     const std::function<void(tcutoffphase, double)> &progress = {});
 
-// One line of an opening journal.
-struct topeningjournalline {
-    QString jtid;
-    QString jtdate; // "yyyy-MM-dd"
-    QString memo;
-    QString accountid;
-    double debit = 0, credit = 0;
-    QString division;
-    QString usercreate;
-};
-
-// Writes one journal line into the database `c` is connected to (bound
-// values). The one place the cut-off writes `journaltrans`.
-void writeopeningjournalline(kit::tmysqlconnection &c, const topeningjournalline &line);
