@@ -171,6 +171,10 @@ public:
     kit::SqlQuery *const sqlSalesGroupSN;
     kit::DataSet *const sqllistinv;
 
+    // window
+    // After the cancel of an entry (new or edited): the state of the next.
+    void aftercancel();
+
 private:
     QVariant right(const QString &id) const;
     bool righton(const QString &id) const;
