@@ -43,8 +43,6 @@ tdocframefo::tdocframefo(QWidget *parent) : tdockform(parent)
     tstatfile1 = new kit::StatFile(this);
     tstatfile1->setObjectName(QStringLiteral("tstatfile1"));
     tstatfile1->setCreatePath(true);
-    tstatfile1->keep(this);
-    tstatfile1->keep(split);
     resize(1000, 640);
 }
 
@@ -62,9 +60,13 @@ QVariant tdocframefo::userconfig(const QString &id) const
 void tdocframefo::setkind(const tdockind &kind)
 {
     kind_ = kind;
-    setObjectName(kind.statefile.section(u'/', -1).section(u'.', 0, 0) + QStringLiteral("fo"));
+    setObjectName(!kind.objectname.isEmpty() ? kind.objectname
+                                             : kind.statefile.section(u'/', -1).section(u'.', 0, 0) +
+                                                   QStringLiteral("fo"));
     setcaptionkey(kind.captionkey);
     tstatfile1->setFileName(kind.statefile);
+    tstatfile1->keep(this);
+    tstatfile1->keep(findChild<QSplitter *>(QStringLiteral("tsplitter2")));
 }
 
 void tdocframefo::setheader(kit::SqlQuery *countquery, kit::SqlQuery *headerquery)

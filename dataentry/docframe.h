@@ -39,6 +39,9 @@ struct tdockind {
     QString captionkey; // "cap_sales"
     int logcode = 0;    // fromtransaction of the audit rows; 0: the kind keeps none
     QString logwindow;  // the window named in the audit summary ("tfrmsalestransfo")
+    // The window's object name, its section in the state file (empty: after
+    // the state file's name); kinds sharing a state file keep apart by it.
+    QString objectname;
 };
 
 class tdocframefo : public tdockform, public tdbbuttonhandler {

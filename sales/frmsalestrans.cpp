@@ -81,7 +81,7 @@ tsalescontext makecontext()
     };
     c.formatreal = [](double v) { return kit::formatFloat(v, displayrealformat()); };
     const bool alias = frmoptionsfo->wusealias && frmoptionsfo->wusealias->isChecked();
-    if (frmoptionsfo->wmysql.connected()) {
+    if (frmoptionsfo->wmysql.connected() && frmoptionsfo->sqlproducttype) {
         c.productsql = frmoptionsfo->getproductsql(true, alias, true);
         // The product groups the user may sell; the ids reach the text
         // escaped by the client library.
@@ -134,10 +134,10 @@ tfrmsalestransfo::tfrmsalestransfo(const tsalesmode &mode, QWidget *parent) : td
     k.captionkey = L(mode.captionkey);
     k.logcode = mode.logsedits ? mode.logcode : 0;
     k.logwindow = QStringLiteral("tfrmsalestransfo");
-    setkind(k);
     // One state file serves invoices and consignment-sold input: each keeps
     // its own window object name inside it.
-    setObjectName(L(mode.variable ? mode.variable : "frmsalestransfo"));
+    k.objectname = L(mode.variable ? mode.variable : "frmsalestransfo");
+    setkind(k);
     module_ = std::make_unique<tsalesdocmodule>(mode, connection(), transaction(), makecontext(), this);
     setheader(module_->sqlsalescount, module_->sqlsales);
     build();

@@ -10,6 +10,7 @@
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
 #include "kit/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
@@ -152,8 +153,7 @@ void tfrmsalestransfo::bindheader()
 void tfrmsalestransfo::showcustomer()
 {
     kit::DataSet *c = module_->sqlcustomer;
-    const bool found = c->active() && !c->isEmpty() && !module_->sqlsales->isEmpty() &&
-                       !text(module_->sqlsales, "customerid").isEmpty();
+    const bool found = c->active() && !c->isEmpty() && !text(module_->sqlsales, "customerid").isEmpty();
     wcustomername->setText(found ? text(c, "name") : QString());
     wcustomeraddress->setText(found ? text(c, "address") : QString());
     wcreditlimit->setText(money(found ? module_->creditlimit() : 0));
@@ -328,7 +328,9 @@ void tfrmsalestransfo::beforeeditrecord(tqvdbbutton &bar)
         bar.abortaction = true;
         return;
     }
-    module_->writeeditlog(salesnettext());
+    // The audit row stays whether the edit is saved or cancelled.
+    if (module_->writeeditlog(salesnettext()) && transaction())
+        transaction()->commitRetaining();
 }
 
 void tfrmsalestransfo::editrecord(tqvdbbutton &)

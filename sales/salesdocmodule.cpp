@@ -336,6 +336,7 @@ tentry tsalesdocmodule::choosedivision(const QString &division)
     const tdocumentkind *kind = documentkind(L(mode_.countercolumn));
     const kit::Field *idfield = sqlsales->fieldByName(QStringLiteral("salesid"));
     try {
+        releasereads();
         const tdrawnnumber drawn = counter_->draw(division, *kind, idfield->size());
         setfield(sqlsales, "salesid", drawn.number);
         drawndivision_ = division;
@@ -363,6 +364,7 @@ void tsalesdocmodule::givebacknumber()
     if (sqlsales->state() != kit::DataSetState::Insert && !savefailed_)
         return;
     const tdocumentkind *kind = documentkind(L(mode_.countercolumn));
+    releasereads();
     counter_->giveback(drawndivision_, *kind, drawncounter_);
     unsavednumber_ = false;
     if (sqldivision->active())
@@ -528,6 +530,7 @@ QString tsalesdocmodule::marktaxprinted()
     if (!mode_.hastaxprinted || num(sqlsales, "taxprinted") != 0)
         return {};
     const QString division = str(sqlsales, "division");
+    releasereads();
     const tdrawnnumber drawn = counter_->draw(division, *documentkind(QStringLiteral("taxidno")),
                                               sqlsales->fieldByName(QStringLiteral("taxprintid"))->size());
     kit::SaveGuard guard(*trans_);
@@ -992,4 +995,17 @@ void tsalesdocmodule::aftercancel()
     editingsaved_ = false;
     savefailed_ = false;
     unsavednumber_ = false;
+}
+
+void tsalesdocmodule::releasereads()
+{
+    // The counter locks the division table from a connection of its own.
+    // Since the first save the shared connection works in a chained
+    // transaction, and the division rows it read there (the list, a
+    // refresh) keep the table's metadata lock until it ends: the counter's
+    // lock would wait for it for ever. Between saves that transaction holds
+    // reads only (the document waits in the datasets' caches), so it ends here.
+    if (!conn_ || !conn_->connected() || (trans_ && trans_->level() > 0) || conn_->openUnit())
+        return;
+    conn_->executeDirect(QStringLiteral("commit"));
 }

@@ -176,6 +176,8 @@ public:
     void aftercancel();
 
 private:
+    // window
+    void releasereads(); // before the division counter is locked
     QVariant right(const QString &id) const;
     bool righton(const QString &id) const;
     QString listright(const QString &id) const;
