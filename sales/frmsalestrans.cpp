@@ -329,7 +329,7 @@ QWidget *tfrmsalestransfo::buildheader()
         if (l->objectName() == QLatin1String("lbldoid"))
             l->setVisible(mode_.hasdeliveryorder);
     }
-    wmemoedit->setVisible(false);
+    showmemoedit(false);
     return w;
 }
 

@@ -131,6 +131,9 @@ protected:
     void aftersave() override;
     bool mayclosewhileediting() const override { return mode_.value != 4; }
     void onclose() override;
+    // The line grid taking the focus while a document is entered starts its
+    // first line.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // creation (frmsalestrans.cpp)
@@ -148,6 +151,7 @@ private:
     void showcustomer();
     void ratevisibility();
     void message(const QString &text);
+    void showmemoedit(bool on);
     // lines (frmsalestrans_lines.cpp)
     void buildlines();
     void bindlines();

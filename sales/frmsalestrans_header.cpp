@@ -168,6 +168,8 @@ void tfrmsalestransfo::customerentered(bool byscroll)
     const QString id = text(module_->sqlsales, "customerid");
     const tentry e = module_->entercustomer(byscroll);
     showcustomer();
+    if (!byscroll && module_->sqlsales->editing())
+        salesmanentered(); // the customer's own salesman
     showtotals();
     switch (e) {
     case tentry::notfound:
@@ -259,13 +261,12 @@ void tfrmsalestransfo::headerscrolled()
         module_->sqldepartement->setParam(QStringLiteral("pdivision"), division);
         module_->sqldepartement->open();
     }
-    if (!fixedsalesid_.isEmpty() || !h->isEmpty() || module_->sqlsalesdetail->active())
-        module_->showdetail();
+    module_->showdetail(); // an empty list shows empty lines (and the grid its columns)
     showcustomer();
     showtotals();
     wterms->setCurrentIndex(static_cast<int>(number(h, "salestype")));
     ratevisibility();
-    wmemoedit->setVisible(!h->isEmpty());
+    showmemoedit(!h->isEmpty());
 }
 
 // The list
@@ -308,7 +309,7 @@ void tfrmsalestransfo::newrecord(tqvdbbutton &)
     wsalesmanname->clear();
     showtotals();
     ttabwidget1->setCurrentIndex(0);
-    wmemoedit->setVisible(false);
+    showmemoedit(false);
     ratevisibility();
     for (QWidget *w : std::initializer_list<QWidget *>{wdivision, wtransid, wcurrency, wcustomerid, wsalesmanid}) {
         const auto *e = qobject_cast<QLineEdit *>(w);
@@ -342,7 +343,7 @@ void tfrmsalestransfo::editrecord(tqvdbbutton &)
     else
         module_->getsummary();
     makereadonly(false);
-    wmemoedit->setVisible(true);
+    showmemoedit(true);
     showtotals();
 }
 
@@ -415,7 +416,7 @@ void tfrmsalestransfo::aftersave()
     makereadonly(true);
     module_->getsummary();
     showtotals();
-    wmemoedit->setVisible(true);
+    showmemoedit(true);
 }
 
 QString tfrmsalestransfo::salesnettext() const { return wsalesnet->text(); }
@@ -433,4 +434,11 @@ void tfrmsalestransfo::showtotals()
                         {wamtpayment, t.amtpayment}, {wreceivables, t.receivables}, {wcurbalance, t.curbalance}};
     for (const Row &r : rows)
         r.box->setText(money(r.value));
+}
+
+void tfrmsalestransfo::showmemoedit(bool on)
+{
+    wmemoedit->setVisible(on);
+    if (auto *l = findChild<QLabel *>(QStringLiteral("lblmemoedit")))
+        l->setVisible(on);
 }

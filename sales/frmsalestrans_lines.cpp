@@ -11,6 +11,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 namespace {
@@ -79,11 +80,28 @@ void tfrmsalestransfo::buildlines()
         ++index;
     }
     wgrid->setDataSet(module_->sqlsalesdetail, std::move(cols));
-    for (int c = 0; c < wgrid->columnCountDefined(); ++c)
-        wgrid->setColumnHidden(c, linecolumns[c].hidden);
     wgrid->horizontalHeader()->setStretchLastSection(false);
     wgrid->setColumnWidth(2, 220);
     connect(wgrid, &kit::DbGrid::entryRefused, this, &tfrmsalestransfo::linegridrefused);
+    wgrid->installEventFilter(this);
+}
+
+bool tfrmsalestransfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == wgrid && event->type() == QEvent::FocusIn) {
+        kit::SqlQuery *d = module_->sqlsalesdetail;
+        if (module_->sqlsales->active() && module_->sqlsales->editing() && d->active() && !d->readOnly() &&
+            d->isEmpty() && !d->editing() && wgrid->editable()) {
+            d->append();
+            // the product column, the first one shown
+            for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+                if (!wgrid->isColumnHidden(c)) {
+                    wgrid->setCurrentIndex(wgrid->gridmodel().index(d->currentDisplayRow(), c));
+                    break;
+                }
+        }
+    }
+    return tdocframefo::eventFilter(watched, event);
 }
 
 void tfrmsalestransfo::linegridrefused(const QString &text)
@@ -142,6 +160,12 @@ void tfrmsalestransfo::bindlines()
         }
     };
     d->AfterOpen = [this](kit::DataSet &ds) {
+        if (!lineshooked_) {
+            // The columns shown at first (the state file keeps the user's choice).
+            lineshooked_ = true;
+            for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+                wgrid->setColumnHidden(c, linecolumns[c].hidden);
+        }
         for (const tlinecolumn &c : linecolumns)
             if (c.readonly)
                 if (kit::Field *f = ds.findField(L(c.field)))
