@@ -12,6 +12,8 @@
 #include "kit/widgets/dbgrid.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QHeaderView>
 
 namespace {
@@ -88,18 +90,34 @@ void tfrmsalestransfo::buildlines()
 
 bool tfrmsalestransfo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == wgrid && event->type() == QEvent::FocusIn) {
-        kit::SqlQuery *d = module_->sqlsalesdetail;
-        if (module_->sqlsales->active() && module_->sqlsales->editing() && d->active() && !d->readOnly() &&
-            d->isEmpty() && !d->editing() && wgrid->editable()) {
-            d->append();
-            // the product column, the first one shown
+    if (watched != wgrid)
+        return tdocframefo::eventFilter(watched, event);
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    const bool entering = module_->sqlsales->active() && module_->sqlsales->editing() && d->active() &&
+                          !d->readOnly() && wgrid->editable();
+    auto newline = [this, d] {
+        d->append();
+        // The product column, the first one shown, once the view has taken
+        // in the new row.
+        auto place = [this, d] {
             for (int c = 0; c < wgrid->columnCountDefined(); ++c)
                 if (!wgrid->isColumnHidden(c)) {
                     wgrid->setCurrentIndex(wgrid->gridmodel().index(d->currentDisplayRow(), c));
                     break;
                 }
-        }
+        };
+        place();
+        QTimer::singleShot(0, wgrid, place);
+    };
+    if (event->type() == QEvent::FocusIn && entering && d->isEmpty() && !d->editing())
+        newline();
+    // Down on the last line posts it and starts the next one.
+    if (event->type() == QEvent::KeyPress && entering && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
+        d->currentDisplayRow() == d->displayRowCount() - 1) {
+        if (d->editing() && !module_->postline())
+            return true; // the line's check has told the user why
+        newline();
+        return true;
     }
     return tdocframefo::eventFilter(watched, event);
 }

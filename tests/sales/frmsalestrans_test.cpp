@@ -15,7 +15,9 @@
 #include "masterdata/masterfixture.h"
 #include "sales/frmsalestrans.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -184,6 +186,22 @@ TEST_F(SalesWindow, InvoiceOfThreeLinesEnteredThroughTheWindowIsTotalledAndSaved
     EXPECT_EQ(s(hf("salesid")->asString()), "I/SI-000002");
     w->wbuttonsdetail->docancel();
     EXPECT_EQ(counter(), "1");
+}
+
+TEST_F(SalesWindow, KeyboardStartsTheFirstLineAndDownOnTheLastStartsTheNext)
+{
+    open();
+    w->show();
+    startinvoice();
+    w->wgrid->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(lines()->displayRowCount(), 1); // the grid took the focus: a first line
+    ASSERT_TRUE(cell("productid", QStringLiteral("P1")));
+    ASSERT_TRUE(cell("salesqty", QStringLiteral("2")));
+    QTest::keyClick(w->wgrid, Qt::Key_Down);
+    EXPECT_EQ(lines()->displayRowCount(), 2);
+    EXPECT_EQ(lines()->state(), kit::DataSetState::Insert);
+    EXPECT_DOUBLE_EQ(w->module().totals().amtbrutto, 2000); // the first one is posted and counted
 }
 
 TEST_F(SalesWindow, ListPagesByAHundredAndOpensOnTheNewest)
