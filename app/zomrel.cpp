@@ -17,6 +17,7 @@
 #include "masterdata/parties.h"
 #include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
+#include "sales/salesforms.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
     registerruleforms();
     registerproductforms();
     registerpartyforms();
+    registersalesforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();

@@ -276,7 +276,9 @@ void tsalesdocmodule::newdocument()
     totals_ = tsalestotals{};
     creditlimit_ = 0;
     openinvoices_ = 0;
-    sqlsales->append();
+    // The window's button bar appends the header itself before this runs.
+    if (sqlsales->state() != kit::DataSetState::Insert)
+        sqlsales->append();
     kit::DataSet *h = sqlsales;
     const QDate date = righton(QStringLiteral("001003")) && ctx_.currentdate.isValid() ? ctx_.currentdate
                                                                                        : QDate::currentDate();
@@ -587,7 +589,9 @@ void tsalesdocmodule::newline()
 {
     message_.clear();
     collectused();
-    sqlsalesdetail->append();
+    // A grid appends the line itself when the cursor leaves the last row.
+    if (sqlsalesdetail->state() != kit::DataSetState::Insert)
+        sqlsalesdetail->append();
     kit::DataSet *d = sqlsalesdetail;
     QString dep = right(QStringLiteral("004002")).toString();
     if (sqldepartement->active() && !sqldepartement->isEmpty() && !sqldepartement->locate(QStringLiteral("id"), dep))
@@ -955,4 +959,15 @@ void tsalesdocmodule::typedocumentdiscount(double amount)
     setfield(sqlsales, "salesvaluedisc", amount);
     setfield(sqlsales, "salespercentdisc", documentdiscountpercent(amount, totals_.amtbrutto, totals_.amtdisc));
     getsummary();
+}
+
+// window
+
+void tsalesdocmodule::aftercancel()
+{
+    // The cancelled entry holds no number any more: it went back, or a later
+    // one was drawn meanwhile and it stays with the counter.
+    editingsaved_ = false;
+    savefailed_ = false;
+    unsavednumber_ = false;
 }

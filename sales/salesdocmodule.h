@@ -198,6 +198,10 @@ public:
     kit::SqlQuery *const sqlpayments;
     kit::SqlQuery *const sqlexpenses;
 
+    // window
+    // After the cancel of an entry (new or edited): the state of the next.
+    void aftercancel();
+
 private:
     bool savedocument(tsaverun &run);
     bool saveinvoice(tsaverun &run);

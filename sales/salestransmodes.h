@@ -53,6 +53,8 @@ struct tsalesmode {
     bool acceptednew;           // a new document is accepted at once
     tstocklimit stocklimit;
     bool windowenabled;         // false: the window is not opened in this build
+    // window
+    const char *orderlabelkey = "lbl_salesorder"; // the label of the taken-over document's number
 };
 
 const std::vector<tsalesmode> &salestransmodes();

@@ -1,0 +1,194 @@
+#include "dataentry/docframe.h"
+
+#include "app/frmoptions.h"
+#include "dataentry/dbpagedlist.h"
+#include "dataentry/dbsave.h"
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+#include "kit/statfile.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QSplitter>
+
+tdocframefo::tdocframefo(QWidget *parent) : tdockform(parent)
+{
+    wbuttonsdetail = new tqvdbbutton(this);
+    wbuttonsdetail->setObjectName(QStringLiteral("wbuttonsdetail"));
+    if (frmoptionsfo)
+        wbuttonsdetail->setsharedactions(frmoptionsfo->actions());
+    wbuttonsdetail->setorientation(dbtVertical);
+    wbuttonsdetail->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_cancel,
+                                       dbb_save, dbb_delete, dbb_print, dbb_find, dbb_filter, dbb_refresh,
+                                       dbb_close});
+    wbuttonsdetail->setpagevisible(true);
+    wbuttonsdetail->setrowperpage(100);
+    wbuttonsdetail->sethandler(this);
+
+    wclient = new QWidget(this);
+    wclient->setObjectName(QStringLiteral("wclient"));
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("tsplitter2"));
+    split->addWidget(wbuttonsdetail);
+    split->addWidget(wclient);
+    split->setStretchFactor(1, 1);
+    split->setCollapsible(1, false);
+    auto *top = new QHBoxLayout(this);
+    top->setContentsMargins(2, 2, 2, 2);
+    top->addWidget(split);
+
+    tstatfile1 = new kit::StatFile(this);
+    tstatfile1->setObjectName(QStringLiteral("tstatfile1"));
+    tstatfile1->setCreatePath(true);
+    resize(1000, 640);
+}
+
+tdocframefo::~tdocframefo() = default;
+
+kit::tmysqlconnection *tdocframefo::connection() const { return frmoptionsfo ? &frmoptionsfo->wmysql : nullptr; }
+kit::SqlTransaction *tdocframefo::transaction() const { return frmoptionsfo ? frmoptionsfo->wtrans : nullptr; }
+QString tdocframefo::userid() const { return frmoptionsfo ? frmoptionsfo->currentuserid() : QString(); }
+
+QVariant tdocframefo::userconfig(const QString &id) const
+{
+    return frmoptionsfo ? frmoptionsfo->getuserconfig(id) : QVariant();
+}
+
+void tdocframefo::setkind(const tdockind &kind)
+{
+    kind_ = kind;
+    setObjectName(!kind.objectname.isEmpty() ? kind.objectname
+                                             : kind.statefile.section(u'/', -1).section(u'.', 0, 0) +
+                                                   QStringLiteral("fo"));
+    setcaptionkey(kind.captionkey);
+    tstatfile1->setFileName(kind.statefile);
+    tstatfile1->keep(this);
+    tstatfile1->keep(findChild<QSplitter *>(QStringLiteral("tsplitter2")));
+}
+
+void tdocframefo::setheader(kit::SqlQuery *countquery, kit::SqlQuery *headerquery)
+{
+    list_ = std::make_unique<tdbpagedlist>(*countquery, *headerquery);
+    wbuttonsdetail->setdatasource(headerquery);
+}
+
+void tdocframefo::applyframeoptions()
+{
+    tstatfile1->readStat();
+    wbuttonsdetail->setrowperpage(100); // documents page by 100 whatever a state file held
+    if (!frmoptionsfo)
+        return;
+    dbbuttonsoptionsty o = wbuttonsdetail->dbbuttonoptions();
+    auto set = [&o](dbbuttonsoptionty bit, bool on) {
+        if (on)
+            o |= dbo(bit);
+        else
+            o &= ~dbo(bit);
+    };
+    auto checked = [](QAbstractButton *box) { return box && box->isChecked(); };
+    set(dbo_confirmupdate, checked(frmoptionsfo->wconfirmsave));
+    set(dbo_confirmdelete, checked(frmoptionsfo->wconfirmdelete));
+    set(dbo_confirmcancel, checked(frmoptionsfo->wconfirmcancel));
+    if (checked(frmoptionsfo->wappendrecord))
+        set(dbo_append, true);
+    else if (checked(frmoptionsfo->winsertrecord))
+        set(dbo_append, false);
+    wbuttonsdetail->setdbbuttonoptions(o);
+}
+
+void tdocframefo::makereadonly(bool readonly) { readonly_ = readonly; }
+
+tauthorityapproval &tdocframefo::approval()
+{
+    if (!approval_)
+        approval_ = std::make_unique<tauthorityapproval>(connection(), transaction());
+    return *approval_;
+}
+
+bool tdocframefo::needright(const QString &right, const QString &reference)
+{
+    if (userright(right))
+        return true;
+    return approval().askapproval(right, reference, userid());
+}
+
+bool tdocframefo::approvalgranted() const { return approval_ && approval_->pending(); }
+
+void tdocframefo::approvaldone()
+{
+    if (approvalgranted())
+        approval_->actiondone(true);
+}
+
+bool tdocframefo::writeauditrow(LogAction action, const QString &transid, const QStringList &fields)
+{
+    if (kind_.logcode == 0 || !connection())
+        return false;
+    const QString summary = documentLogSummary(kind_.logwindow, action, transid, fields);
+    writeLogRow(makeLogRow(userid(), summary, kind_.logcode), [this](const QString &sql, const LogParams &params) {
+        kit::SqlQuery q(QStringLiteral("sqllog"), connection(), transaction());
+        q.setSql(sql);
+        for (const auto &p : params)
+            q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
+        q.execSql();
+    });
+    return true;
+}
+
+void tdocframefo::openrecordset(tqvdbbutton &bar)
+{
+    if (!list_ || !connection() || !connection()->connected())
+        return;
+    const tlisttexts t = listtexts();
+    const QVariantMap binds = t.binds;
+    list_->open(bar, t.countsql, t.headersql, [binds](kit::SqlQuery &q) {
+        for (auto it = binds.begin(); it != binds.end(); ++it)
+            q.setParam(it.key(), it.value());
+    });
+    listopened();
+}
+
+void tdocframefo::changelimit(tqvdbbutton &bar)
+{
+    if (!list_)
+        return;
+    list_->changelimit(bar);
+    listopened();
+}
+
+void tdocframefo::recordbeforesave(tqvdbbutton &bar)
+{
+    if (!checkbeforesave())
+        bar.abortaction = true;
+}
+
+void tdocframefo::recordsave(tqvdbbutton &bar)
+{
+    lastsaveok_ = false;
+    if (!transaction())
+        return;
+    lastsaveok_ = dbapplychanges(bar, *transaction(), {}, [this] {
+        if (!savedocument())
+            throw kit::DatabaseError(saveerror());
+    });
+    if (lastsaveok_) {
+        approvaldone();
+        aftersave();
+    }
+}
+
+bool tdocframefo::closequery(kit::ModalResult &result)
+{
+    kit::DataSet *header = wbuttonsdetail->datasource();
+    if (header && header->active() && header->editing()) {
+        if (!mayclosewhileediting())
+            return false;
+        wbuttonsdetail->docancel();
+        if (header->editing())
+            return false;
+    }
+    return tdockform::closequery(result);
+}

@@ -1,0 +1,174 @@
+#pragma once
+// The sales document window: orders, invoices, consignment-sold input and
+// quotes (one instance per kind, the kind fixed at creation) on the document
+// frame. It binds its editors and grids to the document module's datasets
+// and runs the module's rules from its handlers; the amounts, numbers and
+// checks live in the module.
+//
+// Units of the one class: frmsalestrans.cpp (creation, layout, texts,
+// read-only state, pages, keys, closing), frmsalestrans_header.cpp (the bar's
+// handlers and the header fields), frmsalestrans_lines.cpp (the line grid,
+// its cell rules and the totals).
+#include "dataentry/docframe.h"
+#include "sales/salesdocmodule.h"
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+namespace kit {
+class DataSet;
+class DbCheckBox;
+class DbDateEdit;
+class DbGrid;
+class DbLineEdit;
+class DbLookupCombo;
+class DbNumberEdit;
+class Field;
+class LookupBuffer;
+} // namespace kit
+
+class tfrmsalestransfo : public tdocframefo {
+    Q_OBJECT
+public:
+    // The kind the menu handler chose ("salestransmode", "inputconsignsold").
+    explicit tfrmsalestransfo(QWidget *parent = nullptr);
+    explicit tfrmsalestransfo(const tsalesmode &mode, QWidget *parent = nullptr);
+    ~tfrmsalestransfo() override;
+
+    const tsalesmode &mode() const { return mode_; }
+    tsalesdocmodule &module() { return *module_; }
+
+    void updatelang() override;
+    void makereadonly(bool readonly) override;
+    void makereadonlyproduct(bool readonly);
+    // One document only (the rental window): the list holds that id.
+    void setid(const QString &id);
+    const QString &fixedsalesid() const { return fixedsalesid_; }
+    void sethidden(bool hidden);
+
+    // Button-bar protocol.
+    void newrecord(tqvdbbutton &bar) override;
+    void beforeeditrecord(tqvdbbutton &bar) override;
+    void editrecord(tqvdbbutton &bar) override;
+    void beforecancelrecord(tqvdbbutton &bar) override;
+    void cancelrecord(tqvdbbutton &bar) override;
+    void printrecord(tqvdbbutton &bar) override;
+    void openrecordset(tqvdbbutton &bar) override;
+
+    // Pages and keys: Ctrl+1 .. Ctrl+7.
+    void ttabwidget1_onactivepagechanged(int page);
+    void taction_onexecute(int number);
+    // The line grid's popup items.
+    void mnuinputqty_onexecute();
+    void roundprice_onexecute();
+    void checkbatchsn(bool on);
+
+    // The parts other developers provide: the quantity keypad (F10), the
+    // rounding-price dialog (Ctrl+F8), printing the document and its tax
+    // invoice. Unset, the items do nothing.
+    std::function<void(tfrmsalestransfo &)> showinputqty;
+    std::function<void(tfrmsalestransfo &)> showroundprice;
+    std::function<void(tfrmsalestransfo &)> printsales;
+    std::function<void(tfrmsalestransfo &)> printtax;
+    // Reward recomputation (Ctrl+2 on the rewards page, the recalc button).
+    std::function<void(tfrmsalestransfo &)> calcreward;
+
+    // Header.
+    kit::DbLookupCombo *wdivision = nullptr;
+    kit::DbLineEdit *wtransid = nullptr;
+    kit::DbDateEdit *wdate = nullptr;
+    kit::DbLineEdit *wtime = nullptr;
+    kit::DbLineEdit *wcustomerid = nullptr;
+    QToolButton *btncustomer = nullptr;
+    QLineEdit *wcustomername = nullptr, *wcustomeraddress = nullptr;
+    QLineEdit *wcreditlimit = nullptr, *wbalance = nullptr;
+    QLabel *lblbalance = nullptr;
+    kit::DbLineEdit *wsalesmanid = nullptr;
+    QToolButton *btnsalesman = nullptr;
+    QLineEdit *wsalesmanname = nullptr;
+    kit::DbLookupCombo *wcurrency = nullptr;
+    kit::DbNumberEdit *wrateused = nullptr, *wratedefault = nullptr;
+    QLabel *lblrateused = nullptr, *lblratedefault = nullptr;
+    kit::DbLineEdit *worderid = nullptr, *wdoid = nullptr, *wshipto = nullptr, *wmemo = nullptr;
+    kit::DbLineEdit *wmemoedit = nullptr;
+    kit::DbCheckBox *wprinted = nullptr, *wpaidinfull = nullptr, *wtaxprint = nullptr;
+    kit::DbLineEdit *wtaxprintid = nullptr;
+
+    // Lines and pages.
+    kit::DbGrid *wgrid = nullptr;
+    QTabWidget *ttabwidget1 = nullptr;
+    kit::DbGrid *wgridreward = nullptr, *wgridexpenses = nullptr, *wgridtax = nullptr, *wgridpayments = nullptr;
+    QComboBox *wterms = nullptr;
+    kit::DbNumberEdit *wearlydiscdays = nullptr, *wearlydiscvalue = nullptr, *wduedays = nullptr;
+    kit::DbNumberEdit *wpercentdisc2 = nullptr, *wvaluedisc2 = nullptr;
+    // Summary (read-only).
+    QLineEdit *wamtitem = nullptr, *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamtalldisc = nullptr,
+              *wamttax = nullptr, *wextratax2 = nullptr, *wamtnetto = nullptr, *wamtexpenses = nullptr,
+              *wsalesnet = nullptr, *wamtpayment = nullptr, *wreceivables = nullptr, *wcurbalance = nullptr;
+    QMenu *tpopupmenu1 = nullptr;
+    QAction *roundprice = nullptr, *inventorybalance = nullptr, *salesprice = nullptr, *purchaseprice = nullptr,
+            *batchsn = nullptr, *exim = nullptr, *menuinputqty = nullptr;
+    std::vector<QAction *> tactions; // taction1 .. taction7
+
+    // The number the summary shows as a text (the edit audit row names it).
+    QString salesnettext() const;
+    // Re-reads the totals into the summary.
+    void showtotals();
+
+protected:
+    tlisttexts listtexts() const override;
+    void listopened() override;
+    bool checkbeforesave() override;
+    bool savedocument() override;
+    QString saveerror() const override;
+    void aftersave() override;
+    bool mayclosewhileediting() const override { return mode_.value != 4; }
+    void onclose() override;
+    // The line grid taking the focus while a document is entered starts its
+    // first line.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // creation (frmsalestrans.cpp)
+    void build();
+    QWidget *buildheader();
+    QWidget *buildpages();
+    void buildpopup();
+    // header (frmsalestrans_header.cpp)
+    void bindheader();
+    void headerscrolled();
+    void customerentered(bool byscroll);
+    void salesmanentered();
+    void currencyentered();
+    void ratesentered();
+    void showcustomer();
+    void ratevisibility();
+    void message(const QString &text);
+    void showmemoedit(bool on);
+    // lines (frmsalestrans_lines.cpp)
+    void buildlines();
+    void bindlines();
+    void linegridrefused(const QString &text);
+    void fillunits();
+
+    const tsalesmode &mode_;
+    std::unique_ptr<tsalesdocmodule> module_;
+    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr;
+    kit::DataSet *sqlunits_ = nullptr;
+    QString fixedsalesid_;
+    bool hidden_ = false;
+    bool scrolling_ = false; // the header's scroll handler runs
+    bool saving_ = false;
+    bool lineshooked_ = false;
+};
+
+// The kind the menu handler set ("salestransmode", "inputconsignsold")
+// before the window is made.
+const tsalesmode &chosensalesmode();

@@ -1,0 +1,451 @@
+// The sales window's header: the button bar's handlers (new, edit, cancel,
+// save, the list) and the header fields' entry rules.
+#include "sales/frmsalestrans.h"
+
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
+#include "dataentry/frmfindmaster.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/db/field.h"
+#include "kit/db/lookupbuffer.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+#include "kit/format.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+QString text(kit::DataSet *ds, const char *field)
+{
+    kit::Field *f = ds->active() ? ds->findField(L(field)) : nullptr;
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double number(kit::DataSet *ds, const char *field)
+{
+    kit::Field *f = ds->active() && !ds->isEmpty() ? ds->findField(L(field)) : nullptr;
+    return f ? f->asFloat() : 0;
+}
+
+QString money(double v)
+{
+    QString format = QStringLiteral("#,##0.00");
+    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
+        format = frmoptionsfo->wformdispreal->currentText();
+    return kit::formatFloat(v, format);
+}
+
+} // namespace
+
+void tfrmsalestransfo::message(const QString &text) { showmessagesound(text, {}, 1); }
+
+void tfrmsalestransfo::bindheader()
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    wdivision->setField(h, QStringLiteral("division"));
+    wtransid->setField(h, QStringLiteral("salesid"));
+    wdate->setField(h, QStringLiteral("salesdate"));
+    wtime->setField(h, QStringLiteral("salestime"));
+    wcustomerid->setField(h, QStringLiteral("customerid"));
+    wsalesmanid->setField(h, QStringLiteral("salesmanid"));
+    wcurrency->setField(h, QStringLiteral("currtrans"));
+    wrateused->setField(h, QStringLiteral("rateused"));
+    wratedefault->setField(h, QStringLiteral("ratedefault"));
+    wmemo->setField(h, QStringLiteral("memo"));
+    wmemoedit->setField(h, QStringLiteral("memoedit"));
+    wprinted->setField(h, QStringLiteral("printed"));
+    wearlydiscdays->setField(h, QStringLiteral("earlydiscdays"));
+    wearlydiscvalue->setField(h, QStringLiteral("earlydiscvalue"));
+    wduedays->setField(h, QStringLiteral("duedays"));
+    wpercentdisc2->setField(h, QStringLiteral("salespercentdisc"));
+    wvaluedisc2->setField(h, QStringLiteral("salesvaluedisc"));
+    if (mode_.hasorderreference) {
+        worderid->setField(h, QStringLiteral("orderid"));
+        wshipto->setField(h, QStringLiteral("shipto"));
+        wpaidinfull->setField(h, QStringLiteral("paidinfull"));
+        wtaxprint->setField(h, QStringLiteral("taxprint"));
+        wtaxprintid->setField(h, QStringLiteral("taxprintid"));
+    }
+    if (mode_.hasdeliveryorder)
+        wdoid->setField(h, QStringLiteral("deliveryorderid"));
+
+    // The terms choice writes the header's payment kind.
+    connect(wterms, &QComboBox::activated, this, [this](int index) {
+        if (kit::Field *f = module_->sqlsales->findField(QStringLiteral("salestype")))
+            f->enterValue(index);
+    });
+    connect(h, &kit::DataSet::fieldValueChanged, this, [this](kit::Field *f) {
+        if (f && f->name() == QLatin1String("salestype"))
+            wterms->setCurrentIndex(f->asInteger());
+        if (f && f->name() == QLatin1String("currtrans"))
+            ratevisibility();
+    });
+
+    auto pick = [this](tfrmfindmasterfo *finder, const char *field) {
+        if (!finder || !module_->sqlsales->editing())
+            return;
+        kit::Field *f = module_->sqlsales->fieldByName(L(field));
+        QString id = f->asString();
+        if (finder->findmaster(id))
+            f->enterText(id);
+    };
+    connect(btncustomer, &QToolButton::clicked, this, [pick] { pick(frmfindcustomerfo(), "customerid"); });
+    connect(btnsalesman, &QToolButton::clicked, this, [pick] { pick(frmfindsalesmanfo(), "salesmanid"); });
+
+    h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
+    h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
+    h->AfterOpen = [this](kit::DataSet &ds) {
+        // The entry rules of the header fields (the fields live as long as
+        // the query; set once they exist).
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        if (kit::Field *f = on("division"))
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->choosedivision(fl.asString()) == tentry::refused)
+                    message(module_->message());
+                lbdivision_->load();
+            };
+        if (kit::Field *f = on("salesid"))
+            f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
+                const QString typed = v.toString().trimmed();
+                if (!typed.isEmpty() && typed != fl.asString() && module_->numberexists(typed)) {
+                    message(getstr(QStringLiteral("str_transidexists")));
+                    accept = false;
+                }
+            };
+        if (kit::Field *f = on("customerid"))
+            f->ondataentered = [this](kit::Field &) { customerentered(false); };
+        if (kit::Field *f = on("salesmanid"))
+            f->ondataentered = [this](kit::Field &) { salesmanentered(); };
+        if (kit::Field *f = on("currtrans"))
+            f->ondataentered = [this](kit::Field &) { currencyentered(); };
+        for (const char *rate : {"rateused", "ratedefault"})
+            if (kit::Field *f = on(rate))
+                f->ondataentered = [this](kit::Field &) { ratesentered(); };
+        if (kit::Field *f = on("salespercentdisc"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterdocumentdiscountpercent(fl.asFloat());
+                showtotals();
+            };
+        if (kit::Field *f = on("salesvaluedisc"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->typedocumentdiscount(fl.asFloat());
+                showtotals();
+            };
+        if (kit::Field *f = on("taxprint"))
+            f->ondataentered = [this](kit::Field &) {
+                // The next tax-invoice number is shown, not drawn: printing draws it.
+                if (mode_.taxprintideditable && module_->sqlsales->editing())
+                    module_->sqlsales->fieldByName(QStringLiteral("taxprintid"))->setAsString(module_->nexttaxnumber());
+            };
+    };
+}
+
+void tfrmsalestransfo::showcustomer()
+{
+    kit::DataSet *c = module_->sqlcustomer;
+    const bool found = c->active() && !c->isEmpty() && !text(module_->sqlsales, "customerid").isEmpty();
+    wcustomername->setText(found ? text(c, "name") : QString());
+    wcustomeraddress->setText(found ? text(c, "address") : QString());
+    wcreditlimit->setText(money(found ? module_->creditlimit() : 0));
+    wbalance->setText(money(found ? module_->balance() : 0));
+    lblbalance->setText(getlabel(QStringLiteral("lbl_balance")) +
+                        (found && module_->openinvoices() > 0 ? QStringLiteral(" (%1)").arg(module_->openinvoices())
+                                                              : QString()));
+}
+
+void tfrmsalestransfo::customerentered(bool byscroll)
+{
+    const QString id = text(module_->sqlsales, "customerid");
+    const tentry e = module_->entercustomer(byscroll);
+    showcustomer();
+    if (!byscroll && module_->sqlsales->editing())
+        salesmanentered(); // the customer's own salesman
+    showtotals();
+    switch (e) {
+    case tentry::notfound:
+        if (!byscroll)
+            message(id + getstr(QStringLiteral("str_notfound")));
+        break;
+    case tentry::expired: {
+        message(getstr(QStringLiteral("str_customerexpired")));
+        if (tfrmfindmasterfo *finder = frmfindcustomerfo()) {
+            QString chosen;
+            if (finder->findmaster(chosen) && module_->sqlsales->editing())
+                module_->sqlsales->fieldByName(QStringLiteral("customerid"))->enterText(chosen);
+        }
+        break;
+    }
+    case tentry::overcreditlimit:
+        // At the open-invoice limit the entry is not taken: the bar's cancel
+        // undoes it (and may ask first).
+        message(getstr(QStringLiteral("str_overcreditlimit")));
+        wbuttonsdetail->docancel();
+        break;
+    default:
+        break;
+    }
+}
+
+void tfrmsalestransfo::salesmanentered()
+{
+    kit::SqlQuery *q = module_->sqlsalesman;
+    const QString id = text(module_->sqlsales, "salesmanid");
+    q->close();
+    if (id.isEmpty()) {
+        wsalesmanname->clear();
+        return;
+    }
+    q->setParam(QStringLiteral("pid"), id);
+    q->open();
+    wsalesmanname->setText(text(q, "name"));
+    if (q->isEmpty() && !scrolling_)
+        message(id + getstr(QStringLiteral("str_notfound")));
+}
+
+void tfrmsalestransfo::ratevisibility()
+{
+    const QString cur = text(module_->sqlsales, "currtrans");
+    const bool other = !cur.isEmpty() && cur != module_->context().defcurrency;
+    for (QWidget *w : std::initializer_list<QWidget *>{wrateused, wratedefault, lblrateused, lblratedefault})
+        w->setVisible(other);
+}
+
+void tfrmsalestransfo::currencyentered()
+{
+    kit::SqlQuery *cur = module_->sqlcurrency;
+    const QString id = text(module_->sqlsales, "currtrans");
+    if (cur->active() && cur->locate(QStringLiteral("id"), id))
+        module_->sqlsales->fieldByName(QStringLiteral("rateused"))->setAsFloat(number(cur, "rate"));
+    ratevisibility();
+    ratesentered();
+}
+
+void tfrmsalestransfo::ratesentered()
+{
+    module_->setrates(number(module_->sqlsales, "ratedefault"), number(module_->sqlsales, "rateused"));
+    customerentered(false);
+}
+
+void tfrmsalestransfo::headerscrolled()
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    if (scrolling_ || saving_ || !h->active() || h->editing() || wbuttonsdetail->infind)
+        return;
+    scrolling_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{scrolling_};
+    if (h->isEmpty()) {
+        module_->sqlcustomer->close();
+        module_->sqlsalesman->close();
+        wsalesmanname->clear();
+    } else {
+        // A saved document is shown as it is: its customer's state, never a
+        // refusal of the entry.
+        customerentered(true);
+        salesmanentered();
+        module_->setrates(number(h, "ratedefault"), number(h, "rateused"));
+        const QString division = text(h, "division");
+        module_->sqldepartement->close();
+        module_->sqldepartement->setParam(QStringLiteral("pdivision"), division);
+        module_->sqldepartement->open();
+    }
+    module_->showdetail(); // an empty list shows empty lines (and the grid its columns)
+    showcustomer();
+    showtotals();
+    wterms->setCurrentIndex(static_cast<int>(number(h, "salestype")));
+    ratevisibility();
+    showmemoedit(!h->isEmpty());
+}
+
+// The list
+
+tdocframefo::tlisttexts tfrmsalestransfo::listtexts() const
+{
+    const tsalesdocmodule::tlistconditions c = module_->listconditions();
+    return {module_->countsql(), module_->listsql(), c.binds};
+}
+
+void tfrmsalestransfo::openrecordset(tqvdbbutton &bar)
+{
+    if (fixedsalesid_.isEmpty()) {
+        tdocframefo::openrecordset(bar);
+        return;
+    }
+    // One document, whatever the rights and the page.
+    kit::SqlQuery *h = module_->sqlsales;
+    h->close();
+    h->setSql(L(mode_.headersql) + QStringLiteral(" where salesid=:pfixedid"));
+    h->setParam(QStringLiteral("pfixedid"), fixedsalesid_);
+    h->open();
+    headerscrolled();
+}
+
+void tfrmsalestransfo::listopened()
+{
+    if (module_->sqlsales->active() && !module_->sqlsales->isEmpty() && !module_->sqlsales->editing())
+        module_->sqlsales->last();
+    headerscrolled();
+}
+
+// The bar's handlers
+
+void tfrmsalestransfo::newrecord(tqvdbbutton &)
+{
+    makereadonly(false);
+    module_->newdocument();
+    showcustomer();
+    wsalesmanname->clear();
+    showtotals();
+    ttabwidget1->setCurrentIndex(0);
+    showmemoedit(false);
+    ratevisibility();
+    for (QWidget *w : std::initializer_list<QWidget *>{wdivision, wtransid, wcurrency, wcustomerid, wsalesmanid}) {
+        const auto *e = qobject_cast<QLineEdit *>(w);
+        if (w->isVisible() && w->isEnabled() && !(e && e->isReadOnly()) && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus();
+            return;
+        }
+    }
+    wgrid->setFocus();
+}
+
+void tfrmsalestransfo::beforeeditrecord(tqvdbbutton &bar)
+{
+    bar.abortaction = false;
+    const QString right = module_->editrightneeded();
+    if (!right.isEmpty() && !needright(right, text(module_->sqlsales, "salesid"))) {
+        bar.abortaction = true;
+        return;
+    }
+    // The audit row stays whether the edit is saved or cancelled.
+    if (module_->writeeditlog(salesnettext()) && transaction())
+        transaction()->commitRetaining();
+}
+
+void tfrmsalestransfo::editrecord(tqvdbbutton &)
+{
+    // After a failed save the entry goes on as it was (a new document keeps
+    // its claim on the number it drew); otherwise a saved one is edited.
+    if (!module_->savefailed())
+        module_->startedit();
+    else
+        module_->getsummary();
+    makereadonly(false);
+    showmemoedit(true);
+    showtotals();
+}
+
+void tfrmsalestransfo::beforecancelrecord(tqvdbbutton &bar)
+{
+    bar.abortaction = false;
+    if (!needright(salesright(mode_, "007"), text(module_->sqlsales, "salesid"))) {
+        bar.abortaction = true;
+        return;
+    }
+    module_->beforecancel();
+}
+
+void tfrmsalestransfo::cancelrecord(tqvdbbutton &bar)
+{
+    const bool failed = module_->savefailed();
+    for (kit::SqlQuery *q : {module_->sqlsalesdetail, module_->sqlRewardDetail, module_->sqlextratax,
+                             module_->sqlexpensesdetail, module_->sqlpaymentdetail, module_->sqlpoint}) {
+        if (!q->active())
+            continue;
+        if (q->editing())
+            q->cancel();
+        q->cancelUpdates();
+    }
+    module_->aftercancel();
+    makereadonly(true);
+    if (failed) {
+        // The rolled-back document leaves the list as the database has it.
+        module_->sqlsales->cancelUpdates();
+        bar.dorefresh();
+        if (!module_->sqlsales->isEmpty())
+            module_->sqlsales->last();
+    }
+    headerscrolled();
+}
+
+bool tfrmsalestransfo::checkbeforesave()
+{
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    if (d->active() && d->editing()) {
+        // The line being typed is part of the document, or keeps the save
+        // from going on.
+        const bool blank = text(d, "productid").isEmpty() && number(d, "salesqty") == 0;
+        if (blank && d->state() == kit::DataSetState::Insert)
+            d->cancel();
+        else if (!module_->postline())
+            return false; // the line's check has told the user why
+    }
+    module_->getsummary();
+    showtotals();
+    if (!module_->creditamountallowed()) {
+        message(getstr(QStringLiteral("str_overcreditlimit")));
+        return false;
+    }
+    return true;
+}
+
+bool tfrmsalestransfo::savedocument()
+{
+    saving_ = true;
+    const bool ok = module_->save();
+    saving_ = false;
+    return ok;
+}
+
+QString tfrmsalestransfo::saveerror() const
+{
+    // A refusal of the save names its reason before the detail.
+    const QString &key = module_->message();
+    if (key.isEmpty() || key == QLatin1String("str_rollbackmsg"))
+        return module_->error();
+    return getstr(key) + QLatin1Char('\n') + module_->error();
+}
+
+void tfrmsalestransfo::aftersave()
+{
+    makereadonly(true);
+    module_->getsummary();
+    showtotals();
+    showmemoedit(true);
+}
+
+QString tfrmsalestransfo::salesnettext() const { return wsalesnet->text(); }
+
+void tfrmsalestransfo::showtotals()
+{
+    const tsalestotals &t = module_->totals();
+    struct Row {
+        QLineEdit *box;
+        double value;
+    };
+    const Row rows[] = {{wamtitem, t.amtitem},       {wamtbrutto, t.amtbrutto},   {wamtdisc, t.amtdisc},
+                        {wamtalldisc, t.amtalldisc}, {wamttax, t.amttax},         {wextratax2, t.extratax2},
+                        {wamtnetto, t.amtnetto},     {wamtexpenses, t.amtexpenses}, {wsalesnet, t.salesnet},
+                        {wamtpayment, t.amtpayment}, {wreceivables, t.receivables}, {wcurbalance, t.curbalance}};
+    for (const Row &r : rows)
+        r.box->setText(money(r.value));
+}
+
+void tfrmsalestransfo::showmemoedit(bool on)
+{
+    wmemoedit->setVisible(on);
+    if (auto *l = findChild<QLabel *>(QStringLiteral("lblmemoedit")))
+        l->setVisible(on);
+}

@@ -1,0 +1,246 @@
+// The sales window's line grid: its columns and the cell rules, each of
+// which hands the entered value to the document module's line rule; the
+// module sets the cells that follow (price, gross, discount, tax, net).
+#include "sales/frmsalestrans.h"
+
+#include "app/helpers.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
+#include "dataentry/frmfindmaster.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbgrid.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QHeaderView>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+struct tlinecolumn {
+    const char *field;
+    kit::GridColumnKind kind;
+    bool hidden;   // hidden until the user shows it
+    bool readonly; // filled by the rules only
+};
+
+const tlinecolumn linecolumns[] = {
+    {"departement", kit::GridColumnKind::Lookup, true, false},
+    {"productid", kit::GridColumnKind::Button, false, false},
+    {"productname", kit::GridColumnKind::Text, false, true},
+    {"snproduct", kit::GridColumnKind::Text, true, false},
+    {"expireddate", kit::GridColumnKind::Date, true, true},
+    {"salesqty", kit::GridColumnKind::Real, false, false},
+    {"unit", kit::GridColumnKind::Lookup, false, false},
+    {"price", kit::GridColumnKind::Real, false, false},
+    {"grossamount", kit::GridColumnKind::Real, false, true},
+    {"percentdisc", kit::GridColumnKind::Text, false, false},
+    {"valuedisc", kit::GridColumnKind::Real, false, false},
+    {"taxid", kit::GridColumnKind::Lookup, false, false},
+    {"salestax", kit::GridColumnKind::Real, false, true},
+    {"netamount", kit::GridColumnKind::Real, false, true},
+    {"servicedoerid", kit::GridColumnKind::Text, true, false},
+    {"servicedoername", kit::GridColumnKind::Text, true, true},
+    {"memo", kit::GridColumnKind::Text, true, false},
+};
+
+} // namespace
+
+void tfrmsalestransfo::buildlines()
+{
+    wgrid = new kit::DbGrid(this);
+    wgrid->setObjectName(QStringLiteral("wgrid"));
+    std::vector<kit::GridColumn> cols;
+    int index = 0;
+    for (const tlinecolumn &c : linecolumns) {
+        kit::GridColumn g;
+        g.field = L(c.field);
+        g.kind = c.kind;
+        // Only the first eight columns sort (departement to price).
+        if (index < 8)
+            g.localindex = module_->sqlsalesdetail->addIndex({g.field, {g.field}, false});
+        if (g.field == QLatin1String("departement"))
+            g.lookup = module_->sqldepartement;
+        else if (g.field == QLatin1String("unit")) {
+            g.lookup = sqlunits_;
+            g.onbeforedropdown = [this] { fillunits(); };
+        } else if (g.field == QLatin1String("taxid")) {
+            // "12.5" and not "12." : the list the module reads its percents from.
+            g.lookup = module_->sqltaxes;
+            g.showlookuptext = true;
+        } else if (g.field == QLatin1String("productid")) {
+            g.returnpicks = true;
+            g.onbutton = [](QString &value, bool &accepted) {
+                if (tfrmfindmasterfo *f = frmfindproductfo())
+                    accepted = f->findmaster(value);
+            };
+        }
+        cols.push_back(g);
+        ++index;
+    }
+    wgrid->setDataSet(module_->sqlsalesdetail, std::move(cols));
+    wgrid->horizontalHeader()->setStretchLastSection(false);
+    wgrid->setColumnWidth(2, 220);
+    connect(wgrid, &kit::DbGrid::entryRefused, this, &tfrmsalestransfo::linegridrefused);
+    wgrid->installEventFilter(this);
+}
+
+bool tfrmsalestransfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != wgrid)
+        return tdocframefo::eventFilter(watched, event);
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    const bool entering = module_->sqlsales->active() && module_->sqlsales->editing() && d->active() &&
+                          !d->readOnly() && wgrid->editable();
+    auto newline = [this, d] {
+        d->append();
+        // The product column, the first one shown, once the view has taken
+        // in the new row.
+        auto place = [this, d] {
+            for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+                if (!wgrid->isColumnHidden(c)) {
+                    wgrid->setCurrentIndex(wgrid->gridmodel().index(d->currentDisplayRow(), c));
+                    break;
+                }
+        };
+        place();
+        QTimer::singleShot(0, wgrid, place);
+    };
+    if (event->type() == QEvent::FocusIn && entering && d->isEmpty() && !d->editing())
+        newline();
+    // Down on the last line posts it and starts the next one.
+    if (event->type() == QEvent::KeyPress && entering && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
+        d->currentDisplayRow() == d->displayRowCount() - 1) {
+        if (d->editing() && !module_->postline())
+            return true; // the line's check has told the user why
+        newline();
+        return true;
+    }
+    return tdocframefo::eventFilter(watched, event);
+}
+
+void tfrmsalestransfo::linegridrefused(const QString &text)
+{
+    const QModelIndex at = wgrid->currentIndex();
+    const bool numeric = at.isValid() && at.column() < wgrid->columnCountDefined() &&
+                         (wgrid->column(at.column()).kind == kit::GridColumnKind::Real ||
+                          wgrid->column(at.column()).kind == kit::GridColumnKind::Integer);
+    message(numeric ? getstr(QStringLiteral("str_invalidnumber")) : text);
+}
+
+void tfrmsalestransfo::fillunits()
+{
+    // The units of the product's family.
+    sqlunits_->close();
+    sqlunits_->open();
+    kit::SqlQuery *p = module_->sqlfindproduct;
+    if (!p->active() || p->isEmpty())
+        return;
+    const QString family = p->fieldByName(QStringLiteral("groupunit"))->asString();
+    const QString defunit = p->fieldByName(QStringLiteral("defunit"))->asString();
+    for (const UnitOfMeasure &u : module_->context().units) {
+        if (u.qtyfrom != family && u.unit != defunit)
+            continue;
+        sqlunits_->append();
+        sqlunits_->field(0)->setValue(u.unit);
+        sqlunits_->field(1)->setValue(u.description);
+        sqlunits_->post();
+    }
+    sqlunits_->first();
+}
+
+void tfrmsalestransfo::bindlines()
+{
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    // A line appended by the grid takes the module's defaults.
+    d->AfterInsert = [this](kit::DataSet &) { module_->newline(); };
+    d->AfterPost = [this](kit::DataSet &) {
+        module_->getsummary();
+        showtotals();
+    };
+    d->AfterDelete = [this](kit::DataSet &) {
+        module_->getsummary();
+        showtotals();
+    };
+    // The module refuses a line below cost: the user is told why.
+    auto check = d->BeforePost;
+    d->BeforePost = [this, check](kit::DataSet &ds) {
+        try {
+            if (check)
+                check(ds);
+        } catch (const kit::SilentAbort &) {
+            if (module_->message() == QLatin1String("str_belowcostprice"))
+                message(getstr(module_->message()));
+            throw;
+        }
+    };
+    d->AfterOpen = [this](kit::DataSet &ds) {
+        if (!lineshooked_) {
+            // The columns shown at first (the state file keeps the user's choice).
+            lineshooked_ = true;
+            for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+                wgrid->setColumnHidden(c, linecolumns[c].hidden);
+        }
+        for (const tlinecolumn &c : linecolumns)
+            if (c.readonly)
+                if (kit::Field *f = ds.findField(L(c.field)))
+                    f->setReadOnly(true);
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        // The cell rules in the order of a line: product, quantity, unit,
+        // price, discount text and amount, tax, serial number.
+        if (kit::Field *f = on("productid")) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                QString code = v.toString().trimmed();
+                const tentry e = module_->checkproduct(code);
+                if (e == tentry::notfound) {
+                    message(code + getstr(QStringLiteral("str_productnotfound")));
+                    accept = false;
+                } else if (e == tentry::refused) {
+                    accept = false;
+                } else
+                    v = code;
+            };
+            f->ondataentered = [this](kit::Field &fl) { module_->enterproduct(fl.asString()); };
+        }
+        if (kit::Field *f = on("salesqty"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterqty(fl.asFloat(), true); };
+        if (kit::Field *f = on("unit"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterunit(fl.asString()); };
+        if (kit::Field *f = on("price")) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (v.toDouble() < module_->pricelowerbound())
+                    accept = false; // below the level-1 price without the right
+            };
+            f->ondataentered = [this](kit::Field &fl) { module_->enterprice(fl.asFloat()); };
+        }
+        if (kit::Field *f = on("percentdisc")) {
+            f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
+                kit::DataSet *line = fl.dataSet();
+                try {
+                    getdiscountvalue(v.toString(), line->fieldByName(QStringLiteral("price"))->asFloat(),
+                                     line->fieldByName(QStringLiteral("salesqty"))->asFloat());
+                } catch (const std::exception &) {
+                    message(getstr(QStringLiteral("str_invaliddiscount")));
+                    accept = false;
+                }
+            };
+            f->ondataentered = [this](kit::Field &fl) { module_->enterdiscounttext(fl.asString()); };
+        }
+        if (kit::Field *f = on("valuedisc"))
+            f->ondataentered = [this](kit::Field &fl) { module_->typediscountvalue(fl.asString()); };
+        if (kit::Field *f = on("taxid"))
+            f->ondataentered = [this](kit::Field &fl) { module_->entertaxid(fl.asInteger()); };
+        if (kit::Field *f = on("snproduct"))
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (module_->entersn(v.toString()) == tentry::refused) {
+                    message(getstr(module_->message()));
+                    accept = false;
+                }
+            };
+        module_->getsummary();
+        showtotals();
+    };
+}

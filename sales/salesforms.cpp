@@ -1,0 +1,17 @@
+#include "sales/salesforms.h"
+
+#include "app/main.h"
+#include "sales/frmsalestrans.h"
+
+#include <stdexcept>
+
+// Registration: one window class, opened in the kind the menu entry sets.
+void registersalesforms()
+{
+    tmainfo::registerform(QStringLiteral("tfrmsalestransfo"), []() -> tdockform * {
+        const tsalesmode &m = chosensalesmode();
+        if (!m.windowenabled) // the rental window drives these kinds itself
+            throw std::runtime_error("this kind of sales document has no window of its own");
+        return new tfrmsalestransfo(m);
+    });
+}
