@@ -141,6 +141,7 @@ tfrmsalestransfo::tfrmsalestransfo(const tsalesmode &mode, QWidget *parent) : td
     module_ = std::make_unique<tsalesdocmodule>(mode, connection(), transaction(), makecontext(), this);
     setheader(module_->sqlsalescount, module_->sqlsales);
     build();
+    wireservices();
     updatelang();
     applyframeoptions();
     if (connection() && connection()->connected()) {

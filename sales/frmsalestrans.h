@@ -33,6 +33,7 @@ class DbNumberEdit;
 class Field;
 class LookupBuffer;
 } // namespace kit
+class tsalesprint;
 
 class tfrmsalestransfo : public tdocframefo {
     Q_OBJECT
@@ -121,6 +122,8 @@ public:
     QString salesnettext() const;
     // Re-reads the totals into the summary.
     void showtotals();
+    // Printing the document and its tax invoice (made at the first print).
+    tsalesprint &printer();
 
 protected:
     tlisttexts listtexts() const override;
@@ -152,6 +155,8 @@ private:
     void ratevisibility();
     void message(const QString &text);
     void showmemoedit(bool on);
+    // services of other units (frmsalestrans_print.cpp)
+    void wireservices();
     // lines (frmsalestrans_lines.cpp)
     void buildlines();
     void bindlines();
@@ -160,6 +165,7 @@ private:
 
     const tsalesmode &mode_;
     std::unique_ptr<tsalesdocmodule> module_;
+    tsalesprint *printer_ = nullptr;
     kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr;
     kit::DataSet *sqlunits_ = nullptr;
     QString fixedsalesid_;

@@ -7,18 +7,26 @@
 #include "app/frmoptions.h"
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "masterdata/masterfixture.h"
+#include "reporting/engine/kelvoreport.h"
 #include "sales/frmsalestrans.h"
+#include "sales/salesprint.h"
+#include "support/testpaths.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
-#include <QTest>
+#include <QProcess>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>
@@ -424,5 +432,53 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SalesWindowKinds, ::testing::ValuesIn(enabledmod
                                      c = '_';
                              return n;
                          });
+
+// The whole road through the window: an invoice entered, saved with its
+// stock out and journal, and printed from the button bar to a PDF whose
+// text names the document and its customer.
+TEST_F(SalesWindow, AnInvoiceEnteredSavedAndPrintedFromTheWindow)
+{
+    kit::setapppath(zomreltest::stagedPath("/"));
+    open();
+    for (const char *item : {"009", "010", "011"})
+        setright(salesright(w->mode(), item).toStdString().c_str(), "True");
+    delete w;
+    w = nullptr;
+    open();
+    startinvoice();
+    line("P1", "4");
+    line("P2", "1");
+    lines()->post();
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+    const std::string id = s(hf("salesid")->asString());
+    EXPECT_EQ(id, "I/SI-000001");
+    // stock out and a balanced journal
+    EXPECT_EQ(raw().value("select round(sum(invout),4) from inventory where transid='" + id + "'"), "5.0000");
+    ztest::RawConnection &r = raw();
+    const auto journal = ztest::storedjournal(r, id);
+    ASSERT_FALSE(journal.empty());
+    EXPECT_TRUE(ztest::balancedentry(journal));
+
+    // printed from the bar to a file: the action dialog answers OK
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs o = saved;
+    o.dialog = [](kelvo::TKelvo &) { return true; };
+    kelvo::setkelvooutputs(o);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
+    w->printer().TKelvo1->PrintDestination = kelvo::pd_PDF;
+    w->printer().TKelvo1->OutputFileName = pdf;
+    w->wbuttonsdetail->doprint();
+    kelvo::setkelvooutputs(saved);
+    ASSERT_TRUE(QFile::exists(pdf)) << s(messages.join(u'|'));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QString::fromStdString(id))) << s(printed);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Toko Maju"))) << s(printed);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Soap"))) << s(printed);
+}
 
 } // namespace
