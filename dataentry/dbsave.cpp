@@ -30,6 +30,6 @@ bool dbapplychanges(tqvdbbutton &bar, kit::SqlTransaction &transaction, const st
     }
     showmessagesound(getstr(QStringLiteral("str_rollbackmsg")) + QLatin1Char('\n') + error, {}, 5);
     if (onfailure == tdbsavefailure::edit)
-        bar.doedit();
+        bar.doresumeedit();
     return false;
 }

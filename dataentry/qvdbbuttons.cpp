@@ -601,6 +601,12 @@ void tqvdbbutton::doedit()
     updatebuttonstate();
 }
 
+void tqvdbbutton::doresumeedit()
+{
+    runedit(false);
+    updatebuttonstate();
+}
+
 void tqvdbbutton::docancel()
 {
     if (hasoption(dbo_confirmcancel) && !confirmcancel())

@@ -295,6 +295,9 @@ public:
     void dolast();
     void donew();
     void doedit();
+    // Back into edit after a save that failed: the user asked to save, so
+    // the edit question is not asked again.
+    void doresumeedit();
     void docancel();
     void dosave();
     void dodelete();

@@ -53,6 +53,8 @@ void tfrmsalestransfo::buildlines()
 {
     wgrid = new kit::DbGrid(this);
     wgrid->setObjectName(QStringLiteral("wgrid"));
+    // A line is typed cell after cell: Return goes on to the next one.
+    wgrid->setReturnMovesNext(true);
     std::vector<kit::GridColumn> cols;
     int index = 0;
     for (const tlinecolumn &c : linecolumns) {

@@ -78,6 +78,23 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DbGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
+    bool eventFilter(QObject *object, QEvent *e) override
+    {
+        // The main Return key goes on to the next cell (the keypad's Enter
+        // keeps its meaning); an empty picker cell has opened its picker
+        // before this sees the key.
+        if (grid_->returnMovesNext() && e->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            auto *editor = qobject_cast<QWidget *>(object);
+            if (editor && k->key() == Qt::Key_Return && !(k->modifiers() & ~Qt::KeypadModifier)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, e);
+    }
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {
@@ -438,6 +455,38 @@ void DbGrid::mouseDoubleClickEvent(QMouseEvent *e)
     if (idx.isValid())
         emit dataCellDoubleClicked(idx.row(), idx.column());
     QTableView::mouseDoubleClickEvent(e);
+}
+
+void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!returnnext_ || (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem)) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid())
+        return;
+    // The next (or previous) cell that takes typing, on this row and, with
+    // wrapping, on the rows after (before) it.
+    const int step = hint == QAbstractItemDelegate::EditNextItem ? 1 : -1;
+    const int columns = model_.columnCount(), rows = model_.rowCount();
+    int row = cur.row(), col = cur.column();
+    for (int n = 0; n < columns * 2; ++n) {
+        col += step;
+        if (col >= columns || col < 0) {
+            if (!wrapcol_ || row + step < 0 || row + step >= rows)
+                return;
+            row += step;
+            col = step > 0 ? 0 : columns - 1;
+        }
+        const QModelIndex next = model_.index(row, col);
+        if (!isColumnHidden(col) && (model_.flags(next) & Qt::ItemIsEditable)) {
+            setCurrentIndex(next);
+            edit(next);
+            return;
+        }
+    }
 }
 
 QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

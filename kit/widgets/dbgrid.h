@@ -67,6 +67,11 @@ public:
     bool editable() const { return editable_; }
     void setWrapColumns(bool on) { wrapcol_ = on; }
     bool wrapColumns() const { return wrapcol_; }
+    // Data entry: Return in a cell's editor takes the value and goes on to
+    // the next cell that can be typed into, as Tab does; both pass over
+    // read-only and hidden columns (with wrapping, on to the next row).
+    void setReturnMovesNext(bool on) { returnnext_ = on; }
+    bool returnMovesNext() const { return returnnext_; }
 
     // Puts the focused cell on the first column of the current row (and the
     // keyboard focus into the grid when takefocus).
@@ -87,12 +92,13 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void titleClicked(int section);
     DataSetModel model_;
     std::vector<GridColumn> columns_;
-    bool editable_ = true, wrapcol_ = false;
+    bool editable_ = true, wrapcol_ = false, returnnext_ = false;
     int sortcolumn_ = -1;
     bool sortdescending_ = false;
     QString lasterror_;

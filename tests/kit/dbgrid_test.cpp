@@ -323,3 +323,62 @@ TEST(DbGridTyping, ReturnInAnEmptyPickerCellRunsThePicker)
 }
 
 } // namespace
+
+namespace {
+
+// For data entry, Return in a cell goes on to the next cell that takes
+// typing, past read-only and hidden columns, and on to the next row when
+// columns wrap; without the switch Return only takes the value.
+TEST(DbGridEntry, ReturnGoesOnToTheNextCellThatTakesTyping)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    for (const char *f : {"code", "name", "qty", "hidden", "price"})
+        rows.addField(QString::fromLatin1(f), kit::FieldType::String, 20);
+    rows.open();
+    for (int i = 0; i < 2; ++i) {
+        rows.append();
+        rows.post();
+    }
+    rows.fieldByName(QStringLiteral("name"))->setReadOnly(true);
+    struct Case {
+        bool on, wrap;
+        int fromrow, fromcol, torow, tocol;
+        bool editing;
+    } cases[] = {
+        {true, false, 0, 0, 0, 2, true},   // past the read-only name
+        {true, false, 0, 2, 0, 4, true},   // past the hidden column
+        {true, false, 0, 4, 0, 4, false},  // the last cell: the value is taken, no further
+        {true, true, 0, 4, 1, 0, true},    // wrapping: the next row's first cell
+        {false, false, 0, 0, 0, 0, false}, // the switch off: Return only takes the value
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.on << c.wrap << " from " << c.fromcol);
+        kit::DbGrid grid;
+        grid.setDataSet(&rows, {});
+        grid.setColumnHidden(3, true);
+        grid.setReturnMovesNext(c.on);
+        grid.setWrapColumns(c.wrap);
+        grid.resize(600, 150);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        const QModelIndex from = grid.model()->index(c.fromrow, c.fromcol);
+        grid.setCurrentIndex(from);
+        grid.setFocus();
+        grid.edit(from);
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QStringLiteral("x%1").arg(c.fromcol));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents(); // the grid's own Return closes the editor a moment later
+        EXPECT_EQ(grid.currentIndex().row(), c.torow);
+        EXPECT_EQ(grid.currentIndex().column(), c.tocol);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr, c.editing);
+        if (rows.editing())
+            rows.post();
+        rows.first();
+        if (c.fromrow == 0)
+            EXPECT_EQ(rows.field(c.fromcol)->asString(), QStringLiteral("x%1").arg(c.fromcol)); // the value was taken
+    }
+}
+
+} // namespace

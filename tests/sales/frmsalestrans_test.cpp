@@ -323,6 +323,8 @@ TEST_F(SalesWindow, CustomerOverItsLimitIsRefusedAtEntryAndAtSaveButNotWhenScrol
 
 TEST_F(SalesWindow, FailedSaveReturnsToTheEntryAndGivesBackOnlyTheNumberOfANewDocument)
 {
+    // Back in the entry without the edit question: the user asked to save.
+    options->wconfirmedit->setChecked(true);
     open();
     startinvoice();
     line("P1", "2");
@@ -334,6 +336,7 @@ TEST_F(SalesWindow, FailedSaveReturnsToTheEntryAndGivesBackOnlyTheNumberOfANewDo
                     return m.startsWith(getstr(QStringLiteral("str_rollbackmsg")));
                 }));
     // back in the entry, with what was typed
+    EXPECT_FALSE(messages.contains(QStringLiteral("Edit record?"))) << s(messages.join(u'|'));
     EXPECT_TRUE(header()->editing());
     EXPECT_FALSE(w->readonly());
     EXPECT_EQ(s(hf("salesid")->asString()), "I/SI-000001");
