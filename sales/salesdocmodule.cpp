@@ -10,6 +10,7 @@
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "sales/fieldvalues.h"
 
 #include <QDateTime>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-QString L(const char *s) { return QString::fromLatin1(s); }
+using namespace salesfields;
 
 const char *const customercolumns =
     "id,name,customergroup,address,shipto,telephone,faximile,mobilephone,category,contactperson,religion,birthdate,"
@@ -47,24 +48,6 @@ void bindall(kit::SqlQuery &q, const QVariantMap &binds)
 {
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.setParam(it.key(), it.value());
-}
-
-double num(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds->findField(L(field));
-    return f ? f->asFloat() : 0;
-}
-
-QString str(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds->findField(L(field));
-    return f ? f->asString() : QString();
-}
-
-void setfield(kit::DataSet *ds, const char *field, const QVariant &value)
-{
-    if (kit::Field *f = ds->findField(L(field)))
-        f->setValue(value);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // down-payment rows and the orders it took over, all in one transaction
 // under the save guard. Whatever refuses or fails rolls the whole attempt
 // back; the datasets keep the user's changes for another attempt.
+#include "sales/fieldvalues.h"
 #include "sales/salesdocmodule.h"
 
 #include "app/langtexts.h"
@@ -23,25 +24,7 @@
 
 namespace {
 
-QString L(const char *s) { return QString::fromLatin1(s); }
-
-double num(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds->findField(L(field));
-    return f ? f->asFloat() : 0;
-}
-
-QString str(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds->findField(L(field));
-    return f ? f->asString() : QString();
-}
-
-void setfield(kit::DataSet *ds, const char *field, const QVariant &value)
-{
-    if (kit::Field *f = ds->findField(L(field)))
-        f->setValue(value);
-}
+using namespace salesfields;
 
 struct tcomponent {
     QString productid;
