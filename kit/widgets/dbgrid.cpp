@@ -83,7 +83,9 @@ public:
         // The main Return key goes on to the next cell (the keypad's Enter
         // keeps its meaning); an empty picker cell has opened its picker
         // before this sees the key.
-        if (grid_->returnMovesNext() && e->type() == QEvent::KeyPress) {
+        // (The grid is asked on key presses only: other events reach the
+        // editor also while the grid is being destroyed.)
+        if (e->type() == QEvent::KeyPress && grid_->returnMovesNext()) {
             const auto *k = static_cast<QKeyEvent *>(e);
             auto *editor = qobject_cast<QWidget *>(object);
             if (editor && k->key() == Qt::Key_Return && !(k->modifiers() & ~Qt::KeypadModifier)) {
