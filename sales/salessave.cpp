@@ -438,6 +438,33 @@ std::optional<ttaxrate> taxof(kit::SqlQuery *taxes, int id)
 
 } // namespace
 
+// A giro of the payment row `pay` not accepted yet, waiting to be cleared.
+void tsalesdocmodule::writecustomergiro(tsaverun &run, kit::DataSet *pay, int kind, double amount)
+{
+    kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
+    q.setSql(
+        QStringLiteral("insert into customergiro (transid,transidref,transdate,duedate,accepteddate,customerid,"
+                       "paymenttype,kind,giroout,giroin,paymentref,currtrans,ratedefault,rateused,division,accepted,"
+                       "usercreate,useredit) values (:pid,:pidref,:pdate,:pdue,null,:pcustomer,:ptype,:pkind,0,:pin,"
+                       ":pref,:pcurr,:pratedefault,:prateused,:pdivision,0,:pusercreate,:puseredit)"));
+    q.setParam(QStringLiteral("pid"), run.id);
+    q.setParam(QStringLiteral("pidref"), run.id);
+    q.setParam(QStringLiteral("pdate"), run.stamp);
+    q.setParam(QStringLiteral("pdue"), pay->fieldByName(QStringLiteral("duedate"))->value());
+    q.setParam(QStringLiteral("pcustomer"), str(sqlsales, "customerid"));
+    q.setParam(QStringLiteral("ptype"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
+    q.setParam(QStringLiteral("pkind"), kind);
+    q.setParam(QStringLiteral("pin"), amount);
+    q.setParam(QStringLiteral("pref"), str(pay, "refpayment"));
+    q.setParam(QStringLiteral("pcurr"), str(pay, "currtrans"));
+    q.setParam(QStringLiteral("pratedefault"), num(pay, "ratedefault"));
+    q.setParam(QStringLiteral("prateused"), num(pay, "rateused"));
+    q.setParam(QStringLiteral("pdivision"), str(sqlsales, "division"));
+    q.setParam(QStringLiteral("pusercreate"), str(pay, "usercreate"));
+    q.setParam(QStringLiteral("puseredit"), str(pay, "useredit"));
+    q.execSql();
+}
+
 bool tsalesdocmodule::saveinvoice(tsaverun &run)
 {
     run.memo = editingsaved_ ? str(sqlsales, "memoedit") : str(sqlsales, "memo");
@@ -582,28 +609,7 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
                 q.setParam(QStringLiteral("puseredit"), run.useredit);
                 q.execSql();
             } else if (!p.accepted && rowkind == 0) {
-                kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
-                q.setSql(QStringLiteral(
-                    "insert into customergiro (transid,transidref,transdate,duedate,accepteddate,customerid,"
-                    "paymenttype,kind,giroout,giroin,paymentref,currtrans,ratedefault,rateused,division,accepted,"
-                    "usercreate,useredit) values (:pid,:pidref,:pdate,:pdue,null,:pcustomer,:ptype,:pkind,0,:pin,"
-                    ":pref,:pcurr,:pratedefault,:prateused,:pdivision,0,:pusercreate,:puseredit)"));
-                q.setParam(QStringLiteral("pid"), run.id);
-                q.setParam(QStringLiteral("pidref"), run.id);
-                q.setParam(QStringLiteral("pdate"), run.stamp);
-                q.setParam(QStringLiteral("pdue"), pay->fieldByName(QStringLiteral("duedate"))->value());
-                q.setParam(QStringLiteral("pcustomer"), str(sqlsales, "customerid"));
-                q.setParam(QStringLiteral("ptype"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
-                q.setParam(QStringLiteral("pkind"), rowkind);
-                q.setParam(QStringLiteral("pin"), p.debit - p.discountvalue);
-                q.setParam(QStringLiteral("pref"), str(pay, "refpayment"));
-                q.setParam(QStringLiteral("pcurr"), str(pay, "currtrans"));
-                q.setParam(QStringLiteral("pratedefault"), num(pay, "ratedefault"));
-                q.setParam(QStringLiteral("prateused"), num(pay, "rateused"));
-                q.setParam(QStringLiteral("pdivision"), str(sqlsales, "division"));
-                q.setParam(QStringLiteral("pusercreate"), str(pay, "usercreate"));
-                q.setParam(QStringLiteral("puseredit"), str(pay, "useredit"));
-                q.execSql();
+                writecustomergiro(run, pay, rowkind, p.debit - p.discountvalue);
             }
             d.payments.push_back(std::move(p));
         }
@@ -664,28 +670,7 @@ bool tsalesdocmodule::saveorder(tsaverun &run)
                 p.expenseacc = str(sqlpayments, "expenseacc");
             }
             if (!p.accepted && p.rowkind == 2) {
-                kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
-                q.setSql(QStringLiteral(
-                    "insert into customergiro (transid,transidref,transdate,duedate,accepteddate,customerid,"
-                    "paymenttype,kind,giroout,giroin,paymentref,currtrans,ratedefault,rateused,division,accepted,"
-                    "usercreate,useredit) values (:pid,:pidref,:pdate,:pdue,null,:pcustomer,:ptype,:pkind,0,:pin,"
-                    ":pref,:pcurr,:pratedefault,:prateused,:pdivision,0,:pusercreate,:puseredit)"));
-                q.setParam(QStringLiteral("pid"), run.id);
-                q.setParam(QStringLiteral("pidref"), run.id);
-                q.setParam(QStringLiteral("pdate"), run.stamp);
-                q.setParam(QStringLiteral("pdue"), pay->fieldByName(QStringLiteral("duedate"))->value());
-                q.setParam(QStringLiteral("pcustomer"), str(sqlsales, "customerid"));
-                q.setParam(QStringLiteral("ptype"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
-                q.setParam(QStringLiteral("pkind"), p.rowkind);
-                q.setParam(QStringLiteral("pin"), p.debit - p.discountvalue);
-                q.setParam(QStringLiteral("pref"), str(pay, "refpayment"));
-                q.setParam(QStringLiteral("pcurr"), str(pay, "currtrans"));
-                q.setParam(QStringLiteral("pratedefault"), num(pay, "ratedefault"));
-                q.setParam(QStringLiteral("prateused"), num(pay, "rateused"));
-                q.setParam(QStringLiteral("pdivision"), str(sqlsales, "division"));
-                q.setParam(QStringLiteral("pusercreate"), str(pay, "usercreate"));
-                q.setParam(QStringLiteral("puseredit"), str(pay, "useredit"));
-                q.execSql();
+                writecustomergiro(run, pay, p.rowkind, p.debit - p.discountvalue);
             }
             d.payments.push_back(std::move(p));
         }
