@@ -18,6 +18,7 @@
 #include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
 #include "sales/salesforms.h"
+#include "inventory/inventoryforms.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     registerproductforms();
     registerpartyforms();
     registersalesforms();
+    registerinventoryforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();
