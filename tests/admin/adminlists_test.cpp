@@ -5,7 +5,7 @@
 #include "admin/frmusers.h"
 #include "masterdata/masterforms.h"
 #include "masterdata/masterframe.h"
-#include "masterdata/masterfixture.h"
+#include "support/appfixture.h"
 #include "reporting/engine/kelvoreport.h"
 
 #include <QProcess>

@@ -3,7 +3,7 @@
 #include "admin/frmapprovement.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/sqlquery.h"
-#include "masterdata/masterfixture.h"
+#include "support/appfixture.h"
 #include "masterdata/masterforms.h"
 
 #include <QSpinBox>

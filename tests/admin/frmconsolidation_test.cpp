@@ -7,7 +7,7 @@
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/dataset.h"
 #include "kit/db/sqlite.h"
-#include "masterdata/masterfixture.h"
+#include "support/appfixture.h"
 #include "support/screenshot.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // name asked for, an existing database refused, a run that ends with the
 // new database and the message to log in to it.
 #include "admin/frmmaintenance.h"
-#include "masterdata/masterfixture.h"
+#include "support/appfixture.h"
 #include "support/screenshot.h"
 
 #include <QLabel>

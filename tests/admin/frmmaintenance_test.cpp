@@ -4,7 +4,7 @@
 #include "admin/frmmaintenance.h"
 #include "admin/sqlconsole.h"
 #include "app/main.h"
-#include "masterdata/masterfixture.h"
+#include "support/appfixture.h"
 
 #include <QFile>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/dataset.h"
 #include "kit/db/sqlite.h"
-#include "masterdata/masterfixture.h"
+#include "support/appfixture.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "app/scramble.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/sqlquery.h"
-#include "masterdata/masterfixture.h"
+#include "support/appfixture.h"
 #include "masterdata/masterforms.h"
 
 #include <QComboBox>

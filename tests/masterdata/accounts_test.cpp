@@ -7,7 +7,7 @@
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlquery.h"
 #include "masterdata/accounts.h"
-#include "masterfixture.h"
+#include "support/appfixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

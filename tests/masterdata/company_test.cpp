@@ -7,7 +7,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "masterdata/company.h"
 #include "masterdata/exchangerates.h"
-#include "masterfixture.h"
+#include "support/appfixture.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "kit/db/sqlquery.h"
 #include "masterdata/divisions.h"
 #include "masterdata/masterforms.h"
-#include "masterfixture.h"
+#include "support/appfixture.h"
 
 #include <QApplication>
 #include <QCoreApplication>

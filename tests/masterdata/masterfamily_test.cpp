@@ -15,7 +15,7 @@
 #include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
 #include "reporting/engine/kelvoreport.h"
-#include "masterfixture.h"
+#include "support/appfixture.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 

@@ -17,7 +17,7 @@
 #include "masterdata/parties.h"
 #include "masterdata/partyframe.h"
 #include "masterdata/selectrules.h"
-#include "masterfixture.h"
+#include "support/appfixture.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/testpaths.h"

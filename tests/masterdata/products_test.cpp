@@ -12,7 +12,7 @@
 #include "masterdata/productmanagement.h"
 #include "masterdata/products.h"
 #include "masterdata/units.h"
-#include "masterfixture.h"
+#include "support/appfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

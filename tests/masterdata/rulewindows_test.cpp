@@ -15,7 +15,7 @@
 #include "masterdata/ruleframe.h"
 #include "reporting/rules/frmevaldialog.h"
 #include "reporting/rules/kelvoevaluatortype.h"
-#include "masterfixture.h"
+#include "support/appfixture.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 

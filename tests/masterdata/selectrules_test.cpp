@@ -2,7 +2,7 @@
 // ids in list order; the dialog opens with exactly the caller's selection.
 #include "kit/db/sqlquery.h"
 #include "masterdata/selectrules.h"
-#include "masterfixture.h"
+#include "support/appfixture.h"
 
 #include <QLineEdit>
 #include <QTableWidget>

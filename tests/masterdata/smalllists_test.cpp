@@ -8,7 +8,7 @@
 #include "masterdata/masterforms.h"
 #include "masterdata/simplelists.h"
 #include "masterdata/units.h"
-#include "masterfixture.h"
+#include "support/appfixture.h"
 #include "reporting/rules/kelvoevaluator.h"
 #include "kit/apppath.h"
 #include "reporting/engine/kelvoreport.h"

@@ -14,7 +14,7 @@
 #include "kit/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
-#include "masterdata/masterfixture.h"
+#include "support/appfixture.h"
 #include "reporting/engine/kelvoreport.h"
 #include "sales/frmsalestrans.h"
 #include "sales/salesprint.h"
