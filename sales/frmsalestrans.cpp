@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/messages.h"
 #include "dataentry/gridrotate.h"
+#include "dataentry/pricehistory.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/mysqlconnection.h"
@@ -458,17 +459,25 @@ void tfrmsalestransfo::buildpopup()
         return a;
     };
     roundprice = item("roundprice", QKeySequence(Qt::CTRL | Qt::Key_F8), [this] { roundprice_onexecute(); });
-    inventorybalance = item("inventorybalance", QKeySequence(Qt::CTRL | Qt::Key_F9), [] {});
-    salesprice = item("salesprice", QKeySequence(Qt::CTRL | Qt::Key_F10), [] {});
-    purchaseprice = item("purchaseprice", QKeySequence(Qt::CTRL | Qt::Key_F11), [] {});
+    inventorybalance =
+        item("inventorybalance", QKeySequence(Qt::CTRL | Qt::Key_F9), [this] { showinventorybalance(); });
+    salesprice = item("salesprice", QKeySequence(Qt::CTRL | Qt::Key_F10), [this] { showsalespricehistory(); });
+    purchaseprice = item("purchaseprice", QKeySequence(Qt::CTRL | Qt::Key_F11), [this] { showpurchasehistory(); });
     batchsn = item("batchsn", QKeySequence(), [this] { checkbatchsn(batchsn->isChecked()); });
     batchsn->setCheckable(true);
-    exim = item("exim", QKeySequence(), [] {});
+    exim = item("exim", QKeySequence(), [this] { eximdetail(); });
     menuinputqty = item("menuinputqty", QKeySequence(Qt::Key_F10), [this] { mnuinputqty_onexecute(); });
     // The histories follow the kind's rights; the import is for documents
     // being entered.
     salesprice->setEnabled(userright(salesright(mode_, "016")));
     purchaseprice->setEnabled(userright(salesright(mode_, "015")));
+    if (salesprice->isEnabled()) {
+        saleshistory_ = new tfrmsaleshistorydlgfo(this);
+        purchasehistory_ = new tfrmpurchasehistorydlgfo(this);
+    } else if (purchaseprice->isEnabled())
+        purchasehistory_ = new tfrmpurchasehistorydlgfo(this);
+    if (purchasehistory_)
+        purchasehistory_->setsupplier(QString());
     exim->setEnabled(false);
     wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wgrid, &QWidget::customContextMenuRequested, this,

@@ -33,6 +33,9 @@ class DbNumberEdit;
 class Field;
 class LookupBuffer;
 } // namespace kit
+class tfrmpurchasehistorydlgfo;
+class tfrmsaleshistorydlgfo;
+class texim;
 class tsalesprint;
 
 class tfrmsalestransfo : public tdocframefo {
@@ -70,6 +73,13 @@ public:
     void mnuinputqty_onexecute();
     void roundprice_onexecute();
     void checkbatchsn(bool on);
+    // The current line's product: its stock per location, the prices it was
+    // sold to this customer at (one may be taken into the line), the prices
+    // it was bought at, and the import of lines.
+    void showinventorybalance();
+    void showsalespricehistory();
+    void showpurchasehistory();
+    void eximdetail();
 
     // The parts other developers provide: the quantity keypad (F10), the
     // rounding-price dialog (Ctrl+F8), printing the document and its tax
@@ -166,6 +176,10 @@ private:
     const tsalesmode &mode_;
     std::unique_ptr<tsalesdocmodule> module_;
     tsalesprint *printer_ = nullptr;
+    // Made at creation when the user may see them.
+    tfrmsaleshistorydlgfo *saleshistory_ = nullptr;
+    tfrmpurchasehistorydlgfo *purchasehistory_ = nullptr;
+    texim *texim1 = nullptr;
     kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr;
     kit::DataSet *sqlunits_ = nullptr;
     QString fixedsalesid_;

@@ -1,5 +1,7 @@
 // The sales window's services of other units: the quantity keypad, the
-// rounding-price dialog and printing the document and its tax invoice.
+// rounding-price dialog, the line tools of the grid's popup menu (stock
+// balance, price histories, import of lines) and printing the document and
+// its tax invoice.
 #include "sales/frmsalestrans.h"
 
 #include "app/frmoptions.h"
@@ -7,6 +9,8 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/pricehistory.h"
+#include "dataentry/texim.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -105,4 +109,65 @@ tsalesprint &tfrmsalestransfo::printer()
         printer_->setsource(QStringLiteral("dsUser"), frmoptionsfo->sqluser);
     }
     return *printer_;
+}
+
+void tfrmsalestransfo::showinventorybalance()
+{
+    kit::DataSet *d = module_->sqlsalesdetail;
+    if (!d->active() || (d->isEmpty() && !d->editing()) || linetext(d, "productid").isEmpty())
+        return;
+    kit::DataSet *p = module_->sqlfindproduct;
+    auto *dialog = new tfrminventoryinfofo(this); // frees itself when closed
+    dialog->productid = linetext(d, "productid");
+    dialog->productname = linetext(d, "productname");
+    if (p->active() && !p->isEmpty() && linetext(p, "id") == dialog->productid)
+        dialog->productunit = linetext(p, "defunit");
+    dialog->process();
+    dialog->exec();
+}
+
+void tfrmsalestransfo::showsalespricehistory()
+{
+    kit::DataSet *d = module_->sqlsalesdetail;
+    if (!saleshistory_ || !d->active() || (d->isEmpty() && !d->editing()) || linetext(d, "productid").isEmpty())
+        return;
+    if (!saleshistory_->showhistory(linetext(module_->sqlsales, "customerid"), linetext(d, "productid"),
+                                    linetext(d, "productname")))
+        return;
+    if (readonly() || !editline(d))
+        return;
+    const double price = saleshistory_->currentprice();
+    if (!module_->enterprice(price)) {
+        message(getstr(QStringLiteral("str_belowcostprice")));
+        return;
+    }
+    module_->getsummary();
+    showtotals();
+}
+
+void tfrmsalestransfo::showpurchasehistory()
+{
+    kit::DataSet *d = module_->sqlsalesdetail;
+    if (!purchasehistory_ || !d->active() || (d->isEmpty() && !d->editing()) ||
+        linetext(d, "productid").isEmpty())
+        return;
+    purchasehistory_->showhistory(linetext(d, "productid"), linetext(d, "productname"), QString());
+}
+
+void tfrmsalestransfo::eximdetail()
+{
+    if (readonly())
+        return;
+    if (!texim1) {
+        texim1 = new texim(this);
+        texim1->datasource = module_->sqlsalesdetail;
+        // Each imported line gets the rules a typed one gets after its
+        // price: gross, discount amount from its text, tax and net.
+        texim1->onafterrowimport = [this](teximform2 &) { module_->linerulesafterimport(); };
+        texim1->onafterexecute = [this](teximform2 &) {
+            module_->getsummary();
+            showtotals();
+        };
+    }
+    texim1->execute();
 }

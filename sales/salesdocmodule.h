@@ -139,6 +139,8 @@ public:
     void entertaxvalue(double tax);
     tentry entersn(const QString &sn);
     double pricelowerbound() const { return pricelowerbound_; }
+    // A line read in by the import: gross, discount amount, tax and net.
+    void linerulesafterimport() { grosschanged(); }
     bool postline();  // false: not posted (message() empty for the silent refusals)
     void cancelline();
     bool shouldcheckstock() const;

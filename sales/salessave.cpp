@@ -162,6 +162,9 @@ bool tsalesdocmodule::save()
     }
     stamping_ = false;
     if (!saved) {
+        // A refused save is rolled back as a failing one is: a cancel then
+        // gives back the number of the new document.
+        savefailed_ = true;
         lastjournal_.clear();
         return false;
     }

@@ -6,6 +6,7 @@
 // every kind of the window opening and closing.
 #include "app/frmoptions.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/pricehistory.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
 #include "kit/apppath.h"
@@ -27,8 +28,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QGroupBox>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -485,3 +489,90 @@ TEST_F(SalesWindow, AnInvoiceEnteredSavedAndPrintedFromTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Closes the next modal dialog with `done` once it shows, after `look`
+// has seen it.
+void whenmodal(std::function<void(QDialog &)> look, bool accept)
+{
+    QTimer::singleShot(0, [look = std::move(look), accept] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no dialog shown";
+            return;
+        }
+        look(*d);
+        accept ? d->accept() : d->reject();
+    });
+}
+
+} // namespace
+
+TEST_F(SalesWindow, LineToolsShowStockAndHistoriesAndTakeAPastPrice)
+{
+    openinvoice("OLD-1", "C1"); // P1 sold to C1 at 100 yesterday
+    open();
+    ASSERT_TRUE(w->salesprice->isEnabled());
+    startinvoice();
+    line("P1", "3");
+    ASSERT_EQ(lf("price")->asFloat(), 1000);
+
+    // the stock of the line's product, per location
+    QStringList places;
+    whenmodal([&](QDialog &d) {
+        auto *info = qobject_cast<tfrminventoryinfofo *>(&d);
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->gridframe->title().contains(QStringLiteral("P1 - Soap (PCS)"))) << s(info->gridframe->title());
+        for (info->sqlstock->first(); !info->sqlstock->eof(); info->sqlstock->next())
+            places << info->sqlstock->fieldByName(QStringLiteral("division"))->asString() + u'/' +
+                          info->sqlstock->fieldByName(QStringLiteral("departement"))->asString() + u'=' +
+                          info->sqlstock->fieldByName(QStringLiteral("balance"))->asString();
+    }, true);
+    w->inventorybalance->trigger();
+    EXPECT_EQ(s(places.join(u' ')), "BR/=1000 BR/WH=1000 HO/=1000 HO/WH=1000");
+
+    // Cancel takes nothing; OK takes the chosen past price into the line
+    int rows = -1;
+    whenmodal([&](QDialog &d) { rows = qobject_cast<tpricehistorydlgfo *>(&d)->sqlpricehistory->recordCount(); },
+              false);
+    w->salesprice->trigger();
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(lf("price")->asFloat(), 1000);
+    whenmodal([](QDialog &) {}, true);
+    w->salesprice->trigger();
+    EXPECT_EQ(lf("price")->asFloat(), 100);
+    EXPECT_EQ(lf("grossamount")->asFloat(), 300);
+    EXPECT_EQ(lf("netamount")->asFloat(), 300 + lf("salestax")->asFloat());
+
+    // the purchase history only shows
+    whenmodal([](QDialog &d) { EXPECT_NE(qobject_cast<tfrmpurchasehistorydlgfo *>(&d), nullptr); }, true);
+    w->purchaseprice->trigger();
+    EXPECT_EQ(lf("price")->asFloat(), 100);
+
+    // without the rights the items stay off and do nothing
+    setright("053016", "False");
+    setright("053015", "False");
+    w->wbuttonsdetail->docancel();
+    open();
+    EXPECT_FALSE(w->salesprice->isEnabled());
+    EXPECT_FALSE(w->purchaseprice->isEnabled());
+}
+
+TEST_F(SalesWindow, ANumberDrawnForADocumentTheSaveRefusesIsGivenBackOnCancel)
+{
+    open();
+    startinvoice();
+    ASSERT_EQ(s(hf("salesid")->asString()), "I/SI-000001");
+    ASSERT_EQ(counter(), "1");
+    line("P1", "5000"); // more than the 1000 in stock
+    w->wbuttonsdetail->dosave();
+    ASSERT_FALSE(w->lastsaveok());
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString &m) {
+        return m.contains(getstr(QStringLiteral("str_stockshortage")));
+    })) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from sales"), "0");
+    w->wbuttonsdetail->docancel();
+    EXPECT_FALSE(header()->editing());
+    EXPECT_EQ(counter(), "0");
+}
