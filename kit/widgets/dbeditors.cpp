@@ -2,6 +2,7 @@
 
 #include "kit/format.h"
 
+#include <QCalendarWidget>
 #include <QPixmap>
 
 namespace kit {
@@ -167,17 +168,22 @@ void DbNumberEdit::focusOutEvent(QFocusEvent *e)
 DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent), link_(this)
 {
     setCalendarPopup(true);
+    // A field without a date shows blank (the edit's lowest date stands for
+    // it), and its calendar opens on the current month.
+    setSpecialValueText(QStringLiteral(" "));
     link_.refresh = [this] {
         loading_ = true;
         Field *f = link_.field();
-        const QDate d = f ? f->asDate() : QDate();
+        const QDate d = f && !f->isNull() ? f->asDate() : QDate();
         setDate(d.isValid() ? d : minimumDate());
+        if (!d.isValid() && calendarWidget())
+            calendarWidget()->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
         setReadOnly(!link_.editable());
         loading_ = false;
     };
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!loading_)
-            link_.write(d, false);
+            link_.write(d == minimumDate() ? QVariant() : QVariant(d), false);
     });
 }
 

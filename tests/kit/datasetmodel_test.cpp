@@ -91,4 +91,28 @@ TEST_F(GridTest, EditorsFollowTheCurrentRecordAndWriteThrough)
     EXPECT_EQ(raw().value("select concat(name,'/',active) from product where id='P2'"), "Blue pencil/0");
 }
 
+TEST_F(GridTest, DateEditShowsAMissingDateBlankAndWritesBlankBackAsNone)
+{
+    raw().exec("create table due (id int primary key, paid date)");
+    raw().exec("insert into due values (1,null),(2,'2026-03-04')");
+    kit::SqlQuery d{QStringLiteral("sqldue"), &conn, &wtrans};
+    d.setSql(QStringLiteral("select id, paid from due order by id"));
+    d.open();
+    kit::DbDateEdit wpaid;
+    wpaid.setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    wpaid.setField(&d, QStringLiteral("paid"));
+    EXPECT_EQ(wpaid.text().trimmed(), QString()); // not the edit's lowest date
+    d.next();
+    EXPECT_EQ(wpaid.text(), QStringLiteral("04-03-2026"));
+    // a date typed over a missing one is written; going back to blank clears it
+    d.first();
+    wpaid.setDate(QDate(2026, 5, 6));
+    EXPECT_EQ(d.fieldByName(QStringLiteral("paid"))->asDate(), QDate(2026, 5, 6));
+    wpaid.setDate(wpaid.minimumDate());
+    EXPECT_TRUE(d.fieldByName(QStringLiteral("paid"))->isNull());
+    d.post();
+    d.applyUpdates();
+    EXPECT_EQ(raw().value("select ifnull(paid,'none') from due where id=1"), "none");
+}
+
 } // namespace
