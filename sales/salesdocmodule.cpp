@@ -318,6 +318,7 @@ tentry tsalesdocmodule::choosedivision(const QString &division)
         sqldepartement->close();
         sqldepartement->setParam(QStringLiteral("pdivision"), division);
         sqldepartement->open();
+        keeplinesindivision();
     }
     if (!str(sqlsales, "orderid").isEmpty() || division.isEmpty())
         return tentry::ok;
@@ -568,6 +569,45 @@ void tsalesdocmodule::collectused()
     Q_UNUSED(here);
 }
 
+QString tsalesdocmodule::defaultdepartement() const
+{
+    QString dep = right(QStringLiteral("004002")).toString();
+    if (sqldepartement->active() && !sqldepartement->isEmpty() && !sqldepartement->locate(QStringLiteral("id"), dep))
+        dep = str(sqldepartement, "id");
+    return dep;
+}
+
+// After another division was chosen, a line whose departement that division
+// does not have takes the departement a new line would get, so that no
+// line is sold out of a place the document's division lacks.
+void tsalesdocmodule::keeplinesindivision()
+{
+    kit::DataSet *d = sqlsalesdetail;
+    if (!d->active() || (d->isEmpty() && !d->editing()) || !sqldepartement->active() || sqldepartement->isEmpty() ||
+        sqldepartement->paramValue(QStringLiteral("pdivision")).toString() != str(sqlsales, "division"))
+        return;
+    auto fix = [this, d] {
+        if (!sqldepartement->locate(QStringLiteral("id"), str(d, "departement"))) {
+            if (!d->editing())
+                d->edit();
+            setfield(d, "departement", defaultdepartement());
+            return true;
+        }
+        return false;
+    };
+    if (d->editing()) { // the line being typed; the others follow once it is posted
+        fix();
+        linesoutsidedivision_ = true;
+        return;
+    }
+    linesoutsidedivision_ = false;
+    const int at = d->recNo();
+    for (d->first(); !d->eof(); d->next())
+        if (fix())
+            d->post();
+    d->setRecNo(at);
+}
+
 void tsalesdocmodule::newline()
 {
     message_.clear();
@@ -576,10 +616,7 @@ void tsalesdocmodule::newline()
     if (sqlsalesdetail->state() != kit::DataSetState::Insert)
         sqlsalesdetail->append();
     kit::DataSet *d = sqlsalesdetail;
-    QString dep = right(QStringLiteral("004002")).toString();
-    if (sqldepartement->active() && !sqldepartement->isEmpty() && !sqldepartement->locate(QStringLiteral("id"), dep))
-        dep = str(sqldepartement, "id");
-    setfield(d, "departement", dep);
+    setfield(d, "departement", defaultdepartement());
     setfield(d, "salesid", str(sqlsales, "salesid"));
     setfield(d, "salesidref", str(sqlsales, "salesid"));
     for (const char *c : {"cogs", "price", "salesqty", "valuedisc", "salestax", "grossamount", "netamount"})
@@ -868,6 +905,8 @@ bool tsalesdocmodule::postline()
     } catch (const kit::SilentAbort &) {
         return false;
     }
+    if (linesoutsidedivision_)
+        keeplinesindivision();
     getsummary();
     return true;
 }

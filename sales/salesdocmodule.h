@@ -234,6 +234,9 @@ private:
     void grosschanged();
     QString drawnformat(qint64 counter) const;
     void collectused();
+    QString defaultdepartement() const;
+    void keeplinesindivision();
+    bool linesoutsidedivision_ = false; // a division was chosen while a line was typed
 
     const tsalesmode &mode_;
     kit::tmysqlconnection *conn_;

@@ -110,6 +110,8 @@ bool tsalesdocmodule::save()
         sqlsales->post();
     if (sqlsalesdetail->editing())
         sqlsalesdetail->post();
+    if (linesoutsidedivision_)
+        keeplinesindivision();
     getsummary();
 
     tsaverun run;

@@ -139,6 +139,40 @@ TEST_F(SalesDocument, NumberDrawnOnDivisionChoiceAndGivenBackOnSwitch)
     EXPECT_EQ(counter("BR"), "9");
 }
 
+TEST_F(SalesDocument, LinesFollowTheDivisionChosenAfterThem)
+{
+    raw().exec("insert into departement (id,name,division) values ('SH','Shop','BR'),('SX','Store','BR')");
+    tsalesdocmodule &d = open(1);
+    d.newdocument();
+    ASSERT_EQ(d.choosedivision(QStringLiteral("HO")), tentry::ok);
+    for (const char *p : {"P1", "P2"}) {
+        d.newline();
+        ASSERT_EQ(d.enterproduct(QString::fromLatin1(p)), tentry::ok);
+        d.enterqty(1);
+        ASSERT_TRUE(d.postline());
+    }
+    d.newline(); // the line being typed moves too
+    ASSERT_EQ(d.enterproduct(QStringLiteral("P1")), tentry::ok);
+    ASSERT_EQ(t(d.sqlsalesdetail, "departement"), "WH");
+    ASSERT_EQ(d.choosedivision(QStringLiteral("BR")), tentry::ok);
+    EXPECT_EQ(t(d.sqlsalesdetail, "departement"), "SH");
+    d.enterqty(1);
+    ASSERT_TRUE(d.postline());
+    // the posted lines take the branch's first departement once the typed
+    // one is posted, and a line already in one of its departements keeps it
+    std::string deps;
+    for (d.sqlsalesdetail->first(); !d.sqlsalesdetail->eof(); d.sqlsalesdetail->next())
+        deps += t(d.sqlsalesdetail, "departement") + " ";
+    EXPECT_EQ(deps, "SH SH SH ");
+    d.sqlsalesdetail->first();
+    d.sqlsalesdetail->edit();
+    d.sqlsalesdetail->fieldByName(QStringLiteral("departement"))->setAsString(QStringLiteral("SX"));
+    d.sqlsalesdetail->post();
+    ASSERT_EQ(d.choosedivision(QStringLiteral("BR")), tentry::ok);
+    d.sqlsalesdetail->first();
+    EXPECT_EQ(t(d.sqlsalesdetail, "departement"), "SX");
+}
+
 TEST_F(SalesDocument, NoNumberWithoutTheRightOrForAnInvoiceFromAnOrder)
 {
     {
