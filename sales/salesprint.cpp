@@ -347,11 +347,11 @@ bool tsalesprint::drawtaxnumber()
 
 void tsalesprint::releasereads()
 {
-    // A table read inside the connection's open transaction keeps the
-    // table's metadata lock until the transaction ends, and the counters'
-    // "lock tables division write" (on their own connection, here and on
-    // every other workstation) waits for it. Nothing is pending while a
-    // saved document prints, so ending the transaction gives it back.
+    // The shared connection reads inside its open transaction, from the
+    // snapshot its first read took; the counters move on their own
+    // connection (here and on every other workstation). Nothing is pending
+    // while a saved document prints, so ending the transaction lets the
+    // next read of the division see the counters as they are now.
     kit::SaveGuard guard(*trans_);
     guard.commit();
 }
