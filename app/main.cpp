@@ -156,8 +156,16 @@ tmainfo::~tmainfo()
         frmoptionsfo->hide();
         frmoptionsfo->setParent(nullptr);
     }
-    if (mainfo == this)
+    if (mainfo == this) {
         mainfo = nullptr;
+        // Previews and designs opened after this window is gone no longer
+        // go to its panels.
+        if (savedoutputs_) {
+            kelvo::installpreviewoutput({});
+            kelvo::installdesignoutput({});
+            kelvo::setkelvooutputs(*savedoutputs_);
+        }
+    }
 }
 
 void tmainfo::buildlayout()
@@ -437,6 +445,8 @@ void tmainfo::mainfo_onloaded()
         });
     }
     // Report previews dock into the preview panel, which comes to the front.
+    if (!savedoutputs_)
+        savedoutputs_ = std::make_unique<kelvo::KelvoOutputs>(kelvo::kelvooutputs());
     kelvo::installpreviewoutput([this]() -> kit::DockPanel * {
         showmdichild<tfrmpreviewpanelfo>(frmpreviewpanelfo);
         auto *panel = qobject_cast<tfrmpreviewpanelfo *>(frmpreviewpanelfo.data());

@@ -12,6 +12,7 @@
 #include <QTime>
 
 #include <functional>
+#include <memory>
 
 class MainMenu;
 struct tmenuentry;
@@ -22,6 +23,9 @@ class QToolButton;
 namespace kit {
 class DockPanel;
 class StatFile;
+}
+namespace kelvo {
+struct KelvoOutputs;
 }
 
 // Process-wide values of the frame.
@@ -88,6 +92,9 @@ public:
     void mainfo_onloaded();
 
     bool notloggedin = true;
+    // The report outputs before mainfo_onloaded pointed them at this
+    // window's panels; put back when it goes.
+    std::unique_ptr<kelvo::KelvoOutputs> savedoutputs_;
     // Interval of the slogan animation in microseconds.
     int sloganintervalus() const { return sloganintervalus_; }
     void setsloganintervalus(int us);

@@ -32,7 +32,12 @@ tdocframefo::tdocframefo(QWidget *parent) : tdockform(parent)
     wclient->setObjectName(QStringLiteral("wclient"));
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("tsplitter2"));
-    split->addWidget(wbuttonsdetail);
+    // The bar on the left, with room below it for a window's picture.
+    leftpanel = new QSplitter(Qt::Vertical, split);
+    leftpanel->setObjectName(QStringLiteral("tsplitter5"));
+    leftpanel->addWidget(wbuttonsdetail);
+    leftpanel->setCollapsible(0, false);
+    split->addWidget(leftpanel);
     split->addWidget(wclient);
     split->setStretchFactor(1, 1);
     split->setCollapsible(1, false);

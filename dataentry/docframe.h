@@ -63,6 +63,8 @@ public:
     kit::StatFile *tstatfile1 = nullptr;
     // The client area right of the button bar; windows put their parts here.
     QWidget *wclient = nullptr;
+    // The column of the button bar; a window may add a picture below the bar.
+    QSplitter *leftpanel = nullptr;
 
     // Read-only while browsing the list, editable while a document is
     // entered or edited. Windows extend it with their own widgets and lock

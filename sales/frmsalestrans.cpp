@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -183,6 +184,7 @@ void tfrmsalestransfo::build()
     tstatfile1->keep(body);
     tstatfile1->keep(wgrid);
     buildpopup();
+    buildpicture();
     bindheader();
     bindlines();
 
@@ -275,15 +277,19 @@ QWidget *tfrmsalestransfo::buildheader()
     wcreditlimit->setAlignment(Qt::AlignRight);
     wbalance = info("wbalance");
     wbalance->setAlignment(Qt::AlignRight);
+    wsntaxid = info("wsntaxid");
     g->addWidget(wcustomername, 1, 3);
     g->addWidget(wcustomeraddress, 2, 3);
-    add(3, 2, "lblcreditlimit", wcreditlimit);
+    add(3, 2, "lblsntaxid", wsntaxid);
+    add(4, 2, "lblcreditlimit", wcreditlimit);
     lblbalance = label("lblbalance");
-    g->addWidget(lblbalance, 4, 2);
-    g->addWidget(wbalance, 4, 3);
-    add(5, 2, "lblsalesmanid", idbox(wsalesmanid, btnsalesman, "wsalesmanid", "btnsalesman"));
+    g->addWidget(lblbalance, 5, 2);
+    g->addWidget(wbalance, 5, 3);
+    add(6, 2, "lblsalesmanid", idbox(wsalesmanid, btnsalesman, "wsalesmanid", "btnsalesman"));
     wsalesmanname = info("wsalesmanname");
-    g->addWidget(wsalesmanname, 6, 3);
+    wsalesmanaddress = info("wsalesmanaddress");
+    g->addWidget(wsalesmanname, 7, 3);
+    g->addWidget(wsalesmanaddress, 8, 3);
 
     auto dbedit = [w](const char *name) {
         auto *e = new kit::DbLineEdit(w);
@@ -304,6 +310,8 @@ QWidget *tfrmsalestransfo::buildheader()
     wprinted = check("wprinted");
     wpaidinfull = check("wpaidinfull");
     wtaxprint = check("wtaxprint");
+    waccepted = check("waccepted");
+    wtaxprinted = check("wtaxprinted");
     add(0, 4, "lblorderid", worderid);
     add(1, 4, "lbldoid", wdoid);
     add(2, 4, "lblshipto", wshipto);
@@ -316,6 +324,13 @@ QWidget *tfrmsalestransfo::buildheader()
     for (QWidget *c : std::initializer_list<QWidget *>{wtaxprint, wprinted, wpaidinfull})
         mh->addWidget(c);
     g->addWidget(marks, 6, 4, 1, 2);
+    auto *marks2 = new QWidget(w);
+    auto *mh2 = new QHBoxLayout(marks2);
+    mh2->setContentsMargins(0, 0, 0, 0);
+    mh2->addWidget(waccepted);
+    mh2->addWidget(wtaxprinted);
+    mh2->addStretch(1);
+    g->addWidget(marks2, 7, 4, 1, 2);
     for (int c : {1, 3, 5})
         g->setColumnStretch(c, 1);
 
@@ -323,6 +338,7 @@ QWidget *tfrmsalestransfo::buildheader()
     const bool order = mode_.hasorderreference;
     for (QWidget *x : std::initializer_list<QWidget *>{worderid, wshipto, wtaxprint, wtaxprintid, wpaidinfull})
         x->setVisible(order);
+    wtaxprinted->setVisible(mode_.hastaxprinted);
     wdoid->setVisible(mode_.hasdeliveryorder);
     for (QLabel *l : w->findChildren<QLabel *>()) {
         if (l->objectName() == QLatin1String("lblorderid") || l->objectName() == QLatin1String("lblshipto") ||
@@ -416,7 +432,6 @@ QWidget *tfrmsalestransfo::buildpages()
     // 4 terms of payment
     auto *top = new QWidget(ttabwidget1);
     top->setObjectName(QStringLiteral("wtop"));
-    auto *tf = new QFormLayout(top);
     wterms = new QComboBox(top);
     wterms->setObjectName(QStringLiteral("wterms"));
     wearlydiscdays = new kit::DbNumberEdit(top);
@@ -425,14 +440,56 @@ QWidget *tfrmsalestransfo::buildpages()
     wearlydiscvalue->setObjectName(QStringLiteral("wearlydiscvalue"));
     wduedays = new kit::DbNumberEdit(top);
     wduedays->setObjectName(QStringLiteral("wduedays"));
+    auto *toph = new QHBoxLayout(top);
+    wframetop = new QWidget(top);
+    wframetop->setObjectName(QStringLiteral("wframetop"));
+    auto *tf = new QFormLayout(wframetop);
+    wdate1 = new QDateEdit(wframetop);
+    wdate1->setObjectName(QStringLiteral("wdate1"));
+    wdate1->setCalendarPopup(true);
+    wdate2 = new QDateEdit(wframetop);
+    wdate2->setObjectName(QStringLiteral("wdate2"));
+    wdate2->setCalendarPopup(true);
+    wtopstring = new QLabel(wframetop);
+    wtopstring->setObjectName(QStringLiteral("wtopstring"));
+    tf->addRow(wtopstring);
     for (auto [name, w] : {std::pair<const char *, QWidget *>{"lblterms", wterms},
                            {"lbllimitdiscdays", wearlydiscdays},
                            {"lblearlydiscvalue", wearlydiscvalue},
-                           {"lblduedays", wduedays}}) {
-        auto *l = new QLabel(top);
+                           {"lbllimitdiscdate", wdate1},
+                           {"lblduedays", wduedays},
+                           {"lblduedate", wdate2}}) {
+        auto *l = new QLabel(wframetop);
         l->setObjectName(L(name));
         tf->addRow(l, w);
     }
+    toph->addWidget(wframetop, 1);
+    // the customer who is billed for a sale on terms
+    wbilltoframe = new QGroupBox(top);
+    wbilltoframe->setObjectName(QStringLiteral("wbilltoframe"));
+    auto *bf = new QVBoxLayout(wbilltoframe);
+    auto *billrow = new QHBoxLayout;
+    billrow->setSpacing(1);
+    wbillto = new kit::DbLineEdit(wbilltoframe);
+    wbillto->setObjectName(QStringLiteral("wbillto"));
+    btnbillto = new QToolButton(wbilltoframe);
+    btnbillto->setObjectName(QStringLiteral("btnbillto"));
+    btnbillto->setText(QStringLiteral("..."));
+    btnbillto->setFocusPolicy(Qt::NoFocus);
+    billrow->addWidget(wbillto, 1);
+    billrow->addWidget(btnbillto);
+    bf->addLayout(billrow);
+    for (QLineEdit **e : {&wbilltoname, &wbilltoaddress}) {
+        *e = new QLineEdit(wbilltoframe);
+        (*e)->setReadOnly(true);
+        (*e)->setFocusPolicy(Qt::NoFocus);
+        bf->addWidget(*e);
+    }
+    wbilltoname->setObjectName(QStringLiteral("wbilltoname"));
+    wbilltoaddress->setObjectName(QStringLiteral("wbilltoaddress"));
+    bf->addStretch(1);
+    toph->addWidget(wbilltoframe, 1);
+    wbilltoframe->setVisible(mode_.hasorderreference); // a quote bills nobody
     ttabwidget1->addTab(top, QString());
     // 5 payments
     wgridpayments = gridpage("wgridpayments", module_->sqlpaymentdetail,
@@ -442,6 +499,26 @@ QWidget *tfrmsalestransfo::buildpages()
     if (!mode_.haspayments)
         ttabwidget1->setTabVisible(5, false);
     return ttabwidget1;
+}
+
+// The customer's picture below the bar, when the company shows pictures in
+// its documents.
+void tfrmsalestransfo::buildpicture()
+{
+    kit::DataSet *company = frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr;
+    auto on = [company](const char *field) {
+        kit::Field *f = company && company->active() && !company->isEmpty() ? company->findField(L(field)) : nullptr;
+        return f && f->asInteger() != 0;
+    };
+    if (!on("showpicturetransaction"))
+        return;
+    wpicture = new kit::DbImage(leftpanel);
+    wpicture->setObjectName(QStringLiteral("wpicture"));
+    wpicture->setAlignment(Qt::AlignCenter);
+    wpicture->setMinimumSize(60, 60);
+    wpicture->setScaledContents(on("picturestretched"));
+    wpicture->setField(module_->sqlcustomer, QStringLiteral("image"));
+    leftpanel->addWidget(wpicture);
 }
 
 void tfrmsalestransfo::buildpopup()
@@ -510,6 +587,7 @@ void tfrmsalestransfo::updatelang()
         {"lblamtpayment", "lbl_paymenttotal"}, {"lblreceivables", "lbl_receivables"},
         {"lblcurbalance", "lbl_currentbalance"}, {"lblterms", "lbl_terms"},       {"lbllimitdiscdays", "lbl_limitdiscdays"},
         {"lblearlydiscvalue", "lbl_discount"}, {"lblduedays", "lbl_duedays"},
+        {"lblsntaxid", "lbl_taxid"},         {"lbllimitdiscdate", "lbl_limitdiscdate"},
     };
     for (const Lbl &l : labels)
         text(l.name, getlabel(L(l.key)));
@@ -523,6 +601,11 @@ void tfrmsalestransfo::updatelang()
         wprinted->setText(getlabel(QStringLiteral("lbl_printed")));
         wpaidinfull->setText(getlabel(QStringLiteral("lbl_paidinfull")));
         wtaxprint->setText(getlabel(QStringLiteral("lbl_printtax")));
+        waccepted->setText(getlabel(QStringLiteral("lbl_accepted")));
+        wtaxprinted->setText(getlabel(QStringLiteral("lbl_taxprinted")));
+        wbilltoframe->setTitle(getlabel(QStringLiteral("lbl_billto")));
+        if (auto *l = findChild<QLabel *>(QStringLiteral("lblduedate")))
+            l->setText(getstr(QStringLiteral("str_duedate")));
     }
     if (ttabwidget1) {
         const char *tabs[] = {"lbl_summary", "lbl_rewardandpoint", "lbl_expenses", "lbl_extratax",
@@ -616,8 +699,10 @@ void tfrmsalestransfo::makereadonly(bool readonly)
     for (QWidget *w : std::initializer_list<QWidget *>{wcurrency, wrateused, wratedefault})
         follow(w, QStringLiteral("005002"));
     for (QWidget *w : std::initializer_list<QWidget *>{worderid, wdoid, wshipto, wmemo, wmemoedit, wterms,
-                                                       wearlydiscdays, wearlydiscvalue, wduedays, wtaxprint})
+                                                       wearlydiscdays, wearlydiscvalue, wduedays, wtaxprint,
+                                                       wdate1, wdate2, wbillto})
         follow(w);
+    btnbillto->setEnabled(!wbillto->isReadOnly());
     follow(wtaxprintid, mode_.taxprintideditable ? QString() : QStringLiteral("-"));
     if (!mode_.taxprintideditable) {
         wtaxprintid->setReadOnly(true);
@@ -625,6 +710,8 @@ void tfrmsalestransfo::makereadonly(bool readonly)
     }
     wprinted->setEnabled(false);
     wpaidinfull->setEnabled(false);
+    waccepted->setEnabled(false);
+    wtaxprinted->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{wpercentdisc2, wvaluedisc2})
         follow(w, salesright(mode_, "014"));
 

@@ -17,6 +17,8 @@
 
 class QAction;
 class QComboBox;
+class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -27,6 +29,7 @@ class DataSet;
 class DbCheckBox;
 class DbDateEdit;
 class DbGrid;
+class DbImage;
 class DbLineEdit;
 class DbLookupCombo;
 class DbNumberEdit;
@@ -101,15 +104,22 @@ public:
     QLineEdit *wcustomername = nullptr, *wcustomeraddress = nullptr;
     QLineEdit *wcreditlimit = nullptr, *wbalance = nullptr;
     QLabel *lblbalance = nullptr;
+    QLineEdit *wsntaxid = nullptr; // the customer's tax id
     kit::DbLineEdit *wsalesmanid = nullptr;
     QToolButton *btnsalesman = nullptr;
-    QLineEdit *wsalesmanname = nullptr;
+    QLineEdit *wsalesmanname = nullptr, *wsalesmanaddress = nullptr;
+    // The bill-to customer (on the terms page; for sales on terms only).
+    QGroupBox *wbilltoframe = nullptr;
+    kit::DbLineEdit *wbillto = nullptr;
+    QToolButton *btnbillto = nullptr;
+    QLineEdit *wbilltoname = nullptr, *wbilltoaddress = nullptr;
     kit::DbLookupCombo *wcurrency = nullptr;
     kit::DbNumberEdit *wrateused = nullptr, *wratedefault = nullptr;
     QLabel *lblrateused = nullptr, *lblratedefault = nullptr;
     kit::DbLineEdit *worderid = nullptr, *wdoid = nullptr, *wshipto = nullptr, *wmemo = nullptr;
     kit::DbLineEdit *wmemoedit = nullptr;
-    kit::DbCheckBox *wprinted = nullptr, *wpaidinfull = nullptr, *wtaxprint = nullptr;
+    kit::DbCheckBox *wprinted = nullptr, *wpaidinfull = nullptr, *wtaxprint = nullptr, *waccepted = nullptr,
+                    *wtaxprinted = nullptr;
     kit::DbLineEdit *wtaxprintid = nullptr;
 
     // Lines and pages.
@@ -117,7 +127,13 @@ public:
     QTabWidget *ttabwidget1 = nullptr;
     kit::DbGrid *wgridreward = nullptr, *wgridexpenses = nullptr, *wgridtax = nullptr, *wgridpayments = nullptr;
     QComboBox *wterms = nullptr;
+    QWidget *wframetop = nullptr; // the terms (for sales on terms only)
     kit::DbNumberEdit *wearlydiscdays = nullptr, *wearlydiscvalue = nullptr, *wduedays = nullptr;
+    // The two dates the terms give, and the terms as a text.
+    QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
+    QLabel *wtopstring = nullptr;
+    // The customer's picture (with the company's pictures switch on).
+    kit::DbImage *wpicture = nullptr;
     kit::DbNumberEdit *wpercentdisc2 = nullptr, *wvaluedisc2 = nullptr;
     // Summary (read-only).
     QLineEdit *wamtitem = nullptr, *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamtalldisc = nullptr,
@@ -154,11 +170,14 @@ private:
     QWidget *buildheader();
     QWidget *buildpages();
     void buildpopup();
+    void buildpicture();
     // header (frmsalestrans_header.cpp)
     void bindheader();
     void headerscrolled();
     void customerentered(bool byscroll);
     void salesmanentered();
+    void billtoentered(bool byscroll);
+    void showterms(); // the terms' dates and text, and which frames are on
     void currencyentered();
     void ratesentered();
     void showcustomer();

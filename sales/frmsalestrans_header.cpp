@@ -3,6 +3,7 @@
 #include "sales/frmsalestrans.h"
 
 #include "app/frmoptions.h"
+#include "app/helpers.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/frmfindmaster.h"
@@ -16,6 +17,8 @@
 #include "kit/widgets/dbgrid.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -33,7 +36,8 @@ QString text(kit::DataSet *ds, const char *field)
 
 double number(kit::DataSet *ds, const char *field)
 {
-    kit::Field *f = ds->active() && !ds->isEmpty() ? ds->findField(L(field)) : nullptr;
+    // the row shown, or the new one of an empty list
+    kit::Field *f = ds->active() && (ds->editing() || !ds->isEmpty()) ? ds->findField(L(field)) : nullptr;
     return f ? f->asFloat() : 0;
 }
 
@@ -78,6 +82,25 @@ void tfrmsalestransfo::bindheader()
     }
     if (mode_.hasdeliveryorder)
         wdoid->setField(h, QStringLiteral("deliveryorderid"));
+    if (mode_.hasorderreference)
+        wbillto->setField(h, QStringLiteral("billto"));
+    waccepted->setField(h, QStringLiteral("accepted"));
+    if (mode_.hastaxprinted)
+        wtaxprinted->setField(h, QStringLiteral("taxprinted"));
+
+    // The terms' dates give their days, counted from the document date.
+    auto daysfrom = [this](QDateEdit *edit, const char *field) {
+        connect(edit, &QDateEdit::editingFinished, this, [this, edit, field] {
+            kit::DataSet *hd = module_->sqlsales;
+            if (!hd->editing() || wdate->date().isNull())
+                return;
+            const qint64 days = wdate->date().daysTo(edit->date());
+            if (kit::Field *f = hd->findField(L(field)); f && f->asInteger() != days)
+                f->enterValue(days);
+        });
+    };
+    daysfrom(wdate1, "earlydiscdays");
+    daysfrom(wdate2, "duedays");
 
     // The terms choice writes the header's payment kind.
     connect(wterms, &QComboBox::activated, this, [this](int index) {
@@ -89,6 +112,10 @@ void tfrmsalestransfo::bindheader()
             wterms->setCurrentIndex(f->asInteger());
         if (f && f->name() == QLatin1String("currtrans"))
             ratevisibility();
+        if (f && (f->name() == QLatin1String("salestype") || f->name() == QLatin1String("earlydiscdays") ||
+                  f->name() == QLatin1String("earlydiscvalue") || f->name() == QLatin1String("duedays") ||
+                  f->name() == QLatin1String("salesdate")))
+            showterms();
     });
 
     auto pick = [this](tfrmfindmasterfo *finder, const char *field) {
@@ -101,6 +128,7 @@ void tfrmsalestransfo::bindheader()
     };
     connect(btncustomer, &QToolButton::clicked, this, [pick] { pick(frmfindcustomerfo(), "customerid"); });
     connect(btnsalesman, &QToolButton::clicked, this, [pick] { pick(frmfindsalesmanfo(), "salesmanid"); });
+    connect(btnbillto, &QToolButton::clicked, this, [pick] { pick(frmfindcustomerfo(), "billto"); });
 
     h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
@@ -126,6 +154,8 @@ void tfrmsalestransfo::bindheader()
             f->ondataentered = [this](kit::Field &) { customerentered(false); };
         if (kit::Field *f = on("salesmanid"))
             f->ondataentered = [this](kit::Field &) { salesmanentered(); };
+        if (kit::Field *f = on("billto"))
+            f->ondataentered = [this](kit::Field &) { billtoentered(false); };
         if (kit::Field *f = on("currtrans"))
             f->ondataentered = [this](kit::Field &) { currencyentered(); };
         for (const char *rate : {"rateused", "ratedefault"})
@@ -156,6 +186,7 @@ void tfrmsalestransfo::showcustomer()
     const bool found = c->active() && !c->isEmpty() && !text(module_->sqlsales, "customerid").isEmpty();
     wcustomername->setText(found ? text(c, "name") : QString());
     wcustomeraddress->setText(found ? text(c, "address") : QString());
+    wsntaxid->setText(found ? text(c, "taxid") : QString());
     wcreditlimit->setText(money(found ? module_->creditlimit() : 0));
     wbalance->setText(money(found ? module_->balance() : 0));
     lblbalance->setText(getlabel(QStringLiteral("lbl_balance")) +
@@ -168,8 +199,10 @@ void tfrmsalestransfo::customerentered(bool byscroll)
     const QString id = text(module_->sqlsales, "customerid");
     const tentry e = module_->entercustomer(byscroll);
     showcustomer();
-    if (!byscroll && module_->sqlsales->editing())
+    if (!byscroll && module_->sqlsales->editing()) {
         salesmanentered(); // the customer's own salesman
+        billtoentered(true); // the customer bills itself
+    }
     showtotals();
     switch (e) {
     case tentry::notfound:
@@ -200,16 +233,44 @@ void tfrmsalestransfo::salesmanentered()
 {
     kit::SqlQuery *q = module_->sqlsalesman;
     const QString id = text(module_->sqlsales, "salesmanid");
-    q->close();
-    if (id.isEmpty()) {
-        wsalesmanname->clear();
-        return;
-    }
-    q->setParam(QStringLiteral("pid"), id);
-    q->open();
-    wsalesmanname->setText(text(q, "name"));
-    if (q->isEmpty() && !scrolling_)
+    const tentry e = module_->entersalesman();
+    const bool found = e == tentry::ok;
+    wsalesmanname->setText(found ? text(q, "name") : QString());
+    wsalesmanaddress->setText(found ? text(q, "address") : QString());
+    if (e == tentry::notfound && !scrolling_)
         message(id + getstr(QStringLiteral("str_notfound")));
+}
+
+void tfrmsalestransfo::billtoentered(bool byscroll)
+{
+    kit::SqlQuery *q = module_->sqlBillTo;
+    const QString id = text(module_->sqlsales, "billto");
+    const tentry e = module_->enterbillto();
+    const bool found = e == tentry::ok && q->active() && !q->isEmpty();
+    wbilltoname->setText(found ? text(q, "name") : QString());
+    wbilltoaddress->setText(found ? text(q, "address") : QString());
+    if (e == tentry::notfound && !byscroll && !scrolling_)
+        message(id + getstr(QStringLiteral("str_notfound")));
+}
+
+void tfrmsalestransfo::showterms()
+{
+    kit::DataSet *h = module_->sqlsales;
+    // the row shown, or the new one of an empty list
+    const bool row = h->active() && (h->editing() || !h->isEmpty());
+    auto value = [h, row](const char *field) {
+        kit::Field *f = row ? h->findField(L(field)) : nullptr;
+        return f ? f->asFloat() : 0.0;
+    };
+    const bool onterms = value("salestype") == 2;
+    wframetop->setEnabled(onterms);
+    wbilltoframe->setEnabled(onterms);
+    const QDate date = row ? h->fieldByName(QStringLiteral("salesdate"))->asDate() : QDate();
+    const int discdays = static_cast<int>(value("earlydiscdays"));
+    const int duedays = static_cast<int>(value("duedays"));
+    wdate1->setDate(date.isValid() ? date.addDays(discdays) : QDate::currentDate());
+    wdate2->setDate(date.isValid() ? date.addDays(duedays) : QDate::currentDate());
+    wtopstring->setText(row ? formatpaymentterms(value("earlydiscvalue"), discdays, duedays) : QString());
 }
 
 void tfrmsalestransfo::ratevisibility()
@@ -249,12 +310,17 @@ void tfrmsalestransfo::headerscrolled()
     if (h->isEmpty()) {
         module_->sqlcustomer->close();
         module_->sqlsalesman->close();
+        module_->sqlBillTo->close();
         wsalesmanname->clear();
+        wsalesmanaddress->clear();
+        wbilltoname->clear();
+        wbilltoaddress->clear();
     } else {
         // A saved document is shown as it is: its customer's state, never a
         // refusal of the entry.
         customerentered(true);
         salesmanentered();
+        billtoentered(true);
         module_->setrates(number(h, "ratedefault"), number(h, "rateused"));
         const QString division = text(h, "division");
         module_->sqldepartement->close();
@@ -265,6 +331,7 @@ void tfrmsalestransfo::headerscrolled()
     showcustomer();
     showtotals();
     wterms->setCurrentIndex(static_cast<int>(number(h, "salestype")));
+    showterms();
     ratevisibility();
     showmemoedit(!h->isEmpty());
 }
@@ -307,6 +374,10 @@ void tfrmsalestransfo::newrecord(tqvdbbutton &)
     module_->newdocument();
     showcustomer();
     wsalesmanname->clear();
+    wsalesmanaddress->clear();
+    wbilltoname->clear();
+    wbilltoaddress->clear();
+    showterms();
     showtotals();
     ttabwidget1->setCurrentIndex(0);
     showmemoedit(false);

@@ -24,7 +24,7 @@ const char *const customercolumns =
     "id,name,customergroup,address,shipto,telephone,faximile,mobilephone,category,contactperson,religion,birthdate,"
     "sex,email,website,country,creditlimit,creditlimittype,registerdate,activeuntil,taxid,taxiddate,taxable,"
     "termofpayment,isactive,defsalesmanid,salesdiscrules,salesproductrewardrules,salespointrewardrules,"
-    "paymentdiscrules,receivableacc,salesdiscacc,rewardacc,downpaymentacc,point,pricelevel";
+    "paymentdiscrules,receivableacc,salesdiscacc,rewardacc,downpaymentacc,point,pricelevel,image";
 
 const char *const defaultproductsql =
     "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
@@ -68,6 +68,8 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
       sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
       sqlcustomer(new kit::SqlQuery(QStringLiteral("sqlcustomer"), connection, transaction, this)),
       sqlsalesman(new kit::SqlQuery(QStringLiteral("sqlsalesman"), connection, transaction, this)),
+      sqlBillTo(new kit::SqlQuery(QStringLiteral("sqlBillTo"), connection, transaction, this)),
+      sqlguide(new kit::SqlQuery(QStringLiteral("sqlguide"), connection, transaction, this)),
       sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
       sqlcheckstock(new kit::SqlQuery(QStringLiteral("sqlcheckstock"), connection, transaction, this)),
       sqltaxes(new kit::SqlQuery(QStringLiteral("sqltaxes"), connection, transaction, this)),
@@ -103,6 +105,9 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
     sqlcustomer->setSql(QStringLiteral("select ") + L(customercolumns) +
                         QStringLiteral(" from customer where id=:pid and isactive=1"));
     sqlsalesman->setSql(QStringLiteral("select * from salesman where id=:pid and isactive=1"));
+    sqlBillTo->setSql(QStringLiteral("select ") + L(customercolumns) + QStringLiteral(" from customer where id=:pid"));
+    sqlguide->setSql(
+        QStringLiteral("select id,name,description from customerguide where customerid=:pid order by id"));
     sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
     sqlcheckstock->setSql(QStringLiteral("select * from productmanagement where productid=:pproductid and "
                                          "divisionid=:pdivisionid and departementid=:pdepartementid"));
@@ -436,8 +441,14 @@ tentry tsalesdocmodule::entercustomer(bool byscroll)
         }
     }
     totals_.curbalance = totals_.receivables + totals_.balance;
+    sqlguide->close();
+    sqlguide->setParam(QStringLiteral("pid"), id);
+    sqlguide->open();
     if (editing) {
-        setfield(sqlsales, "billto", id);
+        if (sqlsales->findField(QStringLiteral("billto"))) {
+            setfield(sqlsales, "billto", id);
+            enterbillto();
+        }
         setfield(sqlsales, "taxprint", num(sqlcustomer, "taxable") != 0 ? 1 : 0);
         if (const QString s = str(sqlcustomer, "defsalesmanid"); !s.isEmpty())
             setfield(sqlsales, "salesmanid", s);
@@ -458,7 +469,48 @@ tentry tsalesdocmodule::entercustomer(bool byscroll)
     setvariable(QStringLiteral("CustomerType"), num(sqlcustomer, "category"));
     setvariable(QStringLiteral("CustomerPriceLevel"), num(sqlcustomer, "pricelevel"));
     setvariable(QStringLiteral("CustomerCountry"), str(sqlcustomer, "country"));
+    setvariable(QStringLiteral("CustomerBirthDate"), sqlcustomer->fieldByName(QStringLiteral("birthdate"))->value());
+    setvariable(QStringLiteral("CustomerRegisterDate"),
+                sqlcustomer->fieldByName(QStringLiteral("registerdate"))->value());
+    setvariable(QStringLiteral("CustomerReligion"), num(sqlcustomer, "religion"));
+    setvariable(QStringLiteral("CustomerSex"), num(sqlcustomer, "sex"));
     setvariable(QStringLiteral("CustomerTaxable"), num(sqlcustomer, "taxable"));
+    return tentry::ok;
+}
+
+tentry tsalesdocmodule::enterbillto()
+{
+    message_.clear();
+    if (!sqlsales->findField(QStringLiteral("billto")))
+        return tentry::ok; // a quote bills nobody
+    const QString id = str(sqlsales, "billto");
+    if (id.isEmpty()) {
+        sqlBillTo->close();
+        return tentry::empty;
+    }
+    sqlBillTo->close();
+    sqlBillTo->setParam(QStringLiteral("pid"), id);
+    sqlBillTo->open();
+    if (sqlBillTo->isEmpty()) {
+        message_ = QStringLiteral("str_notfound");
+        return tentry::notfound;
+    }
+    return tentry::ok;
+}
+
+tentry tsalesdocmodule::entersalesman()
+{
+    message_.clear();
+    const QString id = str(sqlsales, "salesmanid");
+    if (id.isEmpty())
+        return tentry::empty;
+    sqlsalesman->close();
+    sqlsalesman->setParam(QStringLiteral("pid"), id);
+    sqlsalesman->open();
+    if (sqlsalesman->isEmpty()) {
+        message_ = QStringLiteral("str_notfound");
+        return tentry::notfound;
+    }
     return tentry::ok;
 }
 

@@ -97,6 +97,10 @@ public:
     void beforecancel();          // the give-back of a cancel
     bool numberexists(const QString &number) const;
     tentry entercustomer(bool byscroll = false);
+    // The bill-to customer (sqlBillTo) and the salesman (sqlsalesman) of the
+    // header; notfound: message() "str_notfound".
+    tentry enterbillto();
+    tentry entersalesman();
     void setrates(double ratedefault, double rateused); // convertcurrency
     double currencyfactor() const { return currencyfactor_; }
     double defaultcurrencyfactor() const { return defaultcurrencyfactor_; }
@@ -171,6 +175,8 @@ public:
     kit::SqlQuery *const sqldepartement;
     kit::SqlQuery *const sqlcustomer;
     kit::SqlQuery *const sqlsalesman;
+    kit::SqlQuery *const sqlBillTo;
+    kit::SqlQuery *const sqlguide; // the customer's guides
     kit::SqlQuery *const sqlfindproduct;
     kit::SqlQuery *const sqlcheckstock;
     kit::SqlQuery *const sqltaxes;

@@ -576,3 +576,50 @@ TEST_F(SalesWindow, ANumberDrawnForADocumentTheSaveRefusesIsGivenBackOnCancel)
     EXPECT_FALSE(header()->editing());
     EXPECT_EQ(counter(), "0");
 }
+
+TEST_F(SalesWindow, ASaleOnTermsShowsItsDatesAndBillsTheChosenCustomer)
+{
+    raw().exec("insert into salesman (id,name,address,isactive) values ('S9','Budi','Jl. Niaga 9',1)");
+    raw().exec("update customer set defsalesmanid='S9', taxid='01.234.567' where id='C1'");
+    open();
+    startinvoice(); // C1 pays in 30 days, 2% off within 10
+    EXPECT_EQ(hf("salestype")->asInteger(), 2);
+    EXPECT_TRUE(w->wframetop->isEnabled());
+    EXPECT_TRUE(w->wbilltoframe->isEnabled());
+    EXPECT_EQ(s(w->wsntaxid->text()), "01.234.567");
+    EXPECT_EQ(s(w->wsalesmanname->text() + u'|' + w->wsalesmanaddress->text()), "Budi|Jl. Niaga 9");
+    // the customer bills itself until another is chosen
+    EXPECT_EQ(s(hf("billto")->asString()), "C1");
+    EXPECT_EQ(s(w->wbilltoname->text()), "Toko Maju");
+    const QDate date = hf("salesdate")->asDate();
+    EXPECT_EQ(w->wdate1->date(), date.addDays(10));
+    EXPECT_EQ(w->wdate2->date(), date.addDays(30));
+    EXPECT_FALSE(w->wtopstring->text().isEmpty());
+
+    messages.clear();
+    ASSERT_TRUE(enterheader("billto", QStringLiteral("NOBODY")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("NOBODY") + getstr(QStringLiteral("str_notfound"))));
+    EXPECT_EQ(s(w->wbilltoname->text()), "");
+    ASSERT_TRUE(enterheader("billto", QStringLiteral("C3")));
+    EXPECT_EQ(s(w->wbilltoname->text() + u'|' + w->wbilltoaddress->text()), "Toko Besar|Jl. Raya 3");
+
+    // a due date typed gives its days
+    w->wdate2->setDate(date.addDays(45));
+    emit w->wdate2->editingFinished();
+    EXPECT_EQ(hf("duedays")->asInteger(), 45);
+
+    line("P1", "1");
+    lines()->post();
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+    EXPECT_EQ(value("select concat(billto,'/',duedays) from sales"), "C3/45");
+    // shown again when the saved document is scrolled to
+    EXPECT_EQ(s(w->wbilltoname->text()), "Toko Besar");
+
+    // a cash sale keeps the terms and the bill-to off
+    startinvoice("C3");
+    EXPECT_EQ(hf("salestype")->asInteger(), 0);
+    EXPECT_FALSE(w->wframetop->isEnabled());
+    EXPECT_FALSE(w->wbilltoframe->isEnabled());
+    w->wbuttonsdetail->docancel();
+}

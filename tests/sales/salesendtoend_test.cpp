@@ -8,6 +8,7 @@
 #include "admin/createdb.h"
 #include "admin/frmlogin.h"
 #include "app/frmoptions.h"
+#include "app/helpers.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "dataentry/frmfindmaster.h"
@@ -82,6 +83,7 @@ protected:
     }
     void TearDown() override
     {
+        destroyfinders(); // made on this test's shared data module
         frmoptionsfo = nullptr;
         frmoptionsvar = nullptr;
         kit::setdialoghook({});
@@ -102,6 +104,20 @@ protected:
     QTemporaryDir appdir;
     QStringList messages;
 };
+
+TEST_F(SalesEndToEnd, TheDemoPartiesTermsAreWrittenAsTheProgramWritesThem)
+{
+    ztest::RawConnection raw(db.toStdString());
+    for (const std::string &terms :
+         raw.column("select termofpayment from customer union select termofpayment from supplier")) {
+        SCOPED_TRACE(terms);
+        const QString text = QString::fromStdString(terms);
+        double percent = 0;
+        int discdays = 0, netdays = 0;
+        ASSERT_NO_THROW(parsepaymentterms(text, percent, discdays, netdays));
+        EXPECT_EQ(s(formatpaymentterms(percent, discdays, netdays)), terms);
+    }
+}
 
 TEST_F(SalesEndToEnd, AFreshDemoCompanyInvoicedSavedAndPrintedThroughTheProgram)
 {

@@ -36,9 +36,9 @@ INSERT INTO factories (id,name,address) VALUES ('F001','Acme Industries','Bekasi
 INSERT INTO supplier (id,name,suppliergroup,address,telephone,category,contactperson,country,creditlimit,registerdate,activeuntil,
   taxid,isactive,payableacc,downpaymentacc,rewardacc,purchasediscacc,gainlosspayableacc,termofpayment) VALUES
 ('V0001','PT Sumber Pangan','GENERAL','Jl. Industri 5, Bekasi','021-555-0200',0,'Budi','ID',0,'2026-01-01 00:00:00','2099-12-31 00:00:00',
-  '',1,'21.002','14.002','42.003','42.002','42.004','2/10, n/30'),
+  '',1,'21.002','14.002','42.003','42.002','42.004','2/10 N/30'),
 ('V0002','CV Elektro Jaya','GENERAL','Jl. Glodok 12, Jakarta','021-555-0300',0,'Sari','ID',0,'2026-01-01 00:00:00','2099-12-31 00:00:00',
-  '',1,'21.002','14.002','42.003','42.002','42.004','n/30');
+  '',1,'21.002','14.002','42.003','42.002','42.004','N/30');
 
 INSERT INTO product (id,aliasid,name,description,productgroup,category,groupunit,defunit,costprice,purchasedisc,purchasetax,netpurchase,
   salesprice1,salesprice2,salesprice3,usesn,salesdisc,minimum,maximum,isactive,supplier,factory,brand,taxtype,
@@ -115,9 +115,9 @@ INSERT INTO customer (id,name,customergroup,address,shipto,telephone,category,co
   taxable,termofpayment,isactive,defsalesmanid,receivableacc,salesdiscacc,gainlossreceivableacc,rewardacc,downpaymentacc,point,pricelevel) VALUES
 ('C0001','Cash customer','GENERAL','','','',0,'ID',0,0,'2026-01-01 00:00:00','2099-12-31 00:00:00',0,'',1,'S001',
   '12.001','41.002','42.004','52.002','21.003',0,1),
-('C0002','Toko Makmur','WHOLESALE','Jl. Pasar Baru 7, Jakarta','Jl. Pasar Baru 7, Jakarta','021-555-0400',0,'ID',50000000,0,'2026-01-01 00:00:00','2099-12-31 00:00:00',1,'2/10, n/30',1,'S001',
+('C0002','Toko Makmur','WHOLESALE','Jl. Pasar Baru 7, Jakarta','Jl. Pasar Baru 7, Jakarta','021-555-0400',0,'ID',50000000,0,'2026-01-01 00:00:00','2099-12-31 00:00:00',1,'2/10 N/30',1,'S001',
   '12.001','41.002','42.004','52.002','21.003',0,2),
-('C0003','Hotel Sejahtera','GENERAL','Jl. Sudirman 20, Jakarta','Jl. Sudirman 20, Jakarta','021-555-0500',0,'ID',20000000,0,'2026-01-01 00:00:00','2099-12-31 00:00:00',1,'n/30',1,'S002',
+('C0003','Hotel Sejahtera','GENERAL','Jl. Sudirman 20, Jakarta','Jl. Sudirman 20, Jakarta','021-555-0500',0,'ID',20000000,0,'2026-01-01 00:00:00','2099-12-31 00:00:00',1,'N/30',1,'S002',
   '12.001','41.002','42.004','52.002','21.003',0,1);
 
 -- The first user works in the head office store and sells to the cash
