@@ -19,6 +19,8 @@ namespace {
 // Rows of one insert statement, rows of one page read from the server.
 constexpr int statementrows = 50;
 constexpr int pagerows = 1000;
+// How long a restore waits for other sessions to let go of the target's tables.
+constexpr int replacewaitseconds = 30;
 
 // A result the caller owns, freed with the object.
 class tresult {
@@ -294,18 +296,19 @@ public:
     explicit tsessionrestore(kit::tmysqlconnection &c)
         : c_(c), session_(c.sessionNumber()),
           saved_(firstvalue(c, "select concat_ws(0x09, @@session.sql_mode, @@session.time_zone, "
-                               "@@session.foreign_key_checks)")
+                               "@@session.foreign_key_checks, @@session.lock_wait_timeout)")
                      .split('\t'))
     {
     }
     ~tsessionrestore()
     {
-        if (saved_.size() != 3 || !c_.connected() || c_.sessionNumber() != session_)
+        if (saved_.size() != 4 || !c_.connected() || c_.sessionNumber() != session_)
             return; // a new session has the server's defaults anyway
         try {
             c_.execute("SET SESSION sql_mode=" + c_.quotestatement(saved_.at(0)) +
                        ", time_zone=" + c_.quotestatement(saved_.at(1)) + ", foreign_key_checks=" +
-                       (saved_.at(2) == "0" ? "0" : "1"));
+                       (saved_.at(2) == "0" ? "0" : "1") + ", lock_wait_timeout=" +
+                       QByteArray::number(saved_.at(3).toLongLong()));
         } catch (const std::exception &) {
         }
     }
@@ -471,8 +474,14 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
     try {
         tsessionrestore session(c);
         c.execute("use " + ident(scratch));
+        c.execute("SET NAMES utf8mb4"); // the file is UTF-8, whatever the caller's connection speaks
         agreesession(c, true);
         c.execute("SET SESSION foreign_key_checks=0");
+        // Another session that has the target's tables open in a transaction
+        // (a workstation logged in to it) holds up the replacement: after a
+        // while the restore gives up with the server's error rather than
+        // freezing the window.
+        c.execute("SET SESSION lock_wait_timeout=" + QByteArray::number(replacewaitseconds));
         if (progress)
             progress(0);
         qint64 read = 0;
