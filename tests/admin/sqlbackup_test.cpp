@@ -303,6 +303,8 @@ TEST_F(SqlBackupTest, ADamagedOrCutShortFileLeavesTheServerAsItWas)
     failing.insert(at, "insert into nosuch values (1);\r\n");
     QByteArray unclosed = whole;
     unclosed.append("insert into religions (id,name) values \r\n(999,'x')\r\n");
+    QByteArray blankafter = whole;
+    blankafter.append("insert into religions (id,name) values (999,'x'); \r\n\r\n");
     QByteArray noend = whole;
     noend.append("insert into religions (id,name) values (999,'x');");
     struct {
@@ -312,6 +314,7 @@ TEST_F(SqlBackupTest, ADamagedOrCutShortFileLeavesTheServerAsItWas)
                        {"cut after a row line", whole.left(rowline)},
                        {"failing statement", failing},
                        {"last statement unclosed", unclosed},
+                       {"a blank after the last semicolon", blankafter},
                        {"last line without its end", noend}};
 
     // A new target is not created; an existing one keeps what it has.
@@ -396,6 +399,21 @@ TEST_F(SqlBackupTest, RefusalsComeBeforeTheServerIsTouched)
     restoredatabase(conn, dir.path() + "/empty.sql", QString::fromStdString(copy), false);
     EXPECT_TRUE(exists(copy));
     EXPECT_TRUE(ztest::RawConnection(copy).column("show tables").empty());
+}
+
+// A file as a person might write it: a statement goes on over lines of
+// any line end (joined with nothing between them) until a line ends with
+// ";"; empty lines are skipped; one line may hold several statements.
+TEST_F(SqlBackupTest, TheRestoreJoinsLinesUntilOneEndsWithASemicolon)
+{
+    writefile(file, "CREATE TABLE t (\n  a int,\n  b varchar(20)\n);\r\n"
+                    "\r\n\n"
+                    "insert into t (a,b) values \r(1,'x; '),\n(2,'y')\r\n;\r\n"
+                    "insert into t (a,b) values (3,'z'); insert into t (a,b) values (4,'w\\'s');\n"
+                    "-- a closing comment\r\n");
+    restoredatabase(conn, file, QString::fromStdString(copy), false);
+    EXPECT_EQ(ztest::RawConnection(copy).value("select group_concat(a,b order by a separator '|') from t"),
+              "1x; |2y|3z|4w's");
 }
 
 // Backup and restore report their progress from 0, never going back, to
