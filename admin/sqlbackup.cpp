@@ -89,8 +89,8 @@ std::unique_ptr<kit::tmysqlconnection> ownconnection(const kit::tmysqlconnection
 // auto-increment column kept as 0.
 void agreesession(kit::tmysqlconnection &c, bool loading)
 {
-    QStringList modes = QString::fromUtf8(firstvalue(c, "select @@session.sql_mode"))
-                            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList modes =
+        QString::fromUtf8(firstvalue(c, "select @@session.sql_mode")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     modes.removeAll(QStringLiteral("NO_BACKSLASH_ESCAPES"));
     if (loading && !modes.contains(QStringLiteral("NO_AUTO_VALUE_ON_ZERO")))
         modes << QStringLiteral("NO_AUTO_VALUE_ON_ZERO");
@@ -150,8 +150,8 @@ public:
 private:
     [[noreturn]] void fail()
     {
-        throw kit::DatabaseError(QStringLiteral("Can not write the backup file %1: %2")
-                                     .arg(file_.fileName(), file_.errorString()));
+        throw kit::DatabaseError(
+            QStringLiteral("Can not write the backup file %1: %2").arg(file_.fileName(), file_.errorString()));
     }
     QFile file_;
 };
@@ -172,8 +172,8 @@ void writerows(kit::tmysqlconnection &c, tbackupfile &out, const QString &table)
         order += (order.isEmpty() ? " order by " : ",") + ident(k.value(4));
     QByteArray line;
     for (qint64 p = 0; p < pages; ++p) {
-        const tresult page = query(c, "select * from " + ident(table) + order + " limit " + QByteArray::number(p * pagerows) +
-                                          ", " + QByteArray::number(pagerows));
+        const tresult page = query(c, "select * from " + ident(table) + order + " limit " +
+                                          QByteArray::number(p * pagerows) + ", " + QByteArray::number(pagerows));
         const qint64 count = qint64(api.mysql_num_rows(page.get()));
         if (count == 0)
             continue;
@@ -305,10 +305,9 @@ public:
         if (saved_.size() != 4 || !c_.connected() || c_.sessionNumber() != session_)
             return; // a new session has the server's defaults anyway
         try {
-            c_.execute("SET SESSION sql_mode=" + c_.quotestatement(saved_.at(0)) +
-                       ", time_zone=" + c_.quotestatement(saved_.at(1)) + ", foreign_key_checks=" +
-                       (saved_.at(2) == "0" ? "0" : "1") + ", lock_wait_timeout=" +
-                       QByteArray::number(saved_.at(3).toLongLong()));
+            c_.execute("SET SESSION sql_mode=" + c_.quotestatement(saved_.at(0)) + ", time_zone=" +
+                       c_.quotestatement(saved_.at(1)) + ", foreign_key_checks=" + (saved_.at(2) == "0" ? "0" : "1") +
+                       ", lock_wait_timeout=" + QByteArray::number(saved_.at(3).toLongLong()));
         } catch (const std::exception &) {
         }
     }
@@ -330,33 +329,34 @@ tbackuprefusal::tbackuprefusal(const QString &key, const QString &detail)
 
 const QStringList &backuptables()
 {
-    static const QStringList tables = QStringLiteral(
-        "company accountgroup account religions users userconfigrules usersconfig authorityrequest taxes authors "
-        "shipments countries currencies salesdiscrules paymentdiscrules customergroup customer employeegroup "
-        "employeelevel employee factories groupid division journal journaltrans journalclose logtransactions "
-        "paymenttype suppliergroup supplier departement productbrand units salespointrewardrules "
-        "salesproductdiscrules productgroup product productmanagement salesproductrewardrules purchaseexpenses "
-        "purchaseorder purchaseorderdetail purchaseorderextratax purchaseorderexpensesdetail purchaseorderpayments "
-        "purchaseorderpoint purchaseorderrewarddetail purchaserequisition purchaserequisitiondetail goodsreceipt "
-        "goodsreceiptdetail beginbalpurchase purchase purchasedetail purchaseextratax purchaseexpensesdetail "
-        "purchasepayments purchasepoint purchaserewarddetail receivablepayment salaries salariesrecord "
-        "salesmangroup salesman servicedoergroup servicedoer salesexpenses salesquote salesquotedetail "
-        "salesquoterewarddetail salesquoteextratax salesquotepoint salesquoteexpensesdetail salesquotepayments "
-        "deliveryorder deliveryorderdetail beginbalsales sales salesdetail salesrewarddetail salesextratax "
-        "salespoint salesexpensesdetail salespayments salesmancommrules salesmandetail salesorder "
-        "salesorderdetail salesorderextratax salesorderrewarddetail salesorderexpensesdetail salesorderpayments "
-        "salesorderpoint servicedoercommrules servicedoerdetail shipping trexpenses trproduct trrevenues "
-        "rentproductstatus rentproductgroup rentproduct rentproducttrans customerguide productrentreserv "
-        "discountdays holidays suppliergiro customergiro inventory payablepayment payableadjust receivableadjust "
-        "inventoryadjust inventoryadjustdetail inventorymoving inventorymovingdetail productpackage "
-        "productassemble productassembledetail productdisassemble productdisassembledetail purchaseconsign "
-        "purchaseconsigndetail purchaseconsignpayments salesconsign salesconsigndetail inventoryout "
-        "inventoryoutdetail version excratehistories customernotes customernote salesmancommperiod "
-        "salesmanrecords salesmanrecorddetail salesmancommvar employeesalaries salesmancommvarrecords "
-        "customerpoint servicedoercommperiod servicedoerrecords servicedoerrecorddetail servicedoercommvar "
-        "servicedoercommvarrecords salarypayments salaryperiod supplierdp customerdp fixedassetgroup fixedasset "
-        "depreciationrecords general_log")
-                                          .split(QLatin1Char(' '));
+    static const QStringList tables =
+        QStringLiteral(
+            "company accountgroup account religions users userconfigrules usersconfig authorityrequest taxes authors "
+            "shipments countries currencies salesdiscrules paymentdiscrules customergroup customer employeegroup "
+            "employeelevel employee factories groupid division journal journaltrans journalclose logtransactions "
+            "paymenttype suppliergroup supplier departement productbrand units salespointrewardrules "
+            "salesproductdiscrules productgroup product productmanagement salesproductrewardrules purchaseexpenses "
+            "purchaseorder purchaseorderdetail purchaseorderextratax purchaseorderexpensesdetail purchaseorderpayments "
+            "purchaseorderpoint purchaseorderrewarddetail purchaserequisition purchaserequisitiondetail goodsreceipt "
+            "goodsreceiptdetail beginbalpurchase purchase purchasedetail purchaseextratax purchaseexpensesdetail "
+            "purchasepayments purchasepoint purchaserewarddetail receivablepayment salaries salariesrecord "
+            "salesmangroup salesman servicedoergroup servicedoer salesexpenses salesquote salesquotedetail "
+            "salesquoterewarddetail salesquoteextratax salesquotepoint salesquoteexpensesdetail salesquotepayments "
+            "deliveryorder deliveryorderdetail beginbalsales sales salesdetail salesrewarddetail salesextratax "
+            "salespoint salesexpensesdetail salespayments salesmancommrules salesmandetail salesorder "
+            "salesorderdetail salesorderextratax salesorderrewarddetail salesorderexpensesdetail salesorderpayments "
+            "salesorderpoint servicedoercommrules servicedoerdetail shipping trexpenses trproduct trrevenues "
+            "rentproductstatus rentproductgroup rentproduct rentproducttrans customerguide productrentreserv "
+            "discountdays holidays suppliergiro customergiro inventory payablepayment payableadjust receivableadjust "
+            "inventoryadjust inventoryadjustdetail inventorymoving inventorymovingdetail productpackage "
+            "productassemble productassembledetail productdisassemble productdisassembledetail purchaseconsign "
+            "purchaseconsigndetail purchaseconsignpayments salesconsign salesconsigndetail inventoryout "
+            "inventoryoutdetail version excratehistories customernotes customernote salesmancommperiod "
+            "salesmanrecords salesmanrecorddetail salesmancommvar employeesalaries salesmancommvarrecords "
+            "customerpoint servicedoercommperiod servicedoerrecords servicedoerrecorddetail servicedoercommvar "
+            "servicedoercommvarrecords salarypayments salaryperiod supplierdp customerdp fixedassetgroup fixedasset "
+            "depreciationrecords general_log")
+            .split(QLatin1Char(' '));
     return tables;
 }
 
@@ -471,6 +471,7 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
         }
     };
     c.execute("create database " + ident(scratch) + " default character set utf8mb4");
+    QString made; // a database made for the replacement, until the rename
     try {
         tsessionrestore session(c);
         c.execute("use " + ident(scratch));
@@ -512,31 +513,36 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
 
         // The loaded tables take the target's place in one statement.
         QStringList moves;
+        auto move = [&moves](const QString &from, const QString &to, const QString &table) {
+            moves << quoteidentifier(from) + QLatin1Char('.') + quoteidentifier(table) + QStringLiteral(" to ") +
+                         quoteidentifier(to) + QLatin1Char('.') + quoteidentifier(table);
+        };
+        const QByteArray basetables = " where table_type='BASE TABLE'";
         if (exists) {
             c.execute("create database " + ident(old));
-            for (const QStringList &t : queryrows(c, "show tables from " + ident(database)))
-                moves << quoteidentifier(database) + QLatin1Char('.') + quoteidentifier(t.value(0)) +
-                             QStringLiteral(" to ") + quoteidentifier(old) + QLatin1Char('.') +
-                             quoteidentifier(t.value(0));
-        } else
+            made = old;
+            for (const QStringList &t : queryrows(c, "show full tables from " + ident(database) + basetables))
+                move(database, old, t.value(0));
+        } else {
             c.execute("create database " + ident(database) + " default character set utf8mb4");
-        for (const QStringList &t : queryrows(c, "show tables from " + ident(scratch)))
-            moves << quoteidentifier(scratch) + QLatin1Char('.') + quoteidentifier(t.value(0)) +
-                         QStringLiteral(" to ") + quoteidentifier(database) + QLatin1Char('.') +
-                         quoteidentifier(t.value(0));
-        try {
-            if (!moves.isEmpty())
-                c.execute("rename table " + moves.join(QStringLiteral(", ")).toUtf8());
-        } catch (...) {
-            drop(exists ? old : database); // the rename changed nothing
-            throw;
+            made = database;
         }
+        for (const QStringList &t : queryrows(c, "show full tables from " + ident(scratch) + basetables))
+            move(scratch, database, t.value(0));
+        if (!moves.isEmpty())
+            c.execute("rename table " + moves.join(QStringLiteral(", ")).toUtf8());
+        made.clear(); // from here on the target is the restored one
         c.execute("use " + ident(database));
         c.DatabaseName = database;
         if (exists)
             drop(old);
         drop(scratch);
     } catch (...) {
+        // Before the rename nothing of the target has changed: what was made
+        // for it (an empty new database, or the empty one for its old
+        // tables) goes with the scratch database.
+        if (!made.isEmpty())
+            drop(made);
         drop(scratch);
         try {
             if (c.connected() && !previous.isEmpty())

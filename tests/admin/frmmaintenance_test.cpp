@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 
 #include "support/screenshot.h"
@@ -105,6 +106,7 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
     w.wfilebackup->setText(file);
     w.btnbackup_onexecute();
     EXPECT_EQ(messages.last(), getstr("str_backupsuccess"));
+    EXPECT_EQ(w.wbbar->value(), 100);
     EXPECT_TRUE(backupdone);
     EXPECT_EQ(logrows("BACKUP => FILENAME:"), "1");
     EXPECT_EQ(raw().value("select summary from logtransactions where summary like 'BACKUP%'"),
@@ -117,6 +119,7 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
     w.wdatabase->setText(QString::fromStdString(target));
     w.btnrestore_onexecute();
     EXPECT_EQ(messages.last(), getstr("str_restoredbsuccess"));
+    EXPECT_EQ(w.wrbar->value(), 100);
     EXPECT_EQ(logrows("RESTORE => FILENAME:"), "1");
     EXPECT_EQ(raw().value("select summary from logtransactions where summary like 'RESTORE%'"),
               "RESTORE => FILENAME:" + file.toStdString() + "TO DATABASE:" + target);

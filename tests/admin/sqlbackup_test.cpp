@@ -348,7 +348,8 @@ TEST_F(SqlBackupTest, ADamagedOrCutShortFileLeavesTheServerAsItWas)
     // may be restoring on the same server at the same time).
     const std::string pid = QString::number(QCoreApplication::applicationPid(), 36).toStdString();
     EXPECT_EQ(ztest::RawConnection().value("select count(*) from information_schema.schemata where schema_name like "
-                                           "'zrestore\\_%" + pid + "' or schema_name like 'zreplaced\\_%" + pid + "'"),
+                                           "'zrestore\\_%" +
+                                           pid + "' or schema_name like 'zreplaced\\_%" + pid + "'"),
               "0");
     // Without leave an existing database stays; with it, it is replaced.
     try {
