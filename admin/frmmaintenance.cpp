@@ -415,6 +415,12 @@ void tfrmmaintenancefo::btnrestore_onexecute()
             }
             replace = true;
         }
+        // Replacing the logged-in database waits for the tables that the
+        // session's open transaction has read; its saves are committed
+        // already, so the transaction is ended here (unless a document is
+        // being saved on it).
+        if (database == shared.DatabaseName && !shared.openUnit())
+            shared.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
         wrbar->setValue(0);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         restoredatabase(*own, wfilerestore->text(), database, replace,

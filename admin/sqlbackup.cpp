@@ -3,73 +3,322 @@
 #include "admin/createdb.h"
 #include "admin/logincore.h"
 #include "kit/db/mysqlconnection.h"
-#include "kit/processrunner.h"
+#include "kit/db/sqlscript.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
+#include <set>
 
 namespace {
 
-const char *const dumptool = "mariadb-dump";
-const char *const clienttool = "mariadb";
-// The dump's last line when it completed.
-const char *const completeline = "-- Dump completed";
-// The dump's line before each table's create statement.
-const char *const tableheading = "-- Table structure for table `";
+// Rows of one insert statement, rows of one page read from the server.
+constexpr int statementrows = 50;
+constexpr int pagerows = 1000;
+// How long a restore waits for other sessions to let go of the target's tables.
+constexpr int replacewaitseconds = 30;
 
-// Follows a file another program is writing: each call reads what was
-// added since the last one and counts the table headings in it.
-class tdumpfollower {
+// A result the caller owns, freed with the object.
+class tresult {
 public:
-    explicit tdumpfollower(const QString &filename) : file_(filename) {}
-    int tables()
+    explicit tresult(MYSQL_RES *r) : r_(r) {}
+    ~tresult()
     {
-        if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly))
-            return count_;
-        const QByteArray added = file_.read(std::max<qint64>(0, file_.size() - file_.pos()));
-        if (added.isEmpty())
-            return count_;
-        // A heading may be split between two reads: the tail of the last
-        // read is read again with the new text.
-        const QByteArray text = tail_ + added;
-        count_ += dumpedtables(text) - dumpedtables(tail_);
-        const int keep = int(qstrlen(tableheading));
-        tail_ = text.right(keep);
-        return count_;
+        if (r_)
+            kit::mysqlapi().mysql_free_result(r_);
+    }
+    tresult(const tresult &) = delete;
+    tresult &operator=(const tresult &) = delete;
+    MYSQL_RES *get() const { return r_; }
+
+private:
+    MYSQL_RES *r_;
+};
+
+tresult query(kit::tmysqlconnection &c, const QByteArray &sql)
+{
+    MYSQL_RES *r = c.execute(sql, true).result;
+    if (!r)
+        throw kit::DatabaseError(c.name() + QStringLiteral(": no result from query: ") + QString::fromUtf8(sql));
+    return tresult(r);
+}
+
+// The first column of the first row ("" without a row or for NULL).
+QByteArray firstvalue(kit::tmysqlconnection &c, const QByteArray &sql, int column = 0)
+{
+    const tresult r = query(c, sql);
+    MYSQL_ROW row = kit::mysqlapi().mysql_fetch_row(r.get());
+    if (!row || int(kit::mysqlapi().mysql_num_fields(r.get())) <= column || !row[column])
+        return {};
+    const unsigned long *len = kit::mysqlapi().mysql_fetch_lengths(r.get());
+    return QByteArray(row[column], int(len[column]));
+}
+
+QByteArray ident(const QString &name) { return quoteidentifier(name).toUtf8(); }
+
+// A connection of its own to the server of `c` with the same account; texts
+// in full UTF-8, results stored.
+std::unique_ptr<kit::tmysqlconnection> ownconnection(const kit::tmysqlconnection &c, const QString &name)
+{
+    auto o = std::make_unique<kit::tmysqlconnection>(name);
+    o->HostName = c.HostName;
+    o->port = c.port;
+    o->UserName = c.UserName;
+    o->Password = c.Password;
+    o->DatabaseName = c.DatabaseName;
+    o->options = c.options | kit::myo_storeresult | kit::myo_nopreparedstatements;
+    o->ssl_key = c.ssl_key;
+    o->ssl_cert = c.ssl_cert;
+    o->ssl_ca = c.ssl_ca;
+    o->ssl_capath = c.ssl_capath;
+    o->ssl_cipher = c.ssl_cipher;
+    o->CharSet = QStringLiteral("utf8mb4");
+    o->open();
+    o->setChangeLog(false);
+    return o;
+}
+
+// The session settings backup and restore agree on: texts escaped with
+// backslashes (so a line end in a text never reaches the file as a line
+// end), date-times of TIMESTAMP columns in UTC (no hour lost or doubled at a
+// change of daylight saving time) and, for loading, a stored 0 in an
+// auto-increment column kept as 0.
+void agreesession(kit::tmysqlconnection &c, bool loading)
+{
+    QStringList modes =
+        QString::fromUtf8(firstvalue(c, "select @@session.sql_mode")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    modes.removeAll(QStringLiteral("NO_BACKSLASH_ESCAPES"));
+    if (loading && !modes.contains(QStringLiteral("NO_AUTO_VALUE_ON_ZERO")))
+        modes << QStringLiteral("NO_AUTO_VALUE_ON_ZERO");
+    c.execute("SET SESSION sql_mode=" + c.quotestatement(modes.join(QLatin1Char(',')).toUtf8()));
+    c.execute("SET SESSION time_zone='+00:00'");
+}
+
+QByteArray hexliteral(const char *data, unsigned long length)
+{
+    return "x'" + QByteArray::fromRawData(data, int(length)).toHex().toUpper() + '\'';
+}
+
+// "12.500" -> "12.5", "3.00" -> "3", "-0.10" -> "-0.1"; no rounding.
+QByteArray decimaltext(QByteArray t)
+{
+    if (!t.contains('.') || t.contains('e') || t.contains('E'))
+        return t;
+    int end = int(t.size());
+    while (end > 0 && t.at(end - 1) == '0')
+        --end;
+    if (end > 0 && t.at(end - 1) == '.')
+        --end;
+    t.truncate(end);
+    return t;
+}
+
+QByteArray floattext(const char *data, unsigned long length)
+{
+    double d = 0;
+    const auto read = std::from_chars(data, data + length, d);
+    if (read.ec != std::errc() || read.ptr != data + length)
+        return QByteArray(data, int(length)); // as the server wrote it
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, d);
+    return QByteArray(buf, int(written.ptr - buf));
+}
+
+class tbackupfile {
+public:
+    explicit tbackupfile(const QString &name) : file_(name)
+    {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail();
+    }
+    void write(const QByteArray &b)
+    {
+        if (file_.write(b) != b.size())
+            fail();
+    }
+    void close()
+    {
+        if (!file_.flush())
+            fail();
+        file_.close();
     }
 
 private:
+    [[noreturn]] void fail()
+    {
+        throw kit::DatabaseError(
+            QStringLiteral("Can not write the backup file %1: %2").arg(file_.fileName(), file_.errorString()));
+    }
     QFile file_;
-    QByteArray tail_;
-    int count_ = 0;
 };
 
-// The tables of the database that the backup list does not name.
-QStringList unlistedtables(kit::tmysqlconnection &c)
+// The rows of `table` as insert statements, page by page.
+void writerows(kit::tmysqlconnection &c, tbackupfile &out, const QString &table)
 {
-    QStringList out;
-    for (const QStringList &r : queryrows(c, "show full tables where table_type='BASE TABLE'"))
-        if (!backuptables().contains(r.value(0)))
-            out << r.value(0);
-    return out;
+    const auto &api = kit::mysqlapi();
+    const qint64 total = firstvalue(c, "select count(*) as total from " + ident(table)).toLongLong();
+    const qint64 pages = total / pagerows + (total % pagerows > 0 ? 1 : 0);
+    if (pages == 0)
+        return;
+    // Pages in the order of the primary key: without an order the server may
+    // read one page by one index and the next by another, and rows would be
+    // written twice or not at all.
+    QByteArray order;
+    for (const QStringList &k : queryrows(c, "show keys from " + ident(table) + " where Key_name='PRIMARY'"))
+        order += (order.isEmpty() ? " order by " : ",") + ident(k.value(4));
+    QByteArray line;
+    for (qint64 p = 0; p < pages; ++p) {
+        const tresult page = query(c, "select * from " + ident(table) + order + " limit " +
+                                          QByteArray::number(p * pagerows) + ", " + QByteArray::number(pagerows));
+        const qint64 count = qint64(api.mysql_num_rows(page.get()));
+        if (count == 0)
+            continue;
+        const unsigned columns = api.mysql_num_fields(page.get());
+        const MYSQL_FIELD *fields = api.mysql_fetch_fields(page.get());
+        QByteArray header = "insert into " + table.toUtf8() + " (";
+        for (unsigned k = 0; k < columns; ++k)
+            header += (k ? "," : "") + QByteArray(fields[k].name, int(fields[k].name_length));
+        header += ") values \r\n";
+        out.write(header);
+        int sinceheader = 0;
+        for (qint64 r = 0; r < count; ++r) {
+            MYSQL_ROW row = api.mysql_fetch_row(page.get());
+            const unsigned long *lengths = api.mysql_fetch_lengths(page.get());
+            line = "(";
+            for (unsigned k = 0; k < columns; ++k) {
+                if (k)
+                    line += ',';
+                line += fieldtosqlvalue(c, fields[k], row[k], lengths[k]);
+            }
+            line += ')';
+            ++sinceheader;
+            if (r == count - 1)
+                line += ";\r\n";
+            else if (sinceheader == statementrows) {
+                line += ";\r\n" + header;
+                sinceheader = 0;
+            } else
+                line += ",\r\n";
+            out.write(line);
+        }
+    }
 }
 
-QString failuretext(const kit::ProcessRunner::RunResult &r, const char *tool)
+// Reads a file line by line; a line ends at CR, LF or CR LF.
+class tlinereader {
+public:
+    explicit tlinereader(const QString &name) : file_(name)
+    {
+        if (!file_.open(QIODevice::ReadOnly))
+            throw kit::DatabaseError(QStringLiteral("Can not read the file %1: %2").arg(name, file_.errorString()));
+    }
+    void rewind()
+    {
+        if (!file_.seek(0))
+            fail();
+        buf_.clear();
+        pos_ = 0;
+        eof_ = false;
+    }
+    // The next line without its end; false when no whole line is left
+    // (tail() then holds the text after the last line end).
+    bool next(QByteArray &line)
+    {
+        for (;;) {
+            qsizetype i = pos_;
+            while (i < buf_.size() && buf_.at(i) != '\r' && buf_.at(i) != '\n')
+                ++i;
+            // A CR at the end of the buffer may be the first half of CR LF.
+            if (i < buf_.size() && (buf_.at(i) == '\n' || i + 1 < buf_.size() || eof_)) {
+                line = buf_.mid(pos_, i - pos_);
+                pos_ = i + 1;
+                if (buf_.at(i) == '\r' && pos_ < buf_.size() && buf_.at(pos_) == '\n')
+                    ++pos_;
+                return true;
+            }
+            if (eof_)
+                return false;
+            fill();
+        }
+    }
+    QByteArray tail() const { return buf_.mid(pos_); }
+
+private:
+    void fill()
+    {
+        buf_.remove(0, pos_);
+        pos_ = 0;
+        char chunk[1 << 16];
+        const qint64 n = file_.read(chunk, sizeof chunk);
+        if (n < 0)
+            fail();
+        if (n == 0)
+            eof_ = true;
+        buf_.append(chunk, n);
+    }
+    [[noreturn]] void fail()
+    {
+        throw kit::DatabaseError(
+            QStringLiteral("Can not read the file %1: %2").arg(file_.fileName(), file_.errorString()));
+    }
+    QFile file_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    bool eof_ = false;
+};
+
+// Whether a text holds anything the server would run (not only blanks and
+// comments; text inside an unclosed quote counts).
+bool holdscode(const QByteArray &text)
 {
-    QString t = r.errorOutput.trimmed();
-    if (t.isEmpty())
-        t = r.error;
-    if (t.isEmpty())
-        t = QStringLiteral("%1 ended with code %2").arg(QString::fromLatin1(tool)).arg(r.exitCode);
-    return t;
+    try {
+        const kit::SqlScript s = kit::splitSqlScript(std::string_view(text.constData(), size_t(text.size())));
+        return !s.statements.empty() || !s.rest.empty();
+    } catch (const kit::SqlScriptError &) {
+        return true;
+    }
 }
+
+void runscript(kit::tmysqlconnection &c, const QByteArray &text)
+{
+    const kit::SqlScript s = kit::splitSqlScript(std::string_view(text.constData(), size_t(text.size())));
+    for (const kit::SqlStatement &st : s.statements)
+        c.execute(QByteArray::fromStdString(st.text));
+}
+
+// The session values a restore changes on its connection, put back after.
+class tsessionrestore {
+public:
+    explicit tsessionrestore(kit::tmysqlconnection &c)
+        : c_(c), session_(c.sessionNumber()),
+          saved_(firstvalue(c, "select concat_ws(0x09, @@session.sql_mode, @@session.time_zone, "
+                               "@@session.foreign_key_checks, @@session.lock_wait_timeout)")
+                     .split('\t'))
+    {
+    }
+    ~tsessionrestore()
+    {
+        if (saved_.size() != 4 || !c_.connected() || c_.sessionNumber() != session_)
+            return; // a new session has the server's defaults anyway
+        try {
+            c_.execute("SET SESSION sql_mode=" + c_.quotestatement(saved_.at(0)) + ", time_zone=" +
+                       c_.quotestatement(saved_.at(1)) + ", foreign_key_checks=" + (saved_.at(2) == "0" ? "0" : "1") +
+                       ", lock_wait_timeout=" + QByteArray::number(saved_.at(3).toLongLong()));
+        } catch (const std::exception &) {
+        }
+    }
+    tsessionrestore(const tsessionrestore &) = delete;
+    tsessionrestore &operator=(const tsessionrestore &) = delete;
+
+private:
+    kit::tmysqlconnection &c_;
+    quint64 session_;
+    QList<QByteArray> saved_;
+};
 
 } // namespace
 
@@ -80,137 +329,107 @@ tbackuprefusal::tbackuprefusal(const QString &key, const QString &detail)
 
 const QStringList &backuptables()
 {
-    static const QStringList tables = QStringLiteral(
-        "company accountgroup account religions users userconfigrules usersconfig authorityrequest taxes authors "
-        "shipments countries currencies salesdiscrules paymentdiscrules customergroup customer employeegroup "
-        "employeelevel employee factories groupid division journal journaltrans journalclose logtransactions "
-        "paymenttype suppliergroup supplier departement productbrand units salespointrewardrules "
-        "salesproductdiscrules productgroup product productmanagement salesproductrewardrules purchaseexpenses "
-        "purchaseorder purchaseorderdetail purchaseorderextratax purchaseorderexpensesdetail purchaseorderpayments "
-        "purchaseorderpoint purchaseorderrewarddetail purchaserequisition purchaserequisitiondetail goodsreceipt "
-        "goodsreceiptdetail beginbalpurchase purchase purchasedetail purchaseextratax purchaseexpensesdetail "
-        "purchasepayments purchasepoint purchaserewarddetail receivablepayment salaries salariesrecord "
-        "salesmangroup salesman servicedoergroup servicedoer salesexpenses salesquote salesquotedetail "
-        "salesquoterewarddetail salesquoteextratax salesquotepoint salesquoteexpensesdetail salesquotepayments "
-        "deliveryorder deliveryorderdetail beginbalsales sales salesdetail salesrewarddetail salesextratax "
-        "salespoint salesexpensesdetail salespayments salesmancommrules salesmandetail salesorder "
-        "salesorderdetail salesorderextratax salesorderrewarddetail salesorderexpensesdetail salesorderpayments "
-        "salesorderpoint servicedoercommrules servicedoerdetail shipping trexpenses trproduct trrevenues "
-        "rentproductstatus rentproductgroup rentproduct rentproducttrans customerguide productrentreserv "
-        "discountdays holidays suppliergiro customergiro inventory payablepayment payableadjust receivableadjust "
-        "inventoryadjust inventoryadjustdetail inventorymoving inventorymovingdetail productpackage "
-        "productassemble productassembledetail productdisassemble productdisassembledetail purchaseconsign "
-        "purchaseconsigndetail purchaseconsignpayments salesconsign salesconsigndetail inventoryout "
-        "inventoryoutdetail version excratehistories customernotes customernote salesmancommperiod "
-        "salesmanrecords salesmanrecorddetail salesmancommvar employeesalaries salesmancommvarrecords "
-        "customerpoint servicedoercommperiod servicedoerrecords servicedoerrecorddetail servicedoercommvar "
-        "servicedoercommvarrecords salarypayments salaryperiod supplierdp customerdp fixedassetgroup fixedasset "
-        "depreciationrecords general_log")
-                                          .split(QLatin1Char(' '));
+    static const QStringList tables =
+        QStringLiteral(
+            "company accountgroup account religions users userconfigrules usersconfig authorityrequest taxes authors "
+            "shipments countries currencies salesdiscrules paymentdiscrules customergroup customer employeegroup "
+            "employeelevel employee factories groupid division journal journaltrans journalclose logtransactions "
+            "paymenttype suppliergroup supplier departement productbrand units salespointrewardrules "
+            "salesproductdiscrules productgroup product productmanagement salesproductrewardrules purchaseexpenses "
+            "purchaseorder purchaseorderdetail purchaseorderextratax purchaseorderexpensesdetail purchaseorderpayments "
+            "purchaseorderpoint purchaseorderrewarddetail purchaserequisition purchaserequisitiondetail goodsreceipt "
+            "goodsreceiptdetail beginbalpurchase purchase purchasedetail purchaseextratax purchaseexpensesdetail "
+            "purchasepayments purchasepoint purchaserewarddetail receivablepayment salaries salariesrecord "
+            "salesmangroup salesman servicedoergroup servicedoer salesexpenses salesquote salesquotedetail "
+            "salesquoterewarddetail salesquoteextratax salesquotepoint salesquoteexpensesdetail salesquotepayments "
+            "deliveryorder deliveryorderdetail beginbalsales sales salesdetail salesrewarddetail salesextratax "
+            "salespoint salesexpensesdetail salespayments salesmancommrules salesmandetail salesorder "
+            "salesorderdetail salesorderextratax salesorderrewarddetail salesorderexpensesdetail salesorderpayments "
+            "salesorderpoint servicedoercommrules servicedoerdetail shipping trexpenses trproduct trrevenues "
+            "rentproductstatus rentproductgroup rentproduct rentproducttrans customerguide productrentreserv "
+            "discountdays holidays suppliergiro customergiro inventory payablepayment payableadjust receivableadjust "
+            "inventoryadjust inventoryadjustdetail inventorymoving inventorymovingdetail productpackage "
+            "productassemble productassembledetail productdisassemble productdisassembledetail purchaseconsign "
+            "purchaseconsigndetail purchaseconsignpayments salesconsign salesconsigndetail inventoryout "
+            "inventoryoutdetail version excratehistories customernotes customernote salesmancommperiod "
+            "salesmanrecords salesmanrecorddetail salesmancommvar employeesalaries salesmancommvarrecords "
+            "customerpoint servicedoercommperiod servicedoerrecords servicedoerrecorddetail servicedoercommvar "
+            "servicedoercommvarrecords salarypayments salaryperiod supplierdp customerdp fixedassetgroup fixedasset "
+            "depreciationrecords general_log")
+            .split(QLatin1Char(' '));
     return tables;
 }
 
-tbackupserver backupserver(const kit::tmysqlconnection &c)
+QByteArray fieldtosqlvalue(const kit::tmysqlconnection &c, const MYSQL_FIELD &field, const char *data,
+                           unsigned long length)
 {
-    return {c.HostName, c.UserName, c.Password, c.port};
+    if (!data)
+        return QByteArrayLiteral("NULL");
+    switch (field.type) {
+    case MYSQL_TYPE_NULL:
+        return QByteArrayLiteral("NULL");
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+        return QByteArray(data, int(length));
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return decimaltext(QByteArray(data, int(length)));
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return floattext(data, length);
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+    case MYSQL_TYPE_TIME:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return '\'' + QByteArray(data, int(length)) + '\'';
+    case MYSQL_TYPE_BIT:
+    case MYSQL_TYPE_GEOMETRY:
+        return hexliteral(data, length);
+    default:
+        break;
+    }
+    // Character and byte strings, texts and blobs: bytes when the column's
+    // character set is binary.
+    if (field.charsetnr == 63)
+        return hexliteral(data, length);
+    return c.quotestatement(QByteArray::fromRawData(data, int(length)));
 }
 
-QString tclientoptionfile::quoted(const QString &value)
-{
-    QString v = value;
-    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    v.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    v.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    v.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    v.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-    return QLatin1Char('"') + v + QLatin1Char('"');
-}
-
-tclientoptionfile::tclientoptionfile(const tbackupserver &s)
-{
-    QTemporaryFile f(QDir::tempPath() + QStringLiteral("/zomrel-client-XXXXXX.cnf"));
-    f.setAutoRemove(false);
-    // QTemporaryFile creates the file for its owner only (0600).
-    if (!f.open())
-        throw std::runtime_error("Can not write the client option file: " + f.errorString().toStdString());
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QString text = QStringLiteral("[client]\nuser=") + quoted(s.user) + QStringLiteral("\npassword=") +
-                   quoted(s.password) + QLatin1Char('\n');
-    if (!s.host.isEmpty())
-        text += QStringLiteral("host=") + quoted(s.host) + QLatin1Char('\n');
-    if (s.port)
-        text += QStringLiteral("port=%1\n").arg(s.port);
-    f.write(text.toUtf8());
-    path_ = f.fileName();
-    f.close();
-}
-
-tclientoptionfile::~tclientoptionfile()
-{
-    if (!path_.isEmpty())
-        QFile::remove(path_);
-}
-
-QStringList backuparguments(const QString &optionfile, const QString &database, const QStringList &unlisted,
-                            const tbackupoptions &o)
-{
-    QStringList a{QStringLiteral("--defaults-extra-file=") + optionfile,
-                  QStringLiteral("--single-transaction"),
-                  QStringLiteral("--hex-blob"),
-                  QStringLiteral("--default-character-set=utf8mb4"),
-                  QStringLiteral("--skip-triggers"),
-                  QStringLiteral("--result-file=") + o.filename};
-    if (!o.generallogrows)
-        a << QStringLiteral("--ignore-table-data=") + database + QStringLiteral(".general_log");
-    if (!o.logtransactionrows)
-        a << QStringLiteral("--ignore-table-data=") + database + QStringLiteral(".logtransactions");
-    for (const QString &t : unlisted)
-        a << QStringLiteral("--ignore-table=") + database + QLatin1Char('.') + t;
-    // "--" ends the options: a name starting with "-" stays a name.
-    a << QStringLiteral("--") << database;
-    return a;
-}
-
-void backupdatabase(kit::tmysqlconnection &c, const tbackupoptions &o, const tbackupprogress &progress)
+void backupdatabase(const kit::tmysqlconnection &c, const tbackupoptions &o, const tbackupprogress &progress)
 {
     if (o.filename.trimmed().isEmpty())
         throw tbackuprefusal(QStringLiteral("str_filenotempty"));
-    const QStringList unlisted = unlistedtables(c);
-    tclientoptionfile options(backupserver(c));
-    kit::ProcessRunner::RunOptions run;
-    std::unique_ptr<tdumpfollower> follower;
-    if (progress) {
-        const int total = std::max(1, int(queryrows(c, "show full tables where table_type='BASE TABLE'").size()) -
-                                          int(unlisted.size()));
-        progress(0);
-        follower = std::make_unique<tdumpfollower>(o.filename);
-        // A heading starts a table: the table before it is written.
-        run.tick = [&progress, &follower, total](qint64) {
-            progress(std::min(1.0, std::max(0, follower->tables() - 1) / double(total)));
-        };
-    }
-    const auto r = kit::ProcessRunner::run(QString::fromLatin1(dumptool),
-                                           backuparguments(options.path(), c.DatabaseName, unlisted, o), run);
-    if (!r.ok())
-        throw kit::DatabaseError(failuretext(r, dumptool));
+    const std::unique_ptr<kit::tmysqlconnection> own = ownconnection(c, QStringLiteral("wbackup"));
+    agreesession(*own, false);
+    own->execute("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    own->execute("START TRANSACTION WITH CONSISTENT SNAPSHOT");
+    std::set<QString> present;
+    for (const QStringList &r : queryrows(*own, "show full tables where table_type='BASE TABLE'"))
+        present.insert(r.value(0));
+
+    tbackupfile out(o.filename);
     if (progress)
-        progress(1);
-}
-
-int dumpedtables(const QByteArray &text)
-{
-    return int(text.count(tableheading));
-}
-
-bool backupcomplete(const QString &filename)
-{
-    QFile f(filename);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 tail = std::min<qint64>(f.size(), 4096);
-    f.seek(f.size() - tail);
-    const QList<QByteArray> lines = f.read(tail).trimmed().split('\n');
-    return !lines.isEmpty() && lines.last().startsWith(completeline);
+        progress(0);
+    const QStringList &tables = backuptables();
+    for (int i = 0; i < tables.size(); ++i) {
+        const QString &t = tables.at(i);
+        if (present.count(t)) {
+            out.write(firstvalue(*own, "show create table " + ident(t), 1) + ";\r\n");
+            const bool leftout = (t == QLatin1String("general_log") && !o.generallogrows) ||
+                                 (t == QLatin1String("logtransactions") && !o.logtransactionrows);
+            if (!leftout)
+                writerows(*own, out, t);
+        }
+        if (progress)
+            progress(double(i + 1) / double(tables.size()));
+    }
+    out.close();
+    own->execute("COMMIT");
 }
 
 void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QString &database, bool replace,
@@ -221,80 +440,117 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
     if (database.trimmed().isEmpty())
         throw tbackuprefusal(QStringLiteral("str_restoredbmsg"));
     checkdatabasename(database);
-    if (!backupcomplete(filename))
-        throw tbackuprefusal(QStringLiteral("str_backupdamaged"), filename);
+    tlinereader in(filename);
     const bool exists = databaseexists(c, database);
     if (exists && !replace)
         throw tbackuprefusal(QStringLiteral("str_dbexistsempty"), database);
+
+    // The first pass counts the lines, for the progress.
+    qint64 lines = 0;
+    QByteArray line;
+    while (in.next(line))
+        ++lines;
+    in.rewind();
+
+    struct LogOff {
+        kit::tmysqlconnection &c;
+        bool was;
+        ~LogOff() { c.setChangeLog(was); }
+    } logoff{c, c.changeLog()};
+    c.setChangeLog(false);
 
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch(), 36) +
                           QString::number(QCoreApplication::applicationPid(), 36);
     const QString scratch = QStringLiteral("zrestore_") + stamp;
     const QString old = QStringLiteral("zreplaced_") + stamp;
+    const QString previous = c.DatabaseName;
     auto drop = [&c](const QString &db) {
         try {
-            c.executeDirect(QStringLiteral("drop database if exists ") + quoteidentifier(db));
+            c.execute("drop database if exists " + ident(db));
         } catch (const std::exception &) {
         }
     };
-    c.executeDirect(QStringLiteral("create database ") + quoteidentifier(scratch) +
-                    QStringLiteral(" default character set utf8mb4"));
+    c.execute("create database " + ident(scratch) + " default character set utf8mb4");
+    QString made; // a database made for the replacement, until the rename
     try {
-        tclientoptionfile options(backupserver(c));
-        kit::ProcessRunner::RunOptions run{filename, {}, false, -1};
-        if (progress) {
+        tsessionrestore session(c);
+        c.execute("use " + ident(scratch));
+        c.execute("SET NAMES utf8mb4"); // the file is UTF-8, whatever the caller's connection speaks
+        agreesession(c, true);
+        c.execute("SET SESSION foreign_key_checks=0");
+        // Another session that has the target's tables open in a transaction
+        // (a workstation logged in to it) holds up the replacement: after a
+        // while the restore gives up with the server's error rather than
+        // freezing the window.
+        c.execute("SET SESSION lock_wait_timeout=" + QByteArray::number(replacewaitseconds));
+        if (progress)
             progress(0);
-            // The share of the file the client has read so far (the read
-            // position of its standard input, where the system shows it).
-            const double size = std::max<qint64>(1, QFileInfo(filename).size());
-            run.tick = [&progress, size](qint64 pid) {
-                QFile info(QStringLiteral("/proc/%1/fdinfo/0").arg(pid));
-                if (!info.open(QIODevice::ReadOnly))
-                    return;
-                const QByteArray pos = info.readLine();
-                if (pos.startsWith("pos:"))
-                    progress(std::min(1.0, pos.mid(4).trimmed().toLongLong() / size));
-            };
+        qint64 read = 0;
+        double shown = 0;
+        QByteArray pending;
+        while (in.next(line)) {
+            ++read;
+            if (progress && lines > 0) {
+                const double share = double(read) / double(lines);
+                if (share - shown >= 0.001 || read == lines) {
+                    shown = share;
+                    progress(share);
+                }
+            }
+            if (line.isEmpty())
+                continue;
+            pending += line;
+            if (line.endsWith(';')) {
+                runscript(c, pending);
+                pending.clear();
+            }
         }
-        const auto r = kit::ProcessRunner::run(
-            QString::fromLatin1(clienttool),
-            {QStringLiteral("--defaults-extra-file=") + options.path(), QStringLiteral("--default-character-set=utf8mb4"),
-             QStringLiteral("--binary-mode"), QStringLiteral("--database=") + scratch},
-            run);
-        if (!r.ok())
-            throw kit::DatabaseError(failuretext(r, clienttool));
+        // A statement that no ";" closes is never run: the file was cut short
+        // (or damaged), and loading only what came before would pass a part
+        // of the company off as the whole.
+        if (holdscode(pending) || holdscode(in.tail()))
+            throw tbackuprefusal(QStringLiteral("str_backupdamaged"), filename);
+
         // The loaded tables take the target's place in one statement.
         QStringList moves;
+        auto move = [&moves](const QString &from, const QString &to, const QString &table) {
+            moves << quoteidentifier(from) + QLatin1Char('.') + quoteidentifier(table) + QStringLiteral(" to ") +
+                         quoteidentifier(to) + QLatin1Char('.') + quoteidentifier(table);
+        };
+        const QByteArray basetables = " where table_type='BASE TABLE'";
         if (exists) {
-            c.executeDirect(QStringLiteral("create database ") + quoteidentifier(old));
-            for (const QStringList &t : queryrows(c, "show tables from " + quoteidentifier(database).toUtf8()))
-                moves << quoteidentifier(database) + QLatin1Char('.') + quoteidentifier(t.value(0)) +
-                             QStringLiteral(" to ") + quoteidentifier(old) + QLatin1Char('.') +
-                             quoteidentifier(t.value(0));
-        } else
-            c.executeDirect(QStringLiteral("create database ") + quoteidentifier(database) +
-                            QStringLiteral(" default character set utf8mb4"));
-        for (const QStringList &t : queryrows(c, "show tables from " + quoteidentifier(scratch).toUtf8()))
-            moves << quoteidentifier(scratch) + QLatin1Char('.') + quoteidentifier(t.value(0)) +
-                         QStringLiteral(" to ") + quoteidentifier(database) + QLatin1Char('.') +
-                         quoteidentifier(t.value(0));
-        try {
-            if (!moves.isEmpty())
-                c.executeDirect(QStringLiteral("rename table ") + moves.join(QStringLiteral(", ")));
-        } catch (...) {
-            if (exists)
-                drop(old); // the rename changed nothing: the old tables are where they were
-            else
-                drop(database);
-            throw;
+            c.execute("create database " + ident(old));
+            made = old;
+            for (const QStringList &t : queryrows(c, "show full tables from " + ident(database) + basetables))
+                move(database, old, t.value(0));
+        } else {
+            c.execute("create database " + ident(database) + " default character set utf8mb4");
+            made = database;
         }
+        for (const QStringList &t : queryrows(c, "show full tables from " + ident(scratch) + basetables))
+            move(scratch, database, t.value(0));
+        if (!moves.isEmpty())
+            c.execute("rename table " + moves.join(QStringLiteral(", ")).toUtf8());
+        made.clear(); // from here on the target is the restored one
+        c.execute("use " + ident(database));
+        c.DatabaseName = database;
         if (exists)
             drop(old);
         drop(scratch);
-        if (progress)
-            progress(1);
     } catch (...) {
+        // Before the rename nothing of the target has changed: what was made
+        // for it (an empty new database, or the empty one for its old
+        // tables) goes with the scratch database.
+        if (!made.isEmpty())
+            drop(made);
         drop(scratch);
+        try {
+            if (c.connected() && !previous.isEmpty())
+                c.execute("use " + ident(previous));
+        } catch (const std::exception &) {
+        }
         throw;
     }
+    if (progress)
+        progress(1);
 }

@@ -1,18 +1,29 @@
 #pragma once
-// Backing up a company database into an SQL file and restoring such a file
-// into a database of the same server, through the server's own client
-// tools (run without a shell; the account's password travels in an option
-// file that only this user can read, never on a command line).
+// Backing up a company database into a text file of SQL statements and
+// restoring such a file into a database of the same server, both over the
+// program's own connections.
 //
-// The backup is one consistent snapshot of the tables of the backup list
-// that the database has, every value written by the client library's
-// escaping (texts with quotes, backslashes and line ends, NULLs, binary
-// values as hexadecimal, dates, doubles exactly). A restore loads the file
-// into a scratch database first; only a complete load replaces the target
-// (all tables in one rename), so a damaged or truncated file leaves the
-// server as it was.
+// The file: UTF-8 without a byte-order mark, every line the backup writes
+// ending with CR LF. For each table of the backup list that the database
+// has, in the list's order: its create statement as "show create table"
+// gives it (lines inside it end with LF), ";", then its rows as insert
+// statements, a header line "insert into T (a,b,...) values " and one line
+// per row "(v1,v2,...)" followed by "," or, for the statement's last row,
+// ";". A statement holds at most 50 rows and never crosses a page of 1000
+// rows. No header, no session settings, nothing that creates, selects or
+// drops a database or drops a table.
+//
+// The backup reads one consistent snapshot, on a connection of its own: rows
+// that other connections write meanwhile are either wholly in it or not at
+// all. A restore reads the file line by line (a line ending in ";" closes a
+// statement, lines are joined with nothing between them) into a scratch
+// database and replaces the target only after a complete load, so a damaged
+// or cut-short file leaves the server as it was.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <mysql.h>
 
 #include <functional>
 #include <stdexcept>
@@ -35,61 +46,48 @@ private:
     QString key_, detail_;
 };
 
-// The server account the tools connect with (the logged-in session's).
-struct tbackupserver {
-    QString host, user, password;
-    unsigned port = 0;
-};
-tbackupserver backupserver(const kit::tmysqlconnection &c);
-
-// An option file of the account, readable by its owner only, removed with
-// the object.
-class tclientoptionfile {
-public:
-    explicit tclientoptionfile(const tbackupserver &s);
-    ~tclientoptionfile();
-    tclientoptionfile(const tclientoptionfile &) = delete;
-    tclientoptionfile &operator=(const tclientoptionfile &) = delete;
-    const QString &path() const { return path_; }
-    // The text of a value in the file ("..." with \\ and \" escaped).
-    static QString quoted(const QString &value);
-
-private:
-    QString path_;
-};
+// The SQL literal of one column value of a result row (`data` null: the
+// value is NULL), as the backup writes it:
+//   NULL                          NULL
+//   integers, years               the server's text
+//   decimals                      the server's text without trailing zeros
+//                                 after the point ("12.50" -> 12.5, "3.00" -> 3)
+//   doubles and floats            the shortest text that reads back as the
+//                                 same number
+//   dates, times, date-times      the server's text in quotes (zero dates
+//                                 and fractions of a second kept)
+//   binary strings and blobs, bit x'..' with two upper-case hex digits a byte
+//   texts                         in quotes, escaped by the client library
+//                                 of `c` (quotes, backslashes, line ends, NULs)
+QByteArray fieldtosqlvalue(const kit::tmysqlconnection &c, const MYSQL_FIELD &field, const char *data,
+                           unsigned long length);
 
 struct tbackupoptions {
     QString filename;
-    bool generallogrows = true;      // rows of general_log
-    bool logtransactionrows = true;  // rows of logtransactions
+    bool generallogrows = true;     // rows of general_log
+    bool logtransactionrows = true; // rows of logtransactions
 };
 
-// The arguments of the dump tool (the option file first, as the tools want
-// it): the whole database but the tables `unlisted` (those the backup list
-// does not name).
-QStringList backuparguments(const QString &optionfile, const QString &database, const QStringList &unlisted,
-                            const tbackupoptions &o);
-
-// Progress of a backup or restore, 0 to 1: the share of the tables written
-// (backup) or of the file loaded (restore) so far. Called now and then while
-// the tool runs and with 1 at the end of a run that succeeded.
+// Progress of a backup or restore, 0 to 1: the share of the backup list
+// done (backup) or of the file's lines read (restore). Called with 0 first
+// and with 1 when everything was read or written.
 using tbackupprogress = std::function<void(double)>;
 
-// Backs up the database `c` is connected to. Raises tbackuprefusal
-// ("str_filenotempty") for an empty file name, the tool's error text when
-// it fails (the file then holds what was written). Writes no log row.
-void backupdatabase(kit::tmysqlconnection &c, const tbackupoptions &o, const tbackupprogress &progress = {});
+// Backs up the database `c` is connected to, reading it on a connection of
+// its own with the same account. Raises tbackuprefusal ("str_filenotempty")
+// for an empty file name, before anything is written; any other failure
+// (the file, a query) raises and the file keeps what was written so far.
+// Writes no log row.
+void backupdatabase(const kit::tmysqlconnection &c, const tbackupoptions &o, const tbackupprogress &progress = {});
 
-// How many tables a dump text begins (the dump's heading of each table).
-int dumpedtables(const QByteArray &text);
-
-// Whether the file is a whole backup (it ends with the dump's closing line).
-bool backupcomplete(const QString &filename);
-
-// Restores a backup file into `database` on the server of `c`. An existing
-// database is replaced only when `replace` is set (else "str_dbexistsempty"
-// is raised, nothing done). A file that is missing, damaged or truncated
-// ("str_backupdamaged"), a bad name (the creation's refusals) or a failing
-// load raise, and the server is left as it was.
+// Restores a backup file into `database` on the server of `c`, running its
+// statements on `c` with foreign-key checks off. Refusals, all before the
+// server is touched: an empty file name ("str_filenotempty") or database
+// name ("str_restoredbmsg"), a name the database creation refuses, a file
+// that cannot be opened, an existing database without `replace`
+// ("str_dbexistsempty"). A statement that fails, or a file that ends inside
+// a statement ("str_backupdamaged"), raises after the scratch database is
+// dropped: the target, new or existing, is as it was. On success `c` is on
+// the restored database.
 void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QString &database, bool replace,
                      const tbackupprogress &progress = {});

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 
 #include "support/screenshot.h"
@@ -92,13 +93,24 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last(), getstr("str_filenotempty"));
     EXPECT_FALSE(backupdone);
+    // A file that cannot be written: the error is shown, no log row, no note.
+    w.wfilebackup->setText(appdir.path() + "/no/such/folder/company.sql");
+    w.btnbackup_onexecute();
+    EXPECT_NE(messages.last(), getstr("str_backupsuccess"));
+    EXPECT_TRUE(messages.last().contains("company.sql")) << messages.last().toStdString();
+    EXPECT_FALSE(backupdone);
+    EXPECT_EQ(logrows("BACKUP => FILENAME:"), "0");
 
+    raw().exec("insert into religions (id,name) values (98,'é \\\\ 漢字\\r\\n;')");
     const QString file = appdir.path() + "/company.sql";
     w.wfilebackup->setText(file);
     w.btnbackup_onexecute();
     EXPECT_EQ(messages.last(), getstr("str_backupsuccess"));
+    EXPECT_EQ(w.wbbar->value(), 100);
     EXPECT_TRUE(backupdone);
     EXPECT_EQ(logrows("BACKUP => FILENAME:"), "1");
+    EXPECT_EQ(raw().value("select summary from logtransactions where summary like 'BACKUP%'"),
+              "BACKUP => FILENAME:" + file.toStdString());
 
     const std::string target = "ztmr" + std::to_string(::getpid());
     w.wfilerestore->setText(file);
@@ -107,8 +119,12 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
     w.wdatabase->setText(QString::fromStdString(target));
     w.btnrestore_onexecute();
     EXPECT_EQ(messages.last(), getstr("str_restoredbsuccess"));
+    EXPECT_EQ(w.wrbar->value(), 100);
     EXPECT_EQ(logrows("RESTORE => FILENAME:"), "1");
+    EXPECT_EQ(raw().value("select summary from logtransactions where summary like 'RESTORE%'"),
+              "RESTORE => FILENAME:" + file.toStdString() + "TO DATABASE:" + target);
     ztest::RawConnection restored(target);
+    EXPECT_EQ(restored.value("select name from religions where id=98"), "é \\ 漢字\r\n;");
     EXPECT_EQ(restored.value("select count(*) from userconfigrules"), raw().value("select count(*) from userconfigrules"));
     // An existing database: No leaves it as it is.
     restored.exec("insert into religions (id,name) values (96,'mine')");
@@ -125,7 +141,7 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
     {
         QFile f(bad);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("create table broken (;\n-- Dump completed on 2026-12-15\n");
+        f.write("create table broken (;\r\n");
     }
     options->wmysql.executeDirect(QStringLiteral("insert into religions (id,name) values (95,'pending')"));
     w.wfilerestore->setText(bad);
@@ -135,7 +151,22 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
     EXPECT_NE(messages.last(), getstr("str_restoredbsuccess"));
     options->wmysql.executeDirect(QStringLiteral("rollback"));
     EXPECT_EQ(raw().value("select count(*) from religions where id=95"), "0");
+    EXPECT_EQ(restored.value("select count(*) from religions where id=96"), "0"); // untouched by the failure
     ztest::RawConnection().exec("drop database if exists `" + target + "`");
+
+    // Into the database that is logged in: it is rebuilt from the file, and
+    // the session goes on working on it.
+    raw().exec("insert into religions (id,name) values (97,'after the backup')");
+    w.wfilerestore->setText(file);
+    w.wdatabase->setText(QString::fromStdString(dbname()));
+    answer = QMessageBox::Yes;
+    options->wmysql.executeDirect("START TRANSACTION");
+    options->wmysql.executeDirect("select count(*) from religions");
+    w.btnrestore_onexecute();
+    EXPECT_EQ(messages.last(), getstr("str_restoredbsuccess"));
+    EXPECT_EQ(raw().value("select count(*) from religions where id=97"), "0");
+    // The file's log rows and the new one.
+    EXPECT_EQ(logrows("RESTORE => FILENAME:"), "1");
 }
 
 } // namespace
