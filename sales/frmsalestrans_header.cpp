@@ -268,6 +268,8 @@ void tfrmsalestransfo::showterms()
     const QDate date = row ? h->fieldByName(QStringLiteral("salesdate"))->asDate() : QDate();
     const int discdays = static_cast<int>(value("earlydiscdays"));
     const int duedays = static_cast<int>(value("duedays"));
+    for (QDateEdit *d : {wdate1, wdate2})
+        d->setDisplayFormat(wdate->displayFormat()); // as the document date shows
     wdate1->setDate(date.isValid() ? date.addDays(discdays) : QDate::currentDate());
     wdate2->setDate(date.isValid() ? date.addDays(duedays) : QDate::currentDate());
     wtopstring->setText(row ? formatpaymentterms(value("earlydiscvalue"), discdays, duedays) : QString());
