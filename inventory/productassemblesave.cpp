@@ -71,15 +71,20 @@ bool tproductassemblemodule::save()
     message_.clear();
     error_.clear();
     lastjournal_.clear();
+    // a refusal leaves the document in edit as a failed save does
+    auto failed = [this](const QString &key, const QString &detail = {}) {
+        savefailed_ = true;
+        return refuse(key, detail);
+    };
     kit::DataSet *h = sqlproductassemble;
     kit::DataSet *d = sqlassembledetail;
     if (!h->active() || (h->isEmpty() && !h->editing()))
-        return refuse(QStringLiteral("str_transid"));
+        return failed(QStringLiteral("str_transid"));
     if (d->active() && d->editing() && !postline()) {
         if (str(d, "productid").trimmed().isEmpty())
             cancelline();
         else
-            return refuse(message_.isEmpty() ? QStringLiteral("str_qtynegative") : message_);
+            return failed(message_.isEmpty() ? QStringLiteral("str_qtynegative") : message_);
     }
     if (h->editing())
         h->post();
@@ -103,14 +108,14 @@ bool tproductassemblemodule::save()
     }
     // What needs no database is refused before the transaction opens.
     if (run.id.isEmpty())
-        return refuse(QStringLiteral("str_transid"));
+        return failed(QStringLiteral("str_transid"));
     if (run.finished.isEmpty())
-        return refuse(QStringLiteral("str_productnotblank"));
+        return failed(QStringLiteral("str_productnotblank"));
     if (!std::isfinite(run.qty) || run.qty <= 0)
-        return refuse(QStringLiteral("str_qtynotpositive"));
+        return failed(QStringLiteral("str_qtynotpositive"));
     for (d->first(); !d->eof(); d->next())
         if (!std::isfinite(num(d, "qty")) || num(d, "qty") < 0)
-            return refuse(QStringLiteral("str_qtynegative"), str(d, "productid"));
+            return failed(QStringLiteral("str_qtynegative"), str(d, "productid"));
 
     bool saved = false;
     try {
@@ -309,7 +314,8 @@ bool tproductassemblemodule::savedocument(tsaverun &run)
         kit::SqlQuery q(QStringLiteral("sqlcost"), conn_);
         q.setSql(sql);
         for (auto it = binds.begin(); it != binds.end(); ++it)
-            q.setParam(it.key(), it.value());
+            if (sql.contains(u':' + it.key()))
+                q.setParam(it.key(), it.value());
         return q.execSql();
     };
     const QVariantMap cost{{QStringLiteral("pcogs"), unitcost},

@@ -34,7 +34,7 @@ protected:
         tlangtexts::instance().settextlanguage(QStringLiteral("en"));
         ztest::opencompany(conn, dbname());
         trans = std::make_unique<kit::SqlTransaction>(&conn);
-        seed.products();
+        seed().products();
     }
     void TearDown() override
     {
@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<tproductassemblemodule> doc;
     std::map<QString, QVariant> rights_;
     std::vector<std::string> notices;
-    ztest::tassemblyseed seed{raw()};
+    ztest::tassemblyseed seed() { return {raw()}; }
 };
 
 // The cost roll-up: lots consumed first in first out, services at their
@@ -128,7 +128,7 @@ TEST_F(Assembly, CostRollUpOverLotsAndServices)
          "A:0/3@10<PUR1 A:0/3@12<PUR2 FIN:4/0@41.5<AS-1", "A:6x11=66 SVC:2x50=100", "41.5"},
         {"a lot taken whole ends the walk", 3, {{"A", 3, -1}}, "A:0/3@10<PUR1 FIN:3/0@10<AS-1", "A:3x10=30", "10"},
         {"two lines of one product never share a lot's stock", 2, {{"A", 2, -1}, {"A", 4, -1}},
-         "A:0/2@10<PUR1 A:0/1@10<PUR1 A:0/3@12<PUR2 FIN:2/0@23<AS-1", "A:2x10=20 A:4x11.5=46", "33"},
+         "A:0/2@10<PUR1 A:0/1@10<PUR1 A:0/3@12<PUR2 FIN:2/0@33<AS-1", "A:2x10=20 A:4x11.5=46", "33"},
         {"a line of quantity 0 is kept at no cost", 1, {{"A", 1, -1}, {"SVC", 0, 50}},
          "A:0/1@10<PUR1 FIN:1/0@10<AS-1", "A:1x10=10 SVC:0x0=0", "10"},
     };
@@ -138,8 +138,8 @@ TEST_F(Assembly, CostRollUpOverLotsAndServices)
         raw().exec("delete from productassembledetail");
         raw().exec("delete from productassemble");
         raw().exec("delete from journaltrans");
-        seed.lot("A", "PUR1", "2026050100000001", 3, 10);
-        seed.lot("A", "PUR2", "2026050200000001", 5, 12);
+        seed().lot("A", "PUR1", "2026050100000001", 3, 10);
+        seed().lot("A", "PUR2", "2026050200000001", 5, 12);
         open();
         start(c.finished);
         for (const auto &[p, q, cogs] : c.lines)
@@ -180,9 +180,9 @@ TEST_F(Assembly, JournalPerAccountSidesAndMemo)
         raw().exec("delete from productassembledetail");
         raw().exec("delete from productassemble");
         raw().exec("delete from journaltrans");
-        seed.products(c.finacc, c.aacc, c.bacc);
-        seed.lot("A", "PUR1", "2026050100000001", 10, 6);
-        seed.lot("B", "PUR3", "2026050100000001", 10, 4);
+        seed().products(c.finacc, c.aacc, c.bacc);
+        seed().lot("A", "PUR1", "2026050100000001", 10, 6);
+        seed().lot("B", "PUR3", "2026050100000001", 10, 4);
         open();
         start(1);
         h("memo")->setValue(QString::fromLatin1(c.memo));
@@ -234,9 +234,12 @@ TEST_F(Assembly, RefusalsLeaveNothingStored)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         raw().exec("delete from inventory");
-        seed.products();
-        seed.lot("A", "PUR1", "2026050100000001", 3, 10);
-        seed.lot("A", "PUR2", "2026050200000001", 5, 12);
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("delete from product");
+        raw().exec("set foreign_key_checks=1");
+        seed().products();
+        seed().lot("A", "PUR1", "2026050100000001", 3, 10);
+        seed().lot("A", "PUR2", "2026050200000001", 5, 12);
         open();
         start(2);
         c.spoil();
@@ -248,14 +251,14 @@ TEST_F(Assembly, RefusalsLeaveNothingStored)
         EXPECT_EQ(value("select count(*) from productassembledetail"), "0");
         EXPECT_EQ(value("select count(*) from journaltrans"), "0");
         EXPECT_EQ(value("select coalesce(sum(costprice),0)+0 from product"), "0");
-        raw().exec("set foreign_key_checks=0");
-        raw().exec("delete from product");
-        raw().exec("set foreign_key_checks=1");
     }
     // the shortage names the product and what is missing
     raw().exec("delete from inventory");
-    seed.products();
-    seed.lot("A", "PUR1", "2026050100000001", 3, 10);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("delete from product");
+    raw().exec("set foreign_key_checks=1");
+    seed().products();
+    seed().lot("A", "PUR1", "2026050100000001", 3, 10);
     open();
     start(1);
     addline("A", 5);
@@ -265,8 +268,8 @@ TEST_F(Assembly, RefusalsLeaveNothingStored)
 
 TEST_F(Assembly, SavedAgainAfterPartOfTheLotWasSold)
 {
-    seed.lot("A", "PUR1", "2026050100000001", 3, 10);
-    seed.lot("A", "PUR2", "2026050200000001", 5, 12);
+    seed().lot("A", "PUR1", "2026050100000001", 3, 10);
+    seed().lot("A", "PUR2", "2026050200000001", 5, 12);
     raw().exec("insert into productmanagement (id,divisionid,departementid,productid,costprice,purchasedisc,"
                "purchasetax,netpurchase) values ('HO-WH-FIN','HO','WH','FIN',1,5,10,1)");
     open();
@@ -290,7 +293,7 @@ TEST_F(Assembly, SavedAgainAfterPartOfTheLotWasSold)
     doc->sqlproductassemble->edit();
     addline("A", 2);
     ASSERT_TRUE(doc->save()) << s(doc->error());
-    EXPECT_EQ(stock(), "A:0/3@10<PUR1 A:0/1@12<PUR2 FIN:2/0@21<AS-1");
+    EXPECT_EQ(stock(), "A:0/2@10<PUR1 A:0/1@10<PUR1 A:0/1@12<PUR2 FIN:2/0@21<AS-1");
     // the sale's row is another document's: untouched, and still of the same lot
     EXPECT_EQ(value("select concat(invvalue+0,'|',datereference,'|',usercreate) from inventory where "
                     "transid='SAL-1'"),
@@ -308,7 +311,7 @@ TEST_F(Assembly, SavedAgainAfterPartOfTheLotWasSold)
 
 TEST_F(Assembly, PriceUpdateBelongsToTheSave)
 {
-    seed.lot("A", "PUR1", "2026050100000001", 3, 10);
+    seed().lot("A", "PUR1", "2026050100000001", 3, 10);
     open();
     start(1);
     addline("A", 5); // more than the lots hold: the save fails
@@ -340,8 +343,8 @@ TEST_F(Assembly, InterruptedAtEveryStatementHoldsAllOrNothing)
                        table +
                        " for each row begin set @zn=coalesce(@zn,0)+1; if @zn=@zfailat then signal sqlstate '45000' "
                        "set message_text='injected failure'; end if; end");
-    seed.lot("A", "PUR1", "2026050100000001", 3, 10);
-    seed.lot("A", "PUR2", "2026050200000001", 5, 12);
+    seed().lot("A", "PUR1", "2026050100000001", 3, 10);
+    seed().lot("A", "PUR2", "2026050200000001", 5, 12);
     raw().exec("insert into productmanagement (id,divisionid,departementid,productid) values "
                "('HO-WH-FIN','HO','WH','FIN')");
     conn.executeDirect(QStringLiteral("set @zfailat=0"));
@@ -391,7 +394,7 @@ TEST_F(Assembly, InterruptedAtEveryStatementHoldsAllOrNothing)
         doc->sqlproductassemble->edit();
     }
     EXPECT_GT(failat, 8); // the save was cut at many places
-    EXPECT_EQ(stock(), "A:0/3@10<PUR1 A:0/3@12<PUR2 FIN:4/0@41.5<AS-1");
+    EXPECT_EQ(stock(), "A:0/2@10<PUR1 A:0/1@10<PUR1 A:0/3@12<PUR2 FIN:4/0@41.5<AS-1");
     EXPECT_EQ(lines(), "A:2x10=20 A:4x11.5=46 SVC:2x50=100");
     EXPECT_EQ(value("select concat(costprice+0,'/',salesprice1+0) from product where id='FIN'"), "41.5/2800");
     EXPECT_EQ(value("select netpurchase+0 from productmanagement where id='HO-WH-FIN'"), "41.5");
@@ -400,9 +403,9 @@ TEST_F(Assembly, InterruptedAtEveryStatementHoldsAllOrNothing)
 
 TEST_F(Assembly, StockCheckOfAComponentLine)
 {
-    seed.lot("A", "PUR1", "2026050100000001", 5, 10);
-    seed.lot("B", "PUR4", "2026050100000001", 2, 7, "SN-1");
-    seed.lot("B", "PUR5", "2026050100000002", 4, 9, "SN-2");
+    seed().lot("A", "PUR1", "2026050100000001", 5, 10);
+    seed().lot("B", "PUR4", "2026050100000001", 2, 7, "SN-1");
+    seed().lot("B", "PUR5", "2026050100000002", 4, 9, "SN-2");
     struct Case {
         const char *what;
         const char *product;
@@ -435,8 +438,9 @@ TEST_F(Assembly, StockCheckOfAComponentLine)
         EXPECT_EQ(l("qty")->asFloat(), c.left);
         EXPECT_EQ(!notices.empty(), c.notified);
         EXPECT_EQ(l("subtotal")->asFloat(), c.left * l("cogs")->asFloat());
-        if (!notices.empty())
+        if (!notices.empty()) {
             EXPECT_EQ(notices.front(), "str_qtyadjusted");
+        }
         doc->cancelline();
     }
     // a typed negative quantity is refused, the line keeps its quantity
@@ -453,10 +457,10 @@ TEST_F(Assembly, StockCheckOfAComponentLine)
 TEST_F(Assembly, EntryOfComponentsAndTheFinishedProduct)
 {
     // a later lot at a lower value must not be the one costed first
-    seed.lot("A", "PUR2", "2026050300000001", 5, 12);
-    seed.lot("A", "PUR1", "2026050100000001", 5, 10);
-    seed.lot("B", "PUR5", "2026050100000002", 4, 9, "SN-2", "2026-05-01 08:00:00");
-    seed.lot("B", "PUR4", "2026050100000001", 2, 7, "SN-1", "2026-05-01 08:00:00");
+    seed().lot("A", "PUR2", "2026050300000001", 5, 12);
+    seed().lot("A", "PUR1", "2026050100000001", 5, 10);
+    seed().lot("B", "PUR5", "2026050100000002", 4, 9, "SN-2", "2026-05-01 08:00:00");
+    seed().lot("B", "PUR4", "2026050100000001", 2, 7, "SN-1", "2026-05-01 08:00:00");
     open({}, true);
     start(1);
     struct Case {
@@ -504,8 +508,8 @@ TEST_F(Assembly, EntryOfComponentsAndTheFinishedProduct)
 
 TEST_F(Assembly, AutoFillScalesTheNewestEarlierAssembly)
 {
-    seed.lot("A", "PUR1", "2026050100000001", 50, 10);
-    seed.lot("B", "PUR3", "2026050100000001", 3, 4);
+    seed().lot("A", "PUR1", "2026050100000001", 50, 10);
+    seed().lot("B", "PUR3", "2026050100000001", 3, 4);
     raw().exec("insert into productassemble (id,transdate,transtime,division,departement,productid,unit,qty) values "
                "('OLD-1','2026-04-01','10:00:00','HO','WH','FIN','PCS',1),"
                "('OLD-2','2026-04-20','10:00:00','HO','WH','FIN','PCS',4)");
@@ -554,8 +558,8 @@ TEST_F(Assembly, CheckBeforeSaveAndSellingPrice)
         EXPECT_EQ(s(doc->focusfield()), c.focus);
     }
     // 2 x A (1,000) and 1 x B (500) for a product sold at 3,000
-    seed.lot("A", "PUR1", "2026050100000001", 5, 10);
-    seed.lot("B", "PUR3", "2026050100000001", 5, 4);
+    seed().lot("A", "PUR1", "2026050100000001", 5, 10);
+    seed().lot("B", "PUR3", "2026050100000001", 5, 4);
     h("transdate")->setValue(QDateTime(QDate(2026, 5, 10), QTime(0, 0)));
     doc->choosedivision(QStringLiteral("HO"));
     addline("A", 2);
@@ -587,7 +591,9 @@ TEST_F(Assembly, NumberingListAndDelete)
     doc->aftercancel();
 
     // the list shows only the divisions of the user's list when fixed to them
+    raw().exec("set foreign_key_checks=0");
     raw().exec("insert into division (id,description,isgroup) values ('BR','Branch',0),('BX','Other',0)");
+    raw().exec("set foreign_key_checks=1");
     raw().exec("insert into productassemble (id,transdate,transtime,division,productid,qty) values "
                "('X1','2026-01-01','10:00:00','HO','FIN',1),('X2','2026-01-02','10:00:00','BR','FIN',1),"
                "('X3','2026-01-03','10:00:00','BX','FIN',1)");
@@ -607,7 +613,7 @@ TEST_F(Assembly, NumberingListAndDelete)
 
     // deleting a saved assembly: its rows, lines and journal go, one log row stays
     raw().exec("delete from productassemble");
-    seed.lot("A", "PUR1", "2026050100000001", 5, 10);
+    seed().lot("A", "PUR1", "2026050100000001", 5, 10);
     open();
     start(1);
     addline("A", 2);
