@@ -346,9 +346,6 @@ void tfrmproductassemblefo::buildlines()
         } else if (g.field == QLatin1String("snproduct")) {
             g.lookup = module_->sqlSerialNumber;
             g.onbeforedropdown = [this] { module_->showsnlist(); };
-        } else if (g.field == QLatin1String("qty") || g.field == QLatin1String("cogs")) {
-            g.minvalue = 0;
-            g.maxvalue = 1e15;
         }
         cols.push_back(g);
     }
