@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -115,7 +116,7 @@ struct tlinecolumn {
 
 const tlinecolumn linecolumns[] = {
     {"productid", kit::GridColumnKind::Button, false}, {"productname", kit::GridColumnKind::Text, true},
-    {"snproduct", kit::GridColumnKind::Lookup, false}, {"expireddate", kit::GridColumnKind::Date, false},
+    {"snproduct", kit::GridColumnKind::Lookup, false}, {"expireddate", kit::GridColumnKind::Date, true},
     {"qty", kit::GridColumnKind::Real, false},         {"unit", kit::GridColumnKind::Text, true},
     {"cogs", kit::GridColumnKind::Real, false},        {"subtotal", kit::GridColumnKind::Real, true},
     {"memo", kit::GridColumnKind::Text, false},
@@ -263,6 +264,7 @@ QWidget *tfrmproductassemblefo::buildheader()
     wgroupsn->setObjectName(QStringLiteral("wgroupsn"));
     wgroupexpired = new kit::DbDateEdit(tgroupbox1);
     wgroupexpired->setObjectName(QStringLiteral("wgroupexpired"));
+    wgroupexpired->setSpecialValueText(QStringLiteral(" ")); // no expiry date: shown blank
     wgroupqty = new kit::DbNumberEdit(tgroupbox1);
     wgroupqty->setObjectName(QStringLiteral("wgroupqty"));
     wgroupunit = new kit::DbLineEdit(tgroupbox1);
@@ -577,12 +579,35 @@ void tfrmproductassemblefo::bindlines()
 
 bool tfrmproductassemblefo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != wgrid || event->type() != QEvent::FocusIn)
+    if (watched != wgrid || (event->type() != QEvent::FocusIn && event->type() != QEvent::KeyPress))
         return tdocframefo::eventFilter(watched, event);
     kit::SqlQuery *h = module_->sqlproductassemble;
     kit::SqlQuery *d = module_->sqlassembledetail;
-    if (!h->active() || !h->editing() || readonly())
+    if (!h->active() || !h->editing() || readonly() || !d->active() || d->readOnly())
         return tdocframefo::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        // Down on the last line posts it and starts the next one.
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Down ||
+            d->currentDisplayRow() != d->displayRowCount() - 1)
+            return tdocframefo::eventFilter(watched, event);
+        if (d->editing() && !module_->postline()) {
+            if (!module_->message().isEmpty())
+                message(getstr(module_->message()));
+            return true;
+        }
+        d->append();
+        // the code cell of the new line, its editor open for typing
+        const auto place = [this, d] {
+            if (!d->active() || d->displayRowCount() == 0)
+                return;
+            const QModelIndex at = wgrid->gridmodel().index(d->currentDisplayRow(), 0);
+            wgrid->setCurrentIndex(at);
+            wgrid->edit(at);
+        };
+        place();
+        QTimer::singleShot(0, wgrid, place);
+        return true;
+    }
     if (number(h, "qty") == 0) {
         QTimer::singleShot(0, this, [this] {
             message(getstr(QStringLiteral("str_qtynotzero")));
@@ -795,6 +820,15 @@ QString tfrmproductassemblefo::saveerror() const
 void tfrmproductassemblefo::aftersave()
 {
     makereadonly(true);
+    // The first document of an empty list leaves the list's ends as they
+    // were while it was empty: placed again, it can be edited and deleted.
+    kit::SqlQuery *h = module_->sqlproductassemble;
+    if (h->active() && !h->isEmpty() && !h->editing()) {
+        saving_ = true; // the lines stay as saved
+        h->setRecNo(h->recNo());
+        saving_ = false;
+        wbuttonsdetail->updatebuttonstate();
+    }
     module_->getsummary();
     showtotals();
 }
