@@ -662,6 +662,8 @@ void tfrmproductassemblefo::headerscrolled()
     for (QLineEdit *e : {wcurrprice, wassmprice, wdeltaprice, wpricechange})
         e->clear();
     showtotals();
+    // a list opened again enables its editors: browsing keeps them locked
+    makereadonly(readonly());
 }
 
 void tfrmproductassemblefo::showtotals()
