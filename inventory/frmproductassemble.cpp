@@ -7,6 +7,7 @@
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/gridrotate.h"
 #include "dataentry/qvdbbuttons.h"
+#include "dataentry/texim.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
@@ -371,6 +372,10 @@ void tfrmproductassemblefo::buildpopup()
     exim->setObjectName(QStringLiteral("exim"));
     exim->setEnabled(false);
     tpopupmenu1->addAction(exim);
+    connect(exim, &QAction::triggered, this, &tfrmproductassemblefo::exim_onexecute);
+    texim1 = new texim(this);
+    texim1->setObjectName(QStringLiteral("texim1"));
+    texim1->datasource = module_->sqlassembledetail;
     menuinputqty = new QAction(tpopupmenu1);
     menuinputqty->setObjectName(QStringLiteral("menuinputqty"));
     menuinputqty->setShortcut(QKeySequence(Qt::Key_F10));
@@ -434,23 +439,9 @@ void tfrmproductassemblefo::bindheader()
             module_->givebacknumber();
         return true;
     };
-    connect(btngroupid, &QToolButton::clicked, this, [this] {
-        kit::DataSet *hd = module_->sqlproductassemble;
-        if (!hd->editing() || wgroupid->isReadOnly())
-            return;
-        tfrmfindmasterfo *finder = frmfindproductfo();
-        if (!finder)
-            return;
-        // stock items only
-        finder->setshowinventory(true);
-        finder->setshowservice(false);
-        finder->setshowpackage(false);
-        QString id = text(hd, "productid");
-        if (finder->findmaster(id)) {
-            wgroupid->setFocus();
-            hd->fieldByName(QStringLiteral("productid"))->enterText(id);
-        }
-    });
+    connect(btngroupid, &QToolButton::clicked, this, &tfrmproductassemblefo::wgroupid_onexecute);
+    // Return in an empty product code opens the finder too
+    wgroupid->installEventFilter(this);
 
     h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
     for (kit::DataSet::Event *e : {&h->AfterPost, &h->AfterDelete, &h->AfterCancel})
@@ -579,6 +570,13 @@ void tfrmproductassemblefo::bindlines()
 
 bool tfrmproductassemblefo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == wgroupid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && wgroupid->text().trimmed().isEmpty()) {
+            wgroupid_onexecute();
+            return true;
+        }
+    }
     if (watched != wgrid || (event->type() != QEvent::FocusIn && event->type() != QEvent::KeyPress))
         return tdocframefo::eventFilter(watched, event);
     kit::SqlQuery *h = module_->sqlproductassemble;
@@ -623,6 +621,31 @@ bool tfrmproductassemblefo::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return tdocframefo::eventFilter(watched, event);
+}
+
+void tfrmproductassemblefo::wgroupid_onexecute()
+{
+    kit::DataSet *hd = module_->sqlproductassemble;
+    if (!hd->editing() || wgroupid->isReadOnly())
+        return;
+    tfrmfindmasterfo *finder = frmfindproductfo();
+    if (!finder)
+        return;
+    // stock items only
+    finder->setshowinventory(true);
+    finder->setshowservice(false);
+    finder->setshowpackage(false);
+    QString id = wgroupid->text();
+    if (finder->findmaster(id)) {
+        wgroupid->setFocus();
+        hd->fieldByName(QStringLiteral("productid"))->enterText(id);
+    }
+}
+
+void tfrmproductassemblefo::exim_onexecute()
+{
+    if (!readonly() && module_->sqlassembledetail->active())
+        texim1->execute();
 }
 
 void tfrmproductassemblefo::wgroupid_ondataentered()

@@ -18,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class texim;
 namespace kit {
 class DbDateEdit;
 class DbGrid;
@@ -61,6 +62,8 @@ public:
     void btnupdate_onexecute();
     void printassemble();
     void mnuinputqty_onexecute();
+    void exim_onexecute();
+    void wgroupid_onexecute(); // the product finder for the finished product
 
     // The quantity of an auto-fill (the number-entry dialog); tests answer
     // it. False: cancelled.
@@ -86,6 +89,7 @@ public:
     QMenu *tpopupmenu1 = nullptr;
     QAction *exim = nullptr, *menuinputqty = nullptr;
     kelvo::TKelvo *TKelvo1 = nullptr;
+    texim *texim1 = nullptr; // export and import of the lines
 
     // Re-reads the totals into their boxes.
     void showtotals();

@@ -261,12 +261,25 @@ void tproductassemblemodule::newdocument()
     setf(h, "memo", QString());
     sqlfindproduct2->close();
     const QString division = str(h, "division");
-    if (!division.isEmpty()) {
-        sqldepartement->close();
-        sqldepartement->setParam(QStringLiteral("pdivision"), division);
-        sqldepartement->open();
-    }
+    if (!division.isEmpty())
+        opendepartements(division);
     showdetail();
+}
+
+void tproductassemblemodule::opendepartements(const QString &division)
+{
+    // the departements the user may use (none listed: all)
+    QVariantMap binds;
+    const QString in =
+        inlist(QStringLiteral("id"), listright(QStringLiteral("004001")), QStringLiteral("pdep"), binds);
+    sqldepartement->close();
+    sqldepartement->setSql(QStringLiteral("select id,name from departement where (isactive=1) and "
+                                          "(division=:pdivision)") +
+                           (in.isEmpty() ? QString() : QStringLiteral(" and (") + in + u')') +
+                           QStringLiteral(" order by id"));
+    bindall(*sqldepartement, binds);
+    sqldepartement->setParam(QStringLiteral("pdivision"), division);
+    sqldepartement->open();
 }
 
 tassembleentry tproductassemblemodule::choosedivision(const QString &division)
@@ -279,9 +292,7 @@ tassembleentry tproductassemblemodule::choosedivision(const QString &division)
     setf(h, "division", division);
     if (division.isEmpty())
         return tassembleentry::ok;
-    sqldepartement->close();
-    sqldepartement->setParam(QStringLiteral("pdivision"), division);
-    sqldepartement->open();
+    opendepartements(division);
     if (!sqldepartement->isEmpty()) {
         sqldepartement->first();
         setf(h, "departement", str(sqldepartement, "id"));
@@ -369,11 +380,8 @@ void tproductassemblemodule::headerscrolled()
     if (!h->active() || h->editing())
         return;
     const QString division = str(h, "division");
-    if (!sqldepartement->active() || sqldepartement->paramValue(QStringLiteral("pdivision")).toString() != division) {
-        sqldepartement->close();
-        sqldepartement->setParam(QStringLiteral("pdivision"), division);
-        sqldepartement->open();
-    }
+    if (!sqldepartement->active() || sqldepartement->paramValue(QStringLiteral("pdivision")).toString() != division)
+        opendepartements(division);
     lookup(sqlfindproduct2, str(h, "productid"));
     showdetail();
     followline();

@@ -220,6 +220,7 @@ private:
     QVariant right(const QString &id) const;
     QString listright(const QString &id) const;
     void lookup(kit::SqlQuery *q, const QString &code);
+    void opendepartements(const QString &division);
     tstockplace place(const QString &productid) const;
     void setsubtotal();
     void notify(const QString &key);

@@ -611,6 +611,16 @@ TEST_F(Assembly, NumberingListAndDelete)
         EXPECT_EQ(shown, c.shown);
     }
 
+    // the departements offered follow the user's list
+    for (const auto &[list, offered] : {std::pair<const char *, const char *>{"WH", "WH"}, {"SHOP;X') or ('1'='1", ""}}) {
+        open({{QStringLiteral("004001"), QString::fromLatin1(list)}});
+        doc->newdocument();
+        doc->choosedivision(QStringLiteral("HO"));
+        EXPECT_EQ(s(h("departement")->asString()), offered) << list;
+        doc->sqlproductassemble->cancel();
+        doc->aftercancel();
+    }
+
     // deleting a saved assembly: its rows, lines and journal go, one log row stays
     raw().exec("delete from productassemble");
     seed().lot("A", "PUR1", "2026050100000001", 5, 10);
