@@ -159,6 +159,9 @@ TEST_F(AssemblyWindow, AnAssemblyEnteredSavedAndPrintedFromTheWindow)
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     for (const char *expected : {"PRODUCT ASSEMBLY", "AS-1", "Gift hamper", "Chocolate", "Packing work", "166.00"})
         EXPECT_TRUE(printed.contains(QString::fromLatin1(expected))) << expected << "\n" << s(printed);
+    // the Indonesian template reads as well
+    kelvo::TKelvo id;
+    EXPECT_TRUE(id.loadreportfile(zomreltest::sourcePath("/data/transaction/ProductAssemble-ID.kvo")));
 }
 
 TEST_F(AssemblyWindow, TheLinesAreFilledFromTheLastAssemblyWhenAsked)
@@ -234,8 +237,10 @@ TEST_F(AssemblyWindow, TheSaveIsRefusedWithItsReason)
     line("A", "20");
     EXPECT_EQ(lines()->fieldByName(QStringLiteral("qty"))->asFloat(), 8);
     EXPECT_FALSE(cell("qty", QStringLiteral("-1")));
+    EXPECT_FALSE(cell("qty", QStringLiteral("six")));
     EXPECT_EQ(lines()->fieldByName(QStringLiteral("qty"))->asFloat(), 8);
-    EXPECT_EQ(s(messages.join(u'|')), "The quantity was lowered to the stock on hand.|A quantity may not be below zero.");
+    EXPECT_EQ(s(messages.join(u'|')), "The quantity was lowered to the stock on hand.|A quantity may not be below "
+                                      "zero.|This is not a number.");
     EXPECT_EQ(value("select count(*) from productassemble"), "0");
 }
 
