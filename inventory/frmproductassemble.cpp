@@ -615,9 +615,13 @@ bool tfrmproductassemblefo::eventFilter(QObject *watched, QEvent *event)
     }
     if (d->active() && d->isEmpty() && !d->editing() && !d->readOnly()) {
         d->append();
+        // the code cell of the first line, its editor open for typing
         QTimer::singleShot(0, wgrid, [this, d] {
-            if (d->active() && d->displayRowCount() > 0)
-                wgrid->setCurrentIndex(wgrid->gridmodel().index(d->currentDisplayRow(), 0));
+            if (!d->active() || d->displayRowCount() == 0 || !d->editing())
+                return;
+            const QModelIndex at = wgrid->gridmodel().index(d->currentDisplayRow(), 0);
+            wgrid->setCurrentIndex(at);
+            wgrid->edit(at);
         });
     }
     return tdocframefo::eventFilter(watched, event);
