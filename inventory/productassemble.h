@@ -1,0 +1,246 @@
+#pragma once
+// The product assembly document without its window: a quantity of one
+// finished product made at one location (division and departement) from
+// component lines. Stock components (category 0) leave stock first in,
+// first out at the save; services (category 1) add their price as a cost;
+// selling packages take no part. The save rolls the cost of the components
+// up into the finished product's unit cost, puts the finished quantity into
+// stock as a new lot at that cost, posts the transfer between the inventory
+// accounts and makes the cost the product's cost price, all in one
+// transaction.
+//
+// The window binds its editors to the datasets here and calls the rules
+// from its handlers; tests drive the same rules on a database. Messages are
+// not shown here: a refusal leaves the key of its text in message(), and a
+// notice (a quantity lowered to the stock on hand) goes to the context's
+// notify hook.
+#include "app/helpers.h"
+#include "finance/journallines.h"
+#include "inventory/stockledger.h"
+
+#include <QDate>
+#include <QObject>
+#include <QTime>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace kit {
+class DataSet;
+class SqlQuery;
+class SqlTransaction;
+class tmysqlconnection;
+} // namespace kit
+class tdivisioncounter;
+
+// What the module needs of the program around it; the window fills it from
+// the shared data module, a test by hand.
+struct tassemblecontext {
+    QString userid;
+    std::function<QVariant(const QString &right)> right; // a user right; none stored: invalid
+    std::function<void(const QString &key)> notify;      // a notice by text key ("str_qtyadjusted")
+    // The shared product statement ending on ":pid" (aliases matched when
+    // wanted), with the user's product-group restriction.
+    QString productsql;
+    UnitList units;
+    QDate currentdate;
+    bool usesnproduct = false;
+    bool salesordertoinventory = false;
+    bool protectbeforepurchase = false;
+    bool generallog = false;
+};
+
+enum class tassembleentry {
+    ok,
+    notfound, // "str_notfound" (finished product) / "str_productnotfound" (component)
+    refused,  // message() names why
+};
+
+// The totals of the lines.
+struct tassembletotals {
+    int amtitem = 0;    // number of lines
+    double sumqty = 0;  // sum of qty
+    double sumcogs = 0; // sum of subtotal
+};
+
+// The selling-price check: the finished product's price against the sum of
+// the components' prices.
+struct tassembleprice {
+    double currprice = 0;  // the finished product's salesprice1
+    double assmprice = 0;  // sum of component salesprice1 x qty
+    double deltaprice = 0; // currprice - assmprice
+    double pricechange = 0; // the proposed new price (assmprice)
+};
+
+class tproductassemblemodule : public QObject {
+    Q_OBJECT
+public:
+    tproductassemblemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                           tassemblecontext context, QObject *parent = nullptr);
+    ~tproductassemblemodule() override;
+
+    const tassemblecontext &context() const { return ctx_; }
+    const QString &message() const { return message_; }
+    const QString &error() const { return error_; }
+
+    // Opens the division list (by the allowed divisions).
+    void openlists();
+
+    // The list: count and header statements (with the divisions the list
+    // shows by rights) and the values they bind.
+    struct tlisttexts {
+        QString countsql, headersql;
+        QVariantMap binds;
+    };
+    tlisttexts listtexts() const;
+    void openlist(); // the whole list, unpaged
+
+    // Header.
+    void newdocument(); // appends the header (unless the bar did) with its presets
+    // A division entered by the user: its departements, the first one
+    // chosen, and a number drawn when numbering is automatic. refused when
+    // the number could not be drawn (message() names why).
+    tassembleentry choosedivision(const QString &division);
+    // Gives the drawn number back while it is still the counter's last one
+    // (before the division list opens and on cancel).
+    void givebacknumber();
+    bool numberexists(const QString &number) const;
+    bool numberdrawn() const { return numberdrawn_; }
+    bool savefailed() const { return savefailed_; }
+    bool editingsaved() const { return editingsaved_; }
+    void startedit();  // editrecord: a saved document is edited
+    void aftercancel(); // the entry was cancelled
+    QDate documentdate() const;
+    QTime documenttime() const;
+    QString transid() const;
+
+    // The finished product entered (its code in the header's productid):
+    // name, unit, price; the finished quantity goes back to 0.
+    tassembleentry enterfinished(const QString &code);
+    QString finishedname() const;
+    // The newest earlier assembly of the finished product exists: the
+    // lines may be filled from it.
+    bool canautofill() const;
+    // Fills the lines from the newest earlier assembly, scaled to the
+    // finished quantity `qty` (which the header takes); stock lines are
+    // limited to the stock on hand, lines with nothing available dropped.
+    // Returns the number of lines added.
+    int autofill(double qty);
+
+    // Lines (the current row of sqlassembledetail).
+    void newline(); // appends a line with quantity and costs 0
+    // The value check of a typed code: an alias becomes the product's id.
+    tassembleentry checkcomponent(QString &code);
+    // The component entered: name, unit, serial and entry-time unit cost.
+    tassembleentry entercomponent(const QString &code);
+    // The quantity of the current line as the stock allows it: a service
+    // any quantity, a stock item at most what is on hand at the location
+    // and moment (or on the chosen serial); notifies "str_qtyadjusted"
+    // when lowered. Not above 0 gives 0.
+    double checkstock(double qty);
+    // A typed quantity: refused ("str_qtynegative") below 0, otherwise
+    // stored as checkstock allows; the subtotal follows.
+    bool enterqty(double qty);
+    void entercogs(double cogs);
+    void entersn(const QString &sn); // expiry and unit cost of the serial
+    // Reloads the serial numbers on hand of the current line.
+    void showsnlist();
+    // Posts the current line; a line without a product is cancelled.
+    bool postline();
+    void cancelline();
+    // Reloads the component lookup for the current line.
+    void followline();
+    int componentcategory() const; // of the current line's product; -1 none
+
+    // Totals; while the header is entered or edited the estimated unit cost
+    // of the finished product goes into the header's cogs.
+    const tassembletotals &totals() const { return totals_; }
+    void getsummary();
+
+    // The check before the save: empty when the document may be saved, else
+    // the key of the refusal ("str_transid", "str_productnotblank",
+    // "str_notzero", "str_qtynotpositive") and the field to focus in
+    // focusfield().
+    QString checkbeforesave();
+    const QString &focusfield() const { return focusfield_; }
+
+    // The selling-price check over the lines.
+    tassembleprice pricecheck();
+    // The new selling price of the finished product, written with this
+    // document's save (and undone with it); 0 clears it.
+    void setpriceupdate(double price) { priceupdate_ = price; }
+    double priceupdate() const { return priceupdate_; }
+
+    // The whole save in one transaction: stock rows, journal lines, the
+    // finished product's cost price (and a price update asked for), the
+    // header and the lines. Refused with nothing written when a product is
+    // gone ("str_productnotfound"), has no unit ("str_productnounit"), a
+    // quantity is below 0 ("str_qtynegative"), the finished quantity is not
+    // above 0 ("str_qtynotpositive") or the lots do not cover a component
+    // ("str_stockshortage", error() names it). A database error rolls
+    // everything back ("str_rollbackmsg", error() the database's text).
+    // The datasets keep the user's changes for another attempt.
+    bool save();
+    // Told the name of each step of a save before it runs.
+    std::function<void(const char *step)> savestep;
+    // The entry of the last save.
+    const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
+
+    // The audit row of editing a saved document (not after a failed save).
+    // `fields` are the finished product, the line count, quantity and value
+    // as the window shows them. Returns whether one was written.
+    bool writeeditlog(const QStringList &fields);
+    // Deletes the current saved document with its stock rows, journal lines
+    // and lines, and its audit row, in one transaction.
+    bool deletedocument(const QStringList &fields);
+
+    // Reopens the lines of the current header (the empty set for a new one).
+    void showdetail();
+    // After the header moved: departements, the finished product, lines.
+    void headerscrolled();
+
+    kit::SqlQuery *const sqlproductassemble;
+    kit::SqlQuery *const sqlproductassemblecount;
+    kit::SqlQuery *const sqlassembledetail;
+    kit::SqlQuery *const sqldivision;
+    kit::SqlQuery *const sqldepartement;
+    kit::SqlQuery *const sqlfindproduct;  // the component of the current line
+    kit::SqlQuery *const sqlfindproduct2; // the finished product
+    kit::SqlQuery *const sqlinvoiceno;
+    kit::SqlQuery *const sqlSerialNumber;
+    kit::SqlQuery *const sqlgroup;
+    kit::SqlQuery *const sqldetail;
+
+private:
+    struct tsaverun;
+    bool savedocument(tsaverun &run);
+    bool refuse(const QString &key, const QString &detail = {});
+    void step(const char *name);
+    QVariant right(const QString &id) const;
+    QString listright(const QString &id) const;
+    void lookup(kit::SqlQuery *q, const QString &code);
+    void opendepartements(const QString &division);
+    tstockplace place(const QString &productid) const;
+    void setsubtotal();
+    void notify(const QString &key);
+    void writelog(int action, const QStringList &fields);
+
+    kit::tmysqlconnection *conn_;
+    kit::SqlTransaction *trans_;
+    tassemblecontext ctx_;
+    std::unique_ptr<tdivisioncounter> counter_;
+    std::unique_ptr<tstockledger> ledger_;
+    QString message_, error_, focusfield_;
+    tassembletotals totals_;
+    std::vector<tjournalline> lastjournal_;
+    double priceupdate_ = 0;
+    bool numberdrawn_ = false;
+    bool savefailed_ = false;
+    bool editingsaved_ = false;
+    bool stamping_ = false;
+    // The number this new document drew, while no save has kept it.
+    bool unsavednumber_ = false;
+    QString drawndivision_;
+    qint64 drawncounter_ = 0;
+};
