@@ -142,7 +142,7 @@ double tsalesdocmodule::linestock(kit::DataSet *line, double qty, bool reward)
     const QString dep = str(line, "departement");
     const QString sn = str(line, "snproduct");
 
-    if (mode_.consignsold && !reward) {
+    if (mode_.consignsold && !reward && !str(sqlsales, "orderid").trimmed().isEmpty()) {
         // the goods still open on the consignment, in the default unit
         kit::SqlQuery *goods = consigngoods();
         double open = 0;
