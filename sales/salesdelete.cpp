@@ -76,11 +76,13 @@ tlinkedtransactions tsalesdocmodule::linkedtransactions() const
     q.setParam(QStringLiteral("pid"), id);
     q.open();
     l.returns = column(q, "salesid");
+    q.close();
     q.setSql(QStringLiteral("select salesid from ") + L(f.paymenttable) +
              QStringLiteral(" where salesidref=:pid and salesid<>:pid order by salesid"));
     q.setParam(QStringLiteral("pid"), id);
     q.open();
     l.payments = column(q, "salesid");
+    q.close();
     q.setSql(QStringLiteral("select salesid from ") + L(f.expensetable) +
              QStringLiteral(" where salesidref=:pid and salesid<>:pid order by salesid"));
     q.setParam(QStringLiteral("pid"), id);

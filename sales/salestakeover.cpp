@@ -174,12 +174,15 @@ std::vector<tsourceline> tsalesdocmodule::sourcelines(const QString &table, cons
 {
     const tidlist l = bindids(ids, QStringLiteral("pid"));
     kit::SqlQuery q(QStringLiteral("sqlorderdetail"), conn_);
+    const bool delivery = table.startsWith(QLatin1String("deliveryorder"));
     q.setSql(QStringLiteral("select a.salesid,a.productid,p.name,p.defunit,a.snproduct,a.expireddate,a.salesqty,"
-                            "a.unit,a.price,a.taxid,a.departement,a.memo,a.grossamount,a.salestax,") +
+                            "a.unit,a.price,a.taxid,a.departement,a.memo,") +
+             (delivery ? QStringLiteral("a.salesqty*a.price as grossamount,0 as salestax,")
+                       : QStringLiteral("a.grossamount,a.salestax,")) +
              (reward ? QStringLiteral("a.netamount,'' as percentdisc,0 as valuedisc,'' as servicedoerid")
-                     : (table.startsWith(QLatin1String("deliveryorder"))
-                            ? QStringLiteral("0 as netamount,a.percentdisc,a.valuedisc,'' as servicedoerid")
-                            : QStringLiteral("a.netamount,a.percentdisc,a.valuedisc,a.servicedoerid"))) +
+                     : (delivery ? QStringLiteral("a.salesqty*a.price-a.valuedisc as netamount,a.percentdisc,"
+                                                  "a.valuedisc,'' as servicedoerid")
+                                 : QStringLiteral("a.netamount,a.percentdisc,a.valuedisc,a.servicedoerid"))) +
              QStringLiteral(" from ") + table + QStringLiteral(" a left join product p on p.id=a.productid where a.salesid in ") +
              l.in + extra + QStringLiteral(" order by field(a.salesid,") + l.order + QStringLiteral("),a.transid"));
     bind(q, l.binds);
@@ -544,6 +547,7 @@ ttakeoverstatus tsalesdocmodule::takeoverdeliveryorders()
             message_ = QStringLiteral("str_dpnotaccepted");
             return ttakeoverstatus::notaccepted;
         }
+        p.close();
         p.setSql(QStringLiteral("select paymenttype,debit,duedate,refpayment from salesorderpayments where accepted=1 "
                                 "and salesid in ") +
                  o.in + QStringLiteral(" order by transid"));
@@ -893,6 +897,7 @@ void tsalesdocmodule::updatedefaultsalesman()
     q.open();
     if (q.isEmpty() || num(&q, "updlastsalesmanidtocust") == 0 || str(sqlsales, "salesmanid").isEmpty())
         return;
+    q.close();
     q.setSql(QStringLiteral("update customer set defsalesmanid=:psalesman where id=:pid"));
     q.setParam(QStringLiteral("psalesman"), str(sqlsales, "salesmanid"));
     q.setParam(QStringLiteral("pid"), str(sqlsales, "customerid"));
