@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         SalesDbTest::SetUp();
+        // as the program's login sets it: each statement sees what others committed
+        conn.executeDirect(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         raw().exec("set foreign_key_checks=0");
         raw().exec("update product set costprice=600,inventoryacc='13.001',cogsacc='51.001',salesacc='41.001',"
                    "salesdiscacc='41.003',taxacc='21.002',consignrevenueacc='41.005'");
