@@ -175,6 +175,8 @@ private:
     void bindlines();
     void linegridrefused(const QString &text);
     void fillunits();
+    // the checks before a save (frmsalestrans_checks.cpp)
+    bool saveaccepted();
     // take-over (frmsalestrans_takeover.cpp)
     void wiretakeover();
     void limitstock(); // the line's quantity within the stock, said when lowered

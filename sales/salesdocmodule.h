@@ -13,6 +13,7 @@
 #include "sales/salespostings.h"
 #include "sales/salesdelete.h"
 #include "sales/salestakeover.h"
+#include "sales/stockcheck.h"
 #include "sales/salestotals.h"
 #include "sales/salestransmodes.h"
 
@@ -232,6 +233,13 @@ public:
     // (consignment-sold input), without this document's own rows.
     kit::SqlQuery *consigngoods();
     kit::SqlQuery *sqlsalesconsigndetail = nullptr;
+    // The checks before a save: the required header fields, lines, the
+    // customer's credit limit and an overpayment.
+    tsaverefusal savecheck() const;
+    // The header's paid-in-full state from the payments and the open
+    // receivable; true when the receivable goes to a bill-to customer other
+    // than the customer (the window asks first).
+    bool preparepaid(QString *billtoname = nullptr);
 
     // take-over (sales/salestakeover.cpp)
     // Copies the documents of the order field (quotes into an order,

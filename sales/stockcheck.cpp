@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 
+#include <cmath>
 #include <map>
 
 using namespace salesfields;
@@ -280,5 +281,96 @@ bool tsalesdocmodule::limitrewardstock()
         sqlRewardDetail->edit();
     setfield(sqlRewardDetail, "salesqty", allowed);
     setfield(sqlRewardDetail, "grossamount", allowed * num(sqlRewardDetail, "price"));
+    return true;
+}
+
+// The checks before a save
+
+tsaverefusal tsalesdocmodule::savecheck() const
+{
+    tsaverefusal r;
+    auto refuse = [&r](const char *what, const char *focus) {
+        r.keys = QStringList{QString::fromLatin1(what), QStringLiteral("str_notblank")};
+        r.focus = QString::fromLatin1(focus);
+        return r;
+    };
+    const bool startrent = mode_.value == 3;
+    if (str(sqlsales, "salesid").trimmed().isEmpty())
+        return refuse("str_transid", "wtransid");
+    if (str(sqlsales, "customerid").trimmed().isEmpty())
+        return refuse("str_customer", "wcustomerid");
+    if (str(sqlsales, "salesmanid").trimmed().isEmpty())
+        return refuse("str_salesman", "wsalesmanid");
+    if (str(sqlsales, "currtrans").trimmed().isEmpty())
+        return refuse("str_currency", "wcurrency");
+    bool lines = false;
+    if (sqlsalesdetail->active())
+        for (int row = 0; row < sqlsalesdetail->displayRowCount() && !lines; ++row)
+            lines = !sqlsalesdetail->isInsertRow(row);
+    if (!lines && !startrent)
+        return refuse("str_product", "wgrid");
+    const bool credit = mode_.value == 1 || mode_.value == 4 || (mode_.value == 0 && ctx_.salesordercredit);
+    if (credit && creditlimit_ > 0) {
+        // both rounded to whole numbers, halves to even
+        const double limit = std::nearbyint(creditlimit_);
+        const bool over = creditlimittype_ == 0 ? std::nearbyint(totals_.curbalance) > limit
+                                                : openinvoices_ + 1 > limit;
+        if (over) {
+            r.keys = QStringList{QStringLiteral("str_overcreditlimit")};
+            r.paytab = true;
+            return r;
+        }
+    }
+    if (!startrent && totals_.amtpayment > totals_.salesnet + 1e-9) {
+        r.keys = QStringList{QStringLiteral("str_overpayment")};
+        r.paytab = true;
+    }
+    return r;
+}
+
+bool tsalesdocmodule::preparepaid(QString *billtoname)
+{
+    if (!sqlsales->editing())
+        sqlsales->edit();
+    double unpaid = totals_.receivables;
+    if (sqlpaymentdetail->active()) {
+        const int debit = sqlpaymentdetail->fieldByName(QStringLiteral("debit"))->index();
+        const int accepted = sqlpaymentdetail->fieldByName(QStringLiteral("accepted"))->index();
+        const int kind = sqlpaymentdetail->fieldByName(QStringLiteral("kind"))->index();
+        for (int row = 0; row < sqlpaymentdetail->displayRowCount(); ++row)
+            if (sqlpaymentdetail->displayValue(row, accepted).toInt() == 0 &&
+                sqlpaymentdetail->displayValue(row, kind).toInt() == 0)
+                unpaid += sqlpaymentdetail->displayValue(row, debit).toDouble();
+    }
+    const bool quote = mode_.value == 2;
+    kit::DataSet *h = sqlsales;
+    if (unpaid <= 0.0001) {
+        if (!quote) {
+            setfield(h, "paidinfull", 1);
+            setfield(h, "paidinfulldate", documentdate());
+            setfield(h, "paidinfullref", str(h, "salesid"));
+            for (const char *c : {"salestype", "earlydiscdays", "earlydiscvalue", "duedays"})
+                setfield(h, c, 0);
+            setfield(h, "billto", str(h, "customerid"));
+        }
+        return false;
+    }
+    if (!quote) {
+        setfield(h, "paidinfull", 0);
+        setfield(h, "paidinfulldate", QVariant());
+        setfield(h, "paidinfullref", QString());
+    }
+    if (num(h, "salestype") == 0)
+        setfield(h, "salestype", 2);
+    const QString billto = str(h, "billto");
+    if (billto.isEmpty() || billto == str(h, "customerid"))
+        return false;
+    if (billtoname) {
+        kit::SqlQuery q(QStringLiteral("sqlbillto"), conn_);
+        q.setSql(QStringLiteral("select name from customer where id=:pid"));
+        q.setParam(QStringLiteral("pid"), billto);
+        q.open();
+        *billtoname = q.isEmpty() ? billto : str(&q, "name");
+    }
     return true;
 }

@@ -10,6 +10,7 @@
 // The rules are methods of tsalesdocmodule (sales/stockcheck.cpp); this
 // header holds what they compute with.
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -30,3 +31,12 @@ struct tpackagelimit {
     bool stopped = false;
 };
 tpackagelimit limitpackage(double wanted, const std::vector<tpackagestock> &components);
+
+// A refusal of the save's checks: the text keys to join, the widget to
+// focus, or the payments page to show instead.
+struct tsaverefusal {
+    QStringList keys;
+    QString focus;
+    bool paytab = false;
+    bool refused() const { return !keys.isEmpty(); }
+};

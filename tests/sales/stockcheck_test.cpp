@@ -168,3 +168,114 @@ TEST_F(StockCheck, TheSaveRefusesWhatTheLinesTogetherLack)
 }
 
 } // namespace
+
+namespace {
+
+class SaveChecks : public ztest::ConsumeDbTest {
+protected:
+    void SetUp() override
+    {
+        ztest::ConsumeDbTest::SetUp();
+        nofk("insert into salesman (id,name,isactive) values ('S1','Budi',1)");
+        raw().exec("update customer set taxable=0,defsalesmanid='S1'");
+    }
+    // An open invoice of the customer from yesterday worth `amount`.
+    void openinvoice(const std::string &sid, double amount)
+    {
+        nofk("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,rateused,"
+             "division,paidinfull,accepted,usercreate,billto) values ('" + sid + "','" + sid +
+             "',curdate()-interval 1 day,'10:00:00',0,'C1','IDR',1,1,'HO',0,1,'tester','C1')");
+        nofk("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,grossamount,"
+             "taxid,salestax,returntax,valuedisc,netamount) values (now()-interval 1 day,'" + sid + "','" + sid +
+             "','P1',1,0,'PCS'," + std::to_string(amount) + "," + std::to_string(amount) + ",0,0,0,0," +
+             std::to_string(amount) + ")");
+    }
+    std::string refusal()
+    {
+        const tsaverefusal r = doc->savecheck();
+        return s(r.keys.join(u'+')) + (r.focus.isEmpty() ? "" : "@" + s(r.focus)) + (r.paytab ? "@pay" : "");
+    }
+};
+
+TEST_F(SaveChecks, RequiredFieldsLinesAndTheCreditLimit)
+{
+    struct Case {
+        const char *what;
+        double limit;
+        int limittype;
+        std::vector<double> open; // the customer's open invoices
+        const char *blank;        // a header field emptied
+        bool line;
+        const char *refusal;
+    } cases[] = {
+        {"all there", 0, 0, {}, nullptr, true, ""},
+        {"no salesman", 0, 0, {}, "salesmanid", true, "str_salesman+str_notblank@wsalesmanid"},
+        {"no currency", 0, 0, {}, "currtrans", true, "str_currency+str_notblank@wcurrency"},
+        {"no lines", 0, 0, {}, nullptr, false, "str_product+str_notblank@wgrid"},
+        {"1,000.40 against 1,000: both round to 1,000", 1000, 0, {0.40}, nullptr, true, ""},
+        {"1,000.60 against 1,000", 1000, 0, {0.60}, nullptr, true, "str_overcreditlimit@pay"},
+        {"a fourth invoice against three", 3, 1, {10, 10, 10}, nullptr, true, "str_overcreditlimit@pay"},
+        {"a third invoice against three", 3, 1, {10, 10}, nullptr, true, ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec("delete from salesdetail");
+        raw().exec("delete from sales");
+        raw().exec("update customer set creditlimit=" + std::to_string(c.limit) +
+                   ",creditlimittype=" + std::to_string(c.limittype));
+        for (double amount : c.open)
+            openinvoice("OLD-" + std::to_string(++n), amount);
+        openmode(1);
+        startdocument();
+        doc->sqlsales->fieldByName(QStringLiteral("currtrans"))->setAsString(QStringLiteral("IDR"));
+        doc->sqlsales->fieldByName(QStringLiteral("salesmanid"))->setAsString(QStringLiteral("S1"));
+        if (c.line)
+            addline("P1", 1); // 1,000
+        if (c.blank)
+            doc->sqlsales->fieldByName(QString::fromLatin1(c.blank))->setAsString(QString());
+        doc->getsummary();
+        EXPECT_EQ(refusal(), c.refusal);
+        doc->sqlsales->cancel();
+    }
+}
+
+TEST_F(SaveChecks, PaidInFullWhenNothingStaysOpen)
+{
+    nofk("insert into paymenttype (id,name,kind,paymentacc) values (7,'Cash',0,'11.001')");
+    nofk("insert into customer (id,name,isactive,receivableacc) values ('C9','Head office',1,'12.001')");
+    struct Case {
+        const char *what;
+        double unpaid;
+        const char *billto;
+        bool ask;
+        const char *paid;
+    } cases[] = {
+        {"paid to the last 0.00005", 0.00005, "C1", false, "1:1:0"},
+        {"open, billed to the customer", 100, "C1", false, "0:0:2"},
+        {"open, billed to another customer", 100, "C9", true, "0:0:2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tsalesdocmodule &d = openmode(1);
+        startdocument();
+        addline("P1", 1);
+        d.sqlsales->fieldByName(QStringLiteral("billto"))->setAsString(QString::fromLatin1(c.billto));
+        d.sqlpaymentdetail->append();
+        for (const auto &[field, value] : std::vector<std::pair<const char *, QVariant>>{
+                 {"paymenttype", 7}, {"debit", d.totals().salesnet - c.unpaid}, {"accepted", 1}, {"kind", 0}})
+            d.sqlpaymentdetail->fieldByName(QString::fromLatin1(field))->setValue(value);
+        d.sqlpaymentdetail->post();
+        d.getsummary();
+        QString name;
+        EXPECT_EQ(d.preparepaid(&name), c.ask);
+        if (c.ask)
+            EXPECT_EQ(s(name), "Head office");
+        EXPECT_EQ(t(d.sqlsales, "paidinfull") + ":" + (t(d.sqlsales, "paidinfullref") == id() ? "1" : "0") + ":" +
+                      t(d.sqlsales, "salestype"),
+                  c.paid);
+        d.sqlsales->cancel();
+    }
+}
+
+} // namespace
