@@ -342,3 +342,121 @@ TEST_F(TakeOver, TheDivisionMayMakeTheSalesmanTheCustomersDefault)
 }
 
 } // namespace
+
+// The window: an order turned into an invoice as a user does it, through
+// the order field's finder, saved, and deleted again.
+#include "dataentry/frmfinddocument.h"
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/dialogs.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "sales/frmsalestrans.h"
+#include "support/appfixture.h"
+#include "support/screenshot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class TakeOverWindow : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        options->readunits();
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into salesman (id,name,isactive) values ('S1','Budi',1)");
+        raw().exec("insert into customer (id,name,address,isactive,creditlimit,creditlimittype,taxable,termofpayment,"
+                   "pricelevel,defsalesmanid,receivableacc) values ('C1','Toko Maju','Jl. Pasar 1',1,0,0,0,'',1,'S1',"
+                   "'12.001')");
+        raw().exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,costprice,"
+                   "inventoryacc,cogsacc,salesacc) values ('P1','Soap','PCS','PCS',1,0,1000,600,600,'13.001','51.001',"
+                   "'41.001'),('P2','Shampoo','PCS','PCS',1,0,2500,2000,2000,'13.001','51.001','41.001')");
+        for (const char *product : {"'P1'", "'P2'"})
+            raw().exec(std::string("insert into inventory (transid,transdate,division,departement,productid,invin,"
+                                   "invvalue,reference,datereference,transtype) values ('PUR',now()-interval 1 day,"
+                                   "'HO','WH',") +
+                       product + ",100,600,'PUR','2026010100000000',1)");
+        raw().exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+                   "rateused,division,salesmanid,memo,usercreate) values ('SO-7','SO-7',curdate(),'08:00:00',0,'C1',"
+                   "'IDR',1,1,'HO','S1','for the shop','someone')");
+        raw().exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+                   "netamount,memo,departement,taxid) values (now(),'SO-7','SO-7','P1',12,'PCS',1000,12000,12000,"
+                   "'blue ones','WH',0),(now(),'SO-7','SO-7','P2',2,'PCS',2500,5000,5000,'-','WH',0)");
+        raw().exec("set foreign_key_checks=1");
+        // questions: the order is not kept open; everything else Yes
+        kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+            messages << text;
+            return text == getstr(QStringLiteral("str_reuseorder")) ? QMessageBox::No : QMessageBox::Yes;
+        });
+    }
+    void TearDown() override
+    {
+        delete w;
+        w = nullptr;
+        MasterDbTest::TearDown();
+    }
+    tfrmsalestransfo *w = nullptr;
+};
+
+TEST_F(TakeOverWindow, AnOrderBecomesAnInvoice)
+{
+    w = new tfrmsalestransfo(*salestransmode(1));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    w->resize(1100, 700);
+    w->show();
+    kit::SqlQuery *h = w->module().sqlsales;
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+    ASSERT_TRUE(h->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C1")));
+
+    // the order field's button opens the finder; the user ticks the order and takes it
+    QAction *button = w->worderid->findChild<QAction *>(QStringLiteral("btnorderid"));
+    ASSERT_TRUE(button);
+    bool finderseen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<tfrmfinddocumentfo *>(top); f && f->isVisible()) {
+                finderseen = true;
+                ASSERT_TRUE(f->sqlid->locate(QStringLiteral("salesid"), QStringLiteral("SO-7")));
+                f->addselection();
+                ztest::screenshot(f, QStringLiteral("takeover-1-finder"));
+                f->accept();
+            }
+    });
+    button->trigger();
+    ASSERT_TRUE(finderseen);
+    kit::SqlQuery *lines = w->module().sqlsalesdetail;
+    ASSERT_EQ(lines->recordCount(), 2);
+    lines->first();
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("memo"))->asString(), QStringLiteral("blue ones"));
+    EXPECT_EQ(w->wsalesnet->text().isEmpty(), false);
+    EXPECT_EQ(h->fieldByName(QStringLiteral("memo"))->asString(), QStringLiteral("for the shop"));
+    ztest::screenshot(w, QStringLiteral("takeover-2-lines"));
+
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << messages.join(u'|').toStdString();
+    const std::string sid = h->fieldByName(QStringLiteral("salesid"))->asString().toStdString();
+    EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO-7'"), "1");
+    EXPECT_EQ(raw().value("select count(*) from salesdetail where salesid='" + sid + "'"), "2");
+    EXPECT_EQ(raw().value("select orderid from sales where salesid='" + sid + "'"), "SO-7");
+    EXPECT_TRUE(ztest::balancedentry(raw(), sid));
+    EXPECT_TRUE(w->readonly());
+    ztest::screenshot(w, QStringLiteral("takeover-3-saved"));
+
+    // deleted from the bar: the order is open again for the next invoice
+    w->wbuttonsdetail->dodelete();
+    EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + sid + "'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from salesdetail"), "0");
+    EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO-7'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from logtransactions where fromtransaction=10 and summary like "
+                          "'DELETE TRANSACTION => ID:" + sid + "%'"),
+              "1");
+    ztest::screenshot(w, QStringLiteral("takeover-4-deleted"));
+}
+
+} // namespace
