@@ -448,6 +448,13 @@ TEST_F(TakeOverWindow, AnOrderBecomesAnInvoice)
     EXPECT_TRUE(w->readonly());
     ztest::screenshot(w, QStringLiteral("takeover-3-saved"));
 
+    // without the right to delete and no supervisor at hand nothing goes
+    setright("053005", "False");
+    w->wbuttonsdetail->dodelete();
+    EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + sid + "'"), "1");
+    EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO-7'"), "1");
+    setright("053005", "True");
+
     // deleted from the bar: the order is open again for the next invoice
     w->wbuttonsdetail->dodelete();
     EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + sid + "'"), "0");
