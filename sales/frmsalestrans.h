@@ -179,6 +179,7 @@ private:
     bool saveaccepted();
     // take-over (frmsalestrans_takeover.cpp)
     void wiretakeover();
+    void hooklinesummaries(); // (frmsalestrans_delete.cpp)
     void limitstock(); // the line's quantity within the stock, said when lowered
     void worderid_ondataentered();
     void wdoid_ondataentered();

@@ -18,6 +18,7 @@
 void tfrmsalestransfo::wiretakeover()
 {
     kit::SqlQuery *h = module_->sqlsales;
+    hooklinesummaries();
     auto button = [this](QLineEdit *edit, const char *name, void (tfrmsalestransfo::*pick)()) {
         QAction *a = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
         a->setObjectName(QString::fromLatin1(name));

@@ -189,10 +189,25 @@ void tsalesdocmodule::reopenconsumed(tstockledger &ledger)
         bindlist(q, taken, QStringLiteral("p"));
         q.execSql();
         if (ctx_.salesordertoinventory) {
+            // goods of an order that left on a delivery order are the
+            // delivery order's stock rows instead
+            QStringList delivered;
+            const QStringList dos = ids(str(sqlsales, "deliveryorderid"));
+            if (!dos.isEmpty()) {
+                kit::SqlQuery o(QStringLiteral("sqldeliveredorders"), conn_);
+                o.setSql(QStringLiteral("select orderid from deliveryorder where salesid in ") +
+                         inlist(dos, QStringLiteral("p")));
+                bindlist(o, dos, QStringLiteral("p"));
+                o.open();
+                for (o.first(); !o.eof(); o.next())
+                    delivered += ids(str(&o, "orderid"));
+            }
             // what the orders still reserve: their lines less what the other
             // invoices of them took
             const std::map<QString, tqtymap> invoiced = invoicedoforders(taken);
             for (const QString &order : taken) {
+                if (delivered.contains(order))
+                    continue;
                 QDateTime at;
                 QString division;
                 if (!header("salesorder", order, at, division))
