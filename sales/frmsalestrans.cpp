@@ -144,6 +144,7 @@ tfrmsalestransfo::tfrmsalestransfo(const tsalesmode &mode, QWidget *parent) : td
     setheader(module_->sqlsalescount, module_->sqlsales);
     build();
     wireservices();
+    wiretakeover();
     updatelang();
     applyframeoptions();
     if (connection() && connection()->connected()) {

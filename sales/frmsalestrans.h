@@ -40,6 +40,7 @@ class tfrmpurchasehistorydlgfo;
 class tfrmsaleshistorydlgfo;
 class texim;
 class tsalesprint;
+class tfrmfinddocumentfo;
 
 class tfrmsalestransfo : public tdocframefo {
     Q_OBJECT
@@ -151,6 +152,18 @@ public:
     // Printing the document and its tax invoice (made at the first print).
     tsalesprint &printer();
 
+    // Taking earlier documents over (frmsalestrans_takeover.cpp): the
+    // finders of the order and delivery-order fields, and what their OK
+    // does with the chosen ids (`copy`: lines and payments too;
+    // `accumulated`: less what earlier invoices took).
+    void worderid_onexecute();
+    void wdoid_onexecute();
+    void takeoverdocuments(const QString &ids, bool copy, bool accumulated);
+    void takeoverdeliveryorders(const QString &ids);
+    // Deleting (frmsalestrans_delete.cpp).
+    void recordbeforedelete(tqvdbbutton &bar) override;
+    static QString linkedtransactiontext(const tlinkedtransactions &linked);
+
 protected:
     tlisttexts listtexts() const override;
     void listopened() override;
@@ -191,6 +204,17 @@ private:
     void bindlines();
     void linegridrefused(const QString &text);
     void fillunits();
+    // the checks before a save (frmsalestrans_checks.cpp)
+    bool saveaccepted();
+    // take-over (frmsalestrans_takeover.cpp)
+    void wiretakeover();
+    void hooklinesummaries(); // (frmsalestrans_delete.cpp)
+    void limitstock(); // the line's quantity within the stock, said when lowered
+    void worderid_ondataentered();
+    void wdoid_ondataentered();
+    void aftertakeover(ttakeoverstatus status);
+    tfrmfinddocumentfo *orderfinder_ = nullptr, *dofinder_ = nullptr, *consignfinder_ = nullptr;
+    bool copymark_ = false, accumulated_ = false;
 
     const tsalesmode &mode_;
     std::unique_ptr<tsalesdocmodule> module_;

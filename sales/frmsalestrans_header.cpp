@@ -467,11 +467,7 @@ bool tfrmsalestransfo::checkbeforesave()
     }
     module_->getsummary();
     showtotals();
-    if (!module_->creditamountallowed()) {
-        message(getstr(QStringLiteral("str_overcreditlimit")));
-        return false;
-    }
-    return true;
+    return saveaccepted();
 }
 
 bool tfrmsalestransfo::savedocument()

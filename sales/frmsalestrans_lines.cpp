@@ -208,9 +208,18 @@ void tfrmsalestransfo::bindlines()
             f->ondataentered = [this](kit::Field &fl) { module_->enterproduct(fl.asString()); };
         }
         if (kit::Field *f = on("salesqty"))
-            f->ondataentered = [this](kit::Field &fl) { module_->enterqty(fl.asFloat(), true); };
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterqty(fl.asFloat(), true);
+                limitstock();
+            };
         if (kit::Field *f = on("unit"))
-            f->ondataentered = [this](kit::Field &fl) { module_->enterunit(fl.asString()); };
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterunit(fl.asString());
+                limitstock();
+            };
+        for (const char *name : {"departement", "snproduct"})
+            if (kit::Field *f = on(name))
+                f->ondataentered = [this](kit::Field &) { limitstock(); };
         if (kit::Field *f = on("price")) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 if (v.toDouble() < module_->pricelowerbound())

@@ -167,6 +167,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
             setfield(&ds, "useredit", QString());
         }
     };
+    hooklinedelete();
     counter_ = std::make_unique<tdivisioncounter>(*conn_);
     counter_->setchangelog(ctx_.generallog);
     balances_ = std::make_unique<tdmcustomerbalancemo>(conn_, trans_);

@@ -11,10 +11,14 @@
 // in message(), and a question goes to the context's ask hook.
 #include "app/helpers.h"
 #include "sales/salespostings.h"
+#include "sales/salesdelete.h"
+#include "sales/salestakeover.h"
+#include "sales/stockcheck.h"
 #include "sales/salestotals.h"
 #include "sales/salestransmodes.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QTime>
 #include <QVariant>
@@ -29,8 +33,11 @@ class SqlTransaction;
 class tmysqlconnection;
 } // namespace kit
 class tdivisioncounter;
+class tstockledger;
 class tdmcustomerbalancemo;
 struct tsaverun;
+struct tstockcheckcache;
+struct ttakeover;
 
 // What the module needs of the program around it; the window fills it from
 // the shared data module, a test by hand.
@@ -195,9 +202,19 @@ public:
     // ("str_stockshortage"), or a payment type or expense is not in its list
     // ("str_notfound"); error() then names what is missing. The datasets
     // keep every change for another attempt.
-    // Deletes the current saved document with everything its saves wrote
-    // and its audit row; `total` is the net total as the window shows it.
+    // Deletes the current saved document with everything its saves wrote,
+    // its later transactions' rows (returns, payments, expense entries) and
+    // its audit row, and opens the documents it consumed again, all or
+    // nothing (sales/salesdelete.cpp); `total` is the net total as the
+    // window shows it.
     bool deletedocument(const QString &total);
+    // The right deleting the current document needs, or empty when the
+    // user holds it.
+    QString deleterightneeded() const;
+    // The later transactions the delete takes with it.
+    tlinkedtransactions linkedtransactions() const;
+    // Lines removed from the line dataset leave their audit row.
+    void hooklinedelete();
     // Told the name of each step of a save before it runs ("start", "stock",
     // "journal", "apply", "commit").
     std::function<void(const char *step)> savestep;
@@ -209,6 +226,41 @@ public:
     // window
     // After the cancel of an entry (new or edited): the state of the next.
     void aftercancel();
+
+    // stock checks (sales/stockcheck.cpp)
+    // The quantity (in the line's unit) the stock at the line's location
+    // allows the current sales line or reward row; message() names the
+    // adjustment ("str_qtyadjusted", "str_packageqtyadjusted").
+    double checkstock(double qty);
+    double checkstock2(double qty);
+    // When the mode limits lines to the stock: lowers the current line's
+    // (or reward row's) quantity to what is allowed; true when lowered.
+    bool limitlinestock();
+    bool limitrewardstock();
+    // The goods still open on the consignment of the order field
+    // (consignment-sold input), without this document's own rows.
+    kit::SqlQuery *consigngoods();
+    kit::SqlQuery *sqlsalesconsigndetail = nullptr;
+    // The checks before a save: the required header fields, lines, the
+    // customer's credit limit and an overpayment.
+    tsaverefusal savecheck() const;
+    // The header's paid-in-full state from the payments and the open
+    // receivable; true when the receivable goes to a bill-to customer other
+    // than the customer (the window asks first).
+    bool preparepaid(QString *billtoname = nullptr);
+
+    // take-over (sales/salestakeover.cpp)
+    // Copies the documents of the order field (quotes into an order,
+    // orders into an invoice): the header always, the lines, rewards, extra
+    // taxes, expenses and down payments with `copy` (picked in the finder),
+    // the points always; `accumulated` leaves out what earlier invoices of
+    // the orders already took. message(): "str_dpnotaccepted".
+    ttakeoverstatus takeoverorders(bool copy, bool accumulated = false);
+    // The delivery orders of the delivery-order field, lines always.
+    ttakeoverstatus takeoverdeliveryorders();
+    // The consignment of the order field (consignment-sold input): its
+    // customer, and with `copy` its open goods as lines.
+    ttakeoverstatus takeoverconsignment(bool copy);
 
 private:
     bool savedocument(tsaverun &run);
@@ -226,6 +278,27 @@ private:
     bool refuse(const QString &key, const QString &detail);
     std::vector<tjournalline> lastjournal_;
     bool stamping_ = false;
+
+private:
+    // the save's writes in the documents it consumed: false when one of
+    // them is gone or used by another document ("str_documentused")
+    void restorestock(tstockledger &ledger, const QString &transid, const QDateTime &at, const QString &division,
+                      const std::vector<tsourceline> &lines, int code);
+    void reopenconsumed(tstockledger &ledger);
+    bool lockunused(const char *table, const QStringList &ids, const QStringList &ours);
+    QStringList storedreferences(const char *column) const;
+    bool releasetakenover(tstockledger &ledger, bool keeporders, bool keepquotes);
+    void writeconsignment(const QDateTime &stamp, const QString &usercreate, const QString &useredit);
+    void updatedefaultsalesman();
+    std::vector<tsourceline> sourcelines(const QString &table, const QStringList &ids, bool reward,
+                                         const QString &extra = {});
+    std::map<QString, tqtymap> invoicedoforders(const QStringList &ids);
+    void appendcopiedline(const tsourceline &l, bool withmemo);
+    void appendcopiedreward(const tsourceline &l, bool withmemo);
+    void appendtakenpayment(int type, double amount, const QVariant &duedate, const QString &ref);
+    double linestock(kit::DataSet *line, double qty, bool reward);
+    double takenelsewhere(tstockcheckcache &cache, kit::DataSet *self, const QString &product,
+                          const QString &departement, const QString *sn) const;
 
 private:
     QVariant right(const QString &id) const;

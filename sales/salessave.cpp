@@ -74,6 +74,7 @@ struct tsaverun {
     QString memo;
     QString usercreate, useredit;
     bool keeporders = false; // the user chose to leave the taken-over orders open
+    bool keepquotes = false; // and the quotes taken over into an order
     std::map<QString, tproductrow> products;
     std::map<QString, QString> payables; // supplier -> payable account
     tfifolots taken;
@@ -129,6 +130,8 @@ bool tsalesdocmodule::save()
     if (invoice && !mode_.consignsold && !idlist(str(sqlsales, "orderid")).isEmpty() && !editingsaved_ &&
         !ctx_.locksalesorder && ctx_.ask)
         run.keeporders = ctx_.ask(QStringLiteral("str_reuseorder"));
+    if ((mode_.value == 0 || mode_.value == 3) && !idlist(str(sqlsales, "orderid")).isEmpty())
+        run.keepquotes = editingsaved_ || (ctx_.ask && ctx_.ask(QStringLiteral("str_reusesalesquote")));
     if (!sqlcustomer->active() || sqlcustomer->isEmpty() ||
         str(sqlcustomer, "id") != str(sqlsales, "customerid"))
         entercustomer(true);
@@ -149,6 +152,7 @@ bool tsalesdocmodule::save()
                 if (q->active())
                     q->applyUpdates();
             stamping_ = false;
+            updatedefaultsalesman();
             step("commit");
             guard.commit();
             saved = true;
@@ -478,18 +482,10 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
     run.memo = run.memo.left(100);
     run.ledger->removedocument(run.id);
 
-    // Orders taken over: their reserved stock goes, and they are used up
-    // unless the user chose to keep them open.
-    const QStringList orders = mode_.consignsold ? QStringList() : idlist(str(sqlsales, "orderid"));
-    for (const QString &order : orders) {
-        run.ledger->removedocument(order);
-        if (!run.keeporders) {
-            kit::SqlQuery q(QStringLiteral("sqlorderused"), conn_);
-            q.setSql(QStringLiteral("update salesorder set kind=1 where salesid=:pid"));
-            q.setParam(QStringLiteral("pid"), order);
-            q.execSql();
-        }
-    }
+    // Orders and delivery orders taken over: their reserved stock goes, and
+    // they are used up unless the user chose to keep the orders open.
+    if (!releasetakenover(*run.ledger, run.keeporders, false))
+        return false;
 
     tpostdocument &d = run.post;
     d.branch = tpostbranch::invoice;
@@ -530,6 +526,9 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         lines->post();
         stamping_ = false;
     }
+
+    if (mode_.consignsold && !str(sqlsales, "orderid").trimmed().isEmpty())
+        writeconsignment(run.stamp, run.usercreate, run.useredit);
 
     kit::DataSet *rewards = sqlRewardDetail;
     if (rewards->active()) {
@@ -651,6 +650,8 @@ bool tsalesdocmodule::saveorder(tsaverun &run)
     d.branch = tpostbranch::order;
     d.factor = defaultcurrencyfactor_;
     d.downpaymentacc = str(sqlcustomer, "downpaymentacc");
+    if (!releasetakenover(*run.ledger, false, run.keepquotes))
+        return false;
 
     if (sqlpaymentdetail->active()) {
         if (!sqlpayments->active())
@@ -748,54 +749,4 @@ void tsalesdocmodule::savequote(tsaverun &run)
         stamp(run, sqlpoint);
         sqlpoint->post();
     }
-}
-
-bool tsalesdocmodule::deletedocument(const QString &total)
-{
-    message_.clear();
-    error_.clear();
-    if (!sqlsales->active() || sqlsales->isEmpty())
-        return false;
-    const QString id = str(sqlsales, "salesid");
-    const tdocfamily &f = *mode_.family;
-    try {
-        kit::SaveGuard guard(*trans_);
-        auto run = [this, &id](const QString &sql) {
-            kit::SqlQuery q(QStringLiteral("sqldelete"), conn_);
-            q.setSql(sql);
-            q.setParam(QStringLiteral("pid"), id);
-            q.execSql();
-        };
-        // orders and invoices keep the audit row of a delete
-        if (mode_.logcode != 0 && (mode_.value == 0 || mode_.value == 1)) {
-            const QString summary = documentLogSummary(QStringLiteral("tfrmsalestransfo"), LogAction::Delete, id,
-                                                       {str(sqlsales, "customerid"), total});
-            writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode),
-                        [this](const QString &sql, const LogParams &params) {
-                            kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
-                            q.setSql(sql);
-                            for (const auto &p : params)
-                                q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
-                            q.execSql();
-                        });
-        }
-        run(QStringLiteral("delete from inventory where transid=:pid"));
-        for (const char *table : {f.detailtable, f.extrataxtable, f.pointtable, f.rewardtable, f.paymenttable,
-                                  f.expensetable})
-            run(QStringLiteral("delete from ") + L(table) + QStringLiteral(" where salesid=:pid"));
-        run(QStringLiteral("delete from journaltrans where jtid=:pid"));
-        run(QStringLiteral("delete from customerdp where id=:pid"));
-        run(QStringLiteral("delete from customergiro where transid=:pid"));
-        sqlsales->remove();
-        sqlsales->applyUpdates();
-        guard.commit();
-    } catch (const kit::DatabaseError &e) {
-        // the document shows again as it is stored
-        sqlsales->cancelUpdates();
-        error_ = QString::fromUtf8(e.what());
-        message_ = QStringLiteral("str_rollbackmsg");
-        return false;
-    }
-    showdetail();
-    return true;
 }

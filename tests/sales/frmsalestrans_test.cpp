@@ -50,6 +50,9 @@ protected:
                    "pricelevel,activeuntil) values ('C1','Toko Maju','Jl. Pasar 1',1,0,0,1,'2/10 N/30',1,null),"
                    "('C2','Warung',  'Jl. Kecil 2',1,3,1,1,'',1,null),"
                    "('C3','Toko Besar','Jl. Raya 3',1,5000,0,0,'',1,null)");
+        // the customers' own salesman fills the required salesman of a document
+        raw().exec("insert into salesman (id,name,isactive) values ('S1','Budi',1)");
+        raw().exec("update customer set defsalesmanid='S1'");
         raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,salesprice1,"
                    "salesprice2,netpurchase,taxtype) values "
                    "('P1','8991001','Soap','PCS','PCS',1,0,1000,900,600,1),"

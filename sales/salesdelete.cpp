@@ -1,0 +1,330 @@
+// Deleting saved sales documents and removing lines (see salesdelete.h).
+#include "sales/salesdelete.h"
+
+#include "app/logtransactions.h"
+#include "app/productquery.h"
+#include "inventory/fifostock.h"
+#include "inventory/stockledger.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/saveguard.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+#include "sales/fieldvalues.h"
+#include "sales/salesdocmodule.h"
+
+#include <QDateTime>
+
+using namespace salesfields;
+
+namespace {
+
+QStringList ids(const QString &text)
+{
+    QStringList out;
+    for (const QString &id : text.split(u';', Qt::SkipEmptyParts))
+        if (!id.trimmed().isEmpty())
+            out << id.trimmed();
+    out.removeDuplicates();
+    return out;
+}
+
+// "(:p0,:p1)" with the values bound on q.
+QString inlist(const QStringList &values, const QString &prefix)
+{
+    QStringList names;
+    for (int i = 0; i < values.size(); ++i)
+        names << QStringLiteral(":") + prefix + QString::number(i);
+    return QStringLiteral("(") + names.join(u',') + QStringLiteral(")");
+}
+
+void bindlist(kit::SqlQuery &q, const QStringList &values, const QString &prefix)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.setParam(prefix + QString::number(i), values.at(i));
+}
+
+QStringList column(kit::SqlQuery &q, const char *name)
+{
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << str(&q, name);
+    out.removeDuplicates();
+    return out;
+}
+
+} // namespace
+
+QString tsalesdocmodule::deleterightneeded() const
+{
+    const bool own = str(sqlsales, "usercreate") == ctx_.userid;
+    const QString r = salesright(mode_, own ? "005" : "006");
+    return righton(r) ? QString() : r;
+}
+
+tlinkedtransactions tsalesdocmodule::linkedtransactions() const
+{
+    tlinkedtransactions l;
+    // the window lists them for invoices, quotes and rental payments only
+    if (mode_.value == 0 || mode_.value == 3 || !sqlsales->active() || sqlsales->isEmpty())
+        return l;
+    const QString id = str(sqlsales, "salesid");
+    const tdocfamily &f = *mode_.family;
+    kit::SqlQuery q(QStringLiteral("sqlsalesreturn"), conn_);
+    q.setSql(QStringLiteral("select salesid from ") + L(f.headertable) +
+             QStringLiteral(" where salesidref=:pid and salesid<>:pid and kind=3 order by salesid"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    l.returns = column(q, "salesid");
+    q.close();
+    q.setSql(QStringLiteral("select salesid from ") + L(f.paymenttable) +
+             QStringLiteral(" where salesidref=:pid and salesid<>:pid order by salesid"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    l.payments = column(q, "salesid");
+    q.close();
+    q.setSql(QStringLiteral("select salesid from ") + L(f.expensetable) +
+             QStringLiteral(" where salesidref=:pid and salesid<>:pid order by salesid"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    l.expenses = column(q, "salesid");
+    return l;
+}
+
+// Writes the stock rows of an opened document again: what its lines still
+// need, first in, first out as of its own date; what the stock no longer
+// holds stays out.
+void tsalesdocmodule::restorestock(tstockledger &ledger, const QString &transid, const QDateTime &at,
+                                   const QString &division, const std::vector<tsourceline> &lines, int code)
+{
+    tfifolots taken;
+    std::vector<tstockrow> rows;
+    auto take = [&](const QString &product, const QString &dep, const QString &sn, const QVariant &expiry,
+                    double qty, const QString &defunit) {
+        tfifoneed n;
+        n.place.productid = product;
+        n.place.division = division;
+        n.place.departement = dep;
+        n.place.at = at;
+        n.place.owntransid = transid;
+        n.place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+        n.snproduct = sn;
+        n.unit = defunit;
+        n.defunit = defunit;
+        n.qty = qty;
+        n.lock = true;
+        tfifoout out = fifostockout(ledger, taken, n, ctx_.units);
+        if (out.status == tfifostatus::shortage && qty - out.missing > 0) {
+            n.qty = qty - out.missing;
+            out = fifostockout(ledger, taken, n, ctx_.units);
+        }
+        if (!out.ok())
+            return;
+        tstockrow row;
+        row.transid = transid;
+        row.transdate = at;
+        row.division = division;
+        row.departement = dep;
+        row.productid = product;
+        row.snproduct = sn;
+        row.expireddate = expiry.toDate();
+        row.transtype = code;
+        row.usercreate = ctx_.userid;
+        appendstockrows(out, row, rows);
+    };
+    for (const tsourceline &l : lines) {
+        kit::SqlQuery p(QStringLiteral("sqlrestoreproduct"), conn_);
+        p.setSql(QStringLiteral("select category,defunit from product where id=:pid"));
+        p.setParam(QStringLiteral("pid"), l.productid);
+        p.open();
+        if (p.isEmpty() || l.qty <= 0)
+            continue;
+        const QString defunit = str(&p, "defunit");
+        const int category = static_cast<int>(num(&p, "category"));
+        if (category == 0) {
+            take(l.productid, l.departement, l.snproduct, l.expireddate, l.qty * l.ratio, defunit);
+        } else if (category == 2) {
+            kit::SqlQuery c(QStringLiteral("sqlrestorepackage"), conn_);
+            c.setSql(QStringLiteral("select a.productid,a.qty,b.defunit from productpackage a join product b on "
+                                    "b.id=a.productid where a.packageid=:pid order by a.productid"));
+            c.setParam(QStringLiteral("pid"), l.productid);
+            c.open();
+            for (c.first(); !c.eof(); c.next())
+                take(str(&c, "productid"), l.departement, QString(), QVariant(), num(&c, "qty") * l.qty * l.ratio,
+                     str(&c, "defunit"));
+        }
+    }
+    ledger.write(rows);
+}
+
+// The documents this one consumed are open again, with their stock.
+void tsalesdocmodule::reopenconsumed(tstockledger &ledger)
+{
+    const bool invoice = mode_.value == 1 || mode_.value == 4;
+    const QStringList taken = ids(str(sqlsales, "orderid"));
+    kit::SqlQuery q(QStringLiteral("sqlreopen"), conn_);
+    if (!invoice) {
+        if (taken.isEmpty())
+            return;
+        q.setSql(QStringLiteral("update salesquote set kind=0 where salesid in ") + inlist(taken, QStringLiteral("p")));
+        bindlist(q, taken, QStringLiteral("p"));
+        q.execSql();
+        return;
+    }
+    auto header = [this](const char *table, const QString &id, QDateTime &at, QString &division) {
+        kit::SqlQuery h(QStringLiteral("sqlreopenheader"), conn_);
+        h.setSql(QStringLiteral("select salesdate,salestime,division from ") + L(table) +
+                 QStringLiteral(" where salesid=:pid"));
+        h.setParam(QStringLiteral("pid"), id);
+        h.open();
+        if (h.isEmpty())
+            return false;
+        at = QDateTime(h.fieldByName(QStringLiteral("salesdate"))->asDate(),
+                       h.fieldByName(QStringLiteral("salestime"))->value().toTime());
+        division = str(&h, "division");
+        return true;
+    };
+    if (!mode_.consignsold && !taken.isEmpty()) {
+        q.setSql(QStringLiteral("update salesorder set kind=0 where salesid in ") + inlist(taken, QStringLiteral("p")));
+        bindlist(q, taken, QStringLiteral("p"));
+        q.execSql();
+        if (ctx_.salesordertoinventory) {
+            // goods of an order that left on a delivery order are the
+            // delivery order's stock rows instead
+            QStringList delivered;
+            const QStringList dos = ids(str(sqlsales, "deliveryorderid"));
+            if (!dos.isEmpty()) {
+                kit::SqlQuery o(QStringLiteral("sqldeliveredorders"), conn_);
+                o.setSql(QStringLiteral("select orderid from deliveryorder where salesid in ") +
+                         inlist(dos, QStringLiteral("p")));
+                bindlist(o, dos, QStringLiteral("p"));
+                o.open();
+                for (o.first(); !o.eof(); o.next())
+                    delivered += ids(str(&o, "orderid"));
+            }
+            // what the orders still reserve: their lines less what the other
+            // invoices of them took
+            const std::map<QString, tqtymap> invoiced = invoicedoforders(taken);
+            for (const QString &order : taken) {
+                if (delivered.contains(order))
+                    continue;
+                QDateTime at;
+                QString division;
+                if (!header("salesorder", order, at, division))
+                    continue;
+                ledger.removedocument(order);
+                restorestock(ledger, order, at, division,
+                             remaininglines(sourcelines(QStringLiteral("salesorderdetail"), {order}, false), invoiced),
+                             stockcode::salesorder);
+                restorestock(ledger, order, at, division,
+                             sourcelines(QStringLiteral("salesorderrewarddetail"), {order}, true),
+                             stockcode::salesorderreward);
+            }
+        }
+    }
+    const QStringList dos = ids(str(sqlsales, "deliveryorderid"));
+    if (!dos.isEmpty()) {
+        q.setSql(QStringLiteral("update deliveryorder set kind=0 where salesid in ") + inlist(dos, QStringLiteral("p")));
+        bindlist(q, dos, QStringLiteral("p"));
+        q.execSql();
+        for (const QString &d : dos) {
+            QDateTime at;
+            QString division;
+            if (!header("deliveryorder", d, at, division))
+                continue;
+            ledger.removedocument(d);
+            restorestock(ledger, d, at, division, sourcelines(QStringLiteral("deliveryorderdetail"), {d}, false),
+                         stockcode::deliveryorder);
+        }
+    }
+}
+
+bool tsalesdocmodule::deletedocument(const QString &total)
+{
+    message_.clear();
+    error_.clear();
+    if (!sqlsales->active() || sqlsales->isEmpty())
+        return false;
+    const QString id = str(sqlsales, "salesid");
+    const tdocfamily &f = *mode_.family;
+    const tlinkedtransactions linked = linkedtransactions();
+    const QStringList a = QStringList{id} + linked.returns;
+    const QStringList b = QStringList{id} + linked.payments;
+    const QStringList c = QStringList{id} + linked.expenses;
+    QStringList all = QStringList{id} + linked.returns + linked.payments + linked.expenses;
+    all.removeDuplicates();
+    try {
+        kit::SaveGuard guard(*trans_);
+        auto run = [this](const QString &sql, const QStringList &values) {
+            kit::SqlQuery q(QStringLiteral("sqldelete"), conn_);
+            q.setSql(sql + inlist(values, QStringLiteral("p")));
+            bindlist(q, values, QStringLiteral("p"));
+            q.execSql();
+        };
+        // orders and invoices keep the audit row of a delete
+        if (mode_.logcode != 0 && (mode_.value == 0 || mode_.value == 1)) {
+            const QString summary = documentLogSummary(QStringLiteral("tfrmsalestransfo"), LogAction::Delete, id,
+                                                       {str(sqlsales, "customerid"), total});
+            writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode),
+                        [this](const QString &sql, const LogParams &params) {
+                            kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
+                            q.setSql(sql);
+                            for (const auto &p : params)
+                                q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
+                                            q.execSql();
+                        });
+        }
+        run(QStringLiteral("delete from inventory where transid in "), a);
+        for (const char *table : {f.detailtable, f.extrataxtable, f.pointtable, f.rewardtable})
+            run(QStringLiteral("delete from ") + L(table) + QStringLiteral(" where salesid in "), a);
+        run(QStringLiteral("delete from ") + L(f.paymenttable) + QStringLiteral(" where salesid in "), b);
+        run(QStringLiteral("delete from ") + L(f.expensetable) + QStringLiteral(" where salesid in "), c);
+        run(QStringLiteral("delete from journaltrans where jtid in "), all);
+        run(QStringLiteral("delete from customerdp where id in "), all);
+        run(QStringLiteral("delete from customergiro where transid in "), {id});
+        if (mode_.consignsold) {
+            run(QStringLiteral("delete from salesconsigndetail where salesid in "), {id});
+            run(QStringLiteral("delete from salesconsign where salesid in "), {id});
+            const QString consign = str(sqlsales, "orderid").trimmed();
+            if (!consign.isEmpty())
+                run(QStringLiteral("update salesconsign set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
+                                   "salesidref in "),
+                    {consign});
+        }
+        {
+            tstockledger ledger(*conn_);
+            reopenconsumed(ledger);
+        }
+        sqlsales->remove();
+        sqlsales->applyUpdates();
+        guard.commit();
+    } catch (const kit::DatabaseError &e) {
+        // the document shows again as it is stored
+        sqlsales->cancelUpdates();
+        error_ = QString::fromUtf8(e.what());
+        message_ = QStringLiteral("str_rollbackmsg");
+        return false;
+    }
+    editingsaved_ = false;
+    showdetail();
+    return true;
+}
+
+void tsalesdocmodule::hooklinedelete()
+{
+    // every line taken out of the grid leaves its audit row at once, saved
+    // document or not
+    sqlsalesdetail->BeforeDelete = [this](kit::DataSet &ds) {
+        auto shown = [this](double v) { return (ctx_.formatreal ? ctx_.formatreal(v) : QString::number(v, 'f', 2)).trimmed(); };
+        const QString summary =
+            deletedSalesLineSummary(str(sqlsales, "salesid"), str(&ds, "productid"), shown(num(&ds, "salesqty")),
+                                    str(&ds, "unit"), shown(num(&ds, "netamount")));
+        writeLogRow(makeLogRow(ctx_.userid, summary, 33), [this](const QString &sql, const LogParams &params) {
+            kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
+            q.setSql(sql);
+            for (const auto &p : params)
+                q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
+            q.execSql();
+        });
+    };
+}

@@ -1,0 +1,469 @@
+// Taking earlier documents over into a sales document and what the save
+// then does with them: lines merged from several orders, what earlier
+// invoices already took left out (per order, unit and serial number),
+// down payments, points, the header typed by hand; orders, delivery
+// orders and quotes released, a partial invoice releasing only what it
+// used of an order's reservation, an order consumed meanwhile by another
+// station, the consignment sold out, the customer's default salesman; and
+// the window turning an order into an invoice.
+#include "consumefixture.h"
+#include "sales/salestakeover.h"
+
+namespace {
+
+using ztest::s;
+
+tsourceline src(const char *order, const char *product, double qty, const char *unit = "PCS", double ratio = 1,
+                const char *sn = "", double price = 1000)
+{
+    tsourceline l;
+    l.order = QString::fromLatin1(order);
+    l.productid = QString::fromLatin1(product);
+    l.snproduct = QString::fromLatin1(sn);
+    l.unit = QString::fromLatin1(unit);
+    l.qty = qty;
+    l.ratio = ratio;
+    l.price = price;
+    l.grossamount = qty * price;
+    l.netamount = qty * price;
+    l.memo = QStringLiteral("memo");
+    return l;
+}
+
+std::string text(const std::vector<tsourceline> &lines)
+{
+    std::string out;
+    for (const tsourceline &l : lines)
+        out += (out.empty() ? "" : ",") + s(l.productid) + (l.snproduct.isEmpty() ? "" : "/" + s(l.snproduct)) + ":" +
+               QString::number(l.qty).toStdString() + ":" + s(l.unit) + (l.memo.isEmpty() ? "" : ":" + s(l.memo));
+    return out;
+}
+
+TEST(TakeOverArithmetic, RemaindersAndMergedLines)
+{
+    const tqtykey p1{QStringLiteral("P1"), {}}, p1sn{QStringLiteral("P1"), QStringLiteral("SN1")};
+    struct Case {
+        const char *what;
+        std::vector<tsourceline> lines;
+        std::vector<tinvoiced> invoices;
+        bool merge;
+        const char *expect;
+    } cases[] = {
+        {"10 ordered, 6 invoiced: 4 left", {src("SO1", "P1", 10)}, {{{QStringLiteral("SO1")}, {{p1, 6}}}}, false,
+         "P1:4:PCS:memo"},
+        {"all invoiced: the line is left out, the next one still comes",
+         {src("SO1", "P1", 6), src("SO1", "P2", 3)},
+         {{{QStringLiteral("SO1")}, {{p1, 6}}}},
+         false,
+         "P2:3:PCS:memo"},
+        {"an order in boxes, invoiced in pieces", {src("SO1", "P1", 2, "BOX", 12)},
+         {{{QStringLiteral("SO1")}, {{p1, 18}}}}, false, "P1:0.5:BOX:memo"},
+        {"another serial number does not count", {src("SO1", "P1", 5, "PCS", 1, "SN1")},
+         {{{QStringLiteral("SO1")}, {{p1, 5}}}}, false, "P1/SN1:5:PCS:memo"},
+        {"two lines of the product share what was invoiced", {src("SO1", "P1", 4), src("SO1", "P1", 4)},
+         {{{QStringLiteral("SO1")}, {{p1, 6}}}}, false, "P1:2:PCS:memo"},
+        {"each order on its own: an invoice of the other order does not count",
+         {src("SO1", "P1", 10), src("SO2", "P1", 10)},
+         {{{QStringLiteral("SO2")}, {{p1, 10}}}},
+         false,
+         "P1:10:PCS:memo"},
+        {"an invoice of two orders fills them in turn", {src("SO1", "P1", 10), src("SO2", "P1", 10)},
+         {{{QStringLiteral("SO1"), QStringLiteral("SO2")}, {{p1, 14}}}}, false, "P1:6:PCS:memo"},
+        {"two orders merge equal lines, without memo", {src("SO1", "P1", 3), src("SO2", "P1", 4), src("SO2", "P2", 1)},
+         {}, true, "P1:7:PCS,P2:1:PCS"},
+        {"lines of another price or serial stay apart",
+         {src("SO1", "P1", 3), src("SO2", "P1", 4, "PCS", 1, "", 900), src("SO2", "P1", 1, "PCS", 1, "SN1")},
+         {},
+         true,
+         "P1:4:PCS,P1:3:PCS,P1/SN1:1:PCS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<QString, tqtymap> ordered;
+        for (const tsourceline &l : c.lines)
+            ordered[l.order][{l.productid, l.snproduct}] += l.qty * l.ratio;
+        std::vector<tsourceline> out = remaininglines(c.lines, invoicedperorder(c.invoices, ordered));
+        if (c.merge)
+            out = mergelines(out);
+        EXPECT_EQ(text(out), c.expect);
+    }
+    (void)p1sn;
+}
+
+class TakeOver : public ztest::ConsumeDbTest {
+protected:
+    void SetUp() override
+    {
+        ztest::ConsumeDbTest::SetUp();
+        nofk("insert into salesman (id,name,isactive) values ('S1','Budi',1),('S2','Ani',1)");
+        nofk("insert into paymenttype (id,name,kind,paymentacc) values (7,'Cash',0,'11.001')");
+    }
+};
+
+TEST_F(TakeOver, OrdersComeIntoAnInvoice)
+{
+    document("salesorder", "SO1", {{"P1", 3, "PCS", 1000, "first"}, {"P2", 1, "PCS", 2500, "second"}});
+    document("salesorder", "SO2", {{"P1", 4, "PCS", 1000, "third"}});
+    payment("salesorderpayments", "SO1", 7, 500);
+    nofk("insert into salesorderpoint (salesid,salesidref,customer,qtyin) values ('SO1','SO1','C1',5),"
+         "('SO2','SO2','C1',2)");
+    struct Case {
+        const char *what, *ids;
+        bool copy;
+        const char *lines, *payments, *points;
+    } cases[] = {
+        {"one order: its lines one by one with their memos", "SO1", true, "P1:3:PCS:first,P2:1:PCS:second", "7:500:2",
+         "5"},
+        {"two orders: equal lines merged", "SO1;SO2", true, "P1:7:PCS:-,P2:1:PCS:-", "7:500:2", "7"},
+        {"typed by hand: the header and points only", "SO2", false, "P2:9:PCS:-", "", "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tsalesdocmodule &d = openmode(1);
+        startdocument();
+        addline("P2", 9);
+        d.sqlsales->fieldByName(QStringLiteral("salesmanid"))->setAsString(QStringLiteral("S2"));
+        setorder(c.ids);
+        ASSERT_EQ(d.takeoverorders(c.copy), ttakeoverstatus::done);
+        EXPECT_EQ(rows(d.sqlsalesdetail, "memo"), c.lines);
+        std::string pays;
+        for (d.sqlpaymentdetail->first(); !d.sqlpaymentdetail->eof(); d.sqlpaymentdetail->next())
+            pays += t(d.sqlpaymentdetail, "paymenttype") + ":" + t(d.sqlpaymentdetail, "debit") + ":" +
+                    t(d.sqlpaymentdetail, "kind");
+        EXPECT_EQ(pays, c.payments);
+        EXPECT_EQ(t(d.sqlpoint, "qtyin"), c.points);
+        EXPECT_EQ(t(d.sqlsales, "salesmanid"), "S1"); // the order's salesman
+        EXPECT_EQ(t(d.sqlsales, "shipto"), "Gudang 2");
+        EXPECT_EQ(t(d.sqlsales, "memo"), c.copy ? "memo of SO1" : "memo of SO2");
+        d.sqlsales->cancel();
+    }
+}
+
+TEST_F(TakeOver, WhatEarlierInvoicesTookIsLeftOut)
+{
+    document("salesorder", "SO1", {{"P1", 10}, {"P2", 2}});
+    payment("salesorderpayments", "SO1", 7, 100);
+    document("sales", "SI-OLD", {{"P1", 6}, {"P2", 2}}, 0, "SO1");
+    payment("salespayments", "SI-OLD", 7, 60, true, 2);
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    setorder("SO1");
+    ASSERT_EQ(d.takeoverorders(true, true), ttakeoverstatus::done);
+    EXPECT_EQ(rows(d.sqlsalesdetail), "P1:4:PCS"); // P2 is all invoiced
+    EXPECT_EQ(f(d.sqlpaymentdetail, "debit"), 40);
+    EXPECT_EQ(d.sqlpaymentdetail->recordCount(), 1);
+    d.sqlsales->cancel();
+
+    // a down payment used up is not copied
+    raw().exec("update salespayments set debit=100");
+    openmode(1);
+    startdocument();
+    setorder("SO1");
+    ASSERT_EQ(doc->takeoverorders(true, true), ttakeoverstatus::done);
+    EXPECT_TRUE(doc->sqlpaymentdetail->isEmpty());
+}
+
+TEST_F(TakeOver, ANotAcceptedDownPaymentStopsTheCopy)
+{
+    document("salesorder", "SO1", {{"P1", 10}});
+    payment("salesorderpayments", "SO1", 7, 100, false);
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P2", 1);
+    setorder("SO1");
+    EXPECT_EQ(d.takeoverorders(true), ttakeoverstatus::notaccepted);
+    EXPECT_EQ(s(d.message()), "str_dpnotaccepted");
+    EXPECT_EQ(rows(d.sqlsalesdetail), "P2:1:PCS");
+    setorder("NOPE");
+    EXPECT_EQ(d.takeoverorders(true), ttakeoverstatus::notfound);
+    EXPECT_EQ(rows(d.sqlsalesdetail), "P2:1:PCS");
+}
+
+TEST_F(TakeOver, AQuoteIntoAnOrderBringsNoShipTo)
+{
+    document("salesquote", "SQ1", {{"P1", 2}});
+    tsalesdocmodule &d = openmode(0);
+    startdocument();
+    d.sqlsales->fieldByName(QStringLiteral("shipto"))->setAsString(QStringLiteral("own"));
+    setorder("SQ1");
+    ASSERT_EQ(d.takeoverorders(true), ttakeoverstatus::done);
+    EXPECT_EQ(rows(d.sqlsalesdetail), "P1:2:PCS");
+    EXPECT_NE(t(d.sqlsales, "shipto"), "Gudang 2");
+
+    // saved: the quote is used unless the user keeps it open
+    answer = false;
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(raw().value("select kind from salesquote where salesid='SQ1'"), "1");
+    EXPECT_EQ(asked.back(), "str_reusesalesquote");
+}
+
+TEST_F(TakeOver, DeliveryOrdersComeInWithTheirOrdersPayments)
+{
+    document("salesorder", "SO1", {{"P1", 5}});
+    payment("salesorderpayments", "SO1", 7, 300);
+    document("deliveryorder", "DO1", {{"P1", 5, "PCS", 1000, "sent"}, {"P2", 1, "PCS", 0, "gift", "", "", 1}}, 0,
+             "SO1");
+    raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
+               "reference,datereference,transtype) values ('DO1',now()-interval 1 day,'HO','WH','P1',0,5,600,'PUR1',"
+               "'2026010100000001',17)");
+    raw().exec("update product set costprice=2000 where id='P2'");
+    lotin("PUR3", "2026010300000001", 5, 2000, "P2");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    setorder("DO1", "deliveryorderid");
+    ASSERT_EQ(d.takeoverdeliveryorders(), ttakeoverstatus::done);
+    EXPECT_EQ(t(d.sqlsales, "orderid"), "SO1");
+    EXPECT_EQ(rows(d.sqlsalesdetail, "memo"), "P1:5:PCS:sent");
+    EXPECT_EQ(rows(d.sqlRewardDetail, "price"), "P2:1:PCS:2000"); // at the reward product's own cost
+    EXPECT_EQ(f(d.sqlpaymentdetail, "debit"), 300);
+
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(raw().value("select kind from deliveryorder where salesid='DO1'"), "1");
+    EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO1'"), "1");
+    EXPECT_EQ(count("inventory", "transid='DO1'"), "0");
+    EXPECT_EQ(stockout(id()), "PUR1:5:3,PUR3:1:12");
+    EXPECT_TRUE(ztest::balancedentry(raw(), id()));
+}
+
+TEST_F(TakeOver, APartialInvoiceReleasesOnlyWhatItTakes)
+{
+    ordertostock = true;
+    locksalesorder = false;
+    document("salesorder", "SO1", {{"P1", 10}});
+    reserve("SO1", 10);
+    struct Case {
+        const char *what;
+        bool keepopen;
+        const char *reserved, *kind;
+    } cases[] = {
+        {"kept open: the rest stays reserved", true, "PUR1:6:10", "0"},
+        {"closed: nothing stays reserved", false, "", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        answer = c.keepopen;
+        tsalesdocmodule &d = openmode(1);
+        startdocument();
+        setorder("SO1");
+        addline("P1", 4);
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        EXPECT_EQ(stockout("SO1"), c.reserved);
+        EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO1'"), c.kind);
+        EXPECT_EQ(stockout(id()), "PUR1:4:3");
+        // 40 + 30 in stock, 10 reserved: what is left to sell
+        EXPECT_EQ(raw().value("select sum(invin-invout)+0 from inventory"), c.keepopen ? "60" : "66");
+        ASSERT_TRUE(d.deletedocument(QStringLiteral("0"))) << s(d.error());
+        raw().exec("delete from inventory where transid='SO1'");
+        raw().exec("update salesorder set kind=0");
+        reserve("SO1", 10);
+    }
+}
+
+TEST_F(TakeOver, AnOrderConsumedByAnotherStationMeanwhileSavesNothing)
+{
+    document("salesorder", "SO1", {{"P1", 2}});
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    setorder("SO1");
+    ASSERT_EQ(d.takeoverorders(true), ttakeoverstatus::done);
+    // the other station's invoice of the same order is saved first
+    raw().exec("update salesorder set kind=1 where salesid='SO1'");
+    const std::string before = raw().value("select count(*) from inventory") + "/" + count("sales", "1");
+    EXPECT_FALSE(d.save());
+    EXPECT_EQ(s(d.message()), "str_documentused");
+    EXPECT_EQ(s(d.error()), "SO1");
+    EXPECT_EQ(raw().value("select count(*) from inventory") + "/" + count("sales", "1"), before);
+    EXPECT_EQ(count("journaltrans", "1"), "0");
+
+    // a re-save of the invoice that consumed it is its own
+    raw().exec("update salesorder set kind=0 where salesid='SO1'");
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    d.startedit();
+    d.sqlsales->edit();
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_TRUE(ztest::balancedentry(raw(), id()));
+}
+
+TEST_F(TakeOver, TheLastOfAConsignmentMarksItSoldOut)
+{
+    // one box of twelve and three pieces given on consignment
+    nofk("insert into salesconsign (salesid,salesidref,salesdate,kind,customerid,division,paidinfull) values "
+         "('SC1','SC1',curdate(),0,'C1','HO',0)");
+    nofk("insert into salesconsigndetail (salesid,salesidref,productid,salesconsignqty,unit,price,departement) values "
+         "('SC1','SC1','P1',1,'BOX',12000,'WH'),('SC1','SC1','P2',3,'PCS',2500,'WH')");
+    lotin("PUR3", "2026010300000001", 5, 2000, "P2");
+    struct Case {
+        const char *what;
+        double p1; // pieces sold
+        const char *paid;
+    } cases[] = {{"a box sold as pieces, the rest too", 12, "1"}, {"half the box", 6, "0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tsalesdocmodule &d = openmode(1, true);
+        startdocument();
+        setorder("SC1");
+        ASSERT_EQ(d.takeoverconsignment(true), ttakeoverstatus::done);
+        EXPECT_EQ(rows(d.sqlsalesdetail), "P1:1:BOX,P2:3:PCS");
+        d.sqlsalesdetail->first();
+        d.sqlsalesdetail->edit();
+        d.enterunit(QStringLiteral("PCS"));
+        d.enterqty(c.p1, true);
+        ASSERT_TRUE(d.postline());
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        EXPECT_EQ(raw().value("select paidinfull from salesconsign where salesid='SC1'"), c.paid);
+        EXPECT_EQ(raw().value("select concat(kind,':',salesidref,':',paidinfull) from salesconsign where salesid='" +
+                              id() + "'"),
+                  std::string("2:SC1:") + c.paid);
+        EXPECT_EQ(raw().value("select group_concat(concat(productid,':',salesqty+0,':',unit) order by productid) from "
+                              "salesconsigndetail where salesid='" + id() + "'"),
+                  "P1:" + QString::number(c.p1).toStdString() + ":PCS,P2:3:PCS");
+        EXPECT_TRUE(ztest::balancedentry(raw(), id()));
+        // deleted: the consignment is open again
+        ASSERT_TRUE(d.deletedocument(QStringLiteral("0"))) << s(d.error());
+        EXPECT_EQ(raw().value("select paidinfull from salesconsign where salesid='SC1'"), "0");
+        EXPECT_EQ(count("salesconsigndetail", "salesid<>'SC1'"), "0");
+        EXPECT_EQ(count("salesconsign", "salesid<>'SC1'"), "0");
+    }
+}
+
+TEST_F(TakeOver, TheDivisionMayMakeTheSalesmanTheCustomersDefault)
+{
+    for (int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        raw().exec("update division set updlastsalesmanidtocust=" + std::to_string(on));
+        raw().exec("update customer set defsalesmanid='S1'");
+        tsalesdocmodule &d = openmode(1);
+        startdocument();
+        d.sqlsales->fieldByName(QStringLiteral("salesmanid"))->setAsString(QStringLiteral("S2"));
+        addline("P1", 1);
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        EXPECT_EQ(raw().value("select defsalesmanid from customer where id='C1'"), on ? "S2" : "S1");
+    }
+}
+
+} // namespace
+
+// The window: an order turned into an invoice as a user does it, through
+// the order field's finder, saved, and deleted again.
+#include "dataentry/frmfinddocument.h"
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/dialogs.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "sales/frmsalestrans.h"
+#include "support/appfixture.h"
+#include "support/screenshot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class TakeOverWindow : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        options->readunits();
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into salesman (id,name,isactive) values ('S1','Budi',1)");
+        raw().exec("insert into customer (id,name,address,isactive,creditlimit,creditlimittype,taxable,termofpayment,"
+                   "pricelevel,defsalesmanid,receivableacc) values ('C1','Toko Maju','Jl. Pasar 1',1,0,0,0,'',1,'S1',"
+                   "'12.001')");
+        raw().exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,costprice,"
+                   "inventoryacc,cogsacc,salesacc) values ('P1','Soap','PCS','PCS',1,0,1000,600,600,'13.001','51.001',"
+                   "'41.001'),('P2','Shampoo','PCS','PCS',1,0,2500,2000,2000,'13.001','51.001','41.001')");
+        for (const char *product : {"'P1'", "'P2'"})
+            raw().exec(std::string("insert into inventory (transid,transdate,division,departement,productid,invin,"
+                                   "invvalue,reference,datereference,transtype) values ('PUR',now()-interval 1 day,"
+                                   "'HO','WH',") +
+                       product + ",100,600,'PUR','2026010100000000',1)");
+        raw().exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+                   "rateused,division,salesmanid,memo,usercreate) values ('SO-7','SO-7',curdate(),'08:00:00',0,'C1',"
+                   "'IDR',1,1,'HO','S1','for the shop','someone')");
+        raw().exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+                   "netamount,memo,departement,taxid) values (now(),'SO-7','SO-7','P1',12,'PCS',1000,12000,12000,"
+                   "'blue ones','WH',0),(now(),'SO-7','SO-7','P2',2,'PCS',2500,5000,5000,'-','WH',0)");
+        raw().exec("set foreign_key_checks=1");
+        // questions: the order is not kept open; everything else Yes
+        kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+            messages << text;
+            return text == getstr(QStringLiteral("str_reuseorder")) ? QMessageBox::No : QMessageBox::Yes;
+        });
+    }
+    void TearDown() override
+    {
+        delete w;
+        w = nullptr;
+        MasterDbTest::TearDown();
+    }
+    tfrmsalestransfo *w = nullptr;
+};
+
+TEST_F(TakeOverWindow, AnOrderBecomesAnInvoice)
+{
+    w = new tfrmsalestransfo(*salestransmode(1));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    w->resize(1100, 700);
+    w->show();
+    kit::SqlQuery *h = w->module().sqlsales;
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+    ASSERT_TRUE(h->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C1")));
+
+    // the order field's button opens the finder; the user ticks the order and takes it
+    QAction *button = w->worderid->findChild<QAction *>(QStringLiteral("btnorderid"));
+    ASSERT_TRUE(button);
+    bool finderseen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<tfrmfinddocumentfo *>(top); f && f->isVisible()) {
+                finderseen = true;
+                ASSERT_TRUE(f->sqlid->locate(QStringLiteral("salesid"), QStringLiteral("SO-7")));
+                f->addselection();
+                ztest::screenshot(f, QStringLiteral("takeover-1-finder"));
+                f->accept();
+            }
+    });
+    button->trigger();
+    ASSERT_TRUE(finderseen);
+    kit::SqlQuery *lines = w->module().sqlsalesdetail;
+    ASSERT_EQ(lines->recordCount(), 2);
+    lines->first();
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("memo"))->asString(), QStringLiteral("blue ones"));
+    EXPECT_EQ(w->wsalesnet->text().isEmpty(), false);
+    EXPECT_EQ(h->fieldByName(QStringLiteral("memo"))->asString(), QStringLiteral("for the shop"));
+    ztest::screenshot(w, QStringLiteral("takeover-2-lines"));
+
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << messages.join(u'|').toStdString();
+    const std::string sid = h->fieldByName(QStringLiteral("salesid"))->asString().toStdString();
+    EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO-7'"), "1");
+    EXPECT_EQ(raw().value("select count(*) from salesdetail where salesid='" + sid + "'"), "2");
+    EXPECT_EQ(raw().value("select orderid from sales where salesid='" + sid + "'"), "SO-7");
+    EXPECT_TRUE(ztest::balancedentry(raw(), sid));
+    EXPECT_TRUE(w->readonly());
+    ztest::screenshot(w, QStringLiteral("takeover-3-saved"));
+
+    // without the right to delete and no supervisor at hand nothing goes
+    setright("053005", "False");
+    w->wbuttonsdetail->dodelete();
+    EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + sid + "'"), "1");
+    EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO-7'"), "1");
+    setright("053005", "True");
+
+    // deleted from the bar: the order is open again for the next invoice
+    w->wbuttonsdetail->dodelete();
+    EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + sid + "'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from salesdetail"), "0");
+    EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO-7'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from logtransactions where fromtransaction=10 and summary like "
+                          "'DELETE TRANSACTION => ID:" + sid + "%'"),
+              "1");
+    ztest::screenshot(w, QStringLiteral("takeover-4-deleted"));
+}
+
+} // namespace
