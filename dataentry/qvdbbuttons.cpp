@@ -94,7 +94,7 @@ dbbuttonsty dbbuttonsenabled(const tdblinkstate &s, dbbuttonsty existing)
         }
         if (s.noedit)
             set -= {dbb_new, dbb_edit, dbb_delete};
-        if (s.bof && s.eof)
+        if (s.bof && s.eof && !s.onerow)
             set -= {dbb_edit, dbb_delete, dbb_print, dbb_find, dbb_filter};
         if (!s.canmodify)
             set -= {dbb_new, dbb_edit, dbb_delete};
@@ -115,6 +115,8 @@ tdblinkstate dblinkstate(const kit::DataSet *ds, bool noedit)
     s.editing = ds->editing();
     s.noedit = noedit;
     s.canmodify = !ds->readOnly();
+    // A list of one row stands at both ends once it was walked past it.
+    s.onerow = s.bof && s.eof && !ds->isEmpty();
     if (auto *q = qobject_cast<const kit::SqlQuery *>(ds))
         s.hasfilter = !q->filterText().isEmpty();
     else

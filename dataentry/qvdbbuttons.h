@@ -121,6 +121,7 @@ struct tdblinkstate {
     bool noedit = false;    // the dataset's controller forbids new, edit, delete
     bool canmodify = true;  // false: the dataset cannot be modified
     bool hasfilter = false; // the dataset carries a filter text
+    bool onerow = false;    // at both ends, but not empty: its one row is current
 };
 // The buttons enabled in that state, limited to the existing ones.
 dbbuttonsty dbbuttonsenabled(const tdblinkstate &state, dbbuttonsty existing);

@@ -40,6 +40,8 @@ TEST(DbButtonEnabledSet, FollowsTheDatasetState)
          {dbb_next, dbb_last, dbb_new, dbb_edit, dbb_delete, dbb_print, dbb_find, dbb_filter, dbb_refresh,
           dbb_exportimport, dbb_close}},
         {"in the middle", {true, false, false}, all, all - dbbuttonsty{dbb_save, dbb_cancel}},
+        {"its one row, at both ends", {true, true, true, false, false, true, false, true}, all,
+         all - dbbuttonsty{dbb_first, dbb_prev, dbb_next, dbb_last, dbb_save, dbb_cancel}},
         {"on the last", {true, false, true}, all, all - dbbuttonsty{dbb_next, dbb_last, dbb_save, dbb_cancel}},
         {"editing", {true, false, false, true}, all, {dbb_save, dbb_cancel, dbb_exportimport, dbb_close}},
         {"inserting into an empty one", {true, true, true, true}, all,

@@ -568,7 +568,8 @@ TEST_F(SalesWindow, ANumberDrawnForADocumentTheSaveRefusesIsGivenBackOnCancel)
     startinvoice();
     ASSERT_EQ(s(hf("salesid")->asString()), "I/SI-000001");
     ASSERT_EQ(counter(), "1");
-    line("P1", "5000"); // more than the 1000 in stock
+    line("P1", "5");
+    raw().exec("update inventory set invin=1 where division='HO'"); // another station sold the rest meanwhile
     w->wbuttonsdetail->dosave();
     ASSERT_FALSE(w->lastsaveok());
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString &m) {
@@ -625,4 +626,22 @@ TEST_F(SalesWindow, ASaleOnTermsShowsItsDatesAndBillsTheChosenCustomer)
     EXPECT_FALSE(w->wframetop->isEnabled());
     EXPECT_FALSE(w->wbilltoframe->isEnabled());
     w->wbuttonsdetail->docancel();
+}
+
+TEST_F(SalesWindow, TheFirstDocumentOfAnEmptyListCanBeEditedAndDeletedOnceSaved)
+{
+    open();
+    ASSERT_TRUE(header()->isEmpty());
+    startinvoice();
+    line("P1", "1");
+    lines()->post();
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+    ASSERT_EQ(header()->recordCount(), 1);
+    const dbbuttonsty on = w->wbuttonsdetail->enabledbuttons();
+    EXPECT_TRUE(on.contains(dbb_edit)) << "bof " << header()->bof() << " eof " << header()->eof() << " recno "
+                                       << header()->recNo() << " state " << int(header()->state());
+    EXPECT_TRUE(on.contains(dbb_delete));
+    EXPECT_TRUE(on.contains(dbb_print));
+    EXPECT_FALSE(on.contains(dbb_next));
 }
