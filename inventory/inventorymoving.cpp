@@ -29,7 +29,7 @@ QString str(const kit::DataSet *ds, const char *name)
 
 double num(const kit::DataSet *ds, const char *name)
 {
-    kit::Field *f = ds->active() && !ds->isEmpty() ? ds->findField(L(name)) : nullptr;
+    kit::Field *f = ds->active() && (!ds->isEmpty() || ds->editing()) ? ds->findField(L(name)) : nullptr;
     return f ? f->asFloat() : 0;
 }
 
@@ -264,7 +264,7 @@ QDateTime tinventorymovingmodule::documentmoment() const
 {
     QDate d;
     QTime t;
-    if (sqlinventorymoving->active() && !sqlinventorymoving->isEmpty()) {
+    if (sqlinventorymoving->active() && (!sqlinventorymoving->isEmpty() || sqlinventorymoving->editing())) {
         d = sqlinventorymoving->fieldByName(QStringLiteral("transdate"))->asDate();
         t = sqlinventorymoving->fieldByName(QStringLiteral("transtime"))->asTime();
     }
@@ -692,7 +692,7 @@ bool tinventorymovingmodule::checkbeforesave()
     focus_.clear();
     kit::SqlQuery *h = sqlinventorymoving;
     kit::SqlQuery *d = sqlinventorymovingdetail;
-    if (!h->active() || h->isEmpty())
+    if (!h->active() || (h->isEmpty() && !h->editing()))
         return refuse({QStringLiteral("str_transaction"), QStringLiteral("str_notblank")});
     // the line being typed is part of the document, or dropped when it has no product
     if (d->active() && d->editing()) {
@@ -1054,14 +1054,26 @@ bool tinventorymovingmodule::deletedocument(const QString &itemcount, const QStr
         // logging on, the delete reaches the change log like any other change.
         const QString summary =
             documentLogSummary(QStringLiteral("tfrminventorymovingfo"), LogAction::Delete, id, {itemcount, qty});
-        auto run = [this, &id](const QString &sql, const LogParams &params = {}) {
-            kit::SqlQuery q(QStringLiteral("sqldelete"), conn_, trans_);
-            q.setSql(sql);
-            if (params.isEmpty())
-                q.setParam(QStringLiteral("pid"), id);
-            for (const auto &p : params)
-                q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
-            q.execSql();
+        // Sent as text with values escaped by the client library: prepared
+        // statements do not pass the connection's change log.
+        auto run = [this, &id](QString sql, const LogParams &params = {}) {
+            LogParams values = params;
+            if (values.isEmpty())
+                values.append({QStringLiteral(":pid"), id});
+            // each name found in the statement's own text, filled from the last one back
+            std::map<qsizetype, std::pair<qsizetype, QString>> at;
+            for (const auto &[name, value] : values) {
+                const QString token = name.startsWith(u':') ? name : QStringLiteral(":") + name;
+                const qsizetype pos = sql.indexOf(token);
+                if (pos < 0)
+                    continue;
+                at[pos] = {token.size(), value.typeId() == QMetaType::Int
+                                             ? QString::number(value.toInt())
+                                             : QString::fromUtf8(conn_->quotestatement(value.toString().toUtf8()))};
+            }
+            for (auto it = at.rbegin(); it != at.rend(); ++it)
+                sql.replace(it->first, it->second.first, it->second.second);
+            conn_->execute(sql.toUtf8());
         };
         writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventorymoving),
                     [&run](const QString &sql, const LogParams &params) { run(sql, params); });
