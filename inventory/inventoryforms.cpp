@@ -1,8 +1,12 @@
 #include "inventory/inventoryforms.h"
 
 #include "app/main.h"
+#include "inventory/frminventorymoving.h"
 
 // Registration: each window class the menu names, opened by the main window.
 void registerinventoryforms()
 {
+    // stock moving and send product, in the mode the menu entry set
+    tmainfo::registerform(QStringLiteral("tfrminventorymovingfo"),
+                          []() -> tdockform * { return new tfrminventorymovingfo(); });
 }
