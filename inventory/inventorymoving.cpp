@@ -318,6 +318,12 @@ tmoveentry tinventorymovingmodule::choosedivision(const QString &division)
     setfield(h, "fromdepartement", sqlfromdepartement->isEmpty() ? QString() : str(sqlfromdepartement, "id"));
     if (!righton(QStringLiteral("020010")) || h->state() != kit::DataSetState::Insert)
         return tmoveentry::ok;
+    return drawnumber(division) ? tmoveentry::ok : tmoveentry::refused;
+}
+
+bool tinventorymovingmodule::drawnumber(const QString &division)
+{
+    kit::DataSet *h = sqlinventorymoving;
     const tdocumentkind *kind = documentkind(QStringLiteral("inventoryidno"));
     try {
         const tdrawnnumber drawn = counter_->draw(division, *kind, h->fieldByName(QStringLiteral("id"))->size());
@@ -329,12 +335,12 @@ tmoveentry tinventorymovingmodule::choosedivision(const QString &division)
     } catch (const std::exception &e) {
         detail_ = QString::fromUtf8(e.what());
         message_ = QStringList{QStringLiteral("str_transid")};
-        return tmoveentry::refused;
+        return false;
     }
     for (kit::SqlQuery *q : {sqlfromdivision, sqltodivision})
         if (q->active())
             q->refresh();
-    return tmoveentry::ok;
+    return true;
 }
 
 void tinventorymovingmodule::choosetodivision(const QString &division)
@@ -701,6 +707,12 @@ bool tinventorymovingmodule::checkbeforesave()
         else
             d->post();
     }
+    // The division preset on a new document drew no number: with automatic
+    // numbering the document takes the next one now.
+    if (str(h, "id").trimmed().isEmpty() && righton(QStringLiteral("020010")) &&
+        h->state() == kit::DataSetState::Insert && !str(h, "fromdivision").isEmpty() &&
+        !drawnumber(str(h, "fromdivision")))
+        return false;
     if (str(h, "id").trimmed().isEmpty())
         return refuse({QStringLiteral("str_transid"), QStringLiteral("str_notblank")}, {}, QStringLiteral("id"));
     if (d->active()) {

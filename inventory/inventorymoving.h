@@ -155,6 +155,7 @@ public:
 private:
     struct tsaverun;
     bool savedocument(tsaverun &run);
+    bool drawnumber(const QString &division);
     bool refuse(const QStringList &keys, const QString &detail = {}, const QString &focus = {});
     void step(const char *name);
     QVariant right(const QString &id) const;

@@ -330,6 +330,15 @@ TEST_F(InventoryMoving, NumbersAreDrawnGivenBackAndListedPerMode)
     EXPECT_EQ(doc->sqlinventorymoving->recordCount(), 0);
     open(0);
     EXPECT_EQ(doc->sqlinventorymoving->recordCount(), 2);
+    // the division preset on a new document draws its number at the save
+    open(0, {{QStringLiteral("020010"), true}, {QStringLiteral("003002"), QStringLiteral("HO")}});
+    doc->newdocument();
+    EXPECT_EQ(id(), "");
+    set(doc->sqlinventorymoving, "fromdepartement", "WH");
+    set(doc->sqlinventorymoving, "todepartement", "SH");
+    addline("P1", 1);
+    ASSERT_TRUE(save()) << why();
+    EXPECT_EQ(id(), "I/IN-000003");
     // a user fixed to division BR sees moves of BR only
     open(0, {{QStringLiteral("003002"), QStringLiteral("BR")}, {QStringLiteral("003003"), true}});
     EXPECT_EQ(doc->sqlinventorymoving->recordCount(), 0);
