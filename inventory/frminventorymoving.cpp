@@ -873,6 +873,10 @@ void tfrminventorymovingfo::aftersave()
                 module_->shipment().pendingname());
     makereadonly(true);
     wmemoedit->setEnabled(true);
+    // the saved document is the current row (not a list past its end)
+    kit::SqlQuery *h = module_->sqlinventorymoving;
+    if (h->active() && !h->isEmpty())
+        h->gotoBookmark(h->bookmark());
     getsummary();
 }
 

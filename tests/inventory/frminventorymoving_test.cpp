@@ -124,6 +124,9 @@ TEST_F(MovingWindow, AMoveIsEnteredSavedAndShownReadOnly)
     ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
     EXPECT_FALSE(header()->editing());
     EXPECT_TRUE(f.wtransid->isReadOnly());
+    // the saved document can be edited, deleted and printed at once
+    for (dbbuttonty b : {dbb_new, dbb_edit, dbb_delete, dbb_print})
+        EXPECT_TRUE(w->wbuttonsdetail->enabledbuttons().contains(b)) << b;
     EXPECT_EQ(s(f.wamtitem->text()), "2");
     EXPECT_EQ(s(f.wsumqty->text()), "25");
     EXPECT_EQ(raw().value("select group_concat(concat(departement,':',productid,':',invin-invout) order by id) from "
