@@ -7,6 +7,7 @@
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/gridrotate.h"
 #include "dataentry/qvdbbuttons.h"
+#include "dataentry/texim.h"
 #include "inventory/stockledger.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -351,7 +352,17 @@ void tfrminventorymovingfo::buildpopup()
         addAction(a);
         return a;
     };
-    exim = item("exim", QKeySequence(), [] {});
+    // delimited import and export of the lines; imported products are
+    // entered as typed ones (name, unit, quantity until the file's is written)
+    texim1 = new texim(this);
+    texim1->setObjectName(QStringLiteral("texim1"));
+    texim1->datasource = module_->sqlinventorymovingdetail;
+    texim1->onbeforerowimport = [this](teximform2 &) { importing_ = true; };
+    texim1->onafterrowimport = [this](teximform2 &) { importing_ = false; };
+    exim = item("exim", QKeySequence(), [this] {
+        if (!readonly())
+            texim1->execute();
+    });
     batchsn = item("batchsn", QKeySequence(), [this] { checkbatchsn(batchsn->isChecked()); });
     batchsn->setCheckable(true);
     inventorybal = item("inventorybal", QKeySequence(), [this] { showinventorybalance(); });
@@ -644,6 +655,14 @@ void tfrminventorymovingfo::bindlines()
                     v = code;
                 }
             };
+            // while lines are imported, every product written is entered
+            f->onchange = [this](kit::Field &fl) {
+                if (!importing_ || entering_ || fl.asString().isEmpty())
+                    return;
+                entering_ = true;
+                module_->enterproduct(fl.asString());
+                entering_ = false;
+            };
             f->ondataentered = [this](kit::Field &fl) {
                 const QString code = fl.asString();
                 if (module_->enterproduct(code) == tmoveentry::notfound)
@@ -774,6 +793,8 @@ void tfrminventorymovingfo::newrecord(tqvdbbutton &)
 void tfrminventorymovingfo::beforeeditrecord(tqvdbbutton &bar)
 {
     bar.abortaction = false;
+    if (module_->savefailed())
+        return; // after a failed save the entry goes on: no new approval, no new audit row
     const QString id = text(module_->sqlinventorymoving, "id");
     if (!needright(QStringLiteral("020009"), id)) {
         bar.abortaction = true;

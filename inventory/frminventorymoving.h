@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class texim;
 namespace kit {
 class DbDateEdit;
 class DbGrid;
@@ -114,6 +115,9 @@ private:
     kelvo::TKelvo *TKelvo1 = nullptr;
     rules::tkelvodatasources *tkelvodatasources1 = nullptr;
     std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
+    texim *texim1 = nullptr;
+    bool importing_ = false; // a delimited-text import of lines runs
+    bool entering_ = false;
     bool scrolling_ = false;
     bool saving_ = false;
 };

@@ -5,6 +5,7 @@
 // document in both languages.
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
+#include "dataentry/texim.h"
 #include "inventory/frminventorymoving.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -15,7 +16,9 @@
 #include "support/appfixture.h"
 #include "support/testpaths.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -54,7 +57,10 @@ protected:
     {
         delete w;
         w = new tfrminventorymovingfo(mode);
-        w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; }; // no supervisor answers
+        w->approval().runmodal = [this](tfrmreqauhorityfo &) { // no supervisor answers
+            ++approvalsasked;
+            return 0;
+        };
         w->choosefile = [this] { return file; };
         return *w;
     }
@@ -101,6 +107,7 @@ protected:
         return raw().value("select count(*) from " + table + " where " + where);
     }
     tfrminventorymovingfo *w = nullptr;
+    int approvalsasked = 0;
     QTemporaryDir dir;
     QString file = dir.path() + QStringLiteral("/send.zie");
 };
@@ -167,6 +174,7 @@ TEST_F(MovingWindow, RefusalsAreShownAndNothingIsSaved)
 
 TEST_F(MovingWindow, ASendWritesItsFileOnlyOnceTheSaveCommitted)
 {
+    setright("020009", "False"); // editing saved documents needs an approval; a failed new one does not
     open(1);
     newmove("BR", "BW", "19.001");
     line("P1", "3");
@@ -180,6 +188,7 @@ TEST_F(MovingWindow, ASendWritesItsFileOnlyOnceTheSaveCommitted)
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_NE(messages.last().indexOf(QStringLiteral("injected failure")), -1) << s(messages.last());
+    EXPECT_EQ(approvalsasked, 0);
     raw().exec("drop trigger zfail");
     w->wbuttonsdetail->dosave();
     ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
@@ -189,8 +198,8 @@ TEST_F(MovingWindow, ASendWritesItsFileOnlyOnceTheSaveCommitted)
     EXPECT_EQ(count("inventorymoving", "kind=1"), "1");
 
     // deleting needs the right; with it the document goes with its rows
-    setright("020009", "False");
     w->wbuttonsdetail->dodelete();
+    EXPECT_EQ(approvalsasked, 1);
     EXPECT_EQ(count("inventorymoving"), "1");
     setright("020009", "True");
     w->wbuttonsdetail->dodelete();
@@ -199,6 +208,43 @@ TEST_F(MovingWindow, ASendWritesItsFileOnlyOnceTheSaveCommitted)
     EXPECT_EQ(count("logtransactions", "fromtransaction=14 and summary like 'DELETE TRANSACTION => ID:I/IN-000001%'"),
               "1");
     EXPECT_TRUE(QFile::exists(file)); // a file once written is the receiver's
+}
+
+TEST_F(MovingWindow, ImportedLinesAreEnteredAsTypedOnes)
+{
+    open(0);
+    newmove("HO", "SH");
+    const QString csv = dir.filePath(QStringLiteral("lines.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("product,quantity\n8991001,3\nP2,2\n"); // the first row names the columns
+    }
+    auto *im = w->findChild<texim *>(QStringLiteral("texim1"));
+    ASSERT_TRUE(im);
+    teximform2 *dlg = im->dialog();
+    dlg->findChild<QLineEdit *>(QStringLiteral("wfilename"))->setText(csv);
+    dlg->findChild<QComboBox *>(QStringLiteral("wdelimimp"))->setCurrentIndex(2); // ","
+    dlg->btnopen_onexecute();
+    ASSERT_EQ(dlg->dbimp().rows.size(), 2u);
+    for (int r = 0; r < dlg->matchcount(); ++r)
+        dlg->setmatch(r, -1);
+    const kit::DataSet *d = lines();
+    dlg->setmatch(d->fieldByName(QStringLiteral("productid"))->index(), 0);
+    dlg->setmatch(d->fieldByName(QStringLiteral("qty"))->index(), 1);
+    dlg->importallrow();
+    EXPECT_EQ(dlg->importedrows(), 2);
+    ASSERT_EQ(lines()->recordCount(), 2);
+    std::vector<std::string> got;
+    for (lines()->first(); !lines()->eof(); lines()->next())
+        got.push_back(s(lines()->fieldByName(QStringLiteral("productid"))->asString() + u'|' +
+                        lines()->fieldByName(QStringLiteral("productname"))->asString() + u'|' +
+                        lines()->fieldByName(QStringLiteral("unit"))->asString() + u'|' +
+                        lines()->fieldByName(QStringLiteral("qty"))->asString()));
+    EXPECT_EQ(got, (std::vector<std::string>{"P1|Soap|PCS|3", "P2|Shampoo|PCS|2"}));
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(count("inventory", "transid='I/IN-000001' and departement='SH'"), "2");
 }
 
 TEST_F(MovingWindow, TheDocumentPrintsInBothLanguages)
