@@ -631,7 +631,10 @@ void tfrminventorymovingfo::fillunits()
 void tfrminventorymovingfo::bindlines()
 {
     kit::SqlQuery *d = module_->sqlinventorymovingdetail;
-    d->AfterPost = [this](kit::DataSet &) { getsummary(); };
+    d->AfterPost = [this](kit::DataSet &ds) {
+        lastproductid_ = text(&ds, "productid");
+        getsummary();
+    };
     d->AfterDelete = [this](kit::DataSet &) { getsummary(); };
     auto previous = d->AfterOpen;
     d->AfterOpen = [this, previous](kit::DataSet &ds) {
@@ -683,13 +686,31 @@ void tfrminventorymovingfo::bindlines()
                 if (module_->message().contains(QStringLiteral("str_qtyadjusted")))
                     message(getstr(QStringLiteral("str_qtyadjusted")));
             };
-        if (kit::Field *f = on("snproduct"))
+        if (kit::Field *f = on("snproduct")) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 if (module_->entersn(v.toString()) == tmoveentry::refused) {
                     message(getstr(QStringLiteral("str_duplicatesn")));
                     accept = false;
                 }
             };
+            f->ondataentered = [this](kit::Field &fl) {
+                kit::DataSet *line = module_->sqlinventorymovingdetail;
+                const QString sn = fl.asString();
+                // a serial scanned into a new line is one more of the last product
+                if (text(line, "productid").isEmpty() && !lastproductid_.isEmpty()) {
+                    line->fieldByName(QStringLiteral("productid"))->setAsString(lastproductid_);
+                    module_->enterproduct(lastproductid_);
+                }
+                module_->entersn(sn); // its expiry date
+                if (!batchsn->isChecked() || sn.isEmpty() || !module_->postline())
+                    return;
+                // batch input: the next serial goes into a new line
+                line->append();
+                for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+                    if (wgrid->column(c).field == QLatin1String("snproduct"))
+                        wgrid->setCurrentIndex(wgrid->gridmodel().index(line->currentDisplayRow(), c));
+            };
+        }
         getsummary();
     };
 }

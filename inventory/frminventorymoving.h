@@ -116,6 +116,7 @@ private:
     rules::tkelvodatasources *tkelvodatasources1 = nullptr;
     std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
     texim *texim1 = nullptr;
+    QString lastproductid_; // the product of the line last posted
     bool importing_ = false; // a delimited-text import of lines runs
     bool entering_ = false;
     bool scrolling_ = false;

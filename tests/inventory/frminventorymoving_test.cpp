@@ -247,6 +247,34 @@ TEST_F(MovingWindow, ImportedLinesAreEnteredAsTypedOnes)
     EXPECT_EQ(count("inventory", "transid='I/IN-000001' and departement='SH'"), "2");
 }
 
+TEST_F(MovingWindow, SerialsScannedOneAfterAnotherMakeALineEach)
+{
+    raw().exec("update company set usesnproduct=1");
+    options->sqlcompany->refresh();
+    for (const char *sn : {"SN-2", "SN-1"})
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                               "snproduct,expireddate,invin,invvalue,reference,datereference,transtype) values "
+                               "('PUR2',now()-interval 1 day,'HO','WH','SUP','P2','") +
+                   sn + "','2027-01-31',1,800,'PUR2','2026010200000001',1)");
+    open(0);
+    w->batchsn->setChecked(true);
+    newmove("HO", "SH");
+    lines()->append();
+    ASSERT_TRUE(cell("productid", QStringLiteral("P2")));
+    EXPECT_EQ(s(lines()->fieldByName(QStringLiteral("snproduct"))->asString()), "SN-1"); // proposed from stock
+    for (const char *sn : {"SN-1", "SN-2"}) {
+        SCOPED_TRACE(sn);
+        ASSERT_TRUE(cell("snproduct", QString::fromLatin1(sn)));
+        EXPECT_EQ(lines()->state(), kit::DataSetState::Insert); // the next line is waiting for its serial
+    }
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,':',snproduct,':',expireddate,':',qty) order by id) "
+                          "from inventorymovingdetail"),
+              "P2:SN-1:2027-01-31:1,P2:SN-2:2027-01-31:1");
+    EXPECT_EQ(count("inventory", "transid='I/IN-000001' and departement='SH' and snproduct like 'SN-%'"), "2");
+}
+
 TEST_F(MovingWindow, TheDocumentPrintsInBothLanguages)
 {
     open(0);
