@@ -8,6 +8,7 @@
 #include "dataentry/texim.h"
 #include "inventory/frminventorymoving.h"
 #include "kit/apppath.h"
+#include "kit/dialogs.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
@@ -49,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        kit::setsavefilehook({});
         delete w;
         w = nullptr;
         MasterDbTest::TearDown();
@@ -176,6 +178,13 @@ TEST_F(MovingWindow, ASendWritesItsFileOnlyOnceTheSaveCommitted)
 {
     setright("020009", "False"); // editing saved documents needs an approval; a failed new one does not
     open(1);
+    // the save dialog as the user sees it
+    QStringList asked;
+    w->choosefile = {};
+    kit::setsavefilehook([&](const QString &caption, const QString &filter) {
+        asked << caption + QStringLiteral(" | ") + filter;
+        return file;
+    });
     newmove("BR", "BW", "19.001");
     line("P1", "3");
     // the database refuses the lines at the end of the save
@@ -208,6 +217,9 @@ TEST_F(MovingWindow, ASendWritesItsFileOnlyOnceTheSaveCommitted)
     EXPECT_EQ(count("logtransactions", "fromtransaction=14 and summary like 'DELETE TRANSACTION => ID:I/IN-000001%'"),
               "1");
     EXPECT_TRUE(QFile::exists(file)); // a file once written is the receiver's
+    kit::setsavefilehook({});
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(s(asked.first()), "Save the shipment file | Zomrel inventory export (*.zie)");
 }
 
 TEST_F(MovingWindow, ImportedLinesAreEnteredAsTypedOnes)
