@@ -132,6 +132,8 @@ tinventorymovingmodule::tinventorymovingmodule(int mode, kit::tmysqlconnection *
             f->setInUpdate(false);
     };
     sqlinventorymoving->BeforePost = [this](kit::DataSet &ds) {
+        if (stamping_)
+            return; // the save's own stamp keeps the users as they are
         if (ds.state() == kit::DataSetState::Edit) {
             setfield(&ds, "useredit", ctx_.userid);
         } else {

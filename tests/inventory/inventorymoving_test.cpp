@@ -73,7 +73,8 @@ TEST_F(InventoryMoving, LinesTakeTheSourceLotsFirstInFirstOutOrRefuseTheWholeDoc
                                   "where a.transid='" + transid + "' and a.invout>0 and b.departement='SH' and "
                                   "a.transtype=5 and b.transtype=5"),
                       std::to_string(c.lots.size() == 1 ? 1 : 2));
-            EXPECT_EQ(count("inventorymoving", "id='" + transid + "' and kind=0 and usercreate='tester'"), "1");
+            EXPECT_EQ(count("inventorymoving", "id='" + transid + "' and kind=0 and usercreate='tester' and useredit=''"),
+                      "1");
         } else {
             EXPECT_EQ(doc->message().value(0), QStringLiteral("str_stockshortage"));
             EXPECT_NE(doc->detail().indexOf(QString::fromStdString(product)), -1) << why();
