@@ -100,8 +100,9 @@ protected:
         ASSERT_TRUE(enterheader("todivision", QString::fromLatin1(todivision)));
         header()->fieldByName(QStringLiteral("fromdepartement"))->enterText(QStringLiteral("WH"));
         header()->fieldByName(QStringLiteral("todepartement"))->enterText(QString::fromLatin1(todepartement));
-        if (account)
+        if (account) {
             ASSERT_TRUE(enterheader("accountid", QString::fromLatin1(account)));
+        }
         enterheader("memo", QStringLiteral("to the shop"));
     }
     std::string count(const std::string &table, const std::string &where = "1")
