@@ -112,6 +112,21 @@ tshipment readshipment(const QString &filename)
             r.useredit = text(j, 9);
             s.journal.push_back(r);
         }
+        // A sender that writes a check row: the rows read must be the rows written.
+        kit::SqliteStatement t = db.prepare("select count(*) from sqlite_master where type='table' and "
+                                            "name='shipmentcheck'");
+        if (t.step() && t.columnInt64(0) > 0) {
+            kit::SqliteStatement c = db.prepare("select inventoryrows,journalrows,totalin,totaldebit from shipmentcheck");
+            double totalin = 0, totaldebit = 0;
+            for (const tshipmentstock &r : s.stock)
+                totalin += r.invin;
+            for (const tshipmentjournal &r : s.journal)
+                totaldebit += r.debit;
+            if (!c.step() || c.columnInt64(0) != static_cast<qint64>(s.stock.size()) ||
+                c.columnInt64(1) != static_cast<qint64>(s.journal.size()) ||
+                std::fabs(c.columnDouble(2) - totalin) > 1e-6 || std::fabs(c.columnDouble(3) - totaldebit) > 1e-6)
+                throw tshipmentrefusal(QStringLiteral("The shipment file is incomplete: ") + filename);
+        }
     } catch (const kit::SqliteError &e) {
         throw tshipmentrefusal(QStringLiteral("The file is no readable shipment file: ") + QString::fromUtf8(e.what()));
     }

@@ -1,6 +1,7 @@
 #include "inventory/inventoryforms.h"
 
 #include "app/main.h"
+#include "inventory/frminventorymoving.h"
 #include "inventory/frmproductassemble.h"
 
 // Registration: each window class the menu names, opened by the main window.
@@ -8,4 +9,7 @@ void registerinventoryforms()
 {
     tmainfo::registerform(QStringLiteral("tfrmproductassemblefo"),
                           []() -> tdockform * { return new tfrmproductassemblefo(); });
+    // stock moving and send product, in the mode the menu entry set
+    tmainfo::registerform(QStringLiteral("tfrminventorymovingfo"),
+                          []() -> tdockform * { return new tfrminventorymovingfo(); });
 }

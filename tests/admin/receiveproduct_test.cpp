@@ -174,4 +174,35 @@ TEST_F(ReceiveProductTest, WrongOrDamagedFilesAreRefused)
     EXPECT_EQ(rows("inventory"), "0");
 }
 
+TEST_F(ReceiveProductTest, AFileWithACheckRowIsReadOnlyWhenItsRowsMatchIt)
+{
+    // The sender's check: row counts and the sums of invin and debit.
+    struct {
+        const char *name, *check;
+        bool accepted;
+    } const cases[] = {{"whole.zie", "3,2,7.5,25.25", true},
+                       {"lost-stock-row.zie", "4,2,10,25.25", false},
+                       {"lost-journal-line.zie", "3,3,7.5,50.5", false},
+                       {"changed-quantity.zie", "3,2,7.6,25.25", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + "/" + c.name;
+        writeshipment(path, "4.5.23", 2, "MV-0009", "MV-0009");
+        {
+            kit::SqliteDatabase db(path.toStdString(), kit::SqliteOpenMode::ReadWrite);
+            db.execute("create table shipmentcheck (inventoryrows integer, journalrows integer, totalin real, "
+                       "totaldebit real)");
+            db.execute(std::string("insert into shipmentcheck values (") + c.check + ")");
+        }
+        try {
+            const tshipment s = readshipment(path);
+            EXPECT_TRUE(c.accepted);
+            EXPECT_EQ(s.stock.size(), 3u);
+        } catch (const tshipmentrefusal &e) {
+            EXPECT_FALSE(c.accepted);
+            EXPECT_TRUE(e.message().contains("incomplete")) << e.message().toStdString();
+        }
+    }
+}
+
 } // namespace

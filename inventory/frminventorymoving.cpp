@@ -1,0 +1,986 @@
+#include "inventory/frminventorymoving.h"
+
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/main.h"
+#include "app/messages.h"
+#include "dataentry/frmfindmaster.h"
+#include "dataentry/gridrotate.h"
+#include "dataentry/qvdbbuttons.h"
+#include "dataentry/texim.h"
+#include "inventory/stockledger.h"
+#include "kit/apppath.h"
+#include "kit/db/field.h"
+#include "kit/db/lookupbuffer.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+#include "kit/dialogs.h"
+#include "kit/format.h"
+#include "kit/statfile.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvodatasources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+QString text(kit::DataSet *ds, const char *field)
+{
+    kit::Field *f = ds->active() ? ds->findField(L(field)) : nullptr;
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+QVariant companyvalue(const char *column)
+{
+    if (!frmoptionsfo || !frmoptionsfo->sqlcompany || !frmoptionsfo->sqlcompany->active() ||
+        frmoptionsfo->sqlcompany->isEmpty())
+        return {};
+    kit::Field *f = frmoptionsfo->sqlcompany->findField(L(column));
+    return f ? f->value() : QVariant();
+}
+
+const char *const qtyformat = "#,##0.#####;(#,##0.#####)";
+
+// What the module needs of the program: rights, questions, texts, units
+// and the company's switches.
+tmovingcontext makecontext()
+{
+    tmovingcontext c;
+    if (!frmoptionsfo)
+        return c;
+    c.userid = frmoptionsfo->currentuserid();
+    c.right = [](const QString &id) { return frmoptionsfo ? frmoptionsfo->getuserconfig(id) : QVariant(); };
+    c.ask = [](const QString &key) {
+        return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_warning")), QMessageBox::No, 0);
+    };
+    c.text = [](const QString &key) { return getstr(key); };
+    const bool alias = frmoptionsfo->wusealias && frmoptionsfo->wusealias->isChecked();
+    if (frmoptionsfo->wmysql.connected() && frmoptionsfo->sqlproducttype) {
+        c.productsql = frmoptionsfo->getproductsql(true, alias, false);
+        // The product groups the user may use; the ids reach the text
+        // escaped by the client library.
+        const QStringList groups =
+            frmoptionsfo->getuserconfig(QStringLiteral("008001")).toString().split(u';', Qt::SkipEmptyParts);
+        if (!groups.isEmpty()) {
+            QStringList quoted;
+            for (const QString &g : groups)
+                quoted << QString::fromUtf8(frmoptionsfo->wmysql.quotestatement(g.trimmed().toUtf8()));
+            c.productsql += QStringLiteral(" and productgroup in (") + quoted.join(u',') + QStringLiteral(")");
+        }
+    }
+    c.units = frmoptionsfo->units();
+    c.currentdate = companyvalue("currentdate").toDate();
+    c.usesnproduct = companyvalue("usesnproduct").toInt() != 0;
+    c.duplicatesn = companyvalue("duplicatesn").toInt() != 0;
+    c.salesordertoinventory = companyvalue("salesordertoinventory").toInt() != 0;
+    c.protectbeforepurchase = companyvalue("protectbeforepurchase").toInt() != 0;
+    c.generallog = companyvalue("general_log").toInt() != 0;
+    return c;
+}
+
+QLineEdit *footer(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(L(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+struct tlinecolumn {
+    const char *field;
+    kit::GridColumnKind kind;
+    const char *titlekey;
+};
+
+const tlinecolumn linecolumns[] = {
+    {"productid", kit::GridColumnKind::Button, "str_id"},
+    {"productname", kit::GridColumnKind::Text, "str_name"},
+    {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
+    {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
+    {"qty", kit::GridColumnKind::Real, "str_quantity"},
+    {"unit", kit::GridColumnKind::Lookup, "str_unit"},
+    {"memo", kit::GridColumnKind::Text, "str_memo"},
+};
+
+} // namespace
+
+tfrminventorymovingfo::tfrminventorymovingfo(QWidget *parent)
+    : tfrminventorymovingfo(windowmode(QStringLiteral("inventorymovingmode")) == 1 ? 1 : 0, parent)
+{
+}
+
+tfrminventorymovingfo::tfrminventorymovingfo(int mode, QWidget *parent) : tdocframefo(parent), mode_(mode)
+{
+    tdockind k;
+    k.statefile = QStringLiteral("./config/frminventorymoving.sta");
+    k.captionkey = mode == 1 ? QStringLiteral("cap_sendproduct") : QStringLiteral("cap_inventorymoving");
+    k.logcode = 14;
+    k.logwindow = QStringLiteral("tfrminventorymovingfo");
+    // both modes keep their layout in one state file, each in its own section
+    k.objectname = mode == 1 ? QStringLiteral("frmsendproductfo") : QStringLiteral("frminventorymovingfo");
+    setkind(k);
+    module_ = std::make_unique<tinventorymovingmodule>(mode, connection(), transaction(), makecontext(), this);
+    setheader(module_->sqlinventorymovingcount, module_->sqlinventorymoving);
+    build();
+    updatelang();
+    applyframeoptions();
+    makereadonly(true);
+    if (connection() && connection()->connected()) {
+        module_->openlists();
+        lbfromdivision_->load();
+        lbtodivision_->load();
+        wbuttonsdetail->doopenrecordset();
+        headerscrolled();
+    }
+}
+
+tfrminventorymovingfo::~tfrminventorymovingfo() { tstatfile1->writeBeforeDestroy(); }
+
+void tfrminventorymovingfo::message(const QString &t) { showmessagesound(t, {}, 1); }
+
+QString tfrminventorymovingfo::messagetext() const
+{
+    const QStringList &keys = module_->message();
+    if (keys == QStringList{QStringLiteral("str_notfound")})
+        return module_->detail() + getstr(keys.first()); // "99.999 : not found."
+    QStringList texts;
+    for (const QString &key : keys)
+        texts << getstr(key);
+    QString t = texts.join(u' ');
+    if (!module_->detail().isEmpty())
+        t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + module_->detail();
+    return t;
+}
+
+void tfrminventorymovingfo::build()
+{
+    sqlunits_ = new kit::DataSet(QStringLiteral("sqlunits"), this);
+    sqlunits_->addField(QStringLiteral("unit"), kit::FieldType::String, 10);
+    sqlunits_->addField(QStringLiteral("description"), kit::FieldType::String, 100);
+    sqlunits_->open();
+
+    auto *body = new QSplitter(Qt::Vertical, wclient);
+    body->setObjectName(QStringLiteral("tsplitter3"));
+    body->addWidget(buildheader());
+    buildlines();
+    auto *lines = new QWidget(body);
+    auto *lv = new QVBoxLayout(lines);
+    lv->setContentsMargins(0, 0, 0, 0);
+    lv->addWidget(wgrid, 1);
+    auto *foot = new QWidget(lines);
+    auto *fh = new QHBoxLayout(foot);
+    fh->setContentsMargins(0, 0, 0, 0);
+    auto *total = new QLabel(foot);
+    total->setObjectName(QStringLiteral("lbltotal"));
+    wamtitem = footer(foot, "wamtitem");
+    wsumqty = footer(foot, "wsumqty");
+    fh->addWidget(total);
+    fh->addStretch(1);
+    fh->addWidget(wamtitem);
+    fh->addWidget(wsumqty);
+    lv->addWidget(foot);
+    body->addWidget(lines);
+    body->setStretchFactor(1, 1);
+    auto *l = new QVBoxLayout(wclient);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(body);
+    tstatfile1->keep(body);
+    tstatfile1->keep(wgrid);
+    buildpopup();
+    bindheader();
+    bindlines();
+
+    // printing
+    TKelvo1 = new kelvo::TKelvo(this);
+    TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
+    tkelvodatasources1 = new rules::tkelvodatasources(this);
+    const std::pair<const char *, kit::DataSet *> sources[] = {
+        {"dsInventoryMoving", module_->sqlinventorymoving},
+        {"dsInventoryMovingDetail", module_->sqlinventorymovingdetail},
+        {"dsProduct", module_->sqlfindproduct},
+        {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
+        {"dsUser", frmoptionsfo ? frmoptionsfo->sqluser : nullptr},
+    };
+    for (const auto &[name, ds] : sources) {
+        sources_.push_back(std::make_unique<kelvo::tkelvodatasource>(L(name), ds));
+        tkelvodatasources1->adddatasource(sources_.back().get());
+    }
+    TKelvo1->setDataSources(tkelvodatasources1);
+    TKelvo1->ReportAction = kelvo::reportactionfromrights(userright(QStringLiteral("020003")),
+                                                          userright(QStringLiteral("020006")),
+                                                          userright(QStringLiteral("020005")),
+                                                          userright(QStringLiteral("020004")));
+    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/InventoryMoving")));
+}
+
+QWidget *tfrminventorymovingfo::buildheader()
+{
+    auto *w = new QWidget(this);
+    w->setObjectName(QStringLiteral("wheader"));
+    auto *g = new QGridLayout(w);
+    g->setContentsMargins(4, 4, 4, 4);
+    auto add = [&](int row, int col, const char *labelname, QWidget *editor, int span = 1) {
+        auto *l = new QLabel(w);
+        l->setObjectName(L(labelname));
+        g->addWidget(l, row, col);
+        g->addWidget(editor, row, col + 1, 1, span);
+    };
+    auto combo = [this, w](kit::LookupBuffer *&lb, kit::SqlQuery *ds, const char *name, const char *shown) {
+        lb = new kit::LookupBuffer(QStringLiteral("lb") + L(name), this);
+        lb->setDataSet(ds, {QStringLiteral("id"), L(shown)});
+        auto *c = new kit::DbLookupCombo(w);
+        c->setObjectName(L(name));
+        c->setLookup(lb, QStringLiteral("id"), L(shown));
+        return c;
+    };
+    auto edit = [w](const char *name) {
+        auto *e = new kit::DbLineEdit(w);
+        e->setObjectName(L(name));
+        return e;
+    };
+    wdivision = combo(lbfromdivision_, module_->sqlfromdivision, "wdivision", "description");
+    wdepartement = combo(lbfromdepartement_, module_->sqlfromdepartement, "wdepartement", "name");
+    wtodivision = combo(lbtodivision_, module_->sqltodivision, "wtodivision", "description");
+    wtodepartement = combo(lbtodepartement_, module_->sqltodepartement, "wtodepartement", "name");
+    wtransid = edit("wtransid");
+    wdate = new kit::DbDateEdit(w);
+    wdate->setObjectName(QStringLiteral("wdate"));
+    wtime = edit("wtime");
+    wmemonew = edit("wmemonew");
+    wmemoedit = edit("wmemoedit");
+    auto *accountbox = new QWidget(w);
+    auto *ah = new QHBoxLayout(accountbox);
+    ah->setContentsMargins(0, 0, 0, 0);
+    ah->setSpacing(1);
+    waccountid = new kit::DbLineEdit(accountbox);
+    waccountid->setObjectName(QStringLiteral("waccountid"));
+    btnaccount = new QToolButton(accountbox);
+    btnaccount->setObjectName(QStringLiteral("btnaccount"));
+    btnaccount->setText(QStringLiteral("..."));
+    btnaccount->setFocusPolicy(Qt::NoFocus);
+    waccountname = new QLineEdit(accountbox);
+    waccountname->setObjectName(QStringLiteral("waccountname"));
+    waccountname->setReadOnly(true);
+    waccountname->setFocusPolicy(Qt::NoFocus);
+    ah->addWidget(waccountid, 1);
+    ah->addWidget(btnaccount);
+    ah->addWidget(waccountname, 2);
+
+    add(0, 0, "lblfromdivision", wdivision);
+    add(1, 0, "lblfromdepartement", wdepartement);
+    add(2, 0, "lbltodivision", wtodivision);
+    add(3, 0, "lbltodepartement", wtodepartement);
+    add(0, 2, "lbltransid", wtransid);
+    add(1, 2, "lbldate", wdate);
+    add(2, 2, "lbltime", wtime);
+    add(3, 2, "lblcrossentryinventory", accountbox);
+    add(4, 0, "lblmemo", wmemonew, 3);
+    add(5, 0, "lblmemoedit", wmemoedit, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return w;
+}
+
+void tfrminventorymovingfo::buildlines()
+{
+    wgrid = new kit::DbGrid(this);
+    wgrid->setObjectName(QStringLiteral("wgrid"));
+    wgrid->setReturnMovesNext(true);
+    std::vector<kit::GridColumn> cols;
+    for (const tlinecolumn &c : linecolumns) {
+        kit::GridColumn g;
+        g.field = L(c.field);
+        g.kind = c.kind;
+        if (g.field == QLatin1String("productid")) {
+            g.returnpicks = true;
+            g.onbutton = [](QString &value, bool &accepted) {
+                if (tfrmfindmasterfo *f = frmfindproductfo())
+                    accepted = f->findmaster(value);
+            };
+        } else if (g.field == QLatin1String("unit")) {
+            g.lookup = sqlunits_;
+            g.onbeforedropdown = [this] { fillunits(); };
+        } else if (g.field == QLatin1String("qty")) {
+            g.minvalue = 0;
+            g.maxvalue = 1e15;
+        }
+        cols.push_back(g);
+    }
+    wgrid->setDataSet(module_->sqlinventorymovingdetail, std::move(cols));
+    wgrid->horizontalHeader()->setStretchLastSection(true);
+    wgrid->setColumnWidth(1, 240);
+    connect(wgrid, &kit::DbGrid::entryRefused, this, [this](const QString &t) {
+        const QModelIndex at = wgrid->currentIndex();
+        const bool numeric = at.isValid() && at.column() < wgrid->columnCountDefined() &&
+                             wgrid->column(at.column()).kind == kit::GridColumnKind::Real;
+        message(numeric ? getstr(QStringLiteral("str_invalidnumber")) : t);
+    });
+    wgrid->installEventFilter(this);
+}
+
+void tfrminventorymovingfo::buildpopup()
+{
+    tpopupmenu1 = new QMenu(this);
+    tpopupmenu1->setObjectName(QStringLiteral("tpopupmenu1"));
+    auto item = [this](const char *name, QKeySequence key, auto run) {
+        auto *a = new QAction(tpopupmenu1);
+        a->setObjectName(L(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, run);
+        tpopupmenu1->addAction(a);
+        addAction(a);
+        return a;
+    };
+    // delimited import and export of the lines; imported products are
+    // entered as typed ones (name, unit, quantity until the file's is written)
+    texim1 = new texim(this);
+    texim1->setObjectName(QStringLiteral("texim1"));
+    texim1->datasource = module_->sqlinventorymovingdetail;
+    texim1->onbeforerowimport = [this](teximform2 &) { importing_ = true; };
+    texim1->onafterrowimport = [this](teximform2 &) { importing_ = false; };
+    exim = item("exim", QKeySequence(), [this] {
+        if (!readonly())
+            texim1->execute();
+    });
+    batchsn = item("batchsn", QKeySequence(), [this] { checkbatchsn(batchsn->isChecked()); });
+    batchsn->setCheckable(true);
+    inventorybal = item("inventorybal", QKeySequence(), [this] { showinventorybalance(); });
+    menuinputqty = item("menuinputqty", QKeySequence(Qt::Key_F10), [this] {
+        if (showinputqty && !readonly())
+            showinputqty(*this);
+    });
+    exim->setEnabled(false);
+    wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wgrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { tpopupmenu1->popup(wgrid->viewport()->mapToGlobal(p)); });
+    tstatfile1->keep(
+        QStringLiteral("batchsn"),
+        [this](const kit::StatSection &s) { batchsn->setChecked(s.readBool(QStringLiteral("batchsn"))); },
+        [this](kit::StatSection &s) { s.writeBool(QStringLiteral("batchsn"), batchsn->isChecked()); }, this);
+}
+
+void tfrminventorymovingfo::checkbatchsn(bool on)
+{
+    // While serials are scanned one after another, Return stays in their column.
+    wgrid->setWrapColumns(!on && optionrotatecol());
+}
+
+void tfrminventorymovingfo::showinventorybalance()
+{
+    kit::DataSet *d = module_->sqlinventorymovingdetail;
+    const QString product = text(d, "productid");
+    if (product.isEmpty() || !connection())
+        return;
+    // the stock of the product per location
+    kit::SqlQuery q(QStringLiteral("sqlinventoryinfo"), connection());
+    q.setSql(QStringLiteral("select a.division,a.departement,sum(a.invin-a.invout) as balance from inventory a "
+                            "where a.productid=:pid and a.isempty=0 group by a.division,a.departement "
+                            "having abs(balance)>0.0001 order by a.division,a.departement"));
+    q.setParam(QStringLiteral("pid"), product);
+    q.open();
+    QString t = getstr(QStringLiteral("str_balance")) + QStringLiteral(" : ") + product + QStringLiteral(" - ") +
+                text(d, "productname") + QStringLiteral("\n");
+    for (q.first(); !q.eof(); q.next())
+        t += text(&q, "division") + QStringLiteral(" / ") + text(&q, "departement") + QStringLiteral(": ") +
+             kit::formatFloat(q.fieldByName(QStringLiteral("balance"))->asFloat(), L(qtyformat)) +
+             QStringLiteral("\n");
+    showmessagesound(t, getcaption(QStringLiteral("cap_information")), 0);
+}
+
+void tfrminventorymovingfo::updatelang()
+{
+    tdocframefo::updatelang();
+    auto settext = [this](const char *name, const QString &t) {
+        if (auto *l = findChild<QLabel *>(L(name)))
+            l->setText(t);
+    };
+    static const std::pair<const char *, const char *> labels[] = {
+        {"lblfromdivision", "lbl_fromdivision"},   {"lblfromdepartement", "lbl_fromdepartement"},
+        {"lbltodivision", "lbl_todivision"},       {"lbltodepartement", "lbl_todepartement"},
+        {"lbltransid", "lbl_transid"},             {"lbldate", "lbl_date"},
+        {"lbltime", "lbl_time"},                   {"lblcrossentryinventory", "lbl_crossentryinventory"},
+        {"lblmemo", "lbl_memo"},                   {"lblmemoedit", "lbl_memoedit"},
+    };
+    for (const auto &[name, key] : labels)
+        settext(name, getlabel(L(key)));
+    settext("lbltotal", getstr(QStringLiteral("str_total")));
+    if (tpopupmenu1) {
+        exim->setText(getlabel(QStringLiteral("lbl_exim2")));
+        batchsn->setText(getlabel(QStringLiteral("lbl_inputbatchsn")));
+        inventorybal->setText(getlabel(QStringLiteral("lbl_inventorybalance")));
+        menuinputqty->setText(getlabel(QStringLiteral("lbl_inputqty")));
+    }
+    if (TKelvo1) {
+        const QString caption = getcaption(kind().captionkey);
+        TKelvo1->DialogCaption = caption;
+        TKelvo1->PreviewCaption = caption;
+        TKelvo1->DesignCaption = caption;
+    }
+    if (!module_)
+        return;
+    static const std::pair<const char *, const char *> headerlabels[] = {
+        {"id", "str_transid"},
+        {"transdate", "str_transdate"},
+        {"fromdivision", "str_fromdivision"},
+        {"fromdepartement", "str_fromdepartement"},
+        {"todivision", "str_todivision"},
+        {"todepartement", "str_todepartement"},
+        {"memo", "str_memo"},
+        {"memoedit", "str_memoedit"},
+    };
+    for (const auto &[field, key] : headerlabels)
+        if (kit::Field *f = module_->sqlinventorymoving->findField(L(field)))
+            f->setDisplayLabel(getstr(L(key)));
+    if (wgrid)
+        for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
+            const QString title = getstr(L(linecolumns[c].titlekey));
+            wgrid->setColumnHeader(c, title);
+            if (kit::Field *f = module_->sqlinventorymovingdetail->findField(L(linecolumns[c].field)))
+                f->setDisplayLabel(title);
+        }
+}
+
+void tfrminventorymovingfo::makereadonly(bool readonly)
+{
+    tdocframefo::makereadonly(readonly);
+    // A lock right keeps its widget read-only in every state and out of the
+    // Tab order.
+    auto follow = [readonly](QWidget *w, const QString &lockright = {}) {
+        const bool locked = !lockright.isEmpty() && frmoptionsfo && frmoptionsfo->userright(lockright);
+        const bool ro = readonly || locked;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(ro);
+        else
+            w->setEnabled(!ro);
+        w->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+    };
+    follow(wdivision, QStringLiteral("003003"));
+    follow(wtodivision);
+    follow(wtransid, QStringLiteral("020010"));
+    follow(wdate, QStringLiteral("001001"));
+    follow(wtime, QStringLiteral("001001"));
+    follow(wdepartement, QStringLiteral("004003"));
+    follow(wtodepartement);
+    follow(wmemonew);
+    follow(wmemoedit);
+    follow(waccountid);
+    btnaccount->setEnabled(!waccountid->isReadOnly());
+    wgrid->setEditable(!readonly);
+    setrotatecol(wgrid, optionrotatecol() && !(batchsn && batchsn->isChecked()));
+    module_->sqlinventorymovingdetail->setReadOnly(readonly);
+    const bool sn = module_->context().usesnproduct;
+    for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
+        const QString f = wgrid->column(c).field;
+        if (f == QLatin1String("snproduct") || f == QLatin1String("expireddate"))
+            wgrid->setColumnHidden(c, !sn);
+        wgrid->gridmodel().setColumnReadOnly(c, f == QLatin1String("productname"));
+    }
+    if (exim)
+        exim->setEnabled(!readonly);
+}
+
+void tfrminventorymovingfo::bindheader()
+{
+    kit::SqlQuery *h = module_->sqlinventorymoving;
+    wdivision->setField(h, QStringLiteral("fromdivision"));
+    wdepartement->setField(h, QStringLiteral("fromdepartement"));
+    wtodivision->setField(h, QStringLiteral("todivision"));
+    wtodepartement->setField(h, QStringLiteral("todepartement"));
+    wtransid->setField(h, QStringLiteral("id"));
+    wdate->setField(h, QStringLiteral("transdate"));
+    wtime->setField(h, QStringLiteral("transtime"));
+    wmemonew->setField(h, QStringLiteral("memo"));
+    wmemoedit->setField(h, QStringLiteral("memoedit"));
+    waccountid->setField(h, QStringLiteral("accountid"));
+    // the number this new document drew goes back before another division is chosen
+    wdivision->onbeforedropdown = [this] {
+        module_->givebacknumber();
+        lbfromdivision_->load();
+        return true;
+    };
+    connect(btnaccount, &QToolButton::clicked, this, [this] {
+        kit::SqlQuery *hd = module_->sqlinventorymoving;
+        tfrmfindmasterfo *finder = frmfindaccountfo();
+        if (!finder || !hd->editing())
+            return;
+        QString id = text(hd, "accountid");
+        if (finder->findmaster(id))
+            hd->fieldByName(QStringLiteral("accountid"))->enterText(id);
+    });
+    h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
+    h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
+    auto previous = h->AfterOpen;
+    h->AfterOpen = [this, previous](kit::DataSet &ds) {
+        if (previous)
+            previous(ds);
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        if (kit::Field *f = on("fromdivision"))
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->choosedivision(fl.asString()) == tmoveentry::refused)
+                    message(messagetext());
+                lbfromdepartement_->load();
+                lbfromdivision_->load();
+                accountentered();
+            };
+        if (kit::Field *f = on("todivision"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->choosetodivision(fl.asString());
+                lbtodepartement_->load();
+                accountentered();
+            };
+        if (kit::Field *f = on("id"))
+            f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
+                const QString typed = v.toString().trimmed();
+                if (!typed.isEmpty() && typed != fl.asString() && module_->numberexists(typed)) {
+                    message(getstr(QStringLiteral("str_transidexists")));
+                    accept = false;
+                }
+            };
+        if (kit::Field *f = on("accountid"))
+            f->ondataentered = [this](kit::Field &fl) {
+                bool found = false;
+                const QString id = fl.asString();
+                waccountname->setText(module_->accountname(id, &found));
+                if (!id.isEmpty() && !found)
+                    message(id + getstr(QStringLiteral("str_notfound")));
+            };
+        if (kit::Field *f = on("todepartement"))
+            f->ondataentered = [this](kit::Field &) { departementsdiffer(); };
+    };
+}
+
+void tfrminventorymovingfo::accountentered()
+{
+    // the cross-entry account is for moves between divisions
+    const bool cross = module_->crossdivision();
+    waccountid->setEnabled(cross || !text(module_->sqlinventorymoving, "accountid").isEmpty());
+    btnaccount->setEnabled(cross && !waccountid->isReadOnly());
+    waccountname->setEnabled(cross);
+    const QString id = text(module_->sqlinventorymoving, "accountid");
+    waccountname->setText(id.isEmpty() ? QString() : module_->accountname(id));
+}
+
+bool tfrminventorymovingfo::departementsdiffer()
+{
+    kit::SqlQuery *h = module_->sqlinventorymoving;
+    if (!h->active() || !h->editing() || module_->crossdivision())
+        return true;
+    const QString dep = text(h, "fromdepartement");
+    if (dep.isEmpty() || dep != text(h, "todepartement"))
+        return true;
+    message(getstr(QStringLiteral("str_departementnotsame")));
+    wtodepartement->setFocus();
+    return false;
+}
+
+void tfrminventorymovingfo::focusfield(const QString &field)
+{
+    const std::pair<const char *, QWidget *> fields[] = {
+        {"id", wtransid},          {"fromdepartement", wdepartement}, {"todepartement", wtodepartement},
+        {"accountid", waccountid}, {"qty", wgrid},                    {"unit", wgrid},
+    };
+    for (const auto &[name, w] : fields)
+        if (field == L(name)) {
+            w->setFocus();
+            return;
+        }
+}
+
+void tfrminventorymovingfo::fillunits()
+{
+    sqlunits_->close();
+    sqlunits_->open();
+    kit::SqlQuery *p = module_->sqlfindproduct;
+    const QString product = text(module_->sqlinventorymovingdetail, "productid");
+    if (product.isEmpty() || !p->active() || p->isEmpty())
+        return;
+    const QString family = text(p, "groupunit");
+    const QString defunit = text(p, "defunit");
+    for (const UnitOfMeasure &u : module_->context().units) {
+        if (u.unit != defunit && (family.isEmpty() || u.qtyfrom != family))
+            continue;
+        sqlunits_->append();
+        sqlunits_->field(0)->setValue(u.unit);
+        sqlunits_->field(1)->setValue(u.description);
+        sqlunits_->post();
+    }
+    sqlunits_->first();
+}
+
+void tfrminventorymovingfo::bindlines()
+{
+    kit::SqlQuery *d = module_->sqlinventorymovingdetail;
+    d->AfterPost = [this](kit::DataSet &ds) {
+        lastproductid_ = text(&ds, "productid");
+        getsummary();
+    };
+    d->AfterDelete = [this](kit::DataSet &) { getsummary(); };
+    auto previous = d->AfterOpen;
+    d->AfterOpen = [this, previous](kit::DataSet &ds) {
+        if (previous)
+            previous(ds);
+        if (kit::Field *f = ds.findField(QStringLiteral("productname")))
+            f->setReadOnly(true);
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        if (kit::Field *f = on("productid")) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                QString code = v.toString().trimmed();
+                switch (module_->checkproduct(code)) {
+                case tmoveentry::notfound:
+                    message(code + getstr(QStringLiteral("str_productnotfound")));
+                    accept = false;
+                    break;
+                case tmoveentry::refused:
+                    v = QString();
+                    break;
+                default:
+                    v = code;
+                }
+            };
+            // while lines are imported, every product written is entered
+            f->onchange = [this](kit::Field &fl) {
+                if (!importing_ || entering_ || fl.asString().isEmpty())
+                    return;
+                entering_ = true;
+                module_->enterproduct(fl.asString());
+                entering_ = false;
+            };
+            f->ondataentered = [this](kit::Field &fl) {
+                const QString code = fl.asString();
+                if (module_->enterproduct(code) == tmoveentry::notfound)
+                    message(code + getstr(QStringLiteral("str_productnotfound")));
+                else if (!module_->message().isEmpty())
+                    message(messagetext());
+            };
+        }
+        if (kit::Field *f = on("qty"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterqty(fl.asFloat());
+                if (module_->message().contains(QStringLiteral("str_qtyadjusted")))
+                    message(getstr(QStringLiteral("str_qtyadjusted")));
+            };
+        if (kit::Field *f = on("unit"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterunit(fl.asString());
+                if (module_->message().contains(QStringLiteral("str_qtyadjusted")))
+                    message(getstr(QStringLiteral("str_qtyadjusted")));
+            };
+        if (kit::Field *f = on("snproduct")) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (module_->entersn(v.toString()) == tmoveentry::refused) {
+                    message(getstr(QStringLiteral("str_duplicatesn")));
+                    accept = false;
+                }
+            };
+            f->ondataentered = [this](kit::Field &fl) {
+                kit::DataSet *line = module_->sqlinventorymovingdetail;
+                const QString sn = fl.asString();
+                // a serial scanned into a new line is one more of the last product
+                if (text(line, "productid").isEmpty() && !lastproductid_.isEmpty()) {
+                    line->fieldByName(QStringLiteral("productid"))->setAsString(lastproductid_);
+                    module_->enterproduct(lastproductid_);
+                }
+                module_->entersn(sn); // its expiry date
+                if (!batchsn->isChecked() || sn.isEmpty() || !module_->postline())
+                    return;
+                // batch input: the next serial goes into a new line
+                line->append();
+                for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+                    if (wgrid->column(c).field == QLatin1String("snproduct"))
+                        wgrid->setCurrentIndex(wgrid->gridmodel().index(line->currentDisplayRow(), c));
+            };
+        }
+        getsummary();
+    };
+}
+
+bool tfrminventorymovingfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != wgrid)
+        return tdocframefo::eventFilter(watched, event);
+    kit::SqlQuery *d = module_->sqlinventorymovingdetail;
+    const bool entering = module_->sqlinventorymoving->active() && module_->sqlinventorymoving->editing() &&
+                          d->active() && !d->readOnly() && wgrid->editable();
+    if (event->type() == QEvent::FocusIn && entering) {
+        // the lines are for two different locations
+        if (!departementsdiffer())
+            return true;
+        if (d->isEmpty() && !d->editing()) {
+            d->append();
+            auto place = [this, d] { wgrid->setCurrentIndex(wgrid->gridmodel().index(d->currentDisplayRow(), 0)); };
+            place();
+            QTimer::singleShot(0, wgrid, place);
+        }
+    }
+    if (event->type() == QEvent::FocusOut && entering && d->editing() && !wgrid->isAncestorOf(QApplication::focusWidget()))
+        module_->postline(); // leaving the grid posts the line, or drops it without a product
+    return tdocframefo::eventFilter(watched, event);
+}
+
+QString tfrminventorymovingfo::itemcounttext() const { return QString::number(module_->itemcount()); }
+
+QString tfrminventorymovingfo::qtytext() const { return kit::formatFloat(module_->totalqty(), L(qtyformat)); }
+
+void tfrminventorymovingfo::getsummary()
+{
+    if (!wamtitem)
+        return;
+    wamtitem->setText(itemcounttext());
+    wsumqty->setText(qtytext());
+}
+
+void tfrminventorymovingfo::headerscrolled()
+{
+    kit::SqlQuery *h = module_->sqlinventorymoving;
+    if (scrolling_ || saving_ || !h->active() || h->editing() || wbuttonsdetail->infind)
+        return;
+    scrolling_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{scrolling_};
+    if (!h->isEmpty()) {
+        // the departement lists of the row's divisions
+        for (auto [q, lb, field] : {std::tuple{module_->sqlfromdepartement, lbfromdepartement_, "fromdivision"},
+                                    std::tuple{module_->sqltodepartement, lbtodepartement_, "todivision"}}) {
+            const QString division = text(h, field);
+            if (!q->active() || q->paramValue(QStringLiteral("pdivision")).toString() != division) {
+                q->close();
+                q->setParam(QStringLiteral("pdivision"), division);
+                q->open();
+                lb->load();
+            }
+        }
+    }
+    module_->showdetail();
+    accountentered();
+    getsummary();
+}
+
+// The list
+
+tdocframefo::tlisttexts tfrminventorymovingfo::listtexts() const
+{
+    const tinventorymovingmodule::tlist l = module_->listtexts();
+    return {l.countsql, l.headersql, l.binds};
+}
+
+void tfrminventorymovingfo::listopened()
+{
+    if (module_->sqlinventorymoving->active() && !module_->sqlinventorymoving->isEmpty() &&
+        !module_->sqlinventorymoving->editing())
+        module_->sqlinventorymoving->last();
+    headerscrolled();
+}
+
+// The bar's handlers
+
+void tfrminventorymovingfo::newrecord(tqvdbbutton &)
+{
+    makereadonly(false);
+    module_->newdocument();
+    lbfromdepartement_->load();
+    lbtodepartement_->load();
+    wmemoedit->setEnabled(false);
+    accountentered();
+    getsummary();
+    if (wdivision->focusPolicy() == Qt::NoFocus || !wdivision->isEnabled())
+        wdepartement->setFocus();
+    else
+        wdivision->setFocus();
+}
+
+void tfrminventorymovingfo::beforeeditrecord(tqvdbbutton &bar)
+{
+    bar.abortaction = false;
+    if (module_->savefailed())
+        return; // after a failed save the entry goes on: no new approval, no new audit row
+    const QString id = text(module_->sqlinventorymoving, "id");
+    if (!needright(QStringLiteral("020009"), id)) {
+        bar.abortaction = true;
+        return;
+    }
+    // the audit row stays whether the edit is saved or cancelled
+    if (module_->writeeditlog(itemcounttext(), qtytext()) && transaction())
+        transaction()->commitRetaining();
+}
+
+void tfrminventorymovingfo::editrecord(tqvdbbutton &)
+{
+    // after a failed save the entry goes on as it was (a new document keeps
+    // the number it drew); otherwise a saved one is edited
+    if (!module_->savefailed())
+        module_->startedit();
+    makereadonly(false);
+    wmemoedit->setEnabled(module_->editingsaved());
+    accountentered();
+}
+
+void tfrminventorymovingfo::beforecancelrecord(tqvdbbutton &bar)
+{
+    bar.abortaction = false;
+    module_->givebacknumber();
+}
+
+void tfrminventorymovingfo::cancelrecord(tqvdbbutton &bar)
+{
+    const bool failed = module_->savefailed();
+    module_->aftercancel();
+    makereadonly(true);
+    if (failed) {
+        // the rolled-back document leaves the list as the database has it
+        bar.dorefresh();
+        if (!module_->sqlinventorymoving->isEmpty())
+            module_->sqlinventorymoving->last();
+    }
+    headerscrolled();
+}
+
+bool tfrminventorymovingfo::checkbeforesave()
+{
+    if (mode_ == 1) {
+        // the file of the send: chosen before anything is written
+        QString name;
+        if (choosefile)
+            name = choosefile();
+        else
+            name = kit::savefilename(getcaption(QStringLiteral("cap_saveshipmentfile")),
+                                     QStringLiteral("Zomrel inventory export (*.zie)"), QStringLiteral("zie"));
+        if (name.trimmed().isEmpty())
+            return false;
+        if (!name.endsWith(QLatin1String(".zie"), Qt::CaseInsensitive))
+            name += QStringLiteral(".zie");
+        module_->setshipmentfile(name);
+    }
+    if (!module_->checkbeforesave()) {
+        message(messagetext());
+        focusfield(module_->focusfield());
+        return false;
+    }
+    getsummary();
+    return true;
+}
+
+bool tfrminventorymovingfo::savedocument()
+{
+    saving_ = true;
+    const bool ok = module_->save();
+    saving_ = false;
+    return ok;
+}
+
+QString tfrminventorymovingfo::saveerror() const
+{
+    // a refusal of the save names its reason before the detail
+    if (module_->message().value(0) == QLatin1String("str_rollbackmsg"))
+        return module_->detail();
+    return messagetext();
+}
+
+void tfrminventorymovingfo::recordsave(tqvdbbutton &bar)
+{
+    tdocframefo::recordsave(bar);
+    if (!lastsaveok())
+        module_->discardshipment(); // a failed save leaves no file to import
+    else
+        wmemonew->setFocus();
+}
+
+void tfrminventorymovingfo::aftersave()
+{
+    // the frame's transaction has committed: the send's file is put in place
+    if (mode_ == 1 && !module_->publishshipment())
+        message(getstr(QStringLiteral("str_cannotwritefile")) + QStringLiteral("\n") +
+                module_->shipment().pendingname());
+    makereadonly(true);
+    wmemoedit->setEnabled(true);
+    // the saved document is the current row (not a list past its end)
+    kit::SqlQuery *h = module_->sqlinventorymoving;
+    if (h->active() && !h->isEmpty())
+        h->gotoBookmark(h->bookmark());
+    getsummary();
+}
+
+void tfrminventorymovingfo::recordbeforedelete(tqvdbbutton &bar)
+{
+    bar.abortaction = true; // the module removes the header itself, with its rows, in one transaction
+    kit::SqlQuery *h = module_->sqlinventorymoving;
+    if (!h->active() || h->isEmpty())
+        return;
+    if (!needright(QStringLiteral("020009"), text(h, "id")))
+        return;
+    if (!module_->deletedocument(itemcounttext(), qtytext())) {
+        message(getstr(QStringLiteral("str_rollbackmsg")) + QStringLiteral("\n") + module_->detail());
+        return;
+    }
+    approvaldone();
+    if (!h->isEmpty())
+        h->last();
+    headerscrolled();
+}
+
+void tfrminventorymovingfo::printrecord(tqvdbbutton &)
+{
+    kit::SqlQuery *h = module_->sqlinventorymoving;
+    if (!h->active() || h->isEmpty())
+        return;
+    auto set = [this](const char *name, const QString &value) {
+        TKelvo1->setreportvariable(L(name), rules::EvalValue::text(value));
+    };
+    set("FromDivision", wdivision->currentText());
+    set("ToDivision", wtodivision->currentText());
+    set("FromDepartment", wdepartement->currentText());
+    set("ToDepartment", wtodepartement->currentText());
+    // the line's quantity through its product's unit chain
+    auto unittext = [this](bool big) {
+        kit::DataSet *d = module_->sqlinventorymovingdetail;
+        kit::SqlQuery *p = module_->sqlfindproduct;
+        const QString product = text(d, "productid");
+        if (product.isEmpty())
+            return QString();
+        if (!p->active() || p->paramValue(QStringLiteral("pid")).toString() != product) {
+            p->close();
+            p->setParam(QStringLiteral("pid"), product);
+            p->open();
+        }
+        const QString defunit = p->isEmpty() ? text(d, "unit") : text(p, "defunit");
+        const double qty = d->fieldByName(QStringLiteral("qty"))->asFloat();
+        const UnitList &units = module_->context().units;
+        return big ? qtytounitstext(units, defunit, text(d, "unit"), qty)
+                   : qtytounittext(units, defunit, text(d, "unit"), qty);
+    };
+    TKelvo1->setreportvariable(QStringLiteral("BigUnit"), rules::EvalValue::text({}),
+                               [unittext] { return rules::EvalValue::text(unittext(true)); });
+    TKelvo1->setreportvariable(QStringLiteral("SmallUnit"), rules::EvalValue::text({}),
+                               [unittext] { return rules::EvalValue::text(unittext(false)); });
+    TKelvo1->executereport(true);
+}
+
+void tfrminventorymovingfo::onclose()
+{
+    for (kit::SqlQuery *q : {module_->sqlinventorymovingdetail, module_->sqlinventorymoving})
+        if (q->active() && q->editing())
+            q->cancel();
+    tdocframefo::onclose();
+}

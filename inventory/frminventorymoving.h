@@ -1,0 +1,124 @@
+#pragma once
+// The stock moving window: stock moves between locations (mode 0) and
+// product sends (mode 1, the arrival written into a product-shipment file),
+// one instance per mode, the mode fixed at creation, on the document frame.
+// It binds its editors and grid to the move module's datasets and runs the
+// module's rules from its handlers; the stock, numbers and checks live in
+// the module.
+#include "dataentry/docframe.h"
+#include "inventory/inventorymoving.h"
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class texim;
+namespace kit {
+class DbDateEdit;
+class DbGrid;
+class DbLineEdit;
+class DbLookupCombo;
+class LookupBuffer;
+class DataSet;
+} // namespace kit
+namespace kelvo {
+class TKelvo;
+class tkelvodatasource;
+} // namespace kelvo
+namespace rules {
+class tkelvodatasources;
+}
+
+class tfrminventorymovingfo : public tdocframefo {
+    Q_OBJECT
+public:
+    // The mode the menu handler chose ("inventorymovingmode").
+    explicit tfrminventorymovingfo(QWidget *parent = nullptr);
+    explicit tfrminventorymovingfo(int mode, QWidget *parent = nullptr);
+    ~tfrminventorymovingfo() override;
+
+    int mode() const { return mode_; }
+    tinventorymovingmodule &module() { return *module_; }
+
+    void updatelang() override;
+    void makereadonly(bool readonly) override;
+
+    // Button-bar protocol.
+    void newrecord(tqvdbbutton &bar) override;
+    void beforeeditrecord(tqvdbbutton &bar) override;
+    void editrecord(tqvdbbutton &bar) override;
+    void beforecancelrecord(tqvdbbutton &bar) override;
+    void cancelrecord(tqvdbbutton &bar) override;
+    void recordsave(tqvdbbutton &bar) override;
+    void recordbeforedelete(tqvdbbutton &bar) override;
+    void printrecord(tqvdbbutton &bar) override;
+
+    // The grid's popup items.
+    void checkbatchsn(bool on);
+    void showinventorybalance();
+    // The quantity keypad (F10) of the sales layer; unset, the item does nothing.
+    std::function<void(tfrminventorymovingfo &)> showinputqty;
+    // The send's file name; unset, the save dialog asks.
+    std::function<QString()> choosefile;
+
+    kit::DbLookupCombo *wdivision = nullptr, *wdepartement = nullptr, *wtodivision = nullptr,
+                       *wtodepartement = nullptr;
+    kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wmemonew = nullptr, *wmemoedit = nullptr,
+                    *waccountid = nullptr;
+    kit::DbDateEdit *wdate = nullptr;
+    QToolButton *btnaccount = nullptr;
+    QLineEdit *waccountname = nullptr;
+    kit::DbGrid *wgrid = nullptr;
+    QLineEdit *wamtitem = nullptr, *wsumqty = nullptr;
+    QMenu *tpopupmenu1 = nullptr;
+    QAction *exim = nullptr, *batchsn = nullptr, *inventorybal = nullptr, *menuinputqty = nullptr;
+
+    // The footers as the window shows them.
+    QString itemcounttext() const;
+    QString qtytext() const;
+    void getsummary();
+
+protected:
+    tlisttexts listtexts() const override;
+    void listopened() override;
+    bool checkbeforesave() override;
+    bool savedocument() override;
+    QString saveerror() const override;
+    void aftersave() override;
+    void onclose() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    QWidget *buildheader();
+    void buildlines();
+    void buildpopup();
+    void bindheader();
+    void bindlines();
+    void headerscrolled();
+    void accountentered();
+    void message(const QString &text);
+    QString messagetext() const; // the module's last refusal as a text
+    bool departementsdiffer();
+    void focusfield(const QString &field);
+    void fillunits();
+
+    const int mode_;
+    std::unique_ptr<tinventorymovingmodule> module_;
+    kit::LookupBuffer *lbfromdivision_ = nullptr, *lbtodivision_ = nullptr, *lbfromdepartement_ = nullptr,
+                      *lbtodepartement_ = nullptr;
+    kit::DataSet *sqlunits_ = nullptr;
+    kelvo::TKelvo *TKelvo1 = nullptr;
+    rules::tkelvodatasources *tkelvodatasources1 = nullptr;
+    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
+    texim *texim1 = nullptr;
+    QString lastproductid_; // the product of the line last posted
+    bool importing_ = false; // a delimited-text import of lines runs
+    bool entering_ = false;
+    bool scrolling_ = false;
+    bool saving_ = false;
+};

@@ -1,0 +1,1110 @@
+#include "inventory/inventorymoving.h"
+
+#include "app/logtransactions.h"
+#include "dataentry/divisioncounter.h"
+#include "finance/journallines.h"
+#include "inventory/fifostock.h"
+#include "inventory/stockledger.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/saveguard.h"
+#include "kit/db/sqlite.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+QString str(const kit::DataSet *ds, const char *name)
+{
+    kit::Field *f = ds->active() ? ds->findField(L(name)) : nullptr;
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double num(const kit::DataSet *ds, const char *name)
+{
+    kit::Field *f = ds->active() && (!ds->isEmpty() || ds->editing()) ? ds->findField(L(name)) : nullptr;
+    return f ? f->asFloat() : 0;
+}
+
+void setfield(kit::DataSet *ds, const char *name, const QVariant &value)
+{
+    if (kit::Field *f = ds->findField(L(name)))
+        f->setValue(value);
+}
+
+// A ";"-separated list right as "in" list parameters :<prefix>0, :<prefix>1 ...
+QString inlist(const QString &column, const QString &list, const QString &prefix, QVariantMap &binds)
+{
+    QStringList names;
+    int i = 0;
+    for (const QString &id : list.split(u';', Qt::SkipEmptyParts)) {
+        if (id.trimmed().isEmpty())
+            continue;
+        const QString p = prefix + QString::number(i++);
+        names << QStringLiteral(":") + p;
+        binds.insert(p, id.trimmed());
+    }
+    if (names.isEmpty())
+        return {};
+    return column + QStringLiteral(" in (") + names.join(u',') + QStringLiteral(")");
+}
+
+void bindall(kit::SqlQuery &q, const QVariantMap &binds)
+{
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.setParam(it.key(), it.value());
+}
+
+const char *const defaultproductsql =
+    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
+
+const char *const divisionsql = "select id,description,frminventoryid,inventoryidno from division where isgroup=0";
+
+struct tserial {
+    QString sn;
+    QDate expireddate;
+    double balance = 0;
+};
+
+} // namespace
+
+struct tinventorymovingmodule::tsaverun {
+    QString id;
+    QDateTime stamp;
+    QString memo, usercreate, useredit;
+    QString fromdivision, fromdepartement, todivision, todepartement, account;
+    struct tproduct {
+        QString name, defunit, inventoryacc;
+        int category = 0;
+    };
+    std::map<QString, tproduct> products;
+    std::vector<tstockrow> stock;
+    tshipmentcontent shipment;
+    std::map<QString, double> values; // moved value per inventory account
+};
+
+tinventorymovingmodule::tinventorymovingmodule(int mode, kit::tmysqlconnection *connection,
+                                               kit::SqlTransaction *transaction, tmovingcontext context,
+                                               QObject *parent)
+    : QObject(parent),
+      sqlinventorymoving(new kit::SqlQuery(QStringLiteral("sqlinventorymoving"), connection, transaction, this)),
+      sqlinventorymovingcount(
+          new kit::SqlQuery(QStringLiteral("sqlinventorymovingcount"), connection, transaction, this)),
+      sqlinventorymovingdetail(
+          new kit::SqlQuery(QStringLiteral("sqlinventorymovingdetail"), connection, transaction, this)),
+      sqlfromdivision(new kit::SqlQuery(QStringLiteral("sqlfromdivision"), connection, transaction, this)),
+      sqltodivision(new kit::SqlQuery(QStringLiteral("sqltodivision"), connection, transaction, this)),
+      sqlfromdepartement(new kit::SqlQuery(QStringLiteral("sqlfromdepartement"), connection, transaction, this)),
+      sqltodepartement(new kit::SqlQuery(QStringLiteral("sqltodepartement"), connection, transaction, this)),
+      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
+      sqlinvoiceno(new kit::SqlQuery(QStringLiteral("sqlinvoiceno"), connection, transaction, this)),
+      sqlfindaccount(new kit::SqlQuery(QStringLiteral("sqlfindaccount"), connection, transaction, this)),
+      mode_(mode), conn_(connection), trans_(transaction), ctx_(std::move(context))
+{
+    const tlist l = listtexts();
+    sqlinventorymoving->setSql(l.headersql);
+    sqlinventorymoving->setUpdateTable(QStringLiteral("inventorymoving"));
+    sqlinventorymoving->setKeyFields(QStringLiteral("id"));
+    sqlinventorymovingdetail->setSql(
+        QStringLiteral("select a.id,a.transid,a.transdate,a.productid,b.name as productname,a.snproduct,"
+                       "a.expireddate,a.unit,a.qty,a.memo,a.usercreate,a.useredit from inventorymovingdetail a "
+                       "left join product b on b.id=a.productid where a.transid=:pid order by a.id"));
+    sqlinventorymovingdetail->setUpdateTable(QStringLiteral("inventorymovingdetail"));
+    sqlinventorymovingdetail->setKeyFields(QStringLiteral("id"));
+    sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
+    sqlinvoiceno->setSql(QStringLiteral("select id from inventorymoving where id=:pid"));
+    sqlfindaccount->setSql(QStringLiteral("select * from account where id=:pid"));
+    for (kit::SqlQuery *q : {sqlfromdivision, sqltodivision})
+        q->setSql(L(divisionsql) + QStringLiteral(" order by id"));
+    for (kit::SqlQuery *q : {sqlfromdepartement, sqltodepartement})
+        q->setSql(QStringLiteral("select id,name from departement where division=:pdivision order by id"));
+
+    sqlinventorymoving->AfterOpen = [](kit::DataSet &ds) {
+        // the database keeps the time of the last change itself
+        if (kit::Field *f = ds.findField(QStringLiteral("updatetimestamp")))
+            f->setInUpdate(false);
+    };
+    sqlinventorymoving->BeforePost = [this](kit::DataSet &ds) {
+        if (stamping_)
+            return; // the save's own stamp keeps the users as they are
+        if (ds.state() == kit::DataSetState::Edit) {
+            setfield(&ds, "useredit", ctx_.userid);
+        } else {
+            setfield(&ds, "usercreate", ctx_.userid);
+            setfield(&ds, "useredit", QString());
+        }
+    };
+    sqlinventorymovingdetail->AfterOpen = [](kit::DataSet &ds) {
+        if (kit::Field *f = ds.findField(QStringLiteral("productname")))
+            f->setInUpdate(false);
+    };
+    sqlinventorymovingdetail->AfterInsert = [this](kit::DataSet &ds) {
+        setfield(&ds, "transid", str(sqlinventorymoving, "id"));
+        setfield(&ds, "qty", 1.0);
+        setfield(&ds, "snproduct", QString());
+        setfield(&ds, "memo", QString());
+    };
+    sqlinventorymovingdetail->BeforePost = [this](kit::DataSet &ds) {
+        if (stamping_)
+            return; // the save stamps lines it has already accepted
+        if (str(&ds, "productid").isEmpty())
+            kit::abortAction();
+        setfield(&ds, "transdate", documentmoment());
+        if (kit::Field *sn = ds.findField(QStringLiteral("snproduct")); sn && sn->isNull())
+            sn->setAsString(QString());
+        if (ds.state() == kit::DataSetState::Edit) {
+            setfield(&ds, "useredit", ctx_.userid);
+        } else {
+            setfield(&ds, "usercreate", ctx_.userid);
+            setfield(&ds, "useredit", QString());
+        }
+    };
+    counter_ = std::make_unique<tdivisioncounter>(*conn_);
+    counter_->setchangelog(ctx_.generallog);
+}
+
+tinventorymovingmodule::~tinventorymovingmodule() = default;
+
+QVariant tinventorymovingmodule::right(const QString &id) const { return ctx_.right ? ctx_.right(id) : QVariant(); }
+bool tinventorymovingmodule::righton(const QString &id) const { return right(id).toBool(); }
+QString tinventorymovingmodule::listright(const QString &id) const { return right(id).toString().trimmed(); }
+
+void tinventorymovingmodule::step(const char *name)
+{
+    if (savestep)
+        savestep(name);
+}
+
+bool tinventorymovingmodule::refuse(const QStringList &keys, const QString &detail, const QString &focus)
+{
+    message_ = keys;
+    detail_ = detail;
+    focus_ = focus;
+    return false;
+}
+
+// The list
+
+tinventorymovingmodule::tlist tinventorymovingmodule::listtexts() const
+{
+    tlist l;
+    QString where = QStringLiteral(" where kind=:pkind");
+    l.binds.insert(QStringLiteral("pkind"), mode_);
+    // A user fixed to divisions sees the moves between them only.
+    const QString divisions = listright(QStringLiteral("003002"));
+    if (!divisions.isEmpty() && righton(QStringLiteral("003003"))) {
+        const QString from = inlist(QStringLiteral("fromdivision"), divisions, QStringLiteral("pfrom"), l.binds);
+        const QString to = inlist(QStringLiteral("todivision"), divisions, QStringLiteral("pto"), l.binds);
+        if (!from.isEmpty())
+            where += QStringLiteral(" and ") + from + QStringLiteral(" and ") + to;
+    }
+    l.countsql = QStringLiteral("select count(*) as total from inventorymoving") + where;
+    l.headersql = QStringLiteral("select * from inventorymoving") + where + QStringLiteral(" order by transdate,transtime");
+    return l;
+}
+
+void tinventorymovingmodule::openlists()
+{
+    QVariantMap binds;
+    const QString where = inlist(QStringLiteral("id"), listright(QStringLiteral("003001")), QStringLiteral("pdiv"), binds);
+    for (kit::SqlQuery *q : {sqlfromdivision, sqltodivision}) {
+        q->close();
+        q->setSql(L(divisionsql) + (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
+                  QStringLiteral(" order by id"));
+        bindall(*q, binds);
+        q->open();
+    }
+}
+
+void tinventorymovingmodule::openlist()
+{
+    const tlist l = listtexts();
+    sqlinventorymoving->close();
+    sqlinventorymoving->setSql(l.headersql);
+    bindall(*sqlinventorymoving, l.binds);
+    sqlinventorymoving->open();
+    if (!sqlinventorymoving->isEmpty())
+        sqlinventorymoving->last();
+    showdetail();
+}
+
+void tinventorymovingmodule::opendepartements(kit::SqlQuery *q, const QString &division)
+{
+    QVariantMap binds;
+    const QString where =
+        inlist(QStringLiteral("id"), listright(QStringLiteral("004001")), QStringLiteral("pdep"), binds);
+    q->close();
+    q->setSql(QStringLiteral("select id,name from departement where division=:pdivision") +
+              (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) + QStringLiteral(" order by id"));
+    q->setParam(QStringLiteral("pdivision"), division);
+    bindall(*q, binds);
+    q->open();
+}
+
+void tinventorymovingmodule::showdetail()
+{
+    kit::SqlQuery *d = sqlinventorymovingdetail;
+    if (d->active() && d->editing())
+        d->cancel();
+    d->close();
+    const QString id = sqlinventorymoving->active() && !sqlinventorymoving->isEmpty() ? str(sqlinventorymoving, "id")
+                                                                                      : QString();
+    d->setParam(QStringLiteral("pid"), id);
+    d->open(); // an empty document shows empty lines (and the grid its columns)
+}
+
+// The header
+
+QDateTime tinventorymovingmodule::documentmoment() const
+{
+    QDate d;
+    QTime t;
+    if (sqlinventorymoving->active() && (!sqlinventorymoving->isEmpty() || sqlinventorymoving->editing())) {
+        d = sqlinventorymoving->fieldByName(QStringLiteral("transdate"))->asDate();
+        t = sqlinventorymoving->fieldByName(QStringLiteral("transtime"))->asTime();
+    }
+    if (!d.isValid())
+        d = QDate::currentDate();
+    if (!t.isValid())
+        t = QTime(0, 0);
+    return QDateTime(d, QTime(t.hour(), t.minute(), t.second()));
+}
+
+void tinventorymovingmodule::newdocument()
+{
+    message_.clear();
+    editingsaved_ = false;
+    savefailed_ = false;
+    numberdrawn_ = false;
+    unsavednumber_ = false;
+    if (!sqlinventorymoving->active())
+        openlist();
+    sqlinventorymoving->append();
+    kit::DataSet *h = sqlinventorymoving;
+    const QDate day =
+        righton(QStringLiteral("001003")) && ctx_.currentdate.isValid() ? ctx_.currentdate : QDate::currentDate();
+    const QTime now = QTime::currentTime();
+    setfield(h, "transdate", day);
+    setfield(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
+    // the same default on both sides; no number drawn by the preset
+    const QString division = listright(QStringLiteral("003002")).section(u';', 0, 0).trimmed();
+    setfield(h, "fromdivision", division);
+    setfield(h, "todivision", division);
+    for (const char *c : {"id", "fromdepartement", "todepartement", "memo", "memoedit", "accountid"})
+        setfield(h, c, QString());
+    setfield(h, "kind", mode_);
+    if (!division.isEmpty()) {
+        opendepartements(sqlfromdepartement, division);
+        opendepartements(sqltodepartement, division);
+    }
+    showdetail();
+}
+
+tmoveentry tinventorymovingmodule::choosedivision(const QString &division)
+{
+    message_.clear();
+    detail_.clear();
+    givebacknumber();
+    kit::DataSet *h = sqlinventorymoving;
+    setfield(h, "fromdivision", division);
+    if (division.isEmpty())
+        return tmoveentry::empty;
+    opendepartements(sqlfromdepartement, division);
+    setfield(h, "fromdepartement", sqlfromdepartement->isEmpty() ? QString() : str(sqlfromdepartement, "id"));
+    if (!righton(QStringLiteral("020010")) || h->state() != kit::DataSetState::Insert)
+        return tmoveentry::ok;
+    return drawnumber(division) ? tmoveentry::ok : tmoveentry::refused;
+}
+
+bool tinventorymovingmodule::drawnumber(const QString &division)
+{
+    kit::DataSet *h = sqlinventorymoving;
+    const tdocumentkind *kind = documentkind(QStringLiteral("inventoryidno"));
+    try {
+        const tdrawnnumber drawn = counter_->draw(division, *kind, h->fieldByName(QStringLiteral("id"))->size());
+        setfield(h, "id", drawn.number);
+        drawndivision_ = division;
+        drawncounter_ = drawn.counter;
+        numberdrawn_ = true;
+        unsavednumber_ = true;
+    } catch (const std::exception &e) {
+        detail_ = QString::fromUtf8(e.what());
+        message_ = QStringList{QStringLiteral("str_transid")};
+        return false;
+    }
+    for (kit::SqlQuery *q : {sqlfromdivision, sqltodivision})
+        if (q->active())
+            q->refresh();
+    return true;
+}
+
+void tinventorymovingmodule::choosetodivision(const QString &division)
+{
+    kit::DataSet *h = sqlinventorymoving;
+    setfield(h, "todivision", division);
+    if (division.isEmpty())
+        return;
+    opendepartements(sqltodepartement, division);
+    setfield(h, "todepartement", sqltodepartement->isEmpty() ? QString() : str(sqltodepartement, "id"));
+}
+
+void tinventorymovingmodule::givebacknumber()
+{
+    // Only the number this new document drew, while no save has kept it;
+    // the counter goes back only when nobody drew a later number.
+    if (!unsavednumber_ || drawndivision_.isEmpty())
+        return;
+    if (sqlinventorymoving->state() != kit::DataSetState::Insert && !savefailed_)
+        return;
+    counter_->giveback(drawndivision_, *documentkind(QStringLiteral("inventoryidno")), drawncounter_);
+    unsavednumber_ = false;
+    numberdrawn_ = false;
+    for (kit::SqlQuery *q : {sqlfromdivision, sqltodivision})
+        if (q->active())
+            q->refresh();
+}
+
+bool tinventorymovingmodule::numberexists(const QString &number) const
+{
+    sqlinvoiceno->close();
+    sqlinvoiceno->setParam(QStringLiteral("pid"), number);
+    sqlinvoiceno->open();
+    const bool found = !sqlinvoiceno->isEmpty();
+    sqlinvoiceno->close();
+    return found;
+}
+
+QString tinventorymovingmodule::accountname(const QString &id, bool *found) const
+{
+    sqlfindaccount->close();
+    sqlfindaccount->setParam(QStringLiteral("pid"), id);
+    sqlfindaccount->open();
+    const bool ok = !id.isEmpty() && !sqlfindaccount->isEmpty();
+    if (found)
+        *found = ok;
+    return ok ? str(sqlfindaccount, "name") : QString();
+}
+
+bool tinventorymovingmodule::crossdivision() const
+{
+    return str(sqlinventorymoving, "fromdivision") != str(sqlinventorymoving, "todivision");
+}
+
+void tinventorymovingmodule::startedit()
+{
+    editingsaved_ = true;
+    savefailed_ = false;
+}
+
+void tinventorymovingmodule::aftercancel()
+{
+    kit::SqlQuery *d = sqlinventorymovingdetail;
+    if (d->active()) {
+        if (d->editing())
+            d->cancel();
+        d->cancelUpdates();
+    }
+    if (savefailed_)
+        sqlinventorymoving->cancelUpdates();
+    editingsaved_ = false;
+    savefailed_ = false;
+    numberdrawn_ = false;
+    unsavednumber_ = false;
+}
+
+bool tinventorymovingmodule::writeeditlog(const QString &itemcount, const QString &qty)
+{
+    if (savefailed_ || !sqlinventorymoving->active() || sqlinventorymoving->isEmpty())
+        return false;
+    const QString summary = documentLogSummary(QStringLiteral("tfrminventorymovingfo"), LogAction::Edit,
+                                               str(sqlinventorymoving, "id"), {itemcount, qty});
+    writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventorymoving),
+                [this](const QString &sql, const LogParams &params) {
+                    kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
+                    q.setSql(sql);
+                    for (const auto &p : params)
+                        q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
+                    q.execSql();
+                });
+    return true;
+}
+
+// The lines
+
+QStringList tinventorymovingmodule::otherlines(const char *field) const
+{
+    // the lines as the grid shows them, the current one left out
+    QStringList out;
+    kit::SqlQuery *d = sqlinventorymovingdetail;
+    if (!d->active())
+        return out;
+    kit::Field *f = d->findField(L(field));
+    if (!f)
+        return out;
+    const int current = d->currentDisplayRow();
+    for (int r = 0; r < d->displayRowCount(); ++r)
+        if (r != current) {
+            const QString v = d->displayValue(r, f->index()).toString();
+            if (!v.isEmpty())
+                out << v;
+        }
+    return out;
+}
+
+void tinventorymovingmodule::lookupproduct(const QString &code)
+{
+    if (sqlfindproduct->active() && sqlfindproduct->paramValue(QStringLiteral("pid")).toString() == code)
+        return;
+    sqlfindproduct->close();
+    sqlfindproduct->setParam(QStringLiteral("pid"), code);
+    sqlfindproduct->open();
+}
+
+tmoveentry tinventorymovingmodule::checkproduct(QString &code)
+{
+    message_.clear();
+    code = code.trimmed();
+    if (code.isEmpty())
+        return tmoveentry::empty;
+    if (!ctx_.usesnproduct && otherlines("productid").contains(code)) {
+        message_ = QStringList{QStringLiteral("str_duplicateid")};
+        if (!ctx_.ask || !ctx_.ask(QStringLiteral("str_duplicateid"))) {
+            code.clear();
+            return tmoveentry::refused;
+        }
+        return tmoveentry::ok;
+    }
+    lookupproduct(code);
+    if (sqlfindproduct->isEmpty()) {
+        message_ = QStringList{QStringLiteral("str_productnotfound")};
+        return tmoveentry::notfound;
+    }
+    code = str(sqlfindproduct, "id"); // an alias gives the product's own id
+    return tmoveentry::ok;
+}
+
+tmoveentry tinventorymovingmodule::enterproduct(const QString &code)
+{
+    message_.clear();
+    kit::DataSet *d = sqlinventorymovingdetail;
+    if (!code.isEmpty())
+        lookupproduct(code);
+    if (code.isEmpty() || sqlfindproduct->isEmpty()) {
+        message_ = QStringList{QStringLiteral("str_productnotfound")};
+        setfield(d, "productname", QString());
+        setfield(d, "unit", QString());
+        setfield(d, "qty", 0.0);
+        return code.isEmpty() ? tmoveentry::empty : tmoveentry::notfound;
+    }
+    if (str(d, "productid") != str(sqlfindproduct, "id"))
+        setfield(d, "productid", str(sqlfindproduct, "id"));
+    setfield(d, "productname", str(sqlfindproduct, "name"));
+    setfield(d, "qty", 1.0);
+    setfield(d, "unit", str(sqlfindproduct, "defunit"));
+    if (ctx_.usesnproduct && str(d, "snproduct").isEmpty()) {
+        // the first serial in stock that no other line holds
+        const QStringList held = ctx_.duplicatesn ? otherlines("snproduct") : QStringList();
+        const QStringList list = serials();
+        for (const QString &sn : list)
+            if (!held.contains(sn)) {
+                entersn(sn);
+                setfield(d, "snproduct", sn);
+                break;
+            }
+        if (!list.isEmpty() && str(d, "snproduct").isEmpty())
+            message_ = QStringList{QStringLiteral("str_duplicatesn")};
+    }
+    return tmoveentry::ok;
+}
+
+namespace {
+
+std::vector<tserial> serialrows(kit::tmysqlconnection *conn, const tstockplace &place)
+{
+    // the serial numbers with their expiry and balance at the source
+    kit::SqlQuery q(QStringLiteral("sqlSerialNumber"), conn);
+    q.setSql(QStringLiteral("select snproduct,expireddate,sum(invin-invout) as balance from inventory where "
+                            "productid=:pproductid and snproduct<>'' and division=:pdivisionid and "
+                            "departement=:pdepartementid and transdate<=:pdate and transid<>:ptransid and isempty=0") +
+             (place.exclusion.isEmpty() ? QString() : QStringLiteral(" and ") + place.exclusion) +
+             QStringLiteral(" group by snproduct,expireddate having balance>0.0001 order by expireddate,snproduct"));
+    q.setParam(QStringLiteral("pproductid"), place.productid);
+    q.setParam(QStringLiteral("pdivisionid"), place.division);
+    q.setParam(QStringLiteral("pdepartementid"), place.departement);
+    q.setParam(QStringLiteral("pdate"), place.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    q.setParam(QStringLiteral("ptransid"), place.owntransid);
+    q.open();
+    std::vector<tserial> out;
+    for (q.first(); !q.eof(); q.next()) {
+        tserial s;
+        s.sn = q.fieldByName(QStringLiteral("snproduct"))->asString();
+        s.expireddate = q.fieldByName(QStringLiteral("expireddate"))->asDate();
+        s.balance = q.fieldByName(QStringLiteral("balance"))->asFloat();
+        out.push_back(s);
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList tinventorymovingmodule::serials() const
+{
+    QStringList out;
+    const QString product = str(sqlinventorymovingdetail, "productid");
+    if (!ctx_.usesnproduct || product.isEmpty())
+        return out;
+    tstockplace place;
+    place.productid = product;
+    place.division = str(sqlinventorymoving, "fromdivision");
+    place.departement = str(sqlinventorymoving, "fromdepartement");
+    place.at = QDateTime(documentmoment().date(), QTime::currentTime());
+    place.owntransid = str(sqlinventorymoving, "id");
+    place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+    for (const tserial &s : serialrows(conn_, place))
+        if (!out.contains(s.sn))
+            out << s.sn;
+    return out;
+}
+
+tmoveentry tinventorymovingmodule::entersn(const QString &sn)
+{
+    message_.clear();
+    kit::DataSet *d = sqlinventorymovingdetail;
+    if (ctx_.duplicatesn && !sn.isEmpty() && otherlines("snproduct").contains(sn)) {
+        message_ = QStringList{QStringLiteral("str_duplicatesn")};
+        return tmoveentry::refused;
+    }
+    if (sn.isEmpty())
+        return tmoveentry::ok;
+    tstockplace place;
+    place.productid = str(d, "productid");
+    place.division = str(sqlinventorymoving, "fromdivision");
+    place.departement = str(sqlinventorymoving, "fromdepartement");
+    place.at = QDateTime(documentmoment().date(), QTime::currentTime());
+    place.owntransid = str(sqlinventorymoving, "id");
+    place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+    for (const tserial &s : serialrows(conn_, place))
+        if (s.sn == sn) {
+            setfield(d, "expireddate", s.expireddate.isValid() ? QVariant(s.expireddate) : QVariant());
+            break;
+        }
+    return tmoveentry::ok;
+}
+
+double tinventorymovingmodule::checkstock(double qty)
+{
+    message_.clear();
+    kit::DataSet *d = sqlinventorymovingdetail;
+    const QString product = str(d, "productid");
+    if (product.isEmpty() || !d->active())
+        return qty;
+    lookupproduct(product);
+    if (sqlfindproduct->isEmpty() || num(sqlfindproduct, "category") == 1)
+        return qty; // services are not kept in stock
+    double factor = 0;
+    if (!todefaultunit(ctx_.units, str(d, "unit"), str(sqlfindproduct, "defunit"), 1, factor) || factor == 0)
+        return qty; // a unit without a factor is not checked here (the save refuses it)
+    const double wanted = qty * factor;
+    tstockplace place;
+    place.productid = product;
+    place.division = str(sqlinventorymoving, "fromdivision");
+    place.departement = str(sqlinventorymoving, "fromdepartement");
+    place.at = documentmoment();
+    place.owntransid = str(sqlinventorymoving, "id");
+    place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+    const QString sn = str(d, "snproduct");
+    if (ctx_.usesnproduct && !sn.isEmpty()) {
+        place.at = QDateTime(place.at.date(), QTime::currentTime());
+        for (const tserial &s : serialrows(conn_, place))
+            if (s.sn == sn) {
+                if (wanted > s.balance) {
+                    message_ = QStringList{QStringLiteral("str_qtyadjusted")};
+                    return s.balance / factor;
+                }
+                break;
+            }
+        return qty;
+    }
+    if (place.departement.isEmpty()) {
+        message_ = QStringList{QStringLiteral("str_qtyadjusted")};
+        return 0;
+    }
+    const double balance = tstockledger(*conn_).onhand(place);
+    if (balance - wanted < 0) {
+        message_ = QStringList{QStringLiteral("str_qtyadjusted")};
+        return balance / factor;
+    }
+    return qty;
+}
+
+void tinventorymovingmodule::enterqty(double qty)
+{
+    kit::DataSet *d = sqlinventorymovingdetail;
+    const double allowed = qty > 0 && std::isfinite(qty) ? checkstock(qty) : 0;
+    if (!(qty > 0))
+        message_.clear();
+    setfield(d, "qty", allowed);
+}
+
+void tinventorymovingmodule::enterunit(const QString &unit)
+{
+    kit::DataSet *d = sqlinventorymovingdetail;
+    setfield(d, "unit", unit);
+    setfield(d, "qty", checkstock(num(d, "qty")));
+}
+
+bool tinventorymovingmodule::postline()
+{
+    kit::DataSet *d = sqlinventorymovingdetail;
+    if (!d->active() || !d->editing())
+        return true;
+    if (str(d, "productid").isEmpty()) {
+        d->cancel();
+        return false;
+    }
+    d->post();
+    return true;
+}
+
+int tinventorymovingmodule::itemcount() const
+{
+    kit::SqlQuery *d = sqlinventorymovingdetail;
+    return d->active() ? d->displayRowCount() : 0;
+}
+
+double tinventorymovingmodule::totalqty() const
+{
+    kit::SqlQuery *d = sqlinventorymovingdetail;
+    if (!d->active())
+        return 0;
+    const int qty = d->fieldByName(QStringLiteral("qty"))->index();
+    double sum = 0;
+    for (int r = 0; r < d->displayRowCount(); ++r)
+        sum += d->displayValue(r, qty).toDouble();
+    return sum;
+}
+
+// Saving
+
+bool tinventorymovingmodule::checkbeforesave()
+{
+    message_.clear();
+    detail_.clear();
+    focus_.clear();
+    kit::SqlQuery *h = sqlinventorymoving;
+    kit::SqlQuery *d = sqlinventorymovingdetail;
+    if (!h->active() || (h->isEmpty() && !h->editing()))
+        return refuse({QStringLiteral("str_transaction"), QStringLiteral("str_notblank")});
+    // the line being typed is part of the document, or dropped when it has no product
+    if (d->active() && d->editing()) {
+        if (str(d, "productid").isEmpty())
+            d->cancel();
+        else
+            d->post();
+    }
+    // The division preset on a new document drew no number: with automatic
+    // numbering the document takes the next one now.
+    if (str(h, "id").trimmed().isEmpty() && righton(QStringLiteral("020010")) &&
+        h->state() == kit::DataSetState::Insert && !str(h, "fromdivision").isEmpty() &&
+        !drawnumber(str(h, "fromdivision")))
+        return false;
+    if (str(h, "id").trimmed().isEmpty())
+        return refuse({QStringLiteral("str_transid"), QStringLiteral("str_notblank")}, {}, QStringLiteral("id"));
+    if (d->active()) {
+        const int qty = d->fieldByName(QStringLiteral("qty"))->index();
+        const int product = d->fieldByName(QStringLiteral("productid"))->index();
+        const int unit = d->fieldByName(QStringLiteral("unit"))->index();
+        for (int r = 0; r < d->displayRowCount(); ++r) {
+            const QVariant q = d->displayValue(r, qty);
+            bool isnumber = false;
+            const double v = q.toDouble(&isnumber);
+            const QString id = d->displayValue(r, product).toString();
+            if (!q.isNull() && (!isnumber || !std::isfinite(v) || v < 0))
+                return refuse({QStringLiteral("str_invalidnumber")}, id + QStringLiteral(": ") + q.toString(),
+                              QStringLiteral("qty"));
+            if (d->displayValue(r, unit).toString().trimmed().isEmpty())
+                return refuse({QStringLiteral("str_productnounit")}, id, QStringLiteral("unit"));
+        }
+    }
+    if (!(totalqty() > 0))
+        return refuse({QStringLiteral("str_transaction"), QStringLiteral("str_notblank")});
+    const QString fromdep = str(h, "fromdepartement"), todep = str(h, "todepartement");
+    if (str(h, "fromdivision").isEmpty() || fromdep.isEmpty())
+        return refuse({QStringLiteral("str_fromdepartement"), QStringLiteral("str_notblank")}, {},
+                      QStringLiteral("fromdepartement"));
+    if (str(h, "todivision").isEmpty() || todep.isEmpty())
+        return refuse({QStringLiteral("str_todepartement"), QStringLiteral("str_notblank")}, {},
+                      QStringLiteral("todepartement"));
+    // one location is one division and one departement of it: the same
+    // departement id in another division is another place
+    if (!crossdivision() && fromdep == todep)
+        return refuse({QStringLiteral("str_departementnotsame")}, {}, QStringLiteral("todepartement"));
+    const QString account = str(h, "accountid");
+    if (crossdivision() && account.isEmpty())
+        return refuse({QStringLiteral("str_crossentryempty")}, {}, QStringLiteral("accountid"));
+    if (!account.isEmpty()) {
+        bool found = false;
+        accountname(account, &found);
+        if (!found)
+            return refuse({QStringLiteral("str_notfound")}, account, QStringLiteral("accountid"));
+    }
+    if (mode_ == 1) {
+        const QString why = tshipmentfile::checkwritable(shipmentname_);
+        if (!why.isEmpty())
+            return refuse({QStringLiteral("str_cannotwritefile")}, why);
+    }
+    if (!h->editing())
+        h->edit();
+    setfield(h, "kind", mode_);
+    return true;
+}
+
+bool tinventorymovingmodule::save()
+{
+    message_.clear();
+    detail_.clear();
+    focus_.clear();
+    shipment_.discard();
+    numberdrawn_ = false;
+    kit::SqlQuery *h = sqlinventorymoving;
+    kit::SqlQuery *d = sqlinventorymovingdetail;
+    if (h->editing()) {
+        setfield(h, "kind", mode_);
+        h->post();
+    }
+    if (d->active() && d->editing())
+        postline();
+
+    tsaverun run;
+    run.id = str(h, "id");
+    run.stamp = documentmoment();
+    run.stamp = run.stamp.addMSecs(QTime::currentTime().msec());
+    run.memo = editingsaved_ ? str(h, "memoedit") : str(h, "memo");
+    if (editingsaved_) {
+        run.usercreate = str(h, "usercreate");
+        run.useredit = ctx_.userid;
+    } else {
+        run.usercreate = ctx_.userid;
+    }
+    run.fromdivision = str(h, "fromdivision");
+    run.fromdepartement = str(h, "fromdepartement");
+    run.todivision = str(h, "todivision");
+    run.todepartement = str(h, "todepartement");
+    run.account = str(h, "accountid");
+
+    bool saved = false;
+    try {
+        kit::SaveGuard guard(*trans_);
+        step("start");
+        if (savedocument(run)) {
+            step("commit");
+            guard.commit();
+            saved = true;
+            if (!guard.joined() && !publishshipment()) {
+                // the moves are saved; the file waits under its temporary name
+                message_ = QStringList{QStringLiteral("str_cannotwritefile")};
+                detail_ = shipment_.pendingname();
+            }
+        }
+        // a refusal leaves the guard to roll back
+    } catch (const kit::DatabaseError &e) {
+        stamping_ = false;
+        shipment_.discard();
+        message_ = QStringList{QStringLiteral("str_rollbackmsg")};
+        detail_ = QString::fromUtf8(e.what());
+        savefailed_ = true;
+        return false;
+    } catch (const std::exception &e) {
+        // the file could not be written: nothing of the save stays
+        stamping_ = false;
+        shipment_.discard();
+        message_ = QStringList{QStringLiteral("str_cannotwritefile")};
+        detail_ = QString::fromUtf8(e.what());
+        savefailed_ = true;
+        return false;
+    }
+    stamping_ = false;
+    if (!saved) {
+        shipment_.discard();
+        savefailed_ = true;
+        return false;
+    }
+    unsavednumber_ = false;
+    savefailed_ = false;
+    editingsaved_ = false;
+    return true;
+}
+
+bool tinventorymovingmodule::savedocument(tsaverun &run)
+{
+    kit::SqlQuery *h = sqlinventorymoving;
+    kit::SqlQuery *d = sqlinventorymovingdetail;
+    struct tline {
+        QString productid, snproduct, unit;
+        QDate expireddate;
+        double qty = 0;
+    };
+    std::vector<tline> lines;
+    QStringList ids;
+    if (d->active())
+        for (d->first(); !d->eof(); d->next()) {
+            tline l;
+            l.productid = str(d, "productid");
+            l.snproduct = str(d, "snproduct");
+            l.unit = str(d, "unit");
+            l.expireddate = d->fieldByName(QStringLiteral("expireddate"))->asDate();
+            l.qty = num(d, "qty");
+            if (l.productid.isEmpty())
+                continue;
+            ids << l.productid;
+            lines.push_back(std::move(l));
+        }
+    ids.removeDuplicates();
+    tstockledger ledger(*conn_);
+    // The products first: a save that takes their stock holds their rows
+    // from here on, so two saves of the same goods run one after the other.
+    ledger.lockproducts(ids);
+    if (!ids.isEmpty()) {
+        QByteArray in;
+        for (const QString &id : ids)
+            in += (in.isEmpty() ? "" : ",") + conn_->quotestatement(id.toUtf8());
+        kit::SqlQuery p(QStringLiteral("sqlsaveproduct"), conn_);
+        p.setSql(QString::fromUtf8("select id,name,defunit,category,inventoryacc from product where id in (" + in +
+                                   ")"));
+        p.open();
+        for (p.first(); !p.eof(); p.next()) {
+            tsaverun::tproduct r;
+            r.name = str(&p, "name");
+            r.defunit = str(&p, "defunit");
+            r.inventoryacc = str(&p, "inventoryacc");
+            r.category = static_cast<int>(num(&p, "category"));
+            run.products[str(&p, "id")] = r;
+        }
+    }
+    const bool cross = run.fromdivision != run.todivision;
+    for (const tline &l : lines) {
+        auto it = run.products.find(l.productid);
+        if (it == run.products.end())
+            return refuse({QStringLiteral("str_productnotfound")}, l.productid);
+        if (it->second.category != 0)
+            return refuse({QStringLiteral("str_productnotinstock")}, l.productid);
+        if (it->second.defunit.isEmpty() || l.unit.isEmpty())
+            return refuse({QStringLiteral("str_productnounit")}, l.productid);
+        if (cross && it->second.inventoryacc.isEmpty())
+            return refuse({QStringLiteral("str_noinventoryaccount")}, l.productid);
+        if (!(l.qty >= 0) || !std::isfinite(l.qty))
+            return refuse({QStringLiteral("str_invalidnumber")}, l.productid);
+    }
+    // Without a cross-entry account (one division) the header names the
+    // inventory account of its goods.
+    if (run.account.isEmpty()) {
+        for (const tline &l : lines)
+            if (!run.products.at(l.productid).inventoryacc.isEmpty()) {
+                run.account = run.products.at(l.productid).inventoryacc;
+                break;
+            }
+        if (run.account.isEmpty())
+            return refuse({QStringLiteral("str_crossentryempty")}, {}, QStringLiteral("accountid"));
+    }
+
+    step("remove");
+    ledger.removedocument(run.id);
+    removejournal(*conn_, run.id);
+
+    // Every line out of the source lots, first in, first out; the lots a
+    // line took are not offered to the next line of the same goods.
+    tfifolots taken;
+    const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+    run.shipment.clear();
+    for (const tline &l : lines) {
+        const tsaverun::tproduct &p = run.products.at(l.productid);
+        if (l.qty <= 0)
+            continue;
+        tfifoneed need;
+        need.place.productid = l.productid;
+        need.place.division = run.fromdivision;
+        need.place.departement = run.fromdepartement;
+        need.place.at = QDateTime(run.stamp.date(), QTime(run.stamp.time().hour(), run.stamp.time().minute(),
+                                                         run.stamp.time().second()));
+        need.place.owntransid = run.id;
+        need.place.exclusion = exclusion;
+        need.snproduct = l.snproduct;
+        need.unit = l.unit;
+        need.defunit = p.defunit;
+        need.qty = l.qty;
+        need.lock = true;
+        const tfifoout out = fifostockout(ledger, taken, need, ctx_.units);
+        if (out.status == tfifostatus::unitnotfound)
+            return refuse({QStringLiteral("str_unitnotfound")},
+                          l.unit + QStringLiteral(" (") + l.productid + QStringLiteral(")"));
+        if (out.status == tfifostatus::shortage)
+            return refuse({QStringLiteral("str_stockshortage")},
+                          l.productid + (l.snproduct.isEmpty() ? QString() : QStringLiteral(" ") + l.snproduct) +
+                              QStringLiteral(": ") + QString::number(out.missing, 'g', 12) + u' ' + p.defunit);
+        tstockrow row;
+        row.transid = run.id;
+        row.transdate = run.stamp;
+        row.productid = l.productid;
+        row.snproduct = l.snproduct;
+        row.expireddate = l.expireddate;
+        row.transtype = stockcode::moving;
+        row.memo = run.memo;
+        row.usercreate = run.usercreate;
+        row.useredit = run.useredit;
+        for (const tlotuse &u : out.uses) {
+            tstockrow r = row;
+            r.supplier = u.lot.supplier;
+            r.reference = u.lot.reference;
+            r.datereference = u.lot.datereference;
+            r.invvalue = u.lot.invvalue;
+            tstockrow outgoing = r;
+            outgoing.division = run.fromdivision;
+            outgoing.departement = run.fromdepartement;
+            outgoing.invout = u.qty;
+            run.stock.push_back(outgoing);
+            tstockrow incoming = r;
+            incoming.division = run.todivision;
+            incoming.departement = run.todepartement;
+            incoming.invin = u.qty;
+            if (mode_ == 1)
+                run.shipment.stock.push_back({incoming, p.name});
+            else
+                run.stock.push_back(incoming);
+            if (cross)
+                run.values[p.inventoryacc] += u.cost;
+        }
+    }
+
+    step("journal");
+    if (cross) {
+        tjournalheader src;
+        src.jtid = run.id;
+        src.jtdate = run.stamp;
+        src.memo = run.memo;
+        src.division = run.fromdivision;
+        src.reftransaction =
+            (ctx_.text ? ctx_.text(QStringLiteral("str_inventorymoving")) : QStringLiteral("Stock Transfer")) +
+            QStringLiteral(": ") + run.id;
+        src.usercreate = run.usercreate;
+        src.useredit = run.useredit;
+        tjournalheader dst = src;
+        dst.division = run.todivision;
+        std::vector<tjournalline> out, in;
+        for (const auto &[account, value] : run.values) {
+            if (!(value > 0))
+                continue;
+            out.push_back({run.account, value, 0});
+            out.push_back({account, 0, value});
+            in.push_back({run.account, 0, value});
+            in.push_back({account, value, 0});
+        }
+        writejournal(*conn_, src, out);
+        if (mode_ == 1) {
+            run.shipment.journalheader = dst;
+            run.shipment.journal = in;
+        } else
+            writejournal(*conn_, dst, in);
+    }
+    step("stock");
+    ledger.write(run.stock);
+
+    step("apply");
+    stamping_ = true;
+    h->edit();
+    setfield(h, "accountid", run.account);
+    setfield(h, "kind", mode_);
+    h->post();
+    if (d->active()) {
+        const QDateTime whole = documentmoment();
+        for (d->first(); !d->eof(); d->next()) {
+            d->edit();
+            setfield(d, "transdate", whole);
+            setfield(d, "transid", run.id);
+            if (editingsaved_ && !str(d, "usercreate").isEmpty())
+                setfield(d, "useredit", ctx_.userid);
+            else if (str(d, "usercreate").isEmpty()) {
+                setfield(d, "usercreate", ctx_.userid);
+                setfield(d, "useredit", QString());
+            }
+            d->post();
+        }
+    }
+    stamping_ = false;
+    h->applyUpdates();
+    if (d->active()) {
+        d->setParam(QStringLiteral("pid"), run.id);
+        d->applyUpdates();
+    }
+    if (mode_ == 1) {
+        // The file is complete before the commit, and put in place after it.
+        step("file");
+        shipment_.writepending(shipmentname_, run.shipment);
+    }
+    return true;
+}
+
+bool tinventorymovingmodule::publishshipment() { return shipment_.publish(); }
+
+void tinventorymovingmodule::discardshipment() { shipment_.discard(); }
+
+bool tinventorymovingmodule::deletedocument(const QString &itemcount, const QString &qty)
+{
+    message_.clear();
+    detail_.clear();
+    kit::SqlQuery *h = sqlinventorymoving;
+    if (!h->active() || h->isEmpty())
+        return false;
+    const QString id = str(h, "id");
+    try {
+        kit::SaveGuard guard(*trans_);
+        // Every statement goes through the connection as it is: with change
+        // logging on, the delete reaches the change log like any other change.
+        const QString summary =
+            documentLogSummary(QStringLiteral("tfrminventorymovingfo"), LogAction::Delete, id, {itemcount, qty});
+        // Sent as text with values escaped by the client library: prepared
+        // statements do not pass the connection's change log.
+        auto run = [this, &id](QString sql, const LogParams &params = {}) {
+            LogParams values = params;
+            if (values.isEmpty())
+                values.append({QStringLiteral(":pid"), id});
+            // each name found in the statement's own text, filled from the last one back
+            std::map<qsizetype, std::pair<qsizetype, QString>> at;
+            for (const auto &[name, value] : values) {
+                const QString token = name.startsWith(u':') ? name : QStringLiteral(":") + name;
+                const qsizetype pos = sql.indexOf(token);
+                if (pos < 0)
+                    continue;
+                at[pos] = {token.size(), value.typeId() == QMetaType::Int
+                                             ? QString::number(value.toInt())
+                                             : QString::fromUtf8(conn_->quotestatement(value.toString().toUtf8()))};
+            }
+            for (auto it = at.rbegin(); it != at.rend(); ++it)
+                sql.replace(it->first, it->second.first, it->second.second);
+            conn_->execute(sql.toUtf8());
+        };
+        writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventorymoving),
+                    [&run](const QString &sql, const LogParams &params) { run(sql, params); });
+        run(QStringLiteral("delete from inventory where transid=:pid"));
+        run(QStringLiteral("delete from inventorymovingdetail where transid=:pid"));
+        run(QStringLiteral("delete from journaltrans where jtid=:pid"));
+        h->remove();
+        h->applyUpdates();
+        guard.commit();
+    } catch (const kit::DatabaseError &e) {
+        h->cancelUpdates(); // the document shows again as it is stored
+        message_ = QStringList{QStringLiteral("str_rollbackmsg")};
+        detail_ = QString::fromUtf8(e.what());
+        showdetail();
+        return false;
+    }
+    editingsaved_ = false;
+    showdetail();
+    return true;
+}
