@@ -247,7 +247,7 @@ TEST_F(AdjustWindow, CountSheetAndResultPrint)
         std::vector<const char *> texts;
     } cases[] = {
         {a.TKelvo1, "form.pdf", {"STOCK COUNT SHEET", "Soap", "Shampoo", "Main store"}},
-        {a.TKelvo2, "result.pdf", {"STOCK ADJUSTMENT", "Soap", "Shampoo", "6.00", "10.00"}},
+        {a.TKelvo2, "result.pdf", {"STOCK ADJUSTMENT", "Soap", "Shampoo", "6.00", "12.00"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
