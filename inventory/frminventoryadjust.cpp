@@ -376,6 +376,7 @@ void tfrminventoryadjustfo::buildlines()
     wgrid->setDataSet(module_->sqlinventoryadjustdetail, std::move(cols));
     wgrid->horizontalHeader()->setStretchLastSection(false);
     wgrid->setColumnWidth(1, 200);
+    wgrid->setColumnWidth(8, 130); // the cost's title is long
     connect(wgrid, &kit::DbGrid::entryRefused, this, [this](const QString &t) {
         const QModelIndex at = wgrid->currentIndex();
         const bool numeric = at.isValid() && at.column() < wgrid->columnCountDefined() &&
