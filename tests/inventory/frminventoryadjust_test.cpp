@@ -140,6 +140,15 @@ TEST_F(AdjustWindow, CountShortAndOverThenPost)
     EXPECT_EQ(s(a.waccountid->text()), "53.003"); // the posted document shows its contra account
     ztest::screenshot(&a, QStringLiteral("frminventoryadjust-posted"));
 
+    // editing a saved document leaves its audit row
+    a.wbuttonsdetail->doedit();
+    ASSERT_TRUE(a.module().sqlinventoryadjust->editing());
+    EXPECT_TRUE(a.btnpost->isEnabled());
+    EXPECT_EQ(raw().value("select concat(fromtransaction,' ',left(summary,23)) from logtransactions"),
+              "15 EDIT TRANSACTION => ID:");
+    a.wbuttonsdetail->docancel();
+    ASSERT_FALSE(a.module().sqlinventoryadjust->editing());
+
     // deleting needs its right or a supervisor: refused here, then allowed
     setright("020012", "False");
     messages.clear();

@@ -54,6 +54,9 @@ TEST_F(Adjust, LineLooksUpStockAndCostOfItsPlace)
 {
     lotin("PUR1", "2026010100000001", 7, 2);
     lotin("PUR2", "2026010100000002", 5, 3, "P1", "", "WH2"); // another departement
+    // two lots of one serial number, the later one written first: its
+    // value is the one entered first
+    lotin("SN2", "2026010200000003", 1, 11, "P1", "X1");
     lotin("SN1", "2026010100000003", 1, 9, "P1", "X1");
     raw().exec("insert into departement (id,name,division,isactive) values ('WH2','Back store','HO',1)");
     raw().exec("insert into productmanagement (id,divisionid,departementid,productid,costprice) values "
@@ -62,15 +65,15 @@ TEST_F(Adjust, LineLooksUpStockAndCostOfItsPlace)
     start();
     kit::DataSet *d = a.sqlinventoryadjustdetail;
     line("P1", 7);
-    EXPECT_DOUBLE_EQ(f(d, "recorded"), 8); // every serial number of the place
+    EXPECT_DOUBLE_EQ(f(d, "recorded"), 9); // every serial number of the place
     EXPECT_DOUBLE_EQ(f(d, "cogs"), 4); // no price at the place: the product's own
     // a serial number: its own stock and its lot's value
     d->edit();
     ASSERT_TRUE(d->fieldByName(QStringLiteral("snproduct"))->enterValue(QStringLiteral("X1")));
-    EXPECT_DOUBLE_EQ(f(d, "recorded"), 1);
+    EXPECT_DOUBLE_EQ(f(d, "recorded"), 2);
     EXPECT_DOUBLE_EQ(f(d, "cogs"), 9);
     EXPECT_DOUBLE_EQ(f(d, "outqty"), 0);
-    EXPECT_DOUBLE_EQ(f(d, "inqty"), 6);
+    EXPECT_DOUBLE_EQ(f(d, "inqty"), 5);
     a.postline();
     a.choosedepartement(QStringLiteral("WH2"));
     EXPECT_EQ(d->recordCount(), 0); // the other departement's lines are not shown
