@@ -687,6 +687,7 @@ void tfrminventoryadjustfo::listopened()
 
 void tfrminventoryadjustfo::newrecord(tqvdbbutton &)
 {
+    savefailed_ = false;
     makereadonly(false);
     module_->newdocument();
     waccountid->clear();
@@ -705,6 +706,8 @@ void tfrminventoryadjustfo::newrecord(tqvdbbutton &)
 void tfrminventoryadjustfo::beforeeditrecord(tqvdbbutton &bar)
 {
     bar.abortaction = false;
+    if (savefailed_)
+        return; // the entry goes on after a failed save: no new edit
     if (!needright(QStringLiteral("020012"), text(module_->sqlinventoryadjust, "id"))) {
         bar.abortaction = true;
         return;
@@ -717,7 +720,8 @@ void tfrminventoryadjustfo::beforeeditrecord(tqvdbbutton &bar)
 
 void tfrminventoryadjustfo::editrecord(tqvdbbutton &)
 {
-    module_->startedit();
+    if (!savefailed_)
+        module_->startedit();
     if (waccountid->text().isEmpty())
         waccountid->setText(module_->contra());
     makereadonly(false);
@@ -731,6 +735,7 @@ void tfrminventoryadjustfo::beforecancelrecord(tqvdbbutton &bar)
 
 void tfrminventoryadjustfo::cancelrecord(tqvdbbutton &)
 {
+    savefailed_ = false;
     module_->aftercancel();
     // a document left after a failed save goes back to what the database holds
     module_->sqlinventoryadjust->cancelUpdates();
@@ -778,7 +783,9 @@ bool tfrminventoryadjustfo::checkbeforesave()
 
 bool tfrminventoryadjustfo::savedocument()
 {
-    return posting_ ? module_->post(waccountid->text()) : module_->save();
+    const bool ok = posting_ ? module_->post(waccountid->text()) : module_->save();
+    savefailed_ = !ok;
+    return ok;
 }
 
 QString tfrminventoryadjustfo::saveerror() const

@@ -128,6 +128,7 @@ private:
     kelvo::tkelvolookupbuffers *tkelvolookupbuffers1_ = nullptr;
     std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
     bool posting_ = false;
+    bool savefailed_ = false; // the last save failed: the entry goes on
     bool scrolling_ = false;
     bool followingdep_ = false;
 };

@@ -438,8 +438,9 @@ void tinventoryadjustmodule::givebacknumber()
     // counter goes back only when nobody drew a later number.
     if (!numberdrawn_ || drawndivision_.isEmpty() || !counter_)
         return;
-    if (sqlinventoryadjust->state() == kit::DataSetState::Insert &&
-        str(sqlinventoryadjust, "id") == counter_->format(drawndivision_, *documentkind(QStringLiteral("inventoryidno")),
+    // (after a failed save the new document is no longer being inserted,
+    // but its number is still unsaved)
+    if (str(sqlinventoryadjust, "id") == counter_->format(drawndivision_, *documentkind(QStringLiteral("inventoryidno")),
                                                           drawncounter_))
         counter_->giveback(drawndivision_, *documentkind(QStringLiteral("inventoryidno")), drawncounter_);
     numberdrawn_ = false;
@@ -712,13 +713,13 @@ bool tinventoryadjustmodule::postline()
 
 void tinventoryadjustmodule::getsummary()
 {
-    totals_ = tadjusttotals{};
     kit::DataSet *d = sqlinventoryadjustdetail;
+    if (d->active() && d->editing())
+        return; // the line being typed counts once posted
+    totals_ = tadjusttotals{};
     if (!d->active())
         return;
     const kit::Bookmark here = d->bookmark();
-    if (d->editing())
-        return; // the line being typed counts once posted
     d->disableControls();
     for (d->first(); !d->eof(); d->next()) {
         ++totals_.count;
@@ -1017,6 +1018,8 @@ bool tinventoryadjustmodule::run(bool posting)
     r.at = documentmoment();
     r.moment = r.at.addMSecs(QTime::currentTime().msec());
 
+    // a posted document whose number was changed leaves no bookings under the old one
+    const QString oldid = h->fieldByName(QStringLiteral("id"))->oldValue().toString();
     const int waspostedvalue = static_cast<int>(num(h, "posted"));
     if (posting && waspostedvalue != 1) {
         h->edit();
@@ -1065,6 +1068,10 @@ bool tinventoryadjustmodule::run(bool posting)
             ok = message_.isEmpty();
         }
         if (ok && posting) {
+            if (!oldid.isEmpty() && oldid != r.id) {
+                r.ledger->removedocument(oldid);
+                removejournal(*conn_, oldid);
+            }
             r.ledger->replace(r.id, r.stock);
             removejournal(*conn_, r.id);
             tjournalheader jh;

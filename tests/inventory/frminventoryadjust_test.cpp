@@ -178,6 +178,7 @@ TEST_F(AdjustWindow, PostingTheStockNoLongerCoversIsRolledBack)
     EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "0");
     EXPECT_EQ(stockrows(id()), "");
     EXPECT_EQ(raw().value("select count(*) from journaltrans"), "0");
+    EXPECT_EQ(raw().value("select count(*) from logtransactions"), "0"); // going on after it is no edit
     // the document is still being entered, not marked posted
     EXPECT_TRUE(a.module().sqlinventoryadjust->editing());
     EXPECT_FALSE(a.wposted->isChecked());
@@ -186,6 +187,20 @@ TEST_F(AdjustWindow, PostingTheStockNoLongerCoversIsRolledBack)
     a.wbuttonsdetail->dosave();
     EXPECT_EQ(raw().value("select concat(posted,' ',count(*)) from inventoryadjust"), "0 1");
     EXPECT_EQ(raw().value("select count(*) from inventoryadjustdetail"), "1");
+
+    // a new document cancelled after a failed save gives its number back
+    const std::string counter = raw().value("select inventoryidno from division where id='HO'");
+    start();
+    count("P1", 0);
+    raw().exec("update product set defunit='' where id='P1'");
+    messages.clear();
+    a.wbuttonsdetail->dosave();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages.back().indexOf(QStringLiteral("(P1)")), -1) << s(messages.back());
+    EXPECT_EQ(raw().value("select inventoryidno from division where id='HO'"), std::to_string(std::stoi(counter) + 1));
+    a.wbuttonsdetail->docancel();
+    EXPECT_EQ(raw().value("select inventoryidno from division where id='HO'"), counter);
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "1");
 }
 
 TEST_F(AdjustWindow, FillAddsTheGroupsStockProducts)

@@ -224,15 +224,26 @@ TEST_F(Adjust, SavingStoresOnlyAndPostingAgainReplacesTheBookings)
     EXPECT_EQ(raw().value("select physical+0 from inventoryadjustdetail"), "15");
     EXPECT_EQ(stockrows(), "6:+5@5");
 
-    // deleting takes everything with it and leaves its audit row
+    // a new number takes the bookings along
     d->cancelUpdates();
     a.showdetail();
+    a.sqlinventoryadjust->edit();
+    a.sqlinventoryadjust->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("ADJ-9"));
+    a.sqlinventoryadjust->post();
+    a.setcontra(QStringLiteral("53.003"));
+    ASSERT_TRUE(a.save()) << s(a.message()) << s(a.error());
+    EXPECT_EQ(stockrows("ADJ-9"), "6:+5@5");
+    EXPECT_EQ(count("inventory", "transid='ADJ-1'"), "0");
+    EXPECT_EQ(count("journaltrans", "jtid='ADJ-1'"), "0");
+    EXPECT_EQ(count("inventoryadjustdetail", "transid='ADJ-9'"), "1");
+
+    // deleting takes everything with it and leaves its audit row
     ASSERT_TRUE(a.deletedocument()) << s(a.error());
-    for (const char *t : {"inventoryadjust", "inventoryadjustdetail", "inventory where transid='ADJ-1'",
+    for (const char *t : {"inventoryadjust", "inventoryadjustdetail", "inventory where transid like 'ADJ%'",
                           "journaltrans"})
         EXPECT_EQ(raw().value(std::string("select count(*) from ") + t), "0") << t;
     EXPECT_EQ(raw().value("select concat(fromtransaction,' ',left(summary,39)) from logtransactions"),
-              "15 DELETE TRANSACTION => ID:ADJ-1; COUNT:1");
+              "15 DELETE TRANSACTION => ID:ADJ-9; COUNT:1");
 }
 
 TEST_F(Adjust, RefusalsLeaveNothingBehind)
