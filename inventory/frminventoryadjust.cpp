@@ -348,6 +348,19 @@ void tfrminventoryadjustfo::buildlines()
                                      dbb_save, dbb_delete, dbb_find, dbb_refresh, dbb_exportimport});
     tqvdbbutton1->setdbbuttonoptions(tqvdbbutton1->dbbuttonoptions() | dbo(dbo_confirmdelete));
     tqvdbbutton1->setdatasource(module_->sqlinventoryadjustdetail);
+    // An imported line is looked up and figured as a typed one.
+    tqvdbbutton1->events_exportimport_onafterrowimport = [this](tqvdbbutton &) {
+        kit::SqlQuery *d = module_->sqlinventoryadjustdetail;
+        const QString code = text(d, "productid");
+        if (code.isEmpty())
+            return;
+        if (!d->editing())
+            d->edit();
+        // a code not found is named by the save
+        module_->enterproduct(code);
+        module_->calculate();
+        module_->postline();
+    };
 
     wgrid = new kit::DbGrid(this);
     wgrid->setObjectName(QStringLiteral("wgrid"));

@@ -587,6 +587,8 @@ tadjustentry tinventoryadjustmodule::enterproduct(const QString &code)
     }
     if (!d->editing())
         d->edit();
+    if (str(d, "productid") != str(sqlfindproduct, "id"))
+        setfield(d, "productid", str(sqlfindproduct, "id")); // an alias becomes the product's own code
     setfield(d, "productname", str(sqlfindproduct, "name"));
     setfield(d, "defunit", str(sqlfindproduct, "defunit"));
     setfield(d, "unit", str(sqlfindproduct, "defunit"));

@@ -14,16 +14,16 @@
 #include <map>
 #include <memory>
 
-namespace ztest {
+namespace adjusttest {
 
 inline std::string s(const QString &q) { return q.toStdString(); }
 
-class AdjustDbTest : public CompanyDbTest {
+class AdjustDbTest : public ztest::CompanyDbTest {
 protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
-        opencompany(conn, dbname());
+        ztest::opencompany(conn, dbname());
         trans = std::make_unique<kit::SqlTransaction>(&conn);
         raw().exec("set foreign_key_checks=0");
         // P1 counted in pieces with a net purchase price, P2 without one,
@@ -123,4 +123,4 @@ protected:
     bool answer = true;
 };
 
-} // namespace ztest
+} // namespace adjusttest

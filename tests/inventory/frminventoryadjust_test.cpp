@@ -6,7 +6,9 @@
 // printed count sheet and result.
 #include "app/frmoptions.h"
 #include "app/main.h"
+#include "dataentry/eximdata.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttondialogs.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
 #include "inventory/frminventoryadjust.h"
@@ -21,6 +23,7 @@
 #include "support/testpaths.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -217,6 +220,40 @@ TEST_F(AdjustWindow, FillAddsTheGroupsStockProducts)
     a.btnfill_onexecute();
     EXPECT_EQ(d->recordCount(), 2);
     EXPECT_DOUBLE_EQ(a.wamtrecorded->text().toDouble(), 14);
+}
+
+TEST_F(AdjustWindow, ImportedLinesAreLookedUpAndFigured)
+{
+    tfrminventoryadjustfo &a = open();
+    start();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("count.csv"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("code,counted\r\n8991001,7\r\nP2,6\r\n");
+    }
+    kit::DataSet *d = a.module().sqlinventoryadjustdetail;
+    teximform dlg(*a.tqvdbbutton1);
+    dlg.setdatasource(d);
+    dlg.findChild<QLineEdit *>(QStringLiteral("wfilename"))->setText(file);
+    dlg.findChild<QComboBox *>(QStringLiteral("wdelimimp"))->setCurrentIndex(2);
+    dlg.btnopen_onexecute();
+    const std::vector<teximfield> fields = eximfields(*d);
+    for (size_t row = 0; row < fields.size(); ++row) {
+        if (fields[row].name == QLatin1String("productid"))
+            dlg.setmatch(static_cast<int>(row), 0);
+        if (fields[row].name == QLatin1String("physical"))
+            dlg.setmatch(static_cast<int>(row), 1);
+    }
+    dlg.importallrow();
+    ASSERT_EQ(d->recordCount(), 2);
+    d->first();
+    EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "P1"); // the alias's product
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("recorded"))->asFloat(), 10);
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("outqty"))->asFloat(), 3);
+    d->next();
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("inqty"))->asFloat(), 2);
 }
 
 TEST_F(AdjustWindow, PointOfSalePostingFeedsTheMissingQuantity)

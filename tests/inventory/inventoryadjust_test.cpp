@@ -9,9 +9,9 @@
 namespace {
 
 using ztest::balancedentry;
-using ztest::s;
+using adjusttest::s;
 
-class Adjust : public ztest::AdjustDbTest {};
+class Adjust : public adjusttest::AdjustDbTest {};
 
 TEST_F(Adjust, CountedLineGivesTheQuantityToAddOrRemove)
 {
@@ -101,7 +101,7 @@ struct Posting {
     const char *costprice;     // of P1 after
 };
 
-class AdjustPosting : public ztest::AdjustDbTest, public ::testing::WithParamInterface<Posting> {};
+class AdjustPosting : public adjusttest::AdjustDbTest, public ::testing::WithParamInterface<Posting> {};
 
 TEST_P(AdjustPosting, BooksStockAndABalancedJournal)
 {
