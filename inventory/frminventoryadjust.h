@@ -1,0 +1,140 @@
+#pragma once
+// The stock adjustment window on the document frame: a stock count of one
+// division, its lines entered one departement at a time, saved as a
+// document and posted into stock and the journal with the post button. The
+// figures, the save and the posting live in the adjustment module; the
+// window binds its editors to the module's datasets and calls its rules.
+#include "dataentry/docframe.h"
+#include "inventory/inventoryadjust.h"
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+class QToolButton;
+namespace kit {
+class DataSet;
+class DbCheckBox;
+class DbDateEdit;
+class DbGrid;
+class DbLineEdit;
+class DbLookupCombo;
+class LookupBuffer;
+} // namespace kit
+namespace kelvo {
+class TKelvo;
+class tkelvodatasource;
+class tkelvolookupbuffers;
+} // namespace kelvo
+namespace rules {
+class tkelvodatasources;
+}
+
+class tfrminventoryadjustfo : public tdocframefo {
+    Q_OBJECT
+public:
+    explicit tfrminventoryadjustfo(QWidget *parent = nullptr);
+    ~tfrminventoryadjustfo() override;
+
+    tinventoryadjustmodule &module() { return *module_; }
+
+    void updatelang() override;
+    void makereadonly(bool readonly) override;
+
+    // Button-bar protocol.
+    void newrecord(tqvdbbutton &bar) override;
+    void beforeeditrecord(tqvdbbutton &bar) override;
+    void editrecord(tqvdbbutton &bar) override;
+    void beforecancelrecord(tqvdbbutton &bar) override;
+    void cancelrecord(tqvdbbutton &bar) override;
+    void recordbeforedelete(tqvdbbutton &bar) override;
+
+    void btnpost_onexecute();
+    void btnfill_onexecute();
+    void btnprintform_onexecute();
+    void btnprintresult_onexecute();
+    void mnuinputqty_onexecute();
+
+    // The point-of-sale posting counts a quantity it could not take out of
+    // stock into the document being entered here (a new one of `division`
+    // when none is); saving and posting stay with the user. False when the
+    // departement is not one of the document's division.
+    bool feedmissing(const QString &division, const QString &departement, const QString &productid,
+                     const QString &defunit, double qty);
+    // Set while the point-of-sale posting feeds a line: moving between
+    // lines then looks no product up.
+    bool fedbyposting = false;
+
+    // The quantity keypad of the line grid (F10); unset, the item does nothing.
+    std::function<void(tfrminventoryadjustfo &)> showinputqty;
+
+    // Header.
+    kit::DbLookupCombo *wdivision = nullptr;
+    kit::DbLineEdit *wtransid = nullptr;
+    kit::DbDateEdit *wdate = nullptr;
+    kit::DbLineEdit *wtime = nullptr;
+    kit::DbLineEdit *wmemonew = nullptr, *wmemoedit = nullptr;
+    kit::DbCheckBox *wposted = nullptr;
+    kit::DbGrid *wdepartement = nullptr;
+    QLineEdit *waccountid = nullptr, *waccountname = nullptr;
+    QToolButton *btnaccount = nullptr;
+    QComboBox *wproductgroup = nullptr;
+    QPushButton *btnpost = nullptr, *btnfill = nullptr, *btnprintform = nullptr, *btnprintresult = nullptr;
+    // Lines.
+    tqvdbbutton *tqvdbbutton1 = nullptr;
+    kit::DbGrid *wgrid = nullptr;
+    QLineEdit *wamtitem = nullptr, *wamtrecorded = nullptr, *wamtphysical = nullptr, *wamtin = nullptr,
+              *wamtinvalue = nullptr, *wamtout = nullptr, *wamtoutvalue = nullptr;
+    QMenu *tpopupmenu1 = nullptr;
+    QAction *menuinputqty = nullptr;
+    // Printing: the count sheet and the result.
+    kelvo::TKelvo *TKelvo1 = nullptr;
+    kelvo::TKelvo *TKelvo2 = nullptr;
+
+    void showtotals();
+    // The contra account typed: its name, or the not-found message.
+    void waccountid_ondataentered();
+
+protected:
+    tlisttexts listtexts() const override;
+    void listopened() override;
+    bool checkbeforesave() override;
+    bool savedocument() override;
+    QString saveerror() const override;
+    void aftersave() override;
+    void onclose() override;
+
+private:
+    void build();
+    QWidget *buildheader();
+    void buildlines();
+    void buildprint();
+    void bindheader();
+    void bindlines();
+    void headerscrolled();
+    void fillunits();
+    void message(const QString &text);
+    bool print(kelvo::TKelvo *report);
+
+    std::unique_ptr<tinventoryadjustmodule> module_;
+    kit::LookupBuffer *lbdivision_ = nullptr;
+    kit::DataSet *sqlunits_ = nullptr;
+    rules::tkelvodatasources *tkelvodatasources1_ = nullptr;
+    kelvo::tkelvolookupbuffers *tkelvolookupbuffers1_ = nullptr;
+    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
+    bool posting_ = false;
+    bool savefailed_ = false; // the last save failed: the entry goes on
+    bool scrolling_ = false;
+    bool followingdep_ = false;
+};
+
+// Opens the stock adjustment window through the main window (created once,
+// then brought forward) and feeds it as tfrminventoryadjustfo::feedmissing
+// does; the point-of-sale posting's way in.
+bool feedinventoryadjust(const QString &division, const QString &departement, const QString &productid,
+                         const QString &defunit, double qty);

@@ -1,0 +1,206 @@
+#pragma once
+// The stock adjustment document without its window: a stock count of one
+// division, its lines grouped by departement. Each line holds the quantity
+// the stock ledger knows at the document's moment (recorded), the quantity
+// counted (physical, in a unit of the user's choice) and a cost per default
+// unit; the difference is a quantity to add or to remove with its value.
+//
+// Saving stores the document and its lines. Posting turns them into
+// bookings in the same transaction as the save: new lots for what is added,
+// first-in first-out stock out for what is removed, the stock value on the
+// products' inventory accounts against one contra account, and the posted
+// mark; a failing posting leaves the database as it was. A posted document
+// saved again is posted again, so its bookings always follow its lines.
+//
+// All lines of the document live in one dataset; the lines of the chosen
+// departement are the ones shown. Messages are not shown here: a refusal
+// leaves the key of its text in message() and what it concerns in error();
+// the line rules tell the window through the context's tell hook.
+#include "app/helpers.h"
+#include "app/logtransactions.h"
+#include "finance/journallines.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QTime>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kit {
+class DataSet;
+class SqlQuery;
+class SqlTransaction;
+class tmysqlconnection;
+} // namespace kit
+class tdivisioncounter;
+struct tadjustrun;
+
+// What the module needs of the program around it; the window fills it from
+// the shared data module, a test by hand.
+struct tadjustcontext {
+    QString userid;
+    std::function<QVariant(const QString &right)> right; // a user right; none stored: invalid
+    std::function<bool(const QString &key)> ask;         // a Yes/No question (default No)
+    // A line rule refused an entry: the key of its text and what it concerns.
+    std::function<void(const QString &key, const QString &detail)> tell;
+    std::function<QString(double)> formatreal; // the display format of numbers (audit rows)
+    QString productsql; // the shared product statement ending on ":pid" (aliases matched when wanted)
+    UnitList units;
+    QDate currentdate; // the company's working date
+    bool usesnproduct = false;
+    bool salesordertoinventory = false;
+    bool protectbeforepurchase = false;
+    bool generallog = false;
+};
+
+enum class tadjustentry {
+    ok,
+    empty,
+    notfound,  // "str_productnotfound"
+    duplicate, // answered No to "str_duplicateid"
+    refused,   // message() names why
+};
+
+struct tadjusttotals {
+    int count = 0;
+    double recorded = 0, physical = 0, inqty = 0, invalue = 0, outqty = 0, outvalue = 0;
+};
+
+class tinventoryadjustmodule : public QObject {
+    Q_OBJECT
+public:
+    tinventoryadjustmodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                           tadjustcontext context, QObject *parent = nullptr);
+    ~tinventoryadjustmodule() override;
+
+    const tadjustcontext &context() const { return ctx_; }
+    tadjustcontext &context() { return ctx_; }
+    const QString &message() const { return message_; }
+    const QString &error() const { return error_; }
+
+    // Lists: divisions and departements as the user's rights allow, the
+    // product groups (an empty id first, for all groups, named `alltext`).
+    void openlists(const QString &alltext = QString());
+    struct tlistconditions {
+        QString where; // with its leading " where ", or empty
+        QVariantMap binds;
+    };
+    tlistconditions listconditions() const;
+    QString countsql() const;
+    QString listsql() const;
+    void openlist(); // the whole list, unpaged
+
+    // Header.
+    void newdocument(); // presets of a new document (the header is appended when it is not being inserted)
+    // A division entered: the departements follow, and a new document with
+    // automatic numbering draws its number. False when drawing failed.
+    bool choosedivision(const QString &division);
+    void givebacknumber(); // before the division list opens and on cancel
+    bool numberdrawn() const { return numberdrawn_; }
+    bool numberexists(const QString &number) const;
+    void startedit(); // a saved document is being edited
+    bool editingsaved() const { return editingsaved_; }
+    void aftercancel();
+    QDate documentdate() const;
+    QTime documenttime() const;
+    QDateTime documentmoment() const { return QDateTime(documentdate(), documenttime()); }
+    bool posted() const;
+    // The contra account of a posted document's last posting (empty when
+    // none can be told).
+    QString postedcontra() const;
+
+    // Lines: all of the current document; the chosen departement's shown.
+    void showdetail(); // after the header moved: its lines and its division's departements
+    void choosedepartement(const QString &departement);
+    QString departement() const { return departement_; }
+    void newline(); // the defaults of an appended line
+    tadjustentry checkproduct(QString &code); // a typed code: alias to code, duplicates, not found
+    tadjustentry enterproduct(const QString &code);
+    void entersn(const QString &sn);
+    void calculate(); // the in and out figures of the current line
+    bool postline();  // false: not posted (a line without product is dropped)
+    const tadjusttotals &totals() const { return totals_; }
+    void getsummary(); // over the lines shown
+    // The products of a group (empty: every group) that hold stock, as new
+    // lines of the current departement; with `replace` its old lines go.
+    // Returns how many lines were added.
+    int fill(const QString &productgroup, bool replace);
+    // How many products fill() would add.
+    int fillcount(const QString &productgroup) const;
+    bool departementhaslines() const;
+
+    // A quantity counted into the document being entered: added to the line
+    // of that product and departement, or a new line (the point-of-sale
+    // posting puts the quantity it could not take out of stock here).
+    bool addcounted(const QString &productid, const QString &departement, const QString &unit, double qty);
+
+    // Saving and posting, each one transaction; false after a refusal or a
+    // database error (message() "str_rollbackmsg", error() the database's
+    // text), with nothing left in the database and the datasets' changes
+    // kept for another attempt. A save of a posted document posts it again
+    // (with setcontra's account). Refusals: a line whose quantity or cost is
+    // negative ("str_invalidnumber"), a product that is gone
+    // ("str_productnotfound") or has no unit ("str_unitnotfound"), a
+    // division or departement that no longer exists ("str_notfound"); when
+    // posting also an empty contra account ("str_acccontranotempty"), lines
+    // of a departement not in the departement list
+    // ("str_departementnotlisted") and stock that does not cover a line
+    // ("str_stockshortage", error() naming product and missing quantity).
+    bool save();
+    bool post(const QString &contraaccount);
+    void setcontra(const QString &account) { contra_ = account; }
+    const QString &contra() const { return contra_; }
+    // Deletes the current saved document with its lines, stock rows,
+    // journal lines and its audit row, in one transaction.
+    bool deletedocument();
+    // The audit row of editing a saved document (committed by the caller).
+    void writeeditlog();
+    // Told the name of each step of a save before it runs ("start",
+    // "apply", "post", "commit").
+    std::function<void(const char *step)> savestep;
+    // The journal of the last posting.
+    const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
+
+    kit::SqlQuery *const sqlinventoryadjust;
+    kit::SqlQuery *const sqlinventoryadjustcount;
+    kit::SqlQuery *const sqlinventoryadjustdetail;
+    kit::SqlQuery *const sqldivision;
+    kit::SqlQuery *const sqldepartement;
+    kit::SqlQuery *const sqlproductgroup;
+    kit::SqlQuery *const sqlfindproduct;
+
+private:
+    bool run(bool posting);
+    bool check(tadjustrun &r);
+    void book(tadjustrun &r);
+    bool refuse(const QString &key, const QString &detail);
+    void step(const char *name);
+    QVariant right(const QString &id) const;
+    bool righton(const QString &id) const;
+    QString listright(const QString &id) const;
+    void lookup(const QString &code);
+    void checkstock();
+    void checkcogs();
+    QStringList logfields();
+    void writelog(LogAction action);
+    void restoreposted(int was);
+
+    kit::tmysqlconnection *conn_;
+    kit::SqlTransaction *trans_;
+    tadjustcontext ctx_;
+    std::unique_ptr<tdivisioncounter> counter_;
+    QString message_, error_;
+    QString departement_;
+    QString contra_;
+    tadjusttotals totals_;
+    std::vector<tjournalline> lastjournal_;
+    bool numberdrawn_ = false;
+    bool editingsaved_ = false;
+    QString drawndivision_;
+    qint64 drawncounter_ = 0;
+    QStringList lineproductids_;
+};

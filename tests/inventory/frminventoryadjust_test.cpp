@@ -1,0 +1,332 @@
+// The stock adjustment window on a company database, driven through its
+// handlers, its button bar and the cells of its line grid: a product
+// counted short and one counted over, posted into stock and the journal; a
+// posting the stock no longer covers; the fill button; the point-of-sale
+// posting feeding a missing quantity; deleting a posted document; the
+// printed count sheet and result.
+#include "app/frmoptions.h"
+#include "app/main.h"
+#include "dataentry/eximdata.h"
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttondialogs.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "inventory/frminventoryadjust.h"
+#include "kit/apppath.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvoreport.h"
+#include "support/appfixture.h"
+#include "support/screenshot.h"
+#include "support/testpaths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class AdjustWindow : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        options->readunits();
+        if (options->wconfirmsave)
+            options->wconfirmsave->setChecked(false); // no question before each save
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into productgroup (id,name,isgroup) values ('G1','Toiletries',0)");
+        raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,costprice,netpurchase,"
+                   "productgroup,inventoryacc) values "
+                   "('P1','8991001','Soap','PCS','PCS',1,0,2,0,'G1','13.001'),"
+                   "('P2','8991002','Shampoo','PCS','PCS',1,0,6,5,'G1','13.001'),"
+                   "('S1','','Delivery','PCS','PCS',1,1,0,0,'G1','13.001')");
+        lotin("PUR1", 10, 2, "P1");
+        lotin("PUR2", 4, 5, "P2");
+        raw().exec("set foreign_key_checks=1");
+    }
+    void TearDown() override
+    {
+        delete w;
+        w = nullptr;
+        MasterDbTest::TearDown();
+    }
+    void lotin(const char *ref, double qty, double value, const char *product)
+    {
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,productid,invin,invout,"
+                               "invvalue,reference,datereference,transtype) values ('") +
+                   ref + "',now()-interval 1 day,'HO','WH','" + product + "'," + std::to_string(qty) + ",0," +
+                   std::to_string(value) + ",'" + ref + "','2026010100000001',1)");
+    }
+    tfrminventoryadjustfo &open()
+    {
+        delete w;
+        w = new tfrminventoryadjustfo();
+        w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; }; // no supervisor answers here
+        w->resize(1200, 700);
+        w->show();
+        return *w;
+    }
+    kit::Field *header(const char *name)
+    {
+        return w->module().sqlinventoryadjust->fieldByName(QString::fromLatin1(name));
+    }
+    // A new document of HO, its number drawn from the division.
+    void start()
+    {
+        w->wbuttonsdetail->donew();
+        ASSERT_TRUE(header("division")->enterValue(QStringLiteral("HO")));
+        ASSERT_FALSE(header("id")->asString().isEmpty());
+    }
+    // A line typed into the grid's cells.
+    void count(const char *product, double physical)
+    {
+        kit::DataSet *d = w->module().sqlinventoryadjustdetail;
+        d->append();
+        ASSERT_TRUE(d->fieldByName(QStringLiteral("productid"))->enterText(QString::fromLatin1(product)));
+        ASSERT_TRUE(d->fieldByName(QStringLiteral("physical"))->enterText(QString::number(physical)));
+        d->post();
+    }
+    std::string id() { return s(header("id")->asString()); }
+    std::string stockrows(const std::string &transid)
+    {
+        std::string out;
+        for (const std::string &r : raw().column(
+                 "select concat(productid,':',transtype,':',if(invin>0,concat('+',invin+0),concat('-',invout+0)),'@',"
+                 "invvalue+0) from inventory where transid='" + transid + "' order by id"))
+            out += (out.empty() ? "" : ",") + r;
+        return out;
+    }
+    tfrminventoryadjustfo *w = nullptr;
+};
+
+TEST_F(AdjustWindow, CountShortAndOverThenPost)
+{
+    tfrminventoryadjustfo &a = open();
+    EXPECT_FALSE(a.btnpost->isEnabled()); // browsing
+    start();
+    count("P1", 7);  // 10 recorded: 3 out of the lot at 2
+    count("P2", 6);  // 4 recorded: 2 in at the net purchase price 5
+    EXPECT_EQ(s(a.wamtitem->text()), "2");
+    a.waccountid->setText(QStringLiteral("53.003"));
+    a.waccountid_ondataentered();
+    EXPECT_EQ(s(a.waccountname->text()), "Stock adjustments");
+    ztest::screenshot(&a, QStringLiteral("frminventoryadjust-entered"));
+
+    // no contra account: nothing is posted
+    a.waccountid->clear();
+    a.btnpost_onexecute();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(s(messages.back()), "Choose the contra account before posting.");
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "0");
+
+    a.waccountid->setText(QStringLiteral("53.003"));
+    a.btnpost_onexecute();
+    ASSERT_EQ(messages.size(), 1) << s(messages.back());
+    const std::string doc = id();
+    EXPECT_EQ(stockrows(doc), "P1:7:-3@2,P2:6:+2@5");
+    EXPECT_TRUE(ztest::balancedentry(raw(), doc));
+    EXPECT_EQ(raw().value("select concat(debit+0,'/',credit+0) from journaltrans where accountid='13.001'"), "4/0");
+    EXPECT_EQ(raw().value("select concat(debit+0,'/',credit+0) from journaltrans where accountid='53.003'"), "0/4");
+    EXPECT_EQ(raw().value("select posted from inventoryadjust"), "1");
+    EXPECT_TRUE(a.wposted->isChecked());
+    EXPECT_FALSE(a.btnpost->isEnabled());
+    EXPECT_EQ(s(a.waccountid->text()), "53.003"); // the posted document shows its contra account
+    ztest::screenshot(&a, QStringLiteral("frminventoryadjust-posted"));
+
+    // editing a saved document leaves its audit row
+    a.wbuttonsdetail->doedit();
+    ASSERT_TRUE(a.module().sqlinventoryadjust->editing());
+    EXPECT_TRUE(a.btnpost->isEnabled());
+    EXPECT_EQ(raw().value("select concat(fromtransaction,' ',left(summary,23)) from logtransactions"),
+              "15 EDIT TRANSACTION => ID:");
+    a.wbuttonsdetail->docancel();
+    ASSERT_FALSE(a.module().sqlinventoryadjust->editing());
+
+    // deleting needs its right or a supervisor: refused here, then allowed
+    setright("020012", "False");
+    messages.clear();
+    a.wbuttonsdetail->dodelete();
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "1");
+    setright("020012", "True");
+    a.wbuttonsdetail->dodelete();
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "0");
+    EXPECT_EQ(stockrows(doc), "");
+    EXPECT_EQ(raw().value("select count(*) from journaltrans"), "0");
+    EXPECT_EQ(raw().value("select fromtransaction from logtransactions where summary like 'DELETE%'"), "15");
+}
+
+TEST_F(AdjustWindow, PostingTheStockNoLongerCoversIsRolledBack)
+{
+    tfrminventoryadjustfo &a = open();
+    start();
+    count("P1", 4); // 10 recorded: 6 out
+    a.waccountid->setText(QStringLiteral("53.003"));
+    // meanwhile another station sells 5 of the 10
+    raw().exec("insert into inventory (transid,transdate,division,departement,productid,invout,invvalue,reference,"
+               "datereference,transtype) values ('SI1',now()-interval 1 hour,'HO','WH','P1',5,2,'PUR1',"
+               "'2026010100000001',3)");
+    a.btnpost_onexecute();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages.back().indexOf(QStringLiteral("P1: 1 PCS")), -1) << s(messages.back());
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "0");
+    EXPECT_EQ(stockrows(id()), "");
+    EXPECT_EQ(raw().value("select count(*) from journaltrans"), "0");
+    EXPECT_EQ(raw().value("select count(*) from logtransactions"), "0"); // going on after it is no edit
+    // the document is still being entered, not marked posted
+    EXPECT_TRUE(a.module().sqlinventoryadjust->editing());
+    EXPECT_FALSE(a.wposted->isChecked());
+    EXPECT_TRUE(a.btnpost->isEnabled());
+    // saved without posting it is kept as entered
+    a.wbuttonsdetail->dosave();
+    EXPECT_EQ(raw().value("select concat(posted,' ',count(*)) from inventoryadjust"), "0 1");
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjustdetail"), "1");
+
+    // a new document cancelled after a failed save gives its number back
+    const std::string counter = raw().value("select inventoryidno from division where id='HO'");
+    start();
+    count("P1", 0);
+    raw().exec("update product set defunit='' where id='P1'");
+    messages.clear();
+    a.wbuttonsdetail->dosave();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages.back().indexOf(QStringLiteral("(P1)")), -1) << s(messages.back());
+    EXPECT_EQ(raw().value("select inventoryidno from division where id='HO'"), std::to_string(std::stoi(counter) + 1));
+    a.wbuttonsdetail->docancel();
+    EXPECT_EQ(raw().value("select inventoryidno from division where id='HO'"), counter);
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "1");
+}
+
+TEST_F(AdjustWindow, FillAddsTheGroupsStockProducts)
+{
+    tfrminventoryadjustfo &a = open();
+    start();
+    count("P1", 10);
+    a.wproductgroup->setCurrentIndex(a.wproductgroup->findData(QStringLiteral("G1")));
+    answer = QMessageBox::No; // keep the line there is
+    a.btnfill_onexecute();
+    kit::DataSet *d = a.module().sqlinventoryadjustdetail;
+    EXPECT_EQ(d->recordCount(), 3); // P1 again and P2; never the service
+    answer = QMessageBox::Yes;
+    a.btnfill_onexecute();
+    EXPECT_EQ(d->recordCount(), 2);
+    EXPECT_DOUBLE_EQ(a.wamtrecorded->text().toDouble(), 14);
+}
+
+TEST_F(AdjustWindow, ImportedLinesAreLookedUpAndFigured)
+{
+    tfrminventoryadjustfo &a = open();
+    start();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("count.csv"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("code,counted\r\n8991001,7\r\nP2,6\r\n");
+    }
+    kit::DataSet *d = a.module().sqlinventoryadjustdetail;
+    teximform dlg(*a.tqvdbbutton1);
+    dlg.setdatasource(d);
+    dlg.findChild<QLineEdit *>(QStringLiteral("wfilename"))->setText(file);
+    dlg.findChild<QComboBox *>(QStringLiteral("wdelimimp"))->setCurrentIndex(2);
+    dlg.btnopen_onexecute();
+    const std::vector<teximfield> fields = eximfields(*d);
+    for (size_t row = 0; row < fields.size(); ++row) {
+        if (fields[row].name == QLatin1String("productid"))
+            dlg.setmatch(static_cast<int>(row), 0);
+        if (fields[row].name == QLatin1String("physical"))
+            dlg.setmatch(static_cast<int>(row), 1);
+    }
+    dlg.importallrow();
+    ASSERT_EQ(d->recordCount(), 2);
+    d->first();
+    EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "P1"); // the alias's product
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("recorded"))->asFloat(), 10);
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("outqty"))->asFloat(), 3);
+    d->next();
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("inqty"))->asFloat(), 2);
+}
+
+TEST_F(AdjustWindow, PointOfSalePostingFeedsTheMissingQuantity)
+{
+    auto main = std::make_unique<tmainfo>();
+    mainfo = main.get();
+    ASSERT_TRUE(feedinventoryadjust(QStringLiteral("HO"), QStringLiteral("WH"), QStringLiteral("P1"),
+                                    QStringLiteral("PCS"), 2));
+    ASSERT_TRUE(feedinventoryadjust(QStringLiteral("HO"), QStringLiteral("WH"), QStringLiteral("P1"),
+                                    QStringLiteral("PCS"), 3));
+    auto *win = qobject_cast<tfrminventoryadjustfo *>(windowvariable(QStringLiteral("frminventoryadjustfo")).data());
+    ASSERT_NE(win, nullptr);
+    kit::DataSet *d = win->module().sqlinventoryadjustdetail;
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("physical"))->asFloat(), 5);
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("recorded"))->asFloat(), 10);
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("outqty"))->asFloat(), 5);
+    EXPECT_FALSE(win->fedbyposting);
+    // saving and posting stay with the user
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "0");
+    win->module().sqlinventoryadjust->cancel();
+    mainfo = nullptr;
+    main.reset();
+}
+
+QString pdftext(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(AdjustWindow, CountSheetAndResultPrint)
+{
+    // the shipped templates beside the program
+    QDir().mkpath(appdir.path() + QStringLiteral("/transaction"));
+    for (const char *f : {"InventoryAdjustForm-EN.kvo", "InventoryAdjustResult-EN.kvo", "InventoryAdjustForm-ID.kvo",
+                          "InventoryAdjustResult-ID.kvo"})
+        ASSERT_TRUE(QFile::copy(zomreltest::sourcePath((std::string("/data/transaction/") + f).c_str()),
+                                appdir.path() + QStringLiteral("/transaction/") + QString::fromLatin1(f)))
+            << f;
+    tfrminventoryadjustfo &a = open();
+    start();
+    count("P1", 7);
+    count("P2", 6);
+    QTemporaryDir out;
+    struct Case {
+        kelvo::TKelvo *report;
+        const char *file;
+        std::vector<const char *> texts;
+    } cases[] = {
+        {a.TKelvo1, "form.pdf", {"STOCK COUNT SHEET", "Soap", "Shampoo", "Main store"}},
+        {a.TKelvo2, "result.pdf", {"STOCK ADJUSTMENT", "Soap", "Shampoo", "6.00", "12.00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        c.report->PrintDestination = kelvo::pd_PDF;
+        c.report->OutputFileName = out.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(c.report->executereport(false));
+        const QString t = pdftext(c.report->OutputFileName);
+        if (t.isEmpty())
+            GTEST_SKIP() << "pdftotext is not available";
+        for (const char *want : c.texts)
+            EXPECT_NE(t.indexOf(QString::fromLatin1(want)), -1) << want << "\n" << s(t);
+        if (!qEnvironmentVariableIsEmpty("ZOMREL_SCREENSHOTS"))
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
+                               QStringLiteral("-singlefile"), c.report->OutputFileName,
+                               qEnvironmentVariable("ZOMREL_SCREENSHOTS") + QStringLiteral("/adjust-") +
+                                   QString::fromLatin1(c.file).section(u'.', 0, 0)});
+    }
+}
+
+} // namespace
