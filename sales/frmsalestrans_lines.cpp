@@ -217,9 +217,13 @@ void tfrmsalestransfo::bindlines()
                 module_->enterunit(fl.asString());
                 limitstock();
             };
-        for (const char *name : {"departement", "snproduct"})
-            if (kit::Field *f = on(name))
-                f->ondataentered = [this](kit::Field &) { limitstock(); };
+        if (kit::Field *f = on("departement"))
+            f->ondataentered = [this](kit::Field &) {
+                module_->showsnlist(); // the serials of the new place
+                limitstock();
+            };
+        if (kit::Field *f = on("snproduct"))
+            f->ondataentered = [this](kit::Field &) { limitstock(); };
         if (kit::Field *f = on("price")) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 if (v.toDouble() < module_->pricelowerbound())
@@ -246,9 +250,12 @@ void tfrmsalestransfo::bindlines()
             f->ondataentered = [this](kit::Field &fl) { module_->entertaxid(fl.asInteger()); };
         if (kit::Field *f = on("snproduct"))
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
-                if (module_->entersn(v.toString()) == tentry::refused) {
+                const tentry e = module_->entersn(v.toString());
+                if (e == tentry::refused) {
                     message(getstr(module_->message()));
                     accept = false;
+                } else if (e == tentry::empty) {
+                    v = QString(); // an expired serial the user did not take
                 }
             };
         module_->getsummary();

@@ -5,6 +5,7 @@
 #include "app/productquery.h"
 #include "app/texthelpers.h"
 #include "dataentry/divisioncounter.h"
+#include "inventory/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -67,6 +68,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
       sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
       sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
       sqlcustomer(new kit::SqlQuery(QStringLiteral("sqlcustomer"), connection, transaction, this)),
+      sqlSerialNumber(new kit::SqlQuery(QStringLiteral("sqlSerialNumber"), connection, transaction, this)),
       sqlsalesman(new kit::SqlQuery(QStringLiteral("sqlsalesman"), connection, transaction, this)),
       sqlBillTo(new kit::SqlQuery(QStringLiteral("sqlBillTo"), connection, transaction, this)),
       sqlguide(new kit::SqlQuery(QStringLiteral("sqlguide"), connection, transaction, this)),
@@ -105,6 +107,18 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
     sqlcustomer->setSql(QStringLiteral("select ") + L(customercolumns) +
                         QStringLiteral(" from customer where id=:pid and isactive=1"));
     sqlsalesman->setSql(QStringLiteral("select * from salesman where id=:pid and isactive=1"));
+    {
+        const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+        sqlSerialNumber->setSql(
+            QStringLiteral("SELECT snproduct, expireddate, invvalue, sum(invin-invout) as balance FROM inventory "
+                           "where productid=:pproductid and snproduct<>'' and division=:pdivisionid and "
+                           "departement=:pdepartementid and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and "
+                           "transid<>:ptransid and isempty=0 ") +
+            (exclusion.isEmpty() ? QString() : QStringLiteral("and ") + exclusion + QLatin1Char(' ')) +
+            QStringLiteral("group by snproduct,expireddate,invvalue having balance>0.0001 "
+                           "order by expireddate, snproduct"));
+        sqlSerialNumber->setReadOnly(true);
+    }
     sqlBillTo->setSql(QStringLiteral("select ") + L(customercolumns) + QStringLiteral(" from customer where id=:pid"));
     sqlguide->setSql(
         QStringLiteral("select id,name,description from customerguide where customerid=:pid order by id"));
@@ -780,7 +794,51 @@ tentry tsalesdocmodule::enterproduct(const QString &code)
     }
     setvariable(QStringLiteral("ProductDiscount"), 0);
     enterunit(str(sqlfindproduct, "defunit"));
+    showsnlist();
     return tentry::ok;
+}
+
+void tsalesdocmodule::showsnlist()
+{
+    kit::DataSet *d = sqlsalesdetail;
+    const QString product = str(d, "productid"), dep = str(d, "departement");
+    sqlSerialNumber->close();
+    if (!ctx_.usesnproduct || product.isEmpty() || dep.isEmpty())
+        return;
+    sqlSerialNumber->setParam(QStringLiteral("pproductid"), product);
+    sqlSerialNumber->setParam(QStringLiteral("pdivisionid"), str(sqlsales, "division"));
+    sqlSerialNumber->setParam(QStringLiteral("pdepartementid"), dep);
+    sqlSerialNumber->setParam(QStringLiteral("pdate"),
+                              documentdate().toString(QStringLiteral("yyyy/MM/dd")) +
+                                  QTime::currentTime().toString(QStringLiteral("HHmmss")));
+    sqlSerialNumber->setParam(QStringLiteral("ptransid"), str(sqlsales, "salesid"));
+    sqlSerialNumber->open();
+    if (!d->editing())
+        return;
+    if (sqlSerialNumber->isEmpty()) {
+        if (!str(d, "snproduct").isEmpty())
+            setfield(d, "snproduct", QString());
+        return;
+    }
+    // Walk the list past the serials the lines hold, in their order.
+    if (str(d, "snproduct").isEmpty())
+        sqlSerialNumber->first();
+    for (const QString &held : usedserials_) {
+        const QString current = str(sqlSerialNumber, "snproduct");
+        if (current != held) {
+            setfield(d, "snproduct", current);
+            break;
+        }
+        if (sqlSerialNumber->recNo() >= sqlSerialNumber->recordCount())
+            break;
+        sqlSerialNumber->next();
+        if (str(sqlSerialNumber, "snproduct") == held) {
+            setfield(d, "snproduct", QString());
+            message_ = QStringLiteral("str_duplicatesn");
+        } else {
+            setfield(d, "snproduct", str(sqlSerialNumber, "snproduct"));
+        }
+    }
 }
 
 bool tsalesdocmodule::shouldcheckstock() const
@@ -941,13 +999,29 @@ void tsalesdocmodule::entertaxvalue(double tax)
 tentry tsalesdocmodule::entersn(const QString &sn)
 {
     message_.clear();
-    // The switch allows one serial number on several lines.
-    if (!sn.isEmpty() && !ctx_.duplicatesn && usedserials_.contains(sn)) {
+    // With the company's switch on, a serial number already on another line
+    // of the document is refused.
+    if (!sn.isEmpty() && ctx_.duplicatesn && usedserials_.contains(sn)) {
         message_ = QStringLiteral("str_duplicatesn");
         return tentry::refused;
     }
-    setfield(sqlsalesdetail, "snproduct", sn);
-    return tentry::ok;
+    // A serial number is one the place has in stock; one past its expiry
+    // date is taken only when the user says so.
+    QString taken = sn;
+    if (!sn.isEmpty() && ctx_.usesnproduct && sqlSerialNumber->active()) {
+        if (!sqlSerialNumber->locate(QStringLiteral("snproduct"), sn)) {
+            message_ = QStringLiteral("str_notfound");
+            return tentry::refused;
+        }
+        const QDate expiry = sqlSerialNumber->fieldByName(QStringLiteral("expireddate"))->asDate();
+        if (expiry.isValid() && expiry < documentdate() &&
+            !(ctx_.ask && ctx_.ask(QStringLiteral("str_warningexpired"))))
+            taken.clear();
+        if (!taken.isEmpty())
+            setfield(sqlsalesdetail, "expireddate", sqlSerialNumber->fieldByName(QStringLiteral("expireddate"))->value());
+    }
+    setfield(sqlsalesdetail, "snproduct", taken);
+    return taken == sn ? tentry::ok : tentry::empty;
 }
 
 bool tsalesdocmodule::postline()

@@ -53,7 +53,7 @@ struct tsalescontext {
     QString defcurrency;
     QDate currentdate;
     bool usesnproduct = false;
-    bool duplicatesn = false; // one serial number may be on several lines
+    bool duplicatesn = false; // look for a serial number entered on two lines
     bool salesordertoinventory = false;
     bool salesordercredit = false;
     bool generallog = false;
@@ -149,6 +149,11 @@ public:
     void entertaxid(int taxid);
     void entertaxvalue(double tax);
     tentry entersn(const QString &sn);
+    // The serial numbers of the current line's product in stock at its
+    // place (sqlSerialNumber, the document's own rows left out), and the
+    // serial a line being entered is offered: the first one the other lines
+    // do not hold yet.
+    void showsnlist();
     double pricelowerbound() const { return pricelowerbound_; }
     // A line read in by the import: gross, discount amount, tax and net.
     void linerulesafterimport() { grosschanged(); }
@@ -181,6 +186,7 @@ public:
     kit::SqlQuery *const sqldivision;
     kit::SqlQuery *const sqldepartement;
     kit::SqlQuery *const sqlcustomer;
+    kit::SqlQuery *const sqlSerialNumber;
     kit::SqlQuery *const sqlsalesman;
     kit::SqlQuery *const sqlBillTo;
     kit::SqlQuery *const sqlguide; // the customer's guides

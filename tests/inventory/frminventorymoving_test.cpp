@@ -129,7 +129,7 @@ TEST_F(MovingWindow, AMoveIsEnteredSavedAndShownReadOnly)
     line("P2", "50"); // more than the 20 in stock: lowered, with its text
     EXPECT_EQ(lines()->fieldByName(QStringLiteral("qty"))->asFloat(), 20);
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(s(messages.last()), "The quantity was lowered to the stock at the source location.");
+    EXPECT_EQ(s(messages.last()), s(getstr(QStringLiteral("str_qtyadjusted"))));
     w->wbuttonsdetail->dosave();
     ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
     EXPECT_FALSE(header()->editing());

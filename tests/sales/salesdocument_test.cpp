@@ -435,12 +435,56 @@ TEST_F(SalesDocument, DiscountsTaxesAndTheBelowCostGuard)
     EXPECT_EQ(d.checkproduct(code), tentry::ok);
 }
 
-TEST_F(SalesDocument, DuplicateSerialNumbersOnlyWhenTheSwitchAllowsThem)
+TEST_F(SalesDocument, SerialNumbersComeFromTheStockOfTheLinesPlace)
 {
-    for (bool allowed : {false, true}) {
-        SCOPED_TRACE(allowed);
+    raw().exec("insert into inventory (transid,transdate,division,departement,productid,snproduct,expireddate,invin,"
+               "invvalue,reference,datereference,transtype) values "
+               "('PUR',now()-interval 1 day,'HO','WH','P1','SN-A','2030-01-01',1,600,'PUR','2026010100000000',1),"
+               "('PUR',now()-interval 1 day,'HO','WH','P1','SN-B','2020-01-01',1,600,'PUR','2026010100000000',1),"
+               "('PUR',now()-interval 1 day,'HO','WH','P1','SN-C','2031-01-01',1,600,'PUR','2026010100000000',1),"
+               "('OUT',now()-interval 1 hour,'HO','WH','P1','SN-C','2031-01-01',0,0,'PUR','2026010100000000',2)");
+    raw().exec("update inventory set invout=1 where transid='OUT'"); // SN-C is sold
+    tsalesdocmodule &d = open(1);
+    d.context().usesnproduct = true;
+    startdocument();
+    d.newline();
+    ASSERT_EQ(d.enterproduct(QStringLiteral("P1")), tentry::ok);
+    ASSERT_TRUE(d.sqlSerialNumber->active());
+    std::string list;
+    for (d.sqlSerialNumber->first(); !d.sqlSerialNumber->eof(); d.sqlSerialNumber->next())
+        list += t(d.sqlSerialNumber, "snproduct") + " ";
+    EXPECT_EQ(list, "SN-B SN-A "); // by expiry, the sold one left out
+    EXPECT_EQ(t(d.sqlsalesdetail, "snproduct"), ""); // nothing offered to the first line
+
+    // not in stock here; expired and not wanted; expired and wanted
+    EXPECT_EQ(d.entersn(QStringLiteral("SN-C")), tentry::refused);
+    answer = false;
+    EXPECT_EQ(d.entersn(QStringLiteral("SN-B")), tentry::empty);
+    EXPECT_EQ(t(d.sqlsalesdetail, "snproduct"), "");
+    answer = true;
+    EXPECT_EQ(d.entersn(QStringLiteral("SN-B")), tentry::ok);
+    EXPECT_EQ(asked, (std::vector<std::string>{"str_warningexpired", "str_warningexpired"}));
+    EXPECT_EQ(d.sqlsalesdetail->fieldByName(QStringLiteral("expireddate"))->asDate(), QDate(2020, 1, 1));
+    d.enterqty(1);
+    ASSERT_TRUE(d.postline());
+
+    // the next line is offered the first serial no line holds yet
+    d.newline();
+    ASSERT_EQ(d.enterproduct(QStringLiteral("P1")), tentry::ok);
+    EXPECT_EQ(t(d.sqlsalesdetail, "snproduct"), "SN-A");
+    d.sqlsales->cancel();
+}
+
+TEST_F(SalesDocument, DuplicateSerialNumbersRefusedWhenTheCompanyLooksForThem)
+{
+    raw().exec("insert into inventory (transid,transdate,division,departement,productid,snproduct,invin,invvalue,"
+               "reference,datereference,transtype) values ('PUR',now()-interval 1 day,'HO','WH','P1','SN-1',5,600,"
+               "'PUR','2026010100000000',1)");
+    for (bool lookfor : {false, true}) {
+        SCOPED_TRACE(lookfor);
+        const bool allowed = !lookfor;
         tsalesdocmodule &d = open(1);
-        d.context().duplicatesn = allowed;
+        d.context().duplicatesn = lookfor;
         d.context().usesnproduct = true;
         startdocument();
         d.newline();
