@@ -160,7 +160,7 @@ void tfrmsalestransfo::bindlines()
     // A line appended by the grid takes the module's defaults.
     d->AfterInsert = [this](kit::DataSet &) { module_->newline(); };
     d->AfterPost = [this](kit::DataSet &) {
-        module_->getsummary();
+        module_->lineposted();
         showtotals();
     };
     d->AfterDelete = [this](kit::DataSet &) {
