@@ -8,8 +8,11 @@
 
 #include "app/helpers.h"
 #include "app/productquery.h"
+
+#include <QDateTime>
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "reporting/rules/kelvoevaluator.h"
 
 namespace {
 
@@ -103,6 +106,43 @@ void addlinerule(tlinerules &r, int kind, const QVariant &result, bool accumulat
         break;
     default:
         break; // read and skipped
+    }
+}
+
+QVariant evaluateformula(rules::tkelvoevaluator &e, const QString &formula)
+{
+    e.setexpression(formula);
+    e.evaluate();
+    const rules::EvalValue &r = e.evalresult();
+    if (r.isEmpty() || r.isNull())
+        return {};
+    if (r.isText())
+        return r.toText();
+    if (r.isBoolean())
+        return r.toBool() ? 1.0 : 0.0;
+    return r.toDouble();
+}
+
+void setformulavariable(rules::tkelvoevaluator &e, const QString &name, const QVariant &value)
+{
+    rules::EvalValue v;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        v = rules::EvalValue::text(value.toString());
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        v = rules::EvalValue::date(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(value.toDateTime()) /
+                                   86400000.0);
+        break;
+    default:
+        v = rules::EvalValue::real(value.toDouble());
+        break;
+    }
+    try {
+        e.setvariable(name, v);
+    } catch (const std::exception &) {
+        // a name this evaluator does not declare
     }
 }
 
@@ -224,6 +264,11 @@ void tsalesdocmodule::processsalesdisc()
     if (ids.isEmpty())
         return;
     tsalesrulebook &book = rulebook();
+    // The rules see the document without a discount of its own.
+    const double keptpercent = num(h, "salespercentdisc"), keptvalue = num(h, "salesvaluedisc");
+    setfield(h, "salespercentdisc", 0.0);
+    setfield(h, "salesvaluedisc", 0.0);
+    getsummary();
     double percent = 0, amounts = 0;
     bool applied = false, percentset = false;
     for (const QString &id : ids) {
@@ -238,8 +283,13 @@ void tsalesdocmodule::processsalesdisc()
         } else if (rule->kind == 2)
             amounts += result.toDouble();
     }
-    if (!applied)
-        return; // a discount the user entered stays
+    if (!applied) {
+        // a discount the user entered stays
+        setfield(h, "salespercentdisc", keptpercent);
+        setfield(h, "salesvaluedisc", keptvalue);
+        getsummary();
+        return;
+    }
     // The percent of a rule is a discount of the lines' net, as one typed
     // by hand; amounts of other rules come on top of it.
     const double value = (percentset ? documentdiscount(percent, totals_.amtbrutto, totals_.amtdisc) : 0) + amounts;

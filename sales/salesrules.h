@@ -12,6 +12,9 @@
 namespace kit {
 class tmysqlconnection;
 }
+namespace rules {
+class tkelvoevaluator;
+}
 
 // The evaluator a rule runs on.
 enum class truleset { salesdisc, paymentdisc, productreward, pointreward };
@@ -65,3 +68,10 @@ void addlinerule(tlinerules &r, int kind, const QVariant &result, bool accumulat
 // The cash discount of a payment from its rules' percent and amount: the
 // percent of the payment plus the amounts.
 inline double paymentdiscount(double percent, double amount, double payment) { return percent / 100.0 * payment + amount; }
+
+// A formula's value on an evaluator as the rule runs read it: a text, a
+// number, or invalid for no value. A formula the evaluator cannot read
+// raises its error.
+QVariant evaluateformula(rules::tkelvoevaluator &evaluator, const QString &formula);
+// Sets a variable; a name the evaluator does not declare is ignored.
+void setformulavariable(rules::tkelvoevaluator &evaluator, const QString &name, const QVariant &value);
