@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
 namespace kit {
@@ -34,6 +35,7 @@ class Field;
 class LookupBuffer;
 } // namespace kit
 class tsalesprint;
+class tpaymentreffo;
 
 class tfrmsalestransfo : public tdocframefo {
     Q_OBJECT
@@ -80,6 +82,8 @@ public:
     std::function<void(tfrmsalestransfo &)> printtax;
     // Reward recomputation (Ctrl+2 on the rewards page, the recalc button).
     std::function<void(tfrmsalestransfo &)> calcreward;
+    // The payment reference dialog of the current payment row (modal).
+    std::function<void(tfrmsalestransfo &)> showpaymentref;
 
     // Header.
     kit::DbLookupCombo *wdivision = nullptr;
@@ -113,6 +117,12 @@ public:
     QLineEdit *wamtitem = nullptr, *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamtalldisc = nullptr,
               *wamttax = nullptr, *wextratax2 = nullptr, *wamtnetto = nullptr, *wamtexpenses = nullptr,
               *wsalesnet = nullptr, *wamtpayment = nullptr, *wreceivables = nullptr, *wcurbalance = nullptr;
+    // Rewards and points, payments (frmsalestrans_rewards.cpp, frmsalestrans_payments.cpp).
+    QLineEdit *wamtpointbefore = nullptr, *wsalespoint = nullptr, *wamtallpoint = nullptr;
+    QPushButton *btnrecalc = nullptr;
+    QLineEdit *wrealpayment = nullptr;
+    tpaymentreffo *paymentref = nullptr;
+    void showpoints();
     QMenu *tpopupmenu1 = nullptr;
     QAction *roundprice = nullptr, *inventorybalance = nullptr, *salesprice = nullptr, *purchaseprice = nullptr,
             *batchsn = nullptr, *exim = nullptr, *menuinputqty = nullptr;
@@ -162,6 +172,13 @@ private:
     void bindlines();
     void linegridrefused(const QString &text);
     void fillunits();
+    // payments and expenses (frmsalestrans_payments.cpp)
+    void bindpayments();
+    void leavepayments();
+    void leaveexpenses();
+    // rewards and points (frmsalestrans_rewards.cpp)
+    void bindrewards();
+    void leaverewards();
 
     const tsalesmode &mode_;
     std::unique_ptr<tsalesdocmodule> module_;

@@ -393,6 +393,8 @@ bool tfrmsalestransfo::checkbeforesave()
             return false; // the line's check has told the user why
     }
     module_->getsummary();
+    if (calcreward)
+        calcreward(*this);
     showtotals();
     if (!module_->creditamountallowed()) {
         message(getstr(QStringLiteral("str_overcreditlimit")));
