@@ -123,6 +123,11 @@ public:
     QLineEdit *wrealpayment = nullptr;
     tpaymentreffo *paymentref = nullptr;
     void showpoints();
+    // Leaving a grid settles the row being entered: posted when it holds
+    // what it needs, else dropped.
+    void wgridpayments_onexit();
+    void wgridexpenses_onexit();
+    void wgridreward_onexit();
     QMenu *tpopupmenu1 = nullptr;
     QAction *roundprice = nullptr, *inventorybalance = nullptr, *salesprice = nullptr, *purchaseprice = nullptr,
             *batchsn = nullptr, *exim = nullptr, *menuinputqty = nullptr;
@@ -174,11 +179,8 @@ private:
     void fillunits();
     // payments and expenses (frmsalestrans_payments.cpp)
     void bindpayments();
-    void leavepayments();
-    void leaveexpenses();
     // rewards and points (frmsalestrans_rewards.cpp)
     void bindrewards();
-    void leaverewards();
 
     const tsalesmode &mode_;
     std::unique_ptr<tsalesdocmodule> module_;

@@ -224,13 +224,13 @@ void tfrmsalestransfo::bindpayments()
     // Leaving a grid settles the row being entered.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (within(old, wgridpayments) && !within(now, wgridpayments) && !(paymentref && within(now, paymentref)))
-            leavepayments();
+            wgridpayments_onexit();
         if (within(old, wgridexpenses) && !within(now, wgridexpenses))
-            leaveexpenses();
+            wgridexpenses_onexit();
     });
 }
 
-void tfrmsalestransfo::leavepayments()
+void tfrmsalestransfo::wgridpayments_onexit()
 {
     kit::SqlQuery *p = module_->sqlpaymentdetail;
     if (!p->active())
@@ -241,7 +241,7 @@ void tfrmsalestransfo::leavepayments()
     showtotals();
 }
 
-void tfrmsalestransfo::leaveexpenses()
+void tfrmsalestransfo::wgridexpenses_onexit()
 {
     kit::SqlQuery *e = module_->sqlexpensesdetail;
     if (!e->active())

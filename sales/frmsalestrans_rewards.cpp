@@ -184,11 +184,11 @@ void tfrmsalestransfo::bindrewards()
         if (within(old, wgrid) && !within(now, wgrid) && calcreward && isAncestorOf(now))
             calcreward(*this);
         if (within(old, wgridreward) && !within(now, wgridreward))
-            leaverewards();
+            wgridreward_onexit();
     });
 }
 
-void tfrmsalestransfo::leaverewards()
+void tfrmsalestransfo::wgridreward_onexit()
 {
     kit::SqlQuery *r = module_->sqlRewardDetail;
     if (!r->active() || !r->editing())
