@@ -128,6 +128,7 @@ public:
     void wgridpayments_onexit();
     void wgridexpenses_onexit();
     void wgridreward_onexit();
+    void wgrid_onexit(); // and the rewards recomputed
     QMenu *tpopupmenu1 = nullptr;
     QAction *roundprice = nullptr, *inventorybalance = nullptr, *salesprice = nullptr, *purchaseprice = nullptr,
             *batchsn = nullptr, *exim = nullptr, *menuinputqty = nullptr;

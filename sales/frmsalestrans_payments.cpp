@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -45,7 +47,15 @@ QString money(double v)
     return kit::formatFloat(v, format);
 }
 
-bool within(QWidget *w, QWidget *area) { return w && (w == area || area->isAncestorOf(w)); }
+// Whether `w` is `area` or lies inside it, also in a popup of one of its
+// editors (a drop-down list is a window of its own).
+bool within(QWidget *w, QWidget *area)
+{
+    for (; w; w = w->parentWidget())
+        if (w == area)
+            return true;
+    return false;
+}
 
 // The row being entered is posted when it holds what it needs, else dropped.
 void leaverow(kit::DataSet *ds, bool keep)
@@ -66,6 +76,64 @@ double value(kit::DataSet *ds, const char *field)
     kit::Field *f = ds->findField(L(field));
     return f && !f->isNull() ? f->asFloat() : 0;
 }
+
+// The rows of a page grid while a document is entered: the grid taking the
+// focus when it is empty starts its first row; Down on the last row posts
+// it and starts the next (a row the post refuses stays).
+class tgridrows : public QObject {
+public:
+    tgridrows(kit::DbGrid *grid, kit::DataSet *header) : QObject(grid), grid_(grid), header_(header)
+    {
+        grid->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        kit::DataSet *ds = grid_->dataSet();
+        const bool entering = header_->active() && header_->editing() && ds && ds->active() && !ds->readOnly() &&
+                              grid_->editable();
+        if (!entering || watched != grid_)
+            return false;
+        if (event->type() == QEvent::FocusIn && ds->isEmpty() && !ds->editing()) {
+            newrow(ds);
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
+            ds->currentDisplayRow() == ds->displayRowCount() - 1) {
+            if (ds->editing()) {
+                try {
+                    ds->post();
+                } catch (const kit::SilentAbort &) {
+                    return true;
+                }
+                if (ds->editing())
+                    return true;
+            }
+            newrow(ds);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void newrow(kit::DataSet *ds)
+    {
+        ds->append();
+        QTimer::singleShot(0, grid_, [grid = grid_, ds] {
+            if (!ds->active())
+                return;
+            for (int c = 0; c < grid->columnCountDefined(); ++c)
+                if (!grid->isColumnHidden(c) && grid->currentIndex().column() < 0) {
+                    grid->setCurrentIndex(grid->gridmodel().index(ds->currentDisplayRow(), c));
+                    break;
+                }
+            if (grid->currentIndex().row() != ds->currentDisplayRow())
+                grid->setCurrentIndex(grid->gridmodel().index(ds->currentDisplayRow(),
+                                                              std::max(0, grid->currentIndex().column())));
+        });
+    }
+    kit::DbGrid *grid_;
+    kit::DataSet *header_;
+};
 
 } // namespace
 
@@ -99,6 +167,7 @@ void tfrmsalestransfo::bindpayments()
         v->setContentsMargins(0, 0, 0, 0);
         ttabwidget1->removeTab(page);
         v->addWidget(wgridpayments, 1);
+        wgridpayments->show(); // the tab had hidden it
         auto *row = new QHBoxLayout;
         auto *label = new QLabel(box);
         label->setObjectName(QStringLiteral("lblrealpayment"));
@@ -199,6 +268,9 @@ void tfrmsalestransfo::bindpayments()
         refresh(ds);
     };
 
+    for (kit::DbGrid *g : {wgridpayments, wgridexpenses, wgridreward})
+        new tgridrows(g, module_->sqlsales);
+
     // F11 in the amount fills the rest to pay.
     auto *rest = new QAction(wgridpayments);
     rest->setObjectName(QStringLiteral("actrestpayment"));
@@ -223,7 +295,11 @@ void tfrmsalestransfo::bindpayments()
 
     // Leaving a grid settles the row being entered.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (within(old, wgridpayments) && !within(now, wgridpayments) && !(paymentref && within(now, paymentref)))
+        // only a move to another part of this window: a message, a dialog or
+        // a drop-down list on top of it leaves the row as it is
+        if (!within(now, this))
+            return;
+        if (within(old, wgridpayments) && !within(now, wgridpayments))
             wgridpayments_onexit();
         if (within(old, wgridexpenses) && !within(now, wgridexpenses))
             wgridexpenses_onexit();

@@ -34,7 +34,15 @@ QString money(double v)
     return kit::formatFloat(v, format);
 }
 
-bool within(QWidget *w, QWidget *area) { return w && (w == area || area->isAncestorOf(w)); }
+// Whether `w` is `area` or lies inside it, also in a popup of one of its
+// editors (a drop-down list is a window of its own).
+bool within(QWidget *w, QWidget *area)
+{
+    for (; w; w = w->parentWidget())
+        if (w == area)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -75,6 +83,7 @@ void tfrmsalestransfo::bindrewards()
         v->setContentsMargins(0, 0, 0, 0);
         ttabwidget1->removeTab(page);
         v->addWidget(wgridreward, 1);
+        wgridreward->show(); // the tab had hidden it
         auto *row = new QHBoxLayout;
         auto edit = [box, row](const char *labelname, const char *name, bool editable) {
             auto *l = new QLabel(box);
@@ -181,11 +190,33 @@ void tfrmsalestransfo::bindrewards()
             calcreward(*this);
     };
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (within(old, wgrid) && !within(now, wgrid) && calcreward && isAncestorOf(now))
-            calcreward(*this);
+        if (!within(now, this))
+            return; // a message, a dialog or a drop-down list on top
+        if (within(old, wgrid) && !within(now, wgrid))
+            wgrid_onexit();
         if (within(old, wgridreward) && !within(now, wgridreward))
             wgridreward_onexit();
     });
+}
+
+void tfrmsalestransfo::wgrid_onexit()
+{
+    // The line being entered is posted when it names a product and a
+    // quantity, else dropped; then the rewards follow the lines.
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    if (!module_->sqlsales->active() || !module_->sqlsales->editing())
+        return;
+    if (d->active() && d->editing()) {
+        const bool keep = !d->fieldByName(QStringLiteral("productid"))->asString().isEmpty() &&
+                          d->fieldByName(QStringLiteral("salesqty"))->asFloat() > 0;
+        if (!keep)
+            d->cancel();
+        else if (!module_->postline() && !module_->message().isEmpty())
+            message(getstr(module_->message()));
+    }
+    if (calcreward)
+        calcreward(*this);
+    showtotals();
 }
 
 void tfrmsalestransfo::wgridreward_onexit()

@@ -92,13 +92,17 @@ void tsalesdocmodule::setuppayments()
         }
     };
     sqlpaymentdetail->BeforePost = [this, stampuser](kit::DataSet &ds) {
-        // The save stamps the rows itself while the header waits posted.
-        if (!sqlsales->active() || !sqlsales->editing())
+        // The save stamps the rows it keeps itself while the header waits
+        // posted; a new row is never kept without its type and amount.
+        const bool saving = !sqlsales->active() || !sqlsales->editing();
+        if (saving && ds.state() == kit::DataSetState::Edit)
             return;
         kit::Field *type = ds.fieldByName(QStringLiteral("paymenttype"));
         kit::Field *debit = ds.fieldByName(QStringLiteral("debit"));
         if (type->isNull() || type->asString().trimmed().isEmpty() || debit->isNull() || debit->asFloat() == 0)
             kit::abortAction();
+        if (saving)
+            return;
         setfield(&ds, "transdate", QDateTime(documentdate(), QTime::fromString(documenttime().toString(
                                                                    QStringLiteral("HHmmss")),
                                                                QStringLiteral("HHmmss"))));
@@ -286,10 +290,18 @@ void tsalesdocmodule::newexpense()
 bool tsalesdocmodule::checkpayments()
 {
     kit::DataSet *p = sqlpaymentdetail;
-    if (!mode_.haspayments || !p->active() || p->isEmpty())
+    if (!mode_.haspayments || !p->active())
         return true;
-    if (p->editing())
-        p->post();
+    if (p->editing()) {
+        // the row being typed is part of the document when it is complete
+        try {
+            p->post();
+        } catch (const kit::SilentAbort &) {
+            p->cancel();
+        }
+    }
+    if (p->isEmpty())
+        return true;
     getsummary();
     // a start of a rent is paid before its charge is known
     if (mode_.value != 3 && totals_.amtpayment > totals_.salesnet + cent)

@@ -301,3 +301,19 @@ TEST_F(SalesPayments, ADownPaymentOfOrdersTakenOverLessWhatInvoicesUsed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SalesPayments, ARowLeftWithoutAnAmountIsNotSaved)
+{
+    invoice(1);
+    enterpayment(1, 1000);
+    // a row started when nothing is left to pay: its amount becomes 0
+    EXPECT_DOUBLE_EQ(enterpayment(2, 500, false), 0);
+    doc->sqlsales->post();
+    ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+    EXPECT_EQ(raw().value("select count(*) from salespayments where salesid='" + sid() + "'"), "1");
+    EXPECT_TRUE(balancedentry(raw(), sid()));
+}
+
+} // namespace
