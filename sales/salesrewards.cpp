@@ -337,7 +337,9 @@ bool tsalesdocmodule::calcreward()
         double qty = 0, price = 0, valuedisc = 0, gross = 0, net = 0;
     };
     std::vector<tlinevalues> values;
-    bool flagged = editingsaved_ || !ruleids(rewardlist).isEmpty() || !ruleids(pointlist).isEmpty();
+    // Only rules can give reward goods: without any, the reward lines stay
+    // as they are (also those of a saved document being edited).
+    bool flagged = !ruleids(rewardlist).isEmpty() || !ruleids(pointlist).isEmpty();
     if (lines->active()) {
         auto col = [lines](const char *n) { return lines->fieldByName(QString::fromLatin1(n))->index(); };
         const int pid = col("productid"), unit = col("unit"), dep = col("departement"), qty = col("salesqty"),

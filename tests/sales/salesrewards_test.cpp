@@ -142,6 +142,19 @@ TEST_F(SalesRewards, ASavedDocumentsRewardLinesAreReplacedOnlyWhenTheUserSaysSo)
     }
 }
 
+TEST_F(SalesRewards, WithoutRulesTheRewardLinesOfASavedDocumentStay)
+{
+    lists("", "", "");
+    invoice();
+    handreward("P1", 2);
+    ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+    doc->startedit();
+    doc->sqlsales->edit();
+    doc->calcreward();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(rewards(), "P1:WH:PCS:2:1000");
+}
+
 TEST_F(SalesRewards, PointsOfLineAndDocumentRules)
 {
     pointrule(1, 0, "v.ProductQuantity * 10"); // per line
