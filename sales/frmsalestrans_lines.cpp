@@ -235,6 +235,8 @@ void tfrmsalestransfo::bindlines()
             f->ondataentered = [this](kit::Field &fl) { module_->typediscountvalue(fl.asString()); };
         if (kit::Field *f = on("taxid"))
             f->ondataentered = [this](kit::Field &fl) { module_->entertaxid(fl.asInteger()); };
+        if (kit::Field *f = on("servicedoerid"))
+            f->ondataentered = [this](kit::Field &) { module_->processsalesprice2(); };
         if (kit::Field *f = on("snproduct"))
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 if (module_->entersn(v.toString()) == tentry::refused) {

@@ -245,6 +245,8 @@ void tsalesdocmodule::processsalesprice(bool fallback)
         setfield(d, "percentdisc", r.text);
         if (zerotext(r.text))
             setfield(d, "valuedisc", qtybase * r.discount);
+        if (!fallback)
+            grosschanged(); // the service doer's entry: no quantity rule follows
     } else if (fallback) {
         setfield(d, "price", ratio * getsalesprice(source, level, qtybase) * currencyfactor_);
         if (zerotext(str(d, "percentdisc"))) {

@@ -99,21 +99,27 @@ TEST_F(SalesRules, LinePriceAndDiscountFromTheRulesBothListsName)
     }
 }
 
-TEST_F(SalesRules, ARuleLessLineAfterARuleLineGoesBackToTheLevelPrice)
+TEST_F(SalesRules, TheServiceDoersEntryRunsTheRulesWithoutTheLevelPrice)
 {
     salesdiscrule(1, 0, 0, "700");
-    raw().exec("update product set salesdiscrules='1' where id='P1'");
-    raw().exec("update customer set salesdiscrules='1',pricelevel=2 where id='C1'");
+    salesdiscrule(2, 0, 0, "iif(v.ServiceDoer = ''SD1'', 650, 700)");
+    raw().exec("update product set salesdiscrules='1;2' where id='P1'");
+    raw().exec("update customer set salesdiscrules='1;2',pricelevel=2 where id='C1'");
     open(1);
     startdocument();
     enterline(2);
     EXPECT_DOUBLE_EQ(line("price"), 700);
-    // the service doer's entry runs the rules without the fallback: a rule
-    // that no longer applies leaves the price as it was
+    // a rule for the service doer sets the price and the amounts follow it
+    doc->sqlsalesdetail->fieldByName(QStringLiteral("servicedoerid"))->setValue(QStringLiteral("SD1"));
+    doc->processsalesprice2();
+    EXPECT_DOUBLE_EQ(line("price"), 650);
+    EXPECT_DOUBLE_EQ(line("grossamount"), 1300);
+    // rules that no longer apply leave the price as it was
     raw().exec("update salesdiscrules set category=1");
     doc->rulebook().clear();
     doc->processsalesprice2();
-    EXPECT_DOUBLE_EQ(line("price"), 700);
+    EXPECT_DOUBLE_EQ(line("price"), 650);
+    // the quantity's entry falls back to the level price
     doc->enterqty(3, true);
     EXPECT_DOUBLE_EQ(line("price"), 900); // level 2
 }
