@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -50,6 +51,20 @@ QVariant companyvalue(const char *column)
         return {};
     kit::Field *f = frmoptionsfo->sqlcompany->findField(L(column));
     return f ? f->value() : QVariant();
+}
+
+// The evaluator of a rule set.
+rules::tkelvoevaluator *ruleevaluator(truleset set)
+{
+    if (!frmoptionsfo)
+        return nullptr;
+    switch (set) {
+    case truleset::salesdisc: return frmoptionsfo->wsalesdiscrules;
+    case truleset::paymentdisc: return frmoptionsfo->wpaymentdiscrules;
+    case truleset::productreward: return frmoptionsfo->wsalesproductrewardrules;
+    case truleset::pointreward: return frmoptionsfo->wsalespointrewardrules;
+    }
+    return nullptr;
 }
 
 // What the document module needs of the program: rights, questions, the
@@ -79,6 +94,22 @@ tsalescontext makecontext()
             } catch (const std::exception &) {
                 // a name an evaluator does not declare
             }
+        }
+    };
+    c.setrulevariable = [](truleset set, const QString &name, const QVariant &value) {
+        if (rules::tkelvoevaluator *e = ruleevaluator(set))
+            setformulavariable(*e, name, value);
+    };
+    c.evaluate = [](truleset set, const QString &formula) -> QVariant {
+        rules::tkelvoevaluator *e = ruleevaluator(set);
+        if (!e)
+            return {};
+        try {
+            return evaluateformula(*e, formula);
+        } catch (const std::exception &error) {
+            // the rule is left out; the user learns why
+            showmessagesound(formula + QLatin1Char('\n') + QString::fromUtf8(error.what()), {}, 1);
+            return {};
         }
     };
     c.formatreal = [](double v) { return kit::formatFloat(v, displayrealformat()); };
@@ -188,6 +219,8 @@ void tfrmsalestransfo::build()
     buildpicture();
     bindheader();
     bindlines();
+    bindpayments();
+    bindrewards();
 
     // Ctrl+1 .. Ctrl+7: the pages.
     for (int n = 1; n <= 7; ++n) {
@@ -589,10 +622,14 @@ void tfrmsalestransfo::updatelang()
         {"lblcurbalance", "lbl_currentbalance"}, {"lblterms", "lbl_terms"},       {"lbllimitdiscdays", "lbl_limitdiscdays"},
         {"lblearlydiscvalue", "lbl_discount"}, {"lblduedays", "lbl_duedays"},
         {"lblsntaxid", "lbl_taxid"},         {"lbllimitdiscdate", "lbl_limitdiscdate"},
+        {"lblpointbefore", "lbl_pointbalance"}, {"lblsalespoint", "lbl_point"},
+        {"lblamtallpoint", "lbl_totalpoint"}, {"lblrealpayment", "lbl_realpayment"},
     };
     for (const Lbl &l : labels)
         text(l.name, getlabel(L(l.key)));
     text("lblorderid", getlabel(L(mode_.orderlabelkey)));
+    if (btnrecalc)
+        btnrecalc->setText(getlabel(QStringLiteral("lbl_recalcreward")));
     if (lblbalance) {
         const int n = module_ ? module_->openinvoices() : 0;
         lblbalance->setText(getlabel(QStringLiteral("lbl_balance")) +

@@ -22,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
 namespace kit {
@@ -41,6 +42,7 @@ class tfrmsaleshistorydlgfo;
 class texim;
 class tsalesprint;
 class tfrmfinddocumentfo;
+class tpaymentreffo;
 
 class tfrmsalestransfo : public tdocframefo {
     Q_OBJECT
@@ -94,6 +96,8 @@ public:
     std::function<void(tfrmsalestransfo &)> printtax;
     // Reward recomputation (Ctrl+2 on the rewards page, the recalc button).
     std::function<void(tfrmsalestransfo &)> calcreward;
+    // The payment reference dialog of the current payment row (modal).
+    std::function<void(tfrmsalestransfo &)> showpaymentref;
 
     // Header.
     kit::DbLookupCombo *wdivision = nullptr;
@@ -140,6 +144,18 @@ public:
     QLineEdit *wamtitem = nullptr, *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamtalldisc = nullptr,
               *wamttax = nullptr, *wextratax2 = nullptr, *wamtnetto = nullptr, *wamtexpenses = nullptr,
               *wsalesnet = nullptr, *wamtpayment = nullptr, *wreceivables = nullptr, *wcurbalance = nullptr;
+    // Rewards and points, payments (frmsalestrans_rewards.cpp, frmsalestrans_payments.cpp).
+    QLineEdit *wamtpointbefore = nullptr, *wsalespoint = nullptr, *wamtallpoint = nullptr;
+    QPushButton *btnrecalc = nullptr;
+    QLineEdit *wrealpayment = nullptr;
+    tpaymentreffo *paymentref = nullptr;
+    void showpoints();
+    // Leaving a grid settles the row being entered: posted when it holds
+    // what it needs, else dropped.
+    void wgridpayments_onexit();
+    void wgridexpenses_onexit();
+    void wgridreward_onexit();
+    void wgrid_onexit(); // and the rewards recomputed
     QMenu *tpopupmenu1 = nullptr;
     QAction *roundprice = nullptr, *inventorybalance = nullptr, *salesprice = nullptr, *purchaseprice = nullptr,
             *batchsn = nullptr, *exim = nullptr, *menuinputqty = nullptr;
@@ -215,6 +231,10 @@ private:
     void aftertakeover(ttakeoverstatus status);
     tfrmfinddocumentfo *orderfinder_ = nullptr, *dofinder_ = nullptr, *consignfinder_ = nullptr;
     bool copymark_ = false, accumulated_ = false;
+    // payments and expenses (frmsalestrans_payments.cpp)
+    void bindpayments();
+    // rewards and points (frmsalestrans_rewards.cpp)
+    void bindrewards();
 
     const tsalesmode &mode_;
     std::unique_ptr<tsalesdocmodule> module_;

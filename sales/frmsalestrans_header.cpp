@@ -466,6 +466,8 @@ bool tfrmsalestransfo::checkbeforesave()
             return false; // the line's check has told the user why
     }
     module_->getsummary();
+    if (calcreward)
+        calcreward(*this);
     showtotals();
     return saveaccepted();
 }

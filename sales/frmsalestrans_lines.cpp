@@ -160,7 +160,7 @@ void tfrmsalestransfo::bindlines()
     // A line appended by the grid takes the module's defaults.
     d->AfterInsert = [this](kit::DataSet &) { module_->newline(); };
     d->AfterPost = [this](kit::DataSet &) {
-        module_->getsummary();
+        module_->lineposted();
         showtotals();
     };
     d->AfterDelete = [this](kit::DataSet &) {
@@ -248,6 +248,8 @@ void tfrmsalestransfo::bindlines()
             f->ondataentered = [this](kit::Field &fl) { module_->typediscountvalue(fl.asString()); };
         if (kit::Field *f = on("taxid"))
             f->ondataentered = [this](kit::Field &fl) { module_->entertaxid(fl.asInteger()); };
+        if (kit::Field *f = on("servicedoerid"))
+            f->ondataentered = [this](kit::Field &) { module_->processsalesprice2(); };
         if (kit::Field *f = on("snproduct"))
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 const tentry e = module_->entersn(v.toString());

@@ -80,7 +80,11 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
       sqlSalesGroupSN(new kit::SqlQuery(QStringLiteral("sqlSalesGroupSN"), connection, transaction, this)),
       sqllistinv(new kit::DataSet(QStringLiteral("sqllistinv"), this)),
       sqlpayments(new kit::SqlQuery(QStringLiteral("sqlpayments"), connection, transaction, this)),
-      sqlexpenses(new kit::SqlQuery(QStringLiteral("sqlexpenses"), connection, transaction, this)), mode_(mode), conn_(connection),
+      sqlexpenses(new kit::SqlQuery(QStringLiteral("sqlexpenses"), connection, transaction, this)),
+      sqlDP(new kit::SqlQuery(QStringLiteral("sqlDP"), connection, transaction, this)),
+      sqlfindproduct2(new kit::SqlQuery(QStringLiteral("sqlfindproduct2"), connection, transaction, this)),
+      sqlcheckstock2(new kit::SqlQuery(QStringLiteral("sqlcheckstock2"), connection, transaction, this)), mode_(mode),
+      conn_(connection),
       trans_(transaction), ctx_(std::move(context))
 {
     const tdocfamily &f = *mode_.family;
@@ -153,7 +157,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
             setfield(&ds, "useredit", QString());
         }
     };
-    sqlpayments->setSql(QStringLiteral("select id,name,kind,paymentacc,cashdiscacc,expenseacc from paymenttype "
+    sqlpayments->setSql(QStringLiteral("select id,name,kind,paymentacc,cashdiscacc,expenseacc,defexpense from paymenttype "
                                        "order by id"));
     sqlexpenses->setSql(QStringLiteral("select id,name,salesexpacc from salesexpenses order by id"));
     sqlsalesdetail->BeforePost = [this](kit::DataSet &ds) {
@@ -182,6 +186,8 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
         }
     };
     hooklinedelete();
+    setuppayments();
+    setuprewards();
     counter_ = std::make_unique<tdivisioncounter>(*conn_);
     counter_->setchangelog(ctx_.generallog);
     balances_ = std::make_unique<tdmcustomerbalancemo>(conn_, trans_);
@@ -277,6 +283,11 @@ void tsalesdocmodule::newdocument()
     savefailed_ = false;
     message_.clear();
     totals_ = tsalestotals{};
+    if (rulebook_)
+        rulebook_->clear(); // the rules as they are now
+    handrewards_.clear();
+    computedrewards_.clear();
+    rewardsasked_ = rewardsfrozen_ = false;
     creditlimit_ = 0;
     openinvoices_ = 0;
     // The window's button bar appends the header itself before this runs.
@@ -559,6 +570,9 @@ QString tsalesdocmodule::editrightneeded() const
 
 void tsalesdocmodule::startedit()
 {
+    handrewards_.clear();
+    computedrewards_.clear();
+    rewardsasked_ = rewardsfrozen_ = false;
     editingsaved_ = true;
     savefailed_ = false;
     getsummary();
@@ -857,32 +871,14 @@ bool tsalesdocmodule::shouldcheckstock() const
     return false;
 }
 
-// The level price of the line's quantity in the product's default unit,
-// per unit of the line, in the document's currency.
-static void processsalesprice(kit::DataSet *d, const QVariantMap &source, int level, double currencyfactor,
-                       const UnitList &units, const QString &defunit)
-{
-    if (source.isEmpty())
-        return;
-    const QString unit = d->fieldByName(QStringLiteral("unit"))->asString();
-    const double ratio = unit.isEmpty() ? 1 : getunitratio(units, unit, defunit);
-    const double qty = d->fieldByName(QStringLiteral("salesqty"))->asFloat() * ratio;
-    d->fieldByName(QStringLiteral("price"))
-        ->setAsFloat(getsalesprice(source, level, qty) * (ratio > 0 ? ratio : 1) * currencyfactor);
-}
-
 void tsalesdocmodule::enterqty(double qty, bool typed)
 {
     if (typed && qty <= 0)
         qty = 0;
     kit::DataSet *d = sqlsalesdetail;
     setfield(d, "salesqty", qty);
-    if (sqlfindproduct->active() && !sqlfindproduct->isEmpty() && !str(d, "unit").isEmpty()) {
-        const int level = sqlcustomer->active() && !sqlcustomer->isEmpty()
-                              ? static_cast<int>(num(sqlcustomer, "pricelevel"))
-                              : 1;
-        processsalesprice(d, pricesource(), level, currencyfactor_, ctx_.units, str(sqlfindproduct, "defunit"));
-    }
+    if (sqlfindproduct->active() && !sqlfindproduct->isEmpty() && !str(d, "unit").isEmpty())
+        processsalesprice();
     grosschanged();
 }
 
@@ -893,9 +889,7 @@ void tsalesdocmodule::enterunit(const QString &unit)
     if (!sqlfindproduct->active() || sqlfindproduct->isEmpty())
         return;
     setvariable(QStringLiteral("ProductUnit"), unit);
-    const int level = sqlcustomer->active() && !sqlcustomer->isEmpty() ? static_cast<int>(num(sqlcustomer, "pricelevel"))
-                                                                      : 1;
-    processsalesprice(d, pricesource(), level, currencyfactor_, ctx_.units, str(sqlfindproduct, "defunit"));
+    processsalesprice();
     grosschanged();
 }
 
@@ -1034,7 +1028,7 @@ bool tsalesdocmodule::postline()
     }
     if (linesoutsidedivision_)
         keeplinesindivision();
-    getsummary();
+    lineposted();
     return true;
 }
 
@@ -1087,6 +1081,8 @@ void tsalesdocmodule::getsummary()
     totals_.amtexpenses = columnsum(sqlexpensesdetail, "debit");
     totals_.sumtax = columnsum(sqlRewardDetail, "salestax");
     totals_.amtpayment = columnsum(sqlpaymentdetail, "debit");
+    totals_.cashdisc = columnsum(sqlpaymentdetail, "discountvalue");
+    totals_.paymentcharge = columnsum(sqlpaymentdetail, "expensevalue");
     sumtotals(totals_, lines);
     setvariable(QStringLiteral("SalesBrutto"), totals_.amtnetto);
     setvariable(QStringLiteral("SalesNetto"), totals_.salesnet);

@@ -14,6 +14,7 @@
 #include "sales/salesdelete.h"
 #include "sales/salestakeover.h"
 #include "sales/stockcheck.h"
+#include "sales/salesrules.h"
 #include "sales/salestotals.h"
 #include "sales/salestransmodes.h"
 
@@ -47,6 +48,10 @@ struct tsalescontext {
     std::function<bool(const QString &key)> ask;         // a Yes/No question (default No)
     std::function<void(const QString &name, const QVariant &value)> setvariable; // rule evaluators
     std::function<QString(double)> formatreal; // the display format of real numbers
+    // The business-rule evaluators one by one: a variable of one, and the
+    // value of a formula on it (invalid: no value, or the formula failed).
+    std::function<void(truleset, const QString &name, const QVariant &value)> setrulevariable;
+    std::function<QVariant(truleset, const QString &formula)> evaluate;
     QString productsql; // the shared product statement ending on ":pid" (aliases matched when wanted)
     UnitList units;
     // company switches
@@ -267,6 +272,60 @@ public:
     // The consignment of the order field (consignment-sold input): its
     // customer, and with `copy` its open goods as lines.
     ttakeoverstatus takeoverconsignment(bool copy);
+    // rules (sales/salesrules.cpp): the line price and discount from the
+    // product's rules that the customer lists, the document discount from
+    // the customer's rules, the payment discount of the current payment row.
+    void processsalesprice(bool fallback = true);
+    void processsalesprice2() { processsalesprice(false); }
+    void processsalesdisc();
+    void processpaymentdisc();
+    void enterpaymentdiscpercent(double percent);
+    void lineposted(); // a line was posted: the totals and the document rules
+    tsalesrulebook &rulebook();
+
+    // payments (sales/salespayments.cpp)
+    kit::SqlQuery *const sqlDP;
+    void newpayment();                   // a payment row appended: its defaults
+    bool enterpaymenttype();             // true: the payment reference dialog is wanted
+    double allowedpayment(double typed); // the amount the current row may take
+    double restpayment();                // what is still to pay besides the other rows
+    void enterpayment();                 // an amount entered: charge, discounts
+    void enterexpensepercent(double percent);
+    bool mayeditpayment();               // false: message() "str_dontmodifydownpayment"
+    // The customer's unused down payment of a payment type, up to the
+    // document's date and time, without this document's own use.
+    double dpbalance(int paymenttype);
+    void newexpense();
+    // Before the save: the payments do not exceed the document and every
+    // payment row's type exists with the accounts its postings need.
+    bool checkpayments();
+    // A down payment of orders taken over, less what invoices of these
+    // orders already used of the same payment type.
+    double remainingdownpayment(const QString &orderids, int paymenttype, double debit);
+
+    // rewards and points (sales/salesrewards.cpp)
+    kit::SqlQuery *const sqlfindproduct2;
+    kit::SqlQuery *const sqlcheckstock2;
+    // Computes the reward goods and points; true when the document has
+    // reward lines (the window shows their page).
+    bool calcreward();
+    void newreward();
+    tentry checkrewardproduct(QString &code);
+    tentry enterrewardproduct(const QString &code);
+    void enterrewardqty(double qty);
+    void enterrewardunit(const QString &unit);
+    void enterrewardprice(double price);
+    void enterrewardtaxid(int taxid);
+    void enterrewardtax(double tax);
+    bool postreward(); // a reward line entered by hand
+    void rewardposted();
+    // The customer's points before this document, and this document's.
+    double pointbefore();
+    double points() const;
+    void enterpoints(double points);
+    // The cost price of a product (the value of a reward line taken over
+    // from a delivery order).
+    double rewardcostprice(const QString &productid);
 
 private:
     bool savedocument(tsaverun &run);
@@ -346,4 +405,15 @@ private:
     qint64 drawncounter_ = 0;
     QStringList usedserials_, usedproducts_;
     ttaxrate taxfound_;
+    // rules, payments, rewards
+    void setuppayments();
+    void setuprewards();
+    void setrule(truleset set, const QString &name, const QVariant &value);
+    QVariant evaluaterule(truleset set, const QString &formula);
+    int customerlevel() const;
+    std::unique_ptr<tsalesrulebook> rulebook_;
+    std::vector<qint64> handrewards_, computedrewards_; // bookmarks of reward lines
+    bool calculating_ = false, rewardsasked_ = false, rewardsfrozen_ = false;
+    bool rewardbyhand_ = false;
+    QString rewardsof_; // the document the reward bookkeeping belongs to
 };

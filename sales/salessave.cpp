@@ -5,6 +5,7 @@
 // back; the datasets keep the user's changes for another attempt.
 #include "sales/fieldvalues.h"
 #include "sales/salesdocmodule.h"
+#include "sales/salespayments.h"
 
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
@@ -136,6 +137,8 @@ bool tsalesdocmodule::save()
         str(sqlcustomer, "id") != str(sqlsales, "customerid"))
         entercustomer(true);
     message_.clear();
+    if (!checkpayments())
+        return false; // an overpayment or a payment the journal cannot take
 
     bool saved = false;
     try {
@@ -570,6 +573,17 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
     if (sqlpaymentdetail->active()) {
         if (!sqlpayments->active())
             sqlpayments->open();
+        tdownpaymentuse dpuse;
+        dpuse.id = run.id;
+        dpuse.division = str(sqlsales, "division");
+        dpuse.customerid = str(sqlsales, "customerid");
+        dpuse.transdate = run.stamp.date();
+        dpuse.memo = run.memo;
+        dpuse.currtrans = str(sqlsales, "currtrans");
+        dpuse.ratedefault = num(sqlsales, "ratedefault");
+        dpuse.rateused = num(sqlsales, "rateused");
+        dpuse.usercreate = run.usercreate;
+        dpuse.useredit = run.useredit;
         kit::DataSet *pay = sqlpaymentdetail;
         for (pay->first(); !pay->eof(); pay->next()) {
             const int rowkind = static_cast<int>(num(pay, "kind"));
@@ -593,30 +607,14 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
                 p.expenseacc = str(sqlpayments, "expenseacc");
             }
             if (p.accepted && p.debit > 0 && p.typekind == 4) {
-                // the use of the customer's down payment
-                kit::SqlQuery q(QStringLiteral("sqlcustomerdp"), conn_);
-                q.setSql(QStringLiteral(
-                    "insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,memo,"
-                    "printed,currtrans,ratedefault,rateused,usercreate,useredit) values (:pid,:pdivision,:pcustomer,"
-                    ":pdate,:ptype,1,0,:pcredit,:pmemo,1,:pcurr,:pratedefault,:prateused,:pusercreate,:puseredit)"));
-                q.setParam(QStringLiteral("pid"), run.id);
-                q.setParam(QStringLiteral("pdivision"), str(sqlsales, "division"));
-                q.setParam(QStringLiteral("pcustomer"), str(sqlsales, "customerid"));
-                q.setParam(QStringLiteral("pdate"), run.stamp.date());
-                q.setParam(QStringLiteral("ptype"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
-                q.setParam(QStringLiteral("pcredit"), p.debit);
-                q.setParam(QStringLiteral("pmemo"), run.memo);
-                q.setParam(QStringLiteral("pcurr"), str(sqlsales, "currtrans"));
-                q.setParam(QStringLiteral("pratedefault"), num(sqlsales, "ratedefault"));
-                q.setParam(QStringLiteral("prateused"), num(sqlsales, "rateused"));
-                q.setParam(QStringLiteral("pusercreate"), run.usercreate);
-                q.setParam(QStringLiteral("puseredit"), run.useredit);
-                q.execSql();
+                // the use of the customer's down payment, one movement per type
+                dpuse.credit[static_cast<int>(num(pay, "paymenttype"))] += p.debit;
             } else if (!p.accepted && rowkind == 0) {
                 writecustomergiro(run, pay, rowkind, p.debit - p.discountvalue);
             }
             d.payments.push_back(std::move(p));
         }
+        writedownpaymentuse(conn_, dpuse);
     }
 
     if (sqlextratax->active()) {

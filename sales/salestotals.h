@@ -33,6 +33,8 @@ struct tsalestotals {
     double sumtax = 0;       // tax of the reward goods (charged, their price is not)
     double salesnet = 0;     // the document's net total
     double amtpayment = 0;   // payments
+    double cashdisc = 0;     // their cash discounts
+    double paymentcharge = 0; // their payment charges
     double receivables = 0;  // what stays open of this document
     double balance = 0;      // the customer's balance before this document
     double curbalance = 0;   // ... and with it

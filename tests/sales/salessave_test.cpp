@@ -354,6 +354,9 @@ std::string snapshot(ztest::RawConnection &raw)
 
 TEST_F(SalesSave, InterruptedAtEveryStatementHoldsAllOrNothing)
 {
+    // the customer's down payment the document uses
+    raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit) values "
+               "('DP1','HO','C1',now()-interval 1 day,5,0,5000,0)");
     // Every row a save writes or deletes counts; the row numbered @zfailat fails.
     for (const char *table : {"sales", "salesdetail", "salespayments", "inventory", "journaltrans", "customergiro",
                               "customerdp"})
@@ -420,8 +423,8 @@ TEST_F(SalesSave, BadInputRefusesAndKeepsTheDocument)
              raw().exec("set foreign_key_checks=1");
          },
          [this] {
-             nofk("insert into product (id,name,defunit,isactive,category,costprice,inventoryacc,cogsacc,salesacc) "
-                    "values ('P1','Soap','PCS',1,0,600,'13.001','51.001','41.001')");
+             nofk("insert into product (id,name,defunit,isactive,category,costprice,inventoryacc,cogsacc,salesacc,"
+                  "salesprice1,taxtype) values ('P1','Soap','PCS',1,0,600,'13.001','51.001','41.001',1000,1)");
          },
          "str_productnotfound", "P1"},
         {"the stock does not cover the line",

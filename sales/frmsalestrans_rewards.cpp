@@ -1,0 +1,248 @@
+// The sales window's reward page: the reward grid with its cell rules, the
+// points of the document, the recalculation (leaving the line grid, a line
+// deleted, Ctrl+2 on the page, its button, the save) and what leaving the
+// grid does with the reward line being entered.
+#include "sales/frmsalestrans.h"
+
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "dataentry/frmfindmaster.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/format.h"
+#include "kit/widgets/dbgrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+QString money(double v)
+{
+    QString format = QStringLiteral("#,##0.00");
+    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
+        format = frmoptionsfo->wformdispreal->currentText();
+    return kit::formatFloat(v, format);
+}
+
+// Whether `w` is `area` or lies inside it, also in a popup of one of its
+// editors (a drop-down list is a window of its own).
+bool within(QWidget *w, QWidget *area)
+{
+    for (; w; w = w->parentWidget())
+        if (w == area)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void tfrmsalestransfo::bindrewards()
+{
+    using K = kit::GridColumnKind;
+    kit::SqlQuery *r = module_->sqlRewardDetail;
+    auto col = [](const char *field, K kind = K::Text, kit::DataSet *lookup = nullptr) {
+        kit::GridColumn c;
+        c.field = L(field);
+        c.kind = kind;
+        c.lookup = lookup;
+        c.showlookuptext = lookup != nullptr && kind == K::Lookup && QLatin1String(field) == QLatin1String("taxid");
+        return c;
+    };
+    kit::GridColumn product = col("productid", K::Button);
+    product.returnpicks = true;
+    product.onbutton = [](QString &value, bool &accepted) {
+        if (tfrmfindmasterfo *f = frmfindproductfo())
+            accepted = f->findmaster(value);
+    };
+    wgridreward->setDataSet(r, {col("departement", K::Lookup, module_->sqldepartement), product, col("productname"),
+                                col("salesqty", K::Real), col("unit"), col("price", K::Real),
+                                col("grossamount", K::Real), col("taxid", K::Lookup, module_->sqltaxes),
+                                col("salestax", K::Real), col("netamount", K::Real)});
+    wgridreward->setReturnMovesNext(true);
+    const char *titles[] = {"str_departement", "str_id", "str_name", "str_quantity", "str_unit",
+                            "str_price", "str_gross", "str_tax", "str_tax", "str_net"};
+    for (int c = 0; c < 10; ++c)
+        wgridreward->setColumnHeader(c, getstr(L(titles[c])) + (c == 7 ? QStringLiteral(" (%)") : QString()));
+
+    // The page: the grid, the points under it.
+    if (int page = ttabwidget1->indexOf(wgridreward); page >= 0) {
+        const QString title = ttabwidget1->tabText(page);
+        auto *box = new QWidget(ttabwidget1);
+        box->setObjectName(QStringLiteral("wreward"));
+        auto *v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        ttabwidget1->removeTab(page);
+        v->addWidget(wgridreward, 1);
+        wgridreward->show(); // the tab had hidden it
+        auto *row = new QHBoxLayout;
+        auto edit = [box, row](const char *labelname, const char *name, bool editable) {
+            auto *l = new QLabel(box);
+            l->setObjectName(L(labelname));
+            auto *e = new QLineEdit(box);
+            e->setObjectName(L(name));
+            e->setAlignment(Qt::AlignRight);
+            e->setReadOnly(!editable);
+            if (!editable)
+                e->setFocusPolicy(Qt::NoFocus);
+            row->addWidget(l);
+            row->addWidget(e);
+            return e;
+        };
+        wamtpointbefore = edit("lblpointbefore", "wamtpointbefore", false);
+        wsalespoint = edit("lblsalespoint", "wsalespoint", true);
+        wsalespoint->setValidator(new QDoubleValidator(wsalespoint));
+        wamtallpoint = edit("lblamtallpoint", "wamtallpoint", false);
+        btnrecalc = new QPushButton(box);
+        btnrecalc->setObjectName(QStringLiteral("btnrecalc"));
+        row->addWidget(btnrecalc);
+        row->addStretch(1);
+        v->addLayout(row);
+        ttabwidget1->insertTab(page, box, title);
+        connect(btnrecalc, &QPushButton::clicked, this, [this] {
+            if (calcreward)
+                calcreward(*this);
+        });
+        connect(wsalespoint, &QLineEdit::editingFinished, this, [this] {
+            if (wsalespoint->isReadOnly() || !module_->sqlsales->active() || !module_->sqlsales->editing())
+                return;
+            module_->enterpoints(QLocale().toDouble(wsalespoint->text()));
+            showpoints();
+        });
+    }
+
+    calcreward = [](tfrmsalestransfo &w) {
+        const int before = w.module().sqlRewardDetail->active() ? w.module().sqlRewardDetail->recordCount() : 0;
+        const bool any = w.module().calcreward();
+        w.showtotals();
+        w.showpoints();
+        // new reward goods are shown, unless the user is on another page
+        if (any && w.module().sqlRewardDetail->recordCount() != before && w.ttabwidget1->currentIndex() == 0)
+            w.ttabwidget1->setCurrentIndex(1);
+    };
+
+    r->AfterInsert = [this](kit::DataSet &) { module_->newreward(); };
+    auto posted = r->AfterPost, deleted = r->AfterDelete;
+    r->AfterPost = [this, posted](kit::DataSet &ds) {
+        if (posted)
+            posted(ds);
+        showtotals();
+    };
+    r->AfterDelete = [this, deleted](kit::DataSet &ds) {
+        if (deleted)
+            deleted(ds);
+        showtotals();
+    };
+    r->AfterOpen = [this](kit::DataSet &ds) {
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        for (const char *ro : {"productname", "grossamount", "netamount"})
+            if (kit::Field *f = on(ro))
+                f->setReadOnly(true);
+        if (kit::Field *f = on("productid")) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                QString code = v.toString().trimmed();
+                if (code.isEmpty())
+                    return;
+                if (module_->checkrewardproduct(code) != tentry::ok) {
+                    message(code + getstr(QStringLiteral("str_productnotfound")));
+                    accept = false;
+                } else
+                    v = code;
+            };
+            f->ondataentered = [this](kit::Field &fl) {
+                const QString code = fl.asString();
+                if (module_->enterrewardproduct(code) == tentry::notfound)
+                    message(code + getstr(QStringLiteral("str_notfound")));
+            };
+        }
+        if (kit::Field *f = on("salesqty"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardqty(fl.asFloat()); };
+        if (kit::Field *f = on("unit"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardunit(fl.asString()); };
+        if (kit::Field *f = on("price"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardprice(fl.asFloat()); };
+        if (kit::Field *f = on("taxid"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardtaxid(fl.asInteger()); };
+        if (kit::Field *f = on("salestax"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardtax(fl.asFloat()); };
+        module_->getsummary();
+        showtotals();
+        showpoints();
+    };
+    module_->sqlpoint->AfterOpen = [this](kit::DataSet &) { showpoints(); };
+
+    // A line deleted, and the line grid left, reckon the rewards again.
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    auto linedeleted = d->AfterDelete;
+    d->AfterDelete = [this, linedeleted](kit::DataSet &ds) {
+        if (linedeleted)
+            linedeleted(ds);
+        if (calcreward && module_->sqlsales->active() && module_->sqlsales->editing())
+            calcreward(*this);
+    };
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!within(now, this))
+            return; // a message, a dialog or a drop-down list on top
+        if (within(old, wgrid) && !within(now, wgrid))
+            wgrid_onexit();
+        if (within(old, wgridreward) && !within(now, wgridreward))
+            wgridreward_onexit();
+    });
+}
+
+void tfrmsalestransfo::wgrid_onexit()
+{
+    // The line being entered is posted when it names a product and a
+    // quantity, else dropped; then the rewards follow the lines.
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    if (!module_->sqlsales->active() || !module_->sqlsales->editing())
+        return;
+    if (d->active() && d->editing()) {
+        const bool keep = !d->fieldByName(QStringLiteral("productid"))->asString().isEmpty() &&
+                          d->fieldByName(QStringLiteral("salesqty"))->asFloat() > 0;
+        if (!keep)
+            d->cancel();
+        else if (!module_->postline() && !module_->message().isEmpty())
+            message(getstr(module_->message()));
+    }
+    if (calcreward)
+        calcreward(*this);
+    showtotals();
+}
+
+void tfrmsalestransfo::wgridreward_onexit()
+{
+    kit::SqlQuery *r = module_->sqlRewardDetail;
+    if (!r->active() || !r->editing())
+        return;
+    const bool keep = !r->fieldByName(QStringLiteral("productid"))->asString().isEmpty() &&
+                      r->fieldByName(QStringLiteral("salesqty"))->asFloat() > 0;
+    if (!keep || !module_->postreward()) {
+        if (r->editing())
+            r->cancel();
+    }
+    showtotals();
+}
+
+void tfrmsalestransfo::showpoints()
+{
+    if (!wsalespoint)
+        return;
+    const bool shown = module_->sqlsales->active() && !module_->sqlsales->isEmpty() &&
+                       !module_->sqlsales->fieldByName(QStringLiteral("customerid"))->asString().isEmpty();
+    const double before = shown ? module_->pointbefore() : 0;
+    const double points = module_->points();
+    wamtpointbefore->setText(money(before));
+    wsalespoint->setText(QLocale().toString(points, 'f', 2));
+    wamtallpoint->setText(money(before + points));
+    wsalespoint->setReadOnly(!(module_->sqlsales->active() && module_->sqlsales->editing()));
+}

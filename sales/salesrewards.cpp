@@ -1,0 +1,497 @@
+// Rewards and points of the sales document: the reward and point rules run
+// over the lines and the customer, the reward lines they give, the reward
+// lines entered by hand, and the document's point row.
+#include "sales/salesrewards.h"
+
+#include "sales/fieldvalues.h"
+#include "sales/salesdocmodule.h"
+
+#include "app/helpers.h"
+#include "app/productquery.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+
+using namespace salesfields;
+
+const char *const defaultproductsql2 =
+    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
+
+bool contains(const std::vector<qint64> &v, qint64 b) { return std::find(v.begin(), v.end(), b) != v.end(); }
+
+// The product row of a line as the reward rules read it.
+struct trewardproduct {
+    bool found = false;
+    QString defunit, group, supplier, factory, author, rewardrules, pointrules;
+    double costprice = 0, purchasedisc = 0, purchasetax = 0, netpurchase = 0;
+};
+
+} // namespace
+
+void addreward(std::vector<trewardwork> &work, const QString &productid, const QString &departement,
+               const QString &unit, double amount)
+{
+    for (trewardwork &w : work)
+        if (w.productid == productid && w.departement == departement && w.unit == unit) {
+            w.amount += amount;
+            return;
+        }
+    work.push_back({productid, departement, unit, amount});
+}
+
+void tsalesdocmodule::setuprewards()
+{
+    sqlfindproduct2->setSql(ctx_.productsql.isEmpty() ? QString::fromLatin1(defaultproductsql2) : ctx_.productsql);
+    sqlcheckstock2->setSql(QStringLiteral("select * from productmanagement where productid=:pproductid and "
+                                          "divisionid=:pdivisionid and departementid=:pdepartementid"));
+    auto stampuser = [this](kit::DataSet &ds) {
+        if (ds.state() == kit::DataSetState::Edit) {
+            setfield(&ds, "useredit", ctx_.userid);
+        } else {
+            setfield(&ds, "usercreate", ctx_.userid);
+            setfield(&ds, "useredit", QString());
+        }
+    };
+    sqlRewardDetail->BeforePost = [this, stampuser](kit::DataSet &ds) {
+        rewardbyhand_ = false;
+        if (!sqlsales->active() || !sqlsales->editing())
+            return; // the save stamps the rows itself
+        kit::Field *qty = ds.fieldByName(QStringLiteral("salesqty"));
+        if (str(&ds, "productid").trimmed().isEmpty() || qty->isNull() || qty->asFloat() == 0)
+            kit::abortAction();
+        setfield(&ds, "transdate", QDateTime(documentdate(), documenttime()));
+        stampuser(ds);
+        // a line the user added (not one the rules gave) is the user's
+        rewardbyhand_ = !calculating_ && ds.state() == kit::DataSetState::Insert;
+    };
+    sqlRewardDetail->AfterPost = [this](kit::DataSet &) { rewardposted(); };
+    sqlRewardDetail->AfterDelete = [this](kit::DataSet &) { getsummary(); };
+    sqlpoint->BeforePost = [this, stampuser](kit::DataSet &ds) {
+        if (!sqlsales->active() || !sqlsales->editing())
+            return;
+        kit::Field *q = ds.fieldByName(QStringLiteral("qtyin"));
+        if (q->isNull() || (ds.state() == kit::DataSetState::Insert && q->asFloat() == 0))
+            kit::abortAction();
+        setfield(&ds, "customer", str(sqlsales, "customerid"));
+        setfield(&ds, "salesid", str(sqlsales, "salesid"));
+        setfield(&ds, "salesidref", str(sqlsales, "salesid"));
+        setfield(&ds, "transdate", QDateTime(documentdate(), documenttime()));
+        stampuser(ds);
+    };
+}
+
+void tsalesdocmodule::rewardposted()
+{
+    if (rewardbyhand_) {
+        handrewards_.push_back(sqlRewardDetail->bookmark());
+        rewardbyhand_ = false;
+    }
+    getsummary();
+}
+
+bool tsalesdocmodule::postreward()
+{
+    message_.clear();
+    try {
+        sqlRewardDetail->post();
+    } catch (const kit::SilentAbort &) {
+        return false;
+    }
+    return true;
+}
+
+void tsalesdocmodule::newreward()
+{
+    kit::DataSet *r = sqlRewardDetail;
+    if (r->state() != kit::DataSetState::Insert)
+        r->append();
+    const QString id = str(sqlsales, "salesid");
+    setfield(r, "salesid", id);
+    setfield(r, "salesidref", id);
+    setfield(r, "price", 0.0);
+    setfield(r, "salesqty", 1.0);
+    setfield(r, "salestax", 0.0);
+    setfield(r, "grossamount", 0.0);
+    setfield(r, "netamount", 0.0);
+    setfield(r, "taxid", 0);
+    setfield(r, "snproduct", QString());
+    setfield(r, "memo", QString());
+    QString dep = right(QStringLiteral("004002")).toString();
+    if (sqldepartement->active() && !sqldepartement->isEmpty() && !sqldepartement->locate(QStringLiteral("id"), dep))
+        dep = str(sqldepartement, "id");
+    setfield(r, "departement", dep);
+}
+
+tentry tsalesdocmodule::checkrewardproduct(QString &code)
+{
+    message_.clear();
+    if (code.isEmpty())
+        return tentry::empty;
+    if (!sqlfindproduct2->active() || sqlfindproduct2->paramValue(QStringLiteral("pid")).toString() != code) {
+        sqlfindproduct2->close();
+        sqlfindproduct2->setParam(QStringLiteral("pid"), code);
+        sqlfindproduct2->open();
+    }
+    if (sqlfindproduct2->isEmpty()) {
+        message_ = QStringLiteral("str_productnotfound");
+        return tentry::notfound;
+    }
+    code = str(sqlfindproduct2, "id");
+    return tentry::ok;
+}
+
+namespace {
+
+// Gross, tax and net of the current reward line: the tax is added unless
+// it is contained in the price (or is 0 percent); a tax id not listed
+// keeps the tax it had.
+void rewardamounts(kit::DataSet *r, const ttaxrate *tax)
+{
+    const double gross = num(r, "price") * num(r, "salesqty");
+    setfield(r, "grossamount", gross);
+    double t = num(r, "salestax");
+    if (tax)
+        t = tax->inclusive || tax->percent == 0 ? 0 : tax->percent / 100.0 * gross;
+    setfield(r, "salestax", t);
+    setfield(r, "netamount", gross + t);
+}
+
+QVariantMap rowof(kit::DataSet *ds)
+{
+    QVariantMap row;
+    if (ds->active() && !ds->isEmpty())
+        for (kit::Field *f : ds->fields())
+            row.insert(f->name(), f->value());
+    return row;
+}
+
+} // namespace
+
+tentry tsalesdocmodule::enterrewardproduct(const QString &code)
+{
+    message_.clear();
+    kit::DataSet *r = sqlRewardDetail;
+    QString id = code;
+    if (id.isEmpty() || checkrewardproduct(id) != tentry::ok) {
+        message_ = QStringLiteral("str_notfound");
+        sqlcheckstock2->close();
+        setfield(r, "productname", QString());
+        setfield(r, "price", 0.0);
+        setfield(r, "unit", QString());
+        rewardamounts(r, nullptr);
+        return code.isEmpty() ? tentry::empty : tentry::notfound;
+    }
+    setfield(r, "productid", id);
+    sqlcheckstock2->close();
+    sqlcheckstock2->setParam(QStringLiteral("pproductid"), id);
+    sqlcheckstock2->setParam(QStringLiteral("pdivisionid"), str(sqlsales, "division"));
+    sqlcheckstock2->setParam(QStringLiteral("pdepartementid"), str(r, "departement"));
+    sqlcheckstock2->open();
+    const QVariantMap source = sqlcheckstock2->isEmpty() ? rowof(sqlfindproduct2) : rowof(sqlcheckstock2);
+    setfield(r, "productname", str(sqlfindproduct2, "name"));
+    setfield(r, "price", getsalesprice(source, customerlevel(), 1) * currencyfactor_);
+    const bool taxable = sqlcustomer->active() && !sqlcustomer->isEmpty() && num(sqlcustomer, "taxable") != 0;
+    setfield(r, "taxid", taxable ? static_cast<int>(num(sqlfindproduct2, "taxtype")) : 0);
+    setfield(r, "unit", str(sqlfindproduct2, "defunit"));
+    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))));
+    return tentry::ok;
+}
+
+void tsalesdocmodule::enterrewardqty(double qty)
+{
+    kit::DataSet *r = sqlRewardDetail;
+    setfield(r, "salesqty", qty > 0 ? qty : 0.0);
+    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))));
+}
+
+void tsalesdocmodule::enterrewardunit(const QString &unit)
+{
+    kit::DataSet *r = sqlRewardDetail;
+    setfield(r, "unit", unit);
+    if (!sqlfindproduct2->active() || sqlfindproduct2->isEmpty())
+        return;
+    const QVariantMap source = sqlcheckstock2->active() && !sqlcheckstock2->isEmpty() ? rowof(sqlcheckstock2)
+                                                                                       : rowof(sqlfindproduct2);
+    const double ratio = getunitratio(ctx_.units, unit, str(sqlfindproduct2, "defunit"));
+    setfield(r, "price", ratio * getsalesprice(source, customerlevel(), num(r, "salesqty")) * currencyfactor_);
+    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))));
+}
+
+void tsalesdocmodule::enterrewardprice(double price)
+{
+    kit::DataSet *r = sqlRewardDetail;
+    setfield(r, "price", price);
+    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))));
+}
+
+void tsalesdocmodule::enterrewardtaxid(int taxid)
+{
+    kit::DataSet *r = sqlRewardDetail;
+    setfield(r, "taxid", taxid);
+    rewardamounts(r, findtax(taxid));
+}
+
+void tsalesdocmodule::enterrewardtax(double tax)
+{
+    kit::DataSet *r = sqlRewardDetail;
+    setfield(r, "salestax", tax);
+    setfield(r, "netamount", num(r, "grossamount") + tax);
+}
+
+double tsalesdocmodule::rewardcostprice(const QString &productid)
+{
+    kit::SqlQuery q(QStringLiteral("sqlrewardcost"), conn_);
+    q.setSql(QStringLiteral("select costprice from product where id=:pid"));
+    q.setParam(QStringLiteral("pid"), productid);
+    q.open();
+    return q.isEmpty() ? 0 : num(&q, "costprice");
+}
+
+double tsalesdocmodule::pointbefore()
+{
+    kit::SqlQuery q(QStringLiteral("sqlpointsum"), conn_);
+    q.setSql(QStringLiteral("select sum(qtyin-qtyout) as balance from salespoint where customer=:pcustomer and "
+                            "date_format(transdate,'%Y/%m/%d')<=:pdate and salesid<>:psalesid"));
+    q.setParam(QStringLiteral("pcustomer"), str(sqlsales, "customerid"));
+    q.setParam(QStringLiteral("pdate"), documentdate().toString(QStringLiteral("yyyy/MM/dd")));
+    q.setParam(QStringLiteral("psalesid"), str(sqlsales, "salesid"));
+    q.open();
+    return q.isEmpty() ? 0 : num(&q, "balance");
+}
+
+double tsalesdocmodule::points() const
+{
+    return sqlpoint->active() && !sqlpoint->isEmpty() ? num(sqlpoint, "qtyin") : 0;
+}
+
+void tsalesdocmodule::enterpoints(double value)
+{
+    kit::DataSet *p = sqlpoint;
+    if (!p->active())
+        return;
+    if (p->isEmpty() && !p->editing()) {
+        if (value == 0)
+            return; // no row for no points
+        p->append();
+        setfield(p, "qtyin", 0.0);
+    } else if (!p->editing())
+        p->edit();
+    setfield(p, "qtyin", value);
+    try {
+        p->post();
+    } catch (const kit::SilentAbort &) {
+        p->cancel();
+    }
+}
+
+bool tsalesdocmodule::calcreward()
+{
+    kit::DataSet *r = sqlRewardDetail;
+    const bool customer = sqlcustomer->active() && !sqlcustomer->isEmpty();
+    const QString rewardlist = customer ? str(sqlcustomer, "salesproductrewardrules") : QString();
+    const QString pointlist = customer ? str(sqlcustomer, "salespointrewardrules") : QString();
+    tsalesrulebook &book = rulebook();
+    const truleset R = truleset::productreward, P = truleset::pointreward;
+    auto setboth = [this, R, P](const QString &name, const QVariant &value) {
+        setrule(R, name, value);
+        setrule(P, name, value);
+    };
+
+    // The products of the lines.
+    const kit::DataSet *lines = sqlsalesdetail;
+    std::map<QString, trewardproduct> products;
+    auto productof = [this, &products](const QString &id) -> const trewardproduct & {
+        auto it = products.find(id);
+        if (it != products.end())
+            return it->second;
+        kit::SqlQuery q(QStringLiteral("sqlrewardproduct"), conn_);
+        q.setSql(QStringLiteral("select defunit,productgroup,supplier,factory,author,salesproductrewardrules,"
+                                "salespointrewardrules,costprice,purchasedisc,purchasetax,netpurchase from product "
+                                "where id=:pid"));
+        q.setParam(QStringLiteral("pid"), id);
+        q.open();
+        trewardproduct p;
+        if (!q.isEmpty()) {
+            p.found = true;
+            p.defunit = str(&q, "defunit");
+            p.group = str(&q, "productgroup");
+            p.supplier = str(&q, "supplier");
+            p.factory = str(&q, "factory");
+            p.author = str(&q, "author");
+            p.rewardrules = str(&q, "salesproductrewardrules").trimmed();
+            p.pointrules = str(&q, "salespointrewardrules").trimmed();
+            p.costprice = num(&q, "costprice");
+            p.purchasedisc = num(&q, "purchasedisc");
+            p.purchasetax = num(&q, "purchasetax");
+            p.netpurchase = num(&q, "netpurchase");
+        }
+        return products.emplace(id, p).first->second;
+    };
+    struct tlinevalues {
+        QString productid, unit, departement;
+        double qty = 0, price = 0, valuedisc = 0, gross = 0, net = 0;
+    };
+    std::vector<tlinevalues> values;
+    // Only rules can give reward goods: without any, the reward lines stay
+    // as they are (also those of a saved document being edited).
+    bool flagged = !ruleids(rewardlist).isEmpty() || !ruleids(pointlist).isEmpty();
+    if (lines->active()) {
+        auto col = [lines](const char *n) { return lines->fieldByName(QString::fromLatin1(n))->index(); };
+        const int pid = col("productid"), unit = col("unit"), dep = col("departement"), qty = col("salesqty"),
+                  price = col("price"), disc = col("valuedisc"), gross = col("grossamount"), net = col("netamount");
+        for (int row = 0; row < lines->displayRowCount(); ++row) {
+            if (lines->isInsertRow(row) && lines->displayValue(row, pid).toString().isEmpty())
+                continue;
+            tlinevalues v{lines->displayValue(row, pid).toString(),   lines->displayValue(row, unit).toString(),
+                          lines->displayValue(row, dep).toString(),   lines->displayValue(row, qty).toDouble(),
+                          lines->displayValue(row, price).toDouble(), lines->displayValue(row, disc).toDouble(),
+                          lines->displayValue(row, gross).toDouble(), lines->displayValue(row, net).toDouble()};
+            if (v.productid.isEmpty())
+                continue;
+            const trewardproduct &p = productof(v.productid);
+            flagged = flagged || !p.rewardrules.isEmpty() || !p.pointrules.isEmpty();
+            values.push_back(std::move(v));
+        }
+    }
+
+    double points = 0;
+    if (flagged) {
+        if (!sqlsales->active() || !sqlsales->editing())
+            return r->active() && !r->isEmpty(); // a saved document is shown as it was saved
+        if (r->editing()) {
+            if (!postreward() && r->editing())
+                r->cancel();
+        }
+        // Which reward lines the rules may replace: those they gave in this
+        // entry; those the user added stay; of others (saved before) the
+        // user is asked once.
+        std::vector<qint64> replace, unknown;
+        for (r->first(); r->active() && !r->eof(); r->next()) {
+            const qint64 b = r->bookmark();
+            if (contains(handrewards_, b))
+                continue;
+            (contains(computedrewards_, b) ? replace : unknown).push_back(b);
+        }
+        if (!unknown.empty() && !rewardsasked_) {
+            rewardsasked_ = true;
+            if (ctx_.ask && ctx_.ask(QStringLiteral("str_recalcreward")))
+                computedrewards_.insert(computedrewards_.end(), unknown.begin(), unknown.end());
+            else
+                rewardsfrozen_ = true;
+        }
+        if (!rewardsfrozen_)
+            replace.insert(replace.end(), unknown.begin(), unknown.end());
+
+        std::vector<trewardwork> work;
+        const QString division = str(sqlsales, "division");
+        for (const tlinevalues &v : values) {
+            const trewardproduct &p = productof(v.productid);
+            if (!p.found || (p.rewardrules.isEmpty() && p.pointrules.isEmpty()))
+                continue;
+            const double qtybase = getunitratio(ctx_.units, v.unit, p.defunit) * v.qty;
+            // costs of the line's location when it keeps its own
+            double cost = p.costprice, pdisc = p.purchasedisc, ptax = p.purchasetax, pnet = p.netpurchase;
+            {
+                kit::SqlQuery m(QStringLiteral("sqlrewardsource"), conn_);
+                m.setSql(QStringLiteral("select costprice,purchasedisc,purchasetax,netpurchase from productmanagement "
+                                        "where productid=:pproductid and divisionid=:pdivisionid and "
+                                        "departementid=:pdepartementid"));
+                m.setParam(QStringLiteral("pproductid"), v.productid);
+                m.setParam(QStringLiteral("pdivisionid"), division);
+                m.setParam(QStringLiteral("pdepartementid"), v.departement);
+                m.open();
+                if (!m.isEmpty()) {
+                    cost = num(&m, "costprice");
+                    pdisc = num(&m, "purchasedisc");
+                    ptax = num(&m, "purchasetax");
+                    pnet = num(&m, "netpurchase");
+                }
+            }
+            setboth(QStringLiteral("ProductQuantity"), qtybase);
+            setboth(QStringLiteral("ProductPercentDiscount"), 0);
+            setboth(QStringLiteral("ProductCostPrice"), cost * currencyfactor_);
+            setboth(QStringLiteral("ProductPurchaseDisc"), pdisc * currencyfactor_);
+            setboth(QStringLiteral("ProductPurchaseTax"), ptax * currencyfactor_);
+            setboth(QStringLiteral("ProductPurchaseNet"), pnet * currencyfactor_);
+            setboth(QStringLiteral("ProductSalesPrice"), v.price);
+            setboth(QStringLiteral("ProductDiscount"), qtybase != 0 ? v.valuedisc / qtybase : 0.0);
+            setboth(QStringLiteral("ProductGroup"), p.group);
+            setboth(QStringLiteral("ProductSupplier"), p.supplier);
+            setboth(QStringLiteral("ProductFactory"), p.factory);
+            setboth(QStringLiteral("ProductAuthor"), p.author);
+            setboth(QStringLiteral("ProductBrutto"), v.gross);
+            setboth(QStringLiteral("ProductNetto"), v.net);
+            for (const QString &id : ruleids(p.pointrules)) {
+                const tsalesrule *rule = book.pointreward.find(id);
+                if (rule && rule->category == 0 && ruleinlist(id, pointlist))
+                    points += evaluaterule(P, rule->formula).toDouble();
+            }
+            for (const QString &id : ruleids(p.rewardrules)) {
+                const tsalesrule *rule = book.productreward.find(id);
+                if (!rule || rule->category != 0 || !ruleinlist(id, rewardlist))
+                    continue;
+                const double a = evaluaterule(R, rule->formula).toDouble();
+                if (a > 0)
+                    addreward(work, rule->productid, rule->departement, rule->unit, a);
+            }
+        }
+        for (const QString &id : ruleids(rewardlist)) {
+            const tsalesrule *rule = book.productreward.find(id);
+            if (!rule || rule->category != 1)
+                continue;
+            const double a = evaluaterule(R, rule->formula).toDouble();
+            if (a > 0)
+                addreward(work, rule->productid, rule->departement, rule->unit, a);
+        }
+
+        if (!rewardsfrozen_) {
+            calculating_ = true;
+            struct Done {
+                bool &flag;
+                ~Done() { flag = false; }
+            } done{calculating_};
+            for (qint64 b : replace)
+                if (r->bookmarkValid(b) && r->gotoBookmark(b))
+                    r->remove();
+            computedrewards_.clear();
+            for (const trewardwork &w : work) {
+                newreward();
+                setfield(r, "departement", w.departement);
+                enterrewardproduct(w.productid);
+                setfield(r, "salesqty", w.amount);
+                enterrewardunit(w.unit.isEmpty() ? str(r, "unit") : w.unit);
+                if (postreward())
+                    computedrewards_.push_back(r->bookmark());
+                else if (r->editing())
+                    r->cancel();
+            }
+        }
+    }
+
+    // Points of the document rules, whatever the lines hold.
+    const QStringList pointids = ruleids(pointlist);
+    if (!pointids.isEmpty() && sqlsales->active() && sqlsales->editing()) {
+        setrule(P, QStringLiteral("CustomerPoint"), pointbefore());
+        for (const char *v : {"ProductQuantity", "ProductCostPrice", "ProductPurchaseDisc", "ProductPurchaseTax",
+                              "ProductPurchaseNet", "ProductSalesPrice", "ProductDiscount"})
+            setrule(P, QString::fromLatin1(v), 0);
+        setrule(P, QStringLiteral("SalesBrutto"), totals_.amtnetto);
+        setrule(P, QStringLiteral("SalesNetto"), totals_.salesnet);
+        for (const char *v : {"ProductGroup", "ProductSupplier", "ProductAuthor"})
+            setrule(P, QString::fromLatin1(v), QString());
+        setrule(P, QStringLiteral("ProductFactory"), 0);
+        for (const QString &id : pointids) {
+            const tsalesrule *rule = book.pointreward.find(id);
+            if (rule && rule->category == 1)
+                points += evaluaterule(P, rule->formula).toDouble();
+        }
+        enterpoints(points);
+    }
+    getsummary();
+    return r->active() && !r->isEmpty();
+}

@@ -1,0 +1,348 @@
+// The rule runs of the sales document: the price and discount of a line
+// from its product's rules, the document discount from the customer's
+// rules and the cash discount of a payment row.
+#include "sales/salesrules.h"
+
+#include "sales/fieldvalues.h"
+#include "sales/salesdocmodule.h"
+
+#include "app/helpers.h"
+#include "app/productquery.h"
+
+#include <QDateTime>
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "reporting/rules/kelvoevaluator.h"
+
+namespace {
+
+using namespace salesfields;
+
+QString unquoted(QString id)
+{
+    id = id.trimmed();
+    if (id.size() >= 2 && id.startsWith(u'"') && id.endsWith(u'"'))
+        id = id.mid(1, id.size() - 2).trimmed();
+    return id;
+}
+
+bool zerotext(const QString &t) { return t.isEmpty() || t == QLatin1String("0"); }
+
+} // namespace
+
+QStringList ruleids(const QString &list)
+{
+    QStringList ids;
+    for (const QString &part : list.split(u';'))
+        if (const QString id = part.trimmed(); !id.isEmpty())
+            ids << id;
+    return ids;
+}
+
+bool ruleinlist(const QString &id, const QString &list)
+{
+    const QString wanted = unquoted(id);
+    if (wanted.isEmpty())
+        return false;
+    for (const QString &part : list.split(u';'))
+        if (unquoted(part) == wanted)
+            return true;
+    return false;
+}
+
+void truletable::load(kit::tmysqlconnection *connection, const QString &sql)
+{
+    rules_.clear();
+    kit::SqlQuery q(QStringLiteral("sqlrules"), connection);
+    q.setSql(sql);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        tsalesrule r;
+        r.category = static_cast<int>(num(&q, "category"));
+        r.kind = static_cast<int>(num(&q, "kind"));
+        r.formula = str(&q, "formula");
+        r.productid = str(&q, "productid");
+        r.unit = str(&q, "unit");
+        r.departement = str(&q, "departement");
+        rules_[static_cast<int>(num(&q, "id"))] = std::move(r);
+    }
+    loaded_ = true;
+}
+
+const tsalesrule *truletable::find(const QString &id) const
+{
+    bool ok = false;
+    const int n = id.trimmed().toInt(&ok);
+    if (!ok)
+        return nullptr;
+    const auto it = rules_.find(n);
+    return it == rules_.end() ? nullptr : &it->second;
+}
+
+void tsalesrulebook::clear()
+{
+    for (truletable *t : {&salesdisc, &paymentdisc, &productreward, &pointreward})
+        t->clear();
+}
+
+void addlinerule(tlinerules &r, int kind, const QVariant &result, bool accumulate)
+{
+    r.applied = true;
+    switch (kind) {
+    case 0:
+        r.price = result.toDouble();
+        break;
+    case 1: {
+        QString text = result.toString().trimmed();
+        if (accumulate && !zerotext(r.text)) {
+            if (!zerotext(text))
+                r.text += u'+' + text;
+        } else
+            r.text = text;
+        break;
+    }
+    case 2:
+        r.discount = accumulate ? r.discount + result.toDouble() : result.toDouble();
+        break;
+    default:
+        break; // read and skipped
+    }
+}
+
+QVariant evaluateformula(rules::tkelvoevaluator &e, const QString &formula)
+{
+    e.setexpression(formula);
+    e.evaluate();
+    const rules::EvalValue &r = e.evalresult();
+    if (r.isEmpty() || r.isNull())
+        return {};
+    if (r.isText())
+        return r.toText();
+    if (r.isBoolean())
+        return r.toBool() ? 1.0 : 0.0;
+    return r.toDouble();
+}
+
+void setformulavariable(rules::tkelvoevaluator &e, const QString &name, const QVariant &value)
+{
+    rules::EvalValue v;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        v = rules::EvalValue::text(value.toString());
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        v = rules::EvalValue::date(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(value.toDateTime()) /
+                                   86400000.0);
+        break;
+    default:
+        v = rules::EvalValue::real(value.toDouble());
+        break;
+    }
+    try {
+        e.setvariable(name, v);
+    } catch (const std::exception &) {
+        // a name this evaluator does not declare
+    }
+}
+
+// The module's rule runs
+
+tsalesrulebook &tsalesdocmodule::rulebook()
+{
+    if (!rulebook_)
+        rulebook_ = std::make_unique<tsalesrulebook>();
+    tsalesrulebook &b = *rulebook_;
+    if (!b.salesdisc.loaded())
+        b.salesdisc.load(conn_, QStringLiteral("select id,description,displayname,category,kind,formula from "
+                                               "salesdiscrules order by id"));
+    if (!b.paymentdisc.loaded())
+        b.paymentdisc.load(conn_, QStringLiteral("select id,description,displayname,kind,formula from "
+                                                 "paymentdiscrules order by id"));
+    if (!b.productreward.loaded())
+        b.productreward.load(conn_, QStringLiteral("select id,description,displayname,category,formula,productid,"
+                                                   "unit,departement from salesproductrewardrules order by id"));
+    if (!b.pointreward.loaded())
+        b.pointreward.load(conn_, QStringLiteral("select id,description,displayname,category,formula from "
+                                                 "salespointrewardrules order by id"));
+    return b;
+}
+
+void tsalesdocmodule::setrule(truleset set, const QString &name, const QVariant &value)
+{
+    if (ctx_.setrulevariable)
+        ctx_.setrulevariable(set, name, value);
+}
+
+QVariant tsalesdocmodule::evaluaterule(truleset set, const QString &formula)
+{
+    if (!ctx_.evaluate || formula.trimmed().isEmpty())
+        return {};
+    return ctx_.evaluate(set, formula);
+}
+
+int tsalesdocmodule::customerlevel() const
+{
+    return sqlcustomer->active() && !sqlcustomer->isEmpty() ? static_cast<int>(num(sqlcustomer, "pricelevel")) : 1;
+}
+
+void tsalesdocmodule::processsalesprice(bool fallback)
+{
+    kit::DataSet *d = sqlsalesdetail;
+    if (!sqlfindproduct->active() || sqlfindproduct->isEmpty() || str(d, "productid").isEmpty())
+        return;
+    const QString defunit = str(sqlfindproduct, "defunit");
+    const double ratio = getunitratio(ctx_.units, str(d, "unit"), defunit);
+    const double qtybase = ratio * num(d, "salesqty");
+    if (qtybase <= 0)
+        return;
+    const QVariantMap source = pricesource();
+    const int level = customerlevel();
+    const QStringList ids = ruleids(str(sqlfindproduct, "salesdiscrules"));
+    tlinerules r;
+    if (!ids.isEmpty()) {
+        tsalesrulebook &book = rulebook();
+        bool accumulate = false;
+        if (sqldivision->active() && sqldivision->locate(QStringLiteral("id"), str(sqlsales, "division")))
+            accumulate = num(sqldivision, "acumsalesdisc") != 0;
+        const truleset S = truleset::salesdisc;
+        r.price = getsalesprice(source, level, qtybase);
+        setrule(S, QStringLiteral("ProductQuantity"), qtybase);
+        setrule(S, QStringLiteral("ProductSalesPrice"), r.price);
+        setrule(S, QStringLiteral("ProductPercentDiscount"), 0);
+        setrule(S, QStringLiteral("ProductDiscount"), 0);
+        setrule(S, QStringLiteral("ProductCostPrice"), source.value(QStringLiteral("costprice")).toDouble() * currencyfactor_);
+        setrule(S, QStringLiteral("ProductPurchaseDisc"),
+                source.value(QStringLiteral("purchasedisc")).toDouble() * currencyfactor_);
+        setrule(S, QStringLiteral("ProductPurchaseTax"),
+                source.value(QStringLiteral("purchasetax")).toDouble() * currencyfactor_);
+        setrule(S, QStringLiteral("ProductPurchaseNet"),
+                source.value(QStringLiteral("netpurchase")).toDouble() * currencyfactor_);
+        setrule(S, QStringLiteral("ProductGroup"), str(sqlfindproduct, "productgroup"));
+        setrule(S, QStringLiteral("ProductSupplier"), str(sqlfindproduct, "supplier"));
+        setrule(S, QStringLiteral("ProductFactory"), str(sqlfindproduct, "factory"));
+        setrule(S, QStringLiteral("ProductAuthor"), str(sqlfindproduct, "author"));
+        setrule(S, QStringLiteral("ServiceDoer"), str(d, "servicedoerid"));
+        setrule(S, QStringLiteral("Salesman"), str(sqlsales, "salesmanid"));
+        setfield(d, "percentdisc", QString());
+        const QString customerlist = sqlcustomer->active() && !sqlcustomer->isEmpty()
+                                         ? str(sqlcustomer, "salesdiscrules")
+                                         : QString();
+        for (const QString &id : ids) {
+            const tsalesrule *rule = book.salesdisc.find(id);
+            if (!rule || rule->category != 0 || !ruleinlist(id, customerlist))
+                continue;
+            const QVariant result = evaluaterule(S, rule->formula);
+            if (!result.isValid())
+                continue; // no value: the rule has nothing to say
+            addlinerule(r, rule->kind, result, accumulate);
+            if (rule->kind == 0 && accumulate)
+                setrule(S, QStringLiteral("ProductSalesPrice"), r.price);
+        }
+    }
+    if (r.applied) {
+        setfield(d, "price", r.price * currencyfactor_ * ratio);
+        setfield(d, "percentdisc", r.text);
+        if (zerotext(r.text))
+            setfield(d, "valuedisc", qtybase * r.discount);
+        if (!fallback)
+            grosschanged(); // the service doer's entry: no quantity rule follows
+    } else if (fallback) {
+        setfield(d, "price", ratio * getsalesprice(source, level, qtybase) * currencyfactor_);
+        if (zerotext(str(d, "percentdisc"))) {
+            const QString disc = source.value(QStringLiteral("salesdisc")).toString();
+            if (!zerotext(disc))
+                setfield(d, "percentdisc", disc);
+        }
+    }
+}
+
+void tsalesdocmodule::processsalesdisc()
+{
+    kit::DataSet *h = sqlsales;
+    if (!h->active() || !h->editing() || !sqlcustomer->active() || sqlcustomer->isEmpty())
+        return;
+    const QStringList ids = ruleids(str(sqlcustomer, "salesdiscrules"));
+    if (ids.isEmpty())
+        return;
+    tsalesrulebook &book = rulebook();
+    // The rules see the document without a discount of its own.
+    const double keptpercent = num(h, "salespercentdisc"), keptvalue = num(h, "salesvaluedisc");
+    setfield(h, "salespercentdisc", 0.0);
+    setfield(h, "salesvaluedisc", 0.0);
+    getsummary();
+    double percent = 0, amounts = 0;
+    bool applied = false, percentset = false;
+    for (const QString &id : ids) {
+        const tsalesrule *rule = book.salesdisc.find(id);
+        if (!rule || rule->category != 1)
+            continue;
+        applied = true;
+        const QVariant result = evaluaterule(truleset::salesdisc, rule->formula);
+        if (rule->kind == 1) {
+            percent = result.toDouble();
+            percentset = true;
+        } else if (rule->kind == 2)
+            amounts += result.toDouble();
+    }
+    if (!applied) {
+        // a discount the user entered stays
+        setfield(h, "salespercentdisc", keptpercent);
+        setfield(h, "salesvaluedisc", keptvalue);
+        getsummary();
+        return;
+    }
+    // The percent of a rule is a discount of the lines' net, as one typed
+    // by hand; amounts of other rules come on top of it.
+    const double value = (percentset ? documentdiscount(percent, totals_.amtbrutto, totals_.amtdisc) : 0) + amounts;
+    setfield(h, "salespercentdisc", percent);
+    setfield(h, "salesvaluedisc", value);
+    getsummary();
+}
+
+void tsalesdocmodule::lineposted()
+{
+    getsummary();
+    processsalesdisc();
+}
+
+void tsalesdocmodule::processpaymentdisc()
+{
+    kit::DataSet *p = sqlpaymentdetail;
+    if (!p->active() || (p->isEmpty() && !p->editing()) || !sqlcustomer->active() || sqlcustomer->isEmpty())
+        return;
+    const QStringList ids = ruleids(str(sqlcustomer, "paymentdiscrules"));
+    if (ids.isEmpty())
+        return;
+    tsalesrulebook &book = rulebook();
+    const double payment = num(p, "debit");
+    setrule(truleset::paymentdisc, QStringLiteral("SalesPayment"), payment);
+    setrule(truleset::paymentdisc, QStringLiteral("SalesPaymentID"), static_cast<int>(num(p, "paymenttype")));
+    double percent = 0, amount = 0;
+    for (const QString &id : ids) {
+        const tsalesrule *rule = book.paymentdisc.find(id);
+        if (!rule)
+            continue;
+        const double result = evaluaterule(truleset::paymentdisc, rule->formula).toDouble();
+        if (rule->kind == 0)
+            percent += result;
+        else if (rule->kind == 1)
+            amount += result;
+    }
+    if (!p->editing())
+        p->edit();
+    setfield(p, "discountpercent", percent);
+    // The percent counts as if typed: its share of the payment, plus the amounts.
+    setfield(p, "discountvalue", paymentdiscount(percent, amount, payment));
+}
+
+void tsalesdocmodule::enterpaymentdiscpercent(double percent)
+{
+    kit::DataSet *p = sqlpaymentdetail;
+    if (!p->active() || (!p->editing() && p->isEmpty()))
+        return;
+    if (!p->editing())
+        p->edit();
+    setfield(p, "discountpercent", percent);
+    setfield(p, "discountvalue", percent / 100.0 * num(p, "debit"));
+}

@@ -1,0 +1,231 @@
+// Reward goods and points of sales documents on a company database: which
+// reward and point rules apply, the reward lines they give (merged by
+// product, departement and unit), reward lines entered by hand, the point
+// row, and the save of an invoice with reward goods.
+#include "finance/journalassert.h"
+#include "salesrulesfixture.h"
+
+#include "kit/db/field.h"
+
+namespace {
+
+using ztest::balancedentry;
+using ztest::s;
+
+class SalesRewards : public ztest::SalesRulesTest {
+protected:
+    void SetUp() override
+    {
+        SalesRulesTest::SetUp();
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("update product set costprice=600,inventoryacc='13.001',cogsacc='51.001',salesacc='41.001',"
+                   "salesdiscacc='41.003',taxacc='21.002'");
+        raw().exec("update customer set receivableacc='12.001',salesdiscacc='41.004',downpaymentacc='21.003',"
+                   "rewardacc='52.001' where id='C1'");
+        for (const char *p : {"P1", "P2"})
+            raw().exec(std::string("insert into inventory (transid,transdate,division,departement,productid,snproduct,"
+                                   "invin,invout,invvalue,reference,datereference,transtype) values ('PUR',now()-"
+                                   "interval 2 day,'HO','WH','") + p + "','',500,0,600,'PUR','2026010100000001',1)");
+        raw().exec("set foreign_key_checks=1");
+        rewardrule(1, 0, "v.ProductQuantity", "P2");       // a piece per piece sold
+        rewardrule(2, 0, "1", "P2");                        // one more piece
+        rewardrule(3, 0, "2", "P2", "BOX");                 // two boxes
+        rewardrule(4, 1, "iif(v.SalesNetto > 5000, 1, 0)", "P1"); // a document rule
+        rewardrule(12, 0, "7", "P1");
+    }
+    void lists(const char *p1, const char *p2, const char *customer)
+    {
+        raw().exec(std::string("update product set salesproductrewardrules='") + p1 + "' where id='P1'");
+        raw().exec(std::string("update product set salesproductrewardrules='") + p2 + "' where id='P2'");
+        raw().exec(std::string("update customer set salesproductrewardrules='") + customer + "' where id='C1'");
+    }
+    tsalesdocmodule &invoice()
+    {
+        open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("004002"), QStringLiteral("WH")}});
+        startdocument();
+        addline("P1", 3);
+        addline("P2", 2);
+        return *doc;
+    }
+    // The reward lines as "product:departement:unit:quantity:price".
+    std::string rewards()
+    {
+        std::string out;
+        kit::DataSet *r = doc->sqlRewardDetail;
+        for (r->first(); !r->eof(); r->next())
+            out += (out.empty() ? "" : ",") + t(r, "productid") + ":" + t(r, "departement") + ":" + t(r, "unit") +
+                   ":" + QString::number(f(r, "salesqty")).toStdString() + ":" +
+                   QString::number(f(r, "price")).toStdString();
+        return out;
+    }
+    // A reward line typed by the user.
+    void handreward(const char *product, double qty)
+    {
+        doc->newreward();
+        QString code = QString::fromLatin1(product);
+        ASSERT_EQ(doc->checkrewardproduct(code), tentry::ok);
+        ASSERT_EQ(doc->enterrewardproduct(code), tentry::ok);
+        doc->enterrewardqty(qty);
+        ASSERT_TRUE(doc->postreward());
+    }
+    std::string sid() { return s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString()); }
+};
+
+TEST_F(SalesRewards, RewardLinesFromTheRulesBothListsName)
+{
+    struct Case {
+        const char *what, *p1, *p2, *customer, *lines;
+    } cases[] = {
+        {"a product rule the customer does not list gives nothing", "1", "", "2", ""},
+        {"rule 1 does not apply through a list holding only 12", "1", "", "12", ""},
+        {"two lines giving the same product, departement and unit make one line", "1", "2", "1;2",
+         "P2:WH:PCS:4:2500"},
+        {"the same product in another unit is a line of its own", "1;3", "2", "1;2;3",
+         "P2:WH:PCS:4:2500,P2:WH:BOX:2:30000"},
+        {"a document rule the customer lists applies without a product listing it", "", "", "4",
+         "P1:WH:PCS:1:1000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lists(c.p1, c.p2, c.customer);
+        invoice();
+        doc->calcreward();
+        EXPECT_EQ(rewards(), c.lines);
+        // the same again: the rules replace what they gave
+        doc->calcreward();
+        EXPECT_EQ(rewards(), c.lines);
+    }
+}
+
+TEST_F(SalesRewards, LinesTypedByHandStayWhenTheRulesRunAgain)
+{
+    lists("1", "", "1");
+    invoice();
+    doc->calcreward();
+    handreward("P1", 2);
+    EXPECT_EQ(rewards(), "P2:WH:PCS:3:2500,P1:WH:PCS:2:1000");
+    // one more piece sold: the computed line follows, the typed one stays
+    doc->sqlsalesdetail->first();
+    doc->sqlsalesdetail->edit();
+    doc->enterqty(5, true);
+    ASSERT_TRUE(doc->postline());
+    doc->calcreward();
+    EXPECT_EQ(rewards(), "P1:WH:PCS:2:1000,P2:WH:PCS:5:2500");
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(SalesRewards, ASavedDocumentsRewardLinesAreReplacedOnlyWhenTheUserSaysSo)
+{
+    lists("1", "", "1");
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        invoice();
+        doc->calcreward();
+        handreward("P1", 2);
+        ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+        // shown again, not edited: leaving the lines changes nothing
+        doc->showdetail();
+        doc->calcreward();
+        EXPECT_EQ(rewards(), "P2:WH:PCS:3:2500,P1:WH:PCS:2:1000");
+        doc->startedit();
+        doc->sqlsales->edit();
+        asked.clear();
+        answer = yes;
+        doc->calcreward();
+        EXPECT_EQ(asked, std::vector<std::string>{"str_recalcreward"});
+        EXPECT_EQ(rewards(), yes ? "P2:WH:PCS:3:2500" : "P2:WH:PCS:3:2500,P1:WH:PCS:2:1000");
+        // asked once in an entry
+        doc->calcreward();
+        EXPECT_EQ(asked.size(), 1u);
+        ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+        EXPECT_TRUE(balancedentry(raw(), sid()));
+    }
+}
+
+TEST_F(SalesRewards, WithoutRulesTheRewardLinesOfASavedDocumentStay)
+{
+    lists("", "", "");
+    invoice();
+    handreward("P1", 2);
+    ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+    doc->startedit();
+    doc->sqlsales->edit();
+    doc->calcreward();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(rewards(), "P1:WH:PCS:2:1000");
+}
+
+TEST_F(SalesRewards, PointsOfLineAndDocumentRules)
+{
+    pointrule(1, 0, "v.ProductQuantity * 10"); // per line
+    pointrule(2, 1, "iif(v.SalesNetto > 5000, 50, 0)");
+    pointrule(3, 1, "v.CustomerPoint");
+    raw().exec("update product set salespointrewardrules='1' where id='P1'");
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into salespoint (salesid,salesidref,transdate,customer,qtyin,qtyout) values "
+               "('OLD','OLD',now()-interval 3 day,'C1',30,0)");
+    raw().exec("set foreign_key_checks=1");
+    struct Case {
+        const char *what, *list;
+        double points;
+    } cases[] = {
+        {"line and document rules add up", "1;2", 30 + 50},
+        {"a rule sees the points before", "1;3", 30 + 30},
+        {"no point rules: the points entered stay", "", 120},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec("delete from salespoint where salesid<>'OLD'"); // the earlier cases' invoices
+        raw().exec(std::string("update customer set salespointrewardrules='") + c.list + "' where id='C1'");
+        invoice();
+        doc->enterpoints(120);
+        doc->calcreward();
+        EXPECT_DOUBLE_EQ(doc->points(), c.points);
+        EXPECT_DOUBLE_EQ(doc->pointbefore(), 30);
+        ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+        EXPECT_EQ(raw().value("select concat(customer,':',qtyin) from salespoint where salesid='" + sid() + "'"),
+                  "C1:" + QString::number(c.points).toStdString());
+    }
+}
+
+TEST_F(SalesRewards, RewardGoodsLeaveStockAndPostTheirTax)
+{
+    lists("1", "", "1");
+    invoice();
+    doc->calcreward();
+    ASSERT_EQ(rewards(), "P2:WH:PCS:3:2500");
+    // the customer is taxable: the reward line carries the product's tax
+    const double tax = f(doc->sqlRewardDetail, "salestax");
+    EXPECT_GT(tax, 0);
+    doc->getsummary();
+    EXPECT_DOUBLE_EQ(doc->totals().sumtax, tax);
+    ASSERT_TRUE(doc->save()) << s(doc->message()) << s(doc->error());
+    EXPECT_TRUE(balancedentry(raw(), sid()));
+    EXPECT_EQ(raw().value("select sum(invout) from inventory where transid='" + sid() + "' and productid='P2'"), "5");
+    // the goods given cost the reward account
+    EXPECT_EQ(raw().value("select debit from journaltrans where jtid='" + sid() + "' and accountid='52.001'"), "1800");
+}
+
+TEST_F(SalesRewards, UnknownRewardProductsAreRefusedAndTheCostPriceIsTheProductsOwn)
+{
+    invoice();
+    doc->newreward();
+    QString code = QStringLiteral("NOPE");
+    EXPECT_EQ(doc->checkrewardproduct(code), tentry::notfound);
+    EXPECT_EQ(s(doc->message()), "str_productnotfound");
+    EXPECT_EQ(doc->enterrewardproduct(code), tentry::notfound);
+    EXPECT_EQ(s(doc->message()), "str_notfound");
+    EXPECT_FALSE(doc->postreward()); // no product
+    doc->sqlRewardDetail->cancel();
+    code = QStringLiteral("8991002"); // the alias
+    EXPECT_EQ(doc->checkrewardproduct(code), tentry::ok);
+    EXPECT_EQ(s(code), "P2");
+    raw().exec("update product set costprice=450 where id='P1'");
+    // whatever reward product the document last looked at
+    doc->newreward();
+    doc->enterrewardproduct(QStringLiteral("P2"));
+    EXPECT_DOUBLE_EQ(doc->rewardcostprice(QStringLiteral("P1")), 450);
+    EXPECT_DOUBLE_EQ(doc->rewardcostprice(QStringLiteral("P2")), 600);
+}
+
+} // namespace

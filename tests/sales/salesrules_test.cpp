@@ -1,0 +1,198 @@
+// Rule prices and discounts of sales lines, the document discount and the
+// payment discount, run on the program's evaluators against a company
+// database: which rules apply, how their results combine, and what the
+// totals then hold.
+#include "salesrulesfixture.h"
+
+#include "kit/db/field.h"
+
+namespace {
+
+using ztest::s;
+
+// The lists and the reading of ids.
+TEST(SalesRuleLists, IdsAreWholeAndTrimmed)
+{
+    EXPECT_EQ(ruleids(QStringLiteral(" 1; ;12 ;")), (QStringList{QStringLiteral("1"), QStringLiteral("12")}));
+    struct Case {
+        const char *id, *list;
+        bool in;
+    } cases[] = {
+        {"1", "12", false},          {"1", "\"12\"", false},       {"12", "1;12", true},
+        {"1", "\"2\";\"1\"", true},  {" 3 ", "1; 3 ;5", true},     {"", "1;;2", false},
+        {"2", "", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ruleinlist(QString::fromLatin1(c.id), QString::fromLatin1(c.list)), c.in) << c.id << " in " << c.list;
+}
+
+class SalesRules : public ztest::SalesRulesTest {
+protected:
+    void SetUp() override
+    {
+        SalesRulesTest::SetUp();
+        raw().exec("update product set salesdisc='5%' where id='P1'");
+    }
+    double line(const char *field) { return f(doc->sqlsalesdetail, field); }
+    // A line of P1 entered up to its quantity and unit, not posted.
+    void enterline(double qty, const char *unit = "PCS")
+    {
+        doc->newline();
+        QString code = QStringLiteral("P1");
+        ASSERT_EQ(doc->checkproduct(code), tentry::ok);
+        ASSERT_EQ(doc->enterproduct(code), tentry::ok);
+        doc->enterunit(QString::fromLatin1(unit));
+        doc->enterqty(qty, true);
+    }
+};
+
+TEST_F(SalesRules, LinePriceAndDiscountFromTheRulesBothListsName)
+{
+    struct Rule {
+        int id, kind;
+        const char *formula;
+    };
+    struct Case {
+        const char *what, *productlist, *customerlist;
+        bool accumulate;
+        std::vector<Rule> rules;
+        double qty;
+        const char *unit;
+        double price;
+        const char *text;
+        double valuedisc;
+    } cases[] = {
+        {"rule 1 is not in a list holding only 12: the level price and the product's discount", "1", "12", false,
+         {{1, 1, "10"}}, 3, "PCS", 1000, "5%", 150},
+        {"a customer rule the product does not list does nothing", "", "1", false, {{1, 1, "10"}}, 3, "PCS", 1000,
+         "5%", 150},
+        {"two discount texts accumulate", "1;2", "1;2", true, {{1, 1, "10"}, {2, 1, "5"}}, 3, "PCS", 1000,
+         "10+5", 3 * (100 + 45)},
+        {"the second text alone without accumulating", "1;2", "1;2", false, {{1, 1, "10"}, {2, 1, "5"}}, 3, "PCS",
+         1000, "5", 150},
+        {"a first text 0 is replaced by the next", "1;2", "1;2", true, {{1, 1, "0"}, {2, 1, "5"}}, 3, "PCS", 1000,
+         "5", 150},
+        {"amounts per unit add up", "1;2", "1;2", true, {{1, 2, "100"}, {2, 2, "50"}}, 3, "PCS", 1000, "", 450},
+        {"the last amount per unit without accumulating", "1;2", "1;2", false, {{1, 2, "100"}, {2, 2, "50"}}, 3,
+         "PCS", 1000, "", 150},
+        {"a rule price per default unit for a box of 12", "1", "1", false, {{1, 0, "1000"}}, 1, "BOX", 12000, "", 0},
+        {"an accumulated price is what the next rule sees", "1;2", "1;2", true,
+         {{1, 0, "v.ProductSalesPrice - 100"}, {2, 0, "v.ProductSalesPrice - 100"}}, 2, "PCS", 800, "", 0},
+        {"the rule sees the quantity in default units (24 reach the break price of 950)", "1", "1", false,
+         {{1, 2, "v.ProductQuantity"}}, 2, "BOX", 11400, "", 24 * 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec("delete from salesdiscrules");
+        for (const Rule &r : c.rules)
+            salesdiscrule(r.id, 0, r.kind, r.formula);
+        raw().exec(std::string("update product set salesdiscrules='") + c.productlist + "' where id='P1'");
+        raw().exec(std::string("update customer set salesdiscrules='") + c.customerlist + "' where id='C1'");
+        raw().exec(std::string("update division set acumsalesdisc=") + (c.accumulate ? "1" : "0") + " where id='HO'");
+        open(1);
+        startdocument();
+        enterline(c.qty, c.unit);
+        EXPECT_DOUBLE_EQ(line("price"), c.price);
+        EXPECT_EQ(t(doc->sqlsalesdetail, "percentdisc"), c.text);
+        EXPECT_DOUBLE_EQ(line("valuedisc"), c.valuedisc);
+        EXPECT_DOUBLE_EQ(line("grossamount"), c.price * c.qty);
+    }
+}
+
+TEST_F(SalesRules, TheServiceDoersEntryRunsTheRulesWithoutTheLevelPrice)
+{
+    salesdiscrule(1, 0, 0, "700");
+    salesdiscrule(2, 0, 0, "iif(v.ServiceDoer = ''SD1'', 650, 700)");
+    raw().exec("update product set salesdiscrules='1;2' where id='P1'");
+    raw().exec("update customer set salesdiscrules='1;2',pricelevel=2 where id='C1'");
+    open(1);
+    startdocument();
+    enterline(2);
+    EXPECT_DOUBLE_EQ(line("price"), 700);
+    // a rule for the service doer sets the price and the amounts follow it
+    doc->sqlsalesdetail->fieldByName(QStringLiteral("servicedoerid"))->setValue(QStringLiteral("SD1"));
+    doc->processsalesprice2();
+    EXPECT_DOUBLE_EQ(line("price"), 650);
+    EXPECT_DOUBLE_EQ(line("grossamount"), 1300);
+    // rules that no longer apply leave the price as it was
+    raw().exec("update salesdiscrules set category=1");
+    doc->rulebook().clear();
+    doc->processsalesprice2();
+    EXPECT_DOUBLE_EQ(line("price"), 650);
+    // the quantity's entry falls back to the level price
+    doc->enterqty(3, true);
+    EXPECT_DOUBLE_EQ(line("price"), 900); // level 2
+}
+
+TEST_F(SalesRules, DocumentRulesSetTheDiscountTheTotalsUse)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, const char *>> rules; // kind, formula
+        double percent, valuedisc;
+    } cases[] = {
+        {"two amounts add up", {{2, "100"}, {2, "50"}}, 0, 150},
+        {"the last percent, as an amount of the lines", {{1, "10"}, {1, "5"}}, 5, 250},
+        {"a percent and an amount", {{1, "10"}, {2, "40"}}, 10, 540},
+        {"the rule sees the document's net without a discount of its own", {{2, "v.SalesNetto / 100"}}, 0, 55.5},
+        {"no document rule: the discount typed stays", {}, 77 / 49.75, 77},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec("delete from salesdiscrules");
+        std::string list = "9"; // a line rule: no document rule
+        salesdiscrule(9, 0, 1, "50");
+        int id = 1;
+        for (const auto &[kind, formula] : c.rules) {
+            salesdiscrule(id, 1, kind, formula);
+            list += ";" + std::to_string(id++);
+        }
+        raw().exec("update customer set salesdiscrules='" + list + "' where id='C1'");
+        open(1);
+        startdocument();
+        addline("P2", 1.99);
+        doc->typedocumentdiscount(77);
+        answer = true; // the product once more
+        addline("P2", 0.01); // 5000 before tax of 550; the rules run after every posted line
+        const tsalestotals &tt = doc->totals();
+        EXPECT_NEAR(tt.valuedisc2, c.valuedisc, 1e-9);
+        EXPECT_NEAR(f(doc->sqlsales, "salespercentdisc"), c.percent, 0.005);
+        EXPECT_NEAR(tt.salesnet, tt.amtnetto - c.valuedisc + tt.amtexpenses + tt.sumtax, 1e-9);
+    }
+}
+
+TEST_F(SalesRules, PaymentRulesGiveThePercentAndItsAmount)
+{
+    paymentdiscrule(1, 0, "2");
+    paymentdiscrule(2, 0, "1");
+    paymentdiscrule(3, 1, "iif(v.SalesPaymentID = 1, 25, 0)");
+    struct Case {
+        const char *what, *list;
+        int type;
+        double percent, value;
+    } cases[] = {
+        {"two percents add up, taken of the payment", "1;2", 1, 3, 30},
+        {"an amount for cash only", "1;2;3", 1, 3, 55},
+        {"and not for a transfer", "1;2;3", 2, 3, 30},
+        {"an unknown id is skipped", "1;77", 2, 2, 20},
+        {"no list: the discount typed stays", "", 1, 4, 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec(std::string("update customer set paymentdiscrules='") + c.list + "' where id='C1'");
+        open(1);
+        startdocument();
+        addline("P2", 1);
+        doc->newpayment();
+        kit::DataSet *p = doc->sqlpaymentdetail;
+        p->fieldByName(QStringLiteral("paymenttype"))->setValue(c.type);
+        doc->enterpaymenttype();
+        p->fieldByName(QStringLiteral("debit"))->setValue(1000);
+        doc->enterpaymentdiscpercent(4);
+        doc->enterpayment();
+        EXPECT_DOUBLE_EQ(f(p, "discountpercent"), c.percent);
+        EXPECT_DOUBLE_EQ(f(p, "discountvalue"), c.value);
+    }
+}
+
+} // namespace
