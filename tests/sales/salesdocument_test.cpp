@@ -442,7 +442,7 @@ TEST_F(SalesDocument, SerialNumbersComeFromTheStockOfTheLinesPlace)
                "('PUR',now()-interval 1 day,'HO','WH','P1','SN-A','2030-01-01',1,600,'PUR','2026010100000000',1),"
                "('PUR',now()-interval 1 day,'HO','WH','P1','SN-B','2020-01-01',1,600,'PUR','2026010100000000',1),"
                "('PUR',now()-interval 1 day,'HO','WH','P1','SN-C','2031-01-01',1,600,'PUR','2026010100000000',1),"
-               "('OUT',now()-interval 1 hour,'HO','WH','P1','SN-C','2031-01-01',0,0,'PUR','2026010100000000',2)");
+               "('OUT',now()-interval 1 hour,'HO','WH','P1','SN-C','2031-01-01',0,600,'PUR','2026010100000000',2)");
     raw().exec("update inventory set invout=1 where transid='OUT'"); // SN-C is sold
     tsalesdocmodule &d = open(1);
     d.context().usesnproduct = true;

@@ -30,8 +30,10 @@ protected:
         options->readunits();
         raw().exec("set foreign_key_checks=0");
         raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,pricelevel,"
-                   "receivableacc,salesdiscacc,downpaymentacc,rewardacc) values "
-                   "('C1','Toko Maju',1,0,0,1,'',1,'12.001','41.004','21.003','52.001')");
+                   "receivableacc,salesdiscacc,downpaymentacc,rewardacc,defsalesmanid) values "
+                   "('C1','Toko Maju',1,0,0,1,'',1,'12.001','41.004','21.003','52.001','S1')");
+        // the customer's own salesman fills the required salesman of a document
+        raw().exec("insert into salesman (id,name,isactive) values ('S1','Budi',1)");
         raw().exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
                    "costprice,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values "
                    "('P1','Soap','PCS','PCS',1,0,1000,600,1,600,'13.001','51.001','41.001','41.003','21.002')");
