@@ -164,10 +164,21 @@ void tfrmsalestransfo::bindrewards()
                     message(code + getstr(QStringLiteral("str_notfound")));
             };
         }
+        // a reward line's quantity keeps within the stock at its place
+        auto limit = [this] {
+            if (module_->limitrewardstock() && !module_->message().isEmpty())
+                message(getstr(module_->message()));
+        };
         if (kit::Field *f = on("salesqty"))
-            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardqty(fl.asFloat()); };
+            f->ondataentered = [this, limit](kit::Field &fl) {
+                module_->enterrewardqty(fl.asFloat());
+                limit();
+            };
         if (kit::Field *f = on("unit"))
-            f->ondataentered = [this](kit::Field &fl) { module_->enterrewardunit(fl.asString()); };
+            f->ondataentered = [this, limit](kit::Field &fl) {
+                module_->enterrewardunit(fl.asString());
+                limit();
+            };
         if (kit::Field *f = on("price"))
             f->ondataentered = [this](kit::Field &fl) { module_->enterrewardprice(fl.asFloat()); };
         if (kit::Field *f = on("taxid"))
