@@ -19,10 +19,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -48,6 +51,31 @@ QString money(double v)
         format = frmoptionsfo->wformdispreal->currentText();
     return kit::formatFloat(v, format);
 }
+
+// Return in an empty id box that can be typed into opens its finder.
+class treturnfinder : public QObject {
+public:
+    treturnfinder(QLineEdit *edit, std::function<void()> open)
+        : QObject(edit), edit_(edit), open_(std::move(open))
+    {
+        edit->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || k->modifiers() != Qt::NoModifier ||
+            edit_->isReadOnly() || !edit_->text().trimmed().isEmpty())
+            return false;
+        open_();
+        return true;
+    }
+
+private:
+    QLineEdit *edit_;
+    std::function<void()> open_;
+};
 
 } // namespace
 
@@ -129,6 +157,9 @@ void tfrmsalestransfo::bindheader()
     connect(btncustomer, &QToolButton::clicked, this, [pick] { pick(frmfindcustomerfo(), "customerid"); });
     connect(btnsalesman, &QToolButton::clicked, this, [pick] { pick(frmfindsalesmanfo(), "salesmanid"); });
     connect(btnbillto, &QToolButton::clicked, this, [pick] { pick(frmfindcustomerfo(), "billto"); });
+    new treturnfinder(wcustomerid, [pick] { pick(frmfindcustomerfo(), "customerid"); });
+    new treturnfinder(wsalesmanid, [pick] { pick(frmfindsalesmanfo(), "salesmanid"); });
+    new treturnfinder(wbillto, [pick] { pick(frmfindcustomerfo(), "billto"); });
 
     h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };

@@ -5,6 +5,7 @@
 // and on scrolling, the number of a failed save, the tax percents shown, and
 // every kind of the window opening and closing.
 #include "app/frmoptions.h"
+#include "dataentry/frmfindmaster.h"
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/pricehistory.h"
 #include "dataentry/qvdbbuttons.h"
@@ -72,6 +73,7 @@ protected:
     {
         delete w;
         w = nullptr;
+        destroyfinders(); // made on this test's shared data module
         MasterDbTest::TearDown();
     }
     tfrmsalestransfo &open(int mode = 1, bool consignsold = false)
@@ -644,4 +646,21 @@ TEST_F(SalesWindow, TheFirstDocumentOfAnEmptyListCanBeEditedAndDeletedOnceSaved)
     EXPECT_TRUE(on.contains(dbb_delete));
     EXPECT_TRUE(on.contains(dbb_print));
     EXPECT_FALSE(on.contains(dbb_next));
+}
+
+TEST_F(SalesWindow, ReturnInAnEmptyCustomerBoxOpensTheFinderAndTakesTheChosenOne)
+{
+    open();
+    startinvoice();
+    ASSERT_TRUE(enterheader("customerid", QString()));
+    ASSERT_TRUE(w->wcustomerid->text().isEmpty());
+    bool shown = false;
+    whenmodal([&](QDialog &d) { shown = qobject_cast<tfrmfindmasterfo *>(&d) != nullptr; }, true);
+    QTest::keyClick(w->wcustomerid, Qt::Key_Return);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(hf("customerid")->asString().isEmpty());
+    EXPECT_FALSE(w->wcustomername->text().isEmpty());
+    // a box that holds an id goes on as Return does elsewhere
+    QTest::keyClick(w->wcustomerid, Qt::Key_Return);
+    w->wbuttonsdetail->docancel();
 }
