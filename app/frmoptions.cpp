@@ -350,6 +350,31 @@ QString tfrmoptionsfo::getproductsql(bool withwhere, bool byalias, bool joined)
     return ::getproductsql(wmysql, *sqlproducttype, showpicture, withwhere, byalias, joined);
 }
 
+QString tfrmoptionsfo::documentproductsql(bool joined)
+{
+    if (!wmysql.connected() || !sqlproducttype)
+        return {};
+    const bool alias = wusealias && wusealias->isChecked();
+    QString sql = getproductsql(true, alias, joined);
+    const QStringList groups = getuserconfig(QStringLiteral("008001")).toString().split(u';', Qt::SkipEmptyParts);
+    if (!groups.isEmpty()) {
+        QStringList quoted;
+        for (const QString &g : groups)
+            quoted << QString::fromUtf8(wmysql.quotestatement(g.trimmed().toUtf8()));
+        sql += (joined ? QStringLiteral(" and a.productgroup in (") : QStringLiteral(" and productgroup in (")) +
+               quoted.join(u',') + QStringLiteral(")");
+    }
+    return sql;
+}
+
+QVariant tfrmoptionsfo::companyvalue(const QString &column) const
+{
+    if (!sqlcompany || !sqlcompany->active() || sqlcompany->isEmpty())
+        return {};
+    kit::Field *f = sqlcompany->findField(column);
+    return f ? f->value() : QVariant();
+}
+
 double tfrmoptionsfo::getunitratio(const QString &fromunit, const QString &tounit) const
 {
     return ::getunitratio(units(), fromunit, tounit);

@@ -217,6 +217,13 @@ public:
     // company's picture option, and the factor between two units of the
     // open company (see app/productquery.h).
     QString getproductsql(bool withwhere, bool byalias, bool joined);
+    // The product statement of the document windows: by alias when the
+    // option says so, limited to the product groups the user may use
+    // (right "008001", each id escaped by the client library); empty while
+    // no company is open. `joined` names the product table "a".
+    QString documentproductsql(bool joined);
+    // A column of the company record (invalid while none is open).
+    QVariant companyvalue(const QString &column) const;
     double getunitratio(const QString &fromunit, const QString &tounit) const;
 
     // The options state file "./config/config.sta".

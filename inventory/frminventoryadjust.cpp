@@ -55,11 +55,7 @@ QString displayrealformat()
 
 QVariant companyvalue(const char *column)
 {
-    if (!frmoptionsfo || !frmoptionsfo->sqlcompany || !frmoptionsfo->sqlcompany->active() ||
-        frmoptionsfo->sqlcompany->isEmpty())
-        return {};
-    kit::Field *f = frmoptionsfo->sqlcompany->findField(L(column));
-    return f ? f->value() : QVariant();
+    return frmoptionsfo ? frmoptionsfo->companyvalue(L(column)) : QVariant();
 }
 
 // What the adjustment module needs of the program: rights, questions,
@@ -80,20 +76,7 @@ tadjustcontext makecontext()
         showmessagesound(key == QLatin1String("str_productnotfound") ? detail + t : t + u' ' + detail, {}, 1);
     };
     c.formatreal = [](double v) { return kit::formatFloat(v, displayrealformat()); };
-    const bool alias = frmoptionsfo->wusealias && frmoptionsfo->wusealias->isChecked();
-    if (frmoptionsfo->wmysql.connected() && frmoptionsfo->sqlproducttype) {
-        c.productsql = frmoptionsfo->getproductsql(true, alias, true);
-        // Only products of the groups the user may see; the ids reach the
-        // text escaped by the client library.
-        const QStringList groups =
-            frmoptionsfo->getuserconfig(QStringLiteral("008001")).toString().split(u';', Qt::SkipEmptyParts);
-        if (!groups.isEmpty()) {
-            QStringList quoted;
-            for (const QString &g : groups)
-                quoted << QString::fromUtf8(frmoptionsfo->wmysql.quotestatement(g.trimmed().toUtf8()));
-            c.productsql += QStringLiteral(" and a.productgroup in (") + quoted.join(u',') + QStringLiteral(")");
-        }
-    }
+    c.productsql = frmoptionsfo->documentproductsql(true);
     c.units = frmoptionsfo->units();
     c.currentdate = companyvalue("currentdate").toDate();
     c.usesnproduct = companyvalue("usesnproduct").toInt() != 0;

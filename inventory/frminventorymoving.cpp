@@ -50,11 +50,7 @@ QString text(kit::DataSet *ds, const char *field)
 
 QVariant companyvalue(const char *column)
 {
-    if (!frmoptionsfo || !frmoptionsfo->sqlcompany || !frmoptionsfo->sqlcompany->active() ||
-        frmoptionsfo->sqlcompany->isEmpty())
-        return {};
-    kit::Field *f = frmoptionsfo->sqlcompany->findField(L(column));
-    return f ? f->value() : QVariant();
+    return frmoptionsfo ? frmoptionsfo->companyvalue(L(column)) : QVariant();
 }
 
 const char *const qtyformat = "#,##0.#####;(#,##0.#####)";
@@ -72,20 +68,7 @@ tmovingcontext makecontext()
         return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_warning")), QMessageBox::No, 0);
     };
     c.text = [](const QString &key) { return getstr(key); };
-    const bool alias = frmoptionsfo->wusealias && frmoptionsfo->wusealias->isChecked();
-    if (frmoptionsfo->wmysql.connected() && frmoptionsfo->sqlproducttype) {
-        c.productsql = frmoptionsfo->getproductsql(true, alias, false);
-        // The product groups the user may use; the ids reach the text
-        // escaped by the client library.
-        const QStringList groups =
-            frmoptionsfo->getuserconfig(QStringLiteral("008001")).toString().split(u';', Qt::SkipEmptyParts);
-        if (!groups.isEmpty()) {
-            QStringList quoted;
-            for (const QString &g : groups)
-                quoted << QString::fromUtf8(frmoptionsfo->wmysql.quotestatement(g.trimmed().toUtf8()));
-            c.productsql += QStringLiteral(" and productgroup in (") + quoted.join(u',') + QStringLiteral(")");
-        }
-    }
+    c.productsql = frmoptionsfo->documentproductsql(false);
     c.units = frmoptionsfo->units();
     c.currentdate = companyvalue("currentdate").toDate();
     c.usesnproduct = companyvalue("usesnproduct").toInt() != 0;

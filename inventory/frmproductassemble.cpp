@@ -58,11 +58,7 @@ double number(kit::DataSet *ds, const char *field)
 
 QVariant companyvalue(const char *column)
 {
-    if (!frmoptionsfo || !frmoptionsfo->sqlcompany || !frmoptionsfo->sqlcompany->active() ||
-        frmoptionsfo->sqlcompany->isEmpty())
-        return {};
-    kit::Field *f = frmoptionsfo->sqlcompany->findField(L(column));
-    return f ? f->value() : QVariant();
+    return frmoptionsfo ? frmoptionsfo->companyvalue(L(column)) : QVariant();
 }
 
 // What the module needs of the program: rights, notices, the product
@@ -75,20 +71,7 @@ tassemblecontext makecontext()
     c.userid = frmoptionsfo->currentuserid();
     c.right = [](const QString &id) { return frmoptionsfo ? frmoptionsfo->getuserconfig(id) : QVariant(); };
     c.notify = [](const QString &key) { showmessagesound(getstr(key), {}, 1); };
-    const bool alias = frmoptionsfo->wusealias && frmoptionsfo->wusealias->isChecked();
-    if (frmoptionsfo->wmysql.connected() && frmoptionsfo->sqlproducttype) {
-        c.productsql = frmoptionsfo->getproductsql(true, alias, true);
-        // The product groups the user may use; the ids reach the text
-        // escaped by the client library.
-        const QStringList groups =
-            frmoptionsfo->getuserconfig(QStringLiteral("008001")).toString().split(u';', Qt::SkipEmptyParts);
-        if (!groups.isEmpty()) {
-            QStringList quoted;
-            for (const QString &g : groups)
-                quoted << QString::fromUtf8(frmoptionsfo->wmysql.quotestatement(g.trimmed().toUtf8()));
-            c.productsql += QStringLiteral(" and a.productgroup in (") + quoted.join(u',') + QStringLiteral(")");
-        }
-    }
+    c.productsql = frmoptionsfo->documentproductsql(true);
     c.units = frmoptionsfo->units();
     c.currentdate = companyvalue("currentdate").toDate();
     c.usesnproduct = companyvalue("usesnproduct").toInt() != 0;

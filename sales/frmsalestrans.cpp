@@ -46,11 +46,7 @@ QString displayrealformat()
 
 QVariant companyvalue(const char *column)
 {
-    if (!frmoptionsfo || !frmoptionsfo->sqlcompany || !frmoptionsfo->sqlcompany->active() ||
-        frmoptionsfo->sqlcompany->isEmpty())
-        return {};
-    kit::Field *f = frmoptionsfo->sqlcompany->findField(L(column));
-    return f ? f->value() : QVariant();
+    return frmoptionsfo ? frmoptionsfo->companyvalue(L(column)) : QVariant();
 }
 
 // The evaluator of a rule set.
@@ -113,21 +109,7 @@ tsalescontext makecontext()
         }
     };
     c.formatreal = [](double v) { return kit::formatFloat(v, displayrealformat()); };
-    const bool alias = frmoptionsfo->wusealias && frmoptionsfo->wusealias->isChecked();
-    if (frmoptionsfo->wmysql.connected() && frmoptionsfo->sqlproducttype) {
-        c.productsql = frmoptionsfo->getproductsql(true, alias, true);
-        // The product groups the user may sell; the ids reach the text
-        // escaped by the client library.
-        const QStringList groups = frmoptionsfo->getuserconfig(QStringLiteral("008001"))
-                                       .toString()
-                                       .split(u';', Qt::SkipEmptyParts);
-        if (!groups.isEmpty()) {
-            QStringList quoted;
-            for (const QString &g : groups)
-                quoted << QString::fromUtf8(frmoptionsfo->wmysql.quotestatement(g.trimmed().toUtf8()));
-            c.productsql += QStringLiteral(" and a.productgroup in (") + quoted.join(u',') + QStringLiteral(")");
-        }
-    }
+    c.productsql = frmoptionsfo->documentproductsql(true);
     c.units = frmoptionsfo->units();
     c.defcurrency = companyvalue("defcurrency").toString();
     c.currentdate = companyvalue("currentdate").toDate();
