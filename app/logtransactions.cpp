@@ -1,6 +1,7 @@
 #include "app/logtransactions.h"
 
 #include "app/texthelpers.h"
+#include "kit/db/sqlquery.h"
 
 #include <stdexcept>
 #include <vector>
@@ -261,4 +262,15 @@ void writeLogRow(const LogRow &row, const LogStatementRunner &run)
     run(logTransactionsInsert(), {{QStringLiteral("userid"), row.userid},
                                   {QStringLiteral("summary"), row.summary},
                                   {QStringLiteral("fromtransaction"), row.fromtransaction}});
+}
+
+void writeLogRow(const LogRow &row, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction)
+{
+    writeLogRow(row, [connection, transaction](const QString &sql, const LogParams &params) {
+        kit::SqlQuery q(QStringLiteral("sqllog"), connection, transaction);
+        q.setSql(sql);
+        for (const auto &p : params)
+            q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
+        q.execSql();
+    });
 }

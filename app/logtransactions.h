@@ -11,6 +11,11 @@
 
 #include <functional>
 
+namespace kit {
+class SqlTransaction;
+class tmysqlconnection;
+} // namespace kit
+
 // Kind codes (column fromtransaction).
 namespace logkind {
 inline constexpr int journal = 1;
@@ -149,3 +154,6 @@ using LogStatementRunner = std::function<void(const QString &sql, const LogParam
 // Writes row through run: logTransactionsInsert() with ":userid",
 // ":summary" and ":fromtransaction".
 void writeLogRow(const LogRow &row, const LogStatementRunner &run);
+// The same through a query on `connection` inside `transaction` (a window's
+// or a document module's own).
+void writeLogRow(const LogRow &row, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction);

@@ -156,15 +156,14 @@ tmainfo::~tmainfo()
         frmoptionsfo->hide();
         frmoptionsfo->setParent(nullptr);
     }
-    if (mainfo == this) {
+    if (mainfo == this)
         mainfo = nullptr;
-        // Previews and designs opened after this window is gone no longer
-        // go to its panels.
-        if (savedoutputs_) {
-            kelvo::installpreviewoutput({});
-            kelvo::installdesignoutput({});
-            kelvo::setkelvooutputs(*savedoutputs_);
-        }
+    // Previews and designs opened after this window is gone no longer go to
+    // its panels.
+    if (savedoutputs_) {
+        kelvo::installpreviewoutput({});
+        kelvo::installdesignoutput({});
+        kelvo::setkelvooutputs(*savedoutputs_);
     }
 }
 

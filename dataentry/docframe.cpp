@@ -1,6 +1,8 @@
 #include "dataentry/docframe.h"
 
 #include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
 #include "dataentry/dbpagedlist.h"
 #include "dataentry/dbsave.h"
 #include "dataentry/frmreqauhority.h"
@@ -9,9 +11,11 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dbgrid.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QSplitter>
 
 tdocframefo::tdocframefo(QWidget *parent) : tdockform(parent)
@@ -128,21 +132,6 @@ void tdocframefo::approvaldone()
         approval_->actiondone(true);
 }
 
-bool tdocframefo::writeauditrow(LogAction action, const QString &transid, const QStringList &fields)
-{
-    if (kind_.logcode == 0 || !connection())
-        return false;
-    const QString summary = documentLogSummary(kind_.logwindow, action, transid, fields);
-    writeLogRow(makeLogRow(userid(), summary, kind_.logcode), [this](const QString &sql, const LogParams &params) {
-        kit::SqlQuery q(QStringLiteral("sqllog"), connection(), transaction());
-        q.setSql(sql);
-        for (const auto &p : params)
-            q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
-        q.execSql();
-    });
-    return true;
-}
-
 void tdocframefo::openrecordset(tqvdbbutton &bar)
 {
     if (!list_ || !connection() || !connection()->connected())
@@ -196,4 +185,26 @@ bool tdocframefo::closequery(kit::ModalResult &result)
             return false;
     }
     return tdockform::closequery(result);
+}
+
+void tdocframefo::saycellrefusals(kit::DbGrid *grid)
+{
+    connect(grid, &kit::DbGrid::entryRefused, this, [grid](const QString &text) {
+        const QModelIndex at = grid->currentIndex();
+        const bool numeric = at.isValid() && at.column() < grid->columnCountDefined() &&
+                             (grid->column(at.column()).kind == kit::GridColumnKind::Real ||
+                              grid->column(at.column()).kind == kit::GridColumnKind::Integer);
+        showmessagesound(numeric ? getstr(QStringLiteral("str_invalidnumber")) : text, {}, 1);
+    });
+}
+
+void tdocframefo::followlock(QWidget *editor, bool readonly, const QString &lockright)
+{
+    const bool locked = !lockright.isEmpty() && userright(lockright);
+    const bool ro = readonly || locked;
+    if (auto *e = qobject_cast<QLineEdit *>(editor))
+        e->setReadOnly(ro);
+    else
+        editor->setEnabled(!ro);
+    editor->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
 }

@@ -27,6 +27,7 @@ class tdbpagedlist;
 class tqvdbbutton;
 namespace kit {
 class DataSet;
+class DbGrid;
 class SqlQuery;
 class SqlTransaction;
 class StatFile;
@@ -70,6 +71,9 @@ public:
     // entered or edited. Windows extend it with their own widgets and lock
     // rights and call the frame's.
     virtual void makereadonly(bool readonly);
+    // One editor following the read-only switch: a lock right the user holds
+    // keeps it read-only in every state and out of the Tab order.
+    void followlock(QWidget *editor, bool readonly, const QString &lockright = {});
     bool readonly() const { return readonly_; }
 
     // A right the user lacks, granted case by case: true when the user
@@ -82,16 +86,16 @@ public:
     // The approval dialog's driver (tests answer it).
     tauthorityapproval &approval();
 
-    // The audit row of editing or deleting a saved document: nothing for a
-    // kind without a log code. Written through the shared transaction.
-    bool writeauditrow(LogAction action, const QString &transid, const QStringList &fields);
-
     // Button-bar protocol shared by the document windows.
     void openrecordset(tqvdbbutton &bar) override;
     void changelimit(tqvdbbutton &bar) override;
     void recordbeforesave(tqvdbbutton &bar) override;
     void recordsave(tqvdbbutton &bar) override;
     void closeform(tqvdbbutton &) override { tdockform::closeform(); }
+
+    // A cell value a grid of the window refused is told to the user: a
+    // number column says the text is no number, others give the grid's text.
+    void saycellrefusals(kit::DbGrid *grid);
 
     // The last save's result (tests and the windows' after-save steps).
     bool lastsaveok() const { return lastsaveok_; }

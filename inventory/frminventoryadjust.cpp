@@ -373,12 +373,7 @@ void tfrminventoryadjustfo::buildlines()
     wgrid->horizontalHeader()->setStretchLastSection(false);
     wgrid->setColumnWidth(1, 200);
     wgrid->setColumnWidth(8, 130); // the cost's title is long
-    connect(wgrid, &kit::DbGrid::entryRefused, this, [this](const QString &t) {
-        const QModelIndex at = wgrid->currentIndex();
-        const bool numeric = at.isValid() && at.column() < wgrid->columnCountDefined() &&
-                             wgrid->column(at.column()).kind == kit::GridColumnKind::Real;
-        message(numeric ? getstr(QStringLiteral("str_invalidnumber")) : t);
-    });
+    saycellrefusals(wgrid);
 
     tpopupmenu1 = new QMenu(this);
     menuinputqty = new QAction(tpopupmenu1);
@@ -486,17 +481,8 @@ void tfrminventoryadjustfo::updatelang()
 void tfrminventoryadjustfo::makereadonly(bool readonly)
 {
     tdocframefo::makereadonly(readonly);
-    // A lock right keeps its editor read-only in every state and out of the
-    // Tab order.
-    auto follow = [readonly](QWidget *w, const QString &lockright = {}) {
-        const bool locked = !lockright.isEmpty() && frmoptionsfo && frmoptionsfo->userright(lockright);
-        const bool ro = readonly || locked;
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setReadOnly(ro);
-        else
-            w->setEnabled(!ro);
-        w->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
-    };
+    // A lock right keeps its editor read-only in every state (the frame's rule).
+    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
     follow(wdivision, QStringLiteral("003003"));
     follow(wtransid, QStringLiteral("020010"));
     follow(wdate, QStringLiteral("001001"));

@@ -312,12 +312,7 @@ void tfrminventorymovingfo::buildlines()
     wgrid->setDataSet(module_->sqlinventorymovingdetail, std::move(cols));
     wgrid->horizontalHeader()->setStretchLastSection(true);
     wgrid->setColumnWidth(1, 240);
-    connect(wgrid, &kit::DbGrid::entryRefused, this, [this](const QString &t) {
-        const QModelIndex at = wgrid->currentIndex();
-        const bool numeric = at.isValid() && at.column() < wgrid->columnCountDefined() &&
-                             wgrid->column(at.column()).kind == kit::GridColumnKind::Real;
-        message(numeric ? getstr(QStringLiteral("str_invalidnumber")) : t);
-    });
+    saycellrefusals(wgrid);
     wgrid->installEventFilter(this);
 }
 
@@ -447,17 +442,8 @@ void tfrminventorymovingfo::updatelang()
 void tfrminventorymovingfo::makereadonly(bool readonly)
 {
     tdocframefo::makereadonly(readonly);
-    // A lock right keeps its widget read-only in every state and out of the
-    // Tab order.
-    auto follow = [readonly](QWidget *w, const QString &lockright = {}) {
-        const bool locked = !lockright.isEmpty() && frmoptionsfo && frmoptionsfo->userright(lockright);
-        const bool ro = readonly || locked;
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setReadOnly(ro);
-        else
-            w->setEnabled(!ro);
-        w->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
-    };
+    // A lock right keeps its editor read-only in every state (the frame's rule).
+    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
     follow(wdivision, QStringLiteral("003003"));
     follow(wtodivision);
     follow(wtransid, QStringLiteral("020010"));

@@ -338,12 +338,7 @@ void tfrmproductassemblefo::buildlines()
     wgrid->setDataSet(module_->sqlassembledetail, std::move(cols));
     wgrid->horizontalHeader()->setStretchLastSection(true);
     wgrid->setColumnWidth(1, 220);
-    connect(wgrid, &kit::DbGrid::entryRefused, this, [this](const QString &t) {
-        const QModelIndex at = wgrid->currentIndex();
-        const bool numeric = at.isValid() && at.column() < wgrid->columnCountDefined() &&
-                             wgrid->column(at.column()).kind == kit::GridColumnKind::Real;
-        message(numeric ? getstr(QStringLiteral("str_invalidnumber")) : t);
-    });
+    saycellrefusals(wgrid);
     wgrid->installEventFilter(this);
 }
 
@@ -992,17 +987,8 @@ void tfrmproductassemblefo::makereadonly(bool readonly)
     tdocframefo::makereadonly(readonly);
     if (!wdivision)
         return;
-    // A lock right keeps its widget read-only in every state and out of the
-    // Tab order.
-    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) {
-        const bool locked = !lockright.isEmpty() && userright(lockright);
-        const bool ro = readonly || locked;
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setReadOnly(ro);
-        else
-            w->setEnabled(!ro);
-        w->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
-    };
+    // A lock right keeps its editor read-only in every state (the frame's rule).
+    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
     follow(wdivision, QStringLiteral("003003"));
     follow(wdepartement, QStringLiteral("004003"));
     follow(wtransid, QStringLiteral("020010"));

@@ -1196,14 +1196,7 @@ void tinventoryadjustmodule::writelog(LogAction action)
 {
     const QString summary =
         documentLogSummary(QStringLiteral("tfrminventoryadjustfo"), action, str(sqlinventoryadjust, "id"), logfields());
-    writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventoryadjust),
-                [this](const QString &sql, const LogParams &params) {
-                    kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
-                    q.setSql(sql);
-                    for (const auto &p : params)
-                        q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
-                    q.execSql();
-                });
+    writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventoryadjust), conn_, trans_);
 }
 
 void tinventoryadjustmodule::writeeditlog() { writelog(LogAction::Edit); }

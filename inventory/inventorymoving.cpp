@@ -425,14 +425,7 @@ bool tinventorymovingmodule::writeeditlog(const QString &itemcount, const QStrin
         return false;
     const QString summary = documentLogSummary(QStringLiteral("tfrminventorymovingfo"), LogAction::Edit,
                                                str(sqlinventorymoving, "id"), {itemcount, qty});
-    writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventorymoving),
-                [this](const QString &sql, const LogParams &params) {
-                    kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
-                    q.setSql(sql);
-                    for (const auto &p : params)
-                        q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
-                    q.execSql();
-                });
+    writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventorymoving), conn_, trans_);
     return true;
 }
 

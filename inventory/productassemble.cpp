@@ -817,13 +817,7 @@ void tproductassemblemodule::writelog(int action, const QStringList &fields)
 {
     const QString summary = documentLogSummary(QStringLiteral("tfrmproductassemblefo"),
                                                action == 0 ? LogAction::Edit : LogAction::Delete, transid(), fields);
-    writeLogRow(makeLogRow(ctx_.userid, summary, 17), [this](const QString &sql, const LogParams &params) {
-        kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
-        q.setSql(sql);
-        for (const auto &p : params)
-            q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
-        q.execSql();
-    });
+    writeLogRow(makeLogRow(ctx_.userid, summary, logkind::assembling), conn_, trans_);
 }
 
 bool tproductassemblemodule::writeeditlog(const QStringList &fields)

@@ -697,17 +697,8 @@ void tfrmsalestransfo::updatelang()
 void tfrmsalestransfo::makereadonly(bool readonly)
 {
     tdocframefo::makereadonly(readonly);
-    // A lock right keeps its widget read-only in every state and out of the
-    // Tab order.
-    auto follow = [readonly](QWidget *w, const QString &lockright = {}) {
-        const bool locked = !lockright.isEmpty() && frmoptionsfo && frmoptionsfo->userright(lockright);
-        const bool ro = readonly || locked;
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setReadOnly(ro);
-        else
-            w->setEnabled(!ro);
-        w->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
-    };
+    // A lock right keeps its editor read-only in every state (the frame's rule).
+    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
     follow(wdivision, QStringLiteral("003003"));
     follow(wtransid, salesright(mode_, "018"));
     follow(wcustomerid, QStringLiteral("023003"));

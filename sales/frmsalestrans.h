@@ -218,7 +218,6 @@ private:
     // lines (frmsalestrans_lines.cpp)
     void buildlines();
     void bindlines();
-    void linegridrefused(const QString &text);
     void fillunits();
     // the checks before a save (frmsalestrans_checks.cpp)
     bool saveaccepted();

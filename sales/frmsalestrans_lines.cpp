@@ -86,7 +86,7 @@ void tfrmsalestransfo::buildlines()
     wgrid->setDataSet(module_->sqlsalesdetail, std::move(cols));
     wgrid->horizontalHeader()->setStretchLastSection(false);
     wgrid->setColumnWidth(2, 220);
-    connect(wgrid, &kit::DbGrid::entryRefused, this, &tfrmsalestransfo::linegridrefused);
+    saycellrefusals(wgrid);
     wgrid->installEventFilter(this);
 }
 
@@ -122,15 +122,6 @@ bool tfrmsalestransfo::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return tdocframefo::eventFilter(watched, event);
-}
-
-void tfrmsalestransfo::linegridrefused(const QString &text)
-{
-    const QModelIndex at = wgrid->currentIndex();
-    const bool numeric = at.isValid() && at.column() < wgrid->columnCountDefined() &&
-                         (wgrid->column(at.column()).kind == kit::GridColumnKind::Real ||
-                          wgrid->column(at.column()).kind == kit::GridColumnKind::Integer);
-    message(numeric ? getstr(QStringLiteral("str_invalidnumber")) : text);
 }
 
 void tfrmsalestransfo::fillunits()

@@ -265,14 +265,7 @@ bool tsalesdocmodule::deletedocument(const QString &total)
         if (mode_.logcode != 0 && (mode_.value == 0 || mode_.value == 1)) {
             const QString summary = documentLogSummary(QStringLiteral("tfrmsalestransfo"), LogAction::Delete, id,
                                                        {str(sqlsales, "customerid"), total});
-            writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode),
-                        [this](const QString &sql, const LogParams &params) {
-                            kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
-                            q.setSql(sql);
-                            for (const auto &p : params)
-                                q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
-                                            q.execSql();
-                        });
+            writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode), conn_, trans_);
         }
         run(QStringLiteral("delete from inventory where transid in "), a);
         for (const char *table : {f.detailtable, f.extrataxtable, f.pointtable, f.rewardtable})
@@ -319,12 +312,9 @@ void tsalesdocmodule::hooklinedelete()
         const QString summary =
             deletedSalesLineSummary(str(sqlsales, "salesid"), str(&ds, "productid"), shown(num(&ds, "salesqty")),
                                     str(&ds, "unit"), shown(num(&ds, "netamount")));
-        writeLogRow(makeLogRow(ctx_.userid, summary, 33), [this](const QString &sql, const LogParams &params) {
-            kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
-            q.setSql(sql);
-            for (const auto &p : params)
-                q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
-            q.execSql();
-        });
+        // Committed here, so the row lasts whether the document is saved or not.
+        kit::SaveGuard guard(*trans_);
+        writeLogRow(makeLogRow(ctx_.userid, summary, logkind::deletesalesproduct), conn_, trans_);
+        guard.commit();
     };
 }

@@ -585,13 +585,7 @@ bool tsalesdocmodule::writeeditlog(const QString &total)
     const QString summary =
         documentLogSummary(QStringLiteral("tfrmsalestransfo"), LogAction::Edit, str(sqlsales, "salesid"),
                            {str(sqlsales, "customerid"), total});
-    writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode), [this](const QString &sql, const LogParams &params) {
-        kit::SqlQuery q(QStringLiteral("sqllog"), conn_, trans_);
-        q.setSql(sql);
-        for (const auto &p : params)
-            q.setParam(p.first.startsWith(u':') ? p.first.mid(1) : p.first, p.second);
-        q.execSql();
-    });
+    writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode), conn_, trans_);
     return true;
 }
 

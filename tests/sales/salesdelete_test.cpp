@@ -239,7 +239,7 @@ TEST_F(SalesDelete, ALineTakenOutLeavesItsAuditRow)
         d.sqlsalesdetail->first();
         d.sqlsalesdetail->remove();
         if (saved) {
-            // written in the open transaction: the next save makes it permanent
+            // committed at once; the document is then saved as usual
             answer = true;
             addline("P1", 1);
             ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
