@@ -132,7 +132,8 @@ inline void applyInto(EvalValue &a, const EvalValue &b)
 // jumps. It gives exactly what the operators would give; whatever it does
 // not cover at evaluation time (a variable holding another kind or an
 // integer beyond 2^53, an integer result beyond 2^53, a getter) goes to the
-// tree instead.
+// tree instead. It runs through a kind plan made for the variables' kinds
+// (FlatPlan), or through the typed loop that follows each value's kind.
 struct EvalFlatCode {
     enum Code : uint8_t {
         PushK, PushV,
@@ -141,7 +142,11 @@ struct EvalFlatCode {
         Eq, Ne, Ge, Le, Gt, Lt, EqK, NeK, GeK, LeK, GtK, LtK, EqV, NeV, GeV, LeV, GtV, LtV,
         Neg, Not, And, Or,
         JumpIfFalse,  // pops the truth value on top
-        Jump
+        Jump,
+        // Integer arithmetic of a kind plan (see FlatPlan): the double code
+        // plus the integers' own rules (exact within 2^53, no signed zero).
+        AddI, SubI, MulI, AddKI, SubKI, MulKI, AddVI, SubVI, MulVI, NegI,
+        End  // closes a plan's code
     };
     // Kinds of a number; or-ing two gives the kind of their sum or product
     // (before the range of the result is looked at).
@@ -157,33 +162,16 @@ struct EvalFlatCode {
         int src = 0;
         int target = -1;
     };
+    // What an instruction of a kind plan tells of the result's width:
+    // kWide32, its integer result leaving 32 bits makes the result 64-bit;
+    // kWide64, a 64-bit operand of it reaches the result.
+    static constexpr uint8_t kWide32 = 1, kWide64 = 2;
     std::vector<Instr> code;
     std::vector<tidenvariable *> vars;
     int depth = 0, maxDepth = 0, ops = 0;
-    // What the kind of each value on the stack depends on: whether it is
-    // an integer when every variable holds a double (integer constants and
-    // what two of them make), and which variables' kinds flow into it.
-    struct Flow {
-        bool constInt = false;
-        uint32_t vars = 0;
-    };
-    std::vector<Flow> flow;
-    // Integers meet in arithmetic or make the result even when every
-    // variable holds a double: the all-double loop can't be used.
-    bool typed = false;
-    // The variables whose kind matters (an integer among them needs the
-    // typed loop); a variable only compared is read as a double.
-    uint32_t kindVars = 0;
-    // Where the kind of an operand or of the result matters.
-    void kindMatters(const Flow &f)
-    {
-        typed = typed || f.constInt;
-        kindVars |= f.vars;
-    }
 
     void constant(double k, Kind kind)
     {
-        flow.push_back({kind != Real, 0});
         code.push_back({PushK, kind, 0, k, false, 0, -1});
         grow(1);
     }
@@ -194,7 +182,6 @@ struct EvalFlatCode {
             ++i;
         if (i == int(vars.size()))
             vars.push_back(v);
-        flow.push_back({false, uint32_t(1) << i});
         code.push_back({PushV, Real, i, 0, false, 0, -1});
         grow(1);
     }
@@ -205,19 +192,6 @@ struct EvalFlatCode {
     {
         ++ops;
         grow(-1);
-        const Flow b = flow.back();
-        flow.pop_back();
-        Flow &a = flow.back();
-        if (c == Add || c == Sub || c == Mul) {
-            // Two integers give an integer; a division gives a double (or
-            // stops the all-double loop at a zero divisor).
-            if (a.constInt && b.constInt)
-                typed = true;
-            kindVars |= a.vars | b.vars;
-            a = {a.constInt && b.constInt, a.vars | b.vars};
-        } else {
-            a = {};
-        }
         const bool foldable = c != And && c != Or && code.size() == rightStart + 1
                               && (code.back().code == PushK || code.back().code == PushV);
         if (foldable) {
@@ -234,19 +208,13 @@ struct EvalFlatCode {
     void unary(Code c)
     {
         ++ops;
-        if (c == Not)
-            flow.back() = {};
-        else
-            kindMatters(flow.back());
         code.push_back({c, Real, 0, 0, false, 0, -1});
     }
     size_t jump(Code c)
     {
         ++ops;
-        if (c == JumpIfFalse) {
+        if (c == JumpIfFalse)
             grow(-1);
-            flow.pop_back();
-        }
         code.push_back({c, Real, 0, 0, false, 0, -1});
         return code.size() - 1;
     }
@@ -359,6 +327,237 @@ inline double flatCompare(double x, double y)
         return x < y;
 }
 
+// A kind plan: the flat code for one mix of variable kinds. With the kinds
+// known, the kind of every value on the stack is known before the code runs
+// (a double, an integer or a truth value), so the plan runs as double code
+// whose integer operations keep the integers' rules. Only whether an
+// integer result is 32-bit or 64-bit depends on the values: the operations
+// that reach the result say so as they run (PlanInstr::wide). Branches of an
+// iif that give different kinds leave the mix without a plan; the typed
+// loop runs it.
+struct PlanInstr {
+    // The code times two, plus one when a variable is pushed first (load):
+    // the load variant of each operation falls through into its body.
+    uint16_t op;
+    uint8_t wide;  // EvalFlatCode::kWide32 / kWide64
+    int index;     // variable, or jump target
+    int src;       // the variable loaded
+    int target;    // the fused jump of a comparison, or -1
+    double k;
+};
+
+struct FlatPlan {
+    // Two bits per variable (kSig...); all ones never occurs.
+    uint64_t sig = ~uint64_t(0);
+    bool usable = false;
+    enum Result : uint8_t { Real, Integer, Truth } result = Real;
+    std::vector<PlanInstr> code;  // ends with an End
+};
+
+constexpr uint64_t kSigReal = 0, kSigInt32 = 1, kSigInt64 = 2;
+
+FC intCode(FC c)
+{
+    switch (c) {
+    case FC::Add: return FC::AddI;
+    case FC::Sub: return FC::SubI;
+    case FC::Mul: return FC::MulI;
+    case FC::AddK: return FC::AddKI;
+    case FC::SubK: return FC::SubKI;
+    case FC::MulK: return FC::MulKI;
+    case FC::AddV: return FC::AddVI;
+    case FC::SubV: return FC::SubVI;
+    case FC::MulV: return FC::MulVI;
+    default: return FC::NegI;
+    }
+}
+
+// Walks the code once with the kinds of sig, as the stack would hold them,
+// joining the two ways into the end of each iif; false if they differ.
+bool buildPlan(const EvalFlatCode &flat, uint64_t sig, FlatPlan &plan)
+{
+    enum Cls : uint8_t { R, I, B };
+    // An integer value in the code: a variable or constant read (leaf), or
+    // an integer operation and the values it is made of.
+    struct Node {
+        int pc;
+        bool leaf;
+        bool wide64;
+        std::vector<int> operands;
+    };
+    // A stack entry: its kind and, for an integer, the values it may be
+    // (more than one after the end of an iif).
+    struct Entry {
+        Cls cls;
+        std::vector<int> nodes;
+    };
+    const std::vector<EvalFlatCode::Instr> &code = flat.code;
+    const size_t n = code.size();
+    std::vector<Node> nodes;
+    std::vector<std::vector<Entry>> pending(n + 1);
+    std::vector<bool> hasPending(n + 1, false), intOp(n, false);
+    std::vector<Entry> st;
+    bool dead = false, ok = true;
+
+    auto leaf = [&](int pc, Cls cls, bool wide64) {
+        Entry e{cls, {}};
+        if (cls == I) {
+            nodes.push_back({pc, true, wide64, {}});
+            e.nodes.push_back(int(nodes.size()) - 1);
+        }
+        return e;
+    };
+    auto varLeaf = [&](int pc, int i) {
+        const uint64_t k = (sig >> (2 * i)) & 3;
+        return leaf(pc, k == kSigReal ? R : I, k == kSigInt64);
+    };
+    auto constLeaf = [&](int pc, const EvalFlatCode::Instr &in) {
+        return leaf(pc, in.kind == EvalFlatCode::Real ? R : I, in.kind == EvalFlatCode::Int64);
+    };
+    auto pop = [&] {
+        Entry e = std::move(st.back());
+        st.pop_back();
+        return e;
+    };
+    auto merge = [&](size_t at) {
+        if (!hasPending[at]) {
+            pending[at] = st;
+            hasPending[at] = true;
+            return;
+        }
+        std::vector<Entry> &p = pending[at];
+        if (p.size() != st.size()) {
+            ok = false;
+            return;
+        }
+        for (size_t i = 0; i < st.size(); ++i) {
+            if (p[i].cls != st[i].cls) {
+                ok = false;
+                return;
+            }
+            p[i].nodes.insert(p[i].nodes.end(), st[i].nodes.begin(), st[i].nodes.end());
+        }
+    };
+    auto arith = [&](int pc, Entry a, const Entry &b) {
+        if (a.cls != I || b.cls != I) {
+            st.push_back({R, {}});
+            return;
+        }
+        intOp[size_t(pc)] = true;
+        Node node{pc, false, false, std::move(a.nodes)};
+        node.operands.insert(node.operands.end(), b.nodes.begin(), b.nodes.end());
+        nodes.push_back(std::move(node));
+        st.push_back({I, {int(nodes.size()) - 1}});
+    };
+
+    for (size_t pc = 0; pc < n && ok; ++pc) {
+        if (hasPending[pc]) {
+            if (!dead)
+                merge(pc);
+            st = std::move(pending[pc]);
+            hasPending[pc] = false;
+            dead = false;
+        }
+        if (dead || !ok)
+            continue;
+        const EvalFlatCode::Instr &in = code[pc];
+        const int ipc = int(pc);
+        if (in.load)
+            st.push_back(varLeaf(ipc, in.src));
+        switch (in.code) {
+        case FC::PushK: st.push_back(constLeaf(ipc, in)); break;
+        case FC::PushV: st.push_back(varLeaf(ipc, in.index)); break;
+        case FC::Add: case FC::Sub: case FC::Mul: {
+            Entry b = pop();
+            Entry a = pop();
+            arith(ipc, std::move(a), b);
+            break;
+        }
+        case FC::AddK: case FC::SubK: case FC::MulK: arith(ipc, pop(), constLeaf(ipc, in)); break;
+        case FC::AddV: case FC::SubV: case FC::MulV: arith(ipc, pop(), varLeaf(ipc, in.index)); break;
+        case FC::Div:
+            pop();
+            st.back() = {R, {}};
+            break;
+        case FC::DivK: case FC::DivV: st.back() = {R, {}}; break;
+        case FC::Eq: case FC::Ne: case FC::Ge: case FC::Le: case FC::Gt: case FC::Lt: case FC::And: case FC::Or:
+            pop();
+            st.back() = {B, {}};
+            break;
+        case FC::EqK: case FC::NeK: case FC::GeK: case FC::LeK: case FC::GtK: case FC::LtK:
+        case FC::EqV: case FC::NeV: case FC::GeV: case FC::LeV: case FC::GtV: case FC::LtV:
+        case FC::Not:
+            st.back() = {B, {}};
+            break;
+        case FC::Neg:
+            if (st.back().cls == I) {
+                intOp[pc] = true;
+                nodes.push_back({ipc, false, false, std::move(st.back().nodes)});
+                st.back().nodes = {int(nodes.size()) - 1};
+            }
+            break;
+        case FC::JumpIfFalse:
+            pop();
+            merge(size_t(in.index));
+            break;
+        case FC::Jump:
+            merge(size_t(in.index));
+            dead = true;
+            break;
+        default: ok = false; break;  // plan codes never stand in the flat code
+        }
+        if (ok && !dead && in.target >= 0) {
+            pop();
+            merge(size_t(in.target));
+        }
+    }
+    if (ok && hasPending[n]) {
+        if (!dead)
+            merge(n);
+        st = std::move(pending[n]);
+        dead = false;
+    }
+    if (!ok || dead || st.size() != 1)
+        return false;
+
+    // The integer values that reach the result decide its width.
+    std::vector<bool> reaches(nodes.size(), false);
+    std::vector<int> work = st.back().nodes;
+    while (!work.empty()) {
+        const int id = work.back();
+        work.pop_back();
+        if (reaches[size_t(id)])
+            continue;
+        reaches[size_t(id)] = true;
+        for (int o : nodes[size_t(id)].operands)
+            work.push_back(o);
+    }
+    plan.code.resize(n + 1);
+    for (size_t pc = 0; pc < n; ++pc) {
+        const EvalFlatCode::Instr &in = code[pc];
+        FC c = intOp[pc] ? intCode(in.code) : in.code;
+        if (c == FC::Jump && size_t(in.index) == n)
+            c = FC::End;  // the end of an iif's first branch is the end
+        plan.code[pc] = {uint16_t(int(c) * 2 + (in.load ? 1 : 0)), 0, in.index, in.src, in.target, in.k};
+    }
+    plan.code[n] = {uint16_t(int(FC::End) * 2), 0, 0, 0, -1, 0};
+    for (size_t id = 0; id < nodes.size(); ++id) {
+        if (!reaches[id])
+            continue;
+        const Node &node = nodes[id];
+        PlanInstr &in = plan.code[size_t(node.pc)];
+        if (node.leaf) {
+            if (node.wide64)
+                in.wide |= EvalFlatCode::kWide64;
+        } else if (in.op / 2 != int(FC::NegI)) {
+            in.wide |= EvalFlatCode::kWide32;  // a negation keeps the width
+        }
+    }
+    plan.result = st.back().cls == B ? FlatPlan::Truth : st.back().cls == I ? FlatPlan::Integer : FlatPlan::Real;
+    plan.usable = true;
+    return true;
+}
+
 class FlatNode final : public EvalNode
 {
 public:
@@ -385,45 +584,58 @@ public:
     // returns false when the tree has to decide.
     bool tryEval(tkelvocustomevaluator *ev, EvalValue &out) const
     {
+        tidenvariable *const *vars = m_code.vars.data();
         const size_t nv = m_code.vars.size();
         double vv[kFlatStack];
-        FK vk[kFlatStack];
-        uint32_t intVars = 0;
+        uint64_t sig = 0;
         for (size_t i = 0; i < nv; ++i) {
-            tidenvariable *v = m_code.vars[i];
+            tidenvariable *v = vars[i];
             if (v->ongetvalue)
                 return false;
             v->evaluator = ev;
             const EvalValue &x = v->value;
             switch (x.kind()) {
-            case EvalKind::Double:
-                vv[i] = x.rawDouble();
-                vk[i] = EvalFlatCode::Real;
-                break;
+            case EvalKind::Double: vv[i] = x.rawDouble(); break;
             case EvalKind::Int64:
                 if (!(x.rawInt() > -int64_t(kExact) && x.rawInt() < int64_t(kExact)))
                     return false;
                 vv[i] = double(x.rawInt());
-                vk[i] = EvalFlatCode::Int64;
-                intVars |= uint32_t(1) << i;
+                sig |= kSigInt64 << (2 * i);
                 break;
             case EvalKind::Integer:
                 vv[i] = double(x.rawInt());
-                vk[i] = EvalFlatCode::Int32;
-                intVars |= uint32_t(1) << i;
+                sig |= kSigInt32 << (2 * i);
                 break;
             default: return false;
             }
         }
-        const bool integers = m_code.typed || (intVars & m_code.kindVars);
+        const FlatPlan &plan = m_plans[0].sig == sig ? m_plans[0] : planFor(sig);
+        double r;
+        bool wide = false;
+        if (!plan.usable || !runPlan(plan.code.data(), vv, r, wide))
+            return tryTyped(vv, sig, out);
+        switch (plan.result) {
+        case FlatPlan::Truth: out.setBool(r != 0); break;
+        case FlatPlan::Real: out.setReal(r); break;
+        case FlatPlan::Integer: out.setInt64(int64_t(r), wide ? EvalKind::Int64 : EvalKind::Integer); break;
+        }
+        return true;
+    }
+
+private:
+    // A division by zero (its result is an integer 0) or a mix without a
+    // plan: the typed loop, which follows every value's kind.
+    [[gnu::noinline]] bool tryTyped(const double *vv, uint64_t sig, EvalValue &out) const
+    {
+        FK vk[kFlatStack];
+        for (size_t i = 0; i < m_code.vars.size(); ++i) {
+            const uint64_t k = (sig >> (2 * i)) & 3;
+            vk[i] = k == kSigReal ? EvalFlatCode::Real : k == kSigInt32 ? EvalFlatCode::Int32 : EvalFlatCode::Int64;
+        }
         double r;
         FK rk = EvalFlatCode::Real;
-        // The all-double loop stops at a division by zero (its result is an
-        // integer): the typed loop takes it from the start.
-        if (integers || !run<false>(vv, vk, r, rk)) {
-            if (!run<true>(vv, vk, r, rk))
-                return false;
-        }
+        if (!runTyped(vv, vk, r, rk))
+            return false;
         if (m_bool)
             out.setBool(r != 0);
         else if (rk == EvalFlatCode::Real)
@@ -433,11 +645,159 @@ public:
         return true;
     }
 
-private:
-    // The top of the stack stays in acc (ak its kind); vals holds what
-    // lies below. Without Typed every number is a double.
-    template<bool Typed>
-    bool run(const double *vv, const FK *vk, double &result, FK &resultKind) const
+    // The plan for a mix of kinds; the last two mixes are kept (a document
+    // line's rule sees the same kinds line after line).
+    [[gnu::noinline]] const FlatPlan &planFor(uint64_t sig) const
+    {
+        if (m_plans[0].sig == sig)
+            return m_plans[0];
+        if (m_plans[1].sig == sig)
+            return m_plans[1];
+        FlatPlan &slot = m_plans[m_nextPlan];
+        m_nextPlan ^= 1;
+        slot = FlatPlan();
+        slot.sig = sig;
+        if (!buildPlan(m_code, sig, slot)) {
+            slot.code.clear();
+            slot.usable = false;
+        }
+        return slot;
+    }
+
+    // A plan's code: every number a double, the integer codes keeping the
+    // integers' rules; wide tells whether an integer result has become
+    // 64-bit. False: a division by zero or an integer beyond 2^53.
+    static bool runPlan(const PlanInstr *code, const double *vv, double &result, bool &wide)
+    {
+        double vals[kFlatStack + 1];
+        int sp = 0;
+        double acc = 0;
+        auto noteWide = [&wide](uint8_t w, double v) {
+            if ((w & EvalFlatCode::kWide64)
+                || ((w & EvalFlatCode::kWide32) && !(v >= -2147483648.0 && v <= 2147483647.0)))
+                wide = true;
+        };
+        for (const PlanInstr *pc = code;; ++pc) {
+            const PlanInstr &in = *pc;
+// Both variants of a code: the load variant pushes its variable first.
+#define PLAN_CASE(c)                                                                                               \
+    case int(FC::c) * 2 + 1:                                                                                       \
+        vals[sp++] = acc;                                                                                          \
+        acc = vv[in.src];                                                                                          \
+        [[fallthrough]];                                                                                           \
+    case int(FC::c) * 2:
+// A comparison followed by its jump-if-false.
+#define PLAN_JUMP                                                                                                  \
+    if (in.target >= 0) {                                                                                          \
+        const bool c = acc != 0;                                                                                   \
+        acc = vals[--sp];                                                                                          \
+        if (!c)                                                                                                    \
+            pc = code + in.target - 1;                                                                             \
+    }
+#define PLAN_INT(expr)                                                                                             \
+    {                                                                                                              \
+        const double r = (expr);                                                                                   \
+        if (!(r > -kExact && r < kExact))                                                                          \
+            return false;                                                                                          \
+        acc = r;                                                                                                   \
+        if (in.wide)                                                                                               \
+            noteWide(in.wide, acc);                                                                                \
+    }
+            switch (in.op) {
+            PLAN_CASE(PushK)
+                vals[sp++] = acc;
+                acc = in.k;
+                if (in.wide)
+                    wide = true;
+                break;
+            PLAN_CASE(PushV)
+                vals[sp++] = acc;
+                acc = vv[in.index];
+                if (in.wide)
+                    wide = true;
+                break;
+            PLAN_CASE(Add) --sp; acc = vals[sp] + acc; break;
+            PLAN_CASE(Sub) --sp; acc = vals[sp] - acc; break;
+            PLAN_CASE(Mul) --sp; acc = vals[sp] * acc; break;
+            PLAN_CASE(Div)
+                --sp;
+                if (acc == 0)
+                    return false;
+                acc = vals[sp] / acc;
+                break;
+            PLAN_CASE(AddK) acc += in.k; break;
+            PLAN_CASE(SubK) acc -= in.k; break;
+            PLAN_CASE(MulK) acc *= in.k; break;
+            PLAN_CASE(DivK)
+                if (in.k == 0)
+                    return false;
+                acc /= in.k;
+                break;
+            PLAN_CASE(AddV) acc += vv[in.index]; break;
+            PLAN_CASE(SubV) acc -= vv[in.index]; break;
+            PLAN_CASE(MulV) acc *= vv[in.index]; break;
+            PLAN_CASE(DivV)
+                if (vv[in.index] == 0)
+                    return false;
+                acc /= vv[in.index];
+                break;
+            PLAN_CASE(Eq) --sp; acc = flatCompare<0>(vals[sp], acc); PLAN_JUMP break;
+            PLAN_CASE(Ne) --sp; acc = flatCompare<1>(vals[sp], acc); PLAN_JUMP break;
+            PLAN_CASE(Ge) --sp; acc = flatCompare<2>(vals[sp], acc); PLAN_JUMP break;
+            PLAN_CASE(Le) --sp; acc = flatCompare<3>(vals[sp], acc); PLAN_JUMP break;
+            PLAN_CASE(Gt) --sp; acc = flatCompare<4>(vals[sp], acc); PLAN_JUMP break;
+            PLAN_CASE(Lt) --sp; acc = flatCompare<5>(vals[sp], acc); PLAN_JUMP break;
+            PLAN_CASE(EqK) acc = flatCompare<0>(acc, in.k); PLAN_JUMP break;
+            PLAN_CASE(NeK) acc = flatCompare<1>(acc, in.k); PLAN_JUMP break;
+            PLAN_CASE(GeK) acc = flatCompare<2>(acc, in.k); PLAN_JUMP break;
+            PLAN_CASE(LeK) acc = flatCompare<3>(acc, in.k); PLAN_JUMP break;
+            PLAN_CASE(GtK) acc = flatCompare<4>(acc, in.k); PLAN_JUMP break;
+            PLAN_CASE(LtK) acc = flatCompare<5>(acc, in.k); PLAN_JUMP break;
+            PLAN_CASE(EqV) acc = flatCompare<0>(acc, vv[in.index]); PLAN_JUMP break;
+            PLAN_CASE(NeV) acc = flatCompare<1>(acc, vv[in.index]); PLAN_JUMP break;
+            PLAN_CASE(GeV) acc = flatCompare<2>(acc, vv[in.index]); PLAN_JUMP break;
+            PLAN_CASE(LeV) acc = flatCompare<3>(acc, vv[in.index]); PLAN_JUMP break;
+            PLAN_CASE(GtV) acc = flatCompare<4>(acc, vv[in.index]); PLAN_JUMP break;
+            PLAN_CASE(LtV) acc = flatCompare<5>(acc, vv[in.index]); PLAN_JUMP break;
+            PLAN_CASE(Neg) acc = -acc; break;
+            PLAN_CASE(Not) acc = acc == 0; break;
+            PLAN_CASE(And) --sp; acc = vals[sp] != 0 && acc != 0; break;
+            PLAN_CASE(Or) --sp; acc = vals[sp] != 0 || acc != 0; break;
+            PLAN_CASE(JumpIfFalse) {
+                const bool c = acc != 0;
+                acc = vals[--sp];
+                if (!c)
+                    pc = code + in.index - 1;
+                break;
+            }
+            PLAN_CASE(Jump) pc = code + in.index - 1; break;
+            PLAN_CASE(AddI) --sp; PLAN_INT(vals[sp] + acc) break;
+            PLAN_CASE(SubI) --sp; PLAN_INT(vals[sp] - acc) break;
+            PLAN_CASE(MulI) --sp; PLAN_INT(vals[sp] * acc + 0.0) break;  // an integer 0 has no sign
+            PLAN_CASE(AddKI) PLAN_INT(acc + in.k) break;
+            PLAN_CASE(SubKI) PLAN_INT(acc - in.k) break;
+            PLAN_CASE(MulKI) PLAN_INT(acc * in.k + 0.0) break;
+            PLAN_CASE(AddVI) PLAN_INT(acc + vv[in.index]) break;
+            PLAN_CASE(SubVI) PLAN_INT(acc - vv[in.index]) break;
+            PLAN_CASE(MulVI) PLAN_INT(acc * vv[in.index] + 0.0) break;
+            PLAN_CASE(NegI)
+                acc = 0.0 - acc;
+                if (in.wide)
+                    wide = true;
+                break;
+            default:  // End
+                result = acc;
+                return true;
+            }
+#undef PLAN_CASE
+#undef PLAN_JUMP
+#undef PLAN_INT
+        }
+    }
+
+    // The typed loop: the top of the stack stays in acc (ak its kind);
+    // vals holds what lies below.
+    bool runTyped(const double *vv, const FK *vk, double &result, FK &resultKind) const
     {
         double vals[kFlatStack + 1];
         FK kinds[kFlatStack + 1];
@@ -450,68 +810,43 @@ private:
             const EvalFlatCode::Instr &in = code[pc];
             if (in.load) {
                 vals[sp] = acc;
-                if constexpr (Typed)
-                    kinds[sp] = ak, ak = vk[in.src];
+                kinds[sp] = ak, ak = vk[in.src];
                 ++sp;
                 acc = vv[in.src];
             }
 #define FLAT_ARITH(opn, ...)                                                                                      \
-    if constexpr (Typed) {                                                                                        \
+    {                                                                                                             \
         double r;                                                                                                 \
         FK rk;                                                                                                    \
         if (!flatArith<opn>(__VA_ARGS__, r, rk))                                                                  \
             return false;                                                                                         \
         acc = r, ak = rk;                                                                                         \
-    } else
+    }
             switch (in.code) {
             case FC::PushK:
                 vals[sp] = acc;
-                if constexpr (Typed)
-                    kinds[sp] = ak, ak = in.kind;
+                kinds[sp] = ak, ak = in.kind;
                 ++sp;
                 acc = in.k;
                 break;
             case FC::PushV:
                 vals[sp] = acc;
-                if constexpr (Typed)
-                    kinds[sp] = ak, ak = vk[in.index];
+                kinds[sp] = ak, ak = vk[in.index];
                 ++sp;
                 acc = vv[in.index];
                 break;
-            case FC::Add: --sp; FLAT_ARITH(0, vals[sp], kinds[sp], acc, ak) acc = vals[sp] + acc; break;
-            case FC::Sub: --sp; FLAT_ARITH(1, vals[sp], kinds[sp], acc, ak) acc = vals[sp] - acc; break;
-            case FC::Mul: --sp; FLAT_ARITH(2, vals[sp], kinds[sp], acc, ak) acc = vals[sp] * acc; break;
-            case FC::Div:
-                --sp;
-                FLAT_ARITH(3, vals[sp], kinds[sp], acc, ak)
-                {
-                    if (acc == 0)
-                        return false;
-                    acc = vals[sp] / acc;
-                }
-                break;
-            case FC::AddK: FLAT_ARITH(0, acc, ak, in.k, in.kind) acc += in.k; break;
-            case FC::SubK: FLAT_ARITH(1, acc, ak, in.k, in.kind) acc -= in.k; break;
-            case FC::MulK: FLAT_ARITH(2, acc, ak, in.k, in.kind) acc *= in.k; break;
-            case FC::DivK:
-                FLAT_ARITH(3, acc, ak, in.k, in.kind)
-                {
-                    if (in.k == 0)
-                        return false;
-                    acc /= in.k;
-                }
-                break;
-            case FC::AddV: FLAT_ARITH(0, acc, ak, vv[in.index], vk[in.index]) acc += vv[in.index]; break;
-            case FC::SubV: FLAT_ARITH(1, acc, ak, vv[in.index], vk[in.index]) acc -= vv[in.index]; break;
-            case FC::MulV: FLAT_ARITH(2, acc, ak, vv[in.index], vk[in.index]) acc *= vv[in.index]; break;
-            case FC::DivV:
-                FLAT_ARITH(3, acc, ak, vv[in.index], vk[in.index])
-                {
-                    if (vv[in.index] == 0)
-                        return false;
-                    acc /= vv[in.index];
-                }
-                break;
+            case FC::Add: --sp; FLAT_ARITH(0, vals[sp], kinds[sp], acc, ak) break;
+            case FC::Sub: --sp; FLAT_ARITH(1, vals[sp], kinds[sp], acc, ak) break;
+            case FC::Mul: --sp; FLAT_ARITH(2, vals[sp], kinds[sp], acc, ak) break;
+            case FC::Div: --sp; FLAT_ARITH(3, vals[sp], kinds[sp], acc, ak) break;
+            case FC::AddK: FLAT_ARITH(0, acc, ak, in.k, in.kind) break;
+            case FC::SubK: FLAT_ARITH(1, acc, ak, in.k, in.kind) break;
+            case FC::MulK: FLAT_ARITH(2, acc, ak, in.k, in.kind) break;
+            case FC::DivK: FLAT_ARITH(3, acc, ak, in.k, in.kind) break;
+            case FC::AddV: FLAT_ARITH(0, acc, ak, vv[in.index], vk[in.index]) break;
+            case FC::SubV: FLAT_ARITH(1, acc, ak, vv[in.index], vk[in.index]) break;
+            case FC::MulV: FLAT_ARITH(2, acc, ak, vv[in.index], vk[in.index]) break;
+            case FC::DivV: FLAT_ARITH(3, acc, ak, vv[in.index], vk[in.index]) break;
             case FC::Eq: --sp; acc = flatCompare<0>(vals[sp], acc); break;
             case FC::Ne: --sp; acc = flatCompare<1>(vals[sp], acc); break;
             case FC::Ge: --sp; acc = flatCompare<2>(vals[sp], acc); break;
@@ -532,10 +867,7 @@ private:
             case FC::LtV: acc = flatCompare<5>(acc, vv[in.index]); break;
             case FC::Neg:
                 // An integer 0 negated stays 0 (no sign); the kind stays.
-                if constexpr (Typed)
-                    acc = ak == EvalFlatCode::Real ? -acc : 0.0 - acc;
-                else
-                    acc = -acc;
+                acc = ak == EvalFlatCode::Real ? -acc : 0.0 - acc;
                 break;
             case FC::Not: acc = acc == 0; break;
             case FC::And: --sp; acc = vals[sp] != 0 && acc != 0; break;
@@ -544,21 +876,20 @@ private:
                 const bool c = acc != 0;
                 --sp;
                 acc = vals[sp];
-                if constexpr (Typed)
-                    ak = kinds[sp];
+                ak = kinds[sp];
                 if (!c)
                     pc = in.index - 1;
                 break;
             }
             case FC::Jump: pc = in.index - 1; break;
+            default: return false;  // plan codes never stand in the flat code
             }
             if (in.target >= 0) {
                 // the JumpIfFalse fused into a comparison
                 const bool c = acc != 0;
                 --sp;
                 acc = vals[sp];
-                if constexpr (Typed)
-                    ak = kinds[sp];
+                ak = kinds[sp];
                 if (!c)
                     pc = in.target - 1;
             }
@@ -572,6 +903,8 @@ private:
     EvalFlatCode m_code;
     bool m_bool;
     EvalNodePtr m_tree;
+    mutable FlatPlan m_plans[2];
+    mutable int m_nextPlan = 0;
 };
 
 void optimize(EvalNodePtr &slot)
@@ -580,8 +913,6 @@ void optimize(EvalNodePtr &slot)
         return;
     EvalFlatCode c;
     const EvalFlatClass cls = slot->emitFlat(c);
-    if (cls != FlatNone)
-        c.kindMatters(c.flow.back());
     if (cls != FlatNone && c.ops > 0 && !c.vars.empty() && c.maxDepth <= kFlatStack
         && c.vars.size() <= size_t(kFlatStack)) {
         c.fuse();
@@ -977,12 +1308,9 @@ public:
         const size_t toEnd = c.jump(EvalFlatCode::Jump);
         c.land(toSecond);
         c.grow(-1);  // the second branch starts where the first did
-        const EvalFlatCode::Flow firstFlow = c.flow.back();
-        c.flow.pop_back();
         if (second->emitFlat(c) != a)
             return FlatNone;
         c.land(toEnd);
-        c.flow.back() = {c.flow.back().constInt || firstFlow.constInt, c.flow.back().vars | firstFlow.vars};
         return a;
     }
     void optimizeChildren() override

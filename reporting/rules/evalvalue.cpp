@@ -261,7 +261,7 @@ bool EvalValue::isIntegerKind() const
     return g == Group::SmallInt || g == Group::LargeInt;
 }
 
-double EvalValue::toDouble() const
+double EvalValue::toDoubleOther() const
 {
     switch (m_kind) {
     case EvalKind::Empty: return 0;

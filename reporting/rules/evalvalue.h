@@ -126,7 +126,14 @@ public:
 
     // Conversions of the value model; they raise EvalConversionError when
     // the value can't be read as the kind asked for.
-    double toDouble() const;
+    double toDouble() const
+    {
+        if (m_kind == EvalKind::Double)
+            return m_d;
+        if (m_kind == EvalKind::Int64 || m_kind == EvalKind::Integer)
+            return double(m_i);
+        return toDoubleOther();
+    }
     int64_t toInt64() const;   // floating values rounded, halves to even
     int32_t toInt32() const;   // the same, kept in 32 bits
     bool toBool() const;
@@ -137,6 +144,7 @@ public:
 
 private:
     bool hasHeap() const { return !m_s.isNull(); }
+    double toDoubleOther() const;
 
     EvalKind m_kind = EvalKind::Empty;
     union {

@@ -89,8 +89,12 @@ void tkelvocustomevaluator::setdatasource(tkelvodatasources *list)
         disconnect(m_datasource, nullptr, this, nullptr);
     m_datasource = list;
     if (list)
-        connect(list, &QObject::destroyed, this, [this] { m_programstale = true; });
+        connect(list, &QObject::destroyed, this, [this] {
+            m_programstale = true;
+            m_flatprogram = nullptr;
+        });
     m_programstale = true;
+    m_flatprogram = nullptr;
 }
 
 void tkelvocustomevaluator::setexpression(const QString &text)
@@ -103,6 +107,7 @@ void tkelvocustomevaluator::setexpression(const QString &text)
     if (text != m_expression || !m_program) {
         m_expression = text;
         m_programstale = true;
+        m_flatprogram = nullptr;
         program();  // compiled now, evaluated later as often as asked
     }
 }
@@ -127,14 +132,26 @@ const EvalProgram &tkelvocustomevaluator::program()
         m_programstale = false;
         m_program = EvalProgram::compile(this, m_expression, m_raiseerrors);
         m_programGeneration = m_table->generation();
+        m_flatprogram = m_program->flat && !m_program->firsterror && !m_program->blank ? m_program.get() : nullptr;
     }
     return *m_program;
 }
 
-void tkelvocustomevaluator::evaluate() { run(false); }
+void tkelvocustomevaluator::evaluate()
+{
+    // A current flat program: its code alone, unless its tree must decide.
+    if (m_flatprogram && !m_busy && m_programGeneration == m_table->generation()) {
+        m_evalfailed = false;
+        if (evalflat(*m_flatprogram, this, m_evalresult))
+            return;
+        return run(false, true);
+    }
+    run(false);
+}
+
 void tkelvocustomevaluator::checksyntax() { run(true); }
 
-void tkelvocustomevaluator::run(bool checkOnly)
+void tkelvocustomevaluator::run(bool checkOnly, bool flatTried)
 {
     if (m_busy)
         return;  // only evaluateexpression may start an evaluation inside one
@@ -151,7 +168,7 @@ void tkelvocustomevaluator::run(bool checkOnly)
         return;
     }
     // Flat code calls nothing and raises nothing: no busy state needed.
-    if (!checkOnly && prog->flat && evalflat(*prog, this, m_evalresult))
+    if (!checkOnly && !flatTried && prog->flat && evalflat(*prog, this, m_evalresult))
         return;
     m_runresult.setInt64(1, EvalKind::Integer);
     m_busy = true;
@@ -276,10 +293,23 @@ tidenvariable *tkelvocustomevaluator::addvariable(const QString &name, const Eva
 
 void tkelvocustomevaluator::setvariable(const QString &name, const EvalValue &value)
 {
-    // Variables are never removed, so a name once found stays found.
+    // Variables are never removed, so a name once found stays found. The
+    // same text object (a literal, a kept name) is recognised by its data.
     for (const RecentName &r : m_recentnames)
-        if (r.id && r.name.size() == name.size()
-            && (r.name.constData() == name.constData() || r.name == name)) {
+        if (r.name.constData() == name.constData() && r.name.size() == name.size() && r.id) {
+            if (r.var)
+                r.var->value = value;
+            else
+                r.id->setvalue(value);
+            return;
+        }
+    setvariablebyname(name, value);
+}
+
+void tkelvocustomevaluator::setvariablebyname(const QString &name, const EvalValue &value)
+{
+    for (const RecentName &r : m_recentnames)
+        if (r.id && r.name == name) {
             if (r.var)
                 r.var->value = value;
             else

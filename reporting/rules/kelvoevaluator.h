@@ -91,7 +91,8 @@ private:
     friend class EvalProgram;
     friend struct EvalRun;
     void buildidentifiertable();
-    void run(bool checkOnly);
+    void run(bool checkOnly, bool flatTried = false);
+    void setvariablebyname(const QString &name, const EvalValue &value);
     const EvalProgram &program();
     [[noreturn]] void report(const std::exception &error, const EvalProgram &prog, int tokenIndex);
 
@@ -112,6 +113,9 @@ private:
     EvalIdentifierTable *m_table = &m_owntable;  // a nested evaluator borrows its parent's
     QPointer<tkelvodatasources> m_datasource;
     std::shared_ptr<EvalProgram> m_program;  // compiled form of m_expression
+    // m_program while it is current and flat code alone (evaluate's
+    // shortcut); none once it goes stale.
+    const EvalProgram *m_flatprogram = nullptr;
     int m_programGeneration = -1;
     bool m_programstale = false;
     QHash<QString, tevalidentifier *> m_setcache;  // setvariable's names as given

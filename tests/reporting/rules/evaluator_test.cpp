@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
 
 using namespace rules;
 using namespace rulestest;
@@ -642,6 +644,82 @@ TEST(EvaluatorComponent, IntegerCodeComparisonsAndIifMatchOperators)
                 EXPECT_EQ(describe(fast.evalresult()), describe(tree.evalresult()));
                 // the text form shows the sign of a zero ("-0")
                 EXPECT_EQ(fast.evalresult().toText(), tree.evalresult().toText());
+            }
+        }
+    }
+}
+
+// Random arithmetic, comparisons and iif over random mixes of kinds: the
+// fast code gives what the operators give, the kind (32-bit or 64-bit
+// integer, double, truth value) as well as the value, also when a kind mix
+// changes between two evaluations of one text.
+TEST(EvaluatorComponent, RandomFlatExpressionsMatchOperators)
+{
+    std::mt19937 rng(20261216);
+    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const char *const leaves[] = {"v.a", "v.b", "v.c", "0", "1", "7", "-3", "2.5", "100000", "3000000000", "0.1"};
+    const char *const arith[] = {" + ", " - ", " * ", " / "};
+    const char *const compare[] = {" = ", " <> ", " < ", " <= ", " > ", " >= "};
+    std::function<std::string(int)> number, truth;
+    number = [&](int depth) -> std::string {
+        const int k = depth <= 0 ? 0 : pick(6);
+        switch (k) {
+        case 0: case 1: return leaves[pick(int(std::size(leaves)))];
+        case 2: case 3: return "(" + number(depth - 1) + arith[pick(4)] + number(depth - 1) + ")";
+        case 4: return "-" + number(depth - 1);
+        default: return "iif(" + truth(depth - 1) + ", " + number(depth - 1) + ", " + number(depth - 1) + ")";
+        }
+    };
+    truth = [&](int depth) -> std::string {
+        const int k = depth <= 0 ? 0 : pick(5);
+        switch (k) {
+        case 0: case 1: return number(depth - 1) + compare[pick(6)] + number(depth - 1);
+        case 2: return "(" + truth(depth - 1) + (pick(2) ? " and " : " or ") + truth(depth - 1) + ")";
+        case 3: return "not (" + truth(depth - 1) + ")";
+        default: return "iif(" + truth(depth - 1) + ", " + truth(depth - 1) + ", " + truth(depth - 1) + ")";
+        }
+    };
+    const EvalValue values[] = {
+        EvalValue::int32(0), EvalValue::int32(5), EvalValue::int32(-46341), EvalValue::int32(2147483647),
+        EvalValue::int32(-2147483647 - 1), EvalValue::integer(0), EvalValue::integer(-9),
+        EvalValue::integer(int64_t(1) << 40), EvalValue::integer(int64_t(1) << 53), EvalValue::real(0),
+        EvalValue::real(-0.0), EvalValue::real(1.5), EvalValue::real(-1e300),
+    };
+    tkelvoevaluator fast, tree;
+    const char *names[] = {"a", "b", "c"};
+    std::vector<tidenvariable *> fastVars, treeVars;
+    EvalValue current[3];
+    for (int i = 0; i < 3; ++i) {
+        fastVars.push_back(fast.addvariable(names[i], EvalValue::int32(1)));
+        treeVars.push_back(tree.addvariable(names[i], EvalValue::int32(1),
+                                            tidenvariable::Getter([&current, i] { return current[i]; })));
+    }
+    for (int round = 0; round < 1500; ++round) {
+        const std::string text = pick(3) ? number(1 + pick(4)) : truth(1 + pick(3));
+        fast.setexpression(QString::fromStdString(text));
+        tree.setexpression(QString::fromStdString(text));
+        for (int mix = 0; mix < 4; ++mix) {
+            for (int i = 0; i < 3; ++i) {
+                current[i] = values[pick(int(std::size(values)))];
+                fastVars[size_t(i)]->setvalue(current[i]);
+            }
+            SCOPED_TRACE(text + " with " + describe(current[0]) + ", " + describe(current[1]) + ", "
+                         + describe(current[2]));
+            std::string fastError, treeError;
+            try {
+                fast.evaluate();
+            } catch (const EvalError &err) {
+                fastError = err.what();
+            }
+            try {
+                tree.evaluate();
+            } catch (const EvalError &err) {
+                treeError = err.what();
+            }
+            ASSERT_EQ(fastError, treeError);
+            if (fastError.empty()) {
+                ASSERT_EQ(describe(fast.evalresult()), describe(tree.evalresult()));
+                ASSERT_EQ(fast.evalresult().toText(), tree.evalresult().toText());
             }
         }
     }
