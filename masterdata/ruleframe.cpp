@@ -56,10 +56,6 @@ QString textofkey(const char *key)
     return k.startsWith(QLatin1String("lbl_")) ? getlabel(k) : getstr(k);
 }
 
-bool iskeyedlist(tsamplekind k) { return k == tsamplekind::religion || k == tsamplekind::country; }
-
-bool isfixedlist(tsamplekind k) { return k == tsamplekind::sex || k == tsamplekind::persontype; }
-
 QString numbertext(double d) { return QString::number(d, 'g', 15); }
 
 } // namespace
