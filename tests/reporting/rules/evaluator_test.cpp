@@ -567,6 +567,30 @@ TEST(EvaluatorComponent, DoubleCodeMatchesOperators)
     EXPECT_THROW(fast.evaluate(), EvalError);
 }
 
+namespace {
+
+// Evaluates both and expects the same error, or the same value of the same
+// kind with the same text form (which shows the sign of a zero, "-0").
+void expectSameOutcome(tkelvoevaluator &fast, tkelvoevaluator &tree)
+{
+    std::string errors[2];
+    tkelvoevaluator *evs[2] = {&fast, &tree};
+    for (int i = 0; i < 2; ++i) {
+        try {
+            evs[i]->evaluate();
+        } catch (const EvalError &err) {
+            errors[i] = err.what();
+        }
+    }
+    EXPECT_EQ(errors[0], errors[1]);
+    if (errors[0].empty() && errors[1].empty()) {
+        EXPECT_EQ(describe(fast.evalresult()), describe(tree.evalresult()));
+        EXPECT_EQ(fast.evalresult().toText(), tree.evalresult().toText());
+    }
+}
+
+}  // namespace
+
 // The fast code with integer variables, comparisons and iif gives what the
 // operators give (kind and value), for every mix of kinds: variables with a
 // getter take the operators' tree.
@@ -628,23 +652,7 @@ TEST(EvaluatorComponent, IntegerCodeComparisonsAndIifMatchOperators)
             SCOPED_TRACE(std::to_string(s) + ": " + e);
             fast.setexpression(e);
             tree.setexpression(e);
-            std::string fastError, treeError;
-            try {
-                fast.evaluate();
-            } catch (const EvalError &err) {
-                fastError = err.what();
-            }
-            try {
-                tree.evaluate();
-            } catch (const EvalError &err) {
-                treeError = err.what();
-            }
-            EXPECT_EQ(fastError, treeError);
-            if (fastError.empty()) {
-                EXPECT_EQ(describe(fast.evalresult()), describe(tree.evalresult()));
-                // the text form shows the sign of a zero ("-0")
-                EXPECT_EQ(fast.evalresult().toText(), tree.evalresult().toText());
-            }
+            expectSameOutcome(fast, tree);
         }
     }
 }
@@ -705,22 +713,9 @@ TEST(EvaluatorComponent, RandomFlatExpressionsMatchOperators)
             }
             SCOPED_TRACE(text + " with " + describe(current[0]) + ", " + describe(current[1]) + ", "
                          + describe(current[2]));
-            std::string fastError, treeError;
-            try {
-                fast.evaluate();
-            } catch (const EvalError &err) {
-                fastError = err.what();
-            }
-            try {
-                tree.evaluate();
-            } catch (const EvalError &err) {
-                treeError = err.what();
-            }
-            ASSERT_EQ(fastError, treeError);
-            if (fastError.empty()) {
-                ASSERT_EQ(describe(fast.evalresult()), describe(tree.evalresult()));
-                ASSERT_EQ(fast.evalresult().toText(), tree.evalresult().toText());
-            }
+            expectSameOutcome(fast, tree);
+            if (::testing::Test::HasFailure())
+                return;
         }
     }
 }
