@@ -211,6 +211,11 @@ void tfrmsalestransfo::bindrewards()
                 module_->enterrewardunit(fl.asString());
                 limit();
             };
+        if (kit::Field *f = on("departement"))
+            f->ondataentered = [this](kit::Field &) {
+                if (module_->enterrewarddepartement() && !module_->message().isEmpty())
+                    message(getstr(module_->message()));
+            };
         if (kit::Field *f = on("snproduct"))
             f->ondataentered = [this, limit](kit::Field &fl) {
                 module_->enterrewardsn(fl.asString());

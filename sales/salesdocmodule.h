@@ -335,6 +335,10 @@ public:
     // A serial entered in a reward line: a line without product takes the
     // last reward product and price; the expiry date is that of the serial.
     void enterrewardsn(const QString &sn);
+    // A reward line's departement entered: the serials of the new place,
+    // and the quantity within its stock whatever the mode (true when cut;
+    // message() names the cut).
+    bool enterrewarddepartement();
     // The reward set scrolled to another line: its product, place and
     // serials are loaded for the cells' rules.
     void rewardscrolled();

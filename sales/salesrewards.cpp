@@ -251,6 +251,23 @@ void tsalesdocmodule::enterrewardsn(const QString &sn)
         setfield(r, "expireddate", list->fieldByName(QStringLiteral("expireddate"))->value());
 }
 
+bool tsalesdocmodule::enterrewarddepartement()
+{
+    message_.clear();
+    kit::DataSet *r = sqlRewardDetail;
+    if (str(r, "productid").isEmpty())
+        return false;
+    showsnlist2();
+    const double qty = num(r, "salesqty");
+    if (qty <= 0)
+        return false;
+    const double allowed = checkstock2(qty);
+    if (allowed >= qty)
+        return false;
+    enterrewardqty(allowed);
+    return true;
+}
+
 void tsalesdocmodule::rewardscrolled()
 {
     kit::DataSet *r = sqlRewardDetail;

@@ -308,17 +308,33 @@ TEST_F(SalesRewards, ASerialInAnEmptyRewardLineTakesTheLastRewardProductAndPrice
 
 TEST_F(SalesRewards, AQuantityCutToStockKeepsTheRewardLinesTaxAndNetInStep)
 {
-    invoice(); // an invoice keeps within stock; 500 of P2 at WH, 2 on the lines
-    kit::DataSet *r = doc->sqlRewardDetail;
-    doc->newreward(); // the first reward line: nothing posted yet
-    doc->enterrewardproduct(QStringLiteral("P2"));
-    doc->enterrewardqty(600);
-    ASSERT_TRUE(doc->limitrewardstock());
-    EXPECT_DOUBLE_EQ(f(r, "salesqty"), 498);
-    EXPECT_DOUBLE_EQ(f(r, "grossamount"), 498 * 2500);
-    EXPECT_DOUBLE_EQ(f(r, "salestax"), 498 * 2500 * 0.11);
-    EXPECT_DOUBLE_EQ(f(r, "netamount"), 498 * 2500 * 1.11);
-    doc->sqlsales->cancel();
+    // 500 of P2 at WH, 2 on the lines; an invoice keeps within stock, a
+    // quote only when the place is entered
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        open(mode, false, {{QStringLiteral("004002"), QStringLiteral("WH")}});
+        startdocument();
+        addline("P1", 3);
+        addline("P2", 2);
+        kit::DataSet *r = doc->sqlRewardDetail;
+        doc->newreward(); // the first reward line: nothing posted yet
+        doc->enterrewardproduct(QStringLiteral("P2"));
+        doc->enterrewardqty(600);
+        EXPECT_EQ(doc->limitrewardstock(), mode == 1);
+        if (mode == 2) {
+            EXPECT_DOUBLE_EQ(f(r, "salesqty"), 600);
+            EXPECT_TRUE(doc->enterrewarddepartement());
+        }
+        EXPECT_EQ(s(doc->message()), "str_qtyadjusted");
+        EXPECT_DOUBLE_EQ(f(r, "salesqty"), 498);
+        EXPECT_DOUBLE_EQ(f(r, "grossamount"), 498 * 2500);
+        EXPECT_DOUBLE_EQ(f(r, "salestax"), 498 * 2500 * 0.11);
+        EXPECT_DOUBLE_EQ(f(r, "netamount"), 498 * 2500 * 1.11);
+        // within stock: nothing cut
+        EXPECT_FALSE(doc->enterrewarddepartement());
+        EXPECT_DOUBLE_EQ(f(r, "salesqty"), 498);
+        doc->sqlsales->cancel();
+    }
 }
 
 } // namespace
