@@ -230,10 +230,13 @@ void tsalesdocmodule::showsnlist2()
     kit::DataSet *r = sqlRewardDetail;
     if (!opensnlist(sqlSerialNumber2, str(r, "productid"), str(r, "departement")) || !r->editing())
         return;
-    if (!sqlSerialNumber2->isEmpty())
+    if (!sqlSerialNumber2->isEmpty()) {
         sqlSerialNumber2->first();
-    else if (!str(r, "snproduct").isEmpty())
+    } else if (!str(r, "snproduct").isEmpty()) {
+        // no serial, no expiry of one (the stock rows carry it)
         setfield(r, "snproduct", QString());
+        setfield(r, "expireddate", QVariant());
+    }
 }
 
 void tsalesdocmodule::enterrewardsn(const QString &sn)
@@ -247,7 +250,9 @@ void tsalesdocmodule::enterrewardsn(const QString &sn)
     }
     message_.clear();
     kit::SqlQuery *list = sqlSerialNumber2;
-    if (list->active() && !list->isEmpty() && !sn.isEmpty() && list->locate(QStringLiteral("snproduct"), sn))
+    if (sn.isEmpty())
+        setfield(r, "expireddate", QVariant());
+    else if (list->active() && !list->isEmpty() && list->locate(QStringLiteral("snproduct"), sn))
         setfield(r, "expireddate", list->fieldByName(QStringLiteral("expireddate"))->value());
 }
 

@@ -243,7 +243,7 @@ TEST_F(SalesRewards, ARewardLineIsOfferedTheFirstSerialOfItsPlace)
     } cases[] = {
         {"the first serial by expiry, with its date", true, "WH", "", "SN-B SN-A", "SN-B", "2029-01-01"},
         {"a place without serials empties the serial", true, "SHOP", "OLD", "", "", ""},
-        {"a company without serials keeps what the line holds", false, "WH", "OLD", "-", "OLD", ""},
+        {"a company without serials keeps what the line holds", false, "WH", "OLD", "-", "OLD", "2028-01-01"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +253,9 @@ TEST_F(SalesRewards, ARewardLineIsOfferedTheFirstSerialOfItsPlace)
         doc->newreward();
         doc->sqlRewardDetail->fieldByName(QStringLiteral("departement"))->setAsString(QString::fromLatin1(c.departement));
         doc->sqlRewardDetail->fieldByName(QStringLiteral("snproduct"))->setAsString(QString::fromLatin1(c.before));
+        doc->sqlRewardDetail->fieldByName(QStringLiteral("expireddate"))->clear();
+        if (*c.before)
+            doc->sqlRewardDetail->fieldByName(QStringLiteral("expireddate"))->setAsDate(QDate(2028, 1, 1));
         ASSERT_EQ(doc->enterrewardproduct(QStringLiteral("P2")), tentry::ok);
         std::string list = doc->sqlSerialNumber2->active() ? "" : "-";
         for (kit::DataSet *l = doc->sqlSerialNumber2; l->active() && !l->eof(); l->next())
