@@ -154,6 +154,7 @@ public:
     // what it needs, else dropped.
     void wgridpayments_onexit();
     void wgridexpenses_onexit();
+    void wgridreward_onenter(); // and the reward product's picture shown
     void wgridreward_onexit();
     void wgrid_onexit(); // and the rewards recomputed
     QMenu *tpopupmenu1 = nullptr;
@@ -218,7 +219,8 @@ private:
     // lines (frmsalestrans_lines.cpp)
     void buildlines();
     void bindlines();
-    void fillunits();
+    // The units of the family of `product`'s row, into the drop-down list `units`.
+    void fillunits(kit::DataSet *units, kit::SqlQuery *product);
     // the checks before a save (frmsalestrans_checks.cpp)
     bool saveaccepted();
     // take-over (frmsalestrans_takeover.cpp)
@@ -234,6 +236,10 @@ private:
     void bindpayments();
     // rewards and points (frmsalestrans_rewards.cpp)
     void bindrewards();
+    kit::DataSet *sqlunits2_ = nullptr; // the reward line's units
+    // What the picture showed before the reward grid took it over.
+    kit::DataSet *picturebefore_ = nullptr;
+    bool rewardpicture_ = false;
 
     const tsalesmode &mode_;
     std::unique_ptr<tsalesdocmodule> module_;

@@ -68,7 +68,7 @@ void tfrmsalestransfo::buildlines()
             g.lookup = module_->sqldepartement;
         else if (g.field == QLatin1String("unit")) {
             g.lookup = sqlunits_;
-            g.onbeforedropdown = [this] { fillunits(); };
+            g.onbeforedropdown = [this] { fillunits(sqlunits_, module_->sqlfindproduct); };
         } else if (g.field == QLatin1String("taxid")) {
             // "12.5" and not "12." : the list the module reads its percents from.
             g.lookup = module_->sqltaxes;
@@ -124,12 +124,11 @@ bool tfrmsalestransfo::eventFilter(QObject *watched, QEvent *event)
     return tdocframefo::eventFilter(watched, event);
 }
 
-void tfrmsalestransfo::fillunits()
+void tfrmsalestransfo::fillunits(kit::DataSet *units, kit::SqlQuery *p)
 {
     // The units of the product's family.
-    sqlunits_->close();
-    sqlunits_->open();
-    kit::SqlQuery *p = module_->sqlfindproduct;
+    units->close();
+    units->open();
     if (!p->active() || p->isEmpty())
         return;
     const QString family = p->fieldByName(QStringLiteral("groupunit"))->asString();
@@ -137,12 +136,12 @@ void tfrmsalestransfo::fillunits()
     for (const UnitOfMeasure &u : module_->context().units) {
         if (u.qtyfrom != family && u.unit != defunit)
             continue;
-        sqlunits_->append();
-        sqlunits_->field(0)->setValue(u.unit);
-        sqlunits_->field(1)->setValue(u.description);
-        sqlunits_->post();
+        units->append();
+        units->field(0)->setValue(u.unit);
+        units->field(1)->setValue(u.description);
+        units->post();
     }
-    sqlunits_->first();
+    units->first();
 }
 
 void tfrmsalestransfo::bindlines()

@@ -1,7 +1,8 @@
 // The sales window's reward page: the reward grid with its cell rules, the
 // points of the document, the recalculation (leaving the line grid, a line
-// deleted, Ctrl+2 on the page, its button, the save) and what leaving the
-// grid does with the reward line being entered.
+// deleted, Ctrl+2 on the page, its button, the save), what leaving the
+// grid does with the reward line being entered, and the reward product's
+// picture while the grid has the focus.
 #include "sales/frmsalestrans.h"
 
 #include "app/frmoptions.h"
@@ -10,6 +11,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/format.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
 #include <QApplication>
@@ -50,29 +52,59 @@ void tfrmsalestransfo::bindrewards()
 {
     using K = kit::GridColumnKind;
     kit::SqlQuery *r = module_->sqlRewardDetail;
-    auto col = [](const char *field, K kind = K::Text, kit::DataSet *lookup = nullptr) {
+    sqlunits2_ = new kit::DataSet(QStringLiteral("sqlunits2"), this);
+    sqlunits2_->addField(QStringLiteral("unit"), kit::FieldType::String, 10);
+    sqlunits2_->addField(QStringLiteral("description"), kit::FieldType::String, 100);
+    sqlunits2_->open();
+    struct tcolumn {
+        const char *field, *title;
+        K kind;
+        kit::DataSet *lookup;
+        bool serial; // shown only where the company keeps serial numbers
+    };
+    const tcolumn columns[] = {
+        {"departement", "str_departement", K::Lookup, module_->sqldepartement, false},
+        {"productid", "str_id", K::Button, nullptr, false},
+        {"productname", "str_name", K::Text, nullptr, false},
+        {"snproduct", "str_serialnumber", K::Text, nullptr, true},
+        {"expireddate", "str_expireddate", K::Date, nullptr, true},
+        {"salesqty", "str_quantity", K::Real, nullptr, false},
+        {"unit", "str_unit", K::Lookup, sqlunits2_, false},
+        {"price", "str_price", K::Real, nullptr, false},
+        {"grossamount", "str_gross", K::Real, nullptr, false},
+        {"taxid", "str_tax", K::Lookup, module_->sqltaxes, false},
+        {"salestax", "str_tax", K::Real, nullptr, false},
+        {"netamount", "str_net", K::Real, nullptr, false},
+    };
+    std::vector<kit::GridColumn> cols;
+    for (const tcolumn &t : columns) {
         kit::GridColumn c;
-        c.field = L(field);
-        c.kind = kind;
-        c.lookup = lookup;
-        c.showlookuptext = lookup != nullptr && kind == K::Lookup && QLatin1String(field) == QLatin1String("taxid");
-        return c;
-    };
-    kit::GridColumn product = col("productid", K::Button);
-    product.returnpicks = true;
-    product.onbutton = [](QString &value, bool &accepted) {
-        if (tfrmfindmasterfo *f = frmfindproductfo())
-            accepted = f->findmaster(value);
-    };
-    wgridreward->setDataSet(r, {col("departement", K::Lookup, module_->sqldepartement), product, col("productname"),
-                                col("salesqty", K::Real), col("unit"), col("price", K::Real),
-                                col("grossamount", K::Real), col("taxid", K::Lookup, module_->sqltaxes),
-                                col("salestax", K::Real), col("netamount", K::Real)});
+        c.field = L(t.field);
+        c.kind = t.kind;
+        c.lookup = t.lookup;
+        if (c.field == QLatin1String("taxid"))
+            c.showlookuptext = true;
+        if (c.field == QLatin1String("unit"))
+            c.onbeforedropdown = [this] { fillunits(sqlunits2_, module_->sqlfindproduct2); };
+        if (c.field == QLatin1String("productid")) {
+            c.returnpicks = true;
+            c.onbutton = [](QString &value, bool &accepted) {
+                if (tfrmfindmasterfo *f = frmfindproductfo())
+                    accepted = f->findmaster(value);
+            };
+        }
+        cols.push_back(std::move(c));
+    }
+    wgridreward->setDataSet(r, std::move(cols));
     wgridreward->setReturnMovesNext(true);
-    const char *titles[] = {"str_departement", "str_id", "str_name", "str_quantity", "str_unit",
-                            "str_price", "str_gross", "str_tax", "str_tax", "str_net"};
-    for (int c = 0; c < 10; ++c)
-        wgridreward->setColumnHeader(c, getstr(L(titles[c])) + (c == 7 ? QStringLiteral(" (%)") : QString()));
+    for (int c = 0; c < wgridreward->columnCountDefined(); ++c) {
+        const tcolumn &t = columns[c];
+        wgridreward->setColumnHeader(c, getstr(L(t.title)) + (t.kind == K::Lookup && t.lookup == module_->sqltaxes
+                                                                  ? QStringLiteral(" (%)")
+                                                                  : QString()));
+        if (t.serial)
+            wgridreward->setColumnHidden(c, !module_->context().usesnproduct);
+    }
 
     // The page: the grid, the points under it.
     if (int page = ttabwidget1->indexOf(wgridreward); page >= 0) {
@@ -144,7 +176,7 @@ void tfrmsalestransfo::bindrewards()
     };
     r->AfterOpen = [this](kit::DataSet &ds) {
         auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-        for (const char *ro : {"productname", "grossamount", "netamount"})
+        for (const char *ro : {"productname", "expireddate", "grossamount", "netamount"})
             if (kit::Field *f = on(ro))
                 f->setReadOnly(true);
         if (kit::Field *f = on("productid")) {
@@ -179,6 +211,16 @@ void tfrmsalestransfo::bindrewards()
                 module_->enterrewardunit(fl.asString());
                 limit();
             };
+        if (kit::Field *f = on("departement"))
+            f->ondataentered = [this](kit::Field &) {
+                if (module_->enterrewarddepartement() && !module_->message().isEmpty())
+                    message(getstr(module_->message()));
+            };
+        if (kit::Field *f = on("snproduct"))
+            f->ondataentered = [this, limit](kit::Field &fl) {
+                module_->enterrewardsn(fl.asString());
+                limit();
+            };
         if (kit::Field *f = on("price"))
             f->ondataentered = [this](kit::Field &fl) { module_->enterrewardprice(fl.asFloat()); };
         if (kit::Field *f = on("taxid"))
@@ -188,6 +230,12 @@ void tfrmsalestransfo::bindrewards()
         module_->getsummary();
         showtotals();
         showpoints();
+    };
+    // Scrolling loads the line's product, place and serials; not while the
+    // save goes through the lines.
+    r->AfterScroll = [this](kit::DataSet &) {
+        if (!saving_)
+            module_->rewardscrolled();
     };
     module_->sqlpoint->AfterOpen = [this](kit::DataSet &) { showpoints(); };
 
@@ -207,6 +255,8 @@ void tfrmsalestransfo::bindrewards()
             wgrid_onexit();
         if (within(old, wgridreward) && !within(now, wgridreward))
             wgridreward_onexit();
+        if (!within(old, wgridreward) && within(now, wgridreward))
+            wgridreward_onenter();
     });
 }
 
@@ -230,8 +280,23 @@ void tfrmsalestransfo::wgrid_onexit()
     showtotals();
 }
 
+void tfrmsalestransfo::wgridreward_onenter()
+{
+    wgridreward->focusFirstColumn(false);
+    // The reward product's picture while the grid has the focus.
+    if (wpicture && !rewardpicture_) {
+        rewardpicture_ = true;
+        picturebefore_ = wpicture->link().dataSet();
+        wpicture->setField(module_->sqlfindproduct2, QStringLiteral("image"));
+    }
+}
+
 void tfrmsalestransfo::wgridreward_onexit()
 {
+    if (wpicture && rewardpicture_) {
+        rewardpicture_ = false;
+        wpicture->setField(picturebefore_, QStringLiteral("image"));
+    }
     kit::SqlQuery *r = module_->sqlRewardDetail;
     if (!r->active() || !r->editing())
         return;

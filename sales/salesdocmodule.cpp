@@ -809,18 +809,8 @@ tentry tsalesdocmodule::enterproduct(const QString &code)
 void tsalesdocmodule::showsnlist()
 {
     kit::DataSet *d = sqlsalesdetail;
-    const QString product = str(d, "productid"), dep = str(d, "departement");
-    sqlSerialNumber->close();
-    if (!ctx_.usesnproduct || product.isEmpty() || dep.isEmpty())
+    if (!opensnlist(sqlSerialNumber, str(d, "productid"), str(d, "departement")))
         return;
-    sqlSerialNumber->setParam(QStringLiteral("pproductid"), product);
-    sqlSerialNumber->setParam(QStringLiteral("pdivisionid"), str(sqlsales, "division"));
-    sqlSerialNumber->setParam(QStringLiteral("pdepartementid"), dep);
-    sqlSerialNumber->setParam(QStringLiteral("pdate"),
-                              documentdate().toString(QStringLiteral("yyyy/MM/dd")) +
-                                  QTime::currentTime().toString(QStringLiteral("HHmmss")));
-    sqlSerialNumber->setParam(QStringLiteral("ptransid"), str(sqlsales, "salesid"));
-    sqlSerialNumber->open();
     if (!d->editing())
         return;
     if (sqlSerialNumber->isEmpty()) {
@@ -847,6 +837,21 @@ void tsalesdocmodule::showsnlist()
             setfield(d, "snproduct", str(sqlSerialNumber, "snproduct"));
         }
     }
+}
+
+bool tsalesdocmodule::opensnlist(kit::SqlQuery *list, const QString &product, const QString &departement)
+{
+    list->close();
+    if (!ctx_.usesnproduct || product.isEmpty() || departement.isEmpty())
+        return false;
+    list->setParam(QStringLiteral("pproductid"), product);
+    list->setParam(QStringLiteral("pdivisionid"), str(sqlsales, "division"));
+    list->setParam(QStringLiteral("pdepartementid"), departement);
+    list->setParam(QStringLiteral("pdate"), documentdate().toString(QStringLiteral("yyyy/MM/dd")) +
+                                                QTime::currentTime().toString(QStringLiteral("HHmmss")));
+    list->setParam(QStringLiteral("ptransid"), str(sqlsales, "salesid"));
+    list->open();
+    return true;
 }
 
 bool tsalesdocmodule::shouldcheckstock() const

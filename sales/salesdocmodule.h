@@ -326,6 +326,22 @@ public:
     // The cost price of a product (the value of a reward line taken over
     // from a delivery order).
     double rewardcostprice(const QString &productid);
+    // The serial numbers of the current reward line's product in stock at
+    // its place (sqlSerialNumber2, as the lines' list); a reward line being
+    // entered is offered the first one, and loses its serial when there is
+    // none.
+    kit::SqlQuery *sqlSerialNumber2 = nullptr;
+    void showsnlist2();
+    // A serial entered in a reward line: a line without product takes the
+    // last reward product and price; the expiry date is that of the serial.
+    void enterrewardsn(const QString &sn);
+    // A reward line's departement entered: the serials of the new place,
+    // and the quantity within its stock whatever the mode (true when cut;
+    // message() names the cut).
+    bool enterrewarddepartement();
+    // The reward set scrolled to another line: its product, place and
+    // serials are loaded for the cells' rules.
+    void rewardscrolled();
 
 private:
     bool savedocument(tsaverun &run);
@@ -415,5 +431,12 @@ private:
     std::vector<qint64> handrewards_, computedrewards_; // bookmarks of reward lines
     bool calculating_ = false, rewardsasked_ = false, rewardsfrozen_ = false;
     bool rewardbyhand_ = false;
+    QString lastrewardproduct_; // last posted, or last scrolled to while not editing
+    double lastrewardprice_ = 0; // last posted
+    // Opens a serial list for a product at a departement of the header's
+    // division up to the document's date and the clock's time, the
+    // document's own rows left out; closed (false) without serial numbers,
+    // product or departement.
+    bool opensnlist(kit::SqlQuery *list, const QString &product, const QString &departement);
     QString rewardsof_; // the document the reward bookkeeping belongs to
 };

@@ -24,6 +24,23 @@ const char *const defaultproductsql2 =
 
 bool contains(const std::vector<qint64> &v, qint64 b) { return std::find(v.begin(), v.end(), b) != v.end(); }
 
+// Holds a flag raised for as long as it lives.
+struct traised {
+    bool &flag;
+    explicit traised(bool &f) : flag(f) { flag = true; }
+    ~traised() { flag = false; }
+};
+
+// The management row (price source and costs) of a product at a place.
+void openplace(kit::SqlQuery *q, const QString &product, const QString &division, const QString &departement)
+{
+    q->close();
+    q->setParam(QStringLiteral("pproductid"), product);
+    q->setParam(QStringLiteral("pdivisionid"), division);
+    q->setParam(QStringLiteral("pdepartementid"), departement);
+    q->open();
+}
+
 // The product row of a line as the reward rules read it.
 struct trewardproduct {
     bool found = false;
@@ -49,6 +66,9 @@ void tsalesdocmodule::setuprewards()
     sqlfindproduct2->setSql(ctx_.productsql.isEmpty() ? QString::fromLatin1(defaultproductsql2) : ctx_.productsql);
     sqlcheckstock2->setSql(QStringLiteral("select * from productmanagement where productid=:pproductid and "
                                           "divisionid=:pdivisionid and departementid=:pdepartementid"));
+    sqlSerialNumber2 = new kit::SqlQuery(QStringLiteral("sqlSerialNumber2"), conn_, trans_, this);
+    sqlSerialNumber2->setSql(sqlSerialNumber->sql());
+    sqlSerialNumber2->setReadOnly(true);
     auto stampuser = [this](kit::DataSet &ds) {
         if (ds.state() == kit::DataSetState::Edit) {
             setfield(&ds, "useredit", ctx_.userid);
@@ -87,6 +107,8 @@ void tsalesdocmodule::setuprewards()
 
 void tsalesdocmodule::rewardposted()
 {
+    lastrewardproduct_ = str(sqlRewardDetail, "productid");
+    lastrewardprice_ = num(sqlRewardDetail, "price");
     if (rewardbyhand_) {
         handrewards_.push_back(sqlRewardDetail->bookmark());
         rewardbyhand_ = false;
@@ -187,11 +209,12 @@ tentry tsalesdocmodule::enterrewardproduct(const QString &code)
         return code.isEmpty() ? tentry::empty : tentry::notfound;
     }
     setfield(r, "productid", id);
-    sqlcheckstock2->close();
-    sqlcheckstock2->setParam(QStringLiteral("pproductid"), id);
-    sqlcheckstock2->setParam(QStringLiteral("pdivisionid"), str(sqlsales, "division"));
-    sqlcheckstock2->setParam(QStringLiteral("pdepartementid"), str(r, "departement"));
-    sqlcheckstock2->open();
+    openplace(sqlcheckstock2, id, str(sqlsales, "division"), str(r, "departement"));
+    showsnlist2();
+    if (sqlSerialNumber2->active() && !sqlSerialNumber2->isEmpty()) {
+        setfield(r, "snproduct", str(sqlSerialNumber2, "snproduct"));
+        setfield(r, "expireddate", sqlSerialNumber2->fieldByName(QStringLiteral("expireddate"))->value());
+    }
     const QVariantMap source = sqlcheckstock2->isEmpty() ? rowof(sqlfindproduct2) : rowof(sqlcheckstock2);
     setfield(r, "productname", str(sqlfindproduct2, "name"));
     setfield(r, "price", getsalesprice(source, customerlevel(), 1) * currencyfactor_);
@@ -200,6 +223,76 @@ tentry tsalesdocmodule::enterrewardproduct(const QString &code)
     setfield(r, "unit", str(sqlfindproduct2, "defunit"));
     rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))));
     return tentry::ok;
+}
+
+void tsalesdocmodule::showsnlist2()
+{
+    kit::DataSet *r = sqlRewardDetail;
+    if (!opensnlist(sqlSerialNumber2, str(r, "productid"), str(r, "departement")) || !r->editing())
+        return;
+    if (!sqlSerialNumber2->isEmpty()) {
+        sqlSerialNumber2->first();
+    } else if (!str(r, "snproduct").isEmpty()) {
+        // no serial, no expiry of one (the stock rows carry it)
+        setfield(r, "snproduct", QString());
+        setfield(r, "expireddate", QVariant());
+    }
+}
+
+void tsalesdocmodule::enterrewardsn(const QString &sn)
+{
+    kit::DataSet *r = sqlRewardDetail;
+    if (str(r, "productid").isEmpty() && !lastrewardproduct_.isEmpty()) {
+        // the product entry offers a serial of its own: the one entered stays
+        enterrewardproduct(lastrewardproduct_);
+        enterrewardprice(lastrewardprice_);
+        setfield(r, "snproduct", sn);
+    }
+    message_.clear();
+    kit::SqlQuery *list = sqlSerialNumber2;
+    if (sn.isEmpty())
+        setfield(r, "expireddate", QVariant());
+    else if (list->active() && !list->isEmpty() && list->locate(QStringLiteral("snproduct"), sn))
+        setfield(r, "expireddate", list->fieldByName(QStringLiteral("expireddate"))->value());
+}
+
+bool tsalesdocmodule::enterrewarddepartement()
+{
+    message_.clear();
+    kit::DataSet *r = sqlRewardDetail;
+    if (str(r, "productid").isEmpty())
+        return false;
+    showsnlist2();
+    const double qty = num(r, "salesqty");
+    if (qty <= 0)
+        return false;
+    const double allowed = checkstock2(qty);
+    if (allowed >= qty)
+        return false;
+    enterrewardqty(allowed);
+    return true;
+}
+
+void tsalesdocmodule::rewardscrolled()
+{
+    kit::DataSet *r = sqlRewardDetail;
+    if (calculating_ || !r->active() || !sqlsales->active())
+        return;
+    const QString product = str(r, "productid");
+    if (!r->editing())
+        lastrewardproduct_ = product;
+    if (product.isEmpty())
+        return;
+    if (!sqlfindproduct2->active() || sqlfindproduct2->paramValue(QStringLiteral("pid")).toString() != product) {
+        sqlfindproduct2->close();
+        sqlfindproduct2->setParam(QStringLiteral("pid"), product);
+        sqlfindproduct2->open();
+    }
+    const QString dep = str(r, "departement");
+    openplace(sqlcheckstock2, product, str(sqlsales, "division"), dep);
+    showsnlist2();
+    if (sqldepartement->active() && !sqldepartement->isEmpty())
+        sqldepartement->locate(QStringLiteral("id"), dep);
 }
 
 void tsalesdocmodule::enterrewardqty(double qty)
@@ -371,11 +464,14 @@ bool tsalesdocmodule::calcreward()
         // entry; those the user added stay; of others (saved before) the
         // user is asked once.
         std::vector<qint64> replace, unknown;
-        for (r->first(); r->active() && !r->eof(); r->next()) {
-            const qint64 b = r->bookmark();
-            if (contains(handrewards_, b))
-                continue;
-            (contains(computedrewards_, b) ? replace : unknown).push_back(b);
+        {
+            const traised scanning(calculating_); // no line's product is loaded on the way
+            for (r->first(); r->active() && !r->eof(); r->next()) {
+                const qint64 b = r->bookmark();
+                if (contains(handrewards_, b))
+                    continue;
+                (contains(computedrewards_, b) ? replace : unknown).push_back(b);
+            }
         }
         if (!unknown.empty() && !rewardsasked_) {
             rewardsasked_ = true;
@@ -450,11 +546,7 @@ bool tsalesdocmodule::calcreward()
         }
 
         if (!rewardsfrozen_) {
-            calculating_ = true;
-            struct Done {
-                bool &flag;
-                ~Done() { flag = false; }
-            } done{calculating_};
+            const traised computing(calculating_);
             for (qint64 b : replace)
                 if (r->bookmarkValid(b) && r->gotoBookmark(b))
                     r->remove();

@@ -269,7 +269,8 @@ bool tsalesdocmodule::limitlinestock()
 bool tsalesdocmodule::limitrewardstock()
 {
     message_.clear();
-    if (!shouldcheckstock() || !sqlRewardDetail->active() || sqlRewardDetail->isEmpty())
+    // the first reward line, being inserted, is a row of its own too
+    if (!shouldcheckstock() || !sqlRewardDetail->active() || (sqlRewardDetail->isEmpty() && !sqlRewardDetail->editing()))
         return false;
     const double qty = num(sqlRewardDetail, "salesqty");
     double allowed = checkstock2(qty);
@@ -279,8 +280,7 @@ bool tsalesdocmodule::limitrewardstock()
         allowed = 0;
     if (!sqlRewardDetail->editing())
         sqlRewardDetail->edit();
-    setfield(sqlRewardDetail, "salesqty", allowed);
-    setfield(sqlRewardDetail, "grossamount", allowed * num(sqlRewardDetail, "price"));
+    enterrewardqty(allowed); // gross, tax and net follow the quantity
     return true;
 }
 

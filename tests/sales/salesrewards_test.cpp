@@ -228,4 +228,116 @@ TEST_F(SalesRewards, UnknownRewardProductsAreRefusedAndTheCostPriceIsTheProducts
     EXPECT_DOUBLE_EQ(doc->rewardcostprice(QStringLiteral("P2")), 600);
 }
 
+TEST_F(SalesRewards, ARewardLineIsOfferedTheFirstSerialOfItsPlace)
+{
+    // P2 at WH by expiry: SN-B, SN-A; nothing with a serial at SHOP
+    nofk("insert into inventory (transid,transdate,division,departement,productid,snproduct,expireddate,invin,invout,"
+         "invvalue,reference,datereference,transtype) values "
+         "('PUR',now()-interval 2 day,'HO','WH','P2','SN-A','2030-01-01',5,0,600,'PUR','2026010100000001',1),"
+         "('PUR',now()-interval 2 day,'HO','WH','P2','SN-B','2029-01-01',5,0,600,'PUR','2026010100000001',1),"
+         "('PUR',now()-interval 2 day,'HO','SHOP','P2','',null,5,0,600,'PUR','2026010100000001',1)");
+    struct Case {
+        const char *what;
+        bool serials;
+        const char *departement, *before, *list, *serial, *expiry;
+    } cases[] = {
+        {"the first serial by expiry, with its date", true, "WH", "", "SN-B SN-A", "SN-B", "2029-01-01"},
+        {"a place without serials empties the serial", true, "SHOP", "OLD", "", "", ""},
+        {"a company without serials keeps what the line holds", false, "WH", "OLD", "-", "OLD", "2028-01-01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        invoice();
+        doc->context().usesnproduct = c.serials;
+        const QString linesproduct = doc->sqlSerialNumber->paramValue(QStringLiteral("pproductid")).toString();
+        doc->newreward();
+        doc->sqlRewardDetail->fieldByName(QStringLiteral("departement"))->setAsString(QString::fromLatin1(c.departement));
+        doc->sqlRewardDetail->fieldByName(QStringLiteral("snproduct"))->setAsString(QString::fromLatin1(c.before));
+        doc->sqlRewardDetail->fieldByName(QStringLiteral("expireddate"))->clear();
+        if (*c.before)
+            doc->sqlRewardDetail->fieldByName(QStringLiteral("expireddate"))->setAsDate(QDate(2028, 1, 1));
+        ASSERT_EQ(doc->enterrewardproduct(QStringLiteral("P2")), tentry::ok);
+        std::string list = doc->sqlSerialNumber2->active() ? "" : "-";
+        for (kit::DataSet *l = doc->sqlSerialNumber2; l->active() && !l->eof(); l->next())
+            list += (list.empty() ? "" : " ") + t(l, "snproduct");
+        EXPECT_EQ(list, c.list);
+        EXPECT_EQ(t(doc->sqlRewardDetail, "snproduct"), c.serial);
+        EXPECT_EQ(s(doc->sqlRewardDetail->fieldByName(QStringLiteral("expireddate"))->asDate().toString(Qt::ISODate)),
+                  c.expiry);
+        // the lines' own list stays with the lines
+        EXPECT_EQ(doc->sqlSerialNumber->paramValue(QStringLiteral("pproductid")).toString(), linesproduct);
+        doc->sqlsales->cancel();
+    }
+}
+
+TEST_F(SalesRewards, ASerialInAnEmptyRewardLineTakesTheLastRewardProductAndPrice)
+{
+    nofk("insert into inventory (transid,transdate,division,departement,productid,snproduct,expireddate,invin,invout,"
+         "invvalue,reference,datereference,transtype) values "
+         "('PUR',now()-interval 2 day,'HO','WH','P2','SN-A','2030-01-01',5,0,600,'PUR','2026010100000001',1),"
+         "('PUR',now()-interval 2 day,'HO','WH','P2','SN-B','2029-01-01',5,0,600,'PUR','2026010100000001',1),"
+         "('PUR',now()-interval 2 day,'HO','WH','P1','SN-P','2031-01-01',5,0,600,'PUR','2026010100000001',1)");
+    invoice();
+    doc->context().usesnproduct = true;
+    kit::DataSet *r = doc->sqlRewardDetail;
+    handreward("P1", 1);
+    doc->newreward();
+    doc->enterrewardproduct(QStringLiteral("P2"));
+    doc->enterrewardprice(2000); // typed below the level price
+    ASSERT_TRUE(doc->postreward());
+
+    // the serial typed stays, not the one the product offers first
+    doc->newreward();
+    doc->enterrewardsn(QStringLiteral("SN-A"));
+    EXPECT_EQ(t(r, "productid"), "P2");
+    EXPECT_DOUBLE_EQ(f(r, "price"), 2000);
+    EXPECT_DOUBLE_EQ(f(r, "grossamount"), 2000);
+    EXPECT_EQ(t(r, "snproduct"), "SN-A");
+    EXPECT_EQ(r->fieldByName(QStringLiteral("expireddate"))->asDate(), QDate(2030, 1, 1));
+    r->cancel();
+
+    // scrolled to, not edited: that line's product and serials
+    r->first();
+    doc->rewardscrolled();
+    EXPECT_EQ(doc->sqlfindproduct2->paramValue(QStringLiteral("pid")).toString(), QStringLiteral("P1"));
+    EXPECT_EQ(doc->sqlSerialNumber2->paramValue(QStringLiteral("pproductid")).toString(), QStringLiteral("P1"));
+    doc->newreward();
+    doc->enterrewardsn(QStringLiteral("SN-P"));
+    EXPECT_EQ(t(r, "productid"), "P1");
+    EXPECT_DOUBLE_EQ(f(r, "price"), 2000); // the price of the last line posted
+    EXPECT_EQ(r->fieldByName(QStringLiteral("expireddate"))->asDate(), QDate(2031, 1, 1));
+    doc->sqlsales->cancel();
+}
+
+TEST_F(SalesRewards, AQuantityCutToStockKeepsTheRewardLinesTaxAndNetInStep)
+{
+    // 500 of P2 at WH, 2 on the lines; an invoice keeps within stock, a
+    // quote only when the place is entered
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        open(mode, false, {{QStringLiteral("004002"), QStringLiteral("WH")}});
+        startdocument();
+        addline("P1", 3);
+        addline("P2", 2);
+        kit::DataSet *r = doc->sqlRewardDetail;
+        doc->newreward(); // the first reward line: nothing posted yet
+        doc->enterrewardproduct(QStringLiteral("P2"));
+        doc->enterrewardqty(600);
+        EXPECT_EQ(doc->limitrewardstock(), mode == 1);
+        if (mode == 2) {
+            EXPECT_DOUBLE_EQ(f(r, "salesqty"), 600);
+            EXPECT_TRUE(doc->enterrewarddepartement());
+        }
+        EXPECT_EQ(s(doc->message()), "str_qtyadjusted");
+        EXPECT_DOUBLE_EQ(f(r, "salesqty"), 498);
+        EXPECT_DOUBLE_EQ(f(r, "grossamount"), 498 * 2500);
+        EXPECT_DOUBLE_EQ(f(r, "salestax"), 498 * 2500 * 0.11);
+        EXPECT_DOUBLE_EQ(f(r, "netamount"), 498 * 2500 * 1.11);
+        // within stock: nothing cut
+        EXPECT_FALSE(doc->enterrewarddepartement());
+        EXPECT_DOUBLE_EQ(f(r, "salesqty"), 498);
+        doc->sqlsales->cancel();
+    }
+}
+
 } // namespace
