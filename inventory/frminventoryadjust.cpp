@@ -14,6 +14,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "kit/format.h"
+#include "dataentry/inputqtyhook.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
@@ -191,6 +192,7 @@ void tfrminventoryadjustfo::build()
     l->addWidget(body);
     tstatfile1->keep(body);
     tstatfile1->keep(wgrid);
+    wpicture = addpicture(module_->sqlfindproduct, QStringLiteral("image"), true);
     bindheader();
     bindlines();
     buildprint();
@@ -383,6 +385,7 @@ void tfrminventoryadjustfo::buildlines()
     connect(menuinputqty, &QAction::triggered, this, &tfrminventoryadjustfo::mnuinputqty_onexecute);
     tpopupmenu1->addAction(menuinputqty);
     wgrid->addAction(menuinputqty);
+    gridshortcutfirst(wgrid, menuinputqty); // F10 is the line bar's export/import elsewhere
     wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wgrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { tpopupmenu1->popup(wgrid->viewport()->mapToGlobal(p)); });
@@ -823,10 +826,12 @@ bool tfrminventoryadjustfo::print(kelvo::TKelvo *report)
 void tfrminventoryadjustfo::btnprintform_onexecute() { print(TKelvo1); }
 void tfrminventoryadjustfo::btnprintresult_onexecute() { print(TKelvo2); }
 
+// The counted quantity of the current line from the keypad.
 void tfrminventoryadjustfo::mnuinputqty_onexecute()
 {
-    if (showinputqty)
-        showinputqty(*this);
+    if (!readonly())
+        inputlineqty(module_->sqlinventoryadjustdetail, QStringLiteral("productid"), QStringLiteral("physical"),
+                     [this] { showtotals(); });
 }
 
 bool tfrminventoryadjustfo::feedmissing(const QString &division, const QString &departement,
