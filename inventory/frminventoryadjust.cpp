@@ -137,6 +137,7 @@ tfrminventoryadjustfo::tfrminventoryadjustfo(QWidget *parent) : tdocframefo(pare
     build();
     updatelang();
     applyframeoptions();
+    setreportfiles();
     makereadonly(true);
     if (connection() && connection()->connected()) {
         module_->openlists(getstr(QStringLiteral("str_all")));
@@ -429,6 +430,18 @@ void tfrminventoryadjustfo::buildprint()
                                                           userright(QStringLiteral("020005")),
                                                           userright(QStringLiteral("020004")));
     TKelvo2->ReportAction = kelvo::ra_all;
+    // Both keep their printer and destination in the window's state file,
+    // each in its own section.
+    for (kelvo::TKelvo *k : {TKelvo1, TKelvo2})
+        k->setstatfile(tstatfile1);
+    setreportfiles();
+}
+
+// The templates in the current language; set again after the state file is
+// read, so a template name kept there from another language or place is not
+// used.
+void tfrminventoryadjustfo::setreportfiles()
+{
     TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/InventoryAdjustForm")));
     TKelvo2->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/InventoryAdjustResult")));
 }

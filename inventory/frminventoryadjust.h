@@ -114,6 +114,7 @@ private:
     QWidget *buildheader();
     void buildlines();
     void buildprint();
+    void setreportfiles();
     void bindheader();
     void bindlines();
     void headerscrolled();

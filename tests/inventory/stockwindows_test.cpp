@@ -2,21 +2,26 @@
 // picture below the button bar, drawn as the company's picture switches
 // say and following the current line, and the quantity keypad of the line
 // grid (F10), reached through the data-entry hook and answered here by a
-// fake keypad.
+// fake keypad; and the stock adjustment's report settings kept in its state
+// file.
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
 #include "inventory/frminventoryadjust.h"
 #include "inventory/frminventorymoving.h"
 #include "inventory/frmproductassemble.h"
+#include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvoreport.h"
 #include "assemblyfixture.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -222,6 +227,9 @@ TEST_F(StockWindows, ThePictureShowsTheCurrentLinesProductAsTheCompanySwitchesSa
             }
             ASSERT_FALSE(picture->shownImage().isNull());
             EXPECT_EQ(picture->shownImage().pixel(4, 4), c.grayed ? grey : red);
+            ztest::screenshot(window.get(), QStringLiteral("stockwindow-%1-%2")
+                                                .arg(int(k))
+                                                .arg(c.grayed ? QStringLiteral("grey") : QStringLiteral("colour")));
             line("B"); // a product without picture
             EXPECT_TRUE(picture->shownImage().isNull());
             lines->post();
@@ -296,6 +304,26 @@ TEST_F(StockWindows, WithoutAKeypadSetF10DoesNothing)
     pressf10();
     EXPECT_EQ(lf("qty")->asFloat(), 2);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(StockWindows, TheStockAdjustmentKeepsItsReportSettingsInItsStateFile)
+{
+    open(Kind::adjust);
+    const QString form = adjust->TKelvo1->FileName(), result = adjust->TKelvo2->FileName();
+    ASSERT_FALSE(form.isEmpty());
+    EXPECT_NE(adjust->TKelvo1->PrintDestination, kelvo::pd_PDF);
+    adjust->TKelvo1->PrintDestination = kelvo::pd_PDF;
+    adjust->TKelvo2->PrintDestination = kelvo::pd_Excel;
+    // a template name kept from another language is not taken back
+    adjust->TKelvo1->setreportfilename(QStringLiteral("/elsewhere/InventoryAdjustForm-ID.kvo"));
+    window.reset(); // closing writes the state file
+    ASSERT_TRUE(QFile::exists(kit::apppath() + QStringLiteral("config/frminventoryadjust.sta")));
+
+    open(Kind::adjust);
+    EXPECT_EQ(adjust->TKelvo1->PrintDestination, kelvo::pd_PDF);
+    EXPECT_EQ(adjust->TKelvo2->PrintDestination, kelvo::pd_Excel); // each in its own section
+    EXPECT_EQ(s(adjust->TKelvo1->FileName()), s(form));
+    EXPECT_EQ(s(adjust->TKelvo2->FileName()), s(result));
 }
 
 } // namespace
