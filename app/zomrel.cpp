@@ -17,6 +17,7 @@
 #include "masterdata/parties.h"
 #include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
+#include "sales/inputqtybarcode.h"
 #include "sales/salesforms.h"
 #include "inventory/inventoryforms.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
     createfinders(); // the shared find dialogs, before any login
     registerdbbuttondialogs();
     registerkeyboard();
+    registerinputqtykeypad(); // the document windows of the other layers open the sales keypad
 
     registeradminforms();
     registermasterforms();

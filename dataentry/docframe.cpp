@@ -11,6 +11,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
 #include <QAbstractButton>
@@ -56,6 +57,29 @@ tdocframefo::tdocframefo(QWidget *parent) : tdockform(parent)
 }
 
 tdocframefo::~tdocframefo() = default;
+
+kit::DbImage *tdocframefo::addpicture(kit::DataSet *source, const QString &field, bool keepwhenoff)
+{
+    auto on = [](const char *column) {
+        return frmoptionsfo && frmoptionsfo->companyvalue(QString::fromLatin1(column)).toInt() != 0;
+    };
+    const bool shown = on("showpicturetransaction");
+    if (!shown && !keepwhenoff)
+        return nullptr;
+    auto *wpicture = new kit::DbImage(leftpanel);
+    wpicture->setObjectName(QStringLiteral("wpicture"));
+    wpicture->setMinimumSize(60, 60);
+    wpicture->setStretched(on("picturestretched"));
+    wpicture->setGrayed(on("picturegrayed"));
+    leftpanel->addWidget(wpicture);
+    leftpanel->setStretchFactor(0, 1);
+    leftpanel->setStretchFactor(1, 0);
+    if (shown)
+        wpicture->setField(source, field);
+    else
+        wpicture->hide(); // a hidden part of the splitter takes no room
+    return wpicture;
+}
 
 kit::tmysqlconnection *tdocframefo::connection() const { return frmoptionsfo ? &frmoptionsfo->wmysql : nullptr; }
 kit::SqlTransaction *tdocframefo::transaction() const { return frmoptionsfo ? frmoptionsfo->wtrans : nullptr; }

@@ -28,6 +28,7 @@ class tqvdbbutton;
 namespace kit {
 class DataSet;
 class DbGrid;
+class DbImage;
 class SqlQuery;
 class SqlTransaction;
 class StatFile;
@@ -105,6 +106,13 @@ protected:
     // dataset the bar and the list work on.
     void setkind(const tdockind &kind);
     void setheader(kit::SqlQuery *countquery, kit::SqlQuery *headerquery);
+    // The picture below the button bar: `field` of `source` when the company
+    // shows pictures in its documents (`showpicturetransaction`), stretched
+    // and greyed by its switches `picturestretched` and `picturegrayed`;
+    // the bar takes the window's growth, the picture keeps its height. With
+    // pictures off: no picture when keepwhenoff is false, else one bound to
+    // nothing with its area collapsed. Called once per window.
+    kit::DbImage *addpicture(kit::DataSet *source, const QString &field, bool keepwhenoff);
     // Reads the state file and puts the bar's options from the shared
     // options; run after the window has built its widgets.
     void applyframeoptions();

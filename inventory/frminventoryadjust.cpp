@@ -14,6 +14,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "kit/format.h"
+#include "dataentry/inputqtyhook.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
@@ -136,6 +137,7 @@ tfrminventoryadjustfo::tfrminventoryadjustfo(QWidget *parent) : tdocframefo(pare
     build();
     updatelang();
     applyframeoptions();
+    setreportfiles();
     makereadonly(true);
     if (connection() && connection()->connected()) {
         module_->openlists(getstr(QStringLiteral("str_all")));
@@ -191,6 +193,7 @@ void tfrminventoryadjustfo::build()
     l->addWidget(body);
     tstatfile1->keep(body);
     tstatfile1->keep(wgrid);
+    wpicture = addpicture(module_->sqlfindproduct, QStringLiteral("image"), true);
     bindheader();
     bindlines();
     buildprint();
@@ -383,6 +386,7 @@ void tfrminventoryadjustfo::buildlines()
     connect(menuinputqty, &QAction::triggered, this, &tfrminventoryadjustfo::mnuinputqty_onexecute);
     tpopupmenu1->addAction(menuinputqty);
     wgrid->addAction(menuinputqty);
+    gridshortcutfirst(wgrid, menuinputqty); // F10 is the line bar's export/import elsewhere
     wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wgrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { tpopupmenu1->popup(wgrid->viewport()->mapToGlobal(p)); });
@@ -426,6 +430,18 @@ void tfrminventoryadjustfo::buildprint()
                                                           userright(QStringLiteral("020005")),
                                                           userright(QStringLiteral("020004")));
     TKelvo2->ReportAction = kelvo::ra_all;
+    // Both keep their printer and destination in the window's state file,
+    // each in its own section.
+    for (kelvo::TKelvo *k : {TKelvo1, TKelvo2})
+        k->setstatfile(tstatfile1);
+    setreportfiles();
+}
+
+// The templates in the current language; set again after the state file is
+// read, so a template name kept there from another language or place is not
+// used.
+void tfrminventoryadjustfo::setreportfiles()
+{
     TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/InventoryAdjustForm")));
     TKelvo2->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/InventoryAdjustResult")));
 }
@@ -823,10 +839,12 @@ bool tfrminventoryadjustfo::print(kelvo::TKelvo *report)
 void tfrminventoryadjustfo::btnprintform_onexecute() { print(TKelvo1); }
 void tfrminventoryadjustfo::btnprintresult_onexecute() { print(TKelvo2); }
 
+// The counted quantity of the current line from the keypad.
 void tfrminventoryadjustfo::mnuinputqty_onexecute()
 {
-    if (showinputqty)
-        showinputqty(*this);
+    if (!readonly())
+        inputlineqty(module_->sqlinventoryadjustdetail, QStringLiteral("productid"), QStringLiteral("physical"),
+                     [this] { showtotals(); });
 }
 
 bool tfrminventoryadjustfo::feedmissing(const QString &division, const QString &departement,

@@ -22,6 +22,7 @@ class DataSet;
 class DbCheckBox;
 class DbDateEdit;
 class DbGrid;
+class DbImage;
 class DbLineEdit;
 class DbLookupCombo;
 class LookupBuffer;
@@ -70,9 +71,6 @@ public:
     // lines then looks no product up.
     bool fedbyposting = false;
 
-    // The quantity keypad of the line grid (F10); unset, the item does nothing.
-    std::function<void(tfrminventoryadjustfo &)> showinputqty;
-
     // Header.
     kit::DbLookupCombo *wdivision = nullptr;
     kit::DbLineEdit *wtransid = nullptr;
@@ -85,6 +83,8 @@ public:
     QToolButton *btnaccount = nullptr;
     QComboBox *wproductgroup = nullptr;
     QPushButton *btnpost = nullptr, *btnfill = nullptr, *btnprintform = nullptr, *btnprintresult = nullptr;
+    // The current line's product picture, below the button bar.
+    kit::DbImage *wpicture = nullptr;
     // Lines.
     tqvdbbutton *tqvdbbutton1 = nullptr;
     kit::DbGrid *wgrid = nullptr;
@@ -114,6 +114,7 @@ private:
     QWidget *buildheader();
     void buildlines();
     void buildprint();
+    void setreportfiles();
     void bindheader();
     void bindlines();
     void headerscrolled();

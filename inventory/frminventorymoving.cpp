@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/gridrotate.h"
+#include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/texim.h"
 #include "inventory/stockledger.h"
@@ -189,6 +190,7 @@ void tfrminventorymovingfo::build()
     l->addWidget(body);
     tstatfile1->keep(body);
     tstatfile1->keep(wgrid);
+    wpicture = addpicture(module_->sqlfindproduct, QStringLiteral("image"), true);
     buildpopup();
     bindheader();
     bindlines();
@@ -345,8 +347,8 @@ void tfrminventorymovingfo::buildpopup()
     batchsn->setCheckable(true);
     inventorybal = item("inventorybal", QKeySequence(), [this] { showinventorybalance(); });
     menuinputqty = item("menuinputqty", QKeySequence(Qt::Key_F10), [this] {
-        if (showinputqty && !readonly())
-            showinputqty(*this);
+        if (!readonly())
+            inputlineqty(module_->sqlinventorymovingdetail, QStringLiteral("productid"), QStringLiteral("qty"));
     });
     exim->setEnabled(false);
     wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -605,6 +607,16 @@ void tfrminventorymovingfo::bindlines()
         getsummary();
     };
     d->AfterDelete = [this](kit::DataSet &) { getsummary(); };
+    // The product lookup (and with it the picture) follows the current line.
+    d->AfterScroll = [this](kit::DataSet &ds) {
+        const QString code = text(&ds, "productid");
+        kit::SqlQuery *p = module_->sqlfindproduct;
+        if (ds.editing() || code.isEmpty() || (p->active() && p->paramValue(QStringLiteral("pid")).toString() == code))
+            return;
+        p->close();
+        p->setParam(QStringLiteral("pid"), code);
+        p->open();
+    };
     auto previous = d->AfterOpen;
     d->AfterOpen = [this, previous](kit::DataSet &ds) {
         if (previous)

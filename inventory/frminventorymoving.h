@@ -20,6 +20,7 @@ class texim;
 namespace kit {
 class DbDateEdit;
 class DbGrid;
+class DbImage;
 class DbLineEdit;
 class DbLookupCombo;
 class LookupBuffer;
@@ -60,8 +61,6 @@ public:
     // The grid's popup items.
     void checkbatchsn(bool on);
     void showinventorybalance();
-    // The quantity keypad (F10) of the sales layer; unset, the item does nothing.
-    std::function<void(tfrminventorymovingfo &)> showinputqty;
     // The send's file name; unset, the save dialog asks.
     std::function<QString()> choosefile;
 
@@ -72,6 +71,8 @@ public:
     kit::DbDateEdit *wdate = nullptr;
     QToolButton *btnaccount = nullptr;
     QLineEdit *waccountname = nullptr;
+    // The current line's product picture, below the button bar.
+    kit::DbImage *wpicture = nullptr;
     kit::DbGrid *wgrid = nullptr;
     QLineEdit *wamtitem = nullptr, *wsumqty = nullptr;
     QMenu *tpopupmenu1 = nullptr;

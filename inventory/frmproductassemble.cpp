@@ -15,6 +15,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "kit/format.h"
+#include "dataentry/inputqtyhook.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
@@ -154,6 +155,7 @@ tfrmproductassemblefo::tfrmproductassemblefo(QWidget *parent) : tdocframefo(pare
     l->addWidget(body);
     tstatfile1->keep(body);
     tstatfile1->keep(wgrid);
+    wpicture = addpicture(module_->sqlfindproduct, QStringLiteral("image"), true);
     buildpopup();
     buildreport();
     bindheader();
@@ -897,8 +899,8 @@ void tfrmproductassemblefo::printassemble()
 
 void tfrmproductassemblefo::mnuinputqty_onexecute()
 {
-    if (showinputqty && !readonly())
-        showinputqty(*this);
+    if (!readonly())
+        inputlineqty(module_->sqlassembledetail, QStringLiteral("productid"), QStringLiteral("qty"));
 }
 
 // Texts and read-only state

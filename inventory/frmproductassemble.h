@@ -22,6 +22,7 @@ class texim;
 namespace kit {
 class DbDateEdit;
 class DbGrid;
+class DbImage;
 class DbLineEdit;
 class DbLookupCombo;
 class DbNumberEdit;
@@ -68,9 +69,10 @@ public:
     // The quantity of an auto-fill (the number-entry dialog); tests answer
     // it. False: cancelled.
     std::function<bool(double &qty)> askquantity;
-    // The quantity keypad of the line grid (another unit provides it).
-    std::function<void(tfrmproductassemblefo &)> showinputqty;
 
+    // The current component's picture below the button bar; collapsed when
+    // the company shows no pictures.
+    kit::DbImage *wpicture = nullptr;
     // Header.
     kit::DbLookupCombo *wdivision = nullptr, *wdepartement = nullptr;
     kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wmemonew = nullptr;

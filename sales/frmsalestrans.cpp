@@ -521,20 +521,7 @@ QWidget *tfrmsalestransfo::buildpages()
 // its documents.
 void tfrmsalestransfo::buildpicture()
 {
-    kit::DataSet *company = frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr;
-    auto on = [company](const char *field) {
-        kit::Field *f = company && company->active() && !company->isEmpty() ? company->findField(L(field)) : nullptr;
-        return f && f->asInteger() != 0;
-    };
-    if (!on("showpicturetransaction"))
-        return;
-    wpicture = new kit::DbImage(leftpanel);
-    wpicture->setObjectName(QStringLiteral("wpicture"));
-    wpicture->setAlignment(Qt::AlignCenter);
-    wpicture->setMinimumSize(60, 60);
-    wpicture->setScaledContents(on("picturestretched"));
-    wpicture->setField(module_->sqlcustomer, QStringLiteral("image"));
-    leftpanel->addWidget(wpicture);
+    wpicture = addpicture(module_->sqlcustomer, QStringLiteral("image"), false);
 }
 
 void tfrmsalestransfo::buildpopup()

@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/texthelpers.h"
 #include "dataentry/dialogbuttons.h"
+#include "dataentry/inputqtyhook.h"
 #include "kit/format.h"
 
 #include <QAction>
@@ -235,4 +236,11 @@ void showinputqty(const QString &productcode, const std::function<void(double)> 
     const int result = runmodal ? runmodal(d) : d.exec();
     if (result == QDialog::Accepted && setquantity)
         setquantity(d.total());
+}
+
+void registerinputqtykeypad()
+{
+    setinputqtykeypad([](const QString &productcode, const std::function<void(double)> &setquantity, double qty) {
+        showinputqty(productcode, setquantity, qty);
+    });
 }

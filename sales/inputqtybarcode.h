@@ -63,3 +63,7 @@ tinputqtybarcodefo &inputqtybarcodefo();
 // cancel nothing is called. `runmodal` shows the dialog (tests replace it).
 void showinputqty(const QString &productcode, const std::function<void(double)> &setquantity, double qty,
                   const std::function<int(QDialog &)> &runmodal = {});
+
+// Makes this keypad the one the other document windows open through the
+// data-entry hook (dataentry/inputqtyhook.h); run once at start-up.
+void registerinputqtykeypad();

@@ -3,7 +3,7 @@
 #include "kit/format.h"
 
 #include <QCalendarWidget>
-#include <QPixmap>
+#include <QPainter>
 
 namespace kit {
 
@@ -287,12 +287,55 @@ DbImage::DbImage(QWidget *parent) : QLabel(parent), link_(this)
     setAlignment(Qt::AlignCenter);
     link_.refresh = [this] {
         Field *f = link_.field();
-        QPixmap p;
+        source_ = QImage();
         if (f && !f->isNull())
-            p.loadFromData(f->asBytes());
-        setPixmap(p.isNull() ? QPixmap()
-                             : p.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            source_.loadFromData(f->asBytes());
+        prepare();
     };
+}
+
+void DbImage::setStretched(bool on)
+{
+    setScaledContents(on);
+    update();
+}
+
+void DbImage::setGrayed(bool on)
+{
+    if (grayed_ == on)
+        return;
+    grayed_ = on;
+    prepare();
+}
+
+// The grey picture is made once per value, not at every paint.
+void DbImage::prepare()
+{
+    shown_ = source_;
+    if (grayed_ && !shown_.isNull()) {
+        shown_ = shown_.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < shown_.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(shown_.scanLine(y));
+            for (int x = 0; x < shown_.width(); ++x) {
+                const int g = qGray(line[x]);
+                line[x] = qRgba(g, g, g, qAlpha(line[x]));
+            }
+        }
+    }
+    update();
+}
+
+void DbImage::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event); // the frame and any text
+    const QRect box = contentsRect();
+    if (shown_.isNull() || box.isEmpty())
+        return;
+    QRect target(QPoint(), stretched() ? box.size() : shown_.size().scaled(box.size(), Qt::KeepAspectRatio));
+    target.moveCenter(box.center());
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, shown_);
 }
 
 } // namespace kit

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <QDateEdit>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -148,9 +149,14 @@ private:
     FieldLink link_;
 };
 
-// Shows a blob field's bytes as a picture (PNG, JPEG, BMP).
+// Shows a blob field's bytes as a picture (PNG, JPEG, BMP), centred and
+// scaled to the widget keeping its proportions, or filling the widget when
+// stretched (QLabel's scaledContents). Grayed draws it in shades of grey
+// (its transparency kept).
 class DbImage : public QLabel {
     Q_OBJECT
+    Q_PROPERTY(bool stretched READ stretched WRITE setStretched)
+    Q_PROPERTY(bool grayed READ grayed WRITE setGrayed)
 public:
     explicit DbImage(QWidget *parent = nullptr);
     void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
@@ -158,8 +164,22 @@ public:
     // Writes a picture file's bytes unchanged into the field.
     bool loadBytes(const QByteArray &bytes) { return link_.write(bytes, false); }
 
+    bool stretched() const { return hasScaledContents(); }
+    void setStretched(bool on);
+    bool grayed() const { return grayed_; }
+    void setGrayed(bool on);
+    // The picture as drawn before scaling (null when the field holds none).
+    const QImage &shownImage() const { return shown_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    void prepare();
+
     FieldLink link_;
+    QImage source_, shown_;
+    bool grayed_ = false;
 };
 
 } // namespace kit
