@@ -148,8 +148,9 @@ protected:
         case Kind::assembly: {
             kit::DataSet *h = assembly->module().sqlproductassemble;
             ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
-            if (h->fieldByName(QStringLiteral("id"))->asString().isEmpty())
+            if (h->fieldByName(QStringLiteral("id"))->asString().isEmpty()) {
                 ASSERT_TRUE(h->fieldByName(QStringLiteral("id"))->enterText(QStringLiteral("AS-1")));
+            }
             answer = QMessageBox::No; // no auto-fill from an earlier assembly
             ASSERT_TRUE(h->fieldByName(QStringLiteral("productid"))->enterText(QStringLiteral("FIN")));
             answer = QMessageBox::Yes;

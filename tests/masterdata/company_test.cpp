@@ -16,8 +16,6 @@
 
 namespace {
 
-std::string s(const QString &q) { return q.toStdString(); }
-
 class CompanyTest : public ztest::MasterDbTest {
 protected:
     void SetUp() override

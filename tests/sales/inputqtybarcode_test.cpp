@@ -178,8 +178,9 @@ TEST_F(QtyKeypadDialog, TextsInBothLanguages)
         run(1, [this, file] {
             EXPECT_FALSE(d.windowTitle().isEmpty());
             for (QLabel *l : d.findChildren<QLabel *>())
-                if (l != d.wqty1 && l != d.wexpression)
+                if (l != d.wqty1 && l != d.wexpression) {
                     EXPECT_FALSE(l->text().isEmpty());
+                }
             ztest::screenshot(&d, QStringLiteral("inputqtybarcode-") + QString::fromLatin1(file).left(2));
         });
     }

@@ -97,9 +97,10 @@ TEST_F(SalesDelete, EveryModeTakesAllItWroteAndOpensWhatItConsumed)
         const std::string sid = id();
         const std::string after = written(d.mode(), sid);
         EXPECT_NE(after.substr(0, 2), "00") << after; // the header and its lines
-        if (c.source)
+        if (c.source) {
             EXPECT_EQ(raw().value(std::string("select kind from ") + c.source + " where salesid='" + c.sourceid + "'"),
                       "1");
+        }
 
         ASSERT_TRUE(d.deletedocument(QStringLiteral("4,000"))) << s(d.error());
         EXPECT_EQ(written(d.mode(), sid), "0000000000000");
@@ -110,8 +111,9 @@ TEST_F(SalesDelete, EveryModeTakesAllItWroteAndOpensWhatItConsumed)
         }
         EXPECT_EQ(count("logtransactions", "summary like 'DELETE TRANSACTION => ID:" + sid + "; CUSTOMER:C1; TOTAL:4,000'"),
                   c.deletelog ? "1" : "0");
-        if (c.deletelog)
+        if (c.deletelog) {
             EXPECT_EQ(count("logtransactions", "fromtransaction=" + std::to_string(c.deletelog)), "1");
+        }
         EXPECT_EQ(count("customerdp", "id='DP1'"), "1"); // the down payment itself stays
         // what is on hand is what was there before the documents
         EXPECT_EQ(raw().value("select sum(invin)+0 from inventory"), "70");

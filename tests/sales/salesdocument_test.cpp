@@ -250,8 +250,9 @@ TEST_F(SalesDocument, CreditLimitByCountRefusesAnInvoiceButNotAQuoteNorAScroll)
         EXPECT_EQ(d.entercustomer(), c.entry);
         EXPECT_EQ(d.openinvoices(), c.open);
         EXPECT_DOUBLE_EQ(d.creditlimit(), 3);
-        if (c.entry == tentry::overcreditlimit)
+        if (c.entry == tentry::overcreditlimit) {
             EXPECT_EQ(s(d.message()), "str_overcreditlimit");
+        }
     }
     // a saved invoice scrolled to shows the count and is left alone
     openinvoice("OLD-4", "C2");

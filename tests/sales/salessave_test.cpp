@@ -204,8 +204,9 @@ TEST_F(SalesSave, EveryModeSavesAgainAndDeletes)
         setqty(7);
         ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
         EXPECT_EQ(stockout(sid), c.stock2);
-        if (c.journal)
+        if (c.journal) {
             EXPECT_TRUE(balancedentry(raw(), sid));
+        }
         EXPECT_EQ(raw().value(std::string("select count(*) from ") + c.header), "1");
         EXPECT_EQ(counter("HO", c.counter), "1");
 

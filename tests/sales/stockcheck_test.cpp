@@ -269,8 +269,9 @@ TEST_F(SaveChecks, PaidInFullWhenNothingStaysOpen)
         d.getsummary();
         QString name;
         EXPECT_EQ(d.preparepaid(&name), c.ask);
-        if (c.ask)
+        if (c.ask) {
             EXPECT_EQ(s(name), "Head office");
+        }
         EXPECT_EQ(t(d.sqlsales, "paidinfull") + ":" + (t(d.sqlsales, "paidinfullref") == id() ? "1" : "0") + ":" +
                       t(d.sqlsales, "salestype"),
                   c.paid);
