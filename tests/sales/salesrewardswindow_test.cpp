@@ -116,8 +116,8 @@ protected:
     // The colour in the middle of the picture; none: black.
     QColor picture()
     {
-        const QPixmap p = w->wpicture->pixmap();
-        return p.isNull() ? QColor(Qt::black) : p.toImage().pixelColor(p.width() / 2, p.height() / 2);
+        const QImage &p = w->wpicture->shownImage();
+        return p.isNull() ? QColor(Qt::black) : p.pixelColor(p.width() / 2, p.height() / 2);
     }
 
     tfrmsalestransfo *w = nullptr;
