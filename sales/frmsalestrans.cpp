@@ -807,6 +807,7 @@ void tfrmsalestransfo::ttabwidget1_onactivepagechanged(int page)
         wgridexpenses->setFocus();
         break;
     case 3:
+        module_->rebuildextrataxdata();
         firstrow(module_->sqlextratax);
         wgridtax->setFocus();
         break;

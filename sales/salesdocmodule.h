@@ -65,6 +65,10 @@ struct tsalescontext {
     // saving
     bool locksalesorder = false;        // orders taken into an invoice are always closed
     bool protectbeforepurchase = false; // goods received before their purchase invoice are not sold
+    // The sales totals of the current document by supplier, factory and
+    // brand that the rule formulas read (fields SupplierID, FactoryID,
+    // BrandID and SalesTotal); none: not kept.
+    kit::DataSet *suppliersummary = nullptr, *factorysummary = nullptr, *brandsummary = nullptr;
 };
 
 enum class tentry {
@@ -224,7 +228,14 @@ public:
     QString deleterightneeded() const;
     // The later transactions the delete takes with it.
     tlinkedtransactions linkedtransactions() const;
-    // Lines removed from the line dataset leave their audit row.
+    // The extra-tax data: one row per product of the lines (`id`, `name`,
+    // `qty`, `unit`, `taxbase`: the summed quantity and gross amount), the
+    // products the extra-tax page offers. Rebuilt from the lines when that
+    // page is shown; a line taken out leaves it.
+    kit::DataSet *sqlextrataxdata = nullptr;
+    void rebuildextrataxdata();
+    // Lines removed from the line dataset leave their audit row, and no
+    // longer count in the extra-tax data and the sales summaries.
     void hooklinedelete();
     // Told the name of each step of a save before it runs ("start", "stock",
     // "journal", "apply", "commit").
@@ -350,6 +361,7 @@ private:
     void restorestock(tstockledger &ledger, const QString &transid, const QDateTime &at, const QString &division,
                       const std::vector<tsourceline> &lines, int code);
     void reopenconsumed(tstockledger &ledger);
+    void linetakenout(kit::DataSet &line);
     bool lockunused(const char *table, const QStringList &ids, const QStringList &ours);
     QStringList storedreferences(const char *column) const;
     bool releasetakenover(tstockledger &ledger, bool keeporders, bool keepquotes);

@@ -2,7 +2,8 @@
 // later transactions the user agreed to delete with it, the documents it
 // consumed open again with their stock, the audit rows; the delete cut at
 // each of its statements leaving everything as it was; the audit row of a
-// line taken out of a document.
+// line taken out of a document, and the extra-tax data and sales totals it
+// no longer counts in.
 #include "consumefixture.h"
 
 namespace {
@@ -254,6 +255,95 @@ TEST_F(SalesDelete, ALineTakenOutLeavesItsAuditRow)
             d.givebacknumber();
         }
     }
+}
+
+// The extra-tax data and the sales summaries of the rule formulas, as the
+// window keeps them, with lines taken out of a document one after another.
+class LineTakenOut : public ztest::ConsumeDbTest {
+protected:
+    void configure(tsalescontext &c) override
+    {
+        ConsumeDbTest::configure(c);
+        const std::pair<kit::DataSet **, const char *> lists[] = {
+            {&c.suppliersummary, "SupplierID"}, {&c.factorysummary, "FactoryID"}, {&c.brandsummary, "BrandID"}};
+        for (const auto &[list, key] : lists) {
+            summaries.push_back(std::make_unique<kit::DataSet>(QString::fromLatin1(key)));
+            kit::DataSet *ds = summaries.back().get();
+            ds->addField(QString::fromLatin1(key), kit::FieldType::String, 30);
+            ds->addField(QStringLiteral("SalesTotal"), kit::FieldType::Float);
+            ds->open();
+            *list = ds;
+        }
+    }
+    void total(int list, const char *id, double value)
+    {
+        kit::DataSet *ds = summaries.at(list).get();
+        ds->append();
+        ds->field(0)->setAsString(QString::fromLatin1(id));
+        ds->field(1)->setAsFloat(value);
+        ds->post();
+    }
+    // "id:qty:taxbase" of the extra-tax data, then "|" and "id=total" of
+    // each summary
+    std::string state()
+    {
+        std::string out;
+        kit::DataSet *x = doc->sqlextrataxdata;
+        for (x->first(); !x->eof(); x->next())
+            out += (out.empty() ? "" : ",") + t(x, "id") + ":" + QString::number(f(x, "qty")).toStdString() + ":" +
+                   QString::number(f(x, "taxbase")).toStdString();
+        for (const auto &ds : summaries) {
+            out += "|";
+            for (ds->first(); !ds->eof(); ds->next())
+                out += s(ds->field(0)->asString()) + "=" + QString::number(ds->field(1)->asFloat()).toStdString() + " ";
+        }
+        return out;
+    }
+    std::vector<std::unique_ptr<kit::DataSet>> summaries;
+};
+
+TEST_F(LineTakenOut, TheExtraTaxDataAndTheSalesSummariesNoLongerHoldIt)
+{
+    nofk("update product set supplier='SUP1',factory='F1',brand='B1' where id='P1'");
+    nofk("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,supplier,"
+         "factory,brand) values ('P3','Brush','PCS','PCS',1,0,500,300,0,'SUP2','F1','B3')");
+    lotin("PUR3", "2026010300000001", 10, 300, "P3");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    answer = true; // P1 on a second line
+    addline("P1", 3);
+    addline("P1", 2);
+    addline("P2", 1);
+    d.rebuildextrataxdata();
+    addline("P3", 4); // entered after the extra-tax page was shown
+    total(0, "SUP1", 10000);
+    total(0, "SUP9", 77);
+    total(1, "F1", 10000);
+    total(2, "B2", 55); // P1's brand has no row
+    // the lines' net amounts hold the 11 % tax of P1 and P2
+    ASSERT_EQ(state(), "P1:5:5000,P2:1:2500|SUP1=10000 SUP9=77 |F1=10000 |B2=55 ");
+
+    struct Step {
+        const char *what;
+        int line; // from the first line still there
+        const char *after;
+    } steps[] = {
+        {"a smaller line lowers its product's row", 1, "P1:3:3000,P2:1:2500|SUP1=7780 SUP9=77 |F1=7780 |B2=55 "},
+        {"a product not in the data leaves it, and a summary row not found is left", 2,
+         "P1:3:3000,P2:1:2500|SUP1=7780 SUP9=77 |F1=5780 |B2=55 "},
+        {"the line of the whole quantity removes the row", 0, "P2:1:2500|SUP1=4450 SUP9=77 |F1=2450 |B2=55 "},
+        {"a product without supplier, factory or brand in the summaries", 0, "|SUP1=4450 SUP9=77 |F1=2450 |B2=55 "},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        d.sqlsalesdetail->first();
+        d.sqlsalesdetail->moveBy(st.line);
+        d.sqlsalesdetail->remove();
+        EXPECT_EQ(state(), st.after);
+    }
+    EXPECT_EQ(count("logtransactions", "fromtransaction=33"), "4"); // each with its audit row
+    d.sqlsales->cancel();
+    d.givebacknumber();
 }
 
 } // namespace

@@ -466,4 +466,46 @@ TEST_F(TakeOverWindow, AnOrderBecomesAnInvoice)
     ztest::screenshot(w, QStringLiteral("takeover-4-deleted"));
 }
 
+// The window's part in keeping the products of its lines: the extra-tax
+// page offers them, and a line removed from the grid leaves them and the
+// shared sales totals the rule formulas read.
+TEST_F(TakeOverWindow, ALineRemovedLeavesTheExtraTaxPageAndTheSalesTotals)
+{
+    raw().exec("update product set supplier='SUP1' where id='P1'");
+    kit::DataSet *totals = options->sqlsuppliersummary;
+    totals->append();
+    totals->fieldByName(QStringLiteral("SupplierID"))->setAsString(QStringLiteral("SUP1"));
+    totals->fieldByName(QStringLiteral("SalesTotal"))->setAsFloat(50000);
+    totals->post();
+    w = new tfrmsalestransfo(*salestransmode(1));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    w->wbuttonsdetail->donew();
+    kit::SqlQuery *h = w->module().sqlsales;
+    ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+    ASSERT_TRUE(h->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C1")));
+    kit::SqlQuery *lines = w->module().sqlsalesdetail;
+    for (const auto &[product, qty] : {std::pair{"P1", "3"}, std::pair{"P2", "2"}}) {
+        lines->append();
+        ASSERT_TRUE(lines->fieldByName(QStringLiteral("productid"))->enterText(QString::fromLatin1(product)));
+        ASSERT_TRUE(lines->fieldByName(QStringLiteral("salesqty"))->enterText(QString::fromLatin1(qty)));
+        lines->post();
+    }
+    w->ttabwidget1->setCurrentIndex(3);
+    kit::DataSet *x = w->module().sqlextrataxdata;
+    ASSERT_EQ(x->recordCount(), 2);
+    ASSERT_TRUE(x->locate(QStringLiteral("id"), QStringLiteral("P1")));
+    EXPECT_DOUBLE_EQ(x->fieldByName(QStringLiteral("taxbase"))->asFloat(), 3000);
+    EXPECT_EQ(x->fieldByName(QStringLiteral("name"))->asString(), QStringLiteral("Soap"));
+
+    ASSERT_TRUE(lines->locate(QStringLiteral("productid"), QStringLiteral("P1")));
+    const double net = lines->fieldByName(QStringLiteral("netamount"))->asFloat();
+    lines->remove();
+    EXPECT_FALSE(x->locate(QStringLiteral("id"), QStringLiteral("P1")));
+    EXPECT_TRUE(x->locate(QStringLiteral("id"), QStringLiteral("P2")));
+    ASSERT_TRUE(totals->locate(QStringLiteral("SupplierID"), QStringLiteral("SUP1")));
+    EXPECT_DOUBLE_EQ(totals->fieldByName(QStringLiteral("SalesTotal"))->asFloat(), 50000 - net);
+    EXPECT_GT(net, 0);
+    w->wbuttonsdetail->docancel();
+}
+
 } // namespace
