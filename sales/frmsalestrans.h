@@ -232,6 +232,9 @@ private:
     bool copymark_ = false, accumulated_ = false;
     // payments and expenses (frmsalestrans_payments.cpp)
     void bindpayments();
+    // A rental payment taken over: its payments are entered whether the
+    // rest of the document may be edited or not.
+    void openrentalpayments();
     // rewards and points (frmsalestrans_rewards.cpp)
     void bindrewards();
 

@@ -11,6 +11,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/format.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
 #include <QAction>
@@ -304,6 +305,27 @@ void tfrmsalestransfo::bindpayments()
         if (within(old, wgridexpenses) && !within(now, wgridexpenses))
             wgridexpenses_onexit();
     });
+}
+
+void tfrmsalestransfo::openrentalpayments()
+{
+    kit::SqlQuery *p = module_->sqlpaymentdetail;
+    p->setReadOnly(false);
+    wgridpayments->setEditable(true); // rows may be added and removed
+    // the type under its lock right, the amount always open
+    const bool typelocked = userright(QStringLiteral("009003"));
+    for (int c = 0; c < wgridpayments->columnCountDefined(); ++c) {
+        const QString f = wgridpayments->column(c).field;
+        if (f == L("paymenttype"))
+            wgridpayments->gridmodel().setColumnReadOnly(c, typelocked);
+        else if (f == L("debit"))
+            wgridpayments->gridmodel().setColumnReadOnly(c, false);
+    }
+    // the reference dialog's edits follow the payment rows again
+    if (paymentref)
+        for (kit::FieldLink *l : paymentref->findChildren<kit::FieldLink *>())
+            if (l->refresh)
+                l->refresh();
 }
 
 void tfrmsalestransfo::wgridpayments_onexit()

@@ -347,6 +347,7 @@ TEST_F(TakeOver, TheDivisionMayMakeTheSalesmanTheCustomersDefault)
 // the order field's finder, saved, and deleted again.
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/paymentref.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/dialogs.h"
 #include "kit/widgets/dbeditors.h"
@@ -506,6 +507,61 @@ TEST_F(TakeOverWindow, ALineRemovedLeavesTheExtraTaxPageAndTheSalesTotals)
     EXPECT_DOUBLE_EQ(totals->fieldByName(QStringLiteral("SalesTotal"))->asFloat(), 50000 - net);
     EXPECT_GT(net, 0);
     w->wbuttonsdetail->docancel();
+}
+
+// A rental payment takes its order over: the document may stay as the order
+// made it, but its payments are always entered, the type under its lock.
+TEST_F(TakeOverWindow, ARentalPaymentAlwaysTakesItsPayments)
+{
+    struct Case {
+        const char *mayedit, *typelocked; // rights "053003", "009003"
+        bool readonly;
+    } cases[] = {{"False", "False", true}, {"False", "True", true}, {"True", "False", false}, {"True", "True", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("053003 ") + c.mayedit + ", 009003 " + c.typelocked);
+        setright("053003", c.mayedit);
+        setright("009003", c.typelocked);
+        delete w;
+        w = new tfrmsalestransfo(*salestransmode(4));
+        w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+        w->setid(QStringLiteral("RENT-1")); // as the rental window opens it
+        kit::SqlQuery *h = w->module().sqlsales;
+        w->wbuttonsdetail->donew();
+        ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+        ASSERT_TRUE(h->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C1")));
+        ASSERT_TRUE(h->fieldByName(QStringLiteral("orderid"))->enterText(QStringLiteral("SO-7")));
+
+        EXPECT_EQ(w->readonly(), c.readonly);
+        EXPECT_EQ(w->wcustomerid->isReadOnly(), c.readonly);
+        EXPECT_EQ(w->wgrid->editable(), !c.readonly);
+        EXPECT_EQ(w->module().sqlsalesdetail->readOnly(), c.readonly);
+        // the payments page: rows come and go, the amount is typed, the type
+        // only without its lock
+        EXPECT_TRUE(w->wgridpayments->editable());
+        kit::SqlQuery *pay = w->module().sqlpaymentdetail;
+        ASSERT_FALSE(pay->readOnly());
+        pay->append();
+        auto editable = [&](const char *field) {
+            for (int col = 0; col < w->wgridpayments->columnCountDefined(); ++col)
+                if (w->wgridpayments->column(col).field == QLatin1String(field))
+                    return bool(w->wgridpayments->gridmodel().flags(
+                                    w->wgridpayments->gridmodel().index(pay->currentDisplayRow(), col)) &
+                                Qt::ItemIsEditable);
+            ADD_FAILURE() << "no column " << field;
+            return false;
+        };
+        EXPECT_EQ(editable("paymenttype"), std::string(c.typelocked) != "True");
+        EXPECT_TRUE(editable("debit"));
+        // and so are the reference dialog's edits
+        ASSERT_TRUE(w->paymentref);
+        const auto links = w->paymentref->findChildren<kit::FieldLink *>();
+        EXPECT_GE(links.size(), 8);
+        for (kit::FieldLink *l : links)
+            EXPECT_TRUE(l->editable()) << l->parent()->objectName().toStdString();
+        EXPECT_FALSE(w->paymentref->wmemo->isReadOnly());
+        pay->cancel();
+        w->wbuttonsdetail->docancel();
+    }
 }
 
 } // namespace
