@@ -361,28 +361,7 @@ void tsalesdocmodule::linetakenout(kit::DataSet &line)
         }
     }
     // nor do the sales summaries the rule formulas read
-    const std::pair<kit::DataSet *, std::pair<const char *, const char *>> summaries[] = {
-        {ctx_.suppliersummary, {"SupplierID", "supplier"}},
-        {ctx_.factorysummary, {"FactoryID", "factory"}},
-        {ctx_.brandsummary, {"BrandID", "brand"}}};
-    if (product.isEmpty() || std::none_of(std::begin(summaries), std::end(summaries),
-                                          [](const auto &s) { return s.first && s.first->active(); }))
-        return;
-    kit::SqlQuery p(QStringLiteral("sqlsummaryproduct"), conn_);
-    p.setSql(QStringLiteral("select supplier,factory,brand from product where id=:pid"));
-    p.setParam(QStringLiteral("pid"), product);
-    p.open();
-    if (p.isEmpty())
-        return;
-    const double net = num(&line, "netamount");
-    for (const auto &[summary, keys] : summaries) {
-        if (!summary || !summary->active() || !summary->locate(QString::fromLatin1(keys.first), str(&p, keys.second)))
-            continue; // a summary row not found is left alone
-        summary->edit();
-        kit::Field *total = summary->fieldByName(QStringLiteral("SalesTotal"));
-        total->setAsFloat(total->asFloat() - net);
-        summary->post();
-    }
+    summarize(product, num(&line, "netamount"), -1, false);
 }
 
 void tsalesdocmodule::hooklinedelete()

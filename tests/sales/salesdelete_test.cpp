@@ -4,7 +4,7 @@
 // each of its statements leaving everything as it was; the audit row of a
 // line taken out of a document, and the extra-tax data and sales totals it
 // no longer counts in.
-#include "consumefixture.h"
+#include "summaryfixture.h"
 
 namespace {
 
@@ -259,48 +259,7 @@ TEST_F(SalesDelete, ALineTakenOutLeavesItsAuditRow)
 
 // The extra-tax data and the sales summaries of the rule formulas, as the
 // window keeps them, with lines taken out of a document one after another.
-class LineTakenOut : public ztest::ConsumeDbTest {
-protected:
-    void configure(tsalescontext &c) override
-    {
-        ConsumeDbTest::configure(c);
-        const std::pair<kit::DataSet **, const char *> lists[] = {
-            {&c.suppliersummary, "SupplierID"}, {&c.factorysummary, "FactoryID"}, {&c.brandsummary, "BrandID"}};
-        for (const auto &[list, key] : lists) {
-            summaries.push_back(std::make_unique<kit::DataSet>(QString::fromLatin1(key)));
-            kit::DataSet *ds = summaries.back().get();
-            ds->addField(QString::fromLatin1(key), kit::FieldType::String, 30);
-            ds->addField(QStringLiteral("SalesTotal"), kit::FieldType::Float);
-            ds->open();
-            *list = ds;
-        }
-    }
-    void total(int list, const char *id, double value)
-    {
-        kit::DataSet *ds = summaries.at(list).get();
-        ds->append();
-        ds->field(0)->setAsString(QString::fromLatin1(id));
-        ds->field(1)->setAsFloat(value);
-        ds->post();
-    }
-    // "id:qty:taxbase" of the extra-tax data, then "|" and "id=total" of
-    // each summary
-    std::string state()
-    {
-        std::string out;
-        kit::DataSet *x = doc->sqlextrataxdata;
-        for (x->first(); !x->eof(); x->next())
-            out += (out.empty() ? "" : ",") + t(x, "id") + ":" + QString::number(f(x, "qty")).toStdString() + ":" +
-                   QString::number(f(x, "taxbase")).toStdString();
-        for (const auto &ds : summaries) {
-            out += "|";
-            for (ds->first(); !ds->eof(); ds->next())
-                out += s(ds->field(0)->asString()) + "=" + QString::number(ds->field(1)->asFloat()).toStdString() + " ";
-        }
-        return out;
-    }
-    std::vector<std::unique_ptr<kit::DataSet>> summaries;
-};
+class LineTakenOut : public ztest::SummaryDbTest {};
 
 TEST_F(LineTakenOut, TheExtraTaxDataAndTheSalesSummariesNoLongerHoldIt)
 {
@@ -316,23 +275,28 @@ TEST_F(LineTakenOut, TheExtraTaxDataAndTheSalesSummariesNoLongerHoldIt)
     addline("P2", 1);
     d.rebuildextrataxdata();
     addline("P3", 4); // entered after the extra-tax page was shown
-    total(0, "SUP1", 10000);
+    // the posted lines filled the summaries; a row of other ids stays, and
+    // P1's brand row is gone
     total(0, "SUP9", 77);
-    total(1, "F1", 10000);
-    total(2, "B2", 55); // P1's brand has no row
-    // the lines' net amounts hold the 11 % tax of P1 and P2
-    ASSERT_EQ(state(), "P1:5:5000,P2:1:2500|SUP1=10000 SUP9=77 |F1=10000 |B2=55 ");
+    kit::DataSet *brands = summaries.at(2).get();
+    ASSERT_TRUE(brands->locate(QStringLiteral("BrandID"), QStringLiteral("B1")));
+    brands->remove();
+    total(2, "B2", 55);
+    // the lines' net amounts hold the 11 % tax of P1 and P2 (P2 has no
+    // supplier, factory or brand)
+    ASSERT_EQ(state(), "P1:5:5000,P2:1:2500,P3:4:2000|SUP1=5550 =2775 SUP2=2000 SUP9=77 |F1=7550 =2775 |=2775 B3=2000 "
+                       "B2=55 ");
 
     struct Step {
         const char *what;
         int line; // from the first line still there
         const char *after;
     } steps[] = {
-        {"a smaller line lowers its product's row", 1, "P1:3:3000,P2:1:2500|SUP1=7780 SUP9=77 |F1=7780 |B2=55 "},
-        {"a product not in the data leaves it, and a summary row not found is left", 2,
-         "P1:3:3000,P2:1:2500|SUP1=7780 SUP9=77 |F1=5780 |B2=55 "},
-        {"the line of the whole quantity removes the row", 0, "P2:1:2500|SUP1=4450 SUP9=77 |F1=2450 |B2=55 "},
-        {"a product without supplier, factory or brand in the summaries", 0, "|SUP1=4450 SUP9=77 |F1=2450 |B2=55 "},
+        {"a smaller line lowers its product's row, and a summary row not found is left", 1,
+         "P1:3:3000,P2:1:2500,P3:4:2000|SUP1=3330 =2775 SUP2=2000 SUP9=77 |F1=5330 =2775 |=2775 B3=2000 B2=55 "},
+        {"another product's line", 2, "P1:3:3000,P2:1:2500|SUP1=3330 =2775 SUP2=0 SUP9=77 |F1=3330 =2775 |=2775 B3=0 B2=55 "},
+        {"the line of the whole quantity removes the row", 0, "P2:1:2500|SUP1=0 =2775 SUP2=0 SUP9=77 |F1=0 =2775 |=2775 B3=0 B2=55 "},
+        {"a product without supplier, factory or brand", 0, "|SUP1=0 =0 SUP2=0 SUP9=77 |F1=0 =0 |=0 B3=0 B2=55 "},
     };
     for (const Step &st : steps) {
         SCOPED_TRACE(st.what);

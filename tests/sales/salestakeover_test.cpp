@@ -474,13 +474,11 @@ TEST_F(TakeOverWindow, ALineRemovedLeavesTheExtraTaxPageAndTheSalesTotals)
 {
     raw().exec("update product set supplier='SUP1' where id='P1'");
     kit::DataSet *totals = options->sqlsuppliersummary;
-    totals->append();
-    totals->fieldByName(QStringLiteral("SupplierID"))->setAsString(QStringLiteral("SUP1"));
-    totals->fieldByName(QStringLiteral("SalesTotal"))->setAsFloat(50000);
-    totals->post();
     w = new tfrmsalestransfo(*salestransmode(1));
     w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
     w->wbuttonsdetail->donew();
+    // a new document starts them empty; the lines posted fill them
+    EXPECT_EQ(totals->recordCount(), 0);
     kit::SqlQuery *h = w->module().sqlsales;
     ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
     ASSERT_TRUE(h->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C1")));
@@ -500,11 +498,13 @@ TEST_F(TakeOverWindow, ALineRemovedLeavesTheExtraTaxPageAndTheSalesTotals)
 
     ASSERT_TRUE(lines->locate(QStringLiteral("productid"), QStringLiteral("P1")));
     const double net = lines->fieldByName(QStringLiteral("netamount"))->asFloat();
+    ASSERT_TRUE(totals->locate(QStringLiteral("SupplierID"), QStringLiteral("SUP1")));
+    EXPECT_DOUBLE_EQ(totals->fieldByName(QStringLiteral("SalesTotal"))->asFloat(), net);
     lines->remove();
     EXPECT_FALSE(x->locate(QStringLiteral("id"), QStringLiteral("P1")));
     EXPECT_TRUE(x->locate(QStringLiteral("id"), QStringLiteral("P2")));
     ASSERT_TRUE(totals->locate(QStringLiteral("SupplierID"), QStringLiteral("SUP1")));
-    EXPECT_DOUBLE_EQ(totals->fieldByName(QStringLiteral("SalesTotal"))->asFloat(), 50000 - net);
+    EXPECT_NEAR(totals->fieldByName(QStringLiteral("SalesTotal"))->asFloat(), 0, 1e-6);
     EXPECT_GT(net, 0);
     w->wbuttonsdetail->docancel();
 }
