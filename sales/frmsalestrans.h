@@ -154,6 +154,7 @@ public:
     // what it needs, else dropped.
     void wgridpayments_onexit();
     void wgridexpenses_onexit();
+    void wgridtax_onexit();
     void wgridreward_onexit();
     void wgrid_onexit(); // and the rewards recomputed
     QMenu *tpopupmenu1 = nullptr;
@@ -235,6 +236,8 @@ private:
     // A rental payment taken over: its payments are entered whether the
     // rest of the document may be edited or not.
     void openrentalpayments();
+    // the extra-tax rows (frmsalestrans_payments.cpp)
+    void bindextratax();
     // rewards and points (frmsalestrans_rewards.cpp)
     void bindrewards();
 
