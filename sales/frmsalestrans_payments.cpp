@@ -359,13 +359,8 @@ void tfrmsalestransfo::bindextratax()
         if (t->active())
             wgridtax->setCurrentIndex(wgridtax->gridmodel().index(std::max(0, t->currentDisplayRow()), 0));
     };
-    // a new row takes the module's defaults and asks for its product
-    auto inserted = t->AfterInsert;
-    t->AfterInsert = [this, inserted, firstcolumn](kit::DataSet &ds) {
-        if (inserted)
-            inserted(ds);
-        QTimer::singleShot(0, wgridtax, firstcolumn);
-    };
+    // a new row (its defaults from the module) starts at the product
+    // column: the page's row keeper places it
     auto totals = [this](kit::DataSet &) {
         module_->getsummary();
         showtotals();
