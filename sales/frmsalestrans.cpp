@@ -202,6 +202,7 @@ void tfrmsalestransfo::build()
     bindheader();
     bindlines();
     bindpayments();
+    bindextratax();
     bindrewards();
 
     // Ctrl+1 .. Ctrl+7: the pages.
@@ -440,11 +441,19 @@ QWidget *tfrmsalestransfo::buildpages()
                              {col("salesexpid"), col("debit", K::Real), col("memo")});
     // 3 extra taxes
     kit::GridColumn tax = col("taxid", K::Lookup);
-    tax.lookup = module_->sqltaxes;
+    tax.lookup = module_->sqltaxesextra;
     tax.showlookuptext = true;
+    // the products of the lines, with their quantity, base and unit
+    kit::GridColumn taxproduct = col("productid", K::Lookup);
+    taxproduct.lookup = module_->sqlextrataxdata;
     wgridtax = gridpage("wgridtax", module_->sqlextratax,
-                        {col("productid"), col("productname"), col("salesqty", K::Real), col("unit"),
+                        {taxproduct, col("productname"), col("salesqty", K::Real), col("unit"),
                          col("grossamount", K::Real), tax, col("salestax", K::Real)});
+    for (int c = 0; c < wgridtax->columnCountDefined(); ++c) {
+        const QString f = wgridtax->column(c).field;
+        if (f == L("salesqty") || f == L("unit") || f == L("grossamount"))
+            wgridtax->gridmodel().setColumnReadOnly(c, true);
+    }
     // 4 terms of payment
     auto *top = new QWidget(ttabwidget1);
     top->setObjectName(QStringLiteral("wtop"));
@@ -794,6 +803,7 @@ void tfrmsalestransfo::ttabwidget1_onactivepagechanged(int page)
         wgridexpenses->setFocus();
         break;
     case 3:
+        module_->rebuildextrataxdata();
         firstrow(module_->sqlextratax);
         wgridtax->setFocus();
         break;

@@ -155,6 +155,7 @@ public:
     void wgridpayments_onexit();
     void wgridexpenses_onexit();
     void wgridreward_onenter(); // and the reward product's picture shown
+    void wgridtax_onexit();
     void wgridreward_onexit();
     void wgrid_onexit(); // and the rewards recomputed
     QMenu *tpopupmenu1 = nullptr;
@@ -234,6 +235,11 @@ private:
     bool copymark_ = false, accumulated_ = false;
     // payments and expenses (frmsalestrans_payments.cpp)
     void bindpayments();
+    // A rental payment taken over: its payments are entered whether the
+    // rest of the document may be edited or not.
+    void openrentalpayments();
+    // the extra-tax rows (frmsalestrans_payments.cpp)
+    void bindextratax();
     // rewards and points (frmsalestrans_rewards.cpp)
     void bindrewards();
     kit::DataSet *sqlunits2_ = nullptr; // the reward line's units

@@ -69,35 +69,12 @@ void tfrmsalestransfo::recordbeforedelete(tqvdbbutton &bar)
 
 void tfrmsalestransfo::hooklinesummaries()
 {
-    // a line taken out no longer counts in the sales summaries the rule
-    // formulas read (by supplier, factory and brand of its product)
-    kit::SqlQuery *d = module_->sqlsalesdetail;
-    auto audit = d->BeforeDelete;
-    d->BeforeDelete = [this, audit](kit::DataSet &ds) {
-        if (audit)
-            audit(ds);
-        if (!frmoptionsfo)
-            return;
-        kit::SqlQuery p(QStringLiteral("sqlsummaryproduct"), connection(), transaction());
-        p.setSql(QStringLiteral("select supplier,factory,brand from product where id=:pid"));
-        p.setParam(QStringLiteral("pid"), ds.fieldByName(QStringLiteral("productid"))->asString());
-        p.open();
-        if (p.isEmpty())
-            return;
-        const double net = ds.fieldByName(QStringLiteral("netamount"))->asFloat();
-        const std::pair<kit::DataSet *, std::pair<const char *, const char *>> summaries[] = {
-            {frmoptionsfo->sqlsuppliersummary, {"SupplierID", "supplier"}},
-            {frmoptionsfo->sqlFactorySummary, {"FactoryID", "factory"}},
-            {frmoptionsfo->sqlBrandSummary, {"BrandID", "brand"}}};
-        for (const auto &[summary, keys] : summaries) {
-            if (!summary || !summary->active() ||
-                !summary->locate(QString::fromLatin1(keys.first),
-                                 p.fieldByName(QString::fromLatin1(keys.second))->asString()))
-                continue; // a summary row not found is left alone
-            summary->edit();
-            kit::Field *total = summary->fieldByName(QStringLiteral("SalesTotal"));
-            total->setAsFloat(total->asFloat() - net);
-            summary->post();
-        }
-    };
+    // a line taken out no longer counts in the shared sales summaries the
+    // rule formulas read (the module keeps them, sales/salesdelete.cpp)
+    if (!frmoptionsfo)
+        return;
+    tsalescontext &c = module_->context();
+    c.suppliersummary = frmoptionsfo->sqlsuppliersummary;
+    c.factorysummary = frmoptionsfo->sqlFactorySummary;
+    c.brandsummary = frmoptionsfo->sqlBrandSummary;
 }

@@ -148,8 +148,16 @@ void tfrmsalestransfo::bindlines()
 {
     kit::SqlQuery *d = module_->sqlsalesdetail;
     // A line appended by the grid takes the module's defaults.
-    d->AfterInsert = [this](kit::DataSet &) { module_->newline(); };
-    d->AfterPost = [this](kit::DataSet &) {
+    // (after the module's own steps: the sales summaries, the extra-tax data)
+    auto inserted = d->AfterInsert, posted = d->AfterPost;
+    d->AfterInsert = [this, inserted](kit::DataSet &ds) {
+        if (inserted)
+            inserted(ds);
+        module_->newline();
+    };
+    d->AfterPost = [this, posted](kit::DataSet &ds) {
+        if (posted)
+            posted(ds);
         module_->lineposted();
         showtotals();
     };

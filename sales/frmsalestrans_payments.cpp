@@ -11,6 +11,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/format.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
 #include <QAction>
@@ -268,7 +269,7 @@ void tfrmsalestransfo::bindpayments()
         refresh(ds);
     };
 
-    for (kit::DbGrid *g : {wgridpayments, wgridexpenses, wgridreward})
+    for (kit::DbGrid *g : {wgridpayments, wgridexpenses, wgridreward, wgridtax})
         new tgridrows(g, module_->sqlsales);
 
     // F11 in the amount fills the rest to pay.
@@ -303,7 +304,30 @@ void tfrmsalestransfo::bindpayments()
             wgridpayments_onexit();
         if (within(old, wgridexpenses) && !within(now, wgridexpenses))
             wgridexpenses_onexit();
+        if (within(old, wgridtax) && !within(now, wgridtax))
+            wgridtax_onexit();
     });
+}
+
+void tfrmsalestransfo::openrentalpayments()
+{
+    kit::SqlQuery *p = module_->sqlpaymentdetail;
+    p->setReadOnly(false);
+    wgridpayments->setEditable(true); // rows may be added and removed
+    // the type under its lock right, the amount always open
+    const bool typelocked = userright(QStringLiteral("009003"));
+    for (int c = 0; c < wgridpayments->columnCountDefined(); ++c) {
+        const QString f = wgridpayments->column(c).field;
+        if (f == L("paymenttype"))
+            wgridpayments->gridmodel().setColumnReadOnly(c, typelocked);
+        else if (f == L("debit"))
+            wgridpayments->gridmodel().setColumnReadOnly(c, false);
+    }
+    // the reference dialog's edits follow the payment rows again
+    if (paymentref)
+        for (kit::FieldLink *l : paymentref->findChildren<kit::FieldLink *>())
+            if (l->refresh)
+                l->refresh();
 }
 
 void tfrmsalestransfo::wgridpayments_onexit()
@@ -324,6 +348,57 @@ void tfrmsalestransfo::wgridexpenses_onexit()
         return;
     const kit::Field *type = e->findField(QStringLiteral("salesexpid"));
     leaverow(e, type && !type->isNull() && !type->asString().isEmpty() && value(e, "debit") >= 0);
+    module_->getsummary();
+    showtotals();
+}
+
+void tfrmsalestransfo::bindextratax()
+{
+    kit::SqlQuery *t = module_->sqlextratax;
+    auto firstcolumn = [this, t] {
+        if (t->active())
+            wgridtax->setCurrentIndex(wgridtax->gridmodel().index(std::max(0, t->currentDisplayRow()), 0));
+    };
+    // a new row (its defaults from the module) starts at the product
+    // column: the page's row keeper places it
+    auto totals = [this](kit::DataSet &) {
+        module_->getsummary();
+        showtotals();
+    };
+    t->AfterPost = totals;
+    t->AfterDelete = totals;
+    t->AfterOpen = [this, totals](kit::DataSet &ds) {
+        // the product picked from the lines' products, the tax from the
+        // base and the tax id
+        if (kit::Field *f = ds.findField(QStringLiteral("productid"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                accept = v.toString().isEmpty() ||
+                         module_->sqlextrataxdata->locate(QStringLiteral("id"), v.toString());
+            };
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->enterextrataxproduct(fl.asString()))
+                    module_->calcextratax();
+            };
+        }
+        for (const char *name : {"grossamount", "taxid"})
+            if (kit::Field *f = ds.findField(L(name)))
+                f->ondataentered = [this](kit::Field &) { module_->calcextratax(); };
+        totals(ds);
+    };
+    // entering the grid starts at its first column
+    connect(qApp, &QApplication::focusChanged, this, [this, firstcolumn](QWidget *old, QWidget *now) {
+        if (within(now, wgridtax) && !within(old, wgridtax) && within(now, this))
+            firstcolumn();
+    });
+}
+
+void tfrmsalestransfo::wgridtax_onexit()
+{
+    kit::SqlQuery *t = module_->sqlextratax;
+    if (!t->active() || (t->isEmpty() && !t->editing()))
+        return;
+    const kit::Field *product = t->findField(QStringLiteral("productid"));
+    leaverow(t, product && !product->isNull() && !product->asString().isEmpty() && value(t, "salesqty") > 0);
     module_->getsummary();
     showtotals();
 }

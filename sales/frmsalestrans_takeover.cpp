@@ -123,6 +123,7 @@ void tfrmsalestransfo::worderid_ondataentered()
     if (mode_.value == 4) {
         // a rental payment stays as the order made it unless the user may edit
         makereadonly(!userright(QStringLiteral("053003")));
+        openrentalpayments();
     }
     if (mode_.value == 1 || mode_.value == 4)
         if (module_->context().locksalesorder)

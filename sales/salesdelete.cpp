@@ -15,6 +15,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace salesfields;
 
 namespace {
@@ -303,8 +306,75 @@ bool tsalesdocmodule::deletedocument(const QString &total)
     return true;
 }
 
+void tsalesdocmodule::rebuildextrataxdata()
+{
+    kit::DataSet *x = sqlextrataxdata;
+    while (!x->isEmpty()) {
+        x->first();
+        x->remove();
+    }
+    kit::DataSet *d = sqlsalesdetail;
+    if (!d->active())
+        return;
+    const int product = d->fieldByName(QStringLiteral("productid"))->index();
+    const int name = d->fieldByName(QStringLiteral("productname"))->index();
+    const int qty = d->fieldByName(QStringLiteral("salesqty"))->index();
+    const int unit = d->fieldByName(QStringLiteral("unit"))->index();
+    const int gross = d->fieldByName(QStringLiteral("grossamount"))->index();
+    // read in place: the line being entered stays where it is
+    for (int row = 0; row < d->displayRowCount(); ++row) {
+        const QString id = d->displayValue(row, product).toString();
+        if (x->locate(QStringLiteral("id"), id)) {
+            x->edit();
+            x->fieldByName(QStringLiteral("qty"))->setAsFloat(num(x, "qty") + d->displayValue(row, qty).toDouble());
+            x->fieldByName(QStringLiteral("taxbase"))
+                ->setAsFloat(num(x, "taxbase") + d->displayValue(row, gross).toDouble());
+        } else {
+            x->append();
+            x->fieldByName(QStringLiteral("id"))->setAsString(id);
+            x->fieldByName(QStringLiteral("name"))->setAsString(d->displayValue(row, name).toString());
+            x->fieldByName(QStringLiteral("qty"))->setAsFloat(d->displayValue(row, qty).toDouble());
+            x->fieldByName(QStringLiteral("unit"))->setAsString(d->displayValue(row, unit).toString());
+            x->fieldByName(QStringLiteral("taxbase"))->setAsFloat(d->displayValue(row, gross).toDouble());
+        }
+        x->post();
+    }
+    x->first();
+}
+
+void tsalesdocmodule::linetakenout(kit::DataSet &line)
+{
+    const QString product = str(&line, "productid");
+    // the extra-tax data no longer holds the line
+    const double qty = num(&line, "salesqty");
+    const double gross = num(&line, "grossamount");
+    kit::DataSet *x = sqlextrataxdata;
+    if (!product.isEmpty() && x->locate(QStringLiteral("id"), product)) {
+        constexpr double slack = 1e-9; // sums of reals, not a business tolerance
+        if (num(x, "qty") <= qty + slack && num(x, "taxbase") <= gross + slack) {
+            x->remove();
+        } else {
+            x->edit();
+            x->fieldByName(QStringLiteral("qty"))->setAsFloat(num(x, "qty") - qty);
+            x->fieldByName(QStringLiteral("taxbase"))->setAsFloat(num(x, "taxbase") - gross);
+            x->post();
+        }
+    }
+    // nor do the sales summaries the rule formulas read
+    summarize(product, num(&line, "netamount"), -1, false);
+}
+
 void tsalesdocmodule::hooklinedelete()
 {
+    // the products of the lines for the extra-tax page, as long as the
+    // module lives
+    sqlextrataxdata = new kit::DataSet(QStringLiteral("sqlextrataxdata"), this);
+    sqlextrataxdata->addField(QStringLiteral("id"), kit::FieldType::String, 30);
+    sqlextrataxdata->addField(QStringLiteral("name"), kit::FieldType::String, 100);
+    sqlextrataxdata->addField(QStringLiteral("qty"), kit::FieldType::Float);
+    sqlextrataxdata->addField(QStringLiteral("unit"), kit::FieldType::String, 10);
+    sqlextrataxdata->addField(QStringLiteral("taxbase"), kit::FieldType::Float);
+    sqlextrataxdata->open();
     // every line taken out of the grid leaves its audit row at once, saved
     // document or not
     sqlsalesdetail->BeforeDelete = [this](kit::DataSet &ds) {
@@ -316,5 +386,6 @@ void tsalesdocmodule::hooklinedelete()
         kit::SaveGuard guard(*trans_);
         writeLogRow(makeLogRow(ctx_.userid, summary, logkind::deletesalesproduct), conn_, trans_);
         guard.commit();
+        linetakenout(ds);
     };
 }

@@ -15,7 +15,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -186,6 +189,8 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
         }
     };
     hooklinedelete();
+    hooklinesteps();
+    hookextratax();
     setuppayments();
     setuprewards();
     counter_ = std::make_unique<tdivisioncounter>(*conn_);
@@ -221,6 +226,8 @@ void tsalesdocmodule::openlists()
     sqltaxes->open();
     sqlcurrency->close();
     sqlcurrency->open();
+    sqltaxesextra->close();
+    sqltaxesextra->open();
 }
 
 tsalesdocmodule::tlistconditions tsalesdocmodule::listconditions() const
@@ -288,6 +295,7 @@ void tsalesdocmodule::newdocument()
     handrewards_.clear();
     computedrewards_.clear();
     rewardsasked_ = rewardsfrozen_ = false;
+    emptysummary();
     creditlimit_ = 0;
     openinvoices_ = 0;
     // The window's button bar appends the header itself before this runs.
@@ -575,6 +583,15 @@ void tsalesdocmodule::startedit()
     rewardsasked_ = rewardsfrozen_ = false;
     editingsaved_ = true;
     savefailed_ = false;
+    // the sales summaries hold the document's lines, read in place
+    emptysummary();
+    if (sqlsalesdetail->active()) {
+        const int product = sqlsalesdetail->fieldByName(QStringLiteral("productid"))->index();
+        const int net = sqlsalesdetail->fieldByName(QStringLiteral("netamount"))->index();
+        for (int row = 0; row < sqlsalesdetail->displayRowCount(); ++row)
+            summarize(sqlsalesdetail->displayValue(row, product).toString(),
+                      sqlsalesdetail->displayValue(row, net).toDouble(), 1, true);
+    }
     getsummary();
 }
 
@@ -1114,4 +1131,203 @@ void tsalesdocmodule::aftercancel()
     editingsaved_ = false;
     savefailed_ = false;
     unsavednumber_ = false;
+}
+
+// Sales summaries and the extra-tax data
+
+void tsalesdocmodule::summarize(const QString &product, double net, double sign, bool append)
+{
+    const std::pair<kit::DataSet *, std::pair<const char *, const char *>> summaries[] = {
+        {ctx_.suppliersummary, {"SupplierID", "supplier"}},
+        {ctx_.factorysummary, {"FactoryID", "factory"}},
+        {ctx_.brandsummary, {"BrandID", "brand"}}};
+    if (product.isEmpty() || std::none_of(std::begin(summaries), std::end(summaries),
+                                          [](const auto &s) { return s.first && s.first->active(); }))
+        return;
+    kit::SqlQuery p(QStringLiteral("sqlsummaryproduct"), conn_);
+    p.setSql(QStringLiteral("select supplier,factory,brand from product where id=:pid"));
+    p.setParam(QStringLiteral("pid"), product);
+    p.open();
+    if (p.isEmpty())
+        return;
+    for (const auto &[summary, keys] : summaries) {
+        if (!summary || !summary->active())
+            continue;
+        const QString id = str(&p, keys.second);
+        kit::Field *total = summary->fieldByName(QStringLiteral("SalesTotal"));
+        if (summary->locate(QString::fromLatin1(keys.first), id)) {
+            summary->edit();
+            total->setAsFloat(total->asFloat() + sign * net);
+        } else if (append) {
+            summary->append();
+            summary->fieldByName(QString::fromLatin1(keys.first))->setAsString(id);
+            total->setAsFloat(sign * net);
+        } else {
+            continue; // a summary row not found is left alone
+        }
+        summary->post();
+    }
+}
+
+void tsalesdocmodule::emptysummary()
+{
+    for (kit::DataSet *summary : {ctx_.suppliersummary, ctx_.factorysummary, ctx_.brandsummary}) {
+        if (!summary || !summary->active())
+            continue;
+        if (summary->editing())
+            summary->cancel();
+        while (!summary->isEmpty()) {
+            summary->first();
+            summary->remove();
+        }
+    }
+}
+
+void tsalesdocmodule::addsummary()
+{
+    summarize(str(sqlsalesdetail, "productid"), num(sqlsalesdetail, "netamount"), 1, true);
+}
+
+void tsalesdocmodule::delsummary()
+{
+    summarize(str(sqlsalesdetail, "productid"), num(sqlsalesdetail, "netamount"), -1, false);
+}
+
+void tsalesdocmodule::adjustextrataxdata(const QString &product, kit::DataSet &line, double dqty, double dbase,
+                                         bool append)
+{
+    if (product.isEmpty() || (dqty == 0 && dbase == 0))
+        return;
+    kit::DataSet *x = sqlextrataxdata;
+    if (x->locate(QStringLiteral("id"), product)) {
+        x->edit();
+        setfield(x, "qty", num(x, "qty") + dqty);
+        setfield(x, "taxbase", num(x, "taxbase") + dbase);
+        x->post();
+        // an extra-tax row of the product follows with its tax
+        kit::DataSet *t = sqlextratax;
+        if (t->active() && !t->editing() && t->locate(QStringLiteral("productid"), product)) {
+            t->edit();
+            setfield(t, "salesqty", num(x, "qty"));
+            setfield(t, "grossamount", num(x, "taxbase"));
+            calcextratax();
+            t->post();
+        }
+    } else if (append) {
+        x->append();
+        setfield(x, "id", product);
+        setfield(x, "name", str(&line, "productname"));
+        setfield(x, "qty", dqty);
+        setfield(x, "taxbase", dbase);
+        setfield(x, "unit", str(&line, "unit"));
+        x->post();
+    }
+}
+
+void tsalesdocmodule::keepextrataxdata(kit::DataSet &line)
+{
+    const QString product = str(&line, "productid");
+    const double qty = num(&line, "salesqty");
+    const double base = num(&line, "grossamount") - num(&line, "valuedisc");
+    if (product == oldproduct_ || oldproduct_.isEmpty()) {
+        adjustextrataxdata(product, line, qty - oldqty_, base - oldbase_);
+    } else {
+        // a line moved to another product: the old one gives up what it had
+        adjustextrataxdata(oldproduct_, line, -oldqty_, -oldbase_, false);
+        adjustextrataxdata(product, line, qty, base);
+    }
+    oldproduct_.clear();
+    oldqty_ = oldbase_ = 0;
+}
+
+void tsalesdocmodule::hooklinesteps()
+{
+    kit::SqlQuery *d = sqlsalesdetail;
+    d->BeforeEdit = [this](kit::DataSet &ds) {
+        // the save stamps lines as they are: they stay where they count
+        stampededit_ = stamping_;
+        if (stampededit_)
+            return;
+        delsummary();
+        oldproduct_ = str(&ds, "productid");
+        oldqty_ = num(&ds, "salesqty");
+        oldbase_ = num(&ds, "grossamount") - num(&ds, "valuedisc");
+    };
+    d->AfterInsert = [this](kit::DataSet &) {
+        oldproduct_.clear();
+        oldqty_ = oldbase_ = 0;
+    };
+    d->AfterPost = [this](kit::DataSet &ds) {
+        if (std::exchange(stampededit_, false))
+            return;
+        addsummary();
+        keepextrataxdata(ds);
+    };
+    d->BeforeCancel = [this](kit::DataSet &ds) { cancellingedit_ = ds.state() == kit::DataSetState::Edit; };
+    d->AfterCancel = [this](kit::DataSet &) {
+        // the line is back as it was before the edit, and counts again
+        if (cancellingedit_ && !stampededit_)
+            addsummary();
+        cancellingedit_ = stampededit_ = false;
+        oldproduct_.clear();
+        oldqty_ = oldbase_ = 0;
+    };
+}
+
+void tsalesdocmodule::hookextratax()
+{
+    sqltaxesextra = new kit::SqlQuery(QStringLiteral("sqltaxesextra"), conn_, trans_, this);
+    sqltaxesextra->setSql(sqltaxes->sql());
+    sqltaxesextra->setReadOnly(true);
+    kit::SqlQuery *t = sqlextratax;
+    t->AfterInsert = [this](kit::DataSet &ds) {
+        const QString id = str(sqlsales, "salesid");
+        setfield(&ds, "salesid", id);
+        setfield(&ds, "salesidref", id);
+        setfield(&ds, "salesqty", 1.0);
+        setfield(&ds, "grossamount", 0.0);
+        setfield(&ds, "taxid", 0);
+    };
+    t->BeforePost = [this](kit::DataSet &ds) {
+        if (stamping_)
+            return; // the save and the take-over stamp rows already accepted
+        kit::Field *qty = ds.fieldByName(QStringLiteral("salesqty"));
+        if (str(&ds, "productid").isEmpty() || qty->isNull() || qty->asFloat() == 0)
+            kit::abortAction();
+        ds.fieldByName(QStringLiteral("transdate"))->setAsDateTime(QDateTime(documentdate(), documenttime()));
+        if (ds.state() == kit::DataSetState::Edit) {
+            setfield(&ds, "useredit", ctx_.userid);
+        } else {
+            setfield(&ds, "usercreate", ctx_.userid);
+            setfield(&ds, "useredit", QString());
+        }
+    };
+}
+
+bool tsalesdocmodule::enterextrataxproduct(const QString &id)
+{
+    kit::DataSet *x = sqlextrataxdata;
+    if (id.isEmpty() || !x->locate(QStringLiteral("id"), id))
+        return false;
+    kit::DataSet *t = sqlextratax;
+    if (!t->editing())
+        t->edit();
+    setfield(t, "productid", id);
+    setfield(t, "productname", str(x, "name"));
+    setfield(t, "salesqty", num(x, "qty"));
+    setfield(t, "grossamount", num(x, "taxbase"));
+    setfield(t, "unit", str(x, "unit"));
+    return true;
+}
+
+void tsalesdocmodule::calcextratax()
+{
+    kit::DataSet *t = sqlextratax;
+    if (!sqltaxesextra->active())
+        sqltaxesextra->open();
+    if (!sqltaxesextra->locate(QStringLiteral("id"), static_cast<int>(num(t, "taxid"))))
+        return; // a tax not listed leaves the amount
+    const double percent = num(sqltaxesextra, "percent");
+    const bool inclusive = num(sqltaxesextra, "inclusive") != 0;
+    setfield(t, "salestax", inclusive || percent == 0 ? 0.0 : percent / 100 * num(t, "grossamount"));
 }

@@ -65,6 +65,10 @@ struct tsalescontext {
     // saving
     bool locksalesorder = false;        // orders taken into an invoice are always closed
     bool protectbeforepurchase = false; // goods received before their purchase invoice are not sold
+    // The sales totals of the current document by supplier, factory and
+    // brand that the rule formulas read (fields SupplierID, FactoryID,
+    // BrandID and SalesTotal); none: not kept.
+    kit::DataSet *suppliersummary = nullptr, *factorysummary = nullptr, *brandsummary = nullptr;
 };
 
 enum class tentry {
@@ -224,7 +228,32 @@ public:
     QString deleterightneeded() const;
     // The later transactions the delete takes with it.
     tlinkedtransactions linkedtransactions() const;
-    // Lines removed from the line dataset leave their audit row.
+    // The extra-tax data: one row per product of the lines (`id`, `name`,
+    // `qty`, `unit`, `taxbase`: the summed quantity and gross amount), the
+    // products the extra-tax page offers. Rebuilt from the lines when that
+    // page is shown; a line taken out leaves it.
+    kit::DataSet *sqlextrataxdata = nullptr;
+    void rebuildextrataxdata();
+    // The sales summaries of the context (net amounts of the current lines
+    // by the supplier, factory and brand of their product): emptied for a
+    // new document, refilled from every line when a saved one is edited.
+    // A line taken into edit leaves them and comes back when it is posted
+    // or its edit cancelled; a line taken out leaves them.
+    void emptysummary();
+    void addsummary(); // the current line; an id not listed gets a row
+    void delsummary(); // the current line; an id not listed is left alone
+    // The extra-tax rows (sqlextratax): a new row asks for a product of the
+    // extra-tax data, which gives it its name, quantity, base and unit; a
+    // row without product or quantity is not posted (silent abort).
+    kit::SqlQuery *sqltaxesextra = nullptr;
+    // The current extra-tax row takes the product's row of the extra-tax
+    // data; false when the data has no row for it (nothing changed).
+    bool enterextrataxproduct(const QString &id);
+    // The current extra-tax row's tax from its base and tax id; an id not
+    // in the tax list leaves the tax as it is.
+    void calcextratax();
+    // Lines removed from the line dataset leave their audit row, and no
+    // longer count in the extra-tax data and the sales summaries.
     void hooklinedelete();
     // Told the name of each step of a save before it runs ("start", "stock",
     // "journal", "apply", "commit").
@@ -366,6 +395,19 @@ private:
     void restorestock(tstockledger &ledger, const QString &transid, const QDateTime &at, const QString &division,
                       const std::vector<tsourceline> &lines, int code);
     void reopenconsumed(tstockledger &ledger);
+    void linetakenout(kit::DataSet &line);
+    // A line's net amount times `sign` into the three sales summaries;
+    // `append`: an id not listed gets a row.
+    void summarize(const QString &product, double net, double sign, bool append);
+    void hooklinesteps();
+    void hookextratax();
+    void keepextrataxdata(kit::DataSet &line);
+    void adjustextrataxdata(const QString &product, kit::DataSet &line, double dqty, double dbase, bool append = true);
+    // The line taken into edit as it was: product, quantity and tax base
+    // (gross less discount); nothing after an insert or a cancel.
+    QString oldproduct_;
+    double oldqty_ = 0, oldbase_ = 0;
+    bool cancellingedit_ = false, stampededit_ = false;
     bool lockunused(const char *table, const QStringList &ids, const QStringList &ours);
     QStringList storedreferences(const char *column) const;
     bool releasetakenover(tstockledger &ledger, bool keeporders, bool keepquotes);

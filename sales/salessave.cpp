@@ -619,8 +619,10 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
 
     if (sqlextratax->active()) {
         for (sqlextratax->first(); !sqlextratax->eof(); sqlextratax->next()) {
+            stamping_ = true; // rows already accepted at their entry
             stamp(run, sqlextratax);
             sqlextratax->post();
+            stamping_ = false;
             const QString productid = str(sqlextratax, "productid");
             if (productid.isEmpty())
                 continue;
@@ -706,6 +708,7 @@ bool tsalesdocmodule::saveorder(tsaverun &run)
                     return false;
             }
         }
+        stamping_ = true; // rows already accepted at their entry
         for (kit::SqlQuery *q : {sqlexpensesdetail, sqlextratax}) {
             if (!q->active())
                 continue;
@@ -714,6 +717,7 @@ bool tsalesdocmodule::saveorder(tsaverun &run)
                 q->post();
             }
         }
+        stamping_ = false;
         if (sqlpoint->active() && !sqlpoint->isEmpty()) {
             stamp(run, sqlpoint);
             sqlpoint->post();

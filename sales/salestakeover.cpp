@@ -417,7 +417,9 @@ ttakeoverstatus tsalesdocmodule::takeoverorders(bool copy, bool accumulated)
                 setfield(sqlextratax, "grossamount", num(&x, "grossamount") * num(&x, "n"));
                 setfield(sqlextratax, "taxid", num(&x, "taxid"));
                 setfield(sqlextratax, "salestax", num(&x, "salestax"));
+                stamping_ = true; // the source document accepted the row; the save stamps it
                 sqlextratax->post();
+                stamping_ = false;
             }
         }
         {

@@ -2,8 +2,9 @@
 // later transactions the user agreed to delete with it, the documents it
 // consumed open again with their stock, the audit rows; the delete cut at
 // each of its statements leaving everything as it was; the audit row of a
-// line taken out of a document.
-#include "consumefixture.h"
+// line taken out of a document, and the extra-tax data and sales totals it
+// no longer counts in.
+#include "summaryfixture.h"
 
 namespace {
 
@@ -256,6 +257,59 @@ TEST_F(SalesDelete, ALineTakenOutLeavesItsAuditRow)
             d.givebacknumber();
         }
     }
+}
+
+// The extra-tax data and the sales summaries of the rule formulas, as the
+// window keeps them, with lines taken out of a document one after another.
+class LineTakenOut : public ztest::SummaryDbTest {};
+
+TEST_F(LineTakenOut, TheExtraTaxDataAndTheSalesSummariesNoLongerHoldIt)
+{
+    nofk("update product set supplier='SUP1',factory='F1',brand='B1' where id='P1'");
+    nofk("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,supplier,"
+         "factory,brand) values ('P3','Brush','PCS','PCS',1,0,500,300,0,'SUP2','F1','B3')");
+    lotin("PUR3", "2026010300000001", 10, 300, "P3");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    answer = true; // P1 on a second line
+    addline("P1", 3);
+    addline("P1", 2);
+    addline("P2", 1);
+    d.rebuildextrataxdata();
+    addline("P3", 4); // entered after the extra-tax page was shown
+    // the posted lines filled the summaries; a row of other ids stays, and
+    // P1's brand row is gone
+    total(0, "SUP9", 77);
+    kit::DataSet *brands = summaries.at(2).get();
+    ASSERT_TRUE(brands->locate(QStringLiteral("BrandID"), QStringLiteral("B1")));
+    brands->remove();
+    total(2, "B2", 55);
+    // the lines' net amounts hold the 11 % tax of P1 and P2 (P2 has no
+    // supplier, factory or brand)
+    ASSERT_EQ(state(), "P1:5:5000,P2:1:2500,P3:4:2000|SUP1=5550 =2775 SUP2=2000 SUP9=77 |F1=7550 =2775 |=2775 B3=2000 "
+                       "B2=55 ");
+
+    struct Step {
+        const char *what;
+        int line; // from the first line still there
+        const char *after;
+    } steps[] = {
+        {"a smaller line lowers its product's row, and a summary row not found is left", 1,
+         "P1:3:3000,P2:1:2500,P3:4:2000|SUP1=3330 =2775 SUP2=2000 SUP9=77 |F1=5330 =2775 |=2775 B3=2000 B2=55 "},
+        {"another product's line", 2, "P1:3:3000,P2:1:2500|SUP1=3330 =2775 SUP2=0 SUP9=77 |F1=3330 =2775 |=2775 B3=0 B2=55 "},
+        {"the line of the whole quantity removes the row", 0, "P2:1:2500|SUP1=0 =2775 SUP2=0 SUP9=77 |F1=0 =2775 |=2775 B3=0 B2=55 "},
+        {"a product without supplier, factory or brand", 0, "|SUP1=0 =0 SUP2=0 SUP9=77 |F1=0 =0 |=0 B3=0 B2=55 "},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        d.sqlsalesdetail->first();
+        d.sqlsalesdetail->moveBy(st.line);
+        d.sqlsalesdetail->remove();
+        EXPECT_EQ(state(), st.after);
+    }
+    EXPECT_EQ(count("logtransactions", "fromtransaction=33"), "4"); // each with its audit row
+    d.sqlsales->cancel();
+    d.givebacknumber();
 }
 
 } // namespace

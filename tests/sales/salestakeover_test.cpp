@@ -347,6 +347,7 @@ TEST_F(TakeOver, TheDivisionMayMakeTheSalesmanTheCustomersDefault)
 // the order field's finder, saved, and deleted again.
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/paymentref.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/dialogs.h"
 #include "kit/widgets/dbeditors.h"
@@ -464,6 +465,103 @@ TEST_F(TakeOverWindow, AnOrderBecomesAnInvoice)
                           "'DELETE TRANSACTION => ID:" + sid + "%'"),
               "1");
     ztest::screenshot(w, QStringLiteral("takeover-4-deleted"));
+}
+
+// The window's part in keeping the products of its lines: the extra-tax
+// page offers them, and a line removed from the grid leaves them and the
+// shared sales totals the rule formulas read.
+TEST_F(TakeOverWindow, ALineRemovedLeavesTheExtraTaxPageAndTheSalesTotals)
+{
+    raw().exec("update product set supplier='SUP1' where id='P1'");
+    kit::DataSet *totals = options->sqlsuppliersummary;
+    w = new tfrmsalestransfo(*salestransmode(1));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    w->wbuttonsdetail->donew();
+    // a new document starts them empty; the lines posted fill them
+    EXPECT_EQ(totals->recordCount(), 0);
+    kit::SqlQuery *h = w->module().sqlsales;
+    ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+    ASSERT_TRUE(h->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C1")));
+    kit::SqlQuery *lines = w->module().sqlsalesdetail;
+    for (const auto &[product, qty] : {std::pair{"P1", "3"}, std::pair{"P2", "2"}}) {
+        lines->append();
+        ASSERT_TRUE(lines->fieldByName(QStringLiteral("productid"))->enterText(QString::fromLatin1(product)));
+        ASSERT_TRUE(lines->fieldByName(QStringLiteral("salesqty"))->enterText(QString::fromLatin1(qty)));
+        lines->post();
+    }
+    w->ttabwidget1->setCurrentIndex(3);
+    kit::DataSet *x = w->module().sqlextrataxdata;
+    ASSERT_EQ(x->recordCount(), 2);
+    ASSERT_TRUE(x->locate(QStringLiteral("id"), QStringLiteral("P1")));
+    EXPECT_DOUBLE_EQ(x->fieldByName(QStringLiteral("taxbase"))->asFloat(), 3000);
+    EXPECT_EQ(x->fieldByName(QStringLiteral("name"))->asString(), QStringLiteral("Soap"));
+
+    ASSERT_TRUE(lines->locate(QStringLiteral("productid"), QStringLiteral("P1")));
+    const double net = lines->fieldByName(QStringLiteral("netamount"))->asFloat();
+    ASSERT_TRUE(totals->locate(QStringLiteral("SupplierID"), QStringLiteral("SUP1")));
+    EXPECT_DOUBLE_EQ(totals->fieldByName(QStringLiteral("SalesTotal"))->asFloat(), net);
+    lines->remove();
+    EXPECT_FALSE(x->locate(QStringLiteral("id"), QStringLiteral("P1")));
+    EXPECT_TRUE(x->locate(QStringLiteral("id"), QStringLiteral("P2")));
+    ASSERT_TRUE(totals->locate(QStringLiteral("SupplierID"), QStringLiteral("SUP1")));
+    EXPECT_NEAR(totals->fieldByName(QStringLiteral("SalesTotal"))->asFloat(), 0, 1e-6);
+    EXPECT_GT(net, 0);
+    w->wbuttonsdetail->docancel();
+}
+
+// A rental payment takes its order over: the document may stay as the order
+// made it, but its payments are always entered, the type under its lock.
+TEST_F(TakeOverWindow, ARentalPaymentAlwaysTakesItsPayments)
+{
+    struct Case {
+        const char *mayedit, *typelocked; // rights "053003", "009003"
+        bool readonly;
+    } cases[] = {{"False", "False", true}, {"False", "True", true}, {"True", "False", false}, {"True", "True", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("053003 ") + c.mayedit + ", 009003 " + c.typelocked);
+        setright("053003", c.mayedit);
+        setright("009003", c.typelocked);
+        delete w;
+        w = new tfrmsalestransfo(*salestransmode(4));
+        w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+        w->setid(QStringLiteral("RENT-1")); // as the rental window opens it
+        kit::SqlQuery *h = w->module().sqlsales;
+        w->wbuttonsdetail->donew();
+        ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+        ASSERT_TRUE(h->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C1")));
+        ASSERT_TRUE(h->fieldByName(QStringLiteral("orderid"))->enterText(QStringLiteral("SO-7")));
+
+        EXPECT_EQ(w->readonly(), c.readonly);
+        EXPECT_EQ(w->wcustomerid->isReadOnly(), c.readonly);
+        EXPECT_EQ(w->wgrid->editable(), !c.readonly);
+        EXPECT_EQ(w->module().sqlsalesdetail->readOnly(), c.readonly);
+        // the payments page: rows come and go, the amount is typed, the type
+        // only without its lock
+        EXPECT_TRUE(w->wgridpayments->editable());
+        kit::SqlQuery *pay = w->module().sqlpaymentdetail;
+        ASSERT_FALSE(pay->readOnly());
+        pay->append();
+        auto editable = [&](const char *field) {
+            for (int col = 0; col < w->wgridpayments->columnCountDefined(); ++col)
+                if (w->wgridpayments->column(col).field == QLatin1String(field))
+                    return bool(w->wgridpayments->gridmodel().flags(
+                                    w->wgridpayments->gridmodel().index(pay->currentDisplayRow(), col)) &
+                                Qt::ItemIsEditable);
+            ADD_FAILURE() << "no column " << field;
+            return false;
+        };
+        EXPECT_EQ(editable("paymenttype"), std::string(c.typelocked) != "True");
+        EXPECT_TRUE(editable("debit"));
+        // and so are the reference dialog's edits
+        ASSERT_TRUE(w->paymentref);
+        const auto links = w->paymentref->findChildren<kit::FieldLink *>();
+        EXPECT_GE(links.size(), 8);
+        for (kit::FieldLink *l : links)
+            EXPECT_TRUE(l->editable()) << l->parent()->objectName().toStdString();
+        EXPECT_FALSE(w->paymentref->wmemo->isReadOnly());
+        pay->cancel();
+        w->wbuttonsdetail->docancel();
+    }
 }
 
 } // namespace
