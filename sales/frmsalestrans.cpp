@@ -176,6 +176,9 @@ tfrmsalestransfo::tfrmsalestransfo(const tsalesmode &mode, QWidget *parent) : td
 tfrmsalestransfo::~tfrmsalestransfo()
 {
     tstatfile1->writeBeforeDestroy();
+    // The grids' focus rules read members that go before this object does:
+    // the focus moves while the children are destroyed.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void tfrmsalestransfo::build()

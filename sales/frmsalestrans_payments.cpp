@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -90,8 +91,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         kit::DataSet *ds = grid_->dataSet();
-        const bool entering = header_->active() && header_->editing() && ds && ds->active() && !ds->readOnly() &&
-                              grid_->editable();
+        // the header goes with the window's module, possibly before the
+        // grid's last events (a closing window loses its activation)
+        const bool entering = header_ && header_->active() && header_->editing() && ds && ds->active() &&
+                              !ds->readOnly() && grid_->editable();
         if (!entering || watched != grid_)
             return false;
         if (event->type() == QEvent::FocusIn && ds->isEmpty() && !ds->editing()) {
@@ -133,7 +136,7 @@ private:
         });
     }
     kit::DbGrid *grid_;
-    kit::DataSet *header_;
+    QPointer<kit::DataSet> header_;
 };
 
 } // namespace

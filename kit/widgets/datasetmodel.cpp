@@ -35,6 +35,13 @@ void DataSetModel::setDataSet(DataSet *ds, const QStringList &columns)
         endResetModel();
     });
     connect(ds, &DataSet::currentRowChanged, this, &DataSetModel::currentRowChanged);
+    // A dataset destroyed before its views (its owner going first) takes
+    // its fields with it: the columns must not point at them any more.
+    connect(ds, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        columns_.clear();
+        endResetModel();
+    });
 }
 
 void DataSetModel::rebuildColumns()

@@ -3,6 +3,7 @@
 #include "kit/widgets/datasetmodel.h"
 #include "kit/widgets/dbeditors.h"
 
+#include <QApplication>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,27 @@ protected:
     kit::SqlQuery q{QStringLiteral("sqlproduct"), &conn, &wtrans};
     kit::DataSetModel model;
 };
+
+// A dataset destroyed while its grid lives on (the window's data module
+// going before the window's grids): the grid asks for its headers later and
+// finds no columns, not the freed fields.
+TEST_F(GridTest, ADatasetDestroyedBeforeItsGridLeavesNoColumns)
+{
+    auto *temp = new kit::SqlQuery(QStringLiteral("sqltemp"), &conn, &wtrans);
+    temp->setSql(QStringLiteral("select id, name from product order by id"));
+    temp->open();
+    kit::DataSetModel m;
+    m.setDataSet(temp);
+    QTableView grid;
+    grid.setModel(&m);
+    grid.show();
+    ASSERT_EQ(m.columnCount(), 2);
+    delete temp;
+    EXPECT_EQ(m.columnCount(), 0);
+    grid.resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(m.rowCount(), 0);
+}
 
 TEST_F(GridTest, GridShowsTheDatasetAndAnEditWritesTheFieldBack)
 {

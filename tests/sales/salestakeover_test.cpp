@@ -509,6 +509,57 @@ TEST_F(TakeOverWindow, ALineRemovedLeavesTheExtraTaxPageAndTheSalesTotals)
     w->wbuttonsdetail->docancel();
 }
 
+// The extra-tax page: its product column offers the products of the lines
+// and fills quantity, base and unit (not editable there), the tax follows
+// the tax id, and leaving the grid keeps a complete row and drops another.
+TEST_F(TakeOverWindow, TheExtraTaxPageTakesTheProductsOfTheLines)
+{
+    w = new tfrmsalestransfo(*salestransmode(1));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    w->show();
+    w->wbuttonsdetail->donew();
+    kit::SqlQuery *h = w->module().sqlsales;
+    ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+    ASSERT_TRUE(h->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C1")));
+    kit::SqlQuery *lines = w->module().sqlsalesdetail;
+    lines->append();
+    ASSERT_TRUE(lines->fieldByName(QStringLiteral("productid"))->enterText(QStringLiteral("P1")));
+    ASSERT_TRUE(lines->fieldByName(QStringLiteral("salesqty"))->enterText(QStringLiteral("4")));
+    lines->post();
+    w->ttabwidget1->setCurrentIndex(3);
+    kit::DbGrid *grid = w->wgridtax;
+    kit::SqlQuery *x = w->module().sqlextratax;
+    if (!x->editing())
+        x->append();
+    for (int c = 0; c < grid->columnCountDefined(); ++c) {
+        const QString f = grid->column(c).field;
+        const bool editable = grid->gridmodel().flags(grid->gridmodel().index(0, c)) & Qt::ItemIsEditable;
+        EXPECT_EQ(editable, !(f == QLatin1String("salesqty") || f == QLatin1String("unit") ||
+                              f == QLatin1String("grossamount")))
+            << s(f);
+    }
+    EXPECT_DOUBLE_EQ(x->fieldByName(QStringLiteral("salesqty"))->asFloat(), 1);
+    EXPECT_FALSE(x->fieldByName(QStringLiteral("productid"))->enterText(QStringLiteral("P2"))); // not on a line
+    ASSERT_TRUE(x->fieldByName(QStringLiteral("productid"))->enterText(QStringLiteral("P1")));
+    EXPECT_EQ(x->fieldByName(QStringLiteral("productname"))->asString(), QStringLiteral("Soap"));
+    EXPECT_DOUBLE_EQ(x->fieldByName(QStringLiteral("salesqty"))->asFloat(), 4);
+    EXPECT_DOUBLE_EQ(x->fieldByName(QStringLiteral("grossamount"))->asFloat(), 4000);
+    ASSERT_TRUE(x->fieldByName(QStringLiteral("taxid"))->enterText(QStringLiteral("1")));
+    EXPECT_DOUBLE_EQ(x->fieldByName(QStringLiteral("salestax"))->asFloat(), 440);
+
+    // leaving the grid keeps the complete row and counts its tax
+    w->wgridtax_onexit();
+    EXPECT_FALSE(x->editing());
+    EXPECT_EQ(x->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(w->module().totals().extratax2, 440);
+    // a row left without a product is dropped
+    x->append();
+    w->wgridtax_onexit();
+    EXPECT_FALSE(x->editing());
+    EXPECT_EQ(x->recordCount(), 1);
+    w->wbuttonsdetail->docancel();
+}
+
 // A rental payment takes its order over: the document may stay as the order
 // made it, but its payments are always entered, the type under its lock.
 TEST_F(TakeOverWindow, ARentalPaymentAlwaysTakesItsPayments)
