@@ -153,12 +153,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
         for (const char *c : {"shipto", "orderid", "deliveryorderid"})
             if (kit::Field *fl = ds.findField(L(c)); fl && fl->isNull())
                 fl->setAsString(QString());
-        if (ds.state() == kit::DataSetState::Edit) {
-            setfield(&ds, "useredit", ctx_.userid);
-        } else {
-            setfield(&ds, "usercreate", ctx_.userid);
-            setfield(&ds, "useredit", QString());
-        }
+        stampuser(ds);
     };
     sqlpayments->setSql(QStringLiteral("select id,name,kind,paymentacc,cashdiscacc,expenseacc,defexpense from paymenttype "
                                        "order by id"));
@@ -181,12 +176,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
             }
         }
         ds.fieldByName(QStringLiteral("transdate"))->setAsDateTime(QDateTime(documentdate(), documenttime()));
-        if (ds.state() == kit::DataSetState::Edit) {
-            setfield(&ds, "useredit", ctx_.userid);
-        } else {
-            setfield(&ds, "usercreate", ctx_.userid);
-            setfield(&ds, "useredit", QString());
-        }
+        stampuser(ds);
     };
     hooklinedelete();
     hooklinesteps();
@@ -1071,6 +1061,17 @@ double columnsum(kit::DataSet *ds, const char *field)
 }
 } // namespace
 
+// A row posted by the user: who created it, or who edited it last.
+void tsalesdocmodule::stampuser(kit::DataSet &ds) const
+{
+    if (ds.state() == kit::DataSetState::Edit) {
+        setfield(&ds, "useredit", ctx_.userid);
+    } else {
+        setfield(&ds, "usercreate", ctx_.userid);
+        setfield(&ds, "useredit", QString());
+    }
+}
+
 void tsalesdocmodule::getsummary()
 {
     std::vector<tsalesline> lines;
@@ -1295,12 +1296,7 @@ void tsalesdocmodule::hookextratax()
         if (str(&ds, "productid").isEmpty() || qty->isNull() || qty->asFloat() == 0)
             kit::abortAction();
         ds.fieldByName(QStringLiteral("transdate"))->setAsDateTime(QDateTime(documentdate(), documenttime()));
-        if (ds.state() == kit::DataSetState::Edit) {
-            setfield(&ds, "useredit", ctx_.userid);
-        } else {
-            setfield(&ds, "usercreate", ctx_.userid);
-            setfield(&ds, "useredit", QString());
-        }
+        stampuser(ds);
     };
 }
 

@@ -383,6 +383,7 @@ private:
                       const QString &departement, double qty, const QString &unit, const QString &defunit,
                       const QVariantMap &accounts, double &linecost, std::vector<tpostlot> &lots);
     void stamp(tsaverun &run, kit::DataSet *ds, bool all = true);
+    void stampuser(kit::DataSet &ds) const;
     void writecustomergiro(tsaverun &run, kit::DataSet *pay, int kind, double amount);
     void step(const char *name);
     bool refuse(const QString &key, const QString &detail);

@@ -83,15 +83,7 @@ void tsalesdocmodule::setuppayments()
     sqlDP->setSql(QStringLiteral("select sum(debit-credit) as balance from customerdp where customerid=:pid and "
                                  "date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and id<>:ptransid and "
                                  "paymenttype=:ppayment"));
-    auto stampuser = [this](kit::DataSet &ds) {
-        if (ds.state() == kit::DataSetState::Edit) {
-            setfield(&ds, "useredit", ctx_.userid);
-        } else {
-            setfield(&ds, "usercreate", ctx_.userid);
-            setfield(&ds, "useredit", QString());
-        }
-    };
-    sqlpaymentdetail->BeforePost = [this, stampuser](kit::DataSet &ds) {
+    sqlpaymentdetail->BeforePost = [this](kit::DataSet &ds) {
         // The save stamps the rows it keeps itself while the header waits
         // posted; a new row is never kept without its type and amount.
         const bool saving = !sqlsales->active() || !sqlsales->editing();
@@ -108,7 +100,7 @@ void tsalesdocmodule::setuppayments()
                                                                QStringLiteral("HHmmss"))));
         stampuser(ds);
     };
-    sqlexpensesdetail->BeforePost = [this, stampuser](kit::DataSet &ds) {
+    sqlexpensesdetail->BeforePost = [this](kit::DataSet &ds) {
         if (!sqlsales->active() || !sqlsales->editing())
             return;
         kit::Field *type = ds.fieldByName(QStringLiteral("salesexpid"));

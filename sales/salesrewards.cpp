@@ -69,15 +69,7 @@ void tsalesdocmodule::setuprewards()
     sqlSerialNumber2 = new kit::SqlQuery(QStringLiteral("sqlSerialNumber2"), conn_, trans_, this);
     sqlSerialNumber2->setSql(sqlSerialNumber->sql());
     sqlSerialNumber2->setReadOnly(true);
-    auto stampuser = [this](kit::DataSet &ds) {
-        if (ds.state() == kit::DataSetState::Edit) {
-            setfield(&ds, "useredit", ctx_.userid);
-        } else {
-            setfield(&ds, "usercreate", ctx_.userid);
-            setfield(&ds, "useredit", QString());
-        }
-    };
-    sqlRewardDetail->BeforePost = [this, stampuser](kit::DataSet &ds) {
+    sqlRewardDetail->BeforePost = [this](kit::DataSet &ds) {
         rewardbyhand_ = false;
         if (!sqlsales->active() || !sqlsales->editing())
             return; // the save stamps the rows itself
@@ -91,7 +83,7 @@ void tsalesdocmodule::setuprewards()
     };
     sqlRewardDetail->AfterPost = [this](kit::DataSet &) { rewardposted(); };
     sqlRewardDetail->AfterDelete = [this](kit::DataSet &) { getsummary(); };
-    sqlpoint->BeforePost = [this, stampuser](kit::DataSet &ds) {
+    sqlpoint->BeforePost = [this](kit::DataSet &ds) {
         if (!sqlsales->active() || !sqlsales->editing())
             return;
         kit::Field *q = ds.fieldByName(QStringLiteral("qtyin"));
