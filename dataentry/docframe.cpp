@@ -58,6 +58,16 @@ tdocframefo::tdocframefo(QWidget *parent) : tdockform(parent)
 
 tdocframefo::~tdocframefo() = default;
 
+QLineEdit *tdocframefo::totalbox(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
 kit::DbImage *tdocframefo::addpicture(kit::DataSet *source, const QString &field, bool keepwhenoff)
 {
     auto on = [](const char *column) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLineEdit;
 class QSplitter;
 class tauthorityapproval;
 class tdbpagedlist;
@@ -113,6 +114,8 @@ protected:
     // pictures off: no picture when keepwhenoff is false, else one bound to
     // nothing with its area collapsed. Called once per window.
     kit::DbImage *addpicture(kit::DataSet *source, const QString &field, bool keepwhenoff);
+    // A read-only, right-aligned box a total is shown in (never focused).
+    static QLineEdit *totalbox(QWidget *parent, const char *name);
     // Reads the state file and puts the bar's options from the shared
     // options; run after the window has built its widgets.
     void applyframeoptions();

@@ -87,16 +87,6 @@ tadjustcontext makecontext()
     return c;
 }
 
-QLineEdit *totalbox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(L(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
 struct tlinecolumn {
     const char *field, *titlekey;
     kit::GridColumnKind kind;

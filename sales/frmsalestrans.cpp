@@ -121,16 +121,6 @@ tsalescontext makecontext()
     return c;
 }
 
-QLineEdit *totalbox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(L(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
 } // namespace
 
 const tsalesmode &chosensalesmode()
