@@ -1,6 +1,8 @@
 // The program body: skin choice, start-up sound, the shared data module,
 // the main window and the event loop.
 #include "admin/adminforms.h"
+#include "admin/frmlogin.h"
+#include "admin/logincore.h"
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/main.h"
@@ -22,8 +24,42 @@
 #include "inventory/inventoryforms.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// --check-login: the start is walked up to the login window, which prints
+// what it shows and ends the program (the run command's unattended check).
+void checkloginwindow(QApplication &app)
+{
+    auto *since = new QElapsedTimer;
+    since->start();
+    auto *poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, &app, [&app, poll, since] {
+        auto *login = qobject_cast<tfrmloginfo *>(frmloginfo.data());
+        if (login && login->isVisible()) {
+            const tloginsettings s = login->settings();
+            std::printf("login window: server=%s port=%d user=%s database=%s\n", qPrintable(s.server), s.port,
+                        qPrintable(s.user), qPrintable(s.database));
+            std::fflush(stdout);
+            app.exit(0);
+        } else if (since->elapsed() > 30000) {
+            std::fprintf(stderr, "no login window after 30 s\n");
+            app.exit(1);
+        } else {
+            return;
+        }
+        poll->stop();
+        delete since;
+    });
+    poll->start(50);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -67,6 +103,8 @@ int main(int argc, char **argv)
     w->showMaximized();
     if (!skinproblem.isEmpty())
         QTimer::singleShot(0, w, [skinproblem] { showmessagesound(skinproblem, getcaption(QStringLiteral("cap_error")), 1); });
+    if (QCoreApplication::arguments().contains(QStringLiteral("--check-login")))
+        checkloginwindow(app);
     const int rc = app.exec();
     frmoptionsfo = nullptr;
     return rc;

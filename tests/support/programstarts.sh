@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The program itself starts and waits at its login window: it is run with
-# its state files in a folder of its own and stopped after a few seconds. A
-# crash or an early exit on the way (a throw at start-up, a missing file)
-# fails the test.
+# The program itself starts up to its login window: it is run with its
+# state files in a folder of its own and asked (--check-login) to say what
+# its login window shows and end there. A crash, an early exit or a start
+# that never shows the login window fails the test.
 set -u
 prog=$1 # the program; $2: its staged data folder
 work=$(mktemp -d)
@@ -12,19 +12,11 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$2/." "$work/"
 cp "$prog" "$work/zomrel"
 export QT_QPA_PLATFORM=offscreen
-(cd "$work" && exec ./zomrel) >"$work/out.txt" 2>&1 &
-pid=$!
-for _ in $(seq 1 50); do
-  sleep 0.1
-  kill -0 "$pid" 2>/dev/null || break
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill "$pid"
-  wait "$pid" 2>/dev/null
+(cd "$work" && exec timeout 60 ./zomrel --check-login) >"$work/out.txt" 2>&1
+rc=$?
+if [ $rc -eq 0 ] && grep -q '^login window: server=' "$work/out.txt"; then
   exit 0
 fi
-wait "$pid"
-rc=$?
-echo "the program ended at start-up with exit code $rc:"
+echo "the program did not reach its login window (exit code $rc):"
 cat "$work/out.txt"
 exit 1
