@@ -1,0 +1,65 @@
+#include "reports/engine/salesreports.h"
+
+namespace reports {
+
+QString extrataxjoin(const QString &extrataxtable, const QString &linetable, const QString &line)
+{
+    // One row per document, product and unit: the sum of its extra-tax rows
+    // and the first line that carries that product and unit.
+    return QStringLiteral(" left join (select x.salesid,x.productid,x.unit,sum(x.salestax) as extratax,"
+                          "(select min(d.transid) from ") +
+           linetable +
+           QStringLiteral(" d where d.salesid=x.salesid and d.productid=x.productid and d.unit=x.unit) as firstline"
+                          " from ") +
+           extrataxtable + QStringLiteral(" x group by x.salesid,x.productid,x.unit) c on c.salesid=") + line +
+           QStringLiteral(".salesid and c.firstline=") + line + QStringLiteral(".transid");
+}
+
+tsqlandparams salescustomertransactionsql(const treportrequest &r)
+{
+    treportsql q;
+    const QString net = QStringLiteral("(b.grossamount-b.valuedisc)");
+    const QString extratax = QStringLiteral("coalesce(c.extratax,0)");
+    const QString select =
+        QStringLiteral("select a.*,b.productid,b.departement,b.servicedoerid,b.unit,b.snproduct,b.expireddate,"
+                       "b.salesqty,b.grossamount,b.price,b.percentdisc,b.valuedisc,b.memo as memodetail,") +
+        net + QStringLiteral(" as netvalue,") + costcolumn(r, QStringLiteral("b.cogs"), QStringLiteral("cogs")) +
+        QLatin1Char(',') + costcolumn(r, net + QStringLiteral("-b.cogs"), QStringLiteral("profitvalue")) +
+        QStringLiteral(",b.salestax,") + extratax + QStringLiteral(" as extratax,") + net +
+        QStringLiteral("+b.salestax+") + extratax +
+        QStringLiteral(" as totalvalue,b.memo as productmemo from sales a join salesdetail b on b.salesid=a.salesid") +
+        extrataxjoin(QStringLiteral("salesextratax"), QStringLiteral("salesdetail"), QStringLiteral("b"));
+    q.where(QStringLiteral("a.kind in (0,3)"));
+    treportcolumns c;
+    c.date = "a.salesdate";
+    c.time = "a.salestime";
+    c.division = "a.division";
+    c.departement = "b.departement";
+    c.customer = "a.customerid";
+    c.salesman = "a.salesmanid";
+    c.servicedoer = "b.servicedoerid";
+    c.serial = "b.snproduct";
+    c.product = "b.productid";
+    c.usercreate = "a.usercreate";
+    c.useredit = "a.useredit";
+    c.currency = "a.currtrans";
+    c.termofpayment = "a.salestype";
+    addfilterconditions(q, r, c);
+    addconditions(q, r,
+                  {"salesqty", "grossamount", "valuedisc", "netvalue", "cogs", "profitvalue", "salestax", "extratax",
+                   "totalvalue"});
+    // One row per line: the line's key groups it whole.
+    return q.statement(select, QStringLiteral("a.division,a.salesid,b.transid"),
+                       QStringLiteral("a.customerid,a.division,a.salesid,b.transid"));
+}
+
+tsqlandparams salespaymentsuntilsql(const treportrequest &r)
+{
+    tsqlandparams s;
+    s.sql = QStringLiteral("select sum(debit-credit) as totalpayment from salespayments where salesidref=:pid and "
+                           "date_format(transdate,'%Y/%m/%d%H%i%s')<=:pcutoff");
+    s.params << qMakePair(QStringLiteral("pcutoff"), QVariant(datetimebound(r.date2, r.time2)));
+    return s;
+}
+
+} // namespace reports

@@ -1,0 +1,24 @@
+#pragma once
+// The statements of the sales report windows, each a pure function of the
+// window's filters.
+#include "reports/engine/reportsql.h"
+
+namespace reports {
+
+// Sales by customer and transaction: one row per line of the invoices
+// (kinds 0 and 3) in the range, with its amounts, cost and profit, its
+// extra tax and its total, ordered by customer, division, document, line.
+tsqlandparams salescustomertransactionsql(const treportrequest &r);
+
+// The payments of one invoice up to the end of the range (the parameter
+// "pid" names the invoice): its own payments and the receivable payments
+// made for it later.
+tsqlandparams salespaymentsuntilsql(const treportrequest &r);
+
+// The extra tax of a document's lines: a document's extra-tax rows summed
+// per product and unit, counted once, on the first line of that product and
+// unit. `line` is the alias of the line table; the join gives the column
+// `c.extratax` (NULL where no row meets).
+QString extrataxjoin(const QString &extrataxtable, const QString &linetable, const QString &line);
+
+} // namespace reports
