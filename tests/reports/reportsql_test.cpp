@@ -3,6 +3,7 @@
 #include "reports/engine/reportsql.h"
 #include "reports/engine/salesreports.h"
 #include "app/companyconnection.h"
+#include "salesreportfixture.h"
 #include "support/templatedb.h"
 
 #include "kit/db/sqlquery.h"
@@ -65,45 +66,18 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
-        // Only the rows a report reads: no accounts behind the places.
-        raw().exec("set foreign_key_checks=0");
-        raw().exec("delete from division");
-        raw().exec("delete from departement");
-        raw().exec("insert into division (id,isgroup) values ('HO',0),('BR',0),"
-                   "('GR',1)");
-        raw().exec("insert into departement (id,division,isactive) values ('WH','HO',1),('BRS','BR',1),"
-                   "('OLD','HO',0)");
-        raw().exec("insert into customer (id,name,customergroup) values ('C0001','Retail','RETAIL'),"
-                   "('C0002','Wholesale','WHOLESALE'),('C0003','Other','WHOLESALE')");
-        raw().exec("insert into product (id,name,supplier) values ('P0001','One','V0001'),('P0003','Three','V0001'),"
-                   "('P0006','Six','V0002'),('P0007','Seven','V0002')");
-        // The worked invoice: two lines, extra tax 5 and 3 on the first product.
-        invoice("I1", "HO", "C0001", "2026-03-05", "08:15:00", 0);
-        line("I1", 1, "P0001", "PCS", 2, 200, 20, 120, 18, "WH");
-        line("I1", 2, "P0003", "BOX", 1, 100, 0, 60, 10, "WH");
-        raw().exec("insert into salesextratax (salesid,productid,unit,salestax) values ('I1','P0001','PCS',5),"
-                   "('I1','P0001','PCS',3)");
-        raw().exec("insert into salespayments (salesid,salesidref,transdate,debit) values "
-                   "('I1','I1','2026-03-05 08:15:00',150),('PAY1','I1','2026-03-31 23:59:59',40),"
-                   "('PAY2','I1','2026-04-01 00:00:00',50)");
+        fillsalesreportfixture(raw());
         ztest::opencompany(conn, dbname());
     }
     void invoice(const char *id, const char *division, const char *customer, const char *date, const char *time,
                  int kind, const char *currency = "IDR")
     {
-        raw().exec(std::string("insert into sales (salesid,division,customerid,salesdate,salestime,kind,currtrans) "
-                               "values ('") +
-                   id + "','" + division + "','" + customer + "','" + date + "','" + time + "'," +
-                   std::to_string(kind) + ",'" + currency + "')");
+        salesreportinvoice(raw(), id, division, customer, date, time, kind, currency);
     }
     void line(const char *id, int transid, const char *product, const char *unit, double qty, double gross,
               double disc, double cogs, double tax, const char *dept)
     {
-        raw().exec("insert into salesdetail (transid,salesid,productid,unit,salesqty,grossamount,valuedisc,cogs,"
-                   "salestax,departement) values (" +
-                   std::to_string(transid) + ",'" + id + "','" + product + "','" + unit + "'," +
-                   std::to_string(qty) + "," + std::to_string(gross) + "," + std::to_string(disc) + "," +
-                   std::to_string(cogs) + "," + std::to_string(tax) + ",'" + dept + "')");
+        salesreportline(raw(), id, transid, product, unit, qty, gross, disc, cogs, tax, dept);
     }
     treportrequest march() const
     {
