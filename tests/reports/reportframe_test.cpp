@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QApplication>
@@ -67,9 +68,15 @@ QStringList languagekeys(const char *file)
 TEST_F(ReportFrameTest, EveryRowIsRegisteredOnTheMenuWithItsTextsAndTemplatesAndPrintsInBothLanguages)
 {
     const QStringList english = languagekeys("english-standard.txt"), indonesian = languagekeys("Indonesia.txt");
-    kit::setapppath(zomreltest::stagedPath("/"));
     for (const treportdef *d : reportdefs()) {
         SCOPED_TRACE(d->classname);
+        // The window's templates beside the test's own state files.
+        QDir(appdir.path()).mkpath(QStringLiteral("report"));
+        for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
+            const QString name = QString::fromLatin1(d->reporttemplate) + QString::fromLatin1(suffix);
+            EXPECT_TRUE(QFile::copy(zomreltest::sourcePath("/data/") + name, appdir.path() + QLatin1Char('/') + name))
+                << name.toStdString();
+        }
         EXPECT_TRUE(tmainfo::hasform(QString::fromLatin1(d->classname)));
         bool onmenu = false;
         for (const tmenuentry &e : mainmenuentries())
