@@ -5,7 +5,12 @@
 
 const std::vector<const treportdef *> &reportdefs()
 {
-    static const std::vector<const treportdef *> defs{&repsalesproductscusttransactiondef()};
+    static const std::vector<const treportdef *> defs = [] {
+        std::vector<const treportdef *> v{&repsalesproductscusttransactiondef()};
+        for (const treportdef &d : repsalesreturnproductsdefs())
+            v.push_back(&d);
+        return v;
+    }();
     return defs;
 }
 

@@ -40,7 +40,8 @@ struct tfilterrow {
     treportfilter filter;
     const char *widget, *labelkey;
 };
-// Every filter in the panel's order, with its widget name and label.
+// Every filter with its widget name and label (in the panel's usual order;
+// a window's row may stand them otherwise).
 const tfilterrow filterrows[] = {
     {treportfilter::date1, "wdate1", "lbl_fromdate"},
     {treportfilter::time1, "wtime1", "lbl_fromtime"},
@@ -130,11 +131,6 @@ treportframefo::treportframefo(const treportdef &def, QWidget *parent) : tdockfo
 
 treportframefo::~treportframefo() { tstatfile1->writeBeforeDestroy(); }
 
-bool treportframefo::has(treportfilter f) const
-{
-    return std::find(def_.filters.begin(), def_.filters.end(), f) != def_.filters.end();
-}
-
 QLineEdit *treportframefo::listedit(treportfilter f) const
 {
     const auto it = edits_.find(f);
@@ -182,9 +178,9 @@ void treportframefo::buildpanel()
     leftlay->addWidget(scroll, 1);
     left->setMinimumWidth(231);
 
-    for (const tfilterrow &row : filterrows) {
-        if (!has(row.filter))
-            continue;
+    for (treportfilter f : def_.filters) {
+        const tfilterrow &row = *std::find_if(std::begin(filterrows), std::end(filterrows),
+                                              [f](const tfilterrow &r) { return r.filter == f; });
         QWidget *w = nullptr;
         switch (row.filter) {
         case treportfilter::date1:

@@ -37,7 +37,8 @@ class SqlQuery;
 class StatFile;
 } // namespace kit
 
-// The filters a report window may offer, in the frame's order on the panel.
+// The filters a report window may offer; a row lists its own, in the order
+// they stand on its panel.
 enum class treportfilter {
     date1, time1, date2, time2, division, departement, currency, customer, product, serial, salesman,
     servicedoer, termofpayment, supplier, usercreate, useredit
@@ -110,7 +111,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool has(treportfilter f) const;
     void buildpanel();
     void buildreport();
     void loaded();

@@ -15,10 +15,19 @@ tsqlandparams salescustomertransactionsql(const treportrequest &r);
 // made for it later.
 tsqlandparams salespaymentsuntilsql(const treportrequest &r);
 
+// Sales returns (kind 1), one row per return line: its figures from the
+// line alone, profit as cost less net (what the return gave back).
+tsqlandparams salesreturnlinessql(const treportrequest &r);
+
+// What a sales-return summary adds up per division, key, product and unit.
+enum class treturnkey { customer, departement, salesman, servicedoer };
+tsqlandparams salesreturnsumsql(const treportrequest &r, treturnkey key);
+
 // The extra tax of a document's lines: a document's extra-tax rows summed
 // per product and unit, counted once, on the first line of that product and
 // unit. `line` is the alias of the line table; the join gives the column
 // `c.extratax` (NULL where no row meets).
-QString extrataxjoin(const QString &extrataxtable, const QString &linetable, const QString &line);
+QString extrataxjoin(const QString &extrataxtable, const QString &linetable, const QString &line,
+                     const QString &amount = QStringLiteral("salestax"));
 
 } // namespace reports

@@ -3,3 +3,6 @@
 #include "reports/reportframe.h"
 
 const treportdef &repsalesproductscusttransactiondef();
+// The five sales-return reports: the lines, then per customer, department,
+// salesman and service doer.
+const std::vector<treportdef> &repsalesreturnproductsdefs();

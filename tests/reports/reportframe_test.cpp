@@ -33,6 +33,9 @@ protected:
         MasterDbTest::SetUp();
         options->frmoptionsfo_onloaded(); // the program's start makes the shared lists
         fillsalesreportfixture(raw());
+        // A return in the month, for the return reports.
+        salesreportinvoice(raw(), "R1", "HO", "C0001", "2026-03-06", "09:00:00", 1);
+        salesreturnline(raw(), "R1", 20, "P0001", "PCS", 3, 300, 30, 200, 27, "WH");
         registerreportforms();
     }
     // The window on the worked invoice's month, in rupiah.

@@ -12,6 +12,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+
+#include <QMap>
 
 namespace {
 
@@ -211,6 +214,68 @@ TEST_F(SalesReportDbTest, FiltersAdmitTheRowsTheirRulesGive)
         c.set(r);
         EXPECT_EQ(rows(reports::salescustomertransactionsql(r)), c.want);
     }
+}
+
+TEST_F(SalesReportDbTest, ReturnsGiveTheirLineFiguresAndTheirSumsPerKeyProductAndUnit)
+{
+    salesreportinvoice(raw(), "R1", "HO", "C0001", "2026-03-06", "09:00:00", 1);
+    salesreturnline(raw(), "R1", 20, "P0001", "PCS", 3, 300, 30, 200, 27, "WH");
+    salesreportinvoice(raw(), "R2", "HO", "C0001", "2026-03-07", "09:00:00", 1);
+    salesreturnline(raw(), "R2", 21, "P0001", "PCS", 1, 100, 0, 60, 10, "WH");
+    salesreturnline(raw(), "R2", 22, "P0001", "BOX", 1, 1200, 0, 700, 120, "WH");
+
+    auto open = [this](const reports::tsqlandparams &s) {
+        auto q = std::make_unique<kit::SqlQuery>(QStringLiteral("sqlSales"), &conn);
+        q->setSql(s.sql);
+        for (const auto &[name, value] : s.params)
+            q->setParam(name, value);
+        q->open();
+        return q;
+    };
+    auto f = [](kit::SqlQuery &q, const char *name) { return q.fieldByName(QString::fromLatin1(name))->asFloat(); };
+
+    // The lines: only returns (the worked invoice is never listed), profit as cost less net.
+    auto lines = open(reports::salesreturnlinessql(march()));
+    ASSERT_EQ(lines->recordCount(), 3);
+    lines->first();
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("salesid"))->asString(), QStringLiteral("R1"));
+    EXPECT_DOUBLE_EQ(f(*lines, "netvalue"), 270);
+    EXPECT_DOUBLE_EQ(f(*lines, "profitvalue"), -70);
+    EXPECT_DOUBLE_EQ(f(*lines, "salestax"), 27);
+    EXPECT_DOUBLE_EQ(f(*lines, "extratax"), 0);
+    EXPECT_DOUBLE_EQ(f(*lines, "totalvalue"), 297);
+
+    // The sums per customer: one row per unit, profit as net less cost.
+    struct Want {
+        const char *unit;
+        double qty, net, cogs, profit, total;
+    } want[] = {{"BOX", 1, 1200, 700, 500, 1320}, {"PCS", 4, 370, 260, 110, 407}};
+    for (reports::treturnkey key : {reports::treturnkey::customer, reports::treturnkey::departement,
+                                    reports::treturnkey::salesman, reports::treturnkey::servicedoer}) {
+        SCOPED_TRACE(int(key));
+        auto sums = open(reports::salesreturnsumsql(march(), key));
+        ASSERT_EQ(sums->recordCount(), 2);
+        QMap<QString, int> row;
+        int i = 0;
+        for (sums->first(); !sums->eof(); sums->next())
+            row[sums->fieldByName(QStringLiteral("unit"))->asString()] = i++;
+        for (const Want &w : want) {
+            SCOPED_TRACE(w.unit);
+            sums->first();
+            for (int n = 0; n < row.value(QString::fromLatin1(w.unit)); ++n)
+                sums->next();
+            EXPECT_DOUBLE_EQ(f(*sums, "sumqty"), w.qty);
+            EXPECT_DOUBLE_EQ(f(*sums, "sumnet"), w.net);
+            EXPECT_DOUBLE_EQ(f(*sums, "sumcogs"), w.cogs);
+            EXPECT_DOUBLE_EQ(f(*sums, "sumprofit"), w.profit);
+            EXPECT_DOUBLE_EQ(f(*sums, "sumtotal"), w.total);
+        }
+    }
+    // Without the cost right both cost and profit are zero, and a cost condition then drops every row.
+    treportrequest r = march();
+    r.costs = false;
+    r.conditions[reports::ck_cogs] = {">", 0};
+    EXPECT_EQ(open(reports::salesreturnsumsql(r, reports::treturnkey::customer))->recordCount(), 0);
 }
 
 } // namespace

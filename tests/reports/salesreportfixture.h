@@ -25,6 +25,17 @@ inline void salesreportline(ztest::RawConnection &c, const char *id, int transid
            std::to_string(tax) + ",'" + dept + "')");
 }
 
+inline void salesreturnline(ztest::RawConnection &c, const char *id, int transid, const char *product,
+                            const char *unit, double qty, double gross, double disc, double cogs, double tax,
+                            const char *dept)
+{
+    c.exec("insert into salesdetail (transid,salesid,productid,unit,returnqty,grossamount,valuedisc,cogs,returntax,"
+           "departement) values (" +
+           std::to_string(transid) + ",'" + id + "','" + product + "','" + unit + "'," + std::to_string(qty) + "," +
+           std::to_string(gross) + "," + std::to_string(disc) + "," + std::to_string(cogs) + "," +
+           std::to_string(tax) + ",'" + dept + "')");
+}
+
 inline void fillsalesreportfixture(ztest::RawConnection &c)
 {
         // Only the rows a report reads: no accounts behind the places.
