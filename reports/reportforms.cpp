@@ -7,8 +7,9 @@ const std::vector<const treportdef *> &reportdefs()
 {
     static const std::vector<const treportdef *> defs = [] {
         std::vector<const treportdef *> v{&repsalesproductscusttransactiondef()};
-        for (const treportdef &d : repsalesreturnproductsdefs())
-            v.push_back(&d);
+        for (const std::vector<treportdef> *table : {&repsalesreturnproductsdefs(), &repsalesorderdefs()})
+            for (const treportdef &d : *table)
+                v.push_back(&d);
         return v;
     }();
     return defs;

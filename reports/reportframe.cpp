@@ -17,6 +17,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvodatasources.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -59,6 +60,7 @@ const tfilterrow filterrows[] = {
     {treportfilter::supplier, "wsupplier", "lbl_supplier"},
     {treportfilter::usercreate, "wusercreate", "lbl_usercreate"},
     {treportfilter::useredit, "wuseredit", "lbl_useredit"},
+    {treportfilter::takenover, "wunsold", "lbl_unprocessed"},
 };
 
 struct tconditionrow {
@@ -208,6 +210,17 @@ void treportframefo::buildpanel()
             w = wcurrency;
             tstatfile1->keep(wcurrency, L(row.widget));
             break;
+        case treportfilter::takenover: {
+            // Not kept: every opening reports the open documents.
+            wunsold = new QCheckBox(inner);
+            wunsold->setObjectName(QStringLiteral("wunsold"));
+            wunsold->setChecked(true);
+            wsold = new QCheckBox(inner);
+            wsold->setObjectName(QStringLiteral("wsold"));
+            filterform_->addRow(wunsold);
+            filterform_->addRow(wsold);
+            continue;
+        }
         case treportfilter::termofpayment:
             wtop = new QComboBox(inner);
             for (int i = 0; i < 4; ++i)
@@ -368,6 +381,10 @@ void treportframefo::updatelang()
     if (wtop)
         for (int i = 0; i < 4; ++i)
             wtop->setItemText(i, getstr(L(termkeys[i])));
+    if (wsold) {
+        wsold->setText(getlabel(QStringLiteral("lbl_processed")));
+        wunsold->setText(getlabel(QStringLiteral("lbl_unprocessed")));
+    }
     // The serial-number filter only where the company keeps serial numbers.
     if (QLineEdit *sn = listedit(treportfilter::serial)) {
         bool on = false;
@@ -445,6 +462,10 @@ reports::treportrequest treportframefo::request() const
         r.currency = wcurrency->currentData().toString();
     if (wtop)
         r.termofpayment = std::max(0, wtop->currentIndex());
+    if (wsold) {
+        r.open = wunsold->isChecked();
+        r.takenover = wsold->isChecked();
+    }
     for (int k = 0; k < reports::ck_count; ++k)
         if (ops_[k]) {
             r.conditions[k].op = ops_[k]->currentData().toString();
@@ -492,7 +513,7 @@ void treportframefo::btnprocess_onexecute(bool run)
 
 void treportframefo::sqlmain_afterscroll()
 {
-    auto follow = [this](kit::SqlQuery *q, const char *keyfield) {
+    auto follow = [this](kit::SqlQuery *q, const char *keyfield, const char *param) {
         if (!sqlmain_->active() || sqlmain_->isEmpty())
             return;
         kit::Field *key = sqlmain_->findField(L(keyfield));
@@ -500,16 +521,16 @@ void treportframefo::sqlmain_afterscroll()
             return;
         const QVariant value = key->value();
         // A lookup whose key did not change stays open without a new query.
-        if (q->active() && q->paramValue(QStringLiteral("pid")) == value)
+        if (q->active() && q->paramValue(L(param)) == value)
             return;
         q->close();
-        q->setParam(QStringLiteral("pid"), value);
+        q->setParam(L(param), value);
         q->open();
     };
     for (size_t i = 0; i < lookups_.size(); ++i)
-        follow(lookups_[i], def_.lookups[i].keyfield);
+        follow(lookups_[i], def_.lookups[i].keyfield, def_.lookups[i].param);
     if (sqlrange_)
-        follow(sqlrange_, def_.rangekey);
+        follow(sqlrange_, def_.rangekey, "pid");
 }
 
 void treportframefo::setvariables(const reports::treportrequest &r)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
@@ -41,7 +42,8 @@ class StatFile;
 // they stand on its panel.
 enum class treportfilter {
     date1, time1, date2, time2, division, departement, currency, customer, product, serial, salesman,
-    servicedoer, termofpayment, supplier, usercreate, useredit
+    servicedoer, termofpayment, supplier, usercreate, useredit,
+    takenover // the two boxes: documents still open, documents taken over
 };
 
 // A lookup re-opened for the current row of the main query: its statement
@@ -52,6 +54,7 @@ struct treportlookup {
     const char *datasource;
     const char *keyfield;
     QString (*sql)();
+    const char *param = "pid";
 };
 
 struct treportdef {
@@ -101,6 +104,7 @@ public:
     QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QTimeEdit *wtime1 = nullptr, *wtime2 = nullptr;
     QComboBox *wcurrency = nullptr, *wtop = nullptr;
+    QCheckBox *wunsold = nullptr, *wsold = nullptr;
     QPushButton *btnprocess = nullptr, *btncancel = nullptr;
     kit::DockPanel *tdockpanel1 = nullptr;
     QSplitter *tsplitter1 = nullptr;

@@ -155,6 +155,8 @@ void addfilterconditions(treportsql &q, const treportrequest &r, const treportco
     partycondition(q, c.salesman, r.salesman, "salesman", "salesmangroup");
     partycondition(q, c.servicedoer, r.servicedoer, "servicedoer", "servicedoergroup");
     plaincondition(q, c.serial, r.serial);
+    if (c.takenover && r.open != r.takenover)
+        q.where(QLatin1String(c.takenover) + (r.takenover ? QStringLiteral("=1") : QStringLiteral("=0")));
     if (c.product && (!r.product.isEmpty() || !r.supplier.isEmpty())) {
         QStringList parts;
         if (!r.product.isEmpty()) {

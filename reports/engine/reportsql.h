@@ -47,6 +47,9 @@ struct treportrequest {
     QString customer, salesman, servicedoer, product, supplier, serial;
     QString usercreate, useredit;
     int termofpayment = 0; // row of the terms list: 0 all, n admits salestype n - 1
+    // Documents a later one took over (kind 1), and those still open (kind 0):
+    // one of them alone limits the report to it, both or neither to none.
+    bool open = true, takenover = false;
     std::array<tcondition, ck_count> conditions;
     bool costs = false; // right "020002": cost and profit figures may be seen
     QString alloweddivisions, alloweddepartements;
@@ -93,14 +96,15 @@ struct treportcolumns {
     const char *date = nullptr, *time = nullptr;
     const char *division = nullptr, *departement = nullptr;
     const char *customer = nullptr, *salesman = nullptr, *servicedoer = nullptr;
-    const char *serial = nullptr, *product = nullptr;
+    const char *serial = nullptr, *takenover = nullptr, *product = nullptr;
     const char *usercreate = nullptr, *useredit = nullptr;
     const char *currency = nullptr, *termofpayment = nullptr;
 };
 
 // The shared filters as conditions, in the windows' order: date-time range,
 // division (always), department (always), customer, salesman, service doer,
-// serial number, product set with supplier, creating and editing user,
+// serial number, taken-over state, product set with supplier, creating and
+// editing user,
 // currency (always), terms of payment.
 void addfilterconditions(treportsql &q, const treportrequest &r, const treportcolumns &c);
 

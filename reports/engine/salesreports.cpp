@@ -65,6 +65,33 @@ tsqlandparams salescustomertransactionsql(const treportrequest &r)
                        QStringLiteral("a.customerid,a.division,a.salesid,b.transid"));
 }
 
+tsqlandparams salesordersql(const treportrequest &r, bool quote)
+{
+    const QString doc = quote ? QStringLiteral("salesquote") : QStringLiteral("salesorder");
+    treportsql q;
+    const QString net = QStringLiteral("(b.grossamount-b.valuedisc)");
+    const QString extratax = QStringLiteral("coalesce(c.extratax,0)");
+    const QString select =
+        QStringLiteral("select a.division,a.salesid,a.salesdate,a.salestime,a.customerid,") +
+        (quote ? QString() : QStringLiteral("a.salesmanid,a.duedays,a.earlydiscdays,a.earlydiscvalue,a.billto,a.shipto,")) +
+        QStringLiteral("a.memo,a.memoedit,b.productid,b.unit,b.salesqty,b.grossamount,b.valuedisc,") + net +
+        QStringLiteral(" as netvalue,b.memo as memodetail,") +
+        costcolumn(r, QStringLiteral("b.cogs"), QStringLiteral("cogs")) + QLatin1Char(',') +
+        costcolumn(r, net + QStringLiteral("-b.cogs"), QStringLiteral("profitvalue")) +
+        QStringLiteral(",b.salestax,") + extratax + QStringLiteral(" as extratax,") + net +
+        QStringLiteral("+b.salestax+") + extratax + QStringLiteral(" as totalvalue from ") + doc +
+        QStringLiteral(" a join ") + doc + QStringLiteral("detail b on b.salesid=a.salesid") +
+        extrataxjoin(doc + QStringLiteral("extratax"), doc + QStringLiteral("detail"), QStringLiteral("b"));
+    treportcolumns c = salescolumns();
+    c.takenover = "a.kind";
+    addfilterconditions(q, r, c);
+    addconditions(q, r,
+                  {"salesqty", "grossamount", "valuedisc", "netvalue", "cogs", "profitvalue", "salestax", "extratax",
+                   "totalvalue"});
+    return q.statement(select, QStringLiteral("a.division,a.salesid,b.transid"),
+                       QStringLiteral("a.division,a.salesid,b.transid"));
+}
+
 tsqlandparams salespaymentsuntilsql(const treportrequest &r)
 {
     tsqlandparams s;

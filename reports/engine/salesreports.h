@@ -19,6 +19,10 @@ tsqlandparams salespaymentsuntilsql(const treportrequest &r);
 // line alone, profit as cost less net (what the return gave back).
 tsqlandparams salesreturnlinessql(const treportrequest &r);
 
+// The lines of sales orders, or of sales quotes, open or taken over as the
+// request says; the order report's rows also carry the order's terms.
+tsqlandparams salesordersql(const treportrequest &r, bool quote);
+
 // What a sales-return summary adds up per division, key, product and unit.
 enum class treturnkey { customer, departement, salesman, servicedoer };
 tsqlandparams salesreturnsumsql(const treportrequest &r, treturnkey key);

@@ -6,3 +6,5 @@ const treportdef &repsalesproductscusttransactiondef();
 // The five sales-return reports: the lines, then per customer, department,
 // salesman and service doer.
 const std::vector<treportdef> &repsalesreturnproductsdefs();
+// The sales order and the sales quote report.
+const std::vector<treportdef> &repsalesorderdefs();

@@ -12,6 +12,7 @@
 #include "salesreportfixture.h"
 #include "support/appfixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -36,6 +37,11 @@ protected:
         // A return in the month, for the return reports.
         salesreportinvoice(raw(), "R1", "HO", "C0001", "2026-03-06", "09:00:00", 1);
         salesreturnline(raw(), "R1", 20, "P0001", "PCS", 3, 300, 30, 200, 27, "WH");
+        // An open and a taken-over order, an open quote; a payment on the open order.
+        salesreportdocument(raw(), "salesorder", "O1", 0, "P0001", 500);
+        salesreportdocument(raw(), "salesorder", "O2", 1, "P0003", 300);
+        salesreportdocument(raw(), "salesquote", "Q1", 0, "P0001", 200);
+        raw().exec("insert into salesorderpayments (salesid,salesidref,debit) values ('O1','O1',75)");
         registerreportforms();
     }
     // The window on the worked invoice's month, in rupiah.
@@ -212,6 +218,45 @@ TEST_F(ReportFrameTest, TypedDivisionsKeepOnlyTheAllowedOnesAndReturnInAnEmptyFi
     QTest::keyClick(customer, Qt::Key_Return);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(customer->text().isEmpty());
+}
+
+TEST_F(ReportFrameTest, OrdersStartWithTheOpenOnesAndCarryTheirPayments)
+{
+    const treportdef &orders = repsalesorderdefs().at(0);
+    auto w = open(orders);
+    EXPECT_TRUE(w->wunsold->isChecked());
+    EXPECT_FALSE(w->wsold->isChecked());
+    struct Case {
+        bool open, takenover;
+        QStringList want;
+    } cases[] = {{true, false, {"O1/P0001"}},
+                 {false, true, {"O2/P0003"}},
+                 {true, true, {"O1/P0001", "O2/P0003"}},
+                 {false, false, {"O1/P0001", "O2/P0003"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.open) + std::to_string(c.takenover));
+        w->wunsold->setChecked(c.open);
+        w->wsold->setChecked(c.takenover);
+        w->btnprocess_onexecute(false);
+        EXPECT_EQ(keys(w->mainquery()), c.want);
+    }
+    kit::SqlQuery *payments = w->lookup(QStringLiteral("sqlpayments"));
+    kit::SqlQuery *q = w->mainquery();
+    q->first();
+    EXPECT_DOUBLE_EQ(payments->fieldByName(QStringLiteral("payments"))->asFloat(), 75.0);
+    q->next();
+    EXPECT_DOUBLE_EQ(payments->fieldByName(QStringLiteral("payments"))->asFloat(), 0.0);
+    w->close();
+
+    // The boxes are not kept: the next opening reports the open orders again.
+    auto again = open(orders);
+    EXPECT_TRUE(again->wunsold->isChecked());
+    EXPECT_FALSE(again->wsold->isChecked());
+    // The quote report reads the quotes and shows no order columns.
+    auto quotes = open(repsalesorderdefs().at(1));
+    quotes->btnprocess_onexecute(false);
+    EXPECT_EQ(keys(quotes->mainquery()), QStringList{"Q1/P0001"});
+    EXPECT_EQ(quotes->mainquery()->findField(QStringLiteral("salesmanid")), nullptr);
 }
 
 } // namespace

@@ -36,6 +36,16 @@ inline void salesreturnline(ztest::RawConnection &c, const char *id, int transid
            std::to_string(tax) + ",'" + dept + "')");
 }
 
+// An order or quote ("salesorder", "salesquote") with one line.
+inline void salesreportdocument(ztest::RawConnection &c, const std::string &table, const char *id, int kind,
+                                const char *product, double gross)
+{
+    c.exec("insert into " + table + " (salesid,division,customerid,salesdate,salestime,kind,currtrans) values ('" +
+           id + "','HO','C0001','2026-03-10','10:00:00'," + std::to_string(kind) + ",'IDR')");
+    c.exec("insert into " + table + "detail (salesid,productid,unit,salesqty,grossamount,departement) values ('" + id +
+           "','" + product + "','PCS',1," + std::to_string(gross) + ",'WH')");
+}
+
 inline void fillsalesreportfixture(ztest::RawConnection &c)
 {
         // Only the rows a report reads: no accounts behind the places.
