@@ -586,7 +586,10 @@ bool treportframefo::pick(treportfilter f)
         return false;
     if (p->master) {
         QString text = e->text();
-        if (!selectmaster(p->kind)->selectids(text))
+        tfrmselectmasterfo *d = selectmaster(p->kind);
+        if (p->kind == tselectkind::salesman && def_.multisalesman)
+            d->setmulti(true);
+        if (!d->selectids(text))
             return false;
         e->setText(text);
         e->setFocus();

@@ -72,6 +72,8 @@ struct treportdef {
     // of the range), fed like the others.
     const char *rangequery = nullptr, *rangesource = nullptr, *rangekey = nullptr;
     reports::tsqlandparams (*rangesql)(const reports::treportrequest &) = nullptr;
+    // The salesman picker takes several salesmen at once.
+    bool multisalesman = false;
     const char *mainquery = "sqlSales";
     const char *maindatasource = "dsSales";
 };

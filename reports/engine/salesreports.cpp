@@ -92,6 +92,30 @@ tsqlandparams salesordersql(const treportrequest &r, bool quote)
                        QStringLiteral("a.division,a.salesid,b.transid"));
 }
 
+tsqlandparams salesorderpersalesmansql(const treportrequest &r)
+{
+    treportsql q;
+    const QString net = QStringLiteral("(b.grossamount-b.valuedisc)");
+    const QString extratax = QStringLiteral("coalesce(c.extratax,0)");
+    const QString select =
+        QStringLiteral("select a.division,a.salesmanid,b.productid,b.unit,sum(b.salesqty) as sumqty,"
+                       "sum(b.grossamount) as sumgross,sum(b.valuedisc) as sumdisc,sum") +
+        net + QStringLiteral(" as sumnet,") +
+        costcolumn(r, QStringLiteral("sum(b.cogs)"), QStringLiteral("sumcogs")) + QLatin1Char(',') +
+        costcolumn(r, QStringLiteral("sum(") + net + QStringLiteral("-b.cogs)"), QStringLiteral("sumprofit")) +
+        QStringLiteral(",sum(b.salestax) as sumtax,sum(") + extratax + QStringLiteral(") as sumextratax,sum(") + net +
+        QStringLiteral("+b.salestax+") + extratax +
+        QStringLiteral(") as sumtotal from salesorder a join salesorderdetail b on b.salesid=a.salesid") +
+        extrataxjoin(QStringLiteral("salesorderextratax"), QStringLiteral("salesorderdetail"), QStringLiteral("b"));
+    q.where(QStringLiteral("a.kind in (0,3)"));
+    addfilterconditions(q, r, salescolumns());
+    addconditions(q, r,
+                  {"sumqty", "sumgross", "sumdisc", "sumnet", "sumcogs", "sumprofit", "sumtax", "sumextratax",
+                   "sumtotal"});
+    return q.statement(select, QStringLiteral("a.division,a.salesmanid,b.productid,b.unit"),
+                       QStringLiteral("a.division,a.salesmanid,b.productid"));
+}
+
 tsqlandparams salespaymentsuntilsql(const treportrequest &r)
 {
     tsqlandparams s;

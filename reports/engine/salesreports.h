@@ -23,6 +23,10 @@ tsqlandparams salesreturnlinessql(const treportrequest &r);
 // request says; the order report's rows also carry the order's terms.
 tsqlandparams salesordersql(const treportrequest &r, bool quote);
 
+// Sales orders not yet taken over (kinds 0 and 3) added up per division,
+// salesman, product and unit.
+tsqlandparams salesorderpersalesmansql(const treportrequest &r);
+
 // What a sales-return summary adds up per division, key, product and unit.
 enum class treturnkey { customer, departement, salesman, servicedoer };
 tsqlandparams salesreturnsumsql(const treportrequest &r, treturnkey key);

@@ -1,6 +1,6 @@
 // The sales order and sales quote reports: the lines of the documents still
 // open, taken over, or both; the order report also shows what was paid on
-// the current order.
+// the current order. And the open orders added up per salesman.
 #include "reports/sales/salesreportrows.h"
 
 #include "app/frmoptions.h"
@@ -21,6 +21,7 @@ QString paymentssql()
 }
 
 reports::tsqlandparams orders(const reports::treportrequest &r) { return reports::salesordersql(r, false); }
+reports::tsqlandparams persalesman(const reports::treportrequest &r) { return reports::salesorderpersalesmansql(r); }
 reports::tsqlandparams quotes(const reports::treportrequest &r) { return reports::salesordersql(r, true); }
 
 const std::vector<F> filters{F::date1,    F::time1,       F::date2,         F::time2,    F::division,
@@ -49,4 +50,25 @@ const std::vector<treportdef> &repsalesorderdefs()
           {"sqlProduct", "dsProduct", "productid", productsql}}},
     };
     return defs;
+}
+
+const treportdef &repsalesorderproductsdivsalesmandef()
+{
+    static const treportdef def = [] {
+        treportdef d{"trepsalesorderproductsdivsalesmanfo",
+                     "repsalesorderproductsdivsalesman",
+                     "cap_salesorderpersalesman",
+                     "report/SalesOrderPerSalesman",
+                     {F::date1, F::time1, F::date2, F::time2, F::division, F::departement, F::currency,
+                      F::termofpayment, F::customer, F::salesman, F::servicedoer, F::product, F::supplier,
+                      F::usercreate, F::useredit, F::serial},
+                     conditions,
+                     persalesman,
+                     {{"sqlDivision", "dsDivision", "division", divisionsql},
+                      {"sqlSalesman", "dsSalesman", "salesmanid", salesmansql},
+                      {"sqlproduct", "dsProduct", "productid", productsql}}};
+        d.multisalesman = true;
+        return d;
+    }();
+    return def;
 }

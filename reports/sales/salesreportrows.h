@@ -8,3 +8,5 @@ const treportdef &repsalesproductscusttransactiondef();
 const std::vector<treportdef> &repsalesreturnproductsdefs();
 // The sales order and the sales quote report.
 const std::vector<treportdef> &repsalesorderdefs();
+// The open sales orders added up per salesman.
+const treportdef &repsalesorderproductsdivsalesmandef();

@@ -41,6 +41,7 @@ protected:
         salesreportdocument(raw(), "salesorder", "O1", 0, "P0001", 500);
         salesreportdocument(raw(), "salesorder", "O2", 1, "P0003", 300);
         salesreportdocument(raw(), "salesquote", "Q1", 0, "P0001", 200);
+        salesreportdocument(raw(), "salesorder", "O3", 3, "P0003", 100);
         raw().exec("insert into salesorderpayments (salesid,salesidref,debit) values ('O1','O1',75)");
         registerreportforms();
     }
@@ -231,8 +232,8 @@ TEST_F(ReportFrameTest, OrdersStartWithTheOpenOnesAndCarryTheirPayments)
         QStringList want;
     } cases[] = {{true, false, {"O1/P0001"}},
                  {false, true, {"O2/P0003"}},
-                 {true, true, {"O1/P0001", "O2/P0003"}},
-                 {false, false, {"O1/P0001", "O2/P0003"}}};
+                 {true, true, {"O1/P0001", "O2/P0003", "O3/P0003"}},
+                 {false, false, {"O1/P0001", "O2/P0003", "O3/P0003"}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.open) + std::to_string(c.takenover));
         w->wunsold->setChecked(c.open);

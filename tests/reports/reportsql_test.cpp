@@ -278,4 +278,36 @@ TEST_F(SalesReportDbTest, ReturnsGiveTheirLineFiguresAndTheirSumsPerKeyProductAn
     EXPECT_EQ(open(reports::salesreturnsumsql(r, reports::treturnkey::customer))->recordCount(), 0);
 }
 
+TEST_F(SalesReportDbTest, OrdersPerSalesmanSumEachLineOnceWithItsExtraTaxOnceAndNeverTakenOverOrders)
+{
+    raw().exec("insert into salesorder (salesid,division,customerid,salesmanid,salesdate,salestime,kind,currtrans) "
+               "values ('O1','HO','C0001','S001','2026-03-10','10:00:00',0,'IDR'),"
+               "('O2','HO','C0001','S002','2026-03-10','10:00:00',1,'IDR'),"
+               "('O3','HO','C0001','S002','2026-03-11','10:00:00',3,'IDR')");
+    raw().exec("insert into salesorderdetail (salesid,productid,unit,salesqty,grossamount,salestax,departement) values "
+               "('O1','P0001','PCS',2,200,20,'WH'),('O1','P0001','PCS',3,300,30,'WH'),"
+               "('O2','P0001','PCS',7,700,0,'WH'),('O3','P0001','PCS',1,100,0,'WH')");
+    raw().exec("insert into salesorderextratax (salesid,productid,unit,salestax) values ('O1','P0001','PCS',5),"
+               "('O1','P0001','PCS',3)");
+    treportrequest r = march();
+    r.salesman = QStringLiteral("S001;S002");
+    const auto s = reports::salesorderpersalesmansql(r);
+    kit::SqlQuery q(QStringLiteral("sqlSales"), &conn);
+    q.setSql(s.sql);
+    for (const auto &[name, value] : s.params)
+        q.setParam(name, value);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    auto f = [&q](const char *name) { return q.fieldByName(QString::fromLatin1(name))->asFloat(); };
+    q.first();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("salesmanid"))->asString(), QStringLiteral("S001"));
+    EXPECT_DOUBLE_EQ(f("sumqty"), 5);
+    EXPECT_DOUBLE_EQ(f("sumextratax"), 8);
+    EXPECT_DOUBLE_EQ(f("sumtotal"), 500 + 50 + 8);
+    q.next();
+    // The taken-over order O2 is never counted; O3 (kind 3) is.
+    EXPECT_EQ(q.fieldByName(QStringLiteral("salesmanid"))->asString(), QStringLiteral("S002"));
+    EXPECT_DOUBLE_EQ(f("sumqty"), 1);
+}
+
 } // namespace
