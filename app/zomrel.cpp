@@ -22,6 +22,7 @@
 #include "sales/inputqtybarcode.h"
 #include "sales/salesforms.h"
 #include "inventory/inventoryforms.h"
+#include "reports/reportframe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,6 +96,7 @@ int main(int argc, char **argv)
     registerpartyforms();
     registersalesforms();
     registerinventoryforms();
+    registerreportforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();

@@ -1,0 +1,119 @@
+#pragma once
+// Report statements without windows: the filters of a report window as
+// plain values, and the pieces every report statement is built from. Every
+// value a user typed or picked becomes a bound parameter; the statement
+// text holds only what the program wrote.
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+
+#include <array>
+
+namespace reports {
+
+struct tsqlandparams {
+    QString sql;
+    QList<QPair<QString, QVariant>> params;
+};
+
+// The nine numeric conditions of a report, in the order in which they
+// enter the HAVING clause and the report variables.
+enum tconditionkind { ck_qty, ck_gross, ck_disc, ck_net, ck_cogs, ck_profit, ck_tax, ck_extratax, ck_total, ck_count };
+
+struct tcondition {
+    QString op; // one of reportoperators(); "" is no condition
+    double value = 0;
+};
+
+// The operators a condition list offers, row 0 ("": no condition) first.
+const QStringList &reportoperators();
+// The language key of each operator row's text, in the same order.
+const QStringList &reportoperatorkeys();
+// Only the fixed rows are operators; any other text (a damaged state file)
+// is no condition at all.
+bool isreportoperator(const QString &op);
+
+// What a report window's filters hold when its statement is built. The
+// allowed lists are the texts of the rights that limit divisions
+// ("003001") and departments ("004001"); an empty text allows every one.
+struct treportrequest {
+    QDate date1, date2;
+    QTime time1{0, 0, 0}, time2{23, 59, 59};
+    QString division, departement, currency;
+    QString customer, salesman, servicedoer, product, supplier, serial;
+    QString usercreate, useredit;
+    int termofpayment = 0; // row of the terms list: 0 all, n admits salestype n - 1
+    // Documents a later one took over (kind 1), and those still open (kind 0):
+    // one of them alone limits the report to it, both or neither to none.
+    bool open = true, takenover = false;
+    std::array<tcondition, ck_count> conditions;
+    bool costs = false; // right "020002": cost and profit figures may be seen
+    QString alloweddivisions, alloweddepartements;
+};
+
+// A list filter's text read as the report windows read it: "GROUP="
+// (any case, where the filter offers groups) then group ids, or ids;
+// split at every ";", items as they stand, an empty item kept (it matches
+// an empty id).
+struct treportlist {
+    bool group = false;
+    QStringList items;
+};
+treportlist readreportlist(const QString &text, bool grouptest);
+
+// A bound of the date-time range as the statements compare it:
+// "yyyy/MM/dd" followed by "HHmmss".
+QString datetimebound(const QDate &date, const QTime &time);
+
+// Collects the conditions and the bound values of one statement.
+class treportsql {
+public:
+    // ":r1", ":r2", ... in the order of binding.
+    QString bind(const QVariant &value);
+    // One parameter per item, joined by ",".
+    QString bindlist(const QStringList &items);
+    // "column in (...)"; with no item "1=0" (nothing is one of nothing).
+    QString inlist(const QString &column, const QStringList &items);
+    void where(const QString &condition) { where_ << condition; }
+    void having(const QString &condition) { having_ << condition; }
+    // select ... from ... (joins included), then the collected where and
+    // having parts, the grouping and the order.
+    tsqlandparams statement(const QString &selectfrom, const QString &groupby, const QString &orderby) const;
+    const QList<QPair<QString, QVariant>> &params() const { return params_; }
+
+private:
+    QStringList where_, having_;
+    QList<QPair<QString, QVariant>> params_;
+};
+
+// The columns a statement compares the shared filters with; a filter whose
+// column is left empty is not offered by that window.
+struct treportcolumns {
+    const char *date = nullptr, *time = nullptr;
+    const char *division = nullptr, *departement = nullptr;
+    const char *customer = nullptr, *salesman = nullptr, *servicedoer = nullptr;
+    const char *serial = nullptr, *takenover = nullptr, *product = nullptr;
+    const char *usercreate = nullptr, *useredit = nullptr;
+    const char *currency = nullptr, *termofpayment = nullptr;
+};
+
+// The shared filters as conditions, in the windows' order: date-time range,
+// division (always), department (always), customer, salesman, service doer,
+// serial number, taken-over state, product set with supplier, creating and
+// editing user,
+// currency (always), terms of payment.
+void addfilterconditions(treportsql &q, const treportrequest &r, const treportcolumns &c);
+
+// The conditions of the set operators, each on its summed column (an empty
+// column: the window has no such condition), joined in the fixed order.
+void addconditions(treportsql &q, const treportrequest &r, const std::array<const char *, ck_count> &columns);
+
+// A cost or profit column: the expression under its name, or a
+// floating-point zero under the same name when costs may not be seen.
+QString costcolumn(const treportrequest &r, const QString &expression, const QString &name);
+
+} // namespace reports

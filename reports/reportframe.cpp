@@ -1,0 +1,635 @@
+#include "reports/reportframe.h"
+
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
+#include "dataentry/frmselectcommon.h"
+#include "dataentry/frmselectmaster.h"
+#include "kit/apppath.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/statfile.h"
+#include "kit/widgets/dockpanel.h"
+#include "reporting/designer/kelvodesign.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvolookupbuffers.h"
+#include "reporting/engine/kelvopreviewform.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvodatasources.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+struct tfilterrow {
+    treportfilter filter;
+    const char *widget, *labelkey;
+};
+// Every filter with its widget name and label (in the panel's usual order;
+// a window's row may stand them otherwise).
+const tfilterrow filterrows[] = {
+    {treportfilter::date1, "wdate1", "lbl_fromdate"},
+    {treportfilter::time1, "wtime1", "lbl_fromtime"},
+    {treportfilter::date2, "wdate2", "lbl_todate"},
+    {treportfilter::time2, "wtime2", "lbl_totime"},
+    {treportfilter::division, "wdivision", "lbl_division"},
+    {treportfilter::departement, "wdepartement", "lbl_departement"},
+    {treportfilter::currency, "wcurrency", "lbl_currency"},
+    {treportfilter::customer, "wcustomer", "lbl_customer"},
+    {treportfilter::product, "wproduct", "lbl_product"},
+    {treportfilter::serial, "wsn", "lbl_serialnumber"},
+    {treportfilter::salesman, "wsalesman", "lbl_salesman"},
+    {treportfilter::servicedoer, "wservicedoer", "lbl_servicedoer"},
+    {treportfilter::termofpayment, "wtop", "lbl_terms"},
+    {treportfilter::supplier, "wsupplier", "lbl_supplier"},
+    {treportfilter::usercreate, "wusercreate", "lbl_usercreate"},
+    {treportfilter::useredit, "wuseredit", "lbl_useredit"},
+    {treportfilter::takenover, "wunsold", "lbl_unprocessed"},
+};
+
+struct tconditionrow {
+    reports::tconditionkind kind;
+    const char *widget, *variable;
+};
+// The numeric conditions in the order of their report variables.
+const tconditionrow conditionrows[] = {
+    {reports::ck_qty, "wqty", "Qty"},          {reports::ck_gross, "wgross", "Gross"},
+    {reports::ck_disc, "wdisc", "Disc"},       {reports::ck_net, "wnet", "Net"},
+    {reports::ck_cogs, "wcogs", "COGS"},       {reports::ck_profit, "wprofit", "Profit"},
+    {reports::ck_tax, "wtax", "Tax"},          {reports::ck_extratax, "wextratax", "ExtraTax"},
+    {reports::ck_total, "wtotal", "Total"},
+};
+// On the panel the net value stands last.
+const reports::tconditionkind panelorder[] = {reports::ck_qty,    reports::ck_gross,    reports::ck_disc,
+                                              reports::ck_cogs,   reports::ck_profit,   reports::ck_tax,
+                                              reports::ck_extratax, reports::ck_total, reports::ck_net};
+
+const char *const termkeys[] = {"str_all", "str_cash", "str_cashondelivery", "str_credit"};
+
+bool right(const char *id) { return frmoptionsfo && frmoptionsfo->userright(L(id)); }
+QString righttext(const char *id)
+{
+    return frmoptionsfo ? frmoptionsfo->getuserconfig(L(id)).toString() : QString();
+}
+
+// The picker of a list filter: a master select dialog or the common one.
+struct tpicker {
+    treportfilter filter;
+    bool master;
+    tselectkind kind;
+    const char *commonkind, *allowedright;
+};
+const tpicker pickers[] = {
+    {treportfilter::customer, true, tselectkind::customer, nullptr, nullptr},
+    {treportfilter::salesman, true, tselectkind::salesman, nullptr, nullptr},
+    {treportfilter::product, true, tselectkind::product, nullptr, nullptr},
+    {treportfilter::supplier, true, tselectkind::supplier, nullptr, nullptr},
+    {treportfilter::servicedoer, true, tselectkind::servicedoer, nullptr, nullptr},
+    {treportfilter::division, false, tselectkind::customer, "division", "003001"},
+    {treportfilter::departement, false, tselectkind::customer, "departement", "004001"},
+    {treportfilter::usercreate, false, tselectkind::customer, "user", nullptr},
+    {treportfilter::useredit, false, tselectkind::customer, "user", nullptr},
+};
+
+const tpicker *pickerof(treportfilter f)
+{
+    for (const tpicker &p : pickers)
+        if (p.filter == f)
+            return &p;
+    return nullptr;
+}
+
+} // namespace
+
+treportframefo::treportframefo(const treportdef &def, QWidget *parent) : tdockform(parent), def_(def)
+{
+    setObjectName(L(def.unit) + QStringLiteral("fo"));
+    setcaptionkey(L(def.captionkey));
+    tstatfile1 = new kit::StatFile(this, L(def.unit) + QStringLiteral(".sta"));
+    tstatfile1->setCreatePath(true);
+    buildpanel();
+    buildreport();
+    updatelang();
+    tstatfile1->readStat();
+    loaded();
+    resize(1000, 640);
+}
+
+treportframefo::~treportframefo() { tstatfile1->writeBeforeDestroy(); }
+
+QLineEdit *treportframefo::listedit(treportfilter f) const
+{
+    const auto it = edits_.find(f);
+    return it == edits_.end() ? nullptr : it->second;
+}
+
+void treportframefo::buildpanel()
+{
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    tsplitter1 = new QSplitter(Qt::Horizontal, this);
+    tsplitter1->setObjectName(QStringLiteral("tsplitter1"));
+    tsplitter1->setHandleWidth(4);
+    lay->addWidget(tsplitter1);
+
+    auto *left = new QWidget(tsplitter1);
+    left->setObjectName(QStringLiteral("tsimplewidget1"));
+    auto *leftlay = new QVBoxLayout(left);
+    auto *buttons = new QHBoxLayout;
+    btnprocess = new QPushButton(left);
+    btnprocess->setObjectName(QStringLiteral("btnprocess"));
+    btncancel = new QPushButton(left);
+    btncancel->setObjectName(QStringLiteral("btncancel"));
+    buttons->addWidget(btnprocess);
+    buttons->addWidget(btncancel);
+    leftlay->addLayout(buttons);
+    bindactionbutton(btnprocess, QStringLiteral("actprocess"));
+    bindactionbutton(btncancel, QStringLiteral("actclose"));
+    connect(btnprocess, &QPushButton::clicked, this, [this] { btnprocess_onexecute(); });
+    connect(btncancel, &QPushButton::clicked, this, [this] { closeform(); });
+
+    auto *scroll = new QScrollArea(left);
+    scroll->setObjectName(QStringLiteral("tscrollbox1"));
+    scroll->setWidgetResizable(true);
+    auto *inner = new QWidget(scroll);
+    auto *innerlay = new QVBoxLayout(inner);
+    filterform_ = new QFormLayout;
+    filterform_->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    conditionform_ = new QFormLayout;
+    conditionform_->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    innerlay->addLayout(filterform_);
+    innerlay->addLayout(conditionform_);
+    innerlay->addStretch(1);
+    scroll->setWidget(inner);
+    leftlay->addWidget(scroll, 1);
+    left->setMinimumWidth(231);
+
+    for (treportfilter f : def_.filters) {
+        const tfilterrow &row = *std::find_if(std::begin(filterrows), std::end(filterrows),
+                                              [f](const tfilterrow &r) { return r.filter == f; });
+        QWidget *w = nullptr;
+        switch (row.filter) {
+        case treportfilter::date1:
+        case treportfilter::date2: {
+            auto *d = new QDateEdit(inner);
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+            d->setMaximumDate(QDate(2999, 12, 31));
+            (row.filter == treportfilter::date1 ? wdate1 : wdate2) = d;
+            w = d;
+            break;
+        }
+        case treportfilter::time1:
+        case treportfilter::time2: {
+            auto *t = new QTimeEdit(inner);
+            t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+            t->setTime(row.filter == treportfilter::time1 ? QTime(0, 0, 0) : QTime(23, 59, 59));
+            (row.filter == treportfilter::time1 ? wtime1 : wtime2) = t;
+            tstatfile1->keep(t, L(row.widget));
+            w = t;
+            break;
+        }
+        case treportfilter::currency:
+            wcurrency = new QComboBox(inner);
+            w = wcurrency;
+            tstatfile1->keep(wcurrency, L(row.widget));
+            break;
+        case treportfilter::takenover: {
+            // Not kept: every opening reports the open documents.
+            wunsold = new QCheckBox(inner);
+            wunsold->setObjectName(QStringLiteral("wunsold"));
+            wunsold->setChecked(true);
+            wsold = new QCheckBox(inner);
+            wsold->setObjectName(QStringLiteral("wsold"));
+            filterform_->addRow(wunsold);
+            filterform_->addRow(wsold);
+            continue;
+        }
+        case treportfilter::termofpayment:
+            wtop = new QComboBox(inner);
+            for (int i = 0; i < 4; ++i)
+                wtop->addItem(QString());
+            w = wtop;
+            tstatfile1->keep(wtop, L(row.widget));
+            break;
+        default: {
+            auto *e = new QLineEdit(inner);
+            e->setObjectName(L(row.widget));
+            edits_[row.filter] = e;
+            if (row.filter != treportfilter::serial)
+                tstatfile1->keep(e, L(row.widget));
+            if (const tpicker *p = pickerof(row.filter)) {
+                auto *box = new QWidget(inner);
+                auto *h = new QHBoxLayout(box);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->addWidget(e, 1);
+                auto *b = new QToolButton(box);
+                b->setText(QStringLiteral("..."));
+                b->setFocusPolicy(Qt::NoFocus);
+                h->addWidget(b);
+                const treportfilter f = p->filter;
+                connect(b, &QToolButton::clicked, this, [this, f] { pick(f); });
+                e->installEventFilter(this);
+                if (f == treportfilter::division)
+                    connect(e, &QLineEdit::editingFinished, this, [this] { wdivision_onsettext(); });
+                auto *label = new QLabel(inner);
+                filterform_->addRow(label, box);
+                labelled_[row.filter] = label;
+                continue;
+            }
+            w = e;
+            break;
+        }
+        }
+        w->setObjectName(L(row.widget));
+        auto *label = new QLabel(inner);
+        filterform_->addRow(label, w);
+        labelled_[row.filter] = label;
+    }
+
+    for (reports::tconditionkind k : panelorder) {
+        if (!def_.conditions[k])
+            continue;
+        const tconditionrow &row = conditionrows[k];
+        auto *op = new QComboBox(inner);
+        op->setObjectName(L(row.widget));
+        for (int i = 0; i < reports::reportoperators().size(); ++i)
+            op->addItem(QString(), reports::reportoperators().at(i));
+        auto *value = new QDoubleSpinBox(inner);
+        value->setObjectName(L(row.widget) + QStringLiteral("value"));
+        value->setRange(-1e38, 1e38);
+        value->setDecimals(2);
+        value->setVisible(false);
+        ops_[k] = op;
+        values_[k] = value;
+        auto *box = new QWidget(inner);
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(op);
+        h->addWidget(value, 1);
+        auto *label = new QLabel(inner);
+        conditionform_->addRow(label, box);
+        oplabels_[k] = label;
+        // The value edit shows while an operator is chosen; its value stays
+        // while it is hidden.
+        connect(op, &QComboBox::currentIndexChanged, value,
+                [op, value] { value->setVisible(!op->currentData().toString().isEmpty()); });
+        tstatfile1->keep(op, L(row.widget));
+        tstatfile1->keep(value, L(row.widget) + QStringLiteral("value"));
+    }
+
+    tdockpanel1 = new kit::DockPanel(tsplitter1);
+    tdockpanel1->setObjectName(QStringLiteral("tdockpanel1"));
+    tsplitter1->addWidget(left);
+    tsplitter1->addWidget(tdockpanel1);
+    tsplitter1->setStretchFactor(1, 1);
+    tstatfile1->keep(tsplitter1, QStringLiteral("tsplitter1"));
+    // A restored operator shows its value edit at once.
+    connect(tstatfile1, &kit::StatFile::statAfterRead, this, [this] {
+        for (int k = 0; k < reports::ck_count; ++k)
+            if (ops_[k])
+                values_[k]->setVisible(!ops_[k]->currentData().toString().isEmpty());
+    });
+}
+
+void treportframefo::buildreport()
+{
+    kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;
+    kit::SqlTransaction *trans = frmoptionsfo ? frmoptionsfo->wtrans : nullptr;
+    sqlmain_ = new kit::SqlQuery(L(def_.mainquery), conn, trans, this);
+    sources_ = new rules::tkelvodatasources(this);
+    buffers_ = new kelvo::tkelvolookupbuffers(this);
+    if (frmoptionsfo && frmoptionsfo->lbUnits)
+        buffers_->add(frmoptionsfo->lbUnits);
+    auto addsource = [this](const QString &name, kit::DataSet *ds) {
+        sourceitems_.push_back(std::make_unique<kelvo::tkelvodatasource>(name, ds));
+        sources_->adddatasource(sourceitems_.back().get());
+    };
+    addsource(L(def_.maindatasource), sqlmain_);
+    for (const treportlookup &l : def_.lookups) {
+        auto *q = new kit::SqlQuery(L(l.query), conn, trans, this);
+        q->setSql(l.sql());
+        lookups_.push_back(q);
+        addsource(L(l.datasource), q);
+    }
+    if (def_.rangequery) {
+        sqlrange_ = new kit::SqlQuery(L(def_.rangequery), conn, trans, this);
+        addsource(L(def_.rangesource), sqlrange_);
+    }
+    addsource(QStringLiteral("dsCompany"), frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr);
+    sqlmain_->AfterScroll = [this](kit::DataSet &) { sqlmain_afterscroll(); };
+
+    if (wcurrency && conn && conn->connected()) {
+        sqlcurrency_ = new kit::SqlQuery(QStringLiteral("sqlcurrency"), conn, trans, this);
+        sqlcurrency_->setSql(QStringLiteral("select id, name, symbol from currencies where isactive=1 order by id"));
+        sqlcurrency_->open();
+        for (sqlcurrency_->first(); !sqlcurrency_->eof(); sqlcurrency_->next()) {
+            const QString id = sqlcurrency_->fieldByName(QStringLiteral("id"))->asString();
+            wcurrency->addItem(id + QStringLiteral(" - ") + sqlcurrency_->fieldByName(QStringLiteral("name"))->asString(),
+                               id);
+        }
+    }
+
+    TKelvo1 = new kelvo::TKelvo(this);
+    TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
+    TKelvo1->setDataSources(sources_);
+    TKelvo1->setLookUpBuffers(buffers_);
+    if (frmoptionsfo)
+        TKelvo1->ReportAction = frmoptionsfo->reportactions("021001", "021002", "021003", "021004");
+    kelvo::setpreviewpanel(*TKelvo1, tdockpanel1);
+    kelvo::setdesignpanel(*TKelvo1, tdockpanel1);
+    TKelvo1->setreportfilename(kit::apppath() + getreportfile(L(def_.reporttemplate)));
+    // A template name kept in the state file replaces the one just set.
+    TKelvo1->setstatfile(tstatfile1);
+}
+
+void treportframefo::updatelang()
+{
+    tdockform::updatelang();
+    btnprocess->setText(getlabel(QStringLiteral("lbl_process")));
+    btncancel->setText(getlabel(QStringLiteral("lbl_close")));
+    for (const tfilterrow &row : filterrows) {
+        const auto it = labelled_.find(row.filter);
+        if (it != labelled_.end())
+            static_cast<QLabel *>(it->second)->setText(getlabel(L(row.labelkey)));
+    }
+    for (const auto &[k, label] : oplabels_) {
+        static_cast<QLabel *>(label)->setText(getlabel(L(def_.conditions[k])));
+        for (int i = 0; i < reports::reportoperatorkeys().size(); ++i) {
+            const QString op = reports::reportoperators().at(i);
+            ops_[k]->setItemText(i, op.isEmpty() ? getstr(reports::reportoperatorkeys().at(i))
+                                                 : op + QStringLiteral("  ") +
+                                                       getstr(reports::reportoperatorkeys().at(i)));
+        }
+    }
+    if (wtop)
+        for (int i = 0; i < 4; ++i)
+            wtop->setItemText(i, getstr(L(termkeys[i])));
+    if (wsold) {
+        wsold->setText(getlabel(QStringLiteral("lbl_processed")));
+        wunsold->setText(getlabel(QStringLiteral("lbl_unprocessed")));
+    }
+    // The serial-number filter only where the company keeps serial numbers.
+    if (QLineEdit *sn = listedit(treportfilter::serial)) {
+        bool on = false;
+        if (frmoptionsfo && frmoptionsfo->sqlcompany && frmoptionsfo->sqlcompany->active() &&
+            !frmoptionsfo->sqlcompany->isEmpty())
+            if (kit::Field *f = frmoptionsfo->sqlcompany->findField(QStringLiteral("usesnproduct")))
+                on = f->asInteger() != 0;
+        sn->setVisible(on);
+        labelled_[treportfilter::serial]->setVisible(on);
+        if (!on)
+            sn->clear();
+    }
+    const QString caption = getcaption(L(def_.captionkey));
+    TKelvo1->DialogCaption = caption;
+    TKelvo1->PreviewCaption = caption;
+    TKelvo1->DesignCaption = caption;
+}
+
+// The presets after the state file was read: they win over what it held.
+void treportframefo::loaded()
+{
+    QDate day = QDate::currentDate();
+    if (right("001003") && frmoptionsfo && frmoptionsfo->companycurrentdate().isValid())
+        day = frmoptionsfo->companycurrentdate();
+    for (QDateEdit *d : {wdate1, wdate2})
+        if (d)
+            d->setDate(day);
+    if (wcurrency) {
+        const int i = wcurrency->findData(righttext("005001"));
+        wcurrency->setCurrentIndex(i);
+    }
+    if (wtop)
+        wtop->setCurrentIndex(0);
+    if (QLineEdit *e = listedit(treportfilter::division)) {
+        e->setText(righttext("003002"));
+        e->setReadOnly(right("003003"));
+    }
+    if (QLineEdit *e = listedit(treportfilter::departement))
+        if (right("004003")) {
+            e->setText(righttext("004002"));
+            e->setReadOnly(true);
+        }
+    // Texts the state file restored hold only the fixed operators.
+    for (int k = 0; k < reports::ck_count; ++k)
+        if (ops_[k] && ops_[k]->currentIndex() < 0)
+            ops_[k]->setCurrentIndex(0);
+}
+
+reports::treportrequest treportframefo::request() const
+{
+    reports::treportrequest r;
+    if (wdate1)
+        r.date1 = wdate1->date();
+    if (wdate2)
+        r.date2 = wdate2->date();
+    if (wtime1)
+        r.time1 = wtime1->time();
+    if (wtime2)
+        r.time2 = wtime2->time();
+    auto text = [this](treportfilter f) {
+        QLineEdit *e = listedit(f);
+        return e ? e->text() : QString();
+    };
+    r.division = text(treportfilter::division);
+    r.departement = text(treportfilter::departement);
+    r.customer = text(treportfilter::customer);
+    r.product = text(treportfilter::product);
+    r.serial = text(treportfilter::serial);
+    r.salesman = text(treportfilter::salesman);
+    r.servicedoer = text(treportfilter::servicedoer);
+    r.supplier = text(treportfilter::supplier);
+    r.usercreate = text(treportfilter::usercreate);
+    r.useredit = text(treportfilter::useredit);
+    if (wcurrency)
+        r.currency = wcurrency->currentData().toString();
+    if (wtop)
+        r.termofpayment = std::max(0, wtop->currentIndex());
+    if (wsold) {
+        r.open = wunsold->isChecked();
+        r.takenover = wsold->isChecked();
+    }
+    for (int k = 0; k < reports::ck_count; ++k)
+        if (ops_[k]) {
+            r.conditions[k].op = ops_[k]->currentData().toString();
+            r.conditions[k].value = values_[k]->value();
+        }
+    r.costs = right("020002");
+    r.alloweddivisions = righttext("003001");
+    r.alloweddepartements = righttext("004001");
+    return r;
+}
+
+kit::SqlQuery *treportframefo::lookup(const QString &name) const
+{
+    if (sqlrange_ && sqlrange_->objectName() == name)
+        return sqlrange_;
+    for (kit::SqlQuery *q : lookups_)
+        if (q->objectName() == name)
+            return q;
+    return nullptr;
+}
+
+void treportframefo::btnprocess_onexecute(bool run)
+{
+    const reports::treportrequest r = request();
+    if (sqlrange_ && def_.rangesql) {
+        const reports::tsqlandparams s = def_.rangesql(r);
+        sqlrange_->close();
+        sqlrange_->setSql(s.sql);
+        for (const auto &[name, value] : s.params)
+            sqlrange_->setParam(name, value);
+    }
+    for (kit::SqlQuery *q : lookups_)
+        q->close();
+    sqlmain_->close();
+    const reports::tsqlandparams s = def_.buildsql(r);
+    sqlmain_->setSql(s.sql);
+    for (const auto &[name, value] : s.params)
+        sqlmain_->setParam(name, value);
+    sqlmain_->open();
+    sqlmain_afterscroll();
+    setvariables(r);
+    if (run)
+        TKelvo1->executereport(true);
+}
+
+void treportframefo::sqlmain_afterscroll()
+{
+    auto follow = [this](kit::SqlQuery *q, const char *keyfield, const char *param) {
+        if (!sqlmain_->active() || sqlmain_->isEmpty())
+            return;
+        kit::Field *key = sqlmain_->findField(L(keyfield));
+        if (!key)
+            return;
+        const QVariant value = key->value();
+        // A lookup whose key did not change stays open without a new query.
+        if (q->active() && q->paramValue(L(param)) == value)
+            return;
+        q->close();
+        q->setParam(L(param), value);
+        q->open();
+    };
+    for (size_t i = 0; i < lookups_.size(); ++i)
+        follow(lookups_[i], def_.lookups[i].keyfield, def_.lookups[i].param);
+    if (sqlrange_)
+        follow(sqlrange_, def_.rangekey, "pid");
+}
+
+void treportframefo::setvariables(const reports::treportrequest &r)
+{
+    using rules::EvalValue;
+    auto var = [this](const QString &name, const EvalValue &v) { TKelvo1->setreportvariable(name, v); };
+    for (const tconditionrow &row : conditionrows) {
+        if (!ops_[row.kind])
+            continue;
+        var(L(row.variable) + QStringLiteral("Value"), EvalValue::real(r.conditions[row.kind].value));
+        var(L(row.variable) + QStringLiteral("Operand"), EvalValue::text(r.conditions[row.kind].op));
+    }
+    if (wdate1)
+        var(QStringLiteral("FromDate"), EvalValue::date(kelvo::datetimetoreal(QDateTime(r.date1, QTime(0, 0)))));
+    if (wdate2)
+        var(QStringLiteral("ToDate"), EvalValue::date(kelvo::datetimetoreal(QDateTime(r.date2, QTime(0, 0)))));
+    if (wtime1)
+        var(QStringLiteral("FromTime"), EvalValue::date(kelvo::datetimetoreal(QDateTime(QDate(1899, 12, 30), r.time1))));
+    if (wtime2)
+        var(QStringLiteral("ToTime"), EvalValue::date(kelvo::datetimetoreal(QDateTime(QDate(1899, 12, 30), r.time2))));
+    struct Text {
+        treportfilter filter;
+        const char *name;
+    };
+    static const Text texts[] = {
+        {treportfilter::division, "Division"},       {treportfilter::departement, "Departement"},
+        {treportfilter::customer, "Customer"},       {treportfilter::salesman, "Salesman"},
+        {treportfilter::servicedoer, "ServiceDoer"}, {treportfilter::supplier, "Supplier"},
+        {treportfilter::product, "Product"},
+    };
+    for (const Text &t : texts)
+        if (QLineEdit *e = listedit(t.filter))
+            var(L(t.name), EvalValue::text(e->text()));
+    if (wcurrency)
+        var(QStringLiteral("Currency"), EvalValue::text(r.currency));
+    if (wtop)
+        var(QStringLiteral("TermOfPayment"), EvalValue::text(wtop->currentText()));
+    static const Text more[] = {
+        {treportfilter::usercreate, "UserCreate"},
+        {treportfilter::useredit, "UserEdit"},
+        {treportfilter::serial, "SerialNumber"},
+    };
+    for (const Text &t : more)
+        if (QLineEdit *e = listedit(t.filter))
+            var(L(t.name), EvalValue::text(e->text()));
+}
+
+bool treportframefo::pick(treportfilter f)
+{
+    const tpicker *p = pickerof(f);
+    QLineEdit *e = listedit(f);
+    if (!p || !e || e->isReadOnly())
+        return false;
+    if (p->master) {
+        QString text = e->text();
+        tfrmselectmasterfo *d = selectmaster(p->kind);
+        if (p->kind == tselectkind::salesman && def_.multisalesman)
+            d->setmulti(true);
+        if (!d->selectids(text))
+            return false;
+        e->setText(text);
+        e->setFocus();
+        return true;
+    }
+    tfrmselectcommonfo *d = frmselectcommonfo();
+    d->kind = L(p->commonkind);
+    d->allowedids = p->allowedright ? righttext(p->allowedright) : QString();
+    d->editable = true;
+    d->wselected->setText(e->text());
+    if (!d->showmodal())
+        return false;
+    e->setText(d->wselected->text());
+    return true;
+}
+
+void treportframefo::wdivision_onsettext()
+{
+    QLineEdit *e = listedit(treportfilter::division);
+    if (!e || e->text().isEmpty())
+        return;
+    tfrmselectcommonfo *d = frmselectcommonfo();
+    d->kind = QStringLiteral("division");
+    d->allowedids = righttext("003001");
+    const QString kept = d->getallselect(e->text());
+    if (kept != e->text())
+        e->setText(kept);
+}
+
+bool treportframefo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        // Return (not the keypad's Enter) in an empty list filter opens its picker.
+        if (k->key() == Qt::Key_Return && !(k->modifiers() & Qt::KeypadModifier))
+            for (const auto &[f, e] : edits_)
+                if (e == watched && e->text().isEmpty() && pickerof(f)) {
+                    pick(f);
+                    return true;
+                }
+    }
+    return tdockform::eventFilter(watched, event);
+}

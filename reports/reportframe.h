@@ -1,0 +1,143 @@
+#pragma once
+// The report-window frame: a filter panel on the left (dates and times,
+// list filters with their pickers, currency, terms of payment, the numeric
+// conditions), the report panel on the right in which the preview and the
+// designer open, and the process button that builds the window's
+// statement from the filters, opens it and runs the report. A report
+// window is a row of `treportdef`; the frame does everything they share.
+#include "app/childform.h"
+#include "reports/engine/reportsql.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QTimeEdit;
+
+namespace kelvo {
+class TKelvo;
+class tkelvodatasource;
+class tkelvolookupbuffers;
+} // namespace kelvo
+namespace rules {
+class tkelvodatasources;
+}
+namespace kit {
+class DataSet;
+class DockPanel;
+class SqlQuery;
+class StatFile;
+} // namespace kit
+
+// The filters a report window may offer; a row lists its own, in the order
+// they stand on its panel.
+enum class treportfilter {
+    date1, time1, date2, time2, division, departement, currency, customer, product, serial, salesman,
+    servicedoer, termofpayment, supplier, usercreate, useredit,
+    takenover // the two boxes: documents still open, documents taken over
+};
+
+// A lookup re-opened for the current row of the main query: its statement
+// (with the parameter "pid"), the datasource name a template names it by,
+// and the main row's field that feeds it.
+struct treportlookup {
+    const char *query;
+    const char *datasource;
+    const char *keyfield;
+    QString (*sql)();
+    const char *param = "pid";
+};
+
+struct treportdef {
+    const char *classname;      // "trepsalesproductscusttransactionfo"
+    const char *unit;           // also the state file's name
+    const char *captionkey;
+    const char *reporttemplate; // "report/SalesCustomerDivisionProduct"
+    std::vector<treportfilter> filters;
+    // The label key of each numeric condition the window offers, in the
+    // order of reports::tconditionkind; null: not offered.
+    std::array<const char *, reports::ck_count> conditions;
+    reports::tsqlandparams (*buildsql)(const reports::treportrequest &);
+    std::vector<treportlookup> lookups;
+    // A lookup whose statement follows the filters (payments up to the end
+    // of the range), fed like the others.
+    const char *rangequery = nullptr, *rangesource = nullptr, *rangekey = nullptr;
+    reports::tsqlandparams (*rangesql)(const reports::treportrequest &) = nullptr;
+    // The salesman picker takes several salesmen at once.
+    bool multisalesman = false;
+    const char *mainquery = "sqlSales";
+    const char *maindatasource = "dsSales";
+};
+
+class treportframefo : public tdockform {
+    Q_OBJECT
+public:
+    explicit treportframefo(const treportdef &def, QWidget *parent = nullptr);
+    ~treportframefo() override;
+
+    const treportdef &def() const { return def_; }
+    void updatelang() override;
+
+    // The filters as they stand, with the rights the statement obeys.
+    reports::treportrequest request() const;
+    // Builds the statement, opens it, sets the report variables; runs the
+    // report unless `run` is false (tests read the rows).
+    void btnprocess_onexecute(bool run = true);
+    // The picker of a list filter; true when its text changed.
+    bool pick(treportfilter f);
+    // Typed division ids: only the divisions the user may see remain.
+    void wdivision_onsettext();
+    void sqlmain_afterscroll();
+
+    kit::SqlQuery *mainquery() const { return sqlmain_; }
+    kit::SqlQuery *lookup(const QString &name) const;
+    QLineEdit *listedit(treportfilter f) const;
+    QComboBox *operatorlist(reports::tconditionkind k) const { return ops_[k]; }
+    QDoubleSpinBox *valueedit(reports::tconditionkind k) const { return values_[k]; }
+    QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
+    QTimeEdit *wtime1 = nullptr, *wtime2 = nullptr;
+    QComboBox *wcurrency = nullptr, *wtop = nullptr;
+    QCheckBox *wunsold = nullptr, *wsold = nullptr;
+    QPushButton *btnprocess = nullptr, *btncancel = nullptr;
+    kit::DockPanel *tdockpanel1 = nullptr;
+    QSplitter *tsplitter1 = nullptr;
+    kelvo::TKelvo *TKelvo1 = nullptr;
+    kit::StatFile *tstatfile1 = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildpanel();
+    void buildreport();
+    void loaded();
+    void setvariables(const reports::treportrequest &r);
+
+    const treportdef &def_;
+    std::map<treportfilter, QLineEdit *> edits_;
+    std::array<QComboBox *, reports::ck_count> ops_{};
+    std::array<QDoubleSpinBox *, reports::ck_count> values_{};
+    std::map<treportfilter, QWidget *> labelled_;
+    std::map<reports::tconditionkind, QWidget *> oplabels_;
+    kit::SqlQuery *sqlmain_ = nullptr;
+    kit::SqlQuery *sqlcurrency_ = nullptr;
+    kit::SqlQuery *sqlrange_ = nullptr;
+    std::vector<kit::SqlQuery *> lookups_;
+    rules::tkelvodatasources *sources_ = nullptr;
+    kelvo::tkelvolookupbuffers *buffers_ = nullptr;
+    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sourceitems_;
+    QFormLayout *filterform_ = nullptr, *conditionform_ = nullptr;
+};
+
+// The report windows of the sales reports, registered with the main window.
+const std::vector<const treportdef *> &reportdefs();
+void registerreportforms();

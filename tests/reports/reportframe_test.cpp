@@ -1,0 +1,263 @@
+// The report windows: each row's class, menu entry, texts, templates and
+// statement; the frame's presets, pickers and the report run to a PDF.
+#include "reports/reportframe.h"
+#include "reports/sales/salesreportrows.h"
+
+#include "app/langfile.h"
+#include "app/main.h"
+#include "app/mainmenu.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "reporting/engine/kelvoreport.h"
+#include "salesreportfixture.h"
+#include "support/appfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class ReportFrameTest : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        options->frmoptionsfo_onloaded(); // the program's start makes the shared lists
+        fillsalesreportfixture(raw());
+        // A return in the month, for the return reports.
+        salesreportinvoice(raw(), "R1", "HO", "C0001", "2026-03-06", "09:00:00", 1);
+        salesreturnline(raw(), "R1", 20, "P0001", "PCS", 3, 300, 30, 200, 27, "WH");
+        // An open and a taken-over order, an open quote; a payment on the open order.
+        salesreportdocument(raw(), "salesorder", "O1", 0, "P0001", 500);
+        salesreportdocument(raw(), "salesorder", "O2", 1, "P0003", 300);
+        salesreportdocument(raw(), "salesquote", "Q1", 0, "P0001", 200);
+        salesreportdocument(raw(), "salesorder", "O3", 3, "P0003", 100);
+        raw().exec("insert into salesorderpayments (salesid,salesidref,debit) values ('O1','O1',75)");
+        registerreportforms();
+    }
+    // The window on the worked invoice's month, in rupiah.
+    std::unique_ptr<treportframefo> open(const treportdef &def)
+    {
+        auto w = std::make_unique<treportframefo>(def);
+        w->wdate1->setDate(QDate(2026, 3, 1));
+        w->wdate2->setDate(QDate(2026, 3, 31));
+        w->wcurrency->setCurrentIndex(w->wcurrency->findData(QStringLiteral("IDR")));
+        return w;
+    }
+    static QStringList keys(kit::SqlQuery *q)
+    {
+        QStringList k;
+        for (q->first(); !q->eof(); q->next())
+            k << q->fieldByName(QStringLiteral("salesid"))->asString() + QLatin1Char('/') +
+                     q->fieldByName(QStringLiteral("productid"))->asString();
+        return k;
+    }
+};
+
+QStringList languagekeys(const char *file)
+{
+    QFile f(zomreltest::sourcePath("/app/lang/") + QString::fromLatin1(file));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList keys;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+        if (line.contains(QLatin1Char('=')) && !line.startsWith(QLatin1Char('#')))
+            keys << line.section(QLatin1Char('='), 0, 0);
+    return keys;
+}
+
+TEST_F(ReportFrameTest, EveryRowIsRegisteredOnTheMenuWithItsTextsAndTemplatesAndPrintsInBothLanguages)
+{
+    const QStringList english = languagekeys("english-standard.txt"), indonesian = languagekeys("Indonesia.txt");
+    for (const treportdef *d : reportdefs()) {
+        SCOPED_TRACE(d->classname);
+        // The window's templates beside the test's own state files.
+        QDir(appdir.path()).mkpath(QStringLiteral("report"));
+        for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
+            const QString name = QString::fromLatin1(d->reporttemplate) + QString::fromLatin1(suffix);
+            EXPECT_TRUE(QFile::copy(zomreltest::sourcePath("/data/") + name, appdir.path() + QLatin1Char('/') + name))
+                << name.toStdString();
+        }
+        EXPECT_TRUE(tmainfo::hasform(QString::fromLatin1(d->classname)));
+        bool onmenu = false;
+        for (const tmenuentry &e : mainmenuentries())
+            onmenu = onmenu || e.windowclass == QLatin1String(d->classname);
+        EXPECT_TRUE(onmenu);
+        std::vector<const char *> textkeys{d->captionkey};
+        for (const char *k : d->conditions)
+            if (k)
+                textkeys.push_back(k);
+        for (const char *k : {"lbl_fromdate", "lbl_todate", "lbl_fromtime", "lbl_totime", "lbl_useredit",
+                              "str_equal", "str_greater", "str_greaterequal", "str_less", "str_lessequal",
+                              "str_notequal", "str_cashondelivery"})
+            textkeys.push_back(k);
+        for (const char *k : textkeys) {
+            EXPECT_TRUE(english.contains(QString::fromLatin1(k))) << k;
+            EXPECT_TRUE(indonesian.contains(QString::fromLatin1(k))) << k;
+        }
+        for (const char *lang : {"en", "id"}) {
+            SCOPED_TRACE(lang);
+            tlangtexts::instance().settextlanguage(QString::fromLatin1(lang));
+            auto w = open(*d);
+            w->btnprocess_onexecute(false);
+            EXPECT_GT(w->mainquery()->recordCount(), 0);
+            const QString pdf = appdir.path() + QStringLiteral("/report-") + QString::fromLatin1(lang) +
+                                QStringLiteral(".pdf");
+            w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+            w->TKelvo1->OutputFileName = pdf;
+            EXPECT_TRUE(w->TKelvo1->executereport(false));
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {pdf});
+            ASSERT_TRUE(info.waitForFinished(30000));
+            static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+            const auto m = pages.match(QString::fromUtf8(info.readAllStandardOutput()));
+            ASSERT_TRUE(m.hasMatch()) << "no PDF written";
+            EXPECT_GE(m.captured(1).toInt(), 1);
+        }
+    }
+    tlangtexts::instance().settextlanguage(QStringLiteral("en"));
+}
+
+TEST_F(ReportFrameTest, PresetsComeFromTheRightsAndWinOverTheStateFile)
+{
+    setright("003002", "HO");
+    setright("003003", "True");
+    {
+        auto w = open(repsalesproductscusttransactiondef());
+        QLineEdit *division = w->listedit(treportfilter::division);
+        EXPECT_EQ(division->text(), QStringLiteral("HO"));
+        EXPECT_TRUE(division->isReadOnly());
+        // Every operator starts at "all" with its value edit hidden.
+        for (int k = 0; k < reports::ck_count; ++k) {
+            EXPECT_EQ(w->operatorlist(reports::tconditionkind(k))->currentIndex(), 0);
+            EXPECT_TRUE(w->valueedit(reports::tconditionkind(k))->isHidden());
+        }
+        EXPECT_EQ(w->wtime1->time(), QTime(0, 0, 0));
+        EXPECT_EQ(w->wtime2->time(), QTime(23, 59, 59));
+        division->setReadOnly(false);
+        division->setText(QStringLiteral("BR"));
+        w->operatorlist(reports::ck_net)->setCurrentIndex(4); // "<"
+        w->valueedit(reports::ck_net)->setValue(100);
+        EXPECT_FALSE(w->valueedit(reports::ck_net)->isHidden());
+        w->close();
+    }
+    // Reopened: the operator and its value are back, the division is the preset again.
+    auto w = open(repsalesproductscusttransactiondef());
+    EXPECT_EQ(w->listedit(treportfilter::division)->text(), QStringLiteral("HO"));
+    EXPECT_EQ(w->operatorlist(reports::ck_net)->currentData().toString(), QStringLiteral("<"));
+    EXPECT_EQ(w->valueedit(reports::ck_net)->value(), 100.0);
+    EXPECT_FALSE(w->valueedit(reports::ck_net)->isHidden());
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(keys(w->mainquery()), QStringList{});
+    w->operatorlist(reports::ck_net)->setCurrentIndex(0);
+    EXPECT_TRUE(w->valueedit(reports::ck_net)->isHidden());
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(keys(w->mainquery()), (QStringList{"I1/P0001", "I1/P0003"}));
+}
+
+TEST_F(ReportFrameTest, CostsFollowTheRightAndLookupsFollowTheCurrentLine)
+{
+    for (const char *costs : {"True", "False"}) {
+        SCOPED_TRACE(costs);
+        setright("020002", costs);
+        auto w = open(repsalesproductscusttransactiondef());
+        w->btnprocess_onexecute(false);
+        kit::SqlQuery *q = w->mainquery();
+        ASSERT_EQ(q->recordCount(), 2);
+        q->first();
+        EXPECT_DOUBLE_EQ(q->fieldByName(QStringLiteral("cogs"))->asFloat(), costs[0] == 'T' ? 120.0 : 0.0);
+        EXPECT_EQ(w->lookup(QStringLiteral("sqlProduct"))->fieldByName(QStringLiteral("id"))->asString(),
+                  QStringLiteral("P0001"));
+        EXPECT_EQ(w->lookup(QStringLiteral("sqlCustomer"))->fieldByName(QStringLiteral("name"))->asString(),
+                  QStringLiteral("Retail"));
+        EXPECT_DOUBLE_EQ(w->lookup(QStringLiteral("sqlpayment"))->fieldByName(QStringLiteral("totalpayment"))->asFloat(),
+                         190.0);
+        q->next();
+        EXPECT_EQ(w->lookup(QStringLiteral("sqlProduct"))->fieldByName(QStringLiteral("id"))->asString(),
+                  QStringLiteral("P0003"));
+    }
+}
+
+TEST_F(ReportFrameTest, TypedDivisionsKeepOnlyTheAllowedOnesAndReturnInAnEmptyFilterOpensItsPicker)
+{
+    setright("003001", "HO");
+    auto w = open(repsalesproductscusttransactiondef());
+    QLineEdit *division = w->listedit(treportfilter::division);
+    division->setText(QStringLiteral("HO;X;BR"));
+    w->wdivision_onsettext();
+    EXPECT_EQ(division->text(), QStringLiteral("HO"));
+
+    // Return in a filled customer filter is the edit's own; in an empty one it opens the picker,
+    // which the test closes at once (cancelled: the filter stays empty).
+    QLineEdit *customer = w->listedit(treportfilter::customer);
+    customer->setText(QStringLiteral("C0001"));
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            opened = true;
+            m->close();
+        }
+    });
+    QTest::keyClick(customer, Qt::Key_Return);
+    EXPECT_FALSE(opened);
+    customer->clear();
+    QTimer::singleShot(200, [&opened] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            opened = true;
+            m->close();
+        }
+    });
+    QTest::keyClick(customer, Qt::Key_Return);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(customer->text().isEmpty());
+}
+
+TEST_F(ReportFrameTest, OrdersStartWithTheOpenOnesAndCarryTheirPayments)
+{
+    const treportdef &orders = repsalesorderdefs().at(0);
+    auto w = open(orders);
+    EXPECT_TRUE(w->wunsold->isChecked());
+    EXPECT_FALSE(w->wsold->isChecked());
+    struct Case {
+        bool open, takenover;
+        QStringList want;
+    } cases[] = {{true, false, {"O1/P0001"}},
+                 {false, true, {"O2/P0003"}},
+                 {true, true, {"O1/P0001", "O2/P0003", "O3/P0003"}},
+                 {false, false, {"O1/P0001", "O2/P0003", "O3/P0003"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.open) + std::to_string(c.takenover));
+        w->wunsold->setChecked(c.open);
+        w->wsold->setChecked(c.takenover);
+        w->btnprocess_onexecute(false);
+        EXPECT_EQ(keys(w->mainquery()), c.want);
+    }
+    kit::SqlQuery *payments = w->lookup(QStringLiteral("sqlpayments"));
+    kit::SqlQuery *q = w->mainquery();
+    q->first();
+    EXPECT_DOUBLE_EQ(payments->fieldByName(QStringLiteral("payments"))->asFloat(), 75.0);
+    q->next();
+    EXPECT_DOUBLE_EQ(payments->fieldByName(QStringLiteral("payments"))->asFloat(), 0.0);
+    w->close();
+
+    // The boxes are not kept: the next opening reports the open orders again.
+    auto again = open(orders);
+    EXPECT_TRUE(again->wunsold->isChecked());
+    EXPECT_FALSE(again->wsold->isChecked());
+    // The quote report reads the quotes and shows no order columns.
+    auto quotes = open(repsalesorderdefs().at(1));
+    quotes->btnprocess_onexecute(false);
+    EXPECT_EQ(keys(quotes->mainquery()), QStringList{"Q1/P0001"});
+    EXPECT_EQ(quotes->mainquery()->findField(QStringLiteral("salesmanid")), nullptr);
+}
+
+} // namespace
