@@ -47,10 +47,11 @@ protected:
     // Waits until some session of this test's database waits for a row lock.
     void waitforlockwait()
     {
-        for (int i = 0; i < 500; ++i) {
+        // (the server refreshes that list only after 0.1 s without a read)
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
             if (raw().value("select count(*) from information_schema.innodb_trx where trx_state='LOCK WAIT'") != "0")
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         FAIL() << "nobody waited for the lock";
     }
