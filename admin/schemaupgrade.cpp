@@ -413,6 +413,30 @@ SchemaVersion parseschemaversion(const QString &versiontext)
     return {part(0), part(1), part(2)};
 }
 
+void addmissingprimarykeys(kit::tmysqlconnection &connection)
+{
+    // The two tables that came without a key. Exact copies of the version
+    // row go (IGNORE); company rows all stay, each with a number of its own.
+    const std::pair<const char *, const char *> keys[] = {
+        {"company", "ALTER TABLE company ADD COLUMN companykey int NOT NULL AUTO_INCREMENT INVISIBLE, "
+                    "ADD PRIMARY KEY (companykey)"},
+        {"version", "ALTER IGNORE TABLE version ADD PRIMARY KEY (version)"},
+    };
+    for (const auto &[table, statement] : keys) {
+        const QString t = QString::fromLatin1(table);
+        const std::vector<QStringList> rows = rowsof(
+            connection,
+            QStringLiteral("select (select count(*) from information_schema.tables where table_schema=database() "
+                           "and table_name='%1'), (select count(*) from information_schema.table_constraints "
+                           "where table_schema=database() and table_name='%1' and constraint_type='PRIMARY KEY')")
+                .arg(t));
+        if (rows.empty() || rows.front().size() < 2 || rows.front().at(0) == QLatin1String("0") ||
+            rows.front().at(1) != QLatin1String("0"))
+            continue;
+        connection.executeDirect(QString::fromLatin1(statement));
+    }
+}
+
 void updaterevision(kit::tmysqlconnection &connection, const UpgradeContext &context, int major, int minor,
                     int build)
 {
@@ -446,6 +470,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
         v.build = 0;
     }
     if (!(v < SchemaVersion{schemamajor, schemaminor, schemabuild})) {
+        addmissingprimarykeys(connection);
         result.outcome = O::current;
         return result;
     }
@@ -457,6 +482,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     } off{connection, connection.changeLog()};
     connection.setChangeLog(false);
     updaterevision(connection, context, v.major, v.minor, v.build);
+    addmissingprimarykeys(connection);
     result.outcome = O::upgraded;
     result.versiontext = schemaversion;
     return result;
