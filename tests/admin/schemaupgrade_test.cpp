@@ -290,7 +290,7 @@ TEST_F(SchemaUpgradeDb, TablesWithoutAPrimaryKeyGetOneAndTheVersionStays)
         EXPECT_EQ(raw().value(keys), "company.companykey,version.version");
         EXPECT_EQ(raw().value("select group_concat(version) from version"), "4.5.23");
         EXPECT_EQ(raw().value(companies), before);
-        EXPECT_EQ(raw().value("select count(distinct companykey) from company"), "2");
+        EXPECT_EQ(raw().value("select group_concat(companykey order by companykey) from company"), "1,2");
     }
     // the key does not show in "select *"
     EXPECT_EQ(raw().value("select count(*) from information_schema.columns where table_schema=database() and "

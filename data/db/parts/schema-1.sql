@@ -5,8 +5,8 @@
 
 SET FOREIGN_KEY_CHECKS = 0;
 
--- companykey: the company row's key (a cluster wants one on every table),
--- out of sight of "select *" and of inserts without a column list.
+-- companykey: the key of the one company row (a cluster wants a key on every
+-- table), out of sight of "select *" and of inserts without a column list.
 CREATE TABLE company (
   name varchar(200) DEFAULT '',
   address varchar(200) DEFAULT '',
@@ -37,7 +37,7 @@ CREATE TABLE company (
   duplicatesn smallint(6) NOT NULL DEFAULT 0,
   general_log boolean NOT NULL DEFAULT FALSE,
   locksalesorder smallint(6) NOT NULL DEFAULT 0,
-  companykey int NOT NULL AUTO_INCREMENT INVISIBLE,
+  companykey int NOT NULL DEFAULT 1 INVISIBLE,
   PRIMARY KEY (companykey)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
