@@ -413,6 +413,54 @@ SchemaVersion parseschemaversion(const QString &versiontext)
     return {part(0), part(1), part(2)};
 }
 
+void addmissingprimarykeys(kit::tmysqlconnection &connection)
+{
+    auto lackskey = [&](const char *table) {
+        const std::vector<QStringList> rows = rowsof(
+            connection,
+            QStringLiteral("select (select count(*) from information_schema.tables where table_schema=database() "
+                           "and table_name='%1'), (select count(*) from information_schema.table_constraints "
+                           "where table_schema=database() and table_name='%1' and constraint_type='PRIMARY KEY')")
+                .arg(QLatin1String(table)));
+        return !rows.empty() && rows.front().size() == 2 && rows.front().at(0) != QLatin1String("0") &&
+               rows.front().at(1) == QLatin1String("0");
+    };
+    if (lackskey("company")) {
+        // Numbered first, so that every row stays even where there are
+        // several; then the key of the one company row, as a new database
+        // has it.
+        connection.executeDirect(QStringLiteral("ALTER TABLE company ADD COLUMN companykey int NOT NULL "
+                                                "AUTO_INCREMENT INVISIBLE, ADD PRIMARY KEY (companykey)"));
+        connection.executeDirect(
+            QStringLiteral("ALTER TABLE company MODIFY companykey int NOT NULL DEFAULT 1 INVISIBLE"));
+    }
+    if (lackskey("version")) {
+        // Copies of the version row go: each version text once.
+        const QStringList versions =
+            firstcolumn(connection, QStringLiteral("select distinct coalesce(version,'') from version"));
+        const QStringList all = firstcolumn(connection, QStringLiteral("select count(*) from version"));
+        if (all.value(0).toLongLong() != versions.size()) {
+            connection.executeDirect(QStringLiteral("START TRANSACTION"));
+            try {
+                connection.executeDirect(QStringLiteral("delete from version"));
+                for (const QString &v : versions)
+                    connection.executeDirect(QStringLiteral("insert into version (version) values (") +
+                                             QString::fromUtf8(connection.quotestatement(v.toUtf8())) +
+                                             QLatin1Char(')'));
+                connection.executeDirect(QStringLiteral("COMMIT"));
+            } catch (...) {
+                try {
+                    connection.executeDirect(QStringLiteral("ROLLBACK"));
+                } catch (...) {
+                }
+                throw;
+            }
+        }
+        connection.executeDirect(
+            QStringLiteral("ALTER TABLE version MODIFY version varchar(20) NOT NULL DEFAULT '', ADD PRIMARY KEY (version)"));
+    }
+}
+
 void updaterevision(kit::tmysqlconnection &connection, const UpgradeContext &context, int major, int minor,
                     int build)
 {
@@ -446,6 +494,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
         v.build = 0;
     }
     if (!(v < SchemaVersion{schemamajor, schemaminor, schemabuild})) {
+        addmissingprimarykeys(connection);
         result.outcome = O::current;
         return result;
     }
@@ -457,6 +506,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     } off{connection, connection.changeLog()};
     connection.setChangeLog(false);
     updaterevision(connection, context, v.major, v.minor, v.build);
+    addmissingprimarykeys(connection);
     result.outcome = O::upgraded;
     result.versiontext = schemaversion;
     return result;

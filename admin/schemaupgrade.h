@@ -71,6 +71,12 @@ void updatelanguagefolder(const QString &folder,
 void updaterevision(kit::tmysqlconnection &connection, const UpgradeContext &context, int major, int minor,
                     int build);
 
+// Gives `company` and `version` the primary keys they were created without
+// (a cluster refuses tables without one); a table that has one, or does not
+// exist, is left alone, so it runs at every login of a current database.
+// The stored version does not change.
+void addmissingprimarykeys(kit::tmysqlconnection &connection);
+
 // The versions of the steps that a database at (major, minor, build) runs,
 // in order.
 QStringList selectedupgradesteps(int major, int minor, int build);

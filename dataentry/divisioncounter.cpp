@@ -4,6 +4,8 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 
+#include <QThread>
+
 #include <stdexcept>
 
 const std::vector<tdocumentkind> &documentkinds()
@@ -84,6 +86,10 @@ tdivisioncounter::tdivisioncounter(const kit::tmysqlconnection &shared)
     owned_->ssl_ca = shared.ssl_ca;
     owned_->ssl_capath = shared.ssl_capath;
     owned_->ssl_cipher = shared.ssl_cipher;
+    // Like every session of the program (and again after a reconnect).
+    owned_->onafterconnect = [](kit::tmysqlconnection &c) {
+        c.executeDirect(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    };
     conn_ = owned_.get();
 }
 
@@ -99,22 +105,7 @@ kit::tmysqlconnection &tdivisioncounter::connection()
     return *conn_;
 }
 
-void tdivisioncounter::lock(const QString &division)
-{
-    kit::tmysqlconnection &c = connection();
-    c.executeDirect(QStringLiteral("start transaction"));
-    try {
-        kit::SqlQuery q(QStringLiteral("sqlcounterlock"), &c);
-        q.setSql(QStringLiteral("select id from division where id=:pid for update"));
-        q.setParam(QStringLiteral("pid"), division);
-        q.open();
-    } catch (...) {
-        unlockafterfailure();
-        throw;
-    }
-}
-
-void tdivisioncounter::unlockafterfailure()
+void tdivisioncounter::rollbackquietly()
 {
     // The failure itself is what the caller reports; a failing rollback here
     // would only hide it.
@@ -124,64 +115,92 @@ void tdivisioncounter::unlockafterfailure()
     }
 }
 
-void tdivisioncounter::unlock() { conn_->executeDirect(QStringLiteral("commit")); }
+template <class Work>
+auto tdivisioncounter::inshorttransaction(Work work) -> decltype(work(std::declval<kit::tmysqlconnection &>()))
+{
+    // A deadlock victim or a lock wait that timed out (another station
+    // drawing from the same row, a certification conflict on a cluster,
+    // which the server reports as a deadlock, also at commit) is tried again
+    // from the start: until the commit went through nothing was taken.
+    for (int attempt = 1;; ++attempt) {
+        kit::tmysqlconnection &c = connection();
+        try {
+            c.executeDirect(QStringLiteral("start transaction"));
+            auto result = work(c);
+            c.executeDirect(QStringLiteral("commit"));
+            return result;
+        } catch (const kit::emysqlerror &e) {
+            rollbackquietly();
+            if (!kit::endsTransaction(e.error()) || attempt >= attempts_)
+                throw;
+            QThread::msleep(static_cast<unsigned long>(5 * attempt * attempt));
+        } catch (...) {
+            rollbackquietly();
+            throw;
+        }
+    }
+}
 
 tdrawnnumber tdivisioncounter::draw(const QString &division, const tdocumentkind &kind, int maxlength)
 {
     checkkind(kind);
-    lock(division);
-    tdrawnnumber drawn;
-    try {
-        kit::tmysqlconnection &c = *conn_;
+    return inshorttransaction([&](kit::tmysqlconnection &c) {
+        // One statement takes the number: the counter goes up and the
+        // session's last_insert_id() holds the value it went up to, however
+        // many stations draw at once.
+        kit::SqlQuery u(QStringLiteral("sqlcounter"), &c);
+        u.setSql(QStringLiteral("update division set ") + QLatin1String(kind.countercolumn) +
+                 QStringLiteral("=last_insert_id(") + QLatin1String(kind.countercolumn) +
+                 QStringLiteral("+1) where id=:pid"));
+        u.setParam(QStringLiteral("pid"), division);
+        if (u.execSql() <= 0)
+            throw std::runtime_error("division " + division.toStdString() + " does not exist");
+        // The value comes with the update's own answer: a change-log row
+        // written after it would have moved last_insert_id() on.
+        tdrawnnumber drawn;
+        drawn.counter = static_cast<qint64>(u.lastInsertId());
         QString format;
         qint64 counter = 0;
         if (!readcounter(c, division, kind, counter, format))
             throw std::runtime_error("division " + division.toStdString() + " does not exist");
+        if (counter != drawn.counter)
+            throw kit::DatabaseError(QStringLiteral("numbering: the counter %1 of division %2 reads %3 after "
+                                                    "drawing %4")
+                                         .arg(QLatin1String(kind.countercolumn), division)
+                                         .arg(counter)
+                                         .arg(drawn.counter));
         // A format without a number specifier would give every document
         // of the kind the same number.
         if (!format.contains(QLatin1Char('%')))
             throw NumberFormatError(QStringLiteral("The number format \"%1\" of division %2 has no \"%\": "
                                                    "every document would get the same number")
                                         .arg(format, division));
-        drawn.counter = counter + 1;
         drawn.number = formatdocumentnumber(format, drawn.counter);
+        if (drawn.number.isEmpty())
+            throw NumberFormatError(QStringLiteral("The number format \"%1\" of division %2 gives an empty number")
+                                        .arg(format, division));
         if (maxlength > 0 && drawn.number.size() > maxlength)
             throw NumberFormatError(QStringLiteral("The number %1 of format \"%2\" is longer than %3 characters")
                                         .arg(drawn.number, format)
                                         .arg(maxlength));
-        kit::SqlQuery u(QStringLiteral("sqlcounter"), &c);
-        u.setSql(QStringLiteral("update division set ") + QLatin1String(kind.countercolumn) +
-                 QStringLiteral("=:pnumber where id=:pid"));
-        u.setParam(QStringLiteral("pnumber"), drawn.counter);
-        u.setParam(QStringLiteral("pid"), division);
-        u.execSql();
-    } catch (...) {
-        unlockafterfailure();
-        throw;
-    }
-    unlock();
-    return drawn;
+        return drawn;
+    });
 }
 
 bool tdivisioncounter::giveback(const QString &division, const tdocumentkind &kind, qint64 counter)
 {
     checkkind(kind);
-    lock(division);
-    qint64 rows = 0;
-    try {
-        kit::SqlQuery u(QStringLiteral("sqlcounter"), conn_);
+    if (counter <= 0)
+        return false;
+    return inshorttransaction([&](kit::tmysqlconnection &c) {
+        kit::SqlQuery u(QStringLiteral("sqlcounter"), &c);
         u.setSql(QStringLiteral("update division set ") + QLatin1String(kind.countercolumn) + QStringLiteral("=") +
                  QLatin1String(kind.countercolumn) + QStringLiteral("-1 where id=:pid and ") +
-                 QLatin1String(kind.countercolumn) + QStringLiteral("=:pnumber and :pnumber>0"));
+                 QLatin1String(kind.countercolumn) + QStringLiteral("=:pnumber"));
         u.setParam(QStringLiteral("pid"), division);
         u.setParam(QStringLiteral("pnumber"), counter);
-        rows = u.execSql();
-    } catch (...) {
-        unlockafterfailure();
-        throw;
-    }
-    unlock();
-    return rows > 0;
+        return u.execSql() > 0;
+    });
 }
 
 QString tdivisioncounter::format(const QString &division, const tdocumentkind &kind, qint64 counter)

@@ -2,22 +2,27 @@
 // Document numbers drawn from the counters of a division.
 //
 // Each of the 21 document kinds has a format column and a counter column in
-// table `division`; the counter is the last number drawn. A draw adds 1 to
-// the counter while it holds the division's row locked in a transaction of
-// its own, reads it back and formats it; a give-back subtracts 1, but only
-// while the number given back is still the counter (compared under the
-// lock), so a number another workstation drew meanwhile is never handed out
-// twice. A row lock, not a table lock: a table lock waits for every session
-// whose open transaction has read the division table (after a save's
-// "COMMIT AND CHAIN" that is every window that showed a division list).
+// table `division`; the counter is the last number drawn. A draw is one
+// statement, "update division set salesidno=last_insert_id(salesidno+1)
+// where id=...", in a short transaction of its own: the number is handed out
+// only once that transaction has committed, so two workstations (or two
+// nodes of a cluster) never both keep one number. A give-back subtracts 1,
+// but only while the number given back is still the counter (compared in
+// the same statement), so a number another workstation drew meanwhile is
+// never handed out twice. No table lock: it would wait for every session
+// whose open transaction has read the division table.
+//
+// A draw or give-back that the server ends as a deadlock victim or with a
+// lock wait timeout is tried again, a few times; then its error (with the
+// server's number and text) goes to the caller and nothing was taken.
 //
 // The draws run on a connection of their own, opened with the settings of
-// the program's shared connection: a table lock commits the open work of its
-// connection, and the unlock and commit that end a draw must never commit or
-// roll back what a window has open on the shared connection.
+// the program's shared connection: the commit that ends a draw must never
+// commit or roll back what a window has open on the shared connection.
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -67,12 +72,16 @@ public:
     // The number `counter` would have (no lock, nothing changed).
     QString format(const QString &division, const tdocumentkind &kind, qint64 counter);
 
+    // Tries of one draw or give-back before its failure is raised.
+    void setattempts(int attempts) { attempts_ = attempts < 1 ? 1 : attempts; }
+
 private:
     kit::tmysqlconnection &connection();
-    void lock(const QString &division);
-    void unlock();
-    void unlockafterfailure();
+    void rollbackquietly();
+    template <class Work>
+    auto inshorttransaction(Work work) -> decltype(work(std::declval<kit::tmysqlconnection &>()));
     std::unique_ptr<kit::tmysqlconnection> owned_;
     kit::tmysqlconnection *conn_ = nullptr;
     bool changelog_ = false;
+    int attempts_ = 8;
 };

@@ -1,5 +1,6 @@
 #include "inventory/inventoryadjust.h"
 
+#include "dataentry/dbsave.h"
 #include "dataentry/divisioncounter.h"
 #include "inventory/fifostock.h"
 #include "inventory/stockledger.h"
@@ -378,6 +379,9 @@ void tinventoryadjustmodule::newdocument()
     editingsaved_ = false;
     numberdrawn_ = false;
     message_.clear();
+    // What a refused or failed save left in the caches was rolled back in
+    // the database; the next save writes this document only.
+    discardunsaved(sqlinventoryadjust, {sqlinventoryadjustdetail});
     if (sqlinventoryadjust->state() != kit::DataSetState::Insert)
         sqlinventoryadjust->append();
     kit::DataSet *h = sqlinventoryadjust;
@@ -403,8 +407,19 @@ bool tinventoryadjustmodule::choosedivision(const QString &division)
 {
     message_.clear();
     const bool same = division == drawndivision_;
-    if (!numberdrawn_ || !same)
-        givebacknumber();
+    if (!numberdrawn_ || !same) {
+        // The number drawn for the division chosen before is not this
+        // document's any more, given back or not.
+        const bool hadnumber = numberdrawn_ && !drawndivision_.isEmpty() && counter_;
+        try {
+            givebacknumber();
+        } catch (const std::exception &e) {
+            message_ = QString::fromUtf8(e.what());
+            return false; // the document keeps its division and number
+        }
+        if (hadnumber && sqlinventoryadjust->editing())
+            setfield(sqlinventoryadjust, "id", QString());
+    }
     if (sqlinventoryadjust->editing())
         setfield(sqlinventoryadjust, "division", division);
     sqldepartement->close();
@@ -424,6 +439,7 @@ bool tinventoryadjustmodule::choosedivision(const QString &division)
         drawncounter_ = drawn.counter;
         numberdrawn_ = true;
     } catch (const std::exception &e) {
+        setfield(sqlinventoryadjust, "id", QString()); // nothing was drawn: no number
         message_ = QString::fromUtf8(e.what());
         return false;
     }
@@ -1008,7 +1024,7 @@ bool tinventoryadjustmodule::run(bool posting)
         postline();
     if (h->editing())
         h->post();
-    if (str(h, "id").isEmpty())
+    if (str(h, "id").trimmed().isEmpty())
         return refuse(QStringLiteral("str_transid"), QString());
 
     tadjustrun r;

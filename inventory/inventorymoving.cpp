@@ -1,6 +1,7 @@
 #include "inventory/inventorymoving.h"
 
 #include "app/logtransactions.h"
+#include "dataentry/dbsave.h"
 #include "dataentry/divisioncounter.h"
 #include "finance/journallines.h"
 #include "inventory/fifostock.h"
@@ -286,6 +287,9 @@ void tinventorymovingmodule::newdocument()
     unsavednumber_ = false;
     if (!sqlinventorymoving->active())
         openlist();
+    // What a refused or failed save left in the caches was rolled back in
+    // the database; the next save writes this document only.
+    discardunsaved(sqlinventorymoving, {sqlinventorymovingdetail});
     sqlinventorymoving->append();
     kit::DataSet *h = sqlinventorymoving;
     const QDate day =
@@ -311,8 +315,20 @@ tmoveentry tinventorymovingmodule::choosedivision(const QString &division)
 {
     message_.clear();
     detail_.clear();
-    givebacknumber();
     kit::DataSet *h = sqlinventorymoving;
+    // The number drawn for the division chosen before is not this
+    // document's any more, given back or not.
+    const bool hadnumber =
+        unsavednumber_ && !drawndivision_.isEmpty() && (h->state() == kit::DataSetState::Insert || savefailed_);
+    try {
+        givebacknumber();
+    } catch (const std::exception &e) {
+        detail_ = QString::fromUtf8(e.what());
+        message_ = QStringList{QStringLiteral("str_transid")};
+        return tmoveentry::refused; // the document keeps its division and number
+    }
+    if (hadnumber)
+        setfield(h, "id", QString());
     setfield(h, "fromdivision", division);
     if (division.isEmpty())
         return tmoveentry::empty;
@@ -335,6 +351,7 @@ bool tinventorymovingmodule::drawnumber(const QString &division)
         numberdrawn_ = true;
         unsavednumber_ = true;
     } catch (const std::exception &e) {
+        setfield(h, "id", QString()); // nothing was drawn: no number
         detail_ = QString::fromUtf8(e.what());
         message_ = QStringList{QStringLiteral("str_transid")};
         return false;

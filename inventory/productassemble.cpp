@@ -5,6 +5,7 @@
 #include "inventory/productassemble.h"
 
 #include "app/logtransactions.h"
+#include "dataentry/dbsave.h"
 #include "dataentry/divisioncounter.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -241,6 +242,9 @@ void tproductassemblemodule::newdocument()
     totals_ = {};
     if (!sqlproductassemble->active())
         openlist();
+    // What a refused or failed save left in the caches was rolled back in
+    // the database; the next save writes this document only.
+    discardunsaved(sqlproductassemble, {sqlassembledetail});
     // The window's button bar appends the header itself before this runs.
     if (sqlproductassemble->state() != kit::DataSetState::Insert)
         sqlproductassemble->append();
@@ -285,10 +289,21 @@ void tproductassemblemodule::opendepartements(const QString &division)
 tassembleentry tproductassemblemodule::choosedivision(const QString &division)
 {
     message_.clear();
-    givebacknumber();
     kit::DataSet *h = sqlproductassemble;
+    // The number drawn for the division chosen before is not this
+    // document's any more, given back or not.
+    const bool hadnumber = unsavednumber_ && !drawndivision_.isEmpty() && counter_ &&
+                           (h->state() == kit::DataSetState::Insert || savefailed_);
+    try {
+        givebacknumber();
+    } catch (const std::exception &e) {
+        message_ = QString::fromUtf8(e.what());
+        return tassembleentry::refused; // the document keeps its division and number
+    }
     if (!h->editing())
         return tassembleentry::refused;
+    if (hadnumber)
+        setf(h, "id", QString());
     setf(h, "division", division);
     if (division.isEmpty())
         return tassembleentry::ok;
@@ -308,6 +323,7 @@ tassembleentry tproductassemblemodule::choosedivision(const QString &division)
         numberdrawn_ = true;
         unsavednumber_ = true;
     } catch (const std::exception &e) {
+        setf(h, "id", QString()); // nothing was drawn: no number
         message_ = QString::fromUtf8(e.what());
         return tassembleentry::refused;
     }

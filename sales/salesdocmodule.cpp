@@ -4,6 +4,7 @@
 #include "app/logtransactions.h"
 #include "app/productquery.h"
 #include "app/texthelpers.h"
+#include "dataentry/dbsave.h"
 #include "dataentry/divisioncounter.h"
 #include "inventory/stockledger.h"
 #include "kit/db/field.h"
@@ -288,6 +289,10 @@ void tsalesdocmodule::newdocument()
     emptysummary();
     creditlimit_ = 0;
     openinvoices_ = 0;
+    // What a refused or failed save left in the caches was rolled back in
+    // the database; the next save writes this document only.
+    discardunsaved(sqlsales, {sqlsalesdetail, sqlRewardDetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail,
+                              sqlpoint});
     // The window's button bar appends the header itself before this runs.
     if (sqlsales->state() != kit::DataSetState::Insert)
         sqlsales->append();
@@ -341,7 +346,20 @@ QString tsalesdocmodule::drawnformat(qint64 counter) const
 tentry tsalesdocmodule::choosedivision(const QString &division)
 {
     message_.clear();
-    givebacknumber();
+    // The number drawn for the division chosen before is not this
+    // document's any more, given back or not.
+    const bool hadnumber = unsavednumber_ && !drawndivision_.isEmpty() &&
+                           (sqlsales->state() == kit::DataSetState::Insert || savefailed_);
+    try {
+        givebacknumber();
+    } catch (const std::exception &e) {
+        message_ = QString::fromUtf8(e.what());
+        return tentry::refused; // the document keeps its division and number
+    }
+    if (hadnumber) {
+        setfield(sqlsales, "salesid", QString());
+        numberdrawn_ = false;
+    }
     setfield(sqlsales, "division", division);
     if (!division.isEmpty()) {
         sqldepartement->close();
@@ -366,6 +384,8 @@ tentry tsalesdocmodule::choosedivision(const QString &division)
         // the counter of this document's own kind
         setvariable(QStringLiteral("TransactionNumber"), drawn.counter);
     } catch (const std::exception &e) {
+        // nothing was drawn: the document has no number
+        setfield(sqlsales, "salesid", QString());
         message_ = QString::fromUtf8(e.what());
         return tentry::refused;
     }

@@ -107,7 +107,9 @@ public:
     void openlist();         // the whole list, unpaged
 
     // Header.
-    void newdocument();           // appends the header with its presets; no number drawn
+    // Appends the header with its presets; no number drawn. Whatever a
+    // refused or failed save left pending in the datasets is dropped first.
+    void newdocument();
     tentry choosedivision(const QString &division); // a division entered by the user
     void givebacknumber();        // before the division list opens and on cancel
     void beforecancel();          // the give-back of a cancel

@@ -106,8 +106,12 @@ bool tsalesdocmodule::save()
 {
     message_.clear();
     error_.clear();
-    numberdrawn_ = false;
     lastjournal_.clear();
+    // A document without a number is never written (a refused draw leaves
+    // none); the number stays drawn for the user to keep.
+    if (str(sqlsales, "salesid").trimmed().isEmpty())
+        return refuse(QStringLiteral("str_transid"), QStringLiteral("str_notblank"));
+    numberdrawn_ = false;
     if (sqlsales->editing())
         sqlsales->post();
     if (sqlsalesdetail->editing())

@@ -19,6 +19,8 @@ std::atomic<bool> g_mysql51{false};
 
 constexpr int kServerGone = 2006; // CR_SERVER_GONE_ERROR
 constexpr int kServerLost = 2013; // CR_SERVER_LOST
+constexpr int kDeadlock = 1213;        // ER_LOCK_DEADLOCK
+constexpr int kLockWaitTimeout = 1205; // ER_LOCK_WAIT_TIMEOUT
 
 QByteArray cstr(const QString &s) { return s.toUtf8(); }
 
@@ -60,6 +62,8 @@ bool mysql51bindinglayout() { return g_mysql51; }
 
 bool isConnectionLost(int error) { return error == kServerGone || error == kServerLost; }
 
+bool endsTransaction(int error) { return error == kDeadlock || error == kLockWaitTimeout; }
+
 QString formatMessage(const QString &format, const QString &text)
 {
     QString out = format;
@@ -99,20 +103,28 @@ unsigned long tmysqlconnection::threadId() const
     return handle_ ? mysqlapi().mysql_thread_id(handle_) : 0;
 }
 
-void tmysqlconnection::checkerror(const QString &format, MYSQL *h)
+void tmysqlconnection::raise(const QString &format, MYSQL *h, int number, QString text, const QString &state)
 {
-    const auto &api = mysqlapi();
-    lasterrortext_ = QString::fromUtf8(api.mysql_error(h));
-    lasterror_ = static_cast<int>(api.mysql_errno(h));
-    lastfailure_ = lasterrortext_;
-    if (isConnectionLost(lasterror_) && !reconnecting_ && h == handle_) {
+    // A message never ends in an empty server text.
+    if (text.isEmpty()) {
+        if (number != 0)
+            text = QStringLiteral("MySQL error %1 (the server gave no text)").arg(number);
+        else if (!format.contains(QLatin1String("%s")))
+            text = format; // a failure of the data layer's own, such as "No result from query."
+        else
+            text = QStringLiteral("unknown MySQL error (neither number nor text were given)");
+    }
+    lasterror_ = number;
+    lasterrortext_ = text;
+    lastsqlstate_ = state;
+    lastfailure_ = text;
+    if (endsTransaction(number))
+        ++transactionsended_;
+    if (isConnectionLost(number) && !reconnecting_ && h == handle_ && h) {
         // The server session is gone: try a new one at once. The statement
         // that was lost is still reported, so a caller in the middle of a
         // save rolls back instead of going on outside its transaction. When
         // the server is still away the next request tries again.
-        const int number = lasterror_;
-        const QString text = lasterrortext_;
-        const QString state = QString::fromLatin1(api.mysql_sqlstate(h));
         doDisconnect();
         lost_ = true;
         if (onconnectionstate)
@@ -123,23 +135,31 @@ void tmysqlconnection::checkerror(const QString &format, MYSQL *h)
         lasterrortext_ = text;
         lastsqlstate_ = state;
         lastfailure_ = text;
-        throw emysqlerror(this, formatMessage(format, text), text, number, state);
     }
-    lastsqlstate_ = QString::fromLatin1(api.mysql_sqlstate(h));
-    throw emysqlerror(this, formatMessage(format, lasterrortext_), lasterrortext_, lasterror_,
-                      lastsqlstate_);
+    throw emysqlerror(this, formatMessage(format, text), text, number, state);
+}
+
+void tmysqlconnection::checkerror(const QString &format, MYSQL *h)
+{
+    const auto &api = mysqlapi();
+    raise(format, h, static_cast<int>(api.mysql_errno(h)), QString::fromUtf8(api.mysql_error(h)),
+          QString::fromLatin1(api.mysql_sqlstate(h)));
 }
 
 void tmysqlconnection::checkstmterror(const QString &format, MYSQL_STMT *stmt)
 {
     const auto &api = mysqlapi();
-    lasterrortext_ = QString::fromUtf8(api.mysql_stmt_error(stmt));
-    lasterror_ = 0;
-    lastsqlstate_.clear();
-    lastfailure_ = lasterrortext_;
-    const int number = static_cast<int>(api.mysql_stmt_errno(stmt));
-    const QString state = QString::fromLatin1(api.mysql_stmt_sqlstate(stmt));
-    throw emysqlerror(this, formatMessage(format, lasterrortext_), lasterrortext_, number, state);
+    int number = static_cast<int>(api.mysql_stmt_errno(stmt));
+    QString text = QString::fromUtf8(api.mysql_stmt_error(stmt));
+    QString state = QString::fromLatin1(api.mysql_stmt_sqlstate(stmt));
+    // Some failures (a row that could not be read, a lost session while
+    // fetching) are recorded on the session and not on the statement.
+    if ((number == 0 || text.isEmpty()) && handle_ && api.mysql_errno(handle_) != 0) {
+        number = static_cast<int>(api.mysql_errno(handle_));
+        text = QString::fromUtf8(api.mysql_error(handle_));
+        state = QString::fromLatin1(api.mysql_sqlstate(handle_));
+    }
+    raise(format, handle_, number, text, state);
 }
 
 MYSQL *tmysqlconnection::openHandle()

@@ -146,6 +146,11 @@ public:
     // Counts every successful connect, so a holder of server-session state
     // (a savepoint) can tell that the session was replaced.
     quint64 sessionNumber() const { return session_; }
+    // Counts the failures after which the server has ended the open
+    // transaction itself, savepoints and all (a deadlock victim, a lock wait
+    // that timed out), so a holder of savepoints can tell that there is
+    // nothing left to roll back to.
+    quint64 transactionsEnded() const { return transactionsended_; }
     unsigned long threadId() const;
     const QString &serverinfo() const { return serverinfo_; }
     const QString &hostinfo() const { return hostinfo_; }
@@ -173,6 +178,7 @@ private:
     void doDisconnect();
     void logStatement(MYSQL *handle, const QByteArray &sql);
     bool tryReconnect(QString &failure);
+    [[noreturn]] void raise(const QString &format, MYSQL *handle, int number, QString text, const QString &state);
 
     QString name_;
     MYSQL *handle_ = nullptr;
@@ -184,6 +190,7 @@ private:
     bool reconnecting_ = false;
     bool lost_ = false; // the session went away without close()
     quint64 session_ = 0;
+    quint64 transactionsended_ = 0;
     int lasterror_ = 0;
     QString lasterrortext_;
     QString lastsqlstate_;
@@ -194,6 +201,12 @@ private:
 
 // True for the client errors that mean the server session is gone.
 bool isConnectionLost(int error);
+// True for the server errors after which the transaction that got them is
+// over: 1213 (deadlock victim: rolled back whole) and 1205 (lock wait
+// timeout: taken as rolled back whole as well, whatever the server's
+// innodb_rollback_on_timeout). A statement that got one may be tried again
+// in a new transaction.
+bool endsTransaction(int error);
 
 // A connection of its own to the server of `other` with the same account,
 // character set and options, opened on `database` (empty: `other`'s); its

@@ -539,7 +539,16 @@ bool tmysqlcursor::fetch()
         return false;
     row_ = api.mysql_fetch_row(res_);
     if (!row_) {
-        api.mysql_free_result(res_);
+        // A result read row by row ends early when the server fails on the
+        // way (a deadlock, a lost session): that is an error, not the end.
+        const bool failed = !(connection_.options & myo_storeresult) && connection_.handle() &&
+                            api.mysql_errno(connection_.handle()) != 0;
+        api.mysql_free_result(res_); // the session's error stays for checkerror
+        if (failed) {
+            res_ = nullptr;
+            lengths_ = nullptr;
+            connection_.checkerror(QStringLiteral("Error fetching row data: %s"), connection_.handle());
+        }
         res_ = nullptr;
         lengths_ = nullptr;
         return false;

@@ -11,6 +11,9 @@ SaveGuard::SaveGuard(SqlTransaction &transaction) : transaction_(transaction)
     if (joined_ && transaction_.sessionLost())
         throw DatabaseError(transaction_.objectName() +
                             QStringLiteral(": the connection was lost; the open work is gone"));
+    if (joined_ && transaction_.workLost())
+        throw DatabaseError(transaction_.objectName() +
+                            QStringLiteral(": the server ended the transaction; the open work is gone"));
     if (!joined_)
         transaction_.start();
     level_ = transaction_.savepoint();

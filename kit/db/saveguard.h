@@ -3,7 +3,10 @@
 // "START TRANSACTION" and sets the numbered savepoint, commit() ends with
 // "COMMIT AND CHAIN", and leaving the scope without commit() rolls back to
 // the savepoint, which hands the datasets' written changes back to their
-// caches so the user can correct them and save again.
+// caches so the user can correct them and save again. When the server has
+// already ended the transaction (a deadlock victim, a lock wait timeout, a
+// lost session) the rollback is whole: no "ROLLBACK TO" of a savepoint that
+// no longer exists, and a joined outer guard can then only fail.
 //
 // A guard made while another guard of the same transaction is open (a save
 // run for each row of an import that is itself one unit) joins it: it sets

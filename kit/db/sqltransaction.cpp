@@ -39,6 +39,7 @@ void SqlTransaction::ended()
 {
     level_ = 0;
     sessions_.clear();
+    rolledbackwhole_ = false;
     leftUnit();
     for (DataSet *ds : datasets_)
         ds->transactionEnded();
@@ -65,7 +66,13 @@ void SqlTransaction::start()
 
 int SqlTransaction::savepoint()
 {
+    if (level_ > 0 && workLost())
+        throw DatabaseError(objectName() + QStringLiteral(": the server ended the transaction; the open work is gone"));
     const int next = level_ + 1;
+    if (level_ == 0) {
+        endedat_ = connection_->transactionsEnded();
+        rolledbackwhole_ = false;
+    }
     connection_->executeDirect(QStringLiteral("SAVEPOINT sp") + QString::number(next));
     level_ = next;
     sessions_.push_back(connection_->sessionNumber());
@@ -78,22 +85,47 @@ bool SqlTransaction::sessionLost() const
     return !sessions_.empty() && sessions_.back() != connection_->sessionNumber();
 }
 
+bool SqlTransaction::workLost() const
+{
+    return level_ > 0 && (sessionLost() || rolledbackwhole_ || connection_->transactionsEnded() != endedat_);
+}
+
 void SqlTransaction::rollbackToSavepoint()
 {
     if (level_ <= 0)
         throw DatabaseError(objectName() + QStringLiteral(": no savepoint to roll back to"));
     const int level = level_;
     const bool lost = sessionLost() || !connection_->connected();
+    const bool gone = lost || workLost();
     // The datasets take their written changes back first, so that a failing
     // rollback statement still leaves them for another attempt.
     for (DataSet *ds : datasets_)
         ds->savepointRolledBack(level);
     level_ = level - 1;
     sessions_.pop_back();
+    const bool sendwhole = gone && !lost && !rolledbackwhole_;
+    if (gone)
+        rolledbackwhole_ = true;
     if (level_ == 0)
         leftUnit();
-    if (!lost)
+    if (sendwhole) {
+        // The savepoints went with the transaction; a plain rollback ends
+        // whatever the server still holds of it.
+        connection_->executeDirect(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    if (gone)
+        return;
+    try {
         connection_->executeDirect(QStringLiteral("ROLLBACK TO sp") + QString::number(level));
+    } catch (const emysqlerror &e) {
+        // 1305: the savepoint does not exist, the transaction ended without
+        // our knowing (an implicit commit, a server-side rollback).
+        if (e.error() != 1305)
+            throw;
+        rolledbackwhole_ = true;
+        connection_->executeDirect(QStringLiteral("ROLLBACK"));
+    }
 }
 
 void SqlTransaction::releaseSavepoint()
@@ -103,6 +135,8 @@ void SqlTransaction::releaseSavepoint()
     const int level = level_;
     if (sessionLost())
         throw DatabaseError(objectName() + QStringLiteral(": the connection was lost; the open work is gone"));
+    if (workLost())
+        throw DatabaseError(objectName() + QStringLiteral(": the server ended the transaction; the open work is gone"));
     connection_->executeDirect(QStringLiteral("RELEASE SAVEPOINT sp") + QString::number(level));
     for (DataSet *ds : datasets_)
         ds->savepointReleased(level);
@@ -114,6 +148,12 @@ void SqlTransaction::releaseSavepoint()
 
 void SqlTransaction::commitRetaining()
 {
+    // A commit now would commit nothing of the lost work, or whatever ran
+    // after it outside any transaction: the save failed.
+    if (sessionLost())
+        throw DatabaseError(objectName() + QStringLiteral(": the connection was lost; the open work is gone"));
+    if (workLost())
+        throw DatabaseError(objectName() + QStringLiteral(": the server ended the transaction; the open work is gone"));
     connection_->executeDirect(QStringLiteral("COMMIT AND CHAIN"));
     ended();
 }

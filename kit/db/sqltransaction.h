@@ -32,7 +32,13 @@ public:
     // savepoints on the same connection.
     void start();
     int savepoint();            // "SAVEPOINT sp" + the raised level; returns it
-    void rollbackToSavepoint(); // "ROLLBACK TO sp" + the level, which then drops by one
+    // "ROLLBACK TO sp" + the level, which then drops by one. When the server
+    // has already ended the transaction (a deadlock victim, a lock wait
+    // timeout, a lost session) there is no savepoint left: the datasets
+    // still take their changes back, the first such rollback sends a plain
+    // "ROLLBACK" (nothing on a lost session) and the levels below it are
+    // dead, rolled back without a statement.
+    void rollbackToSavepoint();
     // "RELEASE SAVEPOINT sp" + the level, which then drops by one: the work
     // done since belongs to the savepoint below (or the plain transaction).
     void releaseSavepoint();
@@ -41,6 +47,10 @@ public:
     // True when the server session that holds the savepoints was replaced
     // (a reconnect): its work is gone and there is nothing to roll back to.
     bool sessionLost() const;
+    // True when the open savepoints are gone with their transaction: the
+    // session was lost, or the server ended the transaction after they were
+    // set. Releasing, committing or setting another savepoint then raises.
+    bool workLost() const;
 
     void addDataSet(DataSet *ds);
     void removeDataSet(DataSet *ds);
@@ -51,6 +61,9 @@ private:
     tmysqlconnection *connection_;
     int level_ = 0;
     std::vector<quint64> sessions_; // server session of each open savepoint
+    // the connection's count of ended transactions when the first savepoint was set
+    quint64 endedat_ = 0;
+    bool rolledbackwhole_ = false; // the dead transaction's "ROLLBACK" was sent
     std::vector<DataSet *> datasets_;
 };
 

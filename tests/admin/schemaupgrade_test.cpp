@@ -266,6 +266,38 @@ TEST_F(SchemaUpgradeDb, LoginHookShowsTheOldVersionMessageOrUpgrades)
     EXPECT_EQ(shown.size(), 1);
 }
 
+TEST_F(SchemaUpgradeDb, TablesWithoutAPrimaryKeyGetOneAndTheVersionStays)
+{
+    const std::string keys = "select group_concat(concat(table_name,'.',column_name) order by table_name) from "
+                             "information_schema.key_column_usage where table_schema=database() and "
+                             "constraint_name='PRIMARY' and table_name in ('company','version')";
+    const std::string companies = "select group_concat(name order by name) from company";
+    EXPECT_EQ(raw().value(keys), "company.companykey,version.version");
+    // a database made before the keys: a second company row, the version row twice
+    raw().exec("ALTER TABLE company DROP PRIMARY KEY, DROP COLUMN companykey");
+    raw().exec("ALTER TABLE version DROP PRIMARY KEY");
+    raw().exec("insert into company (name, country, defcurrency) select concat(name, ' 2'), country, defcurrency "
+               "from company");
+    const std::string before = raw().value(companies);
+    raw().exec("delete from version");
+    raw().exec("insert into version values ('4.5.23'), ('4.5.23')");
+    EXPECT_EQ(raw().value(keys), "");
+    for (int run = 0; run < 2; ++run) { // a login later finds the keys in place
+        SCOPED_TRACE(run);
+        const zadmin::VersionGateResult r = zadmin::versiongate(*conn, testerContext());
+        EXPECT_EQ(r.outcome, Outcome::current);
+        EXPECT_EQ(s(r.versiontext), "4.5.23");
+        EXPECT_EQ(raw().value(keys), "company.companykey,version.version");
+        EXPECT_EQ(raw().value("select group_concat(version) from version"), "4.5.23");
+        EXPECT_EQ(raw().value(companies), before);
+        EXPECT_EQ(raw().value("select group_concat(companykey order by companykey) from company"), "1,2");
+    }
+    // the key does not show in "select *"
+    EXPECT_EQ(raw().value("select count(*) from information_schema.columns where table_schema=database() and "
+                          "table_name='company' and column_name='companykey' and extra like '%INVISIBLE%'"),
+              "1");
+}
+
 TEST_F(SchemaUpgradeDb, GateWithoutVersionRowOrWithMalformedVersion)
 {
     raw().exec("delete from version");
@@ -642,6 +674,9 @@ protected:
                 for (const std::string &st : u.statements)
                     raw().exec(st);
         raw().exec("SET FOREIGN_KEY_CHECKS = 1");
+        // the two tables that had no key before
+        raw().exec("ALTER TABLE company DROP PRIMARY KEY, DROP COLUMN companykey");
+        raw().exec("ALTER TABLE version DROP PRIMARY KEY");
         setVersion(stored);
     }
 };

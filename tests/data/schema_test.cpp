@@ -154,6 +154,13 @@ TEST_P(TemplateTest, CreatesEveryTableAndColumnOfTheSchemaMap)
 
     EXPECT_EQ(raw().value("select count(*) from version"), "0") << "database creation writes the version row";
 
+    // A primary key on every table: a cluster refuses writes to a table without one.
+    EXPECT_EQ(raw().value("select group_concat(t.table_name order by t.table_name) from information_schema.tables t "
+                          "where t.table_schema=database() and not exists (select 1 from "
+                          "information_schema.table_constraints c where c.table_schema=t.table_schema and "
+                          "c.table_name=t.table_name and c.constraint_type='PRIMARY KEY')"),
+              "");
+
     // The first user and a value for every right.
     EXPECT_EQ(raw().value("select concat(userpassword,'/',isactive) from users where id='o\\'hara'"), password + "/1");
     const std::string rules = raw().value("select count(*) from userconfigrules");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -14,7 +15,7 @@ namespace {
 std::string s(const QString &q) { return q.toStdString(); }
 
 class DivisionCounterTest : public ztest::CompanyDbTest {
-protected:
+public:
     void SetUp() override
     {
         ztest::CompanyDbTest::SetUp();
@@ -154,3 +155,76 @@ TEST_F(DivisionCounterTest, TwoWorkstationsNeverGetTheSameNumber)
 }
 
 } // namespace
+
+namespace {
+
+// Another station's transaction that holds the division row (a save whose
+// rows name the division holds it shared until it commits) for `ms`.
+struct RowHolder {
+    RowHolder(DivisionCounterTest &t, int ms)
+    {
+        t.connect(c);
+        c.open();
+        c.executeDirect(QStringLiteral("start transaction"));
+        c.executeDirect(QStringLiteral("select id from division where id='ZD1' lock in share mode"));
+        if (ms > 0)
+            release = std::thread([this, ms] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                c.executeDirect(QStringLiteral("commit"));
+            });
+    }
+    ~RowHolder()
+    {
+        if (release.joinable())
+            release.join();
+    }
+    kit::tmysqlconnection c;
+    std::thread release;
+};
+
+} // namespace
+
+TEST_F(DivisionCounterTest, ALockWaitIsTriedAgainAndABoundedFailureTakesNothing)
+{
+    kit::tmysqlconnection own;
+    connect(own);
+    own.options = kit::myo_nopreparedstatements | kit::myo_storeresult; // as the program's
+    own.open();
+    own.executeDirect(QStringLiteral("set session innodb_lock_wait_timeout=1"));
+    tdivisioncounter numbers(&own);
+    numbers.setchangelog(true); // the change-log row must not move the number read back
+    {
+        // held longer than one lock wait: the first try times out, a later one draws
+        RowHolder holder(*this, 1500);
+        const tdrawnnumber d = numbers.draw(QStringLiteral("ZD1"), kind("salesidno"));
+        EXPECT_EQ(s(d.number), "INV-000042");
+    }
+    EXPECT_EQ(counter("salesidno"), "42");
+    EXPECT_EQ(raw().value("select count(*) from general_log where argument like '%last_insert_id(salesidno+1)%'"),
+              "1");
+    {
+        RowHolder holder(*this, 1500);
+        EXPECT_TRUE(numbers.giveback(QStringLiteral("ZD1"), kind("salesidno"), 42));
+    }
+    EXPECT_EQ(counter("salesidno"), "41");
+
+    // held for good: after its tries the draw fails with the server's
+    // number and text, and nothing was taken
+    numbers.setattempts(2);
+    {
+        RowHolder holder(*this, 0);
+        int error = 0;
+        std::string text;
+        try {
+            numbers.draw(QStringLiteral("ZD1"), kind("salesidno"));
+        } catch (const kit::emysqlerror &e) {
+            error = e.error();
+            text = s(e.text());
+        }
+        EXPECT_EQ(error, 1205);
+        EXPECT_NE(text.find("Lock wait timeout"), std::string::npos) << text;
+        holder.c.executeDirect(QStringLiteral("commit"));
+    }
+    EXPECT_EQ(counter("salesidno"), "41");
+    EXPECT_EQ(s(numbers.draw(QStringLiteral("ZD1"), kind("salesidno")).number), "INV-000042");
+}

@@ -5,6 +5,8 @@
 
 SET FOREIGN_KEY_CHECKS = 0;
 
+-- companykey: the key of the one company row (a cluster wants a key on every
+-- table), out of sight of "select *" and of inserts without a column list.
 CREATE TABLE company (
   name varchar(200) DEFAULT '',
   address varchar(200) DEFAULT '',
@@ -34,7 +36,9 @@ CREATE TABLE company (
   protectbeforepurchase smallint(6) NOT NULL DEFAULT 1,
   duplicatesn smallint(6) NOT NULL DEFAULT 0,
   general_log boolean NOT NULL DEFAULT FALSE,
-  locksalesorder smallint(6) NOT NULL DEFAULT 0
+  locksalesorder smallint(6) NOT NULL DEFAULT 0,
+  companykey int NOT NULL DEFAULT 1 INVISIBLE,
+  PRIMARY KEY (companykey)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE accountgroup (

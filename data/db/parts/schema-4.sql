@@ -625,7 +625,8 @@ CREATE TABLE inventoryoutdetail (
 -- Exactly one row once the database is in use; written by database
 -- creation, never by this script.
 CREATE TABLE version (
-  version varchar(20) NOT NULL DEFAULT ''
+  version varchar(20) NOT NULL DEFAULT '',
+  PRIMARY KEY (version)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE excratehistories (
