@@ -712,6 +712,7 @@ TxoTabulatorItem *TxoTabulators::addcell()
         const TxoTabulatorItem &prev = *m_cells.back();
         c->setPosition(prev.Position() + prev.Width());
     }
+    c->loaded(); // a new cell is whole: its raw column and width follow it, also while a file is read
     m_cells.push_back(std::move(c));
     return m_cells.back().get();
 }

@@ -105,6 +105,14 @@ TEST(TemplateFile, RawColumnsAreDerivedOnceTheCellIsReadWhole)
         EXPECT_NE(first.find(c.writes), std::string::npos) << first;
         EXPECT_EQ(second, first);
     }
+    // Cells made by a row's count alone (found by the designer-paste fuzz
+    // target) take their raw columns from where they are made.
+    const QString counted = QStringLiteral("object P: TxoPage\n  object R: TxoSimpleReport\n"
+                                           "    Report_Header_RowValues = <\n      item\n"
+                                           "        Tabulators.count = 3\n        end>\n  end\nend\n");
+    const auto [first, second] = writtentwice(counted);
+    EXPECT_EQ(second, first);
+    EXPECT_NE(first.find("RAW_PosInChar = 5"), std::string::npos) << first;
 }
 
 // A length no page holds is refused with the property's name; the number
