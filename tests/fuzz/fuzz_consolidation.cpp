@@ -35,10 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QSet<QString> tables = {QStringLiteral("product"), QStringLiteral("customer"),
                                          QStringLiteral("inventory")};
     for (const QString &s : statements) {
-        const QString problem = consolidationstatementproblem(s, tables);
-        if (problem.isEmpty())
-            expect(tables.contains(statementtable(s.trimmed())), "a statement taken for a table not there",
-                   s.toStdString());
+        if (!consolidationstatementproblem(s, tables).isEmpty())
+            continue;
+        QString body = s.trimmed(); // as the import runs it
+        while (body.endsWith(QLatin1Char(';')))
+            body = body.chopped(1).trimmed();
+        expect(tables.contains(statementtable(body)), "a statement taken for a table not there", s.toStdString());
     }
     return 0;
 }

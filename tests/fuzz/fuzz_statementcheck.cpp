@@ -19,13 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString problem = consolidationstatementproblem(statement, tables);
     if (!problem.isEmpty())
         return 0;
-    QString qualifier;
-    const QString table = statementtable(statement.trimmed(), &qualifier);
-    expect(tables.contains(table) && qualifier.isEmpty(), "a statement taken for a table not there",
-           statement.toStdString());
+    // what the import runs: the statement without blanks and ";" at its end
     QString body = statement.trimmed();
     while (body.endsWith(QLatin1Char(';')))
         body = body.chopped(1).trimmed();
+    QString qualifier;
+    const QString table = statementtable(body, &qualifier);
+    expect(tables.contains(table) && qualifier.isEmpty(), "a statement taken for a table not there",
+           statement.toStdString());
     // The splitter takes any "--" for a comment; the server (and the check)
     // only "--" followed by a blank or control character: no comparison then.
     if (body.contains(QLatin1String("--")))
