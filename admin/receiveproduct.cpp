@@ -39,9 +39,47 @@ tshipmentrefusal::tshipmentrefusal(const QString &message) : std::runtime_error(
 {
 }
 
+namespace {
+
+// The dates a shipment may carry: those of the database's date columns.
+const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+const double firstday = double(QDate(1899, 12, 30).daysTo(QDate(1000, 1, 1)));
+const double pastlastday = double(QDate(1899, 12, 30).daysTo(QDate(9999, 12, 31)) + 1);
+
+bool dayinrange(double days) { return std::isfinite(days) && days >= firstday && days < pastlastday; }
+
+// A value of the file that can not be received: the message names where it is.
+[[noreturn]] void badvalue(const char *table, int row, const char *column)
+{
+    throw tshipmentrefusal(QStringLiteral("The shipment file holds a value that can not be received: table %1, row %2, "
+                                          "column %3")
+                               .arg(QString::fromLatin1(table))
+                               .arg(row)
+                               .arg(QString::fromLatin1(column)));
+}
+
+QDateTime daytime(const kit::SqliteStatement &st, int col, const char *table, int row, const char *column)
+{
+    const double days = number(st, col);
+    if (!dayinrange(days))
+        badvalue(table, row, column);
+    return shipmentdaytime(days);
+}
+
+double quantity(const kit::SqliteStatement &st, int col, const char *table, int row, const char *column)
+{
+    const double v = number(st, col);
+    if (!std::isfinite(v))
+        badvalue(table, row, column);
+    return v;
+}
+
+} // namespace
+
 QDateTime shipmentdaytime(double days)
 {
-    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    if (!dayinrange(days))
+        return QDateTime();
     const double whole = std::floor(days);
     const qint64 ms = std::llround((days - whole) * 86400000.0);
     return epoch.addDays(static_cast<qint64>(whole)).addMSecs(ms);
@@ -72,10 +110,12 @@ tshipment readshipment(const QString &filename)
             "select transid,transdate,departement,division,supplier,productid,productname,snproduct,expireddate,"
             "invin,invout,invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit "
             "from inventory order by id");
+        int row = 0;
         while (st.step()) {
+            ++row;
             tshipmentstock r;
             r.transid = text(st, 0);
-            r.transdate = shipmentdaytime(number(st, 1));
+            r.transdate = daytime(st, 1, "inventory", row, "transdate");
             r.departement = text(st, 2);
             r.division = text(st, 3);
             r.supplier = text(st, 4);
@@ -83,10 +123,10 @@ tshipment readshipment(const QString &filename)
             r.productname = text(st, 6);
             r.snproduct = text(st, 7);
             if (!st.isNull(8))
-                r.expireddate = shipmentdaytime(st.columnDouble(8)).date();
-            r.invin = number(st, 9);
-            r.invout = number(st, 10);
-            r.invvalue = number(st, 11);
+                r.expireddate = daytime(st, 8, "inventory", row, "expireddate").date();
+            r.invin = quantity(st, 9, "inventory", row, "invin");
+            r.invout = quantity(st, 10, "inventory", row, "invout");
+            r.invvalue = quantity(st, 11, "inventory", row, "invvalue");
             r.reference = text(st, 12);
             r.datereference = text(st, 13);
             r.transtype = static_cast<int>(st.columnInt64(14));
@@ -98,14 +138,16 @@ tshipment readshipment(const QString &filename)
         }
         kit::SqliteStatement j = db.prepare("select jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
                                             "usercreate,useredit from journaltrans order by id");
+        row = 0;
         while (j.step()) {
+            ++row;
             tshipmentjournal r;
             r.jtid = text(j, 0);
-            r.jtdate = shipmentdaytime(number(j, 1));
+            r.jtdate = daytime(j, 1, "journaltrans", row, "jtdate");
             r.memo = text(j, 2);
             r.accountid = text(j, 3);
-            r.debit = number(j, 4);
-            r.credit = number(j, 5);
+            r.debit = quantity(j, 4, "journaltrans", row, "debit");
+            r.credit = quantity(j, 5, "journaltrans", row, "credit");
             r.division = text(j, 6);
             r.reftransaction = text(j, 7);
             r.usercreate = text(j, 8);
@@ -122,9 +164,15 @@ tshipment readshipment(const QString &filename)
                 totalin += r.invin;
             for (const tshipmentjournal &r : s.journal)
                 totaldebit += r.debit;
-            if (!c.step() || c.columnInt64(0) != static_cast<qint64>(s.stock.size()) ||
+            // Written so that a total that is no number fails the check too.
+            const bool ok = c.step();
+            if (ok) {
+                quantity(c, 2, "shipmentcheck", 1, "totalin");
+                quantity(c, 3, "shipmentcheck", 1, "totaldebit");
+            }
+            if (!ok || c.columnInt64(0) != static_cast<qint64>(s.stock.size()) ||
                 c.columnInt64(1) != static_cast<qint64>(s.journal.size()) ||
-                std::fabs(c.columnDouble(2) - totalin) > 1e-6 || std::fabs(c.columnDouble(3) - totaldebit) > 1e-6)
+                !(std::fabs(c.columnDouble(2) - totalin) <= 1e-6) || !(std::fabs(c.columnDouble(3) - totaldebit) <= 1e-6))
                 throw tshipmentrefusal(QStringLiteral("The shipment file is incomplete: ") + filename);
         }
     } catch (const kit::SqliteError &e) {

@@ -30,7 +30,9 @@ private:
 };
 
 // A day number of the file (days since 30 December 1899, the fraction the
-// time of day) as a date and time.
+// time of day) as a date and time; an invalid one for a day number that is
+// no number or lies outside the years 1000 to 9999, which the database's
+// dates hold.
 QDateTime shipmentdaytime(double days);
 
 struct tshipmentstock {
@@ -63,7 +65,9 @@ struct tshipment {
 
 // Reads a shipment file. Refuses a file that cannot be read or lacks the
 // shipment's tables, one of another program version ("4.5.23" is this
-// one's) and one that is no shipment (kind 2).
+// one's), one that is no shipment (kind 2), and one holding a day number
+// outside the dates above or a quantity or total that is no finite number
+// (the message names table, row and column).
 tshipment readshipment(const QString &filename);
 
 class tshipmentreceipt {

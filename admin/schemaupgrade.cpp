@@ -149,7 +149,7 @@ private:
         kit::SqlParam user;
         user.name = QStringLiteral("puser");
         user.setValue(ctx_.userid);
-        const kit::ParsedSql parsed = kit::parseSqlParams(sql);
+        const kit::ParsedSql parsed = kit::parseSqlParams(sql, &c_);
         return QString::fromUtf8(kit::expandSqlParams(
             parsed,
             [&](const QString &name) -> const kit::SqlParam * {

@@ -527,7 +527,7 @@ void tfrmoptionsfo::writeauditrow(const QString &summary, int code)
         kit::SqlParams values;
         for (const auto &[name, value] : params)
             values.add(name).setValue(value);
-        const kit::ParsedSql parsed = kit::parseSqlParams(sql);
+        const kit::ParsedSql parsed = kit::parseSqlParams(sql, &wmysql);
         wmysql.execute(kit::expandSqlParams(
             parsed, [&values](const QString &n) -> const kit::SqlParam * { return values.find(n); }, &wmysql,
             QStringLiteral("sqllog")));

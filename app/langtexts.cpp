@@ -86,9 +86,10 @@ tlangsource parselangsource(const QString &text)
             continue;
         }
         const qsizetype eq = line.indexOf('=');
-        if (eq <= 0 || section < 0)
-            throw std::runtime_error("text source line " + std::to_string(n + 1) + ": expected key=text");
         const QString key = line.left(eq).trimmed();
+        // a key of blanks only is no key
+        if (eq <= 0 || section < 0 || key.isEmpty())
+            throw std::runtime_error("text source line " + std::to_string(n + 1) + ": expected key=text");
         const QString value = unescape(line.mid(eq + 1));
         const auto seen = firstline[section].constFind(key);
         if (seen != firstline[section].constEnd())

@@ -116,6 +116,14 @@ QVariant eximtextvalue(const kit::Field &field, const QString &text)
         if (!ok || !std::isfinite(d))
             invalid("str_texim_invalidfloat", text);
         v = d;
+        if (t == FieldType::FixedPoint) {
+            // outside what the field holds: refused here, before any row changes
+            try {
+                field.coerce(v);
+            } catch (const kit::DataSetError &) {
+                invalid("str_texim_invalidfloat", text);
+            }
+        }
         break;
     }
     case FieldType::Boolean:

@@ -109,7 +109,9 @@ QString searchpart(const tmasterfindrequest &r, const std::vector<tmasterfinderk
     return findcondition(QLatin1String(items[static_cast<size_t>(r.searchitem)].column), r.options);
 }
 
-QString productsql(const tmasterfinderkind &k, const tmasterfindrequest &r, const kit::tmysqlconnection *c)
+const QString kallowed = QStringLiteral("pallowed");
+
+QString productsql(const tmasterfinderkind &k, const tmasterfindrequest &r, QVariantMap &binds)
 {
     QString s = QLatin1String(kproductselect);
     s += r.costprice ? QStringLiteral("product.costprice,product.netpurchase,")
@@ -127,7 +129,7 @@ QString productsql(const tmasterfinderkind &k, const tmasterfindrequest &r, cons
     if (!r.showpackage)
         s += QStringLiteral(" and product.category<>2");
     if (!r.allowedgroups.isEmpty())
-        s += QStringLiteral(" and ") + idlistcondition(c, QStringLiteral("product.productgroup"), r.allowedgroups);
+        s += QStringLiteral(" and ") + idlistcondition(QStringLiteral("product.productgroup"), r.allowedgroups, kallowed, binds);
     const QString search = searchpart(r, k.searchitems);
     if (!search.isEmpty())
         s += QStringLiteral(" and ") + search;
@@ -151,15 +153,15 @@ const tmasterfinderkind &masterfinderkind(tmasterfind kind)
 }
 
 QString buildmasterfindsql(const tmasterfinderkind &k, const tmasterfindrequest &r,
-                           const kit::tmysqlconnection *c)
+                           const kit::tmysqlconnection *, QVariantMap &binds)
 {
     if (k.kind == K::product)
-        return productsql(k, r, c);
+        return productsql(k, r, binds);
     QStringList conds;
     if (k.kind == K::customer && !r.group.isEmpty())
         conds << QStringLiteral("customergroup=:pgroup");
     if (k.groupcolumn && !r.allowedgroups.isEmpty())
-        conds << idlistcondition(c, QLatin1String(k.groupcolumn), r.allowedgroups);
+        conds << idlistcondition(QLatin1String(k.groupcolumn), r.allowedgroups, kallowed, binds);
     const QString search = searchpart(r, k.searchitems);
     if (!search.isEmpty())
         conds << search;
@@ -171,24 +173,25 @@ QString buildmasterfindsql(const tmasterfinderkind &k, const tmasterfindrequest 
     return s + QStringLiteral(" order by id") + findlimit(r.options.limit);
 }
 
-QString buildcustomergroupsql(const QString &allgroupstext, const QString &allowedgroups,
-                              const kit::tmysqlconnection *c)
+QString buildcustomergroupsql(const QString &allgroupstext, const QString &allowedgroups, QVariantMap &binds)
 {
-    QString s = QStringLiteral("select '' as id,") + kit::sqlquoted(c, allgroupstext) +
-                QStringLiteral(" as description union select id,description from customergroup where isgroup=0 ");
+    binds.insert(QStringLiteral("pall"), allgroupstext);
+    QString s = QStringLiteral("select '' as id,:pall as description union select id,description from customergroup "
+                               "where isgroup=0 ");
     if (!allowedgroups.isEmpty())
-        s += QStringLiteral("and ") + idlistcondition(c, QStringLiteral("id"), allowedgroups) + QLatin1Char(' ');
+        s += QStringLiteral("and ") + idlistcondition(QStringLiteral("id"), allowedgroups, kallowed, binds) +
+             QLatin1Char(' ');
     return s + QStringLiteral("order by id");
 }
 
-QString buildcustomerguidesql(const tmasterfindrequest &r, const kit::tmysqlconnection *c)
+QString buildcustomerguidesql(const tmasterfindrequest &r, QVariantMap &binds)
 {
     static const std::vector<tmasterfinderkind::searchitem> items = {
         {"str_id", "id"}, {"str_name", "name"}, {"str_description", "description"}};
     QString s = QStringLiteral("select id,name,description,customerid from customerguide where customerid<>''");
     if (!r.allowedgroups.isEmpty())
         s += QStringLiteral(" and customerid in (select id from customer where ") +
-             idlistcondition(c, QStringLiteral("customergroup"), r.allowedgroups) + QLatin1Char(')');
+             idlistcondition(QStringLiteral("customergroup"), r.allowedgroups, kallowed, binds) + QLatin1Char(')');
     const QString search = searchpart(r, items);
     if (!search.isEmpty())
         s += QStringLiteral(" and ") + search;
@@ -361,7 +364,9 @@ void tfrmfindmasterfo::dofind(const QString &findtext)
     lastsearch_ = findtext;
     switchchanged_ = false;
     const tmasterfindrequest r = request(findtext);
-    openlist(sql_, buildmasterfindsql(kind_, r, sharedconnection()), findtext, {{QStringLiteral("pgroup"), r.group}});
+    QVariantMap binds{{QStringLiteral("pgroup"), r.group}};
+    const QString sql = buildmasterfindsql(kind_, r, sharedconnection(), binds);
+    openlist(sql_, sql, findtext, binds);
 }
 
 void tfrmfindmasterfo::dofind2(const QString &findtext)
@@ -370,7 +375,9 @@ void tfrmfindmasterfo::dofind2(const QString &findtext)
         return;
     tmasterfindrequest r = request(findtext);
     r.searchitem = wcolumns2->currentIndex();
-    openlist(sqlguide, buildcustomerguidesql(r, sharedconnection()), findtext);
+    QVariantMap binds;
+    const QString sql = buildcustomerguidesql(r, binds);
+    openlist(sqlguide, sql, findtext, binds);
 }
 
 void tfrmfindmasterfo::opengrouplist()
@@ -378,8 +385,9 @@ void tfrmfindmasterfo::opengrouplist()
     if (!sqlgroup)
         return;
     const QString keep = wgroup->currentData().toString();
-    openlist(sqlgroup, buildcustomergroupsql(getstr(QStringLiteral("str_all")), allowedgroups_, sharedconnection()),
-             {});
+    QVariantMap binds;
+    const QString sql = buildcustomergroupsql(getstr(QStringLiteral("str_all")), allowedgroups_, binds);
+    openlist(sqlgroup, sql, {}, binds);
     wgroup->clear();
     sqlgroup->first();
     while (!sqlgroup->eof()) {

@@ -68,13 +68,13 @@ struct tmasterfindrequest {
 };
 
 // The list query of a kind. The search pattern stays the parameter
-// :pfindtext and the customer group :pgroup; id lists are escaped literals.
+// :pfindtext and the customer group :pgroup; the ids of the allowed groups
+// are parameters too (:pallowed0, ...), their values added to `binds`.
 QString buildmasterfindsql(const tmasterfinderkind &kind, const tmasterfindrequest &request,
-                           const kit::tmysqlconnection *connection);
-// The customer finder's group list and guide list.
-QString buildcustomergroupsql(const QString &allgroupstext, const QString &allowedgroups,
-                              const kit::tmysqlconnection *connection);
-QString buildcustomerguidesql(const tmasterfindrequest &request, const kit::tmysqlconnection *connection);
+                           const kit::tmysqlconnection *connection, QVariantMap &binds);
+// The customer finder's group list (the "all" line :pall) and guide list.
+QString buildcustomergroupsql(const QString &allgroupstext, const QString &allowedgroups, QVariantMap &binds);
+QString buildcustomerguidesql(const tmasterfindrequest &request, QVariantMap &binds);
 // The CASE branches of the product kinds list (fields id, name).
 QString buildcategorycase(kit::DataSet *kinds, const kit::tmysqlconnection *connection);
 

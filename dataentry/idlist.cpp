@@ -55,3 +55,31 @@ QString idlistcondition(const kit::tmysqlconnection *connection, const QString &
     }
     return kit::sqlinlist(connection, column, splitidlist(ids));
 }
+
+namespace {
+
+QString boundinlist(const QString &column, const QStringList &ids, const QString &prefix, QVariantMap &binds)
+{
+    if (ids.isEmpty())
+        return QStringLiteral("1=0");
+    QStringList names;
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString p = prefix + QString::number(i);
+        names << QLatin1Char(':') + p;
+        binds.insert(p, ids.at(i));
+    }
+    return column + QStringLiteral(" in (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+} // namespace
+
+QString idlistcondition(const QString &column, const QString &ids, const QString &prefix, QVariantMap &binds,
+                        const tidlistgroups &groups)
+{
+    if (groups.table && isgroupidlist(ids)) {
+        return column + QStringLiteral(" in (select id from ") + QLatin1String(groups.table) +
+               QStringLiteral(" where ") +
+               boundinlist(QLatin1String(groups.groupcolumn), groupids(ids), prefix, binds) + QLatin1Char(')');
+    }
+    return boundinlist(column, splitidlist(ids), prefix, binds);
+}

@@ -6,6 +6,7 @@
 // so an id holding a quote stays one literal.
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace kit {
 class tmysqlconnection;
@@ -40,4 +41,11 @@ struct tidlistgroups {
 // with `groups` set becomes "column in (select id from <table> where
 // <groupcolumn> in (...))".
 QString idlistcondition(const kit::tmysqlconnection *connection, const QString &column, const QString &ids,
+                        const tidlistgroups &groups = {});
+
+// The same condition with every id a bound parameter :<prefix>0,
+// :<prefix>1 ... whose values are added to `binds`: what a statement that
+// has parameters of its own takes, so that no id can move where the
+// statement's quotes end ("1=0" when the list names no id).
+QString idlistcondition(const QString &column, const QString &ids, const QString &prefix, QVariantMap &binds,
                         const tidlistgroups &groups = {});

@@ -133,9 +133,10 @@ tsyncresult synchroniseproducts(kit::tmysqlconnection &connection, const QString
     QString where = QStringLiteral("p.isactive=1");
     if (!productgroup.isEmpty())
         where += QStringLiteral(" and p.productgroup=:pgroup");
+    QVariantMap binds;
     if (!splitidlist(isgroupidlist(selection) ? selection.mid(6) : selection).isEmpty())
-        where += QStringLiteral(" and ") +
-                 idlistcondition(&connection, QStringLiteral("p.id"), selection, {"product", "productgroup"});
+        where += QStringLiteral(" and ") + idlistcondition(QStringLiteral("p.id"), selection, QStringLiteral("psel"),
+                                                           binds, {"product", "productgroup"});
     // Rows of this location that exist stay as they are.
     where += QStringLiteral(" and not exists (select 1 from productmanagement m where m.divisionid=:pdivision and "
                             "m.departementid=:pdepartement and m.productid=p.id)");
@@ -145,6 +146,8 @@ tsyncresult synchroniseproducts(kit::tmysqlconnection &connection, const QString
         q.setParam(QStringLiteral("pdepartement"), departement);
         if (!productgroup.isEmpty())
             q.setParam(QStringLiteral("pgroup"), productgroup);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            q.setParam(it.key(), it.value());
     };
     tsyncresult result;
     // A row of an older program may hold the id text a new row would get
@@ -258,10 +261,13 @@ void tfrmproductmanagementfo::preparewindow()
     const QString divisions = rightlist("003001");
     QString dsql = QStringLiteral("select '' as id, :pall as description union select id,description from division "
                                   "where isgroup=0");
+    QVariantMap binds;
     if (!splitidlist(divisions).isEmpty())
-        dsql += QStringLiteral(" and ") + idlistcondition(&frmoptionsfo->wmysql, QStringLiteral("id"), divisions);
+        dsql += QStringLiteral(" and ") + idlistcondition(QStringLiteral("id"), divisions, QStringLiteral("pdiv"), binds);
     sqldivision->setSql(dsql + QStringLiteral(" order by id"));
     sqldivision->setParam(QStringLiteral("pall"), all);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        sqldivision->setParam(it.key(), it.value());
     sqldivision->open();
     sqlproductgroup->setSql(QStringLiteral("select '' as id, :pall as name union select id,name from productgroup "
                                            "where isgroup=0 order by id"));
@@ -289,18 +295,25 @@ void tfrmproductmanagementfo::wdivision_onchange()
         where << QStringLiteral("division=:pdivision");
     else
         where << QStringLiteral("(isactive=1)");
+    QVariantMap binds;
     if (!splitidlist(allowed).isEmpty())
-        where << idlistcondition(&frmoptionsfo->wmysql, QStringLiteral("id"), allowed);
+        where << idlistcondition(QStringLiteral("id"), allowed, QStringLiteral("pdep"), binds);
     sql += where.join(QStringLiteral(" and ")) + QStringLiteral(" order by id");
     const QString keep = wdepartement->currentData().toString();
-    if (sql != departementsql_ || sqldepartement->paramValue(QStringLiteral("pdivision")).toString() != division ||
+    // the statement with the allowed ids it is opened with
+    QString key = sql;
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        key += QLatin1Char('\n') + it.value().toString();
+    if (key != departementsql_ || sqldepartement->paramValue(QStringLiteral("pdivision")).toString() != division ||
         !sqldepartement->active()) {
-        departementsql_ = sql;
+        departementsql_ = key;
         sqldepartement->close();
         sqldepartement->setSql(sql);
         sqldepartement->setParam(QStringLiteral("pall"), getstr(QStringLiteral("str_all")));
         if (!division.isEmpty())
             sqldepartement->setParam(QStringLiteral("pdivision"), division);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            sqldepartement->setParam(it.key(), it.value());
         sqldepartement->open();
     }
     fillcombo(wdepartement, sqldepartement, keep);

@@ -371,8 +371,14 @@ QVariant Field::coerceTo(const QVariant &v, FieldType t) const
         } else {
             return mismatch();
         }
-        if (t == FieldType::FixedPoint)
-            d = static_cast<double>(std::llround(d * 10000.0)) / 10000.0;
+        if (t == FieldType::FixedPoint) {
+            // Kept as a 64-bit count of ten-thousandths: a value past that
+            // range (or not a number at all) is no value of this field.
+            const double scaled = d * 10000.0;
+            if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
+                return mismatch();
+            d = static_cast<double>(std::llround(scaled)) / 10000.0;
+        }
         return QVariant(d);
     }
     case FieldType::Boolean: {

@@ -317,6 +317,23 @@ QByteArray tmysqlconnection::escape(const QByteArray &utf8) const
     return out;
 }
 
+bool tmysqlconnection::backslashescapes() const
+{
+    if (!handle_)
+        return true;
+    // The flag the server sends with every answer, which the client's
+    // escaping reads too.
+    using infov = my_bool (*)(MYSQL *, enum mariadb_value, void *, ...);
+    const auto getinfo = reinterpret_cast<infov>(mysqlapisymbol("mariadb_get_infov"));
+    if (getinfo) {
+        unsigned int status = 0;
+        if (getinfo(handle_, MARIADB_CONNECTION_SERVER_STATUS, &status) == 0)
+            return !(status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
+    }
+    // A client without it: ask its escaping whether a backslash is doubled.
+    return escape(QByteArrayLiteral("\\")).size() == 2;
+}
+
 QByteArray tmysqlconnection::quotestatement(const QByteArray &utf8) const
 {
     return '\'' + escape(utf8) + '\'';

@@ -130,6 +130,10 @@ public:
     // session there is no character set or SQL mode to escape for: raises.
     QByteArray escape(const QByteArray &utf8) const;
     QByteArray quotestatement(const QByteArray &utf8) const; // escaped, in '...'
+    // Whether a backslash inside quotes escapes the next character in this
+    // session: false under the SQL mode NO_BACKSLASH_ESCAPES (the client
+    // then escapes only the quote, by doubling it), true without a session.
+    bool backslashescapes() const;
     QString loghost();
 
     // The last client-library error of the last request (cleared before

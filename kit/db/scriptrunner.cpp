@@ -26,7 +26,7 @@ void ScriptRunner::setStatements(const QStringList &statements)
     statements_ = statements;
     QStringList names;
     for (const QString &s : statements_)
-        for (const QString &n : parseSqlParams(s).names())
+        for (const QString &n : parseSqlParams(s, connection_).names())
             if (!names.contains(n, Qt::CaseInsensitive))
                 names << n;
     params_.rebuild(names);
@@ -50,7 +50,7 @@ void ScriptRunner::execute()
     executed_ = 0;
     for (const QString &s : statements_) {
         const QByteArray sql = expandSqlParams(
-            parseSqlParams(s), [this](const QString &n) { return params_.find(n); }, connection_,
+            parseSqlParams(s, connection_), [this](const QString &n) { return params_.find(n); }, connection_,
             objectName());
         connection_->execute(sql);
         ++executed_;

@@ -67,7 +67,17 @@ QStringList ParsedSql::names() const
 
 static bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
-ParsedSql parseSqlParams(const QString &sql)
+bool sessionbackslashescapes(const tmysqlconnection *connection)
+{
+    return !connection || connection->backslashescapes();
+}
+
+ParsedSql parseSqlParams(const QString &sql, const tmysqlconnection *connection)
+{
+    return parseSqlParams(sql, sessionbackslashescapes(connection));
+}
+
+ParsedSql parseSqlParams(const QString &sql, bool backslashescapes)
 {
     ParsedSql p;
     p.sql = sql;
@@ -78,7 +88,7 @@ ParsedSql parseSqlParams(const QString &sql)
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
             ++i;
             while (i < n) {
-                if (sql[i] == QLatin1Char('\\') && c != QLatin1Char('`')) {
+                if (backslashescapes && sql[i] == QLatin1Char('\\') && c != QLatin1Char('`')) {
                     i += 2;
                     continue;
                 }

@@ -63,7 +63,13 @@ struct ParsedSql {
     std::vector<Ref> refs;
     QStringList names() const; // distinct, in order of first use
 };
-ParsedSql parseSqlParams(const QString &sql);
+// With backslashescapes false (the SQL mode NO_BACKSLASH_ESCAPES) a
+// backslash inside quotes is a plain character, as the server reads it.
+ParsedSql parseSqlParams(const QString &sql, bool backslashescapes = true);
+// The same in the mode of the connection's session (backslash escapes
+// without a connection or session).
+ParsedSql parseSqlParams(const QString &sql, const tmysqlconnection *connection);
+bool sessionbackslashescapes(const tmysqlconnection *connection);
 
 // The value as an SQL literal: NULL, a number, or a quoted text escaped by
 // the connection's client library; dates as 'yyyy-MM-dd', times

@@ -14,7 +14,7 @@ struct Word {
 };
 
 // Words outside quotes, comments and parentheses.
-std::vector<Word> topLevelWords(const QString &sql)
+std::vector<Word> topLevelWords(const QString &sql, bool backslashescapes)
 {
     std::vector<Word> out;
     const int n = sql.size();
@@ -24,7 +24,7 @@ std::vector<Word> topLevelWords(const QString &sql)
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
             ++i;
             while (i < n && sql[i] != c) {
-                if (sql[i] == QLatin1Char('\\') && c != QLatin1Char('`'))
+                if (backslashescapes && sql[i] == QLatin1Char('\\') && c != QLatin1Char('`'))
                     ++i;
                 ++i;
             }
@@ -65,12 +65,12 @@ QString quoteIdent(const QString &name)
 
 } // namespace
 
-QString addWhereCondition(const QString &sqlIn, const QString &condition)
+QString addWhereCondition(const QString &sqlIn, const QString &condition, bool backslashescapes)
 {
     QString sql = sqlIn;
     while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == QLatin1Char(';')))
         sql.chop(1);
-    const auto words = topLevelWords(sql);
+    const auto words = topLevelWords(sql, backslashescapes);
     int where = -1, end = sql.size();
     for (size_t k = 0; k < words.size(); ++k) {
         const Word &w = words[k];
@@ -110,7 +110,7 @@ SqlQuery::SqlQuery(const QString &name, tmysqlconnection *connection, SqlTransac
 void SqlQuery::setSql(const QString &sql)
 {
     sql_ = sql;
-    params_.rebuild(parseSqlParams(sql).names());
+    params_.rebuild(parseSqlParams(sql, connection_).names());
 }
 
 SqlParam &SqlQuery::paramByName(const QString &pname)
@@ -135,17 +135,21 @@ const SqlParam *SqlQuery::lookupParam(const QString &pname) const { return param
 QByteArray SqlQuery::statementText() const
 {
     const QString text =
-        filtered() && !filtertext_.trimmed().isEmpty() ? addWhereCondition(sql_, filtertext_) : sql_;
+        filtered() && !filtertext_.trimmed().isEmpty()
+            ? addWhereCondition(sql_, filtertext_, sessionbackslashescapes(connection_))
+            : sql_;
     return expandSqlParams(
-        parseSqlParams(text), [this](const QString &n) { return lookupParam(n); }, connection_, name());
+        parseSqlParams(text, connection_), [this](const QString &n) { return lookupParam(n); }, connection_, name());
 }
 
 void SqlQuery::doOpen()
 {
     requireConnection();
     const QString text =
-        filtered() && !filtertext_.trimmed().isEmpty() ? addWhereCondition(sql_, filtertext_) : sql_;
-    const ParsedSql parsed = parseSqlParams(text);
+        filtered() && !filtertext_.trimmed().isEmpty()
+            ? addWhereCondition(sql_, filtertext_, sessionbackslashescapes(connection_))
+            : sql_;
+    const ParsedSql parsed = parseSqlParams(text, connection_);
     tmysqlcursor cur(*connection_);
     cur.memoAsString = memoasstring_;
     const QString word = statementFirstWord(text);
@@ -231,7 +235,7 @@ qint64 SqlQuery::execSql()
 {
     requireConnection();
     const QString word = statementFirstWord(sql_);
-    const ParsedSql parsed = parseSqlParams(sql_);
+    const ParsedSql parsed = parseSqlParams(sql_, connection_);
     tmysqlcursor cur(*connection_);
     const bool prepared = !(connection_->options & myo_nopreparedstatements) &&
                           (word == QLatin1String("select") || word == QLatin1String("insert") ||
@@ -358,7 +362,7 @@ QByteArray SqlQuery::fromText(const QString &text, const Record &rec, ChangeKind
         }
         return lookupParam(pname);
     };
-    return expandSqlParams(parseSqlParams(text), lookup, connection_, name());
+    return expandSqlParams(parseSqlParams(text, connection_), lookup, connection_, name());
 }
 
 void SqlQuery::applyRecord(Record &rec, ChangeKind kind)

@@ -78,7 +78,8 @@ private:
 
 // The text with the condition added to its top-level WHERE clause
 // ("where (cond) and (old conditions)"), or a WHERE clause placed before
-// GROUP BY, HAVING, ORDER BY or LIMIT.
-QString addWhereCondition(const QString &sql, const QString &condition);
+// GROUP BY, HAVING, ORDER BY or LIMIT. Quotes are read as the session
+// reads them: backslashescapes false under NO_BACKSLASH_ESCAPES.
+QString addWhereCondition(const QString &sql, const QString &condition, bool backslashescapes = true);
 
 } // namespace kit

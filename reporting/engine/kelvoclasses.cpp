@@ -166,6 +166,7 @@ const ClassInfo &TxoTabulatorItem::staticinfo()
             .integerm("Barcode_Rotation", &C::Barcode_Rotation, 0)
             .colorm("Barcode_Color", &C::Barcode_Color, cl_black)
             .realm("Barcode_Ratio", &C::Barcode_Ratio)
+            .notlength()
             .realm("Border_Top_Width", &C::Border_Top_Width)
             .colorm("Border_Top_Color", &C::Border_Top_Color, cl_black)
             .enumm("Border_Top_CapStyle", kCapStyle, &C::Border_Top_CapStyle, cs_butt)
@@ -210,18 +211,39 @@ void TxoTabulatorItem::setExpression(const QString &text)
         calcvalue();
 }
 
+// A raw column or width of 0 follows the position or width (a seventh of
+// it). While a file is read the values stay as the file says them, whatever
+// their order, and the item derives them once it is read whole (loaded).
+void TxoTabulatorItem::derivepos()
+{
+    if (m_position != 0 && RAW_PosInChar == 0)
+        RAW_PosInChar = roundpixels(m_position / 7);
+}
+
+void TxoTabulatorItem::derivewidth()
+{
+    if (m_width != 0 && RAW_WidthInChar == 0)
+        RAW_WidthInChar = roundpixels(m_width / 7);
+}
+
 void TxoTabulatorItem::setPosition(double v)
 {
     m_position = v;
-    if (v != 0 && RAW_PosInChar == 0)
-        RAW_PosInChar = roundpixels(v / 7);
+    if (!loading())
+        derivepos();
 }
 
 void TxoTabulatorItem::setWidth(double v)
 {
     m_width = v;
-    if (v != 0 && RAW_WidthInChar == 0)
-        RAW_WidthInChar = roundpixels(v / 7);
+    if (!loading())
+        derivewidth();
+}
+
+void TxoTabulatorItem::loaded()
+{
+    derivepos();
+    derivewidth();
 }
 
 void TxoTabulatorItem::setLookup_Buffer(const QString &name)
@@ -251,8 +273,10 @@ uint TxoTabulatorItem::fontstyle() const
 
 void TxoTabulatorItem::scalelengths(double f)
 {
-    setWidth(m_width * f);
-    setPosition(m_position * f);
+    m_width *= f;
+    derivewidth();
+    m_position *= f;
+    derivepos();
     Margin_Left *= f;
     Margin_Right *= f;
     Border_Top_Width *= f;
@@ -688,6 +712,7 @@ TxoTabulatorItem *TxoTabulators::addcell()
         const TxoTabulatorItem &prev = *m_cells.back();
         c->setPosition(prev.Position() + prev.Width());
     }
+    c->loaded(); // a new cell is whole: its raw column and width follow it, also while a file is read
     m_cells.push_back(std::move(c));
     return m_cells.back().get();
 }
@@ -1502,6 +1527,7 @@ const ClassInfo &TxoPage::staticinfo()
                                       .enumeration("ReportUnit", kReportUnit, &C::ReportUnit, &C::setReportUnit,
                                                    Milimeter)
                                       .real("PixelPerUnit", &C::PixelPerUnit, &C::setPixelPerUnit)
+                                      .notlength()
                                       .factory([](PropertyObject *owner) { return new TxoPage(owner); })
                                       .build();
     return info;

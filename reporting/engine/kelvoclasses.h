@@ -182,6 +182,7 @@ public:
 
     // Scales every length by a factor (a change of pixels per unit).
     void scalelengths(double factor);
+    void loaded() override;
 
 protected:
     rules::EvalValue m_value = rules::EvalValue::null();
@@ -189,6 +190,8 @@ protected:
 
 private:
     rules::EvalDataSource *source() const;
+    void derivepos();
+    void derivewidth();
     void computevalue();
     void resolvebuffer();
     void fieldvalue(kit::Field &f);

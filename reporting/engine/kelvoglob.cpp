@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <limits>
 
 namespace kelvo {
 
@@ -95,7 +96,19 @@ bool colorfromname(const QString &name, colorty &c)
     return ok;
 }
 
-int roundpixels(double v) { return int(std::nearbyint(v)); }
+int roundpixels(double v)
+{
+    // A length no page holds still gives a pixel count, the nearest one an
+    // int can hold (nothing: for no number at all).
+    if (std::isnan(v))
+        return 0;
+    const double r = std::nearbyint(v);
+    if (r >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (r <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(r);
+}
 
 std::vector<double> dashpattern(linestylety style)
 {

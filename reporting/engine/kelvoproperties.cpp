@@ -127,12 +127,18 @@ QVariant fromvalue(const PropertyObject &obj, const PropInfo &p, const kit::ObjV
         if (v.kind == K::Integer)
             return qint64(v.integer);
         break;
-    case PropKind::Real:
+    case PropKind::Real: {
+        double d = 0;
         if (v.kind == K::Float && std::isfinite(v.number))
-            return v.number;
-        if (v.kind == K::Integer)
-            return double(v.integer);
-        break;
+            d = v.number;
+        else if (v.kind == K::Integer)
+            d = double(v.integer);
+        else
+            break;
+        if (p.length && std::fabs(d) > kMaxReportLength)
+            break;
+        return d;
+    }
     case PropKind::Text:
         if (v.kind == K::String)
             return v.text;
@@ -323,6 +329,7 @@ void readproperty(PropertyObject &obj, const QString &name, const kit::ObjValue 
             PropertyObject *item = p->item(obj, i);
             for (const auto &ip : value.items[i])
                 readproperty(*item, ip.name, ip.value);
+            item->loaded();
         }
         return;
     }

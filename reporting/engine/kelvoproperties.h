@@ -53,6 +53,9 @@ struct PropInfo {
     std::function<void(PropertyObject &, const QVariant &)> set;  // none: read-only
     std::optional<QVariant> defaultvalue;  // equal: not written
     std::function<bool(const PropertyObject &)> stored;  // false: not written
+    // Real values are lengths in the report unit unless told otherwise: a
+    // file's length beyond what any page can hold is refused.
+    bool length = false;
     // Object
     std::function<PropertyObject *(const PropertyObject &)> object;
     // Collection
@@ -100,7 +103,8 @@ public:
     virtual PropertyObject *child(int) const { return nullptr; }
     // Takes a newly created child (read from a file); false refuses it.
     virtual bool adoptchild(PropertyObject *) { return false; }
-    // After every property and child of the object was read.
+    // After every property and child of the object was read (for an item
+    // of a collection: after every property of the item).
     virtual void loaded() {}
 
     QVariant property(const QString &name) const;  // raises for unknown names
@@ -119,6 +123,9 @@ public:
     LoadingScope(const LoadingScope &) = delete;
     LoadingScope &operator=(const LoadingScope &) = delete;
 };
+
+// The largest length (in either report unit) a template may hold.
+constexpr double kMaxReportLength = 100000.0;
 
 // Object tree <-> objects.
 kit::ObjNode writeobject(const PropertyObject &obj);
@@ -233,6 +240,12 @@ public:
     template <class M>
     ClassBuilder &colorm(const char *name, M m, std::optional<colorty> def = {}) { return color(name, m, m, def); }
 
+    // The last real property added is no length (a ratio, a scale).
+    ClassBuilder &notlength()
+    {
+        m_info.ownprops.back().length = false;
+        return *this;
+    }
     // Narrows whether the last property added is written.
     ClassBuilder &storedif(std::function<bool(const C &)> test)
     {
@@ -287,6 +300,7 @@ private:
         p.kind = kind;
         p.names = names;
         p.defaultvalue = std::move(def);
+        p.length = kind == PropKind::Real;
         if constexpr (std::is_member_object_pointer_v<G>) {
             p.get = [get](const PropertyObject &o) -> QVariant {
                 using R = std::decay_t<decltype(static_cast<const C &>(o).*get)>;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // A shipment file as the sending side writes it: `rows` stock rows of one
@@ -67,6 +70,66 @@ TEST(ShipmentDays, DayNumbersBecomeDatesAndTimes)
     EXPECT_EQ(shipmentdaytime(0), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     EXPECT_EQ(shipmentdaytime(46100.75), QDateTime(QDate(2026, 3, 19), QTime(18, 0)));
     EXPECT_EQ(shipmentdaytime(2.5), QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+    EXPECT_EQ(shipmentdaytime(2958465.5), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
+    EXPECT_EQ(shipmentdaytime(-328716), QDateTime(QDate(1000, 1, 1), QTime(0, 0)));
+    for (double days : {1e300, -1e300, 2958466.0, -328717.0, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_FALSE(shipmentdaytime(days).isValid()) << days;
+}
+
+// Day numbers no date of the database holds, and quantities or totals that
+// are no finite number, refuse the file with the place they stand.
+TEST(ShipmentValues, DaysAndQuantitiesOutsideWhatIsHeldRefuseTheFile)
+{
+    QTemporaryDir dir;
+    struct {
+        const char *name, *change;
+        const char *says; // empty: accepted
+    } const cases[] = {
+        {"the last day", "update inventory set transdate=2958465.999 where id=2", ""},
+        {"the first day", "update journaltrans set jtdate=-328716 where id=1", ""},
+        {"a huge day", "update inventory set transdate=1e300 where id=2", "table inventory, row 2, column transdate"},
+        {"an endless day", "update inventory set transdate=9e999 where id=1", "table inventory, row 1, column transdate"},
+        {"a day before the year 1000", "update inventory set transdate=-1e300 where id=3",
+         "table inventory, row 3, column transdate"},
+        {"an expiry past the year 9999", "update inventory set expireddate=2958466 where id=3",
+         "table inventory, row 3, column expireddate"},
+        {"an endless quantity", "update inventory set invin=9e999 where id=2", "table inventory, row 2, column invin"},
+        {"quantities that add up to no number", "update inventory set invin=(case id when 1 then 9e999 else -9e999 end)",
+         "table inventory, row 1, column invin"},
+        {"an endless outgoing quantity", "update inventory set invout=-9e999 where id=3", "column invout"},
+        {"an endless value", "update inventory set invvalue=9e999 where id=1", "column invvalue"},
+        {"a huge journal day", "update journaltrans set jtdate=1e300 where id=2",
+         "table journaltrans, row 2, column jtdate"},
+        {"an endless debit", "update journaltrans set debit=9e999 where id=1",
+         "table journaltrans, row 1, column debit"},
+        {"an endless credit", "update journaltrans set credit=-9e999 where id=2", "column credit"},
+        {"an endless total in the check", "update shipmentcheck set totalin=9e999",
+         "table shipmentcheck, row 1, column totalin"},
+        {"an endless debit total in the check", "update shipmentcheck set totaldebit=-9e999", "column totaldebit"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + QStringLiteral("/case%1.zie").arg(++n);
+        writeshipment(path, "4.5.23", 2, "MV-0010", "MV-0010");
+        {
+            kit::SqliteDatabase db(path.toStdString(), kit::SqliteOpenMode::ReadWrite);
+            db.execute("create table shipmentcheck (inventoryrows integer, journalrows integer, totalin real, "
+                       "totaldebit real)");
+            db.execute("insert into shipmentcheck values (3,2,7.5,25.25)");
+            db.execute(c.change);
+            if (std::string(c.name) == "quantities that add up to no number")
+                db.execute("update shipmentcheck set totalin=0");
+        }
+        try {
+            const tshipment s = readshipment(path);
+            EXPECT_EQ(std::string(c.says), "") << "accepted";
+            EXPECT_EQ(s.stock.size(), 3u);
+        } catch (const tshipmentrefusal &e) {
+            EXPECT_NE(std::string(c.says), "") << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.says))) << e.message().toStdString();
+        }
+    }
 }
 
 TEST_F(ReceiveProductTest, AShipmentIsReceivedOnceAndRefusedTheSecondTime)

@@ -26,7 +26,9 @@ TEST(LangTexts, MalformedSourceLinesAreRefusedWithTheirNumber)
 {
     auto &t = tlangtexts::instance();
     const char *bad[] = {"[strings]\nno equals sign\n", "[nosuch]\nk=v\n", "str_a=before any section\n",
-                         "[strings]\nstr_a=one\n[hints]\nstr_a=other section is fine\n[strings]\nstr_a=twice\n"};
+                         "[strings]\nstr_a=one\n[hints]\nstr_a=other section is fine\n[strings]\nstr_a=twice\n",
+                         // found by the language-source fuzz target: a key of blanks only
+                         "[strings]\n =text\n", "[common]\nlangid=en\n[strings]\n\t =]y\n"};
     for (const char *src : bad) {
         SCOPED_TRACE(src);
         EXPECT_THROW(t.loadsource(QString::fromLatin1(src)), std::runtime_error);

@@ -128,6 +128,58 @@ TEST_F(Finders, ProductRestrictionsKindsAndCostPrice)
     EXPECT_EQ(f->sqllist()->fieldByName(QStringLiteral("netpurchase"))->asFloat(), 27.0);
 }
 
+// Allowed groups and find texts that would end a quote early in one SQL
+// mode or the other list only the allowed rows, with and without
+// NO_BACKSLASH_ESCAPES.
+TEST_F(Finders, HostileGroupsAndFindTextsListOnlyTheAllowedRowsInBothQuoteModes)
+{
+    raw().exec("insert into customergroup (id,description,isgroup) values ('CG1','Retail',0),('CG2','Wholesale',0)");
+    raw().exec("insert into customer (id,name,customergroup,address,isactive) values ('C1','Ann','CG1','Main St',1),"
+               "('C2','Bob','CG2','High St',1)");
+    for (const char *mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+        SCOPED_TRACE(mode);
+        options->wmysql.executeDirect(QStringLiteral("set session sql_mode='%1'").arg(QLatin1String(mode)));
+        auto *f = product();
+        f->wcolumns->setCurrentIndex(0);
+        f->wlimitdata->setValue(0);
+        f->wpartial->setChecked(true);
+        f->wfront->setChecked(true);
+        const struct {
+            const char *groups, *text;
+            QStringList expected;
+        } cases[] = {
+            {"\\;:pfindtext", ") or 1=1 #", {}},
+            {"\\;:pfindtext", "", {}},
+            {"G2;\\;:pfindtext", "", {"K-1", "K-2", "S-1", "XP-1"}},
+            {"G1;\\", "P-1", {"P-1", "P-10"}},
+            {"\\'", ":pfindtext) or (1=1", {}},
+            {"G2\\", "", {}},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.groups) + " / " + c.text);
+            f->setallowedgroups(QString::fromUtf8(c.groups));
+            f->dofind(QString::fromUtf8(c.text));
+            EXPECT_EQ(ids(f), c.expected);
+        }
+        f->setallowedgroups({});
+
+        // the customer finder's chosen group is a parameter beside the list
+        auto *cf = frmfindcustomerfo();
+        cf->setallowedgroups(QStringLiteral("\\':pgroup"));
+        cf->wgroup->addItem(QStringLiteral("x"), QStringLiteral(") union select id,name,address from supplier #"));
+        cf->wgroup->setCurrentIndex(cf->wgroup->count() - 1);
+        cf->dofind({});
+        EXPECT_EQ(ids(cf), QStringList{});
+        cf->setallowedgroups(QStringLiteral("CG2;\\"));
+        cf->wgroup->setCurrentIndex(0);
+        cf->dofind({});
+        EXPECT_EQ(ids(cf), QStringList{"C2"});
+        cf->setallowedgroups({});
+        destroyfinders();
+    }
+    options->wmysql.executeDirect(QStringLiteral("set session sql_mode=default"));
+}
+
 // The program creates its finders at start-up, before anyone logs in: the
 // kind names are literals of the session, so they wait for the first search.
 TEST_F(Finders, CreatedBeforeTheLoginTheyListKindNamesOnceASessionIsOpen)

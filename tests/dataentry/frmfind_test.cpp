@@ -213,6 +213,52 @@ TEST_F(FindTest, FilterConditionsFromValuesOperatorsAndDateParts)
     EXPECT_EQ(buildfiltercondition(nullptr, false, QString(), QStringLiteral("made"), dates, dm), QString());
 }
 
+// The bar's filter over a list that has parameters of its own: values that
+// end a quote early in one SQL mode or the other select only what they say,
+// with and without NO_BACKSLASH_ESCAPES.
+TEST_F(FindTest, FilterValuesSelectOnlyWhatTheySayInBothQuoteModes)
+{
+    auto params = [](int kind, const char *oper) {
+        findparamsty p;
+        p.kind = kind;
+        p.oper = QString::fromLatin1(oper);
+        return p;
+    };
+    for (const char *mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+        SCOPED_TRACE(mode);
+        conn.executeDirect(QStringLiteral("set session sql_mode='%1'").arg(QLatin1String(mode)));
+        const struct {
+            const char *first, *second;
+            const char *rows;
+        } cases[] = {
+            {"\\", ":pmax) or (1=1", ""},
+            {"\\'", ":pmax) or id>0 or (name=", ""},
+            {"\\':pmax", ") union select 9 #", ""},
+            {"back\\slash", "abc", "1,5"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.first);
+            findparamsty a = params(fk_text, "=");
+            a.textvalue1 = QString::fromUtf8(c.first);
+            findparamsty b = params(fk_text, "=");
+            b.textvalue1 = QString::fromUtf8(c.second);
+            kit::SqlQuery q(QStringLiteral("sqlitem"), &conn);
+            q.setSql(QStringLiteral("select id from item where id<=:pmax order by id"));
+            q.setParam(QStringLiteral("pmax"), 5);
+            q.setFilterText(buildfiltercondition(&conn, true, {}, QStringLiteral("name"), a, {}) +
+                            QStringLiteral(" or ") +
+                            buildfiltercondition(&conn, true, {}, QStringLiteral("name"), b, {}));
+            q.setFiltered(true);
+            q.open();
+            QStringList out;
+            for (q.first(); !q.eof(); q.next())
+                out << q.fieldByName(QStringLiteral("id"))->asString();
+            EXPECT_EQ(out.join(QLatin1Char(',')), QString::fromLatin1(c.rows));
+        }
+    }
+    conn.executeDirect(QStringLiteral("set session sql_mode=default"));
+}
+
 // A find dialog over a paged list of item ordered by id, two rows a page.
 class PagedFind : public tqvdbfindfo {
 public:

@@ -315,6 +315,7 @@ TEST_F(EximTest, AnImportThatFailsLeavesTheDatabaseAndTheDatasetAsTheyWere)
         QByteArray file;
         bool clear;
         const char *refusal; // the start of the message
+        int third = 3;       // the field the file's third column goes to (qty)
     } cases[] = {
         {"a value of the wrong type", "id;name;qty\r\n1;a;1\r\n2;b;2\r\n3;c;12x\r\n4;d;4\r\n", false,
          "Row 4 of the file: field qty: \"12x\" is an invalid integer"},
@@ -323,6 +324,11 @@ TEST_F(EximTest, AnImportThatFailsLeavesTheDatabaseAndTheDatasetAsTheyWere)
         {"a key twice in the file, with clearing", "id;name;qty\r\n1;a;1\r\n2;b;2\r\n1;again;3\r\n", true,
          "Duplicate entry"},
         {"a ragged row", "id;name;qty\r\n1;a;1\r\n2;b\r\n", true, "Row 3 of the file"},
+        {"an amount past what a fixed-point field holds", "id;name;amount\r\n1;a;1.5\r\n2;b;1e15\r\n", true,
+         "Row 3 of the file: field amount: \"1e15\" is an invalid", 6},
+        {"a huge amount", "id;name;amount\r\n1;a;1e300\r\n", false, "Row 2 of the file: field amount", 6},
+        {"a huge negative amount", "id;name;amount\r\n1;a;2\r\n2;b;3\r\n3;c;-1e20\r\n", true,
+         "Row 4 of the file: field amount", 6},
         {"a binary file", QByteArray("id;name;qty\r\n1;a;1\r\n") + QByteArray("\x7f" "ELF\x02\x01\x00\x00", 8), true,
          "Row 3 of the file"},
     };
@@ -343,7 +349,7 @@ TEST_F(EximTest, AnImportThatFailsLeavesTheDatabaseAndTheDatasetAsTheyWere)
             dlg->btnopen_onexecute();
             dlg->setmatch(0, 0); // id
             dlg->setmatch(1, 1); // name
-            dlg->setmatch(3, 2); // qty
+            dlg->setmatch(c.third, 2); // qty or amount
             dlg->importallrow();
         });
         EXPECT_TRUE(msg.contains(QString::fromLatin1(c.refusal))) << msg.toStdString();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using kit::DataSet;
@@ -175,6 +178,36 @@ TEST_F(MemoryTest, FieldEventsSetValueDataEnteredAndChange)
     EXPECT_EQ(qty->asFloat(), 12.5);
     EXPECT_THROW(qty->enterText(QStringLiteral("twelve")), kit::DataSetError);
     ds.post();
+}
+
+// A fixed-point field keeps ten-thousandths in 64 bits: what lies past that
+// is refused like an integer out of range, and the row keeps its value.
+TEST(FixedPointField, ValuesPastItsRangeAreRefusedAndTheRowKeepsItsValue)
+{
+    DataSet ds{QStringLiteral("sqlamount")};
+    kit::Field *amount = ds.addField(QStringLiteral("amount"), FieldType::FixedPoint);
+    ds.open();
+    ds.append();
+    amount->setValue(12.34567);
+    ds.post();
+    EXPECT_EQ(amount->asFloat(), 12.3457);
+    const QVariant refused[] = {1e15, 1e300, -1e20, 922337203685477.6, -922337203685477.7,
+                                std::numeric_limits<double>::infinity(), std::nan(""),
+                                QStringLiteral("1e15"), QStringLiteral("-1e20")};
+    for (const QVariant &v : refused) {
+        SCOPED_TRACE(v.toString().toStdString());
+        ds.edit();
+        EXPECT_THROW(amount->setValue(v), kit::DataSetError);
+        ds.cancel();
+        EXPECT_EQ(amount->asFloat(), 12.3457);
+    }
+    for (double v : {922337203685477.0, -922337203685477.0, 0.0, -0.00005}) {
+        ds.edit();
+        amount->setValue(v);
+        ds.post();
+        EXPECT_NEAR(amount->asFloat(), v, 0.0001);
+    }
+    EXPECT_EQ(ds.recordCount(), 1);
 }
 
 TEST(LookupBuffer, FindsCaseInsensitivelyAndReloadsWhenTheDataSetOpens)

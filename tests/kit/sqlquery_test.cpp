@@ -82,6 +82,51 @@ TEST_F(QueryTest, InListHelperQuotesEachValueAndAnEmptyListSelectsNothing)
     }
 }
 
+// Under NO_BACKSLASH_ESCAPES the client escapes only the quote: a literal
+// ending in a backslash must not make the parser take a later ":name" (or a
+// "where" inside a literal) for part of the statement.
+TEST_F(QueryTest, QuotesAreReadInTheSessionsModeAroundParameters)
+{
+    EXPECT_EQ(kit::parseSqlParams(QStringLiteral("select '\\' + :a + ':b'"), false).names(), QStringList{"a"});
+    EXPECT_EQ(kit::parseSqlParams(QStringLiteral("select '\\':a'"), true).names(), QStringList{});
+    EXPECT_EQ(kit::addWhereCondition(QStringLiteral("select '\\' as w from t where b=1"), QStringLiteral("a=1"), false),
+              QStringLiteral("select '\\' as w from t where (a=1) and (b=1) "));
+    for (const char *mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+        SCOPED_TRACE(mode);
+        conn.executeDirect(QStringLiteral("set session sql_mode='%1'").arg(QLatin1String(mode)));
+        EXPECT_EQ(conn.backslashescapes(), *mode == 0);
+        struct {
+            QStringList hostile;  // values quoted into the statement
+            QVariant pid;         // the bound parameter
+            QStringList ids;      // the rows the statement may list
+        } const cases[] = {
+            {{QStringLiteral("\\"), QStringLiteral(":pid")}, QStringLiteral(") or 1=1 #"), {}},
+            {{QStringLiteral("\\'"), QStringLiteral(":pid) or (1=1")}, QStringLiteral("P1"), {"P1"}},
+            {{QStringLiteral("\\':pid")}, QStringLiteral(" union select id from product #"), {}},
+            {{QStringLiteral("P2\\")}, QStringLiteral("P2"), {"P2"}},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.hostile.join(QLatin1Char('|')).toStdString());
+            SqlQuery q(QStringLiteral("sqlpick"), &conn);
+            q.setSql(QStringLiteral("select id from product where (id=:pid or ") +
+                     kit::sqlinlist(&conn, QStringLiteral("name"), c.hostile) + QStringLiteral(") order by id"));
+            q.setParam(QStringLiteral("pid"), c.pid);
+            q.open();
+            QStringList ids;
+            for (q.first(); !q.eof(); q.next())
+                ids << q.field(0)->asString();
+            EXPECT_EQ(ids, c.ids);
+            // the bar's filter goes into the same statement's where clause
+            q.close();
+            q.setFilterText(kit::sqlinlist(&conn, QStringLiteral("name"), c.hostile) + QStringLiteral(" or id=:pid"));
+            q.setFiltered(true);
+            q.open();
+            EXPECT_EQ(q.recordCount(), c.ids.size());
+        }
+    }
+    conn.executeDirect(QStringLiteral("set session sql_mode=default"));
+}
+
 TEST_F(QueryTest, BadInputRaisesNamingDatasetAndField)
 {
     SqlQuery q(QStringLiteral("sqlsales"), &conn, &wtrans);

@@ -508,6 +508,35 @@ TEST_F(ProductManagementTest, SynchronisingAddsEachActiveProductOnceAndKeepsEdit
     EXPECT_EQ(raw().value("select count(*) from product where id like '!%'"), "4");
 }
 
+// A selection whose ids would end a quote early in either SQL mode adds
+// only the products it names, with and without NO_BACKSLASH_ESCAPES.
+TEST_F(ProductManagementTest, HostileSelectionsAddOnlyWhatTheyNameInBothQuoteModes)
+{
+    int n = 0;
+    for (const char *mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+        SCOPED_TRACE(mode);
+        options->wmysql.executeDirect(q("set session sql_mode='%1'").arg(QLatin1String(mode)));
+        struct Case {
+            const char *group, *selection, *added;
+        } cases[] = {{"", "\\;:pdivision) or (1=1", ""},
+                     {"", "!P3;\\;:pdepartement", "!P3"},
+                     {"!A", "\\';:pgroup", ""},
+                     {"", "GROUP=\\;:pdivision) or (1=1", ""},
+                     {"", "GROUP=!B;\\", "!P3"}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.selection);
+            const QString dept = QStringLiteral("H%1").arg(++n);
+            sync("D3", dept.toLatin1().constData(), c.group, c.selection);
+            EXPECT_EQ(raw().value("select coalesce(group_concat(productid order by productid),'') from "
+                                  "productmanagement where divisionid='D3' and departementid='" +
+                                  dept.toStdString() + "'"),
+                      c.added);
+        }
+    }
+    options->wmysql.executeDirect(q("set session sql_mode=default"));
+    EXPECT_EQ(raw().value("select count(*) from productmanagement where divisionid<>'D3'"), "0");
+}
+
 TEST_F(ProductManagementTest, TwoLocationsWithTheSameJoinedTextNeverShareARow)
 {
     EXPECT_EQ(productmanagementid(q("D1"), q("01"), q("P9")), q("D1        01        P9"));

@@ -306,6 +306,11 @@ TEST(DesignSurface, BadFilesKeepTheOpenDesignAndNewerPropertiesAreKept)
         {"unknown class", "object Page1: TxoPage\n  object R1: TxoFutureReport\n  end\nend\n", "TxoFutureReport"},
         {"not a page", "object R1: TxoSimpleReport\nend\n", "Not a report page"},
         {"bad value", "object Page1: TxoPage\n  PrintThisPage = 'maybe'\nend\n", "PrintThisPage"},
+        {"a length past any page",
+         "object Page1: TxoPage\n  object R1: TxoSimpleReport\n    Report_Header_RowValues = <\n      item\n"
+         "        Tabulators.count = 1\n        Tabulators.items = <\n          item\n            Width = 1.0E12\n"
+         "          end>\n      end>\n  end\nend\n",
+         "Invalid property value: TxoTabulatorItem.Width"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include <gtest/gtest.h>
 #include "support/testpaths.h"
 
@@ -40,6 +44,113 @@ TEST(TemplateFile, ShippedTemplatesReadAndWriteBackUnchanged)
         ASSERT_EQ(kelvo.pages().size(), 1u);
         EXPECT_EQ(kelvo.pages()[0]->PaperSize(), A4);
     }
+}
+
+// A page whose report header row holds one cell with the given lines.
+QString onecell(const QString &lines)
+{
+    return QStringLiteral("object P: TxoPage\n  object R: TxoSimpleReport\n    Report_Header_RowValues = <\n"
+                          "      item\n        Tabulators.count = 1\n        Tabulators.items = <\n          item\n") +
+           lines + QStringLiteral("\n          end>\n      end>\n  end\nend\n");
+}
+
+// The text written after reading, and after reading that text again.
+std::pair<std::string, std::string> writtentwice(const QString &text)
+{
+    TKelvo once;
+    if (!once.loadreporttext(text))
+        return {};
+    const QString first = once.reporttext();
+    TKelvo twice;
+    twice.loadreporttext(first);
+    return {first.toStdString(), twice.reporttext().toStdString()};
+}
+
+TEST(TemplateFile, EveryShippedTemplateWritesTheSameTextTwice)
+{
+    int files = 0;
+    for (const char *folder : {"/data/report", "/data/transaction"}) {
+        const QDir dir(zomreltest::sourcePath(folder));
+        for (const QString &name : dir.entryList({QStringLiteral("*.kvo")}, QDir::Files)) {
+            SCOPED_TRACE(name.toStdString());
+            ++files;
+            const auto [first, second] = writtentwice(readfile(dir.filePath(name)));
+            ASSERT_FALSE(first.empty());
+            EXPECT_EQ(second, first);
+        }
+    }
+    EXPECT_GT(files, 80);
+}
+
+// A raw column or width of 0 follows a seventh of the position or width once
+// the cell is read whole, whatever the order of the lines: what is read is
+// written back the same, and a cell prints as it did.
+TEST(TemplateFile, RawColumnsAreDerivedOnceTheCellIsReadWhole)
+{
+    const struct {
+        const char *name, *lines;
+        const char *writes;  // a line of the text written
+    } cases[] = {
+        {"position after its raw column", "RAW_PosInChar = 0\nPosition = 14.0", "RAW_PosInChar = 2"},
+        {"position before its raw column", "Position = 14.0\nRAW_PosInChar = 0", "RAW_PosInChar = 2"},
+        {"width before its raw width", "Width = 14.0\nRAW_WidthInChar = 0", "RAW_WidthInChar = 2"},
+        {"width after its raw width", "RAW_WidthInChar = 0\nWidth = 70.0", "RAW_WidthInChar = 10"},
+        {"a raw column of its own", "Position = 14.0\nRAW_PosInChar = 5", "RAW_PosInChar = 5"},
+        {"a raw width of its own", "Width = 70.0\nRAW_WidthInChar = 3", "RAW_WidthInChar = 3"},
+        {"a small position", "Position = 3.0\nRAW_PosInChar = 0", "Position = 3.0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [first, second] = writtentwice(onecell(QString::fromLatin1(c.lines)));
+        EXPECT_NE(first.find(c.writes), std::string::npos) << first;
+        EXPECT_EQ(second, first);
+    }
+    // Cells made by a row's count alone (found by the designer-paste fuzz
+    // target) take their raw columns from where they are made.
+    const QString counted = QStringLiteral("object P: TxoPage\n  object R: TxoSimpleReport\n"
+                                           "    Report_Header_RowValues = <\n      item\n"
+                                           "        Tabulators.count = 3\n        end>\n  end\nend\n");
+    const auto [first, second] = writtentwice(counted);
+    EXPECT_EQ(second, first);
+    EXPECT_NE(first.find("RAW_PosInChar = 5"), std::string::npos) << first;
+}
+
+// A length no page holds is refused with the property's name; the number
+// of pixels of any length stays an int.
+TEST(TemplateFile, LengthsPastAnyPageAreRefused)
+{
+    const struct {
+        const char *lines, *message;
+    } cases[] = {
+        {"Width = 1.0E12", "Error : Invalid property value: TxoTabulatorItem.Width"},
+        {"Width = -1.0E12", "Error : Invalid property value: TxoTabulatorItem.Width"},
+        {"Position = 1.0E300", "Error : Invalid property value: TxoTabulatorItem.Position"},
+        {"Margin_Left = 200000", "Error : Invalid property value: TxoTabulatorItem.Margin_Left"},
+        {"Border_Top_Width = 1.0E9", "Error : Invalid property value: TxoTabulatorItem.Border_Top_Width"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines);
+        TKelvo kelvo;
+        try {
+            kelvo.loadreporttext(onecell(QString::fromLatin1(c.lines)));
+            ADD_FAILURE() << "read: " << kelvo.reporttext().toStdString();
+        } catch (const KelvoError &e) {
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
+    }
+    TKelvo page;
+    EXPECT_THROW(page.loadreporttext(QStringLiteral("object P: TxoPage\n  PageWidth = 1.0E12\nend\n")), KelvoError);
+    // the largest length read is kept as written
+    const auto [first, second] = writtentwice(onecell(QStringLiteral("Width = 100000.0\nPosition = -100000.0")));
+    EXPECT_NE(first.find("Width = 1e+05"), std::string::npos) << first;
+    EXPECT_EQ(second, first);
+
+    EXPECT_EQ(roundpixels(1.0E12), std::numeric_limits<int>::max());
+    EXPECT_EQ(roundpixels(-1.0E12), std::numeric_limits<int>::min());
+    EXPECT_EQ(roundpixels(std::numeric_limits<double>::infinity()), std::numeric_limits<int>::max());
+    EXPECT_EQ(roundpixels(std::nan("")), 0);
+    EXPECT_EQ(roundpixels(2.5), 2);
+    EXPECT_EQ(roundpixels(-3.5), -4);
 }
 
 TEST(TemplateFile, PagesComeInReverseReadingOrderAndHiddenPagesStayOut)

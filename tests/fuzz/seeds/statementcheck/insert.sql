@@ -1,0 +1,1 @@
+insert into product (id,name) values ('P1','it''s; -- not a comment')

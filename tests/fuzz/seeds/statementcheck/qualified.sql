@@ -1,0 +1,1 @@
+insert into other.product values (1) /* x */

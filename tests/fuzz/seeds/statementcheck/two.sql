@@ -1,0 +1,1 @@
+delete from inventory where id=1; delete from product

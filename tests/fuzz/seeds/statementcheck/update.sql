@@ -1,0 +1,1 @@
+update `customer` set name='a\'b' where id='C1'
