@@ -18,7 +18,9 @@
 // all. A restore reads the file line by line (a line ending in ";" closes a
 // statement, lines are joined with nothing between them) into a scratch
 // database and replaces the target only after a complete load, so a damaged
-// or cut-short file leaves the server as it was.
+// or cut-short file leaves the server as it was. The file comes from outside:
+// before anything of it runs, it is read once whole and refused unless it
+// holds only the statements a backup writes.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
