@@ -411,7 +411,8 @@ tconsolidationimport::tconsolidationimport(const kit::tmysqlconnection &shared)
     // The statements were checked reading a backslash in quoted text as an
     // escape: the server reads them so too.
     const std::vector<QStringList> mode = queryrows(*conn_, "select @@session.sql_mode");
-    QStringList modes = mode.empty() ? QStringList() : mode.front().value(0).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList modes =
+        mode.empty() ? QStringList() : mode.front().value(0).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (modes.removeAll(QStringLiteral("NO_BACKSLASH_ESCAPES")) > 0)
         conn_->execute("SET SESSION sql_mode=" + conn_->quotestatement(modes.join(QLatin1Char(',')).toUtf8()));
 }

@@ -166,8 +166,8 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
         // The company's own data in full, and what administering it takes:
         // new databases (year cut-off) and accounts for its users.
         for (const char *host : serveraccounthosts()) {
-            c.execute("GRANT ALL PRIVILEGES ON " + grantdatabase(p.database).toUtf8() + ".* TO " + user + "@'" +
-                      host + "' WITH GRANT OPTION;");
+            c.execute("GRANT ALL PRIVILEGES ON " + grantdatabase(p.database).toUtf8() + ".* TO " + user + "@'" + host +
+                      "' WITH GRANT OPTION;");
             c.execute("GRANT CREATE, CREATE USER, SHOW DATABASES, RELOAD, LOCK TABLES ON *.* TO " + user + "@'" +
                       host + "' WITH GRANT OPTION;");
         }

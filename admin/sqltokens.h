@@ -26,7 +26,7 @@ struct tsqltoken {
     QByteArray text;
     qsizetype at = 0; // offset in the statement
 
-    bool isword(const char *upper) const;   // a word, compared without case
+    bool isword(const char *upper) const; // a word, compared without case
     bool issymbol(char c) const { return kind == tsqltokenkind::symbol && text.size() == 1 && text.at(0) == c; }
     bool isname() const { return kind == tsqltokenkind::word || kind == tsqltokenkind::name; }
 };

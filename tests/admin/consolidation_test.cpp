@@ -294,7 +294,8 @@ TEST_F(ConsolidationTest, StatementsReachingAnotherTableOrDatabaseAreRefused)
         std::string out;
         for (const std::string &db : {copy, other})
             for (const std::string &t : raw().column("select table_name from information_schema.tables where "
-                                                     "table_schema='" + db + "' order by table_name")) {
+                                                     "table_schema='" +
+                                                     db + "' order by table_name")) {
                 std::string cols;
                 for (const std::string &c :
                      raw().column("select column_name from information_schema.columns where table_schema='" + db +
@@ -321,8 +322,7 @@ TEST_F(ConsolidationTest, StatementsReachingAnotherTableOrDatabaseAreRefused)
     for (const QString &h : hostile) {
         SCOPED_TRACE(h.toStdString());
         const QString f = dir.path() + "/hostile.zbe";
-        writeconsolidation(f, QStringLiteral("My Company"),
-                           {"update religions set name='changed' where id=51", h});
+        writeconsolidation(f, QStringLiteral("My Company"), {"update religions set name='changed' where id=51", h});
         tconsolidationimport import(target);
         try {
             import.run(f);

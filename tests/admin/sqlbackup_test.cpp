@@ -472,15 +472,15 @@ TEST_F(SqlBackupTest, AFileHoldingMoreThanABackupIsRefusedBeforeAnythingRuns)
         {"on one line", "use " + other + "; delete from religions;\r\n", "str_backupstatement", "use "},
         {"account", "CREATE USER '" + QByteArray::fromStdString(evil) + "'@'%' IDENTIFIED BY 'x';\r\n",
          "str_backupstatement", "CREATE USER"},
-        {"grant", "GRANT ALL ON " + other + ".* TO '" + QByteArray::fromStdString(evil) + "'@'%' IDENTIFIED BY 'x';\r\n",
+        {"grant",
+         "GRANT ALL ON " + other + ".* TO '" + QByteArray::fromStdString(evil) + "'@'%' IDENTIFIED BY 'x';\r\n",
          "str_backupstatement", "GRANT"},
         {"qualified insert", "insert into " + other + ".religions (id,name) values (4343,'x');\r\n",
          "str_backupstatement", "4343"},
-        {"sub-query", "insert into religions (id,name) values \r\n(4444,(select max(userpassword) from " + other +
-                          ".users));\r\n",
+        {"sub-query",
+         "insert into religions (id,name) values \r\n(4444,(select max(userpassword) from " + other + ".users));\r\n",
          "str_backupstatement", "4444"},
-        {"ends in quoted text", "insert into religions (id,name) values \r\n(4545,'open;\r\n",
-         "str_backupdamaged", ""},
+        {"ends in quoted text", "insert into religions (id,name) values \r\n(4545,'open;\r\n", "str_backupdamaged", ""},
     };
     const auto before = fingerprint(dbname());
     for (const auto &c : cases) {

@@ -320,15 +320,15 @@ TEST(DatabaseGrants, AUserOfOneCompanyCannotReadACompanyWhoseNameItsNameMatches)
     s.rights = copyrights(readrightrules(conn), {});
     s.editor = admina;
     saveuser(conn, s);
-    for (const auto &[id, password] : {std::pair{admina, QStringLiteral("adm")}, std::pair{user, QStringLiteral("pw")}}) {
+    for (const auto &[id, password] :
+         {std::pair{admina, QStringLiteral("adm")}, std::pair{user, QStringLiteral("pw")}}) {
         SCOPED_TRACE(id.toStdString());
         kit::tmysqlconnection c;
         startsession(c, settings(id, password));
         EXPECT_EQ(queryrows(c, "select count(*) from " + quoteidentifier(a).toUtf8() + ".company").size(), 1u);
         EXPECT_THROW(queryrows(c, "select count(*) from " + quoteidentifier(b).toUtf8() + ".company"),
                      kit::DatabaseError);
-        EXPECT_THROW(c.execute("update " + quoteidentifier(b).toUtf8() + ".company set name='x'"),
-                     kit::DatabaseError);
+        EXPECT_THROW(c.execute("update " + quoteidentifier(b).toUtf8() + ".company set name='x'"), kit::DatabaseError);
     }
 }
 
