@@ -61,6 +61,37 @@ TEST(RightsTree, DoubleClickToggleAndPickers)
     EXPECT_EQ(rightpicker("999999").kind, trightpickerkind::none);
 }
 
+// A new company database from the empty template, with `admin` (password
+// "adm") as its first user.
+void createcompany(const QString &db, const QString &admin)
+{
+    const auto &sp = ztest::serverParams();
+    tnewdatabase p;
+    p.server = QString::fromStdString(sp.host);
+    p.port = sp.port;
+    p.adminuser = QString::fromStdString(sp.user);
+    p.adminpassword = QString::fromStdString(sp.password);
+    p.database = db;
+    p.templatefile = zomreltest::stagedPath("/db/template/empty.sql");
+    p.dbuser = admin;
+    p.dbpassword = "adm";
+    p.dbverify = "adm";
+    kit::tmysqlconnection c;
+    createdatabase(c, p);
+}
+
+tloginsettings loginsettings(const QString &db, const QString &user, const QString &password)
+{
+    const auto &sp = ztest::serverParams();
+    tloginsettings s;
+    s.server = QString::fromStdString(sp.host);
+    s.port = static_cast<int>(sp.port);
+    s.user = user;
+    s.password = password;
+    s.database = db;
+    return s;
+}
+
 class UserRightsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,19 +100,7 @@ protected:
         admin = QStringLiteral("zta%1").arg(::getpid());
         other = QStringLiteral("ztb%1").arg(::getpid());
         renamed = QStringLiteral("ztc%1").arg(::getpid());
-        const auto &sp = ztest::serverParams();
-        tnewdatabase p;
-        p.server = QString::fromStdString(sp.host);
-        p.port = sp.port;
-        p.adminuser = QString::fromStdString(sp.user);
-        p.adminpassword = QString::fromStdString(sp.password);
-        p.database = db;
-        p.templatefile = zomreltest::stagedPath("/db/template/empty.sql");
-        p.dbuser = admin;
-        p.dbpassword = "adm";
-        p.dbverify = "adm";
-        kit::tmysqlconnection c;
-        createdatabase(c, p);
+        createcompany(db, admin);
         startsession(conn, settings(admin, "adm"));
         rules = readrightrules(conn);
         ASSERT_FALSE(rules.empty());
@@ -95,17 +114,7 @@ protected:
             for (const char *h : {"localhost", "127.0.0.1", "%"})
                 raw.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
     }
-    tloginsettings settings(const QString &user, const QString &password)
-    {
-        const auto &sp = ztest::serverParams();
-        tloginsettings s;
-        s.server = QString::fromStdString(sp.host);
-        s.port = static_cast<int>(sp.port);
-        s.user = user;
-        s.password = password;
-        s.database = db;
-        return s;
-    }
+    tloginsettings settings(const QString &user, const QString &password) { return loginsettings(db, user, password); }
     // The hosts at which the server holds an account of user.
     std::vector<std::string> accounts(const QString &user)
     {
@@ -286,30 +295,9 @@ TEST(DatabaseGrants, AUserOfOneCompanyCannotReadACompanyWhoseNameItsNameMatches)
                     raw.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
         }
     } cleanup{{a, b}, {admina, adminb, user}};
-    const auto &sp = ztest::serverParams();
-    for (const auto &[db, admin] : {std::pair{b, adminb}, std::pair{a, admina}}) {
-        tnewdatabase p;
-        p.server = QString::fromStdString(sp.host);
-        p.port = sp.port;
-        p.adminuser = QString::fromStdString(sp.user);
-        p.adminpassword = QString::fromStdString(sp.password);
-        p.database = db;
-        p.templatefile = zomreltest::stagedPath("/db/template/empty.sql");
-        p.dbuser = admin;
-        p.dbpassword = "adm";
-        p.dbverify = "adm";
-        kit::tmysqlconnection c;
-        createdatabase(c, p);
-    }
-    auto settings = [&sp, &a](const QString &id, const QString &password) {
-        tloginsettings s;
-        s.server = QString::fromStdString(sp.host);
-        s.port = static_cast<int>(sp.port);
-        s.user = id;
-        s.password = password;
-        s.database = a;
-        return s;
-    };
+    createcompany(b, adminb);
+    createcompany(a, admina);
+    auto settings = [&a](const QString &id, const QString &password) { return loginsettings(a, id, password); };
     // A company user of "x_a", saved by its administrator.
     kit::tmysqlconnection conn;
     startsession(conn, settings(admina, "adm"));
