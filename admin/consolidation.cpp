@@ -2,6 +2,7 @@
 
 #include "admin/logincore.h"
 #include "admin/sqlconsole.h"
+#include "admin/sqltokens.h"
 #include "app/version.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlite.h"
@@ -309,7 +310,9 @@ tconsolidationfile readconsolidationfile(const QString &filename, const std::opt
     } catch (const kit::SqliteError &e) {
         throw tconsolidationrefusal({}, QStringLiteral("The file is no readable consolidation file: ") + fileerror(e));
     }
-    if (company && (!hascompany || f.company.trimmed() != *company))
+    // The company column is this program's addition to the file: a file
+    // without it (as other branches write it) names no company to check.
+    if (company && hascompany && f.company.trimmed() != *company)
         throw tconsolidationrefusal(QStringLiteral("str_consolidationcompany"), f.company);
     return f;
 }
@@ -345,6 +348,58 @@ QString consolidationstatementproblem(const QString &statement, const QSet<QStri
         return QStringLiteral("more than one statement, or a comment");
     if (!qualifier.isEmpty())
         return QStringLiteral("a table of another database: ") + qualifier + QLatin1Char('.') + table;
+
+    // The statement as the server reads it: one table, named first, and
+    // nothing anywhere that reaches another table or database.
+    const QByteArray text = s.toUtf8();
+    const tsqltokens read = sqltokens(text);
+    if (!read.problem.isEmpty())
+        return QStringLiteral("a statement that cannot be read: ") + QString::fromUtf8(read.problem);
+    const std::vector<tsqltoken> &t = read.tokens;
+    for (size_t k = 0; k < t.size(); ++k) {
+        if (t[k].issymbol(';'))
+            return QStringLiteral("more than one statement, or a comment");
+        if (t[k].issymbol('.')) {
+            auto part = [&t](size_t n) { return n < t.size() ? QString::fromUtf8(t[n].text) : QString(); };
+            return QStringLiteral("a qualified name: ") + (k > 0 ? part(k - 1) : QString()) + QLatin1Char('.') +
+                   part(k + 1);
+        }
+        if (t[k].isword("SELECT") || t[k].isword("TABLE"))
+            return QStringLiteral("a sub-query");
+    }
+    auto isoneof = [&t](size_t k, std::initializer_list<const char *> words) {
+        if (k >= t.size())
+            return false;
+        for (const char *w : words)
+            if (t[k].isword(w))
+                return true;
+        return false;
+    };
+    size_t i = 1;
+    auto skip = [&](std::initializer_list<const char *> words) {
+        while (isoneof(i, words))
+            ++i;
+    };
+    const bool insert = t[0].isword("INSERT"), update = t[0].isword("UPDATE");
+    if (insert) {
+        skip({"LOW_PRIORITY", "DELAYED", "HIGH_PRIORITY", "IGNORE"});
+        skip({"INTO"});
+    } else if (update) {
+        skip({"LOW_PRIORITY", "IGNORE"});
+    } else {
+        skip({"LOW_PRIORITY", "QUICK", "IGNORE"});
+        skip({"FROM"});
+    }
+    if (i >= t.size() || !t[i].isname() || QString::fromUtf8(t[i].text) != table)
+        return QStringLiteral("not one plain table: ") + s.left(80);
+    // What may follow the table's name: a second table, an alias or a join
+    // may not.
+    const size_t k = i + 1;
+    const bool plain = insert   ? (k < t.size() && t[k].issymbol('(')) || isoneof(k, {"VALUES", "VALUE", "SET"})
+                       : update ? isoneof(k, {"SET"})
+                                : k == t.size() || isoneof(k, {"WHERE", "ORDER", "LIMIT"});
+    if (!plain)
+        return QStringLiteral("more than one table, or a join: ") + s.left(80);
     if (!tables.contains(table))
         return QStringLiteral("no table of this database: ") + table;
     return {};
@@ -353,6 +408,13 @@ QString consolidationstatementproblem(const QString &statement, const QSet<QStri
 tconsolidationimport::tconsolidationimport(const kit::tmysqlconnection &shared)
     : conn_(kit::openconnectionlike(shared, QStringLiteral("importdb")))
 {
+    // The statements were checked reading a backslash in quoted text as an
+    // escape: the server reads them so too.
+    const std::vector<QStringList> mode = queryrows(*conn_, "select @@session.sql_mode");
+    QStringList modes =
+        mode.empty() ? QStringList() : mode.front().value(0).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (modes.removeAll(QStringLiteral("NO_BACKSLASH_ESCAPES")) > 0)
+        conn_->execute("SET SESSION sql_mode=" + conn_->quotestatement(modes.join(QLatin1Char(',')).toUtf8()));
 }
 
 tconsolidationimport::~tconsolidationimport()

@@ -3,8 +3,8 @@
 // written by the shared connection while change logging is on) exported
 // into a consolidation file, and such a file replayed on another database.
 //
-// The file is an SQLite database: table `version` (version, kind, company)
-// with one row, and table `bindata` (id, sqlcode) with one data-changing
+// The file is an SQLite database: table `version` (version, kind and, as
+// this program writes it, company) with one row, and table `bindata` (id, sqlcode) with one data-changing
 // statement per row in log order. The log table is transactional, so only
 // statements of committed work are in it and in the file.
 //
@@ -12,8 +12,9 @@
 // that the user then commits or rolls back, with change logging off on that
 // connection only; the shared connection and every other window's work are
 // left alone. A file of another program version, kind or company is refused,
-// and so is any statement that is not one insert, update or delete on a
-// table of this database; nothing is run then.
+// and so is any statement that is not one insert, update or delete on one
+// table of this database (no second table, join, sub-query or qualified
+// name anywhere in it); nothing is run then.
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -100,15 +101,17 @@ struct tconsolidationfile {
 
 // Opens and checks a consolidation file: refuses one that cannot be read,
 // one of another program version, one that is no consolidation file (kind
-// 1) and, when `company` is given, one exported by another company.
+// 1) and, when `company` is given, one exported by another company (a file
+// whose version table has no company column is not checked for it).
 tconsolidationfile readconsolidationfile(const QString &filename, const std::optional<QString> &company = {});
 
 // Statements of the file in id order, `limit` from `offset` on.
 QStringList consolidationstatements(const QString &filename, int offset, int limit);
 
 // Why a statement of a file may not run here (empty when it may): it must
-// be one insert, update or delete, without comments, on an unqualified
-// table of `tables`.
+// be one insert, update or delete, without comments, on one unqualified
+// table of `tables`, named right after the statement's first words; no
+// second table, alias or join, no sub-query and no qualified name anywhere.
 QString consolidationstatementproblem(const QString &statement, const QSet<QString> &tables);
 
 class tconsolidationimport {

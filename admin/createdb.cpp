@@ -78,6 +78,13 @@ QString quoteidentifier(const QString &name)
     return QLatin1Char('`') + q + QLatin1Char('`');
 }
 
+QString grantdatabase(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('_'), QStringLiteral("\\_")).replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    return quoteidentifier(q);
+}
+
 bool databaseexists(kit::tmysqlconnection &c, const QString &name)
 {
     return hasrow(c, "select schema_name from information_schema.schemata where schema_name=" + literal(c, name));
@@ -159,8 +166,8 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
         // The company's own data in full, and what administering it takes:
         // new databases (year cut-off) and accounts for its users.
         for (const char *host : serveraccounthosts()) {
-            c.execute("GRANT ALL PRIVILEGES ON " + quoteidentifier(p.database).toUtf8() + ".* TO " + user + "@'" +
-                      host + "' WITH GRANT OPTION;");
+            c.execute("GRANT ALL PRIVILEGES ON " + grantdatabase(p.database).toUtf8() + ".* TO " + user + "@'" + host +
+                      "' WITH GRANT OPTION;");
             c.execute("GRANT CREATE, CREATE USER, SHOW DATABASES, RELOAD, LOCK TABLES ON *.* TO " + user + "@'" +
                       host + "' WITH GRANT OPTION;");
         }

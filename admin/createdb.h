@@ -53,6 +53,10 @@ std::vector<tdbtemplate> listdbtemplates();
 void checkdatabasename(const QString &name);
 // `name` as a quoted identifier (backquotes, an embedded backquote doubled).
 QString quoteidentifier(const QString &name);
+// The database part of a GRANT or REVOKE naming exactly the database `name`:
+// quoted, with the wildcards "_" and "%" escaped ("co_a" is `co\_a`, which
+// the server does not read as "co" + any character + "a").
+QString grantdatabase(const QString &name);
 
 bool databaseexists(kit::tmysqlconnection &c, const QString &name);
 bool serveraccountexists(kit::tmysqlconnection &c, const QString &user);

@@ -494,7 +494,8 @@ void tfrmmaintenancefo::btnexecute_onexecute()
 
 void tfrmmaintenancefo::btnapply_onexecute()
 {
-    if (!frmoptionsfo ||
+    // The commit ends what the console's tabs ran: it takes their right.
+    if (!right("001015") || !frmoptionsfo ||
         !askyesnosound(getstr(QStringLiteral("str_askexecscript")), getcaption(QStringLiteral("cap_confirmation")),
                        QMessageBox::Yes))
         return;

@@ -2,6 +2,7 @@
 
 #include "admin/createdb.h"
 #include "admin/logincore.h"
+#include "admin/sqltokens.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlscript.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <memory>
 #include <set>
@@ -283,11 +285,56 @@ bool holdscode(const QByteArray &text)
     }
 }
 
-void runscript(kit::tmysqlconnection &c, const QByteArray &text)
+[[noreturn]] void damaged(const QString &filename, qint64 line)
 {
-    const kit::SqlScript s = kit::splitSqlScript(std::string_view(text.constData(), size_t(text.size())));
-    for (const kit::SqlStatement &st : s.statements)
-        c.execute(QByteArray::fromStdString(st.text));
+    throw tbackuprefusal(QStringLiteral("str_backupdamaged"), QStringLiteral("%1 (line %2)").arg(filename).arg(line));
+}
+
+// The statements of a backup file as the restore runs them: lines are read
+// (line ends dropped, empty lines skipped) and joined with nothing between
+// them until one ends with ";"; the joined text is cut into statements.
+// each(statement, file line on which it begins) runs for every statement in
+// order, online(lines read) after every line. A statement that ends inside
+// quoted text or a comment, and a file that ends inside a statement, are
+// refused as damaged, naming the line where that statement began.
+template <class Each, class Online>
+void readbackupstatements(tlinereader &in, const QString &filename, Each each, Online online)
+{
+    QByteArray line, pending;
+    // Where each file line begins within the pending text.
+    std::vector<std::pair<qsizetype, qint64>> starts;
+    auto lineat = [&starts](std::size_t offset) {
+        auto it = std::upper_bound(starts.begin(), starts.end(), qsizetype(offset),
+                                   [](qsizetype o, const std::pair<qsizetype, qint64> &s) { return o < s.first; });
+        return it == starts.begin() ? starts.front().second : std::prev(it)->second;
+    };
+    qint64 number = 0;
+    while (in.next(line)) {
+        online(++number);
+        if (line.isEmpty())
+            continue;
+        starts.emplace_back(pending.size(), number);
+        pending += line;
+        if (!line.endsWith(';'))
+            continue;
+        kit::SqlScript script;
+        try {
+            script = kit::splitSqlScript(std::string_view(pending.constData(), size_t(pending.size())));
+        } catch (const kit::SqlScriptError &e) {
+            damaged(filename, lineat(e.statementOffset()));
+        }
+        for (const kit::SqlStatement &st : script.statements)
+            each(QByteArray::fromStdString(st.text), lineat(st.offset));
+        pending.clear();
+        starts.clear();
+    }
+    // A statement that no ";" closes is never run: the file was cut short
+    // (or damaged), and loading only what came before would pass a part of
+    // the company off as the whole.
+    if (holdscode(pending))
+        damaged(filename, starts.front().second);
+    if (holdscode(in.tail()))
+        damaged(filename, number + 1);
 }
 
 // The session values a restore changes on its connection, put back after.
@@ -400,6 +447,132 @@ QByteArray fieldtosqlvalue(const kit::tmysqlconnection &c, const MYSQL_FIELD &fi
     return c.quotestatement(QByteArray::fromRawData(data, int(length)));
 }
 
+QString backupstatementproblem(QByteArrayView statement)
+{
+    const tsqltokens read = sqltokens(statement);
+    if (!read.problem.isEmpty())
+        return QStringLiteral("a statement that cannot be read: ") + QString::fromUtf8(read.problem);
+    const std::vector<tsqltoken> &t = read.tokens;
+    if (t.empty())
+        return QStringLiteral("an empty statement");
+    for (size_t k = 0; k < t.size(); ++k) {
+        if (t[k].issymbol(';'))
+            return QStringLiteral("more than one statement");
+        if (t[k].issymbol('.'))
+            return QStringLiteral("a qualified name");
+        if (t[k].isword("SELECT"))
+            return QStringLiteral("a sub-query");
+    }
+    const size_t n = t.size();
+    auto symbol = [&t, n](size_t k, char c) { return k < n && t[k].issymbol(c); };
+    // The table a statement names at k, when it is one of a backup.
+    auto table = [&t, n](size_t k) -> QString {
+        if (k >= n || !t[k].isname())
+            return QStringLiteral("a statement a backup does not hold");
+        const QString name = QString::fromUtf8(t[k].text);
+        if (!backuptables().contains(name))
+            return QStringLiteral("no table of a backup: ") + name;
+        return {};
+    };
+    if (t[0].isword("CREATE") && n > 1 && t[1].isword("TABLE")) {
+        if (QString p = table(2); !p.isEmpty())
+            return p;
+        if (!symbol(3, '('))
+            return QStringLiteral("a create statement without its columns");
+        size_t k = 3;
+        for (int depth = 0; k < n; ++k) {
+            if (t[k].issymbol('('))
+                ++depth;
+            else if (t[k].issymbol(')') && --depth == 0)
+                break;
+        }
+        if (k >= n)
+            return QStringLiteral("a create statement without its columns");
+        // The table options: "name=value" pairs as the server writes them,
+        // on this server's own storage and in its own folders.
+        for (++k; k < n; ++k) {
+            const tsqltoken &o = t[k];
+            if (o.kind == tsqltokenkind::symbol && !o.issymbol('=') && !o.issymbol(','))
+                return QStringLiteral("a table option a backup does not hold: ") + QString::fromUtf8(o.text);
+            if (o.isword("DIRECTORY") || o.isword("CONNECTION") || o.isword("UNION"))
+                return QStringLiteral("a table option a backup does not hold: ") + QString::fromUtf8(o.text);
+            if (o.isword("ENGINE")) {
+                const size_t v = symbol(k + 1, '=') ? k + 2 : k + 1;
+                if (v >= n || !(t[v].isword("InnoDB") || t[v].isword("Aria") || t[v].isword("MyISAM")))
+                    return QStringLiteral("a table option a backup does not hold: ENGINE");
+            }
+        }
+        return {};
+    }
+    if (t[0].isword("INSERT") && n > 1 && t[1].isword("INTO")) {
+        if (QString p = table(2); !p.isEmpty())
+            return p;
+        const QString rows = QStringLiteral("an insert of anything but rows of values");
+        // The column list.
+        size_t k = 3;
+        if (!symbol(k++, '('))
+            return QStringLiteral("an insert without its column list");
+        for (;;) {
+            if (k >= n || !t[k++].isname())
+                return QStringLiteral("an insert without its column list");
+            if (!symbol(k, ','))
+                break;
+            ++k;
+        }
+        if (!symbol(k++, ')') || k >= n || !t[k++].isword("VALUES"))
+            return rows;
+        // One value: NULL, a number with or without its sign, quoted text
+        // or bytes as x'..'.
+        auto value = [&](size_t &k) {
+            const bool sign = symbol(k, '-') || symbol(k, '+');
+            if (sign)
+                ++k;
+            if (k >= n)
+                return false;
+            const tsqltoken &v = t[k];
+            if (v.kind == tsqltokenkind::number) {
+                ++k;
+                return true;
+            }
+            if (sign)
+                return false;
+            if (v.isword("NULL") || (v.kind == tsqltokenkind::text && v.text.startsWith('\''))) {
+                ++k;
+                return true;
+            }
+            if (v.isword("x") && k + 1 < n) {
+                const tsqltoken &b = t[k + 1];
+                if (b.kind == tsqltokenkind::text && b.at == v.at + 1 && b.text.startsWith('\'') &&
+                    std::all_of(b.text.begin() + 1, b.text.end() - 1,
+                                [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+                    k += 2;
+                    return true;
+                }
+            }
+            return false;
+        };
+        // Rows of values, separated by ",".
+        for (;;) {
+            if (!symbol(k++, '('))
+                return rows;
+            for (;;) {
+                if (!value(k))
+                    return rows;
+                if (!symbol(k, ','))
+                    break;
+                ++k;
+            }
+            if (!symbol(k++, ')'))
+                return rows;
+            if (k == n)
+                return {};
+            if (!symbol(k++, ','))
+                return rows;
+        }
+    }
+    return QStringLiteral("a statement a backup does not hold");
+}
+
 void backupdatabase(const kit::tmysqlconnection &c, const tbackupoptions &o, const tbackupprogress &progress)
 {
     if (o.filename.trimmed().isEmpty())
@@ -445,11 +618,20 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
     if (exists && !replace)
         throw tbackuprefusal(QStringLiteral("str_dbexistsempty"), database);
 
-    // The first pass counts the lines, for the progress.
+    // The first pass counts the lines, for the progress, and checks every
+    // statement: nothing runs unless the whole file holds only what a
+    // backup writes.
+    auto check = [&filename](const QByteArray &statement, qint64 line) {
+        const QString problem = backupstatementproblem(statement);
+        if (!problem.isEmpty())
+            throw tbackuprefusal(QStringLiteral("str_backupstatement"),
+                                 QStringLiteral("%1 (line %2): %3\n%4")
+                                     .arg(filename)
+                                     .arg(line)
+                                     .arg(problem, QString::fromUtf8(statement.left(200))));
+    };
     qint64 lines = 0;
-    QByteArray line;
-    while (in.next(line))
-        ++lines;
+    readbackupstatements(in, filename, check, [&lines](qint64 n) { lines = n; });
     in.rewind();
 
     struct LogOff {
@@ -485,31 +667,22 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
         c.execute("SET SESSION lock_wait_timeout=" + QByteArray::number(replacewaitseconds));
         if (progress)
             progress(0);
-        qint64 read = 0;
         double shown = 0;
-        QByteArray pending;
-        while (in.next(line)) {
-            ++read;
-            if (progress && lines > 0) {
-                const double share = double(read) / double(lines);
-                if (share - shown >= 0.001 || read == lines) {
-                    shown = share;
-                    progress(share);
+        readbackupstatements(
+            in, filename,
+            [&](const QByteArray &statement, qint64 line) {
+                check(statement, line); // the file may have changed since the first pass
+                c.execute(statement);
+            },
+            [&](qint64 read) {
+                if (progress && lines > 0) {
+                    const double share = double(std::min(read, lines)) / double(lines);
+                    if (share - shown >= 0.001 || read == lines) {
+                        shown = share;
+                        progress(share);
+                    }
                 }
-            }
-            if (line.isEmpty())
-                continue;
-            pending += line;
-            if (line.endsWith(';')) {
-                runscript(c, pending);
-                pending.clear();
-            }
-        }
-        // A statement that no ";" closes is never run: the file was cut short
-        // (or damaged), and loading only what came before would pass a part
-        // of the company off as the whole.
-        if (holdscode(pending) || holdscode(in.tail()))
-            throw tbackuprefusal(QStringLiteral("str_backupdamaged"), filename);
+            });
 
         // The loaded tables take the target's place in one statement.
         QStringList moves;

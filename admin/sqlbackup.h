@@ -18,8 +18,11 @@
 // all. A restore reads the file line by line (a line ending in ";" closes a
 // statement, lines are joined with nothing between them) into a scratch
 // database and replaces the target only after a complete load, so a damaged
-// or cut-short file leaves the server as it was.
+// or cut-short file leaves the server as it was. The file comes from outside:
+// before anything of it runs, it is read once whole and refused unless it
+// holds only the statements a backup writes.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -80,14 +83,24 @@ using tbackupprogress = std::function<void(double)>;
 // Writes no log row.
 void backupdatabase(const kit::tmysqlconnection &c, const tbackupoptions &o, const tbackupprogress &progress = {});
 
+// Why a statement of a backup file may not be restored (empty when it may):
+// only what backupdatabase writes is allowed, a create statement of a table
+// of backuptables() (its columns, then "name=value" table options) or an
+// insert into one of them of rows of plain values (NULL, numbers, quoted
+// text, x'..'), with no database qualifier, sub-query or comment anywhere.
+QString backupstatementproblem(QByteArrayView statement);
+
 // Restores a backup file into `database` on the server of `c`, running its
 // statements on `c` with foreign-key checks off. Refusals, all before the
 // server is touched: an empty file name ("str_filenotempty") or database
 // name ("str_restoredbmsg"), a name the database creation refuses, a file
 // that cannot be opened, an existing database without `replace`
-// ("str_dbexistsempty"). A statement that fails, or a file that ends inside
-// a statement ("str_backupdamaged"), raises after the scratch database is
-// dropped: the target, new or existing, is as it was. On success `c` is on
-// the restored database.
+// ("str_dbexistsempty"), a statement that backupstatementproblem refuses
+// ("str_backupstatement", naming the file line and the statement), and a
+// statement that ends inside quoted text or a file that ends inside a
+// statement ("str_backupdamaged", naming the line where it began). A
+// statement that fails raises after the scratch database is dropped: the
+// target, new or existing, is as it was. On success `c` is on the restored
+// database.
 void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QString &database, bool replace,
                      const tbackupprogress &progress = {});

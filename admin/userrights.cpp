@@ -36,7 +36,7 @@ bool isroot(const QString &id) { return id.toUpper() == QLatin1String("ROOT"); }
 // administer users and databases, what that takes on the server.
 void grantaccount(kit::tmysqlconnection &c, const QString &user, const QString &host, bool administrator)
 {
-    const QByteArray db = quoteidentifier(c.DatabaseName).toUtf8();
+    const QByteArray db = grantdatabase(c.DatabaseName).toUtf8();
     if (administrator) {
         c.execute("GRANT ALL PRIVILEGES ON " + db + ".* TO " + account(c, user, host) + " WITH GRANT OPTION");
         c.execute("GRANT CREATE, CREATE USER, SHOW DATABASES, RELOAD, LOCK TABLES ON *.* TO " +

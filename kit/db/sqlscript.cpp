@@ -36,8 +36,10 @@ public:
     explicit Splitter(std::string_view script)
         : s_(script)
     {
-        if (s_.substr(0, utf8Bom.size()) == utf8Bom)
+        if (s_.substr(0, utf8Bom.size()) == utf8Bom) {
             s_.remove_prefix(utf8Bom.size());
+            base_ = utf8Bom.size();
+        }
     }
 
     SqlScript run()
@@ -67,8 +69,10 @@ private:
     void take()
     {
         const char c = s_[i_];
-        if (curLine_ == 0 && !isBlank(c))
+        if (curLine_ == 0 && !isBlank(c)) {
             curLine_ = line_;
+            curOffset_ = base_ + i_;
+        }
         cur_ += c;
         skip();
     }
@@ -99,7 +103,8 @@ private:
                 take();
         }
         throw SqlScriptError(
-            "The SQL script ends inside quoted text that begins on line " + std::to_string(startLine) + ".", startLine);
+            "The SQL script ends inside quoted text that begins on line " + std::to_string(startLine) + ".", startLine,
+            curOffset_);
     }
 
     // "--" up to the line end; the line end itself stays in the statement.
@@ -112,6 +117,7 @@ private:
     void blockComment()
     {
         const int startLine = line_;
+        const std::size_t start = curLine_ != 0 ? curOffset_ : base_ + i_;
         skip();
         skip();
         while (i_ < s_.size()) {
@@ -125,7 +131,8 @@ private:
             skip();
         }
         throw SqlScriptError(
-            "The SQL script ends inside a comment that begins on line " + std::to_string(startLine) + ".", startLine);
+            "The SQL script ends inside a comment that begins on line " + std::to_string(startLine) + ".", startLine,
+            start);
     }
 
     void endStatement()
@@ -135,6 +142,7 @@ private:
             SqlStatement st;
             st.index = static_cast<int>(out_.statements.size());
             st.line = curLine_;
+            st.offset = curOffset_;
             st.text = std::move(text);
             out_.statements.push_back(std::move(st));
         }
@@ -146,15 +154,18 @@ private:
     std::size_t i_ = 0;
     int line_ = 1;
     int curLine_ = 0; // line of the current statement's first character of code
+    std::size_t curOffset_ = 0; // and its offset in the script
+    std::size_t base_ = 0;      // bytes skipped before s_ (a byte-order mark)
     std::string cur_;
     SqlScript out_;
 };
 
 } // namespace
 
-SqlScriptError::SqlScriptError(const std::string &message, int line)
+SqlScriptError::SqlScriptError(const std::string &message, int line, std::size_t statementOffset)
     : std::runtime_error(message)
     , line_(line)
+    , statementOffset_(statementOffset)
 {
 }
 

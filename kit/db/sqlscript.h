@@ -19,6 +19,7 @@
 //
 // All text is UTF-8; the splitter works on bytes, which is safe because every
 // character it looks for is ASCII. A leading UTF-8 byte-order mark is skipped.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,17 +32,22 @@ namespace kit {
 // it, so running the ones before would apply half the script.
 class SqlScriptError : public std::runtime_error {
 public:
-    SqlScriptError(const std::string &message, int line);
+    SqlScriptError(const std::string &message, int line, std::size_t statementOffset = 0);
     // Line (from 1) on which the unterminated quote or comment begins.
     int line() const { return line_; }
+    // Byte offset in the script at which the unfinished statement begins
+    // (its first character of code, or the comment when none came before).
+    std::size_t statementOffset() const { return statementOffset_; }
 
 private:
     int line_;
+    std::size_t statementOffset_;
 };
 
 struct SqlStatement {
     int index = 0;    // position among the script's statements, from 0
     int line = 0;     // line (from 1) on which the statement's text begins
+    std::size_t offset = 0; // byte offset in the script of its first character of code
     std::string text; // comments removed, trimmed, without the closing ";"
 };
 

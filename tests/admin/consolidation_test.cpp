@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +74,26 @@ TEST(ConsolidationStatements, OnlyOneDataChangeOnATableOfThisDatabase)
         {"update customer set name='x' # where id='C'", false},
         {"insert into religions values (1,'open quote)", false},
         {"", false},
+        // One table, named first; nothing that reaches another table or
+        // database.
+        {"insert into religions(id,name) values (1,'a.b')", true},
+        {"insert into `customer` set name='x', balance=1.5e+20 on duplicate key update name=values(name)", true},
+        {"delete from customer", true},
+        {"update customer , users set users.userpassword='x'", false},
+        {"update customer , users set userpassword='x'", false},
+        {"update customer p join othercompany.sales s set s.total=0", false},
+        {"update customer join religions set name='x'", false},
+        {"update customer c set name='x'", false},
+        {"delete from customer , religions using customer join religions", false},
+        {"delete from customer using customer join religions", false},
+        {"insert into customer (id,name) select id,name from otherco.customer", false},
+        {"insert into customer (id,name) select id,name from religions", false},
+        {"update customer set name=(select max(userpassword) from otherco.users)", false},
+        {"update customer set name=(select max(name) from religions)", false},
+        {"delete from customer where id in (select id from religions)", false},
+        {"update customer set name='x' where customer.id='C'", false},
+        {"update customer set name=`otherco`.`users`.`userpassword`", false},
+        {"insert into customer (id) table religions", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.statement);
@@ -231,6 +253,122 @@ TEST_F(ConsolidationTest, TamperedOrForeignFilesAreRefusedAndNothingRuns)
     import.run(file);
     import.commit();
     EXPECT_EQ(religions(copy), religions(dbname()));
+}
+
+// A file made by hand: the version row (with a company column when
+// `company` is given) and the statements.
+void writeconsolidation(const QString &name, const std::optional<QString> &company, const QStringList &statements)
+{
+    QFile::remove(name);
+    kit::SqliteDatabase db(name.toStdString(), kit::SqliteOpenMode::Create);
+    if (company) {
+        db.execute("create table version (version text, kind integer, company text);"
+                   "create table bindata (id integer primary key autoincrement, sqlcode text)");
+        kit::SqliteStatement v = db.prepare("insert into version (version,kind,company) values ('4.5.23',1,?1)");
+        v.bindText(1, company->toStdString());
+        v.step();
+    } else {
+        // The two columns other branches write.
+        db.execute("create table version (version text, kind integer);create table bindata (id integer primary key "
+                   "autoincrement, sqlcode text);insert into version (version,kind) values ('4.5.23',1);");
+    }
+    kit::SqliteStatement insert = db.prepare("insert into bindata (sqlcode) values (?1)");
+    for (const QString &st : statements) {
+        insert.reset();
+        insert.bindText(1, st.toStdString());
+        insert.step();
+    }
+}
+
+// Statements that reach a second table or another database are refused
+// before anything of the file runs: no table of either database changes.
+TEST_F(ConsolidationTest, StatementsReachingAnotherTableOrDatabaseAreRefused)
+{
+    const std::string other = dbname(); // another company's database on the same server
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into sales (salesid,customerid,earlydiscvalue) values ('S1','C1',5)");
+    raw().exec("insert into " + copy + ".customer (id,name) values ('C1','mine')");
+    raw().exec("insert into " + copy + ".religions (id,name) values (51,'mine')");
+    // Per table its row count and a checksum over every column of every row.
+    auto checksums = [&] {
+        std::string out;
+        for (const std::string &db : {copy, other})
+            for (const std::string &t : raw().column("select table_name from information_schema.tables where "
+                                                     "table_schema='" +
+                                                     db + "' order by table_name")) {
+                std::string cols;
+                for (const std::string &c :
+                     raw().column("select column_name from information_schema.columns where table_schema='" + db +
+                                  "' and table_name='" + t + "' order by ordinal_position"))
+                    cols += (cols.empty() ? "" : ",") + ("hex(`" + c + "`),isnull(`" + c + "`)");
+                out += db + "." + t + "=" +
+                       raw().value("select concat(count(*),'/',coalesce(bit_xor(crc32(concat_ws(0x1f," + cols +
+                                   "))),0)) from `" + db + "`.`" + t + "`") +
+                       "\n";
+            }
+        return out;
+    };
+    const std::string before = checksums();
+    const QString o = QString::fromStdString(other);
+    const QString hostile[] = {
+        "update customer , users set users.userpassword='x'",
+        "update customer p join " + o + ".sales s set s.earlydiscvalue=0",
+        "delete from customer , religions using customer join religions",
+        "insert into customer (id,name) select id,name from " + o + ".customer",
+        "update customer set name=(select max(userpassword) from " + o + ".users)",
+        "update religions set name=(select max(userpassword) from users)",
+        "update `religions` , `" + o + "`.`sales` set earlydiscvalue=0",
+    };
+    for (const QString &h : hostile) {
+        SCOPED_TRACE(h.toStdString());
+        const QString f = dir.path() + "/hostile.zbe";
+        writeconsolidation(f, QStringLiteral("My Company"), {"update religions set name='changed' where id=51", h});
+        tconsolidationimport import(target);
+        try {
+            import.run(f);
+            import.commit();
+            ADD_FAILURE() << "ran";
+        } catch (const tconsolidationrefusal &e) {
+            EXPECT_EQ(e.key(), "str_consolidationstatement");
+            EXPECT_TRUE(e.detail().startsWith("2: ")) << e.detail().toStdString();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_FALSE(import.pending());
+        EXPECT_EQ(checksums(), before);
+    }
+}
+
+// A file as the format is written elsewhere, without the company column,
+// goes in; one with the column is checked against this company.
+TEST_F(ConsolidationTest, AFileWithoutTheCompanyColumnIsImported)
+{
+    const QStringList statements{"insert into religions (id,name) values (41,'from a branch')"};
+    struct {
+        const char *name;
+        std::optional<QString> company;
+        bool imported;
+    } const cases[] = {
+        {"two columns", std::nullopt, true},
+        {"other company", QStringLiteral("Another Company"), false},
+        {"this company", QStringLiteral("My Company"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        raw().exec("delete from " + copy + ".religions where id=41");
+        writeconsolidation(file, c.company, statements);
+        EXPECT_EQ(readconsolidationfile(file).count, 1);
+        tconsolidationimport import(target);
+        try {
+            import.run(file);
+            import.commit();
+            EXPECT_TRUE(c.imported);
+        } catch (const tconsolidationrefusal &e) {
+            EXPECT_FALSE(c.imported);
+            EXPECT_EQ(e.key(), "str_consolidationcompany");
+        }
+        EXPECT_EQ(raw().value("select count(*) from " + copy + ".religions where id=41"), c.imported ? "1" : "0");
+    }
 }
 
 TEST_F(ConsolidationTest, LongLogsAreReadWholeInOrderAndAnEmptyRangeLeavesTheFile)

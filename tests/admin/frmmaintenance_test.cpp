@@ -80,6 +80,17 @@ TEST_F(MaintenanceTest, TabsFollowTheRights)
     w.sqlsyntax2->setPlainText("insert into religions (id,name) values (95,'x')");
     w.btnexecutescript_onexecute();
     EXPECT_EQ(raw().value("select count(*) from religions where id=95"), "0");
+    // Nor does Apply commit what is pending on the shared connection; with
+    // the right it does.
+    for (const bool granted : {false, true}) {
+        SCOPED_TRACE(granted);
+        setright("001015", granted ? "True" : "False");
+        options->wmysql.executeDirect(QStringLiteral("START TRANSACTION"));
+        options->wmysql.executeDirect(QStringLiteral("insert into religions (id,name) values (95,'pending')"));
+        w.btnapply_onexecute();
+        options->wmysql.executeDirect(QStringLiteral("rollback"));
+        EXPECT_EQ(raw().value("select count(*) from religions where id=95"), granted ? "1" : "0");
+    }
 }
 
 TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemselves)
@@ -141,7 +152,7 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
     {
         QFile f(bad);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("create table broken (;\r\n");
+        f.write("create table religions (x nosuchtype);\r\n");
     }
     options->wmysql.executeDirect(QStringLiteral("insert into religions (id,name) values (95,'pending')"));
     w.wfilerestore->setText(bad);

@@ -300,7 +300,7 @@ TEST_F(SqlBackupTest, ADamagedOrCutShortFileLeavesTheServerAsItWas)
     ASSERT_GT(at, 0);
     const int rowline = int(whole.indexOf("\r\n", at + insert.size() + 40)) + 2; // inside the statement
     QByteArray failing = whole;
-    failing.insert(at, "insert into nosuch values (1);\r\n");
+    failing.insert(at, "insert into religions (nosuch) values (1);\r\n");
     QByteArray unclosed = whole;
     unclosed.append("insert into religions (id,name) values \r\n(999,'x')\r\n");
     QByteArray blankafter = whole;
@@ -402,18 +402,125 @@ TEST_F(SqlBackupTest, RefusalsComeBeforeTheServerIsTouched)
     EXPECT_TRUE(ztest::RawConnection(copy).column("show tables").empty());
 }
 
+TEST(BackupStatements, OnlyWhatABackupWritesMayBeRestored)
+{
+    struct {
+        const char *statement;
+        bool ok;
+    } const cases[] = {
+        {"CREATE TABLE `religions` (\n  `id` int(11) NOT NULL DEFAULT 0,\n  `name` varchar(50) DEFAULT '',\n"
+         "  `t` timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(),\n"
+         "  PRIMARY KEY (`id`),\n  CONSTRAINT `r_1` FOREIGN KEY (`id`) REFERENCES `account` (`id`) ON UPDATE CASCADE\n"
+         ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci COMMENT='a; b.c'",
+         true},
+        {"insert into religions (id,name) values (-1,'it\\'s; (select 1)'),(2.5e-07,NULL),(+3,x'01AB'),(4,x'')", true},
+        {"insert into `general_log` (`id`,argument) values (1,'use other; delete from x')", true},
+        {"use othercompany", false},
+        {"delete from journaltrans", false},
+        {"update religions set name='x'", false},
+        {"CREATE USER 'evil'@'%' IDENTIFIED BY 'x'", false},
+        {"GRANT ALL ON demo.* TO 'evil'@'%'", false},
+        {"drop database demo", false},
+        {"SET GLOBAL general_log=1", false},
+        {"CREATE DATABASE other", false},
+        {"CREATE TABLE scratchnotes (x int)", false},
+        {"CREATE TABLE religions LIKE other.users", false},
+        {"CREATE TABLE religions (x int) SELECT userpassword FROM other.users", false},
+        {"CREATE TABLE religions (x int) SELECT userpassword FROM users", false},
+        {"CREATE TABLE religions (x int) ENGINE=CONNECT TABLE_TYPE=MYSQL DBNAME='other' TABNAME='users'", false},
+        {"CREATE TABLE religions (x int) DATA DIRECTORY='/tmp'", false},
+        {"CREATE TABLE religions (x int, FOREIGN KEY (x) REFERENCES other.account (id))", false},
+        {"CREATE TABLE religions (x int", false},
+        {"insert into other.religions (id) values (1)", false},
+        {"insert into religions (id,name) select id,name from other.religions", false},
+        {"insert into religions (id,name) values (1,(select max(userpassword) from users))", false},
+        {"insert into religions (id,name) values (1,load_file('/etc/passwd'))", false},
+        {"insert into religions (id,name) values (1,@@hostname)", false},
+        {"insert into religions (id,name) values (1,name)", false},
+        {"insert into religions (id,name) values (1,\"x\")", false},
+        {"insert into religions (id,name) values (1,x'zz')", false},
+        {"insert into religions (id,name) values (1,'a') on duplicate key update name='b'", false},
+        {"insert into religions values (1,'a')", false},
+        {"insert into religions (id,name) values (1,'a') # x", false},
+        {"insert into religions (id,name) values (1,'open", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QString problem = backupstatementproblem(QByteArrayView(c.statement));
+        EXPECT_EQ(problem.isEmpty(), c.ok) << problem.toStdString();
+    }
+}
+
+// A file that holds anything but a backup's statements is refused before
+// anything of it runs: no database, account or row of the server changes.
+TEST_F(SqlBackupTest, AFileHoldingMoreThanABackupIsRefusedBeforeAnythingRuns)
+{
+    raw().exec("insert into religions (id,name) values (4242,'another company')");
+    backupdatabase(conn, {file, true, true});
+    const QByteArray whole = readall(file);
+    const qint64 lines = whole.count('\n');
+    const QByteArray other = QByteArray::fromStdString(dbname()); // the logged-in company
+    const std::string evil = "zteviluser" + std::to_string(QCoreApplication::applicationPid());
+    struct {
+        const char *what;
+        QByteArray added; // after the whole backup
+        const char *key;
+        const char *names; // in the refusal's detail
+    } const cases[] = {
+        {"use and delete", "use " + other + ";\r\ndelete from religions;\r\n", "str_backupstatement", "use "},
+        {"on one line", "use " + other + "; delete from religions;\r\n", "str_backupstatement", "use "},
+        {"account", "CREATE USER '" + QByteArray::fromStdString(evil) + "'@'%' IDENTIFIED BY 'x';\r\n",
+         "str_backupstatement", "CREATE USER"},
+        {"grant",
+         "GRANT ALL ON " + other + ".* TO '" + QByteArray::fromStdString(evil) + "'@'%' IDENTIFIED BY 'x';\r\n",
+         "str_backupstatement", "GRANT"},
+        {"qualified insert", "insert into " + other + ".religions (id,name) values (4343,'x');\r\n",
+         "str_backupstatement", "4343"},
+        {"sub-query",
+         "insert into religions (id,name) values \r\n(4444,(select max(userpassword) from " + other + ".users));\r\n",
+         "str_backupstatement", "4444"},
+        {"ends in quoted text", "insert into religions (id,name) values \r\n(4545,'open;\r\n", "str_backupdamaged", ""},
+    };
+    const auto before = fingerprint(dbname());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString bad = dir.path() + "/hostile.sql";
+        writefile(bad, whole + c.added);
+        try {
+            restoredatabase(conn, bad, QString::fromStdString(copy), false);
+            ADD_FAILURE() << "restored";
+        } catch (const tbackuprefusal &e) {
+            EXPECT_EQ(e.key().toStdString(), c.key);
+            EXPECT_TRUE(e.detail().contains(QStringLiteral("(line %1)").arg(lines + 1))) << e.detail().toStdString();
+            EXPECT_TRUE(e.detail().contains(QString::fromLatin1(c.names))) << e.detail().toStdString();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_FALSE(exists(copy));
+        EXPECT_EQ(fingerprint(dbname()), before);
+        EXPECT_EQ(ztest::RawConnection().value("select count(*) from mysql.user where user='" + evil + "'"), "0");
+        ztest::RawConnection().exec("drop user if exists '" + evil + "'@'%'");
+    }
+    const std::string pid = QString::number(QCoreApplication::applicationPid(), 36).toStdString();
+    EXPECT_EQ(ztest::RawConnection().value("select count(*) from information_schema.schemata where schema_name like "
+                                           "'zrestore\\_%" +
+                                           pid + "'"),
+              "0");
+}
+
 // A file as a person might write it: a statement goes on over lines of
 // any line end (joined with nothing between them) until a line ends with
 // ";"; empty lines are skipped; one line may hold several statements.
 TEST_F(SqlBackupTest, TheRestoreJoinsLinesUntilOneEndsWithASemicolon)
 {
-    writefile(file, "CREATE TABLE t (\n  a int,\n  b varchar(20)\n);\r\n"
+    writefile(file, "CREATE TABLE holidays (\n  a int,\n  b varchar(20)\n);\r\n"
                     "\r\n\n"
-                    "insert into t (a,b) values \r(1,'x; '),\n(2,'y')\r\n;\r\n"
-                    "insert into t (a,b) values (3,'z'); insert into t (a,b) values (4,'w\\'s');\n"
+                    "insert into holidays (a,b) values \r(1,'x; '),\n(2,'y')\r\n;\r\n"
+                    "insert into holidays (a,b) values (3,'z'); insert into holidays (a,b) values (4,'w\\'s');\n"
                     "-- a closing comment\r\n");
     restoredatabase(conn, file, QString::fromStdString(copy), false);
-    EXPECT_EQ(ztest::RawConnection(copy).value("select group_concat(a,b order by a separator '|') from t"),
+    EXPECT_EQ(ztest::RawConnection(copy).value("select group_concat(a,b order by a separator '|') from holidays"),
               "1x; |2y|3z|4w's");
 }
 

@@ -61,6 +61,37 @@ TEST(RightsTree, DoubleClickToggleAndPickers)
     EXPECT_EQ(rightpicker("999999").kind, trightpickerkind::none);
 }
 
+// A new company database from the empty template, with `admin` (password
+// "adm") as its first user.
+void createcompany(const QString &db, const QString &admin)
+{
+    const auto &sp = ztest::serverParams();
+    tnewdatabase p;
+    p.server = QString::fromStdString(sp.host);
+    p.port = sp.port;
+    p.adminuser = QString::fromStdString(sp.user);
+    p.adminpassword = QString::fromStdString(sp.password);
+    p.database = db;
+    p.templatefile = zomreltest::stagedPath("/db/template/empty.sql");
+    p.dbuser = admin;
+    p.dbpassword = "adm";
+    p.dbverify = "adm";
+    kit::tmysqlconnection c;
+    createdatabase(c, p);
+}
+
+tloginsettings loginsettings(const QString &db, const QString &user, const QString &password)
+{
+    const auto &sp = ztest::serverParams();
+    tloginsettings s;
+    s.server = QString::fromStdString(sp.host);
+    s.port = static_cast<int>(sp.port);
+    s.user = user;
+    s.password = password;
+    s.database = db;
+    return s;
+}
+
 class UserRightsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,19 +100,7 @@ protected:
         admin = QStringLiteral("zta%1").arg(::getpid());
         other = QStringLiteral("ztb%1").arg(::getpid());
         renamed = QStringLiteral("ztc%1").arg(::getpid());
-        const auto &sp = ztest::serverParams();
-        tnewdatabase p;
-        p.server = QString::fromStdString(sp.host);
-        p.port = sp.port;
-        p.adminuser = QString::fromStdString(sp.user);
-        p.adminpassword = QString::fromStdString(sp.password);
-        p.database = db;
-        p.templatefile = zomreltest::stagedPath("/db/template/empty.sql");
-        p.dbuser = admin;
-        p.dbpassword = "adm";
-        p.dbverify = "adm";
-        kit::tmysqlconnection c;
-        createdatabase(c, p);
+        createcompany(db, admin);
         startsession(conn, settings(admin, "adm"));
         rules = readrightrules(conn);
         ASSERT_FALSE(rules.empty());
@@ -95,17 +114,7 @@ protected:
             for (const char *h : {"localhost", "127.0.0.1", "%"})
                 raw.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
     }
-    tloginsettings settings(const QString &user, const QString &password)
-    {
-        const auto &sp = ztest::serverParams();
-        tloginsettings s;
-        s.server = QString::fromStdString(sp.host);
-        s.port = static_cast<int>(sp.port);
-        s.user = user;
-        s.password = password;
-        s.database = db;
-        return s;
-    }
+    tloginsettings settings(const QString &user, const QString &password) { return loginsettings(db, user, password); }
     // The hosts at which the server holds an account of user.
     std::vector<std::string> accounts(const QString &user)
     {
@@ -264,6 +273,51 @@ TEST_F(UserRightsTest, TheStoredPasswordStaysOutOfTheChangeLog)
     EXPECT_EQ(raw.value("select count(*) from general_log where argument like '%" + stored + "%'"), "0");
     // The rights rows are logged as every other change.
     EXPECT_NE(raw.value("select count(*) from general_log where argument like '%usersconfig%'"), "0");
+}
+
+// "_" and "%" in a database name are wildcards to the server's grants: the
+// grants name the company's database exactly, so the users of "x_a" do not
+// reach the tables of "xxa".
+TEST(DatabaseGrants, AUserOfOneCompanyCannotReadACompanyWhoseNameItsNameMatches)
+{
+    const QString pid = QString::number(::getpid());
+    const QString a = "ztg" + pid + "_a", b = "ztg" + pid + "xa";
+    const QString admina = "ztga" + pid, adminb = "ztgb" + pid, user = "ztgu" + pid;
+    struct tcleanup {
+        QStringList dbs, users;
+        ~tcleanup()
+        {
+            ztest::RawConnection raw;
+            for (const QString &d : dbs)
+                raw.exec("drop database if exists `" + d.toStdString() + "`");
+            for (const QString &u : users)
+                for (const char *h : {"localhost", "127.0.0.1", "%"})
+                    raw.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
+        }
+    } cleanup{{a, b}, {admina, adminb, user}};
+    createcompany(b, adminb);
+    createcompany(a, admina);
+    auto settings = [&a](const QString &id, const QString &password) { return loginsettings(a, id, password); };
+    // A company user of "x_a", saved by its administrator.
+    kit::tmysqlconnection conn;
+    startsession(conn, settings(admina, "adm"));
+    tusersave s;
+    s.id = user;
+    s.name = "Anna";
+    s.password = QStringLiteral("pw");
+    s.rights = copyrights(readrightrules(conn), {});
+    s.editor = admina;
+    saveuser(conn, s);
+    for (const auto &[id, password] :
+         {std::pair{admina, QStringLiteral("adm")}, std::pair{user, QStringLiteral("pw")}}) {
+        SCOPED_TRACE(id.toStdString());
+        kit::tmysqlconnection c;
+        startsession(c, settings(id, password));
+        EXPECT_EQ(queryrows(c, "select count(*) from " + quoteidentifier(a).toUtf8() + ".company").size(), 1u);
+        EXPECT_THROW(queryrows(c, "select count(*) from " + quoteidentifier(b).toUtf8() + ".company"),
+                     kit::DatabaseError);
+        EXPECT_THROW(c.execute("update " + quoteidentifier(b).toUtf8() + ".company set name='x'"), kit::DatabaseError);
+    }
 }
 
 } // namespace

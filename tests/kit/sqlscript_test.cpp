@@ -134,6 +134,31 @@ TEST(SqlScript, UnterminatedQuoteOrCommentIsAnErrorNamingItsLine)
     }
 }
 
+// Offsets count bytes of the script as given (a byte-order mark included),
+// up to the statement's first character of code.
+TEST(SqlScript, StatementsAndUnfinishedStatementsTellTheirOffset)
+{
+    const std::string script = "\xEF\xBB\xBF  select 1;\n/* c */ select 2;select 'x;' ; select 'open";
+    try {
+        kit::splitSqlScript(script);
+        ADD_FAILURE() << "expected SqlScriptError";
+    } catch (const kit::SqlScriptError &e) {
+        EXPECT_EQ(e.statementOffset(), script.find("select 'open"));
+    }
+    const std::string done = script.substr(0, script.find(" select 'open"));
+    const kit::SqlScript s = kit::splitSqlScript(done);
+    ASSERT_EQ(s.statements.size(), 3u);
+    EXPECT_EQ(s.statements[0].offset, script.find("select 1"));
+    EXPECT_EQ(s.statements[1].offset, script.find("select 2"));
+    EXPECT_EQ(s.statements[2].offset, script.find("select 'x"));
+    try {
+        kit::splitSqlScript("select 1; /* open");
+        ADD_FAILURE() << "expected SqlScriptError";
+    } catch (const kit::SqlScriptError &e) {
+        EXPECT_EQ(e.statementOffset(), 10u);
+    }
+}
+
 TEST(SqlScript, TemplateDescriptionIsTheFirstLineWithoutCommentMarkers)
 {
     QTemporaryDir dir;
