@@ -36,8 +36,10 @@ public:
     explicit Splitter(std::string_view script)
         : s_(script)
     {
-        if (s_.substr(0, utf8Bom.size()) == utf8Bom)
+        if (s_.substr(0, utf8Bom.size()) == utf8Bom) {
             s_.remove_prefix(utf8Bom.size());
+            skipped_ = utf8Bom.size();
+        }
     }
 
     SqlScript run()
@@ -136,6 +138,7 @@ private:
             st.index = static_cast<int>(out_.statements.size());
             st.line = curLine_;
             st.text = std::move(text);
+            st.end = skipped_ + i_;
             out_.statements.push_back(std::move(st));
         }
         cur_.clear();
@@ -143,6 +146,7 @@ private:
     }
 
     std::string_view s_;
+    std::size_t skipped_ = 0; // bytes of the byte-order mark before s_
     std::size_t i_ = 0;
     int line_ = 1;
     int curLine_ = 0; // line of the current statement's first character of code

@@ -43,6 +43,7 @@ struct SqlStatement {
     int index = 0;    // position among the script's statements, from 0
     int line = 0;     // line (from 1) on which the statement's text begins
     std::string text; // comments removed, trimmed, without the closing ";"
+    std::size_t end = 0; // byte offset in the script just past the closing ";"
 };
 
 struct SqlScript {
