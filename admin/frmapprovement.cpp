@@ -110,6 +110,9 @@ tfrmapprovementfo::tfrmapprovementfo(QWidget *parent) : tmasterframefo(approveme
     };
     connect(ttimer1, &QTimer::timeout, this, [this] { ttimer1_ontimer(); });
     connect(wrefreshtime, &QSpinBox::valueChanged, this, [this] { wrefreshtime_onchange(); });
+    // The list refreshes itself from the start, every refresh time (a time
+    // read from the state file later restarts it through the change).
+    wrefreshtime_onchange();
 }
 
 tfrmapprovementfo::~tfrmapprovementfo() = default;

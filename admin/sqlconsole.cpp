@@ -5,6 +5,10 @@
 #include "kit/db/sqlscript.h"
 #include "kit/db/sqlquery.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 QStringList scriptstatements(const QString &script)
 {
     // A last statement without its ";" runs too: it is what was typed.
@@ -32,20 +36,34 @@ tscriptrun runsqlscript(kit::tmysqlconnection &c, const QString &script, const Q
                         const std::function<void(int, int)> &before)
 {
     tscriptrun run;
-    const QStringList statements = scriptstatements(script);
+    const std::string bytes = script.toStdString();
+    const kit::SqlScript cut = kit::splitSqlScript(bytes);
+    // A last statement without its ";" runs too: it is what was typed.
+    std::vector<std::pair<std::string, std::size_t>> statements; // text, end in the script
+    for (const kit::SqlStatement &s : cut.statements)
+        statements.emplace_back(s.text, s.end);
+    if (!cut.rest.empty())
+        statements.emplace_back(cut.rest, bytes.size());
     run.count = static_cast<int>(statements.size());
-    for (const QString &s : statements) {
+    std::size_t ran = 0; // the script up to the end of the last statement that ran
+    for (const auto &[text, end] : statements) {
         if (before)
             before(run.executed + 1, run.count);
         try {
             // The typed text as it is: it is the administrator's statement.
-            c.execute(s.toUtf8());
+            c.execute(QByteArray::fromStdString(text));
         } catch (const std::exception &e) {
             run.error = QString::fromUtf8(e.what());
             break;
         }
         ++run.executed;
+        ran = end;
     }
-    writemaintenancelog(c, userid, scriptLogSummary(script));
+    // The audit row tells what was done: the statements that ran, none when
+    // nothing did.
+    if (run.executed > 0) {
+        const QString done = run.ok() ? script : QString::fromStdString(bytes.substr(0, ran));
+        writemaintenancelog(c, userid, scriptLogSummary(done));
+    }
     return run;
 }

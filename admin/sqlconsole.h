@@ -3,7 +3,7 @@
 // statements at each ";" outside quotes and comments and run in order on the
 // shared connection, within its transaction (no commit of its own). Running
 // what the administrator typed is the point; the window checks the right.
-// Every run writes its audit row, also when a statement fails.
+// A run that executed statements writes its audit row with what ran.
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +25,9 @@ QStringList scriptstatements(const QString &script);
 
 // Runs the script as `userid`; before(index from 1, count) runs before each
 // statement. Stops at the first failure (the statements before it stay in
-// the transaction) and writes the audit row in either case.
+// the transaction). The audit row holds the script up to the end of the last
+// statement that ran (the whole script when all ran); a run in which no
+// statement ran writes none.
 tscriptrun runsqlscript(kit::tmysqlconnection &c, const QString &script, const QString &userid,
                         const std::function<void(int, int)> &before = {});
 

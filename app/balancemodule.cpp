@@ -139,12 +139,13 @@ double tbalancemodule::balance(const QString &party, const QString &invoice, con
         QStringLiteral("select SUM(%1-returntax) as tax from %2").arg(n(t.tax), n(t.extratax)) + rowsof;
     const QString rewardsql =
         QStringLiteral("select SUM(%1-returntax) as tax from %2").arg(n(t.tax), n(t.reward)) + rowsof;
-    const QString expensesql =
-        QStringLiteral("select SUM((debit-credit)*(ratedefault/rateused)) as amount from %1").arg(n(t.expenses)) +
-        rowsof;
-    const QString paymentsql =
-        QStringLiteral("select SUM((debit-credit)*(ratedefault/rateused)) as amount from %1").arg(n(t.payments)) +
-        rowsof + (acceptedonly ? QStringLiteral(" and accepted=1") : QString());
+    // A row without a rate of use counts in its own amount (factor 1), as
+    // the document does: a division by 0 would make it NULL and drop it.
+    const QString rowamount =
+        QStringLiteral("select SUM((debit-credit)*IF(rateused>0,ratedefault/rateused,1)) as amount from %1");
+    const QString expensesql = rowamount.arg(n(t.expenses)) + rowsof;
+    const QString paymentsql = rowamount.arg(n(t.payments)) + rowsof +
+                               (acceptedonly ? QStringLiteral(" and accepted=1") : QString());
 
     const kit::Field *docid = sqldocuments->fieldByName(n(t.id));
     const kit::Field *docdate = sqldocuments->fieldByName(n(t.date));
@@ -160,7 +161,7 @@ double tbalancemodule::balance(const QString &party, const QString &invoice, con
         values.insert(QStringLiteral("pdocument"), docid->asString());
         const bool samecurrency = currtrans->asString() == currency;
         // A document without its rate of use is taken in its own amounts.
-        const double F = samecurrency || rateused->asFloat() == 0 ? 1.0 : ratedefault->asFloat() / rateused->asFloat();
+        const double F = samecurrency || rateused->asFloat() <= 0 ? 1.0 : ratedefault->asFloat() / rateused->asFloat();
         double N = 0, T = 0, X = 0, P = 0;
 
         reopen(*sqlamtdetail, detailsql, values);

@@ -157,7 +157,6 @@ QString decodetextfile(const QByteArray &bytesIn, const QString &codepage)
 {
     QByteArray bytes = bytesIn;
     const bool utf8 = codepage.isEmpty() || codepage.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
-    const QString nottext = getstr(QStringLiteral("str_texim_nottext"));
     QString text;
     if (utf8) {
         if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -175,16 +174,6 @@ QString decodetextfile(const QByteArray &bytesIn, const QString &codepage)
         if (bad >= 0)
             throw teximerror(csvrowerror(rowat(text, text.size()),
                                       getstr(QStringLiteral("str_texim_badcodepage")).arg(codepage)));
-    }
-    // Control characters stand only inside quoted entries, where the
-    // export puts every value that holds one.
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && iscontrolchar(c) && c != u'\t' && c != u'\r' && c != u'\n')
-            throw teximerror(csvrowerror(rowat(text, i), nottext));
     }
     return text;
 }
@@ -231,9 +220,15 @@ tcsvtable parsecsv(const QString &text, QChar delimiter)
                     ++pos;
                 }
             } else {
+                // Control characters stand only inside quoted entries, where
+                // the export puts every value that holds one; a quote inside
+                // an unquoted entry is a plain character.
                 const qsizetype from = pos;
-                while (pos < n && text[pos] != delimiter && text[pos] != cr && text[pos] != lf)
+                while (pos < n && text[pos] != delimiter && text[pos] != cr && text[pos] != lf) {
+                    if (iscontrolchar(text[pos].unicode()) && text[pos] != QLatin1Char('\t'))
+                        throw teximerror(csvrowerror(row + 1, getstr(QStringLiteral("str_texim_nottext"))));
                     ++pos;
+                }
                 entry = text.mid(from, pos - from);
             }
             record << entry;

@@ -40,10 +40,9 @@ QString csvline(const QStringList &entries, QChar delimiter);
 
 // The text of a file in a code page: "UTF-8" (a leading byte-order mark
 // is dropped) or any code page the system's iconv knows ("CP1252",
-// "ISO-8859-1", "CP437" ...). A NUL byte, a byte sequence that is not
-// valid in the code page or, outside a quoted entry, a control character
-// other than tab, CR and LF (a NUL byte among them) refuses the file with
-// the row where it was found.
+// "ISO-8859-1", "CP437" ...). A byte sequence that is not valid in the
+// code page refuses the file with the row where it was found. Control
+// characters are left to parsecsv, which knows the entries' quoting.
 QString decodetextfile(const QByteArray &bytes, const QString &codepage);
 
 // The code pages offered for import files, UTF-8 first.
@@ -59,7 +58,9 @@ struct tcsvtable {
 // entry runs to the quote that is followed by the delimiter, a line break
 // or the end of the text, a doubled quote inside stands for one, and line
 // breaks inside it belong to the entry. Empty lines are skipped (a line of
-// "" is a row of one empty entry).
+// "" is a row of one empty entry). A control character other than tab (a
+// NUL among them) outside a quoted entry refuses the text naming the row
+// that holds it.
 tcsvtable parsecsv(const QString &text, QChar delimiter);
 
 // Reads and parses a file; a file that cannot be read is refused naming it.

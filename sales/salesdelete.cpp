@@ -276,7 +276,9 @@ bool tsalesdocmodule::deletedocument(const QString &total)
         run(QStringLiteral("delete from ") + L(f.paymenttable) + QStringLiteral(" where salesid in "), b);
         run(QStringLiteral("delete from ") + L(f.expensetable) + QStringLiteral(" where salesid in "), c);
         run(QStringLiteral("delete from journaltrans where jtid in "), all);
-        run(QStringLiteral("delete from customerdp where id in "), all);
+        // Only the down payments the documents used (kind 1): a down payment
+        // received (kind 0) is a document of its own, whatever its number.
+        run(QStringLiteral("delete from customerdp where kind=1 and id in "), all);
         run(QStringLiteral("delete from customergiro where transid in "), {id});
         if (mode_.consignsold) {
             run(QStringLiteral("delete from salesconsigndetail where salesid in "), {id});

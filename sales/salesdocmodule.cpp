@@ -320,9 +320,17 @@ void tsalesdocmodule::newdocument()
     double rate = 1;
     if (sqlcurrency->active() && sqlcurrency->locate(QStringLiteral("id"), ctx_.defcurrency))
         rate = num(sqlcurrency, "rate");
+    // The preset currency comes with its own rate, as a currency entered
+    // does; one not listed takes the company's (factor 1). Every document
+    // so carries a rate of use.
+    double used = rate;
+    const QString preset = str(h, "currtrans");
+    if (!preset.isEmpty() && preset != ctx_.defcurrency && sqlcurrency->active() &&
+        sqlcurrency->locate(QStringLiteral("id"), preset) && num(sqlcurrency, "rate") > 0)
+        used = num(sqlcurrency, "rate");
     setfield(h, "ratedefault", rate);
-    setfield(h, "rateused", rate);
-    setrates(rate, rate);
+    setfield(h, "rateused", used);
+    setrates(rate, used);
     setfield(h, "memo", QString());
     setfield(h, "memoedit", QString());
     setfield(h, "taxprint", 0);

@@ -82,6 +82,12 @@ public:
     void setInUpdate(bool on) { inupdate_ = on; }
     bool inKey() const { return inkey_; }
     void setInKey(bool on) { inkey_ = on; }
+    // The server stamps the column on every update of its row (a TIMESTAMP
+    // ... ON UPDATE CURRENT_TIMESTAMP): a generated update leaves it out
+    // unless its value was changed, so the server's stamp is not undone by
+    // writing the old one back.
+    bool stampedOnUpdate() const { return stampedonupdate_; }
+    void setStampedOnUpdate(bool on) { stampedonupdate_ = on; }
     const QString &originTable() const { return origintable_; }
     const QString &originColumn() const { return origincolumn_; }
 
@@ -162,6 +168,7 @@ private:
     bool required_ = false;
     bool inupdate_ = true;
     bool inkey_ = false;
+    bool stampedonupdate_ = false;
     bool persistent_ = false; // declared by the program, kept across opens
     bool bound_ = true;       // present in the current result
     QString displayformat_, editformat_;

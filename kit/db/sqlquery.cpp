@@ -182,6 +182,13 @@ void SqlQuery::doOpen()
         if (f->calculated())
             continue;
         bool key = false;
+        bool stamped = false;
+        for (const FieldDef &d : defs)
+            if (d.name.compare(f->name(), Qt::CaseInsensitive) == 0) {
+                stamped = d.mysqltype == MYSQL_TYPE_TIMESTAMP && (d.flags & ON_UPDATE_NOW_FLAG);
+                break;
+            }
+        f->setStampedOnUpdate(stamped);
         if (!keys.isEmpty()) {
             for (const QString &k : keys)
                 key = key || k.compare(f->name(), Qt::CaseInsensitive) == 0;
@@ -326,7 +333,7 @@ QByteArray SqlQuery::generated(const Record &rec, ChangeKind kind) const
         for (Field *f : fields()) {
             if (!writable(f))
                 continue;
-            if (changedonly_ && !rec.old.empty()) {
+            if ((changedonly_ || f->stampedOnUpdate()) && !rec.old.empty()) {
                 const QVariant &was = rec.old[static_cast<size_t>(f->index())];
                 const QVariant &now = rec.values[static_cast<size_t>(f->index())];
                 if (was.isNull() == now.isNull() && (now.isNull() || was == now))

@@ -144,6 +144,7 @@ private:
             st.line = curLine_;
             st.offset = curOffset_;
             st.text = std::move(text);
+            st.end = base_ + i_;
             out_.statements.push_back(std::move(st));
         }
         cur_.clear();

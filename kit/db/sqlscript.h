@@ -49,6 +49,7 @@ struct SqlStatement {
     int line = 0;     // line (from 1) on which the statement's text begins
     std::size_t offset = 0; // byte offset in the script of its first character of code
     std::string text; // comments removed, trimmed, without the closing ";"
+    std::size_t end = 0; // byte offset in the script just past the closing ";"
 };
 
 struct SqlScript {

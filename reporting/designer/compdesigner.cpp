@@ -281,6 +281,7 @@ TxoPage *tdesignsurface::newpage()
 void tdesignsurface::reportnew()
 {
     m_selection.clear();
+    forgetpages();
     m_pages.clear();
     m_pagelist.clear();
     m_names.clear();
@@ -370,6 +371,7 @@ void tdesignsurface::loaddesigntext(const QString &text)
                                  .arg(o->objectname, o->classinfo().name));
     // Only now the open design gives way.
     m_selection.clear();
+    forgetpages();
     m_pages.clear();
     m_pagelist.clear();
     m_names.clear();
@@ -515,8 +517,22 @@ void tdesignsurface::forget(const PropertyObject *c)
     std::vector<const PropertyObject *> all;
     collect(const_cast<PropertyObject *>(c), all);
     for (const PropertyObject *o : all) {
+        if (onforget)
+            onforget(o);
         m_names.remove(o);
         m_unknown.erase(o);
+    }
+}
+
+void tdesignsurface::forgetpages()
+{
+    if (!onforget)
+        return;
+    for (const auto &p : m_pages) {
+        std::vector<const PropertyObject *> all;
+        collect(p.get(), all);
+        for (const PropertyObject *o : all)
+            onforget(o);
     }
 }
 

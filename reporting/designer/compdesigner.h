@@ -65,6 +65,10 @@ public:
     // A component changed (the inspector, a border drag).
     void componentmodified(PropertyObject *c);
     std::function<void()> onchange;
+    // Told of every component about to be freed (deleted, or dropped with
+    // the design when another is loaded or a new one started), and of
+    // everything below it.
+    std::function<void(const PropertyObject *)> onforget;
 
     // Snapping: to the nearest grid multiple, halves away from zero.
     int snapx(int v) const;
@@ -133,6 +137,7 @@ private:
     std::vector<std::unique_ptr<PropertyObject>> readtext(const QString &text, Read &read) const;
     void nametree(PropertyObject *c, bool keepname);
     void forget(const PropertyObject *c);
+    void forgetpages();
     void changed();
 
     std::vector<std::unique_ptr<TxoPage>> m_pages;

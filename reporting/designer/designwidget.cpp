@@ -3,6 +3,7 @@
 #include "kit/dialogs.h"
 #include "reporting/designer/propertygrid.h"
 #include "reporting/engine/kelvoglob.h"
+#include "reporting/rules/kelvoengtexts.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -143,19 +144,31 @@ void tcomponentdesigner::pasteclipboard(bool atmouse)
 
 void tcomponentdesigner::deleteselection()
 {
-    // A page goes through the window's Remove Page only.
     tdesignerselections &sel = m_surface->selection();
-    for (int i = sel.count() - 1; i >= 0; --i)
-        if (dynamic_cast<TxoPage *>(sel.items(i)))
-            sel.remove(sel.items(i));
     if (sel.count() == 0)
         return;
+    // Selected pages go with the rest, but a report keeps one page.
+    int pages = 0;
+    bool shownpage = false;
+    for (int i = 0; i < sel.count(); ++i)
+        if (auto *p = dynamic_cast<TxoPage *>(sel.items(i))) {
+            ++pages;
+            shownpage = shownpage || p == m_page;
+        }
+    if (pages > 0 && pages >= m_surface->pagecount()) {
+        kit::messagebox(rules::engtext(296), QString(), this);
+        return;
+    }
     if (m_inspector)
         m_inspector->clear();
     m_bordertemplate = nullptr;
+    if (shownpage)
+        setcurrentpage(nullptr);  // the window shows a page that is left
     m_surface->deleteselection();
     if (m_inspector)
         m_inspector->loadselection();
+    if (pages > 0)
+        emit pageschanged();
 }
 
 void tcomponentdesigner::undelete()

@@ -53,6 +53,7 @@ public:
     TxoPage *currentpage() const { return m_page; }
     void setcurrentpage(TxoPage *page);
     void setinspector(tobjectinspector *inspector) { m_inspector = inspector; }
+    tobjectinspector *inspector() const { return m_inspector; }
 
     // Operations of the window's menus; they repaint and keep the inspector
     // up to date.

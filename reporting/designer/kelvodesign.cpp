@@ -191,6 +191,9 @@ tkelvodesignfo::tkelvodesignfo(QWidget *parent) : kit::DockForm(parent)
     connect(cunit, &QComboBox::activated, this, [this](int i) { applyunit(i); });
     connect(reportcont->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { dolayout(); });
     connect(reportcont->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { dolayout(); });
+    // The rulers span what the scroll box shows: laid out again whenever
+    // its view changes size, also after the window was shown.
+    reportcont->viewport()->installEventFilter(this);
 
     // Grid, snap and the layout are kept between runs.
     tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/kelvodesign.sta"));
@@ -390,6 +393,13 @@ void tkelvodesignfo::showEvent(QShowEvent *event)
     dolayout();
 }
 
+bool tkelvodesignfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == reportcont->viewport())
+        dolayout();
+    return kit::DockForm::eventFilter(watched, event);
+}
+
 // ------------------------------------------------------------------ pages
 
 QString tkelvodesignfo::getactivepage() const
@@ -405,6 +415,9 @@ void tkelvodesignfo::showpages()
     for (int i = 0; i < s.pagecount(); ++i)
         names << s.page(i)->objectname;
     names.sort(Qt::CaseSensitive);
+    // The page shown was deleted: the first page that is left.
+    if (!names.contains(currentpagename) && s.pagecount() > 0)
+        currentpagename = s.page(0)->objectname;
     cpage->clear();
     cpage->addItems(names);
     cpage->setCurrentText(currentpagename);

@@ -126,6 +126,7 @@ protected:
     bool closequery(kit::ModalResult &result) override;
     void onclose() override { doclosed(); }
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildmenus();

@@ -135,17 +135,31 @@ tobjectinspector::tobjectinspector(QWidget *parent) : QTreeWidget(parent)
 
 tobjectinspector::~tobjectinspector()
 {
+    if (m_designer && m_designer->inspector() == this) {
+        m_designer->setinspector(nullptr);
+        m_designer->surface().onforget = nullptr;
+    }
     QTreeWidget::clear();
     m_editors.clear();
 }
 
 void tobjectinspector::setdesigner(tcomponentdesigner *designer)
 {
-    if (m_designer)
+    if (m_designer) {
         m_designer->setinspector(nullptr);
+        m_designer->surface().onforget = nullptr;
+    }
     m_designer = designer;
-    if (designer)
+    // What is kept of a component (open rows, the focused row) goes with
+    // it: a component made later at the same address starts afresh.
+    m_infos.clear();
+    m_previous = nullptr;
+    if (designer) {
         designer->setinspector(this);
+        designer->surface().onforget = [this](const PropertyObject *c) {
+            forgetcomponent(const_cast<PropertyObject *>(c));
+        };
+    }
 }
 
 tpropeditor *tobjectinspector::editorof(QTreeWidgetItem *row) const

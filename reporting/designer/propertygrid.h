@@ -36,6 +36,8 @@ public:
     // Refreshes every value cell (a component moved or resized).
     void refreshvalues();
     void forgetcomponent(PropertyObject *c);
+    // Whether the open rows or the focused row of the component are kept.
+    bool remembers(const PropertyObject *c) const { return m_infos.count(const_cast<PropertyObject *>(c)) != 0; }
     void propertymodified(tpropeditor &editor) override;
 
     PropertyObject *currentcomponent() const { return m_current; }

@@ -245,6 +245,13 @@ tkelvopreviewfo::tkelvopreviewfo(QWidget *parent) : kit::DockForm(parent)
     connect(mnurepexit, &QAction::triggered, this, &tkelvopreviewfo::mnuexitexec);
     connect(mnuhelphelp, &QAction::triggered, this, &tkelvopreviewfo::mnuhelpexec);
     connect(mnuhelpabout, &QAction::triggered, this, &tkelvopreviewfo::mnuaboutexec);
+    // Escape closes the preview, as it closes the program's other windows.
+    auto *escape = new QAction(this);
+    escape->setObjectName(QStringLiteral("actclose"));
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(escape);
+    connect(escape, &QAction::triggered, this, &tkelvopreviewfo::mnuexitexec);
 
     // The engine texts of the program's language.
     rules::setenginelanguage(rules::enginelanguage());

@@ -425,6 +425,9 @@ bool TKelvo::buildreport()
         for (kit::DataSet *ds : m_datasets)
             ds->disableControls();
     pagenumber = 0;
+    // The run succeeds only when its output did: a printer or a save that
+    // failed or was cancelled is no printed report.
+    bool done = false;
     {
         BuildFinish finish{*this, m_datasets, disable, m_building};
         try {
@@ -463,13 +466,13 @@ bool TKelvo::buildreport()
                 onreportfinished(this);
             throw;
         }
-        dispatchreportaction();
+        done = dispatchreportaction();
         if (onreportfinished)
             onreportfinished(this);
     }
     if (onafterbuild)
         onafterbuild(*this);
-    return true;
+    return done;
 }
 
 bool TKelvo::dispatchreportaction()

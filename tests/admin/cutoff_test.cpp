@@ -188,6 +188,45 @@ TEST_F(CutOffTest, TheNewDatabaseStartsFromTheClosingBalances)
     EXPECT_EQ(inold("select count(*) from salesorder"), "1") << "the old database keeps its history";
 }
 
+// Consignments go over while they are open: an open one with its returns,
+// lines and payments; one paid in full stays behind with everything of it.
+TEST_F(CutOffTest, OnlyOpenConsignmentsAreCarried)
+{
+    company();
+    raw().exec("insert into purchaseconsign (purchaseid,purchaseidref,purchasedate,kind,supplierid,paidinfull) values "
+               "('PC-1','PC-1','2025-10-01',0,'S1',0),('PCR-1','PC-1','2025-10-05',1,'S1',0),"
+               "('PC-2','PC-2','2025-11-01',0,'S1',1),('PCR-2','PC-2','2025-11-05',1,'S1',0)");
+    raw().exec("insert into purchaseconsigndetail (transdate,purchaseid,purchaseidref,productid) values "
+               "('2025-10-01','PC-1','PC-1','P1'),('2025-10-05','PCR-1','PC-1','P1'),"
+               "('2025-11-01','PC-2','PC-2','P1'),('2025-11-05','PCR-2','PC-2','P1')");
+    raw().exec("insert into purchaseconsignpayments (purchaseid,purchaseidref,transdate,supplierid) values "
+               "('PCP-1','PC-1','2025-10-10','S1'),('PCP-2','PC-2','2025-11-10','S1')");
+    raw().exec("insert into salesconsign (salesid,salesidref,salesdate,kind,customerid,paidinfull) values "
+               "('SC-1','SC-1','2025-10-01',0,'C1',0),('SCR-1','SC-1','2025-10-02',1,'C1',0),"
+               "('SC-2','SC-2','2025-11-01',0,'C1',1),('SCR-2','SC-2','2025-11-02',1,'C1',0)");
+    raw().exec("insert into salesconsigndetail (transdate,salesid,salesidref,productid) values "
+               "('2025-10-01','SC-1','SC-1','P1'),('2025-10-02','SCR-1','SC-1','P1'),"
+               "('2025-11-01','SC-2','SC-2','P1'),('2025-11-02','SCR-2','SC-2','P1')");
+    cutoffdatabase(current, settings, {});
+    ASSERT_TRUE(newexists());
+    const struct {
+        const char *table, *column, *carried;
+    } cases[] = {
+        {"purchaseconsign", "purchaseid", "PC-1,PCR-1"},
+        {"purchaseconsigndetail", "purchaseid", "PC-1,PCR-1"},
+        {"purchaseconsignpayments", "purchaseid", "PCP-1"},
+        {"salesconsign", "salesid", "SC-1,SCR-1"},
+        {"salesconsigndetail", "salesid", "SC-1,SCR-1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(innew(std::string("select group_concat(") + c.column + " order by " + c.column + ") from " +
+                        c.table),
+                  c.carried);
+    }
+    EXPECT_EQ(inold("select count(*) from purchaseconsign"), "4") << "the old database keeps them all";
+}
+
 TEST_F(CutOffTest, RefusalsChangeNothing)
 {
     raw().exec("create database " + newdb);

@@ -78,6 +78,32 @@ TEST_F(ApprovalWindowTest, ATickStampsTheTimeAndIsCommittedAClearEmptiesIt)
     }
 }
 
+// The refresh runs from the window's start, every refresh time: the default
+// 5 minutes, then the time the window kept, also 0 (no refresh).
+TEST_F(ApprovalWindowTest, TheRefreshRunsFromTheStartAtTheKeptTime)
+{
+    struct Step {
+        int set;        // the time given before the window is closed
+        bool active;    // the timer of the window opened next
+        qint64 ms;
+    } const steps[] = {{7, true, 420000}, {0, false, 0}, {5, true, 300000}};
+    open();
+    EXPECT_EQ(w->wrefreshtime->value(), 5);
+    EXPECT_TRUE(w->ttimer1->isActive());
+    EXPECT_EQ(w->ttimer1->intervalAsDuration().count(), 300000);
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.set);
+        w->wrefreshtime->setValue(s.set);
+        w.reset();
+        open();
+        EXPECT_EQ(w->wrefreshtime->value(), s.set);
+        EXPECT_EQ(w->ttimer1->isActive(), s.active);
+        if (s.active) {
+            EXPECT_EQ(w->ttimer1->intervalAsDuration().count(), s.ms);
+        }
+    }
+}
+
 TEST_F(ApprovalWindowTest, ATickWithANewRequestSoundsOnceAndZeroStopsTheTimer)
 {
     open();

@@ -3,6 +3,7 @@
 // from the window with their checks, rights and log rows.
 #include "admin/frmmaintenance.h"
 #include "admin/sqlconsole.h"
+#include "app/logtransactions.h"
 #include "app/main.h"
 #include "support/appfixture.h"
 
@@ -28,20 +29,27 @@ protected:
     }
 };
 
-TEST_F(MaintenanceTest, AScriptRunsInOrderAndAFailedOneStillWritesItsLogRow)
+TEST_F(MaintenanceTest, AScriptRunsInOrderAndItsLogRowHoldsWhatRan)
 {
     struct {
         const char *script;
         int count, executed;
         bool ok;
         const char *religions; // names after the run, in id order
+        const char *logged;    // the part of the script logged; no row when null
     } const cases[] = {
         {"insert into religions (id,name) values (91,'a;b'); update religions set name=concat(name,'!') where id=91;"
          "insert into religions (id,name) values (92,'c')",
-         3, 3, true, "a;b!,c"},
+         3, 3, true, "a;b!,c",
+         "insert into religions (id,name) values (91,'a;b'); update religions set name=concat(name,'!') where id=91;"
+         "insert into religions (id,name) values (92,'c')"},
+        // The statements after the failure did not run and are not logged.
         {"insert into religions (id,name) values (93,'d'); insert into nosuchtable values (1); "
          "insert into religions (id,name) values (94,'e');",
-         3, 1, false, "a;b!,c,d"},
+         3, 1, false, "a;b!,c,d", "insert into religions (id,name) values (93,'d');"},
+        // Nothing ran: nothing to log.
+        {"insert into nosuchtable values (1); insert into religions (id,name) values (95,'f');", 2, 0, false,
+         "a;b!,c,d", nullptr},
     };
     int logs = 0;
     for (const auto &c : cases) {
@@ -56,7 +64,14 @@ TEST_F(MaintenanceTest, AScriptRunsInOrderAndAFailedOneStillWritesItsLogRow)
         EXPECT_EQ(seen.size(), c.executed + (c.ok ? 0 : 1));
         options->wmysql.executeDirect("COMMIT AND CHAIN");
         EXPECT_EQ(raw().value("select group_concat(name order by id) from religions where id>90"), c.religions);
-        EXPECT_EQ(logrows("RUN SQL SCRIPT => "), std::to_string(++logs));
+        if (c.logged)
+            ++logs;
+        EXPECT_EQ(logrows("RUN SQL SCRIPT => "), std::to_string(logs));
+        if (c.logged) {
+            EXPECT_EQ(raw().value("select summary from logtransactions where summary like 'RUN SQL%' order by id desc "
+                                  "limit 1"),
+                      scriptLogSummary(QString::fromUtf8(c.logged)).toStdString());
+        }
     }
     // The summary: 180 characters of the script, ";" shown as "~".
     const std::string summary = raw().value("select summary from logtransactions where summary like 'RUN SQL%' "

@@ -8,6 +8,8 @@
 #include "admin/logincore.h"
 #include "admin/sqlbackup.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/field.h"
 #include "support/templatedb.h"
 
 #include <QCoreApplication>
@@ -179,6 +181,31 @@ TEST_F(SqlBackupTest, ARestoredBackupHoldsTheSameRowsValueForValue)
               "-12345678901234.123456|-9223372036854775807|-838:59:59|0000-00-00|2026-03-29 02:30:00.125|"
               "18446744073709551615");
     EXPECT_EQ(back.value("select name from religions where id=77"), "éü 漢字 😀");
+}
+
+// A session that reads backslashes as plain characters (NO_BACKSLASH_ESCAPES)
+// backs up and restores the same texts, and keeps its mode afterwards.
+TEST_F(SqlBackupTest, ASessionWithoutBackslashEscapesRoundTripsTheTexts)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into customer (id,name,address,shipto) values "
+               "('ZB1','back\\\\slash \\' quote','line1\\r\\nline2;','\\\\n is not a line end')");
+    conn.execute("SET SESSION sql_mode=concat(@@session.sql_mode,',NO_BACKSLASH_ESCAPES')");
+    backupdatabase(conn, {file, true, true});
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("'line1\\r\\nline2;'")) << "a line end in a text is written escaped";
+    restoredatabase(conn, file, QString::fromStdString(copy), false);
+    EXPECT_EQ(fingerprint(copy)["customer"], fingerprint(dbname())["customer"]);
+    ztest::RawConnection back(copy);
+    EXPECT_EQ(back.value("select concat(name,'|',address,'|',shipto) from customer where id='ZB1'"),
+              "back\\slash ' quote|line1\r\nline2;|\\n is not a line end");
+    kit::SqlQuery mode(QStringLiteral("sqlmode"), &conn);
+    mode.setSql(QStringLiteral("select @@session.sql_mode as m"));
+    mode.open();
+    EXPECT_TRUE(mode.fieldByName(QStringLiteral("m"))->asString().contains(QStringLiteral("NO_BACKSLASH_ESCAPES")))
+        << "the session's own mode comes back";
 }
 
 TEST_F(SqlBackupTest, TheFileHasItsLayout)

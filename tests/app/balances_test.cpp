@@ -333,6 +333,20 @@ TEST_P(Balances, OpenListRecordsCarryTheDocumentsTermsAndAmounts)
     EXPECT_DOUBLE_EQ(f("balance")->asFloat(), 160);
 }
 
+// A payment or expense row without its rate of use counts in its own amount:
+// no row drops out of the sums.
+TEST_P(Balances, RowsWithoutARateOfUseCountAtFactorOne)
+{
+    header("INV9", "INV9", 0, "C9", "2026-03-01 10:00:00");
+    line("INV9", "INV9", "2026-03-01 10:00:00", 10, 0, 100, 0, 0, 0);
+    money("salespayments", "PAY91", "INV9", "2026-03-02 10:00:00", 100, 1, 0);
+    money("salespayments", "PAY92", "INV9", "2026-03-02 11:00:00", 50, 1, 1);
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("C9"), {}, {}, {}, {}, nullptr, false, 1, {}), 1000 - 150);
+    money("salesexpensesdetail", "INV9", "INV9", "2026-03-01 10:00:00", 40, 1, 0);
+    money("salesexpensesdetail", "INV9", "INV9", "2026-03-01 10:00:00", 60, 2, -1);
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("C9"), {}, {}, {}, {}, nullptr, false, 1, {}), 1000 + 100 - 150);
+}
+
 TEST_P(Balances, ValuesOfTheCallerAreBoundNotWritten)
 {
     const QString hostile = QStringLiteral("x' or '1'='1");

@@ -153,6 +153,14 @@ TEST(DelimitedText, MalformedFilesAreRefusedWithTheirRow)
         {"bytes that are not UTF-8", "a;b\r\nCaf\xe9;1\r\n", "UTF-8", "Row 2", 0},
         {"the same bytes in CP1252", "a;b\r\nCaf\xe9;1\r\n", "CP1252", "", 1},
         {"a control character", "a;b\r\n1;2\r\n3;\x1b[0m\r\n", "UTF-8", "Row 3", 0},
+        // A quote inside an unquoted value is a plain character: it opens
+        // nothing for the rows after it.
+        {"a control character in a quoted value after a quote inside a plain one",
+         "a;b\r\nx\"y;c\r\n\"x\ay\";z\r\n", "UTF-8", "", 2},
+        {"a control character in a plain value after a quote inside a plain one",
+         "a;b\r\nx\"y;c\r\nx\ay;z\r\n", "UTF-8", "Row 3", 0},
+        {"a control character on the row after a quoted line break", "a;b\r\n\"1\n1\";2\r\n3;\x07\r\n", "UTF-8",
+         "Row 3", 0},
         {"a byte-order mark", "\xEF\xBB\xBF" "a;b\r\n1;2\r\n", "UTF-8", "", 1},
     };
     for (const auto &c : cases) {

@@ -426,7 +426,26 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(b.frame->levelo, 3);
                        EXPECT_EQ(k.widgetcolor, 0x80000000u);
                        EXPECT_EQ(s(k.author), "Anonymous");
-                   }}),
+                   }},
+        // The frame buttons' colour is reset like the data buttons' one
+        // whenever its section is there; the plain buttons' colour is not.
+        readercase{"AFrameButtonSectionWithoutItsColourResetsIt", "",
+                   "[Button]\n[DataButton]\n[FrameButton]\n[FrameButton-Frame]\nframewidth=1\n",
+                   [](tqvskin &k) {
+                       k.buttoncolor = 0x0A0B0C;
+                       k.databuttoncolor = 0x0D0E0F;
+                       k.framebuttoncolor = 0x102030;
+                   },
+                   [](const tqvskin &k) {
+                       EXPECT_EQ(k.buttoncolor, 0x0A0B0Cu);
+                       EXPECT_EQ(k.databuttoncolor, cl_default);
+                       EXPECT_EQ(k.framebuttoncolor, cl_default);
+                       ASSERT_TRUE(k.element(QStringLiteral("FrameButton")).frame);
+                   }},
+        readercase{"AFrameButtonColourGivenIsRead", "[FrameButton]\nbuttoncolor=7\n", "[FrameButton]\nbuttoncolor=99\n",
+                   nullptr, [](const tqvskin &k) { EXPECT_EQ(k.framebuttoncolor, 99u); }},
+        readercase{"WithoutAFrameButtonSectionTheColourStays", "[FrameButton]\nbuttoncolor=7\n", "[Widget]\n", nullptr,
+                   [](const tqvskin &k) { EXPECT_EQ(k.framebuttoncolor, 7u); }}),
     [](const ::testing::TestParamInfo<readercase> &i) { return std::string(i.param.name); });
 
 TEST_F(ThemeFile, FrameImagesOfDifferentElementsStayApart)

@@ -376,6 +376,41 @@ TEST_F(QueryTest, ChangedOnlyUpdatesLeaveColumnsAnotherSessionWroteMeanwhile)
     }
 }
 
+TEST_F(QueryTest, AnEditLeavesTheServersUpdateStampToTheServer)
+{
+    raw().exec("create table stamped (id int primary key, name varchar(20), "
+               "changed timestamp not null default current_timestamp on update current_timestamp, "
+               "made timestamp not null default current_timestamp)");
+    raw().exec("insert into stamped values (1,'a','2020-01-02 03:04:05','2020-01-02 03:04:05'),"
+               "(2,'b','2020-01-02 03:04:05','2020-01-02 03:04:05')");
+    for (bool changedonly : {false, true}) {
+        SCOPED_TRACE(changedonly ? "changed columns only" : "every column");
+        raw().exec("update stamped set name='a',changed='2020-01-02 03:04:05',made='2020-01-02 03:04:05' where id=1");
+        raw().exec("update stamped set changed='2020-01-02 03:04:05' where id=2");
+        SqlQuery q(QStringLiteral("sqlstamped"), &conn, &wtrans);
+        q.setSql(QStringLiteral("select id, name, changed, made from stamped order by id"));
+        q.setAutoApply(true);
+        q.setAutoCommitRetaining(true);
+        q.setUpdateChangedOnly(changedonly);
+        q.open();
+        EXPECT_TRUE(q.fieldByName(QStringLiteral("changed"))->stampedOnUpdate());
+        EXPECT_FALSE(q.fieldByName(QStringLiteral("made"))->stampedOnUpdate());
+        // An edit of another column: the server stamps the row; the plain
+        // timestamp keeps its value.
+        q.edit();
+        q.fieldByName(QStringLiteral("name"))->setValue(QStringLiteral("edited"));
+        q.post();
+        EXPECT_EQ(raw().value("select concat(name,'/',changed>'2021-01-01','/',made) from stamped where id=1"),
+                  "edited/1/2020-01-02 03:04:05");
+        // A stamp the user changes himself is written as given.
+        q.next();
+        q.edit();
+        q.fieldByName(QStringLiteral("changed"))->setValue(QDateTime(QDate(2019, 5, 6), QTime(7, 8, 9)));
+        q.post();
+        EXPECT_EQ(raw().value("select changed from stamped where id=2"), "2019-05-06 07:08:09");
+    }
+}
+
 TEST_F(QueryTest, CustomWriteStatementsTakeFieldsOldValuesAndQueryParameters)
 {
     raw().exec("insert into salesdetail (salesid, productid, salesqty) values ('S1','P1',1)");

@@ -103,7 +103,12 @@ TEST_F(SalesDelete, EveryModeTakesAllItWroteAndOpensWhatItConsumed)
                       "1");
         }
 
+        // A down payment received under the same number is another document.
+        raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit) values ('" +
+                   sid + "','HO','C1',now(),9,0,700,0)");
         ASSERT_TRUE(d.deletedocument(QStringLiteral("4,000"))) << s(d.error());
+        EXPECT_EQ(count("customerdp", "id='" + sid + "' and kind=0 and debit=700"), "1");
+        raw().exec("delete from customerdp where id='" + sid + "' and kind=0");
         EXPECT_EQ(written(d.mode(), sid), "0000000000000");
         if (c.source) {
             EXPECT_EQ(raw().value(std::string("select kind from ") + c.source + " where salesid='" + c.sourceid + "'"),

@@ -286,6 +286,27 @@ TEST_F(SalesDocument, CreditLimitByAmountInTheDocumentCurrency)
     EXPECT_TRUE(d.creditamountallowed());
 }
 
+// The user's preset currency comes with its rate, so the document and its
+// payment rows carry a rate of use, as after choosing the currency.
+TEST_F(SalesDocument, APresetCurrencyTakesItsRate)
+{
+    struct Case {
+        const char *preset;
+        double rateused;
+    } const cases[] = {{"", 1}, {"IDR", 1}, {"USD", 15500}, {"XXX", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.preset);
+        tsalesdocmodule &d = open(1, false, {{QStringLiteral("005001"), QString::fromLatin1(c.preset)}});
+        d.newdocument();
+        EXPECT_EQ(t(d.sqlsales, "currtrans"), c.preset);
+        EXPECT_DOUBLE_EQ(f(d.sqlsales, "ratedefault"), 1);
+        EXPECT_DOUBLE_EQ(f(d.sqlsales, "rateused"), c.rateused);
+        EXPECT_DOUBLE_EQ(d.defaultcurrencyfactor(), 1 / c.rateused);
+        EXPECT_DOUBLE_EQ(d.currencyfactor(), c.rateused);
+        d.sqlsales->cancel();
+    }
+}
+
 TEST_F(SalesDocument, CustomerExpiryAndTerms)
 {
     nofk("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,pricelevel,activeuntil,"

@@ -64,6 +64,7 @@ protected:
         // The action dialog answers as the test says; the "printer" writes
         // what it printed into a PDF file, so that a test can read it.
         o.dialog = [this](TKelvo &) { return dialogok; };
+        o.preview = [](TKelvo &) { return true; }; // shown and closed again
         o.print = [this](TKelvo &k, printdestinationty d, bool) {
             if (d != pd_Printer)
                 return k.printpages(d, false);
@@ -282,7 +283,7 @@ TEST_F(SalesPrint, PrintedMarkOnlyWhenThePrinterPrintedAndPrintingAgainNeedsTheR
     } notprinted[] = {
         {"into a file", pd_PDF, true, true, true},
         {"action dialog cancelled", pd_Printer, false, true, false},
-        {"printer failed", pd_Printer, true, false, true}, // the report itself was made
+        {"printer failed", pd_Printer, true, false, false}, // built, but nothing printed
     };
     for (const Case &c : notprinted) {
         SCOPED_TRACE(c.what);
@@ -314,6 +315,12 @@ TEST_F(SalesPrint, PrintedMarkOnlyWhenThePrinterPrintedAndPrintingAgainNeedsTheR
     dialogok = false;
     EXPECT_FALSE(p.printsales());
     EXPECT_EQ(approvalsdone, 1);
+    // so does an approved run whose printer fails: nothing was printed
+    dialogok = true;
+    printerworks = false;
+    EXPECT_FALSE(p.printsales());
+    EXPECT_EQ(approvalsdone, 1) << "a failed printer spends no approval";
+    printerworks = true;
     // with the right nobody is asked
     dialogok = true;
     approvals.clear();

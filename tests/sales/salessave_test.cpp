@@ -158,6 +158,24 @@ TEST_F(SalesSave, InvoiceSavedAgainAndDeleted)
               "1");
 }
 
+// Lots of one date: the sale takes them in the order of their suppliers,
+// whatever their references or the order they were written in.
+TEST_F(SalesSave, LotsOfOneDateGoOutInTheOrderOfTheirSuppliers)
+{
+    lotin("PURA", "2026010300000001", 5, 700, "P2", 1, "SB");
+    lotin("PURZ", "2026010300000001", 5, 710, "P2", 1, "SA");
+    lotin("PURM", "2026010300000001", 5, 720, "P2", 1, "SC");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P2", 12);
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(raw().value("select group_concat(concat(supplier,'/',reference,':',invout) order by id) from inventory "
+                          "where transid='" + id() + "'"),
+              "SA/PURZ:5,SB/PURA:5,SC/PURM:2");
+    EXPECT_EQ(raw().value("select cogs from salesdetail where salesid='" + id() + "'"),
+              std::to_string(5 * 710 + 5 * 700 + 2 * 720));
+}
+
 TEST_F(SalesSave, EveryModeSavesAgainAndDeletes)
 {
     struct Case {

@@ -255,6 +255,49 @@ TEST(DesignSurface, CopyPasteDeleteUndeleteAndStackingRenderInOrder)
     EXPECT_EQ(d.s.page(0)->templatecount(), 2);
 }
 
+// Several templates pasted at once: the first lands at the snapped mouse
+// position and the others keep their distances from it; each takes the
+// lowest free name; all of them are the selection afterwards.
+TEST(DesignSurface, APasteOfSeveralTemplatesKeepsTheirArrangement)
+{
+    Design d;
+    d.s.reportnew();
+    TxoReportTemplate *a = d.place(QStringLiteral("A"), {8, 16});
+    TxoReportTemplate *b = d.place(QStringLiteral("B"), {104, 216});
+    ASSERT_EQ(b->rect.x, 104);
+    ASSERT_EQ(b->rect.y, 216);
+    d.s.selectcomponent(a, sm_only);
+    d.s.selectcomponent(b, sm_add);
+    d.s.copyselection(false);
+    ASSERT_EQ(d.s.selection().count(), 1);
+    ASSERT_EQ(d.s.selection().items(0), d.s.page(0));
+
+    EXPECT_EQ(d.s.pasteclipboard(PointI{201, 397}), 2);
+    ASSERT_EQ(d.s.page(0)->templatecount(), 4);
+    TxoReportTemplate *pa = d.s.page(0)->templateat(2), *pb = d.s.page(0)->templateat(3);
+    EXPECT_EQ(pa->objectname, QStringLiteral("TxoSimpleReport3"));
+    EXPECT_EQ(pb->objectname, QStringLiteral("TxoSimpleReport4"));
+    EXPECT_EQ(pa->rect, (RectI{200, 400, 200, 100}));
+    EXPECT_EQ(pb->rect, (RectI{296, 600, 200, 100})) << "the second keeps its distance from the first";
+    EXPECT_EQ(d.s.selection().count(), 2);
+    EXPECT_TRUE(d.s.selection().indexof(pa) >= 0 && d.s.selection().indexof(pb) >= 0);
+    // The pasted ones are copies: their cells are their own.
+    EXPECT_EQ(pb->Report_Header_RowValues.row(0)->cell(0)->Text, QStringLiteral("B"));
+
+    // Into the selected page without the mouse: at their own places, and
+    // kept inside the page.
+    d.s.selectcomponent(d.s.page(0), sm_only);
+    b->rect.x = d.s.page(0)->pixelwidth() - 50;
+    d.s.selectcomponent(a, sm_only);
+    d.s.selectcomponent(b, sm_add);
+    d.s.copyselection(false);
+    EXPECT_EQ(d.s.pasteclipboard(), 2);
+    ASSERT_EQ(d.s.page(0)->templatecount(), 6);
+    EXPECT_EQ(d.s.page(0)->templateat(4)->rect, (RectI{8, 16, 200, 100}));
+    EXPECT_EQ(d.s.page(0)->templateat(5)->rect, (RectI{d.s.page(0)->pixelwidth() - 200, 216, 200, 100}));
+    EXPECT_EQ(d.s.page(0)->templateat(5)->objectname, QStringLiteral("TxoSimpleReport6"));
+}
+
 TEST(DesignSurface, PagesAndTheirTemplatesLeaveAndReturnTogether)
 {
     Design d;

@@ -8,6 +8,8 @@
 #include "reporting/designer/designwidget.h"
 #include "reporting/designer/propertygrid.h"
 #include "reporting/engine/kelvolookupbuffers.h"
+#include "reporting/rules/kelvoengtexts.h"
+#include "kit/dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -183,15 +185,29 @@ TEST(DesignWidget, RubberBandKeysPaletteAndDelete)
     EXPECT_EQ(page->templatecount(), 4);
     EXPECT_EQ(b.w.surface().selection().getarray(), std::vector<PropertyObject *>{far});
 
-    // Delete takes the selection off; a page selected alone is not deleted
-    // by the key (the Pages menu removes pages).
+    // Delete takes the selection off, a selected page too; the report keeps
+    // its last page.
     QTest::keyClick(&b.w, Qt::Key_Delete);
     EXPECT_EQ(page->templatecount(), 3);
     EXPECT_EQ(b.w.surface().selection().count(), 0);
+    TxoPage *second = b.w.surface().newpage();
+    b.w.selectcomponent(second, sm_only);
+    QTest::keyClick(&b.w, Qt::Key_Delete);
+    ASSERT_EQ(b.w.surface().pagecount(), 1);
+    EXPECT_EQ(b.w.surface().page(0), page);
+    EXPECT_EQ(b.w.currentpage(), page) << "the page shown stays";
+    QStringList shown;
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        shown << text;
+        return QMessageBox::Ok;
+    });
     QTest::mouseClick(&b.w, Qt::LeftButton, Qt::NoModifier, QPoint(500, 700));
     EXPECT_EQ(b.w.surface().selection().getarray(), std::vector<PropertyObject *>{page});
     QTest::keyClick(&b.w, Qt::Key_Delete);
+    kit::setdialoghook({});
     EXPECT_EQ(b.w.surface().pagecount(), 1);
+    EXPECT_EQ(page->templatecount(), 3);
+    EXPECT_EQ(shown, QStringList{rules::engtext(296)});
     // Copy and paste by keys into the selected page.
     b.w.selectcomponent(a, sm_only);
     QTest::keyClick(&b.w, Qt::Key_C, Qt::ControlModifier);
@@ -395,6 +411,45 @@ TEST(ObjectInspector, SeveralSelectedShareRowsAndTakeTheValueTogether)
     // A drag in the surface shows at once in the inspector.
     in.drag(QPoint(100, 100), QPoint(112, 100));
     EXPECT_EQ(in.shown({"bounds", "x"}), QStringLiteral("72"));
+}
+
+// What the inspector keeps of a component (open rows, the focused row) goes
+// when the component is freed: deleted, or dropped with its design.
+TEST(ObjectInspector, ForgetsComponentsThatAreFreed)
+{
+    Inspect in;
+    TxoReportTemplate *other = in.place({60, 400}, 100, 50);
+    TxoTabulatorItem *cell = in.cell;
+    for (PropertyObject *c : std::vector<PropertyObject *>{in.t, other}) {
+        in.w.selectcomponent(c, sm_only);
+        QTreeWidgetItem *x = in.inspector.findrow({"bounds", "x"});
+        ASSERT_TRUE(x);
+        in.inspector.setCurrentItem(x);
+    }
+    in.w.selectcomponent(in.w.surface().page(0), sm_only);
+    EXPECT_TRUE(in.inspector.remembers(in.t));
+    EXPECT_TRUE(in.inspector.remembers(other));
+    ASSERT_TRUE(cell);
+
+    // Deleted by the key: the template and everything below it.
+    in.w.selectcomponent(in.t, sm_only);
+    PropertyObject *const gone = in.t;
+    QTest::keyClick(&in.w, Qt::Key_Delete);
+    EXPECT_FALSE(in.inspector.remembers(gone));
+    EXPECT_TRUE(in.inspector.remembers(other));
+    // A page going takes its templates' records with it.
+    TxoPage *page2 = in.w.surface().newpage();
+    TxoReportTemplate *onpage2 = in.w.surface().newcomponent(simpleclass(), page2, {12, 12});
+    in.w.selectcomponent(onpage2, sm_only);
+    in.w.selectcomponent(page2, sm_only);
+    EXPECT_TRUE(in.inspector.remembers(onpage2));
+    QTest::keyClick(&in.w, Qt::Key_Delete);
+    EXPECT_FALSE(in.inspector.remembers(onpage2));
+    EXPECT_FALSE(in.inspector.remembers(page2));
+    // A new design drops the old one's.
+    in.w.surface().reportnew();
+    in.w.setcurrentpage(in.w.surface().page(0));
+    EXPECT_FALSE(in.inspector.remembers(other));
 }
 
 TEST(ObjectInspector, CellRowsShowTheirSummaryAndReportListsComeFromTheComponent)

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,71 @@ TEST(DesignerWindow, OpensTheTemplateMovesACellTemplateAndSavesWhatTheEngineBuil
     d->mousemoved(QEvent::Leave, QPoint());
     EXPECT_EQ(d->xdisp->text(), QStringLiteral("X:"));
     EXPECT_TRUE(std::isnan(d->dialh->marker));
+}
+
+// The Delete key on the page shown removes it; the designer shows a page
+// that is left and its page list no longer holds the removed one.
+TEST(DesignerWindow, DeleteRemovesTheSelectedPage)
+{
+    Fixture f;
+    write(f.file, kTwoPages);
+    f.kelvo.setreportfilename(f.file);
+    Answers answers;
+    ASSERT_TRUE(f.kelvo.executereport(false));
+    TKelvoDesigner *d = f.designer();
+    ASSERT_TRUE(d);
+    f.panel.show();
+    ASSERT_EQ(d->cpaper->currentpage()->objectname, QStringLiteral("Page1"));
+    d->cpaper->selectcomponent(d->cpaper->currentpage(), sm_only);
+    QTest::keyClick(d->cpaper, Qt::Key_Delete);
+    ASSERT_EQ(d->cpaper->surface().pagecount(), 1);
+    EXPECT_EQ(d->cpaper->surface().page(0)->objectname, QStringLiteral("Page2"));
+    ASSERT_TRUE(d->cpaper->currentpage());
+    EXPECT_EQ(d->cpaper->currentpage()->objectname, QStringLiteral("Page2"));
+    EXPECT_EQ(d->cpage->count(), 1);
+    EXPECT_EQ(d->cpage->currentText(), QStringLiteral("Page2"));
+    EXPECT_TRUE(d->cpaper->surface().modified());
+    EXPECT_TRUE(answers.texts.isEmpty());
+    d->cpaper->surface().setmodified(false);
+}
+
+// The rulers span what the surface's view shows, on every opening and after
+// every change of the window's size.
+TEST(DesignerWindow, TheRulersSpanTheView)
+{
+    Fixture f;
+    write(f.file, kTwoPages);
+    f.kelvo.setreportfilename(f.file);
+    Answers answers;
+    f.panel.resize(1100, 800);
+    f.panel.show();
+    double first = 0;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ASSERT_TRUE(f.kelvo.executereport(false));
+        TKelvoDesigner *d = f.designer();
+        ASSERT_TRUE(d);
+        QApplication::processEvents();
+        const double ppu = 72 / 25.4;
+        const QWidget *view = d->reportcont->viewport();
+        ASSERT_GT(view->width(), 100);
+        EXPECT_NEAR(d->dialh->range, view->width() / ppu, 1e-9);
+        EXPECT_NEAR(d->dialv->range, view->height() / ppu, 1e-9);
+        if (opening == 1) {
+            first = d->dialh->range;
+        } else {
+            EXPECT_NEAR(d->dialh->range, first, 1e-9) << "the same view, the same ruler";
+        }
+        d->closeform();
+        QApplication::processEvents();
+    }
+    // A window that changes its size takes its rulers along.
+    ASSERT_TRUE(f.kelvo.executereport(false));
+    TKelvoDesigner *d = f.designer();
+    f.panel.resize(700, 500);
+    QApplication::processEvents();
+    EXPECT_NEAR(d->dialh->range, d->reportcont->viewport()->width() / (72 / 25.4), 1e-9);
+    EXPECT_LT(d->dialh->range, first);
 }
 
 TEST(DesignerWindow, AFailingOpenIsReportedAndChangesNothing)

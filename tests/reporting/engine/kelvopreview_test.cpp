@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,26 @@ TEST(PreviewWindow, AReportRunShowsItsPagesDockedInThePanel)
     f->tpreview1->repaint();
     EXPECT_EQ(f->tpreview1->lastpaintedpage(), 0);
     ztest::screenshot(&r.panel, QStringLiteral("kelvopreview-docked"));
+}
+
+TEST(PreviewWindow, EscapeClosesIt)
+{
+    PreviewRun r;
+    QPointer<TPreviewForm> f = r.form();
+    ASSERT_TRUE(f);
+    r.panel.show();
+    r.panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&r.panel));
+    f->tscrollbox1->setFocus();
+    // A key of the page stays with the preview.
+    QTest::keyClick(f->tscrollbox1, Qt::Key_PageDown);
+    QApplication::processEvents();
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->isclosed());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f->tscrollbox1, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(!f || f->isclosed());
+    EXPECT_FALSE(f && r.panel.isdocked(f) && f->isVisible());
 }
 
 TEST(PreviewWindow, PagingStaysWithinThePagesAndReappliesTheZoomBox)
@@ -414,6 +436,55 @@ TEST(PreviewSearch, TheFindDialogCarriesTheRequest)
     EXPECT_TRUE(out.wholeword);
     EXPECT_FALSE(out.allpages);
     EXPECT_EQ(out.history, (QStringList{"pad", "ink", "pen"}));
+}
+
+// Every cell border of a built row shows in the preview, the right border
+// of the last column too, at every zoom.
+TEST(PreviewWidget, EveryColumnsBordersAreDrawn)
+{
+    SimplePage sp;
+    sp.report->Report_Header_Height = 10;
+    TxoTabulators *row = sp.report->Report_Header_RowValues.add();
+    row->Height = 10;
+    for (int i = 0; i < 3; ++i) {
+        TxoTabulatorItem *c = addcell(*row, QStringLiteral("C%1").arg(i), 40);
+        c->Border_Left_Width = c->Border_Right_Width = c->Border_Top_Width = c->Border_Bottom_Width = 0.5;
+    }
+    TKelvo kelvo;
+    kelvo.PrintDestination = pd_Text;
+    SaveAnswer cancel;
+    run(kelvo, sp);
+    ASSERT_EQ(kelvo.metapagecount(), 1);
+    const tmetapage &page = kelvo.metapages()[0];
+    ASSERT_EQ(page.textrows.size(), 1u);
+    const std::vector<tabinfoty> &tabs = page.textrows[0].tabs;
+    ASSERT_EQ(tabs.size(), 3u);
+    for (const tabinfoty &t : tabs) {
+        EXPECT_GT(t.right.width, 0);
+        EXPECT_GT(t.left.width, 0);
+    }
+    for (double zoom : {1.0, 1.25, 2.0}) {
+        SCOPED_TRACE(zoom);
+        tpreview p;
+        p.setframewidth(1);
+        p.setpages(&kelvo.metapages());
+        p.setzoom(zoom);
+        const QImage img = p.grab().toImage();
+        auto darkat = [&](double x, double y) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint at(1 + int(std::lround(x * zoom)) + dx, 1 + int(std::lround(y * zoom)));
+                if (img.rect().contains(at) && qGray(img.pixel(at)) < 160)
+                    return true;
+            }
+            return false;
+        };
+        for (size_t i = 0; i < tabs.size(); ++i) {
+            SCOPED_TRACE(i);
+            const double mid = (tabs[i].right.start.y + tabs[i].right.end.y) / 2.0;
+            EXPECT_TRUE(darkat(tabs[i].left.start.x, mid)) << "left border";
+            EXPECT_TRUE(darkat(tabs[i].right.start.x, mid)) << "right border";
+        }
+    }
 }
 
 TEST(PreviewWidget, AClickShowsTheTextUnderThePointerAtTheZoom)

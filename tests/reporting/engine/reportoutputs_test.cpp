@@ -374,7 +374,8 @@ TEST(ReportOutputs, WithoutAFileNameTheSaveDialogAsks)
     std::vector<std::unique_ptr<TxoPage>> pages;
     pages.push_back(std::move(run.sp.page));
     run.kelvo.setpages(std::move(pages));
-    EXPECT_TRUE(run.kelvo.buildreport()) << "the build ran; its output was cancelled";
+    EXPECT_FALSE(run.kelvo.buildreport()) << "the build ran, but its output was cancelled";
+    EXPECT_GE(run.kelvo.metapagecount(), 1);
     EXPECT_EQ(cancel.captions, QStringList{rules::engtext(309)});
 }
 
@@ -471,6 +472,55 @@ TEST(ReportComponent, PageBeforeBuildComesBeforeEachPageAndCanSkipIt)
     }
 }
 
+// A run is done when its output is: the windows spend an approval or mark a
+// document printed on a true result only.
+TEST(ReportComponent, ARunIsDoneOnlyWhenItsOutputIs)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("two.kvo"));
+    {
+        TKelvo writer;
+        writer.setpages(twopages());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(writer.reporttext().toUtf8());
+    }
+    struct Case {
+        const char *what;
+        printdestinationty destination;
+        bool printerworks;
+        const char *savename;  // the answer of the save dialog
+        bool done;
+    };
+    const Case cases[] = {
+        {"printer prints", pd_Printer, true, "", true},
+        {"printer fails or is cancelled", pd_Printer, false, "", false},
+        {"a file saved", pd_Text, true, "out.csv", true},
+        {"the file name asked for is cancelled", pd_Text, true, "", false},
+        {"a graphic file the printer layer cannot write", pd_PDF, false, "out.pdf", false},
+    };
+    KelvoOutputs saved = kelvooutputs();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int printed = 0;
+        KelvoOutputs o;
+        o.print = [&](TKelvo &, printdestinationty, bool) { return ++printed, c.printerworks; };
+        setkelvooutputs(o);
+        SaveAnswer answer(*c.savename ? dir.filePath(QString::fromLatin1(c.savename)) : QString());
+        TKelvo kelvo;
+        kelvo.PrintDestination = c.destination;
+        kelvo.setreportfilename(file);
+        EXPECT_EQ(kelvo.executereport(false), c.done);
+        EXPECT_EQ(kelvo.printed, c.done && c.destination == pd_Printer);
+        EXPECT_EQ(kelvo.metapagecount(), 2) << "the pages were built";
+        // The build alone answers the same.
+        kelvo.clearmetapages();
+        EXPECT_EQ(kelvo.buildreport(), c.done);
+        EXPECT_EQ(printed, c.destination == pd_Text ? 0 : 2);
+    }
+    setkelvooutputs(saved);
+}
+
 TEST(ReportComponent, CopyTakesSettingsAndSharesThePages)
 {
     Data d;
@@ -509,16 +559,16 @@ TEST(ReportComponent, CopyTakesSettingsAndSharesThePages)
     // original's pages.
     copy.PrintDestination = pd_Text;
     original->PrintDestination = pd_Text;
-    SaveAnswer cancel;
-    ASSERT_TRUE(copy.buildreport());
+    SaveAnswer cancel;  // no file: the pages stay in the stores
+    copy.buildreport();
     EXPECT_EQ(copy.metapagecount(), 2);
     EXPECT_EQ(original->metapagecount(), 0);
-    ASSERT_TRUE(original->buildreport());
+    original->buildreport();
     EXPECT_EQ(original->metapagecount(), 2);
     original.reset();
     EXPECT_EQ(copy.pages().front()->report, &copy) << "the pages answer to the remaining component";
     copy.clearmetapages();
-    ASSERT_TRUE(copy.buildreport());
+    copy.buildreport();
     EXPECT_EQ(copy.metapagecount(), 2);
     EXPECT_EQ(copy.metapages()[1].texts(), QStringList{QStringLiteral("page 2")});
 }

@@ -257,7 +257,7 @@ TEST(TemplateFile, ShippedSalesInvoiceBuildsPagesWithLinesAndTotals)
         kelvo.PrintDestination = pd_Text;
         SaveAnswer cancel;  // no file: the pages are looked at in the store
         kelvo.setreportfilename(shipped(c.file));
-        EXPECT_TRUE(kelvo.executereport(false));
+        EXPECT_FALSE(kelvo.executereport(false)) << "built, but the file output was cancelled";
         ASSERT_EQ(kelvo.metapagecount(), 2);
         const QString page1 = kelvo.metapages()[0].texts().join('\n');
         const QString page2 = kelvo.metapages()[1].texts().join('\n');
