@@ -122,6 +122,7 @@ kit::DbGrid *tmasterframefo::makegrid(const std::vector<tmastercolumn> &columns,
         g.minvalue = c.minvalue;
         g.maxvalue = c.maxvalue;
         g.localindex = def_.headersort && c.sortable ? indexof(*q, c.field) : -1;
+        g.sortable = def_.headersort && c.sortable;
         g.showlookuptext = c.showtext;
         // Every account picker takes Return in its empty cell as a pick.
         g.returnpicks = c.returnpicks || c.kind == tcolkind::accountpicker;
@@ -142,12 +143,17 @@ kit::DbGrid *tmasterframefo::makegrid(const std::vector<tmastercolumn> &columns,
             g.onbutton = [this, run](QString &value, bool &accepted) { run(*this, value, accepted); };
         } else if (c.kind == tcolkind::accountpicker)
             g.onbutton = [](QString &value, bool &accepted) {
+                // The account the cell holds already, picked again, changes nothing.
+                const QString held = value;
                 if (tfrmfindmasterfo *f = frmfindaccountfo())
-                    accepted = f->findmaster(value);
+                    accepted = f->findmaster(value) && value != held;
             };
         cols.push_back(g);
     }
     grid->setDataSet(q, std::move(cols));
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].readonly)
+            grid->gridmodel().setColumnReadOnly(static_cast<int>(i), true);
     grid->horizontalHeader()->setStretchLastSection(true);
     connect(grid, &kit::DbGrid::entryRefused, this, [](const QString &m) { showmessagesound(m, {}, 1); });
     return grid;
@@ -171,6 +177,8 @@ tqvdbbutton *tmasterframefo::makebar(kit::SqlQuery *q, const char *name, bool gr
                                 dbb_delete, dbb_print, dbb_find, dbb_filter, dbb_refresh, dbb_exportimport,
                                 dbb_close});
     bar->setrowperpage(0);
+    if (!group && def_.filteralias)
+        bar->setcustomtablefilter(QString::fromLatin1(def_.filteralias));
     bar->setdatasource(q);
     bar->sethandler(this);
     return bar;

@@ -102,8 +102,10 @@ void pickmaster(tmasterframefo &, QString &value, bool &accepted)
         accepted = f->findmaster(empty) && empty != value;
         if (accepted)
             value = empty;
-    } else
-        accepted = f->findmaster(value);
+    } else {
+        const QString held = value;
+        accepted = f->findmaster(value) && value != held;
+    }
 }
 
 using picker = void (*)(tmasterframefo &, QString &, bool &);
@@ -186,6 +188,9 @@ std::vector<tmastercolumn> generalcolumns()
                                     col("purchasedisc", "str_discount", K::real, 0, false),
                                     col("purchasetax", "str_tax", K::real, 0, false),
                                     col("netpurchase", "str_purchasenet", K::real, 0, false)};
+    // The purchase discount, tax and net price come from the purchases.
+    for (size_t i = 8; i <= 10; ++i)
+        cols[i].readonly = true;
     for (const char *p : pricefields)
         cols.push_back(col(p, "str_salesprice", K::real));
     cols.push_back(col("salesdisc", "str_discount", K::text, 50));
@@ -268,6 +273,7 @@ tmasterdef makeproductdef()
                  {{"dsproducttype", {{0, "str_inventory"}, {1, "str_service"}, {2, "str_package"}}}},
                  []() -> tmasterframefo * { return new tfrmproductfo; }};
     d.detailpagekey = "lbl_general";
+    d.filteralias = "a";
     d.pages = {{"gridrules", "lbl_rules", rulecolumns()},
                {"gridacc", "lbl_postingaccount", accountcolumns()},
                {"gridothers", "lbl_others", othercolumns(), {{"str_inventorymanagement", 0, 4}, {"str_general", 4, 13}}}};
@@ -508,6 +514,8 @@ tfrmproductfo::tfrmproductfo(QWidget *parent) : tmasterframefo(products(), paren
         "group by inventory.division,inventory.departement,inventory.productid having inventorybalance>0 "
         "order by inventory.division,inventory.departement,inventory.productid"));
     sqlInventory->setReadOnly(true);
+    // Its fields are made anew each time it opens: they take their titles then.
+    sqlInventory->AfterOpen = [this](kit::DataSet &) { inventorytitles(); };
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("tabinventory"));
     auto *lay = new QVBoxLayout(page);
@@ -555,6 +563,14 @@ tfrmproductfo::tfrmproductfo(QWidget *parent) : tmasterframefo(products(), paren
         listquery(QStringLiteral("sqlunits"))->setParam(QStringLiteral("punit"), QString());
 }
 
+void tfrmproductfo::inventorytitles()
+{
+    const char *titles[] = {"str_division", "str_divisionname", "str_departement", "str_departmentname",
+                            "str_balance", "str_unit"};
+    for (int i = 0; i < 6; ++i)
+        tdbstringgrid1->setColumnTitle(i, getstr(QString::fromLatin1(titles[i])));
+}
+
 void tfrmproductfo::refreshinventory()
 {
     if (!sqlInventory->connection() || !sqlInventory->connection()->connected())
@@ -599,10 +615,7 @@ void tfrmproductfo::updatelang()
     for (int c : {7, 8, 9, 10})
         wgrid->setColumnHidden(c, !purchaseright_);
     wpages->setTabText(4, getlabel(QStringLiteral("lbl_inventory")));
-    const char *titles[] = {"str_division", "str_divisionname", "str_departement", "str_departmentname",
-                            "str_balance", "str_unit"};
-    for (int i = 0; i < 6; ++i)
-        tdbstringgrid1->setColumnTitle(i, getstr(QString::fromLatin1(titles[i])));
+    inventorytitles();
     // Titles with their number or mark.
     for (int i = 0; i < 7; ++i)
         wgrid->setColumnTitle(11 + i, getstr(QStringLiteral("str_salesprice")) + QStringLiteral(" %1").arg(i + 1));

@@ -1,6 +1,7 @@
 #include "kit/widgets/dbgrid.h"
 
 #include <QCheckBox>
+#include <QLocale>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleValidator>
@@ -17,6 +18,10 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace kit {
 
 namespace {
@@ -24,7 +29,8 @@ namespace {
 // A line edit with a small button that runs the column's picker.
 class ButtonEdit : public QWidget {
 public:
-    ButtonEdit(QWidget *parent, const GridColumn &col) : QWidget(parent)
+    ButtonEdit(QWidget *parent, const GridColumn &col, const QModelIndex &index)
+        : QWidget(parent), cell_(index), model_(const_cast<QAbstractItemModel *>(index.model()))
     {
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
@@ -39,18 +45,31 @@ public:
         setFocusProxy(edit);
         auto pick = col.onbutton;
         QObject::connect(b, &QToolButton::clicked, this, [this, pick] {
+            // The picker takes the focus, and the grid may end the edit and
+            // destroy this editor before the picker returns: everything the
+            // picked value needs afterwards is held here, not in the editor.
+            const QPointer<ButtonEdit> alive(this);
+            const QPersistentModelIndex cell = cell_;
+            const QPointer<QAbstractItemModel> model = model_;
+            const auto run = pick;
             QString value = edit->text();
             bool accepted = false;
-            if (pick)
-                pick(value, accepted);
-            if (accepted) {
-                edit->setText(value);
-                edit->setFocus();
-                // A picked value reaches the row at once: the picker took
-                // the focus, so no end of typing would carry it there.
-                if (picked)
-                    picked();
+            if (run)
+                run(value, accepted);
+            if (!accepted)
+                return;
+            if (!alive) {
+                // The editor is gone: the value goes to its cell directly.
+                if (model && cell.isValid())
+                    model->setData(cell, value, Qt::EditRole);
+                return;
             }
+            edit->setText(value);
+            edit->setFocus();
+            // A picked value reaches the row at once: the picker took
+            // the focus, so no end of typing would carry it there.
+            if (picked)
+                picked();
         });
         if (col.returnpicks) {
             button = b;
@@ -72,6 +91,10 @@ public:
     QToolButton *button = nullptr;
     QLineEdit *edit = nullptr;
     std::function<void()> picked;
+
+private:
+    QPersistentModelIndex cell_;
+    QPointer<QAbstractItemModel> model_;
 };
 
 class GridDelegate : public QStyledItemDelegate {
@@ -114,7 +137,11 @@ public:
         }
         case GridColumnKind::Integer: {
             auto *e = new QLineEdit(parent);
-            e->setValidator(new QIntValidator(e));
+            auto *v = new QIntValidator(e);
+            if (col.maxvalue > col.minvalue)
+                v->setRange(static_cast<int>(std::clamp(std::ceil(col.minvalue), double(INT_MIN), double(INT_MAX))),
+                            static_cast<int>(std::clamp(std::floor(col.maxvalue), double(INT_MIN), double(INT_MAX))));
+            e->setValidator(v);
             return e;
         }
         case GridColumnKind::Real: {
@@ -159,7 +186,7 @@ public:
         case GridColumnKind::Button: {
             // The text typed beside the button reaches the row when the
             // typing ends (Return, or the focus leaving it), as in a plain cell.
-            auto *b = new ButtonEdit(parent, col);
+            auto *b = new ButtonEdit(parent, col, index);
             auto *self = const_cast<GridDelegate *>(this);
             connect(b->edit, &QLineEdit::editingFinished, self, [self, b] { emit self->commitData(b); });
             b->picked = [self, b] { emit self->commitData(b); };
@@ -195,9 +222,14 @@ public:
         else if (auto *cb = dynamic_cast<QComboBox *>(editor)) {
             if (cb->currentIndex() >= 0)
                 model->setData(index, cb->currentData(), Qt::EditRole);
-        } else if (auto *b = dynamic_cast<ButtonEdit *>(editor))
-            model->setData(index, b->edit->text(), Qt::EditRole);
-        else
+        } else if (auto *b = dynamic_cast<ButtonEdit *>(editor)) {
+            // The text the cell holds already (a picker closed without a
+            // change, the focus passing through) leaves the row as it is.
+            if (b->edit->text() != index.data(Qt::EditRole).toString())
+                model->setData(index, b->edit->text(), Qt::EditRole);
+        } else if (auto *line = qobject_cast<QLineEdit *>(editor); line && !inrange(line->text(), index)) {
+            return;
+        } else
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 
@@ -239,6 +271,33 @@ public:
     }
 
 private:
+    // A number typed into a column with a range lies in it; a value outside
+    // is refused (the cell keeps what it held). An empty cell, or a text
+    // that reads as no number, is left to the field.
+    bool inrange(const QString &typed, const QModelIndex &index) const
+    {
+        if (index.column() < 0 || index.column() >= grid_->columnCountDefined())
+            return true;
+        const GridColumn &col = grid_->column(index.column());
+        if ((col.kind != GridColumnKind::Integer && col.kind != GridColumnKind::Real) || !(col.maxvalue > col.minvalue))
+            return true;
+        const QString text = typed.trimmed();
+        if (text.isEmpty())
+            return true;
+        bool ok = false;
+        double v = QLocale::c().toDouble(text, &ok);
+        if (!ok)
+            v = QLocale().toDouble(text, &ok);
+        if (!ok || (v >= col.minvalue && v <= col.maxvalue))
+            return true;
+        const Field *f = grid_->gridmodel().columnField(index.column());
+        const QString name = f ? f->displayLabel() : col.field;
+        emit grid_->gridmodel().errorOccurred(name + QStringLiteral(": ") + text +
+                                              QStringLiteral(" is not between ") + QLocale::c().toString(col.minvalue) +
+                                              QStringLiteral(" and ") + QLocale::c().toString(col.maxvalue));
+        return false;
+    }
+
     DbGrid *grid_;
 };
 
@@ -443,6 +502,8 @@ void DbGrid::titleClicked(int section)
     if (!ds || !ds->active())
         return;
     const GridColumn &c = column(section);
+    if (!c.sortable)
+        return;
     sortdescending_ = sortcolumn_ == section ? !sortdescending_ : false;
     sortcolumn_ = section;
     if (c.localindex >= 0 && c.localindex < ds->indexCount())

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -378,6 +380,116 @@ TEST(DbGridEntry, ReturnGoesOnToTheNextCellThatTakesTyping)
         rows.first();
         if (c.fromrow == 0)
             EXPECT_EQ(rows.field(c.fromcol)->asString(), QStringLiteral("x%1").arg(c.fromcol)); // the value was taken
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The picker may outlive its cell's editor: while it is open the grid moves
+// to another row (the keys and clicks of a user, the picker taking the
+// focus) and destroys the editor. The picked value still reaches the cell
+// the picker was opened from, and the destroyed editor is never touched.
+TEST(DbGridTyping, APickedValueReachesItsCellWhenTheGridClosedTheEditorMeanwhile)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("account"), kit::FieldType::String, 30);
+    rows.open();
+    for (const char *v : {"11.001", ""}) {
+        rows.append();
+        rows.field(0)->setValue(QString::fromLatin1(v));
+        rows.post();
+    }
+    kit::DbGrid grid;
+    std::vector<kit::GridColumn> cols(1);
+    cols[0].field = QStringLiteral("account");
+    cols[0].kind = kit::GridColumnKind::Button;
+    QPointer<QWidget> editor;
+    cols[0].onbutton = [&](QString &value, bool &accepted) {
+        grid.setCurrentIndex(grid.model()->index(0, 0)); // the grid ends the edit
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull()) << "the editor outlived the edit";
+        value = QStringLiteral("41.002");
+        accepted = true;
+    };
+    grid.setDataSet(&rows, cols);
+    grid.resize(300, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QModelIndex cell = grid.model()->index(1, 0);
+    grid.setCurrentIndex(cell);
+    grid.setFocus();
+    grid.edit(cell);
+    auto *button = grid.viewport()->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr);
+    editor = button->parentWidget();
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (rows.editing())
+        rows.post();
+    rows.first();
+    EXPECT_EQ(rows.field(0)->asString().toStdString(), "11.001");
+    rows.next();
+    EXPECT_EQ(rows.field(0)->asString().toStdString(), "41.002");
+}
+
+} // namespace
+
+namespace {
+
+// A number column with a range holds it: a value outside is refused with a
+// message and the cell keeps what it held; inside, and an empty cell, go in.
+TEST(DbGridEntry, NumberColumnsHoldTheirRange)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("pricelevel"), kit::FieldType::Integer);
+    rows.addField(QStringLiteral("percent"), kit::FieldType::Float);
+    rows.addField(QStringLiteral("free"), kit::FieldType::Integer);
+    rows.open();
+    rows.append();
+    rows.field(0)->setValue(3);
+    rows.field(1)->setValue(10.0);
+    rows.field(2)->setValue(5);
+    rows.post();
+    std::vector<kit::GridColumn> cols(3);
+    cols[0].field = QStringLiteral("pricelevel");
+    cols[0].kind = kit::GridColumnKind::Integer;
+    cols[0].minvalue = 1;
+    cols[0].maxvalue = 7;
+    cols[1].field = QStringLiteral("percent");
+    cols[1].kind = kit::GridColumnKind::Real;
+    cols[1].minvalue = -100;
+    cols[1].maxvalue = 100;
+    cols[2].field = QStringLiteral("free");
+    cols[2].kind = kit::GridColumnKind::Integer;
+    kit::DbGrid grid;
+    grid.setDataSet(&rows, cols);
+    const struct {
+        int column;
+        const char *typed;
+        bool taken;
+        const char *stored;
+    } cases[] = {
+        {0, "0", false, "3"},       {0, "9", false, "3"},       {0, "1", true, "1"},     {0, "7", true, "7"},
+        {1, "1000", false, "10"},   {1, "100.5", false, "10"},  {1, "-100", true, "-100"}, {1, "99.5", true, "99.5"},
+        {1, "-101", false, "99.5"}, {2, "1000", true, "1000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << " '" << c.typed << "'");
+        const QModelIndex cell = grid.model()->index(0, c.column);
+        std::unique_ptr<QWidget> editor(grid.itemDelegate()->createEditor(grid.viewport(), {}, cell));
+        auto *edit = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_NE(edit, nullptr);
+        grid.itemDelegate()->setEditorData(edit, cell);
+        edit->setText(QString::fromLatin1(c.typed));
+        int refused = 0;
+        const auto conn = QObject::connect(&grid, &kit::DbGrid::entryRefused, [&](const QString &) { ++refused; });
+        grid.itemDelegate()->setModelData(edit, grid.model(), cell);
+        QObject::disconnect(conn);
+        if (rows.editing())
+            rows.post();
+        EXPECT_EQ(refused, c.taken ? 0 : 1);
+        EXPECT_EQ(rows.field(c.column)->value().toDouble(), QString::fromLatin1(c.stored).toDouble());
     }
 }
 

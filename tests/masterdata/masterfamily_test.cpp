@@ -5,6 +5,8 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
+#include "dataentry/frmfindmaster.h"
+#include "dataentry/qvdbbuttondialogs.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/sqlquery.h"
@@ -21,8 +23,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -282,6 +292,177 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
     delete w;
 }
 
+// A title click sorts a column only where the window sorts by its titles
+// and the column is one it sorts; any other click leaves the list's order
+// and its indexes as they were.
+TEST_P(MasterFamilyDb, TitleClicksSortOnlyTheSortableColumns)
+{
+    const tmasterdef &d = *GetParam();
+    SCOPED_TRACE(d.classname);
+    std::unique_ptr<tmasterframefo> w(openwindow(d));
+    std::vector<std::pair<kit::DbGrid *, const std::vector<tmastercolumn> *>> grids{{w->wgrid, &d.detail.columns}};
+    for (size_t i = 0; i < d.pages.size(); ++i)
+        grids.push_back({w->pagegrids.at(i), &d.pages[i].columns});
+    if (d.group)
+        grids.push_back({w->gridgroup, &d.group->table.columns});
+    for (const auto &[grid, columns] : grids) {
+        kit::DataSet *ds = grid->dataSet();
+        ASSERT_TRUE(ds && ds->active()) << s(grid->objectName());
+        for (int i = 0; i < grid->columnCountDefined() && i < static_cast<int>(columns->size()); ++i) {
+            const tmastercolumn &c = columns->at(static_cast<size_t>(i));
+            SCOPED_TRACE(s(grid->objectName()) + "." + c.field);
+            ds->setActiveIndex(-1);
+            const int indexes = ds->indexCount();
+            emit grid->horizontalHeader()->sectionClicked(i);
+            if (d.headersort && c.sortable) {
+                ASSERT_GE(ds->activeIndex(), 0);
+                EXPECT_EQ(ds->indexFields(ds->activeIndex()), QStringList{QString::fromLatin1(c.field)});
+            } else {
+                EXPECT_EQ(ds->activeIndex(), -1);
+                EXPECT_EQ(ds->indexCount(), indexes);
+            }
+        }
+    }
+    EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
+}
+
+// Each bar's confirmations come from their own options: the delete
+// question from "confirm delete", the save question from "confirm save".
+TEST_P(MasterFamilyDb, TheBarsConfirmDeleteAndSaveFromTheirOwnOptions)
+{
+    const tmasterdef &d = *GetParam();
+    SCOPED_TRACE(d.classname);
+    ASSERT_TRUE(options->wconfirmdelete && options->wconfirmsave);
+    for (const bool del : {true, false}) {
+        SCOPED_TRACE(del ? "delete asks, save does not" : "save asks, delete does not");
+        options->wconfirmdelete->setChecked(del);
+        options->wconfirmsave->setChecked(!del);
+        std::unique_ptr<tmasterframefo> w(openwindow(d));
+        for (tqvdbbutton *bar : {w->wbuttonsdetail, w->wbuttonsgroup}) {
+            if (!bar)
+                continue;
+            SCOPED_TRACE(s(bar->objectName()));
+            EXPECT_EQ(bool(bar->dbbuttonoptions() & dbo(dbo_confirmdelete)), del);
+            EXPECT_EQ(bool(bar->dbbuttonoptions() & dbo(dbo_confirmupdate)), !del);
+        }
+        EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
+    }
+}
+
+// Picking in the account finder the account a cell holds already changes
+// nothing: the row stays unedited and unstamped.
+TEST_P(MasterFamilyDb, PickingTheAccountACellHoldsLeavesTheRowUnchanged)
+{
+    const tmasterdef &d = *GetParam();
+    SCOPED_TRACE(d.classname);
+    // The detail grid or page holding the first account picker.
+    int page = -1, column = -1;
+    auto find = [&](const std::vector<tmastercolumn> &cols, int p) {
+        for (size_t i = 0; i < cols.size() && column < 0; ++i)
+            if (cols[i].kind == tcolkind::accountpicker) {
+                page = p;
+                column = static_cast<int>(i);
+            }
+    };
+    find(d.detail.columns, -1);
+    for (size_t p = 0; p < d.pages.size() && column < 0; ++p)
+        find(d.pages[p].columns, static_cast<int>(p));
+    if (column < 0)
+        GTEST_SKIP() << "no account picker";
+    const std::vector<tmastercolumn> &cols = page < 0 ? d.detail.columns : d.pages[static_cast<size_t>(page)].columns;
+    const std::string acc = cols[static_cast<size_t>(column)].field;
+    const std::string held = raw().value("select id from account order by id limit 1");
+    const std::string key = d.detail.columns.at(0).field;
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("set @mode=@@sql_mode");
+    raw().exec("set sql_mode=''");
+    if (d.group) {
+        const std::string other = d.group->headervalue == 0 ? "1" : "0";
+        raw().exec(std::string("insert into ") + d.group->table.table + " (id," + d.group->headerfield +
+                   ") values ('!97'," + other + ")");
+        raw().exec(std::string("insert into ") + d.detail.table + " (id," + d.group->detailgroupfield + "," + acc +
+                   ") values ('97','!97','" + held + "')");
+    } else
+        raw().exec(std::string("insert into ") + d.detail.table + " (" + key + "," + acc + ") values ('97','" + held +
+                   "')");
+    raw().exec("set sql_mode=@mode");
+    raw().exec("set foreign_key_checks=1");
+    const std::string where = " where " + key + "='97'";
+    std::unique_ptr<tmasterframefo> w(openwindow(d));
+    w->resize(900, 500);
+    w->show();
+    kit::SqlQuery *q = w->detailquery();
+    ASSERT_TRUE(q->locate(QString::fromStdString(key), QStringLiteral("97")));
+    kit::DbGrid *grid = page < 0 ? w->wgrid : w->pagegrids.at(static_cast<size_t>(page));
+    if (w->wpages)
+        w->wpages->setCurrentWidget(grid);
+    const QModelIndex cell = grid->model()->index(q->currentDisplayRow(), column);
+    grid->setCurrentIndex(cell);
+    grid->setFocus();
+    grid->edit(cell);
+    QApplication::processEvents();
+    auto *button = grid->viewport()->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr);
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *f = qobject_cast<tfrmfindmasterfo *>(QApplication::activeModalWidget())) {
+            picked = f->sqllist()->locate(QStringLiteral("id"), QString::fromStdString(held));
+            f->btnok->click();
+        }
+    });
+    button->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(q->state(), kit::DataSetState::Browse);
+    EXPECT_EQ(s(q->fieldByName(QString::fromStdString(acc))->asString()), held);
+    EXPECT_EQ(raw().value("select coalesce(useredit,'') from " + std::string(d.detail.table) + where), "");
+    if (q->editing())
+        q->cancel();
+    EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
+    w.reset();
+    destroyfinders(); // they hold the connection of this test
+}
+
+// The detail bar's filter on each of the list's own columns reopens the
+// list, also where the list query joins tables with columns of the same
+// names.
+class MasterFilterDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {};
+
+TEST_P(MasterFilterDb, TheFilterOnEachOwnColumnReopensTheList)
+{
+    const tmasterdef &d = *GetParam();
+    SCOPED_TRACE(d.classname);
+    static const auto schema = schemamap();
+    std::unique_ptr<tmasterframefo> w(openwindow(d));
+    kit::SqlQuery *q = w->detailquery();
+    ASSERT_TRUE(q->active());
+    tfilterform dialog(*w->wbuttonsdetail);
+    dialog.setdatasource(q);
+    auto *fields = dialog.findChild<QComboBox *>(QStringLiteral("fieldslist"));
+    auto *op = dialog.findChild<QComboBox *>(QStringLiteral("operand"));
+    auto *value = dialog.findChild<QLineEdit *>(QStringLiteral("value1"));
+    ASSERT_TRUE(fields && op && value);
+    int tried = 0;
+    for (const tmastercolumn &c : d.detail.columns) {
+        if (!schema.at(d.detail.table).count(c.field) || c.kind == tcolkind::date || c.kind == tcolkind::check ||
+            c.kind == tcolkind::image)
+            continue;
+        const int at = fields->findData(QString::fromLatin1(c.field));
+        if (at < 0)
+            continue;
+        SCOPED_TRACE(c.field);
+        fields->setCurrentIndex(at);
+        op->setCurrentIndex(op->findData(QStringLiteral("=")));
+        value->setText(QStringLiteral("97"));
+        EXPECT_NO_THROW(dialog.filterbtn_onexecute());
+        EXPECT_TRUE(q->active());
+        ++tried;
+    }
+    EXPECT_GT(tried, 0);
+    EXPECT_NO_THROW(dialog.unfilterbtn_onexecute());
+    EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
+}
+
 // The list template exists in both languages and prints the window's list
 // to a PDF of at least one page.
 class MasterTemplateDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {};
@@ -316,6 +497,8 @@ TEST_P(MasterTemplateDb, ListTemplatePrintsToPdfInBothLanguages)
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamily, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param->unit); });
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamilyDb, ::testing::ValuesIn(rows()),
+                         [](const auto &info) { return std::string(info.param->unit); });
+INSTANTIATE_TEST_SUITE_P(Rows, MasterFilterDb, ::testing::ValuesIn(printedrows()),
                          [](const auto &info) { return std::string(info.param->unit); });
 INSTANTIATE_TEST_SUITE_P(Rows, MasterTemplateDb, ::testing::ValuesIn(printedrows()),
                          [](const auto &info) { return std::string(info.param->unit); });
