@@ -478,14 +478,22 @@ void tmasterframefo::groupscrolled()
 void tmasterframefo::updatelang()
 {
     tdockform::updatelang();
-    auto titles = [](const tmastertable &t, kit::SqlQuery *q, kit::DbGrid *grid, QLabel *title) {
+    // A column's title and its field's display label.
+    auto label = [](const tmastercolumn &c, const QString &title) {
+        QString text = c.labelkey ? getstr(QString::fromLatin1(c.labelkey)) : title;
+        if (c.labelsuffixkey)
+            text += QStringLiteral(" (") + getstr(QString::fromLatin1(c.labelsuffixkey)) + QLatin1Char(')');
+        return text;
+    };
+    auto titles = [&label](const tmastertable &t, kit::SqlQuery *q, kit::DbGrid *grid, QLabel *title) {
         title->setText(getstr(QString::fromLatin1(t.listkey)));
         int i = 0;
         for (const tmastercolumn &c : t.columns) {
             const QString text = c.fixedtitle ? QString::fromUtf8(c.fixedtitle) : getstr(QString::fromLatin1(c.titlekey));
+            const QString labeltext = label(c, text);
             if (kit::Field *f = q->findField(QString::fromLatin1(c.field)))
-                f->setDisplayLabel(text);
-            if (!t.bands.empty())
+                f->setDisplayLabel(labeltext);
+            if (!t.bands.empty() || labeltext != text)
                 grid->setColumnHeader(i, text);
             ++i;
         }
@@ -507,9 +515,10 @@ void tmasterframefo::updatelang()
             for (const tmastercolumn &c : page.columns) {
                 const QString text =
                     c.fixedtitle ? QString::fromUtf8(c.fixedtitle) : getstr(QString::fromLatin1(c.titlekey));
+                const QString labeltext = label(c, text);
                 if (kit::Field *f = sqldetail_->findField(QString::fromLatin1(c.field)))
-                    f->setDisplayLabel(text);
-                if (!page.bands.empty())
+                    f->setDisplayLabel(labeltext);
+                if (!page.bands.empty() || labeltext != text)
                     pagegrids[p]->setColumnHeader(column, text);
                 ++column;
             }

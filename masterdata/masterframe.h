@@ -60,6 +60,11 @@ struct tmastercolumn {
     const char *defaultvalue = nullptr; // a new row's value
     bool returnpicks = false; // button or account picker: Return in the empty cell opens the picker
     bool readonly = false;    // shown, never typed into (the window may still set it)
+    // The field's display label (find, filter, export) when it differs from
+    // the title: the text of labelkey instead of the title's, then " (" and
+    // the text of labelsuffixkey and ")" ("Sales Discount (Account)").
+    const char *labelkey = nullptr;
+    const char *labelsuffixkey = nullptr;
 };
 
 // A heading of the grid's upper title row over a run of columns.

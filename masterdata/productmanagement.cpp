@@ -79,7 +79,12 @@ const tmasterdef &def()
                      "008007", false, true,
                      // Written by the three columns of the location and the product.
                      {"sqlproductmanagement", "productmanagement", "divisionid;departementid;productid",
-                      sql.constData(), "str_listproduct", columns(), "wgrid"},
+                      sql.constData(), "str_listproduct", columns(), "wgrid",
+                      {{"str_general", 0, 6},
+                       {"str_lastpurchase", 6, 4},
+                       {"str_pricelevel2", 10, 7},
+                       {"str_pricebyqty", 17, 6},
+                       {"str_others", 23, 5}}},
                      nullptr, {}, {},
                      []() -> tmasterframefo * { return new tfrmproductmanagementfo; }};
         // The joined product holds columns of the same names (name, costprice, ...).

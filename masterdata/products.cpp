@@ -141,11 +141,19 @@ tmastercolumn nonnegative(const char *field, const char *title, bool sortable = 
     return c;
 }
 
+tmastercolumn minreorder()
+{
+    tmastercolumn c = nonnegative("minimumreorder", "str_minimumreorder");
+    c.labelkey = "str_minreorder";
+    return c;
+}
+
 std::vector<tmastercolumn> accountcolumns(int maxlength = 30)
 {
     std::vector<tmastercolumn> cols;
     for (int i = 0; i < 8; ++i) {
         cols.push_back(col(accountfields[i], accounttitles[i], K::accountpicker, maxlength));
+        cols.back().labelsuffixkey = "str_account";
         // Sales, sales discount and sales return: Return in the empty cell picks.
         cols.back().returnpicks = i >= 3 && i <= 5;
     }
@@ -155,8 +163,10 @@ std::vector<tmastercolumn> accountcolumns(int maxlength = 30)
 std::vector<tmastercolumn> rulecolumns()
 {
     std::vector<tmastercolumn> cols;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         cols.push_back(button(rulelinks[i].field, rulelinks[i].title, 200, rulepickers[i]));
+        cols.back().labelsuffixkey = "str_rule";
+    }
     return cols;
 }
 
@@ -191,6 +201,9 @@ std::vector<tmastercolumn> generalcolumns()
     // The purchase discount, tax and net price come from the purchases.
     for (size_t i = 8; i <= 10; ++i)
         cols[i].readonly = true;
+    cols[7].labelkey = "str_costprice";
+    cols[8].labelkey = "str_purchasedisc";
+    cols[9].labelsuffixkey = "str_purchase";
     for (const char *p : pricefields)
         cols.push_back(col(p, "str_salesprice", K::real));
     cols.push_back(col("salesdisc", "str_discount", K::text, 50));
@@ -204,7 +217,7 @@ std::vector<tmastercolumn> othercolumns()
 {
     std::vector<tmastercolumn> cols{nonnegative("minimum", "str_minimum"),
                                     nonnegative("maximum", "str_maximum"),
-                                    nonnegative("minimumreorder", "str_minimumreorder"),
+                                    minreorder(),
                                     nonnegative("defaultreorder", "str_defaultreorder"),
                                     button("supplier", "str_supplier", 30, &pickmaster<tmasterfind::supplier>),
                                     button("factory", "str_factory", 30, &pickmaster<tmasterfind::factory>),
@@ -617,7 +630,9 @@ void tfrmproductfo::updatelang()
     wpages->setTabText(4, getlabel(QStringLiteral("lbl_inventory")));
     inventorytitles();
     // Titles with their number or mark.
-    for (int i = 0; i < 7; ++i)
+    // (Price level 1 keeps its label without the number.)
+    wgrid->setColumnHeader(11, getstr(QStringLiteral("str_salesprice")) + QStringLiteral(" 1"));
+    for (int i = 1; i < 7; ++i)
         wgrid->setColumnTitle(11 + i, getstr(QStringLiteral("str_salesprice")) + QStringLiteral(" %1").arg(i + 1));
     wgrid->setColumnTitle(18, getstr(QStringLiteral("str_discount")) + QStringLiteral(" (%)"));
     for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,6 @@
 #include "kit/widgets/dbgrid.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLocale>
 #include <QComboBox>
@@ -97,6 +98,11 @@ private:
     QPointer<QAbstractItemModel> model_;
 };
 
+// Set on a date editor while it shows the date an empty cell offers, and
+// the date it showed when it opened.
+constexpr const char *nodate = "zomrel_nodate";
+constexpr const char *shown = "zomrel_shown";
+
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DbGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -108,6 +114,16 @@ public:
         // before this sees the key.
         // (The grid is asked on key presses only: other events reach the
         // editor also while the grid is being destroyed.)
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Return and Enter belong to the open editor: they end the edit
+            // and never reach a shortcut of the window (its OK button).
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                !(k->modifiers() & ~Qt::KeypadModifier)) {
+                e->accept();
+                return true;
+            }
+        }
         if (e->type() == QEvent::KeyPress && grid_->returnMovesNext()) {
             const auto *k = static_cast<QKeyEvent *>(e);
             auto *editor = qobject_cast<QWidget *>(object);
@@ -163,6 +179,15 @@ public:
             auto *e = new QDateEdit(parent);
             e->setCalendarPopup(true);
             e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            // An empty cell shows today's date; it is written only once the
+            // user changed or picked a date (Return announces the date shown
+            // as a change too: only another date counts).
+            connect(e, &QDateEdit::dateChanged, e, [e](const QDate &d) {
+                if (d != e->property(shown).toDate())
+                    e->setProperty(nodate, false);
+            });
+            if (QCalendarWidget *c = e->calendarWidget())
+                connect(c, &QCalendarWidget::clicked, e, [e] { e->setProperty(nodate, false); });
             return e;
         }
         case GridColumnKind::Lookup: {
@@ -201,11 +226,13 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         const QVariant v = index.data(Qt::EditRole);
-        if (auto *c = dynamic_cast<QCheckBox *>(editor))
+        if (auto *c = dynamic_cast<QCheckBox *>(editor)) {
             c->setChecked(v.toInt() != 0);
-        else if (auto *d = dynamic_cast<QDateEdit *>(editor))
+        } else if (auto *d = dynamic_cast<QDateEdit *>(editor)) {
             d->setDate(v.toDate().isValid() ? v.toDate() : QDate::currentDate());
-        else if (auto *cb = dynamic_cast<QComboBox *>(editor))
+            d->setProperty(shown, d->date());
+            d->setProperty(nodate, !v.toDate().isValid());
+        } else if (auto *cb = dynamic_cast<QComboBox *>(editor))
             cb->setCurrentIndex(cb->findData(v.toString()));
         else if (auto *b = dynamic_cast<ButtonEdit *>(editor))
             b->edit->setText(v.toString());
@@ -215,11 +242,12 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        if (auto *c = dynamic_cast<QCheckBox *>(editor))
+        if (auto *c = dynamic_cast<QCheckBox *>(editor)) {
             model->setData(index, c->isChecked() ? 1 : 0, Qt::EditRole);
-        else if (auto *d = dynamic_cast<QDateEdit *>(editor))
-            model->setData(index, d->date(), Qt::EditRole);
-        else if (auto *cb = dynamic_cast<QComboBox *>(editor)) {
+        } else if (auto *d = dynamic_cast<QDateEdit *>(editor)) {
+            if (!d->property(nodate).toBool())
+                model->setData(index, d->date(), Qt::EditRole);
+        } else if (auto *cb = dynamic_cast<QComboBox *>(editor)) {
             if (cb->currentIndex() >= 0)
                 model->setData(index, cb->currentData(), Qt::EditRole);
         } else if (auto *b = dynamic_cast<ButtonEdit *>(editor)) {

@@ -1,7 +1,10 @@
 // The grid's picture and drop-down columns over an in-memory dataset.
 #include "kit/widgets/dbgrid.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateEdit>
+#include <QVBoxLayout>
 #include <QBuffer>
 #include <QTest>
 #include <QHeaderView>
@@ -13,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -491,6 +496,109 @@ TEST(DbGridEntry, NumberColumnsHoldTheirRange)
         EXPECT_EQ(refused, c.taken ? 0 : 1);
         EXPECT_EQ(rows.field(c.column)->value().toDouble(), QString::fromLatin1(c.stored).toDouble());
     }
+}
+
+} // namespace
+
+namespace {
+
+// An empty date cell shows today's date but writes it only once the user
+// changed or picked a date; a cell with a date keeps writing what it shows.
+TEST(DbGridEntry, AnEmptyDateCellWritesNoDateUntilOneIsChosen)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("made"), kit::FieldType::Date);
+    rows.open();
+    rows.append();
+    rows.post();
+    std::vector<kit::GridColumn> cols(1);
+    cols[0].field = QStringLiteral("made");
+    cols[0].kind = kit::GridColumnKind::Date;
+    kit::DbGrid grid;
+    grid.setDataSet(&rows, cols);
+    grid.resize(300, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QModelIndex cell = grid.model()->index(0, 0);
+    auto returnin = [&](const std::function<void(QDateEdit *)> &change) {
+        grid.setCurrentIndex(cell);
+        grid.setFocus();
+        grid.edit(cell);
+        auto *date = grid.viewport()->findChild<QDateEdit *>();
+        ASSERT_NE(date, nullptr);
+        if (change)
+            change(date);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    returnin({});
+    EXPECT_EQ(rows.state(), kit::DataSetState::Browse);
+    EXPECT_TRUE(rows.field(0)->isNull());
+    // Shown today, chosen: today is written.
+    returnin([](QDateEdit *d) {
+        d->setDate(QDate::currentDate().addDays(1));
+        d->setDate(QDate::currentDate());
+    });
+    if (rows.editing())
+        rows.post();
+    EXPECT_EQ(rows.field(0)->value().toDate(), QDate::currentDate());
+    returnin([](QDateEdit *d) { d->setDate(QDate(2031, 7, 9)); });
+    if (rows.editing())
+        rows.post();
+    EXPECT_EQ(rows.field(0)->value().toDate(), QDate(2031, 7, 9));
+}
+
+// Return and Enter in a cell's editor end the edit (the value is taken);
+// they never reach the OK shortcut of the window holding the grid.
+TEST(DbGridTyping, ReturnAndEnterInACellEditorEndTheEditNotTheWindowsOk)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("name"), kit::FieldType::String, 20);
+    rows.open();
+    rows.append();
+    rows.post();
+    QWidget window;
+    auto *grid = new kit::DbGrid(&window);
+    grid->setDataSet(&rows, {});
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    int ok = 0;
+    auto *action = new QAction(&window);
+    action->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    window.addAction(action);
+    QObject::connect(action, &QAction::triggered, [&ok] { ++ok; });
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *typed;
+    } cases[] = {{Qt::Key_Enter, Qt::KeypadModifier, "keypad"}, {Qt::Key_Return, Qt::NoModifier, "main"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QModelIndex cell = grid->model()->index(0, 0);
+        grid->setCurrentIndex(cell);
+        grid->setFocus();
+        grid->edit(cell);
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(ok, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(grid->viewport()->findChild<QLineEdit *>(), nullptr) << "the editor is still open";
+        if (rows.editing())
+            rows.post();
+        EXPECT_EQ(rows.field(0)->asString().toStdString(), c.typed);
+    }
+    // Outside an editor Return is the window's.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(ok, 1);
 }
 
 } // namespace

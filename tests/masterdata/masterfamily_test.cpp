@@ -20,10 +20,12 @@
 #include "support/appfixture.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
+#include "urlcatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -208,6 +210,7 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
 }
 
 // The windows on a company database.
+class MasterWindowsDb : public ztest::MasterDbTest {};
 class MasterFamilyDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {};
 
 TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
@@ -421,6 +424,175 @@ TEST_P(MasterFamilyDb, PickingTheAccountACellHoldsLeavesTheRowUnchanged)
     EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
     w.reset();
     destroyfinders(); // they hold the connection of this test
+}
+
+// What the windows build for their cells besides the plain editors: the
+// web-site button, Return in an empty picker cell, display labels that tell
+// like-named columns apart (find, filter and export list the fields by
+// them) while the titles stay, and upper title rows.
+TEST_F(MasterWindowsDb, CellsLabelsAndTitleRowsAreBuiltAsGiven)
+{
+    registermasterforms();
+    registerruleforms();
+    registerproductforms();
+    registerpartyforms();
+    auto open = [](const tmasterdef &d) { return std::unique_ptr<tmasterframefo>(openwindow(d)); };
+    // The grid of a window showing a field: the detail grid, a page, the group grid.
+    auto gridof = [](tmasterframefo &w, const char *gridname) -> kit::DbGrid * {
+        return w.findChild<kit::DbGrid *>(QString::fromLatin1(gridname));
+    };
+    auto columnof = [](kit::DbGrid *g, const char *field) {
+        for (int i = 0; i < g->columnCountDefined(); ++i)
+            if (g->column(i).field == QLatin1String(field))
+                return i;
+        return -1;
+    };
+
+    // The web-site cell opens its address; the text stays as it is.
+    {
+        turlcatcher catcher({QStringLiteral("http"), QStringLiteral("https")});
+        for (const tmasterdef *d : partydefs()) {
+            auto w = open(*d);
+            SCOPED_TRACE(d->classname);
+            const int c = columnof(w->wgrid, "website");
+            if (c < 0)
+                continue;
+            const kit::GridColumn &col = w->wgrid->column(c);
+            ASSERT_EQ(col.kind, kit::GridColumnKind::Button);
+            ASSERT_TRUE(bool(col.onbutton));
+            catcher.opened.clear();
+            QString value = QStringLiteral("https://example.com/shop");
+            bool accepted = true;
+            col.onbutton(value, accepted);
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(s(value), "https://example.com/shop");
+            EXPECT_EQ(catcher.opened, QStringList{QStringLiteral("https://example.com/shop")});
+            value.clear();
+            col.onbutton(value, accepted);
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(catcher.opened.size(), 1); // an empty cell opens nothing
+        }
+    }
+
+    // Return in the empty cell runs the picker.
+    const struct {
+        const tmasterdef &(*def)();
+        const char *grid, *field;
+        bool picks;
+    } pickers[] = {
+        {customerdef, "griddetail", "salesdiscrules", true},
+        {customerdef, "griddetail", "paymentdiscrules", true},
+        {customerdef, "gridgroup", "salespointrewardrules", true},
+        {customerdef, "griddetail", "defsalesmanid", true},
+        {customerdef, "griddetail", "termofpayment", false},
+        {customerdef, "griddetail", "receivableacc", true},
+    };
+    for (const auto &p : pickers) {
+        auto w = open(p.def());
+        SCOPED_TRACE(std::string(p.grid) + "." + p.field);
+        kit::DbGrid *g = gridof(*w, p.grid);
+        ASSERT_NE(g, nullptr);
+        const int c = columnof(g, p.field);
+        ASSERT_GE(c, 0);
+        EXPECT_EQ(g->column(c).returnpicks, p.picks);
+    }
+    // The rule windows: the formula cell where the window has the key, and
+    // the id cells of the summary pages.
+    std::map<std::string, bool> formulareturn{{"frmsalesdiscrules", false},       {"frmpaymentdiscrules", true},
+                                              {"frmsalesmancommrules", true},     {"frmservicedoercommrules", true},
+                                              {"frmsalesproductrewardrules", true}, {"frmsalespointrewardrules", false}};
+    for (const truledef *r : ruledefs()) {
+        SCOPED_TRACE(r->master.unit);
+        ASSERT_TRUE(formulareturn.count(r->master.unit));
+        std::unique_ptr<trulewindowfo> w(createrulewindow(*r));
+        const int c = columnof(w->wgrid, "formula");
+        ASSERT_GE(c, 0);
+        EXPECT_EQ(w->wgrid->column(c).kind, kit::GridColumnKind::Button);
+        EXPECT_EQ(w->wgrid->column(c).returnpicks, formulareturn.at(r->master.unit));
+        for (int i = 0; r->withsummary && i < 3; ++i) {
+            ASSERT_NE(w->summarygrid(i), nullptr);
+            EXPECT_TRUE(w->summarygrid(i)->column(0).returnpicks) << i;
+        }
+    }
+
+    // Display labels, and the titles the grids show.
+    auto t = [](const char *key) { return getstr(QString::fromLatin1(key)); };
+    auto suffixed = [&t](const char *key, const char *suffix) { return t(key) + " (" + t(suffix) + ")"; };
+    const struct {
+        const tmasterdef &(*def)();
+        const char *grid, *field;
+        QString label, title;
+    } labels[] = {
+        {productdef, "gridrules", "salesdiscrules", suffixed("str_salesdisc", "str_rule"), t("str_salesdisc")},
+        {productdef, "gridacc", "salesdiscacc", suffixed("str_salesdisc", "str_account"), t("str_salesdisc")},
+        {productdef, "gridgroup", "salesdiscacc", suffixed("str_salesdisc", "str_account"), t("str_salesdisc")},
+        {productdef, "griddetail", "costprice", t("str_costprice"), t("str_purchaseprice")},
+        {productdef, "griddetail", "purchasedisc", t("str_purchasedisc"), t("str_discount")},
+        {productdef, "griddetail", "purchasetax", suffixed("str_tax", "str_purchase"), t("str_tax")},
+        {productdef, "griddetail", "salesprice1", t("str_salesprice"), t("str_salesprice") + " 1"},
+        {productdef, "griddetail", "salesprice2", t("str_salesprice") + " 2", t("str_salesprice") + " 2"},
+        {productdef, "gridothers", "minimumreorder", t("str_minreorder"), t("str_minimumreorder")},
+        {customerdef, "griddetail", "salesdiscrules", suffixed("str_salesdisc", "str_rule"), t("str_salesdisc")},
+        {customerdef, "griddetail", "salesdiscacc", suffixed("str_salesdisc", "str_account"), t("str_salesdisc")},
+        {customerdef, "gridgroup", "receivableacc", suffixed("str_receivable", "str_account"), t("str_receivable")},
+        {customerdef, "griddetail", "termofpayment", t("str_termofpayment"), t("str_topstring")},
+        {supplierdef, "griddetail", "payableacc", suffixed("str_payable", "str_account"), t("str_payable")},
+        {supplierdef, "gridgroup", "payableacc", t("str_payable"), t("str_payable")},
+    };
+    for (const auto &l : labels) {
+        auto w = open(l.def());
+        SCOPED_TRACE(std::string(w->def().unit) + " " + l.grid + "." + l.field);
+        kit::DbGrid *g = gridof(*w, l.grid);
+        ASSERT_NE(g, nullptr);
+        const int c = columnof(g, l.field);
+        ASSERT_GE(c, 0);
+        const kit::Field *f = g->gridmodel().columnField(c);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(s(f->displayLabel()), s(l.label));
+        EXPECT_EQ(s(g->model()->headerData(c, Qt::Horizontal).toString()), s(l.title));
+    }
+    // No two fields of the product list share a label (but for the prices
+    // of the quantity breaks, titled as the price levels).
+    {
+        auto w = open(productdef());
+        std::map<std::string, std::string> seen;
+        for (const kit::Field *f : w->detailquery()->fields()) {
+            if (!f->visible() || f->name().startsWith(QStringLiteral("salesdiscprice")))
+                continue;
+            const auto [at, fresh] = seen.emplace(s(f->displayLabel()), s(f->name()));
+            EXPECT_TRUE(fresh) << s(f->name()) << " and " << at->second << " are both " << at->first;
+        }
+    }
+
+    // Upper title rows.
+    const struct {
+        const tmasterdef &(*def)();
+        std::vector<std::pair<const char *, int>> bands; // heading, columns under it
+    } rows[] = {
+        {[]() -> const tmasterdef & {
+             for (const tmasterdef *d : masterdefs())
+                 if (std::string(d->unit) == "frmpaymenttype")
+                     return *d;
+             throw std::runtime_error("no payment types");
+         },
+         {{"str_general", 4}, {"str_postingaccount", 3}}},
+        {productmanagementdef,
+         {{"str_general", 6}, {"str_lastpurchase", 4}, {"str_pricelevel2", 7}, {"str_pricebyqty", 6}, {"str_others", 5}}},
+    };
+    for (const auto &r : rows) {
+        auto w = open(r.def());
+        SCOPED_TRACE(w->def().unit);
+        const std::vector<kit::GridBand> &bands = w->wgrid->columnBands();
+        ASSERT_EQ(bands.size(), r.bands.size());
+        int first = 0;
+        for (size_t i = 0; i < bands.size(); ++i) {
+            EXPECT_EQ(s(bands[i].title), s(t(r.bands[i].first)));
+            EXPECT_EQ(bands[i].first, first);
+            EXPECT_EQ(bands[i].count, r.bands[i].second);
+            first += bands[i].count;
+        }
+    }
+    destroyfinders();
 }
 
 // The detail bar's filter on each of the list's own columns reopens the
