@@ -211,7 +211,12 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
 
 // The windows on a company database.
 class MasterWindowsDb : public ztest::MasterDbTest {};
-class MasterFamilyDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {};
+class MasterFamilyDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {
+protected:
+    void titleclicks(const tmasterdef &d);
+    void confirmations(const tmasterdef &d);
+    void samepick(const tmasterdef &d);
+};
 
 TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
 {
@@ -298,10 +303,8 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
 // A title click sorts a column only where the window sorts by its titles
 // and the column is one it sorts; any other click leaves the list's order
 // and its indexes as they were.
-TEST_P(MasterFamilyDb, TitleClicksSortOnlyTheSortableColumns)
+void MasterFamilyDb::titleclicks(const tmasterdef &d)
 {
-    const tmasterdef &d = *GetParam();
-    SCOPED_TRACE(d.classname);
     std::unique_ptr<tmasterframefo> w(openwindow(d));
     std::vector<std::pair<kit::DbGrid *, const std::vector<tmastercolumn> *>> grids{{w->wgrid, &d.detail.columns}};
     for (size_t i = 0; i < d.pages.size(); ++i)
@@ -331,10 +334,8 @@ TEST_P(MasterFamilyDb, TitleClicksSortOnlyTheSortableColumns)
 
 // Each bar's confirmations come from their own options: the delete
 // question from "confirm delete", the save question from "confirm save".
-TEST_P(MasterFamilyDb, TheBarsConfirmDeleteAndSaveFromTheirOwnOptions)
+void MasterFamilyDb::confirmations(const tmasterdef &d)
 {
-    const tmasterdef &d = *GetParam();
-    SCOPED_TRACE(d.classname);
     ASSERT_TRUE(options->wconfirmdelete && options->wconfirmsave);
     for (const bool del : {true, false}) {
         SCOPED_TRACE(del ? "delete asks, save does not" : "save asks, delete does not");
@@ -354,10 +355,8 @@ TEST_P(MasterFamilyDb, TheBarsConfirmDeleteAndSaveFromTheirOwnOptions)
 
 // Picking in the account finder the account a cell holds already changes
 // nothing: the row stays unedited and unstamped.
-TEST_P(MasterFamilyDb, PickingTheAccountACellHoldsLeavesTheRowUnchanged)
+void MasterFamilyDb::samepick(const tmasterdef &d)
 {
-    const tmasterdef &d = *GetParam();
-    SCOPED_TRACE(d.classname);
     // The detail grid or page holding the first account picker.
     int page = -1, column = -1;
     auto find = [&](const std::vector<tmastercolumn> &cols, int p) {
@@ -371,7 +370,7 @@ TEST_P(MasterFamilyDb, PickingTheAccountACellHoldsLeavesTheRowUnchanged)
     for (size_t p = 0; p < d.pages.size() && column < 0; ++p)
         find(d.pages[p].columns, static_cast<int>(p));
     if (column < 0)
-        GTEST_SKIP() << "no account picker";
+        return; // no account picker
     const std::vector<tmastercolumn> &cols = page < 0 ? d.detail.columns : d.pages[static_cast<size_t>(page)].columns;
     const std::string acc = cols[static_cast<size_t>(column)].field;
     const std::string held = raw().value("select id from account order by id limit 1");
@@ -593,6 +592,25 @@ TEST_F(MasterWindowsDb, CellsLabelsAndTitleRowsAreBuiltAsGiven)
         }
     }
     destroyfinders();
+}
+
+// A row's sorting, confirmations and account pickers, on one database.
+TEST_P(MasterFamilyDb, SortsConfirmsAndPicksAsTheRowGives)
+{
+    const tmasterdef &d = *GetParam();
+    SCOPED_TRACE(d.classname);
+    {
+        SCOPED_TRACE("title clicks");
+        titleclicks(d);
+    }
+    {
+        SCOPED_TRACE("confirmations");
+        confirmations(d);
+    }
+    {
+        SCOPED_TRACE("the same account picked");
+        samepick(d);
+    }
 }
 
 // The detail bar's filter on each of the list's own columns reopens the
