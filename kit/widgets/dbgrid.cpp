@@ -59,18 +59,15 @@ public:
                 run(value, accepted);
             if (!accepted)
                 return;
-            if (!alive) {
-                // The editor is gone: the value goes to its cell directly.
-                if (model && cell.isValid())
-                    model->setData(cell, value, Qt::EditRole);
+            // A picked value reaches the row at once, through the grid's
+            // model: the picker took the focus, so no end of typing carries
+            // it there, and the grid may have closed this editor meanwhile.
+            if (model && cell.isValid())
+                model->setData(cell, value, Qt::EditRole);
+            if (!alive)
                 return;
-            }
             edit->setText(value);
             edit->setFocus();
-            // A picked value reaches the row at once: the picker took
-            // the focus, so no end of typing would carry it there.
-            if (picked)
-                picked();
         });
         if (col.returnpicks) {
             button = b;
@@ -91,7 +88,6 @@ public:
     }
     QToolButton *button = nullptr;
     QLineEdit *edit = nullptr;
-    std::function<void()> picked;
 
 private:
     QPersistentModelIndex cell_;
@@ -214,7 +210,6 @@ public:
             auto *b = new ButtonEdit(parent, col, index);
             auto *self = const_cast<GridDelegate *>(this);
             connect(b->edit, &QLineEdit::editingFinished, self, [self, b] { emit self->commitData(b); });
-            b->picked = [self, b] { emit self->commitData(b); };
             return b;
         }
         case GridColumnKind::Image:
