@@ -160,8 +160,9 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
         keys.push_back(p.labelkey);
         for (const tmastercolumn &c : p.columns) {
             EXPECT_TRUE(schema.at(d.detail.table).count(c.field)) << d.detail.table << "." << c.field;
-            if (c.titlekey)
-                keys.push_back(c.titlekey);
+            for (const char *k : {c.titlekey, c.labelkey, c.labelsuffixkey})
+                if (k)
+                    keys.push_back(k);
             if (c.list)
                 EXPECT_TRUE(lists.count(c.list)) << c.field << " drops down an unknown list " << c.list;
         }
@@ -174,8 +175,9 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
             // A column of the table, or one the list query reads from a join.
             const bool joined = std::string(t->sql).find(std::string(" as ") + c.field) != std::string::npos;
             EXPECT_TRUE(cols.count(c.field) || joined) << t->table << "." << c.field;
-            if (c.titlekey)
-                keys.push_back(c.titlekey);
+            for (const char *k : {c.titlekey, c.labelkey, c.labelsuffixkey})
+                if (k)
+                    keys.push_back(k);
             if (c.list)
                 EXPECT_TRUE(lists.count(c.list)) << c.field << " drops down an unknown list " << c.list;
         }
