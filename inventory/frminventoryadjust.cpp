@@ -337,6 +337,8 @@ void tfrminventoryadjustfo::buildlines()
         module_->calculate();
         module_->postline();
     };
+    // A new line is typed into at once: its first cell takes the keyboard.
+    tqvdbbutton1->events_new_onafterexecute = [this](tqvdbbutton &) { wgrid->focusFirstColumn(); };
 
     wgrid = new kit::DbGrid(this);
     wgrid->setObjectName(QStringLiteral("wgrid"));

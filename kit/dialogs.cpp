@@ -52,6 +52,20 @@ void namebuttons(QMessageBox &box)
             b->setText(modalresulttext(result));
 }
 
+// Runs a box; a box closed over another one still open (a warning shown
+// while a question waits) hands the keyboard back to that one, whichever
+// window the closed box belonged to.
+int runbox(QDialog &box)
+{
+    const int r = box.exec();
+    QWidget *open = QApplication::activeModalWidget();
+    if (open && open != &box && !open->isActiveWindow()) {
+        open->raise();
+        open->activateWindow();
+    }
+    return r;
+}
+
 } // namespace
 
 void setapplicationtitle(const QString &title)
@@ -76,7 +90,7 @@ QMessageBox::StandardButton messagebox(const QString &text, const QString &capti
     QMessageBox box(QMessageBox::NoIcon, boxtitle(caption), text, QMessageBox::Ok, defaultparent(parent));
     box.setDefaultButton(QMessageBox::Ok);
     namebuttons(box);
-    box.exec();
+    runbox(box);
     return QMessageBox::Ok;
 }
 
@@ -95,7 +109,7 @@ QMessageBox::StandardButton questionbox(const QString &text, const QString &capt
         box.setDefaultButton(static_cast<QPushButton *>(nullptr));
     box.setEscapeButton(QMessageBox::No);
     namebuttons(box);
-    const int r = box.exec();
+    const int r = runbox(box);
     return r == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
 }
 
@@ -110,7 +124,7 @@ QMessageBox::StandardButton yesnocancelbox(const QString &text, const QString &c
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     namebuttons(box);
-    const int r = box.exec();
+    const int r = runbox(box);
     return r == QMessageBox::Yes || r == QMessageBox::No ? QMessageBox::StandardButton(r) : QMessageBox::Cancel;
 }
 
@@ -125,7 +139,7 @@ QMessageBox::StandardButton okcancelbox(const QString &text, const QString &capt
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     namebuttons(box);
-    return box.exec() == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+    return runbox(box) == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
 }
 
 void setsavefilehook(SaveFileHook h)
@@ -142,7 +156,7 @@ QString savefilename(const QString &caption, const QString &filter, const QStrin
     box.setFileMode(QFileDialog::AnyFile);
     if (!defaultsuffix.isEmpty())
         box.setDefaultSuffix(defaultsuffix);
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+    if (runbox(box) != QDialog::Accepted || box.selectedFiles().isEmpty())
         return {};
     return box.selectedFiles().constFirst();
 }

@@ -54,17 +54,25 @@ using namespace partycols;
 std::vector<tmastercolumn> rulecolumns()
 {
     using F = tpartyframefo;
-    return {button("salesdiscrules", "str_salesdisc", 200, &F::rulebutton<F::salesdisc>),
-            button("salesproductrewardrules", "str_reward", 200, &F::rulebutton<F::productreward>),
-            button("salespointrewardrules", "str_point", 200, &F::rulebutton<F::pointreward>),
-            button("paymentdiscrules", "str_paymentdisc", 200, &F::rulebutton<F::paymentdisc>)};
+    std::vector<tmastercolumn> c{button("salesdiscrules", "str_salesdisc", 200, &F::rulebutton<F::salesdisc>),
+                                 button("salesproductrewardrules", "str_reward", 200, &F::rulebutton<F::productreward>),
+                                 button("salespointrewardrules", "str_point", 200, &F::rulebutton<F::pointreward>),
+                                 button("paymentdiscrules", "str_paymentdisc", 200, &F::rulebutton<F::paymentdisc>)};
+    for (tmastercolumn &r : c) {
+        r.returnpicks = true; // Return in the empty cell opens the rule picker
+        r.labelsuffixkey = "str_rule";
+    }
+    return c;
 }
 
 std::vector<tmastercolumn> accountcolumns()
 {
-    return {account("receivableacc", "str_receivable"), account("rewardacc", "str_rewardexpense"),
-            account("downpaymentacc", "str_downpayment"), account("salesdiscacc", "str_salesdisc"),
-            account("gainlossreceivableacc", "str_gainlossreceivable")};
+    std::vector<tmastercolumn> c{account("receivableacc", "str_receivable"), account("rewardacc", "str_rewardexpense"),
+                                 account("downpaymentacc", "str_downpayment"), account("salesdiscacc", "str_salesdisc"),
+                                 account("gainlossreceivableacc", "str_gainlossreceivable")};
+    for (tmastercolumn &a : c)
+        a.labelsuffixkey = "str_account";
+    return c;
 }
 
 std::vector<tmastercolumn> groupcolumns()
@@ -76,6 +84,20 @@ std::vector<tmastercolumn> groupcolumns()
         c.push_back(r);
     for (const auto &a : accountcolumns())
         c.push_back(a);
+    return c;
+}
+
+tmastercolumn terms()
+{
+    tmastercolumn c = button("termofpayment", "str_topstring", 30, tpartyframefo::termsofpayment);
+    c.labelkey = "str_termofpayment";
+    return c;
+}
+
+tmastercolumn salesmanpicker()
+{
+    tmastercolumn c = button("defsalesmanid", "str_defaultsalesman", 30, tpartyframefo::defaultsalesman);
+    c.returnpicks = true;
     return c;
 }
 
@@ -95,15 +117,15 @@ std::vector<tmastercolumn> customercolumns()
                                  text("faximile", "str_faximile", 50),
                                  text("mobilephone", "str_mobilephone", 50),
                                  text("email", "str_email", 100),
-                                 text("website", "str_website", 100),
+                                 button("website", "str_website", 100, tpartyframefo::website),
                                  choice("country", "str_country", "sqllistcountry"),
                                  text("taxid", "str_taxid", 50),
                                  date("taxiddate", "str_taxiddate"),
                                  check("taxable", "str_taxable"),
-                                 button("termofpayment", "str_topstring", 30, tpartyframefo::termsofpayment),
+                                 terms(),
                                  choice("creditlimittype", "str_creditlimittype", "wcredittype"),
                                  number("creditlimit", "str_creditlimit"),
-                                 button("defsalesmanid", "str_defaultsalesman", 30, tpartyframefo::defaultsalesman),
+                                 salesmanpicker(),
                                  check("isactive", "str_active")};
     for (const auto &r : rulecolumns())
         c.push_back(r);

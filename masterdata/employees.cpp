@@ -40,7 +40,7 @@ std::vector<tmastercolumn> employeecolumns()
             text("faximile", "str_faximile", 50),
             text("mobilephone", "str_mobilephone", 50),
             text("email", "str_email", 100),
-            text("website", "str_website", 100),
+            button("website", "str_website", 100, tpartyframefo::website),
             choice("country", "str_country", "sqllistcountry"),
             number("creditlimit", "str_creditlimit"),
             check("isactive", "str_active"),

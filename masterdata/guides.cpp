@@ -24,7 +24,10 @@ const tmasterdef guide{
     nullptr,
     {},
     {},
-    []() -> tmasterframefo * { return new tfrmcustomerguidefo; }};
+    []() -> tmasterframefo * { return new tfrmcustomerguidefo; },
+    nullptr,
+    {},
+    "a"}; // the joined customer has a name and an id too
 
 } // namespace
 

@@ -122,6 +122,7 @@ kit::DbGrid *tmasterframefo::makegrid(const std::vector<tmastercolumn> &columns,
         g.minvalue = c.minvalue;
         g.maxvalue = c.maxvalue;
         g.localindex = def_.headersort && c.sortable ? indexof(*q, c.field) : -1;
+        g.sortable = def_.headersort && c.sortable;
         g.showlookuptext = c.showtext;
         // Every account picker takes Return in its empty cell as a pick.
         g.returnpicks = c.returnpicks || c.kind == tcolkind::accountpicker;
@@ -142,12 +143,17 @@ kit::DbGrid *tmasterframefo::makegrid(const std::vector<tmastercolumn> &columns,
             g.onbutton = [this, run](QString &value, bool &accepted) { run(*this, value, accepted); };
         } else if (c.kind == tcolkind::accountpicker)
             g.onbutton = [](QString &value, bool &accepted) {
+                // The account the cell holds already, picked again, changes nothing.
+                const QString held = value;
                 if (tfrmfindmasterfo *f = frmfindaccountfo())
-                    accepted = f->findmaster(value);
+                    accepted = f->findmaster(value) && value != held;
             };
         cols.push_back(g);
     }
     grid->setDataSet(q, std::move(cols));
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].readonly)
+            grid->gridmodel().setColumnReadOnly(static_cast<int>(i), true);
     grid->horizontalHeader()->setStretchLastSection(true);
     connect(grid, &kit::DbGrid::entryRefused, this, [](const QString &m) { showmessagesound(m, {}, 1); });
     return grid;
@@ -171,6 +177,8 @@ tqvdbbutton *tmasterframefo::makebar(kit::SqlQuery *q, const char *name, bool gr
                                 dbb_delete, dbb_print, dbb_find, dbb_filter, dbb_refresh, dbb_exportimport,
                                 dbb_close});
     bar->setrowperpage(0);
+    if (!group && def_.filteralias)
+        bar->setcustomtablefilter(QString::fromLatin1(def_.filteralias));
     bar->setdatasource(q);
     bar->sethandler(this);
     return bar;
@@ -470,14 +478,22 @@ void tmasterframefo::groupscrolled()
 void tmasterframefo::updatelang()
 {
     tdockform::updatelang();
-    auto titles = [](const tmastertable &t, kit::SqlQuery *q, kit::DbGrid *grid, QLabel *title) {
+    // A column's title and its field's display label.
+    auto label = [](const tmastercolumn &c, const QString &title) {
+        QString text = c.labelkey ? getstr(QString::fromLatin1(c.labelkey)) : title;
+        if (c.labelsuffixkey)
+            text += QStringLiteral(" (") + getstr(QString::fromLatin1(c.labelsuffixkey)) + QLatin1Char(')');
+        return text;
+    };
+    auto titles = [&label](const tmastertable &t, kit::SqlQuery *q, kit::DbGrid *grid, QLabel *title) {
         title->setText(getstr(QString::fromLatin1(t.listkey)));
         int i = 0;
         for (const tmastercolumn &c : t.columns) {
             const QString text = c.fixedtitle ? QString::fromUtf8(c.fixedtitle) : getstr(QString::fromLatin1(c.titlekey));
+            const QString labeltext = label(c, text);
             if (kit::Field *f = q->findField(QString::fromLatin1(c.field)))
-                f->setDisplayLabel(text);
-            if (!t.bands.empty())
+                f->setDisplayLabel(labeltext);
+            if (!t.bands.empty() || labeltext != text)
                 grid->setColumnHeader(i, text);
             ++i;
         }
@@ -499,9 +515,10 @@ void tmasterframefo::updatelang()
             for (const tmastercolumn &c : page.columns) {
                 const QString text =
                     c.fixedtitle ? QString::fromUtf8(c.fixedtitle) : getstr(QString::fromLatin1(c.titlekey));
+                const QString labeltext = label(c, text);
                 if (kit::Field *f = sqldetail_->findField(QString::fromLatin1(c.field)))
-                    f->setDisplayLabel(text);
-                if (!page.bands.empty())
+                    f->setDisplayLabel(labeltext);
+                if (!page.bands.empty() || labeltext != text)
                     pagegrids[p]->setColumnHeader(column, text);
                 ++column;
             }

@@ -59,6 +59,12 @@ struct tmastercolumn {
     void (*onbutton)(tmasterframefo &window, QString &value, bool &accepted) = nullptr;
     const char *defaultvalue = nullptr; // a new row's value
     bool returnpicks = false; // button or account picker: Return in the empty cell opens the picker
+    bool readonly = false;    // shown, never typed into (the window may still set it)
+    // The field's display label (find, filter, export) when it differs from
+    // the title: the text of labelkey instead of the title's, then " (" and
+    // the text of labelsuffixkey and ")" ("Sales Discount (Account)").
+    const char *labelkey = nullptr;
+    const char *labelsuffixkey = nullptr;
 };
 
 // A heading of the grid's upper title row over a run of columns.
@@ -149,6 +155,9 @@ struct tmasterdef {
     // grid per page, all on the detail list.
     const char *detailpagekey = nullptr;
     std::vector<tmasterpage> pages = {};
+    // The table alias the detail bar's filter writes before a field name
+    // (the detail query joins other tables with columns of the same names).
+    const char *filteralias = nullptr;
 };
 
 class tmasterframefo : public tdockform, public tdbbuttonhandler {

@@ -4,6 +4,8 @@
 #include "app/frmoptions.h"
 #include "app/helpers.h"
 #include "app/logtransactions.h"
+#include "app/mainmenu.h"
+#include "app/messages.h"
 #include "dataentry/frmselectmaster.h"
 #include "dataentry/frmtopdialog.h"
 #include "dataentry/idlist.h"
@@ -13,6 +15,7 @@
 
 #include <QDateTime>
 #include <QLineEdit>
+#include <QUrl>
 
 namespace {
 
@@ -166,6 +169,17 @@ void tpartyframefo::termsofpayment(tmasterframefo &window, QString &value, bool 
         value = d->wtopstring->text();
         accepted = true;
     }
+}
+
+void tpartyframefo::website(tmasterframefo &, QString &value, bool &accepted)
+{
+    accepted = false;
+    const QString address = value.trimmed();
+    if (address.isEmpty())
+        return;
+    const QString fault = opendocument(QUrl::fromUserInput(address));
+    if (!fault.isEmpty())
+        showmessagesound(fault, {}, 1);
 }
 
 void tpartyframefo::defaultsalesman(tmasterframefo &, QString &value, bool &accepted)

@@ -57,6 +57,9 @@ public:
     // Cell buttons shared by the windows.
     static void termsofpayment(tmasterframefo &window, QString &value, bool &accepted);
     static void defaultsalesman(tmasterframefo &window, QString &value, bool &accepted);
+    // The web-site cell's button: opens the address with the program the
+    // desktop has for it; the cell's text stays as it is.
+    static void website(tmasterframefo &window, QString &value, bool &accepted);
 
     // The audit summary of a deleted member.
     static QString deletesummary(const char *auditname, const QString &id, const QString &name);

@@ -73,14 +73,24 @@ QByteArray selectall() { return QByteArray(selectbase) + " order by productmanag
 const tmasterdef &def()
 {
     static const QByteArray sql = selectall();
-    static const tmasterdef d{"tfrmproductmanagementfo", "frmproductmanagement", "cap_productmanagement",
-                              "report/ProductManagement", "printproductmanagement", "sqlproductmanagement_AfterPost",
-                              "008007", false, true,
-                              // Written by the three columns of the location and the product.
-                              {"sqlproductmanagement", "productmanagement", "divisionid;departementid;productid",
-                               sql.constData(), "str_listproduct", columns(), "wgrid"},
-                              nullptr, {}, {},
-                              []() -> tmasterframefo * { return new tfrmproductmanagementfo; }};
+    static const tmasterdef d = [] {
+        tmasterdef x{"tfrmproductmanagementfo", "frmproductmanagement", "cap_productmanagement",
+                     "report/ProductManagement", "printproductmanagement", "sqlproductmanagement_AfterPost",
+                     "008007", false, true,
+                     // Written by the three columns of the location and the product.
+                     {"sqlproductmanagement", "productmanagement", "divisionid;departementid;productid",
+                      sql.constData(), "str_listproduct", columns(), "wgrid",
+                      {{"str_general", 0, 6},
+                       {"str_lastpurchase", 6, 4},
+                       {"str_pricelevel2", 10, 7},
+                       {"str_pricebyqty", 17, 6},
+                       {"str_others", 23, 5}}},
+                     nullptr, {}, {},
+                     []() -> tmasterframefo * { return new tfrmproductmanagementfo; }};
+        // The joined product holds columns of the same names (name, costprice, ...).
+        x.filteralias = "productmanagement";
+        return x;
+    }();
     return d;
 }
 

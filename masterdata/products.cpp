@@ -102,8 +102,10 @@ void pickmaster(tmasterframefo &, QString &value, bool &accepted)
         accepted = f->findmaster(empty) && empty != value;
         if (accepted)
             value = empty;
-    } else
-        accepted = f->findmaster(value);
+    } else {
+        const QString held = value;
+        accepted = f->findmaster(value) && value != held;
+    }
 }
 
 using picker = void (*)(tmasterframefo &, QString &, bool &);
@@ -139,11 +141,19 @@ tmastercolumn nonnegative(const char *field, const char *title, bool sortable = 
     return c;
 }
 
+tmastercolumn minreorder()
+{
+    tmastercolumn c = nonnegative("minimumreorder", "str_minimumreorder");
+    c.labelkey = "str_minreorder";
+    return c;
+}
+
 std::vector<tmastercolumn> accountcolumns(int maxlength = 30)
 {
     std::vector<tmastercolumn> cols;
     for (int i = 0; i < 8; ++i) {
         cols.push_back(col(accountfields[i], accounttitles[i], K::accountpicker, maxlength));
+        cols.back().labelsuffixkey = "str_account";
         // Sales, sales discount and sales return: Return in the empty cell picks.
         cols.back().returnpicks = i >= 3 && i <= 5;
     }
@@ -153,8 +163,10 @@ std::vector<tmastercolumn> accountcolumns(int maxlength = 30)
 std::vector<tmastercolumn> rulecolumns()
 {
     std::vector<tmastercolumn> cols;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         cols.push_back(button(rulelinks[i].field, rulelinks[i].title, 200, rulepickers[i]));
+        cols.back().labelsuffixkey = "str_rule";
+    }
     return cols;
 }
 
@@ -186,6 +198,12 @@ std::vector<tmastercolumn> generalcolumns()
                                     col("purchasedisc", "str_discount", K::real, 0, false),
                                     col("purchasetax", "str_tax", K::real, 0, false),
                                     col("netpurchase", "str_purchasenet", K::real, 0, false)};
+    // The purchase discount, tax and net price come from the purchases.
+    for (size_t i = 8; i <= 10; ++i)
+        cols[i].readonly = true;
+    cols[7].labelkey = "str_costprice";
+    cols[8].labelkey = "str_purchasedisc";
+    cols[9].labelsuffixkey = "str_purchase";
     for (const char *p : pricefields)
         cols.push_back(col(p, "str_salesprice", K::real));
     cols.push_back(col("salesdisc", "str_discount", K::text, 50));
@@ -199,7 +217,7 @@ std::vector<tmastercolumn> othercolumns()
 {
     std::vector<tmastercolumn> cols{nonnegative("minimum", "str_minimum"),
                                     nonnegative("maximum", "str_maximum"),
-                                    nonnegative("minimumreorder", "str_minimumreorder"),
+                                    minreorder(),
                                     nonnegative("defaultreorder", "str_defaultreorder"),
                                     button("supplier", "str_supplier", 30, &pickmaster<tmasterfind::supplier>),
                                     button("factory", "str_factory", 30, &pickmaster<tmasterfind::factory>),
@@ -268,6 +286,7 @@ tmasterdef makeproductdef()
                  {{"dsproducttype", {{0, "str_inventory"}, {1, "str_service"}, {2, "str_package"}}}},
                  []() -> tmasterframefo * { return new tfrmproductfo; }};
     d.detailpagekey = "lbl_general";
+    d.filteralias = "a";
     d.pages = {{"gridrules", "lbl_rules", rulecolumns()},
                {"gridacc", "lbl_postingaccount", accountcolumns()},
                {"gridothers", "lbl_others", othercolumns(), {{"str_inventorymanagement", 0, 4}, {"str_general", 4, 13}}}};
@@ -508,6 +527,8 @@ tfrmproductfo::tfrmproductfo(QWidget *parent) : tmasterframefo(products(), paren
         "group by inventory.division,inventory.departement,inventory.productid having inventorybalance>0 "
         "order by inventory.division,inventory.departement,inventory.productid"));
     sqlInventory->setReadOnly(true);
+    // Its fields are made anew each time it opens: they take their titles then.
+    sqlInventory->AfterOpen = [this](kit::DataSet &) { inventorytitles(); };
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("tabinventory"));
     auto *lay = new QVBoxLayout(page);
@@ -555,6 +576,14 @@ tfrmproductfo::tfrmproductfo(QWidget *parent) : tmasterframefo(products(), paren
         listquery(QStringLiteral("sqlunits"))->setParam(QStringLiteral("punit"), QString());
 }
 
+void tfrmproductfo::inventorytitles()
+{
+    const char *titles[] = {"str_division", "str_divisionname", "str_departement", "str_departmentname",
+                            "str_balance", "str_unit"};
+    for (int i = 0; i < 6; ++i)
+        tdbstringgrid1->setColumnTitle(i, getstr(QString::fromLatin1(titles[i])));
+}
+
 void tfrmproductfo::refreshinventory()
 {
     if (!sqlInventory->connection() || !sqlInventory->connection()->connected())
@@ -599,12 +628,11 @@ void tfrmproductfo::updatelang()
     for (int c : {7, 8, 9, 10})
         wgrid->setColumnHidden(c, !purchaseright_);
     wpages->setTabText(4, getlabel(QStringLiteral("lbl_inventory")));
-    const char *titles[] = {"str_division", "str_divisionname", "str_departement", "str_departmentname",
-                            "str_balance", "str_unit"};
-    for (int i = 0; i < 6; ++i)
-        tdbstringgrid1->setColumnTitle(i, getstr(QString::fromLatin1(titles[i])));
+    inventorytitles();
     // Titles with their number or mark.
-    for (int i = 0; i < 7; ++i)
+    // (Price level 1 keeps its label without the number.)
+    wgrid->setColumnHeader(11, getstr(QStringLiteral("str_salesprice")) + QStringLiteral(" 1"));
+    for (int i = 1; i < 7; ++i)
         wgrid->setColumnTitle(11 + i, getstr(QStringLiteral("str_salesprice")) + QStringLiteral(" %1").arg(i + 1));
     wgrid->setColumnTitle(18, getstr(QStringLiteral("str_discount")) + QStringLiteral(" (%)"));
     for (int i = 0; i < 3; ++i) {

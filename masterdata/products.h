@@ -108,6 +108,7 @@ protected:
 
 private:
     void hookfields();
+    void inventorytitles();
     void followunitgroup();
     void groupdefaults(kit::DataSet &ds, const QString &group);
     QString rememberedunit_;

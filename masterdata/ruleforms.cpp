@@ -27,9 +27,21 @@ using S = tsamplekind;
 tmastercolumn ruleid() { return {"id", "str_id", K::integer}; }
 tmastercolumn ruledescription() { return {"description", "str_name", K::text, 100}; }
 tmastercolumn ruledisplayname() { return {"displayname", "str_displayname", K::text, 20}; }
-tmastercolumn rulecategory() { return {"category", "str_category", K::lookup}; }
-tmastercolumn rulekind() { return {"kind", "str_kind", K::lookup}; }
-tmastercolumn ruleformula() { return {"formula", "str_formula", K::text}; }
+// Only the id, name and display name sort by their titles.
+tmastercolumn unsorted(tmastercolumn c)
+{
+    c.sortable = false;
+    return c;
+}
+tmastercolumn rulecategory() { return unsorted({"category", "str_category", K::lookup}); }
+tmastercolumn rulekind() { return unsorted({"kind", "str_kind", K::lookup}); }
+// returnpicks: Return in the empty cell opens the Expression Creator.
+tmastercolumn ruleformula(bool returnpicks = false)
+{
+    tmastercolumn c = unsorted({"formula", "str_formula", K::text});
+    c.returnpicks = returnpicks;
+    return c;
+}
 
 // The product page fields every product lookup fills (lookup 0).
 std::vector<tsamplefield> productfields()
@@ -413,7 +425,7 @@ const truledef paymentdisc{
      {"sqlpaymentdiscrules", "paymentdiscrules", "id",
       "select id,description,displayname,formula,kind,usercreate,useredit from paymentdiscrules order by id",
       "str_listofpaymentdiscrules",
-      {ruleid(), ruledescription(), ruledisplayname(), rulekind(), ruleformula()}}},
+      {ruleid(), ruledescription(), ruledisplayname(), rulekind(), ruleformula(true)}}},
     "wpaymentdiscrules",
     false,
     "sqlpaymentdisckind",
@@ -460,7 +472,7 @@ truledef commission(bool salesman)
                    : "select id,description,displayname,category,formula,usercreate,useredit from "
                      "servicedoercommrules order by id",
           salesman ? "str_listofsalesmancommrules" : "str_listofservicedoercommrules",
-          {ruleid(), ruledescription(), ruledisplayname(), rulecategory(), ruleformula()}}},
+          {ruleid(), ruledescription(), ruledisplayname(), rulecategory(), ruleformula(true)}}},
         salesman ? "wsalesmancommrules" : "wservicedoercommrules",
         true,
         nullptr,
@@ -494,10 +506,10 @@ truledef reward(bool product)
                  {"productnetto", "wproduct", "lbl_salesnetto", nullptr, S::number, "ProductNetto"}};
     std::vector<tmastercolumn> cols{ruleid(), ruledescription(), ruledisplayname(), rulecategory()};
     if (product) {
-        cols.push_back({"productid", "str_reward", K::text, 30});
-        cols.push_back(ruleformula());
-        cols.push_back({"unit", "str_unit", K::text, 10});
-        cols.push_back({"departement", "str_departement", K::text, 10});
+        cols.push_back(unsorted({"productid", "str_reward", K::text, 30}));
+        cols.push_back(ruleformula(true));
+        cols.push_back(unsorted({"unit", "str_unit", K::text, 10}));
+        cols.push_back(unsorted({"departement", "str_departement", K::text, 10}));
     } else {
         cols.push_back(ruleformula());
     }

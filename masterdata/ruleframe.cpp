@@ -303,6 +303,7 @@ void trulewindowfo::buildpanel()
             kit::GridColumn id;
             id.field = ds->fields().at(0)->name();
             id.kind = kit::GridColumnKind::Button;
+            id.returnpicks = true; // Return in the empty id cell opens the finder
             id.onbutton = [this, kind = summaries[i].second](QString &value, bool &accepted) {
                 accepted = find(kind, value);
             };

@@ -35,7 +35,7 @@ std::vector<tmastercolumn> membercolumns(const char *groupfield, Picker rules, b
                                  text("faximile", "str_faximile", 50),
                                  text("mobilephone", "str_mobilephone", 50),
                                  text("email", "str_email", 100),
-                                 text("website", "str_website", 100),
+                                 button("website", "str_website", 100, tpartyframefo::website),
                                  choice("country", "str_country", "sqllistcountry")};
     if (creditlimit)
         c.push_back(number("creditlimit", "str_creditlimit"));

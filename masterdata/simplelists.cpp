@@ -105,7 +105,10 @@ const tmasterdef paymenttype{
       {"paymentacc", "str_payment", K::accountpicker, 30},
       {"cashdiscacc", "str_paymentdiscount", K::accountpicker, 30},
       withdefault({"expenseacc", "str_paymentcharge", K::accountpicker, 30}, nullptr, false),
-      withdefault({"defexpense", "str_defpaymentexpense", K::real, 0, -100, 100}, "0", false)}},
+      withdefault({"defexpense", "str_defpaymentexpense", K::real, 0, -100, 100}, "0", false)},
+     nullptr,
+     // The default charge has no heading above it.
+     {{"str_general", 0, 4}, {"str_postingaccount", 4, 3}}},
     nullptr,
     {},
     {{"wkind", {{0, "str_cash"}, {1, "str_cheque"}, {2, "str_bank"}, {3, "str_giro"}, {4, "str_downpayment"}}}}};

@@ -37,13 +37,15 @@ std::vector<tmastercolumn> suppliercolumns()
                                  text("faximile", "str_faximile", 50),
                                  text("mobilephone", "str_mobilephone", 50),
                                  text("email", "str_email", 100),
-                                 text("website", "str_website", 100),
+                                 button("website", "str_website", 100, tpartyframefo::website),
                                  choice("country", "str_country", "sqllistcountry"),
                                  text("taxid", "str_taxid", 50),
                                  number("creditlimit", "str_creditlimit"),
                                  check("isactive", "str_active")};
-    for (const auto &a : accountcolumns())
+    for (tmastercolumn a : accountcolumns()) {
+        a.labelsuffixkey = "str_account"; // the supplier's own accounts
         c.push_back(a);
+    }
     for (tmastercolumn x : {date("birthdate", "str_birthdate"), choice("sex", "str_sex", "wsex"),
                             choice("religion", "str_religion", "sqllistreligion"),
                             choice("suppliergroup", "str_group", "sqllistgroup"), date("registerdate", "str_registerdate"),

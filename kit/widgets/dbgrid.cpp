@@ -1,6 +1,8 @@
 #include "kit/widgets/dbgrid.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QLocale>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleValidator>
@@ -17,6 +19,10 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace kit {
 
 namespace {
@@ -24,7 +30,8 @@ namespace {
 // A line edit with a small button that runs the column's picker.
 class ButtonEdit : public QWidget {
 public:
-    ButtonEdit(QWidget *parent, const GridColumn &col) : QWidget(parent)
+    ButtonEdit(QWidget *parent, const GridColumn &col, const QModelIndex &index)
+        : QWidget(parent), cell_(index), model_(const_cast<QAbstractItemModel *>(index.model()))
     {
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
@@ -39,18 +46,28 @@ public:
         setFocusProxy(edit);
         auto pick = col.onbutton;
         QObject::connect(b, &QToolButton::clicked, this, [this, pick] {
+            // The picker takes the focus, and the grid may end the edit and
+            // destroy this editor before the picker returns: everything the
+            // picked value needs afterwards is held here, not in the editor.
+            const QPointer<ButtonEdit> alive(this);
+            const QPersistentModelIndex cell = cell_;
+            const QPointer<QAbstractItemModel> model = model_;
+            const auto run = pick;
             QString value = edit->text();
             bool accepted = false;
-            if (pick)
-                pick(value, accepted);
-            if (accepted) {
-                edit->setText(value);
-                edit->setFocus();
-                // A picked value reaches the row at once: the picker took
-                // the focus, so no end of typing would carry it there.
-                if (picked)
-                    picked();
-            }
+            if (run)
+                run(value, accepted);
+            if (!accepted)
+                return;
+            // A picked value reaches the row at once, through the grid's
+            // model: the picker took the focus, so no end of typing carries
+            // it there, and the grid may have closed this editor meanwhile.
+            if (model && cell.isValid())
+                model->setData(cell, value, Qt::EditRole);
+            if (!alive)
+                return;
+            edit->setText(value);
+            edit->setFocus();
         });
         if (col.returnpicks) {
             button = b;
@@ -71,8 +88,16 @@ public:
     }
     QToolButton *button = nullptr;
     QLineEdit *edit = nullptr;
-    std::function<void()> picked;
+
+private:
+    QPersistentModelIndex cell_;
+    QPointer<QAbstractItemModel> model_;
 };
+
+// Set on a date editor while it shows the date an empty cell offers, and
+// the date it showed when it opened.
+constexpr const char *nodate = "zomrel_nodate";
+constexpr const char *shown = "zomrel_shown";
 
 class GridDelegate : public QStyledItemDelegate {
 public:
@@ -85,6 +110,16 @@ public:
         // before this sees the key.
         // (The grid is asked on key presses only: other events reach the
         // editor also while the grid is being destroyed.)
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Return and Enter belong to the open editor: they end the edit
+            // and never reach a shortcut of the window (its OK button).
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                !(k->modifiers() & ~Qt::KeypadModifier)) {
+                e->accept();
+                return true;
+            }
+        }
         if (e->type() == QEvent::KeyPress && grid_->returnMovesNext()) {
             const auto *k = static_cast<QKeyEvent *>(e);
             auto *editor = qobject_cast<QWidget *>(object);
@@ -114,7 +149,11 @@ public:
         }
         case GridColumnKind::Integer: {
             auto *e = new QLineEdit(parent);
-            e->setValidator(new QIntValidator(e));
+            auto *v = new QIntValidator(e);
+            if (col.maxvalue > col.minvalue)
+                v->setRange(static_cast<int>(std::clamp(std::ceil(col.minvalue), double(INT_MIN), double(INT_MAX))),
+                            static_cast<int>(std::clamp(std::floor(col.maxvalue), double(INT_MIN), double(INT_MAX))));
+            e->setValidator(v);
             return e;
         }
         case GridColumnKind::Real: {
@@ -136,6 +175,15 @@ public:
             auto *e = new QDateEdit(parent);
             e->setCalendarPopup(true);
             e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            // An empty cell shows today's date; it is written only once the
+            // user changed or picked a date (Return announces the date shown
+            // as a change too: only another date counts).
+            connect(e, &QDateEdit::dateChanged, e, [e](const QDate &d) {
+                if (d != e->property(shown).toDate())
+                    e->setProperty(nodate, false);
+            });
+            if (QCalendarWidget *c = e->calendarWidget())
+                connect(c, &QCalendarWidget::clicked, e, [e] { e->setProperty(nodate, false); });
             return e;
         }
         case GridColumnKind::Lookup: {
@@ -159,10 +207,9 @@ public:
         case GridColumnKind::Button: {
             // The text typed beside the button reaches the row when the
             // typing ends (Return, or the focus leaving it), as in a plain cell.
-            auto *b = new ButtonEdit(parent, col);
+            auto *b = new ButtonEdit(parent, col, index);
             auto *self = const_cast<GridDelegate *>(this);
             connect(b->edit, &QLineEdit::editingFinished, self, [self, b] { emit self->commitData(b); });
-            b->picked = [self, b] { emit self->commitData(b); };
             return b;
         }
         case GridColumnKind::Image:
@@ -174,11 +221,13 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         const QVariant v = index.data(Qt::EditRole);
-        if (auto *c = dynamic_cast<QCheckBox *>(editor))
+        if (auto *c = dynamic_cast<QCheckBox *>(editor)) {
             c->setChecked(v.toInt() != 0);
-        else if (auto *d = dynamic_cast<QDateEdit *>(editor))
+        } else if (auto *d = dynamic_cast<QDateEdit *>(editor)) {
             d->setDate(v.toDate().isValid() ? v.toDate() : QDate::currentDate());
-        else if (auto *cb = dynamic_cast<QComboBox *>(editor))
+            d->setProperty(shown, d->date());
+            d->setProperty(nodate, !v.toDate().isValid());
+        } else if (auto *cb = dynamic_cast<QComboBox *>(editor))
             cb->setCurrentIndex(cb->findData(v.toString()));
         else if (auto *b = dynamic_cast<ButtonEdit *>(editor))
             b->edit->setText(v.toString());
@@ -188,16 +237,22 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        if (auto *c = dynamic_cast<QCheckBox *>(editor))
+        if (auto *c = dynamic_cast<QCheckBox *>(editor)) {
             model->setData(index, c->isChecked() ? 1 : 0, Qt::EditRole);
-        else if (auto *d = dynamic_cast<QDateEdit *>(editor))
-            model->setData(index, d->date(), Qt::EditRole);
-        else if (auto *cb = dynamic_cast<QComboBox *>(editor)) {
+        } else if (auto *d = dynamic_cast<QDateEdit *>(editor)) {
+            if (!d->property(nodate).toBool())
+                model->setData(index, d->date(), Qt::EditRole);
+        } else if (auto *cb = dynamic_cast<QComboBox *>(editor)) {
             if (cb->currentIndex() >= 0)
                 model->setData(index, cb->currentData(), Qt::EditRole);
-        } else if (auto *b = dynamic_cast<ButtonEdit *>(editor))
-            model->setData(index, b->edit->text(), Qt::EditRole);
-        else
+        } else if (auto *b = dynamic_cast<ButtonEdit *>(editor)) {
+            // The text the cell holds already (a picker closed without a
+            // change, the focus passing through) leaves the row as it is.
+            if (b->edit->text() != index.data(Qt::EditRole).toString())
+                model->setData(index, b->edit->text(), Qt::EditRole);
+        } else if (auto *line = qobject_cast<QLineEdit *>(editor); line && !inrange(line->text(), index)) {
+            return;
+        } else
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 
@@ -239,6 +294,33 @@ public:
     }
 
 private:
+    // A number typed into a column with a range lies in it; a value outside
+    // is refused (the cell keeps what it held). An empty cell, or a text
+    // that reads as no number, is left to the field.
+    bool inrange(const QString &typed, const QModelIndex &index) const
+    {
+        if (index.column() < 0 || index.column() >= grid_->columnCountDefined())
+            return true;
+        const GridColumn &col = grid_->column(index.column());
+        if ((col.kind != GridColumnKind::Integer && col.kind != GridColumnKind::Real) || !(col.maxvalue > col.minvalue))
+            return true;
+        const QString text = typed.trimmed();
+        if (text.isEmpty())
+            return true;
+        bool ok = false;
+        double v = QLocale::c().toDouble(text, &ok);
+        if (!ok)
+            v = QLocale().toDouble(text, &ok);
+        if (!ok || (v >= col.minvalue && v <= col.maxvalue))
+            return true;
+        const Field *f = grid_->gridmodel().columnField(index.column());
+        const QString name = f ? f->displayLabel() : col.field;
+        emit grid_->gridmodel().errorOccurred(name + QStringLiteral(": ") + text +
+                                              QStringLiteral(" is not between ") + QLocale::c().toString(col.minvalue) +
+                                              QStringLiteral(" and ") + QLocale::c().toString(col.maxvalue));
+        return false;
+    }
+
     DbGrid *grid_;
 };
 
@@ -443,6 +525,8 @@ void DbGrid::titleClicked(int section)
     if (!ds || !ds->active())
         return;
     const GridColumn &c = column(section);
+    if (!c.sortable)
+        return;
     sortdescending_ = sortcolumn_ == section ? !sortdescending_ : false;
     sortcolumn_ = section;
     if (c.localindex >= 0 && c.localindex < ds->indexCount())

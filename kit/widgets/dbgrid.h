@@ -23,13 +23,14 @@ struct GridColumn {
     QString field;
     GridColumnKind kind = GridColumnKind::Text;
     int maxlength = 0;                 // text: 0 = the field's size
-    double minvalue = 0, maxvalue = 0; // real: a range when they differ
+    double minvalue = 0, maxvalue = 0; // integer, real: a range when they differ
     DataSet *lookup = nullptr;         // drop-down: key in its first field, text in its second
     std::function<void()> onbeforedropdown; // drop-down: runs before the list is filled
     bool showlookuptext = false;       // drop-down: the cell shows the text of its key
     std::function<void(QString &value, bool &accepted)> onbutton; // text with a button
     bool returnpicks = false;          // button: Return in the empty editor runs the picker too
     int localindex = -1;               // title click: this local index of the dataset
+    bool sortable = true;              // a title click sorts (by localindex, else an index made for it)
 };
 
 // A heading in an upper title row over a run of columns.

@@ -22,6 +22,7 @@
 #include "support/screenshot.h"
 #include "support/testpaths.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -163,6 +165,25 @@ TEST_F(AdjustWindow, CountShortAndOverThenPost)
     EXPECT_EQ(stockrows(doc), "");
     EXPECT_EQ(raw().value("select count(*) from journaltrans"), "0");
     EXPECT_EQ(raw().value("select fromtransaction from logtransactions where summary like 'DELETE%'"), "15");
+}
+
+// After the lines bar's New the keyboard is in the new line's first cell:
+// the code typed at once lands in the line.
+TEST_F(AdjustWindow, ANewLineTakesTheCodeTypedRightAfterTheBarsNew)
+{
+    tfrminventoryadjustfo &a = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+    start();
+    a.tqvdbbutton1->setFocus();
+    a.tqvdbbutton1->donew();
+    QApplication::processEvents();
+    kit::DataSet *d = a.module().sqlinventoryadjustdetail;
+    ASSERT_TRUE(d->editing());
+    for (const char c : std::string("P1"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "P1");
+    EXPECT_EQ(s(d->fieldByName(QStringLiteral("productname"))->asString()), "Soap");
 }
 
 TEST_F(AdjustWindow, PostingTheStockNoLongerCoversIsRolledBack)

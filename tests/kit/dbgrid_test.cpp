@@ -1,16 +1,23 @@
 // The grid's picture and drop-down columns over an in-memory dataset.
 #include "kit/widgets/dbgrid.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateEdit>
+#include <QVBoxLayout>
 #include <QBuffer>
 #include <QTest>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -379,6 +386,219 @@ TEST(DbGridEntry, ReturnGoesOnToTheNextCellThatTakesTyping)
         if (c.fromrow == 0)
             EXPECT_EQ(rows.field(c.fromcol)->asString(), QStringLiteral("x%1").arg(c.fromcol)); // the value was taken
     }
+}
+
+} // namespace
+
+namespace {
+
+// The picker may outlive its cell's editor: while it is open the grid moves
+// to another row (the keys and clicks of a user, the picker taking the
+// focus) and destroys the editor. The picked value still reaches the cell
+// the picker was opened from, and the destroyed editor is never touched.
+TEST(DbGridTyping, APickedValueReachesItsCellWhenTheGridClosedTheEditorMeanwhile)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("account"), kit::FieldType::String, 30);
+    rows.open();
+    for (const char *v : {"11.001", ""}) {
+        rows.append();
+        rows.field(0)->setValue(QString::fromLatin1(v));
+        rows.post();
+    }
+    kit::DbGrid grid;
+    std::vector<kit::GridColumn> cols(1);
+    cols[0].field = QStringLiteral("account");
+    cols[0].kind = kit::GridColumnKind::Button;
+    QPointer<QWidget> editor;
+    cols[0].onbutton = [&](QString &value, bool &accepted) {
+        grid.setCurrentIndex(grid.model()->index(0, 0)); // the grid ends the edit
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull()) << "the editor outlived the edit";
+        value = QStringLiteral("41.002");
+        accepted = true;
+    };
+    grid.setDataSet(&rows, cols);
+    grid.resize(300, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QModelIndex cell = grid.model()->index(1, 0);
+    grid.setCurrentIndex(cell);
+    grid.setFocus();
+    grid.edit(cell);
+    auto *button = grid.viewport()->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr);
+    editor = button->parentWidget();
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (rows.editing())
+        rows.post();
+    rows.first();
+    EXPECT_EQ(rows.field(0)->asString().toStdString(), "11.001");
+    rows.next();
+    EXPECT_EQ(rows.field(0)->asString().toStdString(), "41.002");
+}
+
+} // namespace
+
+namespace {
+
+// A number column with a range holds it: a value outside is refused with a
+// message and the cell keeps what it held; inside, and an empty cell, go in.
+TEST(DbGridEntry, NumberColumnsHoldTheirRange)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("pricelevel"), kit::FieldType::Integer);
+    rows.addField(QStringLiteral("percent"), kit::FieldType::Float);
+    rows.addField(QStringLiteral("free"), kit::FieldType::Integer);
+    rows.open();
+    rows.append();
+    rows.field(0)->setValue(3);
+    rows.field(1)->setValue(10.0);
+    rows.field(2)->setValue(5);
+    rows.post();
+    std::vector<kit::GridColumn> cols(3);
+    cols[0].field = QStringLiteral("pricelevel");
+    cols[0].kind = kit::GridColumnKind::Integer;
+    cols[0].minvalue = 1;
+    cols[0].maxvalue = 7;
+    cols[1].field = QStringLiteral("percent");
+    cols[1].kind = kit::GridColumnKind::Real;
+    cols[1].minvalue = -100;
+    cols[1].maxvalue = 100;
+    cols[2].field = QStringLiteral("free");
+    cols[2].kind = kit::GridColumnKind::Integer;
+    kit::DbGrid grid;
+    grid.setDataSet(&rows, cols);
+    const struct {
+        int column;
+        const char *typed;
+        bool taken;
+        const char *stored;
+    } cases[] = {
+        {0, "0", false, "3"},       {0, "9", false, "3"},       {0, "1", true, "1"},     {0, "7", true, "7"},
+        {1, "1000", false, "10"},   {1, "100.5", false, "10"},  {1, "-100", true, "-100"}, {1, "99.5", true, "99.5"},
+        {1, "-101", false, "99.5"}, {2, "1000", true, "1000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << " '" << c.typed << "'");
+        const QModelIndex cell = grid.model()->index(0, c.column);
+        std::unique_ptr<QWidget> editor(grid.itemDelegate()->createEditor(grid.viewport(), {}, cell));
+        auto *edit = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_NE(edit, nullptr);
+        grid.itemDelegate()->setEditorData(edit, cell);
+        edit->setText(QString::fromLatin1(c.typed));
+        int refused = 0;
+        const auto conn = QObject::connect(&grid, &kit::DbGrid::entryRefused, [&](const QString &) { ++refused; });
+        grid.itemDelegate()->setModelData(edit, grid.model(), cell);
+        QObject::disconnect(conn);
+        if (rows.editing())
+            rows.post();
+        EXPECT_EQ(refused, c.taken ? 0 : 1);
+        EXPECT_EQ(rows.field(c.column)->value().toDouble(), QString::fromLatin1(c.stored).toDouble());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An empty date cell shows today's date but writes it only once the user
+// changed or picked a date; a cell with a date keeps writing what it shows.
+TEST(DbGridEntry, AnEmptyDateCellWritesNoDateUntilOneIsChosen)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("made"), kit::FieldType::Date);
+    rows.open();
+    rows.append();
+    rows.post();
+    std::vector<kit::GridColumn> cols(1);
+    cols[0].field = QStringLiteral("made");
+    cols[0].kind = kit::GridColumnKind::Date;
+    kit::DbGrid grid;
+    grid.setDataSet(&rows, cols);
+    grid.resize(300, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QModelIndex cell = grid.model()->index(0, 0);
+    auto returnin = [&](const std::function<void(QDateEdit *)> &change) {
+        grid.setCurrentIndex(cell);
+        grid.setFocus();
+        grid.edit(cell);
+        auto *date = grid.viewport()->findChild<QDateEdit *>();
+        ASSERT_NE(date, nullptr);
+        if (change)
+            change(date);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    returnin({});
+    EXPECT_EQ(rows.state(), kit::DataSetState::Browse);
+    EXPECT_TRUE(rows.field(0)->isNull());
+    // Shown today, chosen: today is written.
+    returnin([](QDateEdit *d) {
+        d->setDate(QDate::currentDate().addDays(1));
+        d->setDate(QDate::currentDate());
+    });
+    if (rows.editing())
+        rows.post();
+    EXPECT_EQ(rows.field(0)->value().toDate(), QDate::currentDate());
+    returnin([](QDateEdit *d) { d->setDate(QDate(2031, 7, 9)); });
+    if (rows.editing())
+        rows.post();
+    EXPECT_EQ(rows.field(0)->value().toDate(), QDate(2031, 7, 9));
+}
+
+// Return and Enter in a cell's editor end the edit (the value is taken);
+// they never reach the OK shortcut of the window holding the grid.
+TEST(DbGridTyping, ReturnAndEnterInACellEditorEndTheEditNotTheWindowsOk)
+{
+    kit::DataSet rows(QStringLiteral("rows"));
+    rows.addField(QStringLiteral("name"), kit::FieldType::String, 20);
+    rows.open();
+    rows.append();
+    rows.post();
+    QWidget window;
+    auto *grid = new kit::DbGrid(&window);
+    grid->setDataSet(&rows, {});
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    int ok = 0;
+    auto *action = new QAction(&window);
+    action->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    window.addAction(action);
+    QObject::connect(action, &QAction::triggered, [&ok] { ++ok; });
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *typed;
+    } cases[] = {{Qt::Key_Enter, Qt::KeypadModifier, "keypad"}, {Qt::Key_Return, Qt::NoModifier, "main"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QModelIndex cell = grid->model()->index(0, 0);
+        grid->setCurrentIndex(cell);
+        grid->setFocus();
+        grid->edit(cell);
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(ok, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(grid->viewport()->findChild<QLineEdit *>(), nullptr) << "the editor is still open";
+        if (rows.editing())
+            rows.post();
+        EXPECT_EQ(rows.field(0)->asString().toStdString(), c.typed);
+    }
+    // Outside an editor Return is the window's.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(ok, 1);
 }
 
 } // namespace

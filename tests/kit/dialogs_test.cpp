@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,55 @@ TEST(Dialogs, ABoxWithoutCaptionCarriesTheProgramTitle)
         EXPECT_EQ(shownTitle([&c] { c.show(c.caption); }), c.expected);
     }
     kit::setapplicationtitle({});
+}
+
+} // namespace
+
+namespace {
+
+// A warning shown over an open question (by a window that names itself as
+// the warning's parent): once the warning is closed the question has the
+// keyboard again, so Return chooses its default button.
+TEST(Dialogs, ReturnReachesAQuestionLeftOpenBehindAWarning)
+{
+    kit::setdialoghook({});
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QString warned;
+    bool returned = false;
+    // Step 1: the question is open; the window warns.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            // Step 2: the warning is open: Return closes it.
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                warned = qobject_cast<QMessageBox *>(box) ? qobject_cast<QMessageBox *>(box)->text() : QString();
+                QTest::qWaitForWindowActive(box);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+            }
+        });
+        kit::messagebox(QStringLiteral("Stock is short"), QStringLiteral("Warning"), &window);
+        // Step 3: Return goes where the keyboard is now.
+        QTimer::singleShot(0, [&] {
+            QApplication::processEvents();
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            if (target)
+                QTest::keyClick(target, Qt::Key_Return);
+            returned = true;
+        });
+        // The question never left open: it is closed with No after a while.
+        QTimer::singleShot(2000, [] {
+            if (auto *q = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                q->done(QMessageBox::No);
+        });
+    });
+    const QMessageBox::StandardButton answer =
+        kit::questionbox(QStringLiteral("Save the document?"), QStringLiteral("Question"), QMessageBox::Yes, &window);
+    EXPECT_EQ(warned.toStdString(), "Stock is short");
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(answer, QMessageBox::Yes);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
+#include "dataentry/frmfindmaster.h"
+#include "dataentry/qvdbbuttondialogs.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/sqlquery.h"
@@ -18,11 +20,21 @@
 #include "support/appfixture.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
+#include "urlcatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -148,8 +160,9 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
         keys.push_back(p.labelkey);
         for (const tmastercolumn &c : p.columns) {
             EXPECT_TRUE(schema.at(d.detail.table).count(c.field)) << d.detail.table << "." << c.field;
-            if (c.titlekey)
-                keys.push_back(c.titlekey);
+            for (const char *k : {c.titlekey, c.labelkey, c.labelsuffixkey})
+                if (k)
+                    keys.push_back(k);
             if (c.list)
                 EXPECT_TRUE(lists.count(c.list)) << c.field << " drops down an unknown list " << c.list;
         }
@@ -162,8 +175,9 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
             // A column of the table, or one the list query reads from a join.
             const bool joined = std::string(t->sql).find(std::string(" as ") + c.field) != std::string::npos;
             EXPECT_TRUE(cols.count(c.field) || joined) << t->table << "." << c.field;
-            if (c.titlekey)
-                keys.push_back(c.titlekey);
+            for (const char *k : {c.titlekey, c.labelkey, c.labelsuffixkey})
+                if (k)
+                    keys.push_back(k);
             if (c.list)
                 EXPECT_TRUE(lists.count(c.list)) << c.field << " drops down an unknown list " << c.list;
         }
@@ -198,7 +212,13 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
 }
 
 // The windows on a company database.
-class MasterFamilyDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {};
+class MasterWindowsDb : public ztest::MasterDbTest {};
+class MasterFamilyDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {
+protected:
+    void titleclicks(const tmasterdef &d);
+    void confirmations(const tmasterdef &d);
+    void samepick(const tmasterdef &d);
+};
 
 TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
 {
@@ -282,6 +302,359 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
     delete w;
 }
 
+// A title click sorts a column only where the window sorts by its titles
+// and the column is one it sorts; any other click leaves the list's order
+// and its indexes as they were.
+void MasterFamilyDb::titleclicks(const tmasterdef &d)
+{
+    std::unique_ptr<tmasterframefo> w(openwindow(d));
+    std::vector<std::pair<kit::DbGrid *, const std::vector<tmastercolumn> *>> grids{{w->wgrid, &d.detail.columns}};
+    for (size_t i = 0; i < d.pages.size(); ++i)
+        grids.push_back({w->pagegrids.at(i), &d.pages[i].columns});
+    if (d.group)
+        grids.push_back({w->gridgroup, &d.group->table.columns});
+    for (const auto &[grid, columns] : grids) {
+        kit::DataSet *ds = grid->dataSet();
+        ASSERT_TRUE(ds && ds->active()) << s(grid->objectName());
+        for (int i = 0; i < grid->columnCountDefined() && i < static_cast<int>(columns->size()); ++i) {
+            const tmastercolumn &c = columns->at(static_cast<size_t>(i));
+            SCOPED_TRACE(s(grid->objectName()) + "." + c.field);
+            ds->setActiveIndex(-1);
+            const int indexes = ds->indexCount();
+            emit grid->horizontalHeader()->sectionClicked(i);
+            if (d.headersort && c.sortable) {
+                ASSERT_GE(ds->activeIndex(), 0);
+                EXPECT_EQ(ds->indexFields(ds->activeIndex()), QStringList{QString::fromLatin1(c.field)});
+            } else {
+                EXPECT_EQ(ds->activeIndex(), -1);
+                EXPECT_EQ(ds->indexCount(), indexes);
+            }
+        }
+    }
+    EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
+}
+
+// Each bar's confirmations come from their own options: the delete
+// question from "confirm delete", the save question from "confirm save".
+void MasterFamilyDb::confirmations(const tmasterdef &d)
+{
+    ASSERT_TRUE(options->wconfirmdelete && options->wconfirmsave);
+    for (const bool del : {true, false}) {
+        SCOPED_TRACE(del ? "delete asks, save does not" : "save asks, delete does not");
+        options->wconfirmdelete->setChecked(del);
+        options->wconfirmsave->setChecked(!del);
+        std::unique_ptr<tmasterframefo> w(openwindow(d));
+        for (tqvdbbutton *bar : {w->wbuttonsdetail, w->wbuttonsgroup}) {
+            if (!bar)
+                continue;
+            SCOPED_TRACE(s(bar->objectName()));
+            EXPECT_EQ(bool(bar->dbbuttonoptions() & dbo(dbo_confirmdelete)), del);
+            EXPECT_EQ(bool(bar->dbbuttonoptions() & dbo(dbo_confirmupdate)), !del);
+        }
+        EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
+    }
+}
+
+// Picking in the account finder the account a cell holds already changes
+// nothing: the row stays unedited and unstamped.
+void MasterFamilyDb::samepick(const tmasterdef &d)
+{
+    // The detail grid or page holding the first account picker.
+    int page = -1, column = -1;
+    auto find = [&](const std::vector<tmastercolumn> &cols, int p) {
+        for (size_t i = 0; i < cols.size() && column < 0; ++i)
+            if (cols[i].kind == tcolkind::accountpicker) {
+                page = p;
+                column = static_cast<int>(i);
+            }
+    };
+    find(d.detail.columns, -1);
+    for (size_t p = 0; p < d.pages.size() && column < 0; ++p)
+        find(d.pages[p].columns, static_cast<int>(p));
+    if (column < 0)
+        return; // no account picker
+    const std::vector<tmastercolumn> &cols = page < 0 ? d.detail.columns : d.pages[static_cast<size_t>(page)].columns;
+    const std::string acc = cols[static_cast<size_t>(column)].field;
+    const std::string held = raw().value("select id from account order by id limit 1");
+    const std::string key = d.detail.columns.at(0).field;
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("set @mode=@@sql_mode");
+    raw().exec("set sql_mode=''");
+    if (d.group) {
+        const std::string other = d.group->headervalue == 0 ? "1" : "0";
+        raw().exec(std::string("insert into ") + d.group->table.table + " (id," + d.group->headerfield +
+                   ") values ('!97'," + other + ")");
+        raw().exec(std::string("insert into ") + d.detail.table + " (id," + d.group->detailgroupfield + "," + acc +
+                   ") values ('97','!97','" + held + "')");
+    } else
+        raw().exec(std::string("insert into ") + d.detail.table + " (" + key + "," + acc + ") values ('97','" + held +
+                   "')");
+    raw().exec("set sql_mode=@mode");
+    raw().exec("set foreign_key_checks=1");
+    const std::string where = " where " + key + "='97'";
+    std::unique_ptr<tmasterframefo> w(openwindow(d));
+    w->resize(900, 500);
+    w->show();
+    kit::SqlQuery *q = w->detailquery();
+    ASSERT_TRUE(q->locate(QString::fromStdString(key), QStringLiteral("97")));
+    kit::DbGrid *grid = page < 0 ? w->wgrid : w->pagegrids.at(static_cast<size_t>(page));
+    if (w->wpages)
+        w->wpages->setCurrentWidget(grid);
+    const QModelIndex cell = grid->model()->index(q->currentDisplayRow(), column);
+    grid->setCurrentIndex(cell);
+    grid->setFocus();
+    grid->edit(cell);
+    QApplication::processEvents();
+    auto *button = grid->viewport()->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr);
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *f = qobject_cast<tfrmfindmasterfo *>(QApplication::activeModalWidget())) {
+            picked = f->sqllist()->locate(QStringLiteral("id"), QString::fromStdString(held));
+            f->btnok->click();
+        }
+    });
+    button->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(q->state(), kit::DataSetState::Browse);
+    EXPECT_EQ(s(q->fieldByName(QString::fromStdString(acc))->asString()), held);
+    EXPECT_EQ(raw().value("select coalesce(useredit,'') from " + std::string(d.detail.table) + where), "");
+    if (q->editing())
+        q->cancel();
+    EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
+    w.reset();
+    destroyfinders(); // they hold the connection of this test
+}
+
+// What the windows build for their cells besides the plain editors: the
+// web-site button, Return in an empty picker cell, display labels that tell
+// like-named columns apart (find, filter and export list the fields by
+// them) while the titles stay, and upper title rows.
+TEST_F(MasterWindowsDb, CellsLabelsAndTitleRowsAreBuiltAsGiven)
+{
+    registermasterforms();
+    registerruleforms();
+    registerproductforms();
+    registerpartyforms();
+    auto open = [](const tmasterdef &d) { return std::unique_ptr<tmasterframefo>(openwindow(d)); };
+    // The grid of a window showing a field: the detail grid, a page, the group grid.
+    auto gridof = [](tmasterframefo &w, const char *gridname) -> kit::DbGrid * {
+        return w.findChild<kit::DbGrid *>(QString::fromLatin1(gridname));
+    };
+    auto columnof = [](kit::DbGrid *g, const char *field) {
+        for (int i = 0; i < g->columnCountDefined(); ++i)
+            if (g->column(i).field == QLatin1String(field))
+                return i;
+        return -1;
+    };
+
+    // The web-site cell opens its address; the text stays as it is.
+    {
+        turlcatcher catcher({QStringLiteral("http"), QStringLiteral("https")});
+        for (const tmasterdef *d : partydefs()) {
+            auto w = open(*d);
+            SCOPED_TRACE(d->classname);
+            const int c = columnof(w->wgrid, "website");
+            if (c < 0)
+                continue;
+            const kit::GridColumn &col = w->wgrid->column(c);
+            ASSERT_EQ(col.kind, kit::GridColumnKind::Button);
+            ASSERT_TRUE(bool(col.onbutton));
+            catcher.opened.clear();
+            QString value = QStringLiteral("https://example.com/shop");
+            bool accepted = true;
+            col.onbutton(value, accepted);
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(s(value), "https://example.com/shop");
+            EXPECT_EQ(catcher.opened, QStringList{QStringLiteral("https://example.com/shop")});
+            value.clear();
+            col.onbutton(value, accepted);
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(catcher.opened.size(), 1); // an empty cell opens nothing
+        }
+    }
+
+    // Return in the empty cell runs the picker.
+    const struct {
+        const tmasterdef &(*def)();
+        const char *grid, *field;
+        bool picks;
+    } pickers[] = {
+        {customerdef, "griddetail", "salesdiscrules", true},
+        {customerdef, "griddetail", "paymentdiscrules", true},
+        {customerdef, "gridgroup", "salespointrewardrules", true},
+        {customerdef, "griddetail", "defsalesmanid", true},
+        {customerdef, "griddetail", "termofpayment", false},
+        {customerdef, "griddetail", "receivableacc", true},
+    };
+    for (const auto &p : pickers) {
+        auto w = open(p.def());
+        SCOPED_TRACE(std::string(p.grid) + "." + p.field);
+        kit::DbGrid *g = gridof(*w, p.grid);
+        ASSERT_NE(g, nullptr);
+        const int c = columnof(g, p.field);
+        ASSERT_GE(c, 0);
+        EXPECT_EQ(g->column(c).returnpicks, p.picks);
+    }
+    // The rule windows: the formula cell where the window has the key, and
+    // the id cells of the summary pages.
+    std::map<std::string, bool> formulareturn{{"frmsalesdiscrules", false},       {"frmpaymentdiscrules", true},
+                                              {"frmsalesmancommrules", true},     {"frmservicedoercommrules", true},
+                                              {"frmsalesproductrewardrules", true}, {"frmsalespointrewardrules", false}};
+    for (const truledef *r : ruledefs()) {
+        SCOPED_TRACE(r->master.unit);
+        ASSERT_TRUE(formulareturn.count(r->master.unit));
+        std::unique_ptr<trulewindowfo> w(createrulewindow(*r));
+        const int c = columnof(w->wgrid, "formula");
+        ASSERT_GE(c, 0);
+        EXPECT_EQ(w->wgrid->column(c).kind, kit::GridColumnKind::Button);
+        EXPECT_EQ(w->wgrid->column(c).returnpicks, formulareturn.at(r->master.unit));
+        for (int i = 0; r->withsummary && i < 3; ++i) {
+            ASSERT_NE(w->summarygrid(i), nullptr);
+            EXPECT_TRUE(w->summarygrid(i)->column(0).returnpicks) << i;
+        }
+    }
+
+    // Display labels, and the titles the grids show.
+    auto t = [](const char *key) { return getstr(QString::fromLatin1(key)); };
+    auto suffixed = [&t](const char *key, const char *suffix) { return t(key) + " (" + t(suffix) + ")"; };
+    const struct {
+        const tmasterdef &(*def)();
+        const char *grid, *field;
+        QString label, title;
+    } labels[] = {
+        {productdef, "gridrules", "salesdiscrules", suffixed("str_salesdisc", "str_rule"), t("str_salesdisc")},
+        {productdef, "gridacc", "salesdiscacc", suffixed("str_salesdisc", "str_account"), t("str_salesdisc")},
+        {productdef, "gridgroup", "salesdiscacc", suffixed("str_salesdisc", "str_account"), t("str_salesdisc")},
+        {productdef, "griddetail", "costprice", t("str_costprice"), t("str_purchaseprice")},
+        {productdef, "griddetail", "purchasedisc", t("str_purchasedisc"), t("str_discount")},
+        {productdef, "griddetail", "purchasetax", suffixed("str_tax", "str_purchase"), t("str_tax")},
+        {productdef, "griddetail", "salesprice1", t("str_salesprice"), t("str_salesprice") + " 1"},
+        {productdef, "griddetail", "salesprice2", t("str_salesprice") + " 2", t("str_salesprice") + " 2"},
+        {productdef, "gridothers", "minimumreorder", t("str_minreorder"), t("str_minimumreorder")},
+        {customerdef, "griddetail", "salesdiscrules", suffixed("str_salesdisc", "str_rule"), t("str_salesdisc")},
+        {customerdef, "griddetail", "salesdiscacc", suffixed("str_salesdisc", "str_account"), t("str_salesdisc")},
+        {customerdef, "gridgroup", "receivableacc", suffixed("str_receivable", "str_account"), t("str_receivable")},
+        {customerdef, "griddetail", "termofpayment", t("str_termofpayment"), t("str_topstring")},
+        {supplierdef, "griddetail", "payableacc", suffixed("str_payable", "str_account"), t("str_payable")},
+        {supplierdef, "gridgroup", "payableacc", t("str_payable"), t("str_payable")},
+    };
+    for (const auto &l : labels) {
+        auto w = open(l.def());
+        SCOPED_TRACE(std::string(w->def().unit) + " " + l.grid + "." + l.field);
+        kit::DbGrid *g = gridof(*w, l.grid);
+        ASSERT_NE(g, nullptr);
+        const int c = columnof(g, l.field);
+        ASSERT_GE(c, 0);
+        const kit::Field *f = g->gridmodel().columnField(c);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(s(f->displayLabel()), s(l.label));
+        EXPECT_EQ(s(g->model()->headerData(c, Qt::Horizontal).toString()), s(l.title));
+    }
+    // No two fields of the product list share a label (but for the prices
+    // of the quantity breaks, titled as the price levels).
+    {
+        auto w = open(productdef());
+        std::map<std::string, std::string> seen;
+        for (const kit::Field *f : w->detailquery()->fields()) {
+            if (!f->visible() || f->name().startsWith(QStringLiteral("salesdiscprice")))
+                continue;
+            const auto [at, fresh] = seen.emplace(s(f->displayLabel()), s(f->name()));
+            EXPECT_TRUE(fresh) << s(f->name()) << " and " << at->second << " are both " << at->first;
+        }
+    }
+
+    // Upper title rows.
+    const struct {
+        const tmasterdef &(*def)();
+        std::vector<std::pair<const char *, int>> bands; // heading, columns under it
+    } rows[] = {
+        {[]() -> const tmasterdef & {
+             for (const tmasterdef *d : masterdefs())
+                 if (std::string(d->unit) == "frmpaymenttype")
+                     return *d;
+             throw std::runtime_error("no payment types");
+         },
+         {{"str_general", 4}, {"str_postingaccount", 3}}},
+        {productmanagementdef,
+         {{"str_general", 6}, {"str_lastpurchase", 4}, {"str_pricelevel2", 7}, {"str_pricebyqty", 6}, {"str_others", 5}}},
+    };
+    for (const auto &r : rows) {
+        auto w = open(r.def());
+        SCOPED_TRACE(w->def().unit);
+        const std::vector<kit::GridBand> &bands = w->wgrid->columnBands();
+        ASSERT_EQ(bands.size(), r.bands.size());
+        int first = 0;
+        for (size_t i = 0; i < bands.size(); ++i) {
+            EXPECT_EQ(s(bands[i].title), s(t(r.bands[i].first)));
+            EXPECT_EQ(bands[i].first, first);
+            EXPECT_EQ(bands[i].count, r.bands[i].second);
+            first += bands[i].count;
+        }
+    }
+    destroyfinders();
+}
+
+// A row's sorting, confirmations and account pickers, on one database.
+TEST_P(MasterFamilyDb, SortsConfirmsAndPicksAsTheRowGives)
+{
+    const tmasterdef &d = *GetParam();
+    SCOPED_TRACE(d.classname);
+    {
+        SCOPED_TRACE("title clicks");
+        titleclicks(d);
+    }
+    {
+        SCOPED_TRACE("confirmations");
+        confirmations(d);
+    }
+    {
+        SCOPED_TRACE("the same account picked");
+        samepick(d);
+    }
+}
+
+// The detail bar's filter on each of the list's own columns reopens the
+// list, also where the list query joins tables with columns of the same
+// names.
+class MasterFilterDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {};
+
+TEST_P(MasterFilterDb, TheFilterOnEachOwnColumnReopensTheList)
+{
+    const tmasterdef &d = *GetParam();
+    SCOPED_TRACE(d.classname);
+    static const auto schema = schemamap();
+    std::unique_ptr<tmasterframefo> w(openwindow(d));
+    kit::SqlQuery *q = w->detailquery();
+    ASSERT_TRUE(q->active());
+    tfilterform dialog(*w->wbuttonsdetail);
+    dialog.setdatasource(q);
+    auto *fields = dialog.findChild<QComboBox *>(QStringLiteral("fieldslist"));
+    auto *op = dialog.findChild<QComboBox *>(QStringLiteral("operand"));
+    auto *value = dialog.findChild<QLineEdit *>(QStringLiteral("value1"));
+    ASSERT_TRUE(fields && op && value);
+    int tried = 0;
+    for (const tmastercolumn &c : d.detail.columns) {
+        if (!schema.at(d.detail.table).count(c.field) || c.kind == tcolkind::date || c.kind == tcolkind::check ||
+            c.kind == tcolkind::image)
+            continue;
+        const int at = fields->findData(QString::fromLatin1(c.field));
+        if (at < 0)
+            continue;
+        SCOPED_TRACE(c.field);
+        fields->setCurrentIndex(at);
+        op->setCurrentIndex(op->findData(QStringLiteral("=")));
+        value->setText(QStringLiteral("97"));
+        EXPECT_NO_THROW(dialog.filterbtn_onexecute());
+        EXPECT_TRUE(q->active());
+        ++tried;
+    }
+    EXPECT_GT(tried, 0);
+    EXPECT_NO_THROW(dialog.unfilterbtn_onexecute());
+    EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
+}
+
 // The list template exists in both languages and prints the window's list
 // to a PDF of at least one page.
 class MasterTemplateDb : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tmasterdef *> {};
@@ -316,6 +689,8 @@ TEST_P(MasterTemplateDb, ListTemplatePrintsToPdfInBothLanguages)
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamily, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param->unit); });
 INSTANTIATE_TEST_SUITE_P(Rows, MasterFamilyDb, ::testing::ValuesIn(rows()),
+                         [](const auto &info) { return std::string(info.param->unit); });
+INSTANTIATE_TEST_SUITE_P(Rows, MasterFilterDb, ::testing::ValuesIn(printedrows()),
                          [](const auto &info) { return std::string(info.param->unit); });
 INSTANTIATE_TEST_SUITE_P(Rows, MasterTemplateDb, ::testing::ValuesIn(printedrows()),
                          [](const auto &info) { return std::string(info.param->unit); });

@@ -412,6 +412,40 @@ TEST_F(ProductsTest, StockGuardAsksTheLedgerWhetherTheBalanceIsShownOrNot)
               std::string(ztest::templateUser()) + "/30");
 }
 
+// The stock balance page shows its titles, also once its list has opened
+// (and again for the next product); the purchase discount, tax and net price
+// of the general page are shown but never typed into, the cost price is.
+TEST_F(ProductsTest, TheBalancePageKeepsItsTitlesAndThePurchaseFiguresAreShownOnly)
+{
+    raw().exec("insert into inventory (transid,productid,division,departement,invin) values ('T1','!P1','D','01',3)");
+    open();
+    gotogroup("!A");
+    ASSERT_TRUE(products->locate(q("id"), q("!P1")));
+    w->wcheckstock->setChecked(true);
+    ASSERT_TRUE(w->sqlInventory->active());
+    ASSERT_TRUE(products->locate(q("id"), q("!P2")));
+    ASSERT_TRUE(products->locate(q("id"), q("!P1")));
+    const char *titles[] = {"str_division", "str_divisionname", "str_departement", "str_departmentname",
+                            "str_balance", "str_unit"};
+    QAbstractItemModel *m = w->tdbstringgrid1->model();
+    ASSERT_EQ(m->columnCount(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(s(m->headerData(i, Qt::Horizontal).toString()), s(getstr(q(titles[i])))) << i;
+
+    QAbstractItemModel *g = w->wgrid->model();
+    ASSERT_GT(g->rowCount(), 0);
+    const struct {
+        const char *field;
+        bool typed;
+    } cases[] = {{"costprice", true}, {"purchasedisc", false}, {"purchasetax", false}, {"netpurchase", false},
+                 {"salesprice1", true}};
+    for (const auto &c : cases) {
+        const int col = w->wgrid->gridmodel().columnOf(q(c.field));
+        ASSERT_GE(col, 0) << c.field;
+        EXPECT_EQ(bool(g->flags(g->index(0, col)) & Qt::ItemIsEditable), c.typed) << c.field;
+    }
+}
+
 TEST_F(ProductsTest, ARecordUsedElsewhereIsNotDeleted)
 {
     raw().exec("set foreign_key_checks=0");
