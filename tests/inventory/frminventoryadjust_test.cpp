@@ -20,6 +20,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
+#include "support/shortcutkeys.h"
 #include "support/testpaths.h"
 
 #include <QCheckBox>
@@ -30,6 +31,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -108,6 +111,27 @@ protected:
     }
     tfrminventoryadjustfo *w = nullptr;
 };
+
+// The header bar and the line bar share the window: the line bar takes the
+// twin keys (Ctrl+F1 ...), so each key reaches one action from the
+// document list and from the lines, browsing and entering a document.
+TEST_F(AdjustWindow, EachKeyReachesOneActionFromTheListAndTheLines)
+{
+    tfrminventoryadjustfo &a = open();
+    a.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    for (const bool entering : {false, true}) {
+        SCOPED_TRACE(entering ? "entering" : "browsing");
+        if (entering)
+            start();
+        const std::vector<QWidget *> lists = ztest::visiblelists(&a);
+        EXPECT_GE(lists.size(), 2u);
+        EXPECT_EQ(ztest::keyfaults(&a, lists), std::vector<std::string>{});
+    }
+    EXPECT_EQ(a.wbuttonsdetail->button(dbb_save)->defaultAction()->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(a.tqvdbbutton1->button(dbb_save)->defaultAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
+    a.wbuttonsdetail->docancel();
+}
 
 TEST_F(AdjustWindow, CountShortAndOverThenPost)
 {
