@@ -120,16 +120,19 @@ TEST_F(AdjustWindow, EachKeyReachesOneActionFromTheListAndTheLines)
     tfrminventoryadjustfo &a = open();
     a.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
-    for (const bool entering : {false, true}) {
-        SCOPED_TRACE(entering ? "entering" : "browsing");
-        if (entering)
+    for (const char *state : {"browsing", "a new document", "a line in entry"}) {
+        SCOPED_TRACE(state);
+        if (state == std::string("a new document"))
             start();
+        if (state == std::string("a line in entry")) // both bars' save and cancel are live
+            w->module().sqlinventoryadjustdetail->append();
         const std::vector<QWidget *> lists = ztest::visiblelists(&a);
         EXPECT_GE(lists.size(), 2u);
         EXPECT_EQ(ztest::keyfaults(&a, lists), std::vector<std::string>{});
     }
     EXPECT_EQ(a.wbuttonsdetail->button(dbb_save)->defaultAction()->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(a.tqvdbbutton1->button(dbb_save)->defaultAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
+    w->module().sqlinventoryadjustdetail->cancel();
     a.wbuttonsdetail->docancel();
 }
 
