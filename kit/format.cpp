@@ -767,14 +767,18 @@ std::optional<double> parseTypedFloat(const QString &text)
     const auto invalid = [&text]() {
         return FormatError(QStringLiteral("\"%1\" is an invalid float").arg(text));
     };
-    // Every character that is not part of a number's digits, sign or
-    // exponent is the decimal mark.
+    // A comma is a point; any other character that is no part of a number
+    // ends the reading.
     std::string ascii;
     ascii.reserve(static_cast<size_t>(t.size()));
     for (const QChar c : t) {
         const char16_t u = c.unicode();
-        const bool keep = (u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'E' || u == u'e';
-        ascii += keep ? char(u) : '.';
+        if ((u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'E' || u == u'e' || u == u'.')
+            ascii += char(u);
+        else if (u == u',')
+            ascii += '.';
+        else
+            throw invalid();
     }
     // sign, digits with at most one mark, optional exponent
     size_t i = 0;

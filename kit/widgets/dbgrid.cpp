@@ -78,8 +78,8 @@ public:
 // A real cell reads what is typed as the field does (parseTypedFloat: a
 // comma or a point as the decimal mark, never a grouping): only the
 // characters a number can hold are typed, a value outside the column's
-// range is not taken, and any other text goes on to the field, which
-// refuses it with its message.
+// range is not taken, and a text that is no number goes on to the field,
+// which refuses it with its message.
 class RealValidator : public QValidator {
 public:
     RealValidator(double minvalue, double maxvalue, QObject *parent)

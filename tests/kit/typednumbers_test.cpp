@@ -234,6 +234,8 @@ TEST_F(TypedNumbers, TheReaderTakesEitherMarkWhateverTheDesktop)
         EXPECT_FALSE(kit::parseTypedFloat(QStringLiteral("  ")).has_value());
         EXPECT_THROW(kit::parseTypedFloat(QStringLiteral("1e")), kit::FormatError);
         EXPECT_THROW(kit::parseTypedFloat(QStringLiteral("Rp 3.500")), kit::FormatError);
+        EXPECT_THROW(kit::parseTypedFloat(QStringLiteral("12x")), kit::FormatError); // no letter is a mark
+        EXPECT_THROW(kit::parseTypedFloat(QStringLiteral("12 000")), kit::FormatError); // nor a blank
         EXPECT_THROW(kit::parseTypedFloat(QStringLiteral("1e999")), kit::FormatError);
     }
 }
