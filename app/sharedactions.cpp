@@ -146,15 +146,15 @@ void tsharedactions::setshortcut(const QString &name, const QKeySequence &key)
     }
 }
 
-void bindsharedaction(QAction *local, const QAction *shared)
+void bindsharedaction(QAction *local, const QAction *shared, bool withshortcut)
 {
     if (!local || !shared)
         return;
-    auto copy = [local, shared] {
+    auto copy = [local, shared, withshortcut] {
         local->setText(shared->text());
         local->setIcon(shared->icon());
         local->setToolTip(shared->toolTip());
-        local->setShortcut(shared->shortcut());
+        local->setShortcut(withshortcut ? shared->shortcut() : QKeySequence());
     };
     copy();
     // The context is copied once: a window that widens it to its own children

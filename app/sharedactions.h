@@ -45,5 +45,6 @@ private:
 };
 
 // Makes `local` follow the shared action `name`: caption, icon, hint,
-// shortcut and enabled state come from it and follow its changes.
-void bindsharedaction(QAction *local, const QAction *shared);
+// shortcut and enabled state come from it and follow its changes. Without
+// `withshortcut` it follows everything but the key, and has none.
+void bindsharedaction(QAction *local, const QAction *shared, bool withshortcut = true);

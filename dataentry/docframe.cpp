@@ -221,6 +221,15 @@ bool tdocframefo::closequery(kit::ModalResult &result)
     return tdockform::closequery(result);
 }
 
+tqvdbbutton *tdocframefo::makelinebar(const QString &name)
+{
+    auto *bar = new tqvdbbutton(this);
+    bar->setObjectName(name);
+    if (frmoptionsfo)
+        bar->setsharedactions(frmoptionsfo->actions(), true);
+    return bar;
+}
+
 void tdocframefo::saycellrefusals(kit::DbGrid *grid)
 {
     connect(grid, &kit::DbGrid::entryRefused, this, [grid](const QString &text) {

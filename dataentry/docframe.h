@@ -95,6 +95,11 @@ public:
     void recordsave(tqvdbbutton &bar) override;
     void closeform(tqvdbbutton &) override { tdockform::closeform(); }
 
+    // A second button bar of the window (over its lines), bound to the
+    // twin actions: it takes the Ctrl+F keys, the header bar the plain ones,
+    // so each key of the window reaches one action.
+    tqvdbbutton *makelinebar(const QString &name);
+
     // A cell value a grid of the window refused is told to the user: a
     // number column says the text is no number, others give the grid's text.
     void saycellrefusals(kit::DbGrid *grid);

@@ -365,7 +365,7 @@ void tqvdbbutton::run(dbbuttonty kind)
     }
 }
 
-void tqvdbbutton::setbuttonaction(dbbuttonty kind, const QAction *shared)
+void tqvdbbutton::setbuttonaction(dbbuttonty kind, const QAction *shared, bool withkey)
 {
     if (!buttons_[kind])
         return;
@@ -374,7 +374,7 @@ void tqvdbbutton::setbuttonaction(dbbuttonty kind, const QAction *shared)
         disconnect(shared_[kind], nullptr, local, nullptr);
     shared_[kind] = shared;
     if (shared)
-        bindsharedaction(local, shared);
+        bindsharedaction(local, shared, withkey);
     layoutbar();
 }
 
@@ -387,9 +387,10 @@ void tqvdbbutton::bindfromshared(dbbuttonty kind)
 {
     if (!sharedactions_ || !buttons_[kind])
         return;
-    const char *name = twins_ && actionnames[kind][1] ? actionnames[kind][1] : actionnames[kind][0];
+    const bool twin = twins_ && actionnames[kind][1];
+    const char *name = twin ? actionnames[kind][1] : actionnames[kind][0];
     if (const QAction *a = sharedactions_->action(QString::fromLatin1(name)))
-        setbuttonaction(kind, a);
+        setbuttonaction(kind, a, twin || !twins_);
 }
 
 void tqvdbbutton::setsharedactions(const tsharedactions *actions, bool twins)

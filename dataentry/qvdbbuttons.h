@@ -233,14 +233,19 @@ public:
     QComboBox *pagebox() const { return pagebox_; }
     QToolButton *batchsavebutton() const { return batchsavebutton_; }
 
-    // The action of a kind's button (nullptr without button or action).
-    // Setting it without a button of that kind is ignored.
-    void setbuttonaction(dbbuttonty kind, const QAction *shared);
+    // The action of a kind's button (nullptr without button or action);
+    // without `withkey` the button follows it but takes no key. Setting it
+    // without a button of that kind is ignored.
+    void setbuttonaction(dbbuttonty kind, const QAction *shared, bool withkey = true);
     const QAction *buttonaction(dbbuttonty kind) const;
     // Binds every button, now and when created later, to the shared action
-    // named for its kind (actnew ...; with `twins` the detail twins actnew2
-    // ... where they exist).
+    // named for its kind (actnew ...). With `twins` (the second bar of a
+    // window with two) the buttons take the twins actnew2 ... (the Ctrl+F
+    // keys) where they exist, and the others (navigation, close) take no key:
+    // their keys stay with the window's first bar, so that each key of the
+    // window reaches one action.
     void setsharedactions(const tsharedactions *actions, bool twins = false);
+    bool twins() const { return twins_; }
 
     // Enables exactly the existing buttons of the set; reads back {dbb_close}.
     void setenablebuttons(dbbuttonsty set);

@@ -315,10 +315,7 @@ QWidget *tfrminventoryadjustfo::buildheader()
 
 void tfrminventoryadjustfo::buildlines()
 {
-    tqvdbbutton1 = new tqvdbbutton(this);
-    tqvdbbutton1->setObjectName(QStringLiteral("tqvdbbutton1"));
-    if (frmoptionsfo)
-        tqvdbbutton1->setsharedactions(frmoptionsfo->actions());
+    tqvdbbutton1 = makelinebar(QStringLiteral("tqvdbbutton1"));
     tqvdbbutton1->setorientation(dbtHorizontal);
     tqvdbbutton1->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_cancel,
                                      dbb_save, dbb_delete, dbb_find, dbb_refresh, dbb_exportimport});
@@ -378,7 +375,7 @@ void tfrminventoryadjustfo::buildlines()
     connect(menuinputqty, &QAction::triggered, this, &tfrminventoryadjustfo::mnuinputqty_onexecute);
     tpopupmenu1->addAction(menuinputqty);
     wgrid->addAction(menuinputqty);
-    gridshortcutfirst(wgrid, menuinputqty); // F10 is the line bar's export/import elsewhere
+    gridshortcutfirst(wgrid, menuinputqty); // F10 wins in the grid should a key be set twice
     wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wgrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { tpopupmenu1->popup(wgrid->viewport()->mapToGlobal(p)); });

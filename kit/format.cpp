@@ -759,6 +759,64 @@ std::optional<double> parseFloat(const QString &text, const QString &picture, co
     return negative ? -value : value;
 }
 
+std::optional<double> parseTypedFloat(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const auto invalid = [&text]() {
+        return FormatError(QStringLiteral("\"%1\" is an invalid float").arg(text));
+    };
+    // A comma is a point; any other character that is no part of a number
+    // ends the reading.
+    std::string ascii;
+    ascii.reserve(static_cast<size_t>(t.size()));
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'E' || u == u'e' || u == u'.')
+            ascii += char(u);
+        else if (u == u',')
+            ascii += '.';
+        else
+            throw invalid();
+    }
+    // sign, digits with at most one mark, optional exponent
+    size_t i = 0;
+    bool negative = false;
+    if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-'))
+        negative = ascii[i++] == '-';
+    const size_t start = i;
+    bool digits = false, point = false;
+    for (; i < ascii.size(); ++i) {
+        if (ascii[i] >= '0' && ascii[i] <= '9')
+            digits = true;
+        else if (ascii[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        throw invalid();
+    if (i < ascii.size() && (ascii[i] == 'e' || ascii[i] == 'E')) {
+        ++i;
+        if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-'))
+            ++i;
+        const size_t expstart = i;
+        while (i < ascii.size() && ascii[i] >= '0' && ascii[i] <= '9')
+            ++i;
+        if (i == expstart)
+            throw invalid();
+    }
+    if (i != ascii.size())
+        throw invalid();
+    double value = 0;
+    const char *first = ascii.data() + start, *last = ascii.data() + ascii.size();
+    const auto res = std::from_chars(first, last, value);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value))
+        throw invalid();
+    return negative ? -value : value;
+}
+
 QString formatDateTime(const QDateTime &value, const QString &picture, const FormatSettings &fs)
 {
     if (!value.isValid())

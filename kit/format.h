@@ -111,6 +111,16 @@ QString formatFloat(double value, const QString &picture,
 std::optional<double> parseFloat(const QString &text, const QString &picture = {},
                                  const FormatSettings &settings = formatSettings());
 
+// Reads a number a user typed into a cell or an editor, with a comma or a
+// point as the decimal mark whatever the settings and the machine: an
+// optional sign, digits with at most one mark, an optional exponent, so
+// "3500,5" and "3500.5" both read as 3500.5. Any other text, such as one with
+// two marks ("1.000,5", "1,234.50"), a blank inside or a letter ("12x",
+// "Rp 5"), raises FormatError ("\"%s\" is an invalid float"): it is never
+// read as some other number. Blanks around it are ignored; an empty or blank
+// text gives no value.
+std::optional<double> parseTypedFloat(const QString &text);
+
 // An invalid (null) value gives an empty text; an empty picture means "c".
 QString formatDateTime(const QDateTime &value, const QString &picture,
                        const FormatSettings &settings = formatSettings());

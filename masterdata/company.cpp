@@ -130,7 +130,8 @@ tfrmcompanyfo::tfrmcompanyfo(QWidget *parent) : tdockform(parent)
     connect(wlast, &QSpinBox::editingFinished, this, &tfrmcompanyfo::wlast_ondataentered);
 
     for (auto [bar, q] : {std::pair{wbuttonscountry, sqllistcountry}, std::pair{wbuttonscurrency, sqllistcurrency}}) {
-        bar->setsharedactions(frmoptionsfo->actions());
+        // Two bars in one window: the currencies' takes the twin keys (Ctrl+F1 ...).
+        bar->setsharedactions(frmoptionsfo->actions(), bar == wbuttonscurrency);
         bar->setorientation(dbtVertical);
         bar->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_save, dbb_cancel,
                                 dbb_delete, dbb_find, dbb_filter, dbb_refresh});

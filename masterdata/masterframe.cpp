@@ -163,8 +163,9 @@ tqvdbbutton *tmasterframefo::makebar(kit::SqlQuery *q, const char *name, bool gr
 {
     auto *bar = new tqvdbbutton(this);
     bar->setObjectName(QString::fromLatin1(name));
+    // The group bar is the window's second: it takes the twin keys (Ctrl+F1 ...).
     if (frmoptionsfo)
-        bar->setsharedactions(frmoptionsfo->actions());
+        bar->setsharedactions(frmoptionsfo->actions(), group);
     bar->setorientation(dbtVertical);
     if (group)
         bar->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_save, dbb_cancel, dbb_delete,

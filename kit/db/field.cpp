@@ -1,5 +1,6 @@
 #include "kit/db/field.h"
 #include "kit/db/dataset.h"
+#include "kit/format.h"
 
 #include <cmath>
 
@@ -483,6 +484,15 @@ bool Field::enterText(const QString &text)
 
 bool Field::enterText(const QString &text, const QString &format)
 {
+    if (type_ == FieldType::Float || type_ == FieldType::FixedPoint) {
+        std::optional<double> d;
+        try {
+            d = parseTypedFloat(text);
+        } catch (const FormatError &e) {
+            throw DataSetError(qualifiedName() + QStringLiteral(": ") + e.message());
+        }
+        return enterValue(d ? QVariant(*d) : QVariant());
+    }
     const auto &h = fieldFormatHooks();
     QVariant v;
     if (h.parse && h.parse(*this, text, format.isEmpty() ? effectiveEditFormat() : format, v))
@@ -522,6 +532,13 @@ QString Field::formatValue(const QVariant &v, bool display) const
     if (h.format && !fmt.isEmpty())
         return h.format(*this, v, fmt, display);
     return plainText(v, type_);
+}
+
+QString Field::entryText(const QVariant &v) const
+{
+    if (type_ == FieldType::Float || type_ == FieldType::FixedPoint)
+        return v.isValid() && !v.isNull() ? QString::number(v.toDouble(), 'g', 15) : QString();
+    return formatValue(v, false);
 }
 
 QString Field::displayText() const

@@ -122,13 +122,21 @@ public:
     // runs onsetvalue (which may change or refuse the value), stores it,
     // runs onchange and then ondataentered. False when refused.
     bool enterValue(const QVariant &v);
-    // The same from typed text read through the edit format.
+    // The same from typed text read through the edit format. A real number
+    // (float, fixed point) is read as typed, with a comma or a point as its
+    // decimal mark (parseTypedFloat): a text that does not read so raises
+    // DataSetError naming the field, and nothing is stored.
     bool enterText(const QString &text);
     // The same read through the given edit format (empty: the field's).
     bool enterText(const QString &text, const QString &format);
 
     QString displayText() const;
     QString editText() const;
+    // The text typing starts from in a cell or an editor: a real number
+    // unformatted (every digit it has, a point, no grouping), so that it
+    // reads back as the same number; any other value its edit text.
+    QString entryText(const QVariant &v) const;
+    QString entryText() const { return entryText(value()); }
     QString formatValue(const QVariant &v, bool display) const;
     // The value written through a given format (empty: plain text).
     QString formatWith(const QVariant &v, const QString &format, bool display) const;

@@ -124,7 +124,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return QVariant();
         return f->formatValue(v, true);
     case Qt::EditRole:
-        return f->type() == FieldType::Boolean ? v : QVariant(f->formatValue(v, false));
+        // The text a cell's editor starts from (a real number unformatted).
+        return f->type() == FieldType::Boolean ? v : QVariant(f->entryText(v));
     case Qt::CheckStateRole:
         if (f->type() == FieldType::Boolean)
             return v.toBool() ? Qt::Checked : Qt::Unchecked;

@@ -1,5 +1,6 @@
 #include "kit/widgets/dbeditors.h"
 
+#include "kit/application.h"
 #include "kit/format.h"
 
 #include <QCalendarWidget>
@@ -62,11 +63,17 @@ bool FieldLink::write(const QVariant &v, bool asText)
             refresh();
         return false;
     } catch (const DatabaseError &e) {
-        emit errorOccurred(e.text());
+        refuse(e.text());
         if (refresh)
             refresh();
         return false;
     }
+}
+
+void FieldLink::refuse(const QString &message)
+{
+    emit errorOccurred(message);
+    Application::showerror(message);
 }
 
 DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent), link_(this)
@@ -119,7 +126,7 @@ void DbNumberEdit::writeText(const QString &typed)
     } catch (const SilentAbort &) {
         setText(displayText());
     } catch (const DatabaseError &e) {
-        emit link_.errorOccurred(e.text());
+        link_.refuse(e.text());
         setText(displayText());
     }
 }
@@ -146,6 +153,11 @@ QString DbNumberEdit::editText() const
     Field *f = link_.field();
     if (!f)
         return QString();
+    // A real number is typed over its unformatted value: an edit format
+    // would group its digits or round it, and the text typed back must read
+    // as the number it is.
+    if (f->type() == FieldType::Float || f->type() == FieldType::FixedPoint)
+        return f->entryText();
     if (!editformat_.isEmpty())
         return f->formatWith(f->value(), editformat_, false);
     return f->editText();

@@ -27,9 +27,13 @@ public:
     void bind(DataSet *ds, const QString &fieldName);
     Field *field() const; // nullptr while unbound or closed
     DataSet *dataSet() const { return dataset_; }
-    // Writes a value as user entry; false (and errorOccurred) when refused.
+    // Writes a value as user entry; false when refused (an entry refused
+    // with a message, such as a text that is no number, is told: refuse).
     bool write(const QVariant &v, bool asText);
     bool editable() const;
+    // Tells a refused entry's message: errorOccurred, and shown to the user
+    // as the program shows an error that ended an event.
+    void refuse(const QString &message);
 
     std::function<void()> refresh;
 
@@ -56,7 +60,9 @@ protected:
 
 // Numbers: right-aligned, shown through the display format, edited
 // through the edit format. The editor's own formats, when set, are used in
-// place of the field's.
+// place of the field's. A real number is edited from its unformatted value
+// and read back with either decimal mark (Field::enterText); a text that
+// does not read is refused with its message and the field keeps its value.
 class DbNumberEdit : public DbLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat)

@@ -1,11 +1,13 @@
 #include "kit/widgets/dbgrid.h"
 
+#include "kit/format.h"
+
 #include <QCalendarWidget>
+
 #include <QCheckBox>
 #include <QLocale>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QHeaderView>
@@ -98,6 +100,39 @@ private:
 // the date it showed when it opened.
 constexpr const char *nodate = "zomrel_nodate";
 constexpr const char *shown = "zomrel_shown";
+// A real cell reads what is typed as the field does (parseTypedFloat: a
+// comma or a point as the decimal mark, never a grouping): only the
+// characters a number can hold are typed, a value outside the column's
+// range is not taken, and a text that is no number goes on to the field,
+// which refuses it with its message.
+class RealValidator : public QValidator {
+public:
+    RealValidator(double minvalue, double maxvalue, QObject *parent)
+        : QValidator(parent), min_(minvalue), max_(maxvalue)
+    {
+    }
+    State validate(QString &input, int &) const override
+    {
+        for (const QChar c : std::as_const(input))
+            if (!c.isDigit() && !c.isSpace() && !QStringLiteral("+-eE.,").contains(c))
+                return Invalid;
+        if (max_ <= min_)
+            return Acceptable;
+        if (min_ >= 0 && input.trimmed().startsWith(u'-'))
+            return Invalid; // no sign where no number below zero is taken
+        try {
+            const std::optional<double> v = parseTypedFloat(input);
+            if (v && (*v < min_ || *v > max_))
+                return Intermediate;
+        } catch (const FormatError &) {
+            // the field refuses it with the message
+        }
+        return Acceptable;
+    }
+
+private:
+    double min_, max_;
+};
 
 class GridDelegate : public QStyledItemDelegate {
 public:
@@ -158,12 +193,7 @@ public:
         }
         case GridColumnKind::Real: {
             auto *e = new QLineEdit(parent);
-            auto *v = new QDoubleValidator(e);
-            v->setNotation(QDoubleValidator::StandardNotation);
-            v->setLocale(QLocale::c());
-            if (col.maxvalue > col.minvalue)
-                v->setRange(col.minvalue, col.maxvalue, 6);
-            e->setValidator(v);
+            e->setValidator(new RealValidator(col.minvalue, col.maxvalue, e));
             return e;
         }
         case GridColumnKind::Check: {
@@ -307,11 +337,15 @@ private:
         const QString text = typed.trimmed();
         if (text.isEmpty())
             return true;
-        bool ok = false;
-        double v = QLocale::c().toDouble(text, &ok);
-        if (!ok)
-            v = QLocale().toDouble(text, &ok);
-        if (!ok || (v >= col.minvalue && v <= col.maxvalue))
+        // Read as the field reads a typed number (a comma or a point as the
+        // decimal mark); a text that is no number is the field's to refuse.
+        std::optional<double> v;
+        try {
+            v = parseTypedFloat(text);
+        } catch (const FormatError &) {
+            return true;
+        }
+        if (!v || (*v >= col.minvalue && *v <= col.maxvalue))
             return true;
         const Field *f = grid_->gridmodel().columnField(index.column());
         const QString name = f ? f->displayLabel() : col.field;

@@ -369,7 +369,8 @@ TEST_F(OptionsTest, ANumberEditorTakesTheFormatsItLacksWhenFirstShown)
     EXPECT_EQ(s(own->editFormat()), "0.0,##");
     EXPECT_EQ(s(plain->text()), "98,765.43");
     EXPECT_EQ(s(own->text()), "98765.4");
-    EXPECT_EQ(s(plain->editText()), "98765.432");
+    // Typing starts from the unformatted number, never one the edit format rounded.
+    EXPECT_EQ(s(plain->editText()), "98765.4321");
     // A widget filled once keeps what it got.
     options->wformdispreal->setCurrentText("0");
     options->updateformats(plain);

@@ -419,6 +419,15 @@ TEST(DbButtonBar, ActionsBindOnlyToExistingButtons)
     detail.setvisiblebuttons({dbb_new, dbb_close});
     EXPECT_EQ(detail.buttonaction(dbb_new), actions.action("actnew2"));
     EXPECT_EQ(detail.buttonaction(dbb_close), actions.action("actclose"));
+    // The twins carry the Ctrl+F keys; a button without a twin follows its
+    // action but leaves the key to the window's first bar, also after the
+    // user changes it.
+    EXPECT_EQ(detail.button(dbb_new)->defaultAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));
+    EXPECT_EQ(detail.button(dbb_close)->defaultAction()->text(), actions.action("actclose")->text());
+    EXPECT_TRUE(detail.button(dbb_close)->defaultAction()->shortcut().isEmpty());
+    actions.setshortcut(QStringLiteral("actclose"), QKeySequence(QStringLiteral("Ctrl+W")));
+    EXPECT_TRUE(detail.button(dbb_close)->defaultAction()->shortcut().isEmpty());
+    EXPECT_EQ(bar.button(dbb_new)->defaultAction()->shortcut(), QKeySequence(Qt::Key_F1));
     bar.setbuttonvisible(dbb_save, false);
     EXPECT_EQ(bar.buttonaction(dbb_save), nullptr);
 }

@@ -20,6 +20,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
+#include "support/shortcutkeys.h"
 #include "support/testpaths.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -110,6 +112,30 @@ protected:
     }
     tfrminventoryadjustfo *w = nullptr;
 };
+
+// The header bar and the line bar share the window: the line bar takes the
+// twin keys (Ctrl+F1 ...), so each key reaches one action from the
+// document list and from the lines, browsing and entering a document.
+TEST_F(AdjustWindow, EachKeyReachesOneActionFromTheListAndTheLines)
+{
+    tfrminventoryadjustfo &a = open();
+    a.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    for (const char *state : {"browsing", "a new document", "a line in entry"}) {
+        SCOPED_TRACE(state);
+        if (state == std::string("a new document"))
+            start();
+        if (state == std::string("a line in entry")) // both bars' save and cancel are live
+            w->module().sqlinventoryadjustdetail->append();
+        const std::vector<QWidget *> lists = ztest::visiblelists(&a);
+        EXPECT_GE(lists.size(), 2u);
+        EXPECT_EQ(ztest::keyfaults(&a, lists), std::vector<std::string>{});
+    }
+    EXPECT_EQ(a.wbuttonsdetail->button(dbb_save)->defaultAction()->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(a.tqvdbbutton1->button(dbb_save)->defaultAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
+    w->module().sqlinventoryadjustdetail->cancel();
+    a.wbuttonsdetail->docancel();
+}
 
 TEST_F(AdjustWindow, CountShortAndOverThenPost)
 {

@@ -77,7 +77,7 @@ TEST_F(GridTest, GridShowsTheDatasetAndAnEditWritesTheFieldBack)
     EXPECT_FALSE(model.setData(model.index(0, 2), QStringLiteral("lots")));
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors.at(0),
-              QStringLiteral("sqlproduct: field 'price': 'lots' is not a valid float value"));
+              QStringLiteral("sqlproduct: field 'price': \"lots\" is an invalid float"));
     q.cancel();
 
     // sorting by a column goes through a local index

@@ -7,12 +7,16 @@
 #include "kit/widgets/dbeditors.h"
 #include "masterdata/company.h"
 #include "masterdata/exchangerates.h"
+#include "dataentry/qvdbbuttons.h"
 #include "support/appfixture.h"
+#include "support/shortcutkeys.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -150,6 +154,32 @@ TEST_F(CompanyTest, AnEmptyCountryOrCurrencyListSendsTheUserToItsPage)
         EXPECT_EQ(w->ttabwidget1->currentIndex(), c.page);
         raw().exec(std::string("update ") + c.table + " set isactive=1");
     }
+    delete w;
+}
+
+} // namespace
+
+namespace {
+
+// The country and currency bars share the window: the currencies' bar takes
+// the twin keys (Ctrl+F1 ...), so each key reaches one action from either list.
+TEST_F(CompanyTest, EachKeyReachesOneActionFromEitherList)
+{
+    auto *w = new tfrmcompanyfo;
+    w->frmcompanyfo_onloaded();
+    w->resize(900, 600);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        w->ttabwidget1->setCurrentIndex(page);
+        const std::vector<QWidget *> lists = ztest::visiblelists(w);
+        EXPECT_FALSE(lists.empty());
+        EXPECT_EQ(ztest::keyfaults(w, lists), std::vector<std::string>{});
+    }
+    EXPECT_EQ(w->wbuttonscountry->button(dbb_new)->defaultAction()->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(w->wbuttonscurrency->button(dbb_new)->defaultAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));
     delete w;
 }
 
