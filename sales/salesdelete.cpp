@@ -332,8 +332,8 @@ void tsalesdocmodule::rebuildextrataxdata()
         if (id.isEmpty())
             continue;
         // the tax base of a line is its gross less its discount, as its own tax
-        const double base = editrow ? oldbase_
-                                    : d->displayValue(row, gross).toDouble() - d->displayValue(row, discount).toDouble();
+        const double base =
+            editrow ? oldbase_ : d->displayValue(row, gross).toDouble() - d->displayValue(row, discount).toDouble();
         const double lineqty = editrow ? oldqty_ : d->displayValue(row, qty).toDouble();
         if (x->locate(QStringLiteral("id"), id)) {
             x->edit();

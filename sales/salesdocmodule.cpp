@@ -1134,7 +1134,8 @@ void tsalesdocmodule::followdocumentdiscount(const std::vector<tsalesline> &line
     const double share = documentdiscount(percent, gross, linediscounts);
     if (!sqlsales->active() || !sqlsales->editing()) {
         constexpr double slack = 1e-6; // sums of reals, not a business tolerance
-        discountfollows_ = percent != 0 && std::fabs(totals_.valuedisc2 - share) <= slack * std::max(1.0, std::fabs(share));
+        discountfollows_ =
+            percent != 0 && std::fabs(totals_.valuedisc2 - share) <= slack * std::max(1.0, std::fabs(share));
         discountextra_ = 0;
         discountbase_ = base;
         return;

@@ -254,7 +254,8 @@ bool tsalesdocmodule::mayeditpayment()
 {
     message_.clear();
     const bool invoice = mode_.value == 1 || mode_.value == 4;
-    if (invoice && !rewritingcurrency_ && sqlpaymentdetail->active() && !sqlpaymentdetail->isEmpty() && num(sqlpaymentdetail, "kind") == 2) {
+    if (invoice && !rewritingcurrency_ && sqlpaymentdetail->active() && !sqlpaymentdetail->isEmpty() &&
+        num(sqlpaymentdetail, "kind") == 2) {
         message_ = QStringLiteral("str_dontmodifydownpayment");
         return false;
     }
@@ -305,7 +306,8 @@ void tsalesdocmodule::keeprowsincurrency()
         bool &on;
         ~Flag() { on = false; }
     } flag{rewritingcurrency_};
-    for (kit::DataSet *ds : {static_cast<kit::DataSet *>(sqlpaymentdetail), static_cast<kit::DataSet *>(sqlexpensesdetail)}) {
+    for (kit::DataSet *ds :
+         {static_cast<kit::DataSet *>(sqlpaymentdetail), static_cast<kit::DataSet *>(sqlexpensesdetail)}) {
         if (!ds->active())
             continue;
         if (ds->editing()) {
