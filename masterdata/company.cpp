@@ -157,9 +157,15 @@ tfrmcompanyfo::tfrmcompanyfo(QWidget *parent) : tdockform(parent)
     labels_.push_back({lastlabel, "lbl_historycount"});
     lastrow->addWidget(lastlabel);
     lastrow->addWidget(wlast);
+    // what the rate of a currency means to the documents
+    auto *ratenote = new QLabel(hist);
+    ratenote->setObjectName(QStringLiteral("lblratenote"));
+    ratenote->setWordWrap(true);
+    labels_.push_back({ratenote, "lbl_ratenote"});
     hl->addWidget(histtitle);
     hl->addWidget(whistory, 1);
     hl->addLayout(lastrow);
+    hl->addWidget(ratenote);
     ttabwidget1->addTab(page(wbuttonscountry, gridcountry, nullptr), QString());
     ttabwidget1->addTab(page(wbuttonscurrency, gridcurrency, hist), QString());
     // Religions: edited in the grid itself.

@@ -78,19 +78,11 @@ tsalescontext makecontext()
     c.setvariable = [](const QString &name, const QVariant &value) {
         if (!frmoptionsfo)
             return;
-        const rules::EvalValue v = value.typeId() == QMetaType::QString
-                                       ? rules::EvalValue::text(value.toString())
-                                       : rules::EvalValue::real(value.toDouble());
+        // dates and times reach the formulas as dates, as every rule variable
         for (rules::tkelvoevaluator *e : {frmoptionsfo->wsalesdiscrules, frmoptionsfo->wsalesproductrewardrules,
-                                          frmoptionsfo->wsalespointrewardrules}) {
-            if (!e)
-                continue;
-            try {
-                e->setvariable(name, v);
-            } catch (const std::exception &) {
-                // a name an evaluator does not declare
-            }
-        }
+                                          frmoptionsfo->wsalespointrewardrules})
+            if (e)
+                setformulavariable(*e, name, value);
     };
     c.setrulevariable = [](truleset set, const QString &name, const QVariant &value) {
         if (rules::tkelvoevaluator *e = ruleevaluator(set))

@@ -192,6 +192,9 @@ void tfrmsalestransfo::bindheader()
         for (const char *rate : {"rateused", "ratedefault"})
             if (kit::Field *f = on(rate))
                 f->ondataentered = [this](kit::Field &) { ratesentered(); };
+        for (const char *when : {"salesdate", "salestime"})
+            if (kit::Field *f = on(when))
+                f->ondataentered = [this](kit::Field &) { module_->datechanged(); };
         if (kit::Field *f = on("salespercentdisc"))
             f->ondataentered = [this](kit::Field &fl) {
                 module_->enterdocumentdiscountpercent(fl.asFloat());
@@ -316,17 +319,14 @@ void tfrmsalestransfo::ratevisibility()
 
 void tfrmsalestransfo::currencyentered()
 {
-    kit::SqlQuery *cur = module_->sqlcurrency;
-    const QString id = text(module_->sqlsales, "currtrans");
-    if (cur->active() && cur->locate(QStringLiteral("id"), id))
-        module_->sqlsales->fieldByName(QStringLiteral("rateused"))->setAsFloat(number(cur, "rate"));
+    module_->entercurrency();
     ratevisibility();
-    ratesentered();
+    customerentered(false); // the credit limit and balance in the new currency
 }
 
 void tfrmsalestransfo::ratesentered()
 {
-    module_->setrates(number(module_->sqlsales, "ratedefault"), number(module_->sqlsales, "rateused"));
+    module_->enterrates();
     customerentered(false);
 }
 

@@ -323,21 +323,31 @@ void tsalesdocmodule::rebuildextrataxdata()
     const int qty = d->fieldByName(QStringLiteral("salesqty"))->index();
     const int unit = d->fieldByName(QStringLiteral("unit"))->index();
     const int gross = d->fieldByName(QStringLiteral("grossamount"))->index();
-    // read in place: the line being entered stays where it is
+    const int discount = d->fieldByName(QStringLiteral("valuedisc"))->index();
+    // read in place: a line still being entered counts once it is posted
     for (int row = 0; row < d->displayRowCount(); ++row) {
-        const QString id = d->displayValue(row, product).toString();
+        if (d->isInsertRow(row))
+            continue;
+        // a line taken into edit counts as it was until it is posted
+        const bool editrow = d->state() == kit::DataSetState::Edit && row == d->currentDisplayRow();
+        const QString id = editrow ? oldproduct_ : d->displayValue(row, product).toString();
+        if (id.isEmpty())
+            continue;
+        // the tax base of a line is its gross less its discount, as its own tax
+        const double base =
+            editrow ? oldbase_ : d->displayValue(row, gross).toDouble() - d->displayValue(row, discount).toDouble();
+        const double lineqty = editrow ? oldqty_ : d->displayValue(row, qty).toDouble();
         if (x->locate(QStringLiteral("id"), id)) {
             x->edit();
-            x->fieldByName(QStringLiteral("qty"))->setAsFloat(num(x, "qty") + d->displayValue(row, qty).toDouble());
-            x->fieldByName(QStringLiteral("taxbase"))
-                ->setAsFloat(num(x, "taxbase") + d->displayValue(row, gross).toDouble());
+            x->fieldByName(QStringLiteral("qty"))->setAsFloat(num(x, "qty") + lineqty);
+            x->fieldByName(QStringLiteral("taxbase"))->setAsFloat(num(x, "taxbase") + base);
         } else {
             x->append();
             x->fieldByName(QStringLiteral("id"))->setAsString(id);
             x->fieldByName(QStringLiteral("name"))->setAsString(d->displayValue(row, name).toString());
-            x->fieldByName(QStringLiteral("qty"))->setAsFloat(d->displayValue(row, qty).toDouble());
+            x->fieldByName(QStringLiteral("qty"))->setAsFloat(lineqty);
             x->fieldByName(QStringLiteral("unit"))->setAsString(d->displayValue(row, unit).toString());
-            x->fieldByName(QStringLiteral("taxbase"))->setAsFloat(d->displayValue(row, gross).toDouble());
+            x->fieldByName(QStringLiteral("taxbase"))->setAsFloat(base);
         }
         x->post();
     }
@@ -347,20 +357,17 @@ void tsalesdocmodule::rebuildextrataxdata()
 void tsalesdocmodule::linetakenout(kit::DataSet &line)
 {
     const QString product = str(&line, "productid");
-    // the extra-tax data no longer holds the line
+    // the extra-tax data no longer holds the line: its quantity and its tax
+    // base, the gross less the discount a post added
     const double qty = num(&line, "salesqty");
-    const double gross = num(&line, "grossamount");
+    const double base = num(&line, "grossamount") - num(&line, "valuedisc");
     kit::DataSet *x = sqlextrataxdata;
     if (!product.isEmpty() && x->locate(QStringLiteral("id"), product)) {
         constexpr double slack = 1e-9; // sums of reals, not a business tolerance
-        if (num(x, "qty") <= qty + slack && num(x, "taxbase") <= gross + slack) {
+        if (num(x, "qty") <= qty + slack && num(x, "taxbase") <= base + slack)
             x->remove();
-        } else {
-            x->edit();
-            x->fieldByName(QStringLiteral("qty"))->setAsFloat(num(x, "qty") - qty);
-            x->fieldByName(QStringLiteral("taxbase"))->setAsFloat(num(x, "taxbase") - gross);
-            x->post();
-        }
+        else
+            adjustextrataxdata(product, line, -qty, -base, false);
     }
     // nor do the sales summaries the rule formulas read
     summarize(product, num(&line, "netamount"), -1, false);

@@ -273,6 +273,13 @@ QTime tsalesdocmodule::documenttime() const
     return t.isValid() ? t : QTime::currentTime();
 }
 
+void tsalesdocmodule::datechanged()
+{
+    // what the rule formulas know of the document's date and time
+    setvariable(QStringLiteral("TransactionDate"), documentdate());
+    setvariable(QStringLiteral("TransactionTime"), documenttime());
+}
+
 void tsalesdocmodule::newdocument()
 {
     editingsaved_ = false;
@@ -316,6 +323,8 @@ void tsalesdocmodule::newdocument()
     for (const char *c : {"salestype", "salespercentdisc", "salesvaluedisc", "earlydiscdays", "earlydiscvalue",
                           "duedays"})
         setfield(h, c, 0);
+    discountfollows_ = false;
+    discountextra_ = 0;
     setfield(h, "shipment", right(QStringLiteral("010001")).toInt());
     double rate = 1;
     if (sqlcurrency->active() && sqlcurrency->locate(QStringLiteral("id"), ctx_.defcurrency))
@@ -654,6 +663,8 @@ void tsalesdocmodule::showdetail()
         q->setParam(QStringLiteral("psalesid"), id);
         q->open();
     }
+    rebuildextrataxdata();
+    datechanged();
     getsummary();
 }
 
@@ -1122,6 +1133,7 @@ void tsalesdocmodule::getsummary()
     }
     totals_.valuedisc2 = sqlsales->active() ? num(sqlsales, "salesvaluedisc") : 0;
     totals_.percentdisc2 = sqlsales->active() ? num(sqlsales, "salespercentdisc") : 0;
+    followdocumentdiscount(lines);
     totals_.extratax2 = columnsum(sqlextratax, "salestax");
     totals_.amtexpenses = columnsum(sqlexpensesdetail, "debit");
     totals_.sumtax = columnsum(sqlRewardDetail, "salestax");
@@ -1133,22 +1145,60 @@ void tsalesdocmodule::getsummary()
     setvariable(QStringLiteral("SalesNetto"), totals_.salesnet);
 }
 
+// The document discount of a document being entered follows its percent
+// (entered, or set by a rule): when the lines' gross less their discounts
+// moves, the amount becomes the percent's share of the new base, plus what
+// a rule added on top of it. An amount typed by hand stays as typed. A
+// stored document's discount follows when it is its percent's share.
+void tsalesdocmodule::followdocumentdiscount(const std::vector<tsalesline> &lines)
+{
+    double gross = 0, linediscounts = 0;
+    for (const tsalesline &l : lines) {
+        gross += l.gross;
+        linediscounts += l.discount;
+    }
+    const double base = gross - linediscounts;
+    const double percent = totals_.percentdisc2;
+    const double share = documentdiscount(percent, gross, linediscounts);
+    if (!sqlsales->active() || !sqlsales->editing()) {
+        constexpr double slack = 1e-6; // sums of reals, not a business tolerance
+        discountfollows_ =
+            percent != 0 && std::fabs(totals_.valuedisc2 - share) <= slack * std::max(1.0, std::fabs(share));
+        discountextra_ = 0;
+        discountbase_ = base;
+        return;
+    }
+    if (base == discountbase_)
+        return;
+    discountbase_ = base;
+    if (!discountfollows_ || percent == 0)
+        return;
+    totals_.valuedisc2 = share + discountextra_;
+    setfield(sqlsales, "salesvaluedisc", totals_.valuedisc2);
+}
+
+void tsalesdocmodule::setdocumentdiscount(double percent, double value, bool follows, double extra)
+{
+    setfield(sqlsales, "salespercentdisc", percent);
+    setfield(sqlsales, "salesvaluedisc", value);
+    discountfollows_ = follows;
+    discountextra_ = extra;
+    discountbase_ = totals_.amtbrutto - totals_.amtdisc;
+    getsummary();
+}
+
 void tsalesdocmodule::enterdocumentdiscountpercent(double percent)
 {
     if (!sqlsales->editing())
         return;
-    setfield(sqlsales, "salespercentdisc", percent);
-    setfield(sqlsales, "salesvaluedisc", documentdiscount(percent, totals_.amtbrutto, totals_.amtdisc));
-    getsummary();
+    setdocumentdiscount(percent, documentdiscount(percent, totals_.amtbrutto, totals_.amtdisc), true, 0);
 }
 
 void tsalesdocmodule::typedocumentdiscount(double amount)
 {
     if (!sqlsales->editing())
         return;
-    setfield(sqlsales, "salesvaluedisc", amount);
-    setfield(sqlsales, "salespercentdisc", documentdiscountpercent(amount, totals_.amtbrutto, totals_.amtdisc));
-    getsummary();
+    setdocumentdiscount(documentdiscountpercent(amount, totals_.amtbrutto, totals_.amtdisc), amount, false, 0);
 }
 
 // window

@@ -147,6 +147,9 @@ public:
     bool editingsaved() const { return editingsaved_; }
     QDate documentdate() const;
     QTime documenttime() const;
+    // The document's date or time changed (entered, a new or another
+    // document shown): the rule variables follow.
+    void datechanged();
 
     // Lines (the current row of sqlsalesdetail).
     void newline();
@@ -175,6 +178,9 @@ public:
     // Totals.
     const tsalestotals &totals() const { return totals_; }
     void getsummary();
+    // The document discount as a percent of the lines' gross less their
+    // discounts: its amount follows the lines posted, changed or taken out
+    // after it. An amount typed stays (its percent is shown).
     void enterdocumentdiscountpercent(double percent);
     void typedocumentdiscount(double amount);
 
@@ -231,9 +237,10 @@ public:
     // The later transactions the delete takes with it.
     tlinkedtransactions linkedtransactions() const;
     // The extra-tax data: one row per product of the lines (`id`, `name`,
-    // `qty`, `unit`, `taxbase`: the summed quantity and gross amount), the
-    // products the extra-tax page offers. Rebuilt from the lines when that
-    // page is shown; a line taken out leaves it.
+    // `qty`, `unit`, `taxbase`: the summed quantity and gross less
+    // discount), the products the extra-tax page offers. Rebuilt from the
+    // posted lines when a document's lines are opened and when that page is
+    // shown; a line posted, edited or taken out moves it.
     kit::DataSet *sqlextrataxdata = nullptr;
     void rebuildextrataxdata();
     // The sales summaries of the context (net amounts of the current lines
@@ -327,6 +334,15 @@ public:
     // document's date and time, without this document's own use.
     double dpbalance(int paymenttype);
     void newexpense();
+    // The currency entered: the rate used becomes the currency's rate, then
+    // as enterrates().
+    void entercurrency();
+    // A rate entered: the two factors follow, and every payment and expense
+    // row takes the header's currency and rates (a row being typed is
+    // posted first, or dropped when it is not complete, as leaving its grid
+    // does), so the postings and the giro rows convert as the document.
+    void enterrates();
+    void keeprowsincurrency();
     // Before the save: the payments do not exceed the document and every
     // payment row's type exists with the accounts its postings need.
     bool checkpayments();
@@ -410,6 +426,14 @@ private:
     // (gross less discount); nothing after an insert or a cancel.
     QString oldproduct_;
     double oldqty_ = 0, oldbase_ = 0;
+    bool rewritingcurrency_ = false; // the program itself edits every payment row
+    // The document discount while a document is entered: whether it follows
+    // its percent, what it holds beyond the percent's share (a rule's
+    // amounts), and the lines' gross less discounts it was last worked out on.
+    bool discountfollows_ = false;
+    double discountextra_ = 0, discountbase_ = 0;
+    void followdocumentdiscount(const std::vector<tsalesline> &lines);
+    void setdocumentdiscount(double percent, double value, bool follows, double extra);
     bool cancellingedit_ = false, stampededit_ = false;
     bool lockunused(const char *table, const QStringList &ids, const QStringList &ours);
     QStringList storedreferences(const char *column) const;

@@ -254,7 +254,8 @@ bool tsalesdocmodule::mayeditpayment()
 {
     message_.clear();
     const bool invoice = mode_.value == 1 || mode_.value == 4;
-    if (invoice && sqlpaymentdetail->active() && !sqlpaymentdetail->isEmpty() && num(sqlpaymentdetail, "kind") == 2) {
+    if (invoice && !rewritingcurrency_ && sqlpaymentdetail->active() && !sqlpaymentdetail->isEmpty() &&
+        num(sqlpaymentdetail, "kind") == 2) {
         message_ = QStringLiteral("str_dontmodifydownpayment");
         return false;
     }
@@ -277,6 +278,58 @@ void tsalesdocmodule::newexpense()
     setfield(e, "currtrans", str(sqlsales, "currtrans"));
     setfield(e, "ratedefault", num(sqlsales, "ratedefault"));
     setfield(e, "rateused", num(sqlsales, "rateused"));
+}
+
+void tsalesdocmodule::entercurrency()
+{
+    const QString id = str(sqlsales, "currtrans");
+    if (sqlsales->editing() && sqlcurrency->active() && sqlcurrency->locate(QStringLiteral("id"), id))
+        setfield(sqlsales, "rateused", num(sqlcurrency, "rate"));
+    enterrates();
+}
+
+void tsalesdocmodule::enterrates()
+{
+    setrates(num(sqlsales, "ratedefault"), num(sqlsales, "rateused"));
+    keeprowsincurrency();
+}
+
+void tsalesdocmodule::keeprowsincurrency()
+{
+    if (!sqlsales->active() || !sqlsales->editing())
+        return;
+    const QString currency = str(sqlsales, "currtrans");
+    const double ratedefault = num(sqlsales, "ratedefault"), rateused = num(sqlsales, "rateused");
+    // a down payment taken over takes the currency too
+    rewritingcurrency_ = true;
+    struct Flag {
+        bool &on;
+        ~Flag() { on = false; }
+    } flag{rewritingcurrency_};
+    for (kit::DataSet *ds :
+         {static_cast<kit::DataSet *>(sqlpaymentdetail), static_cast<kit::DataSet *>(sqlexpensesdetail)}) {
+        if (!ds->active())
+            continue;
+        if (ds->editing()) {
+            try {
+                ds->post();
+            } catch (const kit::SilentAbort &) {
+                ds->cancel();
+            }
+        }
+        const kit::Bookmark here = ds->bookmark();
+        for (ds->first(); !ds->eof(); ds->next()) {
+            if (str(ds, "currtrans") == currency && num(ds, "ratedefault") == ratedefault &&
+                num(ds, "rateused") == rateused)
+                continue;
+            ds->edit();
+            setfield(ds, "currtrans", currency);
+            setfield(ds, "ratedefault", ratedefault);
+            setfield(ds, "rateused", rateused);
+            ds->post();
+        }
+        ds->gotoBookmark(here);
+    }
 }
 
 bool tsalesdocmodule::checkpayments()

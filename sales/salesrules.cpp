@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include "kit/db/field.h"
+#include "kit/format.h"
 #include "kit/db/sqlquery.h"
 #include "reporting/rules/kelvoevaluator.h"
 
@@ -132,8 +133,12 @@ void setformulavariable(rules::tkelvoevaluator &e, const QString &name, const QV
         break;
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-        v = rules::EvalValue::date(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(value.toDateTime()) /
-                                   86400000.0);
+        // an empty date stays 0, the day the day numbers count from
+        v = rules::EvalValue::date(value.toDateTime().isValid() ? kit::dayNumberFromDateTime(value.toDateTime()) : 0);
+        break;
+    case QMetaType::QTime:
+        // a time of day is the part of a day gone by
+        v = rules::EvalValue::date(value.toTime().isValid() ? value.toTime().msecsSinceStartOfDay() / 86400000.0 : 0);
         break;
     default:
         v = rules::EvalValue::real(value.toDouble());
@@ -268,9 +273,9 @@ void tsalesdocmodule::processsalesdisc()
     tsalesrulebook &book = rulebook();
     // The rules see the document without a discount of its own.
     const double keptpercent = num(h, "salespercentdisc"), keptvalue = num(h, "salesvaluedisc");
-    setfield(h, "salespercentdisc", 0.0);
-    setfield(h, "salesvaluedisc", 0.0);
-    getsummary();
+    const bool keptfollows = discountfollows_;
+    const double keptextra = discountextra_, keptbase = discountbase_;
+    setdocumentdiscount(0, 0, false, 0);
     double percent = 0, amounts = 0;
     bool applied = false, percentset = false;
     for (const QString &id : ids) {
@@ -286,18 +291,19 @@ void tsalesdocmodule::processsalesdisc()
             amounts += result.toDouble();
     }
     if (!applied) {
-        // a discount the user entered stays
+        // a discount the user entered stays, a percent following the lines
         setfield(h, "salespercentdisc", keptpercent);
         setfield(h, "salesvaluedisc", keptvalue);
+        discountfollows_ = keptfollows;
+        discountextra_ = keptextra;
+        discountbase_ = keptbase;
         getsummary();
         return;
     }
     // The percent of a rule is a discount of the lines' net, as one typed
     // by hand; amounts of other rules come on top of it.
-    const double value = (percentset ? documentdiscount(percent, totals_.amtbrutto, totals_.amtdisc) : 0) + amounts;
-    setfield(h, "salespercentdisc", percent);
-    setfield(h, "salesvaluedisc", value);
-    getsummary();
+    const double share = percentset ? documentdiscount(percent, totals_.amtbrutto, totals_.amtdisc) : 0;
+    setdocumentdiscount(percent, share + amounts, percentset, amounts);
 }
 
 void tsalesdocmodule::lineposted()

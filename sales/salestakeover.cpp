@@ -377,6 +377,9 @@ ttakeoverstatus tsalesdocmodule::takeoverorders(bool copy, bool accumulated)
     setfield(d, "memo", str(&h, "memo"));
     for (const char *c : {"salestype", "earlydiscdays", "earlydiscvalue", "duedays", "salespercentdisc", "salesvaluedisc"})
         setfield(d, c, num(&h, c));
+    // a percent taken over follows the lines taken
+    discountfollows_ = num(&h, "salespercentdisc") != 0;
+    discountextra_ = 0;
     setfield(d, "salesmanid", str(&h, "salesmanid"));
     message_.clear();
 

@@ -218,7 +218,9 @@ TEST_P(TemplateTest, HoldsTheRightsCatalogueAndReferenceRows)
               "0");
     EXPECT_EQ(raw().value("select frmpayrollid from division where id='HO'"), "I/PY-%0:6.6d");
     EXPECT_EQ(raw().value("select defcurrency from company"), "IDR");
-    EXPECT_EQ(raw().value("select count(*) from currencies where id='IDR' and rate=1"), "1");
+    // a rate is how many units of a currency one unit of the reference (the US dollar) is worth
+    EXPECT_EQ(raw().value("select group_concat(concat(id,'=',rate) order by id) from currencies"),
+              "IDR=15500,SGD=1.35,USD=1");
 
     // Posting accounts stored anywhere point at real accounts.
     struct Ref {

@@ -12,8 +12,12 @@ INSERT INTO countries (id,country,isactive) VALUES
 ('VN','Vietnam',1),('CN','China',1),('JP','Japan',1),('KR','Korea',1),('IN','India',1),('AU','Australia',1),
 ('GB','United Kingdom',1),('DE','Germany',1),('NL','Netherlands',1),('US','United States',1);
 
+-- A currency's rate is how many of its units one unit of a common reference
+-- (here the US dollar) is worth: a document converts by the ratio of its two
+-- rates, so a US dollar here is 15,500 rupiah and a Singapore dollar about
+-- 11,500.
 INSERT INTO currencies (id,name,symbol,rate,isactive) VALUES
-('IDR','Rupiah','Rp',1,1),('USD','US Dollar','$',15500,1),('SGD','Singapore Dollar','S$',11500,1);
+('IDR','Rupiah','Rp',15500,1),('USD','US Dollar','$',1,1),('SGD','Singapore Dollar','S$',1.35,1);
 
 INSERT INTO religions (id,name) VALUES
 (1,'Islam'),(2,'Protestant'),(3,'Catholic'),(4,'Hindu'),(5,'Buddhist'),(6,'Confucian'),(7,'Other');
