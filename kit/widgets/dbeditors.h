@@ -30,6 +30,11 @@ public:
     // Writes a value as user entry; false (and errorOccurred) when refused.
     bool write(const QVariant &v, bool asText);
     bool editable() const;
+    // A locked editor takes no entry whatever its field allows: a line edit
+    // stays read-only, any other editor disabled, through every change of
+    // the dataset's state or row.
+    void setLocked(bool on);
+    bool locked() const { return locked_; }
 
     std::function<void()> refresh;
 
@@ -41,6 +46,7 @@ private:
     QPointer<DataSet> dataset_;
     QString name_;
     QWidget *editor_;
+    bool locked_ = false;
 };
 
 class DbLineEdit : public QLineEdit {
