@@ -245,6 +245,9 @@ void tdocframefo::followlock(QWidget *editor, bool readonly, const QString &lock
 {
     const bool locked = !lockright.isEmpty() && userright(lockright);
     const bool ro = readonly || locked;
+    // A data-aware editor keeps the lock when its dataset changes state or row.
+    if (auto *link = editor->findChild<kit::FieldLink *>(QString(), Qt::FindDirectChildrenOnly))
+        link->setLocked(locked);
     if (auto *e = qobject_cast<QLineEdit *>(editor))
         e->setReadOnly(ro);
     else

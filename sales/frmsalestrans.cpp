@@ -537,8 +537,10 @@ void tfrmsalestransfo::buildpopup()
         item("inventorybalance", QKeySequence(Qt::CTRL | Qt::Key_F9), [this] { showinventorybalance(); });
     salesprice = item("salesprice", QKeySequence(Qt::CTRL | Qt::Key_F10), [this] { showsalespricehistory(); });
     purchaseprice = item("purchaseprice", QKeySequence(Qt::CTRL | Qt::Key_F11), [this] { showpurchasehistory(); });
-    batchsn = item("batchsn", QKeySequence(), [this] { checkbatchsn(batchsn->isChecked()); });
+    batchsn = item("batchsn", QKeySequence(), [] {});
     batchsn->setCheckable(true);
+    // by the user or from the state file
+    connect(batchsn, &QAction::toggled, this, [this](bool on) { checkbatchsn(on); });
     exim = item("exim", QKeySequence(), [this] { eximdetail(); });
     menuinputqty = item("menuinputqty", QKeySequence(Qt::Key_F10), [this] { mnuinputqty_onexecute(); });
     // The histories follow the kind's rights; the import is for documents
@@ -831,7 +833,7 @@ void tfrmsalestransfo::roundprice_onexecute()
 void tfrmsalestransfo::checkbatchsn(bool on)
 {
     // While serials are entered one after another, Return stays in their column.
-    wgrid->setWrapColumns(!on && optionrotatecol());
+    wgrid->setReturnMovesNext(!on);
 }
 
 void tfrmsalestransfo::printrecord(tqvdbbutton &)

@@ -208,6 +208,8 @@ private:
     void customerentered(bool byscroll);
     void salesmanentered();
     void billtoentered(bool byscroll);
+    // The preset division kept (left, or at the save); false: refused and said.
+    bool keeppresetdivision();
     void showterms(); // the terms' dates and text, and which frames are on
     void currencyentered();
     void ratesentered();
@@ -220,6 +222,11 @@ private:
     // lines (frmsalestrans_lines.cpp)
     void buildlines();
     void bindlines();
+    // Whether the keyboard is in the line grid's cell of `field`.
+    bool cellfocused(const char *field) const;
+    // Batch serial entry: the line posted and the next one started in the
+    // serial column.
+    void nextbatchline();
     // The units of the family of `product`'s row, into the drop-down list `units`.
     void fillunits(kit::DataSet *units, kit::SqlQuery *product);
     // the checks before a save (frmsalestrans_checks.cpp)

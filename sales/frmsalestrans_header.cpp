@@ -16,6 +16,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -161,6 +162,12 @@ void tfrmsalestransfo::bindheader()
     new treturnfinder(wsalesmanid, [pick] { pick(frmfindsalesmanfo(), "salesmanid"); });
     new treturnfinder(wbillto, [pick] { pick(frmfindcustomerfo(), "billto"); });
 
+    // The preset division left without a choice counts as chosen.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old == wdivision && now && now != wdivision && isAncestorOf(now))
+            keeppresetdivision();
+    });
+
     h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     h->AfterOpen = [this](kit::DataSet &ds) {
@@ -181,6 +188,8 @@ void tfrmsalestransfo::bindheader()
                     accept = false;
                 }
             };
+        if (kit::Field *f = on("salesid"))
+            f->ondataentered = [this](kit::Field &) { module_->entertransid(); };
         if (kit::Field *f = on("customerid"))
             f->ondataentered = [this](kit::Field &) { customerentered(false); };
         if (kit::Field *f = on("salesmanid"))
@@ -212,6 +221,21 @@ void tfrmsalestransfo::bindheader()
                     module_->sqlsales->fieldByName(QStringLiteral("taxprintid"))->setAsString(module_->nexttaxnumber());
             };
     };
+}
+
+bool tfrmsalestransfo::keeppresetdivision()
+{
+    // one fixed document (the rental window) draws no number
+    if (!fixedsalesid_.isEmpty() || !module_->sqlsales->active() || !module_->sqlsales->editing())
+        return true;
+    const bool had = module_->numberdrawn();
+    if (module_->keeppresetdivision() == tentry::refused) {
+        message(module_->message());
+        return false;
+    }
+    if (!had && module_->numberdrawn())
+        lbdivision_->load(); // the division's counters as they are now
+    return true;
 }
 
 void tfrmsalestransfo::showcustomer()
@@ -496,6 +520,9 @@ bool tfrmsalestransfo::checkbeforesave()
         else if (!module_->postline())
             return false; // the line's check has told the user why
     }
+    // A new document still on its preset division takes that division's number.
+    if (!keeppresetdivision())
+        return false;
     module_->getsummary();
     if (calcreward)
         calcreward(*this);

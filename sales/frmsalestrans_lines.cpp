@@ -11,6 +11,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -124,6 +125,32 @@ bool tfrmsalestransfo::eventFilter(QObject *watched, QEvent *event)
     return tdocframefo::eventFilter(watched, event);
 }
 
+bool tfrmsalestransfo::cellfocused(const char *field) const
+{
+    const QModelIndex at = wgrid->currentIndex();
+    QWidget *focus = QApplication::focusWidget();
+    return at.isValid() && at.column() < wgrid->columnCountDefined() &&
+           wgrid->column(at.column()).field == QLatin1String(field) &&
+           (focus == wgrid || wgrid->isAncestorOf(focus));
+}
+
+void tfrmsalestransfo::nextbatchline()
+{
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    if (!module_->sqlsales->active() || !module_->sqlsales->editing() || !d->active() || !d->editing() ||
+        d->readOnly())
+        return;
+    if (!module_->postline())
+        return; // the line's check has told the user why
+    d->append();
+    int column = -1;
+    for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+        if (wgrid->column(c).field == QLatin1String("snproduct"))
+            column = c;
+    if (column >= 0)
+        wgrid->setCurrentIndex(wgrid->gridmodel().index(d->currentDisplayRow(), column));
+}
+
 void tfrmsalestransfo::fillunits(kit::DataSet *units, kit::SqlQuery *p)
 {
     // The units of the product's family.
@@ -221,7 +248,14 @@ void tfrmsalestransfo::bindlines()
                 limitstock();
             };
         if (kit::Field *f = on("snproduct"))
-            f->ondataentered = [this](kit::Field &) { limitstock(); };
+            f->ondataentered = [this](kit::Field &) {
+                module_->serialentered();
+                limitstock();
+                // Batch entry: the serial typed posts its line and the next
+                // line waits in the serial column.
+                if (batchsn->isChecked() && cellfocused("snproduct"))
+                    QTimer::singleShot(0, wgrid, [this] { nextbatchline(); });
+            };
         if (kit::Field *f = on("price")) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 if (v.toDouble() < module_->pricelowerbound())

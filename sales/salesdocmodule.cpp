@@ -164,6 +164,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
             return; // the save stamps lines it has already accepted
         if (str(&ds, "productid").isEmpty() || num(&ds, "salesqty") == 0)
             kit::abortAction();
+        followline();
         if (!righton(L(mode_.belowcostright))) {
             // Cost and selling price compared alike, both without tax.
             const double qty = num(&ds, "salesqty");
@@ -300,6 +301,10 @@ void tsalesdocmodule::newdocument()
     // the database; the next save writes this document only.
     discardunsaved(sqlsales, {sqlsalesdetail, sqlRewardDetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail,
                               sqlpoint});
+    // The presets load nobody: the last document's customer, bill-to and
+    // salesman no longer price the lines or show in the header.
+    for (kit::SqlQuery *q : {sqlcustomer, sqlBillTo, sqlsalesman, sqlguide})
+        q->close();
     // The window's button bar appends the header itself before this runs.
     if (sqlsales->state() != kit::DataSetState::Insert)
         sqlsales->append();
@@ -409,6 +414,34 @@ tentry tsalesdocmodule::choosedivision(const QString &division)
     if (sqldivision->active())
         sqldivision->refresh();
     return tentry::ok;
+}
+
+tentry tsalesdocmodule::keeppresetdivision()
+{
+    message_.clear();
+    // Only a new document without a number of its own: a division chosen,
+    // a number typed or one taken over stays as it is.
+    if (sqlsales->state() != kit::DataSetState::Insert || unsavednumber_ ||
+        !str(sqlsales, "salesid").trimmed().isEmpty())
+        return tentry::ok;
+    const QString division = str(sqlsales, "division");
+    if (division.isEmpty())
+        return tentry::empty;
+    return choosedivision(division);
+}
+
+void tsalesdocmodule::entertransid()
+{
+    const QString division = str(sqlsales, "division");
+    double counter = 0;
+    if (sqldivision->active()) {
+        sqldivision->refresh();
+        if (sqldivision->locate(QStringLiteral("id"), division))
+            counter = num(sqldivision, mode_.countercolumn);
+    }
+    setvariable(QStringLiteral("TransactionID"), str(sqlsales, "salesid"));
+    // the counter of this document's own kind, as a drawn number gives it
+    setvariable(QStringLiteral("TransactionNumber"), counter);
 }
 
 void tsalesdocmodule::givebacknumber()
@@ -758,6 +791,104 @@ void tsalesdocmodule::lookupproduct(const QString &code)
     sqlfindproduct->open();
 }
 
+void tsalesdocmodule::openlineplace(const QString &product, const QString &departement)
+{
+    sqlcheckstock->close();
+    sqlcheckstock->setParam(QStringLiteral("pproductid"), product);
+    sqlcheckstock->setParam(QStringLiteral("pdivisionid"), str(sqlsales, "division"));
+    sqlcheckstock->setParam(QStringLiteral("pdepartementid"), departement);
+    sqlcheckstock->open();
+    // A price below the level-1 price of the line's price source is typed
+    // only with the right.
+    pricelowerbound_ = righton(QStringLiteral("053024"))
+                           ? 0
+                           : pricesource().value(QStringLiteral("salesprice1")).toDouble() * currencyfactor_;
+}
+
+void tsalesdocmodule::followline(bool serials)
+{
+    kit::DataSet *d = sqlsalesdetail;
+    if (!d->active() || (d->isEmpty() && !d->editing()))
+        return;
+    // A line without product leaves them as the last line had them: a
+    // serial typed into it is one of that product's.
+    const QString product = str(d, "productid");
+    if (product.isEmpty())
+        return;
+    lookupproduct(product);
+    if (sqlfindproduct->isEmpty())
+        return;
+    const QString departement = str(d, "departement");
+    auto param = [](kit::SqlQuery *q, const char *name) { return q->paramValue(L(name)).toString(); };
+    if (!sqlcheckstock->active() || param(sqlcheckstock, "pproductid") != product ||
+        param(sqlcheckstock, "pdivisionid") != str(sqlsales, "division") ||
+        param(sqlcheckstock, "pdepartementid") != departement)
+        openlineplace(product, departement);
+    if (serials && ctx_.usesnproduct && !departement.isEmpty() &&
+        (!sqlSerialNumber->active() || param(sqlSerialNumber, "pproductid") != product ||
+         param(sqlSerialNumber, "pdivisionid") != str(sqlsales, "division") ||
+         param(sqlSerialNumber, "pdepartementid") != departement))
+        opensnlist(sqlSerialNumber, product, departement);
+}
+
+void tsalesdocmodule::linescrolled()
+{
+    kit::DataSet *d = sqlsalesdetail;
+    if (applyingsave_ || !d->active() || !sqlsales->active() || (d->isEmpty() && !d->editing()))
+        return;
+    if (!d->editing())
+        rememberline(*d);
+    const QString product = str(d, "productid");
+    if (product.isEmpty())
+        return;
+    lookupproduct(product);
+    const QString departement = str(d, "departement");
+    openlineplace(product, departement);
+    showsnlist();
+    if (sqldepartement->active() && !sqldepartement->isEmpty())
+        sqldepartement->locate(QStringLiteral("id"), departement);
+}
+
+void tsalesdocmodule::rememberline(kit::DataSet &line)
+{
+    lastline_.productid = str(&line, "productid");
+    lastline_.price = num(&line, "price");
+    lastline_.percentdisc = str(&line, "percentdisc");
+    lastline_.departement = str(&line, "departement");
+    lastline_.valuedisc = num(&line, "valuedisc");
+    lastline_.taxid = static_cast<int>(num(&line, "taxid"));
+    lastline_.salestax = num(&line, "salestax");
+}
+
+void tsalesdocmodule::serialentered()
+{
+    kit::DataSet *d = sqlsalesdetail;
+    const QString sn = str(d, "snproduct");
+    if (str(d, "productid").isEmpty() && !lastline_.productid.isEmpty()) {
+        // Each value as if entered in turn; the later ones overwrite what
+        // the product's entry gave the line.
+        const tlastline last = lastline_;
+        if (!last.departement.isEmpty())
+            setfield(d, "departement", last.departement);
+        if (enterproduct(last.productid) == tentry::ok) {
+            setfield(d, "price", last.price);
+            setfield(d, "percentdisc", last.percentdisc);
+            grosschanged();
+            setfield(d, "valuedisc", last.valuedisc);
+            setfield(d, "taxid", last.taxid);
+            calctax();
+            entertaxvalue(last.salestax);
+        }
+        // the product's entry offers a serial of its own: the one typed stays
+        setfield(d, "snproduct", sn);
+        message_.clear();
+    }
+    followline();
+    if (!sn.isEmpty() && sqlSerialNumber->active() && !sqlSerialNumber->isEmpty() &&
+        sqlSerialNumber->locate(QStringLiteral("snproduct"), sn))
+        setfield(d, "expireddate", sqlSerialNumber->fieldByName(QStringLiteral("expireddate"))->value());
+}
+
 QVariantMap tsalesdocmodule::pricesource() const
 {
     kit::DataSet *src = sqlcheckstock->active() && !sqlcheckstock->isEmpty() ? sqlcheckstock : sqlfindproduct;
@@ -810,14 +941,8 @@ tentry tsalesdocmodule::enterproduct(const QString &code)
     }
     setfield(d, "productid", str(sqlfindproduct, "id"));
     enterqty(1);
-    sqlcheckstock->close();
-    sqlcheckstock->setParam(QStringLiteral("pproductid"), str(sqlfindproduct, "id"));
-    sqlcheckstock->setParam(QStringLiteral("pdivisionid"), str(sqlsales, "division"));
-    sqlcheckstock->setParam(QStringLiteral("pdepartementid"), str(d, "departement"));
-    sqlcheckstock->open();
+    openlineplace(str(sqlfindproduct, "id"), str(d, "departement"));
     const QVariantMap source = pricesource();
-    pricelowerbound_ =
-        righton(QStringLiteral("053024")) ? 0 : source.value(QStringLiteral("salesprice1")).toDouble() * currencyfactor_;
     setfield(d, "productname", str(sqlfindproduct, "name"));
     const int level = sqlcustomer->active() && !sqlcustomer->isEmpty() ? static_cast<int>(num(sqlcustomer, "pricelevel"))
                                                                       : 1;
@@ -854,6 +979,7 @@ tentry tsalesdocmodule::enterproduct(const QString &code)
 
 void tsalesdocmodule::showsnlist()
 {
+    followline(false); // a departement entered: the prices of the new place too
     kit::DataSet *d = sqlsalesdetail;
     if (!opensnlist(sqlSerialNumber, str(d, "productid"), str(d, "departement")))
         return;
@@ -920,6 +1046,7 @@ void tsalesdocmodule::enterqty(double qty, bool typed)
 {
     if (typed && qty <= 0)
         qty = 0;
+    followline();
     kit::DataSet *d = sqlsalesdetail;
     setfield(d, "salesqty", qty);
     if (sqlfindproduct->active() && !sqlfindproduct->isEmpty() && !str(d, "unit").isEmpty())
@@ -929,6 +1056,7 @@ void tsalesdocmodule::enterqty(double qty, bool typed)
 
 void tsalesdocmodule::enterunit(const QString &unit)
 {
+    followline();
     kit::DataSet *d = sqlsalesdetail;
     setfield(d, "unit", unit);
     if (!sqlfindproduct->active() || sqlfindproduct->isEmpty())
@@ -940,6 +1068,7 @@ void tsalesdocmodule::enterunit(const QString &unit)
 
 bool tsalesdocmodule::enterprice(double price)
 {
+    followline();
     if (price < pricelowerbound_)
         return false;
     setfield(sqlsalesdetail, "price", price);
@@ -1046,6 +1175,7 @@ tentry tsalesdocmodule::entersn(const QString &sn)
     }
     // A serial number is one the place has in stock; one past its expiry
     // date is taken only when the user says so.
+    followline();
     QString taken = sn;
     if (!sn.isEmpty() && ctx_.usesnproduct && sqlSerialNumber->active()) {
         if (!sqlSerialNumber->locate(QStringLiteral("snproduct"), sn)) {
@@ -1339,9 +1469,11 @@ void tsalesdocmodule::hooklinesteps()
     d->AfterPost = [this](kit::DataSet &ds) {
         if (std::exchange(stampededit_, false))
             return;
+        rememberline(ds);
         addsummary();
         keepextrataxdata(ds);
     };
+    d->AfterScroll = [this](kit::DataSet &) { linescrolled(); };
     d->BeforeCancel = [this](kit::DataSet &ds) { cancellingedit_ = ds.state() == kit::DataSetState::Edit; };
     d->AfterCancel = [this](kit::DataSet &) {
         // the line is back as it was before the edit, and counts again

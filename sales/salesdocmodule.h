@@ -111,6 +111,13 @@ public:
     // refused or failed save left pending in the datasets is dropped first.
     void newdocument();
     tentry choosedivision(const QString &division); // a division entered by the user
+    // The division of a new document left as it was preset (the division box
+    // left, or the save begun): it counts as chosen while the document has
+    // no number yet, so its departements are listed and its number drawn.
+    tentry keeppresetdivision();
+    // A number typed into the header: the rules see it ("TransactionID"),
+    // with the division's counter of the kind ("TransactionNumber").
+    void entertransid();
     void givebacknumber();        // before the division list opens and on cancel
     void beforecancel();          // the give-back of a cancel
     bool numberexists(const QString &number) const;
@@ -172,6 +179,17 @@ public:
     // A line read in by the import: gross, discount amount, tax and net.
     void linerulesafterimport() { grosschanged(); }
     bool postline();  // false: not posted (message() empty for the silent refusals)
+    // A serial number entered into the current line: a line without product
+    // repeats the last line (its departement, product, price, discount text
+    // and amount, tax), keeping the serial typed; the expiry date is the
+    // serial's.
+    void serialentered();
+    // The line set scrolled to another line (its scroll rule, not while the
+    // save goes through the lines): the product, its place's prices and its
+    // serial numbers are loaded for the line's rules, the departement list
+    // stands on its departement, and a line scrolled to while none is typed
+    // is the one a serial typed into an empty line repeats.
+    void linescrolled();
     void cancelline();
     bool shouldcheckstock() const;
 
@@ -464,6 +482,20 @@ private:
     QString drawnformat(qint64 counter) const;
     void collectused();
     QString defaultdepartement() const;
+    // The lookups of the current line (product, the prices of its place,
+    // its serials) made to describe it; reopened only when they describe
+    // another line. Every line rule starts with it.
+    void followline(bool serials = true);
+    void openlineplace(const QString &product, const QString &departement);
+    // The line last posted, or scrolled to while no line was typed.
+    struct tlastline {
+        QString productid, percentdisc, departement;
+        double price = 0, valuedisc = 0, salestax = 0;
+        int taxid = 0;
+    };
+    tlastline lastline_;
+    void rememberline(kit::DataSet &line);
+    bool applyingsave_ = false; // the save goes through the lines
     void keeplinesindivision();
     bool linesoutsidedivision_ = false; // a division was chosen while a line was typed
 

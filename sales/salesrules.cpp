@@ -193,6 +193,7 @@ int tsalesdocmodule::customerlevel() const
 
 void tsalesdocmodule::processsalesprice(bool fallback)
 {
+    followline();
     kit::DataSet *d = sqlsalesdetail;
     if (!sqlfindproduct->active() || sqlfindproduct->isEmpty() || str(d, "productid").isEmpty())
         return;

@@ -19,6 +19,7 @@
 #include "kit/db/sqltransaction.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
 
 #include <map>
 #include <optional>
@@ -104,6 +105,8 @@ bool tsalesdocmodule::refuse(const QString &key, const QString &detail)
 
 bool tsalesdocmodule::save()
 {
+    // the lines' scroll rule loads nothing while the save goes through them
+    const QScopedValueRollback<bool> applying(applyingsave_, true);
     message_.clear();
     error_.clear();
     lastjournal_.clear();

@@ -38,12 +38,21 @@ Field *FieldLink::field() const
 bool FieldLink::editable() const
 {
     Field *f = field();
-    return f && !f->readOnly() && !f->calculated() && !dataset_->readOnly();
+    return !locked_ && f && !f->readOnly() && !f->calculated() && !dataset_->readOnly();
+}
+
+void FieldLink::setLocked(bool on)
+{
+    if (locked_ == on)
+        return;
+    locked_ = on;
+    changed();
 }
 
 void FieldLink::changed()
 {
-    editor_->setEnabled(field() != nullptr);
+    // a line edit shows its lock as read-only text, other editors greyed
+    editor_->setEnabled(field() != nullptr && !(locked_ && !qobject_cast<QLineEdit *>(editor_)));
     if (refresh)
         refresh();
 }

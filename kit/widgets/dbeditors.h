@@ -34,6 +34,11 @@ public:
     // Tells a refused entry's message: errorOccurred, and shown to the user
     // as the program shows an error that ended an event.
     void refuse(const QString &message);
+    // A locked editor takes no entry whatever its field allows: a line edit
+    // stays read-only, any other editor disabled, through every change of
+    // the dataset's state or row.
+    void setLocked(bool on);
+    bool locked() const { return locked_; }
 
     std::function<void()> refresh;
 
@@ -45,6 +50,7 @@ private:
     QPointer<DataSet> dataset_;
     QString name_;
     QWidget *editor_;
+    bool locked_ = false;
 };
 
 class DbLineEdit : public QLineEdit {
