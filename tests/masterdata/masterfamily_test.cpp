@@ -35,11 +35,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QProcess>
-#include <QTest>
-#include <QToolButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -302,6 +301,31 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
     if (q->updatesPending())
         q->cancelUpdates();
 
+    EXPECT_TRUE(static_cast<kit::DockForm *>(w)->closeform(kit::ModalResult::Closed));
+    delete w;
+}
+
+// Every key of a window reaches one action from each of its lists: in a
+// window with two bars the group bar takes the twin keys (Ctrl+F1 ...), so
+// the detail bar's plain keys are its own; navigation and close keys, which
+// have no twins, stay with the detail bar.
+TEST_P(MasterFamilyDb, EachKeyReachesOneActionFromEveryList)
+{
+    const tmasterdef &d = *GetParam();
+    SCOPED_TRACE(d.classname);
+    tmasterframefo *w = openwindow(d);
+    w->resize(900, 600);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const std::vector<QWidget *> lists = ztest::visiblelists(w);
+    EXPECT_GE(lists.size(), d.group ? 2u : 1u);
+    EXPECT_EQ(ztest::keyfaults(w, lists), std::vector<std::string>{});
+    if (d.group) {
+        ASSERT_NE(w->wbuttonsgroup, nullptr);
+        EXPECT_EQ(w->wbuttonsgroup->button(dbb_new)->defaultAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));
+        EXPECT_EQ(w->wbuttonsdetail->button(dbb_new)->defaultAction()->shortcut(), QKeySequence(Qt::Key_F1));
+    }
     EXPECT_TRUE(static_cast<kit::DockForm *>(w)->closeform(kit::ModalResult::Closed));
     delete w;
 }
@@ -657,29 +681,6 @@ TEST_P(MasterFilterDb, TheFilterOnEachOwnColumnReopensTheList)
     EXPECT_GT(tried, 0);
     EXPECT_NO_THROW(dialog.unfilterbtn_onexecute());
     EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
-// Every key of a window reaches one action from each of its lists: in a
-// window with two bars the group bar takes the twin keys (Ctrl+F1 ...), so
-// the detail bar's plain keys are its own; navigation and close keys, which
-// have no twins, stay with the detail bar.
-TEST_P(MasterFamilyDb, EachKeyReachesOneActionFromEveryList)
-{
-    const tmasterdef &d = *GetParam();
-    SCOPED_TRACE(d.classname);
-    tmasterframefo *w = openwindow(d);
-    w->resize(900, 600);
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    const std::vector<QWidget *> lists = ztest::visiblelists(w);
-    EXPECT_GE(lists.size(), d.group ? 2u : 1u);
-    EXPECT_EQ(ztest::keyfaults(w, lists), std::vector<std::string>{});
-    if (d.group) {
-        ASSERT_NE(w->wbuttonsgroup, nullptr);
-        EXPECT_EQ(w->wbuttonsgroup->button(dbb_new)->defaultAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));
-        EXPECT_EQ(w->wbuttonsdetail->button(dbb_new)->defaultAction()->shortcut(), QKeySequence(Qt::Key_F1));
-    }
-    EXPECT_TRUE(static_cast<kit::DockForm *>(w)->closeform(kit::ModalResult::Closed));
-    delete w;
 }
 
 // The list template exists in both languages and prints the window's list
