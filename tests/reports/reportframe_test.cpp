@@ -6,6 +6,8 @@
 #include "app/langfile.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
+#include "dataentry/frmselectcommon.h"
+#include "dataentry/frmselectmaster.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvoreport.h"
@@ -44,6 +46,13 @@ protected:
         salesreportdocument(raw(), "salesorder", "O3", 3, "P0003", 100);
         raw().exec("insert into salesorderpayments (salesid,salesidref,debit) values ('O1','O1',75)");
         registerreportforms();
+    }
+    void TearDown() override
+    {
+        // The shared pickers the windows opened go while the program's data module is still there.
+        destroyselectmasters();
+        destroyselectcommon();
+        MasterDbTest::TearDown();
     }
     // The window on the worked invoice's month, in rupiah.
     std::unique_ptr<treportframefo> open(const treportdef &def)

@@ -293,16 +293,18 @@ TEST_F(SalesDocument, APresetCurrencyTakesItsRate)
     struct Case {
         const char *preset;
         double rateused;
-    } const cases[] = {{"", 1}, {"IDR", 1}, {"USD", 15500}, {"XXX", 1}};
+    } const cases[] = {{"", 15500}, {"IDR", 15500}, {"USD", 1}, {"XXX", 15500}};
+    // The shipped rates count units per reference: the company's rupiah 15500, the dollar 1.
+    const double company = 15500;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.preset);
         tsalesdocmodule &d = open(1, false, {{QStringLiteral("005001"), QString::fromLatin1(c.preset)}});
         d.newdocument();
         EXPECT_EQ(t(d.sqlsales, "currtrans"), c.preset);
-        EXPECT_DOUBLE_EQ(f(d.sqlsales, "ratedefault"), 1);
+        EXPECT_DOUBLE_EQ(f(d.sqlsales, "ratedefault"), company);
         EXPECT_DOUBLE_EQ(f(d.sqlsales, "rateused"), c.rateused);
-        EXPECT_DOUBLE_EQ(d.defaultcurrencyfactor(), 1 / c.rateused);
-        EXPECT_DOUBLE_EQ(d.currencyfactor(), c.rateused);
+        EXPECT_DOUBLE_EQ(d.defaultcurrencyfactor(), company / c.rateused);
+        EXPECT_DOUBLE_EQ(d.currencyfactor(), c.rateused / company);
         d.sqlsales->cancel();
     }
 }
