@@ -25,6 +25,32 @@ treportcolumns salescolumns()
 
 const QString returnsources = QStringLiteral(" from sales a join salesdetail b on b.salesid=a.salesid");
 
+
+// The sums of a summary per division, key, product and unit: quantity,
+// gross, discount, net, cost, profit (net less cost), tax, extra tax (each
+// document's rows once, on their first line) and total, under the names
+// the templates read. `qty` and `tax` are the line's columns to add up.
+QString summedselect(const treportrequest &r, const QString &key, const QString &qty, const QString &tax,
+                     const QString &doc)
+{
+    const QString net = QStringLiteral("(b.grossamount-b.valuedisc)");
+    const QString extratax = QStringLiteral("coalesce(c.extratax,0)");
+    return QStringLiteral("select a.division,") + key + QStringLiteral(",b.productid,b.unit,sum(b.") + qty +
+           QStringLiteral(") as sumqty,sum(b.grossamount) as sumgross,sum(b.valuedisc) as sumdisc,sum") + net +
+           QStringLiteral(" as sumnet,") + costcolumn(r, QStringLiteral("sum(b.cogs)"), QStringLiteral("sumcogs")) +
+           QLatin1Char(',') +
+           costcolumn(r, QStringLiteral("sum(") + net + QStringLiteral("-b.cogs)"), QStringLiteral("sumprofit")) +
+           QStringLiteral(",sum(b.") + tax + QStringLiteral(") as sumtax,sum(") + extratax +
+           QStringLiteral(") as sumextratax,sum(") + net + QStringLiteral("+b.") + tax + QLatin1Char('+') + extratax +
+           QStringLiteral(") as sumtotal from ") + doc + QStringLiteral(" a join ") + doc +
+           QStringLiteral("detail b on b.salesid=a.salesid") +
+           extrataxjoin(doc + QStringLiteral("extratax"), doc + QStringLiteral("detail"), QStringLiteral("b"), tax);
+}
+
+const std::array<const char *, ck_count> sumcolumns{"sumqty",   "sumgross",  "sumdisc",
+                                                    "sumnet",   "sumcogs",   "sumprofit",
+                                                    "sumtax",   "sumextratax", "sumtotal"};
+
 } // namespace
 
 
@@ -95,24 +121,12 @@ tsqlandparams salesordersql(const treportrequest &r, bool quote)
 tsqlandparams salesorderpersalesmansql(const treportrequest &r)
 {
     treportsql q;
-    const QString net = QStringLiteral("(b.grossamount-b.valuedisc)");
-    const QString extratax = QStringLiteral("coalesce(c.extratax,0)");
-    const QString select =
-        QStringLiteral("select a.division,a.salesmanid,b.productid,b.unit,sum(b.salesqty) as sumqty,"
-                       "sum(b.grossamount) as sumgross,sum(b.valuedisc) as sumdisc,sum") +
-        net + QStringLiteral(" as sumnet,") +
-        costcolumn(r, QStringLiteral("sum(b.cogs)"), QStringLiteral("sumcogs")) + QLatin1Char(',') +
-        costcolumn(r, QStringLiteral("sum(") + net + QStringLiteral("-b.cogs)"), QStringLiteral("sumprofit")) +
-        QStringLiteral(",sum(b.salestax) as sumtax,sum(") + extratax + QStringLiteral(") as sumextratax,sum(") + net +
-        QStringLiteral("+b.salestax+") + extratax +
-        QStringLiteral(") as sumtotal from salesorder a join salesorderdetail b on b.salesid=a.salesid") +
-        extrataxjoin(QStringLiteral("salesorderextratax"), QStringLiteral("salesorderdetail"), QStringLiteral("b"));
     q.where(QStringLiteral("a.kind in (0,3)"));
     addfilterconditions(q, r, salescolumns());
-    addconditions(q, r,
-                  {"sumqty", "sumgross", "sumdisc", "sumnet", "sumcogs", "sumprofit", "sumtax", "sumextratax",
-                   "sumtotal"});
-    return q.statement(select, QStringLiteral("a.division,a.salesmanid,b.productid,b.unit"),
+    addconditions(q, r, sumcolumns);
+    return q.statement(summedselect(r, QStringLiteral("a.salesmanid"), QStringLiteral("salesqty"),
+                                    QStringLiteral("salestax"), QStringLiteral("salesorder")),
+                       QStringLiteral("a.division,a.salesmanid,b.productid,b.unit"),
                        QStringLiteral("a.division,a.salesmanid,b.productid"));
 }
 
@@ -124,8 +138,6 @@ tsqlandparams salespaymentsuntilsql(const treportrequest &r)
     s.params << qMakePair(QStringLiteral("pcutoff"), QVariant(datetimebound(r.date2, r.time2)));
     return s;
 }
-
-
 
 tsqlandparams salesreturnlinessql(const treportrequest &r)
 {
@@ -156,25 +168,12 @@ tsqlandparams salesreturnsumsql(const treportrequest &r, treturnkey key)
     static const char *const keys[] = {"a.customerid", "b.departement", "a.salesmanid", "b.servicedoerid"};
     const QString k = QLatin1String(keys[int(key)]);
     treportsql q;
-    const QString net = QStringLiteral("(b.grossamount-b.valuedisc)");
-    const QString extratax = QStringLiteral("coalesce(c.extratax,0)");
-    const QString select =
-        QStringLiteral("select a.division,") + k +
-        QStringLiteral(",b.productid,b.unit,sum(b.returnqty) as sumqty,sum(b.grossamount) as sumgross,"
-                       "sum(b.valuedisc) as sumdisc,sum") +
-        net + QStringLiteral(" as sumnet,") +
-        costcolumn(r, QStringLiteral("sum(b.cogs)"), QStringLiteral("sumcogs")) + QLatin1Char(',') +
-        costcolumn(r, QStringLiteral("sum(") + net + QStringLiteral("-b.cogs)"), QStringLiteral("sumprofit")) +
-        QStringLiteral(",sum(b.returntax) as sumtax,sum(") + extratax + QStringLiteral(") as sumextratax,sum(") +
-        net + QStringLiteral("+b.returntax+") + extratax + QStringLiteral(") as sumtotal") + returnsources +
-        extrataxjoin(QStringLiteral("salesextratax"), QStringLiteral("salesdetail"), QStringLiteral("b"),
-                     QStringLiteral("returntax"));
     q.where(QStringLiteral("a.kind=1"));
     addfilterconditions(q, r, salescolumns());
-    addconditions(q, r,
-                  {"sumqty", "sumgross", "sumdisc", "sumnet", "sumcogs", "sumprofit", "sumtax", "sumextratax",
-                   "sumtotal"});
-    return q.statement(select, QStringLiteral("a.division,") + k + QStringLiteral(",b.productid,b.unit"),
+    addconditions(q, r, sumcolumns);
+    return q.statement(summedselect(r, k, QStringLiteral("returnqty"), QStringLiteral("returntax"),
+                                    QStringLiteral("sales")),
+                       QStringLiteral("a.division,") + k + QStringLiteral(",b.productid,b.unit"),
                        QStringLiteral("a.division,") + k + QStringLiteral(",b.productid"));
 }
 
