@@ -1,0 +1,382 @@
+// Several workstations saving invoices at once. Each station is a process
+// of its own with its own connection, as a shop's registers are; stations
+// are spread round-robin over the servers given (one plain server, or the
+// nodes of a cluster, see bench/cluster).
+//
+//   scripts/mariadb start DIR
+//   ZOMREL_TEST_DB_DIR=DIR build/bench/stations_bench [--stations 1,2,5,10,20]
+//       [--seconds 20] [--nodes DIR1,DIR2,...] [--shared 4]
+//
+// Per stage (a number of stations) a fresh company database is made on the
+// first server; every station saves 5-line invoices for the given time: 3
+// lines of products of its own, 2 of products every station sells. The
+// stage prints saves a second, the median and 95th percentile of a save,
+// the saves that failed for the user (with their messages), and checks what
+// must hold whatever the load: document numbers distinct, every journal
+// balanced, no lot below zero and, with several servers, equal checksums of
+// the tables on every one. The exit status is 1 when a check fails.
+#include "app/companyconnection.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+#include "sales/salesdocmodule.h"
+#include "support/templatedb.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kOwnLines = 3;
+constexpr int kSharedLines = 2;
+
+struct Options {
+    std::vector<int> stations{1, 2, 5, 10, 20};
+    int seconds = 20;
+    int shared = 4;
+    std::vector<std::string> nodes;
+};
+
+std::vector<std::string> splitList(const std::string &s)
+{
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    std::string item;
+    while (std::getline(in, item, ','))
+        if (!item.empty())
+            out.push_back(item);
+    return out;
+}
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+std::string ownProduct(int station, int i) { return "W" + std::to_string(station) + "_" + std::to_string(i); }
+std::string sharedProduct(int i) { return "S" + std::to_string(i); }
+
+// ---- one station -----------------------------------------------------------
+
+int runStation(const std::string &db, int station, int seconds, int shared, const std::string &out)
+{
+    kit::tmysqlconnection conn(QStringLiteral("wmysql"));
+    ztest::opencompany(conn, db);
+    // the isolation level the program runs in
+    conn.executeDirect(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    kit::SqlTransaction trans(&conn);
+    tsalescontext c;
+    c.userid = QStringLiteral("station%1").arg(station);
+    c.right = [](const QString &id) { return id == QStringLiteral("053018") ? QVariant(true) : QVariant(); };
+    c.defcurrency = QStringLiteral("IDR");
+    c.units = {{QStringLiteral("PCS"), 1, {}, {}}};
+    tsalesdocmodule doc(*salestransmode(1), &conn, &trans, c);
+    doc.openlists();
+    doc.sqlsales->setSql(doc.sqlsales->sql() + QStringLiteral(" limit 0"));
+    doc.openlist();
+
+    std::mt19937 rnd(static_cast<unsigned>(station * 7919 + 17));
+    std::vector<double> took;
+    std::map<std::string, int> errors;
+    int failed = 0;
+    const double end = now() + seconds;
+    while (now() < end) {
+        doc.newdocument();
+        doc.choosedivision(QStringLiteral("HO"));
+        doc.sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C1"));
+        doc.entercustomer();
+        std::vector<std::string> codes;
+        for (int i = 0; i < kOwnLines; ++i)
+            codes.push_back(ownProduct(station, i));
+        // distinct shared products (a code twice on one invoice asks first)
+        const int first = static_cast<int>(rnd() % static_cast<unsigned>(shared));
+        for (int i = 0; i < std::min(kSharedLines, shared); ++i)
+            codes.push_back(sharedProduct((first + i) % shared));
+        for (const std::string &code : codes) {
+            doc.newline();
+            QString q = QString::fromStdString(code);
+            doc.checkproduct(q);
+            doc.enterproduct(q);
+            doc.enterqty(1, true);
+            if (!doc.postline())
+                throw std::runtime_error("line refused: " + code + " " + doc.message().toStdString());
+        }
+        const double t0 = now();
+        const bool ok = doc.save();
+        took.push_back(now() - t0);
+        if (!ok) {
+            ++failed;
+            ++errors[doc.error().simplified().left(160).toStdString()];
+        }
+    }
+    std::ofstream f(out);
+    f << "failed " << failed << "\n";
+    for (const auto &[text, n] : errors)
+        f << "error " << n << " " << text << "\n";
+    for (double t : took)
+        f << "took " << t << "\n";
+    return 0;
+}
+
+// ---- the stages ------------------------------------------------------------
+
+void seed(ztest::RawConnection &raw, int stations, int shared)
+{
+    raw.exec("set foreign_key_checks=0");
+    raw.exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,pricelevel,receivableacc) "
+             "values ('C1','Toko Maju',1,0,0,1,1,'12.001')");
+    std::vector<std::string> codes;
+    for (int i = 0; i < shared; ++i)
+        codes.push_back(sharedProduct(i));
+    for (int s = 0; s < stations; ++s)
+        for (int i = 0; i < kOwnLines; ++i)
+            codes.push_back(ownProduct(s, i));
+    for (const std::string &p : codes) {
+        raw.exec("insert into product (id,name,defunit,isactive,category,salesprice1,netpurchase,taxtype,inventoryacc,"
+                 "cogsacc,salesacc,salesdiscacc,taxacc) values ('" + p + "','Product " + p + "','PCS',1,0,1000,600,1,"
+                 "'13.001','51.001','41.001','41.003','21.002')");
+        raw.exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,reference,"
+                 "datereference,transtype) values ('OPEN','2026-01-01','HO','WH','" + p + "',1000000,600,'OPEN',"
+                 "'2026010100000000',99)");
+    }
+    raw.exec("set foreign_key_checks=1");
+}
+
+struct StageResult {
+    int saved = 0;
+    int failed = 0;
+    double p50 = 0, p95 = 0;
+    std::map<std::string, int> errors;
+};
+
+StageResult collect(const std::vector<std::string> &files)
+{
+    StageResult r;
+    std::vector<double> took;
+    for (const std::string &name : files) {
+        std::ifstream f(name);
+        std::string word;
+        while (f >> word) {
+            if (word == "failed") {
+                int n = 0;
+                f >> n;
+                r.failed += n;
+            } else if (word == "error") {
+                int n = 0;
+                f >> n;
+                std::string text;
+                std::getline(f, text);
+                r.errors[text] += n;
+            } else if (word == "took") {
+                double t = 0;
+                f >> t;
+                took.push_back(t);
+            }
+        }
+        std::remove(name.c_str());
+    }
+    std::sort(took.begin(), took.end());
+    r.saved = static_cast<int>(took.size()) - r.failed;
+    if (!took.empty()) {
+        r.p50 = took[took.size() / 2];
+        r.p95 = took[std::min(took.size() - 1, took.size() * 95 / 100)];
+    }
+    return r;
+}
+
+// The checks that hold under any load; returns the lines of what broke.
+std::vector<std::string> invariants(ztest::RawConnection &raw)
+{
+    std::vector<std::string> broken;
+    const std::string dup = raw.value("select count(*) from (select salesid from sales group by salesid "
+                                      "having count(*)>1) d");
+    if (dup != "0")
+        broken.push_back(dup + " numbers given twice");
+    const std::string empty = raw.value("select count(*) from sales where salesid=''");
+    if (empty != "0")
+        broken.push_back(empty + " documents without a number");
+    const std::string unbalanced = raw.value(
+        "select count(*) from (select jtid from journaltrans group by jtid "
+        "having abs(sum(debit)-sum(credit))>0.005) j");
+    if (unbalanced != "0")
+        broken.push_back(unbalanced + " unbalanced journals");
+    const std::string negative = raw.value(
+        "select count(*) from (select productid from inventory group by productid,division,departement "
+        "having sum(invin-invout)<-0.0001) n");
+    if (negative != "0")
+        broken.push_back(negative + " lots below zero");
+    const std::string orphan = raw.value(
+        "select count(*) from sales s where not exists (select 1 from salesdetail d where d.salesid=s.salesid)");
+    if (orphan != "0")
+        broken.push_back(orphan + " headers without lines");
+    return broken;
+}
+
+std::string tablesums(const std::string &db)
+{
+    kit::tmysqlconnection conn(QStringLiteral("wmysql"));
+    ztest::opencompany(conn, db);
+    try {
+        conn.executeDirect(QStringLiteral("SET SESSION wsrep_sync_wait=1")); // a node waits until it applied all
+    } catch (const std::exception &) {
+    }
+    std::string all;
+    for (const char *t : {"inventory", "journaltrans", "sales", "salesdetail", "division"}) {
+        kit::SqlQuery q(QStringLiteral("sum"), &conn);
+        q.setSql(QStringLiteral("checksum table %1 extended").arg(QString::fromLatin1(t)));
+        q.open();
+        // the table's name, then its sum
+        all += std::string(t) + "=" + q.field(1)->asString().toStdString() + ";";
+    }
+    return all;
+}
+
+int runStages(const Options &o, const char *self)
+{
+    int status = 0;
+    std::printf("%-9s %7s %9s %9s %9s %7s  %s\n", "stations", "saves", "saves/s", "p50 ms", "p95 ms", "failed",
+                "checks");
+    for (int n : o.stations) {
+        ztest::TestDatabase db;
+        {
+            ztest::RawConnection raw(db.name());
+            ztest::TemplateDatabase::instance().copyTo(raw, db.name());
+            seed(raw, n, o.shared);
+        }
+        std::vector<pid_t> kids;
+        std::vector<std::string> files;
+        for (int s = 0; s < n; ++s) {
+            const std::string file = "/tmp/zomrel-station-" + std::to_string(::getpid()) + "-" + std::to_string(s);
+            files.push_back(file);
+            const std::string node = o.nodes[static_cast<size_t>(s) % o.nodes.size()];
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::setenv("ZOMREL_TEST_DB_DIR", node.c_str(), 1);
+                const std::string st = std::to_string(s), secs = std::to_string(o.seconds),
+                                  sh = std::to_string(o.shared);
+                ::execl(self, self, "--worker", db.name().c_str(), st.c_str(), secs.c_str(), sh.c_str(),
+                        file.c_str(), static_cast<char *>(nullptr));
+                std::_Exit(127);
+            }
+            kids.push_back(pid);
+        }
+        bool crashed = false;
+        for (pid_t pid : kids) {
+            int ws = 0;
+            ::waitpid(pid, &ws, 0);
+            if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0)
+                crashed = true;
+        }
+        StageResult r = collect(files);
+        std::vector<std::string> broken;
+        {
+            ztest::RawConnection raw(db.name());
+            try {
+                raw.exec("set session wsrep_sync_wait=1");
+            } catch (const std::exception &) {
+            }
+            broken = invariants(raw);
+        }
+        if (crashed)
+            broken.push_back("a station stopped with an error");
+        if (o.nodes.size() > 1) {
+            std::string first;
+            for (size_t k = 0; k < o.nodes.size(); ++k) {
+                ::setenv("ZOMREL_TEST_DB_DIR", o.nodes[k].c_str(), 1);
+                // serverParams() is read once per process: ask a child
+                int pipefd[2];
+                if (::pipe(pipefd) != 0)
+                    throw std::runtime_error("pipe");
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    ::close(pipefd[0]);
+                    ::dup2(pipefd[1], 1);
+                    ::execl(self, self, "--checksum", db.name().c_str(), static_cast<char *>(nullptr));
+                    std::_Exit(127);
+                }
+                ::close(pipefd[1]);
+                std::string sums;
+                char buf[512];
+                ssize_t got;
+                while ((got = ::read(pipefd[0], buf, sizeof buf)) > 0)
+                    sums.append(buf, static_cast<size_t>(got));
+                ::close(pipefd[0]);
+                ::waitpid(pid, nullptr, 0);
+                if (k == 0)
+                    first = sums;
+                else if (sums != first)
+                    broken.push_back("node " + std::to_string(k + 1) + " differs: " + sums + " vs " + first);
+            }
+            ::setenv("ZOMREL_TEST_DB_DIR", o.nodes[0].c_str(), 1);
+        }
+        std::printf("%-9d %7d %9.1f %9.1f %9.1f %7d  %s\n", n, r.saved, r.saved / double(o.seconds), r.p50 * 1e3,
+                    r.p95 * 1e3, r.failed, broken.empty() ? "ok" : "BROKEN");
+        for (const auto &[text, k] : r.errors)
+            std::printf("          %d x%s\n", k, text.c_str());
+        for (const std::string &b : broken)
+            std::printf("          %s\n", b.c_str());
+        std::fflush(stdout);
+        if (!broken.empty())
+            status = 1;
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 6 && args[0] == "--worker")
+            return runStation(args[1], std::stoi(args[2]), std::stoi(args[3]), std::stoi(args[4]), args[5]);
+        if (args.size() == 2 && args[0] == "--checksum") {
+            std::fputs(tablesums(args[1]).c_str(), stdout);
+            return 0;
+        }
+        Options o;
+        for (size_t i = 0; i + 1 < args.size(); i += 2) {
+            if (args[i] == "--stations") {
+                o.stations.clear();
+                for (const std::string &s : splitList(args[i + 1]))
+                    o.stations.push_back(std::stoi(s));
+            } else if (args[i] == "--seconds") {
+                o.seconds = std::stoi(args[i + 1]);
+            } else if (args[i] == "--shared") {
+                o.shared = std::max(1, std::stoi(args[i + 1]));
+            } else if (args[i] == "--nodes") {
+                o.nodes = splitList(args[i + 1]);
+            } else {
+                std::fprintf(stderr, "stations_bench: unknown option %s\n", args[i].c_str());
+                return 2;
+            }
+        }
+        if (o.nodes.empty()) {
+            const char *dir = std::getenv("ZOMREL_TEST_DB_DIR");
+            if (!dir) {
+                std::fprintf(stderr, "stations_bench: set ZOMREL_TEST_DB_DIR or give --nodes\n");
+                return 2;
+            }
+            o.nodes.push_back(dir);
+        }
+        ::setenv("ZOMREL_TEST_DB_DIR", o.nodes[0].c_str(), 1);
+        return runStages(o, "/proc/self/exe");
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "stations_bench: %s\n", e.what());
+        return 1;
+    }
+}
