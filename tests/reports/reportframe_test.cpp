@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -280,6 +281,43 @@ TEST_F(ReportFrameTest, CostsFollowTheRightAndLookupsFollowTheCurrentLine)
         EXPECT_EQ(w->lookup(QStringLiteral("sqlProduct"))->fieldByName(QStringLiteral("id"))->asString(),
                   QStringLiteral("P0003"));
     }
+}
+
+TEST_F(ReportFrameTest, ALookupOfTheDocumentOpensOncePerDocumentOverManyLines)
+{
+    // 100 invoices of 100 lines each, of three customers and two shipments.
+    raw().exec("insert into sales (salesid,division,customerid,salesdate,salestime,kind,currtrans,shipment) select "
+               "concat('M',lpad(seq,3,'0')),'HO',concat('C000',1+seq%3),'2026-03-20','10:00:00',0,'IDR',seq%2 from "
+               "seq_1_to_100");
+    raw().exec("insert into salesdetail (transid,salesid,productid,unit,salesqty,grossamount,cogs,departement) "
+               "select 10000+seq,concat('M',lpad(1+(seq-1) div 100,3,'0')),if(seq%2,'P0001','P0003'),'PCS',1,10,5,"
+               "'WH' from seq_1_to_10000");
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit) select concat('M',lpad(seq,3,'0')),"
+               "concat('M',lpad(seq,3,'0')),'2026-03-20 10:00:00',5 from seq_1_to_100");
+    auto w = open(repsalesproductscusttransactiondef());
+    w->listedit(treportfilter::customer)->setText(QStringLiteral("C0001;C0002;C0003"));
+    w->btnprocess_onexecute(false);
+    kit::SqlQuery *q = w->mainquery();
+    // The worked invoice's two lines besides.
+    ASSERT_EQ(q->recordCount(), 10002);
+    std::map<QString, int> opened;
+    for (const char *name : {"sqlDivision", "sqlCustomer", "sqlshipment", "sqlpayment", "sqlProduct"})
+        w->lookup(QString::fromLatin1(name))->AfterOpen = [&opened, name](kit::DataSet &) {
+            ++opened[QString::fromLatin1(name)];
+        };
+    int rows = 0;
+    for (q->first(); !q->eof(); q->next())
+        ++rows;
+    EXPECT_EQ(rows, 10002);
+    // Rows come per customer, then document: each document's lookup opens
+    // once for it at most (101 documents, the first already open).
+    for (const char *name : {"sqlDivision", "sqlCustomer", "sqlshipment", "sqlpayment"}) {
+        SCOPED_TRACE(name);
+        EXPECT_LE(opened[QString::fromLatin1(name)], 100);
+    }
+    EXPECT_GE(opened[QStringLiteral("sqlpayment")], 99);
+    EXPECT_DOUBLE_EQ(w->lookup(QStringLiteral("sqlpayment"))->fieldByName(QStringLiteral("totalpayment"))->asFloat(),
+                     5.0);
 }
 
 TEST_F(ReportFrameTest, TypedDivisionsKeepOnlyTheAllowedOnesAndReturnInAnEmptyFilterOpensItsPicker)
