@@ -202,7 +202,13 @@ TEST_F(ReportFrameTest, EveryRowIsRegisteredOnTheMenuWithItsTextsAndTemplatesAnd
         for (const char *lang : {"en", "id"}) {
             SCOPED_TRACE(lang);
             tlangtexts::instance().settextlanguage(QString::fromLatin1(lang));
+            // The state file keeps the template last used: each language starts without it.
+            QFile::remove(appdir.path() + QStringLiteral("/config/") + QString::fromLatin1(d->unit) +
+                          QStringLiteral(".sta"));
             auto w = open(*d);
+            EXPECT_TRUE(w->TKelvo1->FileName().endsWith(lang[0] == 'e' ? QStringLiteral("-EN.kvo")
+                                                                      : QStringLiteral("-ID.kvo")))
+                << w->TKelvo1->FileName().toStdString();
             w->btnprocess_onexecute(false);
             EXPECT_GT(w->mainquery()->recordCount(), 0);
             expectwindowfields(*d, w->mainquery());
