@@ -1230,7 +1230,14 @@ std::vector<UpgradeStep> buildsteps()
                          "Hadiah Pelanggan", G},
                         {"103034", 0, "True", "Sales Report", "Customer Reward Detail", "Laporan Penjualan",
                          "Rincian Hadiah Pelanggan", G},
-                    })}));
+                    }),
+                     // The salesman of a delivery order and the service doer of its
+                     // lines, which the delivery order reports filter by; a database
+                     // that has them already keeps them as they are.
+                     sql(QStringLiteral("ALTER TABLE deliveryorder ADD COLUMN IF NOT EXISTS salesmanid char(30) NOT "
+                                        "NULL DEFAULT '' AFTER customerid;")),
+                     sql(QStringLiteral("ALTER TABLE deliveryorderdetail ADD COLUMN IF NOT EXISTS servicedoerid "
+                                        "char(30) NOT NULL DEFAULT '' AFTER departement;"))}));
     return s;
 }
 

@@ -172,21 +172,38 @@ tsyncresult synchroniseproducts(kit::tmysqlconnection &connection, const QString
     for (clash.first(); !clash.eof(); clash.next())
         result.collisions << clash.field(0)->asString();
 
-    QStringList cols, vals;
+    // The rows are read first and written one by one with their values,
+    // so that the change log holds plain inserts a head office's import
+    // takes (it refuses an insert that reads another table).
+    QStringList cols, vals, params;
     for (const char *c : copied) {
         cols << QString::fromLatin1(c);
         vals << QStringLiteral("p.") + QString::fromLatin1(c);
+        params << QStringLiteral(":c") + QString::fromLatin1(c);
     }
+    kit::SqlQuery source(QStringLiteral("sqlsynchronsource"), &connection, trans);
+    source.setSql(QStringLiteral("select p.id,") + vals.join(QLatin1Char(',')) +
+                  QStringLiteral(" from product p where ") + where +
+                  QStringLiteral(" and not exists (select 1 from productmanagement o where "
+                                 "o.id=concat(rpad(:pdivision,10,' '),rpad(:pdepartement,10,' '),p.id)) order by p.id"));
+    bind(source);
+    source.open();
     kit::SqlQuery q(QStringLiteral("sqlsynchron"), &connection, trans);
     q.setSql(QStringLiteral("insert into productmanagement (id,divisionid,departementid,productid,") +
              cols.join(QLatin1Char(',')) +
-             QStringLiteral(",usercreate) select concat(rpad(:pdivision,10,' '),rpad(:pdepartement,10,' '),p.id),:pdivision,:pdepartement,p.id,") +
-             vals.join(QLatin1Char(',')) + QStringLiteral(",:puser from product p where ") + where +
-             QStringLiteral(" and not exists (select 1 from productmanagement o where "
-                            "o.id=concat(rpad(:pdivision,10,' '),rpad(:pdepartement,10,' '),p.id)) order by p.id"));
-    bind(q);
-    q.setParam(QStringLiteral("puser"), userid);
-    result.added = q.execSql();
+             QStringLiteral(",usercreate) values (:pid,:pdivision,:pdepartement,:pproduct,") +
+             params.join(QLatin1Char(',')) + QStringLiteral(",:puser)"));
+    for (source.first(); !source.eof(); source.next()) {
+        const QString product = source.field(0)->asString();
+        q.setParam(QStringLiteral("pid"), productmanagementid(division, departement, product));
+        q.setParam(QStringLiteral("pdivision"), division);
+        q.setParam(QStringLiteral("pdepartement"), departement);
+        q.setParam(QStringLiteral("pproduct"), product);
+        for (int i = 0; i < int(std::size(copied)); ++i)
+            q.setParam(QStringLiteral("c") + QString::fromLatin1(copied[i]), source.field(i + 1)->value());
+        q.setParam(QStringLiteral("puser"), userid);
+        result.added += q.execSql();
+    }
     return result;
 }
 

@@ -7,7 +7,7 @@ const std::vector<const treportdef *> &reportdefs()
 {
     static const std::vector<const treportdef *> defs = [] {
         std::vector<const treportdef *> v{&repsalesproductscusttransactiondef(), &repsalesorderproductsdivsalesmandef()};
-        for (const std::vector<treportdef> *table : {&repsalesreturnproductsdefs(), &repsalesorderdefs()})
+        for (const std::vector<treportdef> *table : {&repsalesreturnproductsdefs(), &repsalesorderdefs(), &repdeliveryorderdefs()})
             for (const treportdef &d : *table)
                 v.push_back(&d);
         return v;

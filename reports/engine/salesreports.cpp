@@ -72,14 +72,21 @@ tsqlandparams salescustomertransactionsql(const treportrequest &r)
     treportsql q;
     const QString net = QStringLiteral("(b.grossamount-b.valuedisc)");
     const QString extratax = QStringLiteral("coalesce(c.extratax,0)");
+    // The fields the template reads, in the order the window defines them.
     const QString select =
-        QStringLiteral("select a.*,b.productid,b.departement,b.servicedoerid,b.unit,b.snproduct,b.expireddate,"
-                       "b.salesqty,b.grossamount,b.price,b.percentdisc,b.valuedisc,b.memo as memodetail,") +
+        QStringLiteral("select a.division,a.customerid,a.salesid,a.orderid,b.productid,b.unit,b.salesqty,b.price,"
+                       "b.grossamount,b.percentdisc,b.valuedisc,") +
         net + QStringLiteral(" as netvalue,") + costcolumn(r, QStringLiteral("b.cogs"), QStringLiteral("cogs")) +
         QLatin1Char(',') + costcolumn(r, net + QStringLiteral("-b.cogs"), QStringLiteral("profitvalue")) +
         QStringLiteral(",b.salestax,") + extratax + QStringLiteral(" as extratax,") + net +
         QStringLiteral("+b.salestax+") + extratax +
-        QStringLiteral(" as totalvalue,b.memo as productmemo from sales a join salesdetail b on b.salesid=a.salesid") +
+        QStringLiteral(" as totalvalue,a.salesdate,a.salestime,a.memo,a.memoedit,a.deliveryorderid,a.kind,"
+                       "a.salestype,a.earlydiscdays,a.earlydiscvalue,a.duedays,a.currtrans,a.ratedefault,a.rateused,"
+                       "a.salesmanid,a.billto,a.shipto,a.salespercentdisc,a.salesvaluedisc,a.printed,a.taxprinted,"
+                       "a.shipment,a.dateaccepted,a.accepted,a.paidinfull,a.paidinfulldate,a.paidinfullref,"
+                       "a.taxprint,a.taxprintid,a.usercreate,a.useredit,a.posted,b.snproduct,b.expireddate,"
+                       "b.memo as productmemo,b.servicedoerid,b.memo as memodetail,b.departement"
+                       " from sales a join salesdetail b on b.salesid=a.salesid") +
         extrataxjoin(QStringLiteral("salesextratax"), QStringLiteral("salesdetail"), QStringLiteral("b"));
     q.where(QStringLiteral("a.kind in (0,3)"));
     addfilterconditions(q, r, salescolumns());

@@ -10,3 +10,6 @@ const std::vector<treportdef> &repsalesreturnproductsdefs();
 const std::vector<treportdef> &repsalesorderdefs();
 // The open sales orders added up per salesman.
 const treportdef &repsalesorderproductsdivsalesmandef();
+// The delivery order report and the delivery orders per customer and sales
+// order.
+const std::vector<treportdef> &repdeliveryorderdefs();

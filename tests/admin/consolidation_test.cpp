@@ -4,6 +4,7 @@
 #include "admin/consolidation.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlite.h"
+#include "masterdata/productmanagement.h"
 #include "support/templatedb.h"
 
 #include <QFile>
@@ -408,6 +409,41 @@ TEST_F(ConsolidationTest, LongLogsAreReadWholeInOrderAndAnEmptyRangeLeavesTheFil
                                                        QDateTime(QDate(2026, 5, 1), QTime(10, 0, 1)), {}, file);
     EXPECT_TRUE(filtered.file);
     EXPECT_EQ(readconsolidationfile(file, QStringLiteral("My Company")).count, 0);
+}
+
+// A branch that synchronised its product management writes a file the head
+// office takes: the rows added are in the log as plain inserts with their
+// values, and the import gives the copy the same rows.
+TEST_F(ConsolidationTest, AProductSynchronisationReachesTheCopyThroughTheFile)
+{
+    for (const std::string &db : {dbname(), copy}) {
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into `" + db + "`.product (id,name,isactive,costprice,salesprice1,salesprice2) values "
+                   "('!S1','One',1,12.5,0.1,1e20),('!S2','It''s two',1,3,4,5),('!S3','Off',0,1,1,1)");
+        raw().exec("set foreign_key_checks=1");
+    }
+    // As the program's shared connection: statements go as text, so each one is logged.
+    source.options = kit::myo_nopreparedstatements | kit::myo_storeresult;
+    source.setChangeLog(true);
+    const tsyncresult added = synchroniseproducts(source, QStringLiteral("D1"), QStringLiteral("01"), QString(),
+                                                  QStringLiteral("!S1;!S2;!S3"), QStringLiteral("u"));
+    source.setChangeLog(false);
+    EXPECT_EQ(added.added, 2);
+
+    const texportresult r = exportall();
+    ASSERT_TRUE(r.file);
+    EXPECT_EQ(r.written, 2);
+    for (const QString &statement : consolidationstatements(file, 0, 500))
+        EXPECT_TRUE(statement.contains(QLatin1String(" values "))) << statement.toStdString();
+    {
+        tconsolidationimport import(target);
+        import.run(file);
+        import.commit();
+    }
+    const std::string rows = "select group_concat(concat_ws('|',id,divisionid,departementid,productid,costprice,"
+                             "salesprice1,salesprice2,usercreate) order by id separator ';') from ";
+    EXPECT_EQ(raw().value(rows + copy + ".productmanagement"), raw().value(rows + dbname() + ".productmanagement"));
+    EXPECT_EQ(raw().value("select count(*) from " + copy + ".productmanagement"), "2");
 }
 
 } // namespace

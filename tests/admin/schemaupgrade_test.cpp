@@ -402,7 +402,14 @@ std::string olddp(const std::string &table, const std::string &partner, const st
 const std::vector<Undo> &undos()
 {
     static const std::vector<Undo> u = {
-        {{4, 5, 23}, dropRights({"103033", "103034"})},
+        {{4, 5, 23},
+         [] {
+             std::vector<std::string> v = {"ALTER TABLE deliveryorder DROP COLUMN salesmanid",
+                                           "ALTER TABLE deliveryorderdetail DROP COLUMN servicedoerid"};
+             for (const std::string &r : dropRights({"103033", "103034"}))
+                 v.push_back(r);
+             return v;
+         }()},
         {{4, 5, 12}, {"ALTER TABLE sales DROP COLUMN packed"}},
         {{4, 5, 6}, {"DROP TABLE supplierdp", olddp("supplierdp", "supplierid", "supplier")}},
         {{4, 5, 5}, {"DROP TABLE customerdp", olddp("customerdp", "customerid", "customer")}},

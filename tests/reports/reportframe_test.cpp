@@ -27,6 +27,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+
 namespace {
 
 class ReportFrameTest : public ztest::MasterDbTest {
@@ -45,6 +49,7 @@ protected:
         salesreportdocument(raw(), "salesquote", "Q1", 0, "P0001", 200);
         salesreportdocument(raw(), "salesorder", "O3", 3, "P0003", 100);
         raw().exec("insert into salesorderpayments (salesid,salesidref,debit) values ('O1','O1',75)");
+        filldeliveryorderfixture(raw());
         registerreportforms();
     }
     void TearDown() override
@@ -72,6 +77,87 @@ protected:
         return k;
     }
 };
+
+// The fields each window's rows offer its template. In order: the query
+// yields exactly these, in this order; otherwise each of them, in any order.
+struct twindowfields {
+    const char *classname;
+    bool inorder;
+    QStringList fields;
+};
+
+QStringList sums(const char *key)
+{
+    return {"division", key, "productid", "unit", "sumqty", "sumgross", "sumdisc", "sumnet", "sumcogs", "sumprofit",
+            "sumtax", "sumextratax", "sumtotal"};
+}
+
+const std::vector<twindowfields> &windowfields()
+{
+    static const QStringList orderhead{"division", "salesid", "salesdate", "salestime", "customerid"};
+    static const QStringList orderterms{"salesmanid", "duedays", "earlydiscdays", "earlydiscvalue", "billto", "shipto"};
+    static const QStringList orderlines{"memo",       "memoedit", "productid",   "unit",      "salesqty",
+                                        "grossamount", "valuedisc", "netvalue",   "memodetail", "cogs",
+                                        "profitvalue", "salestax", "extratax",    "totalvalue"};
+    static const std::vector<twindowfields> v{
+        {"trepsalesproductscusttransactionfo",
+         true,
+         {"division",      "customerid",     "salesid",        "orderid",       "productid",   "unit",
+          "salesqty",      "price",          "grossamount",    "percentdisc",   "valuedisc",   "netvalue",
+          "cogs",          "profitvalue",    "salestax",       "extratax",      "totalvalue",  "salesdate",
+          "salestime",     "memo",           "memoedit",       "deliveryorderid", "kind",      "salestype",
+          "earlydiscdays", "earlydiscvalue", "duedays",        "currtrans",     "ratedefault", "rateused",
+          "salesmanid",    "billto",         "shipto",         "salespercentdisc", "salesvaluedisc", "printed",
+          "taxprinted",    "shipment",       "dateaccepted",   "accepted",      "paidinfull",  "paidinfulldate",
+          "paidinfullref", "taxprint",       "taxprintid",     "usercreate",    "useredit",    "posted",
+          "snproduct",     "expireddate",    "productmemo",    "servicedoerid", "memodetail",  "departement"}},
+        {"trepsalesreturnproductsdivtransactionfo",
+         false,
+         {"division",       "customerid",       "salesid",        "productid",       "unit",
+          "returnqty",      "grossamount",      "valuedisc",      "netvalue",        "cogs",
+          "profitvalue",    "salestax",         "extratax",       "totalvalue",      "salesidref",
+          "orderid",        "deliveryorderid",  "shipto",         "memo",            "memoedit",
+          "salesdate",      "salestime",        "kind",           "salestype",       "earlydiscdays",
+          "duedays",        "printed",          "taxprinted",     "shipment",        "accepted",
+          "paidinfull",     "taxprint",         "posted",         "earlydiscvalue",  "ratedefault",
+          "rateused",       "salespercentdisc", "returnpercentdisc", "salesvaluedisc", "returnvaluedisc",
+          "currtrans",      "salesmanid",       "billto",         "paidinfullref",   "taxprintid",
+          "dateaccepted",   "paidinfulldate",   "usercreate",     "useredit",        "snproduct",
+          "expireddate",    "productmemo",      "memodetail",     "departement"}},
+        {"trepsalesreturnproductsdivcustfo", true, sums("customerid")},
+        {"trepsalesreturnproductsdivdeptfo", true, sums("departement")},
+        {"trepsalesreturnproductsdivsalesmanfo", true, sums("salesmanid")},
+        {"trepsalesreturnproductsdivservicedoerfo", true, sums("servicedoerid")},
+        {"trepsalesorderfo", true, orderhead + orderterms + orderlines},
+        {"trepsalesrequisitionfo", true, orderhead + orderlines},
+        {"trepsalesorderproductsdivsalesmanfo", true, sums("salesmanid")},
+        {"trepdeliveryorderfo",
+         true,
+         {"division", "salesid", "customerid", "salesdate", "salestime", "memo", "memoedit", "productid", "unit",
+          "salesqty", "memoproduct"}},
+        {"trepdeliveryordersummaryfo", true, {"division", "customerid", "orderid", "productid", "unit", "sumqty"}},
+    };
+    return v;
+}
+
+// The window's rows offer the fields of its table.
+void expectwindowfields(const treportdef &d, kit::SqlQuery *q)
+{
+    const twindowfields *want = nullptr;
+    for (const twindowfields &w : windowfields())
+        if (QLatin1String(w.classname) == QLatin1String(d.classname))
+            want = &w;
+    ASSERT_NE(want, nullptr) << "no fields listed for " << d.classname;
+    QStringList got;
+    for (int i = 0; i < q->fieldCount(); ++i)
+        got << q->field(i)->name();
+    if (want->inorder) {
+        EXPECT_EQ(got, want->fields);
+        return;
+    }
+    for (const QString &f : want->fields)
+        EXPECT_TRUE(got.contains(f)) << f.toStdString();
+}
 
 QStringList languagekeys(const char *file)
 {
@@ -116,9 +202,16 @@ TEST_F(ReportFrameTest, EveryRowIsRegisteredOnTheMenuWithItsTextsAndTemplatesAnd
         for (const char *lang : {"en", "id"}) {
             SCOPED_TRACE(lang);
             tlangtexts::instance().settextlanguage(QString::fromLatin1(lang));
+            // The state file keeps the template last used: each language starts without it.
+            QFile::remove(appdir.path() + QStringLiteral("/config/") + QString::fromLatin1(d->unit) +
+                          QStringLiteral(".sta"));
             auto w = open(*d);
+            EXPECT_TRUE(w->TKelvo1->FileName().endsWith(lang[0] == 'e' ? QStringLiteral("-EN.kvo")
+                                                                      : QStringLiteral("-ID.kvo")))
+                << w->TKelvo1->FileName().toStdString();
             w->btnprocess_onexecute(false);
             EXPECT_GT(w->mainquery()->recordCount(), 0);
+            expectwindowfields(*d, w->mainquery());
             const QString pdf = appdir.path() + QStringLiteral("/report-") + QString::fromLatin1(lang) +
                                 QStringLiteral(".pdf");
             w->TKelvo1->PrintDestination = kelvo::pd_PDF;
@@ -196,6 +289,43 @@ TEST_F(ReportFrameTest, CostsFollowTheRightAndLookupsFollowTheCurrentLine)
     }
 }
 
+TEST_F(ReportFrameTest, ALookupOfTheDocumentOpensOncePerDocumentOverManyLines)
+{
+    // 100 invoices of 100 lines each, of three customers and two shipments.
+    raw().exec("insert into sales (salesid,division,customerid,salesdate,salestime,kind,currtrans,shipment) select "
+               "concat('M',lpad(seq,3,'0')),'HO',concat('C000',1+seq%3),'2026-03-20','10:00:00',0,'IDR',seq%2 from "
+               "seq_1_to_100");
+    raw().exec("insert into salesdetail (transid,salesid,productid,unit,salesqty,grossamount,cogs,departement) "
+               "select 10000+seq,concat('M',lpad(1+(seq-1) div 100,3,'0')),if(seq%2,'P0001','P0003'),'PCS',1,10,5,"
+               "'WH' from seq_1_to_10000");
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit) select concat('M',lpad(seq,3,'0')),"
+               "concat('M',lpad(seq,3,'0')),'2026-03-20 10:00:00',5 from seq_1_to_100");
+    auto w = open(repsalesproductscusttransactiondef());
+    w->listedit(treportfilter::customer)->setText(QStringLiteral("C0001;C0002;C0003"));
+    w->btnprocess_onexecute(false);
+    kit::SqlQuery *q = w->mainquery();
+    // The worked invoice's two lines besides.
+    ASSERT_EQ(q->recordCount(), 10002);
+    std::map<QString, int> opened;
+    for (const char *name : {"sqlDivision", "sqlCustomer", "sqlshipment", "sqlpayment", "sqlProduct"})
+        w->lookup(QString::fromLatin1(name))->AfterOpen = [&opened, name](kit::DataSet &) {
+            ++opened[QString::fromLatin1(name)];
+        };
+    int rows = 0;
+    for (q->first(); !q->eof(); q->next())
+        ++rows;
+    EXPECT_EQ(rows, 10002);
+    // Rows come per customer, then document: each document's lookup opens
+    // once for it at most (101 documents, the first already open).
+    for (const char *name : {"sqlDivision", "sqlCustomer", "sqlshipment", "sqlpayment"}) {
+        SCOPED_TRACE(name);
+        EXPECT_LE(opened[QString::fromLatin1(name)], 100);
+    }
+    EXPECT_GE(opened[QStringLiteral("sqlpayment")], 99);
+    EXPECT_DOUBLE_EQ(w->lookup(QStringLiteral("sqlpayment"))->fieldByName(QStringLiteral("totalpayment"))->asFloat(),
+                     5.0);
+}
+
 TEST_F(ReportFrameTest, TypedDivisionsKeepOnlyTheAllowedOnesAndReturnInAnEmptyFilterOpensItsPicker)
 {
     setright("003001", "HO");
@@ -267,6 +397,46 @@ TEST_F(ReportFrameTest, OrdersStartWithTheOpenOnesAndCarryTheirPayments)
     quotes->btnprocess_onexecute(false);
     EXPECT_EQ(keys(quotes->mainquery()), QStringList{"Q1/P0001"});
     EXPECT_EQ(quotes->mainquery()->findField(QStringLiteral("salesmanid")), nullptr);
+}
+
+// The demo company as it is shipped: every window's statement runs on it
+// and offers its fields, with and without the cost right.
+class ReportDemoTest : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        options->frmoptionsfo_onloaded();
+        std::ifstream in(zomreltest::sourceDir() + "/data/db/parts/demo.sql");
+        ASSERT_TRUE(in) << "demo rows not found";
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string script =
+            ztest::bindScriptParams(text.str(), {{"puser", ztest::sqlLiteral(raw(), ztest::templateUser())}});
+        for (const std::string &statement : ztest::splitSqlScript(script))
+            raw().exec(statement);
+        registerreportforms();
+    }
+    void TearDown() override
+    {
+        destroyselectmasters();
+        destroyselectcommon();
+        MasterDbTest::TearDown();
+    }
+};
+
+TEST_F(ReportDemoTest, EveryStatementRunsOnTheDemoCompanyAndOffersItsFields)
+{
+    for (const char *costs : {"True", "False"}) {
+        setright("020002", costs);
+        for (const treportdef *d : reportdefs()) {
+            SCOPED_TRACE(std::string(d->classname) + " costs " + costs);
+            treportframefo w(*d);
+            w.btnprocess_onexecute(false);
+            ASSERT_TRUE(w.mainquery()->active());
+            expectwindowfields(*d, w.mainquery());
+        }
+    }
 }
 
 } // namespace

@@ -70,3 +70,16 @@ inline void fillsalesreportfixture(ztest::RawConnection &c)
                    "('I1','I1','2026-03-05 08:15:00',150),('PAY1','I1','2026-03-31 23:59:59',40),"
                    "('PAY2','I1','2026-04-01 00:00:00',50)");
 }
+
+// Delivery orders of the month: two made from sales order SO1 for C0001
+// (the second one taken over), one without a sales order for C0002.
+inline void filldeliveryorderfixture(ztest::RawConnection &c)
+{
+    c.exec("insert into deliveryorder (salesid,orderid,salesdate,salestime,kind,customerid,salesmanid,currtrans,"
+           "division) values ('D1','SO1','2026-03-10','10:00:00',0,'C0001','S001','IDR','HO'),"
+           "('D2','SO1','2026-03-11','10:00:00',1,'C0001','S002','IDR','HO'),"
+           "('D3','','2026-03-12','10:00:00',0,'C0002','','IDR','HO')");
+    c.exec("insert into deliveryorderdetail (transid,salesid,productid,unit,salesqty,departement,servicedoerid) values "
+           "(1,'D1','P0001','PCS',5,'WH','SD1'),(2,'D1','P0001','BOX',2,'WH',''),(3,'D2','P0001','PCS',3,'WH',''),"
+           "(4,'D3','P0006','PCS',4,'WH',''),(5,'D3','P0003','PCS',1,'WH','')");
+}
