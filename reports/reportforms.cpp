@@ -7,6 +7,10 @@ const std::vector<const treportdef *> &reportdefs()
 {
     static const std::vector<const treportdef *> defs = [] {
         std::vector<const treportdef *> v{&repsalesproductscusttransactiondef(), &repsalesorderproductsdivsalesmandef()};
+        for (const treportdef *d : {&repsalesproductsdivshipmentdef(), &repsalestransactiondivshipmentdef(),
+                                    &repsalesbyproductgroupdef(), &repsalesbyproductbranddef(), &repsalespaymentdef(),
+                                    &represervationdef()})
+            v.push_back(d);
         for (const std::vector<treportdef> *table : {&repsalesreturnproductsdefs(), &repsalesorderdefs()})
             for (const treportdef &d : *table)
                 v.push_back(&d);

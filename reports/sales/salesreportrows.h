@@ -10,3 +10,13 @@ const std::vector<treportdef> &repsalesreturnproductsdefs();
 const std::vector<treportdef> &repsalesorderdefs();
 // The open sales orders added up per salesman.
 const treportdef &repsalesorderproductsdivsalesmandef();
+// Sales by shipment per product, and the sales documents by shipment.
+const treportdef &repsalesproductsdivshipmentdef();
+const treportdef &repsalestransactiondivshipmentdef();
+// Sales by product group and by brand: a master list with its sales.
+const treportdef &repsalesbyproductgroupdef();
+const treportdef &repsalesbyproductbranddef();
+// The customer payments summed per group.
+const treportdef &repsalespaymentdef();
+// The reservations of rentable items, or the items free in a range.
+const treportdef &represervationdef();
