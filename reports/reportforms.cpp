@@ -1,6 +1,7 @@
 #include "reports/reportframe.h"
 
 #include "app/main.h"
+#include "reports/sales/repbrandperformance.h"
 #include "reports/sales/salesreportrows.h"
 
 const std::vector<const treportdef *> &reportdefs()
@@ -25,4 +26,7 @@ void registerreportforms()
     for (const treportdef *d : reportdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname),
                               [d]() -> tdockform * { return new treportframefo(*d); });
+    // The brand performance fills grids of its own and runs no report.
+    tmainfo::registerform(QStringLiteral("trepbrandperformancefo"),
+                          []() -> tdockform * { return new trepbrandperformancefo; });
 }
