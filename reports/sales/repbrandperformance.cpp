@@ -221,6 +221,12 @@ void trepbrandperformancefo::buildpages()
            {QStringLiteral("total"), kit::FieldType::Float},
            {QStringLiteral("unit"), kit::FieldType::String},
            {QStringLiteral("marketshare"), kit::FieldType::Float}});
+    // The form's own column texts.
+    sqlBrandShare->fieldByName(QStringLiteral("brandname"))->setDisplayLabel(QStringLiteral("Merk"));
+    sqlBrandShare->fieldByName(QStringLiteral("total"))->setDisplayLabel(QStringLiteral("Total"));
+    sqlBrandShare->fieldByName(QStringLiteral("unit"))->setDisplayLabel(QStringLiteral("Satuan"));
+    sqlBrandShare->fieldByName(QStringLiteral("marketshare"))->setDisplayLabel(QStringLiteral("Market Share"));
+    sqlBrandShare->fieldByName(QStringLiteral("marketshare"))->setDisplayFormat(QStringLiteral("#.00 %"));
     sharemodel_->setDataSet(sqlBrandShare, {QStringLiteral("brandname"), QStringLiteral("total"),
                                             QStringLiteral("unit"), QStringLiteral("marketshare")});
     eximcustomer = new texim(this);
