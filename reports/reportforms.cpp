@@ -1,12 +1,17 @@
 #include "reports/reportframe.h"
 
 #include "app/main.h"
+#include "reports/sales/repbrandperformance.h"
 #include "reports/sales/salesreportrows.h"
 
 const std::vector<const treportdef *> &reportdefs()
 {
     static const std::vector<const treportdef *> defs = [] {
         std::vector<const treportdef *> v{&repsalesproductscusttransactiondef(), &repsalesorderproductsdivsalesmandef()};
+        for (const treportdef *d : {&repsalesproductsdivshipmentdef(), &repsalestransactiondivshipmentdef(),
+                                    &repsalesbyproductgroupdef(), &repsalesbyproductbranddef(), &repsalespaymentdef(),
+                                    &represervationdef()})
+            v.push_back(d);
         for (const std::vector<treportdef> *table : {&repsalesreturnproductsdefs(), &repsalesorderdefs(), &repdeliveryorderdefs()})
             for (const treportdef &d : *table)
                 v.push_back(&d);
@@ -21,4 +26,7 @@ void registerreportforms()
     for (const treportdef *d : reportdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname),
                               [d]() -> tdockform * { return new treportframefo(*d); });
+    // The brand performance fills grids of its own and runs no report.
+    tmainfo::registerform(QStringLiteral("trepbrandperformancefo"),
+                          []() -> tdockform * { return new trepbrandperformancefo; });
 }

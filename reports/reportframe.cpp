@@ -7,6 +7,7 @@
 #include "dataentry/frmselectmaster.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
+#include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dockpanel.h"
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -61,7 +63,19 @@ const tfilterrow filterrows[] = {
     {treportfilter::usercreate, "wusercreate", "lbl_usercreate"},
     {treportfilter::useredit, "wuseredit", "lbl_useredit"},
     {treportfilter::takenover, "wunsold", "lbl_unprocessed"},
+    {treportfilter::shipment, "wshipment", "lbl_shipment"},
+    {treportfilter::brand, "wbrand", "lbl_brand"},
+    {treportfilter::rentgroup, "wgroup", "lbl_group"},
+    {treportfilter::status, "wstatus", "str_status"},
+    {treportfilter::groupby, "wgroupby", "lbl_groupby"},
 };
+
+// A label key of the filter table: "str_" keys are message texts.
+QString filterlabel(const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    return k.startsWith(QLatin1String("str_")) ? getstr(k) : getlabel(k);
+}
 
 struct tconditionrow {
     reports::tconditionkind kind;
@@ -228,6 +242,33 @@ void treportframefo::buildpanel()
             w = wtop;
             tstatfile1->keep(wtop, L(row.widget));
             break;
+        case treportfilter::shipment:
+            // Not kept: every opening starts without a shipment.
+            wshipment = new QComboBox(inner);
+            w = wshipment;
+            break;
+        case treportfilter::brand:
+        case treportfilter::rentgroup: {
+            auto *box = new QComboBox(inner);
+            (row.filter == treportfilter::brand ? wbrand : wgroup) = box;
+            tstatfile1->keep(box, L(row.widget));
+            w = box;
+            break;
+        }
+        case treportfilter::status:
+            wstatus = new QComboBox(inner);
+            for (size_t i = 0; i < def_.statuskeys.size(); ++i)
+                wstatus->addItem(QString());
+            tstatfile1->keep(wstatus, L(row.widget));
+            w = wstatus;
+            break;
+        case treportfilter::groupby:
+            // Not kept: every opening starts at the first row.
+            wgroupby = new QComboBox(inner);
+            for (size_t i = 0; i < def_.groupbykeys.size(); ++i)
+                wgroupby->addItem(QString());
+            w = wgroupby;
+            break;
         default: {
             auto *e = new QLineEdit(inner);
             e->setObjectName(L(row.widget));
@@ -315,8 +356,8 @@ void treportframefo::buildreport()
     sqlmain_ = new kit::SqlQuery(L(def_.mainquery), conn, trans, this);
     sources_ = new rules::tkelvodatasources(this);
     buffers_ = new kelvo::tkelvolookupbuffers(this);
-    if (frmoptionsfo && frmoptionsfo->lbUnits)
-        buffers_->add(frmoptionsfo->lbUnits);
+    // The units' buffer after the window's own (added with their lists below).
+    const bool units = frmoptionsfo && frmoptionsfo->lbUnits;
     auto addsource = [this](const QString &name, kit::DataSet *ds) {
         sourceitems_.push_back(std::make_unique<kelvo::tkelvodatasource>(name, ds));
         sources_->adddatasource(sourceitems_.back().get());
@@ -346,6 +387,39 @@ void treportframefo::buildreport()
         }
     }
 
+    if (def_.masterquery) {
+        sqlmaster_ = new kit::SqlQuery(L(def_.masterquery), conn, trans, this);
+        addsource(L(def_.masterdatasource), sqlmaster_);
+    }
+    if (conn && conn->connected()) {
+        if (wshipment) {
+            sqlshipments_ = new kit::SqlQuery(QStringLiteral("sqlshipments"), conn, trans, this);
+            sqlshipments_->setSql(QStringLiteral("select id, name, description from shipments order by id"));
+            sqlshipments_->open();
+            wshipment->addItem(QString(), -1);
+            for (sqlshipments_->first(); !sqlshipments_->eof(); sqlshipments_->next())
+                wshipment->addItem(sqlshipments_->fieldByName(QStringLiteral("name"))->asString() +
+                                       QStringLiteral(" - ") +
+                                       sqlshipments_->fieldByName(QStringLiteral("description"))->asString(),
+                                   sqlshipments_->fieldByName(QStringLiteral("id"))->asInteger());
+            // The template shows a row's shipment by its id; it stands first.
+            lbShipments_ = new kit::LookupBuffer(QStringLiteral("lbShipments"), this);
+            lbShipments_->setDataSet(sqlshipments_,
+                                     {QStringLiteral("name"), QStringLiteral("description"), QStringLiteral("id")});
+            lbShipments_->load();
+            buffers_->add(lbShipments_);
+        }
+        // The first row of a pick list is "all": an empty id.
+        if (wbrand)
+            fillpicklist(wbrand, QStringLiteral("select '' as id, :pall as name union select id, name from productbrand "
+                                                "order by id"));
+        if (wgroup)
+            fillpicklist(wgroup, QStringLiteral("select '' as id, :pall as name union select id, name from "
+                                                "rentproductgroup order by id"));
+    }
+
+    if (units)
+        buffers_->add(frmoptionsfo->lbUnits);
     TKelvo1 = new kelvo::TKelvo(this);
     TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
     TKelvo1->setDataSources(sources_);
@@ -359,6 +433,17 @@ void treportframefo::buildreport()
     TKelvo1->setstatfile(tstatfile1);
 }
 
+void treportframefo::fillpicklist(QComboBox *box, const QString &sql)
+{
+    kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;
+    kit::SqlQuery q(box->objectName(), conn, frmoptionsfo ? frmoptionsfo->wtrans : nullptr);
+    q.setSql(sql);
+    q.setParam(QStringLiteral("pall"), getstr(QStringLiteral("str_all")));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        box->addItem(q.fieldByName(QStringLiteral("name"))->asString(), q.fieldByName(QStringLiteral("id"))->asString());
+}
+
 void treportframefo::updatelang()
 {
     tdockform::updatelang();
@@ -367,7 +452,7 @@ void treportframefo::updatelang()
     for (const tfilterrow &row : filterrows) {
         const auto it = labelled_.find(row.filter);
         if (it != labelled_.end())
-            static_cast<QLabel *>(it->second)->setText(getlabel(L(row.labelkey)));
+            static_cast<QLabel *>(it->second)->setText(filterlabel(row.labelkey));
     }
     for (const auto &[k, label] : oplabels_) {
         static_cast<QLabel *>(label)->setText(getlabel(L(def_.conditions[k])));
@@ -381,6 +466,12 @@ void treportframefo::updatelang()
     if (wtop)
         for (int i = 0; i < 4; ++i)
             wtop->setItemText(i, getstr(L(termkeys[i])));
+    if (wstatus)
+        for (size_t i = 0; i < def_.statuskeys.size(); ++i)
+            wstatus->setItemText(int(i), getstr(L(def_.statuskeys[i])));
+    if (wgroupby)
+        for (size_t i = 0; i < def_.groupbykeys.size(); ++i)
+            wgroupby->setItemText(int(i), getstr(L(def_.groupbykeys[i])));
     if (wsold) {
         wsold->setText(getlabel(QStringLiteral("lbl_processed")));
         wunsold->setText(getlabel(QStringLiteral("lbl_unprocessed")));
@@ -418,6 +509,10 @@ void treportframefo::loaded()
     }
     if (wtop)
         wtop->setCurrentIndex(0);
+    if (wshipment)
+        wshipment->setCurrentIndex(0);
+    if (wgroupby)
+        wgroupby->setCurrentIndex(0);
     if (QLineEdit *e = listedit(treportfilter::division)) {
         e->setText(righttext("003002"));
         e->setReadOnly(right("003003"));
@@ -471,6 +566,16 @@ reports::treportrequest treportframefo::request() const
             r.conditions[k].op = ops_[k]->currentData().toString();
             r.conditions[k].value = values_[k]->value();
         }
+    if (wshipment && wshipment->currentIndex() >= 0)
+        r.shipment = wshipment->currentData().toInt();
+    if (wbrand)
+        r.brand = wbrand->currentData().toString();
+    if (wgroup)
+        r.rentgroup = wgroup->currentData().toString();
+    if (wstatus)
+        r.status = std::max(0, wstatus->currentIndex());
+    if (wgroupby)
+        r.groupby = std::max(0, wgroupby->currentIndex());
     r.costs = right("020002");
     r.alloweddivisions = righttext("003001");
     r.alloweddepartements = righttext("004001");
@@ -500,10 +605,25 @@ void treportframefo::btnprocess_onexecute(bool run)
     for (kit::SqlQuery *q : lookups_)
         q->close();
     sqlmain_->close();
+    if (sqlmaster_ && def_.mastersql && !(def_.masteronce && sqlmaster_->active())) {
+        const reports::tsqlandparams m = def_.mastersql(r);
+        sqlmaster_->close();
+        sqlmaster_->setSql(m.sql);
+        for (const auto &[name, value] : m.params)
+            sqlmaster_->setParam(name, value);
+        sqlmaster_->open();
+    }
     const reports::tsqlandparams s = def_.buildsql(r);
     sqlmain_->setSql(s.sql);
     for (const auto &[name, value] : s.params)
         sqlmain_->setParam(name, value);
+    // A detail opens on the first master row; the report binds each row in turn.
+    if (sqlmaster_) {
+        sqlmaster_->first();
+        sqlmain_->setParam(QStringLiteral("pid"), sqlmaster_->isEmpty()
+                                                      ? QVariant(QString())
+                                                      : sqlmaster_->fieldByName(QStringLiteral("id"))->value());
+    }
     sqlmain_->open();
     sqlmain_afterscroll();
     setvariables(r);
@@ -521,7 +641,7 @@ void treportframefo::sqlmain_afterscroll()
             return;
         const QVariant value = key->value();
         // A lookup whose key did not change stays open without a new query.
-        if (q->active() && q->paramValue(L(param)) == value)
+        if (!def_.followalways && q->active() && q->paramValue(L(param)) == value)
             return;
         q->close();
         q->setParam(L(param), value);
@@ -564,6 +684,14 @@ void treportframefo::setvariables(const reports::treportrequest &r)
     for (const Text &t : texts)
         if (QLineEdit *e = listedit(t.filter))
             var(L(t.name), EvalValue::text(e->text()));
+    if (wshipment)
+        var(QStringLiteral("Shipment"), EvalValue::int32(r.shipment));
+    if (wgroup)
+        var(QStringLiteral("Group"), EvalValue::text(r.rentgroup));
+    if (wstatus)
+        var(QStringLiteral("Status"), EvalValue::int32(r.status));
+    if (wgroupby)
+        var(QStringLiteral("GroupBy"), EvalValue::text(wgroupby->currentText()));
     if (wcurrency)
         var(QStringLiteral("Currency"), EvalValue::text(r.currency));
     if (wtop)
@@ -617,6 +745,24 @@ void treportframefo::wdivision_onsettext()
     const QString kept = d->getallselect(e->text());
     if (kept != e->text())
         e->setText(kept);
+}
+
+void treportframefo::closeform()
+{
+    // A window that asks on every close asks in its close query alone.
+    if (def_.askonclose)
+        kit::DockForm::closeform(kit::ModalResult::Closed);
+    else
+        tdockform::closeform();
+}
+
+bool treportframefo::closequery(kit::ModalResult &result)
+{
+    if (def_.askonclose &&
+        !askyesnosound(getstr(QStringLiteral("str_closeform")), getcaption(QStringLiteral("cap_confirmation")),
+                       QMessageBox::Yes, 6))
+        return false;
+    return tdockform::closequery(result);
 }
 
 bool treportframefo::eventFilter(QObject *watched, QEvent *event)

@@ -34,6 +34,7 @@ class tkelvodatasources;
 namespace kit {
 class DataSet;
 class DockPanel;
+class LookupBuffer;
 class SqlQuery;
 class StatFile;
 } // namespace kit
@@ -43,7 +44,12 @@ class StatFile;
 enum class treportfilter {
     date1, time1, date2, time2, division, departement, currency, customer, product, serial, salesman,
     servicedoer, termofpayment, supplier, usercreate, useredit,
-    takenover // the two boxes: documents still open, documents taken over
+    takenover, // the two boxes: documents still open, documents taken over
+    shipment,  // one shipment of the list, or none (-1); not kept
+    brand,     // one brand, or the first row: all brands
+    rentgroup, // one rentable-item group, or the first row: all groups
+    status,    // a row of the window's status list
+    groupby    // a row of the window's group-by list; row 0 at every opening
 };
 
 // A lookup re-opened for the current row of the main query: its statement
@@ -76,6 +82,18 @@ struct treportdef {
     bool multisalesman = false;
     const char *mainquery = "sqlSales";
     const char *maindatasource = "dsSales";
+    // A master list the template walks: the main query is then its detail,
+    // bound by the parameter "pid" to the master row's id. With
+    // `masteronce` the list is read on the first run only.
+    const char *masterquery = nullptr, *masterdatasource = nullptr;
+    reports::tsqlandparams (*mastersql)(const reports::treportrequest &) = nullptr;
+    bool masteronce = false;
+    // The text keys of the status and the group-by rows.
+    std::vector<const char *> statuskeys = {}, groupbykeys = {};
+    // Every request to close the window asks first, not only the close button.
+    bool askonclose = false;
+    // The main query's lookups re-open on every move, also for the same key.
+    bool followalways = false;
 };
 
 class treportframefo : public tdockform {
@@ -106,6 +124,9 @@ public:
     QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QTimeEdit *wtime1 = nullptr, *wtime2 = nullptr;
     QComboBox *wcurrency = nullptr, *wtop = nullptr;
+    QComboBox *wshipment = nullptr, *wbrand = nullptr, *wgroup = nullptr, *wstatus = nullptr, *wgroupby = nullptr;
+    kit::SqlQuery *masterquery() const { return sqlmaster_; }
+    void closeform() override;
     QCheckBox *wunsold = nullptr, *wsold = nullptr;
     QPushButton *btnprocess = nullptr, *btncancel = nullptr;
     kit::DockPanel *tdockpanel1 = nullptr;
@@ -115,6 +136,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool closequery(kit::ModalResult &result) override;
 
 private:
     void buildpanel();
@@ -131,6 +153,9 @@ private:
     kit::SqlQuery *sqlmain_ = nullptr;
     kit::SqlQuery *sqlcurrency_ = nullptr;
     kit::SqlQuery *sqlrange_ = nullptr;
+    kit::SqlQuery *sqlmaster_ = nullptr, *sqlshipments_ = nullptr, *sqlpicklist_ = nullptr;
+    kit::LookupBuffer *lbShipments_ = nullptr;
+    void fillpicklist(QComboBox *box, const QString &sql);
     std::vector<kit::SqlQuery *> lookups_;
     rules::tkelvodatasources *sources_ = nullptr;
     kelvo::tkelvolookupbuffers *buffers_ = nullptr;

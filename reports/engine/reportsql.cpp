@@ -151,6 +151,8 @@ void addfilterconditions(treportsql &q, const treportrequest &r, const treportco
     if (c.departement)
         placecondition(q, QLatin1String(c.departement), r.departement, r.alloweddepartements, "departement",
                        "isactive=1");
+    if (c.shipment && r.shipment >= 0)
+        q.where(QLatin1String(c.shipment) + QLatin1Char('=') + q.bind(r.shipment));
     partycondition(q, c.customer, r.customer, "customer", "customergroup");
     partycondition(q, c.salesman, r.salesman, "salesman", "salesmangroup");
     partycondition(q, c.servicedoer, r.servicedoer, "servicedoer", "servicedoergroup");

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <array>
+#include <utility>
 
 namespace reports {
 
@@ -53,6 +54,12 @@ struct treportrequest {
     std::array<tcondition, ck_count> conditions;
     bool costs = false; // right "020002": cost and profit figures may be seen
     QString alloweddivisions, alloweddepartements;
+    // One shipment id; -1: none chosen, every shipment.
+    int shipment = -1;
+    // One brand id or one rentable-item group id; empty: all of them.
+    QString brand, rentgroup;
+    // The row of a status list and of a group-by list.
+    int status = 0, groupby = 0;
 };
 
 // A list filter's text read as the report windows read it: "GROUP="
@@ -80,6 +87,9 @@ public:
     QString inlist(const QString &column, const QStringList &items);
     void where(const QString &condition) { where_ << condition; }
     void having(const QString &condition) { having_ << condition; }
+    // The where parts collected so far, handed over and forgotten (the bound
+    // values stay): one statement of several selects, each with its own.
+    QStringList takewhere() { return std::exchange(where_, {}); }
     // select ... from ... (joins included), then the collected where and
     // having parts, the grouping and the order.
     tsqlandparams statement(const QString &selectfrom, const QString &groupby, const QString &orderby) const;
@@ -99,10 +109,11 @@ struct treportcolumns {
     const char *serial = nullptr, *takenover = nullptr, *product = nullptr;
     const char *usercreate = nullptr, *useredit = nullptr;
     const char *currency = nullptr, *termofpayment = nullptr;
+    const char *shipment = nullptr;
 };
 
 // The shared filters as conditions, in the windows' order: date-time range,
-// division (always), department (always), customer, salesman, service doer,
+// division (always), department (always), shipment, customer, salesman, service doer,
 // serial number, taken-over state, product set with supplier, creating and
 // editing user,
 // currency (always), terms of payment.

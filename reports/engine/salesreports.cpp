@@ -1,9 +1,7 @@
 #include "reports/engine/salesreports.h"
 
 namespace reports {
-namespace {
 
-// The filters of every sales statement, on a header "a" and its lines "b".
 treportcolumns salescolumns()
 {
     treportcolumns c;
@@ -22,6 +20,8 @@ treportcolumns salescolumns()
     c.termofpayment = "a.salestype";
     return c;
 }
+
+namespace {
 
 const QString returnsources = QStringLiteral(" from sales a join salesdetail b on b.salesid=a.salesid");
 

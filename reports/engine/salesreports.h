@@ -5,6 +5,9 @@
 
 namespace reports {
 
+// The filters of every sales statement, on a header "a" and its lines "b".
+treportcolumns salescolumns();
+
 // Sales by customer and transaction: one row per line of the invoices
 // (kinds 0 and 3) in the range, with its amounts, cost and profit, its
 // extra tax and its total, ordered by customer, division, document, line.

@@ -13,3 +13,13 @@ const treportdef &repsalesorderproductsdivsalesmandef();
 // The delivery order report and the delivery orders per customer and sales
 // order.
 const std::vector<treportdef> &repdeliveryorderdefs();
+// Sales by shipment per product, and the sales documents by shipment.
+const treportdef &repsalesproductsdivshipmentdef();
+const treportdef &repsalestransactiondivshipmentdef();
+// Sales by product group and by brand: a master list with its sales.
+const treportdef &repsalesbyproductgroupdef();
+const treportdef &repsalesbyproductbranddef();
+// The customer payments summed per group.
+const treportdef &repsalespaymentdef();
+// The reservations of rentable items, or the items free in a range.
+const treportdef &represervationdef();

@@ -4,6 +4,7 @@
 #include "reports/sales/salesreportrows.h"
 
 #include "app/langfile.h"
+#include "app/langtexts.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "dataentry/frmselectcommon.h"
@@ -24,6 +25,8 @@
 #include <QRegularExpression>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +53,21 @@ protected:
         salesreportdocument(raw(), "salesorder", "O3", 3, "P0003", 100);
         raw().exec("insert into salesorderpayments (salesid,salesidref,debit) values ('O1','O1',75)");
         filldeliveryorderfixture(raw());
+        // A shipment on the worked invoice, a group and a brand on its products, its payments in
+        // rupiah, and a reservation in the month.
+        raw().exec("delete from shipments");
+        raw().exec("insert into shipments (id,name,description) values (1,'Courier','Next day'),(2,'Post','Slow')");
+        raw().exec("update sales set shipment=1 where salesid='I1'");
+        raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Goods','',0)");
+        raw().exec("insert into productbrand (id,name) values ('B1','Acme'),('B2','Nova')");
+        raw().exec("update product set productgroup='G1',brand='B1' where id in ('P0001','P0003')");
+        raw().exec("insert into paymenttype (id,name,kind) values (901,'Cash',0)");
+        raw().exec("update salespayments set currtrans='IDR',paymenttype=901");
+        raw().exec("insert into rentproductgroup (id,name) values ('ROOM','Rooms')");
+        raw().exec("insert into rentproduct (id,name,groupid,paymenttype) values ('A','Item A','ROOM',901)");
+        raw().exec("insert into productrentreserv (productrentid,customerid,fordate,fortime,todate,totime,kind,"
+                   "paymenttype,refpayment,accepted,done) values ('A','C0001','2026-03-10','10:00:00','2026-03-12',"
+                   "'10:00:00',0,901,'',1,0),('A','C0001','2026-03-14','10:00:00','2026-03-15','10:00:00',0,901,'',1,0)");
         registerreportforms();
     }
     void TearDown() override
@@ -65,7 +83,8 @@ protected:
         auto w = std::make_unique<treportframefo>(def);
         w->wdate1->setDate(QDate(2026, 3, 1));
         w->wdate2->setDate(QDate(2026, 3, 31));
-        w->wcurrency->setCurrentIndex(w->wcurrency->findData(QStringLiteral("IDR")));
+        if (w->wcurrency)
+            w->wcurrency->setCurrentIndex(w->wcurrency->findData(QStringLiteral("IDR")));
         return w;
     }
     static QStringList keys(kit::SqlQuery *q)
@@ -191,6 +210,11 @@ TEST_F(ReportFrameTest, EveryRowIsRegisteredOnTheMenuWithItsTextsAndTemplatesAnd
         for (const char *k : d->conditions)
             if (k)
                 textkeys.push_back(k);
+        for (const char *k : {"lbl_shipment", "lbl_brand", "lbl_group", "lbl_groupby", "str_status", "str_reserved",
+                              "str_done", "str_available", "str_salespayment", "str_salesorderpayment",
+                              "str_pointcash", "str_receivablepayment", "str_downpayment", "str_user",
+                              "str_division", "str_customer", "str_salesman"})
+            textkeys.push_back(k);
         for (const char *k : {"lbl_fromdate", "lbl_todate", "lbl_fromtime", "lbl_totime", "lbl_useredit",
                               "str_equal", "str_greater", "str_greaterequal", "str_less", "str_lessequal",
                               "str_notequal", "str_cashondelivery"})
@@ -437,6 +461,116 @@ TEST_F(ReportDemoTest, EveryStatementRunsOnTheDemoCompanyAndOffersItsFields)
             expectwindowfields(*d, w.mainquery());
         }
     }
+}
+
+TEST_F(ReportFrameTest, TheShipmentStartsAtNoneAtEveryOpeningAndReachesTheStatementAndItsVariable)
+{
+    const treportdef &def = repsalesproductsdivshipmentdef();
+    {
+        auto w = open(def);
+        ASSERT_NE(w->wshipment, nullptr);
+        EXPECT_EQ(w->wshipment->currentData().toInt(), -1);
+        EXPECT_EQ(w->wshipment->count(), 3);
+        w->wshipment->setCurrentIndex(w->wshipment->findData(2));
+        w->btnprocess_onexecute(false);
+        EXPECT_EQ(w->mainquery()->recordCount(), 0);
+        EXPECT_EQ(w->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.Shipment")).toInt64(), 2);
+        w->wshipment->setCurrentIndex(w->wshipment->findData(1));
+        w->btnprocess_onexecute(false);
+        EXPECT_EQ(w->mainquery()->recordCount(), 2);
+        EXPECT_EQ(w->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.Shipment")).toInt64(), 1);
+        w->close();
+    }
+    auto w = open(def);
+    EXPECT_EQ(w->wshipment->currentData().toInt(), -1);
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.Shipment")).toInt64(), -1);
+}
+
+TEST_F(ReportFrameTest, TheDocumentsByShipmentReopenTheCustomerOnlyOnANewCustomer)
+{
+    salesreportinvoice(raw(), "I2", "HO", "C0001", "2026-03-06", "08:00:00", 0);
+    salesreportinvoice(raw(), "I3", "HO", "C0002", "2026-03-07", "08:00:00", 0);
+    raw().exec("update sales set shipment=1 where salesid in ('I2','I3')");
+    auto w = open(repsalestransactiondivshipmentdef());
+    int opens = 0;
+    w->lookup(QStringLiteral("sqlCustomer"))->AfterOpen = [&opens](kit::DataSet &) { ++opens; };
+    w->btnprocess_onexecute(false);
+    kit::SqlQuery *q = w->mainquery();
+    ASSERT_EQ(q->recordCount(), 3);
+    for (q->first(); !q->eof(); q->next()) {
+    }
+    EXPECT_EQ(opens, 2); // C0001 twice in a row, then C0002
+}
+
+TEST_F(ReportFrameTest, MasterListsBindTheirDetailAndTheBrandListHeadsWithAll)
+{
+    auto w = open(repsalesbyproductbranddef());
+    ASSERT_NE(w->wbrand, nullptr);
+    ASSERT_EQ(w->wbrand->count(), 3);
+    EXPECT_EQ(w->wbrand->itemText(0), getstr(QStringLiteral("str_all")));
+    EXPECT_EQ(w->wbrand->itemData(0).toString(), QString());
+    w->btnprocess_onexecute(false);
+    ASSERT_NE(w->masterquery(), nullptr);
+    EXPECT_EQ(w->masterquery()->recordCount(), 2);
+    EXPECT_EQ(w->mainquery()->paramValue(QStringLiteral("pid")).toString(), QStringLiteral("B1"));
+    EXPECT_EQ(w->mainquery()->recordCount(), 2);
+    w->wbrand->setCurrentIndex(2);
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->masterquery()->recordCount(), 1);
+    EXPECT_EQ(w->mainquery()->recordCount(), 0);
+
+    // The group list is read on the first run and kept.
+    auto g = open(repsalesbyproductgroupdef());
+    g->btnprocess_onexecute(false);
+    const int groups = g->masterquery()->recordCount();
+    EXPECT_GT(groups, 0);
+    raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G2','Later','',0)");
+    g->btnprocess_onexecute(false);
+    EXPECT_EQ(g->masterquery()->recordCount(), groups);
+}
+
+TEST_F(ReportFrameTest, ThePaymentsAskOnEveryCloseAndStartGroupedByUser)
+{
+    auto w = std::make_unique<treportframefo>(repsalespaymentdef());
+    w->setfreeonclose(false);
+    w->show();
+    ASSERT_NE(w->wgroupby, nullptr);
+    EXPECT_EQ(w->wgroupby->count(), 4);
+    EXPECT_EQ(w->wgroupby->currentIndex(), 0);
+    EXPECT_EQ(w->wgroupby->itemText(3), getstr(QStringLiteral("str_salesman")));
+    const QString question = getstr(QStringLiteral("str_closeform"));
+    answer = QMessageBox::No;
+    EXPECT_FALSE(w->kit::DockForm::closeform()); // a close from elsewhere asks too
+    EXPECT_EQ(messages, QStringList{question});
+    EXPECT_FALSE(w->isHidden());
+    answer = QMessageBox::Yes;
+    w->closeform(); // the close button asks once
+    EXPECT_EQ(messages, (QStringList{question, question}));
+    EXPECT_TRUE(w->isHidden());
+}
+
+TEST_F(ReportFrameTest, TheReservationsReopenTheCustomerOnEveryMoveAndKeepTheirStatus)
+{
+    {
+        auto w = open(represervationdef());
+        ASSERT_NE(w->wstatus, nullptr);
+        ASSERT_EQ(w->wgroup->count(), 2);
+        EXPECT_EQ(w->wgroup->itemData(0).toString(), QString());
+        w->wstatus->setCurrentIndex(1);
+        w->btnprocess_onexecute(false);
+        kit::SqlQuery *q = w->mainquery();
+        ASSERT_EQ(q->recordCount(), 2);
+        // Two reservations of one customer: the move to the second opens the customer again.
+        int opens = 0;
+        w->lookup(QStringLiteral("sqlcustomer"))->AfterOpen = [&opens](kit::DataSet &) { ++opens; };
+        q->next();
+        EXPECT_EQ(opens, 1);
+        EXPECT_EQ(w->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.Status")).toInt64(), 1);
+        w->close();
+    }
+    auto w = open(represervationdef());
+    EXPECT_EQ(w->wstatus->currentIndex(), 1);
 }
 
 } // namespace
