@@ -155,6 +155,23 @@ const std::vector<twindowfields> &windowfields()
          {"division", "salesid", "customerid", "salesdate", "salestime", "memo", "memoedit", "productid", "unit",
           "salesqty", "memoproduct"}},
         {"trepdeliveryordersummaryfo", true, {"division", "customerid", "orderid", "productid", "unit", "sumqty"}},
+        {"trepsalesproductsdivshipmentfo", true, QStringList{"division", "shipment"} + sums("x").mid(2)},
+        // the field list and the select list name these in two orders
+        {"trepsalestransactiondivshipmentfo",
+         false,
+         {"division", "salesid", "shipment", "customerid", "salesmanid", "salesdate", "salestime", "shipto", "billto",
+          "memo", "memoedit"}},
+        {"trepsalesbyproductgroupfo", true, sums("x").mid(2)},
+        {"trepsalesbyproductbrandfo", true, sums("x").mid(2)},
+        {"trepsalespaymentfo",
+         true,
+         {"groupid", "groupname", "paymenttype", "paymentname", "paymentkind", "sumdebet", "sumcredit", "sumdiscount",
+          "sumexpense"}},
+        {"trepreservationfo",
+         true,
+         {"id", "productrentid", "name", "description", "customerid", "customername", "fordate", "fortime", "todate",
+          "totime", "memo", "downpayment", "paymenttype", "paymentname", "refpayment", "usercreate", "useredit",
+          "done"}},
     };
     return v;
 }
@@ -166,10 +183,10 @@ void expectwindowfields(const treportdef &d, kit::SqlQuery *q)
     for (const twindowfields &w : windowfields())
         if (QLatin1String(w.classname) == QLatin1String(d.classname))
             want = &w;
-    ASSERT_NE(want, nullptr) << "no fields listed for " << d.classname;
     QStringList got;
     for (int i = 0; i < q->fieldCount(); ++i)
         got << q->field(i)->name();
+    ASSERT_NE(want, nullptr) << "no fields listed for " << d.classname << ": " << got.join(QLatin1Char(',')).toStdString();
     if (want->inorder) {
         EXPECT_EQ(got, want->fields);
         return;
