@@ -1,6 +1,7 @@
 #include "reports/reportframe.h"
 
 #include "app/main.h"
+#include "reports/finance/repefaktur.h"
 #include "reports/sales/salesreportrows.h"
 
 const std::vector<const treportdef *> &reportdefs()
@@ -21,4 +22,5 @@ void registerreportforms()
     for (const treportdef *d : reportdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname),
                               [d]() -> tdockform * { return new treportframefo(*d); });
+    tmainfo::registerform(QStringLiteral("trepefakturfo"), []() -> tdockform * { return new trepefakturfo; });
 }
