@@ -1,6 +1,7 @@
 #include "reports/reportframe.h"
 
 #include "app/main.h"
+#include "reports/finance/frmanalysiscenter.h"
 #include "reports/finance/repefaktur.h"
 #include "reports/sales/salesreportrows.h"
 
@@ -23,4 +24,6 @@ void registerreportforms()
         tmainfo::registerform(QString::fromLatin1(d->classname),
                               [d]() -> tdockform * { return new treportframefo(*d); });
     tmainfo::registerform(QStringLiteral("trepefakturfo"), []() -> tdockform * { return new trepefakturfo; });
+    tmainfo::registerform(QStringLiteral("tfrmanalysiscenterfo"),
+                          []() -> tdockform * { return new tfrmanalysiscenterfo; });
 }
