@@ -99,6 +99,10 @@ qint64 efakturwhole(double value)
 {
     if (!std::isfinite(value))
         return 0;
+    // Away from a half the nearest whole number is plain.
+    const double fraction = std::abs(value - std::trunc(value));
+    if (std::abs(fraction - 0.5) > 1e-6)
+        return static_cast<qint64>(std::llround(value));
     // Fifteen significant digits first, as a decimal text shows the value:
     // 7.4999999999999991 from 70 / 1.12 * 0.12 is the half 7.5 it stands for,
     // which the binary form then holds exactly.
@@ -186,6 +190,7 @@ tefakturrows efakturrows(const std::vector<tefakturline> &lines, const tefakturt
                          const tefakturnumbering &numbering)
 {
     tefakturrows out;
+    out.rows.reserve(lines.size() + lines.size() / 2 + 2);
     out.rows.push_back(efakturlttitles());
     out.rows.push_back(efakturoftitles());
     out.counter = numbering.start;

@@ -70,11 +70,12 @@ double number(kit::SqlQuery *q, const char *field)
 
 } // namespace
 
-tdmanalysismo::tdmanalysismo(QObject *parent) : QObject(parent)
+tdmanalysismo::tdmanalysismo(QObject *parent, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction)
+    : QObject(parent)
 {
     setObjectName(QStringLiteral("dmanalysismo"));
-    kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;
-    kit::SqlTransaction *trans = frmoptionsfo ? frmoptionsfo->wtrans : nullptr;
+    kit::tmysqlconnection *conn = connection ? connection : (frmoptionsfo ? &frmoptionsfo->wmysql : nullptr);
+    kit::SqlTransaction *trans = connection ? transaction : (frmoptionsfo ? frmoptionsfo->wtrans : nullptr);
     auto query = [&](const char *name) { return new kit::SqlQuery(L(name), conn, trans, this); };
     sqlcurrency = query("sqlcurrency");
     sqlcurrency->setSql(QStringLiteral("select id, name, symbol from currencies where isactive=1 order by id"));

@@ -19,7 +19,9 @@ class tkelvodatasources;
 namespace kit {
 class DataSet;
 class SqlQuery;
+class SqlTransaction;
 class StatFile;
+class tmysqlconnection;
 } // namespace kit
 
 // The options of a due or cheque tab.
@@ -41,7 +43,9 @@ struct tcustomersummary {
 class tdmanalysismo : public QObject {
     Q_OBJECT
 public:
-    explicit tdmanalysismo(QObject *parent = nullptr);
+    // On the shared connection and transaction unless others are given.
+    explicit tdmanalysismo(QObject *parent = nullptr, kit::tmysqlconnection *connection = nullptr,
+                           kit::SqlTransaction *transaction = nullptr);
     ~tdmanalysismo() override;
 
     // The templates of the report components, in the current language.

@@ -50,6 +50,33 @@ const treportdef &repefakturdef()
     return def;
 }
 
+tefakturset::tefakturset(const QString &name, QObject *parent) : kit::DataSet(name, parent)
+{
+    for (const QString &f : reports::efakturfields())
+        addField(f, kit::FieldType::String);
+}
+
+void tefakturset::load(const std::vector<QStringList> &rows)
+{
+    close();
+    pending_ = &rows;
+    open();
+    pending_ = nullptr;
+}
+
+void tefakturset::doOpen()
+{
+    if (!pending_)
+        return;
+    reserveRecords(pending_->size());
+    for (const QStringList &row : *pending_) {
+        Record &r = appendLoaded();
+        for (int i = 0; i < row.size() && i < fieldCount(); ++i)
+            if (!row.at(i).isEmpty())
+                r.values[size_t(i)] = row.at(i);
+    }
+}
+
 bool trepefakturfo::allowed() { return frmoptionsfo && frmoptionsfo->userright(QStringLiteral("100026")); }
 
 trepefakturfo::trepefakturfo(QWidget *parent) : treportframefo(repefakturdef(), parent)
@@ -118,10 +145,9 @@ trepefakturfo::trepefakturfo(QWidget *parent) : treportframefo(repefakturdef(), 
                                                        akhirfaktur, digitfaktur})
         tstatfile1->keep(w);
 
-    locEfaktur = new kit::DataSet(QStringLiteral("locEfaktur"), this);
+    locEfaktur = new tefakturset(QStringLiteral("locEfaktur"), this);
     std::vector<kit::GridColumn> columns;
     for (const QString &name : reports::efakturfields()) {
-        locEfaktur->addField(name, kit::FieldType::String);
         kit::GridColumn column;
         column.field = name;
         columns.push_back(column);
@@ -216,18 +242,7 @@ void trepefakturfo::btnprocess_onexecute(bool)
     numbering.digits = digitfaktur->value();
     const reports::tefakturrows rows = reports::efakturrows(lines, tax, numbering);
 
-    locEfaktur->close();
-    locEfaktur->open();
-    locEfaktur->disableControls();
-    for (const QStringList &row : rows.rows) {
-        locEfaktur->append();
-        for (int i = 0; i < row.size(); ++i)
-            if (!row.at(i).isEmpty())
-                locEfaktur->field(i)->setAsString(row.at(i));
-        locEfaktur->post();
-    }
-    locEfaktur->first();
-    locEfaktur->enableControls();
+    locEfaktur->load(rows.rows);
     if (!lines.empty()) {
         akhirfaktur->setValue(int(std::min<qint64>(rows.counter, std::numeric_limits<int>::max())));
         jumfaktur->setValue(rows.invoices);

@@ -3,7 +3,10 @@
 // layout: the report-window frame's filters with the tax type, the group
 // that forms the tax invoice numbers, the rows in a grid and the export of
 // the delimited file. The window reads only.
+#include "kit/db/dataset.h"
 #include "reports/reportframe.h"
+
+#include <QStringList>
 
 class QComboBox;
 class QGroupBox;
@@ -13,6 +16,20 @@ class texim;
 namespace kit {
 class DbGrid;
 }
+
+// The in-memory rows of the export: the twenty text fields, filled at once
+// from the rows of a run (an empty entry is null, written empty).
+class tefakturset : public kit::DataSet {
+public:
+    explicit tefakturset(const QString &name, QObject *parent = nullptr);
+    void load(const std::vector<QStringList> &rows);
+
+protected:
+    void doOpen() override;
+
+private:
+    const std::vector<QStringList> *pending_ = nullptr;
+};
 
 class trepefakturfo : public treportframefo {
     Q_OBJECT
@@ -37,7 +54,7 @@ public:
     QSpinBox *awalfaktur = nullptr, *akhirfaktur = nullptr, *digitfaktur = nullptr, *jumfaktur = nullptr;
     QPushButton *btnexport = nullptr;
     kit::SqlQuery *sqltaxes = nullptr;
-    kit::DataSet *locEfaktur = nullptr;
+    tefakturset *locEfaktur = nullptr;
     kit::DbGrid *tdbstringgrid1 = nullptr;
     texim *texim1 = nullptr;
 };
