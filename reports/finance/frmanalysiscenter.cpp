@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +32,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -142,7 +144,7 @@ QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::S
     box.chart->Chart()->ShowPercentValue = kelvo::pvShowPercent | kelvo::pvShowPercentOnly;
     box.chart->Chart()->Legend_Show = false;
     lay->addWidget(box.chart, 1);
-    auto *opts = new QHBoxLayout;
+    auto *opts = new QGridLayout;
     box.type = new QComboBox(w);
     box.type->setObjectName(QStringLiteral("w") + name + QStringLiteral("charttype"));
     box.type->addItems({QStringLiteral("Bar"), QStringLiteral("Line"), QStringLiteral("Pie")});
@@ -154,10 +156,10 @@ QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::S
     box.percent->setObjectName(QStringLiteral("w") + name + QStringLiteral("showpercent"));
     for (QCheckBox *c : {box.value, box.real, box.percent})
         c->setChecked(true);
-    opts->addWidget(box.type);
-    opts->addWidget(box.value);
-    opts->addWidget(box.real);
-    opts->addWidget(box.percent);
+    opts->addWidget(box.type, 0, 0);
+    opts->addWidget(box.value, 0, 1);
+    opts->addWidget(box.real, 1, 0);
+    opts->addWidget(box.percent, 1, 1);
     lay->addLayout(opts);
     tchartbox *b = &box;
     QObject::connect(box.type, &QComboBox::currentIndexChanged, w, [b](int i) {
@@ -202,6 +204,7 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
     }
     tstatfile1 = new kit::StatFile(this, QStringLiteral("frmanalysiscenter.sta"));
     tstatfile1->setCreatePath(true);
+    firstlayout_ = !QFileInfo::exists(tstatfile1->filePath());
     for (size_t i = 0; i < schedules_.size(); ++i)
         schedules_[i].side = tanalysisside(i);
 
@@ -416,6 +419,9 @@ QWidget *tfrmanalysiscenterfo::buildschedule(tanalysisside side)
     connect(print, &QPushButton::clicked, this, [this, side] { printschedule(side); });
     rightlay->addWidget(chartpanel(right, n, t.chart, tstatfile1), 1);
     bindchart(t.chart, module->chart(side), QStringLiteral("period"), {QStringLiteral("value")});
+    page->setObjectName(QStringLiteral("w") + n + QStringLiteral("splitter2"));
+    tstatfile1->keep(page, page->objectName());
+    splitters_.push_back(page);
     page->addWidget(left);
     page->addWidget(right);
     page->setStretchFactor(0, 1);
@@ -577,6 +583,9 @@ QWidget *tfrmanalysiscenterfo::buildcustomers()
     connect(print, &QPushButton::clicked, this, [this] { printCustomer(); });
     rightlay->addWidget(chartpanel(right, QStringLiteral("customer"), customerchart, tstatfile1), 1);
     bindchart(customerchart, module->sqlcustomerbuy, QStringLiteral("range"), {QStringLiteral("numberofcustomers")});
+    page->setObjectName(QStringLiteral("customersplitter"));
+    tstatfile1->keep(page, page->objectName());
+    splitters_.push_back(page);
     page->addWidget(left);
     page->addWidget(right);
     page->setStretchFactor(0, 1);
@@ -634,6 +643,18 @@ void tfrmanalysiscenterfo::updatelang()
     customerchart.chart->Chart()->ChartCaption = getstr(QStringLiteral("str_customerfrequency"));
     customerchart.chart->Chart()->X_AxisCaption = getstr(QStringLiteral("str_visitcount"));
     customerchart.chart->Chart()->Y_AxisCaption = getstr(QStringLiteral("str_customercount"));
+}
+
+void tfrmanalysiscenterfo::resizeEvent(QResizeEvent *event)
+{
+    tdockform::resizeEvent(event);
+    if (!firstlayout_)
+        return;
+    // After the layout has placed the splitters.
+    QTimer::singleShot(0, this, [this] {
+        for (QSplitter *s : splitters_)
+            s->setSizes({std::max(0, s->width() - s->handleWidth() - 350), 350});
+    });
 }
 
 void tfrmanalysiscenterfo::onactivate()

@@ -15,6 +15,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QTimeEdit;
 class tdmanalysismo;
@@ -117,6 +118,9 @@ public:
 
 protected:
     void onactivate() override;
+    // Until the window has a state file, the option panels take the
+    // rightmost 350 pixels.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildratios();
@@ -127,4 +131,6 @@ private:
     reports::tsalesanalysis salesoptions(const tsalestab &t) const;
     void salesfooter(tsalestab &t, kit::DataSet *ds);
     std::array<tscheduletab, 4> schedules_;
+    std::vector<QSplitter *> splitters_;
+    bool firstlayout_ = false;
 };

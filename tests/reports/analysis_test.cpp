@@ -26,6 +26,8 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QApplication>
+#include <QSplitter>
 
 namespace {
 
@@ -379,6 +381,22 @@ TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)
             EXPECT_TRUE(w.computed(i));
         }
         EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("1"));
+        // Switching back computes nothing; the refresh does.
+        raw().exec("update sales set paidinfull=1 where salesid='S1'");
+        w.ttabwidget1->setCurrentIndex(0);
+        w.ttabwidget1->setCurrentIndex(2);
+        EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("1"));
+        w.receivableprocess();
+        EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("0"));
+        raw().exec("update sales set paidinfull=0 where salesid='S1'");
+        // Without a state file the option panels open 350 pixels wide.
+        w.resize(1200, 700);
+        w.show();
+        QApplication::processEvents();
+        auto *split = w.findChild<QSplitter *>(QStringLiteral("ttabpage2"));
+        ASSERT_NE(split, nullptr);
+        EXPECT_NEAR(split->sizes().value(1), 350, 2);
+        w.hide();
         // A period length of 0 is refused with a message and computes nothing.
         messages.clear();
         w.schedule(tanalysisside::receivable).period->setValue(0);
