@@ -216,6 +216,7 @@ const std::vector<tmenuright> kmenurights = {
     {"accounting|repgirosupplier", "100017"},
     {"accounting|repgirocustomer", "100018"},
     {"accounting|analysiscenter", "105001"},
+    {"accounting|mnuefaktur", "100026"},
 
     // help
     {"help|checkupdate", "001011"},

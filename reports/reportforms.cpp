@@ -2,6 +2,8 @@
 
 #include "app/main.h"
 #include "reports/sales/repbrandperformance.h"
+#include "reports/finance/frmanalysiscenter.h"
+#include "reports/finance/repefaktur.h"
 #include "reports/sales/salesreportrows.h"
 
 const std::vector<const treportdef *> &reportdefs()
@@ -29,4 +31,7 @@ void registerreportforms()
     // The brand performance fills grids of its own and runs no report.
     tmainfo::registerform(QStringLiteral("trepbrandperformancefo"),
                           []() -> tdockform * { return new trepbrandperformancefo; });
+    tmainfo::registerform(QStringLiteral("trepefakturfo"), []() -> tdockform * { return new trepefakturfo; });
+    tmainfo::registerform(QStringLiteral("tfrmanalysiscenterfo"),
+                          []() -> tdockform * { return new tfrmanalysiscenterfo; });
 }

@@ -428,7 +428,8 @@ void treportframefo::buildreport()
         TKelvo1->ReportAction = frmoptionsfo->reportactions("021001", "021002", "021003", "021004");
     kelvo::setpreviewpanel(*TKelvo1, tdockpanel1);
     kelvo::setdesignpanel(*TKelvo1, tdockpanel1);
-    TKelvo1->setreportfilename(kit::apppath() + getreportfile(L(def_.reporttemplate)));
+    if (def_.reporttemplate)
+        TKelvo1->setreportfilename(kit::apppath() + getreportfile(L(def_.reporttemplate)));
     // A template name kept in the state file replaces the one just set.
     TKelvo1->setstatfile(tstatfile1);
 }

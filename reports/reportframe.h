@@ -67,7 +67,7 @@ struct treportdef {
     const char *classname;      // "trepsalesproductscusttransactionfo"
     const char *unit;           // also the state file's name
     const char *captionkey;
-    const char *reporttemplate; // "report/SalesCustomerDivisionProduct"
+    const char *reporttemplate; // "report/SalesCustomerDivisionProduct"; null: no report
     std::vector<treportfilter> filters;
     // The label key of each numeric condition the window offers, in the
     // order of reports::tconditionkind; null: not offered.
@@ -108,8 +108,9 @@ public:
     // The filters as they stand, with the rights the statement obeys.
     reports::treportrequest request() const;
     // Builds the statement, opens it, sets the report variables; runs the
-    // report unless `run` is false (tests read the rows).
-    void btnprocess_onexecute(bool run = true);
+    // report unless `run` is false (tests read the rows). A window of its
+    // own kind may run its rows otherwise.
+    virtual void btnprocess_onexecute(bool run = true);
     // The picker of a list filter; true when its text changed.
     bool pick(treportfilter f);
     // Typed division ids: only the divisions the user may see remain.
@@ -137,11 +138,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool closequery(kit::ModalResult &result) override;
+    // The presets that win over the state file (a window adding boxes of
+    // its own reads the file again and then runs them again).
+    void loaded();
+    // The filter panel's rows, for a window that adds boxes of its own.
+    QFormLayout *filterlayout() const { return filterform_; }
 
 private:
     void buildpanel();
     void buildreport();
-    void loaded();
     void setvariables(const reports::treportrequest &r);
 
     const treportdef &def_;

@@ -318,7 +318,7 @@ TEST_F(MenuRightsTest, DisableallmenuLeavesItsListAndTheAlwaysEntriesAlone)
     }
     // Entries outside the table are not touched.
     EXPECT_TRUE(usable("general|logout"));
-    EXPECT_TRUE(usable("accounting|mnuefaktur"));
+    EXPECT_TRUE(usable("help|tutorial"));
 }
 
 TEST_F(MenuRightsTest, AUserWithoutRightsRowsKeepsTheStartUpState)
