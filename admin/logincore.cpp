@@ -159,17 +159,16 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
             const QStringList tables = s.hosting ? QStringList() : companytables(c);
             session.versiontext = gate()(c, session.userid, session.versiontext);
             // The upgrade grants new rights: they apply from this login on.
-            if (session.versiontext != before) {
+            if (session.versiontext != before)
                 readrights();
-                // Reading is granted table by table: the tables the upgrade
-                // made are granted to the company's users.
-                if (!s.hosting) {
-                    QStringList made;
-                    for (const QString &t : companytables(c))
-                        if (!tables.contains(t))
-                            made << t;
-                    grantreadingnewtables(c, made);
-                }
+            // Reading is granted table by table: the tables the upgrade made
+            // are granted to the company's users.
+            if (!s.hosting) {
+                QStringList made;
+                for (const QString &t : companytables(c))
+                    if (!tables.contains(t))
+                        made << t;
+                grantreadingnewtables(c, made);
             }
         }
     }

@@ -250,20 +250,28 @@ void grantreadingnewtables(kit::tmysqlconnection &c, const QStringList &tables)
     if (made.isEmpty())
         return;
     const QByteArray qdb = quoteidentifier(c.DatabaseName).toUtf8();
-    try {
-        for (const QStringList &u : queryrows(c, "select id from users where lower(id)<>'root'"))
-            for (const QString &host : useraccounthosts())
-                for (const QString &t : made)
-                    if (!tryexec(c, "GRANT SELECT ON " + qdb + "." + quoteidentifier(t).toUtf8() + " TO " +
-                                        account(c, u.value(0), host)))
-                        break; // an account of a user of an earlier version, or of a hosted copy
-        c.executeDirect(QStringLiteral("flush privileges"));
-    } catch (const kit::DatabaseError &) {
-        // No right to grant: the login goes on.
+    for (const QString &t : made) {
+        try {
+            // The company's routine grants with its maker's (an
+            // administrator's) rights, whoever runs the upgrade.
+            c.execute("CALL grantreading(" + lit(c, t) + ")");
+            continue;
+        } catch (const kit::DatabaseError &) {
+            if (c.lasterror() != 1305 && c.lasterror() != 1449) // no routine, or its maker is gone
+                continue;
+        }
+        try {
+            for (const QStringList &u : queryrows(c, "select id from users where lower(id)<>'root'"))
+                for (const QString &host : useraccounthosts())
+                    tryexec(c, "GRANT SELECT ON " + qdb + "." + quoteidentifier(t).toUtf8() + " TO " +
+                                   account(c, u.value(0), host));
+        } catch (const kit::DatabaseError &) {
+            // No right to grant: the login goes on.
+        }
     }
 }
 
-void createpasswordroutine(kit::tmysqlconnection &c)
+void createaccountroutines(kit::tmysqlconnection &c)
 {
     auto alter = [](const char *ifexists, const char *password) {
         QByteArray out;
@@ -291,6 +299,33 @@ void createpasswordroutine(kit::tmysqlconnection &c)
               "  END IF;\n" +
               alter("", "newpassword") +
               "  UPDATE users SET userpassword = newpassword WHERE id = who;\n"
+              "END");
+    // Reading a table made after the accounts were granted (by the schema
+    // upgrade, which any user may run), for every company user.
+    QByteArray grant;
+    for (const QString &host : useraccounthosts())
+        grant += "    EXECUTE IMMEDIATE CONCAT('GRANT SELECT ON `', REPLACE(DATABASE(), '`', '``'), '`.`',\n"
+                 "      REPLACE(tablename, '`', '``'), '` TO ', QUOTE(uid), '@''" +
+                 host.toLatin1() + "''');\n";
+    c.execute("CREATE OR REPLACE PROCEDURE grantreading(IN tablename VARCHAR(64))\n"
+              "SQL SECURITY DEFINER\n"
+              "BEGIN\n"
+              "  DECLARE done INT DEFAULT 0;\n"
+              "  DECLARE uid VARCHAR(16);\n"
+              "  DECLARE companyusers CURSOR FOR SELECT id FROM users WHERE UPPER(id) <> 'ROOT';\n"
+              "  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;\n"
+              "  DECLARE CONTINUE HANDLER FOR 1133 BEGIN END; -- a user without accounts here\n"
+              "  IF tablename = 'users' OR NOT EXISTS (SELECT 1 FROM information_schema.tables\n"
+              "      WHERE table_schema = DATABASE() AND table_name = tablename) THEN\n"
+              "    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No table of the company to grant';\n"
+              "  END IF;\n"
+              "  OPEN companyusers;\n"
+              "  next: LOOP\n"
+              "    FETCH companyusers INTO uid;\n"
+              "    IF done THEN LEAVE next; END IF;\n" +
+              grant +
+              "  END LOOP;\n"
+              "  CLOSE companyusers;\n"
               "END");
 }
 
@@ -333,7 +368,7 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
             }
             grantaccounts(c, s.id, useraccounthosts(), administers(s.rights));
             // Made again by the administrator at work, whose accounts exist.
-            createpasswordroutine(c);
+            createaccountroutines(c);
             c.executeDirect(QStringLiteral("flush privileges"));
         } catch (...) {
             undo.run();
@@ -398,7 +433,7 @@ void deleteuser(kit::tmysqlconnection &c, const QString &id, const QString &curr
                     grantaccounts(c, id, {host}, administers(rights));
                 });
             }
-            createpasswordroutine(c); // its maker may have been the deleted user
+            createaccountroutines(c); // its maker may have been the deleted user
             c.executeDirect(QStringLiteral("flush privileges"));
         } catch (...) {
             undo.run();

@@ -100,17 +100,19 @@ void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringL
 QStringList companytables(kit::tmysqlconnection &c);
 // Grants reading `tables` (made after the users' accounts were granted, by
 // the schema upgrade) to the accounts of every company user other than
-// "ROOT". Needs an administrator: with another user it grants nothing and
-// the tables stay for the administrators until the users are saved again.
+// "ROOT", through the company's routine "grantreading" (below), or, in a
+// database without it, directly when the connection may grant. Never fails.
 void grantreadingnewtables(kit::tmysqlconnection &c, const QStringList &tables);
 
-// Lets every company user change the own password without rights on
-// other accounts: (re)creates the routine "changeownpassword" in the
-// connection's database, run with the rights of the account that creates
-// it (an administrator). It changes the password of the calling account's
-// user only (an active user other than "ROOT"): its three accounts and its
-// stored password, all or none of the accounts.
-void createpasswordroutine(kit::tmysqlconnection &c);
+// (Re)creates the company's account routines in the connection's database,
+// run with the rights of the account that creates them (an administrator),
+// so that users without rights on other accounts can:
+// - "changeownpassword(new)": change the password of the calling account's
+//   user only (an active user other than "ROOT"): its three accounts and
+//   its stored password, all or none of the accounts;
+// - "grantreading(table)": let every company user read a table of the
+//   company other than `users`.
+void createaccountroutines(kit::tmysqlconnection &c);
 
 struct tusersave {
     QString oldid; // the saved user's id before the change; empty for a new user

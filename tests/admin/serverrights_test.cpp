@@ -338,20 +338,29 @@ TEST_F(ServerRightsTest, ADatabaseOfAnEarlierVersionLogsInUnchanged)
     EXPECT_TRUE(canlogin(admin, "adm"));
 }
 
-// Tables the schema upgrade makes later are granted to the users whose
-// reading is granted table by table.
-TEST_F(ServerRightsTest, ATableMadeLaterIsGrantedToTheUsers)
+// Tables the schema upgrade makes later (at any user's login) are granted
+// to the users whose reading is granted table by table; `users` never is.
+TEST_F(ServerRightsTest, TablesTheUpgradeMakesAreGrantedToTheUsers)
 {
     saveuser(conn, user(cashier, newuserrights(rules)));
-    conn.execute("create table ztlater (id int primary key)");
-    grantreadingnewtables(conn, {QStringLiteral("ztlater")});
+    saveuser(conn, user(third, newuserrights(rules)));
+    setloginversiongate([](kit::tmysqlconnection &c, const QString &, const QString &version) {
+        c.execute("create table if not exists ztlater (id int primary key)");
+        return version;
+    });
+    struct tgate {
+        ~tgate() { setloginversiongate({}); }
+    } restore;
     kit::tmysqlconnection c;
-    startsession(c, settings(cashier, "pw"));
+    startsession(c, settings(cashier, "pw")); // the cashier's login upgrades
     EXPECT_FALSE(fails(c, "select count(*) from ztlater"));
-    // A user without the right to grant grants nothing and goes on.
-    c.execute("create table ztlater2 (id int primary key)");
-    EXPECT_NO_THROW(grantreadingnewtables(c, {QStringLiteral("ztlater2")}));
-    EXPECT_TRUE(fails(c, "select count(*) from ztlater2"));
+    kit::tmysqlconnection other;
+    startsession(other, settings(third, "pw"));
+    EXPECT_FALSE(fails(other, "select count(*) from ztlater"));
+    // The routine grants nothing of the stored passwords.
+    EXPECT_THROW(c.execute("CALL grantreading('users')"), kit::DatabaseError);
+    EXPECT_TRUE(fails(c, storedof(admin)));
+    EXPECT_EQ(grants(cashier).find("GRANT SELECT ON `" + s(db) + "`.`users`"), std::string::npos) << grants(cashier);
 }
 
 } // namespace
