@@ -168,7 +168,7 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
                 for (const QString &t : companytables(c))
                     if (!tables.contains(t))
                         made << t;
-                grantreadingnewtables(c, made);
+                grantnewtables(c, made);
             }
         }
     }

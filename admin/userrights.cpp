@@ -32,6 +32,10 @@ bool tryexec(kit::tmysqlconnection &c, const QByteArray &sql)
 
 bool isroot(const QString &id) { return id.toUpper() == QLatin1String("ROOT"); }
 
+// What every user may do with a company table other than `users`: its rows,
+// and the upgrade's changes of its columns and indexes.
+const QByteArray tabledata = QByteArrayLiteral("SELECT, INSERT, UPDATE, DELETE, ALTER, INDEX");
+
 QByteArray accounts(kit::tmysqlconnection &c, const QString &user, const QStringList &hosts)
 {
     QByteArray out;
@@ -60,15 +64,20 @@ void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringL
                   " WITH GRANT OPTION");
         return;
     }
-    // Writing, locking and the schema changes of the upgrade, database-wide.
-    c.execute("GRANT INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, REFERENCES, LOCK TABLES, "
-              "CREATE TEMPORARY TABLES, CREATE VIEW, SHOW VIEW, EXECUTE ON " +
+    // Locking and making or dropping tables (the upgrade), database-wide;
+    // the data and the changes of a table's columns and indexes table by
+    // table. Of `users` only its columns but the stored password are read
+    // (a user changes the own password through the company's routine):
+    // column rights follow the names, so whoever may change its columns or
+    // write its rows could reach the stored passwords under another name.
+    c.execute("GRANT CREATE, DROP, REFERENCES, LOCK TABLES, CREATE TEMPORARY TABLES, CREATE VIEW, SHOW VIEW, "
+              "EXECUTE ON " +
               db + ".* " + to);
     const QByteArray schema = lit(c, c.DatabaseName);
     const QByteArray qdb = quoteidentifier(c.DatabaseName).toUtf8();
     for (const QStringList &t : queryrows(c, "select table_name from information_schema.tables where table_schema=" +
                                                  schema + " and table_name<>'users'"))
-        c.execute("GRANT SELECT ON " + qdb + "." + quoteidentifier(t.value(0)).toUtf8() + to);
+        c.execute("GRANT " + tabledata + " ON " + qdb + "." + quoteidentifier(t.value(0)).toUtf8() + to);
     QByteArray columns;
     for (const QStringList &col : queryrows(c, "select column_name from information_schema.columns where "
                                               "table_schema=" + schema +
@@ -243,7 +252,7 @@ QStringList companytables(kit::tmysqlconnection &c)
     return out;
 }
 
-void grantreadingnewtables(kit::tmysqlconnection &c, const QStringList &tables)
+void grantnewtables(kit::tmysqlconnection &c, const QStringList &tables)
 {
     QStringList made = tables;
     made.removeAll(QStringLiteral("users"));
@@ -254,7 +263,7 @@ void grantreadingnewtables(kit::tmysqlconnection &c, const QStringList &tables)
         try {
             // The company's routine grants with its maker's (an
             // administrator's) rights, whoever runs the upgrade.
-            c.execute("CALL grantreading(" + lit(c, t) + ")");
+            c.execute("CALL grantcompanytable(" + lit(c, t) + ")");
             continue;
         } catch (const kit::DatabaseError &) {
             if (c.lasterror() != 1305 && c.lasterror() != 1449) // no routine, or its maker is gone
@@ -263,7 +272,7 @@ void grantreadingnewtables(kit::tmysqlconnection &c, const QStringList &tables)
         try {
             for (const QStringList &u : queryrows(c, "select id from users where lower(id)<>'root'"))
                 for (const QString &host : useraccounthosts())
-                    tryexec(c, "GRANT SELECT ON " + qdb + "." + quoteidentifier(t).toUtf8() + " TO " +
+                    tryexec(c, "GRANT " + tabledata + " ON " + qdb + "." + quoteidentifier(t).toUtf8() + " TO " +
                                    account(c, u.value(0), host));
         } catch (const kit::DatabaseError &) {
             // No right to grant: the login goes on.
@@ -300,14 +309,14 @@ void createaccountroutines(kit::tmysqlconnection &c)
               alter("", "newpassword") +
               "  UPDATE users SET userpassword = newpassword WHERE id = who;\n"
               "END");
-    // Reading a table made after the accounts were granted (by the schema
-    // upgrade, which any user may run), for every company user.
+    // The data of a table made after the accounts were granted (by the
+    // schema upgrade, which any user may run), for every company user.
     QByteArray grant;
     for (const QString &host : useraccounthosts())
-        grant += "    EXECUTE IMMEDIATE CONCAT('GRANT SELECT ON `', REPLACE(DATABASE(), '`', '``'), '`.`',\n"
+        grant += QByteArray("    EXECUTE IMMEDIATE CONCAT('GRANT ") + tabledata + " ON `', REPLACE(DATABASE(), '`', '``'), '`.`',\n"
                  "      REPLACE(tablename, '`', '``'), '` TO ', QUOTE(uid), '@''" +
                  host.toLatin1() + "''');\n";
-    c.execute("CREATE OR REPLACE PROCEDURE grantreading(IN tablename VARCHAR(64))\n"
+    c.execute("CREATE OR REPLACE PROCEDURE grantcompanytable(IN tablename VARCHAR(64))\n"
               "SQL SECURITY DEFINER\n"
               "BEGIN\n"
               "  DECLARE done INT DEFAULT 0;\n"

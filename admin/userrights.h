@@ -92,17 +92,19 @@ QHash<QString, QString> newuserrights(const std::vector<trightrule> &rules);
 // Grants the server accounts of `user` at `hosts` what its rights call for
 // on the connection's database (the accounts hold nothing before): the
 // company data for every user, administration only for an administrator.
-// Reading is granted table by table, and for other users than
-// administrators the stored passwords (users.userpassword) are left out.
+// Other users than administrators get the data table by table, and of
+// `users` only the reading of its columns other than the stored password
+// (users.userpassword).
 void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringList &hosts, bool administrator);
 
 // The base tables and views of the connection's database.
 QStringList companytables(kit::tmysqlconnection &c);
-// Grants reading `tables` (made after the users' accounts were granted, by
-// the schema upgrade) to the accounts of every company user other than
-// "ROOT", through the company's routine "grantreading" (below), or, in a
-// database without it, directly when the connection may grant. Never fails.
-void grantreadingnewtables(kit::tmysqlconnection &c, const QStringList &tables);
+// Grants the data of `tables` (made after the users' accounts were
+// granted, by the schema upgrade) to the accounts of every company user
+// other than "ROOT", through the company's routine "grantcompanytable"
+// (below), or, in a database without it, directly when the connection may
+// grant. Never fails.
+void grantnewtables(kit::tmysqlconnection &c, const QStringList &tables);
 
 // (Re)creates the company's account routines in the connection's database,
 // run with the rights of the account that creates them (an administrator),
@@ -110,8 +112,8 @@ void grantreadingnewtables(kit::tmysqlconnection &c, const QStringList &tables);
 // - "changeownpassword(new)": change the password of the calling account's
 //   user only (an active user other than "ROOT"): its three accounts and
 //   its stored password, all or none of the accounts;
-// - "grantreading(table)": let every company user read a table of the
-//   company other than `users`.
+// - "grantcompanytable(table)": give every company user the rows (and the
+//   columns and indexes) of a table of the company other than `users`.
 void createaccountroutines(kit::tmysqlconnection &c);
 
 struct tusersave {

@@ -170,6 +170,21 @@ TEST_F(ServerRightsTest, ACashierWorksWithTheCompanyDataAndCannotAdministerOrRea
     EXPECT_TRUE(fails(c, "select host, authentication_string from mysql.user"));
     EXPECT_TRUE(fails(c, "create table ztcopy as select userpassword from users"));
     EXPECT_EQ(queryrows(c, "select id,name,description,isactive from users order by id").size(), 2u);
+    // Nor written, nor reached by renaming its columns (the column rights
+    // follow the names).
+    EXPECT_THROW(c.execute("update users set userpassword='00' where id='" + admin.toUtf8() + "'"),
+                 kit::DatabaseError);
+    EXPECT_THROW(c.execute("alter table users change name oldname varchar(10), "
+                           "change userpassword name varchar(41)"),
+                 kit::DatabaseError);
+    EXPECT_THROW(c.execute("rename table users to ztusers"), kit::DatabaseError);
+    EXPECT_THROW(c.execute("create index ztpw on users (userpassword)"), kit::DatabaseError);
+    EXPECT_TRUE(fails(c, "select name from users where id='" + admin.toUtf8() + "'") ||
+                queryrows(c, "select name from users where id='" + admin.toUtf8() + "'").front().value(0) !=
+                    scrambletext(passwordKeyPhrase(), QStringLiteral("adm")));
+    // The columns and indexes of the other tables are the upgrade's to change.
+    EXPECT_NO_THROW(c.execute("alter table authors add column ztextra int"));
+    EXPECT_NO_THROW(c.execute("create index ztextra on authors (ztextra)"));
     // No other account can be changed.
     EXPECT_THROW(c.execute("ALTER USER '" + admin.toUtf8() + "'@'%' IDENTIFIED BY 'x'"), kit::DatabaseError);
     EXPECT_THROW(c.execute("CREATE USER 'ztintruder'@'%' IDENTIFIED BY 'x'"), kit::DatabaseError);
@@ -357,8 +372,10 @@ TEST_F(ServerRightsTest, TablesTheUpgradeMakesAreGrantedToTheUsers)
     kit::tmysqlconnection other;
     startsession(other, settings(third, "pw"));
     EXPECT_FALSE(fails(other, "select count(*) from ztlater"));
+    EXPECT_NO_THROW(other.execute("insert into ztlater (id) values (1)"));
+    EXPECT_NO_THROW(other.execute("alter table ztlater add column ztnext int")); // by a later upgrade
     // The routine grants nothing of the stored passwords.
-    EXPECT_THROW(c.execute("CALL grantreading('users')"), kit::DatabaseError);
+    EXPECT_THROW(c.execute("CALL grantcompanytable('users')"), kit::DatabaseError);
     EXPECT_TRUE(fails(c, storedof(admin)));
     EXPECT_EQ(grants(cashier).find("GRANT SELECT ON `" + s(db) + "`.`users`"), std::string::npos) << grants(cashier);
 }
