@@ -107,9 +107,9 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
 
     // The user check compares the stored form of the password for every
     // user, "ROOT" included. Only administrators may read the stored
-    // passwords: another user's own account (local settings, not "ROOT")
-    // has just been opened with the stored form of the typed password,
-    // which is the server's check of the same password.
+    // passwords; for the other users (local settings, not "ROOT") the
+    // connection has just been opened on the user's own account with the
+    // stored form of the typed password: the server's check of the same.
     const QString appuser = s.appuser();
     const QString stored = scrambletext(passwordKeyPhrase(), s.apppassword());
     const QByteArray active = "select id from users where id=" + lit(c, appuser) + " and isactive=1";
@@ -171,6 +171,16 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
                 grantnewtables(c, made);
             }
         }
+    }
+
+    // A company copied or restored without its account routines gets them
+    // back from the first administrator who logs in.
+    if (!s.hosting) {
+        QHash<QString, QString> values;
+        for (auto it = session.rights.constBegin(); it != session.rights.constEnd(); ++it)
+            values.insert(it.key(), it.value().second);
+        if (administers(values))
+            ensureaccountroutines(c);
     }
 
     const auto company = rows(c, "select name, motto, date_format(currentdate,'%Y-%m-%d'), general_log from company");

@@ -338,6 +338,21 @@ void createaccountroutines(kit::tmysqlconnection &c)
               "END");
 }
 
+void ensureaccountroutines(kit::tmysqlconnection &c)
+{
+    try {
+        if (queryrows(c, "select count(*) from information_schema.routines where routine_schema=" +
+                             lit(c, c.DatabaseName) +
+                             " and routine_name in ('changeownpassword','grantcompanytable')")
+                .front()
+                .value(0)
+                .toInt() < 2)
+            createaccountroutines(c);
+    } catch (const kit::DatabaseError &) {
+        // Made again by the next save of a user.
+    }
+}
+
 void saveuser(kit::tmysqlconnection &c, const tusersave &s)
 {
     if (s.id.trimmed().isEmpty())

@@ -79,9 +79,9 @@ private:
 const QStringList &useraccounthosts();
 // The rights of administering users ("002002") and databases (backup,
 // restore and editing: "001013", "001014", "001015"; a backup holds the
-// stored passwords). A user holding any of them ("True") may create databases and
-// accounts, grant privileges and read the stored passwords; a new user
-// starts with all of them off.
+// stored passwords). A user holding any of them ("True") may create
+// databases and accounts, grant privileges and read the stored passwords;
+// a new user starts with all of them off.
 const QStringList &useradministrationrights();
 const QStringList &databaseadministrationrights();
 bool administers(const QHash<QString, QString> &rights);
@@ -115,6 +115,9 @@ void grantnewtables(kit::tmysqlconnection &c, const QStringList &tables);
 // - "grantcompanytable(table)": give every company user the rows (and the
 //   columns and indexes) of a table of the company other than `users`.
 void createaccountroutines(kit::tmysqlconnection &c);
+// Creates them when one is missing (a company copied or restored without
+// them); an administrator's login calls it. Never fails.
+void ensureaccountroutines(kit::tmysqlconnection &c);
 
 struct tusersave {
     QString oldid; // the saved user's id before the change; empty for a new user

@@ -353,6 +353,25 @@ TEST_F(ServerRightsTest, ADatabaseOfAnEarlierVersionLogsInUnchanged)
     EXPECT_TRUE(canlogin(admin, "adm"));
 }
 
+// A company restored or copied without its routines gets them back at the
+// next login of an administrator (not of another user).
+TEST_F(ServerRightsTest, TheRoutinesComeBackWithAnAdministratorsLogin)
+{
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    ztest::RawConnection raw(s(db));
+    raw.exec("drop procedure changeownpassword");
+    raw.exec("drop procedure grantcompanytable");
+    const std::string routines = "select count(*) from information_schema.routines where routine_schema='" + s(db) + "'";
+    EXPECT_TRUE(canlogin(cashier, "pw"));
+    EXPECT_EQ(raw.value(routines), "0");
+    EXPECT_TRUE(canlogin(admin, "adm"));
+    EXPECT_EQ(raw.value(routines), "2");
+    kit::tmysqlconnection c;
+    startsession(c, settings(cashier, "pw"));
+    changepassword(c, cashier, "again");
+    EXPECT_TRUE(canlogin(cashier, "again"));
+}
+
 // Tables the schema upgrade makes later (at any user's login) are granted
 // to the users whose reading is granted table by table; `users` never is.
 TEST_F(ServerRightsTest, TablesTheUpgradeMakesAreGrantedToTheUsers)
