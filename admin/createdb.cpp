@@ -1,5 +1,7 @@
 #include "admin/createdb.h"
 
+#include "admin/userrights.h"
+
 #include "app/scramble.h"
 #include "app/version.h"
 #include "kit/apppath.h"
@@ -171,6 +173,10 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
             c.execute("GRANT CREATE, CREATE USER, SHOW DATABASES, RELOAD, LOCK TABLES ON *.* TO " + user + "@'" +
                       host + "' WITH GRANT OPTION;");
         }
+        // The routines through which every user changes the own password
+        // and the upgrade's new tables are granted, made by the server's
+        // administrator.
+        createaccountroutines(c);
         c.executeDirect(QStringLiteral("COMMIT"));
     } catch (...) {
         try {

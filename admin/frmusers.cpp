@@ -29,9 +29,9 @@ namespace {
 
 using K = tcolkind;
 
-const char *const allusers = "select id,userpassword,name,description,isactive,usercreate,useredit from users "
+const char *const allusers = "select id,name,description,isactive,usercreate,useredit from users "
                              "where lower(id) not in ('root') order by id";
-const char *const activeusers = "select id,userpassword,name,description,isactive,usercreate,useredit from users "
+const char *const activeusers = "select id,name,description,isactive,usercreate,useredit from users "
                                 "where isactive=1 and lower(id) not in ('root') order by id";
 
 tmastercolumn active()
@@ -165,7 +165,9 @@ tfrmusersfo::tfrmusersfo(QWidget *parent) : tmasterframefo(users, parent)
     chain(q->AfterInsert, [this](kit::DataSet &) {
         btncopy->setEnabled(false);
         wpassword->clear();
-        loadtree({}); // a new user starts from the catalogue's defaults
+        // A new user starts from the catalogue's defaults, without the
+        // rights of administering users and databases.
+        loadtree(newuserrights(rules_));
     });
     chain(q->AfterEdit, [this](kit::DataSet &) { btncopy->setEnabled(true); });
 }

@@ -1,5 +1,6 @@
 #include "admin/logincore.h"
 
+#include "admin/userrights.h"
 #include "app/scramble.h"
 #include "app/version.h"
 #include "kit/db/mysqlconnection.h"
@@ -105,12 +106,24 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
                                  .arg(c.UserName, c.DatabaseName);
 
     // The user check compares the stored form of the password for every
-    // user, "ROOT" included.
+    // user, "ROOT" included. Only administrators may read the stored
+    // passwords; for the other users (local settings, not "ROOT") the
+    // connection has just been opened on the user's own account with the
+    // stored form of the typed password: the server's check of the same.
     const QString appuser = s.appuser();
     const QString stored = scrambletext(passwordKeyPhrase(), s.apppassword());
-    if (rows(c, "select id from users where id=" + lit(c, appuser) + " and userpassword=" + lit(c, stored) +
-                    " and isactive=1")
-            .empty())
+    const QByteArray active = "select id from users where id=" + lit(c, appuser) + " and isactive=1";
+    bool known = false;
+    try {
+        known = !rows(c, active + " and userpassword=" + lit(c, stored)).empty();
+    } catch (const kit::DatabaseError &) {
+        constexpr int columnaccessdenied = 1143; // ER_COLUMNACCESS_DENIED_ERROR
+        if (c.lasterror() != columnaccessdenied || s.hosting || appuser.toUpper() == QLatin1String("ROOT") ||
+            c.UserName != appuser || c.Password != stored)
+            throw;
+        known = !rows(c, active).empty();
+    }
+    if (!known)
         throw tloginrefusal(QStringLiteral("str_dbaccessdenied"));
 
     const auto user = rows(c, "select id,name,description from users where id=" + lit(c, appuser));
@@ -143,11 +156,31 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
         session.versiontext = v.trimmed();
         if (gate()) {
             const QString before = session.versiontext;
+            const QStringList tables = s.hosting ? QStringList() : companytables(c);
             session.versiontext = gate()(c, session.userid, session.versiontext);
             // The upgrade grants new rights: they apply from this login on.
             if (session.versiontext != before)
                 readrights();
+            // Reading is granted table by table: the tables the upgrade made
+            // are granted to the company's users.
+            if (!s.hosting) {
+                QStringList made;
+                for (const QString &t : companytables(c))
+                    if (!tables.contains(t))
+                        made << t;
+                grantnewtables(c, made);
+            }
         }
+    }
+
+    // A company copied or restored without its account routines gets them
+    // back from the first administrator who logs in.
+    if (!s.hosting) {
+        QHash<QString, QString> values;
+        for (auto it = session.rights.constBegin(); it != session.rights.constEnd(); ++it)
+            values.insert(it.key(), it.value().second);
+        if (administers(values))
+            ensureaccountroutines(c);
     }
 
     const auto company = rows(c, "select name, motto, date_format(currentdate,'%Y-%m-%d'), general_log from company");

@@ -25,9 +25,13 @@ bool oldpasswordmatches(const kit::tmysqlconnection &c, const QString &typed)
     return scrambletext(passwordKeyPhrase(), typed) == c.Password;
 }
 
-void changepassword(kit::tmysqlconnection &c, const QString &userid, const QString &newpassword)
+namespace {
+
+// The accounts changed one by one: takes the right to change other
+// accounts, which databases made before the routine below held for every
+// user.
+void changeaccounts(kit::tmysqlconnection &c, const QString &userid, const QString &stored)
 {
-    const QString stored = scrambletext(passwordKeyPhrase(), newpassword);
     const QString previous = c.Password; // the stored form the user logged in with
     std::vector<const char *> changed;
     try {
@@ -35,21 +39,8 @@ void changepassword(kit::tmysqlconnection &c, const QString &userid, const QStri
             c.execute(setpassword(c, userid, host, stored));
             changed.push_back(host);
         }
-        // The stored password is a secret: it stays out of the change log
-        // (shown by the log viewer and exported by consolidation).
-        const bool logging = c.changeLog();
-        c.setChangeLog(false);
-        try {
-            c.execute("update users set userpassword=" + c.quotestatement(stored.toUtf8()) +
-                      " where id=" + c.quotestatement(userid.toUtf8()));
-        } catch (...) {
-            c.setChangeLog(logging);
-            throw;
-        }
-        c.setChangeLog(logging);
-        // Made lasting at once: a later rollback or a lost connection must
-        // not take the stored password back while the accounts keep the new one.
-        c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+        c.execute("update users set userpassword=" + c.quotestatement(stored.toUtf8()) +
+                  " where id=" + c.quotestatement(userid.toUtf8()));
     } catch (...) {
         for (const char *host : changed) {
             try {
@@ -60,6 +51,38 @@ void changepassword(kit::tmysqlconnection &c, const QString &userid, const QStri
         }
         throw;
     }
+}
+
+} // namespace
+
+void changepassword(kit::tmysqlconnection &c, const QString &userid, const QString &newpassword)
+{
+    const QString stored = scrambletext(passwordKeyPhrase(), newpassword);
+    // The stored password is a secret: it stays out of the change log
+    // (shown by the log viewer and exported by consolidation).
+    const bool logging = c.changeLog();
+    c.setChangeLog(false);
+    try {
+        // The company's routine changes the calling account's user only and
+        // needs no right on other accounts; it puts the accounts back itself
+        // when a step fails.
+        try {
+            c.execute("CALL changeownpassword(" + c.quotestatement(stored.toUtf8()) + ")");
+        } catch (const kit::DatabaseError &) {
+            // 1305: no such routine (a database of an earlier version);
+            // 1449: the administrator who made it is gone.
+            if (c.lasterror() != 1305 && c.lasterror() != 1449)
+                throw;
+            changeaccounts(c, userid, stored);
+        }
+        // Made lasting at once: a later rollback or a lost connection must
+        // not take the stored password back while the accounts keep the new one.
+        c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+    } catch (...) {
+        c.setChangeLog(logging);
+        throw;
+    }
+    c.setChangeLog(logging);
 }
 
 void changeworkingdate(kit::tmysqlconnection &c, const QDate &date)

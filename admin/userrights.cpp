@@ -24,7 +24,7 @@ bool tryexec(kit::tmysqlconnection &c, const QByteArray &sql)
         c.execute(sql);
         return true;
     } catch (const kit::DatabaseError &) {
-        if (c.lasterror() == 1396) // ER_CANNOT_USER
+        if (c.lasterror() == 1396 || c.lasterror() == 1133) // ER_CANNOT_USER, ER_PASSWORD_NO_MATCH
             return false;
         throw;
     }
@@ -32,20 +32,63 @@ bool tryexec(kit::tmysqlconnection &c, const QByteArray &sql)
 
 bool isroot(const QString &id) { return id.toUpper() == QLatin1String("ROOT"); }
 
-// The privileges of a company user on its database, and, for those who
-// administer users and databases, what that takes on the server.
-void grantaccount(kit::tmysqlconnection &c, const QString &user, const QString &host, bool administrator)
+// What every user may do with a company table other than `users`: its rows,
+// and the upgrade's changes of its columns and indexes.
+const QByteArray tabledata = QByteArrayLiteral("SELECT, INSERT, UPDATE, DELETE, ALTER, INDEX");
+
+QByteArray accounts(kit::tmysqlconnection &c, const QString &user, const QStringList &hosts)
 {
+    QByteArray out;
+    for (const QString &host : hosts)
+        out += (out.isEmpty() ? "" : ",") + account(c, user, host);
+    return out;
+}
+
+} // namespace
+
+// Every user of the company reads and writes its data; only the users who
+// administer users or databases may also create databases and accounts and
+// grant privileges. The stored passwords are the accounts' passwords: for
+// the other users the column is left out of what they may read, which
+// takes reading rights per table (a right on the whole database reaches
+// every column of every table).
+void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringList &hosts, bool administrator)
+{
+    if (hosts.isEmpty())
+        return;
+    const QByteArray to = " TO " + accounts(c, user, hosts);
     const QByteArray db = grantdatabase(c.DatabaseName).toUtf8();
     if (administrator) {
-        c.execute("GRANT ALL PRIVILEGES ON " + db + ".* TO " + account(c, user, host) + " WITH GRANT OPTION");
-        c.execute("GRANT CREATE, CREATE USER, SHOW DATABASES, RELOAD, LOCK TABLES ON *.* TO " +
-                  account(c, user, host) + " WITH GRANT OPTION");
-    } else
-        c.execute("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, REFERENCES, LOCK TABLES, "
-                  "CREATE TEMPORARY TABLES, CREATE VIEW, SHOW VIEW, EXECUTE ON " +
-                  db + ".* TO " + account(c, user, host));
+        c.execute("GRANT ALL PRIVILEGES ON " + db + ".* " + to + " WITH GRANT OPTION");
+        c.execute("GRANT CREATE, CREATE USER, SHOW DATABASES, RELOAD, LOCK TABLES ON *.* " + to +
+                  " WITH GRANT OPTION");
+        return;
+    }
+    // Locking and making or dropping tables (the upgrade), database-wide;
+    // the data and the changes of a table's columns and indexes table by
+    // table. Of `users` only its columns but the stored password are read
+    // (a user changes the own password through the company's routine):
+    // column rights follow the names, so whoever may change its columns or
+    // write its rows could reach the stored passwords under another name.
+    c.execute("GRANT CREATE, DROP, REFERENCES, LOCK TABLES, CREATE TEMPORARY TABLES, CREATE VIEW, SHOW VIEW, "
+              "EXECUTE ON " +
+              db + ".* " + to);
+    const QByteArray schema = lit(c, c.DatabaseName);
+    const QByteArray qdb = quoteidentifier(c.DatabaseName).toUtf8();
+    for (const QStringList &t : queryrows(c, "select table_name from information_schema.tables where table_schema=" +
+                                                 schema + " and table_name<>'users'"))
+        c.execute("GRANT " + tabledata + " ON " + qdb + "." + quoteidentifier(t.value(0)).toUtf8() + to);
+    QByteArray columns;
+    for (const QStringList &col : queryrows(c, "select column_name from information_schema.columns where "
+                                              "table_schema=" + schema +
+                                              " and table_name='users' and column_name<>'userpassword' "
+                                              "order by ordinal_position"))
+        columns += (columns.isEmpty() ? "" : ",") + quoteidentifier(col.value(0)).toUtf8();
+    if (!columns.isEmpty())
+        c.execute("GRANT SELECT (" + columns + ") ON " + qdb + ".`users`" + to);
 }
+
+namespace {
 
 // Undo steps of the account changes made so far, run newest first when a
 // later step fails. Their own failures are dropped: the first error is the
@@ -169,9 +212,145 @@ const QStringList &useraccounthosts()
     return hosts;
 }
 
-bool administersusers(const QHash<QString, QString> &rights)
+const QStringList &useradministrationrights()
 {
-    return rights.value(QStringLiteral("002002")) == QLatin1String("True");
+    static const QStringList ids = {QStringLiteral("002002")};
+    return ids;
+}
+
+const QStringList &databaseadministrationrights()
+{
+    static const QStringList ids = {QStringLiteral("001013"), QStringLiteral("001014"), QStringLiteral("001015")};
+    return ids;
+}
+
+bool administers(const QHash<QString, QString> &rights)
+{
+    for (const QStringList *ids : {&useradministrationrights(), &databaseadministrationrights()})
+        for (const QString &id : *ids)
+            if (rights.value(id) == QLatin1String("True"))
+                return true;
+    return false;
+}
+
+QHash<QString, QString> newuserrights(const std::vector<trightrule> &rules)
+{
+    QHash<QString, QString> out = copyrights(rules, {});
+    for (const QStringList *ids : {&useradministrationrights(), &databaseadministrationrights()})
+        for (const QString &id : *ids)
+            if (out.contains(id))
+                out[id] = QStringLiteral("False");
+    return out;
+}
+
+QStringList companytables(kit::tmysqlconnection &c)
+{
+    QStringList out;
+    for (const QStringList &r :
+         queryrows(c, "select table_name from information_schema.tables where table_schema=" + lit(c, c.DatabaseName)))
+        out << r.value(0);
+    return out;
+}
+
+void grantnewtables(kit::tmysqlconnection &c, const QStringList &tables)
+{
+    QStringList made = tables;
+    made.removeAll(QStringLiteral("users"));
+    if (made.isEmpty())
+        return;
+    const QByteArray qdb = quoteidentifier(c.DatabaseName).toUtf8();
+    for (const QString &t : made) {
+        try {
+            // The company's routine grants with its maker's (an
+            // administrator's) rights, whoever runs the upgrade.
+            c.execute("CALL grantcompanytable(" + lit(c, t) + ")");
+            continue;
+        } catch (const kit::DatabaseError &) {
+            if (c.lasterror() != 1305 && c.lasterror() != 1449) // no routine, or its maker is gone
+                continue;
+        }
+        try {
+            for (const QStringList &u : queryrows(c, "select id from users where lower(id)<>'root'"))
+                for (const QString &host : useraccounthosts())
+                    tryexec(c, "GRANT " + tabledata + " ON " + qdb + "." + quoteidentifier(t).toUtf8() + " TO " +
+                                   account(c, u.value(0), host));
+        } catch (const kit::DatabaseError &) {
+            // No right to grant: the login goes on.
+        }
+    }
+}
+
+void createaccountroutines(kit::tmysqlconnection &c)
+{
+    auto alter = [](const char *ifexists, const char *password) {
+        QByteArray out;
+        for (const QString &host : useraccounthosts())
+            out += QByteArray("  EXECUTE IMMEDIATE CONCAT('ALTER USER ") + ifexists + "', QUOTE(who), '@''" +
+                   host.toLatin1() + "'' IDENTIFIED BY ', QUOTE(" + password + "));\n";
+        return out;
+    };
+    // who: the calling account's name, USER() less its last "@host".
+    c.execute("CREATE OR REPLACE PROCEDURE changeownpassword(IN newpassword VARCHAR(41))\n"
+              "SQL SECURITY DEFINER\n"
+              "BEGIN\n"
+              "  DECLARE who VARCHAR(200) DEFAULT\n"
+              "    LEFT(USER(), CHAR_LENGTH(USER()) - CHAR_LENGTH(SUBSTRING_INDEX(USER(), '@', -1)) - 1);\n"
+              "  DECLARE oldpassword VARCHAR(41) DEFAULT NULL;\n"
+              "  DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN\n"
+              "    IF oldpassword IS NOT NULL THEN\n" +
+              alter("IF EXISTS ", "oldpassword") +
+              "    END IF;\n"
+              "    RESIGNAL;\n"
+              "  END;\n"
+              "  SELECT userpassword INTO oldpassword FROM users WHERE id = who AND isactive = 1;\n"
+              "  IF UPPER(who) = 'ROOT' OR oldpassword IS NULL THEN\n"
+              "    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No active user of this account';\n"
+              "  END IF;\n" +
+              alter("", "newpassword") +
+              "  UPDATE users SET userpassword = newpassword WHERE id = who;\n"
+              "END");
+    // The data of a table made after the accounts were granted (by the
+    // schema upgrade, which any user may run), for every company user.
+    QByteArray grant;
+    for (const QString &host : useraccounthosts())
+        grant += QByteArray("    EXECUTE IMMEDIATE CONCAT('GRANT ") + tabledata + " ON `', REPLACE(DATABASE(), '`', '``'), '`.`',\n"
+                 "      REPLACE(tablename, '`', '``'), '` TO ', QUOTE(uid), '@''" +
+                 host.toLatin1() + "''');\n";
+    c.execute("CREATE OR REPLACE PROCEDURE grantcompanytable(IN tablename VARCHAR(64))\n"
+              "SQL SECURITY DEFINER\n"
+              "BEGIN\n"
+              "  DECLARE done INT DEFAULT 0;\n"
+              "  DECLARE uid VARCHAR(16);\n"
+              "  DECLARE companyusers CURSOR FOR SELECT id FROM users WHERE UPPER(id) <> 'ROOT';\n"
+              "  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;\n"
+              "  DECLARE CONTINUE HANDLER FOR 1133 BEGIN END; -- a user without accounts here\n"
+              "  IF tablename = 'users' OR NOT EXISTS (SELECT 1 FROM information_schema.tables\n"
+              "      WHERE table_schema = DATABASE() AND table_name = tablename) THEN\n"
+              "    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No table of the company to grant';\n"
+              "  END IF;\n"
+              "  OPEN companyusers;\n"
+              "  next: LOOP\n"
+              "    FETCH companyusers INTO uid;\n"
+              "    IF done THEN LEAVE next; END IF;\n" +
+              grant +
+              "  END LOOP;\n"
+              "  CLOSE companyusers;\n"
+              "END");
+}
+
+void ensureaccountroutines(kit::tmysqlconnection &c)
+{
+    try {
+        if (queryrows(c, "select count(*) from information_schema.routines where routine_schema=" +
+                             lit(c, c.DatabaseName) +
+                             " and routine_name in ('changeownpassword','grantcompanytable')")
+                .front()
+                .value(0)
+                .toInt() < 2)
+            createaccountroutines(c);
+    } catch (const kit::DatabaseError &) {
+        // Made again by the next save of a user.
+    }
 }
 
 void saveuser(kit::tmysqlconnection &c, const tusersave &s)
@@ -210,8 +389,10 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
                     // A right taken away takes its privileges with it.
                     c.execute("REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account(c, s.id, host));
                 }
-                grantaccount(c, s.id, host, administersusers(s.rights));
             }
+            grantaccounts(c, s.id, useraccounthosts(), administers(s.rights));
+            // Made again by the administrator at work, whose accounts exist.
+            createaccountroutines(c);
             c.executeDirect(QStringLiteral("flush privileges"));
         } catch (...) {
             undo.run();
@@ -273,9 +454,10 @@ void deleteuser(kit::tmysqlconnection &c, const QString &id, const QString &curr
                     continue;
                 undo.add([&c, id, host, stored, rights] {
                     c.execute("CREATE USER " + account(c, id, host) + " IDENTIFIED BY " + lit(c, stored));
-                    grantaccount(c, id, host, administersusers(rights));
+                    grantaccounts(c, id, {host}, administers(rights));
                 });
             }
+            createaccountroutines(c); // its maker may have been the deleted user
             c.executeDirect(QStringLiteral("flush privileges"));
         } catch (...) {
             undo.run();

@@ -77,9 +77,47 @@ private:
 
 // The hosts of an application user's server accounts, in order.
 const QStringList &useraccounthosts();
-// Whether a right value lets its holder administer users and databases:
-// such users may create databases and accounts and grant privileges.
-bool administersusers(const QHash<QString, QString> &rights);
+// The rights of administering users ("002002") and databases (backup,
+// restore and editing: "001013", "001014", "001015"; a backup holds the
+// stored passwords). A user holding any of them ("True") may create
+// databases and accounts, grant privileges and read the stored passwords;
+// a new user starts with all of them off.
+const QStringList &useradministrationrights();
+const QStringList &databaseadministrationrights();
+bool administers(const QHash<QString, QString> &rights);
+// The rights a new user starts with: the catalogue's defaults, the
+// administration rights off.
+QHash<QString, QString> newuserrights(const std::vector<trightrule> &rules);
+
+// Grants the server accounts of `user` at `hosts` what its rights call for
+// on the connection's database (the accounts hold nothing before): the
+// company data for every user, administration only for an administrator.
+// Other users than administrators get the data table by table, and of
+// `users` only the reading of its columns other than the stored password
+// (users.userpassword).
+void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringList &hosts, bool administrator);
+
+// The base tables and views of the connection's database.
+QStringList companytables(kit::tmysqlconnection &c);
+// Grants the data of `tables` (made after the users' accounts were
+// granted, by the schema upgrade) to the accounts of every company user
+// other than "ROOT", through the company's routine "grantcompanytable"
+// (below), or, in a database without it, directly when the connection may
+// grant. Never fails.
+void grantnewtables(kit::tmysqlconnection &c, const QStringList &tables);
+
+// (Re)creates the company's account routines in the connection's database,
+// run with the rights of the account that creates them (an administrator),
+// so that users without rights on other accounts can:
+// - "changeownpassword(new)": change the password of the calling account's
+//   user only (an active user other than "ROOT"): its three accounts and
+//   its stored password, all or none of the accounts;
+// - "grantcompanytable(table)": give every company user the rows (and the
+//   columns and indexes) of a table of the company other than `users`.
+void createaccountroutines(kit::tmysqlconnection &c);
+// Creates them when one is missing (a company copied or restored without
+// them); an administrator's login calls it. Never fails.
+void ensureaccountroutines(kit::tmysqlconnection &c);
 
 struct tusersave {
     QString oldid; // the saved user's id before the change; empty for a new user

@@ -30,6 +30,13 @@ QByteArray readKeyFile()
     QFile f(kit::apppath() + QLatin1String(passwordKeyFile));
     if (!f.open(QIODevice::ReadOnly))
         return {};
+    // The phrase turns every stored password back into the password: the
+    // file is for its owner alone (mode 0600).
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (f.permissions() & others)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray phrase = f.readAll();
     if (phrase.endsWith("\r\n"))
         phrase.chop(2);

@@ -28,7 +28,9 @@ QString unscrambletext(const QByteArray &keyphrase, const QString &scrambled);
 
 // The installation's key phrase: the bytes of the file
 // <apppath>config/passwordkey (one trailing line break dropped), read once;
-// empty when the installation has none. setPasswordKeyPhrase() replaces it
+// empty when the installation has none. A file that others than its owner
+// may read or write is made the owner's alone (mode 0600) when it is read.
+// setPasswordKeyPhrase() replaces it
 // for the rest of the run; resetPasswordKeyPhrase() reads the file again on
 // next use.
 QByteArray passwordKeyPhrase();

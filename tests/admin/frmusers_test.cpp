@@ -57,6 +57,12 @@ TEST_F(UsersWindowTest, ANewUserIsSavedWithItsRightsAndAccountsAndNoPasswordIsSh
     q->fieldByName(QStringLiteral("id"))->setAsString(newid);
     q->fieldByName(QStringLiteral("name"))->setAsString(QStringLiteral("New"));
     w->wpassword->setText(QStringLiteral("s3cret"));
+    // A new user starts without the rights of administering users and
+    // databases; the other rights keep the catalogue's defaults.
+    for (const char *right : {"002002", "001013", "001014", "001015"})
+        EXPECT_EQ(w->rightvalues().value(QLatin1String(right)), QStringLiteral("False")) << right;
+    EXPECT_EQ(w->rightvalues().value(QStringLiteral("002001")),
+              QString::fromStdString(count("select defaultvalue from userconfigrules where id='002001'")));
     const QString before = w->rightvalues().value(QStringLiteral("001007"));
     w->rightdoubleclicked(QStringLiteral("001007"));
     EXPECT_EQ(w->rightvalues().value(QStringLiteral("001007")), toggledright(before));
@@ -73,6 +79,13 @@ TEST_F(UsersWindowTest, ANewUserIsSavedWithItsRightsAndAccountsAndNoPasswordIsSh
     EXPECT_EQ(count("select configvalues from usersconfig where userid='" + id + "' and userconfigrulesid='001007'"),
               toggledright(before).toStdString());
     EXPECT_EQ(count("select count(*) from mysql.user where user='" + id + "'"), "3");
+    for (const char *h : {"localhost", "127.0.0.1", "%"}) {
+        std::string grants;
+        for (const std::string &g : raw().column("show grants for '" + id + "'@'" + h + "'"))
+            grants += g + "\n";
+        EXPECT_EQ(grants.find("GRANT OPTION"), std::string::npos) << grants;
+        EXPECT_EQ(grants.find("CREATE USER"), std::string::npos) << grants;
+    }
     // The list shows the saved row, current, and the password box is empty again.
     EXPECT_EQ(q->fieldByName(QStringLiteral("id"))->asString(), newid);
     EXPECT_TRUE(w->wpassword->text().isEmpty());

@@ -125,6 +125,30 @@ TEST_F(KeyPhraseSetting, ReadOnceFromTheInstallation)
     EXPECT_EQ(passwordKeyPhrase(), "changed");
 }
 
+// The phrase turns every stored password back: whatever mode the owner
+// left the file in, it is read and then kept for the owner alone.
+TEST_F(KeyPhraseSetting, TheFileIsKeptForItsOwnerAlone)
+{
+    using P = QFileDevice;
+    const P::Permissions owner = P::ReadOwner | P::WriteOwner;
+    const struct {
+        const char *what;
+        P::Permissions mode;
+    } cases[] = {{"0644", owner | P::ReadGroup | P::ReadOther},
+                 {"0666", owner | P::ReadGroup | P::WriteGroup | P::ReadOther | P::WriteOther},
+                 {"0640", owner | P::ReadGroup},
+                 {"0600", owner}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetPasswordKeyPhrase();
+        writeKeyFile("owner's phrase\n");
+        const QString path = dir.path() + "/" + passwordKeyFile;
+        ASSERT_TRUE(QFile::setPermissions(path, c.mode));
+        EXPECT_EQ(passwordKeyPhrase(), "owner's phrase");
+        EXPECT_EQ(QFile::permissions(path) & ~(P::ReadUser | P::WriteUser | P::ExeUser), owner);
+    }
+}
+
 TEST_F(KeyPhraseSetting, ProgramOverride)
 {
     writeKeyFile("from file\n");

@@ -1,0 +1,402 @@
+// The server accounts of a company's users follow their rights in the
+// program: every user reads and writes the company's data, only those who
+// administer users or databases may create accounts and grant privileges,
+// and only they may read the stored passwords (which are the accounts'
+// passwords). The grants are read back with SHOW GRANTS as the server's
+// administrator, and the accounts are used through the program's own
+// connection and routines.
+#include "admin/createdb.h"
+#include "admin/logincore.h"
+#include "admin/sessiontools.h"
+#include "admin/userrights.h"
+#include "app/scramble.h"
+#include "dataentry/frmreqauhority.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+#include "kit/widgets/dbeditors.h"
+#include "support/testdb.h"
+#include "support/testpaths.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+const char *const hosts[] = {"localhost", "127.0.0.1", "%"};
+
+class ServerRightsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString pid = QString::number(::getpid());
+        db = "ztsrv" + pid;
+        admin = "ztsa" + pid;
+        cashier = "ztsk" + pid;
+        third = "ztsx" + pid;
+        renamed = "ztsr" + pid;
+        const auto &sp = ztest::serverParams();
+        tnewdatabase p;
+        p.server = QString::fromStdString(sp.host);
+        p.port = sp.port;
+        p.adminuser = QString::fromStdString(sp.user);
+        p.adminpassword = QString::fromStdString(sp.password);
+        p.database = db;
+        p.templatefile = zomreltest::stagedPath("/db/template/empty.sql");
+        p.dbuser = admin;
+        p.dbpassword = "adm";
+        p.dbverify = "adm";
+        kit::tmysqlconnection c;
+        createdatabase(c, p);
+        startsession(conn, settings(admin, "adm"));
+        rules = readrightrules(conn);
+        ASSERT_FALSE(rules.empty());
+    }
+    void TearDown() override
+    {
+        conn.close();
+        ztest::RawConnection raw;
+        raw.exec("drop database if exists `" + s(db) + "`");
+        for (const QString &u : {admin, cashier, third, renamed})
+            for (const char *h : hosts)
+                raw.exec("drop user if exists '" + s(u) + "'@'" + h + "'");
+    }
+    tloginsettings settings(const QString &user, const QString &password) const
+    {
+        const auto &sp = ztest::serverParams();
+        tloginsettings t;
+        t.server = QString::fromStdString(sp.host);
+        t.port = static_cast<int>(sp.port);
+        t.user = user;
+        t.password = password;
+        t.database = db;
+        return t;
+    }
+    // A user as the users window saves it: a new one starts with the rights
+    // of a new user, an existing one keeps its password.
+    tusersave user(const QString &id, const QHash<QString, QString> &rights, const QString &oldid = {},
+                   std::optional<QString> password = QStringLiteral("pw"))
+    {
+        tusersave u;
+        u.oldid = oldid;
+        u.id = id;
+        u.name = "Kim";
+        u.password = password;
+        u.rights = rights;
+        u.editor = admin;
+        return u;
+    }
+    // Every grant of the user's three accounts, one text.
+    std::string grants(const QString &id)
+    {
+        ztest::RawConnection raw;
+        std::string out;
+        for (const char *h : hosts)
+            for (const std::string &g : raw.column("show grants for '" + s(id) + "'@'" + h + "'"))
+                out += g + "\n";
+        return out;
+    }
+    bool canlogin(const QString &id, const QString &password) const
+    {
+        kit::tmysqlconnection c;
+        try {
+            startsession(c, settings(id, password));
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    static bool fails(kit::tmysqlconnection &c, const QByteArray &sql)
+    {
+        try {
+            queryrows(c, sql);
+            return false;
+        } catch (const kit::DatabaseError &) {
+            return true;
+        }
+    }
+    QByteArray storedof(const QString &id) { return "select userpassword from users where id='" + id.toUtf8() + "'"; }
+
+    QString db, admin, cashier, third, renamed;
+    kit::tmysqlconnection conn;
+    std::vector<trightrule> rules;
+};
+
+TEST_F(ServerRightsTest, ANewUserStartsWithoutTheAdministrationRights)
+{
+    const QHash<QString, QString> fresh = newuserrights(rules);
+    const QHash<QString, QString> defaults = copyrights(rules, {});
+    for (const char *id : {"002002", "001013", "001014", "001015"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(defaults.value(id), "True"); // the catalogue's default
+        EXPECT_EQ(fresh.value(id), "False");
+    }
+    EXPECT_FALSE(administers(fresh));
+    // Every other right keeps its default.
+    int same = 0;
+    for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it)
+        same += fresh.value(it.key()) == it.value();
+    EXPECT_EQ(same, defaults.size() - 4);
+}
+
+TEST_F(ServerRightsTest, ACashierWorksWithTheCompanyDataAndCannotAdministerOrReadPasswords)
+{
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    const std::string g = grants(cashier);
+    EXPECT_EQ(g.find("GRANT OPTION"), std::string::npos) << g;
+    EXPECT_EQ(g.find("CREATE USER"), std::string::npos) << g;
+    EXPECT_EQ(g.find("ALL PRIVILEGES"), std::string::npos) << g;
+    for (const char *h : hosts) {
+        SCOPED_TRACE(h);
+        // Nothing on the server as a whole; the company data in full.
+        EXPECT_NE(g.find(std::string("GRANT USAGE ON *.* TO `") + s(cashier) + "`@`" + h + "`"), std::string::npos);
+        EXPECT_NE(g.find("INSERT, UPDATE, DELETE"), std::string::npos);
+    }
+
+    kit::tmysqlconnection c;
+    const tloginsession session = startsession(c, settings(cashier, "pw"));
+    EXPECT_EQ(session.userid, cashier);
+    EXPECT_EQ(session.rights.value("002002").second, "False");
+    // Another user's (and the own) stored password stays unread.
+    EXPECT_TRUE(fails(c, "select userpassword from users where id='" + admin.toUtf8() + "'"));
+    EXPECT_TRUE(fails(c, "select * from users"));
+    EXPECT_TRUE(fails(c, "select id from users where userpassword like 'a%'"));
+    EXPECT_TRUE(fails(c, "select host, authentication_string from mysql.user"));
+    EXPECT_TRUE(fails(c, "create table ztcopy as select userpassword from users"));
+    EXPECT_EQ(queryrows(c, "select id,name,description,isactive from users order by id").size(), 2u);
+    // Nor written, nor reached by renaming its columns (the column rights
+    // follow the names).
+    EXPECT_THROW(c.execute("update users set userpassword='00' where id='" + admin.toUtf8() + "'"),
+                 kit::DatabaseError);
+    EXPECT_THROW(c.execute("alter table users change name oldname varchar(10), "
+                           "change userpassword name varchar(41)"),
+                 kit::DatabaseError);
+    EXPECT_THROW(c.execute("rename table users to ztusers"), kit::DatabaseError);
+    EXPECT_THROW(c.execute("create index ztpw on users (userpassword)"), kit::DatabaseError);
+    EXPECT_TRUE(fails(c, "select name from users where id='" + admin.toUtf8() + "'") ||
+                queryrows(c, "select name from users where id='" + admin.toUtf8() + "'").front().value(0) !=
+                    scrambletext(passwordKeyPhrase(), QStringLiteral("adm")));
+    // The columns and indexes of the other tables are the upgrade's to change.
+    EXPECT_NO_THROW(c.execute("alter table authors add column ztextra int"));
+    EXPECT_NO_THROW(c.execute("create index ztextra on authors (ztextra)"));
+    // No other account can be changed.
+    EXPECT_THROW(c.execute("ALTER USER '" + admin.toUtf8() + "'@'%' IDENTIFIED BY 'x'"), kit::DatabaseError);
+    EXPECT_THROW(c.execute("CREATE USER 'ztintruder'@'%' IDENTIFIED BY 'x'"), kit::DatabaseError);
+
+    // The company's data: read, written and committed through the
+    // program's query on the cashier's connection.
+    kit::SqlTransaction trans(&c);
+    kit::SqlQuery q(QStringLiteral("sqlauthors"), &c, &trans);
+    q.setSql(QStringLiteral("select * from authors"));
+    q.setUpdateTable(QStringLiteral("authors"));
+    q.setKeyFields(QStringLiteral("id"));
+    q.open();
+    q.append();
+    q.fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("ZTB"));
+    q.fieldByName(QStringLiteral("name"))->setAsString(QStringLiteral("Box"));
+    q.post();
+    q.applyUpdates();
+    c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+    ztest::RawConnection raw(s(db));
+    EXPECT_EQ(raw.value("select name from authors where id='ZTB'"), "Box");
+
+    // The own password: changed without any right on accounts.
+    changepassword(c, cashier, "n3w'pw");
+    EXPECT_EQ(raw.value(s(QString::fromUtf8(storedof(cashier)))),
+              s(scrambletext(passwordKeyPhrase(), QStringLiteral("n3w'pw"))));
+    EXPECT_TRUE(canlogin(cashier, "n3w'pw"));
+    EXPECT_FALSE(canlogin(cashier, "pw"));
+    EXPECT_TRUE(canlogin(admin, "adm")); // nobody else's
+    {
+        ztest::RawConnection fromhost;
+        for (const char *h : hosts) // all three accounts took it
+            EXPECT_EQ(fromhost.value("select authentication_string=password('" +
+                                     s(scrambletext(passwordKeyPhrase(), QStringLiteral("n3w'pw"))) +
+                                     "') from mysql.user where user='" + s(cashier) + "' and host='" + h + "'"),
+                      "1")
+                << h;
+    }
+}
+
+TEST_F(ServerRightsTest, ACashierIsApprovedByASupervisor)
+{
+    QHash<QString, QString> rights = newuserrights(rules);
+    rights["053004"] = "False"; // edit other users' invoices: asked for
+    saveuser(conn, user(cashier, rights));
+    kit::tmysqlconnection c;
+    startsession(c, settings(cashier, "pw"));
+    kit::SqlTransaction trans(&c);
+    trans.start();
+    tauthorityapproval approval(&c, &trans);
+    approval.runmodal = [this](tfrmreqauhorityfo &d) {
+        EXPECT_EQ(d.wtouserid->currentText(), admin); // the supervisor holds the right and "002003"
+        d.btnsend->click();
+        // The supervisor ticks it in his list on his own connection.
+        conn.execute("update authorityrequest set approved=1, dateapproved=now() where touserid=" +
+                     conn.quotestatement(admin.toUtf8()));
+        conn.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+        d.btncheck->click();
+        EXPECT_TRUE(d.wapproved->isChecked());
+        d.btnok->click();
+        return int(d.result());
+    };
+    EXPECT_TRUE(approval.askapproval(QStringLiteral("053004"), QStringLiteral("SI-1"), cashier));
+    approval.actiondone(true);
+    ztest::RawConnection raw(s(db));
+    EXPECT_EQ(raw.value("select concat(userid,'|',approved,done) from authorityrequest"), s(cashier) + "|11");
+    // The supervisor's approval list names the requester.
+    EXPECT_EQ(queryrows(c, "select c.name from authorityrequest as a left join users as c on c.id=a.userid")
+                  .front()
+                  .value(0),
+              "Kim");
+}
+
+// Each administration right on its own makes the accounts administrators;
+// taking it away takes the privileges with it (the accounts are granted
+// anew from nothing).
+TEST_F(ServerRightsTest, EachAdministrationRightGrantsAdministrationAndLosingItTakesItBack)
+{
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    for (const char *right : {"002002", "001013", "001014", "001015"}) {
+        SCOPED_TRACE(right);
+        QHash<QString, QString> rights = newuserrights(rules);
+        rights[right] = "True";
+        saveuser(conn, user(cashier, rights, cashier, std::nullopt));
+        std::string g = grants(cashier);
+        EXPECT_NE(g.find("CREATE USER"), std::string::npos) << g;
+        EXPECT_NE(g.find("WITH GRANT OPTION"), std::string::npos) << g;
+        {
+            kit::tmysqlconnection c;
+            startsession(c, settings(cashier, "pw"));
+            EXPECT_FALSE(fails(c, storedof(admin)));
+        }
+        rights[right] = "False";
+        saveuser(conn, user(cashier, rights, cashier, std::nullopt));
+        g = grants(cashier);
+        EXPECT_EQ(g.find("CREATE USER"), std::string::npos) << g;
+        EXPECT_EQ(g.find("GRANT OPTION"), std::string::npos) << g;
+        EXPECT_EQ(g.find("ALL PRIVILEGES"), std::string::npos) << g;
+        kit::tmysqlconnection c;
+        startsession(c, settings(cashier, "pw"));
+        EXPECT_TRUE(fails(c, storedof(admin)));
+    }
+}
+
+// An administrator made in the users window, logged in on its own
+// accounts, does all of the user work.
+TEST_F(ServerRightsTest, AnAdministratorDoesAllOfTheUserWork)
+{
+    QHash<QString, QString> rights = newuserrights(rules);
+    rights["002001"] = rights["002002"] = "True";
+    saveuser(conn, user(cashier, rights));
+    kit::tmysqlconnection c;
+    startsession(c, settings(cashier, "pw"));
+    auto setby = [this](tusersave u) {
+        u.editor = cashier;
+        return u;
+    };
+    // A new user, its password and rights changed, renamed, deleted.
+    saveuser(c, setby(user(third, newuserrights(rules))));
+    EXPECT_TRUE(canlogin(third, "pw"));
+    QHash<QString, QString> more = newuserrights(rules);
+    more["001014"] = "True";
+    saveuser(c, setby(user(third, more, third, QStringLiteral("pw2"))));
+    EXPECT_NE(grants(third).find("CREATE USER"), std::string::npos);
+    EXPECT_TRUE(canlogin(third, "pw2"));
+    saveuser(c, setby(user(renamed, newuserrights(rules), third, std::nullopt)));
+    EXPECT_TRUE(canlogin(renamed, "pw2"));
+    EXPECT_EQ(grants(renamed).find("CREATE USER"), std::string::npos);
+    deleteuser(c, renamed, cashier, false);
+    EXPECT_FALSE(canlogin(renamed, "pw2"));
+    ztest::RawConnection raw;
+    EXPECT_EQ(raw.value("select count(*) from mysql.user where user='" + s(renamed) + "'"), "0");
+    // The first user's password, read by the administrator only.
+    EXPECT_EQ(queryrows(c, storedof(admin)).front().value(0), scrambletext(passwordKeyPhrase(), QStringLiteral("adm")));
+    // And the own password.
+    changepassword(c, cashier, "own");
+    EXPECT_TRUE(canlogin(cashier, "own"));
+}
+
+// A company made by an earlier version: every user's accounts hold all of
+// the company with the grant option and may create accounts, and the
+// database has no password routine. It logs in and works as before.
+TEST_F(ServerRightsTest, ADatabaseOfAnEarlierVersionLogsInUnchanged)
+{
+    ztest::RawConnection raw(s(db));
+    raw.exec("drop procedure changeownpassword");
+    const std::string stored = s(scrambletext(passwordKeyPhrase(), QStringLiteral("old")));
+    raw.exec("insert into users (id,userpassword,name,description,isactive,usercreate,useredit) values ('" +
+             s(cashier) + "','" + stored + "','Old','',1,'','')");
+    raw.exec("insert into usersconfig (userid,userconfigrulesid,configvalues) select '" + s(cashier) +
+             "',userconfigrulesid,configvalues from usersconfig where userid='" + s(admin) + "'");
+    for (const char *h : hosts) {
+        const std::string acct = "'" + s(cashier) + "'@'" + h + "'";
+        raw.exec("create user " + acct + " identified by '" + stored + "'");
+        raw.exec("grant all privileges on `" + s(db) + "`.* to " + acct + " with grant option");
+        raw.exec("grant create, create user, show databases, reload, lock tables on *.* to " + acct +
+                 " with grant option");
+    }
+    const std::string before = grants(cashier);
+    kit::tmysqlconnection c;
+    const tloginsession session = startsession(c, settings(cashier, "old"));
+    EXPECT_EQ(session.userid, cashier);
+    EXPECT_EQ(grants(cashier), before); // the login changes no account
+    EXPECT_FALSE(canlogin(cashier, "wrong"));
+    changepassword(c, cashier, "new");
+    EXPECT_TRUE(canlogin(cashier, "new"));
+    EXPECT_TRUE(canlogin(admin, "adm"));
+}
+
+// A company restored or copied without its routines gets them back at the
+// next login of an administrator (not of another user).
+TEST_F(ServerRightsTest, TheRoutinesComeBackWithAnAdministratorsLogin)
+{
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    ztest::RawConnection raw(s(db));
+    raw.exec("drop procedure changeownpassword");
+    raw.exec("drop procedure grantcompanytable");
+    const std::string routines = "select count(*) from information_schema.routines where routine_schema='" + s(db) + "'";
+    EXPECT_TRUE(canlogin(cashier, "pw"));
+    EXPECT_EQ(raw.value(routines), "0");
+    EXPECT_TRUE(canlogin(admin, "adm"));
+    EXPECT_EQ(raw.value(routines), "2");
+    kit::tmysqlconnection c;
+    startsession(c, settings(cashier, "pw"));
+    changepassword(c, cashier, "again");
+    EXPECT_TRUE(canlogin(cashier, "again"));
+}
+
+// Tables the schema upgrade makes later (at any user's login) are granted
+// to the users whose reading is granted table by table; `users` never is.
+TEST_F(ServerRightsTest, TablesTheUpgradeMakesAreGrantedToTheUsers)
+{
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    saveuser(conn, user(third, newuserrights(rules)));
+    setloginversiongate([](kit::tmysqlconnection &c, const QString &, const QString &version) {
+        c.execute("create table if not exists ztlater (id int primary key)");
+        return version;
+    });
+    struct tgate {
+        ~tgate() { setloginversiongate({}); }
+    } restore;
+    kit::tmysqlconnection c;
+    startsession(c, settings(cashier, "pw")); // the cashier's login upgrades
+    EXPECT_FALSE(fails(c, "select count(*) from ztlater"));
+    kit::tmysqlconnection other;
+    startsession(other, settings(third, "pw"));
+    EXPECT_FALSE(fails(other, "select count(*) from ztlater"));
+    EXPECT_NO_THROW(other.execute("insert into ztlater (id) values (1)"));
+    EXPECT_NO_THROW(other.execute("alter table ztlater add column ztnext int")); // by a later upgrade
+    // The routine grants nothing of the stored passwords.
+    EXPECT_THROW(c.execute("CALL grantcompanytable('users')"), kit::DatabaseError);
+    EXPECT_TRUE(fails(c, storedof(admin)));
+    EXPECT_EQ(grants(cashier).find("GRANT SELECT ON `" + s(db) + "`.`users`"), std::string::npos) << grants(cashier);
+}
+
+} // namespace
