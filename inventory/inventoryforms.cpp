@@ -3,7 +3,15 @@
 #include "app/main.h"
 #include "inventory/frminventoryadjust.h"
 #include "inventory/frminventorymoving.h"
+#include "inventory/frmpackageproduct.h"
 #include "inventory/frmproductassemble.h"
+#include "masterdata/masterforms.h"
+
+const std::vector<const tmasterdef *> &inventorymasterdefs()
+{
+    static const std::vector<const tmasterdef *> rows{&packageproductdef()};
+    return rows;
+}
 
 // Registration: each window class the menu names, opened by the main window.
 void registerinventoryforms()
@@ -15,4 +23,7 @@ void registerinventoryforms()
     // stock moving and send product, in the mode the menu entry set
     tmainfo::registerform(QStringLiteral("tfrminventorymovingfo"),
                           []() -> tdockform * { return new tfrminventorymovingfo(); });
+    for (const tmasterdef *d : inventorymasterdefs())
+        tmainfo::registerform(QString::fromLatin1(d->classname),
+                              [d]() -> tdockform * { return makemasterform(*d); });
 }
