@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 #include "inventory/frminventoryadjust.h"
+#include "inventory/frmgroupid.h"
 #include "inventory/frminventorymoving.h"
 #include "inventory/frmpackageproduct.h"
 #include "inventory/frmproductassemble.h"
@@ -9,7 +10,7 @@
 
 const std::vector<const tmasterdef *> &inventorymasterdefs()
 {
-    static const std::vector<const tmasterdef *> rows{&packageproductdef()};
+    static const std::vector<const tmasterdef *> rows{&packageproductdef(), &groupiddef()};
     return rows;
 }
 
