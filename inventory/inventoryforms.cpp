@@ -4,6 +4,7 @@
 #include "inventory/frminventoryadjust.h"
 #include "inventory/frmgroupid.h"
 #include "inventory/frminventorymoving.h"
+#include "inventory/frmmasspricing.h"
 #include "inventory/frmpackageproduct.h"
 #include "inventory/frmproductassemble.h"
 #include "masterdata/masterforms.h"
@@ -24,6 +25,11 @@ void registerinventoryforms()
     // stock moving and send product, in the mode the menu entry set
     tmainfo::registerform(QStringLiteral("tfrminventorymovingfo"),
                           []() -> tdockform * { return new tfrminventorymovingfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmmasspricingfo"), []() -> tdockform * {
+        auto *w = new tfrmmasspricingfo();
+        w->frmmasspricingfo_onloaded();
+        return w;
+    });
     for (const tmasterdef *d : inventorymasterdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname),
                               [d]() -> tdockform * { return makemasterform(*d); });
