@@ -186,8 +186,8 @@ void tfrmmasspricingfo::updatelang()
     btnapply->setText(getlabel(QStringLiteral("lbl_applyexpression")));
     btncommit->setText(getlabel(QStringLiteral("lbl_applychanges")));
     btnrollback->setText(getlabel(QStringLiteral("lbl_rollback")));
-    btnprint->setText(getcaption(QStringLiteral("cap_print")));
-    btncancel->setText(getcaption(QStringLiteral("cap_close")));
+    btnprint->setText(getlabel(QStringLiteral("lbl_print")));
+    btncancel->setText(getlabel(QStringLiteral("lbl_close")));
     const QString price = getstr(QStringLiteral("str_salesprice")), minqty = getstr(QStringLiteral("str_minqty"));
     QStringList items;
     for (int i = 1; i <= 7; ++i)

@@ -7,6 +7,7 @@
 #include "inventory/frmmasspricing.h"
 #include "inventory/frmpackageproduct.h"
 #include "inventory/frmproductassemble.h"
+#include "inventory/frmproductsearch.h"
 #include "masterdata/masterforms.h"
 
 const std::vector<const tmasterdef *> &inventorymasterdefs()
@@ -28,6 +29,11 @@ void registerinventoryforms()
     tmainfo::registerform(QStringLiteral("tfrmmasspricingfo"), []() -> tdockform * {
         auto *w = new tfrmmasspricingfo();
         w->frmmasspricingfo_onloaded();
+        return w;
+    });
+    tmainfo::registerform(QStringLiteral("tfrmproductsearchfo"), []() -> tdockform * {
+        auto *w = new tfrmproductsearchfo();
+        w->frmproductsearchfo_onloaded();
         return w;
     });
     for (const tmasterdef *d : inventorymasterdefs())
