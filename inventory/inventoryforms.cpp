@@ -7,6 +7,7 @@
 #include "inventory/frmmasspricing.h"
 #include "inventory/frmpackageproduct.h"
 #include "inventory/frmproductassemble.h"
+#include "inventory/frmproductlabel.h"
 #include "inventory/frmproductsearch.h"
 #include "masterdata/masterforms.h"
 
@@ -34,6 +35,11 @@ void registerinventoryforms()
     tmainfo::registerform(QStringLiteral("tfrmproductsearchfo"), []() -> tdockform * {
         auto *w = new tfrmproductsearchfo();
         w->frmproductsearchfo_onloaded();
+        return w;
+    });
+    tmainfo::registerform(QStringLiteral("tfrmproductlabelfo"), []() -> tdockform * {
+        auto *w = new tfrmproductlabelfo();
+        w->frmproductlabelfo_onloaded();
         return w;
     });
     for (const tmasterdef *d : inventorymasterdefs())
