@@ -5,6 +5,7 @@
 #include "inventory/frmgroupid.h"
 #include "inventory/frminventorymoving.h"
 #include "inventory/frmmasspricing.h"
+#include "inventory/frmpacking.h"
 #include "inventory/frmpackageproduct.h"
 #include "inventory/frmproductassemble.h"
 #include "inventory/frmproductlabel.h"
@@ -42,6 +43,10 @@ void registerinventoryforms()
         w->frmproductlabelfo_onloaded();
         return w;
     });
+    tmainfo::registerform(QStringLiteral("tfrmpackingfo"), []() -> tdockform * { return new tfrmpackingfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmunpackedfo"),
+                          []() -> tdockform * { return new tfrmpackinglistfo(false); });
+    tmainfo::registerform(QStringLiteral("tfrmpackedfo"), []() -> tdockform * { return new tfrmpackinglistfo(true); });
     for (const tmasterdef *d : inventorymasterdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname),
                               [d]() -> tdockform * { return makemasterform(*d); });
