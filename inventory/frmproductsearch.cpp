@@ -161,7 +161,7 @@ tfrmproductsearchfo::tfrmproductsearchfo(QWidget *parent) : tdockform(parent)
     });
     connect(wcustomerid, &QLineEdit::returnPressed, this, [this] { wcustomer_ondataentered(); });
     connect(btnsettings, &QPushButton::clicked, this, [this] { btnsettings_onexecute(); });
-    connect(btncancel, &QPushButton::clicked, this, [this] { closeform(); });
+    connect(btncancel, &QPushButton::clicked, this, [this] { close(); }); // the close query still asks
 
     askpassword = [this](QString &typed) {
         bool ok = false;
@@ -223,8 +223,8 @@ void tfrmproductsearchfo::frmproductsearchfo_onloaded()
         for (t->first(); !t->eof(); t->next())
             types.emplace_back(t->field(0)->asInteger(), t->field(1)->asString());
     if (types.empty())
-        types = {{0, getstr(QStringLiteral("str_product"))}, {1, getstr(QStringLiteral("str_service"))},
-                 {2, getstr(QStringLiteral("str_sellingpackage"))}};
+        types = {{0, getstr(QStringLiteral("str_inventory"))}, {1, getstr(QStringLiteral("str_service"))},
+                 {2, getstr(QStringLiteral("str_package"))}};
     categoryexpression_ = productcategoryexpression(&frmoptionsfo->wmysql, types);
     const tsqlandparams stock =
         productstocksql(frmoptionsfo->getuserconfig(QStringLiteral("003001")).toString().trimmed());
