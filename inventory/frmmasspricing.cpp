@@ -4,6 +4,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/gridrotate.h"
+#include "inventory/inventorywidgets.h"
 #include "kit/apppath.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
@@ -29,10 +30,6 @@
 
 namespace {
 
-QString rightlist(const char *id)
-{
-    return frmoptionsfo ? frmoptionsfo->getuserconfig(QString::fromLatin1(id)).toString().trimmed() : QString();
-}
 bool connected() { return frmoptionsfo && frmoptionsfo->wmysql.connected(); }
 
 // The grid's columns: the first 20 fields of the rows.
@@ -214,22 +211,8 @@ void tfrmmasspricingfo::updatelang()
 
 void tfrmmasspricingfo::openlist(kit::SqlQuery *list, const tsqlandparams &sql)
 {
-    list->close();
-    list->setSql(sql.sql);
-    for (auto it = sql.params.cbegin(); it != sql.params.cend(); ++it)
-        list->setParam(it.key(), it.value());
+    setstatement(list, sql);
     list->open();
-}
-
-void tfrmmasspricingfo::fillcombo(QComboBox *combo, kit::SqlQuery *list, const QString &keep)
-{
-    const QSignalBlocker block(combo);
-    combo->clear();
-    if (list->active())
-        for (list->first(); !list->eof(); list->next())
-            combo->addItem(list->field(1)->asString(), list->field(0)->asString());
-    const int at = combo->findData(keep);
-    combo->setCurrentIndex(at >= 0 ? at : 0);
 }
 
 void tfrmmasspricingfo::frmmasspricingfo_onloaded()
@@ -241,12 +224,12 @@ void tfrmmasspricingfo::frmmasspricingfo_onloaded()
     if (!connected())
         return;
     const QString all = getstr(QStringLiteral("str_all"));
-    openlist(sqldivision, divisionlistsql(rightlist("003001"), all));
+    openlist(sqldivision, divisionlistsql(userrightlist("003001"), all));
     openlist(sqlproductgroup, {QStringLiteral("select '' as id, :pall as name union select id,name from productgroup "
                                               "where isgroup=0 order by id"),
                                {{QStringLiteral("pall"), all}}});
-    fillcombo(wproductgroup, sqlproductgroup, QString());
-    fillcombo(wdivision, sqldivision, rightlist("003002"));
+    fillkeycombo(wproductgroup, sqlproductgroup, QString());
+    fillkeycombo(wdivision, sqldivision, userrightlist("003002"));
     wdivision_onchange();
     const bool product = frmoptionsfo->userright(QStringLiteral("008002"));
     const bool management = frmoptionsfo->userright(QStringLiteral("008006"));
@@ -265,9 +248,9 @@ void tfrmmasspricingfo::wdivision_onchange()
     if (!connected())
         return;
     const QString keep = wdepartement->currentData().toString();
-    openlist(sqldepartement, departementlistsql(wdivision->currentData().toString(), rightlist("004001"),
+    openlist(sqldepartement, departementlistsql(wdivision->currentData().toString(), userrightlist("004001"),
                                                 getstr(QStringLiteral("str_all"))));
-    fillcombo(wdepartement, sqldepartement, keep);
+    fillkeycombo(wdepartement, sqldepartement, keep);
 }
 
 void tfrmmasspricingfo::wproduct_onchange()
@@ -289,8 +272,8 @@ tmasspricefilter tfrmmasspricingfo::filter() const
     }
     f.productgroup = wproductgroup->currentData().toString();
     f.purchaseid = wpurchaseid->text().trimmed();
-    f.alloweddivisions = rightlist("003001");
-    f.alloweddepartements = rightlist("004001");
+    f.alloweddivisions = userrightlist("003001");
+    f.alloweddepartements = userrightlist("004001");
     return f;
 }
 

@@ -59,7 +59,6 @@ public:
     void btnprint_onexecute();
 
 private:
-    void fillcombo(QComboBox *combo, kit::SqlQuery *list, const QString &keep);
     void openlist(kit::SqlQuery *list, const tsqlandparams &sql);
     void sqlproduct_AfterOpen();
     std::unique_ptr<rules::tkelvodatasources> sources_;

@@ -5,11 +5,11 @@
 #include "app/messages.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
+#include "inventory/inventorywidgets.h"
 #include "inventory/masspricing.h"
 #include "inventory/pricelabel.h"
 #include "kit/apppath.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvodatasource.h"
@@ -34,10 +34,6 @@
 namespace {
 
 bool connected() { return frmoptionsfo && frmoptionsfo->wmysql.connected(); }
-QString rightlist(const char *id)
-{
-    return frmoptionsfo ? frmoptionsfo->getuserconfig(QString::fromLatin1(id)).toString().trimmed() : QString();
-}
 
 // The fourteen price fields a label row takes from a product or a
 // product-management row.
@@ -46,20 +42,6 @@ const char *const pricefields[] = {"salesprice1",   "salesprice2",     "salespri
                                    "salesdiscqty1", "salesdiscprice1", "salesdiscqty2", "salesdiscprice2",
                                    "salesdiscqty3", "salesdiscprice3"};
 
-QString realtext(double v)
-{
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        return kit::formatFloat(v, frmoptionsfo->wformdispreal->currentText());
-    return QString::number(v, 'f', 2);
-}
-
-void setparams(kit::SqlQuery *q, const tsqlandparams &s)
-{
-    q->close();
-    q->setSql(s.sql);
-    for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
-        q->setParam(it.key(), it.value());
-}
 
 } // namespace
 
@@ -260,17 +242,6 @@ void tfrmproductlabelfo::updatelang()
                            {getstr(QStringLiteral("str_pricebyqty")), 10, 6}});
 }
 
-void tfrmproductlabelfo::fillcombo(QComboBox *combo, kit::SqlQuery *list, const QString &keep)
-{
-    const QSignalBlocker block(combo);
-    combo->clear();
-    if (list->active())
-        for (list->first(); !list->eof(); list->next())
-            combo->addItem(list->field(1)->asString(), list->field(0)->asString());
-    const int at = combo->findData(keep);
-    combo->setCurrentIndex(at >= 0 ? at : 0);
-}
-
 void tfrmproductlabelfo::frmproductlabelfo_onloaded()
 {
     tstatfile1->readStat();
@@ -281,14 +252,14 @@ void tfrmproductlabelfo::frmproductlabelfo_onloaded()
     if (!connected())
         return;
     const QString all = getstr(QStringLiteral("str_all"));
-    setparams(sqldivision, divisionlistsql(rightlist("003001"), all));
+    setstatement(sqldivision, divisionlistsql(userrightlist("003001"), all));
     sqldivision->open();
-    setparams(sqlproductgroup, {QStringLiteral("select '' as id, :pall as name union select id,name from "
+    setstatement(sqlproductgroup, {QStringLiteral("select '' as id, :pall as name union select id,name from "
                                                "productgroup where isgroup=0 order by id"),
                                 {{QStringLiteral("pall"), all}}});
     sqlproductgroup->open();
-    fillcombo(wproductgroup, sqlproductgroup, QString());
-    fillcombo(wdivision, sqldivision, rightlist("003002"));
+    fillkeycombo(wproductgroup, sqlproductgroup, QString());
+    fillkeycombo(wdivision, sqldivision, userrightlist("003002"));
     wdivision_onchange();
     if (frmoptionsfo->userright(QStringLiteral("003003")))
         wdivision->setEnabled(false);
@@ -299,10 +270,10 @@ void tfrmproductlabelfo::wdivision_onchange()
     if (!connected())
         return;
     const QString keep = wdepartement->currentData().toString();
-    setparams(sqldepartement, departementlistsql(wdivision->currentData().toString(), rightlist("004001"),
+    setstatement(sqldepartement, departementlistsql(wdivision->currentData().toString(), userrightlist("004001"),
                                                  getstr(QStringLiteral("str_all"))));
     sqldepartement->open();
-    fillcombo(wdepartement, sqldepartement, keep);
+    fillkeycombo(wdepartement, sqldepartement, keep);
 }
 
 void tfrmproductlabelfo::findproduct(const QString &id)
@@ -382,7 +353,7 @@ bool tfrmproductlabelfo::btnimport_onexecute()
                 (where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "))) +
                 QStringLiteral(" order by id");
     }
-    setparams(sqlproduct, s);
+    setstatement(sqlproduct, s);
     sqlproduct->open();
     kit::DataSet &ds = *sqlproductlabel;
     if (ds.editing())
@@ -438,7 +409,7 @@ QString tfrmproductlabelfo::fieldvalue(const QString &datasource, const QString 
         if (!f || f->isNull())
             return {};
         if (f->type() == kit::FieldType::Float || f->type() == kit::FieldType::FixedPoint)
-            return realtext(f->asFloat());
+            return displayreal(f->asFloat());
         return f->asString();
     }
     return {};

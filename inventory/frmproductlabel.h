@@ -73,7 +73,6 @@ public:
     void editrecord(tqvdbbutton &) override;
 
 private:
-    void fillcombo(QComboBox *combo, kit::SqlQuery *list, const QString &keep);
     void findproduct(const QString &id);
     QString fieldvalue(const QString &datasource, const QString &field) const;
     std::vector<std::pair<QString, kit::DataSet *>> sources() const;

@@ -4,9 +4,9 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "inventory/inventorywidgets.h"
 #include "inventory/productsearch.h"
 #include "kit/db/sqlquery.h"
-#include "kit/format.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbgrid.h"
 
@@ -30,12 +30,6 @@ namespace {
 
 bool connected() { return frmoptionsfo && frmoptionsfo->wmysql.connected(); }
 
-QString realtext(double v)
-{
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        return kit::formatFloat(v, frmoptionsfo->wformdispreal->currentText());
-    return QString::number(v, 'f', 2);
-}
 
 } // namespace
 
@@ -208,7 +202,7 @@ void tfrmproductsearchfo::updatelang()
     wsearchenter->setText(getlabel(QStringLiteral("lbl_searchenter")));
     btnsettings->setText(getlabel(QStringLiteral("lbl_options")));
     btncancel->setText(getlabel(QStringLiteral("lbl_close")));
-    wtotal->setText(QStringLiteral("TOTAL ") + realtext(stocktotal_));
+    wtotal->setText(QStringLiteral("TOTAL ") + displayreal(stocktotal_));
 }
 
 void tfrmproductsearchfo::frmproductsearchfo_onloaded()
@@ -227,7 +221,7 @@ void tfrmproductsearchfo::frmproductsearchfo_onloaded()
                  {2, getstr(QStringLiteral("str_package"))}};
     categoryexpression_ = productcategoryexpression(&frmoptionsfo->wmysql, types);
     const tsqlandparams stock =
-        productstocksql(frmoptionsfo->getuserconfig(QStringLiteral("003001")).toString().trimmed());
+        productstocksql(userrightlist("003001"));
     sqlstock->setSql(stock.sql);
     for (auto it = stock.params.cbegin(); it != stock.params.cend(); ++it)
         sqlstock->setParam(it.key(), it.value());
@@ -310,7 +304,7 @@ void tfrmproductsearchfo::dofind(const QString &text)
 void tfrmproductsearchfo::product_afterscroll()
 {
     const bool row = sqlproduct->active() && !sqlproduct->isEmpty();
-    winfoprice->setText(row ? realtext(sqlproduct->fieldByName(QStringLiteral("salesprice1"))->asFloat()) : QString());
+    winfoprice->setText(row ? displayreal(sqlproduct->fieldByName(QStringLiteral("salesprice1"))->asFloat()) : QString());
     winfodisc->setText(row ? sqlproduct->fieldByName(QStringLiteral("salesdisc"))->asString() : QString());
     QPixmap picture;
     if (row)
@@ -333,7 +327,7 @@ void tfrmproductsearchfo::refreshstock()
             stocktotal_ += sqlstock->fieldByName(QStringLiteral("balance"))->asFloat();
         sqlstock->first();
     }
-    wtotal->setText(QStringLiteral("TOTAL ") + realtext(stocktotal_));
+    wtotal->setText(QStringLiteral("TOTAL ") + displayreal(stocktotal_));
 }
 
 void tfrmproductsearchfo::wcustomer_ondataentered()
@@ -347,7 +341,7 @@ void tfrmproductsearchfo::wcustomer_ondataentered()
         showmessagesound(id + getstr(QStringLiteral("str_notfound")), {}, 1);
         wcustomername->clear();
         wcustomeraddress->clear();
-        wbalance->setText(realtext(0));
+        wbalance->setText(displayreal(0));
         wcustomerid->setFocus();
         return;
     }
@@ -358,7 +352,7 @@ void tfrmproductsearchfo::wcustomer_ondataentered()
     c.open();
     wcustomername->setText(c.field(0)->asString());
     wcustomeraddress->setText(c.field(1)->asString());
-    wbalance->setText(realtext(*points));
+    wbalance->setText(displayreal(*points));
 }
 
 bool tfrmproductsearchfo::checkpassword()
