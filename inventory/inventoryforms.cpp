@@ -2,8 +2,21 @@
 
 #include "app/main.h"
 #include "inventory/frminventoryadjust.h"
+#include "inventory/frmgroupid.h"
 #include "inventory/frminventorymoving.h"
+#include "inventory/frmmasspricing.h"
+#include "inventory/frmpacking.h"
+#include "inventory/frmpackageproduct.h"
 #include "inventory/frmproductassemble.h"
+#include "inventory/frmproductlabel.h"
+#include "inventory/frmproductsearch.h"
+#include "masterdata/masterforms.h"
+
+const std::vector<const tmasterdef *> &inventorymasterdefs()
+{
+    static const std::vector<const tmasterdef *> rows{&packageproductdef(), &groupiddef()};
+    return rows;
+}
 
 // Registration: each window class the menu names, opened by the main window.
 void registerinventoryforms()
@@ -15,4 +28,26 @@ void registerinventoryforms()
     // stock moving and send product, in the mode the menu entry set
     tmainfo::registerform(QStringLiteral("tfrminventorymovingfo"),
                           []() -> tdockform * { return new tfrminventorymovingfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmmasspricingfo"), []() -> tdockform * {
+        auto *w = new tfrmmasspricingfo();
+        w->frmmasspricingfo_onloaded();
+        return w;
+    });
+    tmainfo::registerform(QStringLiteral("tfrmproductsearchfo"), []() -> tdockform * {
+        auto *w = new tfrmproductsearchfo();
+        w->frmproductsearchfo_onloaded();
+        return w;
+    });
+    tmainfo::registerform(QStringLiteral("tfrmproductlabelfo"), []() -> tdockform * {
+        auto *w = new tfrmproductlabelfo();
+        w->frmproductlabelfo_onloaded();
+        return w;
+    });
+    tmainfo::registerform(QStringLiteral("tfrmpackingfo"), []() -> tdockform * { return new tfrmpackingfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmunpackedfo"),
+                          []() -> tdockform * { return new tfrmpackinglistfo(false); });
+    tmainfo::registerform(QStringLiteral("tfrmpackedfo"), []() -> tdockform * { return new tfrmpackinglistfo(true); });
+    for (const tmasterdef *d : inventorymasterdefs())
+        tmainfo::registerform(QString::fromLatin1(d->classname),
+                              [d]() -> tdockform * { return makemasterform(*d); });
 }

@@ -219,6 +219,9 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
             if (c.defaultvalue)
                 if (kit::Field *f = ds.findField(QString::fromLatin1(c.field)))
                     f->setAsString(QString::fromLatin1(c.defaultvalue));
+        for (const auto &[field, value] : def_.detail.fixedvalues)
+            if (kit::Field *f = ds.findField(QString::fromLatin1(field)))
+                f->setAsString(QString::fromLatin1(value));
         if (def_.group && sqlgroup_ && sqlgroup_->active() && !sqlgroup_->isEmpty()) {
             if (kit::Field *g = ds.findField(QString::fromLatin1(def_.group->detailgroupfield)))
                 g->setAsString(fieldtext(*sqlgroup_, "id"));

@@ -84,6 +84,10 @@ struct tmastertable {
     // An upper title row: each column then shows its own title below its
     // band's heading, while the field keeps its display label.
     std::vector<tmasterband> bands = {};
+    // Columns every row of the list holds with these values (its statement
+    // lists only those rows, such as the products of one category); a new
+    // row takes them.
+    std::vector<std::pair<const char *, const char *>> fixedvalues = {};
 };
 
 // A read-only list query of the window feeding drop-downs ("sqllistgroup").

@@ -8,6 +8,7 @@
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttondialogs.h"
 #include "dataentry/qvdbbuttons.h"
+#include "inventory/inventoryforms.h"
 #include "kit/apppath.h"
 #include "kit/db/sqlquery.h"
 #include "kit/dialogs.h"
@@ -105,6 +106,8 @@ std::vector<const tmasterdef *> rows()
     for (const tmasterdef *d : productdefs())
         if (d != &productmanagementdef()) // its rows belong to a location: tests of its own
             all.push_back(d);
+    for (const tmasterdef *d : inventorymasterdefs())
+        all.push_back(d);
     return all;
 }
 
@@ -132,6 +135,7 @@ protected:
         registerruleforms();
         registerproductforms();
         registerpartyforms();
+        registerinventoryforms();
     }
 };
 
@@ -228,6 +232,11 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
     const tmasterdef &d = *GetParam();
     SCOPED_TRACE(d.classname);
     const std::string before = raw().value(std::string("select count(*) from ") + d.detail.table);
+    // The rows the list shows: those holding the list's values.
+    std::string onlist = " where 1=1";
+    for (const auto &[field, value] : d.detail.fixedvalues)
+        onlist += std::string(" and ") + field + "='" + value + "'";
+    const int beforelisted = std::stoi(raw().value(std::string("select count(*) from ") + d.detail.table + onlist));
     // The key column and a value of its kind that no shipped row has.
     const tmastercolumn &keycol = d.detail.columns.at(0);
     const std::string key = keycol.field;
@@ -256,9 +265,16 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
                    ") values ('97','!97')");
         raw().exec("set sql_mode=@mode");
         raw().exec("set foreign_key_checks=1");
-    } else
-        raw().exec(std::string("insert into ") + d.detail.table + " (" + key + ") values ('" + keyvalue + "')");
-    const int listed = d.group ? 1 : std::stoi(before) + 1;
+    } else {
+        // With the values that put a row on the list.
+        std::string cols = key, vals = "'" + keyvalue + "'";
+        for (const auto &[field, value] : d.detail.fixedvalues) {
+            cols += std::string(",") + field;
+            vals += std::string(",'") + value + "'";
+        }
+        raw().exec(std::string("insert into ") + d.detail.table + " (" + cols + ") values (" + vals + ")");
+    }
+    const int listed = d.group ? 1 : beforelisted + 1;
     tmasterframefo *w = openwindow(d);
     kit::SqlQuery *q = w->detailquery();
     ASSERT_TRUE(q->active());

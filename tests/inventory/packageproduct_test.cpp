@@ -1,0 +1,134 @@
+// The selling-package window: components entered in the grid give the
+// package its cost price and net purchase price, a deleted component lowers
+// them at once, and without the package right neither list can be changed.
+#include "inventory/frmpackageproduct.h"
+#include "inventory/packageproduct.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbgrid.h"
+#include "support/appfixture.h"
+
+#include <memory>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class PackageDb : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        raw().exec("insert into product (id,name,defunit,costprice,category,isactive) values "
+                   "('A','Part A','PCS',1500,0,1),('B','Part B','PCS',700,0,1),('X','Old part','PCS',9,0,0)");
+        raw().exec("insert into product (id,name,category,purchasedisc,purchasetax,isactive) values "
+                   "('P','Gift box',2,200,0,1),('Q','Other box',2,0,0,1)");
+    }
+    std::unique_ptr<tfrmpackageproductfo> open()
+    {
+        auto *w = new tfrmpackageproductfo;
+        w->create();
+        return std::unique_ptr<tfrmpackageproductfo>(w);
+    }
+    // A component typed as a user does: product, then quantity.
+    void addcomponent(tfrmpackageproductfo &w, const char *product, double qty)
+    {
+        kit::SqlQuery *d = w.sqlpackagedetail;
+        d->append();
+        ASSERT_TRUE(d->fieldByName(QStringLiteral("productid"))->enterValue(QString::fromLatin1(product)));
+        ASSERT_TRUE(d->fieldByName(QStringLiteral("qty"))->enterValue(qty));
+        d->post();
+    }
+    std::string cost(const char *id)
+    {
+        return raw().value(std::string("select concat(costprice,'/',netpurchase) from product where id='") + id + "'");
+    }
+};
+
+TEST_F(PackageDb, ComponentsGiveTheCostAndADeletedOneLowersItAtOnce)
+{
+    auto w = open();
+    ASSERT_TRUE(w->sqlpackage()->active());
+    EXPECT_EQ(w->sqlpackage()->recordCount(), 2); // the two packages, not their parts
+    ASSERT_TRUE(w->sqlpackage()->locate(QStringLiteral("id"), QStringLiteral("P")));
+    ASSERT_TRUE(w->sqlpackagedetail->active());
+
+    // A product picked starts at quantity 0 and its cost price.
+    kit::SqlQuery *d = w->sqlpackagedetail;
+    d->append();
+    ASSERT_TRUE(d->fieldByName(QStringLiteral("productid"))->enterValue(QStringLiteral("A")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("qty"))->asFloat(), 0);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("cogs"))->asFloat(), 1500);
+    EXPECT_EQ(s(d->fieldByName(QStringLiteral("productname"))->asString()), "Part A");
+    ASSERT_TRUE(d->fieldByName(QStringLiteral("qty"))->enterValue(2.0));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("subtotal"))->asFloat(), 3000);
+    d->post();
+    addcomponent(*w, "B", 1);
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,':',qty,'x',cogs,'=',subtotal) order by productid) "
+                          "from productpackage where packageid='P'"),
+              "A:2x1500=3000,B:1x700=700");
+    EXPECT_EQ(cost("P"), "3700/3500");
+    EXPECT_EQ(w->amttotal(), 3700);
+    EXPECT_EQ(w->amtqty(), 3);
+    // The list shows the new cost, still on the same package.
+    EXPECT_EQ(s(w->sqlpackage()->fieldByName(QStringLiteral("id"))->asString()), "P");
+    EXPECT_EQ(w->sqlpackage()->fieldByName(QStringLiteral("costprice"))->asFloat(), 3700);
+    EXPECT_EQ(raw().value("select useredit from product where id='P'"), ztest::templateUser());
+
+    // Deleting a component lowers the cost at once.
+    ASSERT_TRUE(d->locate(QStringLiteral("productid"), QStringLiteral("B")));
+    d->remove();
+    EXPECT_EQ(cost("P"), "3000/2800");
+    EXPECT_EQ(w->amttotal(), 3000);
+    // The other package is untouched.
+    EXPECT_EQ(cost("Q"), "0/0");
+    // What the sales side reads of the package.
+    const auto parts = packagecomponents(frmoptionsfo->wmysql, frmoptionsfo->wtrans, QStringLiteral("P"));
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(s(parts[0].productid), "A");
+    EXPECT_EQ(s(parts[0].defunit), "PCS");
+    EXPECT_EQ(parts[0].qty, 2);
+}
+
+TEST_F(PackageDb, UnknownAndEmptyProductsAreNeverStored)
+{
+    auto w = open();
+    ASSERT_TRUE(w->sqlpackage()->locate(QStringLiteral("id"), QStringLiteral("P")));
+    kit::SqlQuery *d = w->sqlpackagedetail;
+    const struct {
+        const char *typed;
+        bool accepted;
+    } cases[] = {{"NOPE", false}, {"X", false} /* inactive */, {"a", true} /* found by its id */};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        d->append();
+        EXPECT_EQ(d->fieldByName(QStringLiteral("productid"))->enterValue(QString::fromLatin1(c.typed)), c.accepted);
+        EXPECT_EQ(messages.isEmpty(), c.accepted);
+        d->cancel();
+    }
+    // A component without a product is refused without a word.
+    messages.clear();
+    d->append();
+    d->fieldByName(QStringLiteral("qty"))->setValue(3.0);
+    EXPECT_ANY_THROW(d->post());
+    if (d->editing())
+        d->cancel();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(raw().value("select count(*) from productpackage"), "0");
+}
+
+TEST_F(PackageDb, WithoutThePackageRightNeitherListChanges)
+{
+    setright("020021", "False");
+    auto w = open();
+    ASSERT_TRUE(w->sqlpackage()->locate(QStringLiteral("id"), QStringLiteral("P")));
+    EXPECT_FALSE(w->editallowed());
+    EXPECT_ANY_THROW(w->sqlpackage()->edit());
+    EXPECT_ANY_THROW(w->sqlpackagedetail->append());
+    EXPECT_FALSE(w->wproductpackage->editTriggers() != QAbstractItemView::NoEditTriggers &&
+                 w->wproductpackage->gridmodel().flags(w->wproductpackage->model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(raw().value("select count(*) from productpackage"), "0");
+}
+
+} // namespace
