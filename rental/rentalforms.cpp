@@ -278,6 +278,29 @@ void tfrmrentproductfo::newgroupdefaults(kit::DataSet &ds)
     setfield(ds, "defcheckoutstatus", 2);
 }
 
+void tfrmrentproductfo::checkbeforepost(kit::DataSet &ds)
+{
+    if (&ds != detailquery() || !detailquery()->connection() || !detailquery()->connection()->connected())
+        return;
+    kit::tmysqlconnection *conn = detailquery()->connection();
+    const QString productid = textof(ds, "productid").trimmed();
+    if (productid.isEmpty())
+        return;
+    if (!rental::rentserviceexists(conn, productid)) {
+        showmessagesound(productid + getstr(QStringLiteral("str_productnotfound")),
+                         getcaption(QStringLiteral("cap_warning")), 1);
+        kit::abortAction();
+    }
+    for (const char *field : {"productmainunit", "productremainingunit"}) {
+        const QString unit = textof(ds, field).trimmed();
+        if (!unit.isEmpty() && !rental::rentunitallowed(conn, productid, unit)) {
+            showmessagesound(unit + QStringLiteral(": ") + getstr(QStringLiteral("str_unitnotlisted")),
+                             getcaption(QStringLiteral("cap_warning")), 1);
+            kit::abortAction();
+        }
+    }
+}
+
 void tfrmrentproductfo::newdetaildefaults(kit::DataSet &ds) { setfield(ds, "status", 0); }
 
 void tfrmrentproductfo::recordbeforedelete(tqvdbbutton &bar)

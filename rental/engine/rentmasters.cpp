@@ -21,4 +21,24 @@ bool rentgroupholdsitems(kit::tmysqlconnection *connection, const QString &group
     return !q.isEmpty();
 }
 
+bool rentserviceexists(kit::tmysqlconnection *connection, const QString &productid)
+{
+    kit::SqlQuery q(QStringLiteral("sqlrentservice"), connection);
+    q.setSql(QStringLiteral("select id from product where id=:pid and category=1"));
+    q.setParam(QStringLiteral("pid"), productid);
+    q.open();
+    return !q.isEmpty();
+}
+
+bool rentunitallowed(kit::tmysqlconnection *connection, const QString &productid, const QString &unit)
+{
+    kit::SqlQuery q(QStringLiteral("sqlrentunit"), connection);
+    q.setSql(QStringLiteral("select unit from units where unit=:punit and qtyfrom=(select groupunit from product "
+                            "where id=:pid)"));
+    q.setParam(QStringLiteral("punit"), unit);
+    q.setParam(QStringLiteral("pid"), productid);
+    q.open();
+    return !q.isEmpty();
+}
+
 } // namespace rental

@@ -21,4 +21,10 @@ bool rentitemdeleteallowed(int status);
 // A group is deleted only when it holds no item.
 bool rentgroupholdsitems(kit::tmysqlconnection *connection, const QString &groupid);
 
+// Whether `productid` names a service product (category 1), the only kind
+// that bills a rent.
+bool rentserviceexists(kit::tmysqlconnection *connection, const QString &productid);
+// Whether `unit` is one of the units of the product's unit group.
+bool rentunitallowed(kit::tmysqlconnection *connection, const QString &productid, const QString &unit);
+
 } // namespace rental

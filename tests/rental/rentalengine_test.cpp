@@ -9,6 +9,8 @@
 
 #include "app/companyconnection.h"
 #include "app/rulevariables.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
 #include "reporting/rules/kelvoevaluator.h"
 #include "sales/engine/salesruletools.h"
 #include "support/templatedb.h"
@@ -381,6 +383,21 @@ TEST_F(RentalEngineDbTest, TheIntervalQueryGivesOpenReservationsAndTheItemsOwnRu
     const QString S2 = reservedtext(dt(2026, 3, 11, 8)), E2 = reservedtext(dt(2026, 3, 11, 12));
     EXPECT_TRUE(reservedconflict(S2, E2, rows).has_value());
     EXPECT_FALSE(reservedconflict(S2, E2, rows, {rows[1].id, false}).has_value());
+    // The same overlap as a report condition: the enclosing span finds the
+    // open reservation of the 11th, a span just after it none.
+    auto overlapping = [this](const QDateTime &from, const QDateTime &to) {
+        kit::SqlQuery q(QStringLiteral("sqloverlap"), &conn);
+        q.setSql(QStringLiteral("select count(*) from productrentreserv where done=0 and ") +
+                 reservedoverlapsql(QStringLiteral("concat(date_format(fordate,'%Y/%m/%d'),date_format(fortime,'%H%i%s'))"),
+                                    QStringLiteral("concat(date_format(todate,'%Y/%m/%d'),date_format(totime,'%H%i%s'))")));
+        q.setParam(QStringLiteral("pspanstart"), reservedtext(from));
+        q.setParam(QStringLiteral("pspanend"), reservedtext(to));
+        q.open();
+        return q.field(0)->asInteger();
+    };
+    EXPECT_EQ(overlapping(dt(2026, 3, 11, 8), dt(2026, 3, 11, 12)), 2);
+    EXPECT_EQ(overlapping(dt(2026, 3, 11, 11), dt(2026, 3, 11, 12)), 2);
+    EXPECT_EQ(overlapping(dt(2026, 3, 11, 11, 0, 1), dt(2026, 3, 11, 12)), 0);
     EXPECT_TRUE(reservedintervals(&conn, QString()).empty());
     EXPECT_TRUE(reservedintervals(&conn, QStringLiteral("x' or 1=1 -- ")).empty());
     EXPECT_TRUE(rentgroupholdsitems(&conn, QStringLiteral("G1")));

@@ -37,6 +37,11 @@ protected:
         raw().exec("insert into rentproduct (id,name,groupid,status,productid,execprogram) values "
                    "('T1','Table 1','G1',0,'SVC1','prog %status%.txt'),('T2','Table 2','G1',1,'SVC1',''),"
                    "('T3','Table 3','G1',2,'SVC1',''),('R9','Room 9','G2',3,'SVC2','')");
+        raw().exec("insert into units (unit,quantity,qtyfrom) values ('XHOUR',1,'XHOUR'),('XMIN',0.0166,'XHOUR'),"
+                   "('XBOX',1,'XBOX')");
+        raw().exec("insert into product (id,name,category,groupunit,defunit) values "
+                   "('SVC1','Hourly table',1,'XHOUR','XHOUR'),('SVC2','Daily room',1,'XHOUR','XHOUR'),"
+                   "('P1','Chair',0,'XBOX','XBOX')");
     }
     void TearDown() override
     {
@@ -233,6 +238,42 @@ TEST_F(RentalFormsDb, TheProductPickOffersServicesOnlyAndTheFindCrossesGroups)
     EXPECT_EQ(s(g->fieldByName(QStringLiteral("id"))->asString()), "G2");
     EXPECT_EQ(s(w->detailquery()->fieldByName(QStringLiteral("id"))->asString()), "R9");
     EXPECT_FALSE(a.shownotfound);
+    EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
+}
+
+TEST_F(RentalFormsDb, AnItemNamesAServiceAndUnitsOfItsUnitGroup)
+{
+    auto w = open<tfrmrentproductfo>(rentproductdef());
+    kit::SqlQuery *d = w->detailquery();
+    ASSERT_TRUE(d->locate(QStringLiteral("id"), QStringLiteral("T1")));
+    struct Case {
+        const char *product, *mainunit, *remainingunit;
+        bool saved;
+    } cases[] = {
+        {"SVC2", "XHOUR", "XMIN", true}, {"NOPE", "", "", false}, {"P1", "", "", false},
+        {"SVC1", "XBOX", "", false},     {"SVC1", "", "PCS9", false}, {"", "", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.product);
+        messages.clear();
+        d->edit();
+        d->fieldByName(QStringLiteral("productid"))->setAsString(QString::fromLatin1(c.product));
+        d->fieldByName(QStringLiteral("productmainunit"))->setAsString(QString::fromLatin1(c.mainunit));
+        d->fieldByName(QStringLiteral("productremainingunit"))->setAsString(QString::fromLatin1(c.remainingunit));
+        if (c.saved) {
+            d->post();
+            EXPECT_EQ(raw().value("select productid from rentproduct where id='T1'"), c.product);
+        } else {
+            EXPECT_ANY_THROW(d->post());
+            EXPECT_EQ(messages.size(), 1);
+            d->cancel();
+        }
+    }
+    // The unit drop-down lists the units of the current item's product.
+    d->edit();
+    d->fieldByName(QStringLiteral("productid"))->setAsString(QStringLiteral("SVC1"));
+    EXPECT_EQ(w->listquery(QStringLiteral("sqlunits"))->recordCount(), 2);
+    d->cancel();
     EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
 }
 
