@@ -14,6 +14,7 @@
 #include "kit/widgets/dockform.h"
 #include "masterdata/masterforms.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,10 @@ TEST_F(RentalFormsDb, TheFixedStatesAreNeitherDeletedNorRenumbered)
     kit::SqlQuery *q = w->detailquery();
     ASSERT_EQ(q->recordCount(), 4);
     EXPECT_TRUE(w->wnote->text().startsWith(QStringLiteral("Standar ID :\n0 : available")));
+    w->resize(900, 500);
+    w->show();
+    QApplication::processEvents();
+    ztest::screenshot(w.get(), QStringLiteral("rentproductstatus"));
     for (int id : {0, 1, 2}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(q->locate(QStringLiteral("id"), id));
@@ -238,6 +243,10 @@ TEST_F(RentalFormsDb, TheProductPickOffersServicesOnlyAndTheFindCrossesGroups)
     EXPECT_EQ(s(g->fieldByName(QStringLiteral("id"))->asString()), "G2");
     EXPECT_EQ(s(w->detailquery()->fieldByName(QStringLiteral("id"))->asString()), "R9");
     EXPECT_FALSE(a.shownotfound);
+    w->resize(1200, 700);
+    w->show();
+    QApplication::processEvents();
+    ztest::screenshot(w.get(), QStringLiteral("rentproduct"));
     EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
 }
 
