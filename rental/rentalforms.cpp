@@ -115,8 +115,9 @@ const tmasterdef productdef{
     {{"sqllistgroup", "select id,name from rentproductgroup order by id"},
      {"sqlstatus", "select id,name from rentproductstatus order by id"},
      {"sqlcustguide", "select id,name from customerguide order by id"},
-     {"sqlunits", "select unit,description from units where qtyfrom=(select groupunit from product where id=:pid) "
-                  "order by unit"}},
+     // The unit group itself is a unit of the family (its own qtyfrom is empty).
+     {"sqlunits", "select unit,description from units where (select groupunit from product where id=:pid and "
+                  "groupunit<>'') in (qtyfrom,unit) order by unit"}},
     {{"wunits", units}, {"wroundmethod", roundings}},
     []() -> tmasterframefo * { return new tfrmrentproductfo; }};
 

@@ -33,8 +33,8 @@ bool rentserviceexists(kit::tmysqlconnection *connection, const QString &product
 bool rentunitallowed(kit::tmysqlconnection *connection, const QString &productid, const QString &unit)
 {
     kit::SqlQuery q(QStringLiteral("sqlrentunit"), connection);
-    q.setSql(QStringLiteral("select unit from units where unit=:punit and qtyfrom=(select groupunit from product "
-                            "where id=:pid)"));
+    q.setSql(QStringLiteral("select unit from units where unit=:punit and (select groupunit from product "
+                            "where id=:pid and groupunit<>'') in (qtyfrom,unit)"));
     q.setParam(QStringLiteral("punit"), unit);
     q.setParam(QStringLiteral("pid"), productid);
     q.open();

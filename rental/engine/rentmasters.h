@@ -24,7 +24,8 @@ bool rentgroupholdsitems(kit::tmysqlconnection *connection, const QString &group
 // Whether `productid` names a service product (category 1), the only kind
 // that bills a rent.
 bool rentserviceexists(kit::tmysqlconnection *connection, const QString &productid);
-// Whether `unit` is one of the units of the product's unit group.
+// Whether `unit` is one of the units of the product's unit group: the
+// group unit itself or a unit counted in it.
 bool rentunitallowed(kit::tmysqlconnection *connection, const QString &productid, const QString &unit);
 
 } // namespace rental

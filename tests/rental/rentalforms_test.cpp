@@ -38,8 +38,8 @@ protected:
         raw().exec("insert into rentproduct (id,name,groupid,status,productid,execprogram) values "
                    "('T1','Table 1','G1',0,'SVC1','prog %status%.txt'),('T2','Table 2','G1',1,'SVC1',''),"
                    "('T3','Table 3','G1',2,'SVC1',''),('R9','Room 9','G2',3,'SVC2','')");
-        raw().exec("insert into units (unit,quantity,qtyfrom) values ('XHOUR',1,'XHOUR'),('XMIN',0.0166,'XHOUR'),"
-                   "('XBOX',1,'XBOX')");
+        raw().exec("insert into units (unit,quantity,qtyfrom) values ('XHOUR',1,''),('XMIN',0.0166,'XHOUR'),"
+                   "('XBOX',1,'')");
         raw().exec("insert into product (id,name,category,groupunit,defunit) values "
                    "('SVC1','Hourly table',1,'XHOUR','XHOUR'),('SVC2','Daily room',1,'XHOUR','XHOUR'),"
                    "('P1','Chair',0,'XBOX','XBOX')");
@@ -259,7 +259,8 @@ TEST_F(RentalFormsDb, AnItemNamesAServiceAndUnitsOfItsUnitGroup)
         const char *product, *mainunit, *remainingunit;
         bool saved;
     } cases[] = {
-        {"SVC2", "XHOUR", "XMIN", true}, {"NOPE", "", "", false}, {"P1", "", "", false},
+        {"SVC2", "XHOUR", "XMIN", true}, {"SVC2", "XMIN", "XHOUR", true}, {"NOPE", "", "", false},
+        {"P1", "", "", false},
         {"SVC1", "XBOX", "", false},     {"SVC1", "", "PCS9", false}, {"", "", "", true},
     };
     for (const Case &c : cases) {
