@@ -139,6 +139,10 @@ void setfield(kit::DataSet &ds, const char *name, const QVariant &v)
         f->setValue(v);
 }
 
+// A current row: a stored one, or the new one being entered (a new row of
+// an empty list leaves the list empty until it is posted).
+bool hasrow(const kit::DataSet &ds) { return ds.active() && (ds.editing() || !ds.isEmpty()); }
+
 void refuse(const char *key)
 {
     showmessagesound(getstr(QString::fromLatin1(key)), getcaption(QStringLiteral("cap_warning")), 1);
@@ -249,7 +253,7 @@ void tfrmrentproductfo::refreshunits()
     kit::SqlQuery *d = detailquery();
     if (!u || !u->connection() || !u->connection()->connected())
         return;
-    const QString pid = d->active() && !d->isEmpty() ? textof(*d, "productid") : QString();
+    const QString pid = hasrow(*d) ? textof(*d, "productid") : QString();
     if (u->active() && u->paramByName(QStringLiteral("pid")).value.toString() == pid)
         return;
     u->close();
@@ -361,8 +365,8 @@ void tfrmrentproductfo::testcommand(tmasterframefo &window, QString &value, bool
     if (value.trimmed().isEmpty())
         return;
     kit::SqlQuery *d = window.detailquery();
-    const int status = d->active() && !d->isEmpty() ? intof(*d, "status") : 0;
-    const QString productid = d->active() && !d->isEmpty() ? textof(*d, "productid") : QString();
+    const int status = hasrow(*d) ? intof(*d, "status") : 0;
+    const QString productid = hasrow(*d) ? textof(*d, "productid") : QString();
     // A command that cannot start is left alone: the test shows nothing.
     rental::runitemcommand(value, rental::commandtestvalues(status, productid, clock()()), commandstarter());
 }

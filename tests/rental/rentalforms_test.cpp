@@ -284,6 +284,26 @@ TEST_F(RentalFormsDb, AnItemNamesAServiceAndUnitsOfItsUnitGroup)
     d->fieldByName(QStringLiteral("productid"))->setAsString(QStringLiteral("SVC1"));
     EXPECT_EQ(w->listquery(QStringLiteral("sqlunits"))->recordCount(), 2);
     d->cancel();
+    // So does the first item of an empty group while it is entered, and its
+    // command test reads the new row.
+    raw().exec("insert into rentproductgroup (id) values ('G5')");
+    w->groupquery()->refresh();
+    ASSERT_TRUE(w->groupquery()->locate(QStringLiteral("id"), QStringLiteral("G5")));
+    w->tfieldparamlink1->flush();
+    ASSERT_TRUE(d->isEmpty());
+    d->append();
+    d->fieldByName(QStringLiteral("productid"))->setAsString(QStringLiteral("SVC1"));
+    EXPECT_EQ(w->listquery(QStringLiteral("sqlunits"))->recordCount(), 2);
+    QStringList arguments;
+    tfrmrentproductfo::commandstarter() = [&](const QString &, const QStringList &a) {
+        arguments = a;
+        return kit::ProcessRunner::Result{true, 1, {}};
+    };
+    QString command = QStringLiteral("prog %status% %id%");
+    bool accepted = true;
+    tfrmrentproductfo::testcommand(*w, command, accepted);
+    EXPECT_EQ(arguments, (QStringList{"0", "SVC1"}));
+    d->cancel();
     EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
 }
 
