@@ -285,7 +285,24 @@ void tfrmrentproductfo::newgroupdefaults(kit::DataSet &ds)
 
 void tfrmrentproductfo::checkbeforepost(kit::DataSet &ds)
 {
-    if (&ds != detailquery() || !detailquery()->connection() || !detailquery()->connection()->connected())
+    // The columns that hold no null take their empty value when a cell was
+    // left or made empty (a row is written whole when it is changed).
+    if (&ds == groupquery()) {
+        for (const char *name : {"mainunit", "remainingunit", "roundmethod", "ignoreremainingtime", "roundlimit",
+                                 "minimumdelay", "acumpricechange", "defcheckoutstatus"})
+            if (kit::Field *f = ds.findField(QString::fromLatin1(name)); f && f->isNull())
+                f->setValue(0);
+        if (kit::Field *f = ds.findField(QStringLiteral("multiplier")); f && f->isNull())
+            f->setValue(1.0);
+        return;
+    }
+    for (const char *name : {"groupid", "defcustomerid", "defcustomerguide", "productid", "productmainunit",
+                             "productremainingunit"})
+        if (kit::Field *f = ds.findField(QString::fromLatin1(name)); f && f->isNull())
+            f->setValue(QStringLiteral(""));
+    if (kit::Field *f = ds.findField(QStringLiteral("status")); f && f->isNull())
+        f->setValue(0);
+    if (!detailquery()->connection() || !detailquery()->connection()->connected())
         return;
     kit::tmysqlconnection *conn = detailquery()->connection();
     const QString productid = textof(ds, "productid").trimmed();

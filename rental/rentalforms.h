@@ -44,7 +44,8 @@ public:
 
 protected:
     void preparewindow() override;
-    // An item names an existing service and units of its unit group.
+    // Empty cells of columns without nulls take their empty value; an item
+    // names an existing service and units of its unit group.
     void checkbeforepost(kit::DataSet &ds) override;
     void newgroupdefaults(kit::DataSet &ds) override;
     void newdetaildefaults(kit::DataSet &ds) override;

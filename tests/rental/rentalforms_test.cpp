@@ -142,6 +142,20 @@ TEST_F(RentalFormsDb, ANewGroupTakesItsDefaultsAndTheRemainingUnitStaysFiner)
     d->fieldByName(QStringLiteral("id"))->setAsString(QStringLiteral("R1"));
     d->post();
     EXPECT_EQ(raw().value("select concat(groupid,'/',status) from rentproduct where id='R1'"), "G2/0");
+    // The new row is written whole when it is changed: its empty cells are
+    // empty texts, not nulls the table refuses.
+    d->edit();
+    d->fieldByName(QStringLiteral("name"))->setAsString(QStringLiteral("Room 1"));
+    d->post();
+    EXPECT_EQ(raw().value("select concat(name,'/',defcustomerid,'/',productid) from rentproduct where id='R1'"),
+              "Room 1//");
+    // So is a group's cleared number.
+    ASSERT_TRUE(g->locate(QStringLiteral("id"), QStringLiteral("G3")));
+    g->edit();
+    g->fieldByName(QStringLiteral("roundlimit"))->clear();
+    g->fieldByName(QStringLiteral("multiplier"))->clear();
+    g->post();
+    EXPECT_EQ(raw().value("select concat(roundlimit,'/',multiplier) from rentproductgroup where id='G3'"), "0/1");
     EXPECT_TRUE(static_cast<kit::DockForm *>(w.get())->closeform(kit::ModalResult::Closed));
 }
 
