@@ -23,6 +23,7 @@
 #include "sales/salesforms.h"
 #include "inventory/inventoryforms.h"
 #include "reports/reportframe.h"
+#include "rental/rentalforms.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     registersalesforms();
     registerinventoryforms();
     registerreportforms();
+    registerrentalforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();

@@ -18,6 +18,7 @@
 #include "masterdata/productmanagement.h"
 #include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
+#include "rental/rentalforms.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
 #include "support/shortcutkeys.h"
@@ -108,6 +109,8 @@ std::vector<const tmasterdef *> rows()
             all.push_back(d);
     for (const tmasterdef *d : inventorymasterdefs())
         all.push_back(d);
+    for (const tmasterdef *d : rentaldefs())
+        all.push_back(d);
     return all;
 }
 
@@ -136,6 +139,7 @@ protected:
         registerproductforms();
         registerpartyforms();
         registerinventoryforms();
+        registerrentalforms();
     }
 };
 
@@ -206,7 +210,9 @@ TEST_P(MasterFamily, RowIsCompleteAgainstMenuSchemaTextsAndRights)
         checkbands(p.bands, p.columns.size(), p.gridname);
     if (d.group) {
         EXPECT_TRUE(schema.at(d.detail.table).count(d.group->detailgroupfield));
-        EXPECT_TRUE(schema.at(d.group->table.table).count(d.group->headerfield));
+        if (d.group->headerfield) { // groups without header groups name none
+            EXPECT_TRUE(schema.at(d.group->table.table).count(d.group->headerfield));
+        }
         EXPECT_NE(std::string(d.detail.sql).find(std::string(":") + d.group->param), std::string::npos);
     }
     for (const std::string &k : keys) {
@@ -259,8 +265,11 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
         raw().exec("set @mode=@@sql_mode");
         raw().exec("set sql_mode=''");
         const std::string other = d.group->headervalue == 0 ? "1" : "0";
-        raw().exec(std::string("insert into ") + d.group->table.table + " (id," + d.group->headerfield +
-                   ") values ('!97'," + other + ")");
+        if (d.group->headerfield)
+            raw().exec(std::string("insert into ") + d.group->table.table + " (id," + d.group->headerfield +
+                       ") values ('!97'," + other + ")");
+        else
+            raw().exec(std::string("insert into ") + d.group->table.table + " (id) values ('!97')");
         raw().exec(std::string("insert into ") + d.detail.table + " (id," + d.group->detailgroupfield +
                    ") values ('97','!97')");
         raw().exec("set sql_mode=@mode");
