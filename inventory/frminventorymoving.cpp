@@ -9,7 +9,7 @@
 #include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/texim.h"
-#include "inventory/stockledger.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"

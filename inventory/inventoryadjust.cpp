@@ -1,9 +1,9 @@
 #include "inventory/inventoryadjust.h"
 
 #include "dataentry/dbsave.h"
-#include "dataentry/divisioncounter.h"
-#include "inventory/fifostock.h"
-#include "inventory/stockledger.h"
+#include "dataentry/engine/divisioncounter.h"
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

@@ -18,7 +18,7 @@
 // the line rules tell the window through the context's tell hook.
 #include "app/helpers.h"
 #include "app/logtransactions.h"
-#include "finance/journallines.h"
+#include "finance/engine/journallines.h"
 
 #include <QDate>
 #include <QDateTime>

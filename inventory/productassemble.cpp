@@ -6,7 +6,7 @@
 
 #include "app/logtransactions.h"
 #include "dataentry/dbsave.h"
-#include "dataentry/divisioncounter.h"
+#include "dataentry/engine/divisioncounter.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -15,8 +15,8 @@
 // notice (a quantity lowered to the stock on hand) goes to the context's
 // notify hook.
 #include "app/helpers.h"
-#include "finance/journallines.h"
-#include "inventory/stockledger.h"
+#include "finance/engine/journallines.h"
+#include "inventory/engine/stockledger.h"
 
 #include <QDate>
 #include <QObject>

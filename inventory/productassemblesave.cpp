@@ -9,7 +9,7 @@
 
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
-#include "inventory/fifostock.h"
+#include "inventory/engine/fifostock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

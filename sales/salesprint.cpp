@@ -2,8 +2,8 @@
 
 #include "app/helpers.h"
 #include "app/langtexts.h"
-#include "dataentry/divisioncounter.h"
-#include "dataentry/numberformat.h"
+#include "dataentry/engine/divisioncounter.h"
+#include "dataentry/engine/numberformat.h"
 #include "kit/db/field.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"

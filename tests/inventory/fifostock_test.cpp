@@ -2,8 +2,8 @@
 // stock out, on a company database.
 #include "app/companyconnection.h"
 #include "app/helpers.h"
-#include "inventory/fifostock.h"
-#include "inventory/stockledger.h"
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/mysqlconnection.h"
 #include "support/templatedb.h"
 

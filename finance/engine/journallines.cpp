@@ -1,4 +1,4 @@
-#include "finance/journallines.h"
+#include "finance/engine/journallines.h"
 
 #include "kit/db/mysqlconnection.h"
 

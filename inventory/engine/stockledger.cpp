@@ -1,4 +1,4 @@
-#include "inventory/stockledger.h"
+#include "inventory/engine/stockledger.h"
 
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"

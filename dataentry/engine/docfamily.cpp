@@ -1,4 +1,4 @@
-#include "dataentry/docfamily.h"
+#include "dataentry/engine/docfamily.h"
 
 const tdocfamily salesfamily{"sales",         "salesdetail",    "salesrewarddetail", "salesextratax",
                              "salespayments", "salespoint",     "salesexpensesdetail", "salesid",
