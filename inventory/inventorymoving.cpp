@@ -1101,9 +1101,9 @@ bool tinventorymovingmodule::deletedocument(const QString &itemcount, const QStr
         };
         writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventorymoving),
                     [&run](const QString &sql, const LogParams &params) { run(sql, params); });
-        run(QStringLiteral("delete from inventory where transid=:pid"));
+        tstockledger(*conn_).removedocument(id);
         run(QStringLiteral("delete from inventorymovingdetail where transid=:pid"));
-        run(QStringLiteral("delete from journaltrans where jtid=:pid"));
+        removejournal(*conn_, id);
         h->remove();
         h->applyUpdates();
         guard.commit();

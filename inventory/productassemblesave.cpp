@@ -364,13 +364,12 @@ bool tproductassemblemodule::deletedocument(const QStringList &fields)
     try {
         kit::SaveGuard guard(*trans_);
         writelog(1, fields);
-        for (const char *sql : {"delete from inventory where transid=:pid", "delete from journaltrans where jtid=:pid",
-                                "delete from productassembledetail where transid=:pid"}) {
-            kit::SqlQuery q(QStringLiteral("sqldelete"), conn_);
-            q.setSql(L(sql));
-            q.setParam(QStringLiteral("pid"), id);
-            q.execSql();
-        }
+        ledger_->removedocument(id);
+        removejournal(*conn_, id);
+        kit::SqlQuery q(QStringLiteral("sqldelete"), conn_);
+        q.setSql(QStringLiteral("delete from productassembledetail where transid=:pid"));
+        q.setParam(QStringLiteral("pid"), id);
+        q.execSql();
         h->remove();
         h->applyUpdates();
         guard.commit();
