@@ -131,13 +131,21 @@ struct tadjustline {
     double physical = 0, cogs = 0, inqty = 0, outqty = 0;
 };
 
+namespace {
+tdocmodule *makeinventoryadjustmode(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
+{
+    return new tinventoryadjustmodule(connection, transaction, std::move(context));
+}
+} // namespace
+
 const tdocmode inventoryadjustmode{
     "stock adjustment", 0, &inventoryadjustfamily,
     {"020", "012", "010", "003", "004", "005", "006"},
     "inventoryidno", logkind::inventoryadjust, "tfrminventoryadjustfo", "tfrminventoryadjustfo",
     "frminventoryadjustfo", "cap_inventoryadjust", "transaction/InventoryAdjustForm",
     "transaction/InventoryAdjustResult", "./config/frminventoryadjust.sta",
-    "select count(*) as total from inventoryadjust", "select * from inventoryadjust"};
+    "select count(*) as total from inventoryadjust", "select * from inventoryadjust",
+    true, false, false, makeinventoryadjustmode};
 
 struct tadjustrun {
     bool posting = false;
@@ -269,7 +277,7 @@ tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection
 
 tinventoryadjustmodule::~tinventoryadjustmodule() = default;
 
-kit::DataSet *tinventoryadjustmodule::header() const { return sqlinventoryadjust; }
+kit::SqlQuery *tinventoryadjustmodule::header() const { return sqlinventoryadjust; }
 std::vector<kit::DataSet *> tinventoryadjustmodule::details() const { return {sqlinventoryadjustdetail}; }
 
 // Lists

@@ -56,7 +56,7 @@ public:
 
     QString message() const { return result().key(); }
     QString error() const { return result().detail; }
-    kit::DataSet *header() const override;
+    kit::SqlQuery *header() const override;
     std::vector<kit::DataSet *> details() const override;
 
     // Lists: divisions and departements as the user's rights allow, the
@@ -69,7 +69,7 @@ public:
     tlistconditions listconditions() const;
     QString countsql() const;
     QString listsql() const;
-    void openlist(); // the whole list, unpaged
+    void openlist() override; // the whole list, unpaged
 
     // Header.
     void newdocument(); // presets of a new document (the header is appended when it is not being inserted)
@@ -88,7 +88,7 @@ public:
     QString postedcontra() const;
 
     // Lines: all of the current document; the chosen departement's shown.
-    void showdetail(); // after the header moved: its lines and its division's departements
+    void showdetail() override; // after the header moved: its lines and its division's departements
     void choosedepartement(const QString &departement);
     QString departement() const { return departement_; }
     void newline(); // the defaults of an appended line

@@ -75,13 +75,26 @@ struct tserial {
 
 } // namespace
 
+namespace {
+tdocmodule *makeinventorymoving(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                                tdoccontext context)
+{
+    return new tinventorymovingmodule(0, connection, transaction, std::move(context));
+}
+tdocmodule *makesendproduct(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
+{
+    return new tinventorymovingmodule(1, connection, transaction, std::move(context));
+}
+} // namespace
+
 const tdocmode inventorymovingmode{
     "stock move", 0, &inventorymovingfamily,
     {"020", "009", "010", "003", "004", "005", "006"},
     "inventoryidno", logkind::inventorymoving, "tfrminventorymovingfo", "tfrminventorymovingfo",
     "frminventorymovingfo", "cap_inventorymoving", "transaction/InventoryMoving", nullptr,
     "./config/frminventorymoving.sta",
-    "select count(*) as total from inventorymoving", "select * from inventorymoving", true, true};
+    "select count(*) as total from inventorymoving", "select * from inventorymoving", true, true,
+    false, makeinventorymoving};
 // Both modes keep their layout in one state file, each in its own section.
 const tdocmode sendproductmode{
     "product sent to another database", 1, &inventorymovingfamily,
@@ -90,7 +103,7 @@ const tdocmode sendproductmode{
     "frmsendproductfo", "cap_sendproduct", "transaction/InventoryMoving", nullptr,
     "./config/frminventorymoving.sta",
     "select count(*) as total from inventorymoving", "select * from inventorymoving",
-    true, true, true};
+    true, true, true, makesendproduct};
 
 const tdocmode &inventorymovingmoderow(int mode) { return mode == 1 ? sendproductmode : inventorymovingmode; }
 
@@ -189,7 +202,7 @@ tinventorymovingmodule::tinventorymovingmodule(int mode, kit::tmysqlconnection *
 
 tinventorymovingmodule::~tinventorymovingmodule() = default;
 
-kit::DataSet *tinventorymovingmodule::header() const { return sqlinventorymoving; }
+kit::SqlQuery *tinventorymovingmodule::header() const { return sqlinventorymoving; }
 std::vector<kit::DataSet *> tinventorymovingmodule::details() const { return {sqlinventorymovingdetail}; }
 
 // The list

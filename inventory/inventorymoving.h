@@ -53,7 +53,7 @@ public:
     // and the detail that follows them (a product, a quantity, an error).
     const QStringList &message() const { return result().keys; }
     const QString &detail() const { return result().detail; }
-    kit::DataSet *header() const override;
+    kit::SqlQuery *header() const override;
     std::vector<kit::DataSet *> details() const override;
 
     // The list of this mode's documents: count and header statements with
@@ -64,7 +64,7 @@ public:
     };
     tlist listtexts() const;
     void openlists(); // the division lists
-    void openlist();  // the whole list, unpaged
+    void openlist() override;  // the whole list, unpaged
 
     // Header.
     void newdocument(); // appends the header with its presets; no number drawn
@@ -117,7 +117,7 @@ public:
     // and its audit row (the counts as the window shows them).
     bool deletedocument(const QString &itemcount, const QString &qty);
 
-    void showdetail(); // opens the lines of the current header
+    void showdetail() override; // opens the lines of the current header
 
     kit::SqlQuery *const sqlinventorymoving;
     kit::SqlQuery *const sqlinventorymovingcount;

@@ -78,13 +78,21 @@ void bindall(kit::SqlQuery &q, const QVariantMap &binds)
 
 } // namespace
 
+namespace {
+tdocmodule *makeproductassemblemode(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
+{
+    return new tproductassemblemodule(connection, transaction, std::move(context));
+}
+} // namespace
+
 const tdocmode productassemblemode{
     "product assembly", 0, &productassemblefamily,
     {"020", "014", "010", "003", "004", "005", "006"},
     "inventoryidno", logkind::assembling, "tfrmproductassemblefo", "tfrmproductassemblefo",
     "frmproductassemblefo", "cap_productassemble", "transaction/ProductAssemble", nullptr,
     "./config/frmproductassemble.sta",
-    "select count(*) as total from productassemble", "select * from productassemble"};
+    "select count(*) as total from productassemble", "select * from productassemble",
+    true, false, false, makeproductassemblemode};
 
 tproductassemblemodule::tproductassemblemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                                                tdoccontext context, QObject *parent)
@@ -157,7 +165,7 @@ tproductassemblemodule::tproductassemblemodule(kit::tmysqlconnection *connection
 
 tproductassemblemodule::~tproductassemblemodule() = default;
 
-kit::DataSet *tproductassemblemodule::header() const { return sqlproductassemble; }
+kit::SqlQuery *tproductassemblemodule::header() const { return sqlproductassemble; }
 std::vector<kit::DataSet *> tproductassemblemodule::details() const { return {sqlassembledetail}; }
 
 void tproductassemblemodule::notify(const QString &key)

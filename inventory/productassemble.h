@@ -61,7 +61,7 @@ public:
 
     QString message() const { return result().key(); }
     QString error() const { return result().detail; }
-    kit::DataSet *header() const override;
+    kit::SqlQuery *header() const override;
     std::vector<kit::DataSet *> details() const override;
 
     // Opens the division list (by the allowed divisions).
@@ -74,7 +74,7 @@ public:
         QVariantMap binds;
     };
     tlisttexts listtexts() const;
-    void openlist(); // the whole list, unpaged
+    void openlist() override; // the whole list, unpaged
 
     // Header.
     void newdocument(); // appends the header (unless the bar did) with its presets
@@ -170,9 +170,10 @@ public:
     bool deletedocument(const QStringList &fields);
 
     // Reopens the lines of the current header (the empty set for a new one).
-    void showdetail();
+    void showdetail() override;
     // After the header moved: departements, the finished product, lines.
     void headerscrolled();
+    void headermoved() override { headerscrolled(); }
 
     kit::SqlQuery *const sqlproductassemble;
     kit::SqlQuery *const sqlproductassemblecount;

@@ -96,6 +96,19 @@ bool tdocmodule::numberexists(const QString &number) const
     return !q.isEmpty();
 }
 
+bool tdocmodule::opendocument(const QString &number)
+{
+    const tdocfamily &f = *mode_.family;
+    kit::SqlQuery *h = header();
+    h->close();
+    h->setSql(QLatin1String(mode_.listsql) + QStringLiteral(" where ") + QLatin1String(f.idcolumn) +
+              QStringLiteral("=:pdocumentid"));
+    h->setParam(QStringLiteral("pdocumentid"), number);
+    h->open();
+    headermoved();
+    return !h->isEmpty();
+}
+
 bool tdocmodule::drawnumber(const QString &division)
 {
     kit::DataSet *h = header();

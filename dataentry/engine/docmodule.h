@@ -69,6 +69,9 @@ struct tdocrights {
     const char *redesign, *exportfile, *print, *preview;
 };
 
+class tdocmodule;
+struct tdoccontext;
+
 // One kind of document.
 struct tdocmode {
     const char *kind;       // what it is, for readers and test traces ("stock adjustment")
@@ -91,6 +94,9 @@ struct tdocmode {
     bool logsedits = true;      // editing a saved document writes an audit row
     bool deleteswhileediting = false; // the delete runs on a header being edited too
     bool sendsfile = false;           // the document also goes out as a file another database receives
+    // Makes the kind's module (a window, a posting run without one, a test).
+    tdocmodule *(*make)(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                        tdoccontext context) = nullptr;
 };
 
 // A kind's right: prefix + item.
@@ -192,10 +198,21 @@ public:
 
     // The header dataset, the lines' datasets (in the order they are
     // written) and the list.
-    virtual kit::DataSet *header() const = 0;
+    virtual kit::SqlQuery *header() const = 0;
     virtual std::vector<kit::DataSet *> details() const = 0;
     QString documentid() const;
     bool numberexists(const QString &number) const;
+    // The list of the kind's documents as the window shows it, its last
+    // document current.
+    virtual void openlist() = 0;
+    // A stored document by its number, without a window (a posting run):
+    // the header and its lines; false when there is none.
+    bool opendocument(const QString &number);
+    // The lines of the current header.
+    virtual void showdetail() = 0;
+    // After the header moved to another document: its lines and what
+    // follows the header (by default the lines).
+    virtual void headermoved() { showdetail(); }
 
     // Numbering.
     bool numberdrawn() const { return numbering_.held(); }
