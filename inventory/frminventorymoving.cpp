@@ -109,7 +109,10 @@ const tlinecolumn linecolumns[] = {
 } // namespace
 
 tfrminventorymovingfo::tfrminventorymovingfo(QWidget *parent)
-    : tfrminventorymovingfo(windowmode(QStringLiteral("inventorymovingmode")) == 1 ? 1 : 0, parent)
+    : tfrminventorymovingfo(windowmode(QLatin1String(sendproductmode.modevariable)) == sendproductmode.value
+                                ? sendproductmode.value
+                                : inventorymovingmode.value,
+                            parent)
 {
 }
 

@@ -245,8 +245,8 @@ tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection
                 accept = e == tdocentry::ok;
                 if (accept)
                     v = code;
-                else if (e == tdocentry::notfound && ctx_.tell)
-                    ctx_.tell(QStringLiteral("str_productnotfound"), code);
+                else if (e == tdocentry::notfound)
+                    tell(QStringLiteral("str_productnotfound"), code);
             };
             f->ondataentered = [this](kit::Field &fl) { enterproduct(fl.asString()); };
         }
@@ -258,8 +258,8 @@ tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection
                     bool ok = false;
                     const double x = v.toDouble(&ok);
                     accept = ok && std::isfinite(x) && x >= 0;
-                    if (!accept && ctx_.tell)
-                        ctx_.tell(QStringLiteral("str_invalidnumber"), v.toString());
+                    if (!accept)
+                        tell(QStringLiteral("str_invalidnumber"), v.toString());
                 };
                 f->ondataentered = [this](kit::Field &) { calculate(); };
             }

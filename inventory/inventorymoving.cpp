@@ -94,7 +94,7 @@ const tdocmode inventorymovingmode{
     "frminventorymovingfo", "cap_inventorymoving", "transaction/InventoryMoving", nullptr,
     "./config/frminventorymoving.sta",
     "select count(*) as total from inventorymoving", "select * from inventorymoving", true, true,
-    false, makeinventorymoving};
+    false, makeinventorymoving, "inventorymovingmode"};
 // Both modes keep their layout in one state file, each in its own section.
 const tdocmode sendproductmode{
     "product sent to another database", 1, &inventorymovingfamily,
@@ -103,7 +103,7 @@ const tdocmode sendproductmode{
     "frmsendproductfo", "cap_sendproduct", "transaction/InventoryMoving", nullptr,
     "./config/frminventorymoving.sta",
     "select count(*) as total from inventorymoving", "select * from inventorymoving",
-    true, true, true, makesendproduct};
+    true, true, true, makesendproduct, "inventorymovingmode"};
 
 const tdocmode &inventorymovingmoderow(int mode) { return mode == 1 ? sendproductmode : inventorymovingmode; }
 

@@ -170,8 +170,7 @@ std::vector<kit::DataSet *> tproductassemblemodule::details() const { return {sq
 
 void tproductassemblemodule::notify(const QString &key)
 {
-    if (ctx_.notify)
-        ctx_.notify(key);
+    notice(key);
 }
 
 

@@ -158,6 +158,20 @@ bool tdocmodule::writeeditlog(const QStringList &values)
 
 // Save and delete
 
+void tdocmodule::tell(const QString &key, const QString &detail)
+{
+    emit refused(key, detail);
+    if (ctx_.tell)
+        ctx_.tell(key, detail);
+}
+
+void tdocmodule::notice(const QString &key)
+{
+    emit noticed(key);
+    if (ctx_.notify)
+        ctx_.notify(key);
+}
+
 bool tdocmodule::refuse(const QStringList &keys, const QString &detail, const QString &focus)
 {
     result_.keys = keys;

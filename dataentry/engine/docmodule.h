@@ -97,6 +97,9 @@ struct tdocmode {
     // Makes the kind's module (a window, a posting run without one, a test).
     tdocmodule *(*make)(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                         tdoccontext context) = nullptr;
+    // The window variable whose value picks this kind where one window
+    // serves several ("inventorymovingmode"); nullptr for a window of one kind.
+    const char *modevariable = nullptr;
 };
 
 // A kind's right: prefix + item.
@@ -284,6 +287,10 @@ protected:
     // The channel of the delete's audit row (empty: the module's transaction).
     virtual LogStatementRunner logrunner() { return {}; }
 
+    // A field or line rule refused an entry, or noticed something: the
+    // signal for the windows that listen, and the context's hook.
+    void tell(const QString &key, const QString &detail);
+    void notice(const QString &key);
     bool refuse(const QStringList &keys, const QString &detail = {}, const QString &focus = {});
     bool refuse(const QString &key, const QString &detail = {}, const QString &focus = {})
     {

@@ -14,9 +14,12 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "dataentry/docframe.h"
+#include "support/appfixture.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -405,6 +408,56 @@ TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
     expectsummary(raw().value("select summary from logtransactions order by id desc limit 1"), "DELETE", m, id);
 }
 
+// The field rules of a module tell listening windows by signal, and the
+// context's hook as before.
+class DocRules : public DocModeLife {};
+
+TEST_F(DocRules, ARefusedEntryIsSignalledAndToldThroughTheHook)
+{
+    tdocmodule &d = open(inventoryadjustmode);
+    std::vector<std::string> signalled, told;
+    QObject::connect(&d, &tdocmodule::refused, [&](const QString &key, const QString &detail) {
+        signalled.push_back(s(key) + " " + s(detail));
+    });
+    d.context().tell = [&](const QString &key, const QString &detail) { told.push_back(s(key) + " " + s(detail)); };
+    begin(d);
+    auto &a = dynamic_cast<tinventoryadjustmodule &>(d);
+    a.sqlinventoryadjustdetail->append();
+    EXPECT_FALSE(a.sqlinventoryadjustdetail->fieldByName(QStringLiteral("productid"))->enterValue(
+        QStringLiteral("NOSUCH")));
+    EXPECT_FALSE(a.sqlinventoryadjustdetail->fieldByName(QStringLiteral("physical"))->enterValue(-1.0));
+    const std::vector<std::string> expected{"str_productnotfound NOSUCH", "str_invalidnumber -1"};
+    EXPECT_EQ(signalled, expected);
+    EXPECT_EQ(told, expected);
+}
+
+// The window of each mode opens offscreen on the company database as the
+// menu opens it, takes its kind from the row, lists and closes.
+class DocModeWindow : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tdocmode *> {};
+
+TEST_P(DocModeWindow, OpensOffscreenWithItsRowListsAndCloses)
+{
+    const tdocmode &m = *GetParam();
+    SCOPED_TRACE(m.kind);
+    if (m.modevariable)
+        setwindowmode(L(m.modevariable), m.value);
+    ASSERT_TRUE(tmainfo::hasform(L(m.classname)));
+    std::unique_ptr<tdockform> w(tmainfo::formfactory(L(m.classname))());
+    auto *frame = dynamic_cast<tdocframefo *>(w.get());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->mode(), &m);
+    EXPECT_EQ(s(frame->objectName()), m.objectname);
+    EXPECT_EQ(s(frame->kind().statefile), m.statefile);
+    EXPECT_EQ(frame->kind().logcode, m.logcode);
+    w->show();
+    QApplication::processEvents();
+    frame->openrecordset(*frame->wbuttonsdetail);
+    QApplication::processEvents();
+    w->close();
+    if (m.modevariable)
+        setwindowmode(L(m.modevariable), 0);
+}
+
 std::string name(const ::testing::TestParamInfo<const tdocmode *> &info)
 {
     std::string n;
@@ -416,5 +469,6 @@ std::string name(const ::testing::TestParamInfo<const tdocmode *> &info)
 
 INSTANTIATE_TEST_SUITE_P(Rows, DocModes, ::testing::ValuesIn(modes()), name);
 INSTANTIATE_TEST_SUITE_P(Rows, DocModeLife, ::testing::ValuesIn(modes()), name);
+INSTANTIATE_TEST_SUITE_P(Rows, DocModeWindow, ::testing::ValuesIn(modes()), name);
 
 } // namespace
