@@ -7,7 +7,7 @@
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
 #include "app/logtransactions.h"
-#include "finance/journallines.h"
+#include "finance/engine/journallines.h"
 #include "kit/db/dataset.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -1,6 +1,8 @@
 #include "admin/receiveproduct.h"
 
 #include "app/version.h"
+#include "finance/engine/journallines.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlite.h"
 #include "kit/db/sqlquery.h"
@@ -14,24 +16,6 @@ namespace {
 QString text(const kit::SqliteStatement &st, int col) { return QString::fromStdString(st.columnText(col)); }
 
 double number(const kit::SqliteStatement &st, int col) { return st.isNull(col) ? 0.0 : st.columnDouble(col); }
-
-qint64 count(kit::tmysqlconnection &c, const QString &sql, const QString &id)
-{
-    kit::SqlQuery q(QStringLiteral("sqlcheck"), &c);
-    q.setSql(sql);
-    q.setParam(QStringLiteral("pid"), id);
-    q.open();
-    return q.field(0)->value().toLongLong();
-}
-
-void exec(kit::tmysqlconnection &c, const QString &sql, const std::vector<std::pair<const char *, QVariant>> &values)
-{
-    kit::SqlQuery q(QStringLiteral("sqlupdate"), &c);
-    q.setSql(sql);
-    for (const auto &[name, v] : values)
-        q.setParam(QString::fromLatin1(name), v);
-    q.execSql();
-}
 
 } // namespace
 
@@ -204,39 +188,44 @@ void tshipmentreceipt::receive(const tshipment &s, const QString &duplicatemessa
     try {
         // Received before: a stock row of one of its documents, or a
         // journal line of one of its journals.
+        tstockledger ledger(c);
         for (const tshipmentstock &r : s.stock)
-            if (count(c, QStringLiteral("select count(*) from inventory where transid=:pid"), r.transid) > 0)
+            if (ledger.hasdocument(r.transid))
                 throw tshipmentrefusal(duplicatemessage);
         for (const tshipmentjournal &r : s.journal)
-            if (count(c, QStringLiteral("select count(*) from journaltrans where jtid=:pid"), r.jtid) > 0)
+            if (hasjournal(c, r.jtid))
                 throw tshipmentrefusal(duplicatemessage);
         const int total = static_cast<int>(s.stock.size() + s.journal.size());
         int done = 0;
         for (const tshipmentstock &r : s.stock) {
-            exec(c,
-                 QStringLiteral("insert into inventory (transid,transdate,departement,division,supplier,productid,"
-                                "snproduct,expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,"
-                                "usercreate,useredit,isempty) values (:transid,:transdate,:departement,:division,"
-                                ":supplier,:productid,:snproduct,:expireddate,:invin,:invout,:invvalue,:reference,"
-                                ":datereference,:transtype,:memo,:usercreate,:useredit,:isempty)"),
-                 {{"transid", r.transid},       {"transdate", r.transdate},   {"departement", r.departement},
-                  {"division", r.division},     {"supplier", r.supplier},     {"productid", r.productid},
-                  {"snproduct", r.snproduct},   {"expireddate", r.expireddate}, {"invin", r.invin},
-                  {"invout", r.invout},         {"invvalue", r.invvalue},     {"reference", r.reference},
-                  {"datereference", r.datereference}, {"transtype", r.transtype}, {"memo", r.memo},
-                  {"usercreate", r.usercreate}, {"useredit", r.useredit},     {"isempty", r.isempty}});
+            tstockrow row;
+            row.transid = r.transid;
+            row.transdate = r.transdate;
+            row.division = r.division;
+            row.departement = r.departement;
+            row.supplier = r.supplier;
+            row.productid = r.productid;
+            row.snproduct = r.snproduct;
+            row.expireddate = r.expireddate.toDate();
+            row.invin = r.invin;
+            row.invout = r.invout;
+            row.invvalue = r.invvalue;
+            row.reference = r.reference;
+            row.datereference = r.datereference;
+            row.transtype = r.transtype;
+            row.memo = r.memo;
+            row.usercreate = r.usercreate;
+            row.useredit = r.useredit;
+            row.isempty = r.isempty;
+            ledger.write({row});
             if (progress)
                 progress(++done, total);
         }
+        // Each line as the sender wrote it: its own document, date and memo.
         for (const tshipmentjournal &r : s.journal) {
-            exec(c,
-                 QStringLiteral("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,"
-                                "reftransaction,usercreate,useredit) values (:jtid,:jtdate,:memo,:accountid,:debit,"
-                                ":credit,:division,:reftransaction,:usercreate,:useredit)"),
-                 {{"jtid", r.jtid},         {"jtdate", r.jtdate},       {"memo", r.memo},
-                  {"accountid", r.accountid}, {"debit", r.debit},       {"credit", r.credit},
-                  {"division", r.division}, {"reftransaction", r.reftransaction},
-                  {"usercreate", r.usercreate}, {"useredit", r.useredit}});
+            const tjournalheader header{r.jtid, r.jtdate, r.memo, r.division, r.reftransaction, r.usercreate,
+                                        r.useredit};
+            writejournal(c, header, {tjournalline{r.accountid, r.debit, r.credit}});
             if (progress)
                 progress(++done, total);
         }

@@ -6,8 +6,8 @@
 //   journal, the datasets applied) beside the same rows written by a bare
 //   batch of statements; the last line prints the ratio (aim: below 3).
 #include "app/companyconnection.h"
-#include "inventory/fifostock.h"
-#include "inventory/stockledger.h"
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

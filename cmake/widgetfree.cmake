@@ -2,6 +2,10 @@
 # Fails the configuration when one of the targets reaches Qt6::Widgets
 # through the libraries it links, directly or through others. The check runs
 # once the whole project is read, so links added later are seen too.
+# Every build then reads the sources of each target and of the targets it
+# links, with the project headers they include, and fails when one of them
+# includes a QtWidgets header (cmake/widgetscan.cmake), before the target is
+# compiled.
 function(zomrel_widget_closure target out)
   set(seen ${${out}})
   if(target IN_LIST seen)
@@ -47,9 +51,54 @@ function(zomrel_check_widget_free_now)
     if(NOT "Qt6::Core" IN_LIST closure)
       message(FATAL_ERROR "widget check: the link closure of ${target} was not read (${closure})")
     endif()
+    zomrel_widget_scan(${target} "${closure}")
   endforeach()
 endfunction()
 
+# The build step that reads what `target` and the project libraries in its
+# link closure compile, for a QtWidgets include.
+function(zomrel_widget_scan target closure)
+  set(files)
+  foreach(lib ${target} ${closure})
+    if(NOT TARGET ${lib} OR lib MATCHES "::")
+      continue()
+    endif()
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(dir ${lib} SOURCE_DIR)
+    get_target_property(srcs ${lib} SOURCES)
+    foreach(src ${srcs})
+      if(src MATCHES "\\.(cpp|h)$")
+        if(NOT IS_ABSOLUTE ${src})
+          set(src ${dir}/${src})
+        endif()
+        list(APPEND files ${src})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  get_target_property(widgetdirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+  set(widgetdir)
+  foreach(d ${widgetdirs})
+    if(d MATCHES "/QtWidgets/?$")
+      set(widgetdir ${d})
+    endif()
+  endforeach()
+  set(list ${CMAKE_BINARY_DIR}/widgetscan/${target}.txt)
+  string(JOIN "\n" listing ${files})
+  file(WRITE ${list} "${listing}\n")
+  add_custom_target(${target}_widgetscan
+    COMMAND ${CMAKE_COMMAND} -DTARGET=${target} -DLIST=${list} -DROOT=${PROJECT_SOURCE_DIR}
+            -DWIDGETDIR=${widgetdir} -P ${PROJECT_SOURCE_DIR}/cmake/widgetscan.cmake
+    COMMENT "Widget check of ${target}" VERBATIM)
+  add_dependencies(${target} ${target}_widgetscan)
+endfunction()
+
+# A deferred call reads its arguments' variables when it runs, in the top
+# directory, where ARGN is empty: the names are written into the call now.
 function(zomrel_check_widget_free)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL zomrel_check_widget_free_now ${ARGN})
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL zomrel_check_widget_free_now ${ARGN})")
 endfunction()

@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/widgetfree.cmake)
+
 # Makes the target's moc/uic step run again whenever its list of sources
 # changes (a file added or removed and picked up by a glob), so a new
 # Q_OBJECT header is always compiled by moc in an existing build folder.
@@ -70,4 +72,21 @@ function(zomrel_pch_as_includes dir)
   foreach(sub ${subdirs})
     zomrel_pch_as_includes(${sub})
   endforeach()
+endfunction()
+
+# zomrel_engine(NAME <target> [DEPS <targets...>])
+# A business engine: one static library from the sources of the calling
+# directory, linking no Qt Widgets and including none of its headers. Its
+# precompiled header holds QtCore only, and the widget check holds it to that
+# (cmake/widgetfree.cmake): what it links is checked at configuration, what
+# it includes on every build.
+function(zomrel_engine)
+  cmake_parse_arguments(E "" "NAME" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${E_NAME} STATIC ${srcs})
+  target_include_directories(${E_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${E_NAME} PUBLIC ${E_DEPS})
+  zomrel_autogen_on_source_change(${E_NAME})
+  target_precompile_headers(${E_NAME} PRIVATE <QtCore> <string> <vector> <memory>)
+  zomrel_check_widget_free(${E_NAME})
 endfunction()

@@ -11,6 +11,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "kit/statfile.h"
+#include "reporting/engine/kelvoreport.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
@@ -110,6 +111,29 @@ void tdocframefo::setkind(const tdockind &kind)
     tstatfile1->setFileName(kind.statefile);
     tstatfile1->keep(this);
     tstatfile1->keep(findChild<QSplitter *>(QStringLiteral("tsplitter2")));
+}
+
+void tdocframefo::setmode(const tdocmode &mode)
+{
+    mode_ = &mode;
+    tdockind k;
+    k.statefile = QLatin1String(mode.statefile);
+    k.captionkey = QLatin1String(mode.captionkey);
+    k.logcode = mode.logcode;
+    k.logwindow = QLatin1String(mode.logwindow);
+    k.objectname = QLatin1String(mode.objectname);
+    setkind(k);
+}
+
+bool tdocframefo::moderight(const char *item) const { return mode_ && userright(docmoderight(*mode_, item)); }
+
+uint tdocframefo::reportaction() const
+{
+    if (!mode_)
+        return kelvo::ra_all;
+    const tdocrights &r = mode_->rights;
+    return kelvo::reportactionfromrights(moderight(r.redesign), moderight(r.preview), moderight(r.print),
+                                         moderight(r.exportfile));
 }
 
 void tdocframefo::setheader(kit::SqlQuery *countquery, kit::SqlQuery *headerquery)

@@ -12,6 +12,7 @@
 #include "app/childform.h"
 #include "app/logtransactions.h"
 #include "dataentry/dbbuttonhandler.h"
+#include "dataentry/engine/docmodule.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -54,6 +55,9 @@ public:
     ~tdocframefo() override;
 
     const tdockind &kind() const { return kind_; }
+    // The mode row the window was made for (nullptr: a window that set its
+    // kind by hand).
+    const tdocmode *mode() const { return mode_; }
     kit::tmysqlconnection *connection() const;
     kit::SqlTransaction *transaction() const;
     QString userid() const;
@@ -111,6 +115,15 @@ protected:
     // Called once by the window's constructor: the kind and the header
     // dataset the bar and the list work on.
     void setkind(const tdockind &kind);
+    // The kind from the mode row: state file, caption, audit code and
+    // window, object name.
+    void setmode(const tdocmode &mode);
+    // A right of the mode's kind: its id (prefix and item), and whether the
+    // user holds it.
+    QString moderightid(const char *item) const { return mode_ ? docmoderight(*mode_, item) : QString(); }
+    bool moderight(const char *item) const;
+    // The report rights of the mode's printouts, as the report action.
+    uint reportaction() const;
     void setheader(kit::SqlQuery *countquery, kit::SqlQuery *headerquery);
     // The picture below the button bar: `field` of `source` when the company
     // shows pictures in its documents (`showpicturetransaction`), stretched
@@ -151,6 +164,7 @@ protected:
 
 private:
     tdockind kind_;
+    const tdocmode *mode_ = nullptr;
     std::unique_ptr<tdbpagedlist> list_;
     std::unique_ptr<tauthorityapproval> approval_;
     bool readonly_ = true;

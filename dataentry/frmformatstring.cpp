@@ -4,7 +4,7 @@
 #include "app/messages.h"
 #include "app/texthelpers.h"
 #include "dataentry/dialogbuttons.h"
-#include "dataentry/numberformat.h"
+#include "dataentry/engine/numberformat.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

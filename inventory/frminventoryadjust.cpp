@@ -61,9 +61,9 @@ QVariant companyvalue(const char *column)
 
 // What the adjustment module needs of the program: rights, questions,
 // messages, formats, units and the company's switches.
-tadjustcontext makecontext()
+tdoccontext makecontext()
 {
-    tadjustcontext c;
+    tdoccontext c;
     if (!frmoptionsfo)
         return c;
     c.userid = frmoptionsfo->currentuserid();
@@ -113,13 +113,7 @@ const tlinecolumn linecolumns[] = {
 
 tfrminventoryadjustfo::tfrminventoryadjustfo(QWidget *parent) : tdocframefo(parent)
 {
-    tdockind k;
-    k.statefile = QStringLiteral("./config/frminventoryadjust.sta");
-    k.captionkey = QStringLiteral("cap_inventoryadjust");
-    k.logcode = logkind::inventoryadjust;
-    k.logwindow = QStringLiteral("tfrminventoryadjustfo");
-    k.objectname = QStringLiteral("frminventoryadjustfo");
-    setkind(k);
+    setmode(inventoryadjustmode);
     module_ = std::make_unique<tinventoryadjustmodule>(connection(), transaction(), makecontext(), this);
     setheader(module_->sqlinventoryadjustcount, module_->sqlinventoryadjust);
     wbuttonsdetail->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_cancel,
@@ -414,10 +408,7 @@ void tfrminventoryadjustfo::buildprint()
         k->setLookUpBuffers(tkelvolookupbuffers1_);
     }
     // The count sheet's actions follow the user's rights; the result keeps all.
-    TKelvo1->ReportAction = kelvo::reportactionfromrights(userright(QStringLiteral("020003")),
-                                                          userright(QStringLiteral("020006")),
-                                                          userright(QStringLiteral("020005")),
-                                                          userright(QStringLiteral("020004")));
+    TKelvo1->ReportAction = reportaction();
     TKelvo2->ReportAction = kelvo::ra_all;
     // Both keep their printer and destination in the window's state file,
     // each in its own section.
@@ -431,8 +422,8 @@ void tfrminventoryadjustfo::buildprint()
 // used.
 void tfrminventoryadjustfo::setreportfiles()
 {
-    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/InventoryAdjustForm")));
-    TKelvo2->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/InventoryAdjustResult")));
+    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QLatin1String(inventoryadjustmode.reporttemplate)));
+    TKelvo2->setreportfilename(kit::apppath() + getreportfile(QLatin1String(inventoryadjustmode.reporttemplate2)));
 }
 
 void tfrminventoryadjustfo::updatelang()
@@ -488,10 +479,10 @@ void tfrminventoryadjustfo::makereadonly(bool readonly)
     tdocframefo::makereadonly(readonly);
     // A lock right keeps its editor read-only in every state (the frame's rule).
     auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
-    follow(wdivision, QStringLiteral("003003"));
-    follow(wtransid, QStringLiteral("020010"));
-    follow(wdate, QStringLiteral("001001"));
-    follow(wtime, QStringLiteral("001001"));
+    follow(wdivision, QLatin1String(docright::divisionlocked));
+    follow(wtransid, moderightid(mode()->rights.autonumber));
+    follow(wdate, QLatin1String(docright::datelocked));
+    follow(wtime, QLatin1String(docright::datelocked));
     for (QWidget *w : std::initializer_list<QWidget *>{wmemonew, wmemoedit, waccountid})
         follow(w);
     btnaccount->setEnabled(!readonly);
@@ -695,7 +686,7 @@ void tfrminventoryadjustfo::beforeeditrecord(tqvdbbutton &bar)
     bar.abortaction = false;
     if (savefailed_)
         return; // the entry goes on after a failed save: no new edit
-    if (!needright(QStringLiteral("020012"), text(module_->sqlinventoryadjust, "id"))) {
+    if (!needright(moderightid(mode()->rights.editsaved), text(module_->sqlinventoryadjust, "id"))) {
         bar.abortaction = true;
         return;
     }
@@ -738,7 +729,7 @@ void tfrminventoryadjustfo::recordbeforedelete(tqvdbbutton &bar)
     // The document goes with everything its postings wrote, in one
     // transaction of the module; the bar's own delete is not needed.
     bar.abortaction = true;
-    if (!needright(QStringLiteral("020012"), text(module_->sqlinventoryadjust, "id")))
+    if (!needright(moderightid(mode()->rights.editsaved), text(module_->sqlinventoryadjust, "id")))
         return;
     const bool ok = module_->deletedocument();
     approvaldone();

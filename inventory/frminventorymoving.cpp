@@ -9,7 +9,7 @@
 #include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/texim.h"
-#include "inventory/stockledger.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
@@ -58,9 +58,9 @@ const char *const qtyformat = "#,##0.#####;(#,##0.#####)";
 
 // What the module needs of the program: rights, questions, texts, units
 // and the company's switches.
-tmovingcontext makecontext()
+tdoccontext makecontext()
 {
-    tmovingcontext c;
+    tdoccontext c;
     if (!frmoptionsfo)
         return c;
     c.userid = frmoptionsfo->currentuserid();
@@ -109,20 +109,16 @@ const tlinecolumn linecolumns[] = {
 } // namespace
 
 tfrminventorymovingfo::tfrminventorymovingfo(QWidget *parent)
-    : tfrminventorymovingfo(windowmode(QStringLiteral("inventorymovingmode")) == 1 ? 1 : 0, parent)
+    : tfrminventorymovingfo(windowmode(QLatin1String(sendproductmode.modevariable)) == sendproductmode.value
+                                ? sendproductmode.value
+                                : inventorymovingmode.value,
+                            parent)
 {
 }
 
-tfrminventorymovingfo::tfrminventorymovingfo(int mode, QWidget *parent) : tdocframefo(parent), mode_(mode)
+tfrminventorymovingfo::tfrminventorymovingfo(int mode, QWidget *parent) : tdocframefo(parent)
 {
-    tdockind k;
-    k.statefile = QStringLiteral("./config/frminventorymoving.sta");
-    k.captionkey = mode == 1 ? QStringLiteral("cap_sendproduct") : QStringLiteral("cap_inventorymoving");
-    k.logcode = 14;
-    k.logwindow = QStringLiteral("tfrminventorymovingfo");
-    // both modes keep their layout in one state file, each in its own section
-    k.objectname = mode == 1 ? QStringLiteral("frmsendproductfo") : QStringLiteral("frminventorymovingfo");
-    setkind(k);
+    setmode(inventorymovingmoderow(mode));
     module_ = std::make_unique<tinventorymovingmodule>(mode, connection(), transaction(), makecontext(), this);
     setheader(module_->sqlinventorymovingcount, module_->sqlinventorymoving);
     build();
@@ -211,11 +207,8 @@ void tfrminventorymovingfo::build()
         tkelvodatasources1->adddatasource(sources_.back().get());
     }
     TKelvo1->setDataSources(tkelvodatasources1);
-    TKelvo1->ReportAction = kelvo::reportactionfromrights(userright(QStringLiteral("020003")),
-                                                          userright(QStringLiteral("020006")),
-                                                          userright(QStringLiteral("020005")),
-                                                          userright(QStringLiteral("020004")));
-    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/InventoryMoving")));
+    TKelvo1->ReportAction = reportaction();
+    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QLatin1String(mode()->reporttemplate)));
 }
 
 QWidget *tfrminventorymovingfo::buildheader()
@@ -446,12 +439,12 @@ void tfrminventorymovingfo::makereadonly(bool readonly)
     tdocframefo::makereadonly(readonly);
     // A lock right keeps its editor read-only in every state (the frame's rule).
     auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
-    follow(wdivision, QStringLiteral("003003"));
+    follow(wdivision, QLatin1String(docright::divisionlocked));
     follow(wtodivision);
-    follow(wtransid, QStringLiteral("020010"));
-    follow(wdate, QStringLiteral("001001"));
-    follow(wtime, QStringLiteral("001001"));
-    follow(wdepartement, QStringLiteral("004003"));
+    follow(wtransid, moderightid(mode()->rights.autonumber));
+    follow(wdate, QLatin1String(docright::datelocked));
+    follow(wtime, QLatin1String(docright::datelocked));
+    follow(wdepartement, QLatin1String(docright::departementlocked));
     follow(wtodepartement);
     follow(wmemonew);
     follow(wmemoedit);
@@ -508,7 +501,7 @@ void tfrminventorymovingfo::bindheader()
         auto on = [&ds](const char *name) { return ds.findField(L(name)); };
         if (kit::Field *f = on("fromdivision"))
             f->ondataentered = [this](kit::Field &fl) {
-                if (module_->choosedivision(fl.asString()) == tmoveentry::refused)
+                if (module_->choosedivision(fl.asString()) == tdocentry::refused)
                     message(messagetext());
                 lbfromdepartement_->load();
                 lbfromdivision_->load();
@@ -628,11 +621,11 @@ void tfrminventorymovingfo::bindlines()
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 QString code = v.toString().trimmed();
                 switch (module_->checkproduct(code)) {
-                case tmoveentry::notfound:
+                case tdocentry::notfound:
                     message(code + getstr(QStringLiteral("str_productnotfound")));
                     accept = false;
                     break;
-                case tmoveentry::refused:
+                case tdocentry::refused:
                     v = QString();
                     break;
                 default:
@@ -649,7 +642,7 @@ void tfrminventorymovingfo::bindlines()
             };
             f->ondataentered = [this](kit::Field &fl) {
                 const QString code = fl.asString();
-                if (module_->enterproduct(code) == tmoveentry::notfound)
+                if (module_->enterproduct(code) == tdocentry::notfound)
                     message(code + getstr(QStringLiteral("str_productnotfound")));
                 else if (!module_->message().isEmpty())
                     message(messagetext());
@@ -669,7 +662,7 @@ void tfrminventorymovingfo::bindlines()
             };
         if (kit::Field *f = on("snproduct")) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
-                if (module_->entersn(v.toString()) == tmoveentry::refused) {
+                if (module_->entersn(v.toString()) == tdocentry::refused) {
                     message(getstr(QStringLiteral("str_duplicatesn")));
                     accept = false;
                 }
@@ -798,7 +791,7 @@ void tfrminventorymovingfo::beforeeditrecord(tqvdbbutton &bar)
     if (module_->savefailed())
         return; // after a failed save the entry goes on: no new approval, no new audit row
     const QString id = text(module_->sqlinventorymoving, "id");
-    if (!needright(QStringLiteral("020009"), id)) {
+    if (!needright(moderightid(mode()->rights.editsaved), id)) {
         bar.abortaction = true;
         return;
     }
@@ -840,7 +833,7 @@ void tfrminventorymovingfo::cancelrecord(tqvdbbutton &bar)
 
 bool tfrminventorymovingfo::checkbeforesave()
 {
-    if (mode_ == 1) {
+    if (mode()->sendsfile) {
         // the file of the send: chosen before anything is written
         QString name;
         if (choosefile)
@@ -891,7 +884,7 @@ void tfrminventorymovingfo::recordsave(tqvdbbutton &bar)
 void tfrminventorymovingfo::aftersave()
 {
     // the frame's transaction has committed: the send's file is put in place
-    if (mode_ == 1 && !module_->publishshipment())
+    if (mode()->sendsfile && !module_->publishshipment())
         message(getstr(QStringLiteral("str_cannotwritefile")) + QStringLiteral("\n") +
                 module_->shipment().pendingname());
     makereadonly(true);
@@ -909,7 +902,7 @@ void tfrminventorymovingfo::recordbeforedelete(tqvdbbutton &bar)
     kit::SqlQuery *h = module_->sqlinventorymoving;
     if (!h->active() || h->isEmpty())
         return;
-    if (!needright(QStringLiteral("020009"), text(h, "id")))
+    if (!needright(moderightid(mode()->rights.editsaved), text(h, "id")))
         return;
     if (!module_->deletedocument(itemcounttext(), qtytext())) {
         message(getstr(QStringLiteral("str_rollbackmsg")) + QStringLiteral("\n") + module_->detail());

@@ -42,7 +42,6 @@ public:
     explicit tfrminventorymovingfo(int mode, QWidget *parent = nullptr);
     ~tfrminventorymovingfo() override;
 
-    int mode() const { return mode_; }
     tinventorymovingmodule &module() { return *module_; }
 
     void updatelang() override;
@@ -108,7 +107,6 @@ private:
     void focusfield(const QString &field);
     void fillunits();
 
-    const int mode_;
     std::unique_ptr<tinventorymovingmodule> module_;
     kit::LookupBuffer *lbfromdivision_ = nullptr, *lbtodivision_ = nullptr, *lbfromdepartement_ = nullptr,
                       *lbtodepartement_ = nullptr;

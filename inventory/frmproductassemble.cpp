@@ -64,9 +64,9 @@ QVariant companyvalue(const char *column)
 
 // What the module needs of the program: rights, notices, the product
 // statement, units and the company's switches.
-tassemblecontext makecontext()
+tdoccontext makecontext()
 {
-    tassemblecontext c;
+    tdoccontext c;
     if (!frmoptionsfo)
         return c;
     c.userid = frmoptionsfo->currentuserid();
@@ -111,13 +111,7 @@ const tlinecolumn linecolumns[] = {
 
 tfrmproductassemblefo::tfrmproductassemblefo(QWidget *parent) : tdocframefo(parent)
 {
-    tdockind k;
-    k.statefile = QStringLiteral("./config/frmproductassemble.sta");
-    k.captionkey = QStringLiteral("cap_productassemble");
-    k.logcode = 17;
-    k.logwindow = QStringLiteral("tfrmproductassemblefo");
-    k.objectname = QStringLiteral("frmproductassemblefo");
-    setkind(k);
+    setmode(productassemblemode);
     module_ = std::make_unique<tproductassemblemodule>(connection(), transaction(), makecontext(), this);
     setheader(module_->sqlproductassemblecount, module_->sqlproductassemble);
     askquantity = [this](double &qty) {
@@ -391,11 +385,9 @@ void tfrmproductassemblefo::buildreport()
         tkelvolookupbuffers1->add(frmoptionsfo->lbUnits);
     TKelvo1->setDataSources(tkelvodatasources1);
     TKelvo1->setLookUpBuffers(tkelvolookupbuffers1);
-    TKelvo1->ReportAction = kelvo::reportactionfromrights(
-        userright(QStringLiteral("020003")), userright(QStringLiteral("020006")),
-        userright(QStringLiteral("020005")), userright(QStringLiteral("020004")));
+    TKelvo1->ReportAction = reportaction();
     TKelvo1->PrintDestination = kelvo::pd_Printer;
-    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/ProductAssemble")));
+    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QLatin1String(mode()->reporttemplate)));
 }
 
 void tfrmproductassemblefo::bindheader()
@@ -432,7 +424,7 @@ void tfrmproductassemblefo::bindheader()
             f->ondataentered = [this](kit::Field &fl) {
                 if (fl.asString().isEmpty())
                     return;
-                if (module_->choosedivision(fl.asString()) == tassembleentry::refused && !module_->message().isEmpty())
+                if (module_->choosedivision(fl.asString()) == tdocentry::refused && !module_->message().isEmpty())
                     message(module_->message());
                 lbdivision_->load();
                 lbdepartement_->load();
@@ -503,14 +495,14 @@ void tfrmproductassemblefo::bindlines()
         if (kit::Field *f = on("productid")) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 QString code = v.toString().trimmed();
-                if (module_->checkcomponent(code) == tassembleentry::notfound) {
+                if (module_->checkcomponent(code) == tdocentry::notfound) {
                     message(code + getstr(QStringLiteral("str_productnotfound")));
                     accept = false;
                 } else
                     v = code;
             };
             f->ondataentered = [this](kit::Field &fl) {
-                if (module_->entercomponent(fl.asString()) == tassembleentry::notfound)
+                if (module_->entercomponent(fl.asString()) == tdocentry::notfound)
                     message(fl.asString() + getstr(QStringLiteral("str_productnotfound")));
             };
         }
@@ -636,7 +628,7 @@ void tfrmproductassemblefo::wgroupid_ondataentered()
 {
     kit::DataSet *h = module_->sqlproductassemble;
     const QString code = text(h, "productid");
-    if (module_->enterfinished(code) == tassembleentry::notfound) {
+    if (module_->enterfinished(code) == tdocentry::notfound) {
         message(code + getstr(QStringLiteral("str_notfound")));
         wgroupname->clear();
         return;
@@ -730,7 +722,7 @@ void tfrmproductassemblefo::beforeeditrecord(tqvdbbutton &bar)
     // after a failed save the entry goes on without a new approval or log row
     if (module_->savefailed())
         return;
-    if (!needright(QStringLiteral("020014"), text(module_->sqlproductassemble, "id"))) {
+    if (!needright(moderightid(mode()->rights.editsaved), text(module_->sqlproductassemble, "id"))) {
         bar.abortaction = true;
         return;
     }
@@ -771,7 +763,7 @@ void tfrmproductassemblefo::recordbeforedelete(tqvdbbutton &bar)
     kit::SqlQuery *h = module_->sqlproductassemble;
     if (!h->active() || h->isEmpty())
         return;
-    if (!needright(QStringLiteral("020014"), text(h, "id"))) {
+    if (!needright(moderightid(mode()->rights.editsaved), text(h, "id"))) {
         bar.abortaction = true;
         return;
     }
@@ -991,11 +983,11 @@ void tfrmproductassemblefo::makereadonly(bool readonly)
         return;
     // A lock right keeps its editor read-only in every state (the frame's rule).
     auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
-    follow(wdivision, QStringLiteral("003003"));
-    follow(wdepartement, QStringLiteral("004003"));
-    follow(wtransid, QStringLiteral("020010"));
-    follow(wdate, QStringLiteral("001001"));
-    follow(wtime, QStringLiteral("001001"));
+    follow(wdivision, QLatin1String(docright::divisionlocked));
+    follow(wdepartement, QLatin1String(docright::departementlocked));
+    follow(wtransid, moderightid(mode()->rights.autonumber));
+    follow(wdate, QLatin1String(docright::datelocked));
+    follow(wtime, QLatin1String(docright::datelocked));
     for (QWidget *w : std::initializer_list<QWidget *>{wmemonew, wgroupid, wgroupqty, wpricechange, wgroupsn,
                                                        wgroupexpired})
         follow(w);

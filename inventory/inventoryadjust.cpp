@@ -1,9 +1,8 @@
 #include "inventory/inventoryadjust.h"
 
 #include "dataentry/dbsave.h"
-#include "dataentry/divisioncounter.h"
-#include "inventory/fifostock.h"
-#include "inventory/stockledger.h"
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -132,8 +131,26 @@ struct tadjustline {
     double physical = 0, cogs = 0, inqty = 0, outqty = 0;
 };
 
+namespace {
+tdocmodule *makeinventoryadjustmode(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
+{
+    return new tinventoryadjustmodule(connection, transaction, std::move(context));
+}
+} // namespace
+
+const tdocmode inventoryadjustmode{
+    "stock adjustment", 0, &inventoryadjustfamily,
+    {"020", "012", "010", "003", "004", "005", "006"},
+    "inventoryidno", logkind::inventoryadjust, "tfrminventoryadjustfo", "tfrminventoryadjustfo",
+    "frminventoryadjustfo", "cap_inventoryadjust", "transaction/InventoryAdjustForm",
+    "transaction/InventoryAdjustResult", "./config/frminventoryadjust.sta",
+    "select count(*) as total from inventoryadjust", "select * from inventoryadjust",
+    true, false, false, makeinventoryadjustmode};
+
 struct tadjustrun {
     bool posting = false;
+    int wasposted = 0;
+    QString oldid;
     QString id, division, memo;
     QDate date;
     QDateTime at;     // the document's date and time, to the second
@@ -160,8 +177,8 @@ struct tadjustrun {
 };
 
 tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
-                                               tadjustcontext context, QObject *parent)
-    : QObject(parent),
+                                               tdoccontext context, QObject *parent)
+    : tdocmodule(inventoryadjustmode, connection, transaction, std::move(context), parent),
       sqlinventoryadjust(new kit::SqlQuery(QStringLiteral("sqlinventoryadjust"), connection, transaction, this)),
       sqlinventoryadjustcount(
           new kit::SqlQuery(QStringLiteral("sqlinventoryadjustcount"), connection, transaction, this)),
@@ -170,8 +187,7 @@ tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection
       sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
       sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
       sqlproductgroup(new kit::SqlQuery(QStringLiteral("sqlproductgroup"), connection, transaction, this)),
-      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
-      conn_(connection), trans_(transaction), ctx_(std::move(context))
+      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this))
 {
     sqlinventoryadjust->setSql(listsql());
     sqlinventoryadjust->setUpdateTable(QStringLiteral("inventoryadjust"));
@@ -225,12 +241,12 @@ tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection
         if (kit::Field *f = field(&ds, "productid")) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 QString code = v.toString().trimmed();
-                const tadjustentry e = checkproduct(code);
-                accept = e == tadjustentry::ok;
+                const tdocentry e = checkproduct(code);
+                accept = e == tdocentry::ok;
                 if (accept)
                     v = code;
-                else if (e == tadjustentry::notfound && ctx_.tell)
-                    ctx_.tell(QStringLiteral("str_productnotfound"), code);
+                else if (e == tdocentry::notfound)
+                    tell(QStringLiteral("str_productnotfound"), code);
             };
             f->ondataentered = [this](kit::Field &fl) { enterproduct(fl.asString()); };
         }
@@ -242,8 +258,8 @@ tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection
                     bool ok = false;
                     const double x = v.toDouble(&ok);
                     accept = ok && std::isfinite(x) && x >= 0;
-                    if (!accept && ctx_.tell)
-                        ctx_.tell(QStringLiteral("str_invalidnumber"), v.toString());
+                    if (!accept)
+                        tell(QStringLiteral("str_invalidnumber"), v.toString());
                 };
                 f->ondataentered = [this](kit::Field &) { calculate(); };
             }
@@ -257,37 +273,19 @@ tinventoryadjustmodule::tinventoryadjustmodule(kit::tmysqlconnection *connection
     sqldepartement->setSql(
         QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision order by id"));
     sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
-    if (connection)
-        counter_ = std::make_unique<tdivisioncounter>(*connection);
-    if (counter_)
-        counter_->setchangelog(ctx_.generallog);
 }
 
 tinventoryadjustmodule::~tinventoryadjustmodule() = default;
 
-QVariant tinventoryadjustmodule::right(const QString &id) const { return ctx_.right ? ctx_.right(id) : QVariant(); }
-bool tinventoryadjustmodule::righton(const QString &id) const { return right(id).toBool(); }
-QString tinventoryadjustmodule::listright(const QString &id) const { return right(id).toString(); }
-
-void tinventoryadjustmodule::step(const char *name)
-{
-    if (savestep)
-        savestep(name);
-}
-
-bool tinventoryadjustmodule::refuse(const QString &key, const QString &detail)
-{
-    message_ = key;
-    error_ = detail;
-    return false;
-}
+kit::SqlQuery *tinventoryadjustmodule::header() const { return sqlinventoryadjust; }
+std::vector<kit::DataSet *> tinventoryadjustmodule::details() const { return {sqlinventoryadjustdetail}; }
 
 // Lists
 
 void tinventoryadjustmodule::openlists(const QString &alltext)
 {
     QVariantMap binds;
-    const QString divisions = inlist(QStringLiteral("id"), idsof(listright(QStringLiteral("003001"))),
+    const QString divisions = inlist(QStringLiteral("id"), idsof(listright(L(docright::divisions))),
                                      QStringLiteral("pdiv"), binds);
     sqldivision->close();
     sqldivision->setSql(QStringLiteral("select id,description,frminventoryid,inventoryidno from division where "
@@ -298,7 +296,7 @@ void tinventoryadjustmodule::openlists(const QString &alltext)
     sqldivision->open();
 
     QVariantMap depbinds;
-    const QString deps = inlist(QStringLiteral("id"), idsof(listright(QStringLiteral("004001"))),
+    const QString deps = inlist(QStringLiteral("id"), idsof(listright(L(docright::departements))),
                                 QStringLiteral("pdep"), depbinds);
     const QString division = sqldepartement->active() ? sqldepartement->paramValue(QStringLiteral("pdivision")).toString()
                                                       : QString();
@@ -321,8 +319,8 @@ void tinventoryadjustmodule::openlists(const QString &alltext)
 tinventoryadjustmodule::tlistconditions tinventoryadjustmodule::listconditions() const
 {
     tlistconditions c;
-    if (righton(QStringLiteral("003003"))) {
-        const QString in = inlist(QStringLiteral("division"), idsof(listright(QStringLiteral("003002"))),
+    if (righton(L(docright::divisionlocked))) {
+        const QString in = inlist(QStringLiteral("division"), idsof(listright(L(docright::defaultdivision))),
                                   QStringLiteral("pdivision"), c.binds);
         if (!in.isEmpty())
             c.where = QStringLiteral(" where ") + in;
@@ -332,12 +330,12 @@ tinventoryadjustmodule::tlistconditions tinventoryadjustmodule::listconditions()
 
 QString tinventoryadjustmodule::countsql() const
 {
-    return QStringLiteral("select count(*) as total from inventoryadjust") + listconditions().where;
+    return L(mode().countsql) + listconditions().where;
 }
 
 QString tinventoryadjustmodule::listsql() const
 {
-    return QStringLiteral("select * from inventoryadjust") + listconditions().where +
+    return L(mode().listsql) + listconditions().where +
            QStringLiteral(" order by transdate,transtime");
 }
 
@@ -376,22 +374,22 @@ bool tinventoryadjustmodule::posted() const
 
 void tinventoryadjustmodule::newdocument()
 {
-    editingsaved_ = false;
-    numberdrawn_ = false;
-    message_.clear();
+    seteditingsaved(false);
+    forgetnumber();
+    clearresult();
     // What a refused or failed save left in the caches was rolled back in
     // the database; the next save writes this document only.
     discardunsaved(sqlinventoryadjust, {sqlinventoryadjustdetail});
     if (sqlinventoryadjust->state() != kit::DataSetState::Insert)
         sqlinventoryadjust->append();
     kit::DataSet *h = sqlinventoryadjust;
-    const QDate date = righton(QStringLiteral("001003")) && ctx_.currentdate.isValid() ? ctx_.currentdate
+    const QDate date = righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate
                                                                                        : QDate::currentDate();
     const QTime now = QTime::currentTime();
     setfield(h, "id", QString());
     setfield(h, "transdate", date);
     setfield(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
-    setfield(h, "division", listright(QStringLiteral("003002")).section(u';', 0, 0).trimmed());
+    setfield(h, "division", listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed());
     setfield(h, "posted", 0);
     setfield(h, "memo", QString());
     setfield(h, "memoedit", QString());
@@ -405,20 +403,17 @@ void tinventoryadjustmodule::newdocument()
 
 bool tinventoryadjustmodule::choosedivision(const QString &division)
 {
-    message_.clear();
-    const bool same = division == drawndivision_;
-    if (!numberdrawn_ || !same) {
+    clearresult();
+    const bool same = division == numbering().division();
+    if (!numberdrawn() || !same) {
         // The number drawn for the division chosen before is not this
         // document's any more, given back or not.
-        const bool hadnumber = numberdrawn_ && !drawndivision_.isEmpty() && counter_;
         try {
             givebacknumber();
         } catch (const std::exception &e) {
-            message_ = QString::fromUtf8(e.what());
+            refuse(QString::fromUtf8(e.what()));
             return false; // the document keeps its division and number
         }
-        if (hadnumber && sqlinventoryadjust->editing())
-            setfield(sqlinventoryadjust, "id", QString());
     }
     if (sqlinventoryadjust->editing())
         setfield(sqlinventoryadjust, "division", division);
@@ -426,21 +421,12 @@ bool tinventoryadjustmodule::choosedivision(const QString &division)
     sqldepartement->setParam(QStringLiteral("pdivision"), division);
     sqldepartement->open();
     choosedepartement(sqldepartement->isEmpty() ? QString() : str(sqldepartement, "id"));
-    if (division.isEmpty() || (numberdrawn_ && same))
+    if (division.isEmpty() || (numberdrawn() && same))
         return true;
-    if (!righton(QStringLiteral("020010")) || sqlinventoryadjust->state() != kit::DataSetState::Insert ||
-        !counter_)
+    if (!autonumbered() || sqlinventoryadjust->state() != kit::DataSetState::Insert || !conn_)
         return true;
-    const tdocumentkind *kind = documentkind(QStringLiteral("inventoryidno"));
-    try {
-        const tdrawnnumber drawn = counter_->draw(division, *kind, field(sqlinventoryadjust, "id")->size());
-        setfield(sqlinventoryadjust, "id", drawn.number);
-        drawndivision_ = division;
-        drawncounter_ = drawn.counter;
-        numberdrawn_ = true;
-    } catch (const std::exception &e) {
-        setfield(sqlinventoryadjust, "id", QString()); // nothing was drawn: no number
-        message_ = QString::fromUtf8(e.what());
+    if (!drawnumber(division)) {
+        refuse(result().detail); // the counter's own text
         return false;
     }
     if (sqldivision->active())
@@ -450,42 +436,23 @@ bool tinventoryadjustmodule::choosedivision(const QString &division)
 
 void tinventoryadjustmodule::givebacknumber()
 {
-    // Only the number this new document drew while it is not saved; the
-    // counter goes back only when nobody drew a later number.
-    if (!numberdrawn_ || drawndivision_.isEmpty() || !counter_)
-        return;
     // (after a failed save the new document is no longer being inserted,
     // but its number is still unsaved)
-    if (str(sqlinventoryadjust, "id") == counter_->format(drawndivision_, *documentkind(QStringLiteral("inventoryidno")),
-                                                          drawncounter_))
-        counter_->giveback(drawndivision_, *documentkind(QStringLiteral("inventoryidno")), drawncounter_);
-    numberdrawn_ = false;
-    drawndivision_.clear();
-    if (sqldivision->active())
+    if (tdocmodule::givebacknumber() && sqldivision->active())
         sqldivision->refresh();
-}
-
-bool tinventoryadjustmodule::numberexists(const QString &number) const
-{
-    kit::SqlQuery q(QStringLiteral("sqlcheckid"), conn_, trans_);
-    q.setSql(QStringLiteral("select id from inventoryadjust where id=:pid"));
-    q.setParam(QStringLiteral("pid"), number);
-    q.open();
-    return !q.isEmpty();
 }
 
 void tinventoryadjustmodule::startedit()
 {
-    editingsaved_ = true;
+    seteditingsaved(true);
     if (contra_.isEmpty())
         contra_ = postedcontra();
 }
 
 void tinventoryadjustmodule::aftercancel()
 {
-    editingsaved_ = false;
-    numberdrawn_ = false;
-    drawndivision_.clear();
+    seteditingsaved(false);
+    forgetnumber();
     if (sqlinventoryadjustdetail->active()) {
         if (sqlinventoryadjustdetail->editing())
             sqlinventoryadjustdetail->cancel();
@@ -565,41 +532,41 @@ void tinventoryadjustmodule::lookup(const QString &code)
     sqlfindproduct->open();
 }
 
-tadjustentry tinventoryadjustmodule::checkproduct(QString &code)
+tdocentry tinventoryadjustmodule::checkproduct(QString &code)
 {
-    message_.clear();
+    clearresult();
     if (code.isEmpty())
-        return tadjustentry::empty;
+        return tdocentry::empty;
     if (!ctx_.usesnproduct && lineproductids_.contains(code) &&
         code != str(sqlinventoryadjustdetail, "productid")) {
         if (!(ctx_.ask && ctx_.ask(QStringLiteral("str_duplicateid")))) {
-            message_ = QStringLiteral("str_duplicateid");
-            return tadjustentry::duplicate;
+            refuse(QStringLiteral("str_duplicateid"));
+            return tdocentry::duplicate;
         }
     }
     lookup(code);
     if (sqlfindproduct->isEmpty()) {
-        message_ = QStringLiteral("str_productnotfound");
-        return tadjustentry::notfound;
+        refuse(QStringLiteral("str_productnotfound"));
+        return tdocentry::notfound;
     }
     code = str(sqlfindproduct, "id"); // an alias becomes the product's own code
-    return tadjustentry::ok;
+    return tdocentry::ok;
 }
 
-tadjustentry tinventoryadjustmodule::enterproduct(const QString &code)
+tdocentry tinventoryadjustmodule::enterproduct(const QString &code)
 {
     kit::DataSet *d = sqlinventoryadjustdetail;
     if (!code.isEmpty())
         lookup(code);
     if (code.isEmpty() || sqlfindproduct->isEmpty()) {
-        message_ = QStringLiteral("str_productnotfound");
+        refuse(QStringLiteral("str_productnotfound"));
         if (d->editing()) {
             setfield(d, "productname", QString());
             setfield(d, "unit", QString());
             setfield(d, "defunit", QString());
             setfield(d, "recorded", 0.0);
         }
-        return code.isEmpty() ? tadjustentry::empty : tadjustentry::notfound;
+        return code.isEmpty() ? tdocentry::empty : tdocentry::notfound;
     }
     if (!d->editing())
         d->edit();
@@ -611,7 +578,7 @@ tadjustentry tinventoryadjustmodule::enterproduct(const QString &code)
     checkstock();
     checkcogs();
     calculate();
-    return tadjustentry::ok;
+    return tdocentry::ok;
 }
 
 void tinventoryadjustmodule::checkstock()
@@ -799,7 +766,7 @@ int tinventoryadjustmodule::fill(const QString &productgroup, bool replace)
         d->append();
         const QString code = q.fieldByName(QStringLiteral("id"))->asString();
         setfield(d, "productid", code);
-        if (enterproduct(code) == tadjustentry::ok && postline())
+        if (enterproduct(code) == tdocentry::ok && postline())
             ++added;
         else if (d->editing())
             d->cancel();
@@ -836,7 +803,7 @@ bool tinventoryadjustmodule::addcounted(const QString &productid, const QString 
     }
     d->append();
     setfield(d, "productid", productid);
-    if (enterproduct(productid) != tadjustentry::ok) {
+    if (enterproduct(productid) != tdocentry::ok) {
         d->cancel();
         return false;
     }
@@ -854,6 +821,12 @@ bool tinventoryadjustmodule::post(const QString &contraaccount)
 {
     contra_ = contraaccount.trimmed();
     return run(true);
+}
+
+bool tinventoryadjustmodule::run(bool posting)
+{
+    posting_ = posting;
+    return tdocmodule::save();
 }
 
 void tinventoryadjustmodule::restoreposted(int was)
@@ -880,7 +853,7 @@ bool tinventoryadjustmodule::check(tadjustrun &r)
 
     // The departements of the division, and whether each is in the list
     // the lines are entered from.
-    const QStringList userdeps = idsof(listright(QStringLiteral("004001")));
+    const QStringList userdeps = idsof(listright(L(docright::departements)));
     q.close();
     q.setSql(QStringLiteral("select id,isactive from departement where division=:pid"));
     q.setParam(QStringLiteral("pid"), r.division);
@@ -1011,24 +984,24 @@ void tinventoryadjustmodule::book(tadjustrun &r)
         r.journal.addsigned(contra_, tside::credit, net);
 }
 
-bool tinventoryadjustmodule::run(bool posting)
+bool tinventoryadjustmodule::beforesave()
 {
-    message_.clear();
-    error_.clear();
     lastjournal_.clear();
+    run_.reset();
     kit::SqlQuery *h = sqlinventoryadjust;
     kit::SqlQuery *d = sqlinventoryadjustdetail;
     if (!h->active() || (h->isEmpty() && !h->editing()))
-        return refuse(QStringLiteral("str_notfound"), QString());
+        return refuse(QStringLiteral("str_notfound"));
     if (d->active() && d->editing())
         postline();
     if (h->editing())
         h->post();
     if (str(h, "id").trimmed().isEmpty())
-        return refuse(QStringLiteral("str_transid"), QString());
+        return refuse(QStringLiteral("str_transid"));
 
-    tadjustrun r;
-    r.posting = posting;
+    run_ = std::make_unique<tadjustrun>();
+    tadjustrun &r = *run_;
+    r.posting = posting_;
     r.id = str(h, "id");
     r.division = str(h, "division");
     r.memo = str(h, "memo");
@@ -1037,9 +1010,9 @@ bool tinventoryadjustmodule::run(bool posting)
     r.moment = r.at.addMSecs(QTime::currentTime().msec());
 
     // a posted document whose number was changed leaves no bookings under the old one
-    const QString oldid = h->fieldByName(QStringLiteral("id"))->oldValue().toString();
-    const int waspostedvalue = static_cast<int>(num(h, "posted"));
-    if (posting && waspostedvalue != 1) {
+    r.oldid = h->fieldByName(QStringLiteral("id"))->oldValue().toString();
+    r.wasposted = static_cast<int>(num(h, "posted"));
+    if (r.posting && r.wasposted != 1) {
         h->edit();
         setfield(h, "posted", 1);
         h->post();
@@ -1053,144 +1026,137 @@ bool tinventoryadjustmodule::run(bool posting)
             d->post();
         }
     });
+    return true;
+}
 
-    bool saved = false;
-    try {
-        kit::SaveGuard guard(*trans_);
-        step("start");
-        step("apply");
-        h->applyUpdates();
-        if (d->active())
-            d->applyUpdates();
-        eachline(d, [&] {
-            tadjustline l;
-            l.id = d->fieldByName(QStringLiteral("id"))->asLargeInt();
-            l.departement = str(d, "departement");
-            l.productid = str(d, "productid");
-            l.snproduct = str(d, "snproduct");
-            l.unit = str(d, "unit");
-            l.memo = str(d, "memo");
-            l.expireddate = d->fieldByName(QStringLiteral("expireddate"))->asDate();
-            l.physical = num(d, "physical");
-            l.cogs = num(d, "cogs");
-            l.inqty = num(d, "inqty");
-            l.outqty = num(d, "outqty");
-            if (!l.productid.isEmpty())
-                r.lines.push_back(l);
-        });
-        bool ok = check(r);
-        if (ok && posting) {
-            step("post");
-            r.ledger = std::make_unique<tstockledger>(*conn_);
-            book(r);
-            ok = message_.isEmpty();
-        }
-        if (ok && posting) {
-            if (!oldid.isEmpty() && oldid != r.id) {
-                r.ledger->removedocument(oldid);
-                removejournal(*conn_, oldid);
-            }
-            r.ledger->replace(r.id, r.stock);
-            removejournal(*conn_, r.id);
-            tjournalheader jh;
-            jh.jtid = r.id;
-            jh.jtdate = QDateTime(r.date, QTime(0, 0));
-            jh.memo = r.memo;
-            jh.division = r.division;
-            jh.reftransaction = r.id;
-            jh.usercreate = ctx_.userid;
-            lastjournal_ = r.journal.lines();
-            writejournal(*conn_, jh, lastjournal_);
-            // Stock added without a net purchase price sets the cost price
-            // at its location, or the product's own without one.
-            for (const auto &c : r.costresets) {
-                kit::SqlQuery u(QStringLiteral("sqlcostprice"), conn_, trans_);
-                u.setSql(QStringLiteral("update productmanagement set costprice=:pcost,netpurchase=:pcost where "
-                                        "productid=:pproduct and divisionid=:pdivision and "
-                                        "departementid=:pdepartement"));
-                u.setParam(QStringLiteral("pcost"), c.cost);
-                u.setParam(QStringLiteral("pproduct"), c.productid);
-                u.setParam(QStringLiteral("pdivision"), r.division);
-                u.setParam(QStringLiteral("pdepartement"), c.departement);
-                if (u.execSql() == 0) {
-                    u.setSql(QStringLiteral("update product set costprice=:pcost,netpurchase=:pcost where "
-                                            "id=:pproduct"));
-                    u.setParam(QStringLiteral("pcost"), c.cost);
-                    u.setParam(QStringLiteral("pproduct"), c.productid);
-                    u.execSql();
-                }
-            }
-            // The lines keep the posting's moment and what their stock out cost.
-            kit::SqlQuery u(QStringLiteral("sqlpostline"), conn_, trans_);
-            u.setSql(QStringLiteral("update inventoryadjustdetail set transdate=:pdate where transid=:pid"));
-            u.setParam(QStringLiteral("pdate"), r.moment);
-            u.setParam(QStringLiteral("pid"), r.id);
-            u.execSql();
-            u.setSql(QStringLiteral("update inventoryadjustdetail set cogs=:pcogs,outvalue=:pvalue where id=:pline"));
-            for (const auto &up : r.updates) {
-                u.setParam(QStringLiteral("pcogs"), up.cogs);
-                u.setParam(QStringLiteral("pvalue"), up.outvalue);
-                u.setParam(QStringLiteral("pline"), up.id);
-                u.execSql();
-            }
-        }
-        if (ok) {
-            step("commit");
-            guard.commit();
-            saved = true;
-        }
-        // a refusal leaves the guard to roll back
-    } catch (const kit::DatabaseError &e) {
-        error_ = QString::fromUtf8(e.what());
-        message_ = QStringLiteral("str_rollbackmsg");
-    }
-    if (!saved) {
-        lastjournal_.clear();
-        restoreposted(waspostedvalue);
+bool tinventoryadjustmodule::saveheader()
+{
+    step("apply");
+    sqlinventoryadjust->applyUpdates();
+    return true;
+}
+
+bool tinventoryadjustmodule::savelines()
+{
+    kit::SqlQuery *d = sqlinventoryadjustdetail;
+    tadjustrun &r = *run_;
+    if (d->active())
+        d->applyUpdates();
+    eachline(d, [&] {
+        tadjustline l;
+        l.id = d->fieldByName(QStringLiteral("id"))->asLargeInt();
+        l.departement = str(d, "departement");
+        l.productid = str(d, "productid");
+        l.snproduct = str(d, "snproduct");
+        l.unit = str(d, "unit");
+        l.memo = str(d, "memo");
+        l.expireddate = d->fieldByName(QStringLiteral("expireddate"))->asDate();
+        l.physical = num(d, "physical");
+        l.cogs = num(d, "cogs");
+        l.inqty = num(d, "inqty");
+        l.outqty = num(d, "outqty");
+        if (!l.productid.isEmpty())
+            r.lines.push_back(l);
+    });
+    return check(r);
+}
+
+bool tinventoryadjustmodule::savestock()
+{
+    tadjustrun &r = *run_;
+    if (!r.posting)
+        return true;
+    step("post");
+    r.ledger = std::make_unique<tstockledger>(*conn_);
+    book(r);
+    if (!result().ok())
         return false;
+    if (!r.oldid.isEmpty() && r.oldid != r.id) {
+        r.ledger->removedocument(r.oldid);
+        removejournal(*conn_, r.oldid);
     }
-    numberdrawn_ = false;
-    drawndivision_.clear();
-    editingsaved_ = false;
+    r.ledger->replace(r.id, r.stock);
+    return true;
+}
+
+bool tinventoryadjustmodule::savepostings()
+{
+    tadjustrun &r = *run_;
+    if (!r.posting)
+        return true;
+    removejournal(*conn_, r.id);
+    tjournalheader jh;
+    jh.jtid = r.id;
+    jh.jtdate = QDateTime(r.date, QTime(0, 0));
+    jh.memo = r.memo;
+    jh.division = r.division;
+    jh.reftransaction = r.id;
+    jh.usercreate = ctx_.userid;
+    lastjournal_ = r.journal.lines();
+    writejournal(*conn_, jh, lastjournal_);
+    // Stock added without a net purchase price sets the cost price
+    // at its location, or the product's own without one.
+    for (const auto &c : r.costresets) {
+        kit::SqlQuery u(QStringLiteral("sqlcostprice"), conn_, trans_);
+        u.setSql(QStringLiteral("update productmanagement set costprice=:pcost,netpurchase=:pcost where "
+                                "productid=:pproduct and divisionid=:pdivision and "
+                                "departementid=:pdepartement"));
+        u.setParam(QStringLiteral("pcost"), c.cost);
+        u.setParam(QStringLiteral("pproduct"), c.productid);
+        u.setParam(QStringLiteral("pdivision"), r.division);
+        u.setParam(QStringLiteral("pdepartement"), c.departement);
+        if (u.execSql() == 0) {
+            u.setSql(QStringLiteral("update product set costprice=:pcost,netpurchase=:pcost where "
+                                    "id=:pproduct"));
+            u.setParam(QStringLiteral("pcost"), c.cost);
+            u.setParam(QStringLiteral("pproduct"), c.productid);
+            u.execSql();
+        }
+    }
+    // The lines keep the posting's moment and what their stock out cost.
+    kit::SqlQuery u(QStringLiteral("sqlpostline"), conn_, trans_);
+    u.setSql(QStringLiteral("update inventoryadjustdetail set transdate=:pdate where transid=:pid"));
+    u.setParam(QStringLiteral("pdate"), r.moment);
+    u.setParam(QStringLiteral("pid"), r.id);
+    u.execSql();
+    u.setSql(QStringLiteral("update inventoryadjustdetail set cogs=:pcogs,outvalue=:pvalue where id=:pline"));
+    for (const auto &up : r.updates) {
+        u.setParam(QStringLiteral("pcogs"), up.cogs);
+        u.setParam(QStringLiteral("pvalue"), up.outvalue);
+        u.setParam(QStringLiteral("pline"), up.id);
+        u.execSql();
+    }
+    return true;
+}
+
+void tinventoryadjustmodule::afterfailedsave()
+{
+    lastjournal_.clear();
+    if (run_)
+        restoreposted(run_->wasposted);
+    run_.reset();
+}
+
+void tinventoryadjustmodule::aftersave()
+{
+    const bool posting = run_ && run_->posting;
+    run_.reset();
     if (posting) {
         // the lines as the posting left them
         const QString keep = departement_;
         showdetail();
         choosedepartement(keep);
     }
-    return true;
 }
 
-bool tinventoryadjustmodule::deletedocument()
+bool tinventoryadjustmodule::deletedocument() { return tdocmodule::deletedocument(logfields()); }
+
+void tinventoryadjustmodule::deleteheader(const QString &id)
 {
-    message_.clear();
-    error_.clear();
-    kit::SqlQuery *h = sqlinventoryadjust;
-    if (!h->active() || h->isEmpty() || h->editing())
-        return false;
-    const QString id = str(h, "id");
-    try {
-        kit::SaveGuard guard(*trans_);
-        step("start");
-        writelog(LogAction::Delete);
-        removejournal(*conn_, id);
-        tstockledger(*conn_).removedocument(id);
-        kit::SqlQuery q(QStringLiteral("sqldelete"), conn_, trans_);
-        q.setSql(QStringLiteral("delete from inventoryadjustdetail where transid=:pid"));
-        q.setParam(QStringLiteral("pid"), id);
-        q.execSql();
-        q.setSql(QStringLiteral("delete from inventoryadjust where id=:pid"));
-        q.setParam(QStringLiteral("pid"), id);
-        q.execSql();
-        step("commit");
-        guard.commit();
-    } catch (const kit::DatabaseError &e) {
-        error_ = QString::fromUtf8(e.what());
-        message_ = QStringLiteral("str_rollbackmsg");
-        return false;
-    }
-    editingsaved_ = false;
-    return true;
+    kit::SqlQuery q(QStringLiteral("sqldelete"), conn_, trans_);
+    q.setSql(QStringLiteral("delete from inventoryadjust where id=:pid"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.execSql();
 }
 
 QStringList tinventoryadjustmodule::logfields()
@@ -1208,11 +1174,5 @@ QStringList tinventoryadjustmodule::logfields()
             shown(totals_.outvalue)};
 }
 
-void tinventoryadjustmodule::writelog(LogAction action)
-{
-    const QString summary =
-        documentLogSummary(QStringLiteral("tfrminventoryadjustfo"), action, str(sqlinventoryadjust, "id"), logfields());
-    writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventoryadjust), conn_, trans_);
-}
-
-void tinventoryadjustmodule::writeeditlog() { writelog(LogAction::Edit); }
+// Every edit of a saved adjustment keeps its row, after a failed save too.
+void tinventoryadjustmodule::writeeditlog() { writelogrow(LogAction::Edit, logfields()); }

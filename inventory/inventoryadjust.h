@@ -18,7 +18,8 @@
 // the line rules tell the window through the context's tell hook.
 #include "app/helpers.h"
 #include "app/logtransactions.h"
-#include "finance/journallines.h"
+#include "dataentry/engine/docmodule.h"
+#include "finance/engine/journallines.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,51 +37,27 @@ class SqlQuery;
 class SqlTransaction;
 class tmysqlconnection;
 } // namespace kit
-class tdivisioncounter;
 struct tadjustrun;
 
-// What the module needs of the program around it; the window fills it from
-// the shared data module, a test by hand.
-struct tadjustcontext {
-    QString userid;
-    std::function<QVariant(const QString &right)> right; // a user right; none stored: invalid
-    std::function<bool(const QString &key)> ask;         // a Yes/No question (default No)
-    // A line rule refused an entry: the key of its text and what it concerns.
-    std::function<void(const QString &key, const QString &detail)> tell;
-    std::function<QString(double)> formatreal; // the display format of numbers (audit rows)
-    QString productsql; // the shared product statement ending on ":pid" (aliases matched when wanted)
-    UnitList units;
-    QDate currentdate; // the company's working date
-    bool usesnproduct = false;
-    bool salesordertoinventory = false;
-    bool protectbeforepurchase = false;
-    bool generallog = false;
-};
-
-enum class tadjustentry {
-    ok,
-    empty,
-    notfound,  // "str_productnotfound"
-    duplicate, // answered No to "str_duplicateid"
-    refused,   // message() names why
-};
+// The kind's row: family, rights, counter, audit code and window, template.
+extern const tdocmode inventoryadjustmode;
 
 struct tadjusttotals {
     int count = 0;
     double recorded = 0, physical = 0, inqty = 0, invalue = 0, outqty = 0, outvalue = 0;
 };
 
-class tinventoryadjustmodule : public QObject {
+class tinventoryadjustmodule : public tdocmodule {
     Q_OBJECT
 public:
     tinventoryadjustmodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
-                           tadjustcontext context, QObject *parent = nullptr);
+                           tdoccontext context, QObject *parent = nullptr);
     ~tinventoryadjustmodule() override;
 
-    const tadjustcontext &context() const { return ctx_; }
-    tadjustcontext &context() { return ctx_; }
-    const QString &message() const { return message_; }
-    const QString &error() const { return error_; }
+    QString message() const { return result().key(); }
+    QString error() const { return result().detail; }
+    kit::SqlQuery *header() const override;
+    std::vector<kit::DataSet *> details() const override;
 
     // Lists: divisions and departements as the user's rights allow, the
     // product groups (an empty id first, for all groups, named `alltext`).
@@ -92,7 +69,7 @@ public:
     tlistconditions listconditions() const;
     QString countsql() const;
     QString listsql() const;
-    void openlist(); // the whole list, unpaged
+    void openlist() override; // the whole list, unpaged
 
     // Header.
     void newdocument(); // presets of a new document (the header is appended when it is not being inserted)
@@ -100,10 +77,7 @@ public:
     // automatic numbering draws its number. False when drawing failed.
     bool choosedivision(const QString &division);
     void givebacknumber(); // before the division list opens and on cancel
-    bool numberdrawn() const { return numberdrawn_; }
-    bool numberexists(const QString &number) const;
     void startedit(); // a saved document is being edited
-    bool editingsaved() const { return editingsaved_; }
     void aftercancel();
     QDate documentdate() const;
     QTime documenttime() const;
@@ -114,12 +88,12 @@ public:
     QString postedcontra() const;
 
     // Lines: all of the current document; the chosen departement's shown.
-    void showdetail(); // after the header moved: its lines and its division's departements
+    void showdetail() override; // after the header moved: its lines and its division's departements
     void choosedepartement(const QString &departement);
     QString departement() const { return departement_; }
     void newline(); // the defaults of an appended line
-    tadjustentry checkproduct(QString &code); // a typed code: alias to code, duplicates, not found
-    tadjustentry enterproduct(const QString &code);
+    tdocentry checkproduct(QString &code); // a typed code: alias to code, duplicates, not found
+    tdocentry enterproduct(const QString &code);
     void entersn(const QString &sn);
     void calculate(); // the in and out figures of the current line
     bool postline();  // false: not posted (a line without product is dropped)
@@ -152,6 +126,7 @@ public:
     // ("str_stockshortage", error() naming product and missing quantity).
     bool save();
     bool post(const QString &contraaccount);
+    using tdocmodule::deletedocument;
     void setcontra(const QString &account) { contra_ = account; }
     const QString &contra() const { return contra_; }
     // Deletes the current saved document with its lines, stock rows,
@@ -159,9 +134,7 @@ public:
     bool deletedocument();
     // The audit row of editing a saved document (committed by the caller).
     void writeeditlog();
-    // Told the name of each step of a save before it runs ("start",
-    // "apply", "post", "commit").
-    std::function<void(const char *step)> savestep;
+    // The steps of a save are named "start", "apply", "post", "commit".
     // The journal of the last posting.
     const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
 
@@ -173,34 +146,31 @@ public:
     kit::SqlQuery *const sqlproductgroup;
     kit::SqlQuery *const sqlfindproduct;
 
+protected:
+    bool beforesave() override;
+    bool saveheader() override;
+    bool savelines() override;
+    bool savestock() override;
+    bool savepostings() override;
+    void afterfailedsave() override;
+    void aftersave() override;
+    void deleteheader(const QString &id) override;
+
 private:
     bool run(bool posting);
     bool check(tadjustrun &r);
     void book(tadjustrun &r);
-    bool refuse(const QString &key, const QString &detail);
-    void step(const char *name);
-    QVariant right(const QString &id) const;
-    bool righton(const QString &id) const;
-    QString listright(const QString &id) const;
     void lookup(const QString &code);
     void checkstock();
     void checkcogs();
     QStringList logfields();
-    void writelog(LogAction action);
     void restoreposted(int was);
 
-    kit::tmysqlconnection *conn_;
-    kit::SqlTransaction *trans_;
-    tadjustcontext ctx_;
-    std::unique_ptr<tdivisioncounter> counter_;
-    QString message_, error_;
+    std::unique_ptr<tadjustrun> run_;
+    bool posting_ = false;
     QString departement_;
     QString contra_;
     tadjusttotals totals_;
     std::vector<tjournalline> lastjournal_;
-    bool numberdrawn_ = false;
-    bool editingsaved_ = false;
-    QString drawndivision_;
-    qint64 drawncounter_ = 0;
     QStringList lineproductids_;
 };

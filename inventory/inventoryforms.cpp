@@ -17,6 +17,9 @@ const std::vector<const tmasterdef *> &inventorymasterdefs()
     static const std::vector<const tmasterdef *> rows{&packageproductdef(), &groupiddef()};
     return rows;
 }
+#include "inventory/inventoryadjust.h"
+#include "inventory/inventorymoving.h"
+#include "inventory/productassemble.h"
 
 // Registration: each window class the menu names, opened by the main window.
 void registerinventoryforms()
@@ -50,4 +53,6 @@ void registerinventoryforms()
     for (const tmasterdef *d : inventorymasterdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname),
                               [d]() -> tdockform * { return makemasterform(*d); });
+    for (const tdocmode *m : {&inventoryadjustmode, &inventorymovingmode, &sendproductmode, &productassemblemode})
+        registerdocmode(*m);
 }

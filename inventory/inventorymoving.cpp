@@ -2,10 +2,9 @@
 
 #include "app/logtransactions.h"
 #include "dataentry/dbsave.h"
-#include "dataentry/divisioncounter.h"
-#include "finance/journallines.h"
-#include "inventory/fifostock.h"
-#include "inventory/stockledger.h"
+#include "finance/engine/journallines.h"
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -76,7 +75,40 @@ struct tserial {
 
 } // namespace
 
+namespace {
+tdocmodule *makeinventorymoving(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                                tdoccontext context)
+{
+    return new tinventorymovingmodule(0, connection, transaction, std::move(context));
+}
+tdocmodule *makesendproduct(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
+{
+    return new tinventorymovingmodule(1, connection, transaction, std::move(context));
+}
+} // namespace
+
+const tdocmode inventorymovingmode{
+    "stock move", 0, &inventorymovingfamily,
+    {"020", "009", "010", "003", "004", "005", "006"},
+    "inventoryidno", logkind::inventorymoving, "tfrminventorymovingfo", "tfrminventorymovingfo",
+    "frminventorymovingfo", "cap_inventorymoving", "transaction/InventoryMoving", nullptr,
+    "./config/frminventorymoving.sta",
+    "select count(*) as total from inventorymoving", "select * from inventorymoving", true, true,
+    false, makeinventorymoving, "inventorymovingmode"};
+// Both modes keep their layout in one state file, each in its own section.
+const tdocmode sendproductmode{
+    "product sent to another database", 1, &inventorymovingfamily,
+    {"020", "009", "010", "003", "004", "005", "006"},
+    "inventoryidno", logkind::inventorymoving, "tfrminventorymovingfo", "tfrminventorymovingfo",
+    "frmsendproductfo", "cap_sendproduct", "transaction/InventoryMoving", nullptr,
+    "./config/frminventorymoving.sta",
+    "select count(*) as total from inventorymoving", "select * from inventorymoving",
+    true, true, true, makesendproduct, "inventorymovingmode"};
+
+const tdocmode &inventorymovingmoderow(int mode) { return mode == 1 ? sendproductmode : inventorymovingmode; }
+
 struct tinventorymovingmodule::tsaverun {
+    std::vector<std::pair<QString, double>> lines; // product and quantity, for the checks
     QString id;
     QDateTime stamp;
     QString memo, usercreate, useredit;
@@ -92,9 +124,9 @@ struct tinventorymovingmodule::tsaverun {
 };
 
 tinventorymovingmodule::tinventorymovingmodule(int mode, kit::tmysqlconnection *connection,
-                                               kit::SqlTransaction *transaction, tmovingcontext context,
+                                               kit::SqlTransaction *transaction, tdoccontext context,
                                                QObject *parent)
-    : QObject(parent),
+    : tdocmodule(inventorymovingmoderow(mode), connection, transaction, std::move(context), parent),
       sqlinventorymoving(new kit::SqlQuery(QStringLiteral("sqlinventorymoving"), connection, transaction, this)),
       sqlinventorymovingcount(
           new kit::SqlQuery(QStringLiteral("sqlinventorymovingcount"), connection, transaction, this)),
@@ -106,8 +138,7 @@ tinventorymovingmodule::tinventorymovingmodule(int mode, kit::tmysqlconnection *
       sqltodepartement(new kit::SqlQuery(QStringLiteral("sqltodepartement"), connection, transaction, this)),
       sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
       sqlinvoiceno(new kit::SqlQuery(QStringLiteral("sqlinvoiceno"), connection, transaction, this)),
-      sqlfindaccount(new kit::SqlQuery(QStringLiteral("sqlfindaccount"), connection, transaction, this)),
-      mode_(mode), conn_(connection), trans_(transaction), ctx_(std::move(context))
+      sqlfindaccount(new kit::SqlQuery(QStringLiteral("sqlfindaccount"), connection, transaction, this))
 {
     const tlist l = listtexts();
     sqlinventorymoving->setSql(l.headersql);
@@ -167,29 +198,12 @@ tinventorymovingmodule::tinventorymovingmodule(int mode, kit::tmysqlconnection *
             setfield(&ds, "useredit", QString());
         }
     };
-    counter_ = std::make_unique<tdivisioncounter>(*conn_);
-    counter_->setchangelog(ctx_.generallog);
 }
 
 tinventorymovingmodule::~tinventorymovingmodule() = default;
 
-QVariant tinventorymovingmodule::right(const QString &id) const { return ctx_.right ? ctx_.right(id) : QVariant(); }
-bool tinventorymovingmodule::righton(const QString &id) const { return right(id).toBool(); }
-QString tinventorymovingmodule::listright(const QString &id) const { return right(id).toString().trimmed(); }
-
-void tinventorymovingmodule::step(const char *name)
-{
-    if (savestep)
-        savestep(name);
-}
-
-bool tinventorymovingmodule::refuse(const QStringList &keys, const QString &detail, const QString &focus)
-{
-    message_ = keys;
-    detail_ = detail;
-    focus_ = focus;
-    return false;
-}
+kit::SqlQuery *tinventorymovingmodule::header() const { return sqlinventorymoving; }
+std::vector<kit::DataSet *> tinventorymovingmodule::details() const { return {sqlinventorymovingdetail}; }
 
 // The list
 
@@ -197,24 +211,24 @@ tinventorymovingmodule::tlist tinventorymovingmodule::listtexts() const
 {
     tlist l;
     QString where = QStringLiteral(" where kind=:pkind");
-    l.binds.insert(QStringLiteral("pkind"), mode_);
+    l.binds.insert(QStringLiteral("pkind"), mode().value);
     // A user fixed to divisions sees the moves between them only.
-    const QString divisions = listright(QStringLiteral("003002"));
-    if (!divisions.isEmpty() && righton(QStringLiteral("003003"))) {
+    const QString divisions = listright(L(docright::defaultdivision));
+    if (!divisions.isEmpty() && righton(L(docright::divisionlocked))) {
         const QString from = inlist(QStringLiteral("fromdivision"), divisions, QStringLiteral("pfrom"), l.binds);
         const QString to = inlist(QStringLiteral("todivision"), divisions, QStringLiteral("pto"), l.binds);
         if (!from.isEmpty())
             where += QStringLiteral(" and ") + from + QStringLiteral(" and ") + to;
     }
-    l.countsql = QStringLiteral("select count(*) as total from inventorymoving") + where;
-    l.headersql = QStringLiteral("select * from inventorymoving") + where + QStringLiteral(" order by transdate,transtime");
+    l.countsql = L(mode().countsql) + where;
+    l.headersql = L(mode().listsql) + where + QStringLiteral(" order by transdate,transtime");
     return l;
 }
 
 void tinventorymovingmodule::openlists()
 {
     QVariantMap binds;
-    const QString where = inlist(QStringLiteral("id"), listright(QStringLiteral("003001")), QStringLiteral("pdiv"), binds);
+    const QString where = inlist(QStringLiteral("id"), listright(L(docright::divisions)), QStringLiteral("pdiv"), binds);
     for (kit::SqlQuery *q : {sqlfromdivision, sqltodivision}) {
         q->close();
         q->setSql(L(divisionsql) + (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
@@ -240,7 +254,7 @@ void tinventorymovingmodule::opendepartements(kit::SqlQuery *q, const QString &d
 {
     QVariantMap binds;
     const QString where =
-        inlist(QStringLiteral("id"), listright(QStringLiteral("004001")), QStringLiteral("pdep"), binds);
+        inlist(QStringLiteral("id"), listright(L(docright::departements)), QStringLiteral("pdep"), binds);
     q->close();
     q->setSql(QStringLiteral("select id,name from departement where division=:pdivision") +
               (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) + QStringLiteral(" order by id"));
@@ -280,11 +294,10 @@ QDateTime tinventorymovingmodule::documentmoment() const
 
 void tinventorymovingmodule::newdocument()
 {
-    message_.clear();
-    editingsaved_ = false;
-    savefailed_ = false;
-    numberdrawn_ = false;
-    unsavednumber_ = false;
+    clearresult();
+    seteditingsaved(false);
+    setsavefailed(false);
+    forgetnumber();
     if (!sqlinventorymoving->active())
         openlist();
     // What a refused or failed save left in the caches was rolled back in
@@ -293,17 +306,17 @@ void tinventorymovingmodule::newdocument()
     sqlinventorymoving->append();
     kit::DataSet *h = sqlinventorymoving;
     const QDate day =
-        righton(QStringLiteral("001003")) && ctx_.currentdate.isValid() ? ctx_.currentdate : QDate::currentDate();
+        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : QDate::currentDate();
     const QTime now = QTime::currentTime();
     setfield(h, "transdate", day);
     setfield(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
     // the same default on both sides; no number drawn by the preset
-    const QString division = listright(QStringLiteral("003002")).section(u';', 0, 0).trimmed();
+    const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
     setfield(h, "fromdivision", division);
     setfield(h, "todivision", division);
     for (const char *c : {"id", "fromdepartement", "todepartement", "memo", "memoedit", "accountid"})
         setfield(h, c, QString());
-    setfield(h, "kind", mode_);
+    setfield(h, "kind", mode().value);
     if (!division.isEmpty()) {
         opendepartements(sqlfromdepartement, division);
         opendepartements(sqltodepartement, division);
@@ -311,51 +324,32 @@ void tinventorymovingmodule::newdocument()
     showdetail();
 }
 
-tmoveentry tinventorymovingmodule::choosedivision(const QString &division)
+tdocentry tinventorymovingmodule::choosedivision(const QString &division)
 {
-    message_.clear();
-    detail_.clear();
+    clearresult();
     kit::DataSet *h = sqlinventorymoving;
     // The number drawn for the division chosen before is not this
     // document's any more, given back or not.
-    const bool hadnumber =
-        unsavednumber_ && !drawndivision_.isEmpty() && (h->state() == kit::DataSetState::Insert || savefailed_);
     try {
         givebacknumber();
     } catch (const std::exception &e) {
-        detail_ = QString::fromUtf8(e.what());
-        message_ = QStringList{QStringLiteral("str_transid")};
-        return tmoveentry::refused; // the document keeps its division and number
+        refuse({QStringLiteral("str_transid")}, QString::fromUtf8(e.what()));
+        return tdocentry::refused; // the document keeps its division and number
     }
-    if (hadnumber)
-        setfield(h, "id", QString());
     setfield(h, "fromdivision", division);
     if (division.isEmpty())
-        return tmoveentry::empty;
+        return tdocentry::empty;
     opendepartements(sqlfromdepartement, division);
     setfield(h, "fromdepartement", sqlfromdepartement->isEmpty() ? QString() : str(sqlfromdepartement, "id"));
-    if (!righton(QStringLiteral("020010")) || h->state() != kit::DataSetState::Insert)
-        return tmoveentry::ok;
-    return drawnumber(division) ? tmoveentry::ok : tmoveentry::refused;
+    if (!autonumbered() || h->state() != kit::DataSetState::Insert)
+        return tdocentry::ok;
+    return drawnumber(division) ? tdocentry::ok : tdocentry::refused;
 }
 
 bool tinventorymovingmodule::drawnumber(const QString &division)
 {
-    kit::DataSet *h = sqlinventorymoving;
-    const tdocumentkind *kind = documentkind(QStringLiteral("inventoryidno"));
-    try {
-        const tdrawnnumber drawn = counter_->draw(division, *kind, h->fieldByName(QStringLiteral("id"))->size());
-        setfield(h, "id", drawn.number);
-        drawndivision_ = division;
-        drawncounter_ = drawn.counter;
-        numberdrawn_ = true;
-        unsavednumber_ = true;
-    } catch (const std::exception &e) {
-        setfield(h, "id", QString()); // nothing was drawn: no number
-        detail_ = QString::fromUtf8(e.what());
-        message_ = QStringList{QStringLiteral("str_transid")};
-        return false;
-    }
+    if (!tdocmodule::drawnumber(division))
+        return false; // "str_transid" with the counter's text
     for (kit::SqlQuery *q : {sqlfromdivision, sqltodivision})
         if (q->active())
             q->refresh();
@@ -374,28 +368,11 @@ void tinventorymovingmodule::choosetodivision(const QString &division)
 
 void tinventorymovingmodule::givebacknumber()
 {
-    // Only the number this new document drew, while no save has kept it;
-    // the counter goes back only when nobody drew a later number.
-    if (!unsavednumber_ || drawndivision_.isEmpty())
+    if (!tdocmodule::givebacknumber())
         return;
-    if (sqlinventorymoving->state() != kit::DataSetState::Insert && !savefailed_)
-        return;
-    counter_->giveback(drawndivision_, *documentkind(QStringLiteral("inventoryidno")), drawncounter_);
-    unsavednumber_ = false;
-    numberdrawn_ = false;
     for (kit::SqlQuery *q : {sqlfromdivision, sqltodivision})
         if (q->active())
             q->refresh();
-}
-
-bool tinventorymovingmodule::numberexists(const QString &number) const
-{
-    sqlinvoiceno->close();
-    sqlinvoiceno->setParam(QStringLiteral("pid"), number);
-    sqlinvoiceno->open();
-    const bool found = !sqlinvoiceno->isEmpty();
-    sqlinvoiceno->close();
-    return found;
 }
 
 QString tinventorymovingmodule::accountname(const QString &id, bool *found) const
@@ -416,8 +393,8 @@ bool tinventorymovingmodule::crossdivision() const
 
 void tinventorymovingmodule::startedit()
 {
-    editingsaved_ = true;
-    savefailed_ = false;
+    seteditingsaved(true);
+    setsavefailed(false);
 }
 
 void tinventorymovingmodule::aftercancel()
@@ -428,22 +405,18 @@ void tinventorymovingmodule::aftercancel()
             d->cancel();
         d->cancelUpdates();
     }
-    if (savefailed_)
+    if (savefailed())
         sqlinventorymoving->cancelUpdates();
-    editingsaved_ = false;
-    savefailed_ = false;
-    numberdrawn_ = false;
-    unsavednumber_ = false;
+    seteditingsaved(false);
+    setsavefailed(false);
+    forgetnumber();
 }
 
 bool tinventorymovingmodule::writeeditlog(const QString &itemcount, const QString &qty)
 {
-    if (savefailed_ || !sqlinventorymoving->active() || sqlinventorymoving->isEmpty())
+    if (!sqlinventorymoving->active() || sqlinventorymoving->isEmpty())
         return false;
-    const QString summary = documentLogSummary(QStringLiteral("tfrminventorymovingfo"), LogAction::Edit,
-                                               str(sqlinventorymoving, "id"), {itemcount, qty});
-    writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventorymoving), conn_, trans_);
-    return true;
+    return tdocmodule::writeeditlog({itemcount, qty});
 }
 
 // The lines
@@ -477,41 +450,41 @@ void tinventorymovingmodule::lookupproduct(const QString &code)
     sqlfindproduct->open();
 }
 
-tmoveentry tinventorymovingmodule::checkproduct(QString &code)
+tdocentry tinventorymovingmodule::checkproduct(QString &code)
 {
-    message_.clear();
+    clearresult();
     code = code.trimmed();
     if (code.isEmpty())
-        return tmoveentry::empty;
+        return tdocentry::empty;
     if (!ctx_.usesnproduct && otherlines("productid").contains(code)) {
-        message_ = QStringList{QStringLiteral("str_duplicateid")};
+        refuse(QStringLiteral("str_duplicateid"));
         if (!ctx_.ask || !ctx_.ask(QStringLiteral("str_duplicateid"))) {
             code.clear();
-            return tmoveentry::refused;
+            return tdocentry::refused;
         }
-        return tmoveentry::ok;
+        return tdocentry::ok;
     }
     lookupproduct(code);
     if (sqlfindproduct->isEmpty()) {
-        message_ = QStringList{QStringLiteral("str_productnotfound")};
-        return tmoveentry::notfound;
+        refuse(QStringLiteral("str_productnotfound"));
+        return tdocentry::notfound;
     }
     code = str(sqlfindproduct, "id"); // an alias gives the product's own id
-    return tmoveentry::ok;
+    return tdocentry::ok;
 }
 
-tmoveentry tinventorymovingmodule::enterproduct(const QString &code)
+tdocentry tinventorymovingmodule::enterproduct(const QString &code)
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *d = sqlinventorymovingdetail;
     if (!code.isEmpty())
         lookupproduct(code);
     if (code.isEmpty() || sqlfindproduct->isEmpty()) {
-        message_ = QStringList{QStringLiteral("str_productnotfound")};
+        refuse(QStringLiteral("str_productnotfound"));
         setfield(d, "productname", QString());
         setfield(d, "unit", QString());
         setfield(d, "qty", 0.0);
-        return code.isEmpty() ? tmoveentry::empty : tmoveentry::notfound;
+        return code.isEmpty() ? tdocentry::empty : tdocentry::notfound;
     }
     if (str(d, "productid") != str(sqlfindproduct, "id"))
         setfield(d, "productid", str(sqlfindproduct, "id"));
@@ -529,9 +502,9 @@ tmoveentry tinventorymovingmodule::enterproduct(const QString &code)
                 break;
             }
         if (!list.isEmpty() && str(d, "snproduct").isEmpty())
-            message_ = QStringList{QStringLiteral("str_duplicatesn")};
+            refuse(QStringLiteral("str_duplicatesn"));
     }
-    return tmoveentry::ok;
+    return tdocentry::ok;
 }
 
 namespace {
@@ -583,16 +556,16 @@ QStringList tinventorymovingmodule::serials() const
     return out;
 }
 
-tmoveentry tinventorymovingmodule::entersn(const QString &sn)
+tdocentry tinventorymovingmodule::entersn(const QString &sn)
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *d = sqlinventorymovingdetail;
     if (ctx_.duplicatesn && !sn.isEmpty() && otherlines("snproduct").contains(sn)) {
-        message_ = QStringList{QStringLiteral("str_duplicatesn")};
-        return tmoveentry::refused;
+        refuse(QStringLiteral("str_duplicatesn"));
+        return tdocentry::refused;
     }
     if (sn.isEmpty())
-        return tmoveentry::ok;
+        return tdocentry::ok;
     tstockplace place;
     place.productid = str(d, "productid");
     place.division = str(sqlinventorymoving, "fromdivision");
@@ -605,12 +578,12 @@ tmoveentry tinventorymovingmodule::entersn(const QString &sn)
             setfield(d, "expireddate", s.expireddate.isValid() ? QVariant(s.expireddate) : QVariant());
             break;
         }
-    return tmoveentry::ok;
+    return tdocentry::ok;
 }
 
 double tinventorymovingmodule::checkstock(double qty)
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *d = sqlinventorymovingdetail;
     const QString product = str(d, "productid");
     if (product.isEmpty() || !d->active())
@@ -635,7 +608,7 @@ double tinventorymovingmodule::checkstock(double qty)
         for (const tserial &s : serialrows(conn_, place))
             if (s.sn == sn) {
                 if (wanted > s.balance) {
-                    message_ = QStringList{QStringLiteral("str_qtyadjusted")};
+                    refuse(QStringLiteral("str_qtyadjusted"));
                     return s.balance / factor;
                 }
                 break;
@@ -643,12 +616,12 @@ double tinventorymovingmodule::checkstock(double qty)
         return qty;
     }
     if (place.departement.isEmpty()) {
-        message_ = QStringList{QStringLiteral("str_qtyadjusted")};
+        refuse(QStringLiteral("str_qtyadjusted"));
         return 0;
     }
     const double balance = tstockledger(*conn_).onhand(place);
     if (balance - wanted < 0) {
-        message_ = QStringList{QStringLiteral("str_qtyadjusted")};
+        refuse(QStringLiteral("str_qtyadjusted"));
         return balance / factor;
     }
     return qty;
@@ -659,7 +632,7 @@ void tinventorymovingmodule::enterqty(double qty)
     kit::DataSet *d = sqlinventorymovingdetail;
     const double allowed = qty > 0 && std::isfinite(qty) ? checkstock(qty) : 0;
     if (!(qty > 0))
-        message_.clear();
+        clearresult();
     setfield(d, "qty", allowed);
 }
 
@@ -705,9 +678,7 @@ double tinventorymovingmodule::totalqty() const
 
 bool tinventorymovingmodule::checkbeforesave()
 {
-    message_.clear();
-    detail_.clear();
-    focus_.clear();
+    clearresult();
     kit::SqlQuery *h = sqlinventorymoving;
     kit::SqlQuery *d = sqlinventorymovingdetail;
     if (!h->active() || (h->isEmpty() && !h->editing()))
@@ -721,7 +692,7 @@ bool tinventorymovingmodule::checkbeforesave()
     }
     // The division preset on a new document drew no number: with automatic
     // numbering the document takes the next one now.
-    if (str(h, "id").trimmed().isEmpty() && righton(QStringLiteral("020010")) &&
+    if (str(h, "id").trimmed().isEmpty() && autonumbered() &&
         h->state() == kit::DataSetState::Insert && !str(h, "fromdivision").isEmpty() &&
         !drawnumber(str(h, "fromdivision")))
         return false;
@@ -765,39 +736,36 @@ bool tinventorymovingmodule::checkbeforesave()
         if (!found)
             return refuse({QStringLiteral("str_notfound")}, account, QStringLiteral("accountid"));
     }
-    if (mode_ == 1) {
+    if (mode().sendsfile) {
         const QString why = tshipmentfile::checkwritable(shipmentname_);
         if (!why.isEmpty())
             return refuse({QStringLiteral("str_cannotwritefile")}, why);
     }
     if (!h->editing())
         h->edit();
-    setfield(h, "kind", mode_);
+    setfield(h, "kind", mode().value);
     return true;
 }
 
-bool tinventorymovingmodule::save()
+bool tinventorymovingmodule::beforesave()
 {
-    message_.clear();
-    detail_.clear();
-    focus_.clear();
     shipment_.discard();
-    numberdrawn_ = false;
     kit::SqlQuery *h = sqlinventorymoving;
     kit::SqlQuery *d = sqlinventorymovingdetail;
     if (h->editing()) {
-        setfield(h, "kind", mode_);
+        setfield(h, "kind", mode().value);
         h->post();
     }
     if (d->active() && d->editing())
         postline();
 
-    tsaverun run;
+    run_ = std::make_unique<tsaverun>();
+    tsaverun &run = *run_;
     run.id = str(h, "id");
     run.stamp = documentmoment();
     run.stamp = run.stamp.addMSecs(QTime::currentTime().msec());
-    run.memo = editingsaved_ ? str(h, "memoedit") : str(h, "memo");
-    if (editingsaved_) {
+    run.memo = editingsaved() ? str(h, "memoedit") : str(h, "memo");
+    if (editingsaved()) {
         run.usercreate = str(h, "usercreate");
         run.useredit = ctx_.userid;
     } else {
@@ -808,53 +776,41 @@ bool tinventorymovingmodule::save()
     run.todivision = str(h, "todivision");
     run.todepartement = str(h, "todepartement");
     run.account = str(h, "accountid");
-
-    bool saved = false;
-    try {
-        kit::SaveGuard guard(*trans_);
-        step("start");
-        if (savedocument(run)) {
-            step("commit");
-            guard.commit();
-            saved = true;
-            if (!guard.joined() && !publishshipment()) {
-                // the moves are saved; the file waits under its temporary name
-                message_ = QStringList{QStringLiteral("str_cannotwritefile")};
-                detail_ = shipment_.pendingname();
-            }
-        }
-        // a refusal leaves the guard to roll back
-    } catch (const kit::DatabaseError &e) {
-        stamping_ = false;
-        shipment_.discard();
-        message_ = QStringList{QStringLiteral("str_rollbackmsg")};
-        detail_ = QString::fromUtf8(e.what());
-        savefailed_ = true;
-        return false;
-    } catch (const std::exception &e) {
-        // the file could not be written: nothing of the save stays
-        stamping_ = false;
-        shipment_.discard();
-        message_ = QStringList{QStringLiteral("str_cannotwritefile")};
-        detail_ = QString::fromUtf8(e.what());
-        savefailed_ = true;
-        return false;
-    }
-    stamping_ = false;
-    if (!saved) {
-        shipment_.discard();
-        savefailed_ = true;
-        return false;
-    }
-    unsavednumber_ = false;
-    savefailed_ = false;
-    editingsaved_ = false;
     return true;
 }
 
-bool tinventorymovingmodule::savedocument(tsaverun &run)
+void tinventorymovingmodule::aftercommit(bool joined)
 {
-    kit::SqlQuery *h = sqlinventorymoving;
+    if (!joined && !publishshipment()) {
+        // the moves are saved; the file waits under its temporary name
+        refuse(QStringLiteral("str_cannotwritefile"), shipment_.pendingname());
+    }
+}
+
+QStringList tinventorymovingmodule::otherfailure(const std::exception &)
+{
+    // the file could not be written: nothing of the save stays
+    return {QStringLiteral("str_cannotwritefile")};
+}
+
+void tinventorymovingmodule::afterfailedsave()
+{
+    stamping_ = false;
+    shipment_.discard();
+    run_.reset();
+}
+
+void tinventorymovingmodule::aftersave()
+{
+    stamping_ = false;
+    run_.reset();
+}
+
+// The lines, their products and the lots they take: everything that can
+// refuse the save comes before anything is written but the old rows going.
+bool tinventorymovingmodule::savechecks()
+{
+    tsaverun &run = *run_;
     kit::SqlQuery *d = sqlinventorymovingdetail;
     struct tline {
         QString productid, snproduct, unit;
@@ -983,7 +939,7 @@ bool tinventorymovingmodule::savedocument(tsaverun &run)
             incoming.division = run.todivision;
             incoming.departement = run.todepartement;
             incoming.invin = u.qty;
-            if (mode_ == 1)
+            if (mode().sendsfile)
                 run.shipment.stock.push_back({incoming, p.name});
             else
                 run.stock.push_back(incoming);
@@ -992,8 +948,14 @@ bool tinventorymovingmodule::savedocument(tsaverun &run)
         }
     }
 
+    return true;
+}
+
+bool tinventorymovingmodule::savepostings()
+{
+    tsaverun &run = *run_;
     step("journal");
-    if (cross) {
+    if (run.fromdivision != run.todivision) {
         tjournalheader src;
         src.jtid = run.id;
         src.jtdate = run.stamp;
@@ -1016,20 +978,32 @@ bool tinventorymovingmodule::savedocument(tsaverun &run)
             in.push_back({account, value, 0});
         }
         writejournal(*conn_, src, out);
-        if (mode_ == 1) {
+        if (mode().sendsfile) {
             run.shipment.journalheader = dst;
             run.shipment.journal = in;
         } else
             writejournal(*conn_, dst, in);
     }
-    step("stock");
-    ledger.write(run.stock);
+    return true;
+}
 
+bool tinventorymovingmodule::savestock()
+{
+    step("stock");
+    tstockledger(*conn_).write(run_->stock);
+    return true;
+}
+
+bool tinventorymovingmodule::saveheader()
+{
+    tsaverun &run = *run_;
+    kit::SqlQuery *h = sqlinventorymoving;
+    kit::SqlQuery *d = sqlinventorymovingdetail;
     step("apply");
     stamping_ = true;
     h->edit();
     setfield(h, "accountid", run.account);
-    setfield(h, "kind", mode_);
+    setfield(h, "kind", mode().value);
     h->post();
     if (d->active()) {
         const QDateTime whole = documentmoment();
@@ -1037,7 +1011,7 @@ bool tinventorymovingmodule::savedocument(tsaverun &run)
             d->edit();
             setfield(d, "transdate", whole);
             setfield(d, "transid", run.id);
-            if (editingsaved_ && !str(d, "usercreate").isEmpty())
+            if (editingsaved() && !str(d, "usercreate").isEmpty())
                 setfield(d, "useredit", ctx_.userid);
             else if (str(d, "usercreate").isEmpty()) {
                 setfield(d, "usercreate", ctx_.userid);
@@ -1048,14 +1022,25 @@ bool tinventorymovingmodule::savedocument(tsaverun &run)
     }
     stamping_ = false;
     h->applyUpdates();
+    return true;
+}
+
+bool tinventorymovingmodule::savelines()
+{
+    kit::SqlQuery *d = sqlinventorymovingdetail;
     if (d->active()) {
-        d->setParam(QStringLiteral("pid"), run.id);
+        d->setParam(QStringLiteral("pid"), run_->id);
         d->applyUpdates();
     }
-    if (mode_ == 1) {
+    return true;
+}
+
+bool tinventorymovingmodule::saveothers()
+{
+    if (mode().sendsfile) {
         // The file is complete before the commit, and put in place after it.
         step("file");
-        shipment_.writepending(shipmentname_, run.shipment);
+        shipment_.writepending(shipmentname_, run_->shipment);
     }
     return true;
 }
@@ -1066,55 +1051,47 @@ void tinventorymovingmodule::discardshipment() { shipment_.discard(); }
 
 bool tinventorymovingmodule::deletedocument(const QString &itemcount, const QString &qty)
 {
-    message_.clear();
-    detail_.clear();
-    kit::SqlQuery *h = sqlinventorymoving;
-    if (!h->active() || h->isEmpty())
-        return false;
-    const QString id = str(h, "id");
-    try {
-        kit::SaveGuard guard(*trans_);
-        // Every statement goes through the connection as it is: with change
-        // logging on, the delete reaches the change log like any other change.
-        const QString summary =
-            documentLogSummary(QStringLiteral("tfrminventorymovingfo"), LogAction::Delete, id, {itemcount, qty});
-        // Sent as text with values escaped by the client library: prepared
-        // statements do not pass the connection's change log.
-        auto run = [this, &id](QString sql, const LogParams &params = {}) {
-            LogParams values = params;
-            if (values.isEmpty())
-                values.append({QStringLiteral(":pid"), id});
-            // each name found in the statement's own text, filled from the last one back
-            std::map<qsizetype, std::pair<qsizetype, QString>> at;
-            for (const auto &[name, value] : values) {
-                const QString token = name.startsWith(u':') ? name : QStringLiteral(":") + name;
-                const qsizetype pos = sql.indexOf(token);
-                if (pos < 0)
-                    continue;
-                at[pos] = {token.size(), value.typeId() == QMetaType::Int
-                                             ? QString::number(value.toInt())
-                                             : QString::fromUtf8(conn_->quotestatement(value.toString().toUtf8()))};
-            }
-            for (auto it = at.rbegin(); it != at.rend(); ++it)
-                sql.replace(it->first, it->second.first, it->second.second);
-            conn_->execute(sql.toUtf8());
-        };
-        writeLogRow(makeLogRow(ctx_.userid, summary, logkind::inventorymoving),
-                    [&run](const QString &sql, const LogParams &params) { run(sql, params); });
-        run(QStringLiteral("delete from inventory where transid=:pid"));
-        run(QStringLiteral("delete from inventorymovingdetail where transid=:pid"));
-        run(QStringLiteral("delete from journaltrans where jtid=:pid"));
-        h->remove();
-        h->applyUpdates();
-        guard.commit();
-    } catch (const kit::DatabaseError &e) {
-        h->cancelUpdates(); // the document shows again as it is stored
-        message_ = QStringList{QStringLiteral("str_rollbackmsg")};
-        detail_ = QString::fromUtf8(e.what());
-        showdetail();
-        return false;
+    return tdocmodule::deletedocument({itemcount, qty});
+}
+
+// Every statement of a delete goes through the connection as it is: with
+// change logging on, the delete reaches the change log like any other
+// change. Sent as text with values escaped by the client library: prepared
+// statements do not pass the connection's change log.
+LogStatementRunner tinventorymovingmodule::logrunner()
+{
+    return [this](const QString &sql, const LogParams &params) { runastext(sql, params); };
+}
+
+void tinventorymovingmodule::runastext(QString sql, const LogParams &params)
+{
+    LogParams values = params;
+    if (values.isEmpty())
+        values.append({QStringLiteral(":pid"), documentid()});
+    // each name found in the statement's own text, filled from the last one back
+    std::map<qsizetype, std::pair<qsizetype, QString>> at;
+    for (const auto &[name, value] : values) {
+        const QString token = name.startsWith(u':') ? name : QStringLiteral(":") + name;
+        const qsizetype pos = sql.indexOf(token);
+        if (pos < 0)
+            continue;
+        at[pos] = {token.size(), value.typeId() == QMetaType::Int
+                                     ? QString::number(value.toInt())
+                                     : QString::fromUtf8(conn_->quotestatement(value.toString().toUtf8()))};
     }
-    editingsaved_ = false;
+    for (auto it = at.rbegin(); it != at.rend(); ++it)
+        sql.replace(it->first, it->second.first, it->second.second);
+    conn_->execute(sql.toUtf8());
+}
+
+void tinventorymovingmodule::deletelines(const QString &)
+{
+    runastext(QStringLiteral("delete from inventorymovingdetail where transid=:pid"));
+}
+
+void tinventorymovingmodule::afterdelete(bool deleted)
+{
+    if (!deleted)
+        sqlinventorymoving->cancelUpdates(); // the document shows again as it is stored
     showdetail();
-    return true;
 }

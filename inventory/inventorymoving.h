@@ -19,6 +19,7 @@
 // Messages are not shown here: a refusal leaves its text keys in message()
 // and a question goes to the context's ask hook.
 #include "app/helpers.h"
+#include "dataentry/engine/docmodule.h"
 #include "inventory/productshipment.h"
 
 #include <QDate>
@@ -35,42 +36,25 @@ class SqlQuery;
 class SqlTransaction;
 class tmysqlconnection;
 } // namespace kit
-class tdivisioncounter;
+// The kinds' rows: a move inside this database (mode 0) and a send (mode 1).
+extern const tdocmode inventorymovingmode;
+extern const tdocmode sendproductmode;
+const tdocmode &inventorymovingmoderow(int mode);
 
-// What the module needs of the program around it; the window fills it from
-// the shared data module, a test by hand.
-struct tmovingcontext {
-    QString userid;
-    std::function<QVariant(const QString &right)> right; // a user right; none stored: invalid
-    std::function<bool(const QString &key)> ask;         // a Yes/No question (default No)
-    std::function<QString(const QString &key)> text;     // a language text (reference of the journal lines)
-    QString productsql; // the shared product statement ending on ":pid"
-    UnitList units;
-    QDate currentdate;  // the company's working date
-    bool usesnproduct = false;
-    bool duplicatesn = false;
-    bool salesordertoinventory = false;
-    bool protectbeforepurchase = false;
-    bool generallog = false;
-};
-
-enum class tmoveentry { ok, empty, notfound, refused };
-
-class tinventorymovingmodule : public QObject {
+class tinventorymovingmodule : public tdocmodule {
     Q_OBJECT
 public:
     // mode 0 stock moving, 1 send product
     tinventorymovingmodule(int mode, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
-                           tmovingcontext context, QObject *parent = nullptr);
+                           tdoccontext context, QObject *parent = nullptr);
     ~tinventorymovingmodule() override;
 
-    int mode() const { return mode_; }
-    const tmovingcontext &context() const { return ctx_; }
-    tmovingcontext &context() { return ctx_; }
     // The text keys of the last refusal or question, in the order shown,
     // and the detail that follows them (a product, a quantity, an error).
-    const QStringList &message() const { return message_; }
-    const QString &detail() const { return detail_; }
+    const QStringList &message() const { return result().keys; }
+    const QString &detail() const { return result().detail; }
+    kit::SqlQuery *header() const override;
+    std::vector<kit::DataSet *> details() const override;
 
     // The list of this mode's documents: count and header statements with
     // the values they bind.
@@ -80,20 +64,16 @@ public:
     };
     tlist listtexts() const;
     void openlists(); // the division lists
-    void openlist();  // the whole list, unpaged
+    void openlist() override;  // the whole list, unpaged
 
     // Header.
     void newdocument(); // appends the header with its presets; no number drawn
-    tmoveentry choosedivision(const QString &division);   // the source, entered by the user
+    tdocentry choosedivision(const QString &division);   // the source, entered by the user
     void choosetodivision(const QString &division);       // the destination
     void givebacknumber(); // before the division list opens and on cancel
-    bool numberexists(const QString &number) const;
     // The account's name; empty and found false when there is none.
     QString accountname(const QString &id, bool *found = nullptr) const;
     bool crossdivision() const; // source and destination divisions differ
-    bool numberdrawn() const { return numberdrawn_; }
-    bool savefailed() const { return savefailed_; }
-    bool editingsaved() const { return editingsaved_; }
     void startedit(); // a saved document is edited
     void aftercancel();
     // The audit row of editing a saved document (not after a failed save);
@@ -102,15 +82,15 @@ public:
     QDateTime documentmoment() const; // the header's date and time
 
     // Lines (the current row of sqlinventorymovingdetail).
-    tmoveentry checkproduct(QString &code); // the typed value: alias to code, duplicate, not found
-    tmoveentry enterproduct(const QString &code);
+    tdocentry checkproduct(QString &code); // the typed value: alias to code, duplicate, not found
+    tdocentry enterproduct(const QString &code);
     // The quantity the source location allows, in the line's unit (the
     // stock check of a typed quantity); message() holds "str_qtyadjusted"
     // when it lowered the quantity.
     double checkstock(double qty);
     void enterqty(double qty);
     void enterunit(const QString &unit);
-    tmoveentry entersn(const QString &sn); // a serial number typed or chosen
+    tdocentry entersn(const QString &sn); // a serial number typed or chosen
     QStringList serials() const;           // serials in stock at the source for the line's product
     bool postline();                       // false: not posted (no product)
     int itemcount() const;
@@ -119,7 +99,7 @@ public:
     // The checks before a save, in the window's order; false refuses with
     // message() (and focusfield() names the field to correct).
     bool checkbeforesave();
-    const QString &focusfield() const { return focus_; }
+    const QString &focusfield() const { return result().focus; }
     // The file a send writes (mode 1), chosen before the save.
     void setshipmentfile(const QString &filename) { shipmentname_ = filename; }
     const QString &shipmentfilename() const { return shipmentname_; }
@@ -129,17 +109,15 @@ public:
     // another attempt. A send's file is put in place when the save's
     // transaction committed: at once when the save owns it, else by the
     // owner through publishshipment() after its commit.
-    bool save();
+    using tdocmodule::save;
     bool publishshipment();
     void discardshipment();
     const tshipmentfile &shipment() const { return shipment_; }
     // Deletes the current saved document with everything its saves wrote
     // and its audit row (the counts as the window shows them).
     bool deletedocument(const QString &itemcount, const QString &qty);
-    // Told the name of each step of a save before it runs.
-    std::function<void(const char *step)> savestep;
 
-    void showdetail(); // opens the lines of the current header
+    void showdetail() override; // opens the lines of the current header
 
     kit::SqlQuery *const sqlinventorymoving;
     kit::SqlQuery *const sqlinventorymovingcount;
@@ -152,33 +130,32 @@ public:
     kit::SqlQuery *const sqlinvoiceno;
     kit::SqlQuery *const sqlfindaccount;
 
+protected:
+    bool beforesave() override;
+    bool savechecks() override;
+    bool saveheader() override;
+    bool savelines() override;
+    bool savestock() override;
+    bool savepostings() override;
+    bool saveothers() override;
+    void aftercommit(bool joined) override;
+    QStringList otherfailure(const std::exception &e) override;
+    void afterfailedsave() override;
+    void aftersave() override;
+    LogStatementRunner logrunner() override;
+    void deletelines(const QString &id) override;
+    void afterdelete(bool deleted) override;
+
 private:
     struct tsaverun;
-    bool savedocument(tsaverun &run);
     bool drawnumber(const QString &division);
-    bool refuse(const QStringList &keys, const QString &detail = {}, const QString &focus = {});
-    void step(const char *name);
-    QVariant right(const QString &id) const;
-    bool righton(const QString &id) const;
-    QString listright(const QString &id) const;
+    void runastext(QString sql, const LogParams &params = {});
     void opendepartements(kit::SqlQuery *q, const QString &division);
     void lookupproduct(const QString &code);
     QStringList otherlines(const char *field) const;
 
-    const int mode_;
-    kit::tmysqlconnection *conn_;
-    kit::SqlTransaction *trans_;
-    tmovingcontext ctx_;
-    std::unique_ptr<tdivisioncounter> counter_;
     tshipmentfile shipment_;
     QString shipmentname_;
-    QStringList message_;
-    QString detail_, focus_;
-    bool numberdrawn_ = false;
-    bool unsavednumber_ = false;
-    bool savefailed_ = false;
-    bool editingsaved_ = false;
+    std::unique_ptr<tsaverun> run_;
     bool stamping_ = false;
-    QString drawndivision_;
-    qint64 drawncounter_ = 0;
 };

@@ -6,7 +6,7 @@
 
 #include "app/logtransactions.h"
 #include "dataentry/dbsave.h"
-#include "dataentry/divisioncounter.h"
+#include "dataentry/engine/divisioncounter.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -76,13 +76,27 @@ void bindall(kit::SqlQuery &q, const QVariantMap &binds)
         q.setParam(it.key(), it.value());
 }
 
-const tdocumentkind &inventorykind() { return *documentkind(QStringLiteral("inventoryidno")); }
-
 } // namespace
 
+namespace {
+tdocmodule *makeproductassemblemode(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
+{
+    return new tproductassemblemodule(connection, transaction, std::move(context));
+}
+} // namespace
+
+const tdocmode productassemblemode{
+    "product assembly", 0, &productassemblefamily,
+    {"020", "014", "010", "003", "004", "005", "006"},
+    "inventoryidno", logkind::assembling, "tfrmproductassemblefo", "tfrmproductassemblefo",
+    "frmproductassemblefo", "cap_productassemble", "transaction/ProductAssemble", nullptr,
+    "./config/frmproductassemble.sta",
+    "select count(*) as total from productassemble", "select * from productassemble",
+    true, false, false, makeproductassemblemode};
+
 tproductassemblemodule::tproductassemblemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
-                                               tassemblecontext context, QObject *parent)
-    : QObject(parent),
+                                               tdoccontext context, QObject *parent)
+    : tdocmodule(productassemblemode, connection, transaction, std::move(context), parent),
       sqlproductassemble(new kit::SqlQuery(QStringLiteral("sqlproductassemble"), connection, transaction, this)),
       sqlproductassemblecount(
           new kit::SqlQuery(QStringLiteral("sqlproductassemblecount"), connection, transaction, this)),
@@ -94,8 +108,7 @@ tproductassemblemodule::tproductassemblemodule(kit::tmysqlconnection *connection
       sqlinvoiceno(new kit::SqlQuery(QStringLiteral("sqlinvoiceno"), connection, transaction, this)),
       sqlSerialNumber(new kit::SqlQuery(QStringLiteral("sqlSerialNumber"), connection, transaction, this)),
       sqlgroup(new kit::SqlQuery(QStringLiteral("sqlgroup"), connection, transaction, this)),
-      sqldetail(new kit::SqlQuery(QStringLiteral("sqldetail"), connection, transaction, this)), conn_(connection),
-      trans_(transaction), ctx_(std::move(context))
+      sqldetail(new kit::SqlQuery(QStringLiteral("sqldetail"), connection, transaction, this))
 {
     // The header and the lines wait in their caches for the save.
     sqlproductassemble->setSql(listtexts().headersql);
@@ -146,41 +159,25 @@ tproductassemblemodule::tproductassemblemodule(kit::tmysqlconnection *connection
             setf(&ds, "useredit", QString());
         }
     };
-    if (conn_) {
-        counter_ = std::make_unique<tdivisioncounter>(*conn_);
-        counter_->setchangelog(ctx_.generallog);
+    if (conn_)
         ledger_ = std::make_unique<tstockledger>(*conn_);
-    }
 }
 
 tproductassemblemodule::~tproductassemblemodule() = default;
 
-QVariant tproductassemblemodule::right(const QString &id) const { return ctx_.right ? ctx_.right(id) : QVariant(); }
-QString tproductassemblemodule::listright(const QString &id) const { return right(id).toString().trimmed(); }
+kit::SqlQuery *tproductassemblemodule::header() const { return sqlproductassemble; }
+std::vector<kit::DataSet *> tproductassemblemodule::details() const { return {sqlassembledetail}; }
 
 void tproductassemblemodule::notify(const QString &key)
 {
-    if (ctx_.notify)
-        ctx_.notify(key);
+    notice(key);
 }
 
-bool tproductassemblemodule::refuse(const QString &key, const QString &detail)
-{
-    message_ = key;
-    error_ = detail;
-    return false;
-}
-
-void tproductassemblemodule::step(const char *name)
-{
-    if (savestep)
-        savestep(name);
-}
 
 void tproductassemblemodule::openlists()
 {
     QVariantMap binds;
-    const QString in = inlist(QStringLiteral("id"), listright(QStringLiteral("003001")), QStringLiteral("pdiv"), binds);
+    const QString in = inlist(QStringLiteral("id"), listright(L(docright::divisions)), QStringLiteral("pdiv"), binds);
     sqldivision->close();
     sqldivision->setSql(QStringLiteral("select id,description,frmsalesquoteid,salesquoteidno,frminventoryid,"
                                        "inventoryidno from division where (isgroup=0)") +
@@ -194,14 +191,14 @@ tproductassemblemodule::tlisttexts tproductassemblemodule::listtexts() const
 {
     tlisttexts t;
     QString where;
-    if (right(QStringLiteral("003003")).toBool()) {
+    if (righton(L(docright::divisionlocked))) {
         const QString in =
-            inlist(QStringLiteral("division"), listright(QStringLiteral("003002")), QStringLiteral("plistdiv"), t.binds);
+            inlist(QStringLiteral("division"), listright(L(docright::defaultdivision)), QStringLiteral("plistdiv"), t.binds);
         if (!in.isEmpty())
             where = QStringLiteral(" where ") + in + u' ';
     }
-    t.countsql = QStringLiteral("select count(*) as total from productassemble") + where;
-    t.headersql = QStringLiteral("select * from productassemble ") + where + QStringLiteral("order by transdate,transtime");
+    t.countsql = L(mode().countsql) + where;
+    t.headersql = L(mode().listsql) + u' ' + where + QStringLiteral("order by transdate,transtime");
     return t;
 }
 
@@ -233,12 +230,11 @@ QTime tproductassemblemodule::documenttime() const
 
 void tproductassemblemodule::newdocument()
 {
-    editingsaved_ = false;
-    numberdrawn_ = false;
-    unsavednumber_ = false;
-    savefailed_ = false;
+    seteditingsaved(false);
+    forgetnumber();
+    setsavefailed(false);
     priceupdate_ = 0;
-    message_.clear();
+    clearresult();
     totals_ = {};
     if (!sqlproductassemble->active())
         openlist();
@@ -249,13 +245,13 @@ void tproductassemblemodule::newdocument()
     if (sqlproductassemble->state() != kit::DataSetState::Insert)
         sqlproductassemble->append();
     kit::DataSet *h = sqlproductassemble;
-    const QDate date = right(QStringLiteral("001003")).toBool() && ctx_.currentdate.isValid() ? ctx_.currentdate
+    const QDate date = righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate
                                                                                              : QDate::currentDate();
     setf(h, "transdate", QDateTime(date, QTime(0, 0)));
     const QTime now = QTime::currentTime();
     setf(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
     setf(h, "id", QString());
-    setf(h, "division", listright(QStringLiteral("003002")).section(u';', 0, 0).trimmed());
+    setf(h, "division", listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed());
     setf(h, "departement", QString());
     setf(h, "productid", QString());
     setf(h, "snproduct", QString());
@@ -275,7 +271,7 @@ void tproductassemblemodule::opendepartements(const QString &division)
     // the departements the user may use (none listed: all)
     QVariantMap binds;
     const QString in =
-        inlist(QStringLiteral("id"), listright(QStringLiteral("004001")), QStringLiteral("pdep"), binds);
+        inlist(QStringLiteral("id"), listright(L(docright::departements)), QStringLiteral("pdep"), binds);
     sqldepartement->close();
     sqldepartement->setSql(QStringLiteral("select id,name from departement where (isactive=1) and "
                                           "(division=:pdivision)") +
@@ -286,82 +282,52 @@ void tproductassemblemodule::opendepartements(const QString &division)
     sqldepartement->open();
 }
 
-tassembleentry tproductassemblemodule::choosedivision(const QString &division)
+tdocentry tproductassemblemodule::choosedivision(const QString &division)
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *h = sqlproductassemble;
     // The number drawn for the division chosen before is not this
     // document's any more, given back or not.
-    const bool hadnumber = unsavednumber_ && !drawndivision_.isEmpty() && counter_ &&
-                           (h->state() == kit::DataSetState::Insert || savefailed_);
     try {
         givebacknumber();
     } catch (const std::exception &e) {
-        message_ = QString::fromUtf8(e.what());
-        return tassembleentry::refused; // the document keeps its division and number
+        refuse(QString::fromUtf8(e.what()));
+        return tdocentry::refused; // the document keeps its division and number
     }
     if (!h->editing())
-        return tassembleentry::refused;
-    if (hadnumber)
-        setf(h, "id", QString());
+        return tdocentry::refused;
     setf(h, "division", division);
     if (division.isEmpty())
-        return tassembleentry::ok;
+        return tdocentry::ok;
     opendepartements(division);
     if (!sqldepartement->isEmpty()) {
         sqldepartement->first();
         setf(h, "departement", str(sqldepartement, "id"));
     }
     // gettransid: automatic numbering of a new document
-    if (!right(QStringLiteral("020010")).toBool() || h->state() != kit::DataSetState::Insert || !counter_)
-        return tassembleentry::ok;
-    try {
-        const tdrawnnumber drawn = counter_->draw(division, inventorykind(), h->fieldByName(QStringLiteral("id"))->size());
-        setf(h, "id", drawn.number);
-        drawndivision_ = division;
-        drawncounter_ = drawn.counter;
-        numberdrawn_ = true;
-        unsavednumber_ = true;
-    } catch (const std::exception &e) {
-        setf(h, "id", QString()); // nothing was drawn: no number
-        message_ = QString::fromUtf8(e.what());
-        return tassembleentry::refused;
+    if (!autonumbered() || h->state() != kit::DataSetState::Insert || !conn_)
+        return tdocentry::ok;
+    if (!drawnumber(division)) {
+        refuse(result().detail); // the counter's own text
+        return tdocentry::refused;
     }
     if (sqldivision->active())
         sqldivision->refresh();
     showdetail();
-    return tassembleentry::ok;
+    return tdocentry::ok;
 }
 
 void tproductassemblemodule::givebacknumber()
 {
-    // Only the number this new document drew, while no save has kept it;
-    // the counter itself goes back only when nobody drew a later number.
-    if (!unsavednumber_ || drawndivision_.isEmpty() || !counter_)
-        return;
-    if (sqlproductassemble->state() != kit::DataSetState::Insert && !savefailed_)
-        return;
-    counter_->giveback(drawndivision_, inventorykind(), drawncounter_);
-    unsavednumber_ = false;
-    if (sqldivision->active())
+    if (tdocmodule::givebacknumber() && sqldivision->active())
         sqldivision->refresh();
-}
-
-bool tproductassemblemodule::numberexists(const QString &number) const
-{
-    sqlinvoiceno->close();
-    sqlinvoiceno->setParam(QStringLiteral("pid"), number);
-    sqlinvoiceno->open();
-    const bool found = !sqlinvoiceno->isEmpty();
-    sqlinvoiceno->close();
-    return found;
 }
 
 void tproductassemblemodule::startedit()
 {
-    if (!savefailed_)
-        editingsaved_ = true;
-    savefailed_ = false;
+    if (!savefailed())
+        seteditingsaved(true);
+    setsavefailed(false);
     getsummary();
 }
 
@@ -372,10 +338,10 @@ void tproductassemblemodule::aftercancel()
             sqlassembledetail->cancel();
         sqlassembledetail->cancelUpdates();
     }
-    editingsaved_ = false;
-    savefailed_ = false;
+    seteditingsaved(false);
+    setsavefailed(false);
     priceupdate_ = 0;
-    unsavednumber_ = false;
+    forgetnumber();
 }
 
 void tproductassemblemodule::showdetail()
@@ -417,12 +383,12 @@ QString tproductassemblemodule::finishedname() const
     return hasrow(sqlfindproduct2) ? str(sqlfindproduct2, "name") : QString();
 }
 
-tassembleentry tproductassemblemodule::enterfinished(const QString &code)
+tdocentry tproductassemblemodule::enterfinished(const QString &code)
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *h = sqlproductassemble;
     if (!h->editing())
-        return tassembleentry::refused;
+        return tdocentry::refused;
     const QString id = code.trimmed();
     if (!id.isEmpty())
         lookup(sqlfindproduct2, id);
@@ -430,14 +396,14 @@ tassembleentry tproductassemblemodule::enterfinished(const QString &code)
         sqlfindproduct2->close();
         setf(h, "unit", QString());
         setf(h, "qty", 0);
-        message_ = QStringLiteral("str_notfound");
-        return tassembleentry::notfound;
+        refuse(QStringLiteral("str_notfound"));
+        return tdocentry::notfound;
     }
     setf(h, "productid", str(sqlfindproduct2, "id"));
     setf(h, "unit", str(sqlfindproduct2, "defunit"));
     setf(h, "qty", 0);
     getsummary();
-    return tassembleentry::ok;
+    return tdocentry::ok;
 }
 
 bool tproductassemblemodule::canautofill() const
@@ -480,7 +446,7 @@ int tproductassemblemodule::autofill(double qty)
     int added = 0;
     for (const tmodel &m : lines) {
         newline();
-        if (entercomponent(m.productid) != tassembleentry::ok) {
+        if (entercomponent(m.productid) != tdocentry::ok) {
             cancelline();
             continue;
         }
@@ -530,24 +496,24 @@ int tproductassemblemodule::componentcategory() const
     return hasrow(sqlfindproduct) ? static_cast<int>(num(sqlfindproduct, "category")) : -1;
 }
 
-tassembleentry tproductassemblemodule::checkcomponent(QString &code)
+tdocentry tproductassemblemodule::checkcomponent(QString &code)
 {
-    message_.clear();
+    clearresult();
     code = code.trimmed();
     if (code.isEmpty())
-        return tassembleentry::ok;
+        return tdocentry::ok;
     lookup(sqlfindproduct, code);
     if (!hasrow(sqlfindproduct)) {
-        message_ = QStringLiteral("str_productnotfound");
-        return tassembleentry::notfound;
+        refuse(QStringLiteral("str_productnotfound"));
+        return tdocentry::notfound;
     }
     code = str(sqlfindproduct, "id"); // an alias becomes the product's id
-    return tassembleentry::ok;
+    return tdocentry::ok;
 }
 
-tassembleentry tproductassemblemodule::entercomponent(const QString &code)
+tdocentry tproductassemblemodule::entercomponent(const QString &code)
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *d = sqlassembledetail;
     if (!d->editing())
         d->edit();
@@ -559,8 +525,8 @@ tassembleentry tproductassemblemodule::entercomponent(const QString &code)
         setf(d, "unit", QString());
         setf(d, "qty", 0);
         setsubtotal();
-        message_ = QStringLiteral("str_productnotfound");
-        return tassembleentry::notfound;
+        refuse(QStringLiteral("str_productnotfound"));
+        return tdocentry::notfound;
     }
     setf(d, "productid", str(sqlfindproduct, "id"));
     const int category = componentcategory();
@@ -592,7 +558,7 @@ tassembleentry tproductassemblemodule::entercomponent(const QString &code)
         setf(d, "cogs", cogs);
     }
     setsubtotal();
-    return tassembleentry::ok;
+    return tdocentry::ok;
 }
 
 void tproductassemblemodule::showsnlist()
@@ -645,9 +611,9 @@ double tproductassemblemodule::checkstock(double qty)
 
 bool tproductassemblemodule::enterqty(double qty)
 {
-    message_.clear();
+    clearresult();
     if (qty < 0) {
-        message_ = QStringLiteral("str_qtynegative");
+        refuse(QStringLiteral("str_qtynegative"));
         return false;
     }
     kit::DataSet *d = sqlassembledetail;
@@ -698,7 +664,7 @@ bool tproductassemblemodule::postline()
         return false;
     }
     if (num(d, "qty") < 0) {
-        message_ = QStringLiteral("str_qtynegative");
+        refuse(QStringLiteral("str_qtynegative"));
         return false;
     }
     try {
@@ -760,7 +726,7 @@ QString tproductassemblemodule::checkbeforesave()
             sqlassembledetail->cancel();
         else if (!postline()) {
             focusfield_ = QStringLiteral("qty");
-            return message_.isEmpty() ? QStringLiteral("str_qtynegative") : message_;
+            return message().isEmpty() ? QStringLiteral("str_qtynegative") : message();
         }
     }
     kit::DataSet *h = sqlproductassemble;
@@ -829,19 +795,12 @@ tassembleprice tproductassemblemodule::pricecheck()
     return p;
 }
 
-void tproductassemblemodule::writelog(int action, const QStringList &fields)
-{
-    const QString summary = documentLogSummary(QStringLiteral("tfrmproductassemblefo"),
-                                               action == 0 ? LogAction::Edit : LogAction::Delete, transid(), fields);
-    writeLogRow(makeLogRow(ctx_.userid, summary, logkind::assembling), conn_, trans_);
-}
-
 bool tproductassemblemodule::writeeditlog(const QStringList &fields)
 {
-    if (savefailed_ || !hasrow(sqlproductassemble) || !conn_)
+    if (savefailed() || !hasrow(sqlproductassemble) || !conn_)
         return false;
     // The audit row stays whether the edit is saved or cancelled.
-    writelog(0, fields);
+    writelogrow(LogAction::Edit, fields);
     if (trans_)
         trans_->commitRetaining();
     return true;

@@ -15,8 +15,9 @@
 // notice (a quantity lowered to the stock on hand) goes to the context's
 // notify hook.
 #include "app/helpers.h"
-#include "finance/journallines.h"
-#include "inventory/stockledger.h"
+#include "dataentry/engine/docmodule.h"
+#include "finance/engine/journallines.h"
+#include "inventory/engine/stockledger.h"
 
 #include <QDate>
 #include <QObject>
@@ -32,30 +33,8 @@ class SqlQuery;
 class SqlTransaction;
 class tmysqlconnection;
 } // namespace kit
-class tdivisioncounter;
-
-// What the module needs of the program around it; the window fills it from
-// the shared data module, a test by hand.
-struct tassemblecontext {
-    QString userid;
-    std::function<QVariant(const QString &right)> right; // a user right; none stored: invalid
-    std::function<void(const QString &key)> notify;      // a notice by text key ("str_qtyadjusted")
-    // The shared product statement ending on ":pid" (aliases matched when
-    // wanted), with the user's product-group restriction.
-    QString productsql;
-    UnitList units;
-    QDate currentdate;
-    bool usesnproduct = false;
-    bool salesordertoinventory = false;
-    bool protectbeforepurchase = false;
-    bool generallog = false;
-};
-
-enum class tassembleentry {
-    ok,
-    notfound, // "str_notfound" (finished product) / "str_productnotfound" (component)
-    refused,  // message() names why
-};
+// The kind's row.
+extern const tdocmode productassemblemode;
 
 // The totals of the lines.
 struct tassembletotals {
@@ -73,16 +52,17 @@ struct tassembleprice {
     double pricechange = 0; // the proposed new price (assmprice)
 };
 
-class tproductassemblemodule : public QObject {
+class tproductassemblemodule : public tdocmodule {
     Q_OBJECT
 public:
     tproductassemblemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
-                           tassemblecontext context, QObject *parent = nullptr);
+                           tdoccontext context, QObject *parent = nullptr);
     ~tproductassemblemodule() override;
 
-    const tassemblecontext &context() const { return ctx_; }
-    const QString &message() const { return message_; }
-    const QString &error() const { return error_; }
+    QString message() const { return result().key(); }
+    QString error() const { return result().detail; }
+    kit::SqlQuery *header() const override;
+    std::vector<kit::DataSet *> details() const override;
 
     // Opens the division list (by the allowed divisions).
     void openlists();
@@ -94,21 +74,17 @@ public:
         QVariantMap binds;
     };
     tlisttexts listtexts() const;
-    void openlist(); // the whole list, unpaged
+    void openlist() override; // the whole list, unpaged
 
     // Header.
     void newdocument(); // appends the header (unless the bar did) with its presets
     // A division entered by the user: its departements, the first one
     // chosen, and a number drawn when numbering is automatic. refused when
     // the number could not be drawn (message() names why).
-    tassembleentry choosedivision(const QString &division);
+    tdocentry choosedivision(const QString &division);
     // Gives the drawn number back while it is still the counter's last one
     // (before the division list opens and on cancel).
     void givebacknumber();
-    bool numberexists(const QString &number) const;
-    bool numberdrawn() const { return numberdrawn_; }
-    bool savefailed() const { return savefailed_; }
-    bool editingsaved() const { return editingsaved_; }
     void startedit();  // editrecord: a saved document is edited
     void aftercancel(); // the entry was cancelled
     QDate documentdate() const;
@@ -117,7 +93,7 @@ public:
 
     // The finished product entered (its code in the header's productid):
     // name, unit, price; the finished quantity goes back to 0.
-    tassembleentry enterfinished(const QString &code);
+    tdocentry enterfinished(const QString &code);
     QString finishedname() const;
     // The newest earlier assembly of the finished product exists: the
     // lines may be filled from it.
@@ -131,9 +107,9 @@ public:
     // Lines (the current row of sqlassembledetail).
     void newline(); // appends a line with quantity and costs 0
     // The value check of a typed code: an alias becomes the product's id.
-    tassembleentry checkcomponent(QString &code);
+    tdocentry checkcomponent(QString &code);
     // The component entered: name, unit, serial and entry-time unit cost.
-    tassembleentry entercomponent(const QString &code);
+    tdocentry entercomponent(const QString &code);
     // The quantity of the current line as the stock allows it: a service
     // any quantity, a stock item at most what is on hand at the location
     // and moment (or on the chosen serial); notifies "str_qtyadjusted"
@@ -181,9 +157,7 @@ public:
     // ("str_stockshortage", error() names it). A database error rolls
     // everything back ("str_rollbackmsg", error() the database's text).
     // The datasets keep the user's changes for another attempt.
-    bool save();
-    // Told the name of each step of a save before it runs.
-    std::function<void(const char *step)> savestep;
+    using tdocmodule::save;
     // The entry of the last save.
     const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
 
@@ -196,9 +170,10 @@ public:
     bool deletedocument(const QStringList &fields);
 
     // Reopens the lines of the current header (the empty set for a new one).
-    void showdetail();
+    void showdetail() override;
     // After the header moved: departements, the finished product, lines.
     void headerscrolled();
+    void headermoved() override { headerscrolled(); }
 
     kit::SqlQuery *const sqlproductassemble;
     kit::SqlQuery *const sqlproductassemblecount;
@@ -212,35 +187,31 @@ public:
     kit::SqlQuery *const sqlgroup;
     kit::SqlQuery *const sqldetail;
 
+protected:
+    bool beforesave() override;
+    bool savechecks() override;
+    bool saveheader() override;
+    bool savelines() override;
+    bool savestock() override;
+    bool savepostings() override;
+    bool saveothers() override;
+    void afterfailedsave() override;
+    void aftersave() override;
+    void afterdelete(bool deleted) override;
+
 private:
     struct tsaverun;
-    bool savedocument(tsaverun &run);
-    bool refuse(const QString &key, const QString &detail = {});
-    void step(const char *name);
-    QVariant right(const QString &id) const;
-    QString listright(const QString &id) const;
     void lookup(kit::SqlQuery *q, const QString &code);
     void opendepartements(const QString &division);
     tstockplace place(const QString &productid) const;
     void setsubtotal();
     void notify(const QString &key);
-    void writelog(int action, const QStringList &fields);
 
-    kit::tmysqlconnection *conn_;
-    kit::SqlTransaction *trans_;
-    tassemblecontext ctx_;
-    std::unique_ptr<tdivisioncounter> counter_;
     std::unique_ptr<tstockledger> ledger_;
-    QString message_, error_, focusfield_;
+    std::shared_ptr<tsaverun> run_; // made where the save is (a shared one needs no whole type here)
+    QString focusfield_;
     tassembletotals totals_;
     std::vector<tjournalline> lastjournal_;
     double priceupdate_ = 0;
-    bool numberdrawn_ = false;
-    bool savefailed_ = false;
-    bool editingsaved_ = false;
     bool stamping_ = false;
-    // The number this new document drew, while no save has kept it.
-    bool unsavednumber_ = false;
-    QString drawndivision_;
-    qint64 drawncounter_ = 0;
 };

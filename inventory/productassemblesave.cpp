@@ -9,7 +9,7 @@
 
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
-#include "inventory/fifostock.h"
+#include "inventory/engine/fifostock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -64,18 +64,15 @@ struct tproductassemblemodule::tsaverun {
     tfifolots taken;
     std::vector<tstockrow> stock;
     tjournalbuilder gathered;
+    double unitcost = 0; // of the finished product
 };
 
-bool tproductassemblemodule::save()
+bool tproductassemblemodule::beforesave()
 {
-    message_.clear();
-    error_.clear();
     lastjournal_.clear();
+    run_.reset();
     // a refusal leaves the document in edit as a failed save does
-    auto failed = [this](const QString &key, const QString &detail = {}) {
-        savefailed_ = true;
-        return refuse(key, detail);
-    };
+    auto failed = [this](const QString &key, const QString &detail = {}) { return refuse(key, detail); };
     kit::DataSet *h = sqlproductassemble;
     kit::DataSet *d = sqlassembledetail;
     if (!h->active() || (h->isEmpty() && !h->editing()))
@@ -84,14 +81,15 @@ bool tproductassemblemodule::save()
         if (str(d, "productid").trimmed().isEmpty())
             cancelline();
         else
-            return failed(message_.isEmpty() ? QStringLiteral("str_qtynegative") : message_);
+            return failed(message().isEmpty() ? QStringLiteral("str_qtynegative") : message());
     }
     if (h->editing())
         h->post();
     if (!d->active())
         showdetail();
 
-    tsaverun run;
+    run_ = std::make_shared<tsaverun>();
+    tsaverun &run = *run_;
     run.id = transid().trimmed();
     run.division = str(h, "division");
     run.departement = str(h, "departement");
@@ -100,7 +98,7 @@ bool tproductassemblemodule::save()
     run.qty = num(h, "qty");
     run.stamp = QDateTime(documentdate(), documenttime());
     run.stamp = run.stamp.addMSecs(QTime::currentTime().msec());
-    if (editingsaved_) {
+    if (editingsaved()) {
         run.usercreate = str(h, "usercreate");
         run.useredit = ctx_.userid;
     } else {
@@ -116,42 +114,29 @@ bool tproductassemblemodule::save()
     for (d->first(); !d->eof(); d->next())
         if (!std::isfinite(num(d, "qty")) || num(d, "qty") < 0)
             return failed(QStringLiteral("str_qtynegative"), str(d, "productid"));
-
-    bool saved = false;
-    try {
-        kit::SaveGuard guard(*trans_);
-        step("start");
-        if (savedocument(run)) {
-            step("commit");
-            guard.commit();
-            saved = true;
-        }
-        // a refusal leaves the guard to roll back
-    } catch (const kit::DatabaseError &e) {
-        stamping_ = false;
-        error_ = QString::fromUtf8(e.what());
-        message_ = QStringLiteral("str_rollbackmsg");
-        savefailed_ = true;
-        lastjournal_.clear();
-        return false;
-    }
-    stamping_ = false;
-    if (!saved) {
-        savefailed_ = true;
-        lastjournal_.clear();
-        return false;
-    }
-    unsavednumber_ = false;
-    numberdrawn_ = false;
-    savefailed_ = false;
-    editingsaved_ = false;
-    priceupdate_ = 0;
-    getsummary();
     return true;
 }
 
-bool tproductassemblemodule::savedocument(tsaverun &run)
+void tproductassemblemodule::afterfailedsave()
 {
+    stamping_ = false;
+    lastjournal_.clear();
+    run_.reset();
+}
+
+void tproductassemblemodule::aftersave()
+{
+    stamping_ = false;
+    run_.reset();
+    priceupdate_ = 0;
+    getsummary();
+}
+
+// The products, the previous rows going, the lines out of stock first in,
+// first out and the finished lot: everything that can refuse the save.
+bool tproductassemblemodule::savechecks()
+{
+    tsaverun &run = *run_;
     kit::SqlQuery *h = sqlproductassemble;
     kit::SqlQuery *d = sqlassembledetail;
 
@@ -262,6 +247,7 @@ bool tproductassemblemodule::savedocument(tsaverun &run)
 
     // The finished product comes in as one lot at the rolled-up unit cost.
     const double unitcost = run.cost / run.qty;
+    run.unitcost = unitcost;
     tstockrow in;
     in.transid = run.id;
     in.transdate = run.stamp;
@@ -282,6 +268,13 @@ bool tproductassemblemodule::savedocument(tsaverun &run)
     run.stock.push_back(in);
     run.gathered.debit(finished.inventoryacc, run.cost);
 
+    return true;
+}
+
+bool tproductassemblemodule::savepostings()
+{
+    tsaverun &run = *run_;
+    const tproduct &finished = run.products.at(run.finished);
     // Journal: per account its gathered debit and credit, each on a line of
     // its own; an account whose sides match writes nothing.
     step("journal");
@@ -303,12 +296,13 @@ bool tproductassemblemodule::savedocument(tsaverun &run)
                   : getstr(QStringLiteral("str_productassemble")) + QStringLiteral(": ") + finished.name;
     jh.usercreate = ctx_.userid;
     writejournal(*conn_, jh, lastjournal_);
+    return true;
+}
 
-    // The header's unit cost, then the finished product's cost price.
-    h->edit();
-    setf(h, "cogs", unitcost);
-    h->post();
-    stamping_ = false;
+bool tproductassemblemodule::saveothers()
+{
+    tsaverun &run = *run_;
+    const double unitcost = run.unitcost;
     step("cost");
     auto exec = [this](const QString &sql, const QVariantMap &binds) {
         kit::SqlQuery q(QStringLiteral("sqlcost"), conn_);
@@ -344,44 +338,43 @@ bool tproductassemblemodule::savedocument(tsaverun &run)
         exec(QStringLiteral("update product set salesprice1=:pprice where id=:pid"),
              {{QStringLiteral("pprice"), priceupdate_}, {QStringLiteral("pid"), run.finished}});
 
+    return true;
+}
+
+bool tproductassemblemodule::saveheader()
+{
+    // The header's unit cost (the finished product's cost price follows
+    // with the save's other writes).
+    kit::SqlQuery *h = sqlproductassemble;
+    h->edit();
+    setf(h, "cogs", run_->unitcost);
+    h->post();
     step("apply");
     stamping_ = true;
-    h->applyUpdates();
-    ledger_->write(run.stock);
-    d->applyUpdates();
+    sqlproductassemble->applyUpdates();
+    return true;
+}
+
+bool tproductassemblemodule::savelines()
+{
+    sqlassembledetail->applyUpdates();
     stamping_ = false;
     return true;
 }
 
-bool tproductassemblemodule::deletedocument(const QStringList &fields)
+bool tproductassemblemodule::savestock()
 {
-    message_.clear();
-    error_.clear();
-    kit::DataSet *h = sqlproductassemble;
-    if (!h->active() || h->isEmpty() || h->editing())
-        return false;
-    const QString id = transid();
-    try {
-        kit::SaveGuard guard(*trans_);
-        writelog(1, fields);
-        for (const char *sql : {"delete from inventory where transid=:pid", "delete from journaltrans where jtid=:pid",
-                                "delete from productassembledetail where transid=:pid"}) {
-            kit::SqlQuery q(QStringLiteral("sqldelete"), conn_);
-            q.setSql(L(sql));
-            q.setParam(QStringLiteral("pid"), id);
-            q.execSql();
-        }
-        h->remove();
-        h->applyUpdates();
-        guard.commit();
-    } catch (const kit::DatabaseError &e) {
-        // the document shows again as it is stored
-        h->cancelUpdates();
-        error_ = QString::fromUtf8(e.what());
-        message_ = QStringLiteral("str_rollbackmsg");
-        return false;
-    }
-    editingsaved_ = false;
-    headerscrolled();
+    ledger_->write(run_->stock);
     return true;
+}
+
+bool tproductassemblemodule::deletedocument(const QStringList &fields) { return tdocmodule::deletedocument(fields); }
+
+void tproductassemblemodule::afterdelete(bool deleted)
+{
+    // the document shows again as it is stored
+    if (!deleted)
+        sqlproductassemble->cancelUpdates();
+    else
+        headerscrolled();
 }

@@ -9,9 +9,9 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
-#include "dataentry/divisioncounter.h"
+#include "dataentry/engine/divisioncounter.h"
 #include "dataentry/frmformatstring.h"
-#include "dataentry/numberformat.h"
+#include "dataentry/engine/numberformat.h"
 #include "kit/db/sqlquery.h"
 
 #include <QLineEdit>

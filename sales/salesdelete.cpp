@@ -3,8 +3,8 @@
 
 #include "app/logtransactions.h"
 #include "app/productquery.h"
-#include "inventory/fifostock.h"
-#include "inventory/stockledger.h"
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -270,12 +270,13 @@ bool tsalesdocmodule::deletedocument(const QString &total)
                                                        {str(sqlsales, "customerid"), total});
             writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode), conn_, trans_);
         }
-        run(QStringLiteral("delete from inventory where transid in "), a);
+        tstockledger ledger(*conn_);
+        ledger.removedocuments(a);
         for (const char *table : {f.detailtable, f.extrataxtable, f.pointtable, f.rewardtable})
             run(QStringLiteral("delete from ") + L(table) + QStringLiteral(" where salesid in "), a);
         run(QStringLiteral("delete from ") + L(f.paymenttable) + QStringLiteral(" where salesid in "), b);
         run(QStringLiteral("delete from ") + L(f.expensetable) + QStringLiteral(" where salesid in "), c);
-        run(QStringLiteral("delete from journaltrans where jtid in "), all);
+        removejournals(*conn_, all);
         // Only the down payments the documents used (kind 1): a down payment
         // received (kind 0) is a document of its own, whatever its number.
         run(QStringLiteral("delete from customerdp where kind=1 and id in "), all);
@@ -289,10 +290,7 @@ bool tsalesdocmodule::deletedocument(const QString &total)
                                    "salesidref in "),
                     {consign});
         }
-        {
-            tstockledger ledger(*conn_);
-            reopenconsumed(ledger);
-        }
+        reopenconsumed(ledger);
         sqlsales->remove();
         sqlsales->applyUpdates();
         guard.commit();

@@ -5,8 +5,8 @@
 #include "app/productquery.h"
 #include "app/texthelpers.h"
 #include "dataentry/dbsave.h"
-#include "dataentry/divisioncounter.h"
-#include "inventory/stockledger.h"
+#include "dataentry/engine/divisioncounter.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -626,7 +626,12 @@ QString tsalesdocmodule::nexttaxnumber() const
     if (!sqldivision->locate(QStringLiteral("id"), division))
         return {};
     const qint64 next = static_cast<qint64>(num(sqldivision, "taxidno")) + 1;
-    return counter_->format(division, *documentkind(QStringLiteral("taxidno")), next);
+    return formattaxnumber(division, next);
+}
+
+QString tsalesdocmodule::formattaxnumber(const QString &division, qint64 counter) const
+{
+    return counter_->format(division, *documentkind(QStringLiteral("taxidno")), counter);
 }
 
 QString tsalesdocmodule::editrightneeded() const
@@ -670,9 +675,7 @@ QString tsalesdocmodule::marktaxprinted()
 {
     if (!mode_.hastaxprinted || num(sqlsales, "taxprinted") != 0)
         return {};
-    const QString division = str(sqlsales, "division");
-    const tdrawnnumber drawn = counter_->draw(division, *documentkind(QStringLiteral("taxidno")),
-                                              sqlsales->fieldByName(QStringLiteral("taxprintid"))->size());
+    const tdrawnnumber drawn = drawtaxnumber(str(sqlsales, "division"));
     kit::SaveGuard guard(*trans_);
     sqlsales->edit();
     setfield(sqlsales, "taxprinted", 1);
@@ -683,6 +686,17 @@ QString tsalesdocmodule::marktaxprinted()
     if (sqldivision->active())
         sqldivision->refresh();
     return drawn.number;
+}
+
+tdrawnnumber tsalesdocmodule::drawtaxnumber(const QString &division)
+{
+    return counter_->draw(division, *documentkind(QStringLiteral("taxidno")),
+                          sqlsales->fieldByName(QStringLiteral("taxprintid"))->size());
+}
+
+bool tsalesdocmodule::givebacktaxnumber(const QString &division, qint64 counter)
+{
+    return counter_->giveback(division, *documentkind(QStringLiteral("taxidno")), counter);
 }
 
 void tsalesdocmodule::showdetail()

@@ -10,6 +10,7 @@
 // Messages are not shown here: a refused value leaves the key of its text
 // in message(), and a question goes to the context's ask hook.
 #include "app/helpers.h"
+#include "dataentry/engine/divisioncounter.h"
 #include "sales/salespostings.h"
 #include "sales/salesdelete.h"
 #include "sales/salestakeover.h"
@@ -151,6 +152,14 @@ public:
     // never print the same one) and kept with the printed mark where the
     // header has one. Returns the number, empty when nothing was drawn.
     QString marktaxprinted();
+    // The one draw of a tax-invoice number: the next number of the header's
+    // division ("taxidno"), cut to the size of taxprintid; and its give-back
+    // (the counter goes down only while it still is the one drawn). The
+    // print's tax-invoice run and marktaxprinted both draw through it.
+    tdrawnnumber drawtaxnumber(const QString &division);
+    bool givebacktaxnumber(const QString &division, qint64 counter);
+    // A tax-invoice counter through the division's number format.
+    QString formattaxnumber(const QString &division, qint64 counter) const;
     bool editingsaved() const { return editingsaved_; }
     QDate documentdate() const;
     QTime documenttime() const;

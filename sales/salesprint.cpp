@@ -2,8 +2,8 @@
 
 #include "app/helpers.h"
 #include "app/langtexts.h"
-#include "dataentry/divisioncounter.h"
-#include "dataentry/numberformat.h"
+#include "dataentry/engine/divisioncounter.h"
+#include "dataentry/engine/numberformat.h"
 #include "kit/db/field.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
@@ -164,8 +164,6 @@ tsalesprint::tsalesprint(tsalesdocmodule &doc, kit::tmysqlconnection *connection
         }
     };
 
-    counter_ = std::make_unique<tdivisioncounter>(*connection);
-    counter_->setchangelog(doc_.context().generallog);
 }
 
 tsalesprint::~tsalesprint() = default;
@@ -244,8 +242,7 @@ bool tsalesprint::printtax()
     if (first && !reserved) {
         // A division without a number format fails before anything prints.
         const QString division = str(h, "division");
-        const tdocumentkind &kind = *documentkind(QStringLiteral("taxidno"));
-        if (counter_->format(division, kind, 1) == counter_->format(division, kind, 2))
+        if (doc_.formattaxnumber(division, 1) == doc_.formattaxnumber(division, 2))
             throw NumberFormatError(QStringLiteral("The tax invoice number format of division %1 has no \"%\": "
                                                    "every tax invoice would get the same number")
                                         .arg(division));
@@ -330,8 +327,7 @@ bool tsalesprint::drawtaxnumber()
     releasereads();
     drawndivision_ = str(h, "division");
     oldtaxprintid_ = str(h, "taxprintid");
-    const tdrawnnumber drawn = counter_->draw(drawndivision_, *documentkind(QStringLiteral("taxidno")),
-                                              h->fieldByName(QStringLiteral("taxprintid"))->size());
+    const tdrawnnumber drawn = doc_.drawtaxnumber(drawndivision_);
     drawncounter_ = drawn.counter;
     drawntaxnumber_ = drawn.number;
     drawnfor_ = str(h, "salesid");
@@ -372,7 +368,7 @@ void tsalesprint::givebacktaxnumber()
     releasereads();
     // Another workstation may have drawn since: then the number stays used
     // (a gap), never given to two documents.
-    counter_->giveback(drawndivision_, *documentkind(QStringLiteral("taxidno")), drawncounter_);
+    doc_.givebacktaxnumber(drawndivision_, drawncounter_);
     drawntaxnumber_.clear();
     drawnfor_.clear();
     if (str(doc_.sqlsales, "taxprintid") != oldtaxprintid_)

@@ -35,7 +35,6 @@ class tkelvolookupbuffers;
 namespace rules {
 class tkelvodatasources;
 }
-class tdivisioncounter;
 class tsalesdocmodule;
 struct tdocfamily;
 
@@ -131,7 +130,6 @@ private:
     kit::SqlTransaction *trans_;
     tsalesprinthooks hooks_;
     std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
-    std::unique_ptr<tdivisioncounter> counter_;
     std::unique_ptr<kit::SqlQuery> sqldefunit_;
     QHash<QString, QString> defunits_;
     void markdocument(const QString &id, const char *field);

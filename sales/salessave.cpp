@@ -9,9 +9,9 @@
 
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
-#include "finance/journallines.h"
-#include "inventory/fifostock.h"
-#include "inventory/stockledger.h"
+#include "finance/engine/journallines.h"
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"

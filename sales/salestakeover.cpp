@@ -2,7 +2,7 @@
 #include "sales/salestakeover.h"
 
 #include "app/productquery.h"
-#include "inventory/stockledger.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "sales/fieldvalues.h"
@@ -748,30 +748,8 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
             // the orders stay open: only what this invoice takes of their
             // reservation comes free, the rest stays reserved
             auto needs = documentneeds(conn_, ctx_.units, {sqlsalesdetail, sqlRewardDetail});
-            for (const QString &order : orders) {
-                kit::SqlQuery r(QStringLiteral("sqlreserved"), conn_);
-                r.setSql(QStringLiteral("select id,productid,departement,invout from inventory where transid=:pid and "
-                                        "invout>0 order by datereference desc,id desc for update"));
-                r.setParam(QStringLiteral("pid"), order);
-                r.open();
-                for (r.first(); !r.eof(); r.next()) {
-                    auto it = needs.find({str(&r, "productid"), str(&r, "departement")});
-                    if (it == needs.end() || it->second <= tiny)
-                        continue;
-                    const double out = num(&r, "invout");
-                    const double take = std::min(out, it->second);
-                    it->second -= take;
-                    kit::SqlQuery w(QStringLiteral("sqlrelease"), conn_);
-                    if (out - take <= tiny) {
-                        w.setSql(QStringLiteral("delete from inventory where id=:pid"));
-                    } else {
-                        w.setSql(QStringLiteral("update inventory set invout=:pout where id=:pid"));
-                        w.setParam(QStringLiteral("pout"), out - take);
-                    }
-                    w.setParam(QStringLiteral("pid"), r.fieldByName(QStringLiteral("id"))->value());
-                    w.execSql();
-                }
-            }
+            for (const QString &order : orders)
+                ledger.releaseout(order, needs);
         } else {
             for (const QString &order : orders)
                 ledger.removedocument(order);

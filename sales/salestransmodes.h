@@ -3,7 +3,7 @@
 // family, numbering counter, audit code, templates, state file, rights and
 // the few things in which it behaves differently. The window reads the row
 // it was created for and never asks for a mode number again.
-#include "dataentry/docfamily.h"
+#include "dataentry/engine/docfamily.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 #include "sales/stockcheck.h"
 
 #include "app/productquery.h"
-#include "inventory/stockledger.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "sales/fieldvalues.h"

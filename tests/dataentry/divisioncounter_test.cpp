@@ -1,6 +1,6 @@
 // Document numbers drawn from a division's counters on the test server.
-#include "dataentry/divisioncounter.h"
-#include "dataentry/numberformat.h"
+#include "dataentry/engine/divisioncounter.h"
+#include "dataentry/engine/numberformat.h"
 #include "kit/db/mysqlconnection.h"
 #include "support/templatedb.h"
 

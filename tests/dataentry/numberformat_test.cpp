@@ -1,4 +1,4 @@
-#include "dataentry/numberformat.h"
+#include "dataentry/engine/numberformat.h"
 
 #include <gtest/gtest.h>
 

@@ -118,4 +118,27 @@ TEST_F(JournalWrite, WritesApprovedLinesAndReplacesThem)
     EXPECT_TRUE(balancedentry(raw(), "I/SI-000001"));
 }
 
+TEST_F(JournalWrite, SeveralDocumentsGoAtOnceAndADateMayBeNull)
+{
+    tjournalheader h;
+    h.division = QStringLiteral("HO");
+    h.jtdate = QDateTime(QDate(2026, 3, 4), QTime(10, 0));
+    for (const char *id : {"A'1", "B2", "C3"}) {
+        h.jtid = QString::fromLatin1(id);
+        writejournal(conn, h, {{QStringLiteral("11.001"), 5, 0}, {QStringLiteral("41.001"), 0, 5}});
+    }
+    EXPECT_TRUE(hasjournal(conn, QStringLiteral("A'1")));
+    EXPECT_FALSE(hasjournal(conn, QStringLiteral("D4")));
+    EXPECT_EQ(removejournals(conn, {QStringLiteral("A'1"), QStringLiteral("C3"), QStringLiteral("D4")}), 4);
+    EXPECT_EQ(raw().value("select group_concat(distinct jtid) from journaltrans"), "B2");
+    EXPECT_EQ(removejournals(conn, {}), 0);
+    EXPECT_FALSE(hasjournal(conn, QStringLiteral("A'1")));
+
+    // a line received without a date keeps none (no zero date refused by the server)
+    h.jtid = QStringLiteral("N1");
+    h.jtdate = QDateTime();
+    writejournal(conn, h, {{QStringLiteral("11.001"), 1, 0}});
+    EXPECT_EQ(raw().value("select ifnull(jtdate,'null') from journaltrans where jtid='N1'"), "null");
+}
+
 } // namespace

@@ -44,7 +44,7 @@ protected:
     }
     tinventoryadjustmodule &open()
     {
-        tadjustcontext c;
+        tdoccontext c;
         c.userid = QStringLiteral("tester");
         c.right = [this](const QString &id) {
             auto it = rights.find(id);

@@ -2,8 +2,8 @@
 // stock out, on a company database.
 #include "app/companyconnection.h"
 #include "app/helpers.h"
-#include "inventory/fifostock.h"
-#include "inventory/stockledger.h"
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/mysqlconnection.h"
 #include "support/templatedb.h"
 
@@ -238,6 +238,49 @@ TEST_F(StockTest, ADocumentReplacesAndRemovesItsRows)
     EXPECT_DOUBLE_EQ(rows[0].invin, 5);
     EXPECT_EQ(ledger->removedocument(QStringLiteral("DOC")), 1);
     EXPECT_TRUE(ledger->documentrows(QStringLiteral("DOC")).empty());
+}
+
+TEST_F(StockTest, DocumentsGoTogetherAndKeepTheirEmptyMark)
+{
+    tstockrow r = lot("A'1", "2026050100000000", 2, 1);
+    r.isempty = 1;
+    ledger->write({r, lot("B2", "2026050100000001", 1, 1), lot("C3", "2026050100000002", 1, 1)});
+    EXPECT_EQ(ledger->documentrows(QStringLiteral("A'1")).at(0).isempty, 1);
+    EXPECT_TRUE(ledger->hasdocument(QStringLiteral("A'1")));
+    EXPECT_FALSE(ledger->hasdocument(QStringLiteral("D4")));
+    EXPECT_EQ(ledger->removedocuments({QStringLiteral("A'1"), QStringLiteral("C3")}), 2);
+    EXPECT_EQ(ledger->removedocuments({}), 0);
+    EXPECT_EQ(raw().value("select group_concat(transid) from inventory"), "B2");
+
+    // a row without a date keeps none
+    tstockrow n = lot("N1", "2026050100000003", 1, 1);
+    n.transdate = QDateTime();
+    ledger->write({n});
+    EXPECT_EQ(raw().value("select ifnull(transdate,'null') from inventory where transid='N1'"), "null");
+}
+
+TEST_F(StockTest, ReleasingOutgoingRowsGivesBackFromTheLatestLot)
+{
+    // an order's reservation: three outgoing rows of P1 in WH, one of P2
+    auto out = [&](const char *product, const char *dateref, double qty) {
+        tstockrow r = lot("SO1", dateref, 0, 0);
+        r.productid = QString::fromLatin1(product);
+        r.invin = 0;
+        r.invout = qty;
+        r.transtype = stockcode::salesorder;
+        return r;
+    };
+    ledger->write({out("P1", "2026050100000001", 3), out("P1", "2026050100000002", 2),
+                   out("P1", "2026050100000003", 4), out("P2", "2026050100000001", 5)});
+    std::map<tstockledger::tproductplace, double> take{{{QStringLiteral("P1"), QStringLiteral("WH")}, 5},
+                                                       {{QStringLiteral("P3"), QStringLiteral("WH")}, 1}};
+    ledger->releaseout(QStringLiteral("SO1"), take);
+    // the latest row (4) goes, the one before keeps 1 of its 2, the first and P2 stay
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,':',datereference,':',invout) order by productid,"
+                          "datereference) from inventory where transid='SO1'"),
+              "P1:2026050100000001:3,P1:2026050100000002:1,P2:2026050100000001:5");
+    EXPECT_NEAR((take[{QStringLiteral("P1"), QStringLiteral("WH")}]), 0, 1e-9);
+    EXPECT_DOUBLE_EQ((take[{QStringLiteral("P3"), QStringLiteral("WH")}]), 1); // nothing of it reserved
 }
 
 } // namespace

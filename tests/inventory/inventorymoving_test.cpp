@@ -217,10 +217,10 @@ TEST_F(InventoryMoving, TheLineStockCheckLowersToWhatTheSourceHolds)
     kit::DataSet *d = doc->sqlinventorymovingdetail;
     d->append();
     QString code = QStringLiteral("8991001"); // the alias
-    ASSERT_EQ(doc->checkproduct(code), tmoveentry::ok);
+    ASSERT_EQ(doc->checkproduct(code), tdocentry::ok);
     EXPECT_EQ(code, QStringLiteral("P1"));
     d->fieldByName(QStringLiteral("productid"))->setAsString(code);
-    ASSERT_EQ(doc->enterproduct(code), tmoveentry::ok);
+    ASSERT_EQ(doc->enterproduct(code), tdocentry::ok);
     struct Case {
         const char *unit;
         double typed, kept;
@@ -237,11 +237,11 @@ TEST_F(InventoryMoving, TheLineStockCheckLowersToWhatTheSourceHolds)
     // a service keeps any quantity; an unknown product leaves the line empty
     QString service = QStringLiteral("S1");
     d->fieldByName(QStringLiteral("productid"))->setAsString(service);
-    ASSERT_EQ(doc->enterproduct(service), tmoveentry::ok);
+    ASSERT_EQ(doc->enterproduct(service), tdocentry::ok);
     doc->enterqty(500);
     EXPECT_EQ(d->fieldByName(QStringLiteral("qty"))->asFloat(), 500);
     QString unknown = QStringLiteral("NOPE");
-    EXPECT_EQ(doc->checkproduct(unknown), tmoveentry::notfound);
+    EXPECT_EQ(doc->checkproduct(unknown), tdocentry::notfound);
 }
 
 // The database as a few checksums, to compare before and after.

@@ -49,7 +49,7 @@ protected:
     tinventorymovingmodule &open(int mode, std::map<QString, QVariant> rights = {{QStringLiteral("020010"), true}})
     {
         rights_ = std::move(rights);
-        tmovingcontext c;
+        tdoccontext c;
         c.userid = QStringLiteral("tester");
         c.right = [this](const QString &id) {
             auto it = rights_.find(id);
@@ -87,7 +87,7 @@ protected:
     void start(const char *from, const char *fromdep, const char *to, const char *todep, const char *account = "")
     {
         doc->newdocument();
-        ASSERT_EQ(doc->choosedivision(QString::fromLatin1(from)), tmoveentry::ok) << s(doc->detail());
+        ASSERT_EQ(doc->choosedivision(QString::fromLatin1(from)), tdocentry::ok) << s(doc->detail());
         doc->choosetodivision(QString::fromLatin1(to));
         set(doc->sqlinventorymoving, "fromdepartement", fromdep);
         set(doc->sqlinventorymoving, "todepartement", todep);
@@ -101,9 +101,9 @@ protected:
         kit::DataSet *d = doc->sqlinventorymovingdetail;
         d->append();
         QString code = QString::fromLatin1(product);
-        ASSERT_EQ(doc->checkproduct(code), tmoveentry::ok);
+        ASSERT_EQ(doc->checkproduct(code), tdocentry::ok);
         d->fieldByName(QStringLiteral("productid"))->setAsString(code);
-        ASSERT_EQ(doc->enterproduct(code), tmoveentry::ok);
+        ASSERT_EQ(doc->enterproduct(code), tdocentry::ok);
         if (unit)
             set(d, "unit", unit);
         set(d, "snproduct", sn);

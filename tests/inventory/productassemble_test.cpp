@@ -46,7 +46,7 @@ protected:
     tproductassemblemodule &open(std::map<QString, QVariant> rights = {}, bool usesn = false)
     {
         rights_ = std::move(rights);
-        tassemblecontext c;
+        tdoccontext c;
         c.userid = QStringLiteral("tester");
         c.right = [this](const QString &id) {
             auto it = rights_.find(id);
@@ -68,20 +68,20 @@ protected:
     void start(double qty, const char *id = "AS-1")
     {
         doc->newdocument();
-        ASSERT_EQ(doc->choosedivision(QStringLiteral("HO")), tassembleentry::ok) << s(doc->message());
+        ASSERT_EQ(doc->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(doc->message());
         if (h("id")->asString().isEmpty())
             h("id")->setValue(QString::fromLatin1(id));
         h("transdate")->setValue(QDateTime(QDate(2026, 5, 10), QTime(0, 0)));
         h("transtime")->setValue(QTime(12, 0, 0));
-        ASSERT_EQ(doc->enterfinished(QStringLiteral("FIN")), tassembleentry::ok);
+        ASSERT_EQ(doc->enterfinished(QStringLiteral("FIN")), tdocentry::ok);
         h("qty")->setValue(qty);
     }
     void addline(const char *product, double qty, double cogs = -1)
     {
         doc->newline();
         QString code = QString::fromLatin1(product);
-        ASSERT_EQ(doc->checkcomponent(code), tassembleentry::ok);
-        ASSERT_EQ(doc->entercomponent(code), tassembleentry::ok);
+        ASSERT_EQ(doc->checkcomponent(code), tdocentry::ok);
+        ASSERT_EQ(doc->entercomponent(code), tdocentry::ok);
         if (cogs >= 0)
             doc->entercogs(cogs);
         // the quantity as a rule would leave it: written without the stock check
@@ -431,7 +431,7 @@ TEST_F(Assembly, StockCheckOfAComponentLine)
             h("departement")->setValue(QString());
         notices.clear();
         doc->newline();
-        ASSERT_EQ(doc->entercomponent(QString::fromLatin1(c.product)), tassembleentry::ok);
+        ASSERT_EQ(doc->entercomponent(QString::fromLatin1(c.product)), tdocentry::ok);
         if (c.sn)
             l("snproduct")->setValue(QString::fromLatin1(c.sn));
         ASSERT_TRUE(doc->enterqty(c.typed));
@@ -475,9 +475,9 @@ TEST_F(Assembly, EntryOfComponentsAndTheFinishedProduct)
         SCOPED_TRACE(c.typed);
         doc->newline();
         QString code = QString::fromLatin1(c.typed);
-        ASSERT_EQ(doc->checkcomponent(code), tassembleentry::ok);
+        ASSERT_EQ(doc->checkcomponent(code), tdocentry::ok);
         EXPECT_EQ(s(code), c.id);
-        ASSERT_EQ(doc->entercomponent(code), tassembleentry::ok);
+        ASSERT_EQ(doc->entercomponent(code), tdocentry::ok);
         EXPECT_EQ(s(l("productname")->asString()), c.name);
         EXPECT_EQ(s(l("unit")->asString()), c.unit);
         EXPECT_EQ(s(l("snproduct")->asString()), c.sn);
@@ -494,9 +494,9 @@ TEST_F(Assembly, EntryOfComponentsAndTheFinishedProduct)
     doc->cancelline();
     // unknown codes
     QString code = QStringLiteral("NOPE");
-    EXPECT_EQ(doc->checkcomponent(code), tassembleentry::notfound);
+    EXPECT_EQ(doc->checkcomponent(code), tdocentry::notfound);
     EXPECT_EQ(s(doc->message()), "str_productnotfound");
-    EXPECT_EQ(doc->enterfinished(QStringLiteral("NOPE")), tassembleentry::notfound);
+    EXPECT_EQ(doc->enterfinished(QStringLiteral("NOPE")), tdocentry::notfound);
     EXPECT_EQ(s(doc->message()), "str_notfound");
     EXPECT_EQ(h("qty")->asFloat(), 0);
     EXPECT_EQ(h("unit")->asString(), QString());
@@ -577,7 +577,7 @@ TEST_F(Assembly, NumberingListAndDelete)
     raw().exec("update division set frminventoryid='AS%0:5.5d',inventoryidno=7 where id='HO'");
     open({{QStringLiteral("020010"), true}});
     doc->newdocument();
-    ASSERT_EQ(doc->choosedivision(QStringLiteral("HO")), tassembleentry::ok) << s(doc->message());
+    ASSERT_EQ(doc->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(doc->message());
     EXPECT_EQ(s(h("id")->asString()), "AS00008");
     EXPECT_EQ(s(h("departement")->asString()), "WH");
     EXPECT_TRUE(doc->numberdrawn());

@@ -2,7 +2,7 @@
 // back, formats are checked before anything is written, group divisions
 // lock their departments and never become their own ancestors, and the
 // user's division and department rights shape both lists.
-#include "dataentry/divisioncounter.h"
+#include "dataentry/engine/divisioncounter.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlquery.h"

@@ -567,6 +567,25 @@ TEST_F(SalesDocument, TaxNumberShownIsTheNextWithoutDrawingIt)
     EXPECT_EQ(t(d.sqltaxes, "name1"), "LUX (12.5%)");
 }
 
+TEST_F(SalesDocument, TaxNumbersAreDrawnAndGivenBackThroughTheModule)
+{
+    // the print's tax-invoice run and the printed mark draw the same way
+    tsalesdocmodule &d = open(1);
+    d.newdocument();
+    d.choosedivision(QStringLiteral("BR"));
+    const tdrawnnumber drawn = d.drawtaxnumber(QStringLiteral("BR"));
+    EXPECT_EQ(s(drawn.number), "TX-0042");
+    EXPECT_EQ(counter("BR", "taxidno"), "42");
+    EXPECT_EQ(s(d.formattaxnumber(QStringLiteral("BR"), 7)), "TX-0007");
+    EXPECT_TRUE(d.givebacktaxnumber(QStringLiteral("BR"), drawn.counter));
+    EXPECT_EQ(counter("BR", "taxidno"), "41");
+    // drawn again, then another station draws: the number stays used
+    const tdrawnnumber again = d.drawtaxnumber(QStringLiteral("BR"));
+    raw().exec("update division set taxidno=taxidno+1 where id='BR'");
+    EXPECT_FALSE(d.givebacktaxnumber(QStringLiteral("BR"), again.counter));
+    EXPECT_EQ(counter("BR", "taxidno"), "43");
+}
+
 TEST_F(SalesDocument, TotalsFollowTheLinesAndTheDocumentDiscount)
 {
     tsalesdocmodule &d = open(1);

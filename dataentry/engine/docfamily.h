@@ -3,7 +3,8 @@
 // its header, lines, reward lines, extra taxes, payments, points and
 // expenses in seven tables of one family, named the same way, so the
 // windows and their modules build their statements from a family row
-// instead of spelling the names again.
+// instead of spelling the names again. A family without one of the tables
+// or columns has nullptr there.
 struct tdocfamily {
     const char *headertable;
     const char *detailtable;
@@ -19,8 +20,13 @@ struct tdocfamily {
     const char *partycolumn; // customer or supplier
     const char *qtycolumn;   // quantity of a line
     const char *taxcolumn;   // tax amount of a line
+    const char *detailidcolumn = nullptr; // the column of every line table naming its document
 };
 
 extern const tdocfamily salesfamily;      // invoices, consignment-sold input, rental payments
 extern const tdocfamily salesorderfamily; // orders and starts of a rent
 extern const tdocfamily salesquotefamily; // quotes
+// The stock documents: a header and its lines, no party, no taxes.
+extern const tdocfamily inventoryadjustfamily;
+extern const tdocfamily inventorymovingfamily;
+extern const tdocfamily productassemblefamily;

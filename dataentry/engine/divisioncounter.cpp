@@ -1,6 +1,6 @@
-#include "dataentry/divisioncounter.h"
+#include "dataentry/engine/divisioncounter.h"
 
-#include "dataentry/numberformat.h"
+#include "dataentry/engine/numberformat.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 

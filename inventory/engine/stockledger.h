@@ -72,6 +72,7 @@ struct tstockrow {
     QString memo;
     QString usercreate;
     QString useredit;
+    int isempty = 0;
 };
 
 // Where and as of when stock is measured, for one document.
@@ -138,6 +139,18 @@ public:
 
     // A document's rows.
     qint64 removedocument(const QString &transid) const;
+    // The rows of several documents at once (a document and the ones linked
+    // to it that go with it).
+    qint64 removedocuments(const QStringList &transids) const;
+    // Whether a document has rows.
+    bool hasdocument(const QString &transid) const;
+    // Gives back, out of a document's outgoing rows, up to the quantity
+    // given per product and departement (the key), from its latest lot
+    // back; a row given back wholly goes, a row given back in part keeps
+    // the rest. The rows are locked for the caller's transaction. What is
+    // given back is taken off `quantities`.
+    using tproductplace = std::pair<QString, QString>; // productid, departement
+    void releaseout(const QString &transid, std::map<tproductplace, double> &quantities) const;
     void write(const std::vector<tstockrow> &rows) const;
     void replace(const QString &transid, const std::vector<tstockrow> &rows) const
     {

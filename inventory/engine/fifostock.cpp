@@ -1,4 +1,4 @@
-#include "inventory/fifostock.h"
+#include "inventory/engine/fifostock.h"
 
 #include "app/productquery.h"
 

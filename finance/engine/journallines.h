@@ -7,6 +7,7 @@
 // transaction; a delete removes them.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <vector>
@@ -76,5 +77,9 @@ bool balanced(const std::vector<tjournalline> &lines);
 // Writing, on the connection's open transaction (the caller's save guard).
 // Values are escaped by the client library.
 qint64 removejournal(kit::tmysqlconnection &connection, const QString &jtid);
+// The lines of several documents at once.
+qint64 removejournals(kit::tmysqlconnection &connection, const QStringList &jtids);
+// Whether a document has lines.
+bool hasjournal(kit::tmysqlconnection &connection, const QString &jtid);
 void writejournal(kit::tmysqlconnection &connection, const tjournalheader &header,
                   const std::vector<tjournalline> &lines);

@@ -1,6 +1,8 @@
-#include "finance/journallines.h"
+#include "finance/engine/journallines.h"
 
+#include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
 
 #include <cmath>
 
@@ -92,6 +94,25 @@ qint64 removejournal(kit::tmysqlconnection &connection, const QString &jtid)
     return connection.execute("delete from journaltrans where jtid=" + quoted(connection, jtid)).affectedrows;
 }
 
+qint64 removejournals(kit::tmysqlconnection &connection, const QStringList &jtids)
+{
+    if (jtids.isEmpty())
+        return 0;
+    QByteArray in;
+    for (const QString &id : jtids)
+        in += (in.isEmpty() ? "" : ",") + quoted(connection, id);
+    return connection.execute("delete from journaltrans where jtid in (" + in + ')').affectedrows;
+}
+
+bool hasjournal(kit::tmysqlconnection &connection, const QString &jtid)
+{
+    kit::SqlQuery s(QStringLiteral("sqljournaldocument"), &connection);
+    s.setSql(QStringLiteral("select count(*) from journaltrans where jtid=:pid"));
+    s.setParam(QStringLiteral("pid"), jtid);
+    s.open();
+    return s.field(0)->asFloat() > 0;
+}
+
 void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, const std::vector<tjournalline> &lines)
 {
     if (lines.empty())
@@ -100,7 +121,9 @@ void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, co
     QByteArray sql = "insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
                      "usercreate,useredit) values ";
     const QByteArray common1 = '(' + quoted(connection, h.jtid) + ',' +
-                               quoted(connection, h.jtdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                               (h.jtdate.isValid()
+                                    ? quoted(connection, h.jtdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                    : QByteArray("null")) +
                                ',' + quoted(connection, h.memo.left(100)) + ',';
     const QByteArray common2 = ',' + quoted(connection, h.division) + ',' + quoted(connection, h.reftransaction.left(50)) +
                                ',' + quoted(connection, h.usercreate) + ',' + quoted(connection, h.useredit) + ')';

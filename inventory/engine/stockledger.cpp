@@ -1,4 +1,4 @@
-#include "inventory/stockledger.h"
+#include "inventory/engine/stockledger.h"
 
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -171,6 +171,52 @@ qint64 tstockledger::removedocument(const QString &transid) const
     return conn_.execute("delete from inventory where transid=" + q(transid)).affectedrows;
 }
 
+qint64 tstockledger::removedocuments(const QStringList &transids) const
+{
+    if (transids.isEmpty())
+        return 0;
+    QByteArray in;
+    for (const QString &id : transids)
+        in += (in.isEmpty() ? "" : ",") + q(id);
+    return conn_.execute("delete from inventory where transid in (" + in + ')').affectedrows;
+}
+
+bool tstockledger::hasdocument(const QString &transid) const
+{
+    kit::SqlQuery s(QStringLiteral("sqlstockdocument"), &conn_);
+    s.setSql(QStringLiteral("select count(*) from inventory where transid=:pid"));
+    s.setParam(QStringLiteral("pid"), transid);
+    s.open();
+    return s.field(0)->asFloat() > 0;
+}
+
+void tstockledger::releaseout(const QString &transid, std::map<tproductplace, double> &quantities) const
+{
+    constexpr double tiny = 1e-9;
+    kit::SqlQuery r(QStringLiteral("sqlreserved"), &conn_);
+    r.setSql(QStringLiteral("select id,productid,departement,invout from inventory where transid=:pid and "
+                            "invout>0 order by datereference desc,id desc for update"));
+    r.setParam(QStringLiteral("pid"), transid);
+    r.open();
+    for (r.first(); !r.eof(); r.next()) {
+        auto it = quantities.find({text(r, "productid"), text(r, "departement")});
+        if (it == quantities.end() || it->second <= tiny)
+            continue;
+        const double out = real(r, "invout");
+        const double take = std::min(out, it->second);
+        it->second -= take;
+        kit::SqlQuery w(QStringLiteral("sqlrelease"), &conn_);
+        if (out - take <= tiny) {
+            w.setSql(QStringLiteral("delete from inventory where id=:pid"));
+        } else {
+            w.setSql(QStringLiteral("update inventory set invout=:pout where id=:pid"));
+            w.setParam(QStringLiteral("pout"), out - take);
+        }
+        w.setParam(QStringLiteral("pid"), r.fieldByName(QStringLiteral("id"))->value());
+        w.execSql();
+    }
+}
+
 void tstockledger::write(const std::vector<tstockrow> &rows) const
 {
     // Rows go in batches: one statement per few hundred rows.
@@ -184,13 +230,14 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
             const tstockrow &r = rows[i];
             if (i > from)
                 sql += ',';
-            sql += '(' + q(r.transid) + ',' + q(r.transdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+            sql += '(' + q(r.transid) + ',' +
+                   (r.transdate.isValid() ? q(r.transdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : "null") +
                    ',' + q(r.division) + ',' + q(r.departement) + ',' + q(r.supplier) + ',' + q(r.productid) + ',' +
                    q(r.snproduct) + ',' +
                    (r.expireddate.isValid() ? q(r.expireddate.toString(QStringLiteral("yyyy-MM-dd"))) : "null") +
                    ',' + number(r.invin) + ',' + number(r.invout) + ',' + number(r.invvalue) + ',' + q(r.reference) +
                    ',' + q(r.datereference) + ',' + QByteArray::number(r.transtype) + ',' + q(r.memo.left(200)) +
-                   ',' + q(r.usercreate) + ',' + q(r.useredit) + ",0)";
+                   ',' + q(r.usercreate) + ',' + q(r.useredit) + ',' + QByteArray::number(r.isempty) + ')';
         }
         conn_.execute(sql);
     }
@@ -222,6 +269,7 @@ std::vector<tstockrow> tstockledger::documentrows(const QString &transid) const
         r.memo = text(s, "memo");
         r.usercreate = text(s, "usercreate");
         r.useredit = text(s, "useredit");
+        r.isempty = static_cast<int>(real(s, "isempty"));
         out.push_back(std::move(r));
     }
     return out;

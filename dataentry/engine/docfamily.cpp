@@ -1,0 +1,24 @@
+#include "dataentry/engine/docfamily.h"
+
+const tdocfamily salesfamily{"sales",         "salesdetail",    "salesrewarddetail", "salesextratax",
+                             "salespayments", "salespoint",     "salesexpensesdetail", "salesid",
+                             "salesidref",    "salesdate",      "salestime",         "customerid",
+                             "salesqty",      "salestax",        "salesid"};
+const tdocfamily salesorderfamily{"salesorder",         "salesorderdetail", "salesorderrewarddetail",
+                                  "salesorderextratax", "salesorderpayments", "salesorderpoint",
+                                  "salesorderexpensesdetail", "salesid", "salesidref", "salesdate",
+                                  "salestime",          "customerid",       "salesqty", "salestax", "salesid"};
+const tdocfamily salesquotefamily{"salesquote",         "salesquotedetail", "salesquoterewarddetail",
+                                  "salesquoteextratax", "salesquotepayments", "salesquotepoint",
+                                  "salesquoteexpensesdetail", "salesid", "salesidref", "salesdate",
+                                  "salestime",          "customerid",       "salesqty", "salestax", "salesid"};
+
+const tdocfamily inventoryadjustfamily{"inventoryadjust", "inventoryadjustdetail", nullptr, nullptr, nullptr,
+                                       nullptr,           nullptr,                 "id",    nullptr, "transdate",
+                                       "transtime",       nullptr,                 "physical", nullptr, "transid"};
+const tdocfamily inventorymovingfamily{"inventorymoving", "inventorymovingdetail", nullptr, nullptr, nullptr,
+                                       nullptr,           nullptr,                 "id",    nullptr, "transdate",
+                                       "transtime",       nullptr,                 "qty",   nullptr, "transid"};
+const tdocfamily productassemblefamily{"productassemble", "productassembledetail", nullptr, nullptr, nullptr,
+                                       nullptr,           nullptr,                 "id",    nullptr, "transdate",
+                                       "transtime",       nullptr,                 "qty",   nullptr, "transid"};

@@ -1,0 +1,294 @@
+#include "dataentry/engine/docmodule.h"
+
+#include "finance/engine/journallines.h"
+#include "inventory/engine/stockledger.h"
+#include "kit/db/dataset.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/saveguard.h"
+#include "kit/db/sqlquery.h"
+
+#include <stdexcept>
+
+QString docmoderight(const tdocmode &mode, const char *item)
+{
+    return QString::fromLatin1(mode.rights.prefix) + QString::fromLatin1(item);
+}
+
+// Numbering
+
+tdocnumbering::tdocnumbering(const kit::tmysqlconnection *shared, const char *countercolumn, bool changelog)
+    : kind_(documentkind(QString::fromLatin1(countercolumn)))
+{
+    if (!kind_)
+        throw std::invalid_argument(std::string("no document counter ") + countercolumn);
+    // Without a connection (a test of the rules alone) nothing is drawn.
+    if (shared) {
+        counters_ = std::make_unique<tdivisioncounter>(*shared);
+        counters_->setchangelog(changelog);
+    }
+}
+
+tdocnumbering::~tdocnumbering() = default;
+
+tdrawnnumber tdocnumbering::draw(const QString &division, int maxlength)
+{
+    if (!counters_)
+        throw std::runtime_error("no connection to draw a number on");
+    const tdrawnnumber drawn = counters_->draw(division, *kind_, maxlength);
+    held_ = true;
+    division_ = division;
+    counter_ = drawn.counter;
+    return drawn;
+}
+
+bool tdocnumbering::giveback()
+{
+    if (!held_ || division_.isEmpty() || !counters_) {
+        held_ = false;
+        return false;
+    }
+    // compared inside the counter's lock: down only while it still is ours
+    const bool down = counters_->giveback(division_, *kind_, counter_);
+    held_ = false;
+    division_.clear();
+    return down;
+}
+
+void tdocnumbering::kept()
+{
+    held_ = false;
+    division_.clear();
+}
+
+QString tdocnumbering::format(const QString &division, qint64 counter)
+{
+    return counters_ ? counters_->format(division, *kind_, counter) : QString();
+}
+
+// The module
+
+tdocmodule::tdocmodule(const tdocmode &mode, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                       tdoccontext context, QObject *parent)
+    : QObject(parent), conn_(connection), trans_(transaction), ctx_(std::move(context)), mode_(mode),
+      numbering_(connection, mode.countercolumn, ctx_.generallog)
+{
+}
+
+tdocmodule::~tdocmodule() = default;
+
+QVariant tdocmodule::right(const QString &id) const { return ctx_.right ? ctx_.right(id) : QVariant(); }
+
+QString tdocmodule::documentid() const
+{
+    kit::DataSet *h = header();
+    return h && h->active() ? h->fieldByName(QString::fromLatin1(mode_.family->idcolumn))->asString() : QString();
+}
+
+bool tdocmodule::numberexists(const QString &number) const
+{
+    kit::SqlQuery q(QStringLiteral("sqlcheckid"), conn_, trans_);
+    q.setSql(QStringLiteral("select ") + QLatin1String(mode_.family->idcolumn) + QStringLiteral(" from ") +
+             QLatin1String(mode_.family->headertable) + QStringLiteral(" where ") +
+             QLatin1String(mode_.family->idcolumn) + QStringLiteral("=:pid"));
+    q.setParam(QStringLiteral("pid"), number);
+    q.open();
+    return !q.isEmpty();
+}
+
+bool tdocmodule::opendocument(const QString &number)
+{
+    const tdocfamily &f = *mode_.family;
+    kit::SqlQuery *h = header();
+    h->close();
+    h->setSql(QLatin1String(mode_.listsql) + QStringLiteral(" where ") + QLatin1String(f.idcolumn) +
+              QStringLiteral("=:pdocumentid"));
+    h->setParam(QStringLiteral("pdocumentid"), number);
+    h->open();
+    headermoved();
+    return !h->isEmpty();
+}
+
+bool tdocmodule::drawnumber(const QString &division)
+{
+    kit::DataSet *h = header();
+    kit::Field *id = h->fieldByName(QString::fromLatin1(mode_.family->idcolumn));
+    try {
+        id->setValue(numbering_.draw(division, id->size()).number);
+    } catch (const std::exception &e) {
+        id->setValue(QString()); // nothing was drawn: no number
+        refuse(QStringLiteral("str_transid"), QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool tdocmodule::givebacknumber()
+{
+    const bool held = numbering_.held();
+    numbering_.giveback();
+    if (held) {
+        kit::DataSet *h = header();
+        if (h && h->editing())
+            h->fieldByName(QString::fromLatin1(mode_.family->idcolumn))->setValue(QString());
+    }
+    return held;
+}
+
+// Audit rows
+
+void tdocmodule::writelogrow(LogAction action, const QStringList &values, const LogStatementRunner &run)
+{
+    const QString summary =
+        documentLogSummary(QString::fromLatin1(mode_.logwindow), action, documentid(), values);
+    const LogRow row = makeLogRow(ctx_.userid, summary, mode_.logcode);
+    if (run)
+        writeLogRow(row, run);
+    else
+        writeLogRow(row, conn_, trans_);
+}
+
+bool tdocmodule::writeeditlog(const QStringList &values)
+{
+    if (!mode_.logsedits || mode_.logcode == 0 || savefailed_)
+        return false;
+    writelogrow(LogAction::Edit, values);
+    return true;
+}
+
+// Save and delete
+
+void tdocmodule::tell(const QString &key, const QString &detail)
+{
+    emit refused(key, detail);
+    if (ctx_.tell)
+        ctx_.tell(key, detail);
+}
+
+void tdocmodule::notice(const QString &key)
+{
+    emit noticed(key);
+    if (ctx_.notify)
+        ctx_.notify(key);
+}
+
+bool tdocmodule::refuse(const QStringList &keys, const QString &detail, const QString &focus)
+{
+    result_.keys = keys;
+    result_.detail = detail;
+    result_.focus = focus;
+    return false;
+}
+
+void tdocmodule::step(const char *name)
+{
+    if (savestep)
+        savestep(name);
+}
+
+bool tdocmodule::save()
+{
+    result_ = {};
+    if (!beforesave()) {
+        savefailed_ = true;
+        afterfailedsave();
+        return false;
+    }
+    bool saved = false;
+    try {
+        kit::SaveGuard guard(*trans_);
+        step("start");
+        if (savechecks() && saveheader() && savelines() && savestock() && savepostings() && saveothers() &&
+            saveaudit()) {
+            step("commit");
+            guard.commit();
+            saved = true;
+            aftercommit(guard.joined());
+        }
+        // a refusal leaves the guard to roll back
+    } catch (const kit::DatabaseError &e) {
+        refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
+    } catch (const std::exception &e) {
+        const QStringList keys = otherfailure(e);
+        if (keys.isEmpty())
+            throw;
+        refuse(keys, QString::fromUtf8(e.what()));
+    }
+    if (!saved) {
+        savefailed_ = true;
+        afterfailedsave();
+        return false;
+    }
+    numbering_.kept();
+    savefailed_ = false;
+    editingsaved_ = false;
+    aftersave();
+    return true;
+}
+
+void tdocmodule::deletelines(const QString &id)
+{
+    const tdocfamily &f = *mode_.family;
+    for (const char *table : {f.detailtable, f.rewardtable, f.extrataxtable, f.paymenttable, f.pointtable,
+                              f.expensetable}) {
+        if (!table)
+            continue;
+        kit::SqlQuery q(QStringLiteral("sqldelete"), conn_, trans_);
+        q.setSql(QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where ") +
+                 QLatin1String(f.detailidcolumn) + QStringLiteral("=:pid"));
+        q.setParam(QStringLiteral("pid"), id);
+        q.execSql();
+    }
+}
+
+bool tdocmodule::deletedocument(const QStringList &values)
+{
+    result_ = {};
+    kit::DataSet *h = header();
+    if (!h->active() || h->isEmpty() || (h->editing() && !mode_.deleteswhileediting))
+        return false;
+    const QString id = documentid();
+    try {
+        kit::SaveGuard guard(*trans_);
+        step("start");
+        if (mode_.logcode != 0)
+            writelogrow(LogAction::Delete, values, logrunner());
+        tstockledger(*conn_).removedocument(id);
+        removejournal(*conn_, id);
+        deletelines(id);
+        deleteheader(id);
+        step("commit");
+        guard.commit();
+    } catch (const kit::DatabaseError &e) {
+        refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
+        afterdelete(false);
+        return false;
+    }
+    editingsaved_ = false;
+    afterdelete(true);
+    return true;
+}
+
+void tdocmodule::deleteheader(const QString &)
+{
+    kit::DataSet *h = header();
+    h->remove();
+    h->applyUpdates();
+}
+
+// The rows
+
+std::vector<const tdocmode *> &docmodes()
+{
+    static std::vector<const tdocmode *> modes;
+    return modes;
+}
+
+void registerdocmode(const tdocmode &mode)
+{
+    std::vector<const tdocmode *> &all = docmodes();
+    for (const tdocmode *m : all)
+        if (m == &mode)
+            return;
+    all.push_back(&mode);
+}
