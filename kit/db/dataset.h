@@ -106,7 +106,7 @@ public:
     bool autoApply() const { return autoapply_; }
     void setAutoApply(bool on) { autoapply_ = on; } // apply at every post and delete
     bool autoCommitRetaining() const { return autocommit_; }
-    void setAutoCommitRetaining(bool on) { autocommit_ = on; } // "COMMIT AND CHAIN" after it
+    void setAutoCommitRetaining(bool on) { autocommit_ = on; } // "COMMIT" after it
     bool restoreOnRollback() const { return restore_; }
     void setRestoreOnRollback(bool on) { restore_ = on; }
     SqlTransaction *transaction() const { return transaction_; }
