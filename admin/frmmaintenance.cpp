@@ -375,7 +375,7 @@ void tfrmmaintenancefo::btnbackup_onexecute()
         wbbar->setValue(100);
         writemaintenancelog(frmoptionsfo->wmysql, frmoptionsfo->currentuserid(),
                             backupLogSummary(wfilebackup->text()));
-        frmoptionsfo->wmysql.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+        frmoptionsfo->wmysql.executeDirect(QStringLiteral("COMMIT"));
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         showmessagesound(errortext(e), {}, 1);
@@ -420,7 +420,7 @@ void tfrmmaintenancefo::btnrestore_onexecute()
         // already, so the transaction is ended here (unless a document is
         // being saved on it).
         if (database == shared.DatabaseName && !shared.openUnit())
-            shared.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+            shared.executeDirect(QStringLiteral("COMMIT"));
         wrbar->setValue(0);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         restoredatabase(*own, wfilerestore->text(), database, replace,
@@ -428,7 +428,7 @@ void tfrmmaintenancefo::btnrestore_onexecute()
         wrbar->setValue(100);
         // The log row goes into the company database that is logged in.
         writemaintenancelog(shared, frmoptionsfo->currentuserid(), restoreLogSummary(wfilerestore->text(), database));
-        shared.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+        shared.executeDirect(QStringLiteral("COMMIT"));
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         showmessagesound(errortext(e), {}, 1);
@@ -499,7 +499,7 @@ void tfrmmaintenancefo::btnapply_onexecute()
         !askyesnosound(getstr(QStringLiteral("str_askexecscript")), getcaption(QStringLiteral("cap_confirmation")),
                        QMessageBox::Yes))
         return;
-    frmoptionsfo->wmysql.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+    frmoptionsfo->wmysql.executeDirect(QStringLiteral("COMMIT"));
 }
 
 void tfrmmaintenancefo::btnexecutescript_onexecute()

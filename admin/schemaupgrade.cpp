@@ -495,6 +495,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     }
     if (!(v < SchemaVersion{schemamajor, schemaminor, schemabuild})) {
         addmissingprimarykeys(connection);
+        addlookupindexes(connection);
         result.outcome = O::current;
         return result;
     }
@@ -507,6 +508,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     connection.setChangeLog(false);
     updaterevision(connection, context, v.major, v.minor, v.build);
     addmissingprimarykeys(connection);
+    addlookupindexes(connection);
     result.outcome = O::upgraded;
     result.versiontext = schemaversion;
     return result;

@@ -77,7 +77,7 @@ void changepassword(kit::tmysqlconnection &c, const QString &userid, const QStri
         }
         // Made lasting at once: a later rollback or a lost connection must
         // not take the stored password back while the accounts keep the new one.
-        c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+        c.executeDirect(QStringLiteral("COMMIT"));
     } catch (...) {
         c.setChangeLog(logging);
         throw;
@@ -90,5 +90,5 @@ void changeworkingdate(kit::tmysqlconnection &c, const QDate &date)
     c.execute("update company set currentdate=" +
               (date.isValid() ? "'" + date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + "'"
                               : QByteArray("NULL")));
-    c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+    c.executeDirect(QStringLiteral("COMMIT"));
 }

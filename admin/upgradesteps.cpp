@@ -1,4 +1,8 @@
 #include "admin/upgradesteps.h"
+#include "kit/db/mysqlapi.h"
+#include "kit/db/mysqlconnection.h"
+
+#include <QDebug>
 
 #include <utility>
 
@@ -1306,6 +1310,121 @@ QStringList creditlimitlanguagestatements(const QString &name)
     return {QStringLiteral("update common set langid='%1'").arg(QLatin1String(t->langid)),
             insert("str_creditlimittype", t->type), insert("str_creditlimitnominal", t->nominal),
             insert("str_creditlimitcount", t->count)};
+}
+
+const std::vector<LookupIndex> &lookupindexes()
+{
+    static const std::vector<LookupIndex> v = {
+        // The save's and FIFO's open lots and the stock figures: one
+        // product at one place up to a date (the lot queries name this
+        // index, so it is the one they read).
+        {"inventory", "productid", "productid,division,departement,isempty,transdate"},
+        // The ledger of an account over a period.
+        {"journaltrans", "accountid", "accountid,jtdate"},
+        // The document lists: the newest page read backwards through the
+        // index, of one kind or of every kind; the receivable documents of
+        // a customer billed.
+        {"sales", "kinddate", "kind,salesdate,salestime"},
+        {"sales", "salesdate", "salesdate,salestime"},
+        {"sales", "billto", "billto"},
+        {"salesorder", "kinddate", "kind,salesdate,salestime"},
+        {"salesorder", "salesdate", "salesdate,salestime"},
+        {"salesorder", "billto", "billto"},
+        {"salesquote", "kinddate", "kind,salesdate,salestime"},
+        {"salesquote", "salesdate", "salesdate,salestime"},
+        // (quotes are billed to nobody: they have no billto)
+        {"inventoryadjust", "transdate", "transdate,transtime"},
+        {"inventorymoving", "transdate", "transdate,transtime"},
+        {"productassemble", "transdate", "transdate,transtime"},
+        {"productdisassemble", "transdate", "transdate,transtime"},
+    };
+    return v;
+}
+
+QStringList lookupindexstatements(const std::map<QString, std::map<QString, QString>> &existing)
+{
+    std::map<QString, QStringList> changes; // table -> its clauses, in list order
+    QStringList order;
+    for (const LookupIndex &x : lookupindexes()) {
+        const QString table = QString::fromLatin1(x.table), name = QString::fromLatin1(x.name),
+                      columns = QString::fromLatin1(x.columns);
+        const auto t = existing.find(table);
+        if (t == existing.end())
+            continue;
+        const auto i = t->second.find(name);
+        if (i != t->second.end() && i->second.compare(columns, Qt::CaseInsensitive) == 0)
+            continue;
+        QStringList &c = changes[table];
+        if (c.isEmpty())
+            order << table;
+        if (i != t->second.end())
+            c << QStringLiteral("DROP INDEX `%1`").arg(name);
+        c << QStringLiteral("ADD INDEX `%1` (%2)").arg(name, columns);
+    }
+    QStringList out;
+    for (const QString &table : order)
+        out << QStringLiteral("ALTER TABLE `%1` %2").arg(table, changes[table].join(QStringLiteral(", ")));
+    return out;
+}
+
+void addlookupindexes(kit::tmysqlconnection &connection)
+{
+    QStringList tables;
+    for (const LookupIndex &x : lookupindexes())
+        if (!tables.contains(QLatin1String(x.table)))
+            tables << QStringLiteral("'%1'").arg(QLatin1String(x.table));
+    std::map<QString, std::map<QString, QString>> existing;
+    try {
+        const auto &api = kit::mysqlapi();
+        // Every table of the list that is there, with or without indexes.
+        kit::MysqlExecResult r = connection.execute(
+            QStringLiteral("select t.table_name, coalesce(s.index_name,''), coalesce(group_concat(s.column_name "
+                           "order by s.seq_in_index separator ','),'') from information_schema.tables t left join "
+                           "information_schema.statistics s on s.table_schema=t.table_schema and "
+                           "s.table_name=t.table_name where t.table_schema=database() and t.table_name in (%1) "
+                           "group by t.table_name, s.index_name")
+                .arg(tables.join(QLatin1Char(',')))
+                .toUtf8(),
+            true);
+        if (r.result) {
+            while (MYSQL_ROW row = api.mysql_fetch_row(r.result)) {
+                auto &indexes = existing[QString::fromUtf8(row[0]).toLower()];
+                if (row[1] && *row[1])
+                    indexes[QString::fromUtf8(row[1])] = QString::fromUtf8(row[2]);
+            }
+            api.mysql_free_result(r.result);
+        }
+    } catch (const std::exception &e) {
+        qInfo() << "lookup indexes not read:" << e.what();
+        return;
+    }
+    const QStringList statements = lookupindexstatements(existing);
+    if (statements.isEmpty())
+        return;
+    // No index statement belongs in the consolidation log.
+    struct ChangeLogOff {
+        kit::tmysqlconnection &c;
+        bool was;
+        ~ChangeLogOff() { c.setChangeLog(was); }
+    } off{connection, connection.changeLog()};
+    connection.setChangeLog(false);
+    // A table another session holds waits a few seconds at most; the next
+    // login tries again.
+    try {
+        connection.executeDirect(QStringLiteral("SET SESSION lock_wait_timeout=5"));
+    } catch (const std::exception &) {
+    }
+    for (const QString &sql : statements) {
+        try {
+            connection.executeDirect(sql);
+        } catch (const std::exception &e) {
+            qInfo() << "lookup index not added:" << e.what();
+        }
+    }
+    try {
+        connection.executeDirect(QStringLiteral("SET SESSION lock_wait_timeout=DEFAULT"));
+    } catch (const std::exception &) {
+    }
 }
 
 } // namespace zadmin

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,5 +80,37 @@ QString versionrecord(const QString &version);
 // name without ".lang"), run one by one on that file; empty when the name
 // yields no piece before a "-" (the file is skipped).
 QStringList creditlimitlanguagestatements(const QString &name);
+
+// The indexes of the lookups that saves, stock figures, lists and finders
+// make on the growing tables: the templates have them, and every login puts
+// them into a database that lacks them, whatever its version (the stored
+// version does not change). An index of the same name with other columns is
+// replaced (each one's columns begin with those of the index it replaces).
+struct LookupIndex {
+    const char *table;
+    const char *name;
+    const char *columns; // comma separated, in index order
+};
+const std::vector<LookupIndex> &lookupindexes();
+
+// The statements that bring the indexes of `existing` (table -> index name
+// -> its columns, comma separated; the tables of the database) to
+// lookupindexes(): one ALTER TABLE per table that lacks something; a table
+// that is not there is left alone.
+QStringList lookupindexstatements(const std::map<QString, std::map<QString, QString>> &existing);
+
+} // namespace zadmin
+
+namespace kit {
+class tmysqlconnection;
+}
+
+namespace zadmin {
+
+// Reads the indexes of the database and runs lookupindexstatements(). A
+// table that cannot be changed now (no ALTER right, a lock held elsewhere
+// for more than a few seconds) keeps its indexes until a later login; the
+// failure is logged, never raised.
+void addlookupindexes(kit::tmysqlconnection &connection);
 
 } // namespace zadmin

@@ -422,7 +422,7 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
             c.execute("insert into usersconfig (userid,userconfigrulesid,configvalues) values (" + lit(c, s.id) +
                       "," + lit(c, it.key()) + "," + lit(c, it.value()) +
                       ") on duplicate key update configvalues=values(configvalues)");
-        c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+        c.executeDirect(QStringLiteral("COMMIT"));
     } catch (...) {
         c.setChangeLog(logging);
         rollback(c);
@@ -468,7 +468,7 @@ void deleteuser(kit::tmysqlconnection &c, const QString &id, const QString &curr
         c.executeDirect(QStringLiteral("START TRANSACTION"));
         c.execute("delete from usersconfig where userid=" + lit(c, id));
         c.execute("delete from users where id=" + lit(c, id));
-        c.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+        c.executeDirect(QStringLiteral("COMMIT"));
     } catch (...) {
         rollback(c);
         undo.run();

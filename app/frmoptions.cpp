@@ -590,8 +590,8 @@ void tfrmoptionsfo::wmysql_onafterconnect()
 {
     // utf8mb4 rather than the three-byte utf8, so that every character a
     // user types survives the round trip.
+    // (The isolation level is set by the connection itself at each connect.)
     wmysql.executeDirect(QStringLiteral("SET NAMES utf8mb4"));
-    wmysql.executeDirect(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     if (wmysql.DatabaseName == QLatin1String("mysql"))
         return;
     try {

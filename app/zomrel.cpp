@@ -41,7 +41,9 @@ void checkloginwindow(QApplication &app)
     auto *since = new QElapsedTimer;
     since->start();
     auto *poll = new QTimer(&app);
-    QObject::connect(poll, &QTimer::timeout, &app, [&app, poll, since] {
+    auto check = [&app, poll, since] {
+        if (!poll->isActive())
+            return;
         auto *login = qobject_cast<tfrmloginfo *>(frmloginfo.data());
         if (login && login->isVisible()) {
             const tloginsettings s = login->settings();
@@ -57,8 +59,12 @@ void checkloginwindow(QApplication &app)
         }
         poll->stop();
         delete since;
-    });
+    };
+    QObject::connect(poll, &QTimer::timeout, &app, check);
     poll->start(50);
+    // The window is shown while the start runs: the first pass of the event
+    // loop finds it, so the line tells when the login window came.
+    QTimer::singleShot(0, poll, check);
 }
 
 } // namespace

@@ -10,6 +10,13 @@
 //                 "select * from customer" + where + " order by id", bindwhere);
 //   }
 //   void changelimit(tqvdbbutton &bar) override { list.changelimit(bar); }
+//
+// A page in the second half of the list is read from the other end: the
+// header text's closing "order by" turned round, the offset counted from the
+// last row, and the rows turned back as they arrive. So the newest page, the
+// one a list opens on, is the first rows of an index read backwards instead
+// of the whole list sorted and skipped. An order that is not a plain list of
+// columns is always read forwards.
 #include <QString>
 
 #include <functional>
@@ -38,15 +45,22 @@ public:
     void changelimit(tqvdbbutton &bar);
 
     qint64 total() const { return total_; }
+    // The header text's order turned round (asc and desc swapped), or empty
+    // when its closing "order by" is not a plain list of columns.
+    static QString reversedorder(const QString &sql);
 
 private:
-    void setheadertext(bool paged);
-    void setlimits(qint64 start, qint64 end);
+    void setheadertext(bool paged, bool backward);
+    // Shows `count` rows from row `start`; reads them backwards when they
+    // lie in the second half.
+    void place(qint64 start, qint64 count);
     qint64 counttotal();
 
     kit::SqlQuery &count_;
     kit::SqlQuery &header_;
     QString headersql_;
+    QString reversedsql_;
+    bool backward_ = false;
     Binder bind_;
     bool paged_ = false;
     qint64 total_ = 0;

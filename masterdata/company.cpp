@@ -403,7 +403,7 @@ bool tfrmcompanyfo::btnok_onexecute()
         c->post(); // applied at once; a refusal raises with the database's text
     if (c->updatesPending())
         c->applyUpdates();
-    frmoptionsfo->wmysql.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+    frmoptionsfo->wmysql.executeDirect(QStringLiteral("COMMIT"));
     for (kit::SqlQuery *q : {frmoptionsfo->sqlcountry, frmoptionsfo->sqlcurrency})
         if (q->active())
             q->refresh();

@@ -250,7 +250,7 @@ QString tsalesdocmodule::countsql() const
 
 QString tsalesdocmodule::listsql() const
 {
-    return L(mode_.headersql) + listconditions().where + QStringLiteral(" order by salesdate,salestime");
+    return L(mode_.headersql) + listconditions().where + QStringLiteral(" order by salesdate,salestime,salesid");
 }
 
 void tsalesdocmodule::openlist()

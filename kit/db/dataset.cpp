@@ -317,6 +317,8 @@ void DataSet::open()
     pool_.clear();
     poolused_ = 0;
     doOpen();
+    if (reverseloaded_)
+        std::reverse(records_.begin(), records_.end());
     hascalc_ = false;
     for (size_t i = 0; i < fields_.size(); ++i) {
         fields_[i]->index_ = static_cast<int>(i);

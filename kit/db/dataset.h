@@ -105,8 +105,12 @@ public:
     void cancelUpdates(); // drops the cache, records back as last read
     bool autoApply() const { return autoapply_; }
     void setAutoApply(bool on) { autoapply_ = on; } // apply at every post and delete
+    // The rows a query reads come in the opposite order (a list's page read
+    // backwards through an index): open() turns them round.
+    bool reverseLoaded() const { return reverseloaded_; }
+    void setReverseLoaded(bool on) { reverseloaded_ = on; }
     bool autoCommitRetaining() const { return autocommit_; }
-    void setAutoCommitRetaining(bool on) { autocommit_ = on; } // "COMMIT AND CHAIN" after it
+    void setAutoCommitRetaining(bool on) { autocommit_ = on; } // "COMMIT" after it
     bool restoreOnRollback() const { return restore_; }
     void setRestoreOnRollback(bool on) { restore_ = on; }
     SqlTransaction *transaction() const { return transaction_; }
@@ -268,6 +272,7 @@ private:
     bool filtered_ = false;
     bool autoapply_ = false;
     bool autocommit_ = false;
+    bool reverseloaded_ = false;
     bool restore_ = true;
     bool hascalc_ = false;
     Values *evalrec_ = nullptr; // record under a filter or calc handler

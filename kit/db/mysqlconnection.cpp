@@ -162,6 +162,10 @@ void tmysqlconnection::checkstmterror(const QString &format, MYSQL_STMT *stmt)
     raise(format, handle_, number, text, state);
 }
 
+namespace {
+constexpr const char *kSessionInit = "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED";
+} // namespace
+
 MYSQL *tmysqlconnection::openHandle()
 {
     const auto &api = mysqlapi();
@@ -179,6 +183,10 @@ MYSQL *tmysqlconnection::openHandle()
                           capath.isEmpty() ? nullptr : capath.constData(),
                           cipher.isEmpty() ? nullptr : cipher.constData());
     }
+    // Every session, the first and each reconnect, runs at the program's
+    // isolation level: a save reads the rows committed before each statement,
+    // never a snapshot taken earlier.
+    api.mysql_options(h, MYSQL_INIT_COMMAND, kSessionInit);
     if (!api.mysql_real_connect(h, host.constData(), user.constData(), pw.constData(), nullptr,
                                 port, nullptr, 0)) {
         try {

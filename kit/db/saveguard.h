@@ -1,8 +1,9 @@
 #pragma once
 // One guard for every save routine: the constructor sends
 // "START TRANSACTION" and sets the numbered savepoint, commit() ends with
-// "COMMIT AND CHAIN", and leaving the scope without commit() rolls back to
-// the savepoint, which hands the datasets' written changes back to their
+// "COMMIT" (no transaction stays open after the save), and leaving the scope
+// without commit() rolls the transaction back (a plain "ROLLBACK", so no row
+// lock outlives the save), which hands the datasets' written changes back to their
 // caches so the user can correct them and save again. When the server has
 // already ended the transaction (a deadlock victim, a lock wait timeout, a
 // lost session) the rollback is whole: no "ROLLBACK TO" of a savepoint that

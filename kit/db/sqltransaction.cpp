@@ -62,12 +62,18 @@ void SqlTransaction::start()
         connection_->executeDirect(QStringLiteral("START TRANSACTION"));
     }
     ended(); // an implicit commit of whatever was open
+    started_ = true;
+    startsession_ = connection_->sessionNumber();
 }
 
 int SqlTransaction::savepoint()
 {
     if (level_ > 0 && workLost())
         throw DatabaseError(objectName() + QStringLiteral(": the server ended the transaction; the open work is gone"));
+    // The first savepoint marks the start of the unit: it always follows
+    // "START TRANSACTION", so that rolling it back can end the transaction.
+    if (level_ == 0 && (!started_ || startsession_ != connection_->sessionNumber()))
+        start();
     const int next = level_ + 1;
     if (level_ == 0) {
         endedat_ = connection_->transactionsEnded();
@@ -106,8 +112,10 @@ void SqlTransaction::rollbackToSavepoint()
     const bool sendwhole = gone && !lost && !rolledbackwhole_;
     if (gone)
         rolledbackwhole_ = true;
-    if (level_ == 0)
+    if (level_ == 0) {
         leftUnit();
+        started_ = false;
+    }
     if (sendwhole) {
         // The savepoints went with the transaction; a plain rollback ends
         // whatever the server still holds of it.
@@ -116,6 +124,13 @@ void SqlTransaction::rollbackToSavepoint()
     }
     if (gone)
         return;
+    if (level_ == 0) {
+        // The unit's first savepoint: the transaction began just before it,
+        // so the whole of it goes, and with it every row lock it took (a
+        // rollback to a savepoint keeps them).
+        connection_->executeDirect(QStringLiteral("ROLLBACK"));
+        return;
+    }
     try {
         connection_->executeDirect(QStringLiteral("ROLLBACK TO sp") + QString::number(level));
     } catch (const emysqlerror &e) {
@@ -154,7 +169,10 @@ void SqlTransaction::commitRetaining()
         throw DatabaseError(objectName() + QStringLiteral(": the connection was lost; the open work is gone"));
     if (workLost())
         throw DatabaseError(objectName() + QStringLiteral(": the server ended the transaction; the open work is gone"));
-    connection_->executeDirect(QStringLiteral("COMMIT AND CHAIN"));
+    // A plain commit: the session is back in autocommit with no transaction
+    // open, so it holds no snapshot and no metadata locks between saves.
+    connection_->executeDirect(QStringLiteral("COMMIT"));
+    started_ = false;
     ended();
 }
 

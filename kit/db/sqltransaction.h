@@ -1,7 +1,7 @@
 #pragma once
 // The transaction that datasets name: it sends "START TRANSACTION",
-// "SAVEPOINT sp<n>", "ROLLBACK TO sp<n>", "RELEASE SAVEPOINT sp<n>" and
-// "COMMIT AND CHAIN" as direct statements through the connection, keeps the
+// "SAVEPOINT sp<n>", "ROLLBACK TO sp<n>", "RELEASE SAVEPOINT sp<n>", "COMMIT"
+// and "ROLLBACK" as direct statements through the connection, keeps the
 // savepoint nesting level, and tells its datasets when a savepoint is
 // rolled back (they put what they had written since back into their
 // caches), released into the one below it, or the work is committed.
@@ -37,12 +37,16 @@ public:
     // timeout, a lost session) there is no savepoint left: the datasets
     // still take their changes back, the first such rollback sends a plain
     // "ROLLBACK" (nothing on a lost session) and the levels below it are
-    // dead, rolled back without a statement.
+    // dead, rolled back without a statement. The unit's first savepoint is
+    // rolled back with a plain "ROLLBACK": the transaction ends with it and
+    // leaves no row locks behind.
     void rollbackToSavepoint();
     // "RELEASE SAVEPOINT sp" + the level, which then drops by one: the work
     // done since belongs to the savepoint below (or the plain transaction).
     void releaseSavepoint();
-    void commitRetaining();     // "COMMIT AND CHAIN"
+    // "COMMIT": the unit ends and no transaction stays open after it (the
+    // session returns to autocommit; the next unit starts its own).
+    void commitRetaining();
 
     // True when the server session that holds the savepoints was replaced
     // (a reconnect): its work is gone and there is nothing to roll back to.
@@ -64,6 +68,8 @@ private:
     // the connection's count of ended transactions when the first savepoint was set
     quint64 endedat_ = 0;
     bool rolledbackwhole_ = false; // the dead transaction's "ROLLBACK" was sent
+    bool started_ = false; // "START TRANSACTION" was sent and the unit has not ended
+    quint64 startsession_ = 0; // the server session it was sent on
     std::vector<DataSet *> datasets_;
 };
 

@@ -134,20 +134,28 @@ inline void applyInto(EvalValue &a, const EvalValue &b)
 // integer beyond 2^53, an integer result beyond 2^53, a getter) goes to the
 // tree instead. It runs through a kind plan made for the variables' kinds
 // (FlatPlan), or through the typed loop that follows each value's kind.
+// The codes, in order:
+// PushK, PushV;
+// below op top, top op constant, top op variable: Add..DivV, Eq..LtV;
+// Neg, Not, And, Or; JumpIfFalse (pops the truth value on top), Jump;
+// the integer arithmetic of a kind plan (see FlatPlan), the double code plus
+// the integers' own rules (exact within 2^53, no signed zero): AddI..NegI;
+// the same where the plan knows every integer stays within 32 bits
+// (FlatPlan::safe), with no range check, only a 64-bit operand's width:
+// AddU..MulVU; End closes a plan's code.
+#define EVAL_FLAT_CODES(X)                                                                                         \
+    X(PushK) X(PushV)                                                                                              \
+    X(Add) X(Sub) X(Mul) X(Div) X(AddK) X(SubK) X(MulK) X(DivK) X(AddV) X(SubV) X(MulV) X(DivV)                   \
+    X(Eq) X(Ne) X(Ge) X(Le) X(Gt) X(Lt) X(EqK) X(NeK) X(GeK) X(LeK) X(GtK) X(LtK)                                 \
+    X(EqV) X(NeV) X(GeV) X(LeV) X(GtV) X(LtV)                                                                      \
+    X(Neg) X(Not) X(And) X(Or) X(JumpIfFalse) X(Jump)                                                              \
+    X(AddI) X(SubI) X(MulI) X(AddKI) X(SubKI) X(MulKI) X(AddVI) X(SubVI) X(MulVI) X(NegI)                         \
+    X(AddU) X(SubU) X(MulU) X(AddKU) X(SubKU) X(MulKU) X(AddVU) X(SubVU) X(MulVU)                                 \
+    X(End)
 struct EvalFlatCode {
-    enum Code : uint8_t {
-        PushK, PushV,
-        // below op top; top op constant; top op variable
-        Add, Sub, Mul, Div, AddK, SubK, MulK, DivK, AddV, SubV, MulV, DivV,
-        Eq, Ne, Ge, Le, Gt, Lt, EqK, NeK, GeK, LeK, GtK, LtK, EqV, NeV, GeV, LeV, GtV, LtV,
-        Neg, Not, And, Or,
-        JumpIfFalse,  // pops the truth value on top
-        Jump,
-        // Integer arithmetic of a kind plan (see FlatPlan): the double code
-        // plus the integers' own rules (exact within 2^53, no signed zero).
-        AddI, SubI, MulI, AddKI, SubKI, MulKI, AddVI, SubVI, MulVI, NegI,
-        End  // closes a plan's code
-    };
+#define EVAL_FLAT_CODE(c) c,
+    enum Code : uint8_t { EVAL_FLAT_CODES(EVAL_FLAT_CODE) };
+#undef EVAL_FLAT_CODE
     // Kinds of a number; or-ing two gives the kind of their sum or product
     // (before the range of the result is looked at).
     enum Kind : uint8_t { Int32 = 0, Int64 = 1, Real = 3 };
@@ -352,6 +360,11 @@ struct FlatPlan {
     bool usable = false;
     enum Result : uint8_t { Real, Integer, Truth } result = Real;
     std::vector<PlanInstr> code;  // ends with an End
+    // While no integer variable is larger than safe (in magnitude), every
+    // integer the code computes stays within 32 bits: `fast` runs then, the
+    // same code without the range checks. Negative: never.
+    double safe = -1;
+    std::vector<PlanInstr> fast;
 };
 
 constexpr uint64_t kSigReal = 0, kSigInt32 = 1, kSigInt64 = 2;
@@ -378,12 +391,16 @@ bool buildPlan(const EvalFlatCode &flat, uint64_t sig, FlatPlan &plan)
 {
     enum Cls : uint8_t { R, I, B };
     // An integer value in the code: a variable or constant read (leaf), or
-    // an integer operation and the values it is made of.
+    // an integer operation and the values it is made of (the first `left`
+    // of them the left operand's, the rest the right one's).
     struct Node {
         int pc;
         bool leaf;
         bool wide64;
         std::vector<int> operands;
+        size_t left = 0;
+        bool var = false;  // a leaf: a variable, else the constant k
+        double k = 0;
     };
     // A stack entry: its kind and, for an integer, the values it may be
     // (more than one after the end of an iif).
@@ -399,20 +416,20 @@ bool buildPlan(const EvalFlatCode &flat, uint64_t sig, FlatPlan &plan)
     std::vector<Entry> st;
     bool dead = false, ok = true;
 
-    auto leaf = [&](int pc, Cls cls, bool wide64) {
+    auto leaf = [&](int pc, Cls cls, bool wide64, bool var, double k) {
         Entry e{cls, {}};
         if (cls == I) {
-            nodes.push_back({pc, true, wide64, {}});
+            nodes.push_back({pc, true, wide64, {}, 0, var, k});
             e.nodes.push_back(int(nodes.size()) - 1);
         }
         return e;
     };
     auto varLeaf = [&](int pc, int i) {
         const uint64_t k = (sig >> (2 * i)) & 3;
-        return leaf(pc, k == kSigReal ? R : I, k == kSigInt64);
+        return leaf(pc, k == kSigReal ? R : I, k == kSigInt64, true, 0);
     };
     auto constLeaf = [&](int pc, const EvalFlatCode::Instr &in) {
-        return leaf(pc, in.kind == EvalFlatCode::Real ? R : I, in.kind == EvalFlatCode::Int64);
+        return leaf(pc, in.kind == EvalFlatCode::Real ? R : I, in.kind == EvalFlatCode::Int64, false, in.k);
     };
     auto pop = [&] {
         Entry e = std::move(st.back());
@@ -444,8 +461,10 @@ bool buildPlan(const EvalFlatCode &flat, uint64_t sig, FlatPlan &plan)
             return;
         }
         intOp[size_t(pc)] = true;
+        const size_t left = a.nodes.size();
         Node node{pc, false, false, std::move(a.nodes)};
         node.operands.insert(node.operands.end(), b.nodes.begin(), b.nodes.end());
+        node.left = left;
         nodes.push_back(std::move(node));
         st.push_back({I, {int(nodes.size()) - 1}});
     };
@@ -493,6 +512,7 @@ bool buildPlan(const EvalFlatCode &flat, uint64_t sig, FlatPlan &plan)
             if (st.back().cls == I) {
                 intOp[pc] = true;
                 nodes.push_back({ipc, false, false, std::move(st.back().nodes)});
+                nodes.back().left = nodes.back().operands.size();
                 st.back().nodes = {int(nodes.size()) - 1};
             }
             break;
@@ -555,6 +575,51 @@ bool buildPlan(const EvalFlatCode &flat, uint64_t sig, FlatPlan &plan)
     }
     plan.result = st.back().cls == B ? FlatPlan::Truth : st.back().cls == I ? FlatPlan::Integer : FlatPlan::Real;
     plan.usable = true;
+
+    // The largest magnitude of the integer variables under which no integer
+    // operation can leave 32 bits: the magnitude of each value bounded from
+    // its operands' (a sum's by the sum of theirs, a product's by the
+    // product), every bound an integer held exactly.
+    bool anyIntOp = false;
+    for (const Node &node : nodes)
+        anyIntOp = anyIntOp || !node.leaf;
+    if (!anyIntOp)
+        return true;
+    std::vector<double> bound(nodes.size());
+    auto within = [&](double m) {
+        for (size_t id = 0; id < nodes.size(); ++id) {
+            const Node &node = nodes[id];
+            if (node.leaf) {
+                bound[id] = node.var ? m : std::fabs(node.k);
+                continue;
+            }
+            double a = 0, b = 0;
+            for (size_t i = 0; i < node.operands.size(); ++i)
+                (i < node.left ? a : b) = std::max(i < node.left ? a : b, bound[size_t(node.operands[i])]);
+            const FC c = code[size_t(node.pc)].code;
+            const bool mul = c == FC::Mul || c == FC::MulK || c == FC::MulV;
+            bound[id] = c == FC::Neg ? a : mul ? a * b : a + b;
+            if (!(bound[id] <= 2147483647.0))
+                return false;
+        }
+        return true;
+    };
+    if (!within(0))
+        return true;
+    double lo = 0, hi = 2147483648.0;  // within(lo), not within(hi)
+    while (hi - lo > 1) {
+        const double mid = std::floor((lo + hi) / 2);
+        (within(mid) ? lo : hi) = mid;
+    }
+    plan.safe = lo;
+    plan.fast = plan.code;
+    for (PlanInstr &in : plan.fast) {
+        const int c = in.op / 2;
+        if (c >= int(FC::AddI) && c <= int(FC::MulVI)) {
+            in.op = uint16_t((c - int(FC::AddI) + int(FC::AddU)) * 2 + (in.op & 1));
+            in.wide &= EvalFlatCode::kWide64;
+        }
+    }
     return true;
 }
 
@@ -588,6 +653,7 @@ public:
         const size_t nv = m_code.vars.size();
         double vv[kFlatStack];
         uint64_t sig = 0;
+        double most = 0;  // the largest magnitude of an integer variable
         for (size_t i = 0; i < nv; ++i) {
             tidenvariable *v = vars[i];
             if (v->ongetvalue)
@@ -601,18 +667,22 @@ public:
                     return false;
                 vv[i] = double(x.rawInt());
                 sig |= kSigInt64 << (2 * i);
+                most = std::max(most, std::fabs(vv[i]));
                 break;
             case EvalKind::Integer:
                 vv[i] = double(x.rawInt());
                 sig |= kSigInt32 << (2 * i);
+                most = std::max(most, std::fabs(vv[i]));
                 break;
             default: return false;
             }
         }
         const FlatPlan &plan = m_plans[0].sig == sig ? m_plans[0] : planFor(sig);
+        if (!plan.usable)
+            return tryTyped(vv, sig, out);
         double r;
         bool wide = false;
-        if (!plan.usable || !runPlan(plan.code.data(), vv, r, wide))
+        if (!runPlan(most <= plan.safe ? plan.fast.data() : plan.code.data(), vv, r, wide))
             return tryTyped(vv, sig, out);
         switch (plan.result) {
         case FlatPlan::Truth: out.setBool(r != 0); break;
@@ -623,6 +693,162 @@ public:
     }
 
 private:
+    // A plan's code: every number a double, the integer codes keeping the
+    // integers' rules; wide tells whether an integer result has become
+    // 64-bit. False: a division by zero or an integer beyond 2^53.
+    static bool runPlan(const PlanInstr *code, const double *vv, double &result, bool &wide)
+    {
+        // Threaded: each operation jumps straight to the next one's body
+        // through the table, indexed by PlanInstr::op, in the order of the codes.
+#define PLAN_LABELS(c) &&L_##c##_0, &&L_##c##_1,
+        static const void *const kLabels[] = {EVAL_FLAT_CODES(PLAN_LABELS)};
+#undef PLAN_LABELS
+        double vals[kFlatStack + 1];
+        int sp = 0;
+        double acc = 0;
+        const PlanInstr *pc = code;
+        auto noteWide = [&wide](uint8_t w, double v) {
+            if ((w & EvalFlatCode::kWide64)
+                || ((w & EvalFlatCode::kWide32) && !(v >= -2147483648.0 && v <= 2147483647.0)))
+                wide = true;
+        };
+#define PLAN_GO goto *kLabels[pc->op]
+#define PLAN_NEXT                                                                                                  \
+    ++pc;                                                                                                          \
+    PLAN_GO
+// Both variants of a code: the load variant pushes its variable first.
+#define PLAN_CASE(c)                                                                                               \
+    L_##c##_1:                                                                                                     \
+        vals[sp++] = acc;                                                                                          \
+        acc = vv[pc->src];                                                                                         \
+    L_##c##_0:
+// A comparison followed by its jump-if-false.
+#define PLAN_JUMP                                                                                                  \
+    if (pc->target >= 0) {                                                                                         \
+        const bool c = acc != 0;                                                                                   \
+        acc = vals[--sp];                                                                                          \
+        if (!c) {                                                                                                  \
+            pc = code + pc->target;                                                                                \
+            PLAN_GO;                                                                                               \
+        }                                                                                                          \
+    }
+#define PLAN_INT(expr)                                                                                             \
+    {                                                                                                              \
+        const double r = (expr);                                                                                   \
+        if (!(r > -kExact && r < kExact))                                                                          \
+            return false;                                                                                          \
+        acc = r;                                                                                                   \
+        if (pc->wide)                                                                                              \
+            noteWide(pc->wide, acc);                                                                               \
+    }
+#define PLAN_UNCHECKED(expr)                                                                                       \
+    acc = (expr);                                                                                                  \
+    if (pc->wide)                                                                                                  \
+        wide = true;
+        PLAN_GO;
+        PLAN_CASE(PushK)
+            vals[sp++] = acc;
+            acc = pc->k;
+            if (pc->wide)
+                wide = true;
+            PLAN_NEXT;
+        PLAN_CASE(PushV)
+            vals[sp++] = acc;
+            acc = vv[pc->index];
+            if (pc->wide)
+                wide = true;
+            PLAN_NEXT;
+        PLAN_CASE(Add) --sp; acc = vals[sp] + acc; PLAN_NEXT;
+        PLAN_CASE(Sub) --sp; acc = vals[sp] - acc; PLAN_NEXT;
+        PLAN_CASE(Mul) --sp; acc = vals[sp] * acc; PLAN_NEXT;
+        PLAN_CASE(Div)
+            --sp;
+            if (acc == 0)
+                return false;
+            acc = vals[sp] / acc;
+            PLAN_NEXT;
+        PLAN_CASE(AddK) acc += pc->k; PLAN_NEXT;
+        PLAN_CASE(SubK) acc -= pc->k; PLAN_NEXT;
+        PLAN_CASE(MulK) acc *= pc->k; PLAN_NEXT;
+        PLAN_CASE(DivK)
+            if (pc->k == 0)
+                return false;
+            acc /= pc->k;
+            PLAN_NEXT;
+        PLAN_CASE(AddV) acc += vv[pc->index]; PLAN_NEXT;
+        PLAN_CASE(SubV) acc -= vv[pc->index]; PLAN_NEXT;
+        PLAN_CASE(MulV) acc *= vv[pc->index]; PLAN_NEXT;
+        PLAN_CASE(DivV)
+            if (vv[pc->index] == 0)
+                return false;
+            acc /= vv[pc->index];
+            PLAN_NEXT;
+        PLAN_CASE(Eq) --sp; acc = flatCompare<0>(vals[sp], acc); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(Ne) --sp; acc = flatCompare<1>(vals[sp], acc); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(Ge) --sp; acc = flatCompare<2>(vals[sp], acc); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(Le) --sp; acc = flatCompare<3>(vals[sp], acc); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(Gt) --sp; acc = flatCompare<4>(vals[sp], acc); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(Lt) --sp; acc = flatCompare<5>(vals[sp], acc); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(EqK) acc = flatCompare<0>(acc, pc->k); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(NeK) acc = flatCompare<1>(acc, pc->k); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(GeK) acc = flatCompare<2>(acc, pc->k); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(LeK) acc = flatCompare<3>(acc, pc->k); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(GtK) acc = flatCompare<4>(acc, pc->k); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(LtK) acc = flatCompare<5>(acc, pc->k); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(EqV) acc = flatCompare<0>(acc, vv[pc->index]); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(NeV) acc = flatCompare<1>(acc, vv[pc->index]); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(GeV) acc = flatCompare<2>(acc, vv[pc->index]); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(LeV) acc = flatCompare<3>(acc, vv[pc->index]); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(GtV) acc = flatCompare<4>(acc, vv[pc->index]); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(LtV) acc = flatCompare<5>(acc, vv[pc->index]); PLAN_JUMP PLAN_NEXT;
+        PLAN_CASE(Neg) acc = -acc; PLAN_NEXT;
+        PLAN_CASE(Not) acc = acc == 0; PLAN_NEXT;
+        PLAN_CASE(And) --sp; acc = vals[sp] != 0 && acc != 0; PLAN_NEXT;
+        PLAN_CASE(Or) --sp; acc = vals[sp] != 0 || acc != 0; PLAN_NEXT;
+        PLAN_CASE(JumpIfFalse) {
+            const bool c = acc != 0;
+            acc = vals[--sp];
+            if (!c) {
+                pc = code + pc->index;
+                PLAN_GO;
+            }
+            PLAN_NEXT;
+        }
+        PLAN_CASE(Jump) pc = code + pc->index; PLAN_GO;
+        PLAN_CASE(AddI) --sp; PLAN_INT(vals[sp] + acc) PLAN_NEXT;
+        PLAN_CASE(SubI) --sp; PLAN_INT(vals[sp] - acc) PLAN_NEXT;
+        PLAN_CASE(MulI) --sp; PLAN_INT(vals[sp] * acc + 0.0) PLAN_NEXT;  // an integer 0 has no sign
+        PLAN_CASE(AddKI) PLAN_INT(acc + pc->k) PLAN_NEXT;
+        PLAN_CASE(SubKI) PLAN_INT(acc - pc->k) PLAN_NEXT;
+        PLAN_CASE(MulKI) PLAN_INT(acc * pc->k + 0.0) PLAN_NEXT;
+        PLAN_CASE(AddVI) PLAN_INT(acc + vv[pc->index]) PLAN_NEXT;
+        PLAN_CASE(SubVI) PLAN_INT(acc - vv[pc->index]) PLAN_NEXT;
+        PLAN_CASE(MulVI) PLAN_INT(acc * vv[pc->index] + 0.0) PLAN_NEXT;
+        PLAN_CASE(NegI)
+            acc = 0.0 - acc;
+            if (pc->wide)
+                wide = true;
+            PLAN_NEXT;
+        PLAN_CASE(AddU) --sp; PLAN_UNCHECKED(vals[sp] + acc) PLAN_NEXT;
+        PLAN_CASE(SubU) --sp; PLAN_UNCHECKED(vals[sp] - acc) PLAN_NEXT;
+        PLAN_CASE(MulU) --sp; PLAN_UNCHECKED(vals[sp] * acc + 0.0) PLAN_NEXT;
+        PLAN_CASE(AddKU) PLAN_UNCHECKED(acc + pc->k) PLAN_NEXT;
+        PLAN_CASE(SubKU) PLAN_UNCHECKED(acc - pc->k) PLAN_NEXT;
+        PLAN_CASE(MulKU) PLAN_UNCHECKED(acc * pc->k + 0.0) PLAN_NEXT;
+        PLAN_CASE(AddVU) PLAN_UNCHECKED(acc + vv[pc->index]) PLAN_NEXT;
+        PLAN_CASE(SubVU) PLAN_UNCHECKED(acc - vv[pc->index]) PLAN_NEXT;
+        PLAN_CASE(MulVU) PLAN_UNCHECKED(acc * vv[pc->index] + 0.0) PLAN_NEXT;
+        PLAN_CASE(End)
+            result = acc;
+            return true;
+#undef PLAN_GO
+#undef PLAN_NEXT
+#undef PLAN_CASE
+#undef PLAN_JUMP
+#undef PLAN_INT
+#undef PLAN_UNCHECKED
+    }
+
     // A division by zero (its result is an integer 0) or a mix without a
     // plan: the typed loop, which follows every value's kind.
     [[gnu::noinline]] bool tryTyped(const double *vv, uint64_t sig, EvalValue &out) const
@@ -662,137 +888,6 @@ private:
             slot.usable = false;
         }
         return slot;
-    }
-
-    // A plan's code: every number a double, the integer codes keeping the
-    // integers' rules; wide tells whether an integer result has become
-    // 64-bit. False: a division by zero or an integer beyond 2^53.
-    static bool runPlan(const PlanInstr *code, const double *vv, double &result, bool &wide)
-    {
-        double vals[kFlatStack + 1];
-        int sp = 0;
-        double acc = 0;
-        auto noteWide = [&wide](uint8_t w, double v) {
-            if ((w & EvalFlatCode::kWide64)
-                || ((w & EvalFlatCode::kWide32) && !(v >= -2147483648.0 && v <= 2147483647.0)))
-                wide = true;
-        };
-        for (const PlanInstr *pc = code;; ++pc) {
-            const PlanInstr &in = *pc;
-// Both variants of a code: the load variant pushes its variable first.
-#define PLAN_CASE(c)                                                                                               \
-    case int(FC::c) * 2 + 1:                                                                                       \
-        vals[sp++] = acc;                                                                                          \
-        acc = vv[in.src];                                                                                          \
-        [[fallthrough]];                                                                                           \
-    case int(FC::c) * 2:
-// A comparison followed by its jump-if-false.
-#define PLAN_JUMP                                                                                                  \
-    if (in.target >= 0) {                                                                                          \
-        const bool c = acc != 0;                                                                                   \
-        acc = vals[--sp];                                                                                          \
-        if (!c)                                                                                                    \
-            pc = code + in.target - 1;                                                                             \
-    }
-#define PLAN_INT(expr)                                                                                             \
-    {                                                                                                              \
-        const double r = (expr);                                                                                   \
-        if (!(r > -kExact && r < kExact))                                                                          \
-            return false;                                                                                          \
-        acc = r;                                                                                                   \
-        if (in.wide)                                                                                               \
-            noteWide(in.wide, acc);                                                                                \
-    }
-            switch (in.op) {
-            PLAN_CASE(PushK)
-                vals[sp++] = acc;
-                acc = in.k;
-                if (in.wide)
-                    wide = true;
-                break;
-            PLAN_CASE(PushV)
-                vals[sp++] = acc;
-                acc = vv[in.index];
-                if (in.wide)
-                    wide = true;
-                break;
-            PLAN_CASE(Add) --sp; acc = vals[sp] + acc; break;
-            PLAN_CASE(Sub) --sp; acc = vals[sp] - acc; break;
-            PLAN_CASE(Mul) --sp; acc = vals[sp] * acc; break;
-            PLAN_CASE(Div)
-                --sp;
-                if (acc == 0)
-                    return false;
-                acc = vals[sp] / acc;
-                break;
-            PLAN_CASE(AddK) acc += in.k; break;
-            PLAN_CASE(SubK) acc -= in.k; break;
-            PLAN_CASE(MulK) acc *= in.k; break;
-            PLAN_CASE(DivK)
-                if (in.k == 0)
-                    return false;
-                acc /= in.k;
-                break;
-            PLAN_CASE(AddV) acc += vv[in.index]; break;
-            PLAN_CASE(SubV) acc -= vv[in.index]; break;
-            PLAN_CASE(MulV) acc *= vv[in.index]; break;
-            PLAN_CASE(DivV)
-                if (vv[in.index] == 0)
-                    return false;
-                acc /= vv[in.index];
-                break;
-            PLAN_CASE(Eq) --sp; acc = flatCompare<0>(vals[sp], acc); PLAN_JUMP break;
-            PLAN_CASE(Ne) --sp; acc = flatCompare<1>(vals[sp], acc); PLAN_JUMP break;
-            PLAN_CASE(Ge) --sp; acc = flatCompare<2>(vals[sp], acc); PLAN_JUMP break;
-            PLAN_CASE(Le) --sp; acc = flatCompare<3>(vals[sp], acc); PLAN_JUMP break;
-            PLAN_CASE(Gt) --sp; acc = flatCompare<4>(vals[sp], acc); PLAN_JUMP break;
-            PLAN_CASE(Lt) --sp; acc = flatCompare<5>(vals[sp], acc); PLAN_JUMP break;
-            PLAN_CASE(EqK) acc = flatCompare<0>(acc, in.k); PLAN_JUMP break;
-            PLAN_CASE(NeK) acc = flatCompare<1>(acc, in.k); PLAN_JUMP break;
-            PLAN_CASE(GeK) acc = flatCompare<2>(acc, in.k); PLAN_JUMP break;
-            PLAN_CASE(LeK) acc = flatCompare<3>(acc, in.k); PLAN_JUMP break;
-            PLAN_CASE(GtK) acc = flatCompare<4>(acc, in.k); PLAN_JUMP break;
-            PLAN_CASE(LtK) acc = flatCompare<5>(acc, in.k); PLAN_JUMP break;
-            PLAN_CASE(EqV) acc = flatCompare<0>(acc, vv[in.index]); PLAN_JUMP break;
-            PLAN_CASE(NeV) acc = flatCompare<1>(acc, vv[in.index]); PLAN_JUMP break;
-            PLAN_CASE(GeV) acc = flatCompare<2>(acc, vv[in.index]); PLAN_JUMP break;
-            PLAN_CASE(LeV) acc = flatCompare<3>(acc, vv[in.index]); PLAN_JUMP break;
-            PLAN_CASE(GtV) acc = flatCompare<4>(acc, vv[in.index]); PLAN_JUMP break;
-            PLAN_CASE(LtV) acc = flatCompare<5>(acc, vv[in.index]); PLAN_JUMP break;
-            PLAN_CASE(Neg) acc = -acc; break;
-            PLAN_CASE(Not) acc = acc == 0; break;
-            PLAN_CASE(And) --sp; acc = vals[sp] != 0 && acc != 0; break;
-            PLAN_CASE(Or) --sp; acc = vals[sp] != 0 || acc != 0; break;
-            PLAN_CASE(JumpIfFalse) {
-                const bool c = acc != 0;
-                acc = vals[--sp];
-                if (!c)
-                    pc = code + in.index - 1;
-                break;
-            }
-            PLAN_CASE(Jump) pc = code + in.index - 1; break;
-            PLAN_CASE(AddI) --sp; PLAN_INT(vals[sp] + acc) break;
-            PLAN_CASE(SubI) --sp; PLAN_INT(vals[sp] - acc) break;
-            PLAN_CASE(MulI) --sp; PLAN_INT(vals[sp] * acc + 0.0) break;  // an integer 0 has no sign
-            PLAN_CASE(AddKI) PLAN_INT(acc + in.k) break;
-            PLAN_CASE(SubKI) PLAN_INT(acc - in.k) break;
-            PLAN_CASE(MulKI) PLAN_INT(acc * in.k + 0.0) break;
-            PLAN_CASE(AddVI) PLAN_INT(acc + vv[in.index]) break;
-            PLAN_CASE(SubVI) PLAN_INT(acc - vv[in.index]) break;
-            PLAN_CASE(MulVI) PLAN_INT(acc * vv[in.index] + 0.0) break;
-            PLAN_CASE(NegI)
-                acc = 0.0 - acc;
-                if (in.wide)
-                    wide = true;
-                break;
-            default:  // End
-                result = acc;
-                return true;
-            }
-#undef PLAN_CASE
-#undef PLAN_JUMP
-#undef PLAN_INT
-        }
     }
 
     // The typed loop: the top of the stack stays in acc (ak its kind);

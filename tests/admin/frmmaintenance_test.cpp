@@ -101,7 +101,8 @@ TEST_F(MaintenanceTest, TabsFollowTheRights)
         SCOPED_TRACE(granted);
         setright("001015", granted ? "True" : "False");
         options->wmysql.executeDirect(QStringLiteral("START TRANSACTION"));
-        options->wmysql.executeDirect(QStringLiteral("insert into religions (id,name) values (95,'pending')"));
+        options->wmysql.executeDirect(QStringLiteral("start transaction"));
+    options->wmysql.executeDirect(QStringLiteral("insert into religions (id,name) values (95,'pending')"));
         w.btnapply_onexecute();
         options->wmysql.executeDirect(QStringLiteral("rollback"));
         EXPECT_EQ(raw().value("select count(*) from religions where id=95"), granted ? "1" : "0");
@@ -169,6 +170,7 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("create table religions (x nosuchtype);\r\n");
     }
+    options->wmysql.executeDirect(QStringLiteral("start transaction"));
     options->wmysql.executeDirect(QStringLiteral("insert into religions (id,name) values (95,'pending')"));
     w.wfilerestore->setText(bad);
     messages.clear();

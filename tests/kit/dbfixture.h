@@ -1,6 +1,7 @@
 #pragma once
 // A connection set up as the program's shared connection, on the test's
-// own database, with a transaction beside it.
+// own database, with a transaction beside it. Its isolation level is the one
+// the connection sets itself, as in the program.
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqltransaction.h"
 #include "support/testdb.h"
@@ -32,7 +33,6 @@ protected:
         conn.onafterconnect = [this](kit::tmysqlconnection &c) {
             ++afterconnects;
             c.executeDirect(QStringLiteral("SET NAMES utf8"));
-            c.executeDirect(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         };
         conn.open();
     }

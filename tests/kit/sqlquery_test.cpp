@@ -483,7 +483,7 @@ int inTransaction(kit::tmysqlconnection &conn)
     return q.fieldByName(QStringLiteral("t"))->asInteger();
 }
 
-TEST_F(QueryTest, GuardCommitsChainedAndALaterFailureReturnsOnlyItsOwnChanges)
+TEST_F(QueryTest, GuardCommitsAndALaterFailureReturnsOnlyItsOwnChanges)
 {
     SqlQuery q(QStringLiteral("sqlproduct"), &conn, &wtrans);
     q.setSql(QStringLiteral("select id, name from product order by id"));
@@ -499,7 +499,7 @@ TEST_F(QueryTest, GuardCommitsChainedAndALaterFailureReturnsOnlyItsOwnChanges)
         save.commit();
     }
     EXPECT_EQ(wtrans.level(), 0);
-    EXPECT_EQ(inTransaction(conn), 1); // "COMMIT AND CHAIN" opened the next one
+    EXPECT_EQ(inTransaction(conn), 0); // the commit left no transaction open
     EXPECT_EQ(raw().value("select name from product where id='P1'"), "saved");
     {
         kit::SaveGuard save(wtrans);

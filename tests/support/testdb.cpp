@@ -54,6 +54,9 @@ RawConnection::RawConnection(const std::string &database)
     const auto &api = kit::mysqlapi();
     const auto &p = serverParams();
     m_ = api.mysql_init(nullptr);
+    // The program's isolation level (as every tmysqlconnection sets it), so
+    // that fixtures and benchmarks see and lock what the program would.
+    api.mysql_options(m_, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
     if (!api.mysql_real_connect(m_, p.host.c_str(), p.user.c_str(), p.password.c_str(),
                                 database.empty() ? nullptr : database.c_str(), p.port, nullptr,
                                 CLIENT_MULTI_RESULTS)) {

@@ -44,7 +44,9 @@ CREATE TABLE sales (
   packed int NOT NULL DEFAULT 0,
   PRIMARY KEY (salesid),
   KEY salesidref (salesidref),
-  KEY salesdate (salesdate),
+  KEY salesdate (salesdate, salestime),
+  KEY kinddate (kind, salesdate, salestime),
+  KEY billto (billto),
   KEY customerid (customerid),
   KEY salesmanid (salesmanid),
   KEY division (division)

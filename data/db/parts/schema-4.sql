@@ -228,7 +228,7 @@ CREATE TABLE inventory (
   updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
   KEY transid (transid),
-  KEY productid (productid),
+  KEY productid (productid, division, departement, isempty, transdate),
   KEY transdate (transdate),
   KEY location (division, departement),
   KEY reference (reference, datereference)
@@ -322,7 +322,7 @@ CREATE TABLE inventoryadjust (
   useredit char(16) NOT NULL DEFAULT '',
   updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
-  KEY transdate (transdate)
+  KEY transdate (transdate, transtime)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE inventoryadjustdetail (
@@ -367,7 +367,7 @@ CREATE TABLE inventorymoving (
   useredit char(16) NOT NULL DEFAULT '',
   updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
-  KEY transdate (transdate),
+  KEY transdate (transdate, transtime),
   KEY accountid (accountid),
   CONSTRAINT inventorymoving_ibfk_5 FOREIGN KEY (accountid) REFERENCES account (id) ON UPDATE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -422,7 +422,7 @@ CREATE TABLE productassemble (
   useredit char(16) NOT NULL DEFAULT '',
   updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
-  KEY transdate (transdate),
+  KEY transdate (transdate, transtime),
   KEY productid (productid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

@@ -720,6 +720,48 @@ TEST(EvaluatorComponent, RandomFlatExpressionsMatchOperators)
     }
 }
 
+// Integer variables on both sides of the largest magnitude under which the
+// code skips its range checks: the kind (32-bit or 64-bit) and the value are
+// the operators' on either side, for sums, products, negations, constants
+// folded in and iif branches of different growth.
+TEST(EvaluatorComponent, IntegerResultsAroundTheUncheckedRangeMatchOperators)
+{
+    const char *const exprs[] = {
+        "v.a * v.a", "v.a * v.a + v.b", "v.a * v.b - 7", "-v.a * v.a", "v.a * 3 + v.a * v.a - 7",
+        "v.a * v.a * v.a", "v.a + v.a + v.b", "(v.a - v.b) * 46341", "v.a * 1000000",
+        "iif(v.a > 1000, v.a * v.a, v.b - 7)", "iif(v.a >= v.b, v.a + v.b, -v.a * 2)", "v.a * v.b >= 2147483647",
+        "v.a * 2147483647", "2147483647 + v.a - v.b", "v.a * 0 - v.b * 0",
+    };
+    const int64_t pivots[] = {0, 1, 1290, 1291, 46340, 46341, 1073741823, 1073741824, 2147483647, 2147483648LL};
+    tkelvoevaluator fast, tree;
+    EvalValue current[2];
+    tidenvariable *fastVars[2];
+    const char *names[] = {"a", "b"};
+    for (int i = 0; i < 2; ++i) {
+        fastVars[i] = fast.addvariable(names[i], EvalValue::int32(1));
+        tree.addvariable(names[i], EvalValue::int32(1), tidenvariable::Getter([&current, i] { return current[i]; }));
+    }
+    for (const char *e : exprs) {
+        fast.setexpression(e);
+        tree.setexpression(e);
+        for (const int64_t p : pivots)
+            for (const int64_t a : {p - 1, p, p + 1, -p - 1, -p, -p + 1})
+                for (const int64_t b : {int64_t(0), int64_t(-1), int64_t(2), a})
+                    for (const bool wide : {false, true}) {
+                        const bool fits = a >= -2147483648LL && a <= 2147483647 && b >= -2147483648LL
+                                          && b <= 2147483647;
+                        current[0] = wide || !fits ? EvalValue::integer(a) : EvalValue::int32(int32_t(a));
+                        current[1] = wide || !fits ? EvalValue::integer(b) : EvalValue::int32(int32_t(b));
+                        fastVars[0]->setvalue(current[0]);
+                        fastVars[1]->setvalue(current[1]);
+                        SCOPED_TRACE(std::string(e) + " with " + describe(current[0]) + ", " + describe(current[1]));
+                        expectSameOutcome(fast, tree);
+                        if (::testing::Test::HasFailure())
+                            return;
+                    }
+    }
+}
+
 // Setting by name finds each of many names again, also after the names it
 // remembered last were pushed out by others.
 TEST(EvaluatorComponent, SettingByNameFindsEveryName)

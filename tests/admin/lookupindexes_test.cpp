@@ -1,0 +1,116 @@
+// The lookup indexes of the growing tables: the statements that bring a
+// database's indexes to the list, and the login's step that runs them on a
+// database made by an earlier version, idempotent and without touching the
+// stored version.
+#include "admin/schemaupgrade.h"
+#include "admin/upgradesteps.h"
+#include "kit/db/mysqlconnection.h"
+#include "support/templatedb.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using Existing = std::map<QString, std::map<QString, QString>>;
+
+// The existing indexes of the listed tables, as the step reads them.
+Existing indexesof(ztest::RawConnection &raw)
+{
+    Existing e;
+    for (const zadmin::LookupIndex &x : zadmin::lookupindexes())
+        e[QString::fromLatin1(x.table)];
+    for (const std::string &row : raw.column(
+             "select concat(table_name,char(9),index_name,char(9),group_concat(column_name order by seq_in_index)) "
+             "from information_schema.statistics where table_schema=database() group by table_name,index_name")) {
+        const QStringList f = QString::fromStdString(row).split(QLatin1Char('\t'));
+        if (e.count(f.at(0)))
+            e[f.at(0)][f.at(1)] = f.at(2);
+    }
+    return e;
+}
+
+TEST(LookupIndexes, StatementsAddReplaceOrLeaveEachIndex)
+{
+    // every table of the list as a new database has it
+    Existing current;
+    for (const zadmin::LookupIndex &x : zadmin::lookupindexes())
+        current[QString::fromLatin1(x.table)][QString::fromLatin1(x.name)] = QString::fromLatin1(x.columns);
+    struct Case {
+        const char *name;
+        std::function<void(Existing &)> change;
+        QStringList statements;
+    } cases[] = {
+        {"current", [](Existing &) {}, {}},
+        {"names in capitals", [](Existing &e) { e[QStringLiteral("sales")][QStringLiteral("billto")] = "BILLTO"; }, {}},
+        {"table missing", [](Existing &e) { e.erase(QStringLiteral("productdisassemble")); }, {}},
+        {"index missing",
+         [](Existing &e) { e[QStringLiteral("sales")].erase(QStringLiteral("kinddate")); },
+         {QStringLiteral("ALTER TABLE `sales` ADD INDEX `kinddate` (kind,salesdate,salestime)")}},
+        {"older columns, two of one table",
+         [](Existing &e) {
+             e[QStringLiteral("salesorder")][QStringLiteral("salesdate")] = "salesdate";
+             e[QStringLiteral("salesorder")].erase(QStringLiteral("billto"));
+             e[QStringLiteral("inventory")][QStringLiteral("productid")] = "productid";
+         },
+         {QStringLiteral("ALTER TABLE `inventory` DROP INDEX `productid`, ADD INDEX `productid` "
+                         "(productid,division,departement,isempty,transdate)"),
+          QStringLiteral("ALTER TABLE `salesorder` DROP INDEX `salesdate`, ADD INDEX `salesdate` "
+                         "(salesdate,salestime), ADD INDEX `billto` (billto)")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Existing e = current;
+        c.change(e);
+        EXPECT_EQ(zadmin::lookupindexstatements(e), c.statements);
+    }
+}
+
+class LookupIndexesDb : public ztest::CompanyDbTest {
+protected:
+    std::unique_ptr<kit::tmysqlconnection> connect()
+    {
+        const auto &p = ztest::serverParams();
+        auto c = std::make_unique<kit::tmysqlconnection>();
+        c->HostName = QString::fromStdString(p.host);
+        c->port = p.port;
+        c->UserName = QString::fromStdString(p.user);
+        c->Password = QString::fromStdString(p.password);
+        c->DatabaseName = QString::fromStdString(dbname());
+        c->open();
+        return c;
+    }
+};
+
+TEST_F(LookupIndexesDb, ANewDatabaseHasThemAndAnEarlierOneGetsThemAtLoginOnce)
+{
+    // the templates have every index of the list
+    EXPECT_EQ(zadmin::lookupindexstatements(indexesof(raw())), QStringList());
+    // as an earlier version made them
+    raw().exec("alter table inventory drop index productid, add index productid (productid)");
+    raw().exec("alter table sales drop index kinddate, drop index salesdate, add index salesdate (salesdate)");
+    raw().exec("alter table journaltrans drop index accountid, add index accountid (accountid)");
+    raw().exec("alter table salesorder drop index billto");
+    const std::string version = raw().value("select version from version");
+    ASSERT_EQ(zadmin::lookupindexstatements(indexesof(raw())).size(), 4);
+    auto c = connect();
+    zadmin::addlookupindexes(*c);
+    EXPECT_EQ(zadmin::lookupindexstatements(indexesof(raw())), QStringList());
+    EXPECT_EQ(raw().value("select group_concat(column_name order by seq_in_index) from information_schema.statistics "
+                          "where table_schema=database() and table_name='inventory' and index_name='productid'"),
+              "productid,division,departement,isempty,transdate");
+    EXPECT_EQ(raw().value("select version from version"), version);
+    // again: nothing to do, nothing changes
+    zadmin::addlookupindexes(*c);
+    EXPECT_EQ(zadmin::lookupindexstatements(indexesof(raw())), QStringList());
+    // the login's version gate runs it on a current database
+    raw().exec("alter table sales drop index billto");
+    zadmin::UpgradeContext ctx;
+    ctx.userid = QString::fromLatin1(ztest::templateUser());
+    zadmin::versiongate(*c, ctx);
+    EXPECT_EQ(zadmin::lookupindexstatements(indexesof(raw())), QStringList());
+}
+
+} // namespace

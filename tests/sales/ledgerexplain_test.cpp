@@ -1,0 +1,100 @@
+// The statements an invoice save sends (its stock figures, FIFO's open lots,
+// the journal it replaces) read the ledger through an index on a filled
+// ledger: none scans `inventory` or `journaltrans`, and the lots of a product
+// are found without reading its history at other places.
+#include "salesfixture.h"
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ztest::s;
+
+class LedgerExplain : public ztest::SalesDbTest {
+protected:
+    void SetUp() override
+    {
+        ztest::SalesDbTest::SetUp();
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("update product set costprice=600,inventoryacc='13.001',cogsacc='51.001',salesacc='41.001',"
+                   "salesdiscacc='41.003',taxacc='21.002',consignrevenueacc='41.005'");
+        raw().exec("update customer set receivableacc='12.001',salesdiscacc='41.004',downpaymentacc='21.003',"
+                   "rewardacc='52.001',creditlimit=1000000000,creditlimittype=0 where id='C1'");
+        // The history: 4,000 rows of P1 at another place, 40,000 rows of
+        // other products, 40,000 journal rows.
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                   "invin,invout,invvalue,reference,datereference,transtype) select concat('H',seq),"
+                   "now()-interval 30 day,'BR','WH2','','P1','',if(seq%2,5,0),if(seq%2,0,5),600,concat('H',seq div 2),"
+                   "'2025010100000001',1 from seq_1_to_4000");
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                   "invin,invout,invvalue,reference,datereference,transtype) select concat('O',seq),"
+                   "now()-interval 30 day,'HO','WH','',concat('X',seq%500),'',5,0,600,concat('O',seq),"
+                   "'2025010100000001',1 from seq_1_to_40000");
+        raw().exec("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division) select "
+                   "concat('J',seq div 2),now()-interval 30 day,'',if(seq%2,'13.001','51.001'),if(seq%2,10,0),"
+                   "if(seq%2,0,10),'HO' from seq_1_to_40000");
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                   "invin,invout,invvalue,reference,datereference,transtype) values ('PUR1',now()-interval 2 day,"
+                   "'HO','WH','','P1','',40,0,600,'PUR1','2026010100000001',1)");
+        raw().exec("set foreign_key_checks=1");
+        raw().exec("analyze table inventory, journaltrans");
+    }
+    void configure(tsalescontext &c) override { c.locksalesorder = true; }
+    // What this test's connection sent while `work` ran, from the server's log.
+    template<class F>
+    std::vector<std::string> statementsof(F work)
+    {
+        raw().exec("set global log_output='TABLE'");
+        raw().exec("set global general_log=1");
+        const std::string thread = std::to_string(conn.threadId());
+        work();
+        raw().exec("set global general_log=0");
+        std::vector<std::string> out =
+            raw().column("select convert(argument using utf8mb4) from mysql.general_log where thread_id=" + thread +
+                         " and command_type in ('Query','Execute') order by event_time");
+        raw().exec("set global log_output='FILE'");
+        return out;
+    }
+};
+
+TEST_F(LedgerExplain, TheSavesLedgerStatementsReadThroughAnIndex)
+{
+    const std::vector<std::string> sent = statementsof([this] {
+        tsalesdocmodule &d = open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
+        startdocument();
+        addline("P1", 5);
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    });
+    const std::regex ledger(R"(\b(inventory|journaltrans)\b)", std::regex::icase);
+    const std::regex reads(R"(^\s*(select|update|delete)\b)", std::regex::icase);
+    int checked = 0;
+    for (std::string sql : sent) {
+        if (!std::regex_search(sql, ledger) || !std::regex_search(sql, reads))
+            continue;
+        const auto lock = sql.rfind(" for update");
+        if (lock != std::string::npos)
+            sql.erase(lock);
+        SCOPED_TRACE(sql);
+        ++checked;
+        // type, table, rows of every step of the plan
+        const std::vector<std::string> plan = raw().column("explain format=json " + sql);
+        ASSERT_EQ(plan.size(), 1u);
+        const std::string &json = plan.front();
+        for (const char *table : {"inventory", "journaltrans"}) {
+            const std::regex step(std::string(R"re("table_name": ")re") + table +
+                                  R"re("[^{}]*?"access_type": "(\w+)"[^{}]*?"rows": (\d+))re");
+            for (auto it = std::sregex_iterator(json.begin(), json.end(), step); it != std::sregex_iterator(); ++it) {
+                const std::string type = (*it)[1];
+                EXPECT_NE(type, "ALL") << table;
+                EXPECT_NE(type, "index") << table;
+                // P1 has 4,001 rows, one of them here: its history elsewhere is not read.
+                EXPECT_LT(std::stol((*it)[2]), 1000) << table << " " << type;
+            }
+        }
+    }
+    EXPECT_GE(checked, 3);
+}
+
+} // namespace
