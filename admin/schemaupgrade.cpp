@@ -496,6 +496,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     if (!(v < SchemaVersion{schemamajor, schemaminor, schemabuild})) {
         addmissingprimarykeys(connection);
         addlookupindexes(connection);
+        addmissingcolumns(connection);
         result.outcome = O::current;
         return result;
     }
@@ -509,6 +510,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     updaterevision(connection, context, v.major, v.minor, v.build);
     addmissingprimarykeys(connection);
     addlookupindexes(connection);
+    addmissingcolumns(connection);
     result.outcome = O::upgraded;
     result.versiontext = schemaversion;
     return result;

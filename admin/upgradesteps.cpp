@@ -1427,4 +1427,50 @@ void addlookupindexes(kit::tmysqlconnection &connection)
     }
 }
 
+void addmissingcolumns(kit::tmysqlconnection &connection)
+{
+    // Columns a database made at this version before they were added lacks
+    // (the step of the version has already run there); the reports read them.
+    struct Column {
+        const char *table, *column, *definition;
+    };
+    static const Column columns[] = {
+        {"deliveryorder", "salesmanid", "char(30) NOT NULL DEFAULT '' AFTER customerid"},
+        {"deliveryorderdetail", "servicedoerid", "char(30) NOT NULL DEFAULT '' AFTER departement"},
+    };
+    for (const Column &c : columns) {
+        try {
+            kit::MysqlExecResult r = connection.execute(
+                QStringLiteral("select (select count(*) from information_schema.tables where table_schema=database() "
+                               "and table_name='%1'), (select count(*) from information_schema.columns where "
+                               "table_schema=database() and table_name='%1' and column_name='%2')")
+                    .arg(QLatin1String(c.table), QLatin1String(c.column))
+                    .toUtf8(),
+                true);
+            bool missing = false;
+            if (r.result) {
+                const auto &api = kit::mysqlapi();
+                if (MYSQL_ROW row = api.mysql_fetch_row(r.result))
+                    missing = row[0] && QByteArray(row[0]) != "0" && row[1] && QByteArray(row[1]) == "0";
+                api.mysql_free_result(r.result);
+            }
+            if (!missing)
+                continue;
+            const bool logging = connection.changeLog();
+            connection.setChangeLog(false); // no schema statement belongs in the consolidation log
+            try {
+                connection.executeDirect(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 %3")
+                                             .arg(QLatin1String(c.table), QLatin1String(c.column),
+                                                  QLatin1String(c.definition)));
+            } catch (...) {
+                connection.setChangeLog(logging);
+                throw;
+            }
+            connection.setChangeLog(logging);
+        } catch (const std::exception &e) {
+            qInfo() << "column not added:" << c.table << c.column << e.what();
+        }
+    }
+}
+
 } // namespace zadmin

@@ -112,5 +112,8 @@ namespace zadmin {
 // for more than a few seconds) keeps its indexes until a later login; the
 // failure is logged, never raised.
 void addlookupindexes(kit::tmysqlconnection &connection);
+// The report columns a database already at this version may lack, added at
+// every login; nothing happens where they are.
+void addmissingcolumns(kit::tmysqlconnection &connection);
 
 } // namespace zadmin

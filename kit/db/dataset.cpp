@@ -13,7 +13,6 @@ const QVariant &nullValue()
     return v;
 }
 
-QString lower(const QString &s) { return s.toLower(); }
 } // namespace
 
 DataSet::DataSet(const QString &name, QObject *parent) : QObject(parent) { setObjectName(name); }

@@ -113,4 +113,22 @@ TEST_F(LookupIndexesDb, ANewDatabaseHasThemAndAnEarlierOneGetsThemAtLoginOnce)
     EXPECT_EQ(zadmin::lookupindexstatements(indexesof(raw())), QStringList());
 }
 
+TEST_F(LookupIndexesDb, ADatabaseAtThisVersionWithoutTheDeliveryReportColumnsGetsThemAtLogin)
+{
+    raw().exec("alter table deliveryorder drop column salesmanid");
+    raw().exec("alter table deliveryorderdetail drop column servicedoerid");
+    const std::string version = raw().value("select version from version");
+    auto c = connect();
+    zadmin::UpgradeContext ctx;
+    ctx.userid = QString::fromLatin1(ztest::templateUser());
+    zadmin::versiongate(*c, ctx);
+    EXPECT_EQ(raw().value("select group_concat(concat(table_name,'.',column_name,'=',column_default) order by "
+                          "table_name) from information_schema.columns where table_schema=database() and "
+                          "((table_name='deliveryorder' and column_name='salesmanid') or "
+                          "(table_name='deliveryorderdetail' and column_name='servicedoerid'))"),
+              "deliveryorder.salesmanid='',deliveryorderdetail.servicedoerid=''");
+    EXPECT_EQ(raw().value("select version from version"), version);
+    zadmin::addmissingcolumns(*c); // again: nothing to do
+}
+
 } // namespace
