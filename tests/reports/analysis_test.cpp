@@ -452,7 +452,11 @@ TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)
         exportdelimited(*e.locEfaktur, appdir.path() + QStringLiteral("/e.csv"), QLatin1Char(';'), fields,
                         eximrange::allrows);
     }
-    EXPECT_EQ(checksums(), before);
+    const auto after = checksums();
+    EXPECT_EQ(after.size(), before.size());
+    // table by table, so that a failure names the table
+    for (const auto &[table, sum] : after)
+        EXPECT_EQ(sum, before.count(table) ? before.at(table) : std::string("-")) << table;
 }
 
 } // namespace
