@@ -381,14 +381,15 @@ TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)
             EXPECT_TRUE(w.computed(i));
         }
         EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("1"));
-        // Switching back computes nothing; the refresh does.
-        raw().exec("update sales set paidinfull=1 where salesid='S1'");
+        // Switching back computes nothing; the refresh does. (The stamp is
+        // kept, so that the tables' checksums at the end see no change.)
+        raw().exec("update sales set paidinfull=1, updatetimestamp=updatetimestamp where salesid='S1'");
         w.ttabwidget1->setCurrentIndex(0);
         w.ttabwidget1->setCurrentIndex(2);
         EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("1"));
         w.receivableprocess();
         EXPECT_EQ(w.schedule(tanalysisside::receivable).sumcount->text(), QStringLiteral("0"));
-        raw().exec("update sales set paidinfull=0 where salesid='S1'");
+        raw().exec("update sales set paidinfull=0, updatetimestamp=updatetimestamp where salesid='S1'");
         // Without a state file the option panels open 350 pixels wide.
         w.resize(1200, 700);
         w.show();
