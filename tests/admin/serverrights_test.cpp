@@ -15,6 +15,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "kit/widgets/dbeditors.h"
+#include "support/newcompany.h"
 #include "support/testdb.h"
 #include "support/testpaths.h"
 
@@ -41,19 +42,7 @@ protected:
         cashier = "ztsk" + pid;
         third = "ztsx" + pid;
         renamed = "ztsr" + pid;
-        const auto &sp = ztest::serverParams();
-        tnewdatabase p;
-        p.server = QString::fromStdString(sp.host);
-        p.port = sp.port;
-        p.adminuser = QString::fromStdString(sp.user);
-        p.adminpassword = QString::fromStdString(sp.password);
-        p.database = db;
-        p.templatefile = zomreltest::stagedPath("/db/template/empty.sql");
-        p.dbuser = admin;
-        p.dbpassword = "adm";
-        p.dbverify = "adm";
-        kit::tmysqlconnection c;
-        createdatabase(c, p);
+        ztest::createcompany(db, admin, QStringLiteral("adm"));
         startsession(conn, settings(admin, "adm"));
         rules = readrightrules(conn);
         ASSERT_FALSE(rules.empty());

@@ -5,6 +5,7 @@
 #include "admin/userrights.h"
 #include "app/scramble.h"
 #include "kit/db/mysqlconnection.h"
+#include "support/newcompany.h"
 #include "support/qtprint.h"
 #include "support/testdb.h"
 #include "support/testpaths.h"
@@ -61,24 +62,7 @@ TEST(RightsTree, DoubleClickToggleAndPickers)
     EXPECT_EQ(rightpicker("999999").kind, trightpickerkind::none);
 }
 
-// A new company database from the empty template, with `admin` (password
-// "adm") as its first user.
-void createcompany(const QString &db, const QString &admin)
-{
-    const auto &sp = ztest::serverParams();
-    tnewdatabase p;
-    p.server = QString::fromStdString(sp.host);
-    p.port = sp.port;
-    p.adminuser = QString::fromStdString(sp.user);
-    p.adminpassword = QString::fromStdString(sp.password);
-    p.database = db;
-    p.templatefile = zomreltest::stagedPath("/db/template/empty.sql");
-    p.dbuser = admin;
-    p.dbpassword = "adm";
-    p.dbverify = "adm";
-    kit::tmysqlconnection c;
-    createdatabase(c, p);
-}
+void createcompany(const QString &db, const QString &admin) { ztest::createcompany(db, admin, QStringLiteral("adm")); }
 
 tloginsettings loginsettings(const QString &db, const QString &user, const QString &password)
 {
