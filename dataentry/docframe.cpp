@@ -1,21 +1,32 @@
 #include "dataentry/docframe.h"
 
 #include "app/frmoptions.h"
+#include "app/helpers.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/dbpagedlist.h"
 #include "dataentry/dbsave.h"
+#include "dataentry/frmfindmaster.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/gridrotate.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/apppath.h"
+#include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "kit/format.h"
 #include "kit/statfile.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvolookupbuffers.h"
+#include "reporting/rules/kelvodatasources.h"
 #include "reporting/engine/kelvoreport.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSplitter>
@@ -146,6 +157,7 @@ void tdocframefo::applyframeoptions()
 {
     tstatfile1->readStat();
     wbuttonsdetail->setrowperpage(100); // documents page by 100 whatever a state file held
+    setreportfiles();
     if (!frmoptionsfo)
         return;
     dbbuttonsoptionsty o = wbuttonsdetail->dbbuttonoptions();
@@ -166,7 +178,28 @@ void tdocframefo::applyframeoptions()
     wbuttonsdetail->setdbbuttonoptions(o);
 }
 
-void tdocframefo::makereadonly(bool readonly) { readonly_ = readonly; }
+void tdocframefo::makereadonly(bool readonly)
+{
+    readonly_ = readonly;
+    // A lock right keeps its editor read-only in every state.
+    for (const tfollower &f : followers_)
+        if (f.editor)
+            followlock(f.editor, readonly, f.lockright);
+    kit::DbGrid *grid = lines_.grid;
+    if (!grid)
+        return;
+    grid->setEditable(!readonly);
+    setrotatecol(grid, optionrotatecol());
+    lines_.lines->setReadOnly(readonly);
+    const bool sn = module_ && module_->context().usesnproduct;
+    for (int c = 0; c < grid->columnCountDefined() && c < static_cast<int>(lines_.columns.size()); ++c) {
+        const QString f = grid->column(c).field;
+        if (lines_.columns[static_cast<size_t>(c)].readonly)
+            grid->gridmodel().setColumnReadOnly(c, true);
+        else if (!lines_.hideserials && (f == QLatin1String("snproduct") || f == QLatin1String("expireddate")))
+            grid->gridmodel().setColumnReadOnly(c, !sn || readonly);
+    }
+}
 
 tauthorityapproval &tdocframefo::approval()
 {
@@ -223,7 +256,16 @@ void tdocframefo::recordsave(tqvdbbutton &bar)
     if (!transaction())
         return;
     lastsaveok_ = dbapplychanges(bar, *transaction(), {}, [this] {
-        if (!savedocument())
+        saving_ = true;
+        bool saved = false;
+        try {
+            saved = savedocument();
+        } catch (...) {
+            saving_ = false;
+            throw;
+        }
+        saving_ = false;
+        if (!saved)
             throw kit::DatabaseError(saveerror());
     });
     if (lastsaveok_) {
@@ -277,4 +319,513 @@ void tdocframefo::followlock(QWidget *editor, bool readonly, const QString &lock
     else
         editor->setEnabled(!ro);
     editor->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+// The module and the protocol
+
+namespace {
+QString fieldtext(kit::DataSet *ds, const QString &field)
+{
+    kit::Field *f = ds && ds->active() && (!ds->isEmpty() || ds->editing()) ? ds->findField(field) : nullptr;
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+QString displayrealformat()
+{
+    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
+        return frmoptionsfo->wformdispreal->currentText();
+    return QStringLiteral("#,##0.00");
+}
+} // namespace
+
+void tdocframefo::message(const QString &text) { showmessagesound(text, {}, 1); }
+
+tdoccontext tdocframefo::doccontext(bool productaliases)
+{
+    tdoccontext c;
+    if (!frmoptionsfo)
+        return c;
+    auto company = [](const char *column) { return frmoptionsfo->companyvalue(QString::fromLatin1(column)); };
+    c.userid = frmoptionsfo->currentuserid();
+    c.right = [](const QString &id) { return frmoptionsfo ? frmoptionsfo->getuserconfig(id) : QVariant(); };
+    c.ask = [](const QString &key) {
+        return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_warning")), QMessageBox::No, 0);
+    };
+    c.tell = [](const QString &key, const QString &detail) {
+        // a code and its text (" : product not found."), or a text and what it is about
+        const QString t = getstr(key);
+        message(key == QLatin1String("str_productnotfound") ? detail + t : t + u' ' + detail);
+    };
+    c.notify = [](const QString &key) { message(getstr(key)); };
+    c.text = [](const QString &key) { return getstr(key); };
+    c.formatreal = [](double v) { return kit::formatFloat(v, displayrealformat()); };
+    c.productsql = frmoptionsfo->documentproductsql(productaliases);
+    c.units = frmoptionsfo->units();
+    c.currentdate = company("currentdate").toDate();
+    c.usesnproduct = company("usesnproduct").toInt() != 0;
+    c.duplicatesn = company("duplicatesn").toInt() != 0;
+    c.salesordertoinventory = company("salesordertoinventory").toInt() != 0;
+    c.protectbeforepurchase = company("protectbeforepurchase").toInt() != 0;
+    c.generallog = company("general_log").toInt() != 0;
+    return c;
+}
+
+void tdocframefo::setmodule(tdocmodule &module, kit::SqlQuery *countquery, const tdocmode *row)
+{
+    module_ = &module;
+    setmode(row ? *row : module.mode());
+    setheader(countquery, module.header());
+    connect(&module, &tdocmodule::totalschanged, this, &tdocframefo::showtotals);
+    if (!mode_->buttonbar)
+        wbuttonsdetail->hide(); // the window's own keys drive it (run)
+}
+
+kit::DataSet *tdocframefo::headerset() const { return module_ ? module_->header() : nullptr; }
+
+void tdocframefo::follow(QWidget *editor, const QString &lockright) { followers_.push_back({editor, lockright}); }
+
+QLabel *tdocframefo::textlabel(QWidget *parent, const char *name, const char *key)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    labels_.emplace_back(l, QString::fromLatin1(key));
+    return l;
+}
+
+void tdocframefo::fieldtitles(kit::DataSet *ds, std::vector<std::pair<const char *, const char *>> titles)
+{
+    fieldtitles_.emplace_back(ds, std::move(titles));
+}
+
+kit::DbGrid *tdocframefo::linegrid(QWidget *parent, kit::DataSet *lines, const std::vector<tdoclinecolumn> &columns,
+                                   kit::DataSet *product, const std::function<void(kit::GridColumn &)> &adjust,
+                                   bool hideserials)
+{
+    if (!units_) {
+        units_ = new kit::DataSet(QStringLiteral("sqlunits"), this);
+        units_->addField(QStringLiteral("unit"), kit::FieldType::String, 10);
+        units_->addField(QStringLiteral("description"), kit::FieldType::String, 100);
+        units_->open();
+    }
+    auto *grid = new kit::DbGrid(parent);
+    grid->setObjectName(QStringLiteral("wgrid"));
+    grid->setReturnMovesNext(true);
+    std::vector<kit::GridColumn> cols;
+    for (const tdoclinecolumn &c : columns) {
+        kit::GridColumn g;
+        g.field = QString::fromLatin1(c.field);
+        g.kind = c.kind;
+        if (g.field == QLatin1String("productid")) {
+            g.returnpicks = true;
+            g.onbutton = [](QString &value, bool &accepted) {
+                if (tfrmfindmasterfo *f = frmfindproductfo())
+                    accepted = f->findmaster(value);
+            };
+        } else if (g.field == QLatin1String("unit") && c.kind == kit::GridColumnKind::Lookup) {
+            g.lookup = units_;
+            g.onbeforedropdown = [this, product] { fillunits(product); };
+        }
+        if (adjust)
+            adjust(g);
+        cols.push_back(std::move(g));
+    }
+    grid->setDataSet(lines, std::move(cols));
+    saycellrefusals(grid);
+    lines_ = {grid, lines, columns, hideserials};
+    const bool sn = module_ && module_->context().usesnproduct;
+    for (int c = 0; c < grid->columnCountDefined(); ++c) {
+        const QString f = grid->column(c).field;
+        if (hideserials && (f == QLatin1String("snproduct") || f == QLatin1String("expireddate")))
+            grid->setColumnHidden(c, !sn);
+    }
+    return grid;
+}
+
+void tdocframefo::fillunits(kit::DataSet *product)
+{
+    // The units of the product's family, by unit.
+    units_->close();
+    units_->open();
+    if (!module_ || !product || !product->active() || product->isEmpty())
+        return;
+    const QString family = fieldtext(product, QStringLiteral("groupunit"));
+    const QString defunit = fieldtext(product, QStringLiteral("defunit"));
+    std::vector<UnitOfMeasure> list;
+    for (const UnitOfMeasure &u : module_->context().units)
+        if (u.unit == defunit || (!family.isEmpty() && u.qtyfrom == family))
+            list.push_back(u);
+    std::sort(list.begin(), list.end(), [](const UnitOfMeasure &a, const UnitOfMeasure &b) { return a.unit < b.unit; });
+    for (const UnitOfMeasure &u : list) {
+        units_->append();
+        units_->field(0)->setValue(u.unit);
+        units_->field(1)->setValue(u.description);
+        units_->post();
+    }
+    units_->first();
+}
+
+QWidget *tdocframefo::totalsbar(QWidget *parent, std::vector<tdoctotal> boxes, bool stretch)
+{
+    auto *bar = new QWidget(parent);
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(textlabel(bar, "lbltotal", "str_total"));
+    if (stretch)
+        h->addStretch(1);
+    for (tdoctotal &b : boxes) {
+        QLineEdit *e = totalbox(bar, b.name);
+        h->addWidget(e);
+        totals_.emplace_back(e, std::move(b.value));
+    }
+    return bar;
+}
+
+QLineEdit *tdocframefo::totalline(const char *name) const
+{
+    for (const auto &[box, value] : totals_)
+        if (box && box->objectName() == QLatin1String(name))
+            return box;
+    return nullptr;
+}
+
+void tdocframefo::showtotals()
+{
+    for (const auto &[box, value] : totals_)
+        if (box && value)
+            box->setText(value());
+}
+
+void tdocframefo::buildreports(const std::vector<std::pair<const char *, kit::DataSet *>> &sources)
+{
+    if (!mode_)
+        return;
+    reportsources_ = new rules::tkelvodatasources(this);
+    reportlookups_ = new kelvo::tkelvolookupbuffers(this);
+    if (frmoptionsfo && frmoptionsfo->lbUnits)
+        reportlookups_->add(frmoptionsfo->lbUnits);
+    for (const auto &[name, ds] : sources) {
+        sourceitems_.push_back(std::make_unique<kelvo::tkelvodatasource>(QString::fromLatin1(name), ds));
+        reportsources_->adddatasource(sourceitems_.back().get());
+    }
+    int n = 0;
+    for (const char *t : {mode_->reporttemplate, mode_->reporttemplate2}) {
+        if (!t)
+            continue;
+        auto *k = new kelvo::TKelvo(this);
+        k->setObjectName(QStringLiteral("TKelvo%1").arg(++n));
+        k->setDataSources(reportsources_);
+        k->setLookUpBuffers(reportlookups_);
+        // the user's report rights; each keeps its printer in the window's
+        // state file, in its own section
+        k->ReportAction = reportaction();
+        k->setstatfile(tstatfile1);
+        reports_.push_back(k);
+    }
+    setreportfiles();
+}
+
+// The templates in the current language; set again after the state file is
+// read, so a template name kept there from another language or place is not
+// used.
+void tdocframefo::setreportfiles()
+{
+    if (!mode_)
+        return;
+    size_t i = 0;
+    for (const char *t : {mode_->reporttemplate, mode_->reporttemplate2})
+        if (t && i < reports_.size())
+            reports_[i++]->setreportfilename(kit::apppath() + getreportfile(QLatin1String(t)));
+}
+
+kelvo::TKelvo *tdocframefo::report(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < reports_.size() ? reports_[static_cast<size_t>(index)]
+                                                                       : nullptr;
+}
+
+void tdocframefo::setunitvariables(kelvo::TKelvo *report, kit::DataSet *lines, kit::SqlQuery *product)
+{
+    const QString qtycolumn = QLatin1String(mode_ && mode_->family->qtycolumn ? mode_->family->qtycolumn : "qty");
+    auto unittext = [this, lines, product, qtycolumn](bool big) {
+        const QString code = fieldtext(lines, QStringLiteral("productid"));
+        if (code.isEmpty() || !module_)
+            return QString();
+        if (!product->active() || product->paramValue(QStringLiteral("pid")).toString() != code) {
+            product->close();
+            product->setParam(QStringLiteral("pid"), code);
+            product->open();
+        }
+        const QString unit = fieldtext(lines, QStringLiteral("unit"));
+        const QString defunit = product->isEmpty() ? unit : fieldtext(product, QStringLiteral("defunit"));
+        const double qty = lines->fieldByName(qtycolumn)->asFloat();
+        const UnitList &units = module_->context().units;
+        return big ? qtytounitstext(units, defunit, unit, qty) : qtytounittext(units, defunit, unit, qty);
+    };
+    report->setreportvariable(QStringLiteral("BigUnit"), rules::EvalValue::text({}),
+                              [unittext] { return rules::EvalValue::text(unittext(true)); });
+    report->setreportvariable(QStringLiteral("SmallUnit"), rules::EvalValue::text({}),
+                              [unittext] { return rules::EvalValue::text(unittext(false)); });
+}
+
+bool tdocframefo::printdocument(kelvo::TKelvo *report)
+{
+    kit::DataSet *h = headerset();
+    if (!report || !h || !h->active() || (h->isEmpty() && !h->editing()))
+        return false;
+    if (!beforeprint(*report))
+        return false;
+    report->printed = false;
+    report->executereport(true);
+    return report->printed;
+}
+
+void tdocframefo::setnewfocus(std::vector<QWidget *> editors, QWidget *last)
+{
+    newfocus_.assign(editors.begin(), editors.end());
+    newfocuslast_ = last;
+}
+
+void tdocframefo::updatelang()
+{
+    tdockform::updatelang();
+    for (const auto &[label, key] : labels_)
+        if (label)
+            label->setText(key.startsWith(QLatin1String("lbl_")) ? getlabel(key) : getstr(key));
+    for (const auto &[ds, titles] : fieldtitles_)
+        for (const auto &[field, key] : titles)
+            if (kit::Field *f = ds->findField(QString::fromLatin1(field)))
+                f->setDisplayLabel(getstr(QString::fromLatin1(key)));
+    if (lines_.grid)
+        for (int c = 0; c < lines_.grid->columnCountDefined() && c < static_cast<int>(lines_.columns.size()); ++c) {
+            const QString title = getstr(QString::fromLatin1(lines_.columns[static_cast<size_t>(c)].titlekey));
+            lines_.grid->setColumnHeader(c, title);
+            if (kit::Field *f = lines_.lines->findField(lines_.grid->column(c).field))
+                f->setDisplayLabel(title);
+        }
+    if (mode_) {
+        const QString caption = getcaption(QLatin1String(mode_->captionkey));
+        for (kelvo::TKelvo *k : reports_) {
+            k->DialogCaption = caption;
+            k->PreviewCaption = caption;
+            k->DesignCaption = caption;
+        }
+    }
+}
+
+tdocframefo::tlisttexts tdocframefo::listtexts() const
+{
+    if (!module_)
+        return {};
+    const tdoclist l = module_->doclist();
+    return {l.countsql, l.headersql, l.binds};
+}
+
+void tdocframefo::listopened()
+{
+    kit::DataSet *h = headerset();
+    if (h && h->active() && !h->isEmpty() && !h->editing())
+        h->last();
+    showheader();
+}
+
+bool tdocframefo::savedocument() { return module_ && module_->save(); }
+
+QString tdocframefo::saveerror() const
+{
+    if (!module_)
+        return {};
+    const tdocresult &r = module_->result();
+    if (r.key() == QLatin1String("str_rollbackmsg"))
+        return r.detail;
+    QStringList texts;
+    for (const QString &key : r.keys)
+        texts << getstr(key);
+    QString t = texts.join(u' ');
+    if (!r.detail.isEmpty())
+        t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + r.detail;
+    return t;
+}
+
+void tdocframefo::newrecord(tqvdbbutton &)
+{
+    if (!module_)
+        return;
+    makereadonly(false);
+    module_->newdocument();
+    documentstarted();
+    showtotals();
+    for (QWidget *w : newfocus_) {
+        const auto *e = qobject_cast<QLineEdit *>(w);
+        if (w && w->isEnabled() && !(e && e->isReadOnly()) && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus();
+            return;
+        }
+    }
+    if (newfocuslast_)
+        newfocuslast_->setFocus();
+}
+
+void tdocframefo::beforeeditrecord(tqvdbbutton &bar)
+{
+    bar.abortaction = false;
+    if (!module_ || module_->savefailed())
+        return; // the entry goes on after a failed save: no new approval, no new audit row
+    if (!needright(moderightid(mode_->rights.editsaved), module_->documentid())) {
+        bar.abortaction = true;
+        return;
+    }
+    // the audit row stays whether the edit is saved or cancelled
+    if (module_->writeeditlog(module_->auditvalues()) && transaction())
+        transaction()->commitRetaining();
+}
+
+void tdocframefo::editrecord(tqvdbbutton &)
+{
+    if (!module_)
+        return;
+    module_->startedit();
+    makereadonly(false);
+    editstarted();
+    showtotals();
+}
+
+void tdocframefo::beforecancelrecord(tqvdbbutton &bar)
+{
+    bar.abortaction = false;
+    if (module_)
+        module_->releasenumber();
+}
+
+void tdocframefo::cancelrecord(tqvdbbutton &bar)
+{
+    if (!module_)
+        return;
+    const bool failed = module_->savefailed();
+    module_->aftercancel();
+    kit::DataSet *h = headerset();
+    makereadonly(true);
+    if (failed) {
+        // the rolled-back document leaves the list as the database has it
+        h->cancelUpdates();
+        bar.dorefresh();
+        if (!h->isEmpty())
+            h->last();
+    }
+    cancelled();
+    showheader();
+    showtotals();
+}
+
+void tdocframefo::recordbeforedelete(tqvdbbutton &bar)
+{
+    // The module removes the document with everything its save wrote, in
+    // one transaction; the bar has nothing left to delete.
+    bar.abortaction = true;
+    kit::DataSet *h = headerset();
+    if (!module_ || !h->active() || h->isEmpty())
+        return;
+    if (!needright(moderightid(mode_->rights.editsaved), module_->documentid()))
+        return;
+    const bool ok = module_->deletedocument(module_->auditvalues());
+    approvaldone();
+    if (!ok) {
+        const tdocresult &r = module_->result();
+        message(getstr(r.key().isEmpty() ? QStringLiteral("str_rollbackmsg") : r.key()) + u'\n' + r.detail);
+        return;
+    }
+    documentdeleted();
+}
+
+void tdocframefo::documentdeleted()
+{
+    kit::DataSet *h = headerset();
+    if (h->active() && !h->isEmpty())
+        h->last();
+    showheader();
+    showtotals();
+}
+
+void tdocframefo::onclose()
+{
+    if (module_) {
+        std::vector<kit::DataSet *> sets = module_->details();
+        sets.push_back(module_->header());
+        for (kit::DataSet *ds : sets)
+            if (ds && ds->active() && ds->editing())
+                ds->cancel();
+    }
+    tdockform::onclose();
+}
+
+bool tdocframefo::run(tdocaction action)
+{
+    tqvdbbutton &b = *wbuttonsdetail;
+    kit::DataSet *h = headerset();
+    auto editing = [h] { return h && h->active() && h->editing(); };
+    switch (action) {
+    case tdocaction::create:
+        if (editing())
+            return false;
+        b.donew();
+        return editing();
+    case tdocaction::edit:
+        if (editing() || !h || !h->active() || h->isEmpty())
+            return false;
+        b.doedit();
+        return editing();
+    case tdocaction::save:
+        if (!editing())
+            return false;
+        b.dosave();
+        return lastsaveok() && !editing();
+    case tdocaction::cancel:
+        if (!editing())
+            return false;
+        b.docancel();
+        return !editing();
+    case tdocaction::remove: {
+        if (editing() || !h || !h->active() || h->isEmpty())
+            return false;
+        const QString id = module_ ? module_->documentid() : QString();
+        b.dodelete();
+        return module_ && !module_->numberexists(id);
+    }
+    case tdocaction::print:
+        return printdocument(report());
+    case tdocaction::first:
+        b.dofirst();
+        return true;
+    case tdocaction::prior:
+        b.doprior();
+        return true;
+    case tdocaction::next:
+        b.donext();
+        return true;
+    case tdocaction::last:
+        b.dolast();
+        return true;
+    }
+    return false;
+}
+
+void tdocframefo::bindkey(const QKeySequence &key, tdocaction action)
+{
+    auto *a = new QAction(this);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(a, &QAction::triggered, this, [this, action] { run(action); });
+    addAction(a);
+}
+
+bool tdocframefo::opendocument(const QString &number)
+{
+    kit::DataSet *h = headerset();
+    if (!module_ || (h->active() && h->editing()))
+        return false;
+    const bool found = module_->opendocument(number);
+    makereadonly(true);
+    showheader();
+    showtotals();
+    wbuttonsdetail->updatebuttonstate();
+    return found;
 }

@@ -7,6 +7,17 @@
 // code, the read-only switch, one state file per kind, the supervisor
 // approval for a right the user lacks and the close question.
 //
+// A window over a document module gives the frame its module once
+// (setmodule: the mode row, the header and the paged list) and the frame
+// runs the protocol every document shares: new, edit with the audit row
+// and the supervisor approval of a missing right, cancel with the number
+// given back, delete through the module, printing with the row's
+// templates and report rights, the read-only switch of the editors and the
+// line grid it registered, the totals boxes and the texts. A window adds
+// what is its own through the hooks (documentstarted, editstarted,
+// cancelled, showheader, beforeprint ...). A row without the button bar
+// drives the same protocol through run() from the window's own keys.
+//
 // A window sets its kind once in its constructor (state file, caption, log
 // code) and fills the hooks; it never asks for a mode number again.
 #include "app/childform.h"
@@ -14,6 +25,10 @@
 #include "dataentry/dbbuttonhandler.h"
 #include "dataentry/engine/docmodule.h"
 
+#include "kit/widgets/dbgrid.h"
+
+#include <QKeySequence>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -22,6 +37,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QSplitter;
 class tauthorityapproval;
@@ -36,6 +52,34 @@ class SqlTransaction;
 class StatFile;
 class tmysqlconnection;
 } // namespace kit
+namespace kelvo {
+class TKelvo;
+class tkelvodatasource;
+class tkelvolookupbuffers;
+} // namespace kelvo
+namespace rules {
+class tkelvodatasources;
+}
+
+// A column of a document's line grid: its field, its kind, the key of its
+// title (also the field's label in the find and filter dialogs), and
+// whether the rules alone fill it.
+struct tdoclinecolumn {
+    const char *field;
+    kit::GridColumnKind kind;
+    const char *titlekey;
+    bool readonly = false;
+};
+
+// A box of the totals bar below the lines: its object name and its text.
+struct tdoctotal {
+    const char *name;
+    std::function<QString()> value;
+};
+
+// The steps of the protocol a window's own keys reach when its row leaves
+// the button bar out (and a test or a posting run's check).
+enum class tdocaction { create, edit, save, cancel, remove, print, first, prior, next, last };
 
 // What a kind of document tells the frame about itself.
 struct tdockind {
@@ -111,6 +155,43 @@ public:
     // The last save's result (tests and the windows' after-save steps).
     bool lastsaveok() const { return lastsaveok_; }
 
+    // The document module the window is over (nullptr: a window that keeps
+    // its own life cycle).
+    tdocmodule *docmodule() const { return module_; }
+    // What every document module needs of the program: the user and his
+    // rights, the questions and messages, the number format, the shared
+    // product statement (`productaliases`: matched by alias too), units and
+    // the company's switches.
+    static tdoccontext doccontext(bool productaliases);
+
+    // One step of the protocol, as the bar's button runs it; true when it
+    // came to its end (a new or edited document is entered, a save
+    // committed, a cancel or delete done, a printout made).
+    bool run(tdocaction action);
+    // A key of the window reaching a step (a window without the bar).
+    void bindkey(const QKeySequence &key, tdocaction action);
+    // A stored document by its number, shown read-only as after paging to
+    // it; false when there is none (the window then shows nothing).
+    bool opendocument(const QString &number);
+
+    // The totals boxes from their values.
+    void showtotals();
+    // The printouts of the row, in its order (nullptr past them).
+    kelvo::TKelvo *report(int index = 0) const;
+    // Prints the current document with `report`: the window's beforeprint
+    // first; false when there is nothing to print or it refused.
+    bool printdocument(kelvo::TKelvo *report);
+
+    // The protocol.
+    void newrecord(tqvdbbutton &bar) override;
+    void beforeeditrecord(tqvdbbutton &bar) override;
+    void editrecord(tqvdbbutton &bar) override;
+    void beforecancelrecord(tqvdbbutton &bar) override;
+    void cancelrecord(tqvdbbutton &bar) override;
+    void recordbeforedelete(tqvdbbutton &bar) override;
+    void printrecord(tqvdbbutton &) override { printdocument(report()); }
+    void updatelang() override;
+
 protected:
     // Called once by the window's constructor: the kind and the header
     // dataset the bar and the list work on.
@@ -125,6 +206,58 @@ protected:
     // The report rights of the mode's printouts, as the report action.
     uint reportaction() const;
     void setheader(kit::SqlQuery *countquery, kit::SqlQuery *headerquery);
+    // The module the window is over: its mode row (or `row`, a row of the
+    // same kind the window was opened for), its header and the list's
+    // count. Without the bar in the row the bar is hidden; its protocol
+    // stays (run()).
+    void setmodule(tdocmodule &module, kit::SqlQuery *countquery, const tdocmode *row = nullptr);
+
+    // The header's editors: made, named, bound to the header's `field`
+    // (none for an empty one) and following the read-only switch with the
+    // lock right.
+    template <class Editor>
+    Editor *headereditor(QWidget *parent, const char *name, const QString &field, const QString &lockright = {})
+    {
+        auto *e = new Editor(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        if (!field.isEmpty() && module_)
+            e->setField(headerset(), field);
+        follow(e, lockright);
+        return e;
+    }
+    // The module's header as the editors bind it.
+    kit::DataSet *headerset() const;
+    // An editor of the window following the read-only switch.
+    void follow(QWidget *editor, const QString &lockright = {});
+    // A label whose text is a language key: a label text ("lbl_") or a
+    // string ("str_").
+    QLabel *textlabel(QWidget *parent, const char *name, const char *key);
+    // The lines' grid over the module's `lines`: the product column picks
+    // from the product finder, the unit column drops the units of the
+    // current line's product (`product`, the module's product of the line),
+    // the serial and expiry columns are hidden when the company keeps no
+    // serials (or, with `hideserials` false, read-only), the titles from
+    // the columns' keys; `adjust` puts what a window adds to a column.
+    kit::DbGrid *linegrid(QWidget *parent, kit::DataSet *lines, const std::vector<tdoclinecolumn> &columns,
+                          kit::DataSet *product, const std::function<void(kit::GridColumn &)> &adjust = {},
+                          bool hideserials = true);
+    // Labels of fields the find and filter dialogs show: field, key.
+    void fieldtitles(kit::DataSet *ds, std::vector<std::pair<const char *, const char *>> titles);
+    // The totals bar: a "str_total" label and the boxes; `stretch` puts
+    // the room between them.
+    QWidget *totalsbar(QWidget *parent, std::vector<tdoctotal> boxes, bool stretch = true);
+    QLineEdit *totalline(const char *name) const;
+    // The row's printouts over the datasets named for their templates,
+    // keeping their printer in the state file, the units as a lookup.
+    void buildreports(const std::vector<std::pair<const char *, kit::DataSet *>> &sources);
+    // The report variables "BigUnit" and "SmallUnit": the current line's
+    // quantity through its product's unit chain.
+    void setunitvariables(kelvo::TKelvo *report, kit::DataSet *lines, kit::SqlQuery *product);
+    // Where the keyboard goes in a new document: the first of `editors` that
+    // takes it, else `last`.
+    void setnewfocus(std::vector<QWidget *> editors, QWidget *last);
+    // A save runs (the header's moves then are the save's).
+    bool saving() const { return saving_; }
     // The picture below the button bar: `field` of `source` when the company
     // shows pictures in its documents (`showpicturetransaction`), stretched
     // and greyed by its switches `picturestretched` and `picturegrayed`;
@@ -144,16 +277,30 @@ protected:
         QString countsql, headersql;
         QVariantMap binds;
     };
-    virtual tlisttexts listtexts() const = 0;
-    // After the list opened or paged.
-    virtual void listopened() {}
+    // By default the module's list.
+    virtual tlisttexts listtexts() const;
+    // After the list opened or paged: by default on its last document.
+    virtual void listopened();
+    // The header shows another document (or none): the window's own parts
+    // follow it.
+    virtual void showheader() {}
+    // After the module's presets of a new document, of an edit, and of a
+    // cancel (the list then back as the database has it).
+    virtual void documentstarted() {}
+    virtual void editstarted() {}
+    virtual void cancelled() {}
+    // After a committed delete: by default the list's last document.
+    virtual void documentdeleted();
+    // Before a printout: report variables; false refuses it.
+    virtual bool beforeprint(kelvo::TKelvo &) { return true; }
     // The checks before the save; false refuses it (the window has shown why).
     virtual bool checkbeforesave() { return true; }
     // Writes the document inside the frame's save guard; false after a
     // database error whose text saveerror() gives (the window's own parts are
     // rolled back by then).
-    virtual bool savedocument() = 0;
-    virtual QString saveerror() const { return {}; }
+    // By default the module's save and the text of its result.
+    virtual bool savedocument();
+    virtual QString saveerror() const;
     // After a committed save.
     virtual void aftersave() { makereadonly(true); }
     // Closing while a document is entered or edited: false keeps the window
@@ -161,6 +308,10 @@ protected:
     virtual bool mayclosewhileediting() const { return true; }
 
     bool closequery(kit::ModalResult &result) override;
+    // A document being entered is cancelled when the window closes.
+    void onclose() override;
+    // The message of a refusal.
+    static void message(const QString &text);
 
 private:
     tdockind kind_;
@@ -169,4 +320,29 @@ private:
     std::unique_ptr<tauthorityapproval> approval_;
     bool readonly_ = true;
     bool lastsaveok_ = false;
+    bool saving_ = false;
+    tdocmodule *module_ = nullptr;
+    struct tfollower {
+        QPointer<QWidget> editor;
+        QString lockright;
+    };
+    std::vector<tfollower> followers_;
+    std::vector<std::pair<QPointer<QLabel>, QString>> labels_;
+    std::vector<std::pair<kit::DataSet *, std::vector<std::pair<const char *, const char *>>>> fieldtitles_;
+    struct tlines {
+        kit::DbGrid *grid = nullptr;
+        kit::DataSet *lines = nullptr;
+        std::vector<tdoclinecolumn> columns;
+        bool hideserials = true;
+    } lines_;
+    kit::DataSet *units_ = nullptr;
+    std::vector<std::pair<QPointer<QLineEdit>, std::function<QString()>>> totals_;
+    std::vector<kelvo::TKelvo *> reports_;
+    rules::tkelvodatasources *reportsources_ = nullptr;
+    kelvo::tkelvolookupbuffers *reportlookups_ = nullptr;
+    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sourceitems_;
+    std::vector<QPointer<QWidget>> newfocus_;
+    QPointer<QWidget> newfocuslast_;
+    void setreportfiles();
+    void fillunits(kit::DataSet *product);
 };

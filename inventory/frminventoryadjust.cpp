@@ -47,81 +47,34 @@ QString text(kit::DataSet *ds, const char *field)
     return f && !f->isNull() ? f->asString() : QString();
 }
 
-QString displayrealformat()
-{
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        return frmoptionsfo->wformdispreal->currentText();
-    return QStringLiteral("#,##0.00");
-}
-
-QVariant companyvalue(const char *column)
-{
-    return frmoptionsfo ? frmoptionsfo->companyvalue(L(column)) : QVariant();
-}
-
-// What the adjustment module needs of the program: rights, questions,
-// messages, formats, units and the company's switches.
-tdoccontext makecontext()
-{
-    tdoccontext c;
-    if (!frmoptionsfo)
-        return c;
-    c.userid = frmoptionsfo->currentuserid();
-    c.right = [](const QString &id) { return frmoptionsfo ? frmoptionsfo->getuserconfig(id) : QVariant(); };
-    c.ask = [](const QString &key) {
-        return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_warning")), QMessageBox::No, 0);
-    };
-    c.tell = [](const QString &key, const QString &detail) {
-        // a code and its text (" : product not found."), or a text and what it is about
-        const QString t = getstr(key);
-        showmessagesound(key == QLatin1String("str_productnotfound") ? detail + t : t + u' ' + detail, {}, 1);
-    };
-    c.formatreal = [](double v) { return kit::formatFloat(v, displayrealformat()); };
-    c.productsql = frmoptionsfo->documentproductsql(true);
-    c.units = frmoptionsfo->units();
-    c.currentdate = companyvalue("currentdate").toDate();
-    c.usesnproduct = companyvalue("usesnproduct").toInt() != 0;
-    c.salesordertoinventory = companyvalue("salesordertoinventory").toInt() != 0;
-    c.protectbeforepurchase = companyvalue("protectbeforepurchase").toInt() != 0;
-    c.generallog = companyvalue("general_log").toInt() != 0;
-    return c;
-}
-
-struct tlinecolumn {
-    const char *field, *titlekey;
-    kit::GridColumnKind kind;
-};
-
-const tlinecolumn linecolumns[] = {
-    {"productid", "str_id", kit::GridColumnKind::Button},
-    {"productname", "str_name", kit::GridColumnKind::Text},
-    {"snproduct", "str_serialnumber", kit::GridColumnKind::Text},
-    {"expireddate", "str_expireddate", kit::GridColumnKind::Date},
-    {"recorded", "str_recorderqty", kit::GridColumnKind::Real},
-    {"defunit", "str_defaultunit", kit::GridColumnKind::Text},
-    {"physical", "str_physicalqty", kit::GridColumnKind::Real},
-    {"unit", "str_unit", kit::GridColumnKind::Lookup},
-    {"cogs", "str_cogs", kit::GridColumnKind::Real},
-    {"memo", "str_memo", kit::GridColumnKind::Text},
-    {"inqty", "str_quantity", kit::GridColumnKind::Real},
-    {"invalue", "str_value", kit::GridColumnKind::Real},
-    {"outqty", "str_quantity", kit::GridColumnKind::Real},
-    {"outvalue", "str_value", kit::GridColumnKind::Real},
+const std::vector<tdoclinecolumn> linecolumns = {
+    {"productid", kit::GridColumnKind::Button, "str_id"},
+    {"productname", kit::GridColumnKind::Text, "str_name"},
+    {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
+    {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
+    {"recorded", kit::GridColumnKind::Real, "str_recorderqty"},
+    {"defunit", kit::GridColumnKind::Text, "str_defaultunit"},
+    {"physical", kit::GridColumnKind::Real, "str_physicalqty"},
+    {"unit", kit::GridColumnKind::Lookup, "str_unit"},
+    {"cogs", kit::GridColumnKind::Real, "str_cogs"},
+    {"memo", kit::GridColumnKind::Text, "str_memo"},
+    {"inqty", kit::GridColumnKind::Real, "str_quantity"},
+    {"invalue", kit::GridColumnKind::Real, "str_value"},
+    {"outqty", kit::GridColumnKind::Real, "str_quantity"},
+    {"outvalue", kit::GridColumnKind::Real, "str_value"},
 };
 
 } // namespace
 
 tfrminventoryadjustfo::tfrminventoryadjustfo(QWidget *parent) : tdocframefo(parent)
 {
-    setmode(inventoryadjustmode);
-    module_ = std::make_unique<tinventoryadjustmodule>(connection(), transaction(), makecontext(), this);
-    setheader(module_->sqlinventoryadjustcount, module_->sqlinventoryadjust);
+    module_ = std::make_unique<tinventoryadjustmodule>(connection(), transaction(), doccontext(true), this);
+    setmodule(*module_, module_->sqlinventoryadjustcount);
     wbuttonsdetail->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_cancel,
                                        dbb_save, dbb_delete, dbb_find, dbb_filter, dbb_refresh, dbb_close});
     build();
     updatelang();
     applyframeoptions();
-    setreportfiles();
     makereadonly(true);
     if (connection() && connection()->connected()) {
         module_->openlists(getstr(QStringLiteral("str_all")));
@@ -136,15 +89,8 @@ tfrminventoryadjustfo::tfrminventoryadjustfo(QWidget *parent) : tdocframefo(pare
 
 tfrminventoryadjustfo::~tfrminventoryadjustfo() { tstatfile1->writeBeforeDestroy(); }
 
-void tfrminventoryadjustfo::message(const QString &t) { showmessagesound(t, {}, 1); }
-
 void tfrminventoryadjustfo::build()
 {
-    sqlunits_ = new kit::DataSet(QStringLiteral("sqlunits"), this);
-    sqlunits_->addField(QStringLiteral("unit"), kit::FieldType::String, 10);
-    sqlunits_->addField(QStringLiteral("description"), kit::FieldType::String, 100);
-    sqlunits_->open();
-
     auto *body = new QSplitter(Qt::Vertical, wclient);
     body->setObjectName(QStringLiteral("tsplitter3"));
     body->addWidget(buildheader());
@@ -154,22 +100,29 @@ void tfrminventoryadjustfo::build()
     lv->setContentsMargins(0, 0, 0, 0);
     lv->addWidget(tqvdbbutton1);
     lv->addWidget(wgrid, 1);
-    auto *footer = new QWidget(lines);
-    auto *fh = new QHBoxLayout(footer);
-    fh->setContentsMargins(0, 0, 0, 0);
-    auto *total = new QLabel(footer);
-    total->setObjectName(QStringLiteral("lbltotal"));
-    fh->addWidget(total);
-    wamtitem = totalbox(footer, "wamtitem");
-    wamtrecorded = totalbox(footer, "wamtrecorded");
-    wamtphysical = totalbox(footer, "wamtphysical");
-    wamtin = totalbox(footer, "wamtin");
-    wamtinvalue = totalbox(footer, "wamtinvalue");
-    wamtout = totalbox(footer, "wamtout");
-    wamtoutvalue = totalbox(footer, "wamtoutvalue");
-    for (QLineEdit *e : {wamtitem, wamtrecorded, wamtphysical, wamtin, wamtinvalue, wamtout, wamtoutvalue})
-        fh->addWidget(e);
-    lv->addWidget(footer);
+    auto shown = [this](double tadjusttotals::*v) {
+        return [this, v] {
+            const auto &format = module_->context().formatreal;
+            const double x = module_->totals().*v;
+            return format ? format(x) : kit::formatFloat(x, QStringLiteral("#,##0.00"));
+        };
+    };
+    lv->addWidget(totalsbar(lines,
+                            {{"wamtitem", [this] { return QString::number(module_->totals().count); }},
+                             {"wamtrecorded", shown(&tadjusttotals::recorded)},
+                             {"wamtphysical", shown(&tadjusttotals::physical)},
+                             {"wamtin", shown(&tadjusttotals::inqty)},
+                             {"wamtinvalue", shown(&tadjusttotals::invalue)},
+                             {"wamtout", shown(&tadjusttotals::outqty)},
+                             {"wamtoutvalue", shown(&tadjusttotals::outvalue)}},
+                            false));
+    wamtitem = totalline("wamtitem");
+    wamtrecorded = totalline("wamtrecorded");
+    wamtphysical = totalline("wamtphysical");
+    wamtin = totalline("wamtin");
+    wamtinvalue = totalline("wamtinvalue");
+    wamtout = totalline("wamtout");
+    wamtoutvalue = totalline("wamtoutvalue");
     body->addWidget(lines);
     body->setStretchFactor(1, 1);
     auto *l = new QVBoxLayout(wclient);
@@ -189,28 +142,21 @@ QWidget *tfrminventoryadjustfo::buildheader()
     w->setObjectName(QStringLiteral("wheader"));
     auto *g = new QGridLayout(w);
     g->setContentsMargins(4, 4, 4, 4);
-    auto label = [w](const char *name) {
-        auto *l = new QLabel(w);
-        l->setObjectName(L(name));
-        return l;
-    };
+    auto label = [this, w](const char *name, const char *key) { return textlabel(w, name, key); };
     lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
     lbdivision_->setDataSet(module_->sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
-    wdivision = new kit::DbLookupCombo(w);
-    wdivision->setObjectName(QStringLiteral("wdivision"));
+    const tdocfamily &f = *inventoryadjustmode.family;
+    wdivision = headereditor<kit::DbLookupCombo>(w, "wdivision", QStringLiteral("division"),
+                                                 QLatin1String(docright::divisionlocked));
     wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
-    wtransid = new kit::DbLineEdit(w);
-    wtransid->setObjectName(QStringLiteral("wtransid"));
-    wdate = new kit::DbDateEdit(w);
-    wdate->setObjectName(QStringLiteral("wdate"));
-    wtime = new kit::DbLineEdit(w);
-    wtime->setObjectName(QStringLiteral("wtime"));
-    wmemonew = new kit::DbLineEdit(w);
-    wmemonew->setObjectName(QStringLiteral("wmemonew"));
-    wmemoedit = new kit::DbLineEdit(w);
-    wmemoedit->setObjectName(QStringLiteral("wmemoedit"));
+    wtransid = headereditor<kit::DbLineEdit>(w, "wtransid", L(f.idcolumn), moderightid(inventoryadjustmode.rights.autonumber));
+    wdate = headereditor<kit::DbDateEdit>(w, "wdate", L(f.datecolumn), QLatin1String(docright::datelocked));
+    wtime = headereditor<kit::DbLineEdit>(w, "wtime", L(f.timecolumn), QLatin1String(docright::datelocked));
+    wmemonew = headereditor<kit::DbLineEdit>(w, "wmemonew", QStringLiteral("memo"));
+    wmemoedit = headereditor<kit::DbLineEdit>(w, "wmemoedit", QStringLiteral("memoedit"));
     wposted = new kit::DbCheckBox(w);
     wposted->setObjectName(QStringLiteral("wposted"));
+    wposted->setField(module_->sqlinventoryadjust, QStringLiteral("posted"));
     wposted->setEnabled(false);
 
     auto *account = new QWidget(w);
@@ -219,6 +165,7 @@ QWidget *tfrminventoryadjustfo::buildheader()
     ah->setSpacing(1);
     waccountid = new QLineEdit(account);
     waccountid->setObjectName(QStringLiteral("waccountid"));
+    follow(waccountid);
     btnaccount = new QToolButton(account);
     btnaccount->setObjectName(QStringLiteral("btnaccount"));
     btnaccount->setText(QStringLiteral("..."));
@@ -254,24 +201,24 @@ QWidget *tfrminventoryadjustfo::buildheader()
     wdepartement->horizontalHeader()->setStretchLastSection(true);
     wdepartement->setMinimumWidth(220);
 
-    g->addWidget(label("lbldivision"), 0, 0);
+    g->addWidget(label("lbldivision", "lbl_division"), 0, 0);
     g->addWidget(wdivision, 0, 1);
-    g->addWidget(label("lbltransid"), 1, 0);
+    g->addWidget(label("lbltransid", "lbl_transid"), 1, 0);
     g->addWidget(wtransid, 1, 1);
-    g->addWidget(label("lbldate"), 2, 0);
+    g->addWidget(label("lbldate", "lbl_date"), 2, 0);
     g->addWidget(wdate, 2, 1);
-    g->addWidget(label("lbltime"), 3, 0);
+    g->addWidget(label("lbltime", "lbl_time"), 3, 0);
     g->addWidget(wtime, 3, 1);
-    g->addWidget(label("lblmemo"), 0, 2);
+    g->addWidget(label("lblmemo", "lbl_memo"), 0, 2);
     g->addWidget(wmemonew, 0, 3);
-    g->addWidget(label("lblmemoedit"), 1, 2);
+    g->addWidget(label("lblmemoedit", "lbl_memoedit"), 1, 2);
     g->addWidget(wmemoedit, 1, 3);
-    g->addWidget(label("lblbalanceaccount"), 2, 2);
+    g->addWidget(label("lblbalanceaccount", "lbl_balanceaccount"), 2, 2);
     g->addWidget(account, 2, 3);
     g->addWidget(wposted, 3, 3);
-    g->addWidget(label("lbldepartement"), 0, 4);
+    g->addWidget(label("lbldepartement", "lbl_departement"), 0, 4);
     g->addWidget(wdepartement, 1, 4, 3, 1);
-    g->addWidget(label("lblproductgroup"), 4, 0);
+    g->addWidget(label("lblproductgroup", "lbl_productgroup"), 4, 0);
     g->addWidget(wproductgroup, 4, 1);
     auto *buttons = new QWidget(w);
     auto *bh = new QHBoxLayout(buttons);
@@ -331,35 +278,20 @@ void tfrminventoryadjustfo::buildlines()
     // A new line is typed into at once: its first cell takes the keyboard.
     tqvdbbutton1->events_new_onafterexecute = [this](tqvdbbutton &) { wgrid->focusFirstColumn(); };
 
-    wgrid = new kit::DbGrid(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
-    wgrid->setReturnMovesNext(true);
-    std::vector<kit::GridColumn> cols;
-    for (const tlinecolumn &c : linecolumns) {
-        kit::GridColumn g;
-        g.field = L(c.field);
-        g.kind = c.kind;
-        if (g.field == QLatin1String("physical") || g.field == QLatin1String("cogs")) {
-            g.minvalue = 0;
-            g.maxvalue = 1e15;
-        }
-        if (g.field == QLatin1String("unit")) {
-            g.lookup = sqlunits_;
-            g.onbeforedropdown = [this] { fillunits(); };
-        } else if (g.field == QLatin1String("productid")) {
-            g.returnpicks = true;
-            g.onbutton = [](QString &value, bool &accepted) {
-                if (tfrmfindmasterfo *f = frmfindproductfo())
-                    accepted = f->findmaster(value);
-            };
-        }
-        cols.push_back(g);
-    }
-    wgrid->setDataSet(module_->sqlinventoryadjustdetail, std::move(cols));
+    // the counted quantity and the cost are never negative
+    const QString qty = L(inventoryadjustmode.family->qtycolumn);
+    wgrid = linegrid(
+        this, module_->sqlinventoryadjustdetail, linecolumns, module_->sqlfindproduct,
+        [qty](kit::GridColumn &g) {
+            if (g.field == qty || g.field == QLatin1String("cogs")) {
+                g.minvalue = 0;
+                g.maxvalue = 1e15;
+            }
+        },
+        false);
     wgrid->horizontalHeader()->setStretchLastSection(false);
     wgrid->setColumnWidth(1, 200);
     wgrid->setColumnWidth(8, 130); // the cost's title is long
-    saycellrefusals(wgrid);
 
     tpopupmenu1 = new QMenu(this);
     menuinputqty = new QAction(tpopupmenu1);
@@ -377,19 +309,7 @@ void tfrminventoryadjustfo::buildlines()
 
 void tfrminventoryadjustfo::buildprint()
 {
-    TKelvo1 = new kelvo::TKelvo(this);
-    TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
-    TKelvo2 = new kelvo::TKelvo(this);
-    TKelvo2->setObjectName(QStringLiteral("TKelvo2"));
-    tkelvodatasources1_ = new rules::tkelvodatasources(this);
-    tkelvolookupbuffers1_ = new kelvo::tkelvolookupbuffers(this);
-    if (frmoptionsfo && frmoptionsfo->lbUnits)
-        tkelvolookupbuffers1_->add(frmoptionsfo->lbUnits);
-    struct Item {
-        const char *name;
-        kit::DataSet *dataset;
-    };
-    const Item items[] = {
+    buildreports({
         {"dsInventoryAdjust", module_->sqlinventoryadjust},
         {"dsInventoryAdjustDetail", module_->sqlinventoryadjustdetail},
         {"dsDivision", module_->sqldivision},
@@ -398,52 +318,16 @@ void tfrminventoryadjustfo::buildprint()
         {"dsProductGroup", module_->sqlproductgroup},
         {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
         {"dsUser", frmoptionsfo ? frmoptionsfo->sqluser : nullptr},
-    };
-    for (const Item &i : items) {
-        sources_.push_back(std::make_unique<kelvo::tkelvodatasource>(L(i.name), i.dataset));
-        tkelvodatasources1_->adddatasource(sources_.back().get());
-    }
-    for (kelvo::TKelvo *k : {TKelvo1, TKelvo2}) {
-        k->setDataSources(tkelvodatasources1_);
-        k->setLookUpBuffers(tkelvolookupbuffers1_);
-    }
+    });
+    TKelvo1 = report(0);
+    TKelvo2 = report(1);
     // The count sheet's actions follow the user's rights; the result keeps all.
-    TKelvo1->ReportAction = reportaction();
     TKelvo2->ReportAction = kelvo::ra_all;
-    // Both keep their printer and destination in the window's state file,
-    // each in its own section.
-    for (kelvo::TKelvo *k : {TKelvo1, TKelvo2})
-        k->setstatfile(tstatfile1);
-    setreportfiles();
-}
-
-// The templates in the current language; set again after the state file is
-// read, so a template name kept there from another language or place is not
-// used.
-void tfrminventoryadjustfo::setreportfiles()
-{
-    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QLatin1String(inventoryadjustmode.reporttemplate)));
-    TKelvo2->setreportfilename(kit::apppath() + getreportfile(QLatin1String(inventoryadjustmode.reporttemplate2)));
 }
 
 void tfrminventoryadjustfo::updatelang()
 {
     tdocframefo::updatelang();
-    struct Lbl {
-        const char *name, *key;
-    };
-    static const Lbl labels[] = {
-        {"lbldivision", "lbl_division"},   {"lbldepartement", "lbl_departement"},
-        {"lbltransid", "lbl_transid"},     {"lbldate", "lbl_date"},
-        {"lbltime", "lbl_time"},           {"lblmemo", "lbl_memo"},
-        {"lblmemoedit", "lbl_memoedit"},   {"lblproductgroup", "lbl_productgroup"},
-        {"lblbalanceaccount", "lbl_balanceaccount"},
-    };
-    for (const Lbl &l : labels)
-        if (auto *w = findChild<QLabel *>(L(l.name)))
-            w->setText(getlabel(L(l.key)));
-    if (auto *w = findChild<QLabel *>(QStringLiteral("lbltotal")))
-        w->setText(getstr(QStringLiteral("str_total")));
     if (btnpost) {
         btnpost->setText(getlabel(QStringLiteral("lbl_postadjust")));
         btnfill->setText(getlabel(QStringLiteral("lbl_fillfromdept")));
@@ -452,21 +336,8 @@ void tfrminventoryadjustfo::updatelang()
         menuinputqty->setText(getlabel(QStringLiteral("lbl_inputqty")));
         wposted->setText(getstr(QStringLiteral("str_posted")));
     }
-    const QString caption = getcaption(QStringLiteral("cap_inventoryadjust"));
-    for (kelvo::TKelvo *k : {TKelvo1, TKelvo2})
-        if (k) {
-            k->DialogCaption = caption;
-            k->PreviewCaption = caption;
-            k->DesignCaption = caption;
-        }
-    if (!wgrid || !module_)
+    if (!wgrid)
         return;
-    for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
-        const QString t = getstr(L(linecolumns[c].titlekey));
-        wgrid->setColumnHeader(c, t);
-        if (kit::Field *f = module_->sqlinventoryadjustdetail->findField(L(linecolumns[c].field)))
-            f->setDisplayLabel(t);
-    }
     wgrid->setColumnBands({{getstr(QStringLiteral("str_general")), 0, 10},
                            {getstr(QStringLiteral("str_plus")), 10, 2},
                            {getstr(QStringLiteral("str_minus")), 12, 2}});
@@ -477,40 +348,18 @@ void tfrminventoryadjustfo::updatelang()
 void tfrminventoryadjustfo::makereadonly(bool readonly)
 {
     tdocframefo::makereadonly(readonly);
-    // A lock right keeps its editor read-only in every state (the frame's rule).
-    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
-    follow(wdivision, QLatin1String(docright::divisionlocked));
-    follow(wtransid, moderightid(mode()->rights.autonumber));
-    follow(wdate, QLatin1String(docright::datelocked));
-    follow(wtime, QLatin1String(docright::datelocked));
-    for (QWidget *w : std::initializer_list<QWidget *>{wmemonew, wmemoedit, waccountid})
-        follow(w);
+    if (!btnaccount)
+        return;
     btnaccount->setEnabled(!readonly);
     for (QPushButton *b : {btnpost, btnfill, btnprintform, btnprintresult})
         b->setEnabled(!readonly);
-    wgrid->setEditable(!readonly);
-    setrotatecol(wgrid, optionrotatecol());
-    module_->sqlinventoryadjustdetail->setReadOnly(readonly);
     tqvdbbutton1->setEnabled(!readonly);
-    const bool sn = module_->context().usesnproduct;
-    for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
-        const QString f = wgrid->column(c).field;
-        if (f == QLatin1String("snproduct") || f == QLatin1String("expireddate"))
-            wgrid->gridmodel().setColumnReadOnly(c, !sn || readonly);
-    }
 }
 
 void tfrminventoryadjustfo::bindheader()
 {
     kit::SqlQuery *h = module_->sqlinventoryadjust;
-    wdivision->setField(h, QStringLiteral("division"));
-    wtransid->setField(h, QStringLiteral("id"));
-    wdate->setField(h, QStringLiteral("transdate"));
-    wtime->setField(h, QStringLiteral("transtime"));
-    wmemonew->setField(h, QStringLiteral("memo"));
-    wmemoedit->setField(h, QStringLiteral("memoedit"));
-    wposted->setField(h, QStringLiteral("posted"));
-    h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
+    h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     h->AfterOpen = [this](kit::DataSet &ds) {
         if (kit::Field *f = ds.findField(QStringLiteral("division")))
@@ -522,7 +371,7 @@ void tfrminventoryadjustfo::bindheader()
                 lbdivision_->load();
                 showtotals();
             };
-        if (kit::Field *f = ds.findField(QStringLiteral("id"))) {
+        if (kit::Field *f = ds.findField(L(inventoryadjustmode.family->idcolumn))) {
             f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
                 const QString typed = v.toString().trimmed();
                 if (!typed.isEmpty() && typed != fl.asString() && module_->numberexists(typed)) {
@@ -577,43 +426,7 @@ void tfrminventoryadjustfo::bindlines()
     };
 }
 
-void tfrminventoryadjustfo::fillunits()
-{
-    // The units of the product's family, by unit.
-    sqlunits_->close();
-    sqlunits_->open();
-    kit::SqlQuery *p = module_->sqlfindproduct;
-    if (!p->active() || p->isEmpty())
-        return;
-    const QString family = text(p, "groupunit");
-    const QString defunit = text(p, "defunit");
-    std::vector<UnitOfMeasure> list;
-    for (const UnitOfMeasure &u : module_->context().units)
-        if (u.qtyfrom == family || u.unit == defunit)
-            list.push_back(u);
-    std::sort(list.begin(), list.end(), [](const UnitOfMeasure &a, const UnitOfMeasure &b) { return a.unit < b.unit; });
-    for (const UnitOfMeasure &u : list) {
-        sqlunits_->append();
-        sqlunits_->field(0)->setValue(u.unit);
-        sqlunits_->field(1)->setValue(u.description);
-        sqlunits_->post();
-    }
-    sqlunits_->first();
-}
-
-void tfrminventoryadjustfo::showtotals()
-{
-    const tadjusttotals &t = module_->totals();
-    const QString format = displayrealformat();
-    wamtitem->setText(QString::number(t.count));
-    const std::pair<QLineEdit *, double> rows[] = {{wamtrecorded, t.recorded}, {wamtphysical, t.physical},
-                                                   {wamtin, t.inqty},          {wamtinvalue, t.invalue},
-                                                   {wamtout, t.outqty},        {wamtoutvalue, t.outvalue}};
-    for (const auto &[box, v] : rows)
-        box->setText(kit::formatFloat(v, format));
-}
-
-void tfrminventoryadjustfo::headerscrolled()
+void tfrminventoryadjustfo::showheader()
 {
     kit::SqlQuery *h = module_->sqlinventoryadjust;
     if (scrolling_ || !h->active() || h->editing() || wbuttonsdetail->infind)
@@ -645,100 +458,30 @@ void tfrminventoryadjustfo::waccountid_ondataentered()
     waccountname->setText(text(&q, "name"));
 }
 
-// The list
+// The protocol's own steps
 
-tdocframefo::tlisttexts tfrminventoryadjustfo::listtexts() const
+void tfrminventoryadjustfo::documentstarted()
 {
-    const tinventoryadjustmodule::tlistconditions c = module_->listconditions();
-    return {module_->countsql(), module_->listsql(), c.binds};
-}
-
-void tfrminventoryadjustfo::listopened()
-{
-    kit::SqlQuery *h = module_->sqlinventoryadjust;
-    if (h->active() && !h->isEmpty() && !h->editing())
-        h->last();
-    headerscrolled();
-}
-
-// The bar's handlers
-
-void tfrminventoryadjustfo::newrecord(tqvdbbutton &)
-{
-    savefailed_ = false;
-    makereadonly(false);
-    module_->newdocument();
     waccountid->clear();
     waccountname->clear();
-    showtotals();
-    for (QWidget *w : std::initializer_list<QWidget *>{wdivision, wtransid}) {
-        const auto *e = qobject_cast<QLineEdit *>(w);
-        if (w->isEnabled() && !(e && e->isReadOnly()) && w->focusPolicy() != Qt::NoFocus) {
-            w->setFocus();
-            return;
-        }
-    }
-    wgrid->setFocus();
 }
 
-void tfrminventoryadjustfo::beforeeditrecord(tqvdbbutton &bar)
+void tfrminventoryadjustfo::editstarted()
 {
-    bar.abortaction = false;
-    if (savefailed_)
-        return; // the entry goes on after a failed save: no new edit
-    if (!needright(moderightid(mode()->rights.editsaved), text(module_->sqlinventoryadjust, "id"))) {
-        bar.abortaction = true;
-        return;
-    }
-    // The audit row stays whether the edit is saved or cancelled.
-    module_->writeeditlog();
-    if (transaction())
-        transaction()->commitRetaining();
-}
-
-void tfrminventoryadjustfo::editrecord(tqvdbbutton &)
-{
-    if (!savefailed_)
-        module_->startedit();
     if (waccountid->text().isEmpty())
         waccountid->setText(module_->contra());
-    makereadonly(false);
 }
 
-void tfrminventoryadjustfo::beforecancelrecord(tqvdbbutton &bar)
+void tfrminventoryadjustfo::cancelled()
 {
-    bar.abortaction = false;
-    module_->givebacknumber();
-}
-
-void tfrminventoryadjustfo::cancelrecord(tqvdbbutton &)
-{
-    savefailed_ = false;
-    module_->aftercancel();
     // a document left after a failed save goes back to what the database holds
-    module_->sqlinventoryadjust->cancelUpdates();
-    makereadonly(true);
-    if (module_->sqlinventoryadjust->active() && !module_->sqlinventoryadjust->isEmpty() &&
-        module_->sqlinventoryadjust->eof())
-        module_->sqlinventoryadjust->last();
-    headerscrolled();
+    kit::SqlQuery *h = module_->sqlinventoryadjust;
+    h->cancelUpdates();
+    if (h->active() && !h->isEmpty() && h->eof())
+        h->last();
 }
 
-void tfrminventoryadjustfo::recordbeforedelete(tqvdbbutton &bar)
-{
-    // The document goes with everything its postings wrote, in one
-    // transaction of the module; the bar's own delete is not needed.
-    bar.abortaction = true;
-    if (!needright(moderightid(mode()->rights.editsaved), text(module_->sqlinventoryadjust, "id")))
-        return;
-    const bool ok = module_->deletedocument();
-    approvaldone();
-    if (!ok) {
-        message(getstr(module_->message()) + QLatin1Char('\n') + module_->error());
-        return;
-    }
-    wbuttonsdetail->doopenrecordset();
-}
+void tfrminventoryadjustfo::documentdeleted() { wbuttonsdetail->doopenrecordset(); }
 
 bool tfrminventoryadjustfo::checkbeforesave()
 {
@@ -761,9 +504,7 @@ bool tfrminventoryadjustfo::checkbeforesave()
 
 bool tfrminventoryadjustfo::savedocument()
 {
-    const bool ok = posting_ ? module_->post(waccountid->text()) : module_->save();
-    savefailed_ = !ok;
-    return ok;
+    return posting_ ? module_->post(waccountid->text()) : module_->save();
 }
 
 QString tfrminventoryadjustfo::saveerror() const
@@ -777,7 +518,7 @@ QString tfrminventoryadjustfo::saveerror() const
 void tfrminventoryadjustfo::aftersave()
 {
     makereadonly(true);
-    headerscrolled();
+    showheader();
 }
 
 void tfrminventoryadjustfo::btnpost_onexecute()
@@ -808,16 +549,16 @@ void tfrminventoryadjustfo::btnfill_onexecute()
     showtotals();
 }
 
-bool tfrminventoryadjustfo::print(kelvo::TKelvo *report)
+bool tfrminventoryadjustfo::beforeprint(kelvo::TKelvo &)
 {
     kit::SqlQuery *d = module_->sqlinventoryadjustdetail;
     if (d->active() && d->editing())
         module_->postline();
-    return report->executereport(true);
+    return true;
 }
 
-void tfrminventoryadjustfo::btnprintform_onexecute() { print(TKelvo1); }
-void tfrminventoryadjustfo::btnprintresult_onexecute() { print(TKelvo2); }
+void tfrminventoryadjustfo::btnprintform_onexecute() { printdocument(TKelvo1); }
+void tfrminventoryadjustfo::btnprintresult_onexecute() { printdocument(TKelvo2); }
 
 // The counted quantity of the current line from the keypad.
 void tfrminventoryadjustfo::mnuinputqty_onexecute()
@@ -851,14 +592,6 @@ bool tfrminventoryadjustfo::feedmissing(const QString &division, const QString &
     const bool ok = module_->addcounted(productid, departement, defunit, qty);
     showtotals();
     return ok;
-}
-
-void tfrminventoryadjustfo::onclose()
-{
-    for (kit::SqlQuery *q : {module_->sqlinventoryadjustdetail, module_->sqlinventoryadjust})
-        if (q->active() && q->editing())
-            q->cancel();
-    tdocframefo::onclose();
 }
 
 bool feedinventoryadjust(const QString &division, const QString &departement, const QString &productid,

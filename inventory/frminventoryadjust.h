@@ -47,14 +47,6 @@ public:
     void updatelang() override;
     void makereadonly(bool readonly) override;
 
-    // Button-bar protocol.
-    void newrecord(tqvdbbutton &bar) override;
-    void beforeeditrecord(tqvdbbutton &bar) override;
-    void editrecord(tqvdbbutton &bar) override;
-    void beforecancelrecord(tqvdbbutton &bar) override;
-    void cancelrecord(tqvdbbutton &bar) override;
-    void recordbeforedelete(tqvdbbutton &bar) override;
-
     void btnpost_onexecute();
     void btnfill_onexecute();
     void btnprintform_onexecute();
@@ -96,40 +88,32 @@ public:
     kelvo::TKelvo *TKelvo1 = nullptr;
     kelvo::TKelvo *TKelvo2 = nullptr;
 
-    void showtotals();
     // The contra account typed: its name, or the not-found message.
     void waccountid_ondataentered();
 
 protected:
-    tlisttexts listtexts() const override;
-    void listopened() override;
+    void showheader() override;
+    void documentstarted() override;
+    void editstarted() override;
+    void cancelled() override;
+    void documentdeleted() override;
+    bool beforeprint(kelvo::TKelvo &report) override;
     bool checkbeforesave() override;
     bool savedocument() override;
     QString saveerror() const override;
     void aftersave() override;
-    void onclose() override;
 
 private:
     void build();
     QWidget *buildheader();
     void buildlines();
     void buildprint();
-    void setreportfiles();
     void bindheader();
     void bindlines();
-    void headerscrolled();
-    void fillunits();
-    void message(const QString &text);
-    bool print(kelvo::TKelvo *report);
 
     std::unique_ptr<tinventoryadjustmodule> module_;
     kit::LookupBuffer *lbdivision_ = nullptr;
-    kit::DataSet *sqlunits_ = nullptr;
-    rules::tkelvodatasources *tkelvodatasources1_ = nullptr;
-    kelvo::tkelvolookupbuffers *tkelvolookupbuffers1_ = nullptr;
-    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
     bool posting_ = false;
-    bool savefailed_ = false; // the last save failed: the entry goes on
     bool scrolling_ = false;
     bool followingdep_ = false;
 };

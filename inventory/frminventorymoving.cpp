@@ -49,56 +49,11 @@ QString text(kit::DataSet *ds, const char *field)
     return f && !f->isNull() ? f->asString() : QString();
 }
 
-QVariant companyvalue(const char *column)
-{
-    return frmoptionsfo ? frmoptionsfo->companyvalue(L(column)) : QVariant();
-}
-
 const char *const qtyformat = "#,##0.#####;(#,##0.#####)";
 
-// What the module needs of the program: rights, questions, texts, units
-// and the company's switches.
-tdoccontext makecontext()
-{
-    tdoccontext c;
-    if (!frmoptionsfo)
-        return c;
-    c.userid = frmoptionsfo->currentuserid();
-    c.right = [](const QString &id) { return frmoptionsfo ? frmoptionsfo->getuserconfig(id) : QVariant(); };
-    c.ask = [](const QString &key) {
-        return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_warning")), QMessageBox::No, 0);
-    };
-    c.text = [](const QString &key) { return getstr(key); };
-    c.productsql = frmoptionsfo->documentproductsql(false);
-    c.units = frmoptionsfo->units();
-    c.currentdate = companyvalue("currentdate").toDate();
-    c.usesnproduct = companyvalue("usesnproduct").toInt() != 0;
-    c.duplicatesn = companyvalue("duplicatesn").toInt() != 0;
-    c.salesordertoinventory = companyvalue("salesordertoinventory").toInt() != 0;
-    c.protectbeforepurchase = companyvalue("protectbeforepurchase").toInt() != 0;
-    c.generallog = companyvalue("general_log").toInt() != 0;
-    return c;
-}
-
-QLineEdit *footer(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(L(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
-struct tlinecolumn {
-    const char *field;
-    kit::GridColumnKind kind;
-    const char *titlekey;
-};
-
-const tlinecolumn linecolumns[] = {
+const std::vector<tdoclinecolumn> linecolumns = {
     {"productid", kit::GridColumnKind::Button, "str_id"},
-    {"productname", kit::GridColumnKind::Text, "str_name"},
+    {"productname", kit::GridColumnKind::Text, "str_name", true},
     {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
     {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
     {"qty", kit::GridColumnKind::Real, "str_quantity"},
@@ -118,10 +73,19 @@ tfrminventorymovingfo::tfrminventorymovingfo(QWidget *parent)
 
 tfrminventorymovingfo::tfrminventorymovingfo(int mode, QWidget *parent) : tdocframefo(parent)
 {
-    setmode(inventorymovingmoderow(mode));
-    module_ = std::make_unique<tinventorymovingmodule>(mode, connection(), transaction(), makecontext(), this);
-    setheader(module_->sqlinventorymovingcount, module_->sqlinventorymoving);
+    module_ = std::make_unique<tinventorymovingmodule>(mode, connection(), transaction(), doccontext(false), this);
+    setmodule(*module_, module_->sqlinventorymovingcount);
     build();
+    setnewfocus({wdivision}, wdepartement);
+    const tdocfamily &f = *inventorymovingmode.family;
+    fieldtitles(module_->sqlinventorymoving, {{f.idcolumn, "str_transid"},
+                                              {f.datecolumn, "str_transdate"},
+                                              {"fromdivision", "str_fromdivision"},
+                                              {"fromdepartement", "str_fromdepartement"},
+                                              {"todivision", "str_todivision"},
+                                              {"todepartement", "str_todepartement"},
+                                              {"memo", "str_memo"},
+                                              {"memoedit", "str_memoedit"}});
     updatelang();
     applyframeoptions();
     makereadonly(true);
@@ -130,13 +94,11 @@ tfrminventorymovingfo::tfrminventorymovingfo(int mode, QWidget *parent) : tdocfr
         lbfromdivision_->load();
         lbtodivision_->load();
         wbuttonsdetail->doopenrecordset();
-        headerscrolled();
+        showheader();
     }
 }
 
 tfrminventorymovingfo::~tfrminventorymovingfo() { tstatfile1->writeBeforeDestroy(); }
-
-void tfrminventorymovingfo::message(const QString &t) { showmessagesound(t, {}, 1); }
 
 QString tfrminventorymovingfo::messagetext() const
 {
@@ -154,11 +116,6 @@ QString tfrminventorymovingfo::messagetext() const
 
 void tfrminventorymovingfo::build()
 {
-    sqlunits_ = new kit::DataSet(QStringLiteral("sqlunits"), this);
-    sqlunits_->addField(QStringLiteral("unit"), kit::FieldType::String, 10);
-    sqlunits_->addField(QStringLiteral("description"), kit::FieldType::String, 100);
-    sqlunits_->open();
-
     auto *body = new QSplitter(Qt::Vertical, wclient);
     body->setObjectName(QStringLiteral("tsplitter3"));
     body->addWidget(buildheader());
@@ -167,18 +124,10 @@ void tfrminventorymovingfo::build()
     auto *lv = new QVBoxLayout(lines);
     lv->setContentsMargins(0, 0, 0, 0);
     lv->addWidget(wgrid, 1);
-    auto *foot = new QWidget(lines);
-    auto *fh = new QHBoxLayout(foot);
-    fh->setContentsMargins(0, 0, 0, 0);
-    auto *total = new QLabel(foot);
-    total->setObjectName(QStringLiteral("lbltotal"));
-    wamtitem = footer(foot, "wamtitem");
-    wsumqty = footer(foot, "wsumqty");
-    fh->addWidget(total);
-    fh->addStretch(1);
-    fh->addWidget(wamtitem);
-    fh->addWidget(wsumqty);
-    lv->addWidget(foot);
+    lv->addWidget(totalsbar(lines, {{"wamtitem", [this] { return itemcounttext(); }},
+                                    {"wsumqty", [this] { return qtytext(); }}}));
+    wamtitem = totalline("wamtitem");
+    wsumqty = totalline("wsumqty");
     body->addWidget(lines);
     body->setStretchFactor(1, 1);
     auto *l = new QVBoxLayout(wclient);
@@ -191,24 +140,14 @@ void tfrminventorymovingfo::build()
     bindheader();
     bindlines();
 
-    // printing
-    TKelvo1 = new kelvo::TKelvo(this);
-    TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
-    tkelvodatasources1 = new rules::tkelvodatasources(this);
-    const std::pair<const char *, kit::DataSet *> sources[] = {
+    buildreports({
         {"dsInventoryMoving", module_->sqlinventorymoving},
         {"dsInventoryMovingDetail", module_->sqlinventorymovingdetail},
         {"dsProduct", module_->sqlfindproduct},
         {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
         {"dsUser", frmoptionsfo ? frmoptionsfo->sqluser : nullptr},
-    };
-    for (const auto &[name, ds] : sources) {
-        sources_.push_back(std::make_unique<kelvo::tkelvodatasource>(L(name), ds));
-        tkelvodatasources1->adddatasource(sources_.back().get());
-    }
-    TKelvo1->setDataSources(tkelvodatasources1);
-    TKelvo1->ReportAction = reportaction();
-    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QLatin1String(mode()->reporttemplate)));
+    });
+    TKelvo1 = report(0);
 }
 
 QWidget *tfrminventorymovingfo::buildheader()
@@ -217,41 +156,36 @@ QWidget *tfrminventorymovingfo::buildheader()
     w->setObjectName(QStringLiteral("wheader"));
     auto *g = new QGridLayout(w);
     g->setContentsMargins(4, 4, 4, 4);
-    auto add = [&](int row, int col, const char *labelname, QWidget *editor, int span = 1) {
-        auto *l = new QLabel(w);
-        l->setObjectName(L(labelname));
-        g->addWidget(l, row, col);
+    auto add = [&](int row, int col, const char *labelname, const char *key, QWidget *editor, int span = 1) {
+        g->addWidget(textlabel(w, labelname, key), row, col);
         g->addWidget(editor, row, col + 1, 1, span);
     };
-    auto combo = [this, w](kit::LookupBuffer *&lb, kit::SqlQuery *ds, const char *name, const char *shown) {
+    auto combo = [this, w](kit::LookupBuffer *&lb, kit::SqlQuery *ds, const char *name, const char *field,
+                           const char *shown, const QString &lockright) {
         lb = new kit::LookupBuffer(QStringLiteral("lb") + L(name), this);
         lb->setDataSet(ds, {QStringLiteral("id"), L(shown)});
-        auto *c = new kit::DbLookupCombo(w);
-        c->setObjectName(L(name));
+        auto *c = headereditor<kit::DbLookupCombo>(w, name, L(field), lockright);
         c->setLookup(lb, QStringLiteral("id"), L(shown));
         return c;
     };
-    auto edit = [w](const char *name) {
-        auto *e = new kit::DbLineEdit(w);
-        e->setObjectName(L(name));
-        return e;
-    };
-    wdivision = combo(lbfromdivision_, module_->sqlfromdivision, "wdivision", "description");
-    wdepartement = combo(lbfromdepartement_, module_->sqlfromdepartement, "wdepartement", "name");
-    wtodivision = combo(lbtodivision_, module_->sqltodivision, "wtodivision", "description");
-    wtodepartement = combo(lbtodepartement_, module_->sqltodepartement, "wtodepartement", "name");
-    wtransid = edit("wtransid");
-    wdate = new kit::DbDateEdit(w);
-    wdate->setObjectName(QStringLiteral("wdate"));
-    wtime = edit("wtime");
-    wmemonew = edit("wmemonew");
-    wmemoedit = edit("wmemoedit");
+    const tdocfamily &f = *inventorymovingmode.family;
+    const QString datelocked = QLatin1String(docright::datelocked);
+    wdivision = combo(lbfromdivision_, module_->sqlfromdivision, "wdivision", "fromdivision", "description",
+                      QLatin1String(docright::divisionlocked));
+    wdepartement = combo(lbfromdepartement_, module_->sqlfromdepartement, "wdepartement", "fromdepartement", "name",
+                         QLatin1String(docright::departementlocked));
+    wtodivision = combo(lbtodivision_, module_->sqltodivision, "wtodivision", "todivision", "description", {});
+    wtodepartement = combo(lbtodepartement_, module_->sqltodepartement, "wtodepartement", "todepartement", "name", {});
+    wtransid = headereditor<kit::DbLineEdit>(w, "wtransid", L(f.idcolumn), moderightid(mode()->rights.autonumber));
+    wdate = headereditor<kit::DbDateEdit>(w, "wdate", L(f.datecolumn), datelocked);
+    wtime = headereditor<kit::DbLineEdit>(w, "wtime", L(f.timecolumn), datelocked);
+    wmemonew = headereditor<kit::DbLineEdit>(w, "wmemonew", QStringLiteral("memo"));
+    wmemoedit = headereditor<kit::DbLineEdit>(w, "wmemoedit", QStringLiteral("memoedit"));
     auto *accountbox = new QWidget(w);
     auto *ah = new QHBoxLayout(accountbox);
     ah->setContentsMargins(0, 0, 0, 0);
     ah->setSpacing(1);
-    waccountid = new kit::DbLineEdit(accountbox);
-    waccountid->setObjectName(QStringLiteral("waccountid"));
+    waccountid = headereditor<kit::DbLineEdit>(accountbox, "waccountid", QStringLiteral("accountid"));
     btnaccount = new QToolButton(accountbox);
     btnaccount->setObjectName(QStringLiteral("btnaccount"));
     btnaccount->setText(QStringLiteral("..."));
@@ -264,16 +198,16 @@ QWidget *tfrminventorymovingfo::buildheader()
     ah->addWidget(btnaccount);
     ah->addWidget(waccountname, 2);
 
-    add(0, 0, "lblfromdivision", wdivision);
-    add(1, 0, "lblfromdepartement", wdepartement);
-    add(2, 0, "lbltodivision", wtodivision);
-    add(3, 0, "lbltodepartement", wtodepartement);
-    add(0, 2, "lbltransid", wtransid);
-    add(1, 2, "lbldate", wdate);
-    add(2, 2, "lbltime", wtime);
-    add(3, 2, "lblcrossentryinventory", accountbox);
-    add(4, 0, "lblmemo", wmemonew, 3);
-    add(5, 0, "lblmemoedit", wmemoedit, 3);
+    add(0, 0, "lblfromdivision", "lbl_fromdivision", wdivision);
+    add(1, 0, "lblfromdepartement", "lbl_fromdepartement", wdepartement);
+    add(2, 0, "lbltodivision", "lbl_todivision", wtodivision);
+    add(3, 0, "lbltodepartement", "lbl_todepartement", wtodepartement);
+    add(0, 2, "lbltransid", "lbl_transid", wtransid);
+    add(1, 2, "lbldate", "lbl_date", wdate);
+    add(2, 2, "lbltime", "lbl_time", wtime);
+    add(3, 2, "lblcrossentryinventory", "lbl_crossentryinventory", accountbox);
+    add(4, 0, "lblmemo", "lbl_memo", wmemonew, 3);
+    add(5, 0, "lblmemoedit", "lbl_memoedit", wmemoedit, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     return w;
@@ -281,33 +215,16 @@ QWidget *tfrminventorymovingfo::buildheader()
 
 void tfrminventorymovingfo::buildlines()
 {
-    wgrid = new kit::DbGrid(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
-    wgrid->setReturnMovesNext(true);
-    std::vector<kit::GridColumn> cols;
-    for (const tlinecolumn &c : linecolumns) {
-        kit::GridColumn g;
-        g.field = L(c.field);
-        g.kind = c.kind;
-        if (g.field == QLatin1String("productid")) {
-            g.returnpicks = true;
-            g.onbutton = [](QString &value, bool &accepted) {
-                if (tfrmfindmasterfo *f = frmfindproductfo())
-                    accepted = f->findmaster(value);
-            };
-        } else if (g.field == QLatin1String("unit")) {
-            g.lookup = sqlunits_;
-            g.onbeforedropdown = [this] { fillunits(); };
-        } else if (g.field == QLatin1String("qty")) {
-            g.minvalue = 0;
-            g.maxvalue = 1e15;
-        }
-        cols.push_back(g);
-    }
-    wgrid->setDataSet(module_->sqlinventorymovingdetail, std::move(cols));
+    const QString qty = L(inventorymovingmode.family->qtycolumn);
+    wgrid = linegrid(this, module_->sqlinventorymovingdetail, linecolumns, module_->sqlfindproduct,
+                     [qty](kit::GridColumn &g) {
+                         if (g.field == qty) {
+                             g.minvalue = 0;
+                             g.maxvalue = 1e15;
+                         }
+                     });
     wgrid->horizontalHeader()->setStretchLastSection(true);
     wgrid->setColumnWidth(1, 240);
-    saycellrefusals(wgrid);
     wgrid->installEventFilter(this);
 }
 
@@ -384,82 +301,23 @@ void tfrminventorymovingfo::showinventorybalance()
 void tfrminventorymovingfo::updatelang()
 {
     tdocframefo::updatelang();
-    auto settext = [this](const char *name, const QString &t) {
-        if (auto *l = findChild<QLabel *>(L(name)))
-            l->setText(t);
-    };
-    static const std::pair<const char *, const char *> labels[] = {
-        {"lblfromdivision", "lbl_fromdivision"},   {"lblfromdepartement", "lbl_fromdepartement"},
-        {"lbltodivision", "lbl_todivision"},       {"lbltodepartement", "lbl_todepartement"},
-        {"lbltransid", "lbl_transid"},             {"lbldate", "lbl_date"},
-        {"lbltime", "lbl_time"},                   {"lblcrossentryinventory", "lbl_crossentryinventory"},
-        {"lblmemo", "lbl_memo"},                   {"lblmemoedit", "lbl_memoedit"},
-    };
-    for (const auto &[name, key] : labels)
-        settext(name, getlabel(L(key)));
-    settext("lbltotal", getstr(QStringLiteral("str_total")));
     if (tpopupmenu1) {
         exim->setText(getlabel(QStringLiteral("lbl_exim2")));
         batchsn->setText(getlabel(QStringLiteral("lbl_inputbatchsn")));
         inventorybal->setText(getlabel(QStringLiteral("lbl_inventorybalance")));
         menuinputqty->setText(getlabel(QStringLiteral("lbl_inputqty")));
     }
-    if (TKelvo1) {
-        const QString caption = getcaption(kind().captionkey);
-        TKelvo1->DialogCaption = caption;
-        TKelvo1->PreviewCaption = caption;
-        TKelvo1->DesignCaption = caption;
-    }
-    if (!module_)
-        return;
-    static const std::pair<const char *, const char *> headerlabels[] = {
-        {"id", "str_transid"},
-        {"transdate", "str_transdate"},
-        {"fromdivision", "str_fromdivision"},
-        {"fromdepartement", "str_fromdepartement"},
-        {"todivision", "str_todivision"},
-        {"todepartement", "str_todepartement"},
-        {"memo", "str_memo"},
-        {"memoedit", "str_memoedit"},
-    };
-    for (const auto &[field, key] : headerlabels)
-        if (kit::Field *f = module_->sqlinventorymoving->findField(L(field)))
-            f->setDisplayLabel(getstr(L(key)));
-    if (wgrid)
-        for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
-            const QString title = getstr(L(linecolumns[c].titlekey));
-            wgrid->setColumnHeader(c, title);
-            if (kit::Field *f = module_->sqlinventorymovingdetail->findField(L(linecolumns[c].field)))
-                f->setDisplayLabel(title);
-        }
 }
 
 void tfrminventorymovingfo::makereadonly(bool readonly)
 {
     tdocframefo::makereadonly(readonly);
-    // A lock right keeps its editor read-only in every state (the frame's rule).
-    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
-    follow(wdivision, QLatin1String(docright::divisionlocked));
-    follow(wtodivision);
-    follow(wtransid, moderightid(mode()->rights.autonumber));
-    follow(wdate, QLatin1String(docright::datelocked));
-    follow(wtime, QLatin1String(docright::datelocked));
-    follow(wdepartement, QLatin1String(docright::departementlocked));
-    follow(wtodepartement);
-    follow(wmemonew);
-    follow(wmemoedit);
-    follow(waccountid);
+    if (!btnaccount)
+        return;
     btnaccount->setEnabled(!waccountid->isReadOnly());
-    wgrid->setEditable(!readonly);
-    setrotatecol(wgrid, optionrotatecol() && !(batchsn && batchsn->isChecked()));
-    module_->sqlinventorymovingdetail->setReadOnly(readonly);
-    const bool sn = module_->context().usesnproduct;
-    for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
-        const QString f = wgrid->column(c).field;
-        if (f == QLatin1String("snproduct") || f == QLatin1String("expireddate"))
-            wgrid->setColumnHidden(c, !sn);
-        wgrid->gridmodel().setColumnReadOnly(c, f == QLatin1String("productname"));
-    }
+    // serials scanned one after another keep Return in their column
+    if (batchsn && batchsn->isChecked())
+        setrotatecol(wgrid, false);
     if (exim)
         exim->setEnabled(!readonly);
 }
@@ -467,16 +325,6 @@ void tfrminventorymovingfo::makereadonly(bool readonly)
 void tfrminventorymovingfo::bindheader()
 {
     kit::SqlQuery *h = module_->sqlinventorymoving;
-    wdivision->setField(h, QStringLiteral("fromdivision"));
-    wdepartement->setField(h, QStringLiteral("fromdepartement"));
-    wtodivision->setField(h, QStringLiteral("todivision"));
-    wtodepartement->setField(h, QStringLiteral("todepartement"));
-    wtransid->setField(h, QStringLiteral("id"));
-    wdate->setField(h, QStringLiteral("transdate"));
-    wtime->setField(h, QStringLiteral("transtime"));
-    wmemonew->setField(h, QStringLiteral("memo"));
-    wmemoedit->setField(h, QStringLiteral("memoedit"));
-    waccountid->setField(h, QStringLiteral("accountid"));
     // the number this new document drew goes back before another division is chosen
     wdivision->onbeforedropdown = [this] {
         module_->givebacknumber();
@@ -492,7 +340,7 @@ void tfrminventorymovingfo::bindheader()
         if (finder->findmaster(id))
             hd->fieldByName(QStringLiteral("accountid"))->enterText(id);
     });
-    h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
+    h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     auto previous = h->AfterOpen;
     h->AfterOpen = [this, previous](kit::DataSet &ds) {
@@ -513,7 +361,7 @@ void tfrminventorymovingfo::bindheader()
                 lbtodepartement_->load();
                 accountentered();
             };
-        if (kit::Field *f = on("id"))
+        if (kit::Field *f = on(inventorymovingmode.family->idcolumn))
             f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
                 const QString typed = v.toString().trimmed();
                 if (!typed.isEmpty() && typed != fl.asString() && module_->numberexists(typed)) {
@@ -571,35 +419,14 @@ void tfrminventorymovingfo::focusfield(const QString &field)
         }
 }
 
-void tfrminventorymovingfo::fillunits()
-{
-    sqlunits_->close();
-    sqlunits_->open();
-    kit::SqlQuery *p = module_->sqlfindproduct;
-    const QString product = text(module_->sqlinventorymovingdetail, "productid");
-    if (product.isEmpty() || !p->active() || p->isEmpty())
-        return;
-    const QString family = text(p, "groupunit");
-    const QString defunit = text(p, "defunit");
-    for (const UnitOfMeasure &u : module_->context().units) {
-        if (u.unit != defunit && (family.isEmpty() || u.qtyfrom != family))
-            continue;
-        sqlunits_->append();
-        sqlunits_->field(0)->setValue(u.unit);
-        sqlunits_->field(1)->setValue(u.description);
-        sqlunits_->post();
-    }
-    sqlunits_->first();
-}
-
 void tfrminventorymovingfo::bindlines()
 {
     kit::SqlQuery *d = module_->sqlinventorymovingdetail;
     d->AfterPost = [this](kit::DataSet &ds) {
         lastproductid_ = text(&ds, "productid");
-        getsummary();
+        showtotals();
     };
-    d->AfterDelete = [this](kit::DataSet &) { getsummary(); };
+    d->AfterDelete = [this](kit::DataSet &) { showtotals(); };
     // The product lookup (and with it the picture) follows the current line.
     d->AfterScroll = [this](kit::DataSet &ds) {
         const QString code = text(&ds, "productid");
@@ -648,7 +475,7 @@ void tfrminventorymovingfo::bindlines()
                     message(messagetext());
             };
         }
-        if (kit::Field *f = on("qty"))
+        if (kit::Field *f = on(inventorymovingmode.family->qtycolumn))
             f->ondataentered = [this](kit::Field &fl) {
                 module_->enterqty(fl.asFloat());
                 if (module_->message().contains(QStringLiteral("str_qtyadjusted")))
@@ -685,7 +512,7 @@ void tfrminventorymovingfo::bindlines()
                         wgrid->setCurrentIndex(wgrid->gridmodel().index(line->currentDisplayRow(), c));
             };
         }
-        getsummary();
+        showtotals();
     };
 }
 
@@ -716,18 +543,10 @@ QString tfrminventorymovingfo::itemcounttext() const { return QString::number(mo
 
 QString tfrminventorymovingfo::qtytext() const { return kit::formatFloat(module_->totalqty(), L(qtyformat)); }
 
-void tfrminventorymovingfo::getsummary()
-{
-    if (!wamtitem)
-        return;
-    wamtitem->setText(itemcounttext());
-    wsumqty->setText(qtytext());
-}
-
-void tfrminventorymovingfo::headerscrolled()
+void tfrminventorymovingfo::showheader()
 {
     kit::SqlQuery *h = module_->sqlinventorymoving;
-    if (scrolling_ || saving_ || !h->active() || h->editing() || wbuttonsdetail->infind)
+    if (scrolling_ || saving() || !h->active() || h->editing() || wbuttonsdetail->infind)
         return;
     scrolling_ = true;
     struct Done {
@@ -749,86 +568,23 @@ void tfrminventorymovingfo::headerscrolled()
     }
     module_->showdetail();
     accountentered();
-    getsummary();
+    showtotals();
 }
 
-// The list
+// The protocol's own steps
 
-tdocframefo::tlisttexts tfrminventorymovingfo::listtexts() const
+void tfrminventorymovingfo::documentstarted()
 {
-    const tinventorymovingmodule::tlist l = module_->listtexts();
-    return {l.countsql, l.headersql, l.binds};
-}
-
-void tfrminventorymovingfo::listopened()
-{
-    if (module_->sqlinventorymoving->active() && !module_->sqlinventorymoving->isEmpty() &&
-        !module_->sqlinventorymoving->editing())
-        module_->sqlinventorymoving->last();
-    headerscrolled();
-}
-
-// The bar's handlers
-
-void tfrminventorymovingfo::newrecord(tqvdbbutton &)
-{
-    makereadonly(false);
-    module_->newdocument();
     lbfromdepartement_->load();
     lbtodepartement_->load();
     wmemoedit->setEnabled(false);
     accountentered();
-    getsummary();
-    if (wdivision->focusPolicy() == Qt::NoFocus || !wdivision->isEnabled())
-        wdepartement->setFocus();
-    else
-        wdivision->setFocus();
 }
 
-void tfrminventorymovingfo::beforeeditrecord(tqvdbbutton &bar)
+void tfrminventorymovingfo::editstarted()
 {
-    bar.abortaction = false;
-    if (module_->savefailed())
-        return; // after a failed save the entry goes on: no new approval, no new audit row
-    const QString id = text(module_->sqlinventorymoving, "id");
-    if (!needright(moderightid(mode()->rights.editsaved), id)) {
-        bar.abortaction = true;
-        return;
-    }
-    // the audit row stays whether the edit is saved or cancelled
-    if (module_->writeeditlog(itemcounttext(), qtytext()) && transaction())
-        transaction()->commitRetaining();
-}
-
-void tfrminventorymovingfo::editrecord(tqvdbbutton &)
-{
-    // after a failed save the entry goes on as it was (a new document keeps
-    // the number it drew); otherwise a saved one is edited
-    if (!module_->savefailed())
-        module_->startedit();
-    makereadonly(false);
     wmemoedit->setEnabled(module_->editingsaved());
     accountentered();
-}
-
-void tfrminventorymovingfo::beforecancelrecord(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    module_->givebacknumber();
-}
-
-void tfrminventorymovingfo::cancelrecord(tqvdbbutton &bar)
-{
-    const bool failed = module_->savefailed();
-    module_->aftercancel();
-    makereadonly(true);
-    if (failed) {
-        // the rolled-back document leaves the list as the database has it
-        bar.dorefresh();
-        if (!module_->sqlinventorymoving->isEmpty())
-            module_->sqlinventorymoving->last();
-    }
-    headerscrolled();
 }
 
 bool tfrminventorymovingfo::checkbeforesave()
@@ -852,16 +608,8 @@ bool tfrminventorymovingfo::checkbeforesave()
         focusfield(module_->focusfield());
         return false;
     }
-    getsummary();
+    showtotals();
     return true;
-}
-
-bool tfrminventorymovingfo::savedocument()
-{
-    saving_ = true;
-    const bool ok = module_->save();
-    saving_ = false;
-    return ok;
 }
 
 QString tfrminventorymovingfo::saveerror() const
@@ -893,68 +641,21 @@ void tfrminventorymovingfo::aftersave()
     kit::SqlQuery *h = module_->sqlinventorymoving;
     if (h->active() && !h->isEmpty())
         h->gotoBookmark(h->bookmark());
-    getsummary();
+    showtotals();
 }
 
-void tfrminventorymovingfo::recordbeforedelete(tqvdbbutton &bar)
+bool tfrminventorymovingfo::beforeprint(kelvo::TKelvo &report)
 {
-    bar.abortaction = true; // the module removes the header itself, with its rows, in one transaction
-    kit::SqlQuery *h = module_->sqlinventorymoving;
-    if (!h->active() || h->isEmpty())
-        return;
-    if (!needright(moderightid(mode()->rights.editsaved), text(h, "id")))
-        return;
-    if (!module_->deletedocument(itemcounttext(), qtytext())) {
-        message(getstr(QStringLiteral("str_rollbackmsg")) + QStringLiteral("\n") + module_->detail());
-        return;
-    }
-    approvaldone();
-    if (!h->isEmpty())
-        h->last();
-    headerscrolled();
-}
-
-void tfrminventorymovingfo::printrecord(tqvdbbutton &)
-{
-    kit::SqlQuery *h = module_->sqlinventorymoving;
-    if (!h->active() || h->isEmpty())
-        return;
-    auto set = [this](const char *name, const QString &value) {
-        TKelvo1->setreportvariable(L(name), rules::EvalValue::text(value));
+    if (module_->sqlinventorymoving->isEmpty())
+        return false;
+    auto set = [&report](const char *name, const QString &value) {
+        report.setreportvariable(L(name), rules::EvalValue::text(value));
     };
     set("FromDivision", wdivision->currentText());
     set("ToDivision", wtodivision->currentText());
     set("FromDepartment", wdepartement->currentText());
     set("ToDepartment", wtodepartement->currentText());
     // the line's quantity through its product's unit chain
-    auto unittext = [this](bool big) {
-        kit::DataSet *d = module_->sqlinventorymovingdetail;
-        kit::SqlQuery *p = module_->sqlfindproduct;
-        const QString product = text(d, "productid");
-        if (product.isEmpty())
-            return QString();
-        if (!p->active() || p->paramValue(QStringLiteral("pid")).toString() != product) {
-            p->close();
-            p->setParam(QStringLiteral("pid"), product);
-            p->open();
-        }
-        const QString defunit = p->isEmpty() ? text(d, "unit") : text(p, "defunit");
-        const double qty = d->fieldByName(QStringLiteral("qty"))->asFloat();
-        const UnitList &units = module_->context().units;
-        return big ? qtytounitstext(units, defunit, text(d, "unit"), qty)
-                   : qtytounittext(units, defunit, text(d, "unit"), qty);
-    };
-    TKelvo1->setreportvariable(QStringLiteral("BigUnit"), rules::EvalValue::text({}),
-                               [unittext] { return rules::EvalValue::text(unittext(true)); });
-    TKelvo1->setreportvariable(QStringLiteral("SmallUnit"), rules::EvalValue::text({}),
-                               [unittext] { return rules::EvalValue::text(unittext(false)); });
-    TKelvo1->executereport(true);
-}
-
-void tfrminventorymovingfo::onclose()
-{
-    for (kit::SqlQuery *q : {module_->sqlinventorymovingdetail, module_->sqlinventorymoving})
-        if (q->active() && q->editing())
-            q->cancel();
-    tdocframefo::onclose();
+    setunitvariables(&report, module_->sqlinventorymovingdetail, module_->sqlfindproduct);
+    return true;
 }

@@ -47,15 +47,8 @@ public:
     void updatelang() override;
     void makereadonly(bool readonly) override;
 
-    // Button-bar protocol.
-    void newrecord(tqvdbbutton &bar) override;
-    void beforeeditrecord(tqvdbbutton &bar) override;
-    void editrecord(tqvdbbutton &bar) override;
-    void beforecancelrecord(tqvdbbutton &bar) override;
-    void cancelrecord(tqvdbbutton &bar) override;
+    // The send's file goes with a failed save.
     void recordsave(tqvdbbutton &bar) override;
-    void recordbeforedelete(tqvdbbutton &bar) override;
-    void printrecord(tqvdbbutton &bar) override;
 
     // The grid's popup items.
     void checkbatchsn(bool on);
@@ -80,16 +73,15 @@ public:
     // The footers as the window shows them.
     QString itemcounttext() const;
     QString qtytext() const;
-    void getsummary();
 
 protected:
-    tlisttexts listtexts() const override;
-    void listopened() override;
+    void showheader() override;
+    void documentstarted() override;
+    void editstarted() override;
+    bool beforeprint(kelvo::TKelvo &report) override;
     bool checkbeforesave() override;
-    bool savedocument() override;
     QString saveerror() const override;
     void aftersave() override;
-    void onclose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -99,25 +91,18 @@ private:
     void buildpopup();
     void bindheader();
     void bindlines();
-    void headerscrolled();
     void accountentered();
-    void message(const QString &text);
     QString messagetext() const; // the module's last refusal as a text
     bool departementsdiffer();
     void focusfield(const QString &field);
-    void fillunits();
 
     std::unique_ptr<tinventorymovingmodule> module_;
     kit::LookupBuffer *lbfromdivision_ = nullptr, *lbtodivision_ = nullptr, *lbfromdepartement_ = nullptr,
                       *lbtodepartement_ = nullptr;
-    kit::DataSet *sqlunits_ = nullptr;
     kelvo::TKelvo *TKelvo1 = nullptr;
-    rules::tkelvodatasources *tkelvodatasources1 = nullptr;
-    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
     texim *texim1 = nullptr;
     QString lastproductid_; // the product of the line last posted
     bool importing_ = false; // a delimited-text import of lines runs
     bool entering_ = false;
     bool scrolling_ = false;
-    bool saving_ = false;
 };

@@ -57,63 +57,24 @@ double number(kit::DataSet *ds, const char *field)
     return f ? f->asFloat() : 0;
 }
 
-QVariant companyvalue(const char *column)
-{
-    return frmoptionsfo ? frmoptionsfo->companyvalue(L(column)) : QVariant();
-}
-
-// What the module needs of the program: rights, notices, the product
-// statement, units and the company's switches.
-tdoccontext makecontext()
-{
-    tdoccontext c;
-    if (!frmoptionsfo)
-        return c;
-    c.userid = frmoptionsfo->currentuserid();
-    c.right = [](const QString &id) { return frmoptionsfo ? frmoptionsfo->getuserconfig(id) : QVariant(); };
-    c.notify = [](const QString &key) { showmessagesound(getstr(key), {}, 1); };
-    c.productsql = frmoptionsfo->documentproductsql(true);
-    c.units = frmoptionsfo->units();
-    c.currentdate = companyvalue("currentdate").toDate();
-    c.usesnproduct = companyvalue("usesnproduct").toInt() != 0;
-    c.salesordertoinventory = companyvalue("salesordertoinventory").toInt() != 0;
-    c.protectbeforepurchase = companyvalue("protectbeforepurchase").toInt() != 0;
-    c.generallog = companyvalue("general_log").toInt() != 0;
-    return c;
-}
-
-QLineEdit *infobox(QWidget *parent, const char *name, bool right = true)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(L(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    if (right)
-        e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
-struct tlinecolumn {
-    const char *field;
-    kit::GridColumnKind kind;
-    bool readonly; // filled by the rules only
-};
-
-const tlinecolumn linecolumns[] = {
-    {"productid", kit::GridColumnKind::Button, false}, {"productname", kit::GridColumnKind::Text, true},
-    {"snproduct", kit::GridColumnKind::Lookup, false}, {"expireddate", kit::GridColumnKind::Date, true},
-    {"qty", kit::GridColumnKind::Real, false},         {"unit", kit::GridColumnKind::Text, true},
-    {"cogs", kit::GridColumnKind::Real, false},        {"subtotal", kit::GridColumnKind::Real, true},
-    {"memo", kit::GridColumnKind::Text, false},
+const std::vector<tdoclinecolumn> linecolumns = {
+    {"productid", kit::GridColumnKind::Button, "str_id"},
+    {"productname", kit::GridColumnKind::Text, "str_name", true},
+    {"snproduct", kit::GridColumnKind::Lookup, "str_serialnumber"},
+    {"expireddate", kit::GridColumnKind::Date, "str_expireddate", true},
+    {"qty", kit::GridColumnKind::Real, "str_quantity"},
+    {"unit", kit::GridColumnKind::Text, "str_unit", true},
+    {"cogs", kit::GridColumnKind::Real, "str_cogs"},
+    {"subtotal", kit::GridColumnKind::Real, "str_subtotal", true},
+    {"memo", kit::GridColumnKind::Text, "str_memo"},
 };
 
 } // namespace
 
 tfrmproductassemblefo::tfrmproductassemblefo(QWidget *parent) : tdocframefo(parent)
 {
-    setmode(productassemblemode);
-    module_ = std::make_unique<tproductassemblemodule>(connection(), transaction(), makecontext(), this);
-    setheader(module_->sqlproductassemblecount, module_->sqlproductassemble);
+    module_ = std::make_unique<tproductassemblemodule>(connection(), transaction(), doccontext(true), this);
+    setmodule(*module_, module_->sqlproductassemblecount);
     askquantity = [this](double &qty) {
         bool ok = false;
         qty = QInputDialog::getDouble(this, getcaption(QStringLiteral("cap_confirmation")),
@@ -129,19 +90,13 @@ tfrmproductassemblefo::tfrmproductassemblefo(QWidget *parent) : tdocframefo(pare
     auto *lv = new QVBoxLayout(lines);
     lv->setContentsMargins(0, 0, 0, 0);
     lv->addWidget(wgrid, 1);
-    auto *totals = new QWidget(lines);
-    auto *th = new QHBoxLayout(totals);
-    th->setContentsMargins(0, 0, 0, 0);
-    auto *lbltotal = new QLabel(totals);
-    lbltotal->setObjectName(QStringLiteral("lbltotal"));
-    wamtitem = infobox(totals, "wamtitem");
-    wsumqty = infobox(totals, "wsumqty");
-    wsumcogs = infobox(totals, "wsumcogs");
-    th->addWidget(lbltotal);
-    th->addStretch(1);
-    for (QLineEdit *e : {wamtitem, wsumqty, wsumcogs})
-        th->addWidget(e);
-    lv->addWidget(totals);
+    lv->addWidget(totalsbar(
+        lines, {{"wamtitem", [this] { return QString::number(module_->totals().amtitem); }},
+                {"wsumqty", [this] { return kit::formatFloat(module_->totals().sumqty, QStringLiteral("#,##0.#####")); }},
+                {"wsumcogs", [this] { return money(module_->totals().sumcogs); }}}));
+    wamtitem = totalline("wamtitem");
+    wsumqty = totalline("wsumqty");
+    wsumcogs = totalline("wsumcogs");
     body->addWidget(lines);
     body->setStretchFactor(1, 1);
     auto *l = new QVBoxLayout(wclient);
@@ -154,6 +109,14 @@ tfrmproductassemblefo::tfrmproductassemblefo(QWidget *parent) : tdocframefo(pare
     buildreport();
     bindheader();
     bindlines();
+    setnewfocus({wdivision, wdepartement, wtransid, wdate}, wmemonew);
+    const tdocfamily &f = *productassemblemode.family;
+    fieldtitles(module_->sqlproductassemble, {{f.idcolumn, "str_transid"},
+                                              {"productid", "str_id"},
+                                              {f.qtycolumn, "str_quantity"},
+                                              {"unit", "str_unit"},
+                                              {"cogs", "str_cogs"},
+                                              {"memo", "str_memo"}});
     updatelang();
     applyframeoptions();
     makereadonly(true);
@@ -163,13 +126,11 @@ tfrmproductassemblefo::tfrmproductassemblefo(QWidget *parent) : tdocframefo(pare
         wbuttonsdetail->doopenrecordset();
         if (module_->sqlproductassemble->active() && !module_->sqlproductassemble->isEmpty())
             module_->sqlproductassemble->last();
-        headerscrolled();
+        showheader();
     }
 }
 
 tfrmproductassemblefo::~tfrmproductassemblefo() { tstatfile1->writeBeforeDestroy(); }
-
-void tfrmproductassemblefo::message(const QString &t) { showmessagesound(t, {}, 1); }
 
 QString tfrmproductassemblefo::money(double v) const
 {
@@ -189,36 +150,34 @@ QWidget *tfrmproductassemblefo::buildheader()
     auto *doc = new QWidget(w);
     auto *g = new QGridLayout(doc);
     g->setContentsMargins(0, 0, 0, 0);
-    auto label = [](QWidget *parent, const char *name) {
-        auto *lb = new QLabel(parent);
-        lb->setObjectName(L(name));
-        return lb;
-    };
+    auto label = [this](QWidget *parent, const char *name, const char *key) { return textlabel(parent, name, key); };
+    const tdocfamily &f = *productassemblemode.family;
+    const QString datelocked = QLatin1String(docright::datelocked);
     lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
     lbdivision_->setDataSet(module_->sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
     lbdepartement_ = new kit::LookupBuffer(QStringLiteral("lbdepartement"), this);
     lbdepartement_->setDataSet(module_->sqldepartement, {QStringLiteral("id"), QStringLiteral("name")});
-    wdivision = new kit::DbLookupCombo(doc);
-    wdivision->setObjectName(QStringLiteral("wdivision"));
+    wdivision = headereditor<kit::DbLookupCombo>(doc, "wdivision", QStringLiteral("division"),
+                                                 QLatin1String(docright::divisionlocked));
     wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
-    wdepartement = new kit::DbLookupCombo(doc);
-    wdepartement->setObjectName(QStringLiteral("wdepartement"));
+    wdepartement = headereditor<kit::DbLookupCombo>(doc, "wdepartement", QStringLiteral("departement"),
+                                                    QLatin1String(docright::departementlocked));
     wdepartement->setLookup(lbdepartement_, QStringLiteral("id"), QStringLiteral("name"));
-    wtransid = new kit::DbLineEdit(doc);
-    wtransid->setObjectName(QStringLiteral("wtransid"));
-    wdate = new kit::DbDateEdit(doc);
-    wdate->setObjectName(QStringLiteral("wdate"));
-    wtime = new kit::DbLineEdit(doc);
-    wtime->setObjectName(QStringLiteral("wtime"));
-    wmemonew = new kit::DbLineEdit(doc);
-    wmemonew->setObjectName(QStringLiteral("wmemonew"));
-    const std::pair<const char *, QWidget *> rows[] = {{"lbldivision", wdivision}, {"lbldepartement", wdepartement},
-                                                       {"lbltransid", wtransid},   {"lbldate", wdate},
-                                                       {"lbltime", wtime},         {"lblmemo", wmemonew}};
+    wtransid = headereditor<kit::DbLineEdit>(doc, "wtransid", L(f.idcolumn), moderightid(mode()->rights.autonumber));
+    wdate = headereditor<kit::DbDateEdit>(doc, "wdate", L(f.datecolumn), datelocked);
+    wtime = headereditor<kit::DbLineEdit>(doc, "wtime", L(f.timecolumn), datelocked);
+    wmemonew = headereditor<kit::DbLineEdit>(doc, "wmemonew", QStringLiteral("memo"));
+    struct trow {
+        const char *name, *key;
+        QWidget *editor;
+    };
+    const trow rows[] = {{"lbldivision", "lbl_division", wdivision}, {"lbldepartement", "lbl_departement", wdepartement},
+                         {"lbltransid", "lbl_transid", wtransid},    {"lbldate", "lbl_date", wdate},
+                         {"lbltime", "lbl_time", wtime},             {"lblmemo", "lbl_memo", wmemonew}};
     int r = 0;
-    for (const auto &[name, editor] : rows) {
-        g->addWidget(label(doc, name), r, 0);
-        g->addWidget(editor, r++, 1);
+    for (const trow &row : rows) {
+        g->addWidget(label(doc, row.name, row.key), r, 0);
+        g->addWidget(row.editor, r++, 1);
     }
     g->setColumnStretch(1, 1);
     top->addWidget(doc, 1);
@@ -231,38 +190,41 @@ QWidget *tfrmproductassemblefo::buildheader()
     auto *ih = new QHBoxLayout(idbox);
     ih->setContentsMargins(0, 0, 0, 0);
     ih->setSpacing(1);
-    wgroupid = new kit::DbLineEdit(idbox);
-    wgroupid->setObjectName(QStringLiteral("wgroupid"));
+    wgroupid = headereditor<kit::DbLineEdit>(idbox, "wgroupid", QStringLiteral("productid"));
     btngroupid = new QToolButton(idbox);
     btngroupid->setObjectName(QStringLiteral("btngroupid"));
     btngroupid->setText(QStringLiteral("..."));
     btngroupid->setFocusPolicy(Qt::NoFocus);
     ih->addWidget(wgroupid, 1);
     ih->addWidget(btngroupid);
-    wgroupname = infobox(tgroupbox1, "wgroupname", false);
-    wgroupsn = new kit::DbLineEdit(tgroupbox1);
-    wgroupsn->setObjectName(QStringLiteral("wgroupsn"));
-    wgroupexpired = new kit::DbDateEdit(tgroupbox1);
-    wgroupexpired->setObjectName(QStringLiteral("wgroupexpired"));
+    wgroupname = totalbox(tgroupbox1, "wgroupname");
+    wgroupname->setAlignment(Qt::AlignLeft);
+    wgroupsn = headereditor<kit::DbLineEdit>(tgroupbox1, "wgroupsn", QStringLiteral("snproduct"));
+    wgroupexpired = headereditor<kit::DbDateEdit>(tgroupbox1, "wgroupexpired", QStringLiteral("expireddate"));
     wgroupexpired->setSpecialValueText(QStringLiteral(" ")); // no expiry date: shown blank
-    wgroupqty = new kit::DbNumberEdit(tgroupbox1);
-    wgroupqty->setObjectName(QStringLiteral("wgroupqty"));
+    wgroupqty = headereditor<kit::DbNumberEdit>(tgroupbox1, "wgroupqty", L(f.qtycolumn));
+    // filled by the rules only
     wgroupunit = new kit::DbLineEdit(tgroupbox1);
     wgroupunit->setObjectName(QStringLiteral("wgroupunit"));
+    wgroupunit->setField(module_->sqlproductassemble, QStringLiteral("unit"));
     wgroupunit->setReadOnly(true);
     wgroupunit->setFocusPolicy(Qt::NoFocus);
     wcogs = new kit::DbNumberEdit(tgroupbox1);
     wcogs->setObjectName(QStringLiteral("wcogs"));
+    wcogs->setField(module_->sqlproductassemble, QStringLiteral("cogs"));
     wcogs->setReadOnly(true);
     wcogs->setFocusPolicy(Qt::NoFocus);
-    const std::pair<const char *, QWidget *> rows1[] = {
-        {"lblgroupid", idbox},        {"lblgroupname", wgroupname}, {"lblgroupsn", wgroupsn},
-        {"lblgroupexpired", wgroupexpired}, {"lblgroupqty", wgroupqty}, {"lblgroupunit", wgroupunit},
-        {"lblcogs", wcogs}};
+    const trow rows1[] = {{"lblgroupid", "lbl_id", idbox},
+                          {"lblgroupname", "str_name", wgroupname},
+                          {"lblgroupsn", "lbl_serialnumber", wgroupsn},
+                          {"lblgroupexpired", "lbl_expireddate", wgroupexpired},
+                          {"lblgroupqty", "lbl_quantity", wgroupqty},
+                          {"lblgroupunit", "lbl_unit", wgroupunit},
+                          {"lblcogs", "str_cogs", wcogs}};
     r = 0;
-    for (const auto &[name, editor] : rows1) {
-        g1->addWidget(label(tgroupbox1, name), r, 0);
-        g1->addWidget(editor, r++, 1);
+    for (const trow &row : rows1) {
+        g1->addWidget(label(tgroupbox1, row.name, row.key), r, 0);
+        g1->addWidget(row.editor, r++, 1);
     }
     top->addWidget(tgroupbox1, 1);
 
@@ -272,23 +234,24 @@ QWidget *tfrmproductassemblefo::buildheader()
     auto *g2 = new QGridLayout(tgroupbox2);
     btncheck = new QPushButton(tgroupbox2);
     btncheck->setObjectName(QStringLiteral("btncheck"));
-    wcurrprice = infobox(tgroupbox2, "wcurrprice");
-    wassmprice = infobox(tgroupbox2, "wassmprice");
-    wdeltaprice = infobox(tgroupbox2, "wdeltaprice");
+    wcurrprice = totalbox(tgroupbox2, "wcurrprice");
+    wassmprice = totalbox(tgroupbox2, "wassmprice");
+    wdeltaprice = totalbox(tgroupbox2, "wdeltaprice");
     wpricechange = new QLineEdit(tgroupbox2);
     wpricechange->setObjectName(QStringLiteral("wpricechange"));
     wpricechange->setAlignment(Qt::AlignRight);
+    follow(wpricechange);
     btnupdate = new QPushButton(tgroupbox2);
     btnupdate->setObjectName(QStringLiteral("btnupdate"));
     g2->addWidget(btncheck, 0, 0, 1, 2);
-    const std::pair<const char *, QWidget *> rows2[] = {{"lblcurrprice", wcurrprice},
-                                                        {"lblassmprice", wassmprice},
-                                                        {"lbldeltaprice", wdeltaprice},
-                                                        {"lblpricechange", wpricechange}};
+    const trow rows2[] = {{"lblcurrprice", "str_oldprice", wcurrprice},
+                          {"lblassmprice", "str_assemblyprice", wassmprice},
+                          {"lbldeltaprice", "str_deltaprice", wdeltaprice},
+                          {"lblpricechange", "str_pricechange", wpricechange}};
     r = 1;
-    for (const auto &[name, editor] : rows2) {
-        g2->addWidget(label(tgroupbox2, name), r, 0);
-        g2->addWidget(editor, r++, 1);
+    for (const trow &row : rows2) {
+        g2->addWidget(label(tgroupbox2, row.name, row.key), r, 0);
+        g2->addWidget(row.editor, r++, 1);
     }
     g2->addWidget(btnupdate, r, 0, 1, 2);
     top->addWidget(tgroupbox2);
@@ -306,16 +269,8 @@ QWidget *tfrmproductassemblefo::buildheader()
 
 void tfrmproductassemblefo::buildlines()
 {
-    wgrid = new kit::DbGrid(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
-    wgrid->setReturnMovesNext(true);
-    std::vector<kit::GridColumn> cols;
-    for (const tlinecolumn &c : linecolumns) {
-        kit::GridColumn g;
-        g.field = L(c.field);
-        g.kind = c.kind;
+    wgrid = linegrid(this, module_->sqlassembledetail, linecolumns, module_->sqlfindproduct, [this](kit::GridColumn &g) {
         if (g.field == QLatin1String("productid")) {
-            g.returnpicks = true;
             g.onbutton = [](QString &value, bool &accepted) {
                 // stock items and services; selling packages take no part
                 if (tfrmfindmasterfo *f = frmfindproductfo()) {
@@ -329,12 +284,9 @@ void tfrmproductassemblefo::buildlines()
             g.lookup = module_->sqlSerialNumber;
             g.onbeforedropdown = [this] { module_->showsnlist(); };
         }
-        cols.push_back(g);
-    }
-    wgrid->setDataSet(module_->sqlassembledetail, std::move(cols));
+    });
     wgrid->horizontalHeader()->setStretchLastSection(true);
     wgrid->setColumnWidth(1, 220);
-    saycellrefusals(wgrid);
     wgrid->installEventFilter(this);
 }
 
@@ -364,11 +316,7 @@ void tfrmproductassemblefo::buildpopup()
 
 void tfrmproductassemblefo::buildreport()
 {
-    TKelvo1 = new kelvo::TKelvo(this);
-    TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
-    tkelvodatasources1 = new rules::tkelvodatasources(this);
-    tkelvolookupbuffers1 = new kelvo::tkelvolookupbuffers(this);
-    const std::pair<const char *, kit::DataSet *> items[] = {
+    buildreports({
         {"dsProductAssemble", module_->sqlproductassemble},
         {"dsDivision", module_->sqldivision},
         {"dsDepartement", module_->sqldepartement},
@@ -376,35 +324,14 @@ void tfrmproductassemblefo::buildreport()
         {"dsProductGroup", module_->sqlfindproduct2},
         {"dsProductDetail", module_->sqlfindproduct},
         {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
-    };
-    for (const auto &[name, ds] : items) {
-        sources_.push_back(std::make_unique<kelvo::tkelvodatasource>(L(name), ds));
-        tkelvodatasources1->adddatasource(sources_.back().get());
-    }
-    if (frmoptionsfo && frmoptionsfo->lbUnits)
-        tkelvolookupbuffers1->add(frmoptionsfo->lbUnits);
-    TKelvo1->setDataSources(tkelvodatasources1);
-    TKelvo1->setLookUpBuffers(tkelvolookupbuffers1);
-    TKelvo1->ReportAction = reportaction();
+    });
+    TKelvo1 = report(0);
     TKelvo1->PrintDestination = kelvo::pd_Printer;
-    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QLatin1String(mode()->reporttemplate)));
 }
 
 void tfrmproductassemblefo::bindheader()
 {
     kit::SqlQuery *h = module_->sqlproductassemble;
-    wdivision->setField(h, QStringLiteral("division"));
-    wdepartement->setField(h, QStringLiteral("departement"));
-    wtransid->setField(h, QStringLiteral("id"));
-    wdate->setField(h, QStringLiteral("transdate"));
-    wtime->setField(h, QStringLiteral("transtime"));
-    wmemonew->setField(h, QStringLiteral("memo"));
-    wgroupid->setField(h, QStringLiteral("productid"));
-    wgroupsn->setField(h, QStringLiteral("snproduct"));
-    wgroupexpired->setField(h, QStringLiteral("expireddate"));
-    wgroupqty->setField(h, QStringLiteral("qty"));
-    wgroupunit->setField(h, QStringLiteral("unit"));
-    wcogs->setField(h, QStringLiteral("cogs"));
     // The number drawn for a new document goes back before another division is chosen.
     wdivision->onbeforedropdown = [this] {
         if (module_->sqlproductassemble->state() == kit::DataSetState::Insert && module_->numberdrawn())
@@ -415,7 +342,7 @@ void tfrmproductassemblefo::bindheader()
     // Return in an empty product code opens the finder too
     wgroupid->installEventFilter(this);
 
-    h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
+    h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     for (kit::DataSet::Event *e : {&h->AfterPost, &h->AfterDelete, &h->AfterCancel})
         *e = [this](kit::DataSet &) { approvaldone(); };
     h->AfterOpen = [this](kit::DataSet &ds) {
@@ -429,7 +356,7 @@ void tfrmproductassemblefo::bindheader()
                 lbdivision_->load();
                 lbdepartement_->load();
             };
-        if (kit::Field *f = on("id")) {
+        if (kit::Field *f = on(productassemblemode.family->idcolumn)) {
             f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
                 const QString typed = v.toString().trimmed();
                 if (!typed.isEmpty() && typed != fl.asString() && module_->sqlproductassemble->editing() &&
@@ -445,7 +372,7 @@ void tfrmproductassemblefo::bindheader()
         }
         if (kit::Field *f = on("productid"))
             f->ondataentered = [this](kit::Field &) { wgroupid_ondataentered(); };
-        if (kit::Field *f = on("qty")) {
+        if (kit::Field *f = on(productassemblemode.family->qtycolumn)) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 bool ok = false;
                 const double q = v.toDouble(&ok);
@@ -476,16 +403,7 @@ void tfrmproductassemblefo::bindlines()
     d->AfterDelete = d->AfterPost;
     d->AfterScroll = [this](kit::DataSet &) { module_->followline(); };
     d->AfterOpen = [this](kit::DataSet &ds) {
-        if (!lineshooked_) {
-            lineshooked_ = true;
-            const bool sn = module_->context().usesnproduct;
-            for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
-                const QString f = wgrid->column(c).field;
-                if (f == QLatin1String("snproduct") || f == QLatin1String("expireddate"))
-                    wgrid->setColumnHidden(c, !sn);
-            }
-        }
-        for (const tlinecolumn &c : linecolumns)
+        for (const tdoclinecolumn &c : linecolumns)
             if (c.readonly)
                 if (kit::Field *f = ds.findField(L(c.field)))
                     f->setReadOnly(true);
@@ -506,7 +424,7 @@ void tfrmproductassemblefo::bindlines()
                     message(fl.asString() + getstr(QStringLiteral("str_productnotfound")));
             };
         }
-        if (kit::Field *f = on("qty")) {
+        if (kit::Field *f = on(productassemblemode.family->qtycolumn)) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
                 bool ok = false;
                 const double q = v.toDouble(&ok);
@@ -648,10 +566,10 @@ void tfrmproductassemblefo::wgroupid_ondataentered()
     showtotals();
 }
 
-void tfrmproductassemblefo::headerscrolled()
+void tfrmproductassemblefo::showheader()
 {
     kit::SqlQuery *h = module_->sqlproductassemble;
-    if (scrolling_ || saving_ || !h->active() || h->editing() || wbuttonsdetail->infind)
+    if (scrolling_ || saving() || placing_ || !h->active() || h->editing() || wbuttonsdetail->infind)
         return;
     scrolling_ = true;
     module_->headerscrolled();
@@ -665,119 +583,18 @@ void tfrmproductassemblefo::headerscrolled()
     makereadonly(readonly());
 }
 
-void tfrmproductassemblefo::showtotals()
+// The protocol's own steps
+
+void tfrmproductassemblefo::documentstarted()
 {
-    const tassembletotals &t = module_->totals();
-    wamtitem->setText(QString::number(t.amtitem));
-    wsumqty->setText(kit::formatFloat(t.sumqty, QStringLiteral("#,##0.#####")));
-    wsumcogs->setText(money(t.sumcogs));
-}
-
-QStringList tfrmproductassemblefo::logfields() const
-{
-    return {text(module_->sqlproductassemble, "productid"), wamtitem->text(), wsumqty->text(), wsumcogs->text()};
-}
-
-// The list
-
-tdocframefo::tlisttexts tfrmproductassemblefo::listtexts() const
-{
-    const tproductassemblemodule::tlisttexts t = module_->listtexts();
-    return {t.countsql, t.headersql, t.binds};
-}
-
-void tfrmproductassemblefo::listopened()
-{
-    kit::SqlQuery *h = module_->sqlproductassemble;
-    if (h->active() && !h->isEmpty() && !h->editing())
-        h->last();
-    headerscrolled();
-}
-
-// The bar's handlers
-
-void tfrmproductassemblefo::newrecord(tqvdbbutton &)
-{
-    makereadonly(false);
-    module_->newdocument();
     lbdepartement_->load();
     wgroupname->clear();
     for (QLineEdit *e : {wcurrprice, wassmprice, wdeltaprice, wpricechange})
         e->clear();
     exim->setEnabled(true);
-    showtotals();
-    for (QWidget *w : std::initializer_list<QWidget *>{wdivision, wdepartement, wtransid, wdate}) {
-        const auto *e = qobject_cast<QLineEdit *>(w);
-        if (w->isEnabled() && !(e && e->isReadOnly()) && w->focusPolicy() != Qt::NoFocus) {
-            w->setFocus();
-            return;
-        }
-    }
-    wmemonew->setFocus();
 }
 
-void tfrmproductassemblefo::beforeeditrecord(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    // after a failed save the entry goes on without a new approval or log row
-    if (module_->savefailed())
-        return;
-    if (!needright(moderightid(mode()->rights.editsaved), text(module_->sqlproductassemble, "id"))) {
-        bar.abortaction = true;
-        return;
-    }
-    module_->writeeditlog(logfields());
-}
-
-void tfrmproductassemblefo::editrecord(tqvdbbutton &)
-{
-    module_->startedit();
-    makereadonly(false);
-    showtotals();
-}
-
-void tfrmproductassemblefo::beforecancelrecord(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    module_->givebacknumber();
-}
-
-void tfrmproductassemblefo::cancelrecord(tqvdbbutton &bar)
-{
-    const bool failed = module_->savefailed();
-    module_->aftercancel();
-    makereadonly(true);
-    if (failed) {
-        // the rolled-back document leaves the list as the database has it
-        module_->sqlproductassemble->cancelUpdates();
-        bar.dorefresh();
-        if (!module_->sqlproductassemble->isEmpty())
-            module_->sqlproductassemble->last();
-    }
-    headerscrolled();
-}
-
-void tfrmproductassemblefo::recordbeforedelete(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    kit::SqlQuery *h = module_->sqlproductassemble;
-    if (!h->active() || h->isEmpty())
-        return;
-    if (!needright(moderightid(mode()->rights.editsaved), text(h, "id"))) {
-        bar.abortaction = true;
-        return;
-    }
-    // The module removes the header with everything else in one
-    // transaction; the bar has nothing left to delete.
-    bar.abortaction = true;
-    if (!module_->deletedocument(logfields())) {
-        approvaldone();
-        message(getstr(QStringLiteral("str_rollbackmsg")) + u'\n' + module_->error());
-        return;
-    }
-    approvaldone();
-    headerscrolled();
-}
+void tfrmproductassemblefo::documentdeleted() { showheader(); }
 
 bool tfrmproductassemblefo::checkbeforesave()
 {
@@ -801,9 +618,7 @@ bool tfrmproductassemblefo::checkbeforesave()
 
 bool tfrmproductassemblefo::savedocument()
 {
-    saving_ = true;
     const bool ok = module_->save();
-    saving_ = false;
     if (!ok)
         wmemonew->setFocus();
     return ok;
@@ -825,9 +640,9 @@ void tfrmproductassemblefo::aftersave()
     // were while it was empty: placed again, it can be edited and deleted.
     kit::SqlQuery *h = module_->sqlproductassemble;
     if (h->active() && !h->isEmpty() && !h->editing()) {
-        saving_ = true; // the lines stay as saved
+        placing_ = true; // the lines stay as saved
         h->setRecNo(h->recNo());
-        saving_ = false;
+        placing_ = false;
         wbuttonsdetail->updatebuttonstate();
     }
     module_->getsummary();
@@ -866,27 +681,12 @@ void tfrmproductassemblefo::btnupdate_onexecute()
 
 // Printing
 
-void tfrmproductassemblefo::printassemble()
+bool tfrmproductassemblefo::beforeprint(kelvo::TKelvo &report)
 {
-    kit::SqlQuery *h = module_->sqlproductassemble;
-    if (!h->active() || h->isEmpty())
-        return;
-    auto unittext = [this](bool big) {
-        kit::DataSet *d = module_->sqlassembledetail;
-        if (!d->active() || d->isEmpty())
-            return QString();
-        const UnitList units = frmoptionsfo ? frmoptionsfo->units() : UnitList();
-        kit::SqlQuery *p = module_->sqlfindproduct;
-        const QString defunit = p->active() && !p->isEmpty() ? text(p, "defunit") : text(d, "unit");
-        return big ? qtytounitstext(units, defunit, text(d, "unit"), number(d, "qty"))
-                   : qtytounittext(units, defunit, text(d, "unit"), number(d, "qty"));
-    };
-    TKelvo1->setreportvariable(QStringLiteral("BigUnit"), rules::EvalValue::text({}),
-                               [unittext] { return rules::EvalValue::text(unittext(true)); });
-    TKelvo1->setreportvariable(QStringLiteral("SmallUnit"), rules::EvalValue::text({}),
-                               [unittext] { return rules::EvalValue::text(unittext(false)); });
-    TKelvo1->printed = false;
-    TKelvo1->executereport(true);
+    if (module_->sqlproductassemble->isEmpty())
+        return false;
+    setunitvariables(&report, module_->sqlassembledetail, module_->sqlfindproduct);
+    return true;
 }
 
 void tfrmproductassemblefo::mnuinputqty_onexecute()
@@ -900,32 +700,6 @@ void tfrmproductassemblefo::mnuinputqty_onexecute()
 void tfrmproductassemblefo::updatelang()
 {
     tdocframefo::updatelang();
-    auto settext = [this](const char *name, const QString &t) {
-        if (auto *l = findChild<QLabel *>(L(name)))
-            l->setText(t);
-    };
-    const std::pair<const char *, QString> labels[] = {
-        {"lbldivision", getlabel(QStringLiteral("lbl_division"))},
-        {"lbldepartement", getlabel(QStringLiteral("lbl_departement"))},
-        {"lbltransid", getlabel(QStringLiteral("lbl_transid"))},
-        {"lbldate", getlabel(QStringLiteral("lbl_date"))},
-        {"lbltime", getlabel(QStringLiteral("lbl_time"))},
-        {"lblmemo", getlabel(QStringLiteral("lbl_memo"))},
-        {"lblgroupid", getlabel(QStringLiteral("lbl_id"))},
-        {"lblgroupname", getstr(QStringLiteral("str_name"))},
-        {"lblgroupsn", getlabel(QStringLiteral("lbl_serialnumber"))},
-        {"lblgroupexpired", getlabel(QStringLiteral("lbl_expireddate"))},
-        {"lblgroupqty", getlabel(QStringLiteral("lbl_quantity"))},
-        {"lblgroupunit", getlabel(QStringLiteral("lbl_unit"))},
-        {"lblcogs", getstr(QStringLiteral("str_cogs"))},
-        {"lblcurrprice", getstr(QStringLiteral("str_oldprice"))},
-        {"lblassmprice", getstr(QStringLiteral("str_assemblyprice"))},
-        {"lbldeltaprice", getstr(QStringLiteral("str_deltaprice"))},
-        {"lblpricechange", getstr(QStringLiteral("str_pricechange"))},
-        {"lbltotal", getstr(QStringLiteral("str_total"))},
-    };
-    for (const auto &[name, t] : labels)
-        settext(name, t);
     if (tgroupbox1) {
         tgroupbox1->setTitle(getstr(QStringLiteral("str_productassembled")));
         tgroupbox2->setTitle(getstr(QStringLiteral("str_recalcsalesprice")));
@@ -936,74 +710,17 @@ void tfrmproductassemblefo::updatelang()
         exim->setText(getlabel(QStringLiteral("lbl_exim2")));
         menuinputqty->setText(getlabel(QStringLiteral("lbl_inputqty")));
     }
-    if (TKelvo1) {
-        const QString cap = getcaption(QStringLiteral("cap_productassemble"));
-        TKelvo1->DialogCaption = cap;
-        TKelvo1->PreviewCaption = cap;
-        TKelvo1->DesignCaption = cap;
-    }
-    if (!module_)
-        return;
-    // Column titles, and the labels the find and filter dialogs show.
-    struct Title {
-        kit::DataSet *ds;
-        const char *field, *key;
-    };
-    const Title titles[] = {
-        {module_->sqlassembledetail, "productid", "str_id"},
-        {module_->sqlassembledetail, "productname", "str_name"},
-        {module_->sqlassembledetail, "snproduct", "str_serialnumber"},
-        {module_->sqlassembledetail, "expireddate", "str_expireddate"},
-        {module_->sqlassembledetail, "qty", "str_quantity"},
-        {module_->sqlassembledetail, "unit", "str_unit"},
-        {module_->sqlassembledetail, "cogs", "str_cogs"},
-        {module_->sqlassembledetail, "subtotal", "str_subtotal"},
-        {module_->sqlassembledetail, "memo", "str_memo"},
-        {module_->sqlproductassemble, "id", "str_transid"},
-        {module_->sqlproductassemble, "productid", "str_id"},
-        {module_->sqlproductassemble, "qty", "str_quantity"},
-        {module_->sqlproductassemble, "unit", "str_unit"},
-        {module_->sqlproductassemble, "cogs", "str_cogs"},
-        {module_->sqlproductassemble, "memo", "str_memo"},
-    };
-    for (const Title &t : titles)
-        if (kit::Field *f = t.ds->findField(L(t.field)))
-            f->setDisplayLabel(getstr(L(t.key)));
-    if (wgrid)
-        for (int c = 0; c < wgrid->columnCountDefined(); ++c)
-            for (const Title &t : titles)
-                if (t.ds == module_->sqlassembledetail && wgrid->column(c).field == L(t.field))
-                    wgrid->setColumnHeader(c, getstr(L(t.key)));
 }
 
 void tfrmproductassemblefo::makereadonly(bool readonly)
 {
     tdocframefo::makereadonly(readonly);
-    if (!wdivision)
+    if (!btngroupid)
         return;
-    // A lock right keeps its editor read-only in every state (the frame's rule).
-    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
-    follow(wdivision, QLatin1String(docright::divisionlocked));
-    follow(wdepartement, QLatin1String(docright::departementlocked));
-    follow(wtransid, moderightid(mode()->rights.autonumber));
-    follow(wdate, QLatin1String(docright::datelocked));
-    follow(wtime, QLatin1String(docright::datelocked));
-    for (QWidget *w : std::initializer_list<QWidget *>{wmemonew, wgroupid, wgroupqty, wpricechange, wgroupsn,
-                                                       wgroupexpired})
-        follow(w);
     btngroupid->setEnabled(!readonly);
-    wgrid->setEditable(!readonly);
-    setrotatecol(wgrid, optionrotatecol());
-    module_->sqlassembledetail->setReadOnly(readonly);
     btncheck->setEnabled(!readonly);
-    btnupdate->setEnabled(!readonly && userright(QStringLiteral("008003")));
+    // the selling price is the products' own: their right
+    btnupdate->setEnabled(!readonly && mode()->productright && userright(QLatin1String(mode()->productright)));
     exim->setEnabled(!readonly);
 }
 
-void tfrmproductassemblefo::onclose()
-{
-    for (kit::SqlQuery *q : {module_->sqlassembledetail, module_->sqlproductassemble})
-        if (q->active() && q->editing())
-            q->cancel();
-    tdocframefo::onclose();
-}

@@ -48,20 +48,10 @@ public:
     void updatelang() override;
     void makereadonly(bool readonly) override;
 
-    // Button-bar protocol.
-    void newrecord(tqvdbbutton &bar) override;
-    void beforeeditrecord(tqvdbbutton &bar) override;
-    void editrecord(tqvdbbutton &bar) override;
-    void beforecancelrecord(tqvdbbutton &bar) override;
-    void cancelrecord(tqvdbbutton &bar) override;
-    void recordbeforedelete(tqvdbbutton &bar) override;
-    void printrecord(tqvdbbutton &bar) override { printassemble(); }
-
     // Header and price box handlers.
     void wgroupid_ondataentered();
     void btncheck_onexecute();
     void btnupdate_onexecute();
-    void printassemble();
     void mnuinputqty_onexecute();
     void exim_onexecute();
     void wgroupid_onexecute(); // the product finder for the finished product
@@ -93,17 +83,15 @@ public:
     kelvo::TKelvo *TKelvo1 = nullptr;
     texim *texim1 = nullptr; // export and import of the lines
 
-    // Re-reads the totals into their boxes.
-    void showtotals();
-
 protected:
-    tlisttexts listtexts() const override;
-    void listopened() override;
+    void showheader() override;
+    void documentstarted() override;
+    void documentdeleted() override;
+    bool beforeprint(kelvo::TKelvo &report) override;
     bool checkbeforesave() override;
     bool savedocument() override;
     QString saveerror() const override;
     void aftersave() override;
-    void onclose() override;
     // Entering the line grid needs a finished quantity; the first line
     // starts by itself.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -115,17 +103,10 @@ private:
     void buildreport();
     void bindheader();
     void bindlines();
-    void headerscrolled();
-    void message(const QString &text);
-    QStringList logfields() const;
     QString money(double v) const;
 
     std::unique_ptr<tproductassemblemodule> module_;
     kit::LookupBuffer *lbdivision_ = nullptr, *lbdepartement_ = nullptr;
-    rules::tkelvodatasources *tkelvodatasources1 = nullptr;
-    kelvo::tkelvolookupbuffers *tkelvolookupbuffers1 = nullptr;
-    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
     bool scrolling_ = false;
-    bool saving_ = false;
-    bool lineshooked_ = false;
+    bool placing_ = false; // the saved document placed again: its lines stay
 };

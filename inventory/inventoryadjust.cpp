@@ -328,6 +328,11 @@ tinventoryadjustmodule::tlistconditions tinventoryadjustmodule::listconditions()
     return c;
 }
 
+tdoclist tinventoryadjustmodule::doclist() const
+{
+    return {countsql(), listsql(), listconditions().binds};
+}
+
 QString tinventoryadjustmodule::countsql() const
 {
     return L(mode().countsql) + listconditions().where;
@@ -355,13 +360,13 @@ void tinventoryadjustmodule::openlist()
 
 QDate tinventoryadjustmodule::documentdate() const
 {
-    kit::Field *f = sqlinventoryadjust->active() ? field(sqlinventoryadjust, "transdate") : nullptr;
+    kit::Field *f = sqlinventoryadjust->active() ? field(sqlinventoryadjust, family().datecolumn) : nullptr;
     return f ? f->asDate() : QDate();
 }
 
 QTime tinventoryadjustmodule::documenttime() const
 {
-    kit::Field *f = sqlinventoryadjust->active() ? field(sqlinventoryadjust, "transtime") : nullptr;
+    kit::Field *f = sqlinventoryadjust->active() ? field(sqlinventoryadjust, family().timecolumn) : nullptr;
     const QTime t = f ? f->asTime() : QTime();
     return t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0);
 }
@@ -375,6 +380,7 @@ bool tinventoryadjustmodule::posted() const
 void tinventoryadjustmodule::newdocument()
 {
     seteditingsaved(false);
+    setsavefailed(false);
     forgetnumber();
     clearresult();
     // What a refused or failed save left in the caches was rolled back in
@@ -386,9 +392,9 @@ void tinventoryadjustmodule::newdocument()
     const QDate date = righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate
                                                                                        : QDate::currentDate();
     const QTime now = QTime::currentTime();
-    setfield(h, "id", QString());
-    setfield(h, "transdate", date);
-    setfield(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
+    setfield(h, family().idcolumn, QString());
+    setfield(h, family().datecolumn, date);
+    setfield(h, family().timecolumn, QTime(now.hour(), now.minute(), now.second()));
     setfield(h, "division", listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed());
     setfield(h, "posted", 0);
     setfield(h, "memo", QString());
@@ -444,6 +450,8 @@ void tinventoryadjustmodule::givebacknumber()
 
 void tinventoryadjustmodule::startedit()
 {
+    if (savefailed())
+        return; // the entry goes on after a failed save
     seteditingsaved(true);
     if (contra_.isEmpty())
         contra_ = postedcontra();
@@ -452,6 +460,7 @@ void tinventoryadjustmodule::startedit()
 void tinventoryadjustmodule::aftercancel()
 {
     seteditingsaved(false);
+    setsavefailed(false);
     forgetnumber();
     if (sqlinventoryadjustdetail->active()) {
         if (sqlinventoryadjustdetail->editing())
@@ -470,7 +479,7 @@ QString tinventoryadjustmodule::postedcontra() const
     q.setSql(QStringLiteral("select j.accountid from journaltrans j where j.jtid=:pid and j.accountid not in "
                             "(select p.inventoryacc from inventoryadjustdetail d join product p on p.id=d.productid "
                             "where d.transid=:pid) order by j.id limit 1"));
-    q.setParam(QStringLiteral("pid"), str(sqlinventoryadjust, "id"));
+    q.setParam(QStringLiteral("pid"), str(sqlinventoryadjust, family().idcolumn));
     q.open();
     return q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("accountid"))->asString();
 }
@@ -480,7 +489,7 @@ QString tinventoryadjustmodule::postedcontra() const
 void tinventoryadjustmodule::showdetail()
 {
     kit::SqlQuery *d = sqlinventoryadjustdetail;
-    const QString id = sqlinventoryadjust->active() ? str(sqlinventoryadjust, "id") : QString();
+    const QString id = sqlinventoryadjust->active() ? str(sqlinventoryadjust, family().idcolumn) : QString();
     const QString division = sqlinventoryadjust->active() ? str(sqlinventoryadjust, "division") : QString();
     if (sqldepartement->paramValue(QStringLiteral("pdivision")).toString() != division || !sqldepartement->active()) {
         sqldepartement->close();
@@ -514,7 +523,7 @@ void tinventoryadjustmodule::choosedepartement(const QString &departement)
 void tinventoryadjustmodule::newline()
 {
     kit::DataSet *d = sqlinventoryadjustdetail;
-    setfield(d, "transid", str(sqlinventoryadjust, "id"));
+    setfield(d, "transid", str(sqlinventoryadjust, family().idcolumn));
     setfield(d, "division", str(sqlinventoryadjust, "division"));
     setfield(d, "departement", departement_);
     for (const char *c : {"recorded", "physical", "cogs", "inqty", "invalue", "outqty", "outvalue"})
@@ -588,7 +597,7 @@ void tinventoryadjustmodule::checkstock()
     double recorded = 0;
     if (sn.isEmpty()) {
         tstockplace place{str(d, "productid"), str(sqlinventoryadjust, "division"), departement_, documentmoment(),
-                          str(sqlinventoryadjust, "id"),
+                          str(sqlinventoryadjust, family().idcolumn),
                           stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase)};
         recorded = tstockledger(*conn_).onhand(place);
     } else {
@@ -606,7 +615,7 @@ void tinventoryadjustmodule::checkstock()
         q.setParam(QStringLiteral("pdivision"), str(sqlinventoryadjust, "division"));
         q.setParam(QStringLiteral("pdepartement"), departement_);
         q.setParam(QStringLiteral("pdate"), documentmoment().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        q.setParam(QStringLiteral("ptransid"), str(sqlinventoryadjust, "id"));
+        q.setParam(QStringLiteral("ptransid"), str(sqlinventoryadjust, family().idcolumn));
         q.setParam(QStringLiteral("psn"), sn);
         q.open();
         if (!q.isEmpty()) {
@@ -669,7 +678,7 @@ void tinventoryadjustmodule::calculate()
         return; // a service holds no stock
     const QString defunit = !sqlfindproduct->isEmpty() ? str(sqlfindproduct, "defunit") : str(d, "defunit");
     double counted = 0;
-    if (!todefaultunit(ctx_.units, str(d, "unit"), defunit, num(d, "physical"), counted))
+    if (!todefaultunit(ctx_.units, str(d, "unit"), defunit, num(d, family().qtycolumn), counted))
         return;
     if (!d->editing())
         d->edit();
@@ -709,7 +718,7 @@ void tinventoryadjustmodule::getsummary()
     for (d->first(); !d->eof(); d->next()) {
         ++totals_.count;
         totals_.recorded += num(d, "recorded");
-        totals_.physical += num(d, "physical");
+        totals_.physical += num(d, family().qtycolumn);
         totals_.inqty += num(d, "inqty");
         totals_.invalue += num(d, "invalue");
         totals_.outqty += num(d, "outqty");
@@ -797,7 +806,7 @@ bool tinventoryadjustmodule::addcounted(const QString &productid, const QString 
         }
     if (found) {
         d->edit();
-        setfield(d, "physical", num(d, "physical") + qty);
+        setfield(d, family().qtycolumn, num(d, family().qtycolumn) + qty);
         calculate();
         return postline();
     }
@@ -807,7 +816,7 @@ bool tinventoryadjustmodule::addcounted(const QString &productid, const QString 
         d->cancel();
         return false;
     }
-    setfield(d, "physical", qty);
+    setfield(d, family().qtycolumn, qty);
     setfield(d, "unit", unit);
     calculate();
     return postline();
@@ -996,13 +1005,13 @@ bool tinventoryadjustmodule::beforesave()
         postline();
     if (h->editing())
         h->post();
-    if (str(h, "id").trimmed().isEmpty())
+    if (str(h, family().idcolumn).trimmed().isEmpty())
         return refuse(QStringLiteral("str_transid"));
 
     run_ = std::make_unique<tadjustrun>();
     tadjustrun &r = *run_;
     r.posting = posting_;
-    r.id = str(h, "id");
+    r.id = str(h, family().idcolumn);
     r.division = str(h, "division");
     r.memo = str(h, "memo");
     r.date = documentdate();
@@ -1051,7 +1060,7 @@ bool tinventoryadjustmodule::savelines()
         l.unit = str(d, "unit");
         l.memo = str(d, "memo");
         l.expireddate = d->fieldByName(QStringLiteral("expireddate"))->asDate();
-        l.physical = num(d, "physical");
+        l.physical = num(d, family().qtycolumn);
         l.cogs = num(d, "cogs");
         l.inqty = num(d, "inqty");
         l.outqty = num(d, "outqty");
@@ -1167,7 +1176,7 @@ QStringList tinventoryadjustmodule::logfields()
     const bool line = d->active() && !d->isEmpty();
     return {QString::number(totals_.count),
             shown(line ? num(d, "recorded") : 0),
-            shown(line ? num(d, "physical") : 0),
+            shown(line ? num(d, family().qtycolumn) : 0),
             shown(totals_.inqty),
             shown(totals_.invalue),
             shown(totals_.outqty),

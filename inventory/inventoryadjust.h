@@ -70,15 +70,18 @@ public:
     QString countsql() const;
     QString listsql() const;
     void openlist() override; // the whole list, unpaged
+    tdoclist doclist() const override;
+    QStringList auditvalues() override { return logfields(); }
 
     // Header.
-    void newdocument(); // presets of a new document (the header is appended when it is not being inserted)
+    void newdocument() override; // presets of a new document (the header is appended when it is not being inserted)
     // A division entered: the departements follow, and a new document with
     // automatic numbering draws its number. False when drawing failed.
     bool choosedivision(const QString &division);
     void givebacknumber(); // before the division list opens and on cancel
-    void startedit(); // a saved document is being edited
-    void aftercancel();
+    void startedit() override; // a saved document is being edited
+    void aftercancel() override;
+    void releasenumber() override { givebacknumber(); }
     QDate documentdate() const;
     QTime documenttime() const;
     QDateTime documentmoment() const { return QDateTime(documentdate(), documenttime()); }
@@ -96,7 +99,7 @@ public:
     tdocentry enterproduct(const QString &code);
     void entersn(const QString &sn);
     void calculate(); // the in and out figures of the current line
-    bool postline();  // false: not posted (a line without product is dropped)
+    bool postline() override; // false: not posted (a line without product is dropped)
     const tadjusttotals &totals() const { return totals_; }
     void getsummary(); // over the lines shown
     // The products of a group (empty: every group) that hold stock, as new

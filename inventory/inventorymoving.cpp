@@ -6,6 +6,7 @@
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
+#include "kit/format.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlite.h"
@@ -178,7 +179,7 @@ tinventorymovingmodule::tinventorymovingmodule(int mode, kit::tmysqlconnection *
             f->setInUpdate(false);
     };
     sqlinventorymovingdetail->AfterInsert = [this](kit::DataSet &ds) {
-        setfield(&ds, "transid", str(sqlinventorymoving, "id"));
+        setfield(&ds, "transid", str(sqlinventorymoving, family().idcolumn));
         setfield(&ds, "qty", 1.0);
         setfield(&ds, "snproduct", QString());
         setfield(&ds, "memo", QString());
@@ -206,6 +207,17 @@ kit::SqlQuery *tinventorymovingmodule::header() const { return sqlinventorymovin
 std::vector<kit::DataSet *> tinventorymovingmodule::details() const { return {sqlinventorymovingdetail}; }
 
 // The list
+
+tdoclist tinventorymovingmodule::doclist() const
+{
+    const tlist l = listtexts();
+    return {l.countsql, l.headersql, l.binds};
+}
+
+QStringList tinventorymovingmodule::auditvalues()
+{
+    return {QString::number(itemcount()), kit::formatFloat(totalqty(), QStringLiteral("#,##0.#####;(#,##0.#####)"))};
+}
 
 tinventorymovingmodule::tlist tinventorymovingmodule::listtexts() const
 {
@@ -269,7 +281,7 @@ void tinventorymovingmodule::showdetail()
     if (d->active() && d->editing())
         d->cancel();
     d->close();
-    const QString id = sqlinventorymoving->active() && !sqlinventorymoving->isEmpty() ? str(sqlinventorymoving, "id")
+    const QString id = sqlinventorymoving->active() && !sqlinventorymoving->isEmpty() ? str(sqlinventorymoving, family().idcolumn)
                                                                                       : QString();
     d->setParam(QStringLiteral("pid"), id);
     d->open(); // an empty document shows empty lines (and the grid its columns)
@@ -308,8 +320,8 @@ void tinventorymovingmodule::newdocument()
     const QDate day =
         righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : QDate::currentDate();
     const QTime now = QTime::currentTime();
-    setfield(h, "transdate", day);
-    setfield(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
+    setfield(h, family().datecolumn, day);
+    setfield(h, family().timecolumn, QTime(now.hour(), now.minute(), now.second()));
     // the same default on both sides; no number drawn by the preset
     const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
     setfield(h, "fromdivision", division);
@@ -393,6 +405,8 @@ bool tinventorymovingmodule::crossdivision() const
 
 void tinventorymovingmodule::startedit()
 {
+    if (savefailed())
+        return; // the entry goes on after a failed save
     seteditingsaved(true);
     setsavefailed(false);
 }
@@ -483,13 +497,13 @@ tdocentry tinventorymovingmodule::enterproduct(const QString &code)
         refuse(QStringLiteral("str_productnotfound"));
         setfield(d, "productname", QString());
         setfield(d, "unit", QString());
-        setfield(d, "qty", 0.0);
+        setfield(d, family().qtycolumn, 0.0);
         return code.isEmpty() ? tdocentry::empty : tdocentry::notfound;
     }
     if (str(d, "productid") != str(sqlfindproduct, "id"))
         setfield(d, "productid", str(sqlfindproduct, "id"));
     setfield(d, "productname", str(sqlfindproduct, "name"));
-    setfield(d, "qty", 1.0);
+    setfield(d, family().qtycolumn, 1.0);
     setfield(d, "unit", str(sqlfindproduct, "defunit"));
     if (ctx_.usesnproduct && str(d, "snproduct").isEmpty()) {
         // the first serial in stock that no other line holds
@@ -548,7 +562,7 @@ QStringList tinventorymovingmodule::serials() const
     place.division = str(sqlinventorymoving, "fromdivision");
     place.departement = str(sqlinventorymoving, "fromdepartement");
     place.at = QDateTime(documentmoment().date(), QTime::currentTime());
-    place.owntransid = str(sqlinventorymoving, "id");
+    place.owntransid = str(sqlinventorymoving, family().idcolumn);
     place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
     for (const tserial &s : serialrows(conn_, place))
         if (!out.contains(s.sn))
@@ -571,7 +585,7 @@ tdocentry tinventorymovingmodule::entersn(const QString &sn)
     place.division = str(sqlinventorymoving, "fromdivision");
     place.departement = str(sqlinventorymoving, "fromdepartement");
     place.at = QDateTime(documentmoment().date(), QTime::currentTime());
-    place.owntransid = str(sqlinventorymoving, "id");
+    place.owntransid = str(sqlinventorymoving, family().idcolumn);
     place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
     for (const tserial &s : serialrows(conn_, place))
         if (s.sn == sn) {
@@ -600,7 +614,7 @@ double tinventorymovingmodule::checkstock(double qty)
     place.division = str(sqlinventorymoving, "fromdivision");
     place.departement = str(sqlinventorymoving, "fromdepartement");
     place.at = documentmoment();
-    place.owntransid = str(sqlinventorymoving, "id");
+    place.owntransid = str(sqlinventorymoving, family().idcolumn);
     place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
     const QString sn = str(d, "snproduct");
     if (ctx_.usesnproduct && !sn.isEmpty()) {
@@ -633,14 +647,14 @@ void tinventorymovingmodule::enterqty(double qty)
     const double allowed = qty > 0 && std::isfinite(qty) ? checkstock(qty) : 0;
     if (!(qty > 0))
         clearresult();
-    setfield(d, "qty", allowed);
+    setfield(d, family().qtycolumn, allowed);
 }
 
 void tinventorymovingmodule::enterunit(const QString &unit)
 {
     kit::DataSet *d = sqlinventorymovingdetail;
     setfield(d, "unit", unit);
-    setfield(d, "qty", checkstock(num(d, "qty")));
+    setfield(d, family().qtycolumn, checkstock(num(d, family().qtycolumn)));
 }
 
 bool tinventorymovingmodule::postline()
@@ -692,11 +706,11 @@ bool tinventorymovingmodule::checkbeforesave()
     }
     // The division preset on a new document drew no number: with automatic
     // numbering the document takes the next one now.
-    if (str(h, "id").trimmed().isEmpty() && autonumbered() &&
+    if (str(h, family().idcolumn).trimmed().isEmpty() && autonumbered() &&
         h->state() == kit::DataSetState::Insert && !str(h, "fromdivision").isEmpty() &&
         !drawnumber(str(h, "fromdivision")))
         return false;
-    if (str(h, "id").trimmed().isEmpty())
+    if (str(h, family().idcolumn).trimmed().isEmpty())
         return refuse({QStringLiteral("str_transid"), QStringLiteral("str_notblank")}, {}, QStringLiteral("id"));
     if (d->active()) {
         const int qty = d->fieldByName(QStringLiteral("qty"))->index();
@@ -761,7 +775,7 @@ bool tinventorymovingmodule::beforesave()
 
     run_ = std::make_unique<tsaverun>();
     tsaverun &run = *run_;
-    run.id = str(h, "id");
+    run.id = str(h, family().idcolumn);
     run.stamp = documentmoment();
     run.stamp = run.stamp.addMSecs(QTime::currentTime().msec());
     run.memo = editingsaved() ? str(h, "memoedit") : str(h, "memo");
@@ -826,7 +840,7 @@ bool tinventorymovingmodule::savechecks()
             l.snproduct = str(d, "snproduct");
             l.unit = str(d, "unit");
             l.expireddate = d->fieldByName(QStringLiteral("expireddate"))->asDate();
-            l.qty = num(d, "qty");
+            l.qty = num(d, family().qtycolumn);
             if (l.productid.isEmpty())
                 continue;
             ids << l.productid;

@@ -63,19 +63,23 @@ public:
         QVariantMap binds;
     };
     tlist listtexts() const;
+    tdoclist doclist() const override;
+    // The item count and the quantity as the window's totals show them.
+    QStringList auditvalues() override;
     void openlists(); // the division lists
     void openlist() override;  // the whole list, unpaged
 
     // Header.
-    void newdocument(); // appends the header with its presets; no number drawn
+    void newdocument() override; // appends the header with its presets; no number drawn
     tdocentry choosedivision(const QString &division);   // the source, entered by the user
     void choosetodivision(const QString &division);       // the destination
     void givebacknumber(); // before the division list opens and on cancel
     // The account's name; empty and found false when there is none.
     QString accountname(const QString &id, bool *found = nullptr) const;
     bool crossdivision() const; // source and destination divisions differ
-    void startedit(); // a saved document is edited
-    void aftercancel();
+    void startedit() override; // a saved document is edited
+    void aftercancel() override;
+    void releasenumber() override { givebacknumber(); }
     // The audit row of editing a saved document (not after a failed save);
     // the counts are the texts the window shows. Returns whether one was written.
     bool writeeditlog(const QString &itemcount, const QString &qty);
@@ -92,7 +96,7 @@ public:
     void enterunit(const QString &unit);
     tdocentry entersn(const QString &sn); // a serial number typed or chosen
     QStringList serials() const;           // serials in stock at the source for the line's product
-    bool postline();                       // false: not posted (no product)
+    bool postline() override;                     // false: not posted (no product)
     int itemcount() const;
     double totalqty() const;
 

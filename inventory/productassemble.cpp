@@ -8,6 +8,7 @@
 #include "dataentry/dbsave.h"
 #include "dataentry/engine/divisioncounter.h"
 #include "kit/db/field.h"
+#include "kit/format.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
@@ -92,7 +93,7 @@ const tdocmode productassemblemode{
     "frmproductassemblefo", "cap_productassemble", "transaction/ProductAssemble", nullptr,
     "./config/frmproductassemble.sta",
     "select count(*) as total from productassemble", "select * from productassemble",
-    true, false, false, makeproductassemblemode};
+    true, false, false, makeproductassemblemode, nullptr, true, "008003"};
 
 tproductassemblemodule::tproductassemblemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                                                tdoccontext context, QObject *parent)
@@ -187,6 +188,20 @@ void tproductassemblemodule::openlists()
     sqldivision->open();
 }
 
+tdoclist tproductassemblemodule::doclist() const
+{
+    const tlisttexts t = listtexts();
+    return {t.countsql, t.headersql, t.binds};
+}
+
+QStringList tproductassemblemodule::auditvalues()
+{
+    const QString cost = ctx_.formatreal ? ctx_.formatreal(totals_.sumcogs)
+                                         : kit::formatFloat(totals_.sumcogs, QStringLiteral("#,##0.00"));
+    return {str(sqlproductassemble, "productid"), QString::number(totals_.amtitem),
+            kit::formatFloat(totals_.sumqty, QStringLiteral("#,##0.#####")), cost};
+}
+
 tproductassemblemodule::tlisttexts tproductassemblemodule::listtexts() const
 {
     tlisttexts t;
@@ -211,7 +226,7 @@ void tproductassemblemodule::openlist()
     sqlproductassemble->open();
 }
 
-QString tproductassemblemodule::transid() const { return str(sqlproductassemble, "id"); }
+QString tproductassemblemodule::transid() const { return str(sqlproductassemble, family().idcolumn); }
 
 QDate tproductassemblemodule::documentdate() const
 {
@@ -247,10 +262,10 @@ void tproductassemblemodule::newdocument()
     kit::DataSet *h = sqlproductassemble;
     const QDate date = righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate
                                                                                              : QDate::currentDate();
-    setf(h, "transdate", QDateTime(date, QTime(0, 0)));
+    setf(h, family().datecolumn, QDateTime(date, QTime(0, 0)));
     const QTime now = QTime::currentTime();
-    setf(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
-    setf(h, "id", QString());
+    setf(h, family().timecolumn, QTime(now.hour(), now.minute(), now.second()));
+    setf(h, family().idcolumn, QString());
     setf(h, "division", listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed());
     setf(h, "departement", QString());
     setf(h, "productid", QString());
@@ -456,7 +471,7 @@ int tproductassemblemodule::autofill(double qty)
             cancelline();
             continue;
         }
-        setf(sqlassembledetail, "qty", allowed);
+        setf(sqlassembledetail, family().qtycolumn, allowed);
         if (!m.unit.isEmpty())
             setf(sqlassembledetail, "unit", m.unit);
         setsubtotal();
@@ -486,7 +501,7 @@ void tproductassemblemodule::newline()
         showdetail();
     if (d->state() != kit::DataSetState::Insert)
         d->append();
-    setf(d, "qty", 0);
+    setf(d, family().qtycolumn, 0);
     setf(d, "cogs", 0);
     setf(d, "subtotal", 0);
 }
@@ -523,7 +538,7 @@ tdocentry tproductassemblemodule::entercomponent(const QString &code)
     if (id.isEmpty() || !hasrow(sqlfindproduct)) {
         setf(d, "productname", QString());
         setf(d, "unit", QString());
-        setf(d, "qty", 0);
+        setf(d, family().qtycolumn, 0);
         setsubtotal();
         refuse(QStringLiteral("str_productnotfound"));
         return tdocentry::notfound;
@@ -533,13 +548,13 @@ tdocentry tproductassemblemodule::entercomponent(const QString &code)
     if (category == 1) {
         setf(d, "productname", str(sqlfindproduct, "name"));
         setf(d, "unit", str(sqlfindproduct, "defunit"));
-        setf(d, "qty", 0);
+        setf(d, family().qtycolumn, 0);
         setf(d, "snproduct", QString());
         setf(d, "cogs", num(sqlfindproduct, "salesprice1"));
     } else if (category == 0) {
         setf(d, "productname", str(sqlfindproduct, "name"));
         setf(d, "unit", str(sqlfindproduct, "defunit"));
-        setf(d, "qty", 0);
+        setf(d, family().qtycolumn, 0);
         showsnlist();
         if (ctx_.usesnproduct && hasrow(sqlSerialNumber)) {
             sqlSerialNumber->first();
@@ -619,7 +634,7 @@ bool tproductassemblemodule::enterqty(double qty)
     kit::DataSet *d = sqlassembledetail;
     if (!d->editing())
         d->edit();
-    setf(d, "qty", checkstock(qty));
+    setf(d, family().qtycolumn, checkstock(qty));
     setsubtotal();
     return true;
 }
@@ -651,7 +666,7 @@ void tproductassemblemodule::setsubtotal()
 {
     kit::DataSet *d = sqlassembledetail;
     if (d->editing())
-        setf(d, "subtotal", num(d, "cogs") * num(d, "qty"));
+        setf(d, "subtotal", num(d, "cogs") * num(d, family().qtycolumn));
 }
 
 bool tproductassemblemodule::postline()
@@ -663,7 +678,7 @@ bool tproductassemblemodule::postline()
         d->cancel();
         return false;
     }
-    if (num(d, "qty") < 0) {
+    if (num(d, family().qtycolumn) < 0) {
         refuse(QStringLiteral("str_qtynegative"));
         return false;
     }
@@ -785,7 +800,7 @@ tassembleprice tproductassemblemodule::pricecheck()
         for (d->first(); !d->eof(); d->next()) {
             const auto it = prices.find(str(d, "productid"));
             if (it != prices.end())
-                p.assmprice += it->second * num(d, "qty");
+                p.assmprice += it->second * num(d, family().qtycolumn);
         }
         d->first();
         followline();

@@ -74,10 +74,14 @@ public:
         QVariantMap binds;
     };
     tlisttexts listtexts() const;
+    tdoclist doclist() const override;
+    // The finished product, then the item count, quantity and cost as the
+    // window's totals show them.
+    QStringList auditvalues() override;
     void openlist() override; // the whole list, unpaged
 
     // Header.
-    void newdocument(); // appends the header (unless the bar did) with its presets
+    void newdocument() override; // appends the header (unless the bar did) with its presets
     // A division entered by the user: its departements, the first one
     // chosen, and a number drawn when numbering is automatic. refused when
     // the number could not be drawn (message() names why).
@@ -85,8 +89,9 @@ public:
     // Gives the drawn number back while it is still the counter's last one
     // (before the division list opens and on cancel).
     void givebacknumber();
-    void startedit();  // editrecord: a saved document is edited
-    void aftercancel(); // the entry was cancelled
+    void startedit() override; // editrecord: a saved document is edited
+    void aftercancel() override; // the entry was cancelled
+    void releasenumber() override { givebacknumber(); }
     QDate documentdate() const;
     QTime documenttime() const;
     QString transid() const;
@@ -123,7 +128,7 @@ public:
     // Reloads the serial numbers on hand of the current line.
     void showsnlist();
     // Posts the current line; a line without a product is cancelled.
-    bool postline();
+    bool postline() override;
     void cancelline();
     // Reloads the component lookup for the current line.
     void followline();

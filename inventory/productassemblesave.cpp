@@ -112,7 +112,7 @@ bool tproductassemblemodule::beforesave()
     if (!std::isfinite(run.qty) || run.qty <= 0)
         return failed(QStringLiteral("str_qtynotpositive"));
     for (d->first(); !d->eof(); d->next())
-        if (!std::isfinite(num(d, "qty")) || num(d, "qty") < 0)
+        if (!std::isfinite(num(d, family().qtycolumn)) || num(d, family().qtycolumn) < 0)
             return failed(QStringLiteral("str_qtynegative"), str(d, "productid"));
     return true;
 }
@@ -193,7 +193,7 @@ bool tproductassemblemodule::savechecks()
     stamping_ = true;
     for (d->first(); !d->eof(); d->next()) {
         const QString productid = str(d, "productid");
-        const double qty = num(d, "qty");
+        const double qty = num(d, family().qtycolumn);
         double linecost = 0;
         const auto it = run.products.find(productid);
         if (!productid.isEmpty() && qty > 0 && it != run.products.end()) {

@@ -109,6 +109,11 @@ bool tdocmodule::opendocument(const QString &number)
     return !h->isEmpty();
 }
 
+tdoclist tdocmodule::doclist() const
+{
+    return {QLatin1String(mode_.countsql), QLatin1String(mode_.listsql), {}};
+}
+
 bool tdocmodule::drawnumber(const QString &division)
 {
     kit::DataSet *h = header();

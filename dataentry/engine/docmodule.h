@@ -37,6 +37,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -100,6 +101,12 @@ struct tdocmode {
     // The window variable whose value picks this kind where one window
     // serves several ("inventorymovingmode"); nullptr for a window of one kind.
     const char *modevariable = nullptr;
+    // The window shows the button bar; a window without one (a cashier's
+    // screen) drives the same protocol from its own keys.
+    bool buttonbar = true;
+    // A right of another kind the document's window asks for, as a full id:
+    // changing the products themselves (the selling price an assembly sets).
+    const char *productright = nullptr;
 };
 
 // A kind's right: prefix + item.
@@ -148,6 +155,13 @@ struct tdocresult {
     QString key() const { return keys.value(0); }
 };
 
+// The list of a kind's documents as the window pages it: the count and
+// the header statement with their conditions, and the values they bind.
+struct tdoclist {
+    QString countsql, headersql;
+    QVariantMap binds;
+};
+
 // The number of one document.
 class tdocnumbering {
 public:
@@ -185,6 +199,8 @@ public:
     ~tdocmodule() override;
 
     const tdocmode &mode() const { return mode_; }
+    // The kind's tables and key columns.
+    const tdocfamily &family() const { return *mode_.family; }
     const tdoccontext &context() const { return ctx_; }
     tdoccontext &context() { return ctx_; }
     const tdocresult &result() const { return result_; }
@@ -229,6 +245,27 @@ public:
     // Throws what the counter throws (the document keeps its number).
     bool givebacknumber();
     void forgetnumber() { numbering_.kept(); }
+
+    // The steps of the entry a window or a posting run drives, the same for
+    // every kind; a kind adds its own to each.
+    // A new document: the header appended with its presets.
+    virtual void newdocument() {}
+    // A saved document is edited (after a failed save: the entry goes on).
+    virtual void startedit() { seteditingsaved(true); }
+    // The entry was cancelled: the lines' changes go.
+    virtual void aftercancel() {}
+    // The number goes back (before another division is chosen, on cancel)
+    // with what the kind's lists show of it.
+    virtual void releasenumber() { givebacknumber(); }
+    // The line being typed is posted; false when it is refused (a line
+    // without product is dropped).
+    virtual bool postline() { return true; }
+    // The values the audit rows show after the id, in the order of the
+    // kind's window labels.
+    virtual QStringList auditvalues() { return {}; }
+    // The list as the user's rights limit it (by default the row's
+    // statements, unlimited).
+    virtual tdoclist doclist() const;
 
     // The audit row of editing a saved document: not after a failed save,
     // not for a kind that keeps none. `values` are the texts the window

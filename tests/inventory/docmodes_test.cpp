@@ -15,11 +15,20 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "dataentry/docframe.h"
+#include "dataentry/qvdbbuttons.h"
+#include "inventory/frminventorymoving.h"
+#include "kit/apppath.h"
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -432,8 +441,55 @@ TEST_F(DocRules, ARefusedEntryIsSignalledAndToldThroughTheHook)
 }
 
 // The window of each mode opens offscreen on the company database as the
-// menu opens it, takes its kind from the row, lists and closes.
-class DocModeWindow : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tdocmode *> {};
+// menu opens it, takes its kind from the row, lists and closes; and runs
+// the frame's protocol on a small document.
+class DocModeWindow : public ztest::MasterDbTest, public ::testing::WithParamInterface<const tdocmode *> {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        options->readunits();
+        // no question before a save, a delete or a cancel
+        for (QCheckBox *b : {options->wconfirmsave, options->wconfirmdelete, options->wconfirmcancel})
+            if (b)
+                b->setChecked(false);
+        raw().exec("insert into departement (id,name,description,division,isactive) values ('SH','Shop','','HO',1)");
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,costprice,netpurchase,"
+                   "supplier,inventoryacc,salesprice1) values "
+                   "('P1','','Soap','PCS','PCS',1,0,4,5,'SUP1','13.001',10),"
+                   "('FIN','','Gift hamper','PCS','PCS',1,0,0,0,'SUP1','13.001',30)");
+        raw().exec("set foreign_key_checks=1");
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                   "invout,invvalue,reference,datereference,transtype) values ('PUR1',now()-interval 2 day,'HO',"
+                   "'WH','SUP1','P1','',10,0,7,'PUR1','2026010100000001',1)");
+    }
+    // The window of the mode as the menu opens it, with the rights its
+    // documents need: numbered from the division, saved ones edited.
+    std::unique_ptr<tdockform> open(const tdocmode &m)
+    {
+        setright(s(docmoderight(m, m.rights.autonumber)).c_str(), "True");
+        setright(s(docmoderight(m, m.rights.editsaved)).c_str(), "True");
+        if (m.modevariable)
+            setwindowmode(L(m.modevariable), m.value);
+        std::unique_ptr<tdockform> w(tmainfo::formfactory(L(m.classname))());
+        if (m.modevariable)
+            setwindowmode(L(m.modevariable), 0);
+        return w;
+    }
+    std::string logrows(int code)
+    {
+        return raw().value("select count(*) from logtransactions where fromtransaction=" + std::to_string(code));
+    }
+    std::string count(const tdocmode &m, const std::string &id)
+    {
+        return raw().value(std::string("select count(*) from ") + m.family->headertable + " where " +
+                           m.family->idcolumn + "='" + id + "'");
+    }
+};
+
+// The header field a new document's division is chosen in.
+const char *divisionfield(const tdocmode &m) { return m.family == &inventorymovingfamily ? "fromdivision" : "division"; }
 
 TEST_P(DocModeWindow, OpensOffscreenWithItsRowListsAndCloses)
 {
@@ -456,6 +512,165 @@ TEST_P(DocModeWindow, OpensOffscreenWithItsRowListsAndCloses)
     w->close();
     if (m.modevariable)
         setwindowmode(L(m.modevariable), 0);
+}
+
+TEST_P(DocModeWindow, NewSaveEditDeleteAndPrintThroughTheFrame)
+{
+    const tdocmode &m = *GetParam();
+    SCOPED_TRACE(m.kind);
+    ASSERT_TRUE(kindcases().count(m.kind));
+    const tkindcase &k = kindcases().at(m.kind);
+    QTemporaryDir dir;
+    const QString shipment = dir.filePath(QStringLiteral("send.zie"));
+    std::unique_ptr<tdockform> w = open(m);
+    auto *frame = dynamic_cast<tdocframefo *>(w.get());
+    ASSERT_NE(frame, nullptr);
+    if (auto *mv = dynamic_cast<tfrminventorymovingfo *>(w.get()))
+        mv->choosefile = [shipment] { return shipment; };
+    w->show();
+    QApplication::processEvents();
+    ASSERT_NE(frame->docmodule(), nullptr);
+    tdocmodule &d = *frame->docmodule();
+    EXPECT_EQ(&d.mode(), &m);
+    EXPECT_TRUE(frame->readonly());
+
+    // new: the module's presets, the number drawn with the division
+    ASSERT_TRUE(frame->run(tdocaction::create));
+    EXPECT_FALSE(frame->readonly());
+    ASSERT_TRUE(d.header()->fieldByName(L(divisionfield(m)))->enterValue(QStringLiteral("HO")));
+    EXPECT_TRUE(d.numberdrawn());
+    const std::string id = s(d.documentid());
+    ASSERT_FALSE(id.empty());
+    k.fill(d, shipment);
+    ASSERT_TRUE(frame->run(tdocaction::save)) << s(messages.join(u'|'));
+    EXPECT_TRUE(frame->readonly());
+    EXPECT_EQ(count(m, id), "1");
+    EXPECT_FALSE(d.numberdrawn());
+
+    // edited: the audit row with the row's code and window, written at once
+    raw().exec("delete from logtransactions");
+    ASSERT_TRUE(frame->run(tdocaction::edit)) << s(messages.join(u'|'));
+    EXPECT_FALSE(frame->readonly());
+    EXPECT_EQ(logrows(m.logcode), "1");
+    expectsummary(raw().value("select summary from logtransactions"), "EDIT", m, id);
+    set(d.header(), "memo", QStringLiteral("edited"));
+    ASSERT_TRUE(frame->run(tdocaction::save)) << s(messages.join(u'|'));
+    EXPECT_EQ(raw().value(std::string("select memo from ") + m.family->headertable + " where " +
+                          m.family->idcolumn + "='" + id + "'"),
+              "edited");
+
+    // a cancelled new document gives its number back
+    const std::string counter = raw().value("select inventoryidno from division where id='HO'");
+    ASSERT_TRUE(frame->run(tdocaction::create));
+    ASSERT_TRUE(d.header()->fieldByName(L(divisionfield(m)))->enterValue(QStringLiteral("HO")));
+    EXPECT_NE(raw().value("select inventoryidno from division where id='HO'"), counter);
+    ASSERT_TRUE(frame->run(tdocaction::cancel));
+    EXPECT_EQ(raw().value("select inventoryidno from division where id='HO'"), counter);
+    EXPECT_TRUE(frame->readonly());
+
+    // opened by its number through the frame, as a posting run opens it
+    EXPECT_FALSE(frame->opendocument(QStringLiteral("NO-SUCH")));
+    ASSERT_TRUE(frame->opendocument(QString::fromStdString(id)));
+    EXPECT_EQ(s(d.documentid()), id);
+    EXPECT_TRUE(frame->readonly());
+
+    // printed with the row's templates in the current language, in both
+    // languages
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) { return r.printpages(dest, false); };
+    kelvo::setkelvooutputs(outputs);
+    int n = 0;
+    for (const char *t : {m.reporttemplate, m.reporttemplate2}) {
+        if (!t)
+            continue;
+        kelvo::TKelvo *r = frame->report(n++);
+        ASSERT_NE(r, nullptr) << t;
+        for (const char *lang : {"-EN.kvo", "-ID.kvo"}) {
+            SCOPED_TRACE(std::string(t) + lang);
+            r->setreportfilename(zomreltest::sourcePath("/data/") + L(t) + L(lang));
+            r->PrintDestination = kelvo::pd_PDF;
+            r->OutputFileName = dir.filePath(QStringLiteral("print-%1%2.pdf").arg(n).arg(L(lang)));
+            frame->printdocument(r);
+            EXPECT_TRUE(QFile::exists(r->OutputFileName)) << s(messages.join(u'|'));
+        }
+    }
+    EXPECT_EQ(frame->report(n), nullptr);
+    kelvo::setkelvooutputs(saved);
+
+    // deleted through the frame, with its audit row
+    ASSERT_TRUE(frame->run(tdocaction::remove)) << s(messages.join(u'|'));
+    EXPECT_EQ(count(m, id), "0");
+    EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), "0");
+    EXPECT_EQ(logrows(m.logcode), "2");
+    expectsummary(raw().value("select summary from logtransactions order by id desc limit 1"), "DELETE", m, id);
+    w->close();
+}
+
+// A row can leave the button bar out: the window's own keys drive the same
+// protocol (a cashier's screen has no bar).
+class tkeyedadjust : public tdocframefo {
+public:
+    explicit tkeyedadjust(const tdocmode &row)
+    {
+        module_ = std::make_unique<tinventoryadjustmodule>(connection(), transaction(), doccontext(true), this);
+        setmodule(*module_, module_->sqlinventoryadjustcount, &row);
+        place = new QLineEdit(wclient);
+        bindkey(QKeySequence(Qt::Key_F5), tdocaction::create);
+        bindkey(QKeySequence(Qt::Key_F6), tdocaction::save);
+        bindkey(QKeySequence(Qt::Key_F7), tdocaction::edit);
+        bindkey(QKeySequence(Qt::Key_F9), tdocaction::remove);
+        applyframeoptions();
+        makereadonly(true);
+        module_->openlists();
+        wbuttonsdetail->doopenrecordset();
+    }
+    tinventoryadjustmodule &module() { return *module_; }
+    QLineEdit *place = nullptr;
+
+protected:
+    bool checkbeforesave() override { return module_->postline() || true; }
+
+private:
+    std::unique_ptr<tinventoryadjustmodule> module_;
+};
+
+TEST_F(DocModeWindow, ARowWithoutTheBarRunsTheProtocolFromTheWindowsKeys)
+{
+    static tdocmode keyed = inventoryadjustmode;
+    keyed.buttonbar = false;
+    setright(s(docmoderight(keyed, keyed.rights.autonumber)).c_str(), "True");
+    setright(s(docmoderight(keyed, keyed.rights.editsaved)).c_str(), "True");
+    tkeyedadjust w(keyed);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.wbuttonsdetail->isVisible());
+    auto press = [&w](Qt::Key key) {
+        w.place->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.place, key);
+        QApplication::processEvents();
+    };
+    kit::SqlQuery *h = w.module().sqlinventoryadjust;
+    press(Qt::Key_F5);
+    ASSERT_EQ(h->state(), kit::DataSetState::Insert);
+    ASSERT_TRUE(w.module().choosedivision(QStringLiteral("HO"))) << s(w.module().message());
+    const std::string id = s(w.module().documentid());
+    ASSERT_FALSE(id.empty());
+    kindcases().at(keyed.kind).fill(w.module(), {});
+    press(Qt::Key_F6);
+    ASSERT_TRUE(w.lastsaveok()) << s(messages.join(u'|'));
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust where id='" + id + "'"), "1");
+    raw().exec("delete from logtransactions");
+    press(Qt::Key_F7);
+    EXPECT_TRUE(h->editing());
+    EXPECT_EQ(logrows(keyed.logcode), "1");
+    press(Qt::Key_F6);
+    EXPECT_FALSE(h->editing());
+    press(Qt::Key_F9);
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust where id='" + id + "'"), "0");
+    EXPECT_EQ(logrows(keyed.logcode), "2");
 }
 
 std::string name(const ::testing::TestParamInfo<const tdocmode *> &info)

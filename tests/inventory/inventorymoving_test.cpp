@@ -332,7 +332,7 @@ TEST_F(InventoryMoving, NumbersAreDrawnGivenBackAndListedPerMode)
     open(0);
     EXPECT_EQ(doc->sqlinventorymoving->recordCount(), 2);
     // the division preset on a new document draws its number at the save
-    open(0, {{QStringLiteral("020010"), true}, {QStringLiteral("003002"), QStringLiteral("HO")}});
+    open(0, {{autonumber(0), true}, {QLatin1String(docright::defaultdivision), QStringLiteral("HO")}});
     doc->newdocument();
     EXPECT_EQ(id(), "");
     set(doc->sqlinventorymoving, "fromdepartement", "WH");
@@ -341,7 +341,8 @@ TEST_F(InventoryMoving, NumbersAreDrawnGivenBackAndListedPerMode)
     ASSERT_TRUE(save()) << why();
     EXPECT_EQ(id(), "I/IN-000003");
     // a user fixed to division BR sees moves of BR only
-    open(0, {{QStringLiteral("003002"), QStringLiteral("BR")}, {QStringLiteral("003003"), true}});
+    open(0, {{QLatin1String(docright::defaultdivision), QStringLiteral("BR")},
+             {QLatin1String(docright::divisionlocked), true}});
     EXPECT_EQ(doc->sqlinventorymoving->recordCount(), 0);
 }
 

@@ -46,8 +46,17 @@ protected:
         conn.close();
         CompanyDbTest::TearDown();
     }
-    tinventorymovingmodule &open(int mode, std::map<QString, QVariant> rights = {{QStringLiteral("020010"), true}})
+    // The rights of the mode's row; by default new documents numbered from
+    // the division's counter.
+    static QString autonumber(int mode)
     {
+        const tdocmode &m = inventorymovingmoderow(mode);
+        return docmoderight(m, m.rights.autonumber);
+    }
+    tinventorymovingmodule &open(int mode, std::map<QString, QVariant> rights = {})
+    {
+        if (rights.empty())
+            rights[autonumber(mode)] = true;
         rights_ = std::move(rights);
         tdoccontext c;
         c.userid = QStringLiteral("tester");
