@@ -376,8 +376,12 @@ void tdocframefo::setmodule(tdocmodule &module, kit::SqlQuery *countquery, const
     setmode(row ? *row : module.mode());
     setheader(countquery, module.header());
     connect(&module, &tdocmodule::totalschanged, this, &tdocframefo::showtotals);
-    if (!mode_->buttonbar)
-        wbuttonsdetail->hide(); // the window's own keys drive it (run)
+    if (!mode_->buttonbar) {
+        // the window's own keys drive the protocol (run); the bar's keys go
+        // with its buttons
+        wbuttonsdetail->setvisiblebuttons({});
+        wbuttonsdetail->hide();
+    }
 }
 
 kit::DataSet *tdocframefo::headerset() const { return module_ ? module_->header() : nullptr; }
