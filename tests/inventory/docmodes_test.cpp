@@ -22,6 +22,7 @@
 #include "app/langtexts.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -488,6 +490,8 @@ protected:
     }
 };
 
+std::string name(const ::testing::TestParamInfo<const tdocmode *> &info);
+
 // The header field a new document's division is chosen in.
 const char *divisionfield(const tdocmode &m) { return m.family == &inventorymovingfamily ? "fromdivision" : "division"; }
 
@@ -605,6 +609,83 @@ TEST_P(DocModeWindow, NewSaveEditDeleteAndPrintThroughTheFrame)
     EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), "0");
     EXPECT_EQ(logrows(m.logcode), "2");
     expectsummary(raw().value("select summary from logtransactions order by id desc limit 1"), "DELETE", m, id);
+    w->close();
+}
+
+// The same life by the keys of the button bar, as a user enters it, with
+// pictures of each step when they are asked for.
+TEST_P(DocModeWindow, EnteredSavedEditedPrintedAndDeletedByKeyboard)
+{
+    const tdocmode &m = *GetParam();
+    SCOPED_TRACE(m.kind);
+    const tkindcase &k = kindcases().at(m.kind);
+    QTemporaryDir dir;
+    const QString shipment = dir.filePath(QStringLiteral("send.zie"));
+    std::unique_ptr<tdockform> w = open(m);
+    auto *frame = dynamic_cast<tdocframefo *>(w.get());
+    ASSERT_NE(frame, nullptr);
+    if (auto *mv = dynamic_cast<tfrminventorymovingfo *>(w.get()))
+        mv->choosefile = [shipment] { return shipment; };
+    w->resize(1200, 700);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    tdocmodule &d = *frame->docmodule();
+    const std::string shot = name(::testing::TestParamInfo<const tdocmode *>(&m, 0));
+    auto press = [&](dbbuttonty button) {
+        QToolButton *b = frame->wbuttonsdetail->button(button);
+        ASSERT_NE(b, nullptr);
+        const QKeySequence key = b->defaultAction()->shortcut();
+        ASSERT_FALSE(key.isEmpty());
+        // the keys from the header's number, where a user who clicked the
+        // header is
+        QWidget *place = w->findChild<QWidget *>(QStringLiteral("wtransid"));
+        ASSERT_NE(place, nullptr);
+        place->setFocus();
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : place, key);
+        QApplication::processEvents();
+    };
+    press(dbb_new);
+    ASSERT_EQ(d.header()->state(), kit::DataSetState::Insert);
+    ASSERT_TRUE(d.header()->fieldByName(L(divisionfield(m)))->enterValue(QStringLiteral("HO")));
+    const std::string id = s(d.documentid());
+    k.fill(d, shipment);
+    ztest::screenshot(w.get(), QString::fromStdString("docmode-" + shot + "-entered"));
+    press(dbb_save);
+    ASSERT_TRUE(frame->lastsaveok()) << s(messages.join(u'|'));
+    EXPECT_EQ(count(m, id), "1");
+    ztest::screenshot(w.get(), QString::fromStdString("docmode-" + shot + "-saved"));
+    EXPECT_TRUE(frame->wbuttonsdetail->button(dbb_edit)->isEnabled());
+    press(dbb_edit);
+    ASSERT_TRUE(d.header()->editing()) << s(messages.join(u'|'));
+    set(d.header(), "memo", QStringLiteral("by keyboard"));
+    ztest::screenshot(w.get(), QString::fromStdString("docmode-" + shot + "-edited"));
+    press(dbb_save);
+    ASSERT_TRUE(frame->lastsaveok()) << s(messages.join(u'|'));
+
+    // printed to a file: by its key where the bar has one
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    kelvo::setkelvooutputs(outputs);
+    kelvo::TKelvo *r = frame->report();
+    ASSERT_NE(r, nullptr);
+    r->setreportfilename(zomreltest::sourcePath("/data/") + L(m.reporttemplate) + QStringLiteral("-EN.kvo"));
+    r->PrintDestination = kelvo::pd_PDF;
+    r->OutputFileName = dir.filePath(QStringLiteral("printed.pdf"));
+    if (frame->wbuttonsdetail->button(dbb_print))
+        press(dbb_print);
+    else
+        frame->run(tdocaction::print);
+    kelvo::setkelvooutputs(saved);
+    EXPECT_TRUE(QFile::exists(r->OutputFileName)) << s(messages.join(u'|'));
+    if (qEnvironmentVariableIsSet("ZOMREL_SCREENSHOTS"))
+        QFile::copy(r->OutputFileName,
+                    qEnvironmentVariable("ZOMREL_SCREENSHOTS") + QString::fromStdString("/docmode-" + shot + ".pdf"));
+
+    press(dbb_delete);
+    EXPECT_EQ(count(m, id), "0") << s(messages.join(u'|'));
+    ztest::screenshot(w.get(), QString::fromStdString("docmode-" + shot + "-deleted"));
     w->close();
 }
 
