@@ -2,7 +2,10 @@
 // is complete against the schema, the rights catalogue, the templates and
 // the language texts; its module draws and gives back a number, saves,
 // edits and deletes a small document on a company database, and writes its
-// audit rows with its own code and window.
+// audit rows with its own code and window; its window runs the same life
+// through the document frame (and by the button bar's keys), prints its
+// templates in both languages and opens a stored document by number; a row
+// without the bar runs it from the window's own keys.
 #include "app/companyconnection.h"
 #include "app/logtransactions.h"
 #include "app/main.h"
