@@ -54,7 +54,7 @@ trepriceresult repricelots(kit::tmysqlconnection &conn, const std::vector<tlotre
         QByteArray set = "invvalue=" + number(lot.invvalue);
         if (!lot.newdatereference.isEmpty() && lot.newdatereference != lot.datereference)
             set += ",datereference=" + q(lot.newdatereference);
-        upd.setSql(QString::fromUtf8("update inventory force index (reference) set " + set + " where " + where));
+        upd.setSql(QString::fromUtf8("update inventory set " + set + " where " + where));
         result.rows += upd.execSql();
     }
     if (deltas.empty())

@@ -9,6 +9,7 @@
 #include "inventory/inventoryout.h"
 #include "inventory/productdisassemble.h"
 #include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/stockdocfixture.h"
@@ -380,6 +381,44 @@ TEST_F(DisassemblyDb, LotsThatNoLongerCoverTheQuantityFailNamingProductAndShortf
     EXPECT_TRUE(m.savefailed());
     EXPECT_EQ(value("select count(*) from productdisassemble"), "0");
     EXPECT_EQ(value("select count(*) from journaltrans"), "0");
+}
+
+TEST_F(DisassemblyDb, AFailureAtAnyStepOfTheSaveWritesNothing)
+{
+    lot("BOX", "PUR1", "2026050100000001", 5, 100, "2026-04-01 08:00:00");
+    std::vector<std::string> steps;
+    auto enter = [this] {
+        auto &m = begin("BOX", 1);
+        line(m, "A", 10, 5);
+        line(m, "B", 10, 5);
+        return &m;
+    };
+    {
+        tproductdisassemblemodule *m = enter();
+        m->savestep = [&steps](const char *step) { steps.push_back(step); };
+        ASSERT_TRUE(save(*m));
+    }
+    ASSERT_GE(steps.size(), 6u);
+    for (const std::string &failing : steps) {
+        SCOPED_TRACE(failing);
+        for (const char *t : {"productdisassemble", "productdisassembledetail", "journaltrans"})
+            raw().exec(std::string("delete from ") + t);
+        raw().exec("delete from inventory where transid<>'PUR1'");
+        raw().exec("update product set costprice=7 where id='A'");
+        tproductdisassemblemodule *m = enter();
+        m->savestep = [failing](const char *step) {
+            if (failing == step)
+                throw kit::DatabaseError(QStringLiteral("failed at ") + QString::fromLatin1(step));
+        };
+        EXPECT_FALSE(save(*m));
+        for (const char *t : {"productdisassemble", "productdisassembledetail", "journaltrans"})
+            EXPECT_EQ(value(std::string("select count(*) from ") + t), "0") << t;
+        EXPECT_EQ(value("select count(*) from inventory where transid<>'PUR1'"), "0");
+        EXPECT_EQ(value("select costprice from product where id='A'"), "7");
+        m->savestep = nullptr;
+        ASSERT_TRUE(save(*m)) << s(m->message()) << " " << s(m->error());
+        EXPECT_TRUE(ztest::balancedentry(raw(), s(m->transid())));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "finance/journalassert.h"
 #include "inventory/inventoryout.h"
 #include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/stockdocfixture.h"
 
@@ -108,6 +109,25 @@ TEST_F(InventoryOutDb, AShortLotFailsNamingProductAndShortfallAndSavesNothing)
     EXPECT_EQ(value("select count(*) from inventoryout"), "0");
     EXPECT_EQ(value("select count(*) from inventory where transid<>'PUR1' and transid<>'X1'"), "0");
     EXPECT_EQ(value("select count(*) from journaltrans"), "0");
+    // the entry goes on after the failure without another audit row
+    EXPECT_FALSE(m.writeeditlog({Q("1"), Q("9")}));
+    EXPECT_EQ(value("select count(*) from logtransactions"), "0");
+}
+
+TEST_F(InventoryOutDb, APresetDivisionLoadsItsDepartementsAndDrawsTheNumber)
+{
+    rights[Q("003002")] = Q("HO");
+    const std::string before = value("select inventoryidno from division where id='HO'");
+    auto &m = open<tinventoryoutmodule>(inventoryoutmode);
+    m.openlists();
+    m.newdocument();
+    EXPECT_EQ(s(m.sqlinventoryout->fieldByName(Q("division"))->asString()), "HO");
+    EXPECT_EQ(s(m.sqlinventoryout->fieldByName(Q("departement"))->asString()), "WH");
+    EXPECT_TRUE(m.numberdrawn());
+    EXPECT_FALSE(m.transid().isEmpty());
+    EXPECT_EQ(value("select inventoryidno from division where id='HO'"), std::to_string(std::stoi(before) + 1));
+    m.givebacknumber();
+    EXPECT_EQ(value("select inventoryidno from division where id='HO'"), before);
 }
 
 TEST_F(InventoryOutDb, ALineTakesWhatMayLeaveBeyondTheMinimum)
@@ -185,6 +205,43 @@ TEST_F(InventoryOutDb, SavedAgainItsRowsAreReplacedAndDeletedTheyGo)
                           "journaltrans where jtid"})
         EXPECT_EQ(value(std::string("select count(*) from ") + t + "='" + s(id) + "'"), "0") << t;
     EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=16"), "1");
+}
+
+// A failure at any step of a save leaves nothing of it; the document
+// saves afterwards as it stands.
+TEST_F(InventoryOutDb, AFailureAtAnyStepOfTheSaveWritesNothing)
+{
+    lot("A", "PUR1", "2026050100000001", 10, 5);
+    std::vector<std::string> steps;
+    {
+        auto &m = begin();
+        line(m, "A", 4);
+        m.savestep = [&steps](const char *step) { steps.push_back(step); };
+        ASSERT_TRUE(save(m));
+    }
+    ASSERT_GE(steps.size(), 5u);
+    for (const std::string &failing : steps) {
+        SCOPED_TRACE(failing);
+        raw().exec("delete from inventoryout");
+        raw().exec("delete from inventoryoutdetail");
+        raw().exec("delete from inventory where transid<>'PUR1'");
+        raw().exec("delete from journaltrans");
+        auto &m = begin();
+        line(m, "A", 4);
+        m.savestep = [failing](const char *step) {
+            if (failing == step)
+                throw kit::DatabaseError(QStringLiteral("failed at ") + QString::fromLatin1(step));
+        };
+        EXPECT_FALSE(save(m));
+        EXPECT_EQ(s(m.message()), "str_rollbackmsg");
+        for (const char *t : {"inventoryout", "inventoryoutdetail", "journaltrans"})
+            EXPECT_EQ(value(std::string("select count(*) from ") + t), "0") << t;
+        EXPECT_EQ(value("select count(*) from inventory where transid<>'PUR1'"), "0");
+        m.savestep = nullptr;
+        ASSERT_TRUE(save(m)) << s(m.message()) << " " << s(m.error());
+        EXPECT_EQ(value("select sum(invout) from inventory where transid<>'PUR1'"), "4");
+        EXPECT_TRUE(ztest::balancedentry(raw(), s(m.transid())));
+    }
 }
 
 } // namespace
