@@ -96,8 +96,8 @@ TEST_F(RepriceDb, ALotRepricedCorrectsTheCostOfEveryDocumentThatDrewOnIt)
     const trepriceresult r = resave(6);
     EXPECT_EQ(r.rows, 2);
     ASSERT_EQ(r.corrections.size(), 2u);
-    EXPECT_EQ(lines(r.corrections.at(Q("SAL1"))), "51.002 D3.000000;13.002 C3.000000;");
-    EXPECT_EQ(lines(r.corrections.at(Q("SAL2"))), "51.002 D4.000000;13.002 C4.000000;");
+    EXPECT_EQ(lines(r.corrections.at(Q("SAL1"))), "13.002 C3.000000;51.002 D3.000000;");
+    EXPECT_EQ(lines(r.corrections.at(Q("SAL2"))), "13.002 C4.000000;51.002 D4.000000;");
     EXPECT_EQ(value("select group_concat(invvalue order by transid) from inventory where transid like 'SAL%'"),
               "6,6");
     // dated on the correcting document, naming it
@@ -116,8 +116,8 @@ TEST_F(RepriceDb, ASecondRepricingCorrectsOnlyTheChangeAndTheSameValueNothing)
 {
     resave(6);
     const trepriceresult again = resave(6.5);
-    EXPECT_EQ(lines(again.corrections.at(Q("SAL1"))), "51.002 D1.500000;13.002 C1.500000;");
-    EXPECT_EQ(lines(again.corrections.at(Q("SAL2"))), "51.002 D2.000000;13.002 C2.000000;");
+    EXPECT_EQ(lines(again.corrections.at(Q("SAL1"))), "13.002 C1.500000;51.002 D1.500000;");
+    EXPECT_EQ(lines(again.corrections.at(Q("SAL2"))), "13.002 C2.000000;51.002 D2.000000;");
     EXPECT_TRUE(resave(6.5).corrections.empty());
     EXPECT_NEAR(balance("13.002"), 3 * 6.5, 1e-9);
     EXPECT_NEAR(stockvalue("A"), 3 * 6.5, 1e-9);
@@ -290,8 +290,8 @@ TEST_F(DisassemblyDb, SavedAgainItRecostsWhatOtherDocumentsDrewFromItsLots)
     ASSERT_TRUE(save(again)) << s(again.message()) << " " << s(again.error());
     EXPECT_EQ(again.lastrepriced(), 2);
     ASSERT_EQ(again.lastcorrections().size(), 2u);
-    EXPECT_EQ(lines(again.lastcorrections().at(QString::fromStdString(out1))), "61.001 D3.000000;13.002 C3.000000;");
-    EXPECT_EQ(lines(again.lastcorrections().at(QString::fromStdString(out2))), "61.001 D4.000000;13.002 C4.000000;");
+    EXPECT_EQ(lines(again.lastcorrections().at(QString::fromStdString(out1))), "13.002 C3.000000;61.001 D3.000000;");
+    EXPECT_EQ(lines(again.lastcorrections().at(QString::fromStdString(out2))), "13.002 C4.000000;61.001 D4.000000;");
     // inventory of A: 60 - 15 - 20 - 3 - 4 = 18, three pieces at 6
     EXPECT_NEAR(balance("13.002"), 18, 1e-9);
     EXPECT_NEAR(stockvalue("A"), 18, 1e-9);
