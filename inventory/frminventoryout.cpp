@@ -594,7 +594,7 @@ bool tfrminventoryoutfo::checkbeforesave()
     if (refusal.isEmpty())
         return true;
     if (refusal == QLatin1String("str_transid") || refusal == QLatin1String("str_account"))
-        message(getstr(refusal) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(refusal) + u' ' + getstr(QStringLiteral("str_notblank")));
     else
         message(text(module_->sqlinventoryout, "accountid") + getstr(refusal));
     if (module_->focusfield() == QLatin1String("id"))

@@ -714,7 +714,7 @@ bool tfrmproductdisassemblefo::checkbeforesave()
         return true;
     const QString focus = module_->focusfield();
     if (refusal == QLatin1String("str_transid"))
-        message(getstr(refusal) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(refusal) + u' ' + getstr(QStringLiteral("str_notblank")));
     else
         message(getstr(refusal));
     if (focus == QLatin1String("id"))

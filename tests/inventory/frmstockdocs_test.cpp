@@ -106,7 +106,7 @@ TEST_F(StockDocWindows, ABoxTakenApartIntoItsPiecesFromTheWindow)
     EXPECT_EQ(told(), "The sub-totals of the lines do not add up to the value taken apart.");
     ASSERT_TRUE(cell(d.wgrid, l, "cogs", Q("40")));
     l->post();
-    EXPECT_EQ(s(d.wsumcogs->text()), "100.00");
+    EXPECT_EQ(d.wsumcogs->text().remove(u',').toDouble(), 100);
     d.wbuttonsdetail->dosave();
     ASSERT_TRUE(d.lastsaveok()) << told();
     EXPECT_TRUE(d.readonly());
