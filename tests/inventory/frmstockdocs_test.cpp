@@ -10,7 +10,9 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
+#include "support/testpaths.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -159,6 +161,17 @@ TEST_F(StockDocWindows, AStockIssueSavedAndAFailedSaveStaysInEditWithoutASecondA
     EXPECT_EQ(value("select sum(invout) from inventory where transid='" + s(id) + "'"), "8");
     EXPECT_EQ(value("select count(*) from logtransactions where fromtransaction=16"), "1");
     EXPECT_TRUE(ztest::balancedentry(raw(), s(id)));
+}
+
+// The printouts of both kinds read in both languages.
+TEST(StockDocTemplates, TheTemplatesOfBothKindsLoadInBothLanguages)
+{
+    for (const char *name : {"ProductDisassemble", "InventoryUsage"})
+        for (const char *lang : {"-EN.kvo", "-ID.kvo"}) {
+            kelvo::TKelvo t;
+            EXPECT_TRUE(t.loadreportfile(zomreltest::sourcePath("/data/transaction/") + Q(name) + Q(lang)))
+                << name << lang;
+        }
 }
 
 } // namespace
