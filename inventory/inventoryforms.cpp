@@ -2,12 +2,14 @@
 
 #include "app/main.h"
 #include "inventory/frminventoryadjust.h"
+#include "inventory/frminventoryout.h"
 #include "inventory/frmgroupid.h"
 #include "inventory/frminventorymoving.h"
 #include "inventory/frmmasspricing.h"
 #include "inventory/frmpacking.h"
 #include "inventory/frmpackageproduct.h"
 #include "inventory/frmproductassemble.h"
+#include "inventory/frmproductdisassemble.h"
 #include "inventory/frmproductlabel.h"
 #include "inventory/frmproductsearch.h"
 #include "masterdata/masterforms.h"
@@ -20,6 +22,8 @@ const std::vector<const tmasterdef *> &inventorymasterdefs()
 #include "inventory/inventoryadjust.h"
 #include "inventory/inventorymoving.h"
 #include "inventory/productassemble.h"
+#include "inventory/inventoryout.h"
+#include "inventory/productdisassemble.h"
 
 // Registration: each window class the menu names, opened by the main window.
 void registerinventoryforms()
@@ -28,6 +32,10 @@ void registerinventoryforms()
                           []() -> tdockform * { return new tfrminventoryadjustfo(); });
     tmainfo::registerform(QStringLiteral("tfrmproductassemblefo"),
                           []() -> tdockform * { return new tfrmproductassemblefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmproductdisassemblefo"),
+                          []() -> tdockform * { return new tfrmproductdisassemblefo(); });
+    tmainfo::registerform(QStringLiteral("tfrminventoryoutfo"),
+                          []() -> tdockform * { return new tfrminventoryoutfo(); });
     // stock moving and send product, in the mode the menu entry set
     tmainfo::registerform(QStringLiteral("tfrminventorymovingfo"),
                           []() -> tdockform * { return new tfrminventorymovingfo(); });
@@ -53,6 +61,7 @@ void registerinventoryforms()
     for (const tmasterdef *d : inventorymasterdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname),
                               [d]() -> tdockform * { return makemasterform(*d); });
-    for (const tdocmode *m : {&inventoryadjustmode, &inventorymovingmode, &sendproductmode, &productassemblemode})
+    for (const tdocmode *m : {&inventoryadjustmode, &inventorymovingmode, &sendproductmode, &productassemblemode,
+                              &productdisassemblemode, &inventoryoutmode})
         registerdocmode(*m);
 }

@@ -12,8 +12,10 @@
 #include "dataentry/engine/docmodule.h"
 #include "inventory/inventoryadjust.h"
 #include "inventory/inventoryforms.h"
+#include "inventory/inventoryout.h"
 #include "inventory/inventorymoving.h"
 #include "inventory/productassemble.h"
+#include "inventory/productdisassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
@@ -193,6 +195,46 @@ std::map<std::string, tkindcase> &kindcases()
             return assemble(m).deletedocument({QStringLiteral("FIN"), QStringLiteral("1"), QStringLiteral("2"),
                                                QStringLiteral("20")});
         }};
+    auto disassemble = [](tdocmodule &m) -> tproductdisassemblemodule & {
+        return dynamic_cast<tproductdisassemblemodule &>(m);
+    };
+    const QStringList disassemblyfields{QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("3"),
+                                        QStringLiteral("21")};
+    cases["product disassembly"] = {
+        [disassemble](tdocmodule &m, const QString &) {
+            tproductdisassemblemodule &a = disassemble(m);
+            set(a.sqlproductdisassemble, "departement", QStringLiteral("WH")); // where the lot is
+            ASSERT_EQ(a.entergroup(QStringLiteral("P1")), tdocentry::ok);
+            ASSERT_TRUE(a.entergroupqty(3)); // 3 x 7
+            a.newline();
+            QString code = QStringLiteral("FIN");
+            ASSERT_EQ(a.checkcomponent(code), tdocentry::ok);
+            set(a.sqldisassembledetail, "productid", code);
+            ASSERT_EQ(a.entercomponent(code), tdocentry::ok);
+            ASSERT_TRUE(a.enterqty(3));
+            ASSERT_TRUE(a.entersubtotal(21));
+            ASSERT_TRUE(a.postline());
+        },
+        [disassemble](tdocmodule &m) { return disassemble(m).checkbeforesave().isEmpty() && disassemble(m).save(); },
+        [disassemble, disassemblyfields](tdocmodule &m) { return disassemble(m).writeeditlog(disassemblyfields); },
+        [disassemble, disassemblyfields](tdocmodule &m) { return disassemble(m).deletedocument(disassemblyfields); }};
+    auto issue = [](tdocmodule &m) -> tinventoryoutmodule & { return dynamic_cast<tinventoryoutmodule &>(m); };
+    cases["stock issue"] = {
+        [issue](tdocmodule &m, const QString &) {
+            tinventoryoutmodule &o = issue(m);
+            set(o.sqlinventoryout, "departement", QStringLiteral("WH"));
+            set(o.sqlinventoryout, "accountid", QStringLiteral("13.001")); // an account of the template
+            o.newline();
+            QString code = QStringLiteral("P1");
+            ASSERT_EQ(o.checkproduct(code), tdocentry::ok);
+            set(o.sqlinventoryoutdetail, "productid", code);
+            ASSERT_EQ(o.enterproduct(code), tdocentry::ok);
+            ASSERT_TRUE(o.enterqty(2));
+            ASSERT_TRUE(o.postline());
+        },
+        [issue](tdocmodule &m) { return issue(m).checkbeforesave().isEmpty() && issue(m).save(); },
+        [issue](tdocmodule &m) { return issue(m).writeeditlog({QStringLiteral("1"), QStringLiteral("2")}); },
+        [issue](tdocmodule &m) { return issue(m).deletedocument({QStringLiteral("1"), QStringLiteral("2")}); }};
     return cases;
 }
 
@@ -320,6 +362,14 @@ void begin(tdocmodule &d)
         p->openlists();
         p->newdocument();
         ASSERT_EQ(p->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(p->message());
+    } else if (auto *x = dynamic_cast<tproductdisassemblemodule *>(&d)) {
+        x->openlists();
+        x->newdocument();
+        ASSERT_EQ(x->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(x->message());
+    } else if (auto *o = dynamic_cast<tinventoryoutmodule *>(&d)) {
+        o->openlists();
+        o->newdocument();
+        ASSERT_EQ(o->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(o->message());
     } else {
         FAIL() << "a kind without its first steps in the test";
     }
@@ -333,6 +383,10 @@ void giveback(tdocmodule &d)
         v->givebacknumber();
     else if (auto *p = dynamic_cast<tproductassemblemodule *>(&d))
         p->givebacknumber();
+    else if (auto *x = dynamic_cast<tproductdisassemblemodule *>(&d))
+        x->givebacknumber();
+    else if (auto *o = dynamic_cast<tinventoryoutmodule *>(&d))
+        o->givebacknumber();
 }
 
 void startedit(tdocmodule &d)
@@ -344,6 +398,10 @@ void startedit(tdocmodule &d)
         v->startedit();
     else if (auto *p = dynamic_cast<tproductassemblemodule *>(&d))
         p->startedit();
+    else if (auto *x = dynamic_cast<tproductdisassemblemodule *>(&d))
+        x->startedit();
+    else if (auto *o = dynamic_cast<tinventoryoutmodule *>(&d))
+        o->startedit();
 }
 
 TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)

@@ -1,0 +1,727 @@
+// The disassembly document's entry side: its datasets, the header with its
+// numbering, the product taken apart with its lots, serials, quantity and
+// FIFO average cost, the auto-fill from the latest earlier disassembly,
+// the component lines with their costs and sub-totals, and the totals.
+#include "inventory/productdisassemble.h"
+
+#include "dataentry/dbsave.h"
+#include "inventory/stockdocfields.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+using namespace stockdoc;
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+const char *const defaultproductsql =
+    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
+
+const char *const detailsql =
+    "select productdisassembledetail.id,productdisassembledetail.transid,productdisassembledetail.transdate,"
+    "productdisassembledetail.productid,productdisassembledetail.snproduct,productdisassembledetail.expireddate,"
+    "productdisassembledetail.unit,productdisassembledetail.qty,productdisassembledetail.cogs,"
+    "productdisassembledetail.subtotal,productdisassembledetail.memo,productdisassembledetail.usercreate,"
+    "productdisassembledetail.useredit,product.name as productname\n"
+    "from productdisassembledetail left join product on product.id=productdisassembledetail.productid\n"
+    "where productdisassembledetail.transid=:pid\n"
+    "order by productdisassembledetail.id";
+
+constexpr double fifoepsilon = 0.000001;
+
+tdocmodule *makeproductdisassemblemode(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                                       tdoccontext context)
+{
+    return new tproductdisassemblemodule(connection, transaction, std::move(context));
+}
+
+} // namespace
+
+const tdocfamily productdisassemblefamily{"productdisassemble", "productdisassembledetail", nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, "id", nullptr, "transdate", "transtime",
+                                          nullptr, "qty", nullptr, "transid"};
+
+const tdocmode productdisassemblemode{
+    "product disassembly", 0, &productdisassemblefamily,
+    {"020", "016", "010", "003", "004", "005", "006"},
+    "inventoryidno", logkind::disassembling, "tfrmproductdisassemblefo", "tfrmproductdisassemblefo",
+    "frmproductdisassemblefo", "cap_productdisassemble", "transaction/ProductDisassemble", nullptr,
+    "./config/frmproductdisassemble.sta",
+    "select count(*) as total from productdisassemble", "select * from productdisassemble",
+    true, false, false, makeproductdisassemblemode};
+
+tproductdisassemblemodule::tproductdisassemblemodule(kit::tmysqlconnection *connection,
+                                                     kit::SqlTransaction *transaction, tdoccontext context,
+                                                     QObject *parent)
+    : tdocmodule(productdisassemblemode, connection, transaction, std::move(context), parent),
+      sqlproductdisassemble(new kit::SqlQuery(QStringLiteral("sqlproductdisassemble"), connection, transaction, this)),
+      sqlproductdisassemblecount(
+          new kit::SqlQuery(QStringLiteral("sqlproductdisassemblecount"), connection, transaction, this)),
+      sqldisassembledetail(new kit::SqlQuery(QStringLiteral("sqldisassembledetail"), connection, transaction, this)),
+      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
+      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
+      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
+      sqlfindproduct2(new kit::SqlQuery(QStringLiteral("sqlfindproduct2"), connection, transaction, this)),
+      sqlSerialNumber(new kit::SqlQuery(QStringLiteral("sqlSerialNumber"), connection, transaction, this)),
+      sqlgroup(new kit::SqlQuery(QStringLiteral("sqlgroup"), connection, transaction, this)),
+      sqldetail(new kit::SqlQuery(QStringLiteral("sqldetail"), connection, transaction, this))
+{
+    sqlproductdisassemble->setSql(listtexts().headersql);
+    sqlproductdisassemble->setUpdateTable(QStringLiteral("productdisassemble"));
+    sqlproductdisassemble->setKeyFields(QStringLiteral("id"));
+    sqldisassembledetail->setSql(L(detailsql));
+    sqldisassembledetail->setUpdateTable(QStringLiteral("productdisassembledetail"));
+    sqldisassembledetail->setKeyFields(QStringLiteral("id"));
+    sqldepartement->setSql(
+        QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision order by id"));
+    const QString productsql = ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql;
+    sqlfindproduct->setSql(productsql);
+    sqlfindproduct2->setSql(productsql);
+    const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+    sqlSerialNumber->setSql(
+        QStringLiteral("SELECT snproduct, expireddate, invvalue, sum(invin-invout) as balance FROM inventory where "
+                       "productid=:pproductid and snproduct<>'' and division=:pdivisionid and "
+                       "departement=:pdepartementid and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and "
+                       "transid<>:ptransid and isempty=0 ") +
+        (exclusion.isEmpty() ? QString() : QStringLiteral(" and ") + exclusion) +
+        QStringLiteral(" group by snproduct,expireddate,invvalue having balance>0.0001 order by expireddate, "
+                       "snproduct"));
+    // the latest first: an auto-fill takes the newest earlier document
+    sqlgroup->setSql(QStringLiteral("select id,transdate,transtime from productdisassemble where productid=:pid "
+                                    "order by transdate desc, transtime desc, id desc"));
+    sqldetail->setSql(QStringLiteral("select transid,productid,unit,qty from productdisassembledetail where "
+                                     "transid=:pid order by id"));
+
+    auto stamp = [this](kit::DataSet &ds) {
+        if (ds.state() == kit::DataSetState::Edit) {
+            setf(&ds, "useredit", ctx_.userid);
+        } else {
+            setf(&ds, "usercreate", ctx_.userid);
+            setf(&ds, "useredit", QString());
+        }
+    };
+    sqlproductdisassemble->BeforePost = [this, stamp](kit::DataSet &ds) {
+        if (!stamping_)
+            stamp(ds);
+    };
+    sqldisassembledetail->BeforePost = [this, stamp](kit::DataSet &ds) {
+        if (stamping_)
+            return;
+        if (str(&ds, "productid").trimmed().isEmpty())
+            kit::abortAction();
+        stamp(ds);
+    };
+    if (conn_)
+        ledger_ = std::make_unique<tstockledger>(*conn_);
+}
+
+tproductdisassemblemodule::~tproductdisassemblemodule() = default;
+
+kit::SqlQuery *tproductdisassemblemodule::header() const { return sqlproductdisassemble; }
+std::vector<kit::DataSet *> tproductdisassemblemodule::details() const { return {sqldisassembledetail}; }
+
+void tproductdisassemblemodule::openlists()
+{
+    sqldivision->close();
+    sqldivision->setSql(QStringLiteral("select id,description,frmsalesquoteid,salesquoteidno,frminventoryid,"
+                                       "inventoryidno from division where (isgroup=0)") +
+                        listcondition(conn_, QStringLiteral("id"), listright(L(docright::divisions))) +
+                        QStringLiteral(" order by id"));
+    sqldivision->open();
+}
+
+tproductdisassemblemodule::tlisttexts tproductdisassemblemodule::listtexts() const
+{
+    tlisttexts t;
+    QString where;
+    if (righton(L(docright::divisionlocked))) {
+        const QString in = listcondition(conn_, QStringLiteral("division"), listright(L(docright::defaultdivision)));
+        if (!in.isEmpty())
+            where = QStringLiteral(" where 1=1") + in + u' ';
+    }
+    t.countsql = L(mode().countsql) + where;
+    t.headersql = L(mode().listsql) + u' ' + where + QStringLiteral("order by transdate,transtime");
+    return t;
+}
+
+void tproductdisassemblemodule::openlist()
+{
+    const tlisttexts t = listtexts();
+    sqlproductdisassemble->close();
+    sqlproductdisassemble->setSql(t.headersql);
+    sqlproductdisassemble->open();
+}
+
+QString tproductdisassemblemodule::transid() const { return str(sqlproductdisassemble, "id"); }
+
+QDate tproductdisassemblemodule::documentdate() const
+{
+    const QDate d = sqlproductdisassemble->active()
+                        ? sqlproductdisassemble->fieldByName(QStringLiteral("transdate"))->asDate()
+                        : QDate();
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+QTime tproductdisassemblemodule::documenttime() const
+{
+    const QTime t = sqlproductdisassemble->active()
+                        ? sqlproductdisassemble->fieldByName(QStringLiteral("transtime"))->value().toTime()
+                        : QTime();
+    return t.isValid() ? t : QTime(0, 0);
+}
+
+void tproductdisassemblemodule::newdocument()
+{
+    seteditingsaved(false);
+    forgetnumber();
+    setsavefailed(false);
+    clearresult();
+    totals_ = {};
+    lots_.clear();
+    if (!sqlproductdisassemble->active())
+        openlist();
+    discardunsaved(sqlproductdisassemble, {sqldisassembledetail});
+    if (sqlproductdisassemble->state() != kit::DataSetState::Insert)
+        sqlproductdisassemble->append();
+    kit::DataSet *h = sqlproductdisassemble;
+    const QDate date =
+        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : QDate::currentDate();
+    setf(h, "transdate", QDateTime(date, QTime(0, 0)));
+    const QTime now = QTime::currentTime();
+    setf(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
+    for (const char *f : {"id", "division", "departement", "productid", "snproduct", "unit", "memo"})
+        setf(h, f, QString());
+    setf(h, "qty", 0);
+    setf(h, "cogs", 0);
+    sqlfindproduct2->close();
+    showdetail();
+    // A preset division is entered as a typed one: its departements, and
+    // the number drawn.
+    const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
+    if (!division.isEmpty())
+        choosedivision(division);
+}
+
+void tproductdisassemblemodule::opendepartements(const QString &division)
+{
+    sqldepartement->close();
+    sqldepartement->setSql(
+        QStringLiteral("select id,name from departement where (isactive=1) and (division=:pdivision)") +
+        listcondition(conn_, QStringLiteral("id"), listright(L(docright::departements))) +
+        QStringLiteral(" order by id"));
+    sqldepartement->setParam(QStringLiteral("pdivision"), division);
+    sqldepartement->open();
+}
+
+tdocentry tproductdisassemblemodule::choosedivision(const QString &division)
+{
+    clearresult();
+    kit::DataSet *h = sqlproductdisassemble;
+    try {
+        givebacknumber();
+    } catch (const std::exception &e) {
+        refuse(QString::fromUtf8(e.what()));
+        return tdocentry::refused;
+    }
+    if (!h->editing())
+        return tdocentry::refused;
+    setf(h, "division", division);
+    if (division.isEmpty())
+        return tdocentry::ok;
+    opendepartements(division);
+    if (!sqldepartement->isEmpty()) {
+        sqldepartement->first();
+        setf(h, "departement", str(sqldepartement, "id"));
+    }
+    if (!autonumbered() || h->state() != kit::DataSetState::Insert || !conn_)
+        return tdocentry::ok;
+    if (!drawnumber(division)) {
+        refuse(result().detail);
+        return tdocentry::refused;
+    }
+    if (sqldivision->active())
+        sqldivision->refresh();
+    return tdocentry::ok;
+}
+
+void tproductdisassemblemodule::givebacknumber()
+{
+    if (tdocmodule::givebacknumber() && sqldivision->active())
+        sqldivision->refresh();
+}
+
+void tproductdisassemblemodule::startedit()
+{
+    if (!savefailed())
+        seteditingsaved(true);
+    setsavefailed(false);
+    openlots();
+    getsummary();
+}
+
+void tproductdisassemblemodule::aftercancel()
+{
+    if (sqldisassembledetail->active()) {
+        if (sqldisassembledetail->editing())
+            sqldisassembledetail->cancel();
+        sqldisassembledetail->cancelUpdates();
+    }
+    seteditingsaved(false);
+    setsavefailed(false);
+    forgetnumber();
+}
+
+void tproductdisassemblemodule::showdetail()
+{
+    sqldisassembledetail->close();
+    sqldisassembledetail->setParam(QStringLiteral("pid"), hasrow(sqlproductdisassemble) ||
+                                                                  sqlproductdisassemble->editing()
+                                                              ? transid()
+                                                              : QString());
+    sqldisassembledetail->open();
+    getsummary();
+}
+
+void tproductdisassemblemodule::headerscrolled()
+{
+    kit::DataSet *h = sqlproductdisassemble;
+    if (!h->active() || h->editing())
+        return;
+    const QString division = str(h, "division");
+    if (!sqldepartement->active() || sqldepartement->paramValue(QStringLiteral("pdivision")).toString() != division)
+        opendepartements(division);
+    lookup(sqlfindproduct2, str(h, "productid"));
+    showdetail();
+    followline();
+}
+
+void tproductdisassemblemodule::lookup(kit::SqlQuery *q, const QString &code) const
+{
+    if (q->active() && q->paramValue(QStringLiteral("pid")).toString() == code)
+        return;
+    q->close();
+    q->setParam(QStringLiteral("pid"), code);
+    q->open();
+}
+
+tstockplace tproductdisassemblemodule::place(const QString &productid) const
+{
+    tstockplace p;
+    p.productid = productid;
+    p.division = str(sqlproductdisassemble, "division");
+    p.departement = str(sqlproductdisassemble, "departement");
+    p.at = QDateTime(documentdate(), documenttime());
+    p.owntransid = transid();
+    p.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+    return p;
+}
+
+QString tproductdisassemblemodule::groupname() const
+{
+    return hasrow(sqlfindproduct2) ? str(sqlfindproduct2, "name") : QString();
+}
+
+int tproductdisassemblemodule::groupcategory() const
+{
+    return hasrow(sqlfindproduct2) ? static_cast<int>(num(sqlfindproduct2, "category")) : -1;
+}
+
+void tproductdisassemblemodule::openlots()
+{
+    lots_.clear();
+    const QString code = str(sqlproductdisassemble, "productid");
+    if (!ledger_ || code.isEmpty() || str(sqlproductdisassemble, "departement").isEmpty())
+        return;
+    lots_ = ledger_->lots(place(code), str(sqlproductdisassemble, "snproduct"));
+}
+
+void tproductdisassemblemodule::showsnlist()
+{
+    sqlSerialNumber->close();
+    const QString code = str(sqlproductdisassemble, "productid");
+    if (!ctx_.usesnproduct || code.isEmpty())
+        return;
+    sqlSerialNumber->setParam(QStringLiteral("pproductid"), code);
+    sqlSerialNumber->setParam(QStringLiteral("pdivisionid"), str(sqlproductdisassemble, "division"));
+    sqlSerialNumber->setParam(QStringLiteral("pdepartementid"), str(sqlproductdisassemble, "departement"));
+    sqlSerialNumber->setParam(QStringLiteral("pdate"), stockdatekey(QDateTime(documentdate(), documenttime())));
+    sqlSerialNumber->setParam(QStringLiteral("ptransid"), transid());
+    sqlSerialNumber->open();
+    sqlSerialNumber->first();
+}
+
+tdocentry tproductdisassemblemodule::entergroup(const QString &code)
+{
+    clearresult();
+    kit::DataSet *h = sqlproductdisassemble;
+    if (!h->editing())
+        return tdocentry::refused;
+    const QString id = code.trimmed();
+    if (!id.isEmpty())
+        lookup(sqlfindproduct2, id);
+    if (id.isEmpty() || !hasrow(sqlfindproduct2)) {
+        sqlfindproduct2->close();
+        setf(h, "unit", QString());
+        setf(h, "qty", 0);
+        setf(h, "cogs", 0);
+        lots_.clear();
+        refuse(QStringLiteral("str_notfound"));
+        return id.isEmpty() ? tdocentry::empty : tdocentry::notfound;
+    }
+    setf(h, "productid", str(sqlfindproduct2, "id"));
+    setf(h, "unit", str(sqlfindproduct2, "defunit"));
+    setf(h, "qty", 0);
+    setf(h, "snproduct", QString());
+    showsnlist();
+    if (hasrow(sqlSerialNumber)) {
+        setf(h, "snproduct", str(sqlSerialNumber, "snproduct"));
+        setf(h, "expireddate", sqlSerialNumber->fieldByName(QStringLiteral("expireddate"))->value());
+    }
+    openlots();
+    setf(h, "cogs", getavg(0));
+    getsummary();
+    return tdocentry::ok;
+}
+
+double tproductdisassemblemodule::getavg(double qty) const
+{
+    if (lots_.empty() || qty <= 0)
+        return 0;
+    double sum = 0, remaining = qty;
+    for (const tlot &lot : lots_) {
+        if (remaining <= fifoepsilon)
+            break;
+        const double taken = remaining < lot.balance ? remaining : lot.balance;
+        sum += lot.invvalue * taken;
+        remaining -= taken;
+    }
+    return sum > 0 ? sum / qty : 0;
+}
+
+double tproductdisassemblemodule::total() const
+{
+    return num(sqlproductdisassemble, "qty") * num(sqlproductdisassemble, "cogs");
+}
+
+double tproductdisassemblemodule::checkgroupqty(double qty)
+{
+    if (groupcategory() == 1)
+        return qty;
+    double allowed = qty;
+    const QString sn = str(sqlproductdisassemble, "snproduct");
+    const QString code = str(sqlproductdisassemble, "productid");
+    if (ctx_.usesnproduct && !sn.isEmpty()) {
+        showsnlist();
+        if (hasrow(sqlSerialNumber) && sqlSerialNumber->locate(QStringLiteral("snproduct"), sn)) {
+            const double balance = num(sqlSerialNumber, "balance");
+            if (qty > balance) {
+                notice(QStringLiteral("str_qtyadjusted"));
+                allowed = balance;
+            }
+        }
+    } else if (code.isEmpty() || str(sqlproductdisassemble, "departement").isEmpty() || !ledger_) {
+        notice(QStringLiteral("str_qtyadjusted"));
+        allowed = 0;
+    } else {
+        const double balance = ledger_->onhand(place(code));
+        if (qty > balance) {
+            notice(QStringLiteral("str_qtyadjusted"));
+            allowed = balance;
+        }
+    }
+    return allowed > 0 ? allowed : 0;
+}
+
+bool tproductdisassemblemodule::entergroupqty(double qty)
+{
+    clearresult();
+    if (!std::isfinite(qty) || qty < 0)
+        return refuse(QStringLiteral("str_qtynotpositive"));
+    kit::DataSet *h = sqlproductdisassemble;
+    if (!h->editing())
+        h->edit();
+    const double allowed = checkgroupqty(qty);
+    setf(h, "qty", allowed);
+    if (lots_.empty())
+        openlots();
+    setf(h, "cogs", getavg(allowed));
+    return true;
+}
+
+void tproductdisassemblemodule::entergroupsn(const QString &sn)
+{
+    kit::DataSet *h = sqlproductdisassemble;
+    if (!h->editing())
+        h->edit();
+    setf(h, "snproduct", sn);
+    showsnlist();
+    if (hasrow(sqlSerialNumber) && sqlSerialNumber->locate(QStringLiteral("snproduct"), sn)) {
+        setf(h, "expireddate", sqlSerialNumber->fieldByName(QStringLiteral("expireddate"))->value());
+        setf(h, "cogs", num(sqlSerialNumber, "invvalue"));
+    }
+    openlots();
+}
+
+QString tproductdisassemblemodule::autofillsource() const
+{
+    const QString code = str(sqlproductdisassemble, "productid");
+    if (code.isEmpty())
+        return {};
+    sqlgroup->close();
+    sqlgroup->setParam(QStringLiteral("pid"), code);
+    sqlgroup->open();
+    // the newest earlier document, never the document itself
+    for (sqlgroup->first(); !sqlgroup->eof(); sqlgroup->next())
+        if (str(sqlgroup, "id") != transid())
+            return str(sqlgroup, "id");
+    return {};
+}
+
+int tproductdisassemblemodule::autofill()
+{
+    const QString model = autofillsource();
+    if (model.isEmpty() || !sqlproductdisassemble->editing())
+        return 0;
+    sqldetail->close();
+    sqldetail->setParam(QStringLiteral("pid"), model);
+    sqldetail->open();
+    struct tmodel {
+        QString productid, unit;
+        double qty;
+    };
+    std::vector<tmodel> lines;
+    for (sqldetail->first(); !sqldetail->eof(); sqldetail->next())
+        lines.push_back({str(sqldetail, "productid"), str(sqldetail, "unit"), num(sqldetail, "qty")});
+    if (sqldisassembledetail->editing() && !postline())
+        cancelline();
+    int added = 0;
+    for (const tmodel &m : lines) {
+        newline();
+        if (entercomponent(m.productid) != tdocentry::ok) {
+            cancelline();
+            continue;
+        }
+        kit::DataSet *d = sqldisassembledetail;
+        setf(d, "qty", m.qty);
+        if (!m.unit.isEmpty())
+            setf(d, "unit", m.unit);
+        setf(d, "cogs", 0);
+        setf(d, "subtotal", 0);
+        if (postline())
+            ++added;
+    }
+    getsummary();
+    return added;
+}
+
+void tproductdisassemblemodule::newline()
+{
+    kit::DataSet *d = sqldisassembledetail;
+    if (!d->active())
+        showdetail();
+    if (d->state() != kit::DataSetState::Insert)
+        d->append();
+    setf(d, "qty", 0);
+    setf(d, "cogs", 0);
+    setf(d, "subtotal", 0);
+}
+
+tdocentry tproductdisassemblemodule::checkcomponent(QString &code)
+{
+    clearresult();
+    code = code.trimmed();
+    if (code.isEmpty())
+        return tdocentry::ok;
+    lookup(sqlfindproduct, code);
+    if (!hasrow(sqlfindproduct)) {
+        refuse(QStringLiteral("str_productnotfound"));
+        return tdocentry::notfound;
+    }
+    code = str(sqlfindproduct, "id");
+    return tdocentry::ok;
+}
+
+tdocentry tproductdisassemblemodule::entercomponent(const QString &code)
+{
+    clearresult();
+    kit::DataSet *d = sqldisassembledetail;
+    if (!d->editing())
+        d->edit();
+    const QString id = code.trimmed();
+    if (!id.isEmpty())
+        lookup(sqlfindproduct, id);
+    if (id.isEmpty() || !hasrow(sqlfindproduct)) {
+        setf(d, "productname", QString());
+        setf(d, "unit", QString());
+        setf(d, "qty", 0);
+        setf(d, "cogs", 0);
+        setsubtotal();
+        refuse(QStringLiteral("str_productnotfound"));
+        return tdocentry::notfound;
+    }
+    setf(d, "productid", str(sqlfindproduct, "id"));
+    setf(d, "productname", str(sqlfindproduct, "name"));
+    setf(d, "unit", str(sqlfindproduct, "defunit"));
+    setf(d, "qty", 0);
+    setf(d, "cogs", num(sqlfindproduct, "costprice"));
+    setsubtotal();
+    return tdocentry::ok;
+}
+
+void tproductdisassemblemodule::setsubtotal()
+{
+    kit::DataSet *d = sqldisassembledetail;
+    if (d->editing())
+        setf(d, "subtotal", num(d, "cogs") * num(d, "qty"));
+}
+
+bool tproductdisassemblemodule::enterqty(double qty)
+{
+    clearresult();
+    if (!std::isfinite(qty) || qty < 0)
+        return refuse(QStringLiteral("str_qtynegative"));
+    kit::DataSet *d = sqldisassembledetail;
+    if (!d->editing())
+        d->edit();
+    setf(d, "qty", qty);
+    setsubtotal();
+    getsummary();
+    return true;
+}
+
+bool tproductdisassemblemodule::entercogs(double cogs)
+{
+    clearresult();
+    if (!std::isfinite(cogs) || cogs < 0)
+        return refuse(QStringLiteral("str_invalidnumber"));
+    kit::DataSet *d = sqldisassembledetail;
+    if (!d->editing())
+        d->edit();
+    setf(d, "cogs", cogs);
+    setsubtotal();
+    getsummary();
+    return true;
+}
+
+bool tproductdisassemblemodule::entersubtotal(double subtotal)
+{
+    clearresult();
+    kit::DataSet *d = sqldisassembledetail;
+    if (!std::isfinite(subtotal) || subtotal < 0)
+        return refuse(QStringLiteral("str_invalidnumber"));
+    const double qty = num(d, "qty");
+    if (qty <= 0)
+        return refuse(QStringLiteral("str_subtotalnoqty"), {}, QStringLiteral("qty"));
+    if (!d->editing())
+        d->edit();
+    setf(d, "cogs", subtotal / qty);
+    setf(d, "subtotal", subtotal);
+    getsummary();
+    return true;
+}
+
+bool tproductdisassemblemodule::postline()
+{
+    kit::DataSet *d = sqldisassembledetail;
+    if (!d->active() || !d->editing())
+        return true;
+    if (str(d, "productid").trimmed().isEmpty()) {
+        d->cancel();
+        return false;
+    }
+    try {
+        d->post();
+    } catch (const kit::SilentAbort &) {
+        return false;
+    }
+    getsummary();
+    return true;
+}
+
+void tproductdisassemblemodule::cancelline()
+{
+    if (sqldisassembledetail->active() && sqldisassembledetail->editing())
+        sqldisassembledetail->cancel();
+    getsummary();
+}
+
+void tproductdisassemblemodule::followline()
+{
+    const QString code = str(sqldisassembledetail, "productid");
+    if (!code.isEmpty())
+        lookup(sqlfindproduct, code);
+}
+
+void tproductdisassemblemodule::getsummary()
+{
+    totals_ = {};
+    kit::DataSet *d = sqldisassembledetail;
+    if (!d->active())
+        return;
+    const int fp = d->fieldByName(QStringLiteral("productid"))->index();
+    const int fq = d->fieldByName(QStringLiteral("qty"))->index();
+    const int fs = d->fieldByName(QStringLiteral("subtotal"))->index();
+    for (int row = 0; row < d->displayRowCount(); ++row) {
+        if (d->isInsertRow(row) && d->displayValue(row, fp).toString().trimmed().isEmpty())
+            continue;
+        ++totals_.amtitem;
+        totals_.sumqty += d->displayValue(row, fq).toDouble();
+        totals_.sumcogs += d->displayValue(row, fs).toDouble();
+    }
+}
+
+QString tproductdisassemblemodule::checkbeforesave()
+{
+    focusfield_.clear();
+    kit::DataSet *d = sqldisassembledetail;
+    if (d->active() && d->editing()) {
+        if (str(d, "productid").trimmed().isEmpty())
+            d->cancel();
+        else if (!postline()) {
+            focusfield_ = QStringLiteral("qty");
+            return message().isEmpty() ? QStringLiteral("str_qtynegative") : message();
+        }
+    }
+    getsummary();
+    kit::DataSet *h = sqlproductdisassemble;
+    if (transid().trimmed().isEmpty()) {
+        focusfield_ = QStringLiteral("id");
+        return QStringLiteral("str_transid");
+    }
+    if (str(h, "productid").trimmed().isEmpty()) {
+        focusfield_ = QStringLiteral("productid");
+        return QStringLiteral("str_productnotblank");
+    }
+    if (num(h, "qty") == 0) {
+        focusfield_ = QStringLiteral("qty");
+        return QStringLiteral("str_notzero");
+    }
+    if (std::fabs(totals_.sumcogs - total()) > 0.01 + 1e-9) {
+        focusfield_ = QStringLiteral("grid");
+        return QStringLiteral("str_disassemblingnotmatch");
+    }
+    if (!h->editing())
+        h->edit();
+    if (!editingsaved()) {
+        const QTime now = QTime::currentTime();
+        setf(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
+    }
+    return {};
+}
+
+bool tproductdisassemblemodule::writeeditlog(const QStringList &fields)
+{
+    if (savefailed() || !hasrow(sqlproductdisassemble) || !conn_)
+        return false;
+    writelogrow(LogAction::Edit, fields);
+    if (trans_)
+        trans_->commitRetaining();
+    return true;
+}
