@@ -1,6 +1,7 @@
 // The report windows: each row's class, menu entry, texts, templates and
 // statement; the frame's presets, pickers and the report run to a PDF.
 #include "reports/reportframe.h"
+#include "reports/productanalysis/analysisrows.h"
 #include "reports/sales/salesreportrows.h"
 
 #include "app/langfile.h"
@@ -12,6 +13,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvoreport.h"
+#include "purchasereportfixture.h"
 #include "salesreportfixture.h"
 #include "support/appfixture.h"
 
@@ -43,6 +45,7 @@ protected:
         MasterDbTest::SetUp();
         options->frmoptionsfo_onloaded(); // the program's start makes the shared lists
         fillsalesreportfixture(raw());
+        fillpurchasereportfixture(raw());
         // A return in the month, for the return reports.
         salesreportinvoice(raw(), "R1", "HO", "C0001", "2026-03-06", "09:00:00", 1);
         salesreturnline(raw(), "R1", 20, "P0001", "PCS", 3, 300, 30, 200, 27, "WH");
@@ -118,7 +121,56 @@ const std::vector<twindowfields> &windowfields()
     static const QStringList orderlines{"memo",       "memoedit", "productid",   "unit",      "salesqty",
                                         "grossamount", "valuedisc", "netvalue",   "memodetail", "cogs",
                                         "profitvalue", "salestax", "extratax",    "totalvalue"};
+    static const QStringList salesheader{
+        "salesid",      "salesidref",     "orderid",      "salesdate",        "salestime",       "kind",
+        "salestype",    "earlydiscdays",  "earlydiscvalue", "duedays",        "customerid",      "currtrans",
+        "ratedefault",  "rateused",       "salesmanid",   "billto",           "shipto",          "salespercentdisc",
+        "returnpercentdisc", "salesvaluedisc", "returnvaluedisc", "memo",     "memoedit",        "division",
+        "printed",      "shipment",       "accepted",     "paidinfull",       "taxprint",        "dateaccepted",
+        "paidinfulldate", "paidinfullref", "taxprintid",  "usercreate",       "useredit",        "updatetimestamp"};
+    static const QStringList salesfigures{"netvalue", "cogs",       "profitvalue", "salestax",
+                                          "extratax", "totalvalue", "productmemo"};
+    static const QStringList linebase{"productid", "servicedoerid", "unit",       "snproduct", "expireddate",
+                                      "salesqty",  "grossamount",   "price",      "percentdisc", "valuedisc"};
+    static const QStringList purchaseheader{
+        "purchaseid",   "purchaseidref", "orderid",   "goodreceiptid", "purchasedate", "purchasetime",
+        "kind",         "purchasetype",  "earlydiscdays", "earlydiscvalue", "duedays",  "supplierid",
+        "currtrans",    "ratedefault",   "rateused",  "purchaser",     "purchasepercentdisc"};
+    static const QStringList purchasetail{"memo",       "memoedit",      "division",      "printed",
+                                          "shipment",   "dateaccepted",  "accepted",      "paidinfull",
+                                          "paidinfulldate", "paidinfullref", "usercreate", "useredit"};
+    auto psums = [](const char *key) {
+        return QStringList{"division", key, "productid", "unit", "sumqty", "sumgross", "sumdisc", "sumtax",
+                           "sumextratax", "sumnet"};
+    };
     static const std::vector<twindowfields> v{
+        {"trepsalesproductsdivdeptfo", true, sums("departement")},
+        {"trepsalesproductsdivcustfo", true, sums("customerid")},
+        {"trepsalesproductsdivsalesmanfo", true, sums("salesmanid")},
+        {"trepsalesproductsdivservicedoerfo", true, sums("servicedoerid")},
+        {"trepsalesproductsdivtransactionfo", false,
+         salesheader + QStringList{"deliveryorderid", "taxprinted", "posted", "departement", "memodetail"} + linebase +
+             salesfigures},
+        {"trepsalesorderproductsdivtransactionfo", false, salesheader + linebase + salesfigures},
+        {"treppurchproductsdivdeptfo", true, psums("departement")},
+        {"treppurchproductsdivsupfo", true, psums("supplierid")},
+        {"treppurchproductsdivpurchaserfo", true, psums("purchaser")},
+        {"treppurchreturnproductsdivdeptfo", true, psums("departement")},
+        {"treppurchreturnproductsdivsupfo", true, psums("supplierid")},
+        {"treppurchreturnproductsdivpurchaserfo", true, psums("purchaser")},
+        {"treppurchproductsdivtransactionfo", true,
+         purchaseheader + QStringList{"purchasevaluedisc"} + purchasetail +
+             QStringList{"productid", "departement", "unit", "snproduct", "expireddate", "purchaseqty", "price",
+                         "percentdisc", "memodetail", "grossamount", "valuedisc", "purchasetax", "extratax",
+                         "netvalue"}},
+        {"treppurchreturnproductsdivtransfo", true,
+         purchaseheader + QStringList{"returnpercentdisc", "purchasevaluedisc", "returnvaluedisc"} + purchasetail +
+             QStringList{"productid", "departement", "unit", "snproduct", "expireddate", "returnqty", "grossamount",
+                         "valuedisc", "memodetail", "returntax", "extratax", "netvalue"}},
+        {"trepgoodsreceiptsummaryfo", true, {"division", "supplierid", "orderid", "productid", "unit", "sumqty"}},
+        {"treppurchasetransactiondivshipmentfo", true,
+         {"purchaseid", "division", "shipment", "supplierid", "purchaser", "purchasedate", "purchasetime", "memo",
+          "memoedit"}},
         {"trepsalesproductscusttransactionfo",
          true,
          {"division",      "customerid",     "salesid",        "orderid",       "productid",   "unit",
@@ -230,7 +282,7 @@ TEST_F(ReportFrameTest, EveryRowIsRegisteredOnTheMenuWithItsTextsAndTemplatesAnd
         for (const char *k : {"lbl_shipment", "lbl_brand", "lbl_group", "lbl_groupby", "str_status", "str_reserved",
                               "str_done", "str_available", "str_salespayment", "str_salesorderpayment",
                               "str_pointcash", "str_receivablepayment", "str_downpayment", "str_user",
-                              "str_division", "str_customer", "str_salesman"})
+                              "str_division", "str_customer", "str_salesman", "lbl_purchaser"})
             textkeys.push_back(k);
         for (const char *k : {"lbl_fromdate", "lbl_todate", "lbl_fromtime", "lbl_totime", "lbl_useredit",
                               "str_equal", "str_greater", "str_greaterequal", "str_less", "str_lessequal",
@@ -588,6 +640,95 @@ TEST_F(ReportFrameTest, TheReservationsReopenTheCustomerOnEveryMoveAndKeepTheirS
     }
     auto w = open(represervationdef());
     EXPECT_EQ(w->wstatus->currentIndex(), 1);
+}
+
+TEST_F(ReportFrameTest, TheSalesLinesFollowTheirInvoicesPaymentsAndTheProductLookupHidesCostsWithoutTheRight)
+{
+    raw().exec("update product set costprice=40,netpurchase=44 where id='P0001'");
+    salesreportinvoice(raw(), "I2", "HO", "C0002", "2026-03-06", "10:00:00", 0);
+    salesreportline(raw(), "I2", 3, "P0003", "PCS", 6, 60, 0, 30, 6, "WH");
+    for (const char *costs : {"True", "False"}) {
+        SCOPED_TRACE(costs);
+        setright("020002", costs);
+        auto w = open(repsalesproductsdivtransactiondef());
+        w->btnprocess_onexecute(false);
+        kit::SqlQuery *q = w->mainquery();
+        ASSERT_EQ(q->recordCount(), 3);
+        kit::SqlQuery *pay = w->lookup(QStringLiteral("sqlpayment"));
+        kit::SqlQuery *product = w->lookup(QStringLiteral("sqlProduct"));
+        q->first();
+        EXPECT_DOUBLE_EQ(pay->fieldByName(QStringLiteral("totalpayment"))->asFloat(), 190.0);
+        EXPECT_DOUBLE_EQ(product->fieldByName(QStringLiteral("costprice"))->asFloat(), costs[0] == 'T' ? 40.0 : 0.0);
+        EXPECT_DOUBLE_EQ(product->fieldByName(QStringLiteral("netpurchase"))->asFloat(), costs[0] == 'T' ? 44.0 : 0.0);
+        q->next();
+        EXPECT_DOUBLE_EQ(pay->fieldByName(QStringLiteral("totalpayment"))->asFloat(), 190.0);
+        q->next();
+        EXPECT_EQ(q->fieldByName(QStringLiteral("salesid"))->asString(), QStringLiteral("I2"));
+        EXPECT_TRUE(pay->fieldByName(QStringLiteral("totalpayment"))->isNull());
+    }
+}
+
+TEST_F(ReportFrameTest, TheSalesmanMemberPicksSeveralAndTheReceiptsReadTheirSuppliersProductsFirst)
+{
+    // The salesman picker is switched to several at once before it shows; cancelled, the filter stays.
+    tfrmselectmasterfo *salesmen = selectmaster(tselectkind::salesman);
+    salesmen->setmulti(false);
+    auto w = open(repsalesproductsdivsalesmandef());
+    bool opened = false, multi = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            opened = true;
+            multi = !salesmen->wselected->isHidden();
+            poll.stop();
+            m->close();
+        }
+    });
+    poll.start();
+    EXPECT_FALSE(w->pick(treportfilter::salesman));
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(multi);
+
+    auto r = open(repgoodsreceiptsummarydef());
+    r->listedit(treportfilter::product)->setText(QStringLiteral("P0003"));
+    r->btnprocess_onexecute(false);
+    EXPECT_EQ(r->mainquery()->recordCount(), 1);
+    r->listedit(treportfilter::supplier)->setText(QStringLiteral("GROUP=GENERAL"));
+    r->btnprocess_onexecute(false);
+    EXPECT_EQ(r->mainquery()->recordCount(), 3);
+    EXPECT_EQ(r->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.Supplier")).toText(),
+              QStringLiteral("GROUP=GENERAL"));
+}
+
+TEST_F(ReportFrameTest, ThePurchaseWindowsTakeAPurchaserAndKeepToTheAllowedDepartments)
+{
+    setright("004001", "WH");
+    auto w = open(reppurchproductsdivsupdef());
+    ASSERT_NE(w->listedit(treportfilter::purchaser), nullptr);
+    EXPECT_EQ(w->listedit(treportfilter::departement), nullptr);
+    EXPECT_EQ(w->wtime1, nullptr);
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->mainquery()->recordCount(), 3); // the other division's department is left out
+    w->listedit(treportfilter::purchaser)->setText(QStringLiteral("E002"));
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->mainquery()->recordCount(), 0);
+    EXPECT_EQ(w->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.Purchaser")).toText(),
+              QStringLiteral("E002"));
+
+    auto d = open(reppurchproductsdivdeptdef());
+    d->listedit(treportfilter::departement)->setText(QStringLiteral("WH;BRS"));
+    d->operatorlist(reports::ck_qty)->setCurrentIndex(3); // ">="
+    d->valueedit(reports::ck_qty)->setValue(10);
+    d->operatorlist(reports::ck_net)->setCurrentIndex(4); // "<"
+    d->valueedit(reports::ck_net)->setValue(1000);
+    d->btnprocess_onexecute(false);
+    QStringList rows;
+    for (kit::SqlQuery *q = d->mainquery(); !q->eof(); q->next())
+        rows << q->fieldByName(QStringLiteral("productid"))->asString() + QLatin1Char('/') +
+                    q->fieldByName(QStringLiteral("unit"))->asString();
+    EXPECT_EQ(rows, (QStringList{"P0001/PCS", "P0003/PCS"}));
+    EXPECT_EQ(d->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.NetOperand")).toText(), QStringLiteral("<"));
 }
 
 } // namespace
