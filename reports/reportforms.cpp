@@ -5,6 +5,7 @@
 #include "reports/finance/frmanalysiscenter.h"
 #include "reports/finance/repefaktur.h"
 #include "reports/productanalysis/analysisrows.h"
+#include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
 
 const std::vector<const treportdef *> &reportdefs()
@@ -20,6 +21,8 @@ const std::vector<const treportdef *> &reportdefs()
                 v.push_back(&d);
         for (const treportdef *d : analysisreportdefs())
             v.push_back(d);
+        v.push_back(&reprentalproductdef());
+        v.push_back(&reprentaltransactiondef());
         return v;
     }();
     return defs;

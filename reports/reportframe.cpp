@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -70,6 +71,7 @@ const tfilterrow filterrows[] = {
     {treportfilter::status, "wstatus", "str_status"},
     {treportfilter::groupby, "wgroupby", "lbl_groupby"},
     {treportfilter::purchaser, "wpurchaser", "lbl_purchaser"},
+    {treportfilter::ticklist, "tdbwidgetgrid1", "str_status"},
 };
 
 // A label key of the filter table: "str_" keys are message texts.
@@ -277,6 +279,12 @@ void treportframefo::buildpanel()
             tstatfile1->keep(wstatus, L(row.widget));
             w = wstatus;
             break;
+        case treportfilter::ticklist:
+            // Not kept: every opening ticks every row.
+            wticklist = new QListWidget(inner);
+            wticklist->setMaximumHeight(120);
+            w = wticklist;
+            break;
         case treportfilter::groupby:
             // Not kept: every opening starts at the first row.
             wgroupby = new QComboBox(inner);
@@ -439,6 +447,31 @@ void treportframefo::buildreport()
                                                 "rentproductgroup order by id"));
     }
 
+    if (wticklist && def_.ticklistsql && conn && conn->connected()) {
+        kit::SqlQuery q(QStringLiteral("sqlticklist"), conn, trans);
+        q.setSql(L(def_.ticklistsql));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            auto *item = new QListWidgetItem(q.fieldByName(QStringLiteral("name"))->asString(), wticklist);
+            item->setData(Qt::UserRole, q.fieldByName(QStringLiteral("id"))->asString());
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+    }
+    for (const treportbuffer &b : def_.buffers) {
+        if (!conn || !conn->connected())
+            break;
+        const reports::tsqlandparams s = b.sql();
+        auto *q = new kit::SqlQuery(L(b.name) + QStringLiteral("source"), conn, trans, this);
+        q->setSql(s.sql);
+        for (const auto &[name, value] : s.params)
+            q->setParam(name, value);
+        q->open();
+        auto *lb = new kit::LookupBuffer(L(b.name), this);
+        lb->setDataSet(q, b.fields);
+        lb->load();
+        buffers_->add(lb);
+    }
     if (units)
         buffers_->add(frmoptionsfo->lbUnits);
     TKelvo1 = new kelvo::TKelvo(this);
@@ -576,6 +609,10 @@ reports::treportrequest treportframefo::request() const
     r.usercreate = text(treportfilter::usercreate);
     r.useredit = text(treportfilter::useredit);
     r.purchaser = text(treportfilter::purchaser);
+    if (wticklist)
+        for (int i = 0; i < wticklist->count(); ++i)
+            if (wticklist->item(i)->checkState() == Qt::Checked)
+                r.ticked << wticklist->item(i)->data(Qt::UserRole).toString();
     if (wcurrency)
         r.currency = wcurrency->currentData().toString();
     if (wtop)

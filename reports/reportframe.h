@@ -19,6 +19,7 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QFormLayout;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QSplitter;
 class QTimeEdit;
@@ -51,7 +52,16 @@ enum class treportfilter {
     rentgroup, // one rentable-item group, or the first row: all groups
     status,    // a row of the window's status list
     groupby,   // a row of the window's group-by list; row 0 at every opening
-    purchaser  // employee ids, picked in the employee list
+    purchaser, // employee ids, picked in the employee list
+    ticklist   // the rows of the window's tick list, all ticked at every opening
+};
+
+// A lookup buffer the template reads a row's code through: its statement
+// and the columns it keeps, the key first.
+struct treportbuffer {
+    const char *name;
+    reports::tsqlandparams (*sql)();
+    QStringList fields;
 };
 
 // A lookup re-opened for the current row of the main query: its statement
@@ -105,6 +115,10 @@ struct treportdef {
     // A list read before the statement is built (its first column, in the
     // order read), handed to it as the request's `readlist`.
     reports::tsqlandparams (*listsql)(const reports::treportrequest &) = nullptr;
+    // The rows (id, name) of the tick list.
+    const char *ticklistsql = nullptr;
+    // Lookup buffers of the window's own, before the units of measure.
+    std::vector<treportbuffer> buffers = {};
 };
 
 // The product lookup of the report windows: one active product by id with
@@ -145,6 +159,7 @@ public:
     kit::SqlQuery *masterquery() const { return sqlmaster_; }
     void closeform() override;
     QCheckBox *wunsold = nullptr, *wsold = nullptr;
+    QListWidget *wticklist = nullptr;
     QPushButton *btnprocess = nullptr, *btncancel = nullptr;
     kit::DockPanel *tdockpanel1 = nullptr;
     QSplitter *tsplitter1 = nullptr;

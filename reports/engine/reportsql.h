@@ -65,6 +65,8 @@ struct treportrequest {
     // The ids a window read before its statement (the products of the
     // chosen suppliers), in the order read.
     QStringList readlist;
+    // The ids of the ticked rows of a tick list; none ticked: no condition.
+    QStringList ticked;
 };
 
 // A list filter's text read as the report windows read it: "GROUP="
@@ -86,6 +88,8 @@ class treportsql {
 public:
     // ":r1", ":r2", ... in the order of binding.
     QString bind(const QVariant &value);
+    // A value under a name a shared condition spells itself (":name").
+    void bindas(const QString &name, const QVariant &value) { params_ << qMakePair(name, value); }
     // One parameter per item, joined by ",".
     QString bindlist(const QStringList &items);
     // "column in (...)"; with no item "1=0" (nothing is one of nothing).

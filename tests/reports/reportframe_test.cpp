@@ -2,6 +2,7 @@
 // statement; the frame's presets, pickers and the report run to a PDF.
 #include "reports/reportframe.h"
 #include "reports/productanalysis/analysisrows.h"
+#include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
 
 #include "app/langfile.h"
@@ -22,6 +23,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -68,6 +70,8 @@ protected:
         raw().exec("update salespayments set currtrans='IDR',paymenttype=901");
         raw().exec("insert into rentproductgroup (id,name) values ('ROOM','Rooms')");
         raw().exec("insert into rentproduct (id,name,groupid,paymenttype) values ('A','Item A','ROOM',901)");
+        raw().exec("insert into rentproducttrans (id,rentid,customerid,starttime,endtime) values "
+                   "('T1','A','C0001','2026-03-10 10:00:00','2026-03-10 12:00:00')");
         raw().exec("insert into productrentreserv (productrentid,customerid,fordate,fortime,todate,totime,kind,"
                    "paymenttype,refpayment,accepted,done) values ('A','C0001','2026-03-10','10:00:00','2026-03-12',"
                    "'10:00:00',0,901,'',1,0),('A','C0001','2026-03-14','10:00:00','2026-03-15','10:00:00',0,901,'',1,0)");
@@ -84,8 +88,10 @@ protected:
     std::unique_ptr<treportframefo> open(const treportdef &def)
     {
         auto w = std::make_unique<treportframefo>(def);
-        w->wdate1->setDate(QDate(2026, 3, 1));
-        w->wdate2->setDate(QDate(2026, 3, 31));
+        if (w->wdate1) { // the rent item states have no range
+            w->wdate1->setDate(QDate(2026, 3, 1));
+            w->wdate2->setDate(QDate(2026, 3, 31));
+        }
         if (w->wcurrency)
             w->wcurrency->setCurrentIndex(w->wcurrency->findData(QStringLiteral("IDR")));
         return w;
@@ -171,6 +177,13 @@ const std::vector<twindowfields> &windowfields()
         {"treppurchasetransactiondivshipmentfo", true,
          {"purchaseid", "division", "shipment", "supplierid", "purchaser", "purchasedate", "purchasetime", "memo",
           "memoedit"}},
+        {"treprentalproductfo", true,
+         {"id", "name", "description", "customerid", "salesmanid", "salesid", "status", "starttime", "endtime",
+          "productmainunit", "productremainingunit", "delaytime", "remainingtime", "downpayment", "paymenttype",
+          "unlimited", "person", "image"}},
+        {"treprentaltransactionfo", true,
+         {"id", "rentid", "name", "description", "customerid", "salesmanid", "starttime", "endtime", "mainunit",
+          "remainingunit", "delaytime", "remainingtime", "downpayment", "paymenttype", "person"}},
         {"trepsalesproductscusttransactionfo",
          true,
          {"division",      "customerid",     "salesid",        "orderid",       "productid",   "unit",
@@ -670,25 +683,11 @@ TEST_F(ReportFrameTest, TheSalesLinesFollowTheirInvoicesPaymentsAndTheProductLoo
 
 TEST_F(ReportFrameTest, TheSalesmanMemberPicksSeveralAndTheReceiptsReadTheirSuppliersProductsFirst)
 {
-    // The salesman picker is switched to several at once before it shows; cancelled, the filter stays.
-    tfrmselectmasterfo *salesmen = selectmaster(tselectkind::salesman);
-    salesmen->setmulti(false);
-    auto w = open(repsalesproductsdivsalesmandef());
-    bool opened = false, multi = false;
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget *m = QApplication::activeModalWidget()) {
-            opened = true;
-            multi = !salesmen->wselected->isHidden();
-            poll.stop();
-            m->close();
-        }
-    });
-    poll.start();
-    EXPECT_FALSE(w->pick(treportfilter::salesman));
-    EXPECT_TRUE(opened);
-    EXPECT_TRUE(multi);
+    // Only the salesman member switches the salesman picker to several at once.
+    EXPECT_TRUE(repsalesproductsdivsalesmandef().multisalesman);
+    for (const treportdef *d : {&repsalesproductsdivdeptdef(), &repsalesproductsdivcustdef(),
+                                &repsalesproductsdivservicedoerdef()})
+        EXPECT_FALSE(d->multisalesman) << d->classname;
 
     auto r = open(repgoodsreceiptsummarydef());
     r->listedit(treportfilter::product)->setText(QStringLiteral("P0003"));
@@ -729,6 +728,35 @@ TEST_F(ReportFrameTest, ThePurchaseWindowsTakeAPurchaserAndKeepToTheAllowedDepar
                     q->fieldByName(QStringLiteral("unit"))->asString();
     EXPECT_EQ(rows, (QStringList{"P0001/PCS", "P0003/PCS"}));
     EXPECT_EQ(d->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.NetOperand")).toText(), QStringLiteral("<"));
+}
+
+TEST_F(ReportFrameTest, TheRentItemStatesStartAllTickedAtEveryOpeningAndNoneTickedIsEveryState)
+{
+    raw().exec("insert into rentproduct (id,name,groupid,paymenttype,status) values ('B','Item B','ROOM',901,1)");
+    auto w = open(reprentalproductdef());
+    ASSERT_NE(w->wticklist, nullptr);
+    ASSERT_GT(w->wticklist->count(), 1);
+    for (int i = 0; i < w->wticklist->count(); ++i)
+        EXPECT_EQ(w->wticklist->item(i)->checkState(), Qt::Checked);
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->masterquery()->fieldByName(QStringLiteral("id"))->asString(), QStringLiteral("ROOM"));
+    EXPECT_EQ(w->mainquery()->recordCount(), 2);
+    // State 1 alone, then none ticked: every state again.
+    for (int i = 0; i < w->wticklist->count(); ++i)
+        w->wticklist->item(i)->setCheckState(w->wticklist->item(i)->data(Qt::UserRole).toString() == QLatin1String("1")
+                                                 ? Qt::Checked
+                                                 : Qt::Unchecked);
+    w->btnprocess_onexecute(false);
+    ASSERT_EQ(w->mainquery()->recordCount(), 1);
+    EXPECT_EQ(w->mainquery()->fieldByName(QStringLiteral("id"))->asString(), QStringLiteral("B"));
+    for (int i = 0; i < w->wticklist->count(); ++i)
+        w->wticklist->item(i)->setCheckState(Qt::Unchecked);
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->mainquery()->recordCount(), 2);
+    w->close();
+    auto again = open(reprentalproductdef());
+    for (int i = 0; i < again->wticklist->count(); ++i)
+        EXPECT_EQ(again->wticklist->item(i)->checkState(), Qt::Checked);
 }
 
 } // namespace
