@@ -4,6 +4,8 @@
 #include "reports/sales/repbrandperformance.h"
 #include "reports/finance/frmanalysiscenter.h"
 #include "reports/finance/repefaktur.h"
+#include "reports/productanalysis/analysisrows.h"
+#include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
 
 const std::vector<const treportdef *> &reportdefs()
@@ -17,6 +19,10 @@ const std::vector<const treportdef *> &reportdefs()
         for (const std::vector<treportdef> *table : {&repsalesreturnproductsdefs(), &repsalesorderdefs(), &repdeliveryorderdefs()})
             for (const treportdef &d : *table)
                 v.push_back(&d);
+        for (const treportdef *d : analysisreportdefs())
+            v.push_back(d);
+        v.push_back(&reprentalproductdef());
+        v.push_back(&reprentaltransactiondef());
         return v;
     }();
     return defs;

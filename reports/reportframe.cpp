@@ -7,6 +7,7 @@
 #include "dataentry/frmselectmaster.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
+#include "kit/db/fieldparamlink.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -68,6 +70,8 @@ const tfilterrow filterrows[] = {
     {treportfilter::rentgroup, "wgroup", "lbl_group"},
     {treportfilter::status, "wstatus", "str_status"},
     {treportfilter::groupby, "wgroupby", "lbl_groupby"},
+    {treportfilter::purchaser, "wpurchaser", "lbl_purchaser"},
+    {treportfilter::ticklist, "tdbwidgetgrid1", "str_status"},
 };
 
 // A label key of the filter table: "str_" keys are message texts.
@@ -115,6 +119,7 @@ const tpicker pickers[] = {
     {treportfilter::product, true, tselectkind::product, nullptr, nullptr},
     {treportfilter::supplier, true, tselectkind::supplier, nullptr, nullptr},
     {treportfilter::servicedoer, true, tselectkind::servicedoer, nullptr, nullptr},
+    {treportfilter::purchaser, true, tselectkind::employee, nullptr, nullptr},
     {treportfilter::division, false, tselectkind::customer, "division", "003001"},
     {treportfilter::departement, false, tselectkind::customer, "departement", "004001"},
     {treportfilter::usercreate, false, tselectkind::customer, "user", nullptr},
@@ -130,6 +135,18 @@ const tpicker *pickerof(treportfilter f)
 }
 
 } // namespace
+
+QString reportproductsql()
+{
+    if (!frmoptionsfo)
+        return {};
+    QString sql = frmoptionsfo->getproductsql(true, false, true);
+    if (!right("020002")) {
+        sql.replace(QStringLiteral("a.costprice,"), QStringLiteral("0e16 as costprice,"));
+        sql.replace(QStringLiteral("a.netpurchase,"), QStringLiteral("0e16 as netpurchase,"));
+    }
+    return sql;
+}
 
 treportframefo::treportframefo(const treportdef &def, QWidget *parent) : tdockform(parent), def_(def)
 {
@@ -262,6 +279,12 @@ void treportframefo::buildpanel()
             tstatfile1->keep(wstatus, L(row.widget));
             w = wstatus;
             break;
+        case treportfilter::ticklist:
+            // Not kept: every opening ticks every row.
+            wticklist = new QListWidget(inner);
+            wticklist->setMaximumHeight(120);
+            w = wticklist;
+            break;
         case treportfilter::groupby:
             // Not kept: every opening starts at the first row.
             wgroupby = new QComboBox(inner);
@@ -372,6 +395,12 @@ void treportframefo::buildreport()
     if (def_.rangequery) {
         sqlrange_ = new kit::SqlQuery(L(def_.rangequery), conn, trans, this);
         addsource(L(def_.rangesource), sqlrange_);
+        if (def_.rangelinked) {
+            rangelink_ = new kit::FieldParamLink(this);
+            rangelink_->setImmediate(true);
+            rangelink_->setDestination(sqlrange_, QStringLiteral("pid"));
+            rangelink_->setSource(sqlmain_, L(def_.rangekey));
+        }
     }
     addsource(QStringLiteral("dsCompany"), frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr);
     sqlmain_->AfterScroll = [this](kit::DataSet &) { sqlmain_afterscroll(); };
@@ -418,6 +447,31 @@ void treportframefo::buildreport()
                                                 "rentproductgroup order by id"));
     }
 
+    if (wticklist && def_.ticklistsql && conn && conn->connected()) {
+        kit::SqlQuery q(QStringLiteral("sqlticklist"), conn, trans);
+        q.setSql(L(def_.ticklistsql));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            auto *item = new QListWidgetItem(q.fieldByName(QStringLiteral("name"))->asString(), wticklist);
+            item->setData(Qt::UserRole, q.fieldByName(QStringLiteral("id"))->asString());
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+    }
+    for (const treportbuffer &b : def_.buffers) {
+        if (!conn || !conn->connected())
+            break;
+        const reports::tsqlandparams s = b.sql();
+        auto *q = new kit::SqlQuery(L(b.name) + QStringLiteral("source"), conn, trans, this);
+        q->setSql(s.sql);
+        for (const auto &[name, value] : s.params)
+            q->setParam(name, value);
+        q->open();
+        auto *lb = new kit::LookupBuffer(L(b.name), this);
+        lb->setDataSet(q, b.fields);
+        lb->load();
+        buffers_->add(lb);
+    }
     if (units)
         buffers_->add(frmoptionsfo->lbUnits);
     TKelvo1 = new kelvo::TKelvo(this);
@@ -554,6 +608,11 @@ reports::treportrequest treportframefo::request() const
     r.supplier = text(treportfilter::supplier);
     r.usercreate = text(treportfilter::usercreate);
     r.useredit = text(treportfilter::useredit);
+    r.purchaser = text(treportfilter::purchaser);
+    if (wticklist)
+        for (int i = 0; i < wticklist->count(); ++i)
+            if (wticklist->item(i)->checkState() == Qt::Checked)
+                r.ticked << wticklist->item(i)->data(Qt::UserRole).toString();
     if (wcurrency)
         r.currency = wcurrency->currentData().toString();
     if (wtop)
@@ -595,7 +654,17 @@ kit::SqlQuery *treportframefo::lookup(const QString &name) const
 
 void treportframefo::btnprocess_onexecute(bool run)
 {
-    const reports::treportrequest r = request();
+    reports::treportrequest r = request();
+    if (def_.listsql) {
+        const reports::tsqlandparams l = def_.listsql(r);
+        kit::SqlQuery q(QStringLiteral("sqllist"), sqlmain_->connection(), sqlmain_->transaction());
+        q.setSql(l.sql);
+        for (const auto &[name, value] : l.params)
+            q.setParam(name, value);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            r.readlist << q.field(0)->asString();
+    }
     if (sqlrange_ && def_.rangesql) {
         const reports::tsqlandparams s = def_.rangesql(r);
         sqlrange_->close();
@@ -650,7 +719,7 @@ void treportframefo::sqlmain_afterscroll()
     };
     for (size_t i = 0; i < lookups_.size(); ++i)
         follow(lookups_[i], def_.lookups[i].keyfield, def_.lookups[i].param);
-    if (sqlrange_)
+    if (sqlrange_ && !rangelink_)
         follow(sqlrange_, def_.rangekey, "pid");
 }
 
@@ -658,7 +727,14 @@ void treportframefo::setvariables(const reports::treportrequest &r)
 {
     using rules::EvalValue;
     auto var = [this](const QString &name, const EvalValue &v) { TKelvo1->setreportvariable(name, v); };
-    for (const tconditionrow &row : conditionrows) {
+    std::vector<const tconditionrow *> rows;
+    for (reports::tconditionkind k : def_.conditionorder)
+        rows.push_back(&conditionrows[k]);
+    if (rows.empty())
+        for (const tconditionrow &row : conditionrows)
+            rows.push_back(&row);
+    for (const tconditionrow *rowp : rows) {
+        const tconditionrow &row = *rowp;
         if (!ops_[row.kind])
             continue;
         var(L(row.variable) + QStringLiteral("Value"), EvalValue::real(r.conditions[row.kind].value));
@@ -680,7 +756,7 @@ void treportframefo::setvariables(const reports::treportrequest &r)
         {treportfilter::division, "Division"},       {treportfilter::departement, "Departement"},
         {treportfilter::customer, "Customer"},       {treportfilter::salesman, "Salesman"},
         {treportfilter::servicedoer, "ServiceDoer"}, {treportfilter::supplier, "Supplier"},
-        {treportfilter::product, "Product"},
+        {treportfilter::product, "Product"},         {treportfilter::purchaser, "Purchaser"},
     };
     for (const Text &t : texts)
         if (QLineEdit *e = listedit(t.filter))

@@ -19,6 +19,7 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QFormLayout;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QSplitter;
 class QTimeEdit;
@@ -34,6 +35,7 @@ class tkelvodatasources;
 namespace kit {
 class DataSet;
 class DockPanel;
+class FieldParamLink;
 class LookupBuffer;
 class SqlQuery;
 class StatFile;
@@ -49,7 +51,17 @@ enum class treportfilter {
     brand,     // one brand, or the first row: all brands
     rentgroup, // one rentable-item group, or the first row: all groups
     status,    // a row of the window's status list
-    groupby    // a row of the window's group-by list; row 0 at every opening
+    groupby,   // a row of the window's group-by list; row 0 at every opening
+    purchaser, // employee ids, picked in the employee list
+    ticklist   // the rows of the window's tick list, all ticked at every opening
+};
+
+// A lookup buffer the template reads a row's code through: its statement
+// and the columns it keeps, the key first.
+struct treportbuffer {
+    const char *name;
+    reports::tsqlandparams (*sql)();
+    QStringList fields;
 };
 
 // A lookup re-opened for the current row of the main query: its statement
@@ -94,7 +106,25 @@ struct treportdef {
     bool askonclose = false;
     // The main query's lookups re-open on every move, also for the same key.
     bool followalways = false;
+    // The order in which the conditions' report variables are set; empty:
+    // the order of reports::tconditionkind.
+    std::vector<reports::tconditionkind> conditionorder = {};
+    // The range lookup follows the main query's current row through a
+    // field-to-parameter link, read again at once for a new key.
+    bool rangelinked = false;
+    // A list read before the statement is built (its first column, in the
+    // order read), handed to it as the request's `readlist`.
+    reports::tsqlandparams (*listsql)(const reports::treportrequest &) = nullptr;
+    // The rows (id, name) of the tick list.
+    const char *ticklistsql = nullptr;
+    // Lookup buffers of the window's own, before the units of measure.
+    std::vector<treportbuffer> buffers = {};
 };
+
+// The product lookup of the report windows: one active product by id with
+// its joined names; its cost price and net purchase price read 0 for a user
+// who may not see costs (right "020002").
+QString reportproductsql();
 
 class treportframefo : public tdockform {
     Q_OBJECT
@@ -129,6 +159,7 @@ public:
     kit::SqlQuery *masterquery() const { return sqlmaster_; }
     void closeform() override;
     QCheckBox *wunsold = nullptr, *wsold = nullptr;
+    QListWidget *wticklist = nullptr;
     QPushButton *btnprocess = nullptr, *btncancel = nullptr;
     kit::DockPanel *tdockpanel1 = nullptr;
     QSplitter *tsplitter1 = nullptr;
@@ -158,6 +189,7 @@ private:
     kit::SqlQuery *sqlmain_ = nullptr;
     kit::SqlQuery *sqlcurrency_ = nullptr;
     kit::SqlQuery *sqlrange_ = nullptr;
+    kit::FieldParamLink *rangelink_ = nullptr;
     kit::SqlQuery *sqlmaster_ = nullptr, *sqlshipments_ = nullptr, *sqlpicklist_ = nullptr;
     kit::LookupBuffer *lbShipments_ = nullptr;
     void fillpicklist(QComboBox *box, const QString &sql);

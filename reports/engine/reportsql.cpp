@@ -127,6 +127,19 @@ void partycondition(treportsql &q, const char *column, const QString &text, cons
             q.inlist(QLatin1String(groupcolumn), l.items) + QLatin1Char(')'));
 }
 
+// A party filter whose group form reads a table given by the window.
+void groupedcondition(treportsql &q, const char *column, const QString &text, const char *table,
+                      const char *groupcolumn)
+{
+    if (!column || text.isEmpty())
+        return;
+    if (groupcolumn) {
+        partycondition(q, column, text, table, groupcolumn);
+        return;
+    }
+    q.where(q.inlist(QLatin1String(column), readreportlist(text, false).items));
+}
+
 void plaincondition(treportsql &q, const char *column, const QString &text)
 {
     if (column && !text.isEmpty())
@@ -137,6 +150,9 @@ void plaincondition(treportsql &q, const char *column, const QString &text)
 
 void addfilterconditions(treportsql &q, const treportrequest &r, const treportcolumns &c)
 {
+    if (c.date && !c.time)
+        q.where(QLatin1String(c.date) + QStringLiteral(" between ") + q.bind(r.date1) + QStringLiteral(" and ") +
+                q.bind(r.date2));
     if (c.date && c.time) {
         const QString date = QLatin1String(c.date), time = QLatin1String(c.time);
         // The day range first, so that an index on the date serves; the
@@ -156,16 +172,24 @@ void addfilterconditions(treportsql &q, const treportrequest &r, const treportco
     partycondition(q, c.customer, r.customer, "customer", "customergroup");
     partycondition(q, c.salesman, r.salesman, "salesman", "salesmangroup");
     partycondition(q, c.servicedoer, r.servicedoer, "servicedoer", "servicedoergroup");
+    groupedcondition(q, c.supplier, r.supplier, "supplier", c.suppliergroup);
+    groupedcondition(q, c.purchaser, r.purchaser, "employee", c.purchasergroup);
+    if (c.alloweddepartement) {
+        const QStringList allowed = allowedids(r.alloweddepartements);
+        if (!allowed.isEmpty())
+            q.where(q.inlist(QLatin1String(c.alloweddepartement), allowed));
+    }
     plaincondition(q, c.serial, r.serial);
     if (c.takenover && r.open != r.takenover)
         q.where(QLatin1String(c.takenover) + (r.takenover ? QStringLiteral("=1") : QStringLiteral("=0")));
-    if (c.product && (!r.product.isEmpty() || !r.supplier.isEmpty())) {
+    const bool productsupplier = !c.supplier && !r.supplier.isEmpty();
+    if (c.product && (!r.product.isEmpty() || productsupplier)) {
         QStringList parts;
         if (!r.product.isEmpty()) {
-            const treportlist l = readreportlist(r.product, true);
+            const treportlist l = readreportlist(r.product, c.productgroups);
             parts << q.inlist(l.group ? QStringLiteral("productgroup") : QStringLiteral("id"), l.items);
         }
-        if (!r.supplier.isEmpty())
+        if (productsupplier)
             parts << q.inlist(QStringLiteral("supplier"), readreportlist(r.supplier, false).items);
         q.where(QLatin1String(c.product) + QStringLiteral(" in (select id from product where ") +
                 parts.join(QStringLiteral(" and ")) + QLatin1Char(')'));
@@ -178,15 +202,46 @@ void addfilterconditions(treportsql &q, const treportrequest &r, const treportco
         q.where(QLatin1String(c.termofpayment) + QLatin1Char('=') + q.bind(r.termofpayment - 1));
 }
 
-void addconditions(treportsql &q, const treportrequest &r, const std::array<const char *, ck_count> &columns)
+namespace {
+
+std::vector<tconditionkind> conditionorder(const std::vector<tconditionkind> &order)
 {
-    for (int i = 0; i < ck_count; ++i) {
-        const tcondition &c = r.conditions[i];
-        if (!columns[i] || !isreportoperator(c.op))
-            continue;
-        // The operator comes from the fixed rows, never from the request's text.
-        const QString op = reportoperators().at(reportoperators().indexOf(c.op));
-        q.having(QLatin1String(columns[i]) + op + q.bind(c.value));
+    if (!order.empty())
+        return order;
+    std::vector<tconditionkind> all;
+    for (int i = 0; i < ck_count; ++i)
+        all.push_back(tconditionkind(i));
+    return all;
+}
+
+// The term of one condition, or an empty text where it sets none. The
+// operator comes from the fixed rows, never from the request's text.
+QString conditionterm(treportsql &q, const tcondition &c, const QString &column)
+{
+    if (column.isEmpty() || !isreportoperator(c.op))
+        return {};
+    return column + reportoperators().at(reportoperators().indexOf(c.op)) + q.bind(c.value);
+}
+
+} // namespace
+
+void addconditions(treportsql &q, const treportrequest &r, const std::array<const char *, ck_count> &columns,
+                   const std::vector<tconditionkind> &order)
+{
+    for (tconditionkind k : conditionorder(order)) {
+        const QString term = conditionterm(q, r.conditions[k], QLatin1String(columns[k]));
+        if (!term.isEmpty())
+            q.having(term);
+    }
+}
+
+void addlineconditions(treportsql &q, const treportrequest &r, const std::array<QString, ck_count> &expressions,
+                       const std::vector<tconditionkind> &order)
+{
+    for (tconditionkind k : conditionorder(order)) {
+        const QString term = conditionterm(q, r.conditions[k], expressions[k]);
+        if (!term.isEmpty())
+            q.where(term);
     }
 }
 

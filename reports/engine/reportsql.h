@@ -13,6 +13,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace reports {
 
@@ -47,6 +48,7 @@ struct treportrequest {
     QString division, departement, currency;
     QString customer, salesman, servicedoer, product, supplier, serial;
     QString usercreate, useredit;
+    QString purchaser; // employee ids, or "GROUP=" and employee groups where the window offers them
     int termofpayment = 0; // row of the terms list: 0 all, n admits salestype n - 1
     // Documents a later one took over (kind 1), and those still open (kind 0):
     // one of them alone limits the report to it, both or neither to none.
@@ -60,6 +62,11 @@ struct treportrequest {
     QString brand, rentgroup;
     // The row of a status list and of a group-by list.
     int status = 0, groupby = 0;
+    // The ids a window read before its statement (the products of the
+    // chosen suppliers), in the order read.
+    QStringList readlist;
+    // The ids of the ticked rows of a tick list; none ticked: no condition.
+    QStringList ticked;
 };
 
 // A list filter's text read as the report windows read it: "GROUP="
@@ -81,6 +88,8 @@ class treportsql {
 public:
     // ":r1", ":r2", ... in the order of binding.
     QString bind(const QVariant &value);
+    // A value under a name a shared condition spells itself (":name").
+    void bindas(const QString &name, const QVariant &value) { params_ << qMakePair(name, value); }
     // One parameter per item, joined by ",".
     QString bindlist(const QStringList &items);
     // "column in (...)"; with no item "1=0" (nothing is one of nothing).
@@ -110,18 +119,35 @@ struct treportcolumns {
     const char *usercreate = nullptr, *useredit = nullptr;
     const char *currency = nullptr, *termofpayment = nullptr;
     const char *shipment = nullptr;
+    // The document's own supplier and purchaser. A window that compares the
+    // supplier with the document does not read it through the product.
+    const char *supplier = nullptr, *purchaser = nullptr;
+    // The group column of the supplier and employee tables where the
+    // filter takes "GROUP="; null: the text is read as ids only.
+    const char *suppliergroup = nullptr, *purchasergroup = nullptr;
+    // The product filter takes "GROUP=" (product groups).
+    bool productgroups = true;
+    // A department column kept to the departments the right allows when it
+    // names some, in a window without a department filter.
+    const char *alloweddepartement = nullptr;
 };
 
-// The shared filters as conditions, in the windows' order: date-time range,
-// division (always), department (always), shipment, customer, salesman, service doer,
-// serial number, taken-over state, product set with supplier, creating and
-// editing user,
-// currency (always), terms of payment.
+// The shared filters as conditions, in the windows' order: date-time range
+// (or the day range of a window without times), division (always),
+// department (always), shipment, customer, salesman, service doer, supplier,
+// purchaser, serial number, taken-over state, product set with supplier,
+// creating and editing user, currency (always), terms of payment.
 void addfilterconditions(treportsql &q, const treportrequest &r, const treportcolumns &c);
 
 // The conditions of the set operators, each on its summed column (an empty
 // column: the window has no such condition), joined in the fixed order.
-void addconditions(treportsql &q, const treportrequest &r, const std::array<const char *, ck_count> &columns);
+// `order`: the window's order of the terms; empty, the order of the kinds.
+void addconditions(treportsql &q, const treportrequest &r, const std::array<const char *, ck_count> &columns,
+                   const std::vector<tconditionkind> &order = {});
+// The same conditions on the values of single lines, as where parts: each
+// kind's expression (empty: not offered).
+void addlineconditions(treportsql &q, const treportrequest &r, const std::array<QString, ck_count> &expressions,
+                       const std::vector<tconditionkind> &order = {});
 
 // A cost or profit column: the expression under its name, or a
 // floating-point zero under the same name when costs may not be seen.

@@ -1,25 +1,27 @@
 #include "reports/engine/reservationreport.h"
 
+#include "rental/engine/reserved.h"
+
 namespace reports {
 
-QString spanoverlaps(const QString &startdate, const QString &starttime, const QString &enddate,
-                     const QString &endtime, const QString &from, const QString &to)
+namespace {
+
+// A reservation's moment as the interval texts compare it.
+QString moment(const char *date, const char *time)
 {
-    auto moment = [](const QString &date, const QString &time) {
-        return QStringLiteral("concat(date_format(") + date + QStringLiteral(",'%Y/%m/%d'),time_format(") + time +
-               QStringLiteral(",'%H%i%s'))");
-    };
-    return moment(startdate, starttime) + QStringLiteral("<=") + to + QStringLiteral(" and ") +
-           moment(enddate, endtime) + QStringLiteral(">=") + from;
+    return QStringLiteral("concat(date_format(%1,'%Y/%m/%d'),time_format(%2,'%H%i%s'))")
+        .arg(QLatin1String(date), QLatin1String(time));
 }
+
+} // namespace
 
 tsqlandparams reservationsql(const treportrequest &r)
 {
     const int status = r.status >= rs_all && r.status <= rs_available ? r.status : rs_all;
     treportsql q;
-    const QString from = q.bind(datetimebound(r.date1, r.time1)), to = q.bind(datetimebound(r.date2, r.time2));
-    const QString overlap = spanoverlaps(QStringLiteral("a.fordate"), QStringLiteral("a.fortime"),
-                                         QStringLiteral("a.todate"), QStringLiteral("a.totime"), from, to);
+    q.bindas(QStringLiteral("pspanstart"), datetimebound(r.date1, r.time1));
+    q.bindas(QStringLiteral("pspanend"), datetimebound(r.date2, r.time2));
+    const QString overlap = rental::reservedoverlapsql(moment("a.fordate", "a.fortime"), moment("a.todate", "a.totime"));
     if (status == rs_available) {
         q.where(QStringLiteral("b.id not in (select a.productrentid from productrentreserv a where a.done=0 and ") +
                 overlap + QLatin1Char(')'));

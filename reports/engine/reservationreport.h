@@ -6,19 +6,12 @@
 
 namespace reports {
 
-// The condition that a span from `startdate`/`starttime` to
-// `enddate`/`endtime` (columns) shares a moment with the range from `from`
-// to `to` (bound texts "yyyy/MM/ddHHmmss"): it starts no later than the
-// range ends and ends no earlier than it starts, bounds included. A span
-// that encloses the range overlaps it as well as one that starts or ends
-// inside it.
-QString spanoverlaps(const QString &startdate, const QString &starttime, const QString &enddate,
-                     const QString &endtime, const QString &from, const QString &to);
-
 // The status rows of the report.
 enum treservationstatus { rs_all, rs_open, rs_done, rs_available };
 
-// Status 0: every reservation overlapping the range; 1: the open ones
+// Status 0: every reservation overlapping the range (the rent items' one
+// overlap rule: a reservation that starts no later than the range ends and
+// ends no earlier than it starts, so one enclosing the range overlaps it); 1: the open ones
 // (`done` 0); 2: the executed ones (`done` 1); each limited by item group,
 // customer (ids or "GROUP=" customer groups) and users. Status 3: the
 // rentable items of the group that no open reservation holds in the range,

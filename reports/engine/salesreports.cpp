@@ -55,16 +55,16 @@ const std::array<const char *, ck_count> sumcolumns{"sumqty",   "sumgross",  "su
 
 
 QString extrataxjoin(const QString &extrataxtable, const QString &linetable, const QString &line,
-                     const QString &amount)
+                     const QString &amount, const QString &id)
 {
     // One row per document, product and unit: the sum of its extra-tax rows
     // and the first line that carries that product and unit.
-    return QStringLiteral(" left join (select x.salesid,x.productid,x.unit,sum(x.") + amount +
+    return QStringLiteral(" left join (select x.%1,x.productid,x.unit,sum(x.").arg(id) + amount +
            QStringLiteral(") as extratax,(select min(d.transid) from ") + linetable +
-           QStringLiteral(" d where d.salesid=x.salesid and d.productid=x.productid and d.unit=x.unit) as firstline"
-                          " from ") +
-           extrataxtable + QStringLiteral(" x group by x.salesid,x.productid,x.unit) c on c.salesid=") + line +
-           QStringLiteral(".salesid and c.firstline=") + line + QStringLiteral(".transid");
+           QStringLiteral(" d where d.%1=x.%1 and d.productid=x.productid and d.unit=x.unit) as firstline"
+                          " from ").arg(id) +
+           extrataxtable + QStringLiteral(" x group by x.%1,x.productid,x.unit) c on c.%1=").arg(id) + line +
+           QStringLiteral(".%1 and c.firstline=").arg(id) + line + QStringLiteral(".transid");
 }
 
 tsqlandparams salescustomertransactionsql(const treportrequest &r)
@@ -182,6 +182,20 @@ tsqlandparams salesreturnsumsql(const treportrequest &r, treturnkey key)
                                     QStringLiteral("sales")),
                        QStringLiteral("a.division,") + k + QStringLiteral(",b.productid,b.unit"),
                        QStringLiteral("a.division,") + k + QStringLiteral(",b.productid"));
+}
+
+tsqlandparams salesproductsumsql(const treportrequest &r, treturnkey key)
+{
+    static const char *const keys[] = {"a.customerid", "b.departement", "a.salesmanid", "b.servicedoerid"};
+    const QString k = QLatin1String(keys[int(key)]);
+    treportsql q;
+    q.where(QStringLiteral("a.kind in (0,3)"));
+    addfilterconditions(q, r, salescolumns());
+    addconditions(q, r, sumcolumns);
+    return q.statement(summedselect(r, k, QStringLiteral("salesqty"), QStringLiteral("salestax"),
+                                    QStringLiteral("sales")),
+                       QStringLiteral("a.division,") + k + QStringLiteral(",b.productid,b.unit"),
+                       QStringLiteral("a.division,") + k + QStringLiteral(",b.productid,b.unit"));
 }
 
 } // namespace reports

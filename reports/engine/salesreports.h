@@ -30,15 +30,20 @@ tsqlandparams salesordersql(const treportrequest &r, bool quote);
 // salesman, product and unit.
 tsqlandparams salesorderpersalesmansql(const treportrequest &r);
 
-// What a sales-return summary adds up per division, key, product and unit.
+// What a sales or sales-return summary adds up per division, key, product
+// and unit.
 enum class treturnkey { customer, departement, salesman, servicedoer };
 tsqlandparams salesreturnsumsql(const treportrequest &r, treturnkey key);
+// Sales (kinds 0 and 3) added up the same way: a product sold in two units
+// gives a row per unit under every key.
+tsqlandparams salesproductsumsql(const treportrequest &r, treturnkey key);
 
 // The extra tax of a document's lines: a document's extra-tax rows summed
 // per product and unit, counted once, on the first line of that product and
 // unit. `line` is the alias of the line table; the join gives the column
-// `c.extratax` (NULL where no row meets).
+// `c.extratax` (NULL where no row meets). `id` names the document in both
+// tables (the purchases' "purchaseid").
 QString extrataxjoin(const QString &extrataxtable, const QString &linetable, const QString &line,
-                     const QString &amount = QStringLiteral("salestax"));
+                     const QString &amount = QStringLiteral("salestax"), const QString &id = QStringLiteral("salesid"));
 
 } // namespace reports

@@ -11,7 +11,7 @@ namespace {
 using F = treportfilter;
 
 QString divisionsql() { return QStringLiteral("select id,description from division where isgroup=0 and id=:pid"); }
-QString productsql() { return frmoptionsfo ? frmoptionsfo->getproductsql(true, false, true) : QString(); }
+QString productsql() { return reportproductsql(); }
 QString customersql() { return QStringLiteral("select * from customer where id=:pid"); }
 
 // The quantity is the only numeric condition of both windows.

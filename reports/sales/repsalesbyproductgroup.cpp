@@ -9,7 +9,7 @@ namespace {
 
 using F = treportfilter;
 
-QString productsql() { return frmoptionsfo ? frmoptionsfo->getproductsql(true, false, true) : QString(); }
+QString productsql() { return reportproductsql(); }
 reports::tsqlandparams groupsales(const reports::treportrequest &r)
 {
     return reports::salesbymastersql(r, reports::tsalesmaster::productgroup);

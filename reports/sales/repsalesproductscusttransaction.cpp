@@ -9,7 +9,7 @@
 namespace {
 
 QString divisionsql() { return QStringLiteral("select id,description from division where isgroup=0 and id=:pid"); }
-QString productsql() { return frmoptionsfo ? frmoptionsfo->getproductsql(true, false, true) : QString(); }
+QString productsql() { return reportproductsql(); }
 QString customersql() { return QStringLiteral("select * from customer where id=:pid"); }
 QString servicedoersql() { return QStringLiteral("select * from servicedoer where id=:pid"); }
 QString shipmentsql() { return QStringLiteral("select id,name,description from shipments where id=:pid"); }

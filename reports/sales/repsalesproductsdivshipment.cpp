@@ -8,7 +8,7 @@
 namespace {
 
 QString divisionsql() { return QStringLiteral("select id,description from division where isgroup=0 and id=:pid"); }
-QString productsql() { return frmoptionsfo ? frmoptionsfo->getproductsql(true, false, true) : QString(); }
+QString productsql() { return reportproductsql(); }
 
 } // namespace
 

@@ -12,7 +12,7 @@ using F = treportfilter;
 using reports::treturnkey;
 
 QString divisionsql() { return QStringLiteral("select id,description from division where isgroup=0 and id=:pid"); }
-QString productsql() { return frmoptionsfo ? frmoptionsfo->getproductsql(true, false, true) : QString(); }
+QString productsql() { return reportproductsql(); }
 QString customersql() { return QStringLiteral("select * from customer where id=:pid"); }
 QString departementsql() { return QStringLiteral("SELECT id, name, description from departement where id=:pid"); }
 QString salesmansql() { return QStringLiteral("select * from salesman where id=:pid"); }

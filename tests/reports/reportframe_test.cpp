@@ -1,6 +1,8 @@
 // The report windows: each row's class, menu entry, texts, templates and
 // statement; the frame's presets, pickers and the report run to a PDF.
 #include "reports/reportframe.h"
+#include "reports/productanalysis/analysisrows.h"
+#include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
 
 #include "app/langfile.h"
@@ -12,6 +14,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvoreport.h"
+#include "purchasereportfixture.h"
 #include "salesreportfixture.h"
 #include "support/appfixture.h"
 
@@ -20,6 +23,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -43,6 +47,7 @@ protected:
         MasterDbTest::SetUp();
         options->frmoptionsfo_onloaded(); // the program's start makes the shared lists
         fillsalesreportfixture(raw());
+        fillpurchasereportfixture(raw());
         // A return in the month, for the return reports.
         salesreportinvoice(raw(), "R1", "HO", "C0001", "2026-03-06", "09:00:00", 1);
         salesreturnline(raw(), "R1", 20, "P0001", "PCS", 3, 300, 30, 200, 27, "WH");
@@ -65,6 +70,8 @@ protected:
         raw().exec("update salespayments set currtrans='IDR',paymenttype=901");
         raw().exec("insert into rentproductgroup (id,name) values ('ROOM','Rooms')");
         raw().exec("insert into rentproduct (id,name,groupid,paymenttype) values ('A','Item A','ROOM',901)");
+        raw().exec("insert into rentproducttrans (id,rentid,customerid,starttime,endtime) values "
+                   "('T1','A','C0001','2026-03-10 10:00:00','2026-03-10 12:00:00')");
         raw().exec("insert into productrentreserv (productrentid,customerid,fordate,fortime,todate,totime,kind,"
                    "paymenttype,refpayment,accepted,done) values ('A','C0001','2026-03-10','10:00:00','2026-03-12',"
                    "'10:00:00',0,901,'',1,0),('A','C0001','2026-03-14','10:00:00','2026-03-15','10:00:00',0,901,'',1,0)");
@@ -81,8 +88,10 @@ protected:
     std::unique_ptr<treportframefo> open(const treportdef &def)
     {
         auto w = std::make_unique<treportframefo>(def);
-        w->wdate1->setDate(QDate(2026, 3, 1));
-        w->wdate2->setDate(QDate(2026, 3, 31));
+        if (w->wdate1) { // the rent item states have no range
+            w->wdate1->setDate(QDate(2026, 3, 1));
+            w->wdate2->setDate(QDate(2026, 3, 31));
+        }
         if (w->wcurrency)
             w->wcurrency->setCurrentIndex(w->wcurrency->findData(QStringLiteral("IDR")));
         return w;
@@ -118,7 +127,63 @@ const std::vector<twindowfields> &windowfields()
     static const QStringList orderlines{"memo",       "memoedit", "productid",   "unit",      "salesqty",
                                         "grossamount", "valuedisc", "netvalue",   "memodetail", "cogs",
                                         "profitvalue", "salestax", "extratax",    "totalvalue"};
+    static const QStringList salesheader{
+        "salesid",      "salesidref",     "orderid",      "salesdate",        "salestime",       "kind",
+        "salestype",    "earlydiscdays",  "earlydiscvalue", "duedays",        "customerid",      "currtrans",
+        "ratedefault",  "rateused",       "salesmanid",   "billto",           "shipto",          "salespercentdisc",
+        "returnpercentdisc", "salesvaluedisc", "returnvaluedisc", "memo",     "memoedit",        "division",
+        "printed",      "shipment",       "accepted",     "paidinfull",       "taxprint",        "dateaccepted",
+        "paidinfulldate", "paidinfullref", "taxprintid",  "usercreate",       "useredit",        "updatetimestamp"};
+    static const QStringList salesfigures{"netvalue", "cogs",       "profitvalue", "salestax",
+                                          "extratax", "totalvalue", "productmemo"};
+    static const QStringList linebase{"productid", "servicedoerid", "unit",       "snproduct", "expireddate",
+                                      "salesqty",  "grossamount",   "price",      "percentdisc", "valuedisc"};
+    static const QStringList purchaseheader{
+        "purchaseid",   "purchaseidref", "orderid",   "goodreceiptid", "purchasedate", "purchasetime",
+        "kind",         "purchasetype",  "earlydiscdays", "earlydiscvalue", "duedays",  "supplierid",
+        "currtrans",    "ratedefault",   "rateused",  "purchaser",     "purchasepercentdisc"};
+    static const QStringList purchasetail{"memo",       "memoedit",      "division",      "printed",
+                                          "shipment",   "dateaccepted",  "accepted",      "paidinfull",
+                                          "paidinfulldate", "paidinfullref", "usercreate", "useredit"};
+    auto psums = [](const char *key) {
+        return QStringList{"division", key, "productid", "unit", "sumqty", "sumgross", "sumdisc", "sumtax",
+                           "sumextratax", "sumnet"};
+    };
     static const std::vector<twindowfields> v{
+        {"trepsalesproductsdivdeptfo", true, sums("departement")},
+        {"trepsalesproductsdivcustfo", true, sums("customerid")},
+        {"trepsalesproductsdivsalesmanfo", true, sums("salesmanid")},
+        {"trepsalesproductsdivservicedoerfo", true, sums("servicedoerid")},
+        {"trepsalesproductsdivtransactionfo", false,
+         salesheader + QStringList{"deliveryorderid", "taxprinted", "posted", "departement", "memodetail"} + linebase +
+             salesfigures},
+        {"trepsalesorderproductsdivtransactionfo", false, salesheader + linebase + salesfigures},
+        {"treppurchproductsdivdeptfo", true, psums("departement")},
+        {"treppurchproductsdivsupfo", true, psums("supplierid")},
+        {"treppurchproductsdivpurchaserfo", true, psums("purchaser")},
+        {"treppurchreturnproductsdivdeptfo", true, psums("departement")},
+        {"treppurchreturnproductsdivsupfo", true, psums("supplierid")},
+        {"treppurchreturnproductsdivpurchaserfo", true, psums("purchaser")},
+        {"treppurchproductsdivtransactionfo", true,
+         purchaseheader + QStringList{"purchasevaluedisc"} + purchasetail +
+             QStringList{"productid", "departement", "unit", "snproduct", "expireddate", "purchaseqty", "price",
+                         "percentdisc", "memodetail", "grossamount", "valuedisc", "purchasetax", "extratax",
+                         "netvalue"}},
+        {"treppurchreturnproductsdivtransfo", true,
+         purchaseheader + QStringList{"returnpercentdisc", "purchasevaluedisc", "returnvaluedisc"} + purchasetail +
+             QStringList{"productid", "departement", "unit", "snproduct", "expireddate", "returnqty", "grossamount",
+                         "valuedisc", "memodetail", "returntax", "extratax", "netvalue"}},
+        {"trepgoodsreceiptsummaryfo", true, {"division", "supplierid", "orderid", "productid", "unit", "sumqty"}},
+        {"treppurchasetransactiondivshipmentfo", true,
+         {"purchaseid", "division", "shipment", "supplierid", "purchaser", "purchasedate", "purchasetime", "memo",
+          "memoedit"}},
+        {"treprentalproductfo", true,
+         {"id", "name", "description", "customerid", "salesmanid", "salesid", "status", "starttime", "endtime",
+          "productmainunit", "productremainingunit", "delaytime", "remainingtime", "downpayment", "paymenttype",
+          "unlimited", "person", "image"}},
+        {"treprentaltransactionfo", true,
+         {"id", "rentid", "name", "description", "customerid", "salesmanid", "starttime", "endtime", "mainunit",
+          "remainingunit", "delaytime", "remainingtime", "downpayment", "paymenttype", "person"}},
         {"trepsalesproductscusttransactionfo",
          true,
          {"division",      "customerid",     "salesid",        "orderid",       "productid",   "unit",
@@ -230,7 +295,7 @@ TEST_F(ReportFrameTest, EveryRowIsRegisteredOnTheMenuWithItsTextsAndTemplatesAnd
         for (const char *k : {"lbl_shipment", "lbl_brand", "lbl_group", "lbl_groupby", "str_status", "str_reserved",
                               "str_done", "str_available", "str_salespayment", "str_salesorderpayment",
                               "str_pointcash", "str_receivablepayment", "str_downpayment", "str_user",
-                              "str_division", "str_customer", "str_salesman"})
+                              "str_division", "str_customer", "str_salesman", "lbl_purchaser"})
             textkeys.push_back(k);
         for (const char *k : {"lbl_fromdate", "lbl_todate", "lbl_fromtime", "lbl_totime", "lbl_useredit",
                               "str_equal", "str_greater", "str_greaterequal", "str_less", "str_lessequal",
@@ -588,6 +653,110 @@ TEST_F(ReportFrameTest, TheReservationsReopenTheCustomerOnEveryMoveAndKeepTheirS
     }
     auto w = open(represervationdef());
     EXPECT_EQ(w->wstatus->currentIndex(), 1);
+}
+
+TEST_F(ReportFrameTest, TheSalesLinesFollowTheirInvoicesPaymentsAndTheProductLookupHidesCostsWithoutTheRight)
+{
+    raw().exec("update product set costprice=40,netpurchase=44 where id='P0001'");
+    salesreportinvoice(raw(), "I2", "HO", "C0002", "2026-03-06", "10:00:00", 0);
+    salesreportline(raw(), "I2", 3, "P0003", "PCS", 6, 60, 0, 30, 6, "WH");
+    for (const char *costs : {"True", "False"}) {
+        SCOPED_TRACE(costs);
+        setright("020002", costs);
+        auto w = open(repsalesproductsdivtransactiondef());
+        w->btnprocess_onexecute(false);
+        kit::SqlQuery *q = w->mainquery();
+        ASSERT_EQ(q->recordCount(), 3);
+        kit::SqlQuery *pay = w->lookup(QStringLiteral("sqlpayment"));
+        kit::SqlQuery *product = w->lookup(QStringLiteral("sqlProduct"));
+        q->first();
+        EXPECT_DOUBLE_EQ(pay->fieldByName(QStringLiteral("totalpayment"))->asFloat(), 190.0);
+        EXPECT_DOUBLE_EQ(product->fieldByName(QStringLiteral("costprice"))->asFloat(), costs[0] == 'T' ? 40.0 : 0.0);
+        EXPECT_DOUBLE_EQ(product->fieldByName(QStringLiteral("netpurchase"))->asFloat(), costs[0] == 'T' ? 44.0 : 0.0);
+        q->next();
+        EXPECT_DOUBLE_EQ(pay->fieldByName(QStringLiteral("totalpayment"))->asFloat(), 190.0);
+        q->next();
+        EXPECT_EQ(q->fieldByName(QStringLiteral("salesid"))->asString(), QStringLiteral("I2"));
+        EXPECT_TRUE(pay->fieldByName(QStringLiteral("totalpayment"))->isNull());
+    }
+}
+
+TEST_F(ReportFrameTest, TheSalesmanMemberPicksSeveralAndTheReceiptsReadTheirSuppliersProductsFirst)
+{
+    // Only the salesman member switches the salesman picker to several at once.
+    EXPECT_TRUE(repsalesproductsdivsalesmandef().multisalesman);
+    for (const treportdef *d : {&repsalesproductsdivdeptdef(), &repsalesproductsdivcustdef(),
+                                &repsalesproductsdivservicedoerdef()})
+        EXPECT_FALSE(d->multisalesman) << d->classname;
+
+    auto r = open(repgoodsreceiptsummarydef());
+    r->listedit(treportfilter::product)->setText(QStringLiteral("P0003"));
+    r->btnprocess_onexecute(false);
+    EXPECT_EQ(r->mainquery()->recordCount(), 1);
+    r->listedit(treportfilter::supplier)->setText(QStringLiteral("GROUP=GENERAL"));
+    r->btnprocess_onexecute(false);
+    EXPECT_EQ(r->mainquery()->recordCount(), 3);
+    EXPECT_EQ(r->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.Supplier")).toText(),
+              QStringLiteral("GROUP=GENERAL"));
+}
+
+TEST_F(ReportFrameTest, ThePurchaseWindowsTakeAPurchaserAndKeepToTheAllowedDepartments)
+{
+    setright("004001", "WH");
+    auto w = open(reppurchproductsdivsupdef());
+    ASSERT_NE(w->listedit(treportfilter::purchaser), nullptr);
+    EXPECT_EQ(w->listedit(treportfilter::departement), nullptr);
+    EXPECT_EQ(w->wtime1, nullptr);
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->mainquery()->recordCount(), 3); // the other division's department is left out
+    w->listedit(treportfilter::purchaser)->setText(QStringLiteral("E002"));
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->mainquery()->recordCount(), 0);
+    EXPECT_EQ(w->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.Purchaser")).toText(),
+              QStringLiteral("E002"));
+
+    auto d = open(reppurchproductsdivdeptdef());
+    d->listedit(treportfilter::departement)->setText(QStringLiteral("WH;BRS"));
+    d->operatorlist(reports::ck_qty)->setCurrentIndex(3); // ">="
+    d->valueedit(reports::ck_qty)->setValue(10);
+    d->operatorlist(reports::ck_net)->setCurrentIndex(4); // "<"
+    d->valueedit(reports::ck_net)->setValue(1000);
+    d->btnprocess_onexecute(false);
+    QStringList rows;
+    for (kit::SqlQuery *q = d->mainquery(); !q->eof(); q->next())
+        rows << q->fieldByName(QStringLiteral("productid"))->asString() + QLatin1Char('/') +
+                    q->fieldByName(QStringLiteral("unit"))->asString();
+    EXPECT_EQ(rows, (QStringList{"P0001/PCS", "P0003/PCS"}));
+    EXPECT_EQ(d->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.NetOperand")).toText(), QStringLiteral("<"));
+}
+
+TEST_F(ReportFrameTest, TheRentItemStatesStartAllTickedAtEveryOpeningAndNoneTickedIsEveryState)
+{
+    raw().exec("insert into rentproduct (id,name,groupid,paymenttype,status) values ('B','Item B','ROOM',901,1)");
+    auto w = open(reprentalproductdef());
+    ASSERT_NE(w->wticklist, nullptr);
+    ASSERT_GT(w->wticklist->count(), 1);
+    for (int i = 0; i < w->wticklist->count(); ++i)
+        EXPECT_EQ(w->wticklist->item(i)->checkState(), Qt::Checked);
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->masterquery()->fieldByName(QStringLiteral("id"))->asString(), QStringLiteral("ROOM"));
+    EXPECT_EQ(w->mainquery()->recordCount(), 2);
+    // State 1 alone, then none ticked: every state again.
+    for (int i = 0; i < w->wticklist->count(); ++i)
+        w->wticklist->item(i)->setCheckState(w->wticklist->item(i)->data(Qt::UserRole).toString() == QLatin1String("1")
+                                                 ? Qt::Checked
+                                                 : Qt::Unchecked);
+    w->btnprocess_onexecute(false);
+    ASSERT_EQ(w->mainquery()->recordCount(), 1);
+    EXPECT_EQ(w->mainquery()->fieldByName(QStringLiteral("id"))->asString(), QStringLiteral("B"));
+    for (int i = 0; i < w->wticklist->count(); ++i)
+        w->wticklist->item(i)->setCheckState(Qt::Unchecked);
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->mainquery()->recordCount(), 2);
+    w->close();
+    auto again = open(reprentalproductdef());
+    for (int i = 0; i < again->wticklist->count(); ++i)
+        EXPECT_EQ(again->wticklist->item(i)->checkState(), Qt::Checked);
 }
 
 } // namespace
