@@ -11,6 +11,8 @@
 #include "inventory/inventoryforms.h"
 #include "inventory/inventorymoving.h"
 #include "inventory/productassemble.h"
+#include "purchasing/engine/purchasedocmodule.h"
+#include "purchasing/purchaseforms.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
@@ -85,6 +87,7 @@ std::set<std::string> langkeys(const char *file)
 std::vector<const tdocmode *> modes()
 {
     registerinventoryforms();
+    registerpurchaseforms();
     return docmodes();
 }
 
@@ -179,6 +182,26 @@ std::map<std::string, tkindcase> &kindcases()
             return assemble(m).deletedocument({QStringLiteral("FIN"), QStringLiteral("1"), QStringLiteral("2"),
                                                QStringLiteral("20")});
         }};
+    auto purchase = [](tdocmodule &m) -> tpurchasedocmodule & { return dynamic_cast<tpurchasedocmodule &>(m); };
+    const tkindcase buying{
+        [purchase](tdocmodule &m, const QString &) {
+            tpurchasedocmodule &p = purchase(m);
+            kit::DataSet *d = p.sqlpurchasedetail;
+            p.newline();
+            QString code = QStringLiteral("P1");
+            ASSERT_EQ(p.checkproduct(code), tdocentry::ok);
+            d->fieldByName(QStringLiteral("productid"))->setAsString(code);
+            ASSERT_EQ(p.enterproduct(code), tdocentry::ok);
+            d->fieldByName(QStringLiteral("purchaseqty"))->setAsFloat(2);
+            d->fieldByName(QStringLiteral("price"))->setAsFloat(5);
+            p.calcdisc();
+            ASSERT_TRUE(p.postline());
+        },
+        [purchase](tdocmodule &m) { return purchase(m).save(); },
+        [purchase](tdocmodule &m) { return purchase(m).writeeditlog(QStringLiteral("10")); },
+        [purchase](tdocmodule &m) { return purchase(m).deletedocument(QStringLiteral("10")); }};
+    cases["purchase"] = buying;
+    cases["purchase order"] = buying;
     return cases;
 }
 
@@ -260,6 +283,9 @@ protected:
         raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
                    "invout,invvalue,reference,datereference,transtype) values ('PUR1',now()-interval 2 day,'HO',"
                    "'WH','SUP1','P1','',10,0,7,'PUR1','2026010100000001',1)");
+        raw().exec("insert into supplier (id,name,suppliergroup,isactive,payableacc,downpaymentacc,rewardacc,"
+                   "purchasediscacc,gainlosspayableacc) values ('SUP1','Main supplier','GENERAL',1,'21.002','14.002',"
+                   "'42.003','42.002','42.004')");
     }
     void TearDown() override
     {
@@ -279,9 +305,10 @@ protected:
         c.salesordertoinventory = true;
         doc.reset(m.make(&conn, trans.get(), c));
         doc->openlist();
+        countercolumn = m.countercolumn;
         return *doc;
     }
-    std::string counter() { return raw().value("select inventoryidno from division where id='HO'"); }
+    std::string counter() { return raw().value("select " + countercolumn + " from division where id='HO'"); }
     std::string logrows(int code)
     {
         return raw().value("select count(*) from logtransactions where fromtransaction=" + std::to_string(code));
@@ -290,6 +317,7 @@ protected:
     kit::tmysqlconnection conn;
     std::unique_ptr<kit::SqlTransaction> trans;
     std::unique_ptr<tdocmodule> doc;
+    std::string countercolumn = "inventoryidno";
 };
 
 // The modules' own steps of a new document: its presets and its division.
@@ -306,6 +334,11 @@ void begin(tdocmodule &d)
         p->openlists();
         p->newdocument();
         ASSERT_EQ(p->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(p->message());
+    } else if (auto *b = dynamic_cast<tpurchasedocmodule *>(&d)) {
+        b->openlists();
+        b->newdocument();
+        ASSERT_EQ(b->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(b->result().detail);
+        ASSERT_EQ(b->entersupplier(QStringLiteral("SUP1")), tdocentry::ok) << s(b->result().key());
     } else {
         FAIL() << "a kind without its first steps in the test";
     }
@@ -319,6 +352,8 @@ void giveback(tdocmodule &d)
         v->givebacknumber();
     else if (auto *p = dynamic_cast<tproductassemblemodule *>(&d))
         p->givebacknumber();
+    else if (auto *b = dynamic_cast<tpurchasedocmodule *>(&d))
+        b->givebacknumber();
 }
 
 void startedit(tdocmodule &d)
@@ -330,6 +365,8 @@ void startedit(tdocmodule &d)
         v->startedit();
     else if (auto *p = dynamic_cast<tproductassemblemodule *>(&d))
         p->startedit();
+    else if (auto *b = dynamic_cast<tpurchasedocmodule *>(&d))
+        b->startedit();
 }
 
 TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)

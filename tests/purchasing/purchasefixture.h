@@ -109,8 +109,9 @@ protected:
         ASSERT_EQ(doc->checkproduct(code), tdocentry::ok) << product;
         set(d, "productid", code);
         ASSERT_EQ(doc->enterproduct(code), tdocentry::ok);
-        if (unit)
+        if (unit) {
             ASSERT_EQ(doc->enterunit(QString::fromLatin1(unit)), tdocentry::ok);
+        }
         set(d, "purchaseqty", qty);
         set(d, "price", price);
         set(d, "taxid", taxid);

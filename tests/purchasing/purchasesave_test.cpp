@@ -166,6 +166,38 @@ TEST_F(PurchaseSave, DownPaymentsOfOrdersAndPurchases)
               "1|100|1");
 }
 
+// A currency or rate change reaches every expense and payment line, the
+// down payment of an order taken over included.
+TEST_F(PurchaseSave, ARateChangeReachesEveryPaymentLine)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5);
+    payment(1, 10);
+    payment(1, 20, true, 0, 2); // taken over from an order
+    kit::DataSet *e = d.sqlexpensesdetail;
+    e->append();
+    set(e, "purchaseexpid", 1);
+    set(e, "debit", 5.0);
+    e->post();
+    ASSERT_EQ(d.entercurrency(QStringLiteral("SGD")), tdocentry::ok);
+    EXPECT_DOUBLE_EQ(d.sqlpurchase->fieldByName(QStringLiteral("rateused"))->asFloat(), 1.35);
+    set(d.sqlpurchase, "ratedefault", 2.7);
+    d.convertcurrency();
+    EXPECT_DOUBLE_EQ(d.ratetodefault(), 2);
+    EXPECT_DOUBLE_EQ(d.ratetoused(), 0.5);
+    for (kit::DataSet *ds : {static_cast<kit::DataSet *>(d.sqlpaymentdetail), e})
+        for (ds->first(); !ds->eof(); ds->next()) {
+            EXPECT_EQ(s(ds->fieldByName(QStringLiteral("currtrans"))->asString()), "SGD");
+            EXPECT_DOUBLE_EQ(ds->fieldByName(QStringLiteral("ratedefault"))->asFloat(), 2.7);
+            EXPECT_DOUBLE_EQ(ds->fieldByName(QStringLiteral("rateused"))->asFloat(), 1.35);
+        }
+    ASSERT_TRUE(save()) << s(d.result().key());
+    const auto j = journal(d.documentid());
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "53.002", true), 10, 1e-9); // the expense, doubled
+    EXPECT_NEAR(amount(j, "14.002", false), 40, 1e-9); // the order's down payment
+}
+
 TEST_F(PurchaseSave, DeletedWithItsRowsUnlessItsGoodsWereDrawn)
 {
     tpurchasedocmodule &d = begin(purchasemode);
@@ -386,7 +418,7 @@ TEST_F(PurchaseSave, LineAmountsDiscountsAndTotals)
 // The lots a purchase brings in are the ones later stock-outs draw.
 TEST_F(PurchaseSave, ItsLotIsWhatTheLedgerOffers)
 {
-    tpurchasedocmodule &d = begin(purchasemode);
+    begin(purchasemode);
     line("P1", 10, 5);
     ASSERT_TRUE(save());
     tstockplace place;
