@@ -185,9 +185,16 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
     }
     for (kit::SqlQuery *q : {sqlpurchasedetail, sqlRewardDetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail,
                              sqlpoint}) {
-        q->BeforePost = [this](kit::DataSet &ds) {
+        q->BeforePost = [this, q](kit::DataSet &ds) {
             if (stamping_)
                 return;
+            // a line without its product, quantity or (reward goods) value
+            // is not posted; it stays open
+            const bool goods = q == sqlpurchasedetail, reward = q == sqlRewardDetail;
+            if ((goods || reward || q == sqlextratax) && str(&ds, "productid").isEmpty())
+                kit::abortAction();
+            if ((goods && !(num(&ds, "purchaseqty") != 0)) || (reward && !(num(&ds, "grossamount") > 0)))
+                kit::abortAction();
             setfield(&ds, "transdate", documentmoment());
             if (ds.state() == kit::DataSetState::Edit) {
                 setfield(&ds, "useredit", ctx_.userid);
@@ -723,6 +730,7 @@ bool tpurchasedocmodule::postline()
     return true;
 }
 
+
 bool tpurchasedocmodule::postreward()
 {
     kit::DataSet *d = sqlRewardDetail;
@@ -881,15 +889,13 @@ bool tpurchasedocmodule::beforesave()
     kit::SqlQuery *h = sqlpurchase;
     if (h->editing())
         h->post();
+    // an open line is posted when it is complete, else left out
     for (kit::DataSet *ds : details())
         if (ds->active() && ds->editing()) {
-            if (ds == sqlpurchasedetail) {
-                if (!postline())
-                    ds->cancel();
-            } else if (str(ds, "productid").isEmpty() && ds->findField(QStringLiteral("productid"))) {
-                ds->cancel();
-            } else {
+            try {
                 ds->post();
+            } catch (const kit::SilentAbort &) {
+                ds->cancel();
             }
         }
     run_ = std::make_unique<tsaverun>();

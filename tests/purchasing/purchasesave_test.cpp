@@ -5,6 +5,7 @@
 #include "purchasefixture.h"
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -431,6 +432,65 @@ TEST_F(PurchaseSave, ItsLotIsWhatTheLedgerOffers)
     EXPECT_EQ(s(lots[0].reference), "PB00042");
     EXPECT_DOUBLE_EQ(lots[0].balance, 10);
     EXPECT_DOUBLE_EQ(lots[0].invvalue, 5);
+}
+
+} // namespace
+
+namespace {
+
+// Two stations buying the same product at once: every document gets its
+// own number, one lot each, and the stock is the sum of what came in.
+TEST_F(PurchaseSave, TwoStationsBuyingTheSameGoodsAtOnce)
+{
+    constexpr int rounds = 40;
+    auto station = [this](std::string *failure) {
+        kit::tmysqlconnection c(QStringLiteral("station"));
+        ztest::opencompany(c, dbname());
+        kit::SqlTransaction t(&c);
+        tdoccontext ctx;
+        ctx.userid = QStringLiteral("station");
+        ctx.right = [](const QString &id) { return id == QLatin1String("033013") ? QVariant(true) : QVariant(); };
+        ctx.units = {{QStringLiteral("PCS"), 1, {}, {}}};
+        tpurchasesettings settings;
+        settings.defcurrency = QStringLiteral("IDR");
+        tpurchasedocmodule d(purchasemode, purchaseinvoicekind, &c, &t, ctx, settings);
+        d.openlists();
+        d.openlist();
+        for (int i = 0; i < rounds; ++i) {
+            d.newdocument();
+            if (d.choosedivision(QStringLiteral("HO")) != tdocentry::ok ||
+                d.entersupplier(QStringLiteral("SUP1")) != tdocentry::ok) {
+                *failure = "header: " + s(d.result().key()) + " " + s(d.result().detail);
+                return;
+            }
+            d.newline();
+            QString code = QStringLiteral("P1");
+            d.checkproduct(code);
+            d.sqlpurchasedetail->fieldByName(QStringLiteral("productid"))->setAsString(code);
+            d.enterproduct(code);
+            d.sqlpurchasedetail->fieldByName(QStringLiteral("purchaseqty"))->setAsFloat(3);
+            d.calcdisc();
+            d.postline();
+            if (!d.save()) {
+                *failure = "save: " + s(d.result().key()) + " " + s(d.result().detail);
+                return;
+            }
+        }
+    };
+    std::string a, b;
+    std::thread one(station, &a), two(station, &b);
+    one.join();
+    two.join();
+    EXPECT_EQ(a, "");
+    EXPECT_EQ(b, "");
+    EXPECT_EQ(raw().value("select count(distinct purchaseid) from purchase"), std::to_string(2 * rounds));
+    EXPECT_EQ(raw().value("select purchaseidno from division where id='HO'"), std::to_string(41 + 2 * rounds));
+    EXPECT_EQ(raw().value("select concat(count(*),'|',count(distinct transid),'|',round(sum(invin))) from inventory "
+                          "where productid='P1'"),
+              std::to_string(2 * rounds) + "|" + std::to_string(2 * rounds) + "|" + std::to_string(6 * rounds));
+    EXPECT_EQ(raw().value("select count(*) from purchase a where not exists (select 1 from inventory b where "
+                          "b.transid=a.purchaseid and b.reference=a.purchaseid)"),
+              "0");
 }
 
 } // namespace
