@@ -22,6 +22,7 @@
 #include "sales/inputqtybarcode.h"
 #include "sales/salesforms.h"
 #include "inventory/inventoryforms.h"
+#include "purchasing/purchaseforms.h"
 #include "reports/reportframe.h"
 #include "rental/rentalforms.h"
 
@@ -103,6 +104,7 @@ int main(int argc, char **argv)
     registerpartyforms();
     registersalesforms();
     registerinventoryforms();
+    registerpurchaseforms();
     registerreportforms();
     registerrentalforms();
     tmainfo *w = new tmainfo;

@@ -22,3 +22,13 @@ const tdocfamily inventorymovingfamily{"inventorymoving", "inventorymovingdetail
 const tdocfamily productassemblefamily{"productassemble", "productassembledetail", nullptr, nullptr, nullptr,
                                        nullptr,           nullptr,                 "id",    nullptr, "transdate",
                                        "transtime",       nullptr,                 "qty",   nullptr, "transid"};
+
+const tdocfamily purchasefamily{"purchase",         "purchasedetail", "purchaserewarddetail", "purchaseextratax",
+                                "purchasepayments", "purchasepoint",  "purchaseexpensesdetail", "purchaseid",
+                                "purchaseidref",    "purchasedate",   "purchasetime",         "supplierid",
+                                "purchaseqty",      "purchasetax",    "purchaseid"};
+const tdocfamily purchaseorderfamily{"purchaseorder",         "purchaseorderdetail", "purchaseorderrewarddetail",
+                                     "purchaseorderextratax", "purchaseorderpayments", "purchaseorderpoint",
+                                     "purchaseorderexpensesdetail", "purchaseid", "purchaseidref", "purchasedate",
+                                     "purchasetime",          "supplierid",          "purchaseqty", "purchasetax",
+                                     "purchaseid"};

@@ -30,3 +30,7 @@ extern const tdocfamily salesquotefamily; // quotes
 extern const tdocfamily inventoryadjustfamily;
 extern const tdocfamily inventorymovingfamily;
 extern const tdocfamily productassemblefamily;
+// Purchase invoices and returns, and purchase orders (their header has no
+// goodreceiptid).
+extern const tdocfamily purchasefamily;
+extern const tdocfamily purchaseorderfamily;

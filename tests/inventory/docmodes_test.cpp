@@ -16,6 +16,8 @@
 #include "inventory/inventorymoving.h"
 #include "inventory/productassemble.h"
 #include "inventory/productdisassemble.h"
+#include "purchasing/engine/purchasedocmodule.h"
+#include "purchasing/purchaseforms.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
@@ -101,6 +103,7 @@ std::set<std::string> langkeys(const char *file)
 std::vector<const tdocmode *> modes()
 {
     registerinventoryforms();
+    registerpurchaseforms();
     return docmodes();
 }
 
@@ -235,6 +238,26 @@ std::map<std::string, tkindcase> &kindcases()
         [issue](tdocmodule &m) { return issue(m).checkbeforesave().isEmpty() && issue(m).save(); },
         [issue](tdocmodule &m) { return issue(m).writeeditlog({QStringLiteral("1"), QStringLiteral("2")}); },
         [issue](tdocmodule &m) { return issue(m).deletedocument({QStringLiteral("1"), QStringLiteral("2")}); }};
+    auto purchase = [](tdocmodule &m) -> tpurchasedocmodule & { return dynamic_cast<tpurchasedocmodule &>(m); };
+    const tkindcase buying{
+        [purchase](tdocmodule &m, const QString &) {
+            tpurchasedocmodule &p = purchase(m);
+            kit::DataSet *d = p.sqlpurchasedetail;
+            p.newline();
+            QString code = QStringLiteral("P1");
+            ASSERT_EQ(p.checkproduct(code), tdocentry::ok);
+            d->fieldByName(QStringLiteral("productid"))->setAsString(code);
+            ASSERT_EQ(p.enterproduct(code), tdocentry::ok);
+            d->fieldByName(QStringLiteral("purchaseqty"))->setAsFloat(2);
+            d->fieldByName(QStringLiteral("price"))->setAsFloat(5);
+            p.calcdisc();
+            ASSERT_TRUE(p.postline());
+        },
+        [purchase](tdocmodule &m) { return purchase(m).save(); },
+        [purchase](tdocmodule &m) { return purchase(m).writeeditlog(QStringLiteral("10")); },
+        [purchase](tdocmodule &m) { return purchase(m).deletedocument(QStringLiteral("10")); }};
+    cases["purchase"] = buying;
+    cases["purchase order"] = buying;
     return cases;
 }
 
@@ -316,6 +339,9 @@ protected:
         raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
                    "invout,invvalue,reference,datereference,transtype) values ('PUR1',now()-interval 2 day,'HO',"
                    "'WH','SUP1','P1','',10,0,7,'PUR1','2026010100000001',1)");
+        raw().exec("insert into supplier (id,name,suppliergroup,isactive,payableacc,downpaymentacc,rewardacc,"
+                   "purchasediscacc,gainlosspayableacc) values ('SUP1','Main supplier','GENERAL',1,'21.002','14.002',"
+                   "'42.003','42.002','42.004')");
     }
     void TearDown() override
     {
@@ -335,9 +361,10 @@ protected:
         c.salesordertoinventory = true;
         doc.reset(m.make(&conn, trans.get(), c));
         doc->openlist();
+        countercolumn = m.countercolumn;
         return *doc;
     }
-    std::string counter() { return raw().value("select inventoryidno from division where id='HO'"); }
+    std::string counter() { return raw().value("select " + countercolumn + " from division where id='HO'"); }
     std::string logrows(int code)
     {
         return raw().value("select count(*) from logtransactions where fromtransaction=" + std::to_string(code));
@@ -346,6 +373,7 @@ protected:
     kit::tmysqlconnection conn;
     std::unique_ptr<kit::SqlTransaction> trans;
     std::unique_ptr<tdocmodule> doc;
+    std::string countercolumn = "inventoryidno";
 };
 
 // The modules' own steps of a new document: its presets and its division.
@@ -370,6 +398,11 @@ void begin(tdocmodule &d)
         o->openlists();
         o->newdocument();
         ASSERT_EQ(o->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(o->message());
+    } else if (auto *b = dynamic_cast<tpurchasedocmodule *>(&d)) {
+        b->openlists();
+        b->newdocument();
+        ASSERT_EQ(b->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(b->result().detail);
+        ASSERT_EQ(b->entersupplier(QStringLiteral("SUP1")), tdocentry::ok) << s(b->result().key());
     } else {
         FAIL() << "a kind without its first steps in the test";
     }
@@ -387,6 +420,8 @@ void giveback(tdocmodule &d)
         x->givebacknumber();
     else if (auto *o = dynamic_cast<tinventoryoutmodule *>(&d))
         o->givebacknumber();
+    else if (auto *b = dynamic_cast<tpurchasedocmodule *>(&d))
+        b->givebacknumber();
 }
 
 void startedit(tdocmodule &d)
@@ -402,6 +437,8 @@ void startedit(tdocmodule &d)
         x->startedit();
     else if (auto *o = dynamic_cast<tinventoryoutmodule *>(&d))
         o->startedit();
+    else if (auto *b = dynamic_cast<tpurchasedocmodule *>(&d))
+        b->startedit();
 }
 
 TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)

@@ -1,0 +1,1352 @@
+#include "purchasing/engine/purchasedocmodule.h"
+
+#include "app/helpers.h"
+#include "inventory/engine/stockledger.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+bool hasrow(const kit::DataSet *ds) { return ds->active() && (!ds->isEmpty() || ds->editing()); }
+
+QString str(const kit::DataSet *ds, const char *name)
+{
+    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double num(const kit::DataSet *ds, const char *name)
+{
+    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
+    return f && !f->isNull() ? f->asFloat() : 0;
+}
+
+int integer(const kit::DataSet *ds, const char *name)
+{
+    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
+    return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+void setfield(kit::DataSet *ds, const char *name, const QVariant &value)
+{
+    if (kit::Field *f = ds->findField(L(name)))
+        f->setValue(value);
+}
+
+// A ";"-separated list as "in" list parameters :<prefix>0, :<prefix>1 ...
+QString inlist(const QString &column, const QString &list, const QString &prefix, QVariantMap &binds)
+{
+    QStringList names;
+    int i = 0;
+    for (const QString &raw : list.split(u';', Qt::SkipEmptyParts)) {
+        const QString id = raw.trimmed();
+        if (id.isEmpty())
+            continue;
+        const QString p = prefix + QString::number(i++);
+        names << QStringLiteral(":") + p;
+        binds.insert(p, id);
+    }
+    if (names.isEmpty())
+        return {};
+    return column + QStringLiteral(" in (") + names.join(u',') + QStringLiteral(")");
+}
+
+void bindall(kit::SqlQuery &q, const QVariantMap &binds)
+{
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.setParam(it.key(), it.value());
+}
+
+QStringList idlist(const QString &text)
+{
+    QStringList out;
+    for (const QString &raw : text.split(u';', Qt::SkipEmptyParts))
+        if (!raw.trimmed().isEmpty())
+            out << raw.trimmed();
+    return out;
+}
+
+const char *const defaultproductsql =
+    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
+
+// The drop-down columns of a line table the window shows beside its own.
+void notinupdate(kit::DataSet &ds, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (kit::Field *f = ds.findField(L(n)))
+            f->setInUpdate(false);
+}
+
+} // namespace
+
+struct tpurchasedocmodule::tsaverun {
+    QString id, division, supplier, memo, usercreate, useredit, currtrans;
+    QDateTime stamp;
+    double ratedefault = 1, rateused = 1;
+    bool closeorders = false;
+    QStringList orders;
+    tpurchasedocument doc;
+    tpurchaseposting posting;
+    struct tpay {
+        int paymenttype = 0, kind = 0;
+        QDateTime transdate;
+        QDate duedate;
+        QString refpayment, currtrans, usercreate, useredit, purchaseid, purchaseidref;
+        double ratedefault = 1, rateused = 1;
+    };
+    std::vector<tpay> pays;
+};
+
+tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind &kind,
+                                       kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                                       tdoccontext context, tpurchasesettings settings, QObject *parent)
+    : tdocmodule(mode, connection, transaction, std::move(context), parent),
+      sqlpurchase(new kit::SqlQuery(QStringLiteral("sqlpurchase"), connection, transaction, this)),
+      sqlpurchasecount(new kit::SqlQuery(QStringLiteral("sqlpurchasecount"), connection, transaction, this)),
+      sqlpurchasedetail(new kit::SqlQuery(QStringLiteral("sqlpurchasedetail"), connection, transaction, this)),
+      sqlRewardDetail(new kit::SqlQuery(QStringLiteral("sqlRewardDetail"), connection, transaction, this)),
+      sqlextratax(new kit::SqlQuery(QStringLiteral("sqlextratax"), connection, transaction, this)),
+      sqlexpensesdetail(new kit::SqlQuery(QStringLiteral("sqlexpensesdetail"), connection, transaction, this)),
+      sqlpaymentdetail(new kit::SqlQuery(QStringLiteral("sqlpaymentdetail"), connection, transaction, this)),
+      sqlpoint(new kit::SqlQuery(QStringLiteral("sqlpoint"), connection, transaction, this)),
+      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
+      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
+      sqlsupplier(new kit::SqlQuery(QStringLiteral("sqlsupplier"), connection, transaction, this)),
+      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
+      sqltaxes(new kit::SqlQuery(QStringLiteral("sqltaxes"), connection, transaction, this)),
+      sqlcurrency(new kit::SqlQuery(QStringLiteral("sqlcurrency"), connection, transaction, this)),
+      sqlpayments(new kit::SqlQuery(QStringLiteral("sqlpayments"), connection, transaction, this)),
+      sqlexpenses(new kit::SqlQuery(QStringLiteral("sqlexpenses"), connection, transaction, this)),
+      pkind_(kind), settings_(std::move(settings))
+{
+    const tdocfamily &f = *mode.family;
+    const tlisttexts l = listtexts();
+    sqlpurchase->setSql(l.headersql);
+    sqlpurchase->setUpdateTable(L(f.headertable));
+    sqlpurchase->setKeyFields(QStringLiteral("purchaseid"));
+    sqlpurchasecount->setSql(l.countsql);
+
+    struct tlinetable {
+        kit::SqlQuery *q;
+        const char *table;
+        bool named; // joined with the product for its name
+    };
+    for (const tlinetable &t : {tlinetable{sqlpurchasedetail, f.detailtable, true},
+                                tlinetable{sqlRewardDetail, f.rewardtable, true},
+                                tlinetable{sqlextratax, f.extrataxtable, true},
+                                tlinetable{sqlexpensesdetail, f.expensetable, false},
+                                tlinetable{sqlpaymentdetail, f.paymenttable, false},
+                                tlinetable{sqlpoint, f.pointtable, false}}) {
+        const QString table = L(t.table);
+        t.q->setSql(t.named ? QStringLiteral("select a.*,b.name as productname from ") + table +
+                                  QStringLiteral(" a left join product b on b.id=a.productid where "
+                                                 "a.purchaseid=:ppurchaseid order by a.transid")
+                            : QStringLiteral("select * from ") + table +
+                                  QStringLiteral(" where purchaseid=:ppurchaseid order by transid"));
+        t.q->setUpdateTable(table);
+        t.q->setKeyFields(QStringLiteral("transid"));
+        t.q->AfterOpen = [](kit::DataSet &ds) { notinupdate(ds, {"productname", "updatetimestamp"}); };
+    }
+    sqlpurchase->AfterOpen = [](kit::DataSet &ds) { notinupdate(ds, {"updatetimestamp"}); };
+    sqlpurchase->BeforePost = [this](kit::DataSet &ds) {
+        if (stamping_)
+            return;
+        setfield(&ds, "purchaseidref", str(&ds, "purchaseid"));
+        for (const char *c : {"orderid", "goodreceiptid"})
+            if (kit::Field *fl = ds.findField(L(c)); fl && fl->isNull())
+                fl->setAsString(QString());
+        if (ds.state() == kit::DataSetState::Edit) {
+            setfield(&ds, "useredit", ctx_.userid);
+        } else {
+            setfield(&ds, "usercreate", ctx_.userid);
+            setfield(&ds, "useredit", QString());
+        }
+    };
+    for (kit::SqlQuery *q : {sqlpurchasedetail, sqlRewardDetail}) {
+        q->AfterInsert = [this](kit::DataSet &ds) {
+            setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
+            for (const char *c : {"productid", "snproduct", "unit", "percentdisc", "departement"})
+                setfield(&ds, c, QString());
+            for (const char *c : {"price", "valuedisc", "purchasetax", "grossamount", "netamount"})
+                setfield(&ds, c, 0.0);
+            setfield(&ds, "taxid", 0);
+            setfield(&ds, "purchaseqty", 1.0);
+            setfield(&ds, "memo", QStringLiteral("-"));
+            if (!sqldepartement->isEmpty())
+                setfield(&ds, "departement", str(sqldepartement, "id"));
+        };
+    }
+    for (kit::SqlQuery *q : {sqlpurchasedetail, sqlRewardDetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail,
+                             sqlpoint}) {
+        q->BeforePost = [this, q](kit::DataSet &ds) {
+            if (stamping_)
+                return;
+            // a line without its product, quantity or (reward goods) value
+            // is not posted; it stays open
+            const bool goods = q == sqlpurchasedetail, reward = q == sqlRewardDetail;
+            if ((goods || reward || q == sqlextratax) && str(&ds, "productid").isEmpty())
+                kit::abortAction();
+            if ((goods && !(num(&ds, "purchaseqty") != 0)) || (reward && !(num(&ds, "grossamount") > 0)))
+                kit::abortAction();
+            setfield(&ds, "transdate", documentmoment());
+            if (ds.state() == kit::DataSetState::Edit) {
+                setfield(&ds, "useredit", ctx_.userid);
+            } else {
+                setfield(&ds, "usercreate", ctx_.userid);
+                setfield(&ds, "useredit", QString());
+            }
+        };
+    }
+    sqlpaymentdetail->AfterInsert = [this](kit::DataSet &ds) {
+        setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
+        setfield(&ds, "purchaseidref", str(sqlpurchase, "purchaseid"));
+        for (const char *c : {"debit", "credit", "discountpercent", "discountvalue"})
+            setfield(&ds, c, 0.0);
+        setfield(&ds, "accepted", 1);
+        setfield(&ds, "kind", 0);
+        setfield(&ds, "refpayment", QString());
+        setfield(&ds, "currtrans", str(sqlpurchase, "currtrans"));
+        setfield(&ds, "ratedefault", num(sqlpurchase, "ratedefault"));
+        setfield(&ds, "rateused", num(sqlpurchase, "rateused"));
+        setfield(&ds, "duedate", documentdate());
+    };
+    sqlexpensesdetail->AfterInsert = [this](kit::DataSet &ds) {
+        setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
+        setfield(&ds, "purchaseidref", str(sqlpurchase, "purchaseid"));
+        setfield(&ds, "kind", 0);
+        setfield(&ds, "debit", 0.0);
+        setfield(&ds, "credit", 0.0);
+        setfield(&ds, "memo", QStringLiteral("-"));
+        setfield(&ds, "currtrans", str(sqlpurchase, "currtrans"));
+        setfield(&ds, "ratedefault", num(sqlpurchase, "ratedefault"));
+        setfield(&ds, "rateused", num(sqlpurchase, "rateused"));
+    };
+
+    sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
+    sqlsupplier->setSql(QStringLiteral(
+        "select id,name,suppliergroup,address,telephone,creditlimit,activeuntil,isactive,payableacc,downpaymentacc,"
+        "rewardacc,purchasediscacc,termofpayment from supplier where id=:pid and isactive=1"));
+    sqltaxes->setSql(QStringLiteral("select id,concat(name,' (',cast(percent as char(3)),'%)') as name1,percent,"
+                                    "inclusive from taxes order by id"));
+    sqlcurrency->setSql(QStringLiteral("select id,name,rate from currencies where isactive=1 order by id"));
+    sqldepartement->setSql(
+        QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision order by id"));
+}
+
+tpurchasedocmodule::~tpurchasedocmodule() = default;
+
+kit::SqlQuery *tpurchasedocmodule::header() const { return sqlpurchase; }
+
+std::vector<kit::DataSet *> tpurchasedocmodule::details() const
+{
+    return {sqlpurchasedetail, sqlexpensesdetail, sqlpaymentdetail, sqlRewardDetail, sqlpoint, sqlextratax};
+}
+
+QDateTime tpurchasedocmodule::now() const
+{
+    return settings_.now.isValid() ? settings_.now : QDateTime::currentDateTime();
+}
+
+// Lists
+
+tpurchasedocmodule::tlisttexts tpurchasedocmodule::listtexts() const
+{
+    tlisttexts l;
+    QStringList where;
+    if (pkind_.listkind >= 0) {
+        where << QStringLiteral("kind=:pkind");
+        l.binds.insert(QStringLiteral("pkind"), pkind_.listkind);
+    }
+    // a user kept to divisions sees their documents only
+    const QString divisions = listright(L(docright::divisions));
+    const QString in = inlist(QStringLiteral("division"), divisions, QStringLiteral("pdiv"), l.binds);
+    if (!in.isEmpty())
+        where << in;
+    const QString cond = where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    l.countsql = L(mode().countsql) + cond;
+    l.headersql = L(mode().listsql) + cond + QStringLiteral(" order by purchasedate,purchasetime,purchaseid");
+    return l;
+}
+
+void tpurchasedocmodule::openlists()
+{
+    QVariantMap binds;
+    const QString where =
+        inlist(QStringLiteral("id"), listright(L(docright::divisions)), QStringLiteral("pdiv"), binds);
+    sqldivision->close();
+    sqldivision->setSql(QStringLiteral("select id,description,frmpurchaseid,purchaseidno,frmpurchaseorderid,"
+                                       "purchaseorderidno from division where isgroup=0") +
+                        (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
+                        QStringLiteral(" order by id"));
+    bindall(*sqldivision, binds);
+    sqldivision->open();
+    sqltaxes->close();
+    sqltaxes->open();
+    sqlcurrency->close();
+    sqlcurrency->open();
+
+    QVariantMap pb;
+    QString pw = inlist(QStringLiteral("id"), listright(QStringLiteral("009001")), QStringLiteral("ppay"), pb);
+    if (!pkind_.downpaymenttypes)
+        pw = pw.isEmpty() ? QStringLiteral("kind<>4") : pw + QStringLiteral(" and kind<>4");
+    sqlpayments->close();
+    sqlpayments->setSql(QStringLiteral("select id,name,paymentacc,cashdiscacc,kind from paymenttype") +
+                        (pw.isEmpty() ? QString() : QStringLiteral(" where ") + pw) + QStringLiteral(" order by id"));
+    bindall(*sqlpayments, pb);
+    sqlpayments->open();
+
+    QVariantMap eb;
+    const QString ew = inlist(QStringLiteral("id"), listright(QStringLiteral("028003")), QStringLiteral("pexp"), eb);
+    sqlexpenses->close();
+    sqlexpenses->setSql(QStringLiteral("select id,name,purchaseexpacc from purchaseexpenses") +
+                        (ew.isEmpty() ? QString() : QStringLiteral(" where ") + ew) + QStringLiteral(" order by id"));
+    bindall(*sqlexpenses, eb);
+    sqlexpenses->open();
+}
+
+void tpurchasedocmodule::opendepartements(const QString &division)
+{
+    QVariantMap binds;
+    const QString where =
+        inlist(QStringLiteral("id"), listright(L(docright::departements)), QStringLiteral("pdep"), binds);
+    sqldepartement->close();
+    sqldepartement->setSql(QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision") +
+                           (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
+                           QStringLiteral(" order by id"));
+    sqldepartement->setParam(QStringLiteral("pdivision"), division);
+    bindall(*sqldepartement, binds);
+    sqldepartement->open();
+}
+
+void tpurchasedocmodule::openlist()
+{
+    const tlisttexts l = listtexts();
+    sqlpurchase->close();
+    sqlpurchase->setSql(l.headersql);
+    bindall(*sqlpurchase, l.binds);
+    sqlpurchase->open();
+    if (!sqlpurchase->isEmpty())
+        sqlpurchase->last();
+    showdetail();
+}
+
+void tpurchasedocmodule::showdetail()
+{
+    const QString id = hasrow(sqlpurchase) ? str(sqlpurchase, "purchaseid") : QString();
+    for (kit::DataSet *ds : details()) {
+        auto *q = static_cast<kit::SqlQuery *>(ds);
+        if (q->active() && q->editing())
+            q->cancel();
+        q->close();
+        q->setParam(QStringLiteral("ppurchaseid"), id);
+        q->open();
+    }
+    if (hasrow(sqlpurchase)) {
+        const QString division = str(sqlpurchase, "division");
+        if (!division.isEmpty())
+            opendepartements(division);
+        const double rd = num(sqlpurchase, "ratedefault"), ru = num(sqlpurchase, "rateused");
+        ratetodefault_ = ru > 0 ? rd / ru : 1;
+        ratetoused_ = rd > 0 ? ru / rd : 1;
+    }
+}
+
+// Header
+
+QDate tpurchasedocmodule::documentdate() const
+{
+    const QDate d = hasrow(sqlpurchase) ? sqlpurchase->fieldByName(QStringLiteral("purchasedate"))->asDate() : QDate();
+    return d.isValid() ? d : now().date();
+}
+
+QTime tpurchasedocmodule::documenttime() const
+{
+    const QTime t = hasrow(sqlpurchase) ? sqlpurchase->fieldByName(QStringLiteral("purchasetime"))->asTime() : QTime();
+    return t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0);
+}
+
+QDateTime tpurchasedocmodule::documentmoment() const { return QDateTime(documentdate(), documenttime()); }
+
+void tpurchasedocmodule::newdocument()
+{
+    clearresult();
+    seteditingsaved(false);
+    setsavefailed(false);
+    forgetnumber();
+    if (!sqlpurchase->active())
+        openlist();
+    // what a refused or failed save left in the caches was rolled back
+    for (kit::DataSet *ds : details())
+        if (ds->active()) {
+            if (ds->editing())
+                ds->cancel();
+            ds->cancelUpdates();
+        }
+    if (sqlpurchase->editing())
+        sqlpurchase->cancel();
+    sqlpurchase->cancelUpdates();
+    sqlpurchase->append();
+    kit::DataSet *h = sqlpurchase;
+    const QDate day =
+        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : now().date();
+    const QTime t = now().time();
+    setfield(h, "purchasedate", day);
+    setfield(h, "purchasetime", QTime(t.hour(), t.minute(), t.second()));
+    setfield(h, "purchaseid", QString());
+    for (const char *c : {"purchasetype", "earlydiscdays", "duedays", "paidinfull", "printed", "kind", "shipment"})
+        setfield(h, c, 0);
+    for (const char *c : {"earlydiscvalue", "purchasepercentdisc", "purchasevaluedisc"})
+        setfield(h, c, 0.0);
+    setfield(h, "paidinfulldate", QVariant());
+    for (const char *c : {"paidinfullref", "memo", "memoedit", "orderid", "goodreceiptid", "purchaseidref"})
+        setfield(h, c, QString());
+    setfield(h, "memo", QStringLiteral("-"));
+    setfield(h, "accepted", pkind_.newaccepted);
+    setfield(h, "dateaccepted", pkind_.newaccepted ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant());
+    // presets from the user's rights
+    const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
+    setfield(h, "division", division);
+    setfield(h, "supplierid", listright(QStringLiteral("022002")));
+    setfield(h, "purchaser", listright(QStringLiteral("024002")));
+    QString currency = listright(QStringLiteral("005001"));
+    if (currency.isEmpty())
+        currency = settings_.defcurrency;
+    setfield(h, "currtrans", currency);
+    double ratedefault = 1, rateused = 1;
+    if (!sqlcurrency->active())
+        sqlcurrency->open();
+    if (sqlcurrency->locate(QStringLiteral("id"), settings_.defcurrency))
+        ratedefault = num(sqlcurrency, "rate");
+    rateused = ratedefault;
+    if (currency != settings_.defcurrency && sqlcurrency->locate(QStringLiteral("id"), currency))
+        rateused = num(sqlcurrency, "rate");
+    setfield(h, "ratedefault", ratedefault);
+    setfield(h, "rateused", rateused);
+    convertcurrency();
+    if (!division.isEmpty())
+        opendepartements(division);
+    showdetail();
+}
+
+tdocentry tpurchasedocmodule::choosedivision(const QString &division)
+{
+    clearresult();
+    try {
+        givebacknumber(); // the number of the division chosen before is not this document's any more
+    } catch (const std::exception &e) {
+        refuse(QStringLiteral("str_transid"), QString::fromUtf8(e.what()));
+        return tdocentry::refused;
+    }
+    setfield(sqlpurchase, "division", division);
+    if (division.isEmpty())
+        return tdocentry::empty;
+    opendepartements(division);
+    if (!autonumbered() || sqlpurchase->state() != kit::DataSetState::Insert ||
+        !str(sqlpurchase, "orderid").isEmpty())
+        return tdocentry::ok;
+    if (!drawnumber(division))
+        return tdocentry::refused;
+    setfield(sqlpurchase, "purchaseidref", str(sqlpurchase, "purchaseid"));
+    if (sqldivision->active())
+        sqldivision->refresh();
+    return tdocentry::ok;
+}
+
+void tpurchasedocmodule::givebacknumber()
+{
+    if (tdocmodule::givebacknumber() && sqldivision->active())
+        sqldivision->refresh();
+}
+
+void tpurchasedocmodule::startedit()
+{
+    seteditingsaved(true);
+    setsavefailed(false);
+}
+
+void tpurchasedocmodule::aftercancel()
+{
+    for (kit::DataSet *ds : details())
+        if (ds->active()) {
+            if (ds->editing())
+                ds->cancel();
+            ds->cancelUpdates();
+        }
+    if (savefailed())
+        sqlpurchase->cancelUpdates();
+    seteditingsaved(false);
+    setsavefailed(false);
+    forgetnumber();
+}
+
+bool tpurchasedocmodule::writeeditlog(const QString &total)
+{
+    if (!hasrow(sqlpurchase))
+        return false;
+    return tdocmodule::writeeditlog({str(sqlpurchase, "supplierid"), total});
+}
+
+tdocentry tpurchasedocmodule::entersupplier(const QString &id)
+{
+    clearresult();
+    if (id.isEmpty())
+        return tdocentry::empty;
+    sqlsupplier->close();
+    sqlsupplier->setParam(QStringLiteral("pid"), id);
+    sqlsupplier->open();
+    if (sqlsupplier->isEmpty()) {
+        refuse(QStringLiteral("str_notfound"), id);
+        return tdocentry::notfound;
+    }
+    const QDateTime until = sqlsupplier->fieldByName(QStringLiteral("activeuntil"))->asDateTime();
+    if (sqlpurchase->state() == kit::DataSetState::Insert && until.isValid() && until <= now()) {
+        refuse(QStringLiteral("str_supplierexpired"), id);
+        setfield(sqlpurchase, "supplierid", QString());
+        return tdocentry::refused;
+    }
+    setfield(sqlpurchase, "supplierid", str(sqlsupplier, "id"));
+    if (sqlpurchase->editing()) {
+        int discdays = 0, duedays = 0;
+        double discpercent = 0;
+        parsepaymentterms(str(sqlsupplier, "termofpayment"), discpercent, discdays, duedays);
+        if (duedays > 0)
+            setfield(sqlpurchase, "purchasetype", 2);
+        setfield(sqlpurchase, "earlydiscdays", discdays);
+        setfield(sqlpurchase, "earlydiscvalue", discpercent);
+        setfield(sqlpurchase, "duedays", duedays);
+    }
+    return tdocentry::ok;
+}
+
+tdocentry tpurchasedocmodule::entercurrency(const QString &currency)
+{
+    clearresult();
+    if (!sqlcurrency->active())
+        sqlcurrency->open();
+    if (!sqlcurrency->locate(QStringLiteral("id"), currency)) {
+        refuse(QStringLiteral("str_notfound"), currency);
+        return tdocentry::notfound;
+    }
+    setfield(sqlpurchase, "currtrans", currency);
+    setfield(sqlpurchase, "rateused", num(sqlcurrency, "rate"));
+    convertcurrency();
+    return tdocentry::ok;
+}
+
+void tpurchasedocmodule::convertcurrency()
+{
+    const double rd = num(sqlpurchase, "ratedefault"), ru = num(sqlpurchase, "rateused");
+    ratetodefault_ = ru > 0 ? rd / ru : 1;
+    ratetoused_ = rd > 0 ? ru / rd : 1;
+    // Every expense and payment line follows the document's currency and
+    // rates, the down payments of an order taken over included.
+    const QString cur = str(sqlpurchase, "currtrans");
+    for (kit::SqlQuery *q : {sqlexpensesdetail, sqlpaymentdetail}) {
+        if (!q->active() || q->isEmpty())
+            continue;
+        if (q->editing())
+            q->post();
+        for (q->first(); !q->eof(); q->next()) {
+            if (str(q, "currtrans") == cur && num(q, "ratedefault") == rd && num(q, "rateused") == ru)
+                continue;
+            q->edit();
+            setfield(q, "currtrans", cur);
+            setfield(q, "ratedefault", rd);
+            setfield(q, "rateused", ru);
+            q->post();
+        }
+    }
+}
+
+// Lines
+
+void tpurchasedocmodule::lookupproduct(const QString &code)
+{
+    sqlfindproduct->close();
+    sqlfindproduct->setParam(QStringLiteral("pid"), code);
+    sqlfindproduct->open();
+}
+
+QStringList tpurchasedocmodule::otherproducts() const
+{
+    QStringList out;
+    kit::SqlQuery *d = sqlpurchasedetail;
+    kit::Field *f = d->active() ? d->findField(QStringLiteral("productid")) : nullptr;
+    if (!f)
+        return out;
+    const int current = d->currentDisplayRow();
+    for (int r = 0; r < d->displayRowCount(); ++r)
+        if (r != current) {
+            const QString v = d->displayValue(r, f->index()).toString();
+            if (!v.isEmpty())
+                out << v;
+        }
+    return out;
+}
+
+void tpurchasedocmodule::newline()
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    if (!d->editing())
+        d->append();
+}
+
+tdocentry tpurchasedocmodule::checkproduct(QString &code)
+{
+    clearresult();
+    code = code.trimmed();
+    if (code.isEmpty())
+        return tdocentry::empty;
+    if (!ctx_.usesnproduct && otherproducts().contains(code)) {
+        if (!ctx_.ask || !ctx_.ask(QStringLiteral("str_duplicateid"))) {
+            refuse(QStringLiteral("str_duplicateid"), code);
+            code.clear();
+            return tdocentry::duplicate;
+        }
+        return tdocentry::ok;
+    }
+    lookupproduct(code);
+    if (sqlfindproduct->isEmpty()) {
+        refuse(QStringLiteral("str_productnotfound"), code);
+        return tdocentry::notfound;
+    }
+    if (integer(sqlfindproduct, "category") == 1) {
+        refuse(QStringLiteral("str_servicecantpurchased"), code);
+        return tdocentry::refused;
+    }
+    code = str(sqlfindproduct, "id");
+    return tdocentry::ok;
+}
+
+tdocentry tpurchasedocmodule::enterproduct(const QString &code)
+{
+    clearresult();
+    kit::DataSet *d = sqlpurchasedetail;
+    if (!code.isEmpty())
+        lookupproduct(code);
+    const bool found = !code.isEmpty() && !sqlfindproduct->isEmpty();
+    if (!found || integer(sqlfindproduct, "category") == 1) {
+        refuse(found ? QStringLiteral("str_servicecantpurchased") : QStringLiteral("str_productnotfound"), code);
+        setfield(d, "productname", QString());
+        setfield(d, "price", 0.0);
+        setfield(d, "purchaseqty", 0.0);
+        setfield(d, "unit", QString());
+        return code.isEmpty() ? tdocentry::empty : found ? tdocentry::refused : tdocentry::notfound;
+    }
+    if (str(d, "productid") != str(sqlfindproduct, "id"))
+        setfield(d, "productid", str(sqlfindproduct, "id"));
+    setfield(d, "productname", str(sqlfindproduct, "name"));
+    setfield(d, "unit", str(sqlfindproduct, "defunit"));
+    setfield(d, "taxid", integer(sqlfindproduct, "taxtype"));
+    if (num(d, "purchaseqty") <= 0)
+        setfield(d, "purchaseqty", 1.0);
+    // the cost price in the document's currency
+    setfield(d, "price", num(sqlfindproduct, "costprice") * ratetoused_);
+    calcdisc();
+    calctax();
+    return tdocentry::ok;
+}
+
+tdocentry tpurchasedocmodule::enterunit(const QString &unit)
+{
+    clearresult();
+    kit::DataSet *d = sqlpurchasedetail;
+    if (!hasrow(sqlfindproduct) || str(sqlfindproduct, "id") != str(d, "productid"))
+        lookupproduct(str(d, "productid"));
+    if (sqlfindproduct->isEmpty())
+        return tdocentry::notfound;
+    const QString defunit = str(sqlfindproduct, "defunit");
+    const QString group = str(sqlfindproduct, "groupunit");
+    bool inchain = unit == defunit;
+    for (const UnitOfMeasure &u : ctx_.units)
+        if (u.unit == unit && (u.qtyfrom == group || u.unit == group) && u.quantity > 0)
+            inchain = true;
+    const double ratio = unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);
+    if (!inchain || !(ratio > 0)) {
+        refuse(QStringLiteral("str_unitnotfound"), unit);
+        return tdocentry::refused;
+    }
+    setfield(d, "unit", unit);
+    setfield(d, "price", ratio * num(sqlfindproduct, "costprice") * ratetoused_);
+    calcdisc();
+    calctax();
+    return tdocentry::ok;
+}
+
+void tpurchasedocmodule::calcdisc()
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    const double qty = num(d, "purchaseqty"), price = num(d, "price");
+    setfield(d, "valuedisc", getdiscountvalue(str(d, "percentdisc"), price, qty));
+    setfield(d, "grossamount", price * qty);
+    calctax();
+}
+
+void tpurchasedocmodule::calctax()
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    const tpurchasetax *tax = nullptr;
+    tpurchasetax t;
+    if (sqltaxes->active() && sqltaxes->locate(QStringLiteral("id"), integer(d, "taxid"))) {
+        t.percent = num(sqltaxes, "percent");
+        t.inclusive = integer(sqltaxes, "inclusive") != 0;
+        tax = &t;
+    }
+    const double gross = num(d, "grossamount"), disc = num(d, "valuedisc");
+    const double current = num(d, "purchasetax");
+    const double amount = tax ? purchaselineamounts(1, gross, disc, tax, current).tax : current;
+    setfield(d, "purchasetax", amount);
+    setfield(d, "netamount", gross - disc + amount);
+}
+
+void tpurchasedocmodule::typediscountvalue(double amount)
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    bool valid = false;
+    const double percent = purchasediscountpercent(amount, num(d, "purchaseqty"), num(d, "price"), valid);
+    if (!valid)
+        return; // a quantity or price of 0 has no percent
+    setfield(d, "percentdisc", ctx_.formatreal ? ctx_.formatreal(percent) : QString::number(percent, 'g', 12));
+    setfield(d, "valuedisc", amount);
+    calctax();
+}
+
+bool tpurchasedocmodule::postline()
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    if (!d->editing())
+        return true;
+    if (str(d, "productid").isEmpty() || !(num(d, "purchaseqty") != 0))
+        return false;
+    d->post();
+    emit totalschanged();
+    return true;
+}
+
+
+bool tpurchasedocmodule::postreward()
+{
+    kit::DataSet *d = sqlRewardDetail;
+    if (!d->editing())
+        return true;
+    if (str(d, "productid").isEmpty())
+        return false;
+    if (!(num(d, "grossamount") > 0)) {
+        refuse(QStringLiteral("str_notblank"), QStringLiteral("grossamount"));
+        return false;
+    }
+    d->post();
+    emit totalschanged();
+    return true;
+}
+
+void tpurchasedocmodule::rebuildextratax()
+{
+    struct tbase {
+        double qty = 0, base = 0;
+        QString unit;
+    };
+    std::map<QString, tbase> bases;
+    QStringList order;
+    kit::SqlQuery *d = sqlpurchasedetail;
+    if (d->active()) {
+        if (d->editing())
+            postline();
+        for (d->first(); !d->eof(); d->next()) {
+            const QString p = str(d, "productid");
+            if (p.isEmpty())
+                continue;
+            if (!bases.count(p))
+                order << p;
+            tbase &b = bases[p];
+            b.qty += num(d, "purchaseqty");
+            b.base += num(d, "grossamount") - num(d, "valuedisc");
+            b.unit = str(d, "unit");
+        }
+    }
+    kit::SqlQuery *x = sqlextratax;
+    if (!x->active())
+        return;
+    // the rows of products gone go; the others take their base
+    for (x->first(); !x->eof();) {
+        if (!bases.count(str(x, "productid"))) {
+            x->remove();
+            continue;
+        }
+        x->next();
+    }
+    for (const QString &p : order) {
+        const tbase &b = bases.at(p);
+        if (x->locate(QStringLiteral("productid"), p))
+            x->edit();
+        else {
+            x->append();
+            setfield(x, "purchaseid", str(sqlpurchase, "purchaseid"));
+            setfield(x, "productid", p);
+            setfield(x, "taxid", 0);
+            setfield(x, "purchasetax", 0.0);
+        }
+        setfield(x, "purchaseqty", b.qty);
+        setfield(x, "unit", b.unit);
+        setfield(x, "grossamount", b.base);
+        x->post();
+    }
+}
+
+double tpurchasedocmodule::downpaymentleft(int paymenttype) const
+{
+    kit::SqlQuery q(QStringLiteral("sqlDP"), conn_, trans_);
+    q.setSql(QStringLiteral("select sum(debit-credit) as balance from supplierdp where supplierid=:pid "
+                            "and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and id<>:ptransid "
+                            "and paymenttype=:ppayment"));
+    q.setParam(QStringLiteral("pid"), str(sqlpurchase, "supplierid"));
+    q.setParam(QStringLiteral("pdate"), documentmoment().toString(QStringLiteral("yyyy/MM/ddHHmmss")));
+    q.setParam(QStringLiteral("ptransid"), str(sqlpurchase, "purchaseid"));
+    q.setParam(QStringLiteral("ppayment"), paymenttype);
+    q.open();
+    return q.isEmpty() ? 0 : num(&q, "balance");
+}
+
+double tpurchasedocmodule::limitpayment(double amount, double previous, int paymenttype) const
+{
+    if (sqlpayments->active() && sqlpayments->locate(QStringLiteral("id"), paymenttype) &&
+        integer(sqlpayments, "kind") == 4) {
+        const double left = downpaymentleft(paymenttype);
+        if (!(left > 0))
+            return 0;
+        amount = std::min(amount, left);
+    }
+    const tpurchasetotals t = totals();
+    const double others = t.payments - previous;
+    if (others + amount > t.total)
+        amount = t.total - others;
+    return amount;
+}
+
+double tpurchasedocmodule::remainder() const
+{
+    const tpurchasetotals t = totals();
+    return t.total - t.payments;
+}
+
+tpurchasetotals tpurchasedocmodule::totals() const
+{
+    tpurchasetotals t;
+    auto sum = [](kit::SqlQuery *q, const char *field) {
+        double s = 0;
+        if (!q->active())
+            return s;
+        kit::Field *f = q->findField(L(field));
+        if (!f)
+            return s;
+        for (int r = 0; r < q->displayRowCount(); ++r)
+            s += q->displayValue(r, f->index()).toDouble();
+        return s;
+    };
+    t.qty = sum(sqlpurchasedetail, "purchaseqty");
+    t.gross = sum(sqlpurchasedetail, "grossamount");
+    t.discount = sum(sqlpurchasedetail, "valuedisc");
+    t.tax = sum(sqlpurchasedetail, "purchasetax");
+    t.extratax = sum(sqlextratax, "purchasetax");
+    t.netto = sum(sqlpurchasedetail, "netamount") + t.extratax;
+    t.headerdiscount = num(sqlpurchase, "purchasevaluedisc");
+    t.alldiscount = t.discount + t.headerdiscount;
+    t.expenses = sum(sqlexpensesdetail, "debit");
+    t.rewardtax = sum(sqlRewardDetail, "purchasetax");
+    t.total = t.netto - t.headerdiscount + t.expenses + t.rewardtax;
+    t.payments = sum(sqlpaymentdetail, "debit");
+    t.payable = t.total - t.payments;
+    return t;
+}
+
+// Saving
+
+void tpurchasedocmodule::stamp(kit::DataSet *ds, bool keeptransdate)
+{
+    ds->edit();
+    if (!keeptransdate)
+        setfield(ds, "transdate", run_->stamp);
+    setfield(ds, "purchaseid", run_->id);
+    setfield(ds, "purchaseidref", run_->id);
+    if (str(ds, "usercreate").isEmpty()) {
+        setfield(ds, "usercreate", ctx_.userid);
+        setfield(ds, "useredit", QString());
+    } else if (editingsaved()) {
+        setfield(ds, "useredit", ctx_.userid);
+    }
+    ds->post();
+}
+
+bool tpurchasedocmodule::beforesave()
+{
+    kit::SqlQuery *h = sqlpurchase;
+    if (h->editing())
+        h->post();
+    // an open line is posted when it is complete, else left out
+    for (kit::DataSet *ds : details())
+        if (ds->active() && ds->editing()) {
+            try {
+                ds->post();
+            } catch (const kit::SilentAbort &) {
+                ds->cancel();
+            }
+        }
+    run_ = std::make_unique<tsaverun>();
+    tsaverun &run = *run_;
+    run.id = str(h, "purchaseid");
+    run.division = str(h, "division");
+    run.supplier = str(h, "supplierid");
+    run.currtrans = str(h, "currtrans");
+    run.ratedefault = num(h, "ratedefault");
+    run.rateused = num(h, "rateused");
+    const QDateTime moment = documentmoment();
+    run.stamp = moment.addMSecs(now().time().msec());
+    if (editingsaved()) {
+        run.usercreate = str(h, "usercreate");
+        run.useredit = ctx_.userid;
+    } else {
+        run.usercreate = ctx_.userid;
+    }
+    // Asked before the transaction opens: nothing waits on the answer.
+    run.orders = idlist(str(h, "orderid"));
+    run.closeorders = !run.orders.isEmpty() && !(ctx_.ask && ctx_.ask(QStringLiteral("str_reuseorder")));
+    return true;
+}
+
+bool tpurchasedocmodule::savechecks()
+{
+    tsaverun &run = *run_;
+    kit::SqlQuery *h = sqlpurchase;
+    if (run.division.isEmpty())
+        return refuse({QStringLiteral("str_division"), QStringLiteral("str_notblank")}, {}, QStringLiteral("division"));
+    if (run.id.isEmpty())
+        return refuse({QStringLiteral("str_transid"), QStringLiteral("str_notblank")}, {},
+                      QStringLiteral("purchaseid"));
+    if (run.supplier.isEmpty())
+        return refuse({QStringLiteral("str_supplier"), QStringLiteral("str_notblank")}, {},
+                      QStringLiteral("supplierid"));
+
+    // The supplier and its accounts; a new document needs an active one.
+    kit::SqlQuery sup(QStringLiteral("sqlsavesupplier"), conn_, trans_);
+    sup.setSql(QStringLiteral("select id,name,activeuntil,payableacc,downpaymentacc,rewardacc,purchasediscacc from "
+                              "supplier where id=:pid and isactive=1"));
+    sup.setParam(QStringLiteral("pid"), run.supplier);
+    sup.open();
+    if (sup.isEmpty())
+        return refuse(QStringLiteral("str_notfound"), run.supplier, QStringLiteral("supplierid"));
+    const QDateTime until = sup.fieldByName(QStringLiteral("activeuntil"))->asDateTime();
+    if (!editingsaved() && until.isValid() && until <= now())
+        return refuse(QStringLiteral("str_supplierexpired"), run.supplier, QStringLiteral("supplierid"));
+
+    tpurchasedocument &doc = run.doc;
+    doc.receivesgoods = pkind_.receivesgoods;
+    doc.rate = run.rateused > 0 ? run.ratedefault / run.rateused : 1;
+    doc.payableacc = str(&sup, "payableacc");
+    doc.downpaymentacc = str(&sup, "downpaymentacc");
+    doc.rewardacc = str(&sup, "rewardacc");
+    doc.purchasediscacc = str(&sup, "purchasediscacc");
+    doc.headerdiscount = num(h, "purchasevaluedisc");
+    doc.payable = totals().payable;
+    doc.units = ctx_.units;
+    const QString memo = editingsaved() ? str(h, "memoedit") : str(h, "memo");
+    const QString supname = str(&sup, "name");
+    const QString memokey = L(pkind_.memokey);
+    const QString memotext = (ctx_.text ? ctx_.text(memokey) : memokey) + QStringLiteral(": ") + supname;
+    run.memo = (!pkind_.receivesgoods || memo == QLatin1String("-") || memo.isEmpty() ? memotext : memo).left(100);
+
+    auto readgoods = [](kit::SqlQuery *q, std::vector<tpurchasegoods> &out) {
+        if (!q->active())
+            return;
+        for (q->first(); !q->eof(); q->next()) {
+            tpurchasegoods g;
+            g.productid = str(q, "productid");
+            g.snproduct = str(q, "snproduct");
+            g.unit = str(q, "unit");
+            g.departement = str(q, "departement");
+            g.expireddate = q->fieldByName(QStringLiteral("expireddate"))->asDate();
+            g.qty = num(q, "purchaseqty");
+            g.price = num(q, "price");
+            g.gross = num(q, "grossamount");
+            g.valuedisc = num(q, "valuedisc");
+            g.tax = num(q, "purchasetax");
+            g.taxid = integer(q, "taxid");
+            out.push_back(g);
+        }
+    };
+    readgoods(sqlpurchasedetail, doc.goods);
+    readgoods(sqlRewardDetail, doc.rewards);
+    QStringList ids;
+    for (const auto *list : {&doc.goods, &doc.rewards})
+        for (const tpurchasegoods &g : *list)
+            if (!g.productid.isEmpty())
+                ids << g.productid;
+    if (sqlextratax->active())
+        for (sqlextratax->first(); !sqlextratax->eof(); sqlextratax->next()) {
+            tpurchaseextra x;
+            x.productid = str(sqlextratax, "productid");
+            x.gross = num(sqlextratax, "grossamount");
+            x.tax = num(sqlextratax, "purchasetax");
+            x.taxid = integer(sqlextratax, "taxid");
+            doc.extras.push_back(x);
+            if (!x.productid.isEmpty())
+                ids << x.productid;
+        }
+    ids.removeDuplicates();
+
+    tstockledger ledger(*conn_);
+    if (pkind_.receivesgoods)
+        ledger.lockproducts(ids); // saves of the same goods run one after the other
+    if (!ids.isEmpty()) {
+        QByteArray in;
+        for (const QString &id : ids)
+            in += (in.isEmpty() ? "" : ",") + conn_->quotestatement(id.toUtf8());
+        kit::SqlQuery p(QStringLiteral("sqlsaveproduct"), conn_, trans_);
+        p.setSql(QString::fromUtf8(
+            "select id,defunit,groupunit,category,inventoryacc,taxacc from product where id in (" + in + ")"));
+        p.open();
+        for (p.first(); !p.eof(); p.next()) {
+            tpurchaseproduct r;
+            r.defunit = str(&p, "defunit");
+            r.groupunit = str(&p, "groupunit");
+            r.inventoryacc = str(&p, "inventoryacc");
+            r.taxacc = str(&p, "taxacc");
+            r.category = integer(&p, "category");
+            doc.products[str(&p, "id")] = r;
+        }
+    }
+    for (const auto *list : {&doc.goods, &doc.rewards})
+        for (const tpurchasegoods &g : *list) {
+            if (g.productid.isEmpty())
+                continue;
+            auto it = doc.products.find(g.productid);
+            if (it == doc.products.end())
+                return refuse(QStringLiteral("str_productnotfound"), g.productid);
+            if (it->second.category == 1)
+                return refuse(QStringLiteral("str_servicecantpurchased"), g.productid);
+            if (!std::isfinite(g.qty) || !std::isfinite(g.price) || g.qty < 0)
+                return refuse(QStringLiteral("str_invalidnumber"), g.productid);
+        }
+
+    kit::SqlQuery tx(QStringLiteral("sqlsavetaxes"), conn_, trans_);
+    tx.setSql(QStringLiteral("select id,percent,inclusive from taxes"));
+    tx.open();
+    for (tx.first(); !tx.eof(); tx.next())
+        doc.taxes[integer(&tx, "id")] = {num(&tx, "percent"), integer(&tx, "inclusive") != 0};
+
+    struct ttype {
+        int kind = 0;
+        QString paymentacc, cashdiscacc;
+    };
+    std::map<int, ttype> types;
+    kit::SqlQuery pt(QStringLiteral("sqlsavepayments"), conn_, trans_);
+    pt.setSql(QStringLiteral("select id,kind,paymentacc,cashdiscacc from paymenttype"));
+    pt.open();
+    for (pt.first(); !pt.eof(); pt.next())
+        types[integer(&pt, "id")] = {integer(&pt, "kind"), str(&pt, "paymentacc"), str(&pt, "cashdiscacc")};
+    kit::SqlQuery *pq = sqlpaymentdetail;
+    if (pq->active())
+        for (pq->first(); !pq->eof(); pq->next()) {
+            tpurchasepayment p;
+            p.kind = integer(pq, "kind");
+            p.accepted = integer(pq, "accepted") != 0;
+            p.debit = num(pq, "debit");
+            p.discountvalue = num(pq, "discountvalue");
+            auto it = types.find(integer(pq, "paymenttype"));
+            p.typefound = it != types.end();
+            if (p.typefound) {
+                p.typekind = it->second.kind;
+                p.paymentacc = it->second.paymentacc;
+                p.cashdiscacc = it->second.cashdiscacc;
+            }
+            doc.payments.push_back(p);
+        }
+
+    std::map<int, QString> expenseaccs;
+    kit::SqlQuery ek(QStringLiteral("sqlsaveexpenses"), conn_, trans_);
+    ek.setSql(QStringLiteral("select id,purchaseexpacc from purchaseexpenses"));
+    ek.open();
+    for (ek.first(); !ek.eof(); ek.next())
+        expenseaccs[integer(&ek, "id")] = str(&ek, "purchaseexpacc");
+    if (sqlexpensesdetail->active())
+        for (sqlexpensesdetail->first(); !sqlexpensesdetail->eof(); sqlexpensesdetail->next()) {
+            tpurchaseexpense e;
+            auto it = expenseaccs.find(integer(sqlexpensesdetail, "purchaseexpid"));
+            e.account = it == expenseaccs.end() ? QString() : it->second;
+            e.debit = num(sqlexpensesdetail, "debit");
+            doc.expenses.push_back(e);
+        }
+
+    run.posting = postpurchase(doc);
+    if (!run.posting.unitnotfound.isNull())
+        return refuse(QStringLiteral("str_unitnotfound"), run.posting.unitnotfound);
+    return true;
+}
+
+bool tpurchasedocmodule::saveheader()
+{
+    tsaverun &run = *run_;
+    kit::SqlQuery *h = sqlpurchase;
+    step("header");
+    stamping_ = true;
+    h->edit();
+    setfield(h, "purchaseidref", run.id);
+    for (const char *c : {"orderid", "goodreceiptid"})
+        if (kit::Field *f = h->findField(L(c)); f && f->isNull())
+            f->setAsString(QString());
+    if (str(h, "usercreate").isEmpty())
+        setfield(h, "usercreate", ctx_.userid);
+    h->post();
+    stamping_ = false;
+    h->applyUpdates();
+    return true;
+}
+
+bool tpurchasedocmodule::savelines()
+{
+    tsaverun &run = *run_;
+    step("lines");
+    stamping_ = true;
+    // every line carries the document's moment and number; payment lines of
+    // later transactions (kind 2) keep theirs
+    for (kit::DataSet *ds : details()) {
+        if (!ds->active())
+            continue;
+        for (ds->first(); !ds->eof(); ds->next()) {
+            if (ds == sqlpaymentdetail && integer(ds, "kind") == 2)
+                continue;
+            if (ds == sqlpoint)
+                setfield(ds, "supplier", run.supplier);
+            stamp(ds);
+        }
+    }
+    stamping_ = false;
+    // the payment lines' columns a giro row takes
+    kit::SqlQuery *pq = sqlpaymentdetail;
+    if (pq->active())
+        for (pq->first(); !pq->eof(); pq->next()) {
+            tsaverun::tpay p;
+            p.paymenttype = integer(pq, "paymenttype");
+            p.kind = integer(pq, "kind");
+            p.transdate = pq->fieldByName(QStringLiteral("transdate"))->asDateTime();
+            p.duedate = pq->fieldByName(QStringLiteral("duedate"))->asDate();
+            p.refpayment = str(pq, "refpayment");
+            p.currtrans = str(pq, "currtrans");
+            p.ratedefault = num(pq, "ratedefault");
+            p.rateused = num(pq, "rateused");
+            p.usercreate = str(pq, "usercreate");
+            p.useredit = str(pq, "useredit");
+            p.purchaseid = str(pq, "purchaseid");
+            p.purchaseidref = str(pq, "purchaseidref");
+            run.pays.push_back(p);
+        }
+    for (kit::DataSet *ds : details())
+        if (ds->active()) {
+            static_cast<kit::SqlQuery *>(ds)->setParam(QStringLiteral("ppurchaseid"), run.id);
+            ds->applyUpdates();
+        }
+    return true;
+}
+
+bool tpurchasedocmodule::savestock()
+{
+    tsaverun &run = *run_;
+    if (!pkind_.receivesgoods)
+        return true;
+    step("stock");
+    const QString dateref = lotdatereference(run.stamp);
+    std::vector<tstockrow> rows = run.posting.stock;
+    for (tstockrow &r : rows) {
+        r.transid = run.id;
+        r.transdate = run.stamp;
+        r.division = run.division;
+        r.supplier = run.supplier;
+        r.reference = run.id;
+        r.datereference = dateref;
+        r.memo = run.memo;
+        r.usercreate = run.usercreate;
+        r.useredit = run.useredit;
+    }
+    tstockledger(*conn_).replace(run.id, rows);
+
+    step("costprice");
+    for (const tpurchasecost &c : run.posting.costs) {
+        // the price of the product at the line's place, else the product's own
+        kit::SqlQuery at(QStringLiteral("sqlcheckstock"), conn_, trans_);
+        at.setSql(QStringLiteral("select id from productmanagement where productid=:pproductid and "
+                                 "divisionid=:pdivision and departementid=:pdepartement limit 1"));
+        at.setParam(QStringLiteral("pproductid"), c.productid);
+        at.setParam(QStringLiteral("pdivision"), run.division);
+        at.setParam(QStringLiteral("pdepartement"), c.departement);
+        at.open();
+        const bool placed = !at.isEmpty();
+        kit::SqlQuery u(QStringLiteral("sqlcostprice"), conn_, trans_);
+        const QString set = c.reward ? QStringLiteral("costprice=:pcost")
+                                     : QStringLiteral("costprice=:pcost,purchasedisc=:pdisc,purchasetax=:ptax,"
+                                                      "netpurchase=:pnet");
+        if (placed)
+            u.setSql(QStringLiteral("update productmanagement set ") + set +
+                     QStringLiteral(" where productid=:pproductid and divisionid=:pdivision and "
+                                    "departementid=:pdepartement"));
+        else
+            u.setSql(QStringLiteral("update product set ") + set +
+                     QStringLiteral(",supplier=:psupplier where id=:pproductid"));
+        u.setParam(QStringLiteral("pcost"), c.costprice);
+        if (!c.reward) {
+            u.setParam(QStringLiteral("pdisc"), c.purchasedisc);
+            u.setParam(QStringLiteral("ptax"), c.purchasetax);
+            u.setParam(QStringLiteral("pnet"), c.netpurchase);
+        }
+        u.setParam(QStringLiteral("pproductid"), c.productid);
+        if (placed) {
+            u.setParam(QStringLiteral("pdivision"), run.division);
+            u.setParam(QStringLiteral("pdepartement"), c.departement);
+        } else {
+            u.setParam(QStringLiteral("psupplier"), run.supplier);
+        }
+        u.execSql();
+    }
+    return true;
+}
+
+bool tpurchasedocmodule::savepostings()
+{
+    tsaverun &run = *run_;
+    step("journal");
+    {
+        // open giros are written again; accepted ones stay
+        kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_, trans_);
+        q.setSql(QStringLiteral("delete from suppliergiro where transid=:pid and accepted=0"));
+        q.setParam(QStringLiteral("pid"), run.id);
+        q.execSql();
+        kit::SqlQuery dp(QStringLiteral("sqlsupplierdp"), conn_, trans_);
+        dp.setSql(QStringLiteral("delete from supplierdp where id=:pid and kind=1"));
+        dp.setParam(QStringLiteral("pid"), run.id);
+        dp.execSql();
+    }
+    removejournal(*conn_, run.id);
+    tjournalheader jh;
+    jh.jtid = run.id;
+    jh.jtdate = run.stamp;
+    jh.memo = run.memo;
+    jh.division = run.division;
+    jh.reftransaction = (ctx_.text ? ctx_.text(QStringLiteral("str_purchase")) : QStringLiteral("Purchase")) +
+                        QStringLiteral(": ") + run.id;
+    jh.usercreate = run.usercreate;
+    jh.useredit = run.useredit;
+    lastjournal_ = run.posting.journal.lines();
+    writejournal(*conn_, jh, lastjournal_);
+
+    step("giro");
+    for (int i : run.posting.giros) {
+        const tpurchasepayment &p = run.doc.payments.at(i);
+        const tsaverun::tpay &l = run.pays.at(i);
+        kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_, trans_);
+        q.setSql(QStringLiteral(
+            "insert into suppliergiro (transid,transidref,transdate,duedate,accepteddate,supplierid,paymenttype,kind,"
+            "giroin,giroout,paymentref,currtrans,ratedefault,rateused,division,accepted,usercreate,useredit) values "
+            "(:ptransid,:ptransidref,:ptransdate,:pduedate,null,:psupplier,:ppaymenttype,:pkind,0,:pgiroout,"
+            ":ppaymentref,:pcurrtrans,:pratedefault,:prateused,:pdivision,0,:pusercreate,:puseredit)"));
+        q.setParam(QStringLiteral("ptransid"), l.purchaseid);
+        q.setParam(QStringLiteral("ptransidref"), l.purchaseidref);
+        q.setParam(QStringLiteral("ptransdate"), l.transdate);
+        q.setParam(QStringLiteral("pduedate"), l.duedate.isValid() ? QVariant(QDateTime(l.duedate, QTime(0, 0)))
+                                                                    : QVariant());
+        q.setParam(QStringLiteral("psupplier"), run.supplier);
+        q.setParam(QStringLiteral("ppaymenttype"), l.paymenttype);
+        q.setParam(QStringLiteral("pkind"), l.kind);
+        q.setParam(QStringLiteral("pgiroout"), p.debit - p.discountvalue);
+        q.setParam(QStringLiteral("ppaymentref"), l.refpayment);
+        q.setParam(QStringLiteral("pcurrtrans"), l.currtrans);
+        q.setParam(QStringLiteral("pratedefault"), l.ratedefault);
+        q.setParam(QStringLiteral("prateused"), l.rateused);
+        q.setParam(QStringLiteral("pdivision"), run.division);
+        q.setParam(QStringLiteral("pusercreate"), l.usercreate);
+        q.setParam(QStringLiteral("puseredit"), l.useredit);
+        q.execSql();
+    }
+
+    step("downpayment");
+    // one row per payment type of the down payments used
+    std::map<int, double> used;
+    for (const auto &[i, amount] : run.posting.downpayments)
+        used[run.pays.at(i).paymenttype] += amount;
+    for (const auto &[type, amount] : used) {
+        kit::SqlQuery q(QStringLiteral("sqlsupplierdp"), conn_, trans_);
+        q.setSql(QStringLiteral(
+            "insert into supplierdp (id,division,supplierid,transdate,paymenttype,kind,debit,credit,memo,printed,"
+            "currtrans,ratedefault,rateused,usercreate,useredit) values (:pid,:pdivision,:psupplier,:ptransdate,"
+            ":ppaymenttype,1,0,:pcredit,:pmemo,1,:pcurrtrans,:pratedefault,:prateused,:pusercreate,:puseredit)"));
+        q.setParam(QStringLiteral("pid"), run.id);
+        q.setParam(QStringLiteral("pdivision"), run.division);
+        q.setParam(QStringLiteral("psupplier"), run.supplier);
+        q.setParam(QStringLiteral("ptransdate"), QDateTime(run.stamp.date(), QTime(0, 0)));
+        q.setParam(QStringLiteral("ppaymenttype"), type);
+        q.setParam(QStringLiteral("pcredit"), amount);
+        q.setParam(QStringLiteral("pmemo"), run.memo);
+        q.setParam(QStringLiteral("pcurrtrans"), run.currtrans);
+        q.setParam(QStringLiteral("pratedefault"), run.ratedefault);
+        q.setParam(QStringLiteral("prateused"), run.rateused);
+        q.setParam(QStringLiteral("pusercreate"), run.usercreate);
+        q.setParam(QStringLiteral("puseredit"), run.useredit);
+        q.execSql();
+    }
+
+    // the documents taken over, closed unless kept open for more
+    if (run.closeorders) {
+        for (const QString &order : run.orders) {
+            kit::SqlQuery q(QStringLiteral("sqlupdate"), conn_, trans_);
+            q.setSql(QStringLiteral("update ") + L(pkind_.orderstable) +
+                     QStringLiteral(" set kind=1 where purchaseid=:pid"));
+            q.setParam(QStringLiteral("pid"), order);
+            q.execSql();
+        }
+    }
+    return true;
+}
+
+void tpurchasedocmodule::afterfailedsave()
+{
+    stamping_ = false;
+    run_.reset();
+}
+
+void tpurchasedocmodule::aftersave()
+{
+    stamping_ = false;
+    run_.reset();
+}
+
+void tpurchasedocmodule::deletelines(const QString &id)
+{
+    tdocmodule::deletelines(id);
+    for (const char *sql : {"delete from suppliergiro where transid=:pid and accepted=0",
+                            "delete from supplierdp where id=:pid and kind=1"}) {
+        kit::SqlQuery q(QStringLiteral("sqldelete"), conn_, trans_);
+        q.setSql(L(sql));
+        q.setParam(QStringLiteral("pid"), id);
+        q.execSql();
+    }
+}
+
+bool tpurchasedocmodule::deletedocument(const QString &total)
+{
+    clearresult();
+    const QString id = documentid();
+    if (pkind_.receivesgoods && !id.isEmpty()) {
+        // goods another document already drew from this purchase's lots
+        kit::SqlQuery q(QStringLiteral("sqlcheckdelete"), conn_, trans_);
+        q.setSql(QStringLiteral("select transid from inventory where reference=:pid and transid<>:pid limit 1"));
+        q.setParam(QStringLiteral("pid"), id);
+        q.open();
+        if (!q.isEmpty())
+            return refuse(QStringLiteral("str_usedlater"), str(&q, "transid"));
+    }
+    return tdocmodule::deletedocument({str(sqlpurchase, "supplierid"), total});
+}

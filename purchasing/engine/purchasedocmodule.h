@@ -1,0 +1,185 @@
+#pragma once
+// The purchase document without its window: purchase invoices and purchase
+// orders, each kind a mode row over its table family (header, goods lines,
+// reward goods, extra taxes, payments, supplier points, expenses). The
+// module keeps the datasets the window binds to, the header rules (presets,
+// the number drawn from the division's counter and given back, the
+// supplier, the currency and its two rate factors), the line rules
+// (product by code or alias, units of the product's chain, discount text,
+// taxes), the totals, and the save.
+//
+// Saving a purchase takes its goods and reward goods into stock, one lot
+// per line keyed by the document's moment, sets the cost prices of the
+// products, and writes its journal (goods, taxes, rewards, expenses and
+// payments against the supplier's payable), its open giros and the down
+// payments it uses, in one transaction with the document's rows. An order
+// writes its rows, its giros and the journal of the down payments made with
+// it. A failed or refused save leaves the database as it was and the
+// datasets holding every change for another attempt.
+//
+// Messages are not shown here: a refusal leaves the keys of its text in
+// result(); the line rules tell the window through the context's hooks.
+#include "dataentry/engine/docmodule.h"
+#include "finance/engine/journallines.h"
+#include "purchasing/engine/purchasepostings.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+namespace kit {
+class DataSet;
+class SqlQuery;
+} // namespace kit
+
+// Where a purchase kind differs from the other, beside its mode row.
+struct tpurchasekind {
+    bool receivesgoods;      // stock rows, cost prices, postings of goods (invoices; not orders)
+    bool hasgoodsreceipt;    // the header names goods receipts taken over (goodreceiptid)
+    int newaccepted;         // `accepted` of a new document
+    bool downpaymenttypes;   // payment types of kind 4 are offered
+    int listkind;            // the `kind` the list shows (-1: every row)
+    const char *memokey;     // the memo of stock rows and journal lines ("str_purchase")
+    const char *orderstable; // the documents `orderid` names, marked used when kept closed
+    const char *priceright;  // the purchase-price history item ("015")
+};
+
+// What the module needs beside the shared context.
+struct tpurchasesettings {
+    QString defcurrency; // the company's default currency
+    QDateTime now;       // invalid: the clock (tests fix the moment)
+};
+
+class tpurchasedocmodule : public tdocmodule {
+    Q_OBJECT
+public:
+    tpurchasedocmodule(const tdocmode &mode, const tpurchasekind &kind, kit::tmysqlconnection *connection,
+                       kit::SqlTransaction *transaction, tdoccontext context, tpurchasesettings settings = {},
+                       QObject *parent = nullptr);
+    ~tpurchasedocmodule() override;
+
+    const tpurchasekind &purchasekind() const { return pkind_; }
+    tpurchasesettings &settings() { return settings_; }
+    kit::SqlQuery *header() const override;
+    std::vector<kit::DataSet *> details() const override;
+
+    // The choice lists: divisions and departements as the user's rights
+    // allow, taxes, currencies, payment types, expense kinds, shipments.
+    void openlists();
+    struct tlisttexts {
+        QString countsql, headersql;
+        QVariantMap binds;
+    };
+    tlisttexts listtexts() const;
+    void openlist() override; // the whole list, unpaged, its last document current
+    void showdetail() override;
+
+    // Header.
+    // Appends the header with its presets (what a refused or failed save
+    // left pending is dropped first); no number is drawn by the presets.
+    void newdocument();
+    // A division entered: its departements, and for a new document with
+    // automatic numbering and no order taken over a number drawn.
+    tdocentry choosedivision(const QString &division);
+    void givebacknumber(); // before the division list opens and on cancel
+    void startedit();      // a saved document is being edited
+    void aftercancel();
+    // A supplier entered: unknown ("str_notfound") or, on a new document,
+    // no longer active ("str_supplierexpired") refuses it; its payment terms
+    // fill the header.
+    tdocentry entersupplier(const QString &id);
+    // The currency entered: its rate becomes the rate used; the expense and
+    // payment lines take the currency.
+    tdocentry entercurrency(const QString &currency);
+    // Either rate changed: the factors follow, and the expense and payment
+    // lines (protected down payments too) take the document's rates.
+    void convertcurrency();
+    double ratetodefault() const { return ratetodefault_; }
+    double ratetoused() const { return ratetoused_; }
+    QDate documentdate() const;
+    QTime documenttime() const;
+    QDateTime documentmoment() const;
+    // The audit row of editing a saved document; `total` as the window shows it.
+    bool writeeditlog(const QString &total);
+
+    // Lines (the current row of sqlpurchasedetail).
+    void newline();
+    tdocentry checkproduct(QString &code); // alias to code, duplicate, service, not found
+    tdocentry enterproduct(const QString &code);
+    // A unit of the product's chain; another is refused ("str_unitnotfound").
+    tdocentry enterunit(const QString &unit);
+    void calcdisc();       // discount from the text, gross
+    void calctax();        // tax and net
+    // A discount amount typed: the discount text follows as a percent of
+    // price x quantity (nothing when either is 0).
+    void typediscountvalue(double amount);
+    bool postline(); // false: not posted (no product or no quantity)
+
+    // Reward goods: a line priced 0 has nothing to post ("str_notblank").
+    bool postreward();
+    // The extra-tax bases: one row per product of the goods lines, its
+    // quantity and gross less discount summed.
+    void rebuildextratax();
+
+    // Payments: what a payment line may take (the remainder, and for a down
+    // payment what the supplier has left of that type).
+    double downpaymentleft(int paymenttype) const;
+    double limitpayment(double amount, double previous, int paymenttype) const;
+    double remainder() const; // F11: the part not yet paid
+
+    tpurchasetotals totals() const;
+
+    using tdocmodule::deletedocument;
+    // Deletes the current saved document (refused, "str_usedlater", while
+    // another document drew stock from its lots).
+    bool deletedocument(const QString &total);
+    // The journal of the last save.
+    const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
+
+    kit::SqlQuery *const sqlpurchase;
+    kit::SqlQuery *const sqlpurchasecount;
+    kit::SqlQuery *const sqlpurchasedetail;
+    kit::SqlQuery *const sqlRewardDetail;
+    kit::SqlQuery *const sqlextratax;
+    kit::SqlQuery *const sqlexpensesdetail;
+    kit::SqlQuery *const sqlpaymentdetail;
+    kit::SqlQuery *const sqlpoint;
+    kit::SqlQuery *const sqldivision;
+    kit::SqlQuery *const sqldepartement;
+    kit::SqlQuery *const sqlsupplier;
+    kit::SqlQuery *const sqlfindproduct;
+    kit::SqlQuery *const sqltaxes;
+    kit::SqlQuery *const sqlcurrency;
+    kit::SqlQuery *const sqlpayments;
+    kit::SqlQuery *const sqlexpenses;
+
+protected:
+    bool beforesave() override;
+    bool savechecks() override;
+    bool saveheader() override;
+    bool savelines() override;
+    bool savestock() override;
+    bool savepostings() override;
+    void afterfailedsave() override;
+    void aftersave() override;
+    void deletelines(const QString &id) override;
+
+private:
+    struct tsaverun;
+    void lookupproduct(const QString &code);
+    void opendepartements(const QString &division);
+    void stamp(kit::DataSet *ds, bool keeptransdate = false);
+    QStringList otherproducts() const;
+    QDateTime now() const;
+
+    const tpurchasekind &pkind_;
+    tpurchasesettings settings_;
+    std::unique_ptr<tsaverun> run_;
+    double ratetodefault_ = 1, ratetoused_ = 1;
+    bool stamping_ = false;
+    std::vector<tjournalline> lastjournal_;
+};

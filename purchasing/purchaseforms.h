@@ -1,0 +1,3 @@
+#pragma once
+// Registration of the purchasing windows the menu opens.
+void registerpurchaseforms();

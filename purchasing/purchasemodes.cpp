@@ -1,0 +1,50 @@
+#include "purchasing/purchasemodes.h"
+
+#include "app/logtransactions.h"
+
+namespace {
+
+tdocmodule *makepurchaseorder(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                              tdoccontext context)
+{
+    return new tpurchasedocmodule(purchaseordermode, purchaseorderkind, connection, transaction, std::move(context));
+}
+
+tdocmodule *makepurchase(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
+{
+    return new tpurchasedocmodule(purchasemode, purchaseinvoicekind, connection, transaction, std::move(context));
+}
+
+} // namespace
+
+// An order takes no goods: it keeps its lines and down payments, and the
+// requisitions it took over are marked used.
+const tpurchasekind purchaseorderkind{false, false, 0, false, -1, "str_purchaseorder", "purchaserequisition", "015"};
+// An invoice takes its goods into stock; the purchase table also holds the
+// returns (kind 1), which its list leaves out.
+const tpurchasekind purchaseinvoicekind{true, true, 1, true, 0, "str_purchase", "purchaseorder", "015"};
+
+const tdocmode purchaseordermode{
+    "purchase order", 0, &purchaseorderfamily,
+    {"031", "003", "014", "008", "009", "010", "011"},
+    "purchaseorderidno", logkind::purchaseorder, "tfrmpurchasefo", "tfrmpurchasefo",
+    "frmpurchaseorderfo", "cap_purchaseorder", "transaction/PurchaseOrder", nullptr,
+    "./config/frmpurchaseorder.sta",
+    "select count(*) as total from purchaseorder", "select * from purchaseorder", true, false, false,
+    makepurchaseorder, "purchasemode"};
+
+const tdocmode purchasemode{
+    "purchase", 1, &purchasefamily,
+    {"033", "003", "013", "008", "009", "010", "011"},
+    "purchaseidno", logkind::purchase, "tfrmpurchasefo", "tfrmpurchasefo",
+    "frmpurchasefo", "cap_purchase", "transaction/Purchase", nullptr,
+    "./config/frmpurchase.sta",
+    "select count(*) as total from purchase", "select * from purchase", true, false, false,
+    makepurchase, "purchasemode"};
+
+const tdocmode &purchasemoderow(int mode) { return mode == 0 ? purchaseordermode : purchasemode; }
+
+const tpurchasekind &purchasekindrow(const tdocmode &mode)
+{
+    return &mode == &purchaseordermode ? purchaseorderkind : purchaseinvoicekind;
+}

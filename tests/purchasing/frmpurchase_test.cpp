@@ -1,0 +1,152 @@
+// The purchase window on a company database, driven through the button bar
+// and the cells of its grids as a user does it: a purchase in a foreign
+// currency paid in cash, saved with its stock, cost price and journal; an
+// order beside it in its own window; the paged list.
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "purchasing/frmpurchase.h"
+#include "purchasing/purchasemodes.h"
+#include "support/appfixture.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class PurchaseWindow : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        options->readunits();
+        raw().exec("update division set frmpurchaseid='PB%.5d',purchaseidno=0,frmpurchaseorderid='PO-%.6d' where "
+                   "id='HO'");
+        raw().exec("insert into supplier (id,name,suppliergroup,isactive,payableacc,downpaymentacc,rewardacc,"
+                   "purchasediscacc,gainlosspayableacc,termofpayment) values ('SUP1','Main supplier','GENERAL',1,"
+                   "'21.002','14.002','42.003','42.002','42.004','')");
+        raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,costprice,inventoryacc,"
+                   "taxacc,taxtype) values ('P1','8991001','Soap','PCS','PCS',1,0,4,'13.001','21.004',0),"
+                   "('P2','8991002','Towel','PCS','PCS',1,0,3,'13.002','21.004',0)");
+        setright("033013", "True");
+        setright("031014", "True");
+    }
+    void TearDown() override
+    {
+        delete w;
+        w = nullptr;
+        MasterDbTest::TearDown();
+    }
+    tfrmpurchasefo &open(int mode)
+    {
+        delete w;
+        w = new tfrmpurchasefo(mode);
+        w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+        return *w;
+    }
+    kit::SqlQuery *header() { return w->module().sqlpurchase; }
+    kit::SqlQuery *lines() { return w->module().sqlpurchasedetail; }
+    bool enterheader(const char *field, const QString &value)
+    {
+        return header()->fieldByName(QString::fromLatin1(field))->enterText(value);
+    }
+    bool cell(kit::DbGrid *grid, const char *field, const QVariant &value)
+    {
+        kit::DataSet *ds = grid->dataSet();
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String(field)) {
+                const QModelIndex at = grid->gridmodel().index(ds->currentDisplayRow(), c);
+                grid->setCurrentIndex(at);
+                return grid->gridmodel().setData(at, value, Qt::EditRole);
+            }
+        ADD_FAILURE() << "no column " << field;
+        return false;
+    }
+    void line(const char *product, const char *qty, const char *price)
+    {
+        if (lines()->editing())
+            lines()->post();
+        lines()->append();
+        ASSERT_TRUE(cell(w->wgrid, "productid", QString::fromLatin1(product))) << product;
+        ASSERT_TRUE(cell(w->wgrid, "purchaseqty", QString::fromLatin1(qty)));
+        ASSERT_TRUE(cell(w->wgrid, "price", QString::fromLatin1(price)));
+    }
+    tfrmpurchasefo *w = nullptr;
+};
+
+TEST_F(PurchaseWindow, APurchaseInAForeignCurrencyIsEnteredAndSaved)
+{
+    tfrmpurchasefo &f = open(1);
+    EXPECT_EQ(s(f.objectName()), "frmpurchasefo");
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(header()->editing());
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    EXPECT_EQ(s(f.wtransid->text()), "PB00001");
+    EXPECT_TRUE(f.wtransid->isReadOnly());
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    EXPECT_EQ(s(f.wsuppliername->text()), "Main supplier");
+    // US dollars at 1 against the company's rupiah at 15500
+    ASSERT_TRUE(enterheader("currtrans", QStringLiteral("USD")));
+    EXPECT_DOUBLE_EQ(f.module().ratetodefault(), 15500);
+    line("8991001", "10", "2"); // by its alias
+    EXPECT_EQ(s(lines()->fieldByName(QStringLiteral("productid"))->asString()), "P1");
+    line("P2", "4", "1");
+    lines()->post();
+    f.wpages->setCurrentIndex(4);
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    pay->append();
+    ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
+    ASSERT_TRUE(cell(f.wgridpayments, "debit", QStringLiteral("100"))); // more than is to be paid
+    pay->post();
+    EXPECT_DOUBLE_EQ(pay->fieldByName(QStringLiteral("debit"))->asFloat(), 24);
+    f.getsummary();
+    EXPECT_EQ(s(f.wpayable->text()), "0.0"); // the shared display format
+
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_FALSE(header()->editing());
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,':',invin,':',round(invvalue)) order by productid) "
+                          "from inventory where transid='PB00001'"),
+              "P1:10:31000,P2:4:15500");
+    EXPECT_EQ(raw().value("select round(costprice) from product where id='P1'"), "31000");
+    const auto j = ztest::storedjournal(raw(), "PB00001");
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_EQ(raw().value("select round(sum(credit)) from journaltrans where jtid='PB00001' and accountid='11.001'"),
+              "372000");
+    EXPECT_EQ(raw().value("select concat(currtrans,'|',accepted) from purchase where purchaseid='PB00001'"), "USD|1");
+}
+
+TEST_F(PurchaseWindow, AnOrderHasItsOwnWindowListAndNumbers)
+{
+    tfrmpurchasefo &o = open(0);
+    EXPECT_EQ(s(o.objectName()), "frmpurchaseorderfo");
+    EXPECT_EQ(o.kind().logcode, 2);
+    EXPECT_TRUE(o.wriid->isHidden());
+    o.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    EXPECT_EQ(s(o.wtransid->text()), "PO-000001");
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "3", "4");
+    o.wbuttonsdetail->dosave();
+    ASSERT_TRUE(o.lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select accepted from purchaseorder where purchaseid='PO-000001'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from inventory"), "0");
+
+    // 250 purchases, 100 a page: the list opens on its third page
+    for (int i = 0; i < 250; ++i)
+        raw().exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,"
+                   "division,currtrans,ratedefault,rateused) values ('X" + std::to_string(1000 + i) +
+                   "','',curdate(),'10:00:00',0,'SUP1','HO','IDR',1,1)");
+    tfrmpurchasefo &p = open(1);
+    EXPECT_EQ(header()->recordCount(), 50);
+    EXPECT_EQ(s(header()->fieldByName(QStringLiteral("purchaseid"))->asString()), "X1249");
+    (void)p;
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The postings of a purchase computed from the document alone: every
+// journal balanced, both sides of an account kept until it is netted, and
+// the amounts a typed tax or a missing unit lead to.
+#include "finance/journalassert.h"
+#include "purchasing/engine/purchasepostings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+tpurchasedocument document()
+{
+    tpurchasedocument d;
+    d.payableacc = QStringLiteral("PAY");
+    d.downpaymentacc = QStringLiteral("DP");
+    d.rewardacc = QStringLiteral("REW");
+    d.purchasediscacc = QStringLiteral("DISC");
+    d.products[QStringLiteral("A")] = {QStringLiteral("PCS"), QStringLiteral("PCS"), QStringLiteral("INV"),
+                                       QStringLiteral("TAX"), 0};
+    d.taxes[0] = {0, false};
+    d.taxes[2] = {10, false};
+    d.taxes[3] = {10, true};
+    d.units = {{QStringLiteral("PCS"), 1, {}, {}}, {QStringLiteral("BOX"), 12, QStringLiteral("PCS"), {}}};
+    return d;
+}
+
+tpurchasegoods goods(double qty, double price, double disc, int taxid, double tax, const char *unit = "PCS")
+{
+    tpurchasegoods g;
+    g.productid = QStringLiteral("A");
+    g.unit = QString::fromLatin1(unit);
+    g.qty = qty;
+    g.price = price;
+    g.gross = qty * price;
+    g.valuedisc = disc;
+    g.taxid = taxid;
+    g.tax = tax;
+    return g;
+}
+
+double net(const std::vector<tjournalline> &lines, const char *account)
+{
+    double n = 0;
+    for (const tjournalline &l : lines)
+        if (l.accountid == QLatin1String(account))
+            n += l.debit - l.credit;
+    return n;
+}
+
+// An inclusive line credits the inventory account its tax; a later line of
+// the same account debits it again: both stay and are netted once.
+TEST(PurchasePostings, BothSidesOfAnAccountAreKept)
+{
+    tpurchasedocument d = document();
+    d.goods = {goods(10, 11, 0, 3, 0), goods(5, 4, 0, 2, 2)};
+    d.payable = 110 + 22;
+    const tpurchaseposting p = postpurchase(d);
+    const auto lines = p.journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    EXPECT_NEAR(net(lines, "INV"), 100 + 20, 1e-9);
+    EXPECT_NEAR(net(lines, "TAX"), 10 + 2, 1e-9);
+    EXPECT_NEAR(net(lines, "PAY"), -132, 1e-9);
+    ASSERT_EQ(p.stock.size(), 2u);
+    EXPECT_NEAR(p.stock[0].invvalue, 10, 1e-9);
+}
+
+// A tax amount typed on a line whose tax has no percent is in the total:
+// it is posted as typed and the entry balances.
+TEST(PurchasePostings, ATypedTaxWithoutAPercentIsPosted)
+{
+    tpurchasedocument d = document();
+    d.goods = {goods(2, 50, 0, 0, 7)};
+    d.payable = 107;
+    const auto lines = postpurchase(d).journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    EXPECT_NEAR(net(lines, "TAX"), 7, 1e-9);
+}
+
+// A quantity of 0 brings nothing in and sets no cost price (nothing to
+// divide by); its value is still posted.
+TEST(PurchasePostings, NoQuantityNoLotAndNoCostPrice)
+{
+    tpurchasedocument d = document();
+    d.goods = {goods(0, 5, 0, 0, 0)};
+    d.goods[0].gross = 30; // typed
+    d.payable = 30;
+    const tpurchaseposting p = postpurchase(d);
+    EXPECT_TRUE(p.stock.empty());
+    EXPECT_TRUE(p.costs.empty());
+    EXPECT_TRUE(ztest::balancedentry(p.journal.lines()));
+}
+
+TEST(PurchasePostings, AUnitWithoutQuantityStopsThePosting)
+{
+    tpurchasedocument d = document();
+    d.goods = {goods(1, 5, 0, 0, 0, "CRATE")};
+    EXPECT_EQ(postpurchase(d).unitnotfound.toStdString(), "CRATE");
+}
+
+// Payments: cash with a cash discount, an open giro, a down payment used,
+// one of the order taken over; an order posts its down payments only.
+TEST(PurchasePostings, PaymentsOfPurchasesAndOrders)
+{
+    tpurchasepayment cash;
+    cash.debit = 50;
+    cash.discountvalue = 1;
+    cash.typefound = true;
+    cash.paymentacc = QStringLiteral("CASH");
+    cash.cashdiscacc = QStringLiteral("CD");
+    tpurchasepayment giro = cash;
+    giro.accepted = false;
+    giro.debit = 30;
+    giro.discountvalue = 2;
+    tpurchasepayment dp = cash;
+    dp.typekind = 4;
+    dp.debit = 10;
+    dp.discountvalue = 0;
+    tpurchasepayment order = cash;
+    order.kind = 2;
+    order.debit = 10;
+    order.discountvalue = 0;
+
+    tpurchasedocument d = document();
+    d.goods = {goods(20, 5, 0, 0, 0)};
+    d.payments = {cash, giro, dp, order};
+    d.payable = 100 - 100;
+    tpurchaseposting p = postpurchase(d);
+    auto lines = p.journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    EXPECT_NEAR(net(lines, "CASH"), -49, 1e-9);
+    EXPECT_NEAR(net(lines, "CD"), -3, 1e-9);
+    EXPECT_NEAR(net(lines, "DP"), -20, 1e-9);
+    EXPECT_NEAR(net(lines, "PAY"), -28, 1e-9);
+    EXPECT_EQ(p.giros, std::vector<int>{1});
+    ASSERT_EQ(p.downpayments.size(), 1u);
+    EXPECT_EQ(p.downpayments[0].first, 2);
+
+    d.receivesgoods = false;
+    d.payments = {cash, giro};
+    p = postpurchase(d);
+    lines = p.journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    EXPECT_NEAR(net(lines, "DP"), 50, 1e-9);
+    EXPECT_NEAR(net(lines, "CASH"), -49, 1e-9);
+    EXPECT_EQ(p.giros, std::vector<int>{1});
+    EXPECT_TRUE(p.stock.empty());
+}
+
+TEST(PurchasePostings, LineAndHeaderAmounts)
+{
+    const tpurchasetax ten{10, false}, inside{10, true};
+    const tpurchaselineamounts a = purchaselineamounts(2, 100, 29, &ten, 0);
+    EXPECT_NEAR(a.tax, 17.1, 1e-9);
+    EXPECT_NEAR(a.net, 188.1, 1e-9);
+    EXPECT_EQ(purchaselineamounts(2, 100, 29, &inside, 5).tax, 0);
+    EXPECT_EQ(purchaselineamounts(2, 100, 29, nullptr, 5).tax, 5); // a tax not known keeps the amount
+    bool valid = false;
+    EXPECT_DOUBLE_EQ(purchasediscountpercent(30, 2, 100, valid), 15);
+    EXPECT_TRUE(valid);
+    purchasediscountpercent(30, 0, 100, valid);
+    EXPECT_FALSE(valid);
+    purchasediscountpercent(30, 2, 0, valid);
+    EXPECT_FALSE(valid);
+    EXPECT_NEAR(purchaseheaderdiscount(10, 200, 29), 17.1, 1e-9);
+    EXPECT_NEAR(purchaseheaderpercent(17.1, 200, 29), 10, 1e-9);
+    EXPECT_EQ(purchaseheaderpercent(5, 29, 29), 0);
+}
+
+} // namespace

@@ -1,0 +1,496 @@
+// Saving purchases and purchase orders on a company database: the lots
+// they bring in with their cost, the cost prices, the journal against the
+// payable and the payments, giros and down payments; re-saving, deleting,
+// numbering, and the refusals that leave nothing saved.
+#include "purchasefixture.h"
+
+#include <cmath>
+#include <thread>
+
+namespace {
+
+using ztest::PurchaseDbTest;
+using ztest::s;
+
+class PurchaseSave : public PurchaseDbTest {};
+
+// 10 x 5 with a discount of 2 and a tax of 10% on 48, paid in cash.
+TEST_F(PurchaseSave, GoodsComeInAtTheirCostAgainstThePayment)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    EXPECT_EQ(s(d.documentid()), "PB00042");
+    line("P1", 10, 5, 2, 2);
+    EXPECT_DOUBLE_EQ(d.totals().total, 52.8);
+    payment(1, 52.8);
+    ASSERT_TRUE(save()) << s(d.result().keys.join(u',')) << " " << s(d.result().detail);
+
+    const auto j = journal(QStringLiteral("PB00042"));
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "13.001", true), 48, 1e-9);
+    EXPECT_NEAR(amount(j, "21.004", true), 4.8, 1e-9);
+    EXPECT_NEAR(amount(j, "11.001", false), 52.8, 1e-9);
+    EXPECT_NEAR(amount(j, "21.002", false), 0, 1e-9); // nothing left payable
+    EXPECT_EQ(raw().value("select reftransaction from journaltrans where jtid='PB00042' limit 1"),
+              "Purchase: PB00042");
+
+    EXPECT_EQ(raw().value("select concat(count(*),'|',sum(invin),'|',round(sum(invvalue),6),'|',max(transtype),'|',"
+                          "max(reference),'|',max(supplier)) from inventory where transid='PB00042'"),
+              "1|10|4.800000|1|PB00042|SUP1");
+    EXPECT_EQ(raw().value("select length(datereference) from inventory where transid='PB00042'"), "16");
+    EXPECT_EQ(raw().value("select concat(round(costprice,6),'|',round(purchasedisc,6),'|',round(purchasetax,6),'|',"
+                          "round(netpurchase,6),'|',supplier) from product where id='P1'"),
+              "5.000000|0.200000|0.480000|5.280000|SUP1");
+    EXPECT_EQ(raw().value("select concat(count(*),'|',max(purchaseidref),'|',max(usercreate)) from purchasedetail "
+                          "where purchaseid='PB00042'"),
+              "1|PB00042|tester");
+    EXPECT_EQ(raw().value("select concat(accepted,'|',kind,'|',purchaseidref) from purchase where "
+                          "purchaseid='PB00042'"),
+              "1|0|PB00042");
+}
+
+// The inclusive tax is taken out of the line without any rounding step.
+TEST_F(PurchaseSave, AnInclusiveTaxIsTakenOutOfTheGoodsValue)
+{
+    begin(purchasemode);
+    line("P1", 10, 5, 2, 3);
+    payment(1, 48);
+    ASSERT_TRUE(save()) << s(doc->result().key());
+    const auto j = journal(QStringLiteral("PB00042"));
+    EXPECT_TRUE(ztest::balancedentry(j));
+    const double tax = 48.0 * 10 / 110;
+    EXPECT_NEAR(amount(j, "21.004", true), tax, 1e-9);
+    EXPECT_NEAR(amount(j, "13.001", true) - amount(j, "13.001", false), 48 - tax, 1e-9);
+    EXPECT_NEAR(number("select invvalue from inventory where transid='PB00042'"), 5 - (2 + tax) / 10, 1e-9);
+}
+
+// Rate factor, unit ratio and both together: journal, lots and cost per
+// default unit in the company's currency.
+TEST_F(PurchaseSave, RatesAndUnitsReachJournalStockAndCost)
+{
+    struct tcase {
+        const char *name;
+        double rateused;
+        const char *unit;
+        double invin, invvalue, cost, inventory;
+    };
+    const tcase cases[] = {
+        {"rate 0.5", 2, nullptr, 10, 2.4, 2.5, 24},
+        {"a box of 12", 1, "BOX", 120, 4.8 / 12, 5.0 / 12, 48},
+        {"both", 2, "BOX", 120, 2.4 / 12, 2.5 / 12, 24},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        raw().exec("delete from inventory");
+        raw().exec("delete from journaltrans");
+        raw().exec("update division set purchaseidno=41 where id='HO'");
+        raw().exec("delete from purchasedetail");
+        raw().exec("delete from purchasepayments");
+        raw().exec("delete from purchase");
+        tpurchasedocmodule &d = begin(purchasemode);
+        set(d.sqlpurchase, "rateused", c.rateused);
+        d.convertcurrency();
+        line("P1", 10, 5, 2, 2, c.unit);
+        ASSERT_TRUE(save()) << s(d.result().key()) << s(d.result().detail);
+        const auto j = journal(QStringLiteral("PB00042"));
+        EXPECT_TRUE(ztest::balancedentry(j));
+        EXPECT_NEAR(amount(j, "13.001", true), c.inventory, 1e-9);
+        EXPECT_NEAR(amount(j, "21.002", false), 52.8 / c.rateused, 1e-9); // all of it payable
+        EXPECT_NEAR(number("select invin from inventory where transid='PB00042'"), c.invin, 1e-9);
+        EXPECT_NEAR(number("select invvalue from inventory where transid='PB00042'"), c.invvalue, 1e-9);
+        EXPECT_NEAR(number("select costprice from product where id='P1'"), c.cost, 1e-9);
+    }
+}
+
+// A giro waits to be cleared: its row, the cash discount and the payable.
+TEST_F(PurchaseSave, AnOpenGiroIsPayableLessItsDiscount)
+{
+    begin(purchasemode);
+    line("P1", 20, 5);
+    payment(4, 100, false, 2);
+    ASSERT_TRUE(save()) << s(doc->result().key());
+    const auto j = journal(QStringLiteral("PB00042"));
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "21.002", false), 98, 1e-9);
+    EXPECT_NEAR(amount(j, "41.002", false), 2, 1e-9);
+    EXPECT_EQ(raw().value("select concat(count(*),'|',round(sum(giroout),2),'|',max(accepted),'|',max(supplierid)) "
+                          "from suppliergiro where transid='PB00042'"),
+              "1|98.00|0|SUP1");
+
+    // re-saved: a giro cleared meanwhile stays, the open one is written again
+    raw().exec("insert into suppliergiro (transid,transidref,transdate,supplierid,accepted,giroin,giroout,paymenttype,"
+               "division,kind) values ('PB00042','PB00042',now(),'SUP1',1,0,10,4,'HO',0)");
+    ASSERT_TRUE(doc->opendocument(QStringLiteral("PB00042")));
+    doc->sqlpurchase->edit();
+    doc->startedit();
+    set(doc->sqlpurchase, "memoedit", QStringLiteral("again"));
+    ASSERT_TRUE(save()) << s(doc->result().key());
+    EXPECT_EQ(raw().value("select group_concat(concat(accepted,':',round(giroout)) order by accepted) from "
+                          "suppliergiro where transid='PB00042'"),
+              "0:98,1:10");
+    EXPECT_EQ(raw().value("select count(*) from inventory where transid='PB00042'"), "1");
+    EXPECT_EQ(raw().value("select max(memo) from journaltrans where jtid='PB00042'"), "again");
+    EXPECT_TRUE(ztest::balancedentry(journal(QStringLiteral("PB00042"))));
+}
+
+// A down payment used on a purchase, and one made with an order.
+TEST_F(PurchaseSave, DownPaymentsOfOrdersAndPurchases)
+{
+    tpurchasedocmodule &o = begin(purchaseordermode);
+    EXPECT_EQ(s(o.documentid()), "PO-000041");
+    line("P1", 20, 5);
+    payment(1, 50);
+    ASSERT_TRUE(save()) << s(o.result().key());
+    auto j = journal(QStringLiteral("PO-000041"));
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "14.002", true), 50, 1e-9);
+    EXPECT_NEAR(amount(j, "11.001", false), 50, 1e-9);
+    EXPECT_EQ(raw().value("select count(*) from inventory where transid='PO-000041'"), "0");
+    EXPECT_EQ(raw().value("select accepted from purchaseorder where purchaseid='PO-000041'"), "0");
+
+    // the supplier has 100 of down payment left of type 5
+    raw().exec("insert into supplierdp (id,division,supplierid,transdate,paymenttype,kind,debit,credit) values "
+               "('DP1','HO','SUP1',now()-interval 1 day,5,0,100,0)");
+    tpurchasedocmodule &p = begin(purchasemode);
+    line("P1", 40, 5);
+    EXPECT_DOUBLE_EQ(p.downpaymentleft(5), 100);
+    EXPECT_DOUBLE_EQ(p.limitpayment(150, 0, 5), 100);
+    payment(5, 100);
+    EXPECT_DOUBLE_EQ(p.remainder(), 100); // F11 fills what is left
+    EXPECT_DOUBLE_EQ(p.limitpayment(150, 0, 1), 100);
+    ASSERT_TRUE(save()) << s(p.result().key());
+    j = journal(QStringLiteral("PB00042"));
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "14.002", false), 100, 1e-9);
+    EXPECT_NEAR(amount(j, "21.002", false), 100, 1e-9);
+    EXPECT_EQ(raw().value("select concat(count(*),'|',round(sum(credit)),'|',max(kind)) from supplierdp where "
+                          "id='PB00042'"),
+              "1|100|1");
+}
+
+// A currency or rate change reaches every expense and payment line, the
+// down payment of an order taken over included.
+TEST_F(PurchaseSave, ARateChangeReachesEveryPaymentLine)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5);
+    payment(1, 10);
+    payment(1, 20, true, 0, 2); // taken over from an order
+    kit::DataSet *e = d.sqlexpensesdetail;
+    e->append();
+    set(e, "purchaseexpid", 1);
+    set(e, "debit", 5.0);
+    e->post();
+    ASSERT_EQ(d.entercurrency(QStringLiteral("SGD")), tdocentry::ok);
+    EXPECT_DOUBLE_EQ(d.sqlpurchase->fieldByName(QStringLiteral("rateused"))->asFloat(), 1.35);
+    set(d.sqlpurchase, "ratedefault", 2.7);
+    d.convertcurrency();
+    EXPECT_DOUBLE_EQ(d.ratetodefault(), 2);
+    EXPECT_DOUBLE_EQ(d.ratetoused(), 0.5);
+    for (kit::DataSet *ds : {static_cast<kit::DataSet *>(d.sqlpaymentdetail), e})
+        for (ds->first(); !ds->eof(); ds->next()) {
+            EXPECT_EQ(s(ds->fieldByName(QStringLiteral("currtrans"))->asString()), "SGD");
+            EXPECT_DOUBLE_EQ(ds->fieldByName(QStringLiteral("ratedefault"))->asFloat(), 2.7);
+            EXPECT_DOUBLE_EQ(ds->fieldByName(QStringLiteral("rateused"))->asFloat(), 1.35);
+        }
+    ASSERT_TRUE(save()) << s(d.result().key());
+    const auto j = journal(d.documentid());
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "53.002", true), 10, 1e-9); // the expense, doubled
+    EXPECT_NEAR(amount(j, "14.002", false), 40, 1e-9); // the order's down payment
+}
+
+TEST_F(PurchaseSave, DeletedWithItsRowsUnlessItsGoodsWereDrawn)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5);
+    payment(4, 20, false);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(d.opendocument(QStringLiteral("PB00042")));
+
+    // a sale drew from the lot: the purchase stays
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+               "invvalue,reference,datereference,transtype) select 'S1',now(),division,departement,supplier,productid,"
+               "'',0,3,invvalue,reference,datereference,3 from inventory where transid='PB00042'");
+    EXPECT_FALSE(d.deletedocument(QStringLiteral("50")));
+    EXPECT_EQ(s(d.result().key()), "str_usedlater");
+    EXPECT_EQ(raw().value("select count(*) from purchase where purchaseid='PB00042'"), "1");
+
+    raw().exec("delete from inventory where transid='S1'");
+    ASSERT_TRUE(d.deletedocument(QStringLiteral("50"))) << s(d.result().key());
+    for (const char *t : {"purchase", "purchasedetail", "purchasepayments"})
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + t + " where purchaseid='PB00042'"), "0") << t;
+    EXPECT_EQ(raw().value("select count(*) from inventory where transid='PB00042'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='PB00042'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from suppliergiro where transid='PB00042'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from logtransactions where fromtransaction=4"), "1");
+}
+
+// A number drawn goes back on cancel while it is still the last; an
+// intervening draw is left alone; counters beyond 32 bits.
+TEST_F(PurchaseSave, NumbersDrawnAndGivenBack)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    EXPECT_EQ(raw().value("select purchaseidno from division where id='HO'"), "42");
+    d.givebacknumber();
+    EXPECT_EQ(raw().value("select purchaseidno from division where id='HO'"), "41");
+
+    EXPECT_EQ(d.choosedivision(QStringLiteral("HO")), tdocentry::ok);
+    raw().exec("update division set purchaseidno=43 where id='HO'"); // another station drew
+    d.givebacknumber();
+    EXPECT_EQ(raw().value("select purchaseidno from division where id='HO'"), "43");
+
+    raw().exec("update division set purchaseidno=2147483650 where id='HO'");
+    EXPECT_EQ(d.choosedivision(QStringLiteral("HO")), tdocentry::ok);
+    EXPECT_EQ(s(d.documentid()), "PB2147483651");
+    d.givebacknumber();
+    EXPECT_EQ(raw().value("select purchaseidno from division where id='HO'"), "2147483650");
+
+    // an order taken over draws no number
+    d.sqlpurchase->cancel();
+    d.newdocument();
+    set(d.sqlpurchase, "orderid", QStringLiteral("PO-000001"));
+    EXPECT_EQ(d.choosedivision(QStringLiteral("HO")), tdocentry::ok);
+    EXPECT_TRUE(d.documentid().isEmpty());
+}
+
+// Refused input: nothing is saved and the document keeps its entries.
+TEST_F(PurchaseSave, RefusedInputSavesNothing)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    EXPECT_EQ(d.entersupplier(QStringLiteral("NOSUCH")), tdocentry::notfound);
+    EXPECT_EQ(s(d.result().key()), "str_notfound");
+    EXPECT_EQ(d.entersupplier(QStringLiteral("OLD")), tdocentry::refused);
+    EXPECT_EQ(s(d.result().key()), "str_supplierexpired");
+    EXPECT_EQ(d.entersupplier(QStringLiteral("SUP1")), tdocentry::ok);
+
+    kit::DataSet *l = d.sqlpurchasedetail;
+    d.newline();
+    QString code = QStringLiteral("S1");
+    EXPECT_EQ(d.checkproduct(code), tdocentry::refused);
+    EXPECT_EQ(s(d.result().key()), "str_servicecantpurchased");
+    code = QStringLiteral("8991001"); // by its alias
+    ASSERT_EQ(d.checkproduct(code), tdocentry::ok);
+    EXPECT_EQ(s(code), "P1");
+    set(l, "productid", code);
+    ASSERT_EQ(d.enterproduct(code), tdocentry::ok);
+    EXPECT_EQ(d.enterunit(QStringLiteral("KG")), tdocentry::refused); // not of the product's chain
+    EXPECT_EQ(s(d.result().key()), "str_unitnotfound");
+    EXPECT_ANY_THROW(l->fieldByName(QStringLiteral("price"))->enterValue(QStringLiteral("five")));
+    EXPECT_DOUBLE_EQ(l->fieldByName(QStringLiteral("price"))->asFloat(), 4); // the cost price stays
+    set(l, "purchaseqty", 2.0);
+    set(l, "price", 5.0);
+    d.calcdisc();
+    ASSERT_TRUE(d.postline());
+
+    // the same product again, serial numbers off: No keeps it out
+    d.newline();
+    code = QStringLiteral("P1");
+    answer = false;
+    EXPECT_EQ(d.checkproduct(code), tdocentry::duplicate);
+    EXPECT_TRUE(code.isEmpty());
+    l->cancel();
+
+    // a unit the units table lost: refused at the save, nothing written
+    raw().exec("update purchasedetail set unit=unit"); // nothing there yet
+    l->first();
+    l->edit();
+    set(l, "unit", QStringLiteral("CRATE"));
+    l->post();
+    set(d.sqlpurchase, "supplierid", QStringLiteral("SUP1"));
+    EXPECT_FALSE(save());
+    EXPECT_EQ(s(d.result().key()), "str_unitnotfound");
+    EXPECT_EQ(s(d.result().detail), "CRATE");
+    EXPECT_EQ(raw().value("select count(*) from purchase"), "0");
+    EXPECT_EQ(raw().value("select count(*) from inventory"), "0");
+    EXPECT_EQ(d.sqlpurchasedetail->recordCount(), 1);
+
+    // mended, the same document saves
+    l->first();
+    l->edit();
+    set(l, "unit", QStringLiteral("PCS"));
+    l->post();
+    ASSERT_TRUE(save()) << s(d.result().key());
+    EXPECT_EQ(raw().value("select count(*) from purchasedetail"), "1");
+}
+
+// A database error at each step of the save in turn: all or nothing, and
+// the document saved whole at the next attempt.
+TEST_F(PurchaseSave, AFailureAtAnyStepLeavesNothingAndTheEntriesKept)
+{
+    const char *steps[] = {"start", "header", "lines", "stock", "costprice", "journal", "giro", "downpayment",
+                           "commit"};
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5, 2, 2);
+    line("P2", 4, 3);
+    payment(1, 20);
+    payment(4, 10, false);
+    for (const char *failing : steps) {
+        SCOPED_TRACE(failing);
+        d.savestep = [failing](const char *step) {
+            if (std::string(step) == failing)
+                throw kit::DatabaseError(QStringLiteral("Deadlock found"));
+        };
+        EXPECT_FALSE(d.save());
+        EXPECT_EQ(s(d.result().key()), "str_rollbackmsg");
+        for (const char *t : {"purchase", "purchasedetail", "purchasepayments", "inventory", "journaltrans",
+                              "suppliergiro"})
+            EXPECT_EQ(raw().value(std::string("select count(*) from ") + t), "0") << t;
+        EXPECT_EQ(raw().value("select costprice from product where id='P1'"), "4");
+        EXPECT_EQ(d.sqlpurchasedetail->recordCount(), 2);
+        EXPECT_EQ(d.sqlpaymentdetail->recordCount(), 2);
+    }
+    d.savestep = {};
+    ASSERT_TRUE(d.save()) << s(d.result().key()) << s(d.result().detail);
+    EXPECT_EQ(raw().value("select count(*) from purchasedetail"), "2");
+    EXPECT_EQ(raw().value("select count(*) from inventory"), "2");
+    EXPECT_EQ(raw().value("select count(*) from suppliergiro"), "1");
+    EXPECT_TRUE(ztest::balancedentry(journal(d.documentid())));
+}
+
+// Lines and totals as the window computes them.
+TEST_F(PurchaseSave, LineAmountsDiscountsAndTotals)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    kit::DataSet *l = d.sqlpurchasedetail;
+    d.newline();
+    QString code = QStringLiteral("P1");
+    ASSERT_EQ(d.checkproduct(code), tdocentry::ok);
+    set(l, "productid", code);
+    ASSERT_EQ(d.enterproduct(code), tdocentry::ok);
+    set(l, "purchaseqty", 2.0);
+    set(l, "price", 100.0);
+    d.calcdisc();
+    d.typediscountvalue(30); // 30 of 2 x 100: the text 15.0
+    EXPECT_EQ(s(l->fieldByName(QStringLiteral("percentdisc"))->asString()), "15.0");
+    EXPECT_DOUBLE_EQ(l->fieldByName(QStringLiteral("valuedisc"))->asFloat(), 30);
+    set(l, "price", 0.0);
+    d.typediscountvalue(10); // nothing to divide by: unchanged
+    EXPECT_EQ(s(l->fieldByName(QStringLiteral("percentdisc"))->asString()), "15.0");
+    set(l, "price", 100.0);
+    set(l, "percentdisc", QStringLiteral("14.5"));
+    d.calcdisc();
+    EXPECT_DOUBLE_EQ(l->fieldByName(QStringLiteral("valuedisc"))->asFloat(), 29);
+    set(l, "taxid", 2);
+    d.calctax();
+    EXPECT_NEAR(l->fieldByName(QStringLiteral("purchasetax"))->asFloat(), 17.1, 1e-9);
+    EXPECT_NEAR(l->fieldByName(QStringLiteral("netamount"))->asFloat(), 188.1, 1e-9);
+    ASSERT_TRUE(d.postline());
+
+    // a second line of the product: one extra-tax base of both
+    answer = true;
+    line("P1", 1, 50);
+    d.rebuildextratax();
+    ASSERT_EQ(d.sqlextratax->recordCount(), 1);
+    EXPECT_NEAR(d.sqlextratax->fieldByName(QStringLiteral("grossamount"))->asFloat(), 171 + 50, 1e-9);
+    EXPECT_NEAR(d.sqlextratax->fieldByName(QStringLiteral("purchaseqty"))->asFloat(), 3, 1e-9);
+    d.sqlextratax->edit();
+    set(d.sqlextratax, "taxid", 2);
+    set(d.sqlextratax, "purchasetax", 22.1);
+    d.sqlextratax->post();
+
+    // the header discount of 10% on gross less line discounts
+    set(d.sqlpurchase, "purchasevaluedisc", purchaseheaderdiscount(10, 250, 29));
+    const tpurchasetotals t = d.totals();
+    EXPECT_NEAR(t.headerdiscount, 22.1, 1e-9);
+    EXPECT_NEAR(t.total, 188.1 + 50 + 22.1 - 22.1, 1e-9);
+
+    // a reward line priced 0 has nothing to post
+    d.sqlRewardDetail->append();
+    set(d.sqlRewardDetail, "productid", QStringLiteral("P2"));
+    set(d.sqlRewardDetail, "grossamount", 0.0);
+    EXPECT_FALSE(d.postreward());
+    set(d.sqlRewardDetail, "purchaseqty", 2.0);
+    set(d.sqlRewardDetail, "price", 3.0);
+    set(d.sqlRewardDetail, "grossamount", 6.0);
+    set(d.sqlRewardDetail, "unit", QStringLiteral("PCS"));
+    EXPECT_TRUE(d.postreward());
+
+    ASSERT_TRUE(save()) << s(d.result().key()) << s(d.result().detail);
+    const auto j = journal(d.documentid());
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "42.002", false), 22.1, 1e-9); // the header discount
+    EXPECT_NEAR(amount(j, "42.003", false), 6, 1e-9);    // the reward goods
+    EXPECT_NEAR(amount(j, "21.002", false), t.total, 1e-9);
+    EXPECT_EQ(raw().value("select group_concat(transtype order by transtype) from inventory where transid='" +
+                          s(d.documentid()) + "'"),
+              "1,1,11");
+}
+
+// The lots a purchase brings in are the ones later stock-outs draw.
+TEST_F(PurchaseSave, ItsLotIsWhatTheLedgerOffers)
+{
+    begin(purchasemode);
+    line("P1", 10, 5);
+    ASSERT_TRUE(save());
+    tstockplace place;
+    place.productid = QStringLiteral("P1");
+    place.division = QStringLiteral("HO");
+    place.departement = raw().value("select departement from inventory where transid='PB00042'").c_str();
+    place.at = QDateTime::currentDateTime().addSecs(60);
+    const auto lots = tstockledger(conn).lots(place, QString());
+    ASSERT_EQ(lots.size(), 1u);
+    EXPECT_EQ(s(lots[0].reference), "PB00042");
+    EXPECT_DOUBLE_EQ(lots[0].balance, 10);
+    EXPECT_DOUBLE_EQ(lots[0].invvalue, 5);
+}
+
+} // namespace
+
+namespace {
+
+// Two stations buying the same product at once: every document gets its
+// own number, one lot each, and the stock is the sum of what came in.
+TEST_F(PurchaseSave, TwoStationsBuyingTheSameGoodsAtOnce)
+{
+    constexpr int rounds = 40;
+    auto station = [this](std::string *failure) {
+        kit::tmysqlconnection c(QStringLiteral("station"));
+        ztest::opencompany(c, dbname());
+        kit::SqlTransaction t(&c);
+        tdoccontext ctx;
+        ctx.userid = QStringLiteral("station");
+        ctx.right = [](const QString &id) { return id == QLatin1String("033013") ? QVariant(true) : QVariant(); };
+        ctx.units = {{QStringLiteral("PCS"), 1, {}, {}}};
+        tpurchasesettings settings;
+        settings.defcurrency = QStringLiteral("IDR");
+        tpurchasedocmodule d(purchasemode, purchaseinvoicekind, &c, &t, ctx, settings);
+        d.openlists();
+        d.openlist();
+        for (int i = 0; i < rounds; ++i) {
+            d.newdocument();
+            if (d.choosedivision(QStringLiteral("HO")) != tdocentry::ok ||
+                d.entersupplier(QStringLiteral("SUP1")) != tdocentry::ok) {
+                *failure = "header: " + s(d.result().key()) + " " + s(d.result().detail);
+                return;
+            }
+            d.newline();
+            QString code = QStringLiteral("P1");
+            d.checkproduct(code);
+            d.sqlpurchasedetail->fieldByName(QStringLiteral("productid"))->setAsString(code);
+            d.enterproduct(code);
+            d.sqlpurchasedetail->fieldByName(QStringLiteral("purchaseqty"))->setAsFloat(3);
+            d.calcdisc();
+            d.postline();
+            if (!d.save()) {
+                *failure = "save: " + s(d.result().key()) + " " + s(d.result().detail);
+                return;
+            }
+        }
+    };
+    std::string a, b;
+    std::thread one(station, &a), two(station, &b);
+    one.join();
+    two.join();
+    EXPECT_EQ(a, "");
+    EXPECT_EQ(b, "");
+    EXPECT_EQ(raw().value("select count(distinct purchaseid) from purchase"), std::to_string(2 * rounds));
+    EXPECT_EQ(raw().value("select purchaseidno from division where id='HO'"), std::to_string(41 + 2 * rounds));
+    EXPECT_EQ(raw().value("select concat(count(*),'|',count(distinct transid),'|',round(sum(invin))) from inventory "
+                          "where productid='P1'"),
+              std::to_string(2 * rounds) + "|" + std::to_string(2 * rounds) + "|" + std::to_string(6 * rounds));
+    EXPECT_EQ(raw().value("select count(*) from purchase a where not exists (select 1 from inventory b where "
+                          "b.transid=a.purchaseid and b.reference=a.purchaseid)"),
+              "0");
+}
+
+} // namespace
