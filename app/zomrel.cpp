@@ -21,6 +21,7 @@
 #include "masterdata/ruleframe.h"
 #include "sales/inputqtybarcode.h"
 #include "sales/salesforms.h"
+#include "finance/financeforms.h"
 #include "inventory/inventoryforms.h"
 #include "reports/reportframe.h"
 #include "rental/rentalforms.h"
@@ -103,6 +104,7 @@ int main(int argc, char **argv)
     registerpartyforms();
     registersalesforms();
     registerinventoryforms();
+    registerfinanceforms();
     registerreportforms();
     registerrentalforms();
     tmainfo *w = new tmainfo;

@@ -22,3 +22,9 @@ const tdocfamily inventorymovingfamily{"inventorymoving", "inventorymovingdetail
 const tdocfamily productassemblefamily{"productassemble", "productassembledetail", nullptr, nullptr, nullptr,
                                        nullptr,           nullptr,                 "id",    nullptr, "transdate",
                                        "transtime",       nullptr,                 "qty",   nullptr, "transid"};
+
+const tdocfamily journalfamily{"journal", "journaltrans", nullptr, nullptr, nullptr, nullptr, nullptr, "jtid",
+                               nullptr,   "jtdate",       "jttime", nullptr, nullptr, nullptr, "jtid"};
+const tdocfamily journalclosefamily{"journalclose", "journaltrans", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    "jtid",         nullptr,        "jtdate", "jttime", nullptr, nullptr, nullptr,
+                                    "jtid"};

@@ -30,3 +30,7 @@ extern const tdocfamily salesquotefamily; // quotes
 extern const tdocfamily inventoryadjustfamily;
 extern const tdocfamily inventorymovingfamily;
 extern const tdocfamily productassemblefamily;
+// Manual and closing journals: a header and its lines in journaltrans,
+// which the journal writer alone writes.
+extern const tdocfamily journalfamily;
+extern const tdocfamily journalclosefamily;
