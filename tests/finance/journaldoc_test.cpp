@@ -553,3 +553,51 @@ TEST_F(Closing, AFailingStepLeavesTheDatabaseAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Journals, TheApprovalListShowsWaitingJournalsApprovesAndDeletes)
+{
+    tjournalmodule &clerk = open({{QStringLiteral("100025"), true}}, "clerk");
+    for (int i = 0; i < 3; ++i) {
+        enter(clerk, "HO", QDate(2025, 3, 1 + i), {{"11.001", 10.0 + i, 0}, {"31.001", 0, 10.0 + i}});
+        ASSERT_TRUE(clerk.save()) << why(clerk);
+    }
+    tjournalmodule &boss = open({}, "boss");
+    enter(boss, "HO", QDate(2025, 3, 9), {{"11.001", 5, 0}, {"31.001", 0, 5}}); // approved at once
+    ASSERT_TRUE(boss.save()) << why(boss);
+
+    tdoccontext c;
+    c.userid = QStringLiteral("boss");
+    c.right = [](const QString &) { return QVariant(true); };
+    tjournalapprovals list(&conn, trans.get(), c);
+    list.openlist();
+    ASSERT_EQ(list.sqlauthority->recordCount(), 3);
+    EXPECT_EQ(list.sqljournaldetail->recordCount(), 2); // the lines of the current one
+
+    // approved: it leaves the list when the list is read again
+    list.sqlauthority->first();
+    const std::string first = s(list.sqlauthority->fieldByName(QStringLiteral("jtid"))->asString());
+    ASSERT_TRUE(list.approve(true, QStringLiteral("ok"))) << s(list.result().key());
+    EXPECT_EQ(raw().value("select group_concat(approved) from journaltrans where jtid='" + first + "'"), "1,1");
+    list.openlist();
+    EXPECT_EQ(list.sqlauthority->recordCount(), 2);
+
+    // deleted from the list: its lines go too, with the journal's audit row
+    list.sqlauthority->first();
+    const std::string second = s(list.sqlauthority->fieldByName(QStringLiteral("jtid"))->asString());
+    ASSERT_TRUE(list.deletejournal()) << s(list.result().key());
+    EXPECT_EQ(count("journaltrans where jtid='" + second + "'"), "0");
+    EXPECT_EQ(count("logtransactions where summary like 'DELETE TRANSACTION => ID:" + second + ";%'"), "1");
+
+    // the creator deletes while the approver looks at it: the approver is told
+    list.openlist();
+    ASSERT_EQ(list.sqlauthority->recordCount(), 1);
+    const QString third = list.sqlauthority->fieldByName(QStringLiteral("jtid"))->asString();
+    ASSERT_TRUE(clerk.opendocument(third));
+    ASSERT_TRUE(clerk.deletedocument(clerk.logvalues())) << why(clerk);
+    EXPECT_FALSE(list.approve(true, QString()));
+    EXPECT_EQ(s(list.result().key()), "str_journalchanged");
+}
+
+} // namespace

@@ -708,6 +708,65 @@ bool tjournalmodule::approve(const QString &jtid, bool approved, const QString &
     return done;
 }
 
+// The approval list
+
+tjournalapprovals::tjournalapprovals(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                                     tdoccontext context, QObject *parent)
+    : QObject(parent),
+      sqlauthority(new kit::SqlQuery(QStringLiteral("sqlauthority"), connection, transaction, this)),
+      sqlcount(new kit::SqlQuery(QStringLiteral("sqlcount"), connection, transaction, this)),
+      sqljournaldetail(new kit::SqlQuery(QStringLiteral("sqljournaldetail"), connection, transaction, this)),
+      journals_(std::make_unique<tjournalmodule>(journalkind, connection, transaction, std::move(context)))
+{
+    sqlauthority->setSql(listsql());
+    sqlcount->setSql(countsql());
+    sqljournaldetail->setSql(L(detailsql));
+}
+
+tjournalapprovals::~tjournalapprovals() = default;
+
+QString tjournalapprovals::countsql() { return QStringLiteral("SELECT count(*) as total FROM journal where approved=0"); }
+
+QString tjournalapprovals::listsql()
+{
+    return QStringLiteral("select journal.jtid,journal.jtdate,journal.jttime,journal.approved,journal.printed,"
+                          "journal.usercreate,journal.memo,journal.memoedit,users.name as creatorname from journal "
+                          "left join users on users.id=journal.usercreate where journal.approved=0 "
+                          "order by journal.approved,journal.jtdate,journal.jttime,journal.usercreate");
+}
+
+void tjournalapprovals::openlist()
+{
+    sqlauthority->close();
+    sqlauthority->open();
+    showdetail();
+}
+
+void tjournalapprovals::showdetail()
+{
+    sqljournaldetail->close();
+    sqljournaldetail->setParam(QStringLiteral("pjournalid"), hasrow(sqlauthority) ? str(sqlauthority, "jtid") : QString());
+    sqljournaldetail->open();
+}
+
+bool tjournalapprovals::approve(bool approved, const QString &remark)
+{
+    if (!hasrow(sqlauthority))
+        return false;
+    return journals_->approve(str(sqlauthority, "jtid"), approved, remark);
+}
+
+bool tjournalapprovals::deletejournal()
+{
+    if (!hasrow(sqlauthority))
+        return false;
+    tjournalmodule &j = *journals_;
+    if (!j.opendocument(str(sqlauthority, "jtid")))
+        return false;
+    j.getsummary();
+    return j.deletedocument(j.logvalues());
+}
+
 // The closing journal
 
 tjournalclosemodule::tjournalclosemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,

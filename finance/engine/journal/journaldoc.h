@@ -32,6 +32,7 @@
 #include <QTime>
 #include <QVariantMap>
 
+#include <memory>
 #include <vector>
 
 namespace kit {
@@ -196,6 +197,35 @@ private:
     QVariant loadedapproved_;
     std::vector<tjournalline> lines_; // the lines of the running save
     bool stamping_ = false;
+};
+
+// The list of journals waiting for approval, the lines of the current one,
+// and approving or deleting it through a journal module (rights, audit row,
+// closed books and the journal changed meanwhile are the module's).
+class tjournalapprovals : public QObject {
+    Q_OBJECT
+public:
+    tjournalapprovals(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context,
+                      QObject *parent = nullptr);
+    ~tjournalapprovals() override;
+
+    static QString countsql();
+    static QString listsql();
+    void openlist();
+    void showdetail(); // the lines of the current journal
+    // Approves (or unapproves) the current journal with the remark.
+    bool approve(bool approved, const QString &remark);
+    // Deletes the current journal as the journal window does.
+    bool deletejournal();
+    const tdocresult &result() const { return journals_->result(); }
+    tjournalmodule &journals() { return *journals_; }
+
+    kit::SqlQuery *const sqlauthority;
+    kit::SqlQuery *const sqlcount;
+    kit::SqlQuery *const sqljournaldetail;
+
+private:
+    std::unique_ptr<tjournalmodule> journals_;
 };
 
 // The closing journal: the fill of its lines from the division's income
