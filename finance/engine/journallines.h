@@ -25,10 +25,10 @@ struct tjournalline {
     // header's), approval state and users are written as given; other lines
     // take the header's memo and users and count at once.
     bool own = false;
-    QString memo;
+    QString memo{};
     int approved = 1;
-    QString usercreate;
-    QString useredit;
+    QString usercreate{};
+    QString useredit{};
 };
 
 // The columns every line of one document shares.

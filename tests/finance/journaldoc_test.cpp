@@ -518,6 +518,74 @@ TEST_F(Closing, ClosedBooksRefuseLaterPostingsOnOrBeforeTheClosingDate)
     EXPECT_NO_THROW(write("SI-2", "HO", QDateTime(QDate(2024, 12, 31), QTime(23, 59))));
 }
 
+// A closing and a posting of its division in its year, on two connections:
+// whichever comes second waits for the first and then sees it, so the
+// closed year's income and expense always net to 0.
+TEST_F(Closing, AClosingAndAPostingOfItsYearNeverPassEachOtherUnseen)
+{
+    seedyear();
+    kit::tmysqlconnection other;
+    ztest::opencompany(other, dbname());
+    other.execute("set session innodb_lock_wait_timeout=1");
+    kit::SqlTransaction othertrans(&other);
+    tjournalheader sale;
+    sale.jtid = QStringLiteral("SI-7");
+    sale.jtdate = QDateTime(QDate(2025, 3, 10), QTime(9, 0));
+    sale.division = QStringLiteral("HO");
+    const std::vector<tjournalline> lines{{QStringLiteral("12.001"), 40, 0}, {QStringLiteral("41.001"), 0, 40}};
+    auto postsale = [&] {
+        kit::SaveGuard g(othertrans);
+        removejournal(other, sale.jtid);
+        writejournal(other, sale, lines);
+        g.commit();
+    };
+
+    // the posting while the closing is being saved: it waits (here: until
+    // its lock wait ends), and once the closing is committed it is refused
+    tjournalclosemodule &c = start(QDate(2025, 3, 15));
+    ASSERT_EQ(c.fill(), 3);
+    bool waited = false;
+    c.savestep = [&](const char *step) {
+        if (std::string(step) != "journal")
+            return;
+        try {
+            postsale();
+        } catch (const tclosedbooks &) {
+            ADD_FAILURE() << "refused before the closing was committed";
+        } catch (const kit::DatabaseError &) {
+            waited = true;
+        }
+    };
+    ASSERT_TRUE(c.save()) << why(c);
+    EXPECT_TRUE(waited);
+    EXPECT_THROW(postsale(), tclosedbooks);
+    EXPECT_EQ(net("HO", "2025-03-15"), "0.00");
+    ASSERT_TRUE(c.deletedocument(c.logvalues())) << why(c);
+
+    // the posting first, still open: the closing waits for it, then finds
+    // the balances changed and asks to fill again
+    conn.execute("set session innodb_lock_wait_timeout=1");
+    tjournalclosemodule &d = start(QDate(2025, 3, 15));
+    ASSERT_EQ(d.fill(), 3);
+    {
+        kit::SaveGuard g(othertrans);
+        writejournal(other, sale, lines);
+        EXPECT_FALSE(d.save());
+        EXPECT_EQ(count("journalclose"), "0");
+        g.commit();
+    }
+    d.sqljournal->edit();
+    d.startedit();
+    EXPECT_FALSE(d.save());
+    EXPECT_EQ(s(d.message()), "str_closingchanged");
+    d.sqljournal->edit();
+    d.startedit();
+    ASSERT_EQ(d.fill(), 3);
+    ASSERT_TRUE(d.save()) << why(d);
+    EXPECT_EQ(net("HO", "2025-03-15"), "0.00");
+    other.close();
+}
+
 // Each statement of a save or delete failing in turn: all of it or none.
 TEST_F(Closing, AFailingStepLeavesTheDatabaseAsItWas)
 {
