@@ -21,6 +21,7 @@
 #include "masterdata/ruleframe.h"
 #include "sales/inputqtybarcode.h"
 #include "sales/salesforms.h"
+#include "finance/financeforms.h"
 #include "inventory/inventoryforms.h"
 #include "purchasing/purchaseforms.h"
 #include "reports/reportframe.h"
@@ -105,6 +106,7 @@ int main(int argc, char **argv)
     registersalesforms();
     registerinventoryforms();
     registerpurchaseforms();
+    registerfinanceforms();
     registerreportforms();
     registerrentalforms();
     tmainfo *w = new tmainfo;

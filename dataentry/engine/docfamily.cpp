@@ -32,3 +32,8 @@ const tdocfamily purchaseorderfamily{"purchaseorder",         "purchaseorderdeta
                                      "purchaseorderexpensesdetail", "purchaseid", "purchaseidref", "purchasedate",
                                      "purchasetime",          "supplierid",          "purchaseqty", "purchasetax",
                                      "purchaseid"};
+const tdocfamily journalfamily{"journal", "journaltrans", nullptr, nullptr, nullptr, nullptr, nullptr, "jtid",
+                               nullptr,   "jtdate",       "jttime", nullptr, nullptr, nullptr, "jtid"};
+const tdocfamily journalclosefamily{"journalclose", "journaltrans", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    "jtid",         nullptr,        "jtdate", "jttime", nullptr, nullptr, nullptr,
+                                    "jtid"};

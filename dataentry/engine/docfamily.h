@@ -34,3 +34,7 @@ extern const tdocfamily productassemblefamily;
 // goodreceiptid).
 extern const tdocfamily purchasefamily;
 extern const tdocfamily purchaseorderfamily;
+// Manual and closing journals: a header and its lines in journaltrans,
+// which the journal writer alone writes.
+extern const tdocfamily journalfamily;
+extern const tdocfamily journalclosefamily;

@@ -89,8 +89,62 @@ bool balanced(const std::vector<tjournalline> &lines)
     return std::fabs(totaldebit(lines) - totalcredit(lines)) < halfcent;
 }
 
+// Closed books
+
+tclosing lastclosing(kit::tmysqlconnection &connection, const QString &division)
+{
+    tclosing c;
+    if (division.isEmpty())
+        return c;
+    kit::SqlQuery q(QStringLiteral("sqllastclosing"), &connection);
+    q.setSql(QStringLiteral("select jtid,jtdate from journalclose where division=:pdivision "
+                            "order by jtdate desc,jtid desc limit 1 lock in share mode"));
+    q.setParam(QStringLiteral("pdivision"), division);
+    q.open();
+    if (q.isEmpty())
+        return c;
+    c.jtid = q.fieldByName(QStringLiteral("jtid"))->asString();
+    c.division = division;
+    c.through = q.fieldByName(QStringLiteral("jtdate"))->asDate();
+    return c;
+}
+
+tclosedbooks::tclosedbooks(const tclosing &closing, const QDate &date)
+    : kit::DatabaseError(QStringLiteral("The books of division %1 are closed through %2 by closing journal %3 "
+                                        "(a line dated %4).")
+                             .arg(closing.division, closing.through.toString(QStringLiteral("yyyy-MM-dd")),
+                                  closing.jtid, date.toString(QStringLiteral("yyyy-MM-dd")))),
+      closing_(closing), date_(date)
+{
+}
+
+void checkopenperiod(kit::tmysqlconnection &connection, const QString &division, const QDate &date,
+                     const QString &jtid)
+{
+    if (division.isEmpty() || !date.isValid())
+        return;
+    const tclosing c = lastclosing(connection, division);
+    if (c.valid() && c.through.isValid() && date <= c.through && c.jtid != jtid)
+        throw tclosedbooks(c, date);
+}
+
+void checkstoredopen(kit::tmysqlconnection &connection, const QString &jtid)
+{
+    kit::SqlQuery q(QStringLiteral("sqlstoredperiod"), &connection);
+    q.setSql(QStringLiteral("select division,min(jtdate) as first from journaltrans where jtid=:pid group by division"));
+    q.setParam(QStringLiteral("pid"), jtid);
+    q.open();
+    std::vector<std::pair<QString, QDate>> spans;
+    for (q.first(); !q.eof(); q.next())
+        spans.emplace_back(q.fieldByName(QStringLiteral("division"))->asString(),
+                           q.fieldByName(QStringLiteral("first"))->asDateTime().date());
+    for (const auto &[division, date] : spans)
+        checkopenperiod(connection, division, date, jtid);
+}
+
 qint64 removejournal(kit::tmysqlconnection &connection, const QString &jtid)
 {
+    checkstoredopen(connection, jtid);
     return connection.execute("delete from journaltrans where jtid=" + quoted(connection, jtid)).affectedrows;
 }
 
@@ -99,6 +153,8 @@ qint64 removejournals(kit::tmysqlconnection &connection, const QStringList &jtid
     if (jtids.isEmpty())
         return 0;
     QByteArray in;
+    for (const QString &id : jtids)
+        checkstoredopen(connection, id);
     for (const QString &id : jtids)
         in += (in.isEmpty() ? "" : ",") + quoted(connection, id);
     return connection.execute("delete from journaltrans where jtid in (" + in + ')').affectedrows;
@@ -117,22 +173,38 @@ void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, co
 {
     if (lines.empty())
         return;
-    // approved is left to its default: a document's lines count at once
+    if (h.jtdate.isValid())
+        checkopenperiod(connection, h.division, h.jtdate.date(), h.jtid);
+    // a document's lines count at once; a manual journal's carry their own state
     QByteArray sql = "insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
-                     "usercreate,useredit) values ";
+                     "approved,usercreate,useredit) values ";
     const QByteArray common1 = '(' + quoted(connection, h.jtid) + ',' +
                                (h.jtdate.isValid()
                                     ? quoted(connection, h.jtdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                                     : QByteArray("null")) +
-                               ',' + quoted(connection, h.memo.left(100)) + ',';
-    const QByteArray common2 = ',' + quoted(connection, h.division) + ',' + quoted(connection, h.reftransaction.left(50)) +
-                               ',' + quoted(connection, h.usercreate) + ',' + quoted(connection, h.useredit) + ')';
+                               ',';
+    const QByteArray common2 = ',' + quoted(connection, h.division) + ',' + quoted(connection, h.reftransaction.left(50)) + ',';
+    const QByteArray headermemo = quoted(connection, h.memo.left(100));
+    const QByteArray headerusers = quoted(connection, h.usercreate) + ',' + quoted(connection, h.useredit) + ')';
     bool first = true;
     for (const tjournalline &l : lines) {
         if (!first)
             sql += ',';
         first = false;
-        sql += common1 + quoted(connection, l.accountid) + ',' + number(l.debit) + ',' + number(l.credit) + common2;
+        const QByteArray memo = l.own && !l.memo.isEmpty() ? quoted(connection, l.memo.left(100)) : headermemo;
+        const QByteArray users = l.own ? quoted(connection, l.usercreate) + ',' + quoted(connection, l.useredit) + ')'
+                                       : headerusers;
+        sql += common1 + memo + ',' + quoted(connection, l.accountid) + ',' + number(l.debit) + ',' +
+               number(l.credit) + common2 + (l.own && l.approved == 0 ? "0," : "1,") + users;
     }
     connection.execute(sql);
+}
+
+qint64 approvejournal(kit::tmysqlconnection &connection, const QString &jtid, bool approved, const QString &useredit)
+{
+    checkstoredopen(connection, jtid);
+    return connection
+        .execute("update journaltrans set approved=" + QByteArray(approved ? "1" : "0") +
+                 ",useredit=" + quoted(connection, useredit) + " where jtid=" + quoted(connection, jtid))
+        .affectedrows;
 }

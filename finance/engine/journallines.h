@@ -5,6 +5,9 @@
 // direct lines are written as they are. A document owns its lines: a save
 // deletes them by the document id and writes them again inside its
 // transaction; a delete removes them.
+#include "kit/db/mysqlconnection.h"
+
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -12,16 +15,20 @@
 #include <map>
 #include <vector>
 
-namespace kit {
-class tmysqlconnection;
-}
-
 enum class tside { debit, credit };
 
 struct tjournalline {
     QString accountid;
     double debit = 0;
     double credit = 0;
+    // A line of its own (a manual journal's): its memo (empty: the
+    // header's), approval state and users are written as given; other lines
+    // take the header's memo and users and count at once.
+    bool own = false;
+    QString memo{};
+    int approved = 1;
+    QString usercreate{};
+    QString useredit{};
 };
 
 // The columns every line of one document shares.
@@ -74,8 +81,45 @@ double totaldebit(const std::vector<tjournalline> &lines);
 double totalcredit(const std::vector<tjournalline> &lines);
 bool balanced(const std::vector<tjournalline> &lines);
 
+// Closed books: a saved closing journal (table journalclose) closes its
+// division through its date. No line of that division dated on or before it
+// is written, rewritten, approved or removed any more, whatever document it
+// belongs to; only the lines of the division's latest closing itself may
+// still change (that closing may be edited).
+struct tclosing {
+    QString jtid;
+    QString division;
+    QDate through;
+    bool valid() const { return !jtid.isEmpty(); }
+};
+// The latest closing of `division` (invalid when none). The read is a
+// locking one: it waits for a closing being saved in the division, and a
+// closing saved later in the division waits for this transaction; so a
+// posting and a closing of one division never pass each other unseen.
+tclosing lastclosing(kit::tmysqlconnection &connection, const QString &division);
+
+// The refusal of a closed period; a database error to every save, so a save
+// rolls back and tells it as it tells the database's own refusals.
+class tclosedbooks : public kit::DatabaseError {
+public:
+    tclosedbooks(const tclosing &closing, const QDate &date);
+    const tclosing &closing() const { return closing_; }
+    const QDate &date() const { return date_; }
+
+private:
+    tclosing closing_;
+    QDate date_;
+};
+// Throws tclosedbooks when lines of `division` dated `date` lie in a period
+// a closing other than `jtid` has closed.
+void checkopenperiod(kit::tmysqlconnection &connection, const QString &division, const QDate &date,
+                     const QString &jtid);
+// The same for the stored lines of a document.
+void checkstoredopen(kit::tmysqlconnection &connection, const QString &jtid);
+
 // Writing, on the connection's open transaction (the caller's save guard).
-// Values are escaped by the client library.
+// Values are escaped by the client library. Each refuses lines of a closed
+// period (tclosedbooks) before it changes anything.
 qint64 removejournal(kit::tmysqlconnection &connection, const QString &jtid);
 // The lines of several documents at once.
 qint64 removejournals(kit::tmysqlconnection &connection, const QStringList &jtids);
@@ -83,3 +127,7 @@ qint64 removejournals(kit::tmysqlconnection &connection, const QStringList &jtid
 bool hasjournal(kit::tmysqlconnection &connection, const QString &jtid);
 void writejournal(kit::tmysqlconnection &connection, const tjournalheader &header,
                   const std::vector<tjournalline> &lines);
+// Sets the approval state of a document's lines and who changed it; returns
+// the lines changed.
+qint64 approvejournal(kit::tmysqlconnection &connection, const QString &jtid, bool approved,
+                      const QString &useredit);

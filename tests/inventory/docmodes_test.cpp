@@ -10,6 +10,8 @@
 #include "app/logtransactions.h"
 #include "app/main.h"
 #include "dataentry/engine/docmodule.h"
+#include "finance/engine/journal/journaldoc.h"
+#include "finance/financeforms.h"
 #include "inventory/inventoryadjust.h"
 #include "inventory/inventoryforms.h"
 #include "inventory/inventoryout.h"
@@ -42,6 +44,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,7 @@ std::vector<const tdocmode *> modes()
 {
     registerinventoryforms();
     registerpurchaseforms();
+    registerfinanceforms();
     return docmodes();
 }
 
@@ -116,6 +121,7 @@ struct tkindcase {
     std::function<bool(tdocmodule &)> save;
     std::function<bool(tdocmodule &)> writeeditlog;
     std::function<bool(tdocmodule &)> remove;
+    int lines = 1; // the lines its small document has
 };
 
 // An audit row of the kind's window: the action, the id, then the window's
@@ -258,6 +264,27 @@ std::map<std::string, tkindcase> &kindcases()
         [purchase](tdocmodule &m) { return purchase(m).deletedocument(QStringLiteral("10")); }};
     cases["purchase"] = buying;
     cases["purchase order"] = buying;
+    // a journal and a closing: two lines that balance
+    auto journal = [](tdocmodule &m) -> tjournalmodule & { return dynamic_cast<tjournalmodule &>(m); };
+    tkindcase journals{
+        [journal](tdocmodule &m, const QString &) {
+            tjournalmodule &j = journal(m);
+            set(j.sqljournal, "jtdate", QDate::currentDate());
+            if (j.journalkind().headeraccount)
+                set(j.sqljournal, "accountid", QStringLiteral("31.002"));
+            const std::pair<const char *, double> lines[] = {{"11.001", 25}, {"31.001", -25}};
+            for (const auto &[account, amount] : lines) {
+                j.newline();
+                ASSERT_EQ(j.enteraccount(QString::fromLatin1(account)), tdocentry::ok);
+                set(j.sqljournaldetail, amount > 0 ? "debit" : "credit", std::abs(amount));
+                ASSERT_TRUE(j.postline());
+            }
+        },
+        [journal](tdocmodule &m) { return journal(m).save(); },
+        [journal](tdocmodule &m) { return journal(m).writeeditlog(journal(m).logvalues()); },
+        [journal](tdocmodule &m) { return journal(m).deletedocument(journal(m).logvalues()); }, 2};
+    cases["journal"] = journals;
+    cases["closing journal"] = journals;
     return cases;
 }
 
@@ -365,6 +392,10 @@ protected:
         return *doc;
     }
     std::string counter() { return raw().value("select " + countercolumn + " from division where id='HO'"); }
+    std::string counter(const tdocmode &m)
+    {
+        return raw().value(std::string("select ") + m.countercolumn + " from division where id='HO'");
+    }
     std::string logrows(int code)
     {
         return raw().value("select count(*) from logtransactions where fromtransaction=" + std::to_string(code));
@@ -403,6 +434,9 @@ void begin(tdocmodule &d)
         b->newdocument();
         ASSERT_EQ(b->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(b->result().detail);
         ASSERT_EQ(b->entersupplier(QStringLiteral("SUP1")), tdocentry::ok) << s(b->result().key());
+    } else if (auto *j = dynamic_cast<tjournalmodule *>(&d)) {
+        j->newdocument();
+        ASSERT_EQ(j->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(j->message());
     } else {
         FAIL() << "a kind without its first steps in the test";
     }
@@ -422,6 +456,8 @@ void giveback(tdocmodule &d)
         o->givebacknumber();
     else if (auto *b = dynamic_cast<tpurchasedocmodule *>(&d))
         b->givebacknumber();
+    else if (auto *j = dynamic_cast<tjournalmodule *>(&d))
+        j->givebacknumber();
 }
 
 void startedit(tdocmodule &d)
@@ -439,6 +475,8 @@ void startedit(tdocmodule &d)
         o->startedit();
     else if (auto *b = dynamic_cast<tpurchasedocmodule *>(&d))
         b->startedit();
+    else if (auto *j = dynamic_cast<tjournalmodule *>(&d))
+        j->startedit();
 }
 
 TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
@@ -450,6 +488,7 @@ TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
     QTemporaryDir dir;
     const QString shipment = dir.filePath(QStringLiteral("send.zsh"));
     tdocmodule &d = open(m);
+    auto counter = [&] { return this->counter(m); };
     const std::string before = counter();
 
     // a number drawn on the division and given back on cancel
@@ -480,7 +519,7 @@ TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
               "1");
     EXPECT_EQ(raw().value(std::string("select count(*) from ") + f.detailtable + " where " + f.detailidcolumn +
                           "='" + id + "'"),
-              "1");
+              std::to_string(k.lines));
     EXPECT_TRUE(d.numberexists(first));
 
     // a stored document opens by its number without a window

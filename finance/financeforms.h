@@ -1,0 +1,3 @@
+#pragma once
+// The general-ledger windows, registered for the main menu.
+void registerfinanceforms();

@@ -1,0 +1,169 @@
+// The journal and closing windows on a company database, driven through
+// their button bars, header editors and line cells: the paged list, a
+// journal entered and saved, the refusals before the save, the closing
+// filled and saved.
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/frmjournal.h"
+#include "journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "support/appfixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <sstream>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class JournalWindow : public ztest::MasterDbTest {
+protected:
+    void TearDown() override
+    {
+        delete w;
+        w = nullptr;
+        MasterDbTest::TearDown();
+    }
+    template <class Window = tfrmjournalfo>
+    Window &open()
+    {
+        delete w;
+        auto *x = new Window();
+        w = x;
+        w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+        w->resize(1200, 700);
+        return *x;
+    }
+    kit::SqlQuery *header() { return w->module().sqljournal; }
+    kit::SqlQuery *lines() { return w->module().sqljournaldetail; }
+    bool cell(const char *field, const QVariant &value)
+    {
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            if (w->wgrid->column(c).field == QLatin1String(field)) {
+                const QModelIndex at = w->wgrid->gridmodel().index(lines()->currentDisplayRow(), c);
+                w->wgrid->setCurrentIndex(at);
+                return w->wgrid->gridmodel().setData(at, value, Qt::EditRole);
+            }
+        ADD_FAILURE() << "no column " << field;
+        return false;
+    }
+    void line(const char *account, const char *debit, const char *credit)
+    {
+        if (lines()->editing())
+            lines()->post();
+        lines()->append();
+        ASSERT_TRUE(cell("accountid", QString::fromLatin1(account))) << account;
+        if (*debit) {
+            ASSERT_TRUE(cell("debit", QString::fromLatin1(debit)));
+        }
+        if (*credit) {
+            ASSERT_TRUE(cell("credit", QString::fromLatin1(credit)));
+        }
+    }
+    std::string value(const std::string &sql) { return raw().value(sql); }
+    // A number as a box shows it, in whatever display format the options hold.
+    static double shown(const QLineEdit *box) { return box->text().remove(u',').toDouble(); }
+
+    tfrmjournalfo *w = nullptr;
+};
+
+TEST_F(JournalWindow, TheListOpensOnItsLastPageOfAHundred)
+{
+    setright("100002", "True");
+    std::ostringstream sql;
+    sql << "insert into journal (jtid,jtdate,jttime,division,usercreate) values ";
+    for (int i = 1; i <= 250; ++i)
+        sql << (i > 1 ? "," : "") << "('J" << 1000 + i << "', '2025-01-01' + interval " << i << " day,'08:00:00','HO','x')";
+    raw().exec(sql.str());
+    open();
+    EXPECT_EQ(w->wbuttonsdetail->pagecount(), 3);
+    EXPECT_EQ(w->wbuttonsdetail->page(), 3);
+    EXPECT_EQ(header()->recordCount(), 50);
+    EXPECT_EQ(s(header()->fieldByName(QStringLiteral("jtid"))->asString()), "J1250"); // the newest current
+    w->wbuttonsdetail->setpage(2);
+    EXPECT_EQ(header()->recordCount(), 100);
+    // without the right to see other users' journals: none of them
+    setright("100002", "False");
+    open();
+    EXPECT_EQ(header()->recordCount(), 0);
+}
+
+TEST_F(JournalWindow, AJournalEnteredAndSavedThroughTheBar)
+{
+    for (const char *right : {"100002", "100007", "100013"})
+        setright(right, "True");
+    open();
+    EXPECT_TRUE(w->readonly());
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(header()->editing());
+    ASSERT_TRUE(header()->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+    EXPECT_EQ(s(w->wtransid->text()), "I/JE-000001");
+    header()->fieldByName(QStringLiteral("memo"))->setValue(QStringLiteral("opening cash"));
+    line("11.001", "250", "");
+    line("31.001", "", "200");
+    lines()->post();
+    EXPECT_DOUBLE_EQ(shown(w->wbalance), 50);
+
+    // refused before the save: unbalanced
+    messages.clear();
+    w->wbuttonsdetail->dosave();
+    EXPECT_TRUE(header()->editing());
+    EXPECT_TRUE(messages.contains(QStringLiteral("The journal does not balance: its debits must equal its credits.")))
+        << s(messages.join(u'|'));
+    EXPECT_EQ(value("select count(*) from journal"), "0");
+
+    lines()->last();
+    lines()->edit();
+    ASSERT_TRUE(cell("credit", QStringLiteral("250")));
+    lines()->post();
+    w->wbuttonsdetail->dosave();
+    ASSERT_FALSE(header()->editing()) << s(messages.join(u'|'));
+    EXPECT_TRUE(w->readonly());
+    EXPECT_TRUE(ztest::balancedentry(raw(), "I/JE-000001"));
+    EXPECT_EQ(value("select group_concat(memo) from journaltrans"), "opening cash,opening cash");
+
+    // a cancelled new journal gives its number back
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(header()->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+    EXPECT_EQ(value("select journalentryidno from division where id='HO'"), "2");
+    w->wbuttonsdetail->docancel();
+    EXPECT_EQ(value("select journalentryidno from division where id='HO'"), "1");
+}
+
+TEST_F(JournalWindow, TheClosingWindowFillsAndSaves)
+{
+    for (const char *right : {"100002", "100007", "100013"})
+        setright(right, "True");
+    raw().exec("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division) values "
+               "('SI-1','2025-02-01','41.001',0,1000,'HO'),('SI-1','2025-02-01','11.001',1000,0,'HO'),"
+               "('EX-1','2025-02-02','51.001',300,0,'HO'),('EX-1','2025-02-02','11.001',0,300,'HO')");
+    auto &c = open<tfrmjournalclosefo>();
+    EXPECT_FALSE(c.btnfill->isEnabled());
+    w->wbuttonsdetail->donew();
+    EXPECT_TRUE(c.btnfill->isEnabled());
+    ASSERT_TRUE(header()->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+    header()->fieldByName(QStringLiteral("jtdate"))->setValue(QDate(2025, 12, 31));
+    messages.clear();
+    c.btnfill->click();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Enter the retained earnings account first."))) << s(messages.join(u'|'));
+    c.waccount2->setText(QStringLiteral("31.002"));
+    header()->fieldByName(QStringLiteral("accountid"))->setValue(QStringLiteral("31.002"));
+    c.waccount2_ondataentered();
+    EXPECT_EQ(s(c.wname2->text()), "Retained earnings");
+    c.btnfill->click();
+    EXPECT_EQ(lines()->recordCount(), 3);
+    EXPECT_DOUBLE_EQ(shown(w->wbalance), 0);
+    w->wbuttonsdetail->dosave();
+    ASSERT_FALSE(header()->editing()) << s(messages.join(u'|'));
+    EXPECT_FALSE(c.btnfill->isEnabled());
+    EXPECT_TRUE(ztest::balancedentry(raw(), "I/JE-000001"));
+    EXPECT_EQ(value("select concat(accountid,'|',jtdate) from journalclose"), "31.002|2025-12-31");
+}
+
+} // namespace
