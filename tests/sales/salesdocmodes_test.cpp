@@ -210,10 +210,11 @@ TEST_P(SalesDocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
     EXPECT_EQ(count(f.headertable, f.idcolumn), "1");
     EXPECT_EQ(count(f.detailtable, f.detailidcolumn), "1");
     EXPECT_TRUE(d.numberexists(first));
-    // an invoice takes its stock and posts its journal; an order only with
-    // the company's switch, a quote never
+    // an invoice takes its stock and posts its journal; an order without
+    // the company's switch and without down payments posts neither, a
+    // quote never
     EXPECT_EQ(count("inventory", "transid"), m.isinvoice ? "1" : "0");
-    EXPECT_EQ(count("journaltrans", "jtid") != "0", !m.isquote);
+    EXPECT_EQ(count("journaltrans", "jtid") != "0", m.isinvoice);
 
     // a stored document opens by its number without a window
     ASSERT_TRUE(d.opendocument(first));
