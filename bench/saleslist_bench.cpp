@@ -11,8 +11,8 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "sales/salesdocmodule.h"
-#include "sales/salestransmodes.h"
+#include "sales/engine/salesdocmodule.h"
+#include "sales/engine/salestransmodes.h"
 #include "support/templatedb.h"
 
 #include <benchmark/benchmark.h>

@@ -33,22 +33,3 @@ bool dbapplychanges(tqvdbbutton &bar, kit::SqlTransaction &transaction, const st
         bar.doresumeedit();
     return false;
 }
-
-void discardunsaved(kit::DataSet *header, const std::vector<kit::DataSet *> &details)
-{
-    for (kit::DataSet *ds : details) {
-        if (!ds || !ds->active())
-            continue;
-        if (ds->editing())
-            ds->cancel();
-        ds->cancelUpdates();
-    }
-    if (!header || !header->active() || !header->updatesPending())
-        return;
-    const bool appended = header->state() == kit::DataSetState::Insert;
-    if (header->editing())
-        header->cancel();
-    header->cancelUpdates();
-    if (appended)
-        header->append();
-}

@@ -8,6 +8,8 @@
 //   {
 //       dbapplychanges(bar, wtrans, {&sqlcustomer}, [&] { writeaudit(...); });
 //   }
+#include "dataentry/engine/unsaved.h"
+
 #include <functional>
 #include <vector>
 
@@ -37,10 +39,4 @@ enum class tdbsavefailure {
 bool dbapplychanges(tqvdbbutton &bar, kit::SqlTransaction &transaction, const std::vector<kit::DataSet *> &datasets,
                     const std::function<void()> &inside = {}, tdbsavefailure onfailure = tdbsavefailure::edit);
 
-// Before a new document begins: drops whatever a refused or failed save left
-// pending in the caches of the document's datasets (the rollback took it
-// out of the database and handed it back to the caches for another
-// attempt), so the next save writes the new document only. A header record
-// that is being inserted and not yet posted (the bar's append of the new
-// document) is the new document's own and stays being inserted.
-void discardunsaved(kit::DataSet *header, const std::vector<kit::DataSet *> &details);
+// discardunsaved(): dataentry/engine/unsaved.h (the document engine's).

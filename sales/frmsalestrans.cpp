@@ -130,10 +130,10 @@ tfrmsalestransfo::tfrmsalestransfo(const tsalesmode &mode, QWidget *parent) : td
     k.statefile = L(mode.statefile);
     k.captionkey = L(mode.captionkey);
     k.logcode = mode.logsedits ? mode.logcode : 0;
-    k.logwindow = QStringLiteral("tfrmsalestransfo");
+    k.logwindow = L(mode.logwindow);
     // One state file serves invoices and consignment-sold input: each keeps
     // its own window object name inside it.
-    k.objectname = L(mode.variable ? mode.variable : "frmsalestransfo");
+    k.objectname = L(mode.objectname ? mode.objectname : "frmsalestransfo");
     setkind(k);
     module_ = std::make_unique<tsalesdocmodule>(mode, connection(), transaction(), makecontext(), this);
     setheader(module_->sqlsalescount, module_->sqlsales);
@@ -774,7 +774,7 @@ void tfrmsalestransfo::sethidden(bool hidden)
 
 void tfrmsalestransfo::ttabwidget1_onactivepagechanged(int page)
 {
-    if (mode_.value == 3)
+    if (mode_.startsrent)
         return;
     kit::DataSet *header = module_->sqlsales;
     const bool editing = header->active() && header->editing();
@@ -805,7 +805,7 @@ void tfrmsalestransfo::ttabwidget1_onactivepagechanged(int page)
 
 void tfrmsalestransfo::taction_onexecute(int number)
 {
-    if (mode_.value == 3)
+    if (mode_.startsrent)
         return;
     ttabwidget1->setFocus();
     const int page = number - 1;

@@ -10,7 +10,7 @@
 // handlers and the header fields), frmsalestrans_lines.cpp (the line grid,
 // its cell rules and the totals).
 #include "dataentry/docframe.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/salesdocmodule.h"
 
 #include <functional>
 #include <memory>
@@ -189,7 +189,7 @@ protected:
     bool savedocument() override;
     QString saveerror() const override;
     void aftersave() override;
-    bool mayclosewhileediting() const override { return mode_.value != 4; }
+    bool mayclosewhileediting() const override { return !mode_.chargesrent; }
     void onclose() override;
     // The line grid taking the focus while a document is entered starts its
     // first line.

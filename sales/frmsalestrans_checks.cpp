@@ -13,7 +13,7 @@
 bool tfrmsalestransfo::saveaccepted()
 {
     const bool visible = isVisible() && !hidden_;
-    if (mode_.value != 3 && visible)
+    if (!mode_.startsrent && visible)
         wbuttonsdetail->setFocus();
     const tsaverefusal r = module_->savecheck();
     if (r.refused()) {

@@ -410,7 +410,7 @@ void tfrmsalestransfo::openrecordset(tqvdbbutton &bar)
     // One document, whatever the rights and the page.
     kit::SqlQuery *h = module_->sqlsales;
     h->close();
-    h->setSql(L(mode_.headersql) + QStringLiteral(" where salesid=:pfixedid"));
+    h->setSql(L(mode_.listsql) + QStringLiteral(" where salesid=:pfixedid"));
     h->setParam(QStringLiteral("pfixedid"), fixedsalesid_);
     h->open();
     headerscrolled();

@@ -189,7 +189,7 @@ void tfrmsalestransfo::bindpayments()
     }
 
     // The reference dialog of cheques, transfers and giros.
-    if (mode_.value == 0 || mode_.value == 1 || mode_.value == 4) {
+    if (mode_.paymentref) {
         paymentref = new tpaymentreffo(this);
         paymentref->setObjectName(QStringLiteral("paymentref"));
         paymentref->setdatasource(p);

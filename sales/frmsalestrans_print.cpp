@@ -16,7 +16,7 @@
 #include "kit/db/sqlquery.h"
 #include "sales/frmroundingprice.h"
 #include "sales/inputqtybarcode.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/salesdocmodule.h"
 #include "sales/salesprint.h"
 
 #include <QRadioButton>

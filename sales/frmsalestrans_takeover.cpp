@@ -63,7 +63,7 @@ void tfrmsalestransfo::worderid_onexecute()
             return;
         takeoverdocuments(text, consignfinder_->wautofill && consignfinder_->wautofill->isChecked(), false);
     } else {
-        const bool quotes = mode_.value == 0 || mode_.value == 3;
+        const bool quotes = mode_.isorder;
         if (!orderfinder_)
             orderfinder_ = new tfrmfinddocumentfo(quotes ? tdocfind::salesquote : tdocfind::salesorder, this);
         if (!orderfinder_->findseveral(text, division))
@@ -120,12 +120,12 @@ void tfrmsalestransfo::worderid_ondataentered()
     aftertakeover(s);
     if (s != ttakeoverstatus::done || mode_.consignsold)
         return;
-    if (mode_.value == 4) {
+    if (mode_.chargesrent) {
         // a rental payment stays as the order made it unless the user may edit
         makereadonly(!userright(QStringLiteral("053003")));
         openrentalpayments();
     }
-    if (mode_.value == 1 || mode_.value == 4)
+    if (mode_.isinvoice)
         if (module_->context().locksalesorder)
             makereadonlyproduct(true);
 }

@@ -1,6 +1,7 @@
 #include "sales/salesforms.h"
 
 #include "app/main.h"
+#include "sales/engine/salestransmodes.h"
 #include "sales/frmsalestrans.h"
 
 #include <stdexcept>
@@ -8,6 +9,7 @@
 // Registration: one window class, opened in the kind the menu entry sets.
 void registersalesforms()
 {
+    registersalesmodes();
     tmainfo::registerform(QStringLiteral("tfrmsalestransfo"), []() -> tdockform * {
         const tsalesmode &m = chosensalesmode();
         if (!m.windowenabled) // the rental window drives these kinds itself

@@ -12,7 +12,7 @@
 #include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvodatasources.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/salesdocmodule.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // from the division's counter before its page is built, so the number on
 // the paper is the one kept with the document and two workstations never
 // print the same one. A run that did not print hands the number back.
-#include "sales/salestotals.h"
+#include "sales/engine/salestotals.h"
 
 #include <QHash>
 #include <QObject>

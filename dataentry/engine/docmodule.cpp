@@ -70,8 +70,14 @@ QString tdocnumbering::format(const QString &division, qint64 counter)
 
 tdocmodule::tdocmodule(const tdocmode &mode, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                        tdoccontext context, QObject *parent)
-    : QObject(parent), conn_(connection), trans_(transaction), ctx_(std::move(context)), mode_(mode),
-      numbering_(connection, mode.countercolumn, ctx_.generallog)
+    : tdocmodule(mode, connection, transaction, std::make_shared<tdoccontext>(std::move(context)), parent)
+{
+}
+
+tdocmodule::tdocmodule(const tdocmode &mode, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                       std::shared_ptr<tdoccontext> context, QObject *parent)
+    : QObject(parent), conn_(connection), trans_(transaction), ctxhold_(std::move(context)), ctx_(*ctxhold_),
+      mode_(mode), numbering_(connection, mode.countercolumn, ctx_.generallog)
 {
 }
 

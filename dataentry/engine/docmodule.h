@@ -142,6 +142,8 @@ enum class tdocentry {
     notfound,  // "str_productnotfound" / "str_notfound"
     duplicate, // answered No to "str_duplicateid"
     refused,   // result() names why
+    expired,         // a party no longer active: "str_customerexpired"
+    overcreditlimit, // a customer over the credit limit: "str_overcreditlimit"
 };
 
 // The outcome of the last refusal or failure: the text keys in the order
@@ -196,6 +198,11 @@ class tdocmodule : public QObject {
 public:
     tdocmodule(const tdocmode &mode, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                tdoccontext context, QObject *parent = nullptr);
+    // A kind whose context carries more than the common one (a struct
+    // derived from tdoccontext): the module keeps that whole object, and
+    // context() is its common part.
+    tdocmodule(const tdocmode &mode, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+               std::shared_ptr<tdoccontext> context, QObject *parent = nullptr);
     ~tdocmodule() override;
 
     const tdocmode &mode() const { return mode_; }
@@ -342,7 +349,12 @@ protected:
 
     kit::tmysqlconnection *const conn_;
     kit::SqlTransaction *const trans_;
-    tdoccontext ctx_;
+
+private:
+    std::shared_ptr<tdoccontext> ctxhold_;
+
+protected:
+    tdoccontext &ctx_;
 
 private:
     const tdocmode &mode_;

@@ -1,7 +1,7 @@
 // The rule helpers shared by the sales document and the rental pricing.
 #include "sales/engine/salesruletools.h"
 
-#include "sales/fieldvalues.h"
+#include "sales/engine/fieldvalues.h"
 
 #include <QDateTime>
 #include "kit/db/field.h"

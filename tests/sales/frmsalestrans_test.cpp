@@ -397,7 +397,7 @@ class SalesWindowKinds : public SalesWindow, public ::testing::WithParamInterfac
 TEST_P(SalesWindowKinds, OpensEntersSavesAndCloses)
 {
     const tsalesmode &m = *GetParam();
-    SCOPED_TRACE(m.title);
+    SCOPED_TRACE(m.kind);
     w = new tfrmsalestransfo(m);
     refuseapprovals();
     EXPECT_EQ(s(w->windowTitle()), s(getcaption(QString::fromLatin1(m.captionkey))));
@@ -438,7 +438,7 @@ std::vector<const tsalesmode *> enabledmodes()
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SalesWindowKinds, ::testing::ValuesIn(enabledmodes()),
                          [](const ::testing::TestParamInfo<const tsalesmode *> &i) {
-                             std::string n = i.param->title;
+                             std::string n = i.param->kind;
                              for (char &c : n)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

@@ -6,7 +6,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/salesdocmodule.h"
 #include "support/templatedb.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "reporting/rules/kelvoevaluator.h"
 #include "sales/frmsalestrans.h"
-#include "sales/salesrules.h"
+#include "sales/engine/salesrules.h"
 #include "support/appfixture.h"
 
 #include <QAction>

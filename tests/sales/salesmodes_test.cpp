@@ -1,7 +1,8 @@
 // The sales window's kinds of document as rows: each row against the
 // schema, the language texts, the shipped templates and the rights, and the
 // statements built from its table family.
-#include "sales/salestransmodes.h"
+#include "sales/engine/salestransmodes.h"
+#include "rowchecks.h"
 #include "salesfixture.h"
 #include "support/testpaths.h"
 
@@ -15,45 +16,7 @@
 namespace {
 
 using ztest::s;
-
-std::map<std::string, std::set<std::string>> schemamap()
-{
-    std::map<std::string, std::set<std::string>> m;
-    std::ifstream in(s(zomreltest::sourcePath("/tests/data/schema_map.txt")));
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream ls(line);
-        std::string table, col;
-        ls >> table;
-        while (ls >> col)
-            m[table].insert(col.substr(0, col.find(':')));
-    }
-    return m;
-}
-
-std::set<std::string> langkeys(const char *file)
-{
-    std::set<std::string> keys;
-    QFile f(zomreltest::sourcePath((std::string("/app/lang/") + file).c_str()));
-    if (f.open(QIODevice::ReadOnly))
-        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-            if (const int eq = line.indexOf(QLatin1Char('=')); eq > 0)
-                keys.insert(s(line.left(eq).trimmed()));
-    return keys;
-}
-
-std::set<std::string> rightids()
-{
-    std::set<std::string> ids;
-    QFile f(zomreltest::sourcePath("/data/db/parts/rights.sql"));
-    if (f.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression re(QStringLiteral("\\('(\\d{6})'"));
-        auto it = re.globalMatch(QString::fromUtf8(f.readAll()));
-        while (it.hasNext())
-            ids.insert(s(it.next().captured(1)));
-    }
-    return ids;
-}
+using namespace ztest::rows;
 
 struct Expected {
     int value;
@@ -109,7 +72,7 @@ TEST_P(SalesModeRow, RowMatchesItsKindAndOpensOnTheSchema)
     EXPECT_STREQ(m->statefile, e.statefile);
     EXPECT_STREQ(m->countercolumn, e.counter);
     EXPECT_EQ(m->logcode, e.logcode);
-    EXPECT_STREQ(m->rightprefix, e.prefix);
+    EXPECT_STREQ(m->rights.prefix, e.prefix);
     EXPECT_EQ(s(salesdetailsql(*m->family)), detailsqlof(e.detailsql));
     EXPECT_EQ(s(salesnumberupdatesql(*m)),
               std::string("update division set ") + e.counter + "=" + e.counter + "+:pinc where id=:pid;");
@@ -163,7 +126,7 @@ TEST(SalesModes, OneRowPerKindAndTheRentalWindowsStayClosed)
     EXPECT_EQ(salestransmode(9), nullptr);
     EXPECT_EQ(salestransmode(2, true), salestransmode(2)); // only invoices have the consignment variant
     for (const tsalesmode &m : salestransmodes())
-        EXPECT_EQ(m.windowenabled, m.variable != nullptr) << m.title;
+        EXPECT_EQ(m.windowenabled, m.objectname != nullptr) << m.kind;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The postings of a sales document from its values: every entry balances
 // and each account nets what a bookkeeper expects.
 #include "finance/journalassert.h"
-#include "sales/salespostings.h"
+#include "sales/engine/salespostings.h"
 
 #include <functional>
 #include <map>

@@ -102,7 +102,7 @@ protected:
                           std::map<QString, QVariant> rights = {})
     {
         // the report actions of the kind: print, save to a file, preview
-        const QString prefix = QString::fromLatin1(salestransmode(mode, consignsold)->rightprefix);
+        const QString prefix = QString::fromLatin1(salestransmode(mode, consignsold)->rights.prefix);
         for (const char *item : {"009", "010", "011"})
             rights.emplace(prefix + QString::fromLatin1(item), true);
         tsalesdocmodule &d = open(mode, consignsold, std::move(rights));

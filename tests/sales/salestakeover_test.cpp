@@ -7,7 +7,7 @@
 // station, the consignment sold out, the customer's default salesman; and
 // the window turning an order into an invoice.
 #include "consumefixture.h"
-#include "sales/salestakeover.h"
+#include "sales/engine/salestakeover.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // lines without the stock the product must keep; and the save, which
 // refuses what the stock does not cover after all.
 #include "consumefixture.h"
-#include "sales/stockcheck.h"
+#include "sales/engine/stockcheck.h"
 
 namespace {
 

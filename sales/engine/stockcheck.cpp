@@ -1,12 +1,12 @@
 // The line stock checks of a sales document (see stockcheck.h).
-#include "sales/stockcheck.h"
+#include "sales/engine/stockcheck.h"
 
 #include "app/productquery.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "sales/fieldvalues.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/fieldvalues.h"
+#include "sales/engine/salesdocmodule.h"
 
 #include <QDateTime>
 
@@ -127,7 +127,7 @@ double tsalesdocmodule::takenelsewhere(tstockcheckcache &cache, kit::DataSet *se
 
 double tsalesdocmodule::linestock(kit::DataSet *line, double qty, bool reward)
 {
-    message_.clear();
+    clearresult();
     const QString product = str(line, "productid");
     if (product.isEmpty())
         return qty;
@@ -184,11 +184,11 @@ double tsalesdocmodule::linestock(kit::DataSet *line, double qty, bool reward)
         }
         const tpackagelimit limit = limitpackage(wanted, parts);
         if (limit.stopped) {
-            message_ = QStringLiteral("str_qtyadjusted");
+            setmessage(QStringLiteral("str_qtyadjusted"));
             return 0;
         }
         if (limit.adjusted) {
-            message_ = QStringLiteral("str_packageqtyadjusted");
+            setmessage(QStringLiteral("str_packageqtyadjusted"));
             return limit.qty / factor;
         }
         return qty;
@@ -197,7 +197,7 @@ double tsalesdocmodule::linestock(kit::DataSet *line, double qty, bool reward)
         return qty; // services keep their quantity
 
     if (dep.isEmpty()) {
-        message_ = QStringLiteral("str_qtyadjusted");
+        setmessage(QStringLiteral("str_qtyadjusted"));
         return 0;
     }
     place.productid = product;
@@ -208,7 +208,7 @@ double tsalesdocmodule::linestock(kit::DataSet *line, double qty, bool reward)
             balance += l.balance;
         balance -= takenelsewhere(cache, line, product, dep, &sn);
         if (balance < wanted) {
-            message_ = QStringLiteral("str_qtyadjusted");
+            setmessage(QStringLiteral("str_qtyadjusted"));
             return balance > 0 ? balance / factor : 0;
         }
         return qty;
@@ -217,7 +217,7 @@ double tsalesdocmodule::linestock(kit::DataSet *line, double qty, bool reward)
     const double available =
         ledger.onhand(place) - (reward ? 0 : p.minimum) - takenelsewhere(cache, line, product, dep, nullptr);
     if (available - wanted < 0) {
-        message_ = QStringLiteral("str_qtyadjusted");
+        setmessage(QStringLiteral("str_qtyadjusted"));
         return available > 0 ? available / factor : 0;
     }
     return qty;
@@ -251,7 +251,7 @@ kit::SqlQuery *tsalesdocmodule::consigngoods()
 
 bool tsalesdocmodule::limitlinestock()
 {
-    message_.clear();
+    clearresult();
     if (!shouldcheckstock() || !sqlsalesdetail->editing())
         return false;
     const double qty = num(sqlsalesdetail, "salesqty");
@@ -260,15 +260,15 @@ bool tsalesdocmodule::limitlinestock()
         return false;
     if (allowed < 0)
         allowed = 0;
-    const QString key = message_;
+    const QString key = message();
     enterqty(allowed);
-    message_ = key;
+    setmessage(key);
     return true;
 }
 
 bool tsalesdocmodule::limitrewardstock()
 {
-    message_.clear();
+    clearresult();
     // the first reward line, being inserted, is a row of its own too
     if (!shouldcheckstock() || !sqlRewardDetail->active() || (sqlRewardDetail->isEmpty() && !sqlRewardDetail->editing()))
         return false;
@@ -294,7 +294,7 @@ tsaverefusal tsalesdocmodule::savecheck() const
         r.focus = QString::fromLatin1(focus);
         return r;
     };
-    const bool startrent = mode_.value == 3;
+    const bool startrent = mode_.startsrent;
     if (str(sqlsales, "salesid").trimmed().isEmpty())
         return refuse("str_transid", "wtransid");
     if (str(sqlsales, "customerid").trimmed().isEmpty())
@@ -309,7 +309,8 @@ tsaverefusal tsalesdocmodule::savecheck() const
             lines = !sqlsalesdetail->isInsertRow(row);
     if (!lines && !startrent)
         return refuse("str_product", "wgrid");
-    const bool credit = mode_.value == 1 || mode_.value == 4 || (mode_.value == 0 && ctx_.salesordercredit);
+    const bool credit = mode_.creditcount == tcreditcount::always ||
+                        (mode_.creditcount == tcreditcount::withorderswitch && ctx_.salesordercredit);
     if (credit && creditlimit_ > 0) {
         // both rounded to whole numbers, halves to even
         const double limit = std::nearbyint(creditlimit_);
@@ -342,7 +343,7 @@ bool tsalesdocmodule::preparepaid(QString *billtoname)
                 sqlpaymentdetail->displayValue(row, kind).toInt() == 0)
                 unpaid += sqlpaymentdetail->displayValue(row, debit).toDouble();
     }
-    const bool quote = mode_.value == 2;
+    const bool quote = mode_.isquote;
     kit::DataSet *h = sqlsales;
     if (unpaid <= 0.0001) {
         if (!quote) {

@@ -2,10 +2,10 @@
 // row, the payment type and amount rules with the down-payment limit, the
 // checks of the rows before the save and the down-payment movements the
 // save writes.
-#include "sales/salespayments.h"
+#include "sales/engine/salespayments.h"
 
-#include "sales/fieldvalues.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/fieldvalues.h"
+#include "sales/engine/salesdocmodule.h"
 
 #include "app/langtexts.h"
 #include "kit/db/field.h"
@@ -117,7 +117,7 @@ void tsalesdocmodule::setuppayments()
 
 void tsalesdocmodule::newpayment()
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *p = sqlpaymentdetail;
     if (p->state() != kit::DataSetState::Insert)
         p->append();
@@ -127,7 +127,7 @@ void tsalesdocmodule::newpayment()
     for (const char *c : {"debit", "discountpercent", "discountvalue", "expensepercent", "expensevalue"})
         setfield(p, c, 0.0);
     // every row of an order is a down payment the invoice will take over
-    setfield(p, "kind", mode_.value == 0 || mode_.value == 3 ? 2 : 0);
+    setfield(p, "kind", mode_.isorder ? 2 : 0);
     setfield(p, "transdate", QDateTime(documentdate(), QTime(0, 0)));
     setfield(p, "duedate", documentdate());
     setfield(p, "accepted", 1);
@@ -183,9 +183,9 @@ static double dpleft(tsalesdocmodule &m, kit::DataSet *pay)
 
 bool tsalesdocmodule::enterpaymenttype()
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *p = sqlpaymentdetail;
-    const bool invoice = mode_.value == 1 || mode_.value == 4;
+    const bool invoice = mode_.isinvoice;
     if (invoice && num(p, "kind") == 2)
         return false; // a down payment taken over stays as it came
     bool dialog = false;
@@ -201,7 +201,7 @@ bool tsalesdocmodule::enterpaymenttype()
                 setfield(p, "debit", left);
             setfield(p, "expensevalue", num(p, "expensepercent") / 100.0 * num(p, "debit"));
         } else if (kind >= 1 && kind <= 3) {
-            dialog = mode_.value == 0 || mode_.value == 1 || mode_.value == 4;
+            dialog = mode_.paymentref;
         }
     }
     processpaymentdisc();
@@ -252,11 +252,11 @@ void tsalesdocmodule::enterexpensepercent(double percent)
 
 bool tsalesdocmodule::mayeditpayment()
 {
-    message_.clear();
-    const bool invoice = mode_.value == 1 || mode_.value == 4;
+    clearresult();
+    const bool invoice = mode_.isinvoice;
     if (invoice && !rewritingcurrency_ && sqlpaymentdetail->active() && !sqlpaymentdetail->isEmpty() &&
         num(sqlpaymentdetail, "kind") == 2) {
-        message_ = QStringLiteral("str_dontmodifydownpayment");
+        setmessage(QStringLiteral("str_dontmodifydownpayment"));
         return false;
     }
     return true;
@@ -349,7 +349,7 @@ bool tsalesdocmodule::checkpayments()
         return true;
     getsummary();
     // a start of a rent is paid before its charge is known
-    if (mode_.value != 3 && totals_.amtpayment > totals_.salesnet + cent)
+    if (!mode_.startsrent && totals_.amtpayment > totals_.salesnet + cent)
         return refuse(QStringLiteral("str_overpayment"), QString::number(totals_.amtpayment, 'f', 2) +
                                                              QStringLiteral(" > ") +
                                                              QString::number(totals_.salesnet, 'f', 2));
@@ -357,7 +357,7 @@ bool tsalesdocmodule::checkpayments()
         sqlpayments->open();
     else
         sqlpayments->refresh();
-    const bool order = mode_.value == 0 || mode_.value == 3;
+    const bool order = mode_.isorder;
     const QString dpacc = sqlcustomer->active() && !sqlcustomer->isEmpty() ? str(sqlcustomer, "downpaymentacc") : QString();
     std::map<int, double> dpused;
     const kit::Bookmark here = p->bookmark();

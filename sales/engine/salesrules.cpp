@@ -1,10 +1,10 @@
 // The rule runs of the sales document: the price and discount of a line
 // from its product's rules, the document discount from the customer's
 // rules and the cash discount of a payment row.
-#include "sales/salesrules.h"
+#include "sales/engine/salesrules.h"
 
-#include "sales/fieldvalues.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/fieldvalues.h"
+#include "sales/engine/salesdocmodule.h"
 
 #include "app/helpers.h"
 #include "app/productquery.h"

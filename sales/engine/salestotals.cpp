@@ -1,4 +1,4 @@
-#include "sales/salestotals.h"
+#include "sales/engine/salestotals.h"
 
 double linetax(double gross, double discount, const ttaxrate *tax, double current)
 {

@@ -1,5 +1,5 @@
 // Deleting saved sales documents and removing lines (see salesdelete.h).
-#include "sales/salesdelete.h"
+#include "sales/engine/salesdelete.h"
 
 #include "app/logtransactions.h"
 #include "app/productquery.h"
@@ -10,8 +10,8 @@
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "sales/fieldvalues.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/fieldvalues.h"
+#include "sales/engine/salesdocmodule.h"
 
 #include <QDateTime>
 
@@ -69,7 +69,7 @@ tlinkedtransactions tsalesdocmodule::linkedtransactions() const
 {
     tlinkedtransactions l;
     // the window lists them for invoices, quotes and rental payments only
-    if (mode_.value == 0 || mode_.value == 3 || !sqlsales->active() || sqlsales->isEmpty())
+    if (mode_.isorder || !sqlsales->active() || sqlsales->isEmpty())
         return l;
     const QString id = str(sqlsales, "salesid");
     const tdocfamily &f = *mode_.family;
@@ -163,7 +163,7 @@ void tsalesdocmodule::restorestock(tstockledger &ledger, const QString &transid,
 // The documents this one consumed are open again, with their stock.
 void tsalesdocmodule::reopenconsumed(tstockledger &ledger)
 {
-    const bool invoice = mode_.value == 1 || mode_.value == 4;
+    const bool invoice = mode_.isinvoice;
     const QStringList taken = ids(str(sqlsales, "orderid"));
     kit::SqlQuery q(QStringLiteral("sqlreopen"), conn_);
     if (!invoice) {
@@ -244,66 +244,66 @@ void tsalesdocmodule::reopenconsumed(tstockledger &ledger)
 
 bool tsalesdocmodule::deletedocument(const QString &total)
 {
-    message_.clear();
-    error_.clear();
+    clearresult();
     if (!sqlsales->active() || sqlsales->isEmpty())
         return false;
-    const QString id = str(sqlsales, "salesid");
+    deleting_ = linkedtransactions();
+    return tdocmodule::deletedocument({str(sqlsales, "customerid"), total});
+}
+
+// Inside the engine's delete, after the audit row and the document's own
+// stock rows and journal lines: the later transactions' rows, the
+// sub-tables, the down payments used, the giros, the consignment sold
+// from, and the documents it consumed opened again.
+void tsalesdocmodule::deletelines(const QString &id)
+{
     const tdocfamily &f = *mode_.family;
-    const tlinkedtransactions linked = linkedtransactions();
+    const tlinkedtransactions &linked = deleting_;
     const QStringList a = QStringList{id} + linked.returns;
     const QStringList b = QStringList{id} + linked.payments;
     const QStringList c = QStringList{id} + linked.expenses;
-    QStringList all = QStringList{id} + linked.returns + linked.payments + linked.expenses;
-    all.removeDuplicates();
-    try {
-        kit::SaveGuard guard(*trans_);
-        auto run = [this](const QString &sql, const QStringList &values) {
-            kit::SqlQuery q(QStringLiteral("sqldelete"), conn_);
-            q.setSql(sql + inlist(values, QStringLiteral("p")));
-            bindlist(q, values, QStringLiteral("p"));
-            q.execSql();
-        };
-        // orders and invoices keep the audit row of a delete
-        if (mode_.logcode != 0 && (mode_.value == 0 || mode_.value == 1)) {
-            const QString summary = documentLogSummary(QStringLiteral("tfrmsalestransfo"), LogAction::Delete, id,
-                                                       {str(sqlsales, "customerid"), total});
-            writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode), conn_, trans_);
-        }
-        tstockledger ledger(*conn_);
-        ledger.removedocuments(a);
-        for (const char *table : {f.detailtable, f.extrataxtable, f.pointtable, f.rewardtable})
-            run(QStringLiteral("delete from ") + L(table) + QStringLiteral(" where salesid in "), a);
-        run(QStringLiteral("delete from ") + L(f.paymenttable) + QStringLiteral(" where salesid in "), b);
-        run(QStringLiteral("delete from ") + L(f.expensetable) + QStringLiteral(" where salesid in "), c);
-        removejournals(*conn_, all);
-        // Only the down payments the documents used (kind 1): a down payment
-        // received (kind 0) is a document of its own, whatever its number.
-        run(QStringLiteral("delete from customerdp where kind=1 and id in "), all);
-        run(QStringLiteral("delete from customergiro where transid in "), {id});
-        if (mode_.consignsold) {
-            run(QStringLiteral("delete from salesconsigndetail where salesid in "), {id});
-            run(QStringLiteral("delete from salesconsign where salesid in "), {id});
-            const QString consign = str(sqlsales, "orderid").trimmed();
-            if (!consign.isEmpty())
-                run(QStringLiteral("update salesconsign set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
-                                   "salesidref in "),
-                    {consign});
-        }
-        reopenconsumed(ledger);
-        sqlsales->remove();
-        sqlsales->applyUpdates();
-        guard.commit();
-    } catch (const kit::DatabaseError &e) {
-        // the document shows again as it is stored
-        sqlsales->cancelUpdates();
-        error_ = QString::fromUtf8(e.what());
-        message_ = QStringLiteral("str_rollbackmsg");
-        return false;
+    QStringList others = linked.returns + linked.payments + linked.expenses;
+    others.removeDuplicates();
+    others.removeAll(id);
+    auto run = [this](const QString &sql, const QStringList &values) {
+        kit::SqlQuery q(QStringLiteral("sqldelete"), conn_);
+        q.setSql(sql + inlist(values, QStringLiteral("p")));
+        bindlist(q, values, QStringLiteral("p"));
+        q.execSql();
+    };
+    const QString where = QStringLiteral(" where ") + L(f.detailidcolumn) + QStringLiteral(" in ");
+    tstockledger ledger(*conn_);
+    if (!linked.returns.isEmpty())
+        ledger.removedocuments(linked.returns);
+    for (const char *table : {f.detailtable, f.extrataxtable, f.pointtable, f.rewardtable})
+        run(QStringLiteral("delete from ") + L(table) + where, a);
+    run(QStringLiteral("delete from ") + L(f.paymenttable) + where, b);
+    run(QStringLiteral("delete from ") + L(f.expensetable) + where, c);
+    if (!others.isEmpty())
+        removejournals(*conn_, others);
+    // Only the down payments the documents used (kind 1): a down payment
+    // received (kind 0) is a document of its own, whatever its number.
+    run(QStringLiteral("delete from customerdp where kind=1 and id in "), QStringList{id} + others);
+    run(QStringLiteral("delete from customergiro where transid in "), {id});
+    if (mode_.consignsold) {
+        run(QStringLiteral("delete from salesconsigndetail where salesid in "), {id});
+        run(QStringLiteral("delete from salesconsign where salesid in "), {id});
+        const QString consign = str(sqlsales, "orderid").trimmed();
+        if (!consign.isEmpty())
+            run(QStringLiteral("update salesconsign set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
+                               "salesidref in "),
+                {consign});
     }
-    editingsaved_ = false;
-    showdetail();
-    return true;
+    reopenconsumed(ledger);
+}
+
+void tsalesdocmodule::afterdelete(bool deleted)
+{
+    deleting_ = {};
+    if (deleted)
+        showdetail();
+    else
+        sqlsales->cancelUpdates(); // the document shows again as it is stored
 }
 
 void tsalesdocmodule::rebuildextrataxdata()

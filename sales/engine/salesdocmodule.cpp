@@ -1,10 +1,10 @@
-#include "sales/salesdocmodule.h"
+#include "sales/engine/salesdocmodule.h"
 
 #include "app/dmcustomerbalance.h"
 #include "app/logtransactions.h"
 #include "app/productquery.h"
 #include "app/texthelpers.h"
-#include "dataentry/dbsave.h"
+#include "dataentry/engine/unsaved.h"
 #include "dataentry/engine/divisioncounter.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
@@ -12,13 +12,14 @@
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "sales/fieldvalues.h"
+#include "sales/engine/fieldvalues.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -59,7 +60,7 @@ void bindall(kit::SqlQuery &q, const QVariantMap &binds)
 
 tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *connection,
                                  kit::SqlTransaction *transaction, tsalescontext context, QObject *parent)
-    : QObject(parent),
+    : tdocmodule(mode, connection, transaction, std::make_shared<tsalescontext>(std::move(context)), parent),
       sqlsales(new kit::SqlQuery(QStringLiteral("sqlsales"), connection, transaction, this)),
       sqlsalescount(new kit::SqlQuery(QStringLiteral("sqlsalescount"), connection, transaction, this)),
       sqlsalesdetail(new kit::SqlQuery(QStringLiteral("sqlsalesdetail"), connection, transaction, this)),
@@ -88,8 +89,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
       sqlDP(new kit::SqlQuery(QStringLiteral("sqlDP"), connection, transaction, this)),
       sqlfindproduct2(new kit::SqlQuery(QStringLiteral("sqlfindproduct2"), connection, transaction, this)),
       sqlcheckstock2(new kit::SqlQuery(QStringLiteral("sqlcheckstock2"), connection, transaction, this)), mode_(mode),
-      conn_(connection),
-      trans_(transaction), ctx_(std::move(context))
+      ctx_(static_cast<tsalescontext &>(tdocmodule::context()))
 {
     const tdocfamily &f = *mode_.family;
     // The header and line sets wait in their caches for the save.
@@ -173,7 +173,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
                                 getunitratio(ctx_.units, str(&ds, "unit"), str(sqlfindproduct, "defunit"));
             const double price = (num(&ds, "grossamount") - num(&ds, "valuedisc")) / qty;
             if (cost > price) {
-                message_ = QStringLiteral("str_belowcostprice");
+                setmessage(QStringLiteral("str_belowcostprice"));
                 kit::abortAction();
             }
         }
@@ -185,16 +185,29 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
     hookextratax();
     setuppayments();
     setuprewards();
-    counter_ = std::make_unique<tdivisioncounter>(*conn_);
-    counter_->setchangelog(ctx_.generallog);
+    if (conn_) {
+        taxcounter_ = std::make_unique<tdivisioncounter>(*conn_);
+        taxcounter_->setchangelog(ctx_.generallog);
+    }
     balances_ = std::make_unique<tdmcustomerbalancemo>(conn_, trans_);
 }
 
 tsalesdocmodule::~tsalesdocmodule() = default;
 
-QVariant tsalesdocmodule::right(const QString &id) const { return ctx_.right ? ctx_.right(id) : QVariant(); }
-bool tsalesdocmodule::righton(const QString &id) const { return right(id).toBool(); }
 QString tsalesdocmodule::listright(const QString &id) const { return right(id).toString().trimmed(); }
+
+std::vector<kit::DataSet *> tsalesdocmodule::details() const
+{
+    return {sqlsalesdetail, sqlRewardDetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail, sqlpoint};
+}
+
+void tsalesdocmodule::setmessage(const QString &key)
+{
+    tdocresult &r = resultref();
+    r.keys = key.isEmpty() ? QStringList() : QStringList{key};
+    r.detail.clear();
+    r.focus.clear();
+}
 
 void tsalesdocmodule::setvariable(const QString &name, const QVariant &value)
 {
@@ -250,7 +263,9 @@ QString tsalesdocmodule::countsql() const
 
 QString tsalesdocmodule::listsql() const
 {
-    return L(mode_.headersql) + listconditions().where + QStringLiteral(" order by salesdate,salestime,salesid");
+    const tdocfamily &f = *mode_.family;
+    return L(mode_.listsql) + listconditions().where + QStringLiteral(" order by ") + L(f.datecolumn) + u',' +
+           L(f.timecolumn) + u',' + L(f.idcolumn);
 }
 
 void tsalesdocmodule::openlist()
@@ -283,11 +298,10 @@ void tsalesdocmodule::datechanged()
 
 void tsalesdocmodule::newdocument()
 {
-    editingsaved_ = false;
-    numberdrawn_ = false;
-    unsavednumber_ = false;
-    savefailed_ = false;
-    message_.clear();
+    seteditingsaved(false);
+    forgetnumber(); // a number drawn before is no longer this document's
+    setsavefailed(false);
+    clearresult();
     totals_ = tsalestotals{};
     if (rulebook_)
         rulebook_->clear(); // the rules as they are now
@@ -359,28 +373,21 @@ void tsalesdocmodule::newdocument()
     showdetail();
 }
 
-QString tsalesdocmodule::drawnformat(qint64 counter) const
-{
-    const tdocumentkind *kind = documentkind(L(mode_.countercolumn));
-    return counter_->format(drawndivision_, *kind, counter);
-}
-
 tentry tsalesdocmodule::choosedivision(const QString &division)
 {
-    message_.clear();
+    clearresult();
     // The number drawn for the division chosen before is not this
     // document's any more, given back or not.
-    const bool hadnumber = unsavednumber_ && !drawndivision_.isEmpty() &&
-                           (sqlsales->state() == kit::DataSetState::Insert || savefailed_);
+    const bool hadnumber = numberdrawn();
     try {
         givebacknumber();
     } catch (const std::exception &e) {
-        message_ = QString::fromUtf8(e.what());
+        setmessage(QString::fromUtf8(e.what()));
         return tentry::refused; // the document keeps its division and number
     }
     if (hadnumber) {
         setfield(sqlsales, "salesid", QString());
-        numberdrawn_ = false;
+        forgetnumber();
     }
     setfield(sqlsales, "division", division);
     if (!division.isEmpty()) {
@@ -391,26 +398,16 @@ tentry tsalesdocmodule::choosedivision(const QString &division)
     }
     if (!str(sqlsales, "orderid").isEmpty() || division.isEmpty())
         return tentry::ok;
-    if (!righton(salesright(mode_, "018")) || sqlsales->state() != kit::DataSetState::Insert)
+    if (!autonumbered() || sqlsales->state() != kit::DataSetState::Insert)
         return tentry::ok;
-    const tdocumentkind *kind = documentkind(L(mode_.countercolumn));
-    const kit::Field *idfield = sqlsales->fieldByName(QStringLiteral("salesid"));
-    try {
-        const tdrawnnumber drawn = counter_->draw(division, *kind, idfield->size());
-        setfield(sqlsales, "salesid", drawn.number);
-        drawndivision_ = division;
-        drawncounter_ = drawn.counter;
-        numberdrawn_ = true;
-        unsavednumber_ = true;
-        setvariable(QStringLiteral("TransactionID"), drawn.number);
-        // the counter of this document's own kind
-        setvariable(QStringLiteral("TransactionNumber"), drawn.counter);
-    } catch (const std::exception &e) {
-        // nothing was drawn: the document has no number
-        setfield(sqlsales, "salesid", QString());
-        message_ = QString::fromUtf8(e.what());
+    if (!drawnumber(division)) {
+        // nothing was drawn: the document has no number; the counter's text
+        setmessage(result().detail);
         return tentry::refused;
     }
+    setvariable(QStringLiteral("TransactionID"), documentid());
+    // the counter of this document's own kind
+    setvariable(QStringLiteral("TransactionNumber"), numbering().counter());
     if (sqldivision->active())
         sqldivision->refresh();
     return tentry::ok;
@@ -418,10 +415,10 @@ tentry tsalesdocmodule::choosedivision(const QString &division)
 
 tentry tsalesdocmodule::keeppresetdivision()
 {
-    message_.clear();
+    clearresult();
     // Only a new document without a number of its own: a division chosen,
     // a number typed or one taken over stays as it is.
-    if (sqlsales->state() != kit::DataSetState::Insert || unsavednumber_ ||
+    if (sqlsales->state() != kit::DataSetState::Insert || numberdrawn() ||
         !str(sqlsales, "salesid").trimmed().isEmpty())
         return tentry::ok;
     const QString division = str(sqlsales, "division");
@@ -444,32 +441,18 @@ void tsalesdocmodule::entertransid()
     setvariable(QStringLiteral("TransactionNumber"), counter);
 }
 
-void tsalesdocmodule::givebacknumber()
+bool tsalesdocmodule::givebacknumber()
 {
-    // Only the number this new document drew, while no save has kept it;
-    // the counter itself goes back only when nobody drew a later number.
-    if (!unsavednumber_ || drawndivision_.isEmpty())
-        return;
-    if (sqlsales->state() != kit::DataSetState::Insert && !savefailed_)
-        return;
-    const tdocumentkind *kind = documentkind(L(mode_.countercolumn));
-    counter_->giveback(drawndivision_, *kind, drawncounter_);
-    unsavednumber_ = false;
-    if (sqldivision->active())
+    // The engine's one rule: only the number this new document drew, while
+    // no committed save has kept it; the counter itself goes back only when
+    // nobody drew a later number.
+    const bool held = tdocmodule::givebacknumber();
+    if (held && sqldivision->active())
         sqldivision->refresh();
+    return held;
 }
 
 void tsalesdocmodule::beforecancel() { givebacknumber(); }
-
-bool tsalesdocmodule::numberexists(const QString &number) const
-{
-    sqlinvoiceno->close();
-    sqlinvoiceno->setParam(QStringLiteral("psalesid"), number);
-    sqlinvoiceno->open();
-    const bool found = !sqlinvoiceno->isEmpty();
-    sqlinvoiceno->close();
-    return found;
-}
 
 void tsalesdocmodule::setrates(double ratedefault, double rateused)
 {
@@ -483,7 +466,7 @@ void tsalesdocmodule::setrates(double ratedefault, double rateused)
 
 tentry tsalesdocmodule::entercustomer(bool byscroll)
 {
-    message_.clear();
+    clearresult();
     const QString id = str(sqlsales, "customerid");
     if (id.isEmpty())
         return tentry::empty;
@@ -501,14 +484,14 @@ tentry tsalesdocmodule::entercustomer(bool byscroll)
     if (sqlcustomer->isEmpty()) {
         creditlimit_ = 0;
         totals_.balance = 0;
-        message_ = QStringLiteral("str_notfound");
+        setmessage(QStringLiteral("str_notfound"));
         return tentry::notfound;
     }
     // No date: the customer never expires.
     const QDateTime until = sqlcustomer->fieldByName(QStringLiteral("activeuntil"))->asDateTime();
     if (until.isValid() && until <= QDateTime::currentDateTime() &&
         sqlsales->state() == kit::DataSetState::Insert) {
-        message_ = QStringLiteral("str_customerexpired");
+        setmessage(QStringLiteral("str_customerexpired"));
         setfield(sqlsales, "customerid", QString());
         return tentry::expired;
     }
@@ -529,7 +512,7 @@ tentry tsalesdocmodule::entercustomer(bool byscroll)
             // Only a document being entered is refused; scrolling through
             // saved ones shows the state and leaves them alone.
             if (applies && editing && !byscroll && openinvoices_ >= std::llround(creditlimit_)) {
-                message_ = QStringLiteral("str_overcreditlimit");
+                setmessage(QStringLiteral("str_overcreditlimit"));
                 return tentry::overcreditlimit;
             }
         }
@@ -574,7 +557,7 @@ tentry tsalesdocmodule::entercustomer(bool byscroll)
 
 tentry tsalesdocmodule::enterbillto()
 {
-    message_.clear();
+    clearresult();
     if (!sqlsales->findField(QStringLiteral("billto")))
         return tentry::ok; // a quote bills nobody
     const QString id = str(sqlsales, "billto");
@@ -586,7 +569,7 @@ tentry tsalesdocmodule::enterbillto()
     sqlBillTo->setParam(QStringLiteral("pid"), id);
     sqlBillTo->open();
     if (sqlBillTo->isEmpty()) {
-        message_ = QStringLiteral("str_notfound");
+        setmessage(QStringLiteral("str_notfound"));
         return tentry::notfound;
     }
     return tentry::ok;
@@ -594,7 +577,7 @@ tentry tsalesdocmodule::enterbillto()
 
 tentry tsalesdocmodule::entersalesman()
 {
-    message_.clear();
+    clearresult();
     const QString id = str(sqlsales, "salesmanid");
     if (id.isEmpty())
         return tentry::empty;
@@ -602,7 +585,7 @@ tentry tsalesdocmodule::entersalesman()
     sqlsalesman->setParam(QStringLiteral("pid"), id);
     sqlsalesman->open();
     if (sqlsalesman->isEmpty()) {
-        message_ = QStringLiteral("str_notfound");
+        setmessage(QStringLiteral("str_notfound"));
         return tentry::notfound;
     }
     return tentry::ok;
@@ -631,7 +614,8 @@ QString tsalesdocmodule::nexttaxnumber() const
 
 QString tsalesdocmodule::formattaxnumber(const QString &division, qint64 counter) const
 {
-    return counter_->format(division, *documentkind(QStringLiteral("taxidno")), counter);
+    return taxcounter_ ? taxcounter_->format(division, *documentkind(QStringLiteral("taxidno")), counter)
+                       : QString();
 }
 
 QString tsalesdocmodule::editrightneeded() const
@@ -646,8 +630,8 @@ void tsalesdocmodule::startedit()
     handrewards_.clear();
     computedrewards_.clear();
     rewardsasked_ = rewardsfrozen_ = false;
-    editingsaved_ = true;
-    savefailed_ = false;
+    seteditingsaved(true);
+    setsavefailed(false);
     // the sales summaries hold the document's lines, read in place
     emptysummary();
     if (sqlsalesdetail->active()) {
@@ -662,13 +646,7 @@ void tsalesdocmodule::startedit()
 
 bool tsalesdocmodule::writeeditlog(const QString &total)
 {
-    if (!mode_.logsedits || mode_.logcode == 0 || savefailed_)
-        return false;
-    const QString summary =
-        documentLogSummary(QStringLiteral("tfrmsalestransfo"), LogAction::Edit, str(sqlsales, "salesid"),
-                           {str(sqlsales, "customerid"), total});
-    writeLogRow(makeLogRow(ctx_.userid, summary, mode_.logcode), conn_, trans_);
-    return true;
+    return tdocmodule::writeeditlog({str(sqlsales, "customerid"), total});
 }
 
 QString tsalesdocmodule::marktaxprinted()
@@ -690,13 +668,15 @@ QString tsalesdocmodule::marktaxprinted()
 
 tdrawnnumber tsalesdocmodule::drawtaxnumber(const QString &division)
 {
-    return counter_->draw(division, *documentkind(QStringLiteral("taxidno")),
+    if (!taxcounter_)
+        throw std::runtime_error("no connection to draw a number on");
+    return taxcounter_->draw(division, *documentkind(QStringLiteral("taxidno")),
                           sqlsales->fieldByName(QStringLiteral("taxprintid"))->size());
 }
 
 bool tsalesdocmodule::givebacktaxnumber(const QString &division, qint64 counter)
 {
-    return counter_->giveback(division, *documentkind(QStringLiteral("taxidno")), counter);
+    return taxcounter_ && taxcounter_->giveback(division, *documentkind(QStringLiteral("taxidno")), counter);
 }
 
 void tsalesdocmodule::showdetail()
@@ -778,7 +758,7 @@ void tsalesdocmodule::keeplinesindivision()
 
 void tsalesdocmodule::newline()
 {
-    message_.clear();
+    clearresult();
     collectused();
     // A grid appends the line itself when the cursor leaves the last row.
     if (sqlsalesdetail->state() != kit::DataSetState::Insert)
@@ -895,7 +875,7 @@ void tsalesdocmodule::serialentered()
         }
         // the product's entry offers a serial of its own: the one typed stays
         setfield(d, "snproduct", sn);
-        message_.clear();
+        clearresult();
     }
     followline();
     if (!sn.isEmpty() && sqlSerialNumber->active() && !sqlSerialNumber->isEmpty() &&
@@ -916,7 +896,7 @@ QVariantMap tsalesdocmodule::pricesource() const
 
 tentry tsalesdocmodule::checkproduct(QString &code)
 {
-    message_.clear();
+    clearresult();
     if (code.isEmpty())
         return tentry::empty;
     if (!ctx_.usesnproduct && usedproducts_.contains(code)) {
@@ -927,7 +907,7 @@ tentry tsalesdocmodule::checkproduct(QString &code)
     }
     lookupproduct(code);
     if (sqlfindproduct->isEmpty()) {
-        message_ = QStringLiteral("str_productnotfound");
+        setmessage(QStringLiteral("str_productnotfound"));
         return tentry::notfound;
     }
     code = str(sqlfindproduct, "id");
@@ -936,12 +916,12 @@ tentry tsalesdocmodule::checkproduct(QString &code)
 
 tentry tsalesdocmodule::enterproduct(const QString &code)
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *d = sqlsalesdetail;
     if (!code.isEmpty())
         lookupproduct(code);
     if (code.isEmpty() || sqlfindproduct->isEmpty()) {
-        message_ = QStringLiteral("str_productnotfound");
+        setmessage(QStringLiteral("str_productnotfound"));
         sqlcheckstock->close();
         setfield(d, "productname", QString());
         setfield(d, "price", 0.0);
@@ -1018,7 +998,7 @@ void tsalesdocmodule::showsnlist()
         sqlSerialNumber->next();
         if (str(sqlSerialNumber, "snproduct") == held) {
             setfield(d, "snproduct", QString());
-            message_ = QStringLiteral("str_duplicatesn");
+            setmessage(QStringLiteral("str_duplicatesn"));
         } else {
             setfield(d, "snproduct", str(sqlSerialNumber, "snproduct"));
         }
@@ -1110,13 +1090,13 @@ void tsalesdocmodule::grosschanged()
 
 void tsalesdocmodule::enterdiscounttext(const QString &text)
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *d = sqlsalesdetail;
     double amount = 0;
     try {
         amount = getdiscountvalue(text, num(d, "price"), num(d, "salesqty"));
     } catch (const std::exception &) {
-        message_ = QStringLiteral("str_invaliddiscount");
+        setmessage(QStringLiteral("str_invaliddiscount"));
         return;
     }
     setfield(d, "percentdisc", text);
@@ -1180,11 +1160,11 @@ void tsalesdocmodule::entertaxvalue(double tax)
 
 tentry tsalesdocmodule::entersn(const QString &sn)
 {
-    message_.clear();
+    clearresult();
     // With the company's switch on, a serial number already on another line
     // of the document is refused.
     if (!sn.isEmpty() && ctx_.duplicatesn && usedserials_.contains(sn)) {
-        message_ = QStringLiteral("str_duplicatesn");
+        setmessage(QStringLiteral("str_duplicatesn"));
         return tentry::refused;
     }
     // A serial number is one the place has in stock; one past its expiry
@@ -1193,7 +1173,7 @@ tentry tsalesdocmodule::entersn(const QString &sn)
     QString taken = sn;
     if (!sn.isEmpty() && ctx_.usesnproduct && sqlSerialNumber->active()) {
         if (!sqlSerialNumber->locate(QStringLiteral("snproduct"), sn)) {
-            message_ = QStringLiteral("str_notfound");
+            setmessage(QStringLiteral("str_notfound"));
             return tentry::refused;
         }
         const QDate expiry = sqlSerialNumber->fieldByName(QStringLiteral("expireddate"))->asDate();
@@ -1209,7 +1189,7 @@ tentry tsalesdocmodule::entersn(const QString &sn)
 
 bool tsalesdocmodule::postline()
 {
-    message_.clear();
+    clearresult();
     try {
         sqlsalesdetail->post();
     } catch (const kit::SilentAbort &) {
@@ -1351,9 +1331,9 @@ void tsalesdocmodule::aftercancel()
 {
     // The cancelled entry holds no number any more: it went back, or a later
     // one was drawn meanwhile and it stays with the counter.
-    editingsaved_ = false;
-    savefailed_ = false;
-    unsavednumber_ = false;
+    seteditingsaved(false);
+    setsavefailed(false);
+    forgetnumber();
 }
 
 // Sales summaries and the extra-tax data

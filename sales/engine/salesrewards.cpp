@@ -1,10 +1,10 @@
 // Rewards and points of the sales document: the reward and point rules run
 // over the lines and the customer, the reward lines they give, the reward
 // lines entered by hand, and the document's point row.
-#include "sales/salesrewards.h"
+#include "sales/engine/salesrewards.h"
 
-#include "sales/fieldvalues.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/fieldvalues.h"
+#include "sales/engine/salesdocmodule.h"
 
 #include "app/helpers.h"
 #include "app/productquery.h"
@@ -110,7 +110,7 @@ void tsalesdocmodule::rewardposted()
 
 bool tsalesdocmodule::postreward()
 {
-    message_.clear();
+    clearresult();
     try {
         sqlRewardDetail->post();
     } catch (const kit::SilentAbort &) {
@@ -143,7 +143,7 @@ void tsalesdocmodule::newreward()
 
 tentry tsalesdocmodule::checkrewardproduct(QString &code)
 {
-    message_.clear();
+    clearresult();
     if (code.isEmpty())
         return tentry::empty;
     if (!sqlfindproduct2->active() || sqlfindproduct2->paramValue(QStringLiteral("pid")).toString() != code) {
@@ -152,7 +152,7 @@ tentry tsalesdocmodule::checkrewardproduct(QString &code)
         sqlfindproduct2->open();
     }
     if (sqlfindproduct2->isEmpty()) {
-        message_ = QStringLiteral("str_productnotfound");
+        setmessage(QStringLiteral("str_productnotfound"));
         return tentry::notfound;
     }
     code = str(sqlfindproduct2, "id");
@@ -188,11 +188,11 @@ QVariantMap rowof(kit::DataSet *ds)
 
 tentry tsalesdocmodule::enterrewardproduct(const QString &code)
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *r = sqlRewardDetail;
     QString id = code;
     if (id.isEmpty() || checkrewardproduct(id) != tentry::ok) {
-        message_ = QStringLiteral("str_notfound");
+        setmessage(QStringLiteral("str_notfound"));
         sqlcheckstock2->close();
         setfield(r, "productname", QString());
         setfield(r, "price", 0.0);
@@ -240,7 +240,7 @@ void tsalesdocmodule::enterrewardsn(const QString &sn)
         enterrewardprice(lastrewardprice_);
         setfield(r, "snproduct", sn);
     }
-    message_.clear();
+    clearresult();
     kit::SqlQuery *list = sqlSerialNumber2;
     if (sn.isEmpty())
         setfield(r, "expireddate", QVariant());
@@ -250,7 +250,7 @@ void tsalesdocmodule::enterrewardsn(const QString &sn)
 
 bool tsalesdocmodule::enterrewarddepartement()
 {
-    message_.clear();
+    clearresult();
     kit::DataSet *r = sqlRewardDetail;
     if (str(r, "productid").isEmpty())
         return false;

@@ -1,12 +1,12 @@
 // Taking earlier documents over into a sales document (see salestakeover.h).
-#include "sales/salestakeover.h"
+#include "sales/engine/salestakeover.h"
 
 #include "app/productquery.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
-#include "sales/fieldvalues.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/fieldvalues.h"
+#include "sales/engine/salesdocmodule.h"
 
 #include <QDateTime>
 
@@ -331,13 +331,13 @@ void tsalesdocmodule::appendtakenpayment(int type, double amount, const QVariant
 
 ttakeoverstatus tsalesdocmodule::takeoverorders(bool copy, bool accumulated)
 {
-    message_.clear();
+    clearresult();
     const QStringList ids = splitids(str(sqlsales, "orderid"));
     if (ids.isEmpty() || mode_.consignsold)
         return ttakeoverstatus::notfound;
-    const bool fromquotes = mode_.value == 0 || mode_.value == 3;
+    const bool fromquotes = mode_.isorder;
     const tdocfamily &src = fromquotes ? salesquotefamily : salesorderfamily;
-    const bool onebyone = ids.size() == 1 || mode_.value == 4; // rental payments keep every line
+    const bool onebyone = ids.size() == 1 || mode_.chargesrent; // rental payments keep every line
     if (fromquotes)
         accumulated = false;
     const tidlist l = bindids(ids, QStringLiteral("pid"));
@@ -357,7 +357,7 @@ ttakeoverstatus tsalesdocmodule::takeoverorders(bool copy, bool accumulated)
         bind(p, l.binds);
         p.open();
         if (num(&p, "n") > 0) {
-            message_ = QStringLiteral("str_dpnotaccepted");
+            setmessage(QStringLiteral("str_dpnotaccepted"));
             return ttakeoverstatus::notaccepted;
         }
     }
@@ -381,7 +381,7 @@ ttakeoverstatus tsalesdocmodule::takeoverorders(bool copy, bool accumulated)
     discountfollows_ = num(&h, "salespercentdisc") != 0;
     discountextra_ = 0;
     setfield(d, "salesmanid", str(&h, "salesmanid"));
-    message_.clear();
+    clearresult();
 
     if (copy) {
         std::vector<tsourceline> lines = sourcelines(L(src.detailtable), ids, false);
@@ -518,7 +518,7 @@ ttakeoverstatus tsalesdocmodule::takeoverorders(bool copy, bool accumulated)
 
 ttakeoverstatus tsalesdocmodule::takeoverdeliveryorders()
 {
-    message_.clear();
+    clearresult();
     const QStringList ids = splitids(str(sqlsales, "deliveryorderid"));
     if (ids.isEmpty() || !mode_.hasdeliveryorder)
         return ttakeoverstatus::notfound;
@@ -538,7 +538,7 @@ ttakeoverstatus tsalesdocmodule::takeoverdeliveryorders()
     setfield(sqlsales, "currtrans", str(&h, "currtrans"));
     setfield(sqlsales, "shipment", num(&h, "shipment"));
     setfield(sqlsales, "memo", str(&h, "memo"));
-    message_.clear();
+    clearresult();
 
     const QStringList orders = splitids(str(&h, "orderid"));
     if (!orders.isEmpty()) {
@@ -549,7 +549,7 @@ ttakeoverstatus tsalesdocmodule::takeoverdeliveryorders()
         bind(p, o.binds);
         p.open();
         if (num(&p, "n") > 0) {
-            message_ = QStringLiteral("str_dpnotaccepted");
+            setmessage(QStringLiteral("str_dpnotaccepted"));
             return ttakeoverstatus::notaccepted;
         }
         p.close();
@@ -601,7 +601,7 @@ ttakeoverstatus tsalesdocmodule::takeoverdeliveryorders()
 
 ttakeoverstatus tsalesdocmodule::takeoverconsignment(bool copy)
 {
-    message_.clear();
+    clearresult();
     const QString id = str(sqlsales, "orderid").trimmed();
     if (!mode_.consignsold || id.isEmpty())
         return ttakeoverstatus::notfound;
@@ -616,7 +616,7 @@ ttakeoverstatus tsalesdocmodule::takeoverconsignment(bool copy)
     setfield(sqlsales, "customerid", str(&h, "customerid"));
     entercustomer();
     setfield(sqlsales, "memo", str(&h, "memo"));
-    message_.clear();
+    clearresult();
     kit::SqlQuery *goods = consigngoods();
     goods->refresh();
     if (goods->isEmpty() || !copy) {
@@ -725,7 +725,7 @@ QStringList tsalesdocmodule::storedreferences(const char *column) const
 
 bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bool keepquotes)
 {
-    const bool invoice = mode_.value == 1 || mode_.value == 4;
+    const bool invoice = mode_.isinvoice;
     if (!invoice) {
         // quotes taken into an order
         const QStringList quotes = splitids(str(sqlsales, "orderid"));

@@ -3,9 +3,9 @@
 // down-payment rows and the orders it took over, all in one transaction
 // under the save guard. Whatever refuses or fails rolls the whole attempt
 // back; the datasets keep the user's changes for another attempt.
-#include "sales/fieldvalues.h"
-#include "sales/salesdocmodule.h"
-#include "sales/salespayments.h"
+#include "sales/engine/fieldvalues.h"
+#include "sales/engine/salesdocmodule.h"
+#include "sales/engine/salespayments.h"
 
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
@@ -90,31 +90,25 @@ struct tsaverun {
     QStringList lotproducts, componentproducts;
 };
 
-void tsalesdocmodule::step(const char *name)
-{
-    if (savestep)
-        savestep(name);
-}
-
-bool tsalesdocmodule::refuse(const QString &key, const QString &detail)
-{
-    message_ = key;
-    error_ = detail;
-    return false;
-}
+void tsalesdocmodule::tsaverunend::operator()(tsaverun *run) const { delete run; }
 
 bool tsalesdocmodule::save()
 {
     // the lines' scroll rule loads nothing while the save goes through them
     const QScopedValueRollback<bool> applying(applyingsave_, true);
-    message_.clear();
-    error_.clear();
     lastjournal_.clear();
+    const bool saved = tdocmodule::save();
+    stamping_ = false;
+    run_.reset();
+    return saved;
+}
+
+bool tsalesdocmodule::beforesave()
+{
     // A document without a number is never written (a refused draw leaves
     // none); the number stays drawn for the user to keep.
     if (str(sqlsales, "salesid").trimmed().isEmpty())
         return refuse(QStringLiteral("str_transid"), QStringLiteral("str_notblank"));
-    numberdrawn_ = false;
     if (sqlsales->editing())
         sqlsales->post();
     if (sqlsalesdetail->editing())
@@ -123,100 +117,74 @@ bool tsalesdocmodule::save()
         keeplinesindivision();
     getsummary();
 
-    tsaverun run;
+    run_.reset(new tsaverun);
+    tsaverun &run = *run_;
     run.id = str(sqlsales, "salesid");
     run.stamp = QDateTime(documentdate(), documenttime());
     run.stamp = run.stamp.addMSecs(QTime::currentTime().msec() - run.stamp.time().msec());
-    if (editingsaved_) {
+    if (editingsaved()) {
         run.usercreate = str(sqlsales, "usercreate");
         run.useredit = ctx_.userid;
     } else {
         run.usercreate = ctx_.userid;
     }
     // The one question of a save is asked before its transaction opens.
-    const bool invoice = mode_.value == 1 || mode_.value == 4;
-    if (invoice && !mode_.consignsold && !idlist(str(sqlsales, "orderid")).isEmpty() && !editingsaved_ &&
+    if (mode_.isinvoice && !mode_.consignsold && !idlist(str(sqlsales, "orderid")).isEmpty() && !editingsaved() &&
         !ctx_.locksalesorder && ctx_.ask)
         run.keeporders = ctx_.ask(QStringLiteral("str_reuseorder"));
-    if ((mode_.value == 0 || mode_.value == 3) && !idlist(str(sqlsales, "orderid")).isEmpty())
-        run.keepquotes = editingsaved_ || (ctx_.ask && ctx_.ask(QStringLiteral("str_reusesalesquote")));
+    if (mode_.isorder && !idlist(str(sqlsales, "orderid")).isEmpty())
+        run.keepquotes = editingsaved() || (ctx_.ask && ctx_.ask(QStringLiteral("str_reusesalesquote")));
     if (!sqlcustomer->active() || sqlcustomer->isEmpty() ||
         str(sqlcustomer, "id") != str(sqlsales, "customerid"))
         entercustomer(true);
-    message_.clear();
-    if (!checkpayments())
-        return false; // an overpayment or a payment the journal cannot take
+    clearresult();
+    // an overpayment or a payment the journal cannot take
+    return checkpayments();
+}
 
-    bool saved = false;
-    try {
-        kit::SaveGuard guard(*trans_);
-        run.ledger = std::make_unique<tstockledger>(*conn_);
-        step("start");
-        if (savedocument(run)) {
-            step("apply");
-            stamping_ = true;
-            sqlsalesdetail->setParam(QStringLiteral("psalesid"), run.id);
-            sqlsales->applyUpdates();
-            for (kit::SqlQuery *q :
-                 {sqlsalesdetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail, sqlRewardDetail, sqlpoint})
-                if (q->active())
-                    q->applyUpdates();
-            stamping_ = false;
-            updatedefaultsalesman();
-            step("commit");
-            guard.commit();
-            saved = true;
-        }
-        // a refusal leaves the guard to roll back
-    } catch (const kit::DatabaseError &e) {
-        stamping_ = false;
-        error_ = QString::fromUtf8(e.what());
-        message_ = QStringLiteral("str_rollbackmsg");
-        savefailed_ = true;
-        lastjournal_.clear();
-        return false;
-    }
-    stamping_ = false;
-    if (!saved) {
-        // A refused save is rolled back as a failing one is: a cancel then
-        // gives back the number of the new document.
-        savefailed_ = true;
-        lastjournal_.clear();
-        return false;
-    }
-    unsavednumber_ = false;
-    savefailed_ = false;
-    editingsaved_ = false;
+// The products first: a save that takes stock holds their rows from here
+// on, so two saves of the same goods run one after the other.
+bool tsalesdocmodule::savechecks()
+{
+    run_->ledger = std::make_unique<tstockledger>(*conn_);
+    return mode_.isquote || loadproducts(*run_);
+}
+
+// A re-save replaces what the last save wrote besides the datasets: its
+// journal, its open giros (accepted ones stay) and its use of down
+// payments, so a payment taken out of the document no longer lowers the
+// customer's down payment.
+bool tsalesdocmodule::saveheader()
+{
+    if (mode_.isquote)
+        return true;
+    const QString &id = run_->id;
+    removejournal(*conn_, id);
+    kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
+    q.setSql(QStringLiteral("delete from customergiro where transid=:pid and accepted=0"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.execSql();
+    q.setSql(QStringLiteral("delete from customerdp where id=:pid and kind=1"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.execSql();
     return true;
 }
 
-bool tsalesdocmodule::savedocument(tsaverun &run)
+// The lines with their stock taken out and their postings gathered.
+bool tsalesdocmodule::savelines()
 {
-    const bool quote = mode_.value == 2;
-    // The products first: a save that takes stock holds their rows from
-    // here on, so two saves of the same goods run one after the other.
-    if (!quote && !loadproducts(run))
-        return false;
-    if (!quote) {
-        removejournal(*conn_, run.id);
-        // open giros of the document are written again; accepted ones stay
-        kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
-        q.setSql(QStringLiteral("delete from customergiro where transid=:pid and accepted=0"));
-        q.setParam(QStringLiteral("pid"), run.id);
-        q.execSql();
-        // and so is the use of down payments, so a payment taken out of the
-        // document no longer lowers the customer's down payment
-        q.setSql(QStringLiteral("delete from customerdp where id=:pid and kind=1"));
-        q.setParam(QStringLiteral("pid"), run.id);
-        q.execSql();
-    }
-    if (quote) {
-        savequote(run);
+    if (mode_.isquote) {
+        savequote(*run_);
         return true;
     }
-    const bool ok = (mode_.value == 1 || mode_.value == 4) ? saveinvoice(run) : saveorder(run);
-    if (!ok)
-        return false;
+    return mode_.isinvoice ? saveinvoice(*run_) : saveorder(*run_);
+}
+
+bool tsalesdocmodule::savepostings()
+{
+    if (mode_.isquote)
+        return true;
+    tsaverun &run = *run_;
     step("journal");
     const tpostresult posted = salespostings(run.post);
     lastjournal_ = posted.journal.lines();
@@ -229,10 +197,42 @@ bool tsalesdocmodule::savedocument(tsaverun &run)
     h.usercreate = run.usercreate;
     h.useredit = run.useredit;
     writejournal(*conn_, h, lastjournal_);
-    step("stock");
-    run.ledger->write(run.stock);
     return true;
 }
+
+bool tsalesdocmodule::savestock()
+{
+    if (mode_.isquote)
+        return true;
+    step("stock");
+    run_->ledger->write(run_->stock);
+    return true;
+}
+
+// The datasets: the header, then the lines and the sub-tables.
+bool tsalesdocmodule::saveothers()
+{
+    step("apply");
+    stamping_ = true;
+    sqlsalesdetail->setParam(QStringLiteral("psalesid"), run_->id);
+    sqlsales->applyUpdates();
+    for (kit::SqlQuery *q : {sqlsalesdetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail, sqlRewardDetail, sqlpoint})
+        if (q->active())
+            q->applyUpdates();
+    stamping_ = false;
+    updatedefaultsalesman();
+    return true;
+}
+
+// A refused save is rolled back as a failing one is: a cancel then gives
+// back the number of the new document.
+void tsalesdocmodule::afterfailedsave()
+{
+    stamping_ = false;
+    lastjournal_.clear();
+}
+
+void tsalesdocmodule::aftersave() {}
 
 // Products of every line, reward and extra-tax row, with their package
 // components; the products whose stock the save takes are locked so that
@@ -253,7 +253,7 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
         return true;
     // The first statement of the save: its snapshot is taken after the lock,
     // so it sees what the save before it committed.
-    const bool takesstock = mode_.value == 1 || mode_.value == 4 || ctx_.salesordertoinventory;
+    const bool takesstock = mode_.isinvoice || ctx_.salesordertoinventory;
     if (takesstock)
         run.ledger->lockproducts(ids);
     QByteArray in;
@@ -437,7 +437,7 @@ void tsalesdocmodule::stamp(tsaverun &run, kit::DataSet *ds, bool all)
     if (kit::Field *created = ds->findField(QStringLiteral("usercreate")); created && created->asString().isEmpty()) {
         created->setAsString(ctx_.userid);
         setfield(ds, "useredit", QString());
-    } else if (ds->findField(QStringLiteral("useredit")) && editingsaved_) {
+    } else if (ds->findField(QStringLiteral("useredit")) && editingsaved()) {
         setfield(ds, "useredit", ctx_.userid);
     }
     if (kit::Field *edited = ds->findField(QStringLiteral("useredit")); edited && edited->isNull())
@@ -486,7 +486,7 @@ void tsalesdocmodule::writecustomergiro(tsaverun &run, kit::DataSet *pay, int ki
 
 bool tsalesdocmodule::saveinvoice(tsaverun &run)
 {
-    run.memo = editingsaved_ ? str(sqlsales, "memoedit") : str(sqlsales, "memo");
+    run.memo = editingsaved() ? str(sqlsales, "memoedit") : str(sqlsales, "memo");
     if (run.memo == QStringLiteral("-"))
         run.memo = getstr(QStringLiteral("str_sales")) + QStringLiteral(": ") + str(sqlcustomer, "name");
     run.memo = run.memo.left(100);

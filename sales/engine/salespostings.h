@@ -18,7 +18,7 @@
 // - a receivable or header discount below 0 goes to the other side instead
 //   of being dropped.
 #include "finance/engine/journallines.h"
-#include "sales/salestotals.h"
+#include "sales/engine/salestotals.h"
 
 #include <optional>
 #include <vector>

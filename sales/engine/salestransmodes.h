@@ -4,6 +4,7 @@
 // the few things in which it behaves differently. The window reads the row
 // it was created for and never asks for a mode number again.
 #include "dataentry/engine/docfamily.h"
+#include "dataentry/engine/docmodule.h"
 
 #include <QString>
 
@@ -24,20 +25,19 @@ enum class tcreditcount {
     withorderswitch, // only when the company applies credit limits to orders (salesordercredit)
 };
 
-struct tsalesmode {
-    int value;          // the window's mode value
-    bool consignsold;   // the consignment-sold variant of the invoice mode
-    const char *title;  // what the mode is (for readers and test traces)
-    const char *variable;     // the window variable ("frmsalestransfo"); nullptr: opened by the rental window
-    const char *menuhandler;  // "showsales"; nullptr: no menu entry
-    const tdocfamily *family;
-    const char *reporttemplate; // "transaction/Sales" (made language specific when printing)
-    const char *statefile;      // "./config/frmsales.sta"
-    const char *countercolumn;  // "salesidno"
-    int logcode;                // fromtransaction of the edit and delete audit rows; 0: none
-    const char *rightprefix;    // "053": the kind's rights are the prefix and the item
-    const char *captionkey;
-    const char *headersql;      // the list's select, without conditions
+// A sales mode is a document mode row of the engine (its kind, family,
+// rights, counter, audit code and window, templates, state file, list
+// statements, the module it makes) with what sales documents add.
+struct tsalesmode : tdocmode {
+    // What kind of sales document it is. A rental start is an order, a
+    // rental charge an invoice.
+    bool isorder;     // orders and starts of a rent (the order family)
+    bool isinvoice;   // invoices, consignment-sold input and rental charges (the sales family)
+    bool isquote;     // quotes
+    bool startsrent;  // the order that starts a rent (its payments may exceed it: a deposit)
+    bool chargesrent; // the rental charge: it keeps every line of the orders it takes over
+    bool consignsold; // the consignment-sold variant of the invoice mode
+    const char *menuhandler; // "showsales"; nullptr: no menu entry
     int listkind;               // the header kind the list shows
     bool listsused;             // the right prefix + "017" also lists used documents
     const char *belowcostright; // a line may be priced below cost
@@ -48,16 +48,18 @@ struct tsalesmode {
     bool hasdeliveryorder;      // the delivery-order reference exists
     bool hasorderreference;     // the order, bill-to and ship-to fields exist
     bool showspaymentkind4;     // payments may use a customer's down payment
-    bool logsedits;             // editing a saved document writes an audit row
+    bool paymentref;            // cheques, transfers and giros take a reference (the payment reference dialog)
     tcreditcount creditcount;   // whether the open-invoice count limit refuses a customer
     bool acceptednew;           // a new document is accepted at once
     tstocklimit stocklimit;
-    bool windowenabled;         // false: the window is not opened in this build
+    bool windowenabled;         // false: the window is not opened in this build (objectname is nullptr)
     // window
     const char *orderlabelkey = "lbl_salesorder"; // the label of the taken-over document's number
 };
 
 const std::vector<tsalesmode> &salestransmodes();
+// Registers every sales mode with the document engine (once).
+void registersalesmodes();
 // The row of a mode value (consignsold chooses the consignment-sold row of
 // the invoice mode); nullptr for a value that has none.
 const tsalesmode *salestransmode(int value, bool consignsold = false);

@@ -11,13 +11,14 @@
 // in message(), and a question goes to the context's ask hook.
 #include "app/helpers.h"
 #include "dataentry/engine/divisioncounter.h"
-#include "sales/salespostings.h"
-#include "sales/salesdelete.h"
-#include "sales/salestakeover.h"
-#include "sales/stockcheck.h"
-#include "sales/salesrules.h"
-#include "sales/salestotals.h"
-#include "sales/salestransmodes.h"
+#include "dataentry/engine/docmodule.h"
+#include "sales/engine/salespostings.h"
+#include "sales/engine/salesdelete.h"
+#include "sales/engine/salestakeover.h"
+#include "sales/engine/stockcheck.h"
+#include "sales/engine/salesrules.h"
+#include "sales/engine/salestotals.h"
+#include "sales/engine/salestransmodes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -41,47 +42,36 @@ struct tsaverun;
 struct tstockcheckcache;
 struct ttakeover;
 
-// What the module needs of the program around it; the window fills it from
-// the shared data module, a test by hand.
-struct tsalescontext {
-    QString userid;
-    std::function<QVariant(const QString &right)> right; // a user right; none stored: invalid
-    std::function<bool(const QString &key)> ask;         // a Yes/No question (default No)
+// What the sales module needs beyond what every document module does (the
+// window fills it from the shared data module, a test by hand).
+struct tsalesoptions {
     std::function<void(const QString &name, const QVariant &value)> setvariable; // rule evaluators
-    std::function<QString(double)> formatreal; // the display format of real numbers
     // The business-rule evaluators one by one: a variable of one, and the
     // value of a formula on it (invalid: no value, or the formula failed).
     std::function<void(truleset, const QString &name, const QVariant &value)> setrulevariable;
     std::function<QVariant(truleset, const QString &formula)> evaluate;
-    QString productsql; // the shared product statement ending on ":pid" (aliases matched when wanted)
-    UnitList units;
     // company switches
     QString defcurrency;
-    QDate currentdate;
-    bool usesnproduct = false;
-    bool duplicatesn = false; // look for a serial number entered on two lines
-    bool salesordertoinventory = false;
     bool salesordercredit = false;
-    bool generallog = false;
     // saving
-    bool locksalesorder = false;        // orders taken into an invoice are always closed
-    bool protectbeforepurchase = false; // goods received before their purchase invoice are not sold
+    bool locksalesorder = false; // orders taken into an invoice are always closed
     // The sales totals of the current document by supplier, factory and
     // brand that the rule formulas read (fields SupplierID, FactoryID,
     // BrandID and SalesTotal); none: not kept.
     kit::DataSet *suppliersummary = nullptr, *factorysummary = nullptr, *brandsummary = nullptr;
 };
 
-enum class tentry {
-    ok,
-    empty,
-    notfound,       // message(): "str_notfound" / "str_productnotfound"
-    expired,        // "str_customerexpired"
-    overcreditlimit, // "str_overcreditlimit"
-    refused,        // any other refusal; message() names it
-};
+// The whole context of a sales document: the engine's (user, rights,
+// questions, units, the company's stock switches) and the sales options.
+struct tsalescontext : tdoccontext, tsalesoptions {};
 
-class tsalesdocmodule : public QObject {
+// What an entry of a field or line led to (the engine's): notfound with
+// message() "str_notfound" / "str_productnotfound", expired
+// ("str_customerexpired"), overcreditlimit ("str_overcreditlimit"),
+// refused (message() names it).
+using tentry = tdocentry;
+
+class tsalesdocmodule : public tdocmodule {
     Q_OBJECT
 public:
     tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
@@ -91,7 +81,13 @@ public:
     const tsalesmode &mode() const { return mode_; }
     const tsalescontext &context() const { return ctx_; }
     tsalescontext &context() { return ctx_; }
-    const QString &message() const { return message_; }
+    // The key of the last refusal or notice, and what it concerns (the
+    // database's text after a failed save).
+    QString message() const { return result().key(); }
+    QString error() const { return result().detail; }
+
+    kit::SqlQuery *header() const override { return sqlsales; }
+    std::vector<kit::DataSet *> details() const override;
 
     // Opens the choice lists (divisions, departements, taxes, currencies).
     void openlists();
@@ -105,7 +101,7 @@ public:
     tlistconditions listconditions() const;
     QString countsql() const;
     QString listsql() const; // header select, conditions and order
-    void openlist();         // the whole list, unpaged
+    void openlist() override; // the whole list, unpaged
 
     // Header.
     // Appends the header with its presets; no number drawn. Whatever a
@@ -119,9 +115,11 @@ public:
     // A number typed into the header: the rules see it ("TransactionID"),
     // with the division's counter of the kind ("TransactionNumber").
     void entertransid();
-    void givebacknumber();        // before the division list opens and on cancel
+    // Before the division list opens and on cancel: the engine's give-back
+    // of the number this new document drew, the division's counters read
+    // again.
+    bool givebacknumber();
     void beforecancel();          // the give-back of a cancel
-    bool numberexists(const QString &number) const;
     tentry entercustomer(bool byscroll = false);
     // The bill-to customer (sqlBillTo) and the salesman (sqlsalesman) of the
     // header; notfound: message() "str_notfound".
@@ -133,8 +131,6 @@ public:
     double creditlimit() const { return creditlimit_; }
     double balance() const { return totals_.balance; }
     int openinvoices() const { return openinvoices_; }
-    bool numberdrawn() const { return numberdrawn_; }
-    bool savefailed() const { return savefailed_; }
     // The next tax-invoice number of the division, not drawn.
     QString nexttaxnumber() const;
     // The amount limit at save: refused with "str_overcreditlimit".
@@ -160,7 +156,6 @@ public:
     bool givebacktaxnumber(const QString &division, qint64 counter);
     // A tax-invoice counter through the division's number format.
     QString formattaxnumber(const QString &division, qint64 counter) const;
-    bool editingsaved() const { return editingsaved_; }
     QDate documentdate() const;
     QTime documenttime() const;
     // The document's date or time changed (entered, a new or another
@@ -215,8 +210,7 @@ public:
     // after a refusal or a database error (rolled back, message()
     // "str_rollbackmsg", error()).
     bool save();
-    const QString &error() const { return error_; }
-    void showdetail(); // opens the sub-sets of the current header
+    void showdetail() override; // opens the sub-sets of the current header
 
     kit::SqlQuery *const sqlsales;
     kit::SqlQuery *const sqlsalescount;
@@ -291,9 +285,8 @@ public:
     // Lines removed from the line dataset leave their audit row, and no
     // longer count in the extra-tax data and the sales summaries.
     void hooklinedelete();
-    // Told the name of each step of a save before it runs ("start", "stock",
-    // "journal", "apply", "commit").
-    std::function<void(const char *step)> savestep;
+    // savestep (the engine's) is told "start", "stock", "journal", "apply"
+    // and "commit".
     // The entry of the last save (empty for a quote).
     const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
     kit::SqlQuery *const sqlpayments;
@@ -417,8 +410,31 @@ public:
     // serials are loaded for the cells' rules.
     void rewardscrolled();
 
+protected:
+    // The engine's save template: the question and checks before the
+    // guard, the products locked, what the last save wrote taken out, the
+    // lines with their stock and postings worked out, the stock rows and
+    // the journal written, the datasets applied.
+    bool beforesave() override;
+    bool savechecks() override;
+    bool saveheader() override;
+    bool savelines() override;
+    bool savestock() override;
+    bool savepostings() override;
+    bool saveothers() override;
+    void afterfailedsave() override;
+    void aftersave() override;
+    // The delete: the later transactions, the sub-tables, down payments,
+    // giros and consignment, the documents it consumed opened again.
+    void deletelines(const QString &id) override;
+    void afterdelete(bool deleted) override;
+
 private:
-    bool savedocument(tsaverun &run);
+    struct tsaverunend {
+        void operator()(tsaverun *run) const; // sales/engine/salessave.cpp
+    };
+    std::unique_ptr<tsaverun, tsaverunend> run_; // the save under way
+    tlinkedtransactions deleting_;   // what the delete under way takes with it
     bool saveinvoice(tsaverun &run);
     bool saveorder(tsaverun &run);
     void savequote(tsaverun &run);
@@ -430,8 +446,8 @@ private:
     void stamp(tsaverun &run, kit::DataSet *ds, bool all = true);
     void stampuser(kit::DataSet &ds) const;
     void writecustomergiro(tsaverun &run, kit::DataSet *pay, int kind, double amount);
-    void step(const char *name);
-    bool refuse(const QString &key, const QString &detail);
+    // A refusal's or a notice's key (empty: none) with nothing it concerns.
+    void setmessage(const QString &key);
     std::vector<tjournalline> lastjournal_;
     bool stamping_ = false;
 
@@ -478,9 +494,7 @@ private:
                           const QString &departement, const QString *sn) const;
 
 private:
-    QVariant right(const QString &id) const;
-    bool righton(const QString &id) const;
-    QString listright(const QString &id) const;
+    QString listright(const QString &id) const; // trimmed
     kit::SqlQuery *query(const char *name, const QString &sql = {});
     void setvariable(const QString &name, const QVariant &value);
     QVariantMap pricesource() const;
@@ -488,7 +502,6 @@ private:
     const ttaxrate *findtax(int id);
     void calctax();
     void grosschanged();
-    QString drawnformat(qint64 counter) const;
     void collectused();
     QString defaultdepartement() const;
     // The lookups of the current line (product, the prices of its place,
@@ -509,26 +522,15 @@ private:
     bool linesoutsidedivision_ = false; // a division was chosen while a line was typed
 
     const tsalesmode &mode_;
-    kit::tmysqlconnection *conn_;
-    kit::SqlTransaction *trans_;
-    tsalescontext ctx_;
-    std::unique_ptr<tdivisioncounter> counter_;
+    tsalescontext &ctx_; // the engine's context, whole
+    std::unique_ptr<tdivisioncounter> taxcounter_; // the tax-invoice numbers
     std::unique_ptr<tdmcustomerbalancemo> balances_;
-    QString message_, error_;
     tsalestotals totals_;
     double currencyfactor_ = 1, defaultcurrencyfactor_ = 1;
     double creditlimit_ = 0;
     int creditlimittype_ = 0;
     int openinvoices_ = 0;
     double pricelowerbound_ = 0;
-    bool numberdrawn_ = false;
-    bool savefailed_ = false;
-    bool editingsaved_ = false;
-    // The document holding the drawn number is new and not saved yet: only
-    // its number may go back to the counter, also after a failed save.
-    bool unsavednumber_ = false;
-    QString drawndivision_;
-    qint64 drawncounter_ = 0;
     QStringList usedserials_, usedproducts_;
     ttaxrate taxfound_;
     // rules, payments, rewards

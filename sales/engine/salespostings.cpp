@@ -1,4 +1,4 @@
-#include "sales/salespostings.h"
+#include "sales/engine/salespostings.h"
 
 namespace {
 
