@@ -15,6 +15,7 @@
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
+#include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
@@ -148,6 +149,14 @@ bool tsalesdocmodule::save()
         return false; // an overpayment or a payment the journal cannot take
 
     bool saved = false;
+    // A try the server ended (deadlock victim, lock wait timeout, a
+    // certification conflict at commit) runs again whole with what was
+    // asked and drawn before it.
+    kit::SaveRetry retry(*conn_);
+    const tsaverun asked{run.id, run.stamp, run.memo, run.usercreate, run.useredit, run.keeporders, run.keepquotes};
+    for (;; run = tsaverun{asked.id, asked.stamp, asked.memo, asked.usercreate, asked.useredit, asked.keeporders,
+                             asked.keepquotes}) {
+    retry.begin();
     try {
         kit::SaveGuard guard(*trans_);
         run.ledger = std::make_unique<tstockledger>(*conn_);
@@ -170,11 +179,17 @@ bool tsalesdocmodule::save()
         // a refusal leaves the guard to roll back
     } catch (const kit::DatabaseError &e) {
         stamping_ = false;
+        if (retry.again(e)) {
+            lastjournal_.clear();
+            continue;
+        }
         error_ = QString::fromUtf8(e.what());
         message_ = QStringLiteral("str_rollbackmsg");
         savefailed_ = true;
         lastjournal_.clear();
         return false;
+    }
+    break;
     }
     stamping_ = false;
     if (!saved) {
