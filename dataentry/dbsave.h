@@ -25,7 +25,9 @@ enum class tdbsavefailure {
 };
 
 // Applies the pending changes of `datasets` in order, runs `inside`, and
-// commits. On a database error the guard rolls back to its savepoint (the
+// commits. A try that the server ended (deadlock victim, lock wait timeout,
+// a certification conflict at commit) runs again whole, a few times, before
+// it counts as failed (kit::SaveRetry). On a database error the guard rolls back to its savepoint (the
 // caches get their changes back), the user is shown "str_rollbackmsg" with
 // the database's text, and the record goes back to edit mode through the
 // bar or the changes are dropped. Returns whether the save was committed.
@@ -36,7 +38,14 @@ enum class tdbsavefailure {
 // committed here, and a database error, after this save's own part is
 // rolled back, is raised to the owner of the unit, which rolls back the
 // whole unit and tells the user.
+//
+// When the connection goes during the commit, `storedafterloss` (run after
+// reconnecting) tells whether the commit went through all the same; then
+// the user is told "str_savedconnectionlost", the datasets' caches are
+// dropped and the save counts as done. Without it, or when it cannot tell,
+// the save failed and the entries stay.
 bool dbapplychanges(tqvdbbutton &bar, kit::SqlTransaction &transaction, const std::vector<kit::DataSet *> &datasets,
-                    const std::function<void()> &inside = {}, tdbsavefailure onfailure = tdbsavefailure::edit);
+                    const std::function<void()> &inside = {}, tdbsavefailure onfailure = tdbsavefailure::edit,
+                    const std::function<bool()> &storedafterloss = {});
 
 // discardunsaved(): dataentry/engine/unsaved.h (the document engine's).

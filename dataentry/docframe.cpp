@@ -11,6 +11,7 @@
 #include "dataentry/gridrotate.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
+#include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -255,22 +256,57 @@ void tdocframefo::recordsave(tqvdbbutton &bar)
     lastsaveok_ = false;
     if (!transaction())
         return;
-    lastsaveok_ = dbapplychanges(bar, *transaction(), {}, [this] {
-        saving_ = true;
-        bool saved = false;
-        try {
-            saved = savedocument();
-        } catch (...) {
+    // A new document's number is its own: when the connection goes during
+    // the commit, its header being there afterwards tells that the commit
+    // went through (of an edit nothing tells: the save counts as failed).
+    kit::DataSet *header = wbuttonsdetail ? wbuttonsdetail->datasource() : nullptr;
+    const char *idcolumn = mode_ && mode_->family ? mode_->family->idcolumn : nullptr;
+    const QString id = header && idcolumn && header->active() ? header->fieldByName(QLatin1String(idcolumn))->asString()
+                                                                : QString();
+    auto exists = [this, idcolumn, id] {
+        kit::SqlQuery q(QStringLiteral("sqlcheckid"), connection());
+        q.setSql(QStringLiteral("select ") + QLatin1String(idcolumn) + QStringLiteral(" from ") +
+                 QLatin1String(mode_->family->headertable) + QStringLiteral(" where ") + QLatin1String(idcolumn) +
+                 QStringLiteral("=:pid"));
+        q.setParam(QStringLiteral("pid"), id);
+        q.open();
+        return !q.isEmpty();
+    };
+    bool isnew = false;
+    try {
+        isnew = !id.isEmpty() && !exists();
+    } catch (const kit::DatabaseError &) {
+        // the server is away: the save tells it
+    }
+    bool savedbutlost = false;
+    std::function<bool()> witness;
+    if (isnew)
+        witness = [&] { return savedbutlost = exists(); };
+    lastsaveok_ = dbapplychanges(
+        bar, *transaction(), {},
+        [this] {
+            saving_ = true;
+            bool saved = false;
+            try {
+                saved = savedocument();
+            } catch (...) {
+                saving_ = false;
+                throw;
+            }
             saving_ = false;
-            throw;
-        }
-        saving_ = false;
-        if (!saved)
-            throw kit::DatabaseError(saveerror());
-    });
+            if (!saved)
+                throw kit::DatabaseError(saveerror());
+        },
+        tdbsavefailure::edit, witness);
     if (lastsaveok_) {
         approvaldone();
         aftersave();
+    }
+    if (savedbutlost && wbuttonsdetail) {
+        // read again as the server has it, so that a second save cannot write it twice
+        wbuttonsdetail->doopenrecordset();
+        if (kit::DataSet *h = wbuttonsdetail->datasource(); h && h->active())
+            h->locate(QLatin1String(idcolumn), id);
     }
 }
 

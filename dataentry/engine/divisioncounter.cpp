@@ -4,6 +4,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <stdexcept>
@@ -133,7 +134,10 @@ auto tdivisioncounter::inshorttransaction(Work work) -> decltype(work(std::declv
             rollbackquietly();
             if (!kit::endsTransaction(e.error()) || attempt >= attempts_)
                 throw;
-            QThread::msleep(static_cast<unsigned long>(5 * attempt * attempt));
+            // growing, with jitter: two stations that ended each other's
+            // draw do not meet again at the same moment
+            const int base = 5 * attempt * attempt;
+            QThread::msleep(static_cast<unsigned long>(base / 2 + QRandomGenerator::global()->bounded(base + 1)));
         } catch (...) {
             rollbackquietly();
             throw;

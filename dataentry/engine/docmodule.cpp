@@ -6,6 +6,7 @@
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
+#include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
 
 #include <stdexcept>
@@ -199,42 +200,129 @@ void tdocmodule::step(const char *name)
 
 bool tdocmodule::save()
 {
-    result_ = {};
-    if (!beforesave()) {
-        savefailed_ = true;
-        afterfailedsave();
-        return false;
-    }
-    bool saved = false;
-    try {
-        kit::SaveGuard guard(*trans_);
-        step("start");
-        if (savechecks() && saveheader() && savelines() && savestock() && savepostings() && saveothers() &&
-            saveaudit()) {
-            step("commit");
-            guard.commit();
-            saved = true;
-            aftercommit(guard.joined());
+    kit::SaveRetry retry(*conn_);
+    for (;;) {
+        result_ = {};
+        if (!beforesave()) {
+            savefailed_ = true;
+            afterfailedsave();
+            return false;
         }
-        // a refusal leaves the guard to roll back
-    } catch (const kit::DatabaseError &e) {
-        refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
-    } catch (const std::exception &e) {
-        const QStringList keys = otherfailure(e);
-        if (keys.isEmpty())
-            throw;
-        refuse(keys, QString::fromUtf8(e.what()));
-    }
-    if (!saved) {
-        savefailed_ = true;
-        afterfailedsave();
-        return false;
+        // A document without a number is never written (a refused draw
+        // leaves none).
+        if (documentid().trimmed().isEmpty()) {
+            refuse(QStringList{QStringLiteral("str_transid"), QStringLiteral("str_notblank")});
+            savefailed_ = true;
+            afterfailedsave();
+            return false;
+        }
+        retry.begin();
+        bool committing = false, committed = false, joined = false;
+        try {
+            kit::SaveGuard guard(*trans_);
+            joined = guard.joined();
+            step("start");
+            if (savechecks() && saveheader() && savelines() && savestock() && savepostings() && saveothers() &&
+                saveaudit()) {
+                step("commit");
+                committing = true;
+                guard.commit();
+                committed = true;
+                aftercommit(joined);
+            }
+            // a refusal leaves the guard to roll back
+        } catch (const kit::DatabaseError &e) {
+            if (committed) {
+                // saved; what came after the commit failed
+                savedbutlost(e, false);
+            } else if (committing && !joined && lostconnection(e) && storedafterloss()) {
+                // the commit went through; its answer was lost with the connection
+                committed = true;
+                savedbutlost(e, true);
+                aftercommit(false);
+            } else if (retry.again(e)) {
+                afterfailedsave(); // the try's own state; the caches hold the entries again
+                continue;
+            } else {
+                refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
+            }
+        } catch (const std::exception &e) {
+            if (committed)
+                throw;
+            const QStringList keys = otherfailure(e);
+            if (keys.isEmpty())
+                throw;
+            refuse(keys, QString::fromUtf8(e.what()));
+        }
+        if (!committed) {
+            savefailed_ = true;
+            afterfailedsave();
+            return false;
+        }
+        break;
     }
     numbering_.kept();
     savefailed_ = false;
     editingsaved_ = false;
-    aftersave();
+    try {
+        aftersave();
+    } catch (const kit::DatabaseError &e) {
+        // saved; reading it again failed (the next action reconnects)
+        savedbutlost(e, false);
+    }
     return true;
+}
+
+bool tdocmodule::lostconnection(const std::exception &e) const
+{
+    const auto *m = dynamic_cast<const kit::emysqlerror *>(&e);
+    return (m && kit::isConnectionLost(m->error())) || !conn_->connected() || conn_->lost();
+}
+
+bool tdocmodule::storedafterloss()
+{
+    try {
+        conn_->reconnectlost();
+        // A new document's number is its own: its header is there only
+        // when the commit went through. Of an edit nothing tells.
+        return !editingsaved_ && numberexists(documentid());
+    } catch (const std::exception &) {
+        return false; // the server is still away: not known to be saved
+    }
+}
+
+void tdocmodule::savedbutlost(const std::exception &e, bool reread)
+{
+    result_ = {};
+    if (lostconnection(e))
+        result_.keys = QStringList{QStringLiteral("str_savedconnectionlost")};
+    result_.detail = QString::fromUtf8(e.what());
+    if (!reread)
+        return;
+    // The rollback after the lost answer handed the written changes back to
+    // the caches; the document is read again as the server has it, so a
+    // second save cannot write it twice.
+    const QString id = documentid();
+    try {
+        conn_->reconnectlost();
+        for (kit::DataSet *d : details())
+            if (d && d->active()) {
+                if (d->editing())
+                    d->cancel();
+                d->cancelUpdates();
+            }
+        kit::DataSet *h = header();
+        if (h->editing())
+            h->cancel();
+        h->cancelUpdates();
+        openlist();
+        if (!h->locate(QString::fromLatin1(mode_.family->idcolumn), id))
+            opendocument(id);
+        else
+            headermoved();
+    } catch (const std::exception &) {
+        // still away: the next action reconnects and reads the list again
+    }
 }
 
 void tdocmodule::deletelines(const QString &id)
@@ -259,25 +347,63 @@ bool tdocmodule::deletedocument(const QStringList &values)
     if (!h->active() || h->isEmpty() || (h->editing() && !mode_.deleteswhileediting))
         return false;
     const QString id = documentid();
-    try {
-        kit::SaveGuard guard(*trans_);
-        step("start");
-        if (mode_.logcode != 0)
-            writelogrow(LogAction::Delete, values, logrunner());
-        tstockledger(*conn_).removedocument(id);
-        removejournal(*conn_, id);
-        deletelines(id);
-        deleteheader(id);
-        step("commit");
-        guard.commit();
-    } catch (const kit::DatabaseError &e) {
-        refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
-        afterdelete(false);
-        return false;
+    kit::SaveRetry retry(*conn_);
+    for (;;) {
+        retry.begin();
+        bool committing = false, joined = false;
+        try {
+            kit::SaveGuard guard(*trans_);
+            joined = guard.joined();
+            step("start");
+            if (mode_.logcode != 0)
+                writelogrow(LogAction::Delete, values, logrunner());
+            tstockledger(*conn_).removedocument(id);
+            removejournal(*conn_, id);
+            deletelines(id);
+            deleteheader(id);
+            step("commit");
+            committing = true;
+            guard.commit();
+        } catch (const kit::DatabaseError &e) {
+            if (committing && !joined && lostconnection(e) && deletedafterloss(id)) {
+                // the commit went through; its answer was lost with the connection
+                result_.keys = QStringList{QStringLiteral("str_deletedconnectionlost")};
+                result_.detail = QString::fromUtf8(e.what());
+                break;
+            }
+            if (retry.again(e)) {
+                // the header's removal came back to its cache: the record
+                // as read, current again, is removed once more
+                h->cancelUpdates();
+                h->locate(QString::fromLatin1(mode_.family->idcolumn), id);
+                continue;
+            }
+            refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
+            afterdelete(false);
+            return false;
+        }
+        break;
     }
     editingsaved_ = false;
-    afterdelete(true);
+    try {
+        afterdelete(true);
+    } catch (const kit::DatabaseError &e) {
+        // deleted; what follows it failed (the next action reconnects)
+        if (lostconnection(e))
+            result_.keys = QStringList{QStringLiteral("str_deletedconnectionlost")};
+        result_.detail = QString::fromUtf8(e.what());
+    }
     return true;
+}
+
+bool tdocmodule::deletedafterloss(const QString &id)
+{
+    try {
+        conn_->reconnectlost();
+        return !numberexists(id);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void tdocmodule::deleteheader(const QString &)

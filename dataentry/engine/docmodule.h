@@ -285,9 +285,17 @@ public:
 
     // The whole save in one transaction (the template above); false after a
     // refusal or a database error with result() telling why and the
-    // datasets keeping every change for another attempt.
+    // datasets keeping every change for another attempt. A try the server
+    // ended (a deadlock victim, a lock wait timeout, a certification
+    // conflict at commit) runs again whole, a few times, with the number it
+    // has. True with result() "str_savedconnectionlost" when the document
+    // was saved but the connection went after the commit; the document is
+    // then read again as the server has it.
     bool save();
     // Deletes the current saved document; `values` are the audit row's.
+    // Tried again whole as the save is; true with result()
+    // "str_deletedconnectionlost" when the connection went after the
+    // commit of the delete.
     bool deletedocument(const QStringList &values);
     // Told the name of each step of a save before it runs ("start", then
     // the module's own, "commit").
@@ -328,6 +336,10 @@ protected:
     virtual void deleteheader(const QString &id);
     // After a committed or failed delete.
     virtual void afterdelete(bool deleted) {}
+    // After the connection went during the commit: true when the commit is
+    // known to have gone through (a new document's header is there).
+    virtual bool storedafterloss();
+    bool deletedafterloss(const QString &id);
     // The channel of the delete's audit row (empty: the module's transaction).
     virtual LogStatementRunner logrunner() { return {}; }
 
@@ -346,6 +358,8 @@ protected:
     void seteditingsaved(bool on) { editingsaved_ = on; }
     void setsavefailed(bool on) { savefailed_ = on; }
     tdocnumbering &numbering() { return numbering_; }
+    bool lostconnection(const std::exception &e) const;
+    void savedbutlost(const std::exception &e, bool reread);
 
     kit::tmysqlconnection *const conn_;
     kit::SqlTransaction *const trans_;

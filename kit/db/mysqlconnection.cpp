@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include "kit/db/fieldtype.h"
+#include "kit/db/statementhook.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -59,6 +60,22 @@ QString fieldTypeName(FieldType t)
 }
 
 bool mysql51bindinglayout() { return g_mysql51; }
+
+namespace {
+tstatementhook &statementhook()
+{
+    static tstatementhook hook;
+    return hook;
+}
+} // namespace
+
+void setstatementhook(tstatementhook hook) { statementhook() = std::move(hook); }
+
+void beforestatement(const tmysqlconnection &connection, const QByteArray &sql)
+{
+    if (const tstatementhook &hook = statementhook())
+        hook(connection, sql);
+}
 
 bool isConnectionLost(int error) { return error == kServerGone || error == kServerLost; }
 
@@ -420,6 +437,8 @@ MysqlExecResult tmysqlconnection::execute(MYSQL *h, const QByteArray &sql, bool 
     const StatementCursor cursor(waitcursor_, cursorshown_);
     clearError();
     MysqlExecResult r;
+    if (h == handle_)
+        beforestatement(*this, sql);
     if (api.mysql_real_query(h, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
         checkerror(QStringLiteral("Error executing query: %s"), h);
     r.affectedrows = static_cast<qint64>(api.mysql_affected_rows(h));

@@ -1,4 +1,5 @@
 #include "kit/db/mysqlcursor.h"
+#include "kit/db/statementhook.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -302,6 +303,7 @@ void tmysqlcursor::prepare(const QByteArray &sqlIn)
     connection_.clearError();
     if (!connection_.handle())
         throw DatabaseError(connection_.name() + QStringLiteral(": not connected"));
+    beforestatement(connection_, sql);
     stmt_ = api.mysql_stmt_init(connection_.handle());
     if (!stmt_)
         connection_.checkerror(QStringLiteral("Failed to prepare statement: %s"), connection_.handle());

@@ -117,6 +117,9 @@ bool tsalesdocmodule::beforesave()
         keeplinesindivision();
     getsummary();
 
+    // A try the server ended runs again with the answers given to the first.
+    const bool retrying = run_ != nullptr;
+    const bool keeporders = retrying && run_->keeporders, keepquotes = retrying && run_->keepquotes;
     run_.reset(new tsaverun);
     tsaverun &run = *run_;
     run.id = str(sqlsales, "salesid");
@@ -129,11 +132,16 @@ bool tsalesdocmodule::beforesave()
         run.usercreate = ctx_.userid;
     }
     // The one question of a save is asked before its transaction opens.
-    if (mode_.isinvoice && !mode_.consignsold && !idlist(str(sqlsales, "orderid")).isEmpty() && !editingsaved() &&
-        !ctx_.locksalesorder && ctx_.ask)
-        run.keeporders = ctx_.ask(QStringLiteral("str_reuseorder"));
-    if (mode_.isorder && !idlist(str(sqlsales, "orderid")).isEmpty())
-        run.keepquotes = editingsaved() || (ctx_.ask && ctx_.ask(QStringLiteral("str_reusesalesquote")));
+    if (retrying) {
+        run.keeporders = keeporders;
+        run.keepquotes = keepquotes;
+    } else {
+        if (mode_.isinvoice && !mode_.consignsold && !idlist(str(sqlsales, "orderid")).isEmpty() &&
+            !editingsaved() && !ctx_.locksalesorder && ctx_.ask)
+            run.keeporders = ctx_.ask(QStringLiteral("str_reuseorder"));
+        if (mode_.isorder && !idlist(str(sqlsales, "orderid")).isEmpty())
+            run.keepquotes = editingsaved() || (ctx_.ask && ctx_.ask(QStringLiteral("str_reusesalesquote")));
+    }
     if (!sqlcustomer->active() || sqlcustomer->isEmpty() ||
         str(sqlcustomer, "id") != str(sqlsales, "customerid"))
         entercustomer(true);

@@ -35,6 +35,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/langtexts.h"
+#include "kit/db/statementhook.h"
+
+#include <chrono>
+#include <thread>
+
 namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }
@@ -374,6 +380,79 @@ TEST_F(AdjustWindow, CountSheetAndResultPrint)
                                qEnvironmentVariable("ZOMREL_SCREENSHOTS") + QStringLiteral("/adjust-") +
                                    QString::fromLatin1(c.file).section(u'.', 0, 0)});
     }
+}
+
+// A posting through the window whose transaction the server ends is tried
+// again whole without a word; one whose commit's answer is lost with the
+// connection is told as saved, and the window shows the document as stored
+// with nothing left to save twice.
+TEST_F(AdjustWindow, AnEndedTryIsRepeatedAndALostCommitAnswerIsToldAsSaved)
+{
+    raw().exec("create table zlock (id int primary key, v int not null)");
+    raw().exec("insert into zlock values (1,0),(2,0),(3,0),(4,0)");
+    tfrminventoryadjustfo &a = open();
+    kit::tmysqlconnection &c = *a.module().connection();
+    start();
+    count("P1", 4); // 10 recorded: 6 out
+    a.waccountid->setText(QStringLiteral("53.003"));
+    // another station holds rows 2..4 and then wants row 1, which the first try holds
+    ztest::RawConnection rival(dbname());
+    rival.exec("start transaction");
+    rival.exec("update zlock set v=v+1 where id>=2");
+    std::thread wants;
+    int tries = 0;
+    a.module().savestep = [&](const char *step) {
+        if (std::string(step) != "start" || ++tries > 1)
+            return;
+        c.executeDirect(QStringLiteral("update zlock set v=v+1 where id=1"));
+        wants = std::thread([&] {
+            rival.exec("update zlock set v=v+1 where id=1");
+            rival.exec("commit");
+        });
+        for (int i = 0; i < 50 && raw().value("select count(*) from information_schema.innodb_trx where "
+                                               "trx_state='LOCK WAIT'") == "0";
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        c.executeDirect(QStringLiteral("update zlock set v=v+1 where id=2"));
+    };
+    messages.clear();
+    a.btnpost_onexecute();
+    if (wants.joinable())
+        wants.join();
+    a.module().savestep = nullptr;
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(raw().value("select concat(posted,' ',count(*)) from inventoryadjust"), "1 1");
+    EXPECT_EQ(stockrows(id()), "P1:7:-6@2");
+
+    // the next document: its commit reaches the server, the answer does not
+    start();
+    count("P2", 1); // 4 recorded: 3 out
+    a.waccountid->setText(QStringLiteral("53.003"));
+    const std::string second = id();
+    const unsigned long thread = c.threadId();
+    bool inside = false, done = false;
+    kit::setstatementhook([&](const kit::tmysqlconnection &on, const QByteArray &sql) {
+        if (&on != &c || inside || done || sql != "COMMIT")
+            return;
+        inside = done = true;
+        c.executeDirect(QStringLiteral("COMMIT"));
+        raw().exec("kill " + std::to_string(thread));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        inside = false;
+    });
+    messages.clear();
+    a.btnpost_onexecute();
+    kit::setstatementhook(nullptr);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages.back().indexOf(getstr(QStringLiteral("str_savedconnectionlost"))), -1) << s(messages.back());
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust where id='" + second + "'"), "1");
+    EXPECT_EQ(stockrows(second), "P2:7:-3@5");
+    // shown as stored, nothing pending: a save now writes nothing again
+    EXPECT_FALSE(a.module().sqlinventoryadjust->editing());
+    EXPECT_FALSE(a.module().sqlinventoryadjust->updatesPending());
+    EXPECT_EQ(id(), second);
+    EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + second + "'"), "1");
 }
 
 } // namespace

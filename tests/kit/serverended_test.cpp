@@ -4,6 +4,7 @@
 #include "dbfixture.h"
 #include "kit/db/mysqlcursor.h"
 #include "kit/db/saveguard.h"
+#include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
 
 #include <QtGlobal>
@@ -264,6 +265,96 @@ TEST_F(ServerEndedTest, ErrorsKeepTheServersNumberAndText)
         EXPECT_EQ(own.lasterror(), 1205);
         EXPECT_FALSE(message.endsWith(QStringLiteral(": "))) << message.toStdString();
         rival.c.executeDirect(QStringLiteral("rollback"));
+    }
+}
+
+// The save tried again whole after the server ended its transaction: once
+// for a deadlock victim, never for a save that joined an outer unit, and
+// only a bounded number of times for a lock that stays taken.
+TEST_F(ServerEndedTest, ASaveTheServerEndedIsTriedAgainWholeAndBounded)
+{
+    // a deadlock victim: the second try commits, the header once
+    {
+        Rival rival(dbname());
+        kit::SaveRetry retry(conn);
+        const quint64 before = kit::saveretries();
+        int tries = 0;
+        bool saved = false;
+        for (;;) {
+            retry.begin();
+            ++tries;
+            try {
+                kit::SaveGuard save(wtrans);
+                header()->applyUpdates();
+                conn.executeDirect(QStringLiteral("update stock set qty=qty-1 where id=1"));
+                if (tries == 1) {
+                    rival.wantrowone();
+                    waitforlockwait();
+                }
+                conn.executeDirect(QStringLiteral("update stock set qty=qty-1 where id=2"));
+                save.commit();
+                saved = true;
+            } catch (const kit::DatabaseError &e) {
+                if (retry.again(e))
+                    continue;
+                ADD_FAILURE() << e.what();
+            }
+            break;
+        }
+        rival.worker.join();
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(tries, 2);
+        EXPECT_EQ(retry.ended(), 1);
+        EXPECT_EQ(kit::saveretries() - before, 1u);
+        EXPECT_EQ(rival.failure, "");
+        EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(raw().value("select count(*) from sales where salesid='S1'"), "1");
+        EXPECT_EQ(raw().value("select group_concat(qty order by id) from stock where id<=2"), "8,8");
+        EXPECT_EQ(header()->pendingCount(), 0);
+    }
+    // a lock that stays taken: every try times out, then the failure is raised
+    {
+        raw().exec("delete from sales");
+        header_.reset();
+        conn.executeDirect(QStringLiteral("set session innodb_lock_wait_timeout=1"));
+        Rival rival(dbname()); // holds rows 2..8 to the end
+        kit::SaveRetry retry(conn, 2);
+        const quint64 givenup = kit::savesgivenup();
+        int tries = 0, error = 0;
+        for (;;) {
+            retry.begin();
+            ++tries;
+            try {
+                kit::SaveGuard save(wtrans);
+                header()->applyUpdates();
+                conn.executeDirect(QStringLiteral("update stock set qty=qty-1 where id=2"));
+                save.commit();
+            } catch (const kit::emysqlerror &e) {
+                if (retry.again(e))
+                    continue;
+                error = e.error();
+            }
+            break;
+        }
+        EXPECT_EQ(tries, 2);
+        EXPECT_EQ(error, 1205);
+        EXPECT_EQ(kit::savesgivenup() - givenup, 1u);
+        EXPECT_EQ(raw().value("select count(*) from sales"), "0");
+        EXPECT_EQ(header()->pendingCount(), 1); // the entries stay
+        rival.c.executeDirect(QStringLiteral("rollback"));
+    }
+    // a failure that did not end the transaction is not tried again, and
+    // neither is a save inside an outer unit
+    {
+        kit::SaveRetry retry(conn);
+        retry.begin();
+        EXPECT_FALSE(retry.again(kit::DatabaseError(QStringLiteral("refused"))));
+        kit::SaveGuard outer(wtrans);
+        kit::SaveRetry inner(conn);
+        inner.begin();
+        EXPECT_FALSE(inner.again(kit::emysqlerror(&conn, QStringLiteral("deadlock"), QStringLiteral("Deadlock"), 1213,
+                                                  QStringLiteral("40001"))));
+        outer.rollback();
     }
 }
 

@@ -1,0 +1,64 @@
+#include "kit/db/saveretry.h"
+
+#include "kit/db/mysqlconnection.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace kit {
+
+namespace {
+std::atomic<quint64> g_retries{0};
+std::atomic<quint64> g_givenup{0};
+} // namespace
+
+quint64 saveretries() { return g_retries.load(); }
+quint64 savesgivenup() { return g_givenup.load(); }
+
+bool serverendedsave(const std::exception &failure)
+{
+    const auto *e = dynamic_cast<const emysqlerror *>(&failure);
+    return e && endsTransaction(e->error());
+}
+
+SaveRetry::SaveRetry(tmysqlconnection &connection, int attempts)
+    : connection_(connection), attempts_(attempts < 1 ? 1 : attempts)
+{
+}
+
+void SaveRetry::begin()
+{
+    ++attempt_;
+    endedbefore_ = connection_.transactionsEnded();
+    // A unit of work already open on the session: the try joins it.
+    joined_ = connection_.openUnit() != nullptr;
+}
+
+bool SaveRetry::again(const std::exception &failure)
+{
+    // The save may have turned the server's error into a text of its own:
+    // the connection's count of ended transactions still tells.
+    const bool ended = serverendedsave(failure) || connection_.transactionsEnded() != endedbefore_;
+    if (!ended)
+        return false;
+    ++ended_;
+    if (joined_)
+        return false;
+    if (attempt_ >= attempts_) {
+        ++g_givenup;
+        return false;
+    }
+    // 10, 20, 40, 80 ms and on, each between half and one and a half of it,
+    // so that two stations that ended each other's saves do not meet again.
+    const int base = 10 << std::min(attempt_ - 1, 6);
+    const int pause = base / 2 + static_cast<int>(QRandomGenerator::global()->bounded(base + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    ++g_retries;
+    return true;
+}
+
+} // namespace kit
