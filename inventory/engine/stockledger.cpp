@@ -317,38 +317,50 @@ bool tstockledger::hasdocument(const QString &transid) const
 void tstockledger::releaseout(const QString &transid, std::map<tproductplace, double> &quantities) const
 {
     constexpr double tiny = 1e-9;
+    struct tout {
+        QByteArray id;
+        tlotident lot;
+        double out = 0;
+        int code = 0;
+        bool counted = false;
+        QDateTime at;
+    };
+    std::vector<tout> outs;
+    {
+        // read whole first: the rows are changed one by one after
+        rows r(conn_, "select id,productid,division,departement,snproduct,supplier,reference,datereference,invout,"
+                      "transtype,isempty,transdate from inventory where transid=" +
+                          q(transid) + " and invout>0 order by datereference desc,id desc for update");
+        while (r.next())
+            outs.push_back({r.raw(0), {r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7)},
+                            r.real(8), static_cast<int>(r.integer(9)), r.integer(10) == 0 && !r.null(11),
+                            r.datetime(11)});
+    }
     std::map<tlotident, tlotdelta> deltas;
-    rows r(conn_, "select id,productid,division,departement,snproduct,supplier,reference,datereference,invout,"
-                  "transtype,isempty,transdate from inventory where transid=" +
-                      q(transid) + " and invout>0 order by datereference desc,id desc for update");
-    while (r.next()) {
-        auto it = quantities.find({r.text(1), r.text(3)});
+    for (const tout &o : outs) {
+        auto it = quantities.find({o.lot[0], o.lot[2]});
         if (it == quantities.end() || it->second <= tiny)
             continue;
-        const double out = r.real(8);
-        const double take = std::min(out, it->second);
+        const double take = std::min(o.out, it->second);
         it->second -= take;
-        const QByteArray id = r.raw(0);
-        const bool gone = out - take <= tiny;
+        const bool gone = o.out - take <= tiny;
         if (gone)
-            conn_.execute("delete from inventory where id=" + id);
+            conn_.execute("delete from inventory where id=" + o.id);
         else
-            conn_.execute("update inventory set invout=" + number(out - take) + " where id=" + id);
-        const QDateTime at = r.datetime(11);
-        if (r.real(10) != 0 || !at.isValid())
+            conn_.execute("update inventory set invout=" + number(o.out - take) + " where id=" + o.id);
+        if (!o.counted)
             continue; // a row no figure counts
-        tlotdelta &d = deltas[{r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7)}];
-        const int code = static_cast<int>(r.real(9));
+        tlotdelta &d = deltas[o.lot];
         d.balance += take;
-        if (code == stockcode::salesorder)
+        if (o.code == stockcode::salesorder)
             d.ordered += take;
-        if (code == stockcode::goodsreceipt)
+        if (o.code == stockcode::goodsreceipt)
             d.received += take;
         if (gone) {
             d.rows -= 1;
-            d.consigned -= code == stockcode::consignin ? 1 : 0;
-            if (!d.removedfirst.isValid() || at < d.removedfirst)
-                d.removedfirst = at;
+            d.consigned -= o.code == stockcode::consignin ? 1 : 0;
+            if (!d.removedfirst.isValid() || o.at < d.removedfirst)
+                d.removedfirst = o.at;
         }
     }
     applylots(deltas, true);
@@ -528,7 +540,7 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         "stocklot.snproduct as snproduct,stocklot.supplier as supplier,stocklot.reference as reference,"
         "stocklot.datereference as datereference,stocklot.balance,stocklot.ordered,stocklot.received,"
         "stocklot.consigned,stocklot.invvalue,stocklot.lastdate>" +
-        cut + " as later";
+        cut + " as later,stocklot.firstdate";
     // The open lots, the lots with rows after the date, and the lots of the
     // document's own rows: only these can have stock for the document.
     QByteArray sql = "(select " + columns + ",0 as own from stocklot where " + within("stocklot.") +
@@ -550,6 +562,8 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         double balance = 0;
         int consigned = 0;
         bool later = false;
+        QDateTime firstdate;
+        bool ownfirst = false; // the document's own row may be the lot's first
     };
     std::vector<tfound> found;
     std::unordered_map<qint64, size_t> byid;
@@ -558,12 +572,13 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         rows r(conn_, sql);
         while (r.next()) {
             const qint64 id = r.integer(0);
-            own = own || r.integer(13) != 0;
+            own = own || r.integer(14) != 0;
             later = later || r.integer(12) != 0;
             if (byid.count(id))
                 continue;
             tfound f;
             f.later = r.integer(12) != 0;
+            f.firstdate = r.datetime(13);
             tlot &l = f.read.lot;
             l.lotid = id;
             l.productid = r.text(1);
@@ -590,8 +605,8 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
                    f.lot.datereference}] = i;
         }
         const QByteArray columns2 =
-            "select productid,departement,snproduct,supplier,reference,datereference,transtype,invin-invout from "
-            "inventory where ";
+            "select productid,departement,snproduct,supplier,reference,datereference,transtype,invin-invout,"
+            "transdate,transid from inventory where ";
         QByteArray sql2;
         if (own)
             sql2 = columns2 + "transid=" + q(place.owntransid) + " and isempty=0 and transdate is not null and " +
@@ -619,10 +634,30 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             const auto f = bykey.find({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)});
             if (f == bykey.end())
                 continue;
-            found[f->second].balance -= r.real(7);
+            tfound &lot = found[f->second];
+            lot.balance -= r.real(7);
             if (code == stockcode::consignin)
-                found[f->second].consigned -= 1;
+                lot.consigned -= 1;
+            if (r.text(9) == place.owntransid && (!lot.firstdate.isValid() || r.datetime(8) <= lot.firstdate))
+                lot.ownfirst = true;
         }
+    }
+    // A lot whose first row is the document's own takes its value from its
+    // first row the figure counts, as a sum over the rows would.
+    for (tfound &f : found) {
+        if (!f.ownfirst || f.balance <= emptylot)
+            continue;
+        const tlot &l = f.read.lot;
+        QByteArray sql3 = "select invvalue from inventory where reference=" + q(l.reference) +
+                          " and datereference=" + q(l.datereference) + " and productid=" + q(l.productid) +
+                          " and division=" + q(place.division) + " and departement=" + q(f.read.departement) +
+                          " and snproduct=" + q(l.snproduct) + " and supplier=" + q(l.supplier) +
+                          " and isempty=0 and transdate<=" + cut + " and transid<>" + q(place.owntransid);
+        if (!place.exclusion.isEmpty())
+            sql3 += " and " + place.exclusion.toUtf8();
+        rows r(conn_, sql3 + " order by transdate,id limit 1");
+        if (r.next())
+            f.read.lot.invvalue = r.real(0);
     }
     out.reserve(found.size());
     for (tfound &f : found) {
