@@ -1,9 +1,9 @@
 // What the history of the stock ledger costs a save. Needs the test server:
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/stockhistory_bench [rounds]
-// The ledger holds 1,000,000 rows at every stage; the 20 products a 50-line
-// invoice sells have 0, 400, 4,000 and 40,000 of them each (closed lots of
-// ten rows: one in, nine out), then one open lot; the rest belong to 1,000
-// other products. At each stage, interleaved with the same bare batch of
+// The 50 products a 50-line invoice sells have 0, 400, 4,000 and 40,000
+// ledger rows of history each (closed lots of ten rows: one in, nine out),
+// then one open lot; 1,000 other products fill the ledger to 1,000,000 rows
+// (at 40,000 a product the sold ones alone have 2,000,000). At each stage, interleaved with the same bare batch of
 // statements (header, lines, stock rows, journal lines):
 // - the invoice saved by the document module;
 // - FIFO stock out of the invoice's lines as the save does it (the lots of
@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -34,9 +35,9 @@
 namespace {
 
 constexpr int kLines = 50;
-constexpr int kSold = 20;        // products the invoice sells
+constexpr int kSold = kLines;    // products the invoice sells, one a line
 constexpr int kOthers = 1000;    // products of the rest of the ledger
-constexpr long kLedger = 1000000; // ledger rows at every stage
+constexpr long kLedger = 1000000; // ledger rows at least, at every stage
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -91,7 +92,7 @@ void fillledger(long history)
 {
     Env &e = env();
     e.raw->exec("truncate table inventory");
-    const long sold = history * kSold, rest = kLedger - sold;
+    const long sold = history * kSold, rest = std::max(0L, kLedger - sold);
     // row k of a product: lot k div 10, its first row the lot's way in
     auto rows = [](const std::string &product, const std::string &k) {
         return "select concat('H'," + k + " div 10),'2025-01-01'+interval (" + k + ") minute,'HO','WH','S1'," +
@@ -133,7 +134,7 @@ void enterinvoice()
         d.enterproduct(code);
         d.enterqty(2, true);
         if (!d.postline())
-            throw std::runtime_error("line refused");
+            throw std::runtime_error("line refused: " + d.message().toStdString());
     }
 }
 
