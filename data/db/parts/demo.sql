@@ -86,7 +86,7 @@ INSERT INTO inventory (transid,transdate,division,departement,supplier,productid
 ('B/IN-000001','2026-01-01 08:00:00','BR','BRS','V0002','P0006','',NULL,48,0,15000,'B/IN-000001','2026010128800000',99,'',0,:puser,'');
 
 -- Their lots, as the stock ledger keeps them.
-INSERT INTO stocklot (productid,division,departement,snproduct,supplier,reference,datereference,balance,ordered,
+REPLACE INTO stocklot (productid,division,departement,snproduct,supplier,reference,datereference,balance,ordered,
   received,consigned,rowcount,invvalue,firstdate,lastdate,isopen)
 SELECT productid,division,departement,snproduct,supplier,reference,datereference,SUM(invin-invout),0,0,0,COUNT(*),
   MIN(invvalue),MIN(transdate),MAX(transdate),SUM(invin-invout)>0.0001
