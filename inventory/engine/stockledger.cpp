@@ -562,7 +562,7 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         double balance = 0;
         int consigned = 0;
         bool later = false;
-        QDateTime firstdate;
+        QByteArray firstdate;
         bool ownfirst = false; // the document's own row may be the lot's first
     };
     std::vector<tfound> found;
@@ -578,7 +578,7 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
                 continue;
             tfound f;
             f.later = r.integer(12) != 0;
-            f.firstdate = r.datetime(13);
+            f.firstdate = r.raw(13); // "yyyy-MM-dd hh:mm:ss": text order is time order
             tlot &l = f.read.lot;
             l.lotid = id;
             l.productid = r.text(1);
@@ -638,7 +638,7 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             lot.balance -= r.real(7);
             if (code == stockcode::consignin)
                 lot.consigned -= 1;
-            if (r.text(9) == place.owntransid && (!lot.firstdate.isValid() || r.datetime(8) <= lot.firstdate))
+            if (r.text(9) == place.owntransid && (lot.firstdate.isEmpty() || r.raw(8) <= lot.firstdate))
                 lot.ownfirst = true;
         }
     }
