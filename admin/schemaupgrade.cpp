@@ -496,6 +496,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     if (!(v < SchemaVersion{schemamajor, schemaminor, schemabuild})) {
         addmissingprimarykeys(connection);
         addlookupindexes(connection);
+        addstocklots(connection);
         addmissingcolumns(connection);
         result.outcome = O::current;
         return result;
@@ -510,6 +511,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     updaterevision(connection, context, v.major, v.minor, v.build);
     addmissingprimarykeys(connection);
     addlookupindexes(connection);
+    addstocklots(connection);
     addmissingcolumns(connection);
     result.outcome = O::upgraded;
     result.versiontext = schemaversion;

@@ -1,4 +1,5 @@
 #include "admin/upgradesteps.h"
+#include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
 
@@ -1425,6 +1426,48 @@ void addlookupindexes(kit::tmysqlconnection &connection)
         connection.executeDirect(QStringLiteral("SET SESSION lock_wait_timeout=DEFAULT"));
     } catch (const std::exception &) {
     }
+}
+
+void addstocklots(kit::tmysqlconnection &connection)
+{
+    // The stock ledger's lot table: made where it is missing, and filled
+    // from the ledger where it is empty while the ledger has rows it counts
+    // (a database made before it, restored from an older backup, or cut off
+    // into a new year). Nothing happens where it holds lots.
+    auto count = [&connection](const QByteArray &sql) {
+        qint64 n = -1;
+        kit::MysqlExecResult r = connection.execute(sql, true);
+        if (r.result) {
+            const auto &api = kit::mysqlapi();
+            if (MYSQL_ROW row = api.mysql_fetch_row(r.result))
+                n = row[0] ? QByteArray(row[0]).toLongLong() : 0;
+            api.mysql_free_result(r.result);
+        }
+        return n;
+    };
+    const bool logging = connection.changeLog();
+    connection.setChangeLog(false); // the copies fill their own table
+    try {
+        if (count("select count(*) from information_schema.tables where table_schema=database() and "
+                  "table_name='inventory'") == 1) {
+            connection.executeDirect(QString::fromLatin1(stocklots::createsql()));
+            if (count("select exists(select 1 from stocklot)") == 0 &&
+                count("select exists(select 1 from inventory where isempty=0 and transdate is not null)") == 1) {
+                connection.executeDirect(QStringLiteral("START TRANSACTION"));
+                try {
+                    // a second login filling it at once fails on the lot key
+                    connection.execute(stocklots::fillsql());
+                    connection.executeDirect(QStringLiteral("COMMIT"));
+                } catch (...) {
+                    connection.executeDirect(QStringLiteral("ROLLBACK"));
+                    throw;
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        qInfo() << "stock lots not made:" << e.what();
+    }
+    connection.setChangeLog(logging);
 }
 
 void addmissingcolumns(kit::tmysqlconnection &connection)

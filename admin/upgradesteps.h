@@ -112,6 +112,10 @@ namespace zadmin {
 // for more than a few seconds) keeps its indexes until a later login; the
 // failure is logged, never raised.
 void addlookupindexes(kit::tmysqlconnection &connection);
+// The stock ledger's lot table (inventory/engine/stocklots.h), made and
+// filled from the ledger at every login to a database that lacks it or has
+// it empty beside counted ledger rows; a failure is logged, never raised.
+void addstocklots(kit::tmysqlconnection &connection);
 // The report columns a database already at this version may lack, added at
 // every login; nothing happens where they are.
 void addmissingcolumns(kit::tmysqlconnection &connection);

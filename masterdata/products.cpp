@@ -20,6 +20,7 @@
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/idlist.h"
+#include "inventory/engine/stockledger.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
@@ -508,6 +509,8 @@ void applyunitchange(kit::tmysqlconnection &connection, const QString &pid, cons
         run(QStringLiteral("update inventory set invin=invin*:pratio,invout=invout*:pratio,"
                            "invvalue=invvalue/:pratio where productid=:pid"),
             {{QStringLiteral("pratio"), plan.ratio}, {QStringLiteral("pid"), pid}});
+        // and its lots with them
+        tstockledger(connection).rebuildlots({pid});
     }
 }
 

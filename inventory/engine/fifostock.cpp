@@ -9,11 +9,23 @@ tfifolots::tkey tfifolots::key(const tstockplace &p, const tlot &l)
 
 double tfifolots::taken(const tstockplace &place, const tlot &lot) const
 {
+    if (lot.lotid > 0) {
+        const auto it = byid_.find(lot.lotid);
+        return it == byid_.end() ? 0 : it->second;
+    }
+    if (taken_.empty())
+        return 0;
     const auto it = taken_.find(key(place, lot));
     return it == taken_.end() ? 0 : it->second;
 }
 
-void tfifolots::take(const tstockplace &place, const tlot &lot, double qty) { taken_[key(place, lot)] += qty; }
+void tfifolots::take(const tstockplace &place, const tlot &lot, double qty)
+{
+    if (lot.lotid > 0)
+        byid_[lot.lotid] += qty;
+    else
+        taken_[key(place, lot)] += qty;
+}
 
 bool todefaultunit(const UnitList &units, const QString &unit, const QString &defunit, double qty, double &out)
 {
@@ -55,14 +67,14 @@ tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfi
     for (const tlot &stored : lots) {
         if (wanted <= 0.000001)
             break;
-        tlot lot = stored;
-        lot.balance -= taken.taken(need.place, stored);
-        if (lot.balance <= emptylot)
+        const double balance = stored.balance - taken.taken(need.place, stored);
+        if (balance <= emptylot)
             continue;
         tlotuse use;
-        use.lot = lot;
-        use.qty = lot.balance <= wanted ? lot.balance : wanted;
-        use.cost = lot.invvalue * use.qty;
+        use.lot = stored;
+        use.lot.balance = balance;
+        use.qty = balance <= wanted ? balance : wanted;
+        use.cost = stored.invvalue * use.qty;
         wanted -= use.qty;
         out.cost += use.cost;
         out.uses.push_back(std::move(use));

@@ -16,18 +16,26 @@
 
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 class tfifolots {
 public:
     double taken(const tstockplace &place, const tlot &lot) const;
     void take(const tstockplace &place, const tlot &lot, double qty);
-    void clear() { taken_.clear(); }
-    bool empty() const { return taken_.empty(); }
+    void clear()
+    {
+        byid_.clear();
+        taken_.clear();
+    }
+    bool empty() const { return byid_.empty() && taken_.empty(); }
 
 private:
-    // product, division, departement, serial, supplier, reference, datereference
+    // A lot read from the lot table is its row's id (one place, one lot);
+    // any other by its identity: product, division, departement, serial,
+    // supplier, reference, datereference.
     using tkey = std::tuple<QString, QString, QString, QString, QString, QString, QString>;
     static tkey key(const tstockplace &place, const tlot &lot);
+    std::unordered_map<qint64, double> byid_;
     std::map<tkey, double> taken_;
 };
 

@@ -1,12 +1,94 @@
 #include "inventory/engine/stockledger.h"
 
+#include "inventory/engine/stocklots.h"
 #include "kit/db/field.h"
+#include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 
 #include <algorithm>
+#include <charconv>
+#include <set>
+#include <unordered_map>
 
 namespace {
+
+// productid, division, departement, snproduct, supplier, reference, datereference
+using tlotident = std::array<QString, 7>;
+
+// The rows of one statement read straight from the client library: the lot
+// reads of a save are many rows of few columns.
+class rows {
+public:
+    rows(kit::tmysqlconnection &c, const QByteArray &sql) : res_(c.execute(sql, true).result) {}
+    ~rows()
+    {
+        if (res_)
+            kit::mysqlapi().mysql_free_result(res_);
+    }
+    rows(const rows &) = delete;
+    rows &operator=(const rows &) = delete;
+    bool next()
+    {
+        if (!res_)
+            return false;
+        const auto &api = kit::mysqlapi();
+        row_ = api.mysql_fetch_row(res_);
+        if (!row_)
+            return false;
+        len_ = api.mysql_fetch_lengths(res_);
+        return true;
+    }
+    bool null(int i) const { return row_[i] == nullptr; }
+    QString text(int i) const { return row_[i] ? QString::fromUtf8(row_[i], static_cast<qsizetype>(len_[i])) : QString(); }
+    QByteArray raw(int i) const { return row_[i] ? QByteArray(row_[i], static_cast<qsizetype>(len_[i])) : QByteArray(); }
+    double real(int i) const
+    {
+        double v = 0;
+        if (row_[i])
+            std::from_chars(row_[i], row_[i] + len_[i], v);
+        return v;
+    }
+    qint64 integer(int i) const
+    {
+        qint64 v = 0;
+        if (row_[i])
+            std::from_chars(row_[i], row_[i] + len_[i], v);
+        return v;
+    }
+    QDateTime datetime(int i) const
+    {
+        if (!row_[i])
+            return {};
+        return QDateTime::fromString(QString::fromLatin1(row_[i], static_cast<qsizetype>(len_[i])).left(19),
+                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    tlotident ident() const { return {text(0), text(1), text(2), text(3), text(4), text(5), text(6)}; }
+
+private:
+    MYSQL_RES *res_ = nullptr;
+    MYSQL_ROW row_ = nullptr;
+    unsigned long *len_ = nullptr;
+};
+
+// The company switches of a place, when its exclusion is built by
+// stockexclusion(); false for any other condition.
+bool switchesof(const QString &exclusion, bool &noorders, bool &noreceipts)
+{
+    noorders = noreceipts = false;
+    if (exclusion.isEmpty())
+        return true;
+    for (const QString &term : exclusion.split(QStringLiteral(" and "))) {
+        const QString t = term.trimmed();
+        if (t == QLatin1String("transtype<>10"))
+            noorders = true;
+        else if (t == QLatin1String("transtype<>16"))
+            noreceipts = true;
+        else
+            return false;
+    }
+    return true;
+}
 
 QByteArray number(double v) { return QByteArray::number(v, 'g', 17); }
 
@@ -17,7 +99,27 @@ double real(kit::DataSet &ds, const char *name) { return ds.fieldByName(QString:
 // compare of "yyyy/mm/ddhhnnss", without formatting every row).
 QString cutoff(const QDateTime &at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+QByteArray when(const QDateTime &at)
+{
+    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() : QByteArray();
+}
+
 } // namespace
+
+// What a change of rows gives one lot.
+struct tstockledger::tlotdelta {
+    double balance = 0, ordered = 0, received = 0;
+    int consigned = 0, rows = 0;
+    double invvalue = 0;       // of the earliest row written
+    QDateTime first, last;     // of the rows written
+    QDateTime removedfirst;    // the earliest row removed
+};
+
+// A lot as a figure for a document reads it.
+struct tstockledger::tlotread {
+    tlot lot;
+    QString departement;
+};
 
 QString stockexclusion(bool salesordertoinventory, bool protectbeforepurchase)
 {
@@ -50,7 +152,7 @@ QByteArray tstockledger::where(const tstockplace &p) const
     return w;
 }
 
-double tstockledger::onhand(const tstockplace &place) const
+double tstockledger::ledgeronhand(const tstockplace &place) const
 {
     kit::SqlQuery s(QStringLiteral("sqlonhand"), &conn_);
     s.setSql(QString::fromUtf8("select coalesce(sum(balance),0) as balance from (select sum(invin-invout) as balance "
@@ -61,8 +163,9 @@ double tstockledger::onhand(const tstockplace &place) const
     return real(s, "balance");
 }
 
-std::vector<tlot> tstockledger::lots(const tstockplace &place, const QString &snproduct, bool lock) const
+std::vector<tlot> tstockledger::ledgerlots(const tstockplace &place, const QString &snproduct) const
 {
+    const bool lock = false;
     kit::SqlQuery s(QStringLiteral("sqlfifo"), &conn_);
     s.setSql(QString::fromUtf8(
         "select productid,snproduct,supplier,reference,datereference,invvalue,sum(invin-invout) as balance,"
@@ -89,9 +192,10 @@ std::vector<tlot> tstockledger::lots(const tstockplace &place, const QString &sn
     return out;
 }
 
-std::map<tstockledger::tlotskey, std::vector<tlot>> tstockledger::lotsof(const QStringList &productids,
-                                                                       const tstockplace &place, bool lock) const
+std::map<tstockledger::tlotskey, std::vector<tlot>> tstockledger::ledgerlotsof(const QStringList &productids,
+                                                                             const tstockplace &place) const
 {
+    const bool lock = false;
     std::map<tlotskey, std::vector<tlot>> out;
     if (productids.isEmpty())
         return out;
@@ -132,7 +236,7 @@ std::map<tstockledger::tlotskey, std::vector<tlot>> tstockledger::lotsof(const Q
     return out;
 }
 
-QStringList tstockledger::serials(const tstockplace &place) const
+QStringList tstockledger::ledgerserials(const tstockplace &place) const
 {
     kit::SqlQuery s(QStringLiteral("sqlsn"), &conn_);
     s.setSql(QString::fromUtf8("select snproduct,min(datereference) as firstin from (select snproduct,datereference,"
@@ -166,10 +270,7 @@ QStringList tstockledger::lockproducts(QStringList ids) const
     return found;
 }
 
-qint64 tstockledger::removedocument(const QString &transid) const
-{
-    return conn_.execute("delete from inventory where transid=" + q(transid)).affectedrows;
-}
+qint64 tstockledger::removedocument(const QString &transid) const { return removedocuments({transid}); }
 
 qint64 tstockledger::removedocuments(const QStringList &transids) const
 {
@@ -178,7 +279,30 @@ qint64 tstockledger::removedocuments(const QStringList &transids) const
     QByteArray in;
     for (const QString &id : transids)
         in += (in.isEmpty() ? "" : ",") + q(id);
-    return conn_.execute("delete from inventory where transid in (" + in + ')').affectedrows;
+    // What the rows gave their lots, taken back from the lot table.
+    std::map<tlotident, tlotdelta> deltas;
+    {
+        rows r(conn_, "select productid,division,departement,snproduct,supplier,reference,datereference,"
+                      "sum(invin-invout),sum(if(transtype=10,invin-invout,0)),sum(if(transtype=16,invin-invout,0)),"
+                      "sum(transtype=19),count(*),min(transdate) from inventory where transid in (" +
+                          in +
+                          ") and isempty=0 and transdate is not null group by productid,division,departement,"
+                          "snproduct,supplier,reference,datereference");
+        while (r.next()) {
+            tlotdelta &d = deltas[r.ident()];
+            d.balance -= r.real(7);
+            d.ordered -= r.real(8);
+            d.received -= r.real(9);
+            d.consigned -= static_cast<int>(r.real(10));
+            d.rows -= static_cast<int>(r.real(11));
+            const QDateTime first = r.datetime(12);
+            if (!d.removedfirst.isValid() || first < d.removedfirst)
+                d.removedfirst = first;
+        }
+    }
+    const qint64 n = conn_.execute("delete from inventory where transid in (" + in + ')').affectedrows;
+    applylots(deltas, true);
+    return n;
 }
 
 bool tstockledger::hasdocument(const QString &transid) const
@@ -193,34 +317,60 @@ bool tstockledger::hasdocument(const QString &transid) const
 void tstockledger::releaseout(const QString &transid, std::map<tproductplace, double> &quantities) const
 {
     constexpr double tiny = 1e-9;
-    kit::SqlQuery r(QStringLiteral("sqlreserved"), &conn_);
-    r.setSql(QStringLiteral("select id,productid,departement,invout from inventory where transid=:pid and "
-                            "invout>0 order by datereference desc,id desc for update"));
-    r.setParam(QStringLiteral("pid"), transid);
-    r.open();
-    for (r.first(); !r.eof(); r.next()) {
-        auto it = quantities.find({text(r, "productid"), text(r, "departement")});
+    struct tout {
+        QByteArray id;
+        tlotident lot;
+        double out = 0;
+        int code = 0;
+        bool counted = false;
+        QDateTime at;
+    };
+    std::vector<tout> outs;
+    {
+        // read whole first: the rows are changed one by one after
+        rows r(conn_, "select id,productid,division,departement,snproduct,supplier,reference,datereference,invout,"
+                      "transtype,isempty,transdate from inventory where transid=" +
+                          q(transid) + " and invout>0 order by datereference desc,id desc for update");
+        while (r.next())
+            outs.push_back({r.raw(0), {r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7)},
+                            r.real(8), static_cast<int>(r.integer(9)), r.integer(10) == 0 && !r.null(11),
+                            r.datetime(11)});
+    }
+    std::map<tlotident, tlotdelta> deltas;
+    for (const tout &o : outs) {
+        auto it = quantities.find({o.lot[0], o.lot[2]});
         if (it == quantities.end() || it->second <= tiny)
             continue;
-        const double out = real(r, "invout");
-        const double take = std::min(out, it->second);
+        const double take = std::min(o.out, it->second);
         it->second -= take;
-        kit::SqlQuery w(QStringLiteral("sqlrelease"), &conn_);
-        if (out - take <= tiny) {
-            w.setSql(QStringLiteral("delete from inventory where id=:pid"));
-        } else {
-            w.setSql(QStringLiteral("update inventory set invout=:pout where id=:pid"));
-            w.setParam(QStringLiteral("pout"), out - take);
+        const bool gone = o.out - take <= tiny;
+        if (gone)
+            conn_.execute("delete from inventory where id=" + o.id);
+        else
+            conn_.execute("update inventory set invout=" + number(o.out - take) + " where id=" + o.id);
+        if (!o.counted)
+            continue; // a row no figure counts
+        tlotdelta &d = deltas[o.lot];
+        d.balance += take;
+        if (o.code == stockcode::salesorder)
+            d.ordered += take;
+        if (o.code == stockcode::goodsreceipt)
+            d.received += take;
+        if (gone) {
+            d.rows -= 1;
+            d.consigned -= o.code == stockcode::consignin ? 1 : 0;
+            if (!d.removedfirst.isValid() || o.at < d.removedfirst)
+                d.removedfirst = o.at;
         }
-        w.setParam(QStringLiteral("pid"), r.fieldByName(QStringLiteral("id"))->value());
-        w.execSql();
     }
+    applylots(deltas, true);
 }
 
 void tstockledger::write(const std::vector<tstockrow> &rows) const
 {
     // Rows go in batches: one statement per few hundred rows.
     constexpr size_t batch = 500;
+    std::map<tlotident, tlotdelta> deltas;
     for (size_t from = 0; from < rows.size(); from += batch) {
         QByteArray sql = "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
                          "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,"
@@ -238,7 +388,379 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
                    ',' + number(r.invin) + ',' + number(r.invout) + ',' + number(r.invvalue) + ',' + q(r.reference) +
                    ',' + q(r.datereference) + ',' + QByteArray::number(r.transtype) + ',' + q(r.memo.left(200)) +
                    ',' + q(r.usercreate) + ',' + q(r.useredit) + ',' + QByteArray::number(r.isempty) + ')';
+            if (r.isempty != 0 || !r.transdate.isValid())
+                continue; // a row no figure counts
+            tlotdelta &d =
+                deltas[{r.productid, r.division, r.departement, r.snproduct, r.supplier, r.reference, r.datereference}];
+            // the ledger keeps seconds
+            QDateTime at = r.transdate;
+            at.setTime(QTime(at.time().hour(), at.time().minute(), at.time().second()));
+            const double change = r.invin - r.invout;
+            d.balance += change;
+            if (r.transtype == stockcode::salesorder)
+                d.ordered += change;
+            if (r.transtype == stockcode::goodsreceipt)
+                d.received += change;
+            d.consigned += r.transtype == stockcode::consignin ? 1 : 0;
+            d.rows += 1;
+            if (!d.first.isValid() || at < d.first) {
+                d.first = at;
+                d.invvalue = r.invvalue;
+            }
+            if (!d.last.isValid() || at > d.last)
+                d.last = at;
         }
+        conn_.execute(sql);
+    }
+    applylots(deltas, false);
+}
+
+void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool removal) const
+{
+    if (deltas.empty())
+        return;
+    auto open = [](const tlotdelta &d) {
+        return d.balance + std::max(0.0, -d.ordered) + std::max(0.0, -d.received) > emptylot;
+    };
+    auto keyof = [this](const tlotident &k) {
+        return "(productid=" + q(k[0]) + " and division=" + q(k[1]) + " and departement=" + q(k[2]) +
+               " and snproduct=" + q(k[3]) + " and supplier=" + q(k[4]) + " and reference=" + q(k[5]) +
+               " and datereference=" + q(k[6]) + ')';
+    };
+    // One statement per few hundred lots, in key order (two saves lock
+    // shared lots in the same order).
+    constexpr size_t batch = 200;
+    auto it = deltas.begin();
+    while (it != deltas.end()) {
+        QByteArray sql = QByteArray("insert into stocklot (") + stocklots::columns() + ") values ";
+        for (size_t n = 0; n < batch && it != deltas.end(); ++n, ++it) {
+            const tlotident &k = it->first;
+            const tlotdelta &d = it->second;
+            if (n > 0)
+                sql += ',';
+            const QByteArray first = when(d.first), last = when(d.last);
+            sql += '(' + q(k[0]) + ',' + q(k[1]) + ',' + q(k[2]) + ',' + q(k[3]) + ',' + q(k[4]) + ',' + q(k[5]) +
+                   ',' + q(k[6]) + ',' + number(d.balance) + ',' + number(d.ordered) + ',' + number(d.received) +
+                   ',' + QByteArray::number(d.consigned) + ',' + QByteArray::number(d.rows) + ',' +
+                   number(d.invvalue) + ',' + (first.isEmpty() ? QByteArray("null") : q(QString::fromLatin1(first))) +
+                   ',' + (last.isEmpty() ? QByteArray("null") : q(QString::fromLatin1(last))) + ',' +
+                   (open(d) ? "1" : "0") + ')';
+        }
+        // The value and first date follow the earliest row; the assignments
+        // run in order, each seeing the ones before it.
+        sql += " on duplicate key update "
+               "invvalue=if(values(firstdate) is not null and (rowcount<=0 or firstdate is null or "
+               "values(firstdate)<firstdate),values(invvalue),invvalue),"
+               "firstdate=if(values(firstdate) is not null and (rowcount<=0 or firstdate is null or "
+               "values(firstdate)<firstdate),values(firstdate),firstdate),"
+               "lastdate=if(values(lastdate) is null,lastdate,if(rowcount<=0 or lastdate is null,values(lastdate),"
+               "greatest(lastdate,values(lastdate)))),"
+               "balance=balance+values(balance),ordered=ordered+values(ordered),received=received+values(received),"
+               "consigned=consigned+values(consigned),rowcount=rowcount+values(rowcount),isopen=";
+        sql += stocklots::isopensql();
+        conn_.execute(sql);
+    }
+    if (!removal)
+        return;
+    // Lots left without rows go; a lot whose earliest row went takes its
+    // value from the earliest row left.
+    QByteArray any;
+    for (const auto &[k, d] : deltas)
+        if (d.rows < 0)
+            any += (any.isEmpty() ? "" : " or ") + keyof(k);
+    if (any.isEmpty())
+        return;
+    QByteArray empty;
+    std::vector<std::pair<QByteArray, tlotident>> refirst;
+    {
+        rows r(conn_, "select id,productid,division,departement,snproduct,supplier,reference,datereference,rowcount,"
+                      "firstdate from stocklot where " +
+                          any);
+        while (r.next()) {
+            const QByteArray id = r.raw(0);
+            if (r.integer(8) <= 0) {
+                empty += (empty.isEmpty() ? "" : ",") + id;
+                continue;
+            }
+            const tlotident k{r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7)};
+            const auto found = deltas.find(k);
+            const QDateTime first = r.datetime(9);
+            if (found != deltas.end() && found->second.removedfirst.isValid() &&
+                (!first.isValid() || found->second.removedfirst <= first))
+                refirst.emplace_back(id, k);
+        }
+    }
+    if (!empty.isEmpty())
+        conn_.execute("delete from stocklot where id in (" + empty + ')');
+    for (const auto &[id, k] : refirst) {
+        QByteArray value = "0", first = "null";
+        {
+            rows r(conn_, "select invvalue,transdate from inventory where reference=" + q(k[5]) +
+                              " and datereference=" + q(k[6]) + " and productid=" + q(k[0]) + " and division=" +
+                              q(k[1]) + " and departement=" + q(k[2]) + " and snproduct=" + q(k[3]) +
+                              " and supplier=" + q(k[4]) +
+                              " and isempty=0 and transdate is not null order by transdate,id limit 1");
+            if (r.next()) {
+                value = number(r.real(0));
+                first = q(QString::fromLatin1(r.raw(1)));
+            }
+        }
+        conn_.execute("update stocklot set invvalue=" + value + ",firstdate=" + first + " where id=" + id);
+    }
+}
+
+std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &productids, const tstockplace &place,
+                                                           bool onedepartement, const QString *snproduct,
+                                                           bool withserial, bool lock) const
+{
+    std::vector<tlotread> out;
+    if (productids.isEmpty())
+        return out;
+    bool noorders = false, noreceipts = false;
+    switchesof(place.exclusion, noorders, noreceipts);
+    const QByteArray cut = q(cutoff(place.at));
+    QByteArray in;
+    for (const QString &id : productids)
+        in += (in.isEmpty() ? "" : ",") + q(id);
+    auto within = [&](const char *t) {
+        const QByteArray a(t);
+        QByteArray w = a + "productid in (" + in + ") and " + a + "division=" + q(place.division);
+        if (onedepartement)
+            w += " and " + a + "departement=" + q(place.departement);
+        if (snproduct)
+            w += " and " + a + "snproduct=" + q(*snproduct);
+        if (withserial)
+            w += " and " + a + "snproduct<>''";
+        return w;
+    };
+    const QByteArray lockclause = lock ? " for update" : "";
+    // (tables named in full: a plan names them so)
+    const QByteArray columns =
+        "stocklot.id as lotid,stocklot.productid as productid,stocklot.departement as departement,"
+        "stocklot.snproduct as snproduct,stocklot.supplier as supplier,stocklot.reference as reference,"
+        "stocklot.datereference as datereference,stocklot.balance,stocklot.ordered,stocklot.received,"
+        "stocklot.consigned,stocklot.invvalue,stocklot.lastdate>" +
+        cut + " as later,stocklot.firstdate";
+    // The open lots, the lots with rows after the date, and the lots of the
+    // document's own rows: only these can have stock for the document.
+    QByteArray sql = "(select " + columns + ",0 as own from stocklot where " + within("stocklot.") +
+                     " and (stocklot.isopen=1 or (stocklot.isopen=0 and stocklot.lastdate>" + cut + "))" +
+                     lockclause + ')';
+    if (!place.owntransid.isEmpty())
+        sql += " union (select " + columns +
+               ",1 from inventory join stocklot on stocklot.productid=inventory.productid and "
+               "stocklot.division=inventory.division and stocklot.departement=inventory.departement and "
+               "stocklot.snproduct=inventory.snproduct and stocklot.supplier=inventory.supplier and "
+               "stocklot.reference=inventory.reference and stocklot.datereference=inventory.datereference where "
+               "inventory.transid=" +
+               q(place.owntransid) + " and inventory.isempty=0 and inventory.transdate is not null and " +
+               within("inventory.") + lockclause + ')';
+    sql += " order by productid,departement,datereference,snproduct,supplier";
+
+    struct tfound {
+        tlotread read;
+        double balance = 0;
+        int consigned = 0;
+        bool later = false;
+        QByteArray firstdate;
+        bool ownfirst = false; // the document's own row may be the lot's first
+    };
+    std::vector<tfound> found;
+    std::unordered_map<qint64, size_t> byid;
+    bool own = false, later = false;
+    {
+        rows r(conn_, sql);
+        while (r.next()) {
+            const qint64 id = r.integer(0);
+            own = own || r.integer(14) != 0;
+            later = later || r.integer(12) != 0;
+            if (byid.count(id))
+                continue;
+            tfound f;
+            f.later = r.integer(12) != 0;
+            f.firstdate = r.raw(13); // "yyyy-MM-dd hh:mm:ss": text order is time order
+            tlot &l = f.read.lot;
+            l.lotid = id;
+            l.productid = r.text(1);
+            f.read.departement = r.text(2);
+            l.snproduct = r.text(3);
+            l.supplier = r.text(4);
+            l.reference = r.text(5);
+            l.datereference = r.text(6);
+            l.invvalue = r.real(11);
+            f.balance = r.real(7) - (noorders ? r.real(8) : 0) - (noreceipts ? r.real(9) : 0);
+            f.consigned = static_cast<int>(r.integer(10));
+            f.read.lot.consigned = false;
+            byid.emplace(id, found.size());
+            found.push_back(std::move(f));
+        }
+    }
+    if (own || later) {
+        // What the document's own rows and the rows after its date gave the
+        // lots: the figure leaves them out.
+        std::map<std::array<QString, 6>, size_t> bykey;
+        for (size_t i = 0; i < found.size(); ++i) {
+            const tlotread &f = found[i].read;
+            bykey[{f.lot.productid, f.departement, f.lot.snproduct, f.lot.supplier, f.lot.reference,
+                   f.lot.datereference}] = i;
+        }
+        const QByteArray columns2 =
+            "select productid,departement,snproduct,supplier,reference,datereference,transtype,invin-invout,"
+            "transdate,transid from inventory where ";
+        QByteArray sql2;
+        if (own)
+            sql2 = columns2 + "transid=" + q(place.owntransid) + " and isempty=0 and transdate is not null and " +
+                   within("");
+        if (later) {
+            std::set<std::pair<QString, QString>> places;
+            for (const tfound &f : found)
+                if (f.later)
+                    places.insert({f.read.lot.productid, f.read.departement});
+            QByteArray at;
+            for (const auto &[product, departement] : places)
+                at += (at.isEmpty() ? "" : " or ") + ("(productid=" + q(product) + " and departement=" + q(departement) +
+                                                      ')');
+            QByteArray part = columns2 + "division=" + q(place.division) + " and isempty=0 and transdate>" + cut +
+                              " and transid<>" + q(place.owntransid) + " and (" + at + ')';
+            if (snproduct)
+                part += " and snproduct=" + q(*snproduct);
+            sql2 += (sql2.isEmpty() ? "" : " union all ") + part;
+        }
+        rows r(conn_, sql2);
+        while (r.next()) {
+            const int code = static_cast<int>(r.integer(6));
+            if ((noorders && code == stockcode::salesorder) || (noreceipts && code == stockcode::goodsreceipt))
+                continue; // already left out with its kind
+            const auto f = bykey.find({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)});
+            if (f == bykey.end())
+                continue;
+            tfound &lot = found[f->second];
+            lot.balance -= r.real(7);
+            if (code == stockcode::consignin)
+                lot.consigned -= 1;
+            if (r.text(9) == place.owntransid && (lot.firstdate.isEmpty() || r.raw(8) <= lot.firstdate))
+                lot.ownfirst = true;
+        }
+    }
+    // A lot whose first row is the document's own takes its value from its
+    // first row the figure counts, as a sum over the rows would.
+    for (tfound &f : found) {
+        if (!f.ownfirst || f.balance <= emptylot)
+            continue;
+        const tlot &l = f.read.lot;
+        QByteArray sql3 = "select invvalue from inventory where reference=" + q(l.reference) +
+                          " and datereference=" + q(l.datereference) + " and productid=" + q(l.productid) +
+                          " and division=" + q(place.division) + " and departement=" + q(f.read.departement) +
+                          " and snproduct=" + q(l.snproduct) + " and supplier=" + q(l.supplier) +
+                          " and isempty=0 and transdate<=" + cut + " and transid<>" + q(place.owntransid);
+        if (!place.exclusion.isEmpty())
+            sql3 += " and " + place.exclusion.toUtf8();
+        rows r(conn_, sql3 + " order by transdate,id limit 1");
+        if (r.next())
+            f.read.lot.invvalue = r.real(0);
+    }
+    out.reserve(found.size());
+    for (tfound &f : found) {
+        if (f.balance <= emptylot)
+            continue;
+        f.read.lot.balance = f.balance;
+        f.read.lot.consigned = f.consigned > 0;
+        out.push_back(std::move(f.read));
+    }
+    return out;
+}
+
+double tstockledger::onhand(const tstockplace &place) const
+{
+    bool noorders, noreceipts;
+    if (!switchesof(place.exclusion, noorders, noreceipts))
+        return ledgeronhand(place);
+    double sum = 0;
+    for (const tlotread &l : openlots({place.productid}, place, true, nullptr, false, false))
+        sum += l.lot.balance;
+    return sum;
+}
+
+std::vector<tlot> tstockledger::lots(const tstockplace &place, const QString &snproduct, bool lock) const
+{
+    bool noorders, noreceipts;
+    if (!switchesof(place.exclusion, noorders, noreceipts))
+        return ledgerlots(place, snproduct);
+    std::vector<tlot> out;
+    for (tlotread &l : openlots({place.productid}, place, true, &snproduct, false, lock))
+        out.push_back(std::move(l.lot));
+    return out;
+}
+
+std::map<tstockledger::tlotskey, std::vector<tlot>> tstockledger::lotsof(const QStringList &productids,
+                                                                       const tstockplace &place, bool lock) const
+{
+    bool noorders, noreceipts;
+    if (!switchesof(place.exclusion, noorders, noreceipts))
+        return ledgerlotsof(productids, place);
+    std::map<tlotskey, std::vector<tlot>> out;
+    for (tlotread &l : openlots(productids, place, false, nullptr, false, lock))
+        out[{l.lot.productid, l.departement, l.lot.snproduct}].push_back(std::move(l.lot));
+    return out;
+}
+
+QStringList tstockledger::serials(const tstockplace &place) const
+{
+    bool noorders, noreceipts;
+    if (!switchesof(place.exclusion, noorders, noreceipts))
+        return ledgerserials(place);
+    std::map<QString, QString> firstin; // serial -> its earliest lot
+    for (const tlotread &l : openlots({place.productid}, place, true, nullptr, true, false)) {
+        auto it = firstin.find(l.lot.snproduct);
+        if (it == firstin.end())
+            firstin.emplace(l.lot.snproduct, l.lot.datereference);
+        else if (l.lot.datereference < it->second)
+            it->second = l.lot.datereference;
+    }
+    std::vector<std::pair<QString, QString>> order;
+    for (const auto &[sn, first] : firstin)
+        order.emplace_back(first, sn);
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return a.second.compare(b.second, Qt::CaseInsensitive) < 0;
+    });
+    QStringList out;
+    for (const auto &[first, sn] : order)
+        out << sn;
+    return out;
+}
+
+void tstockledger::rebuildlots(const QStringList &productids) const
+{
+    QByteArray in;
+    for (const QString &id : productids)
+        in += (in.isEmpty() ? "" : ",") + q(id);
+    const QByteArray condition = in.isEmpty() ? QByteArray() : "productid in (" + in + ')';
+    // Read, then written as plain rows: the statements replay on a copy of
+    // the database that has the same ledger rows.
+    std::vector<QByteArray> values;
+    {
+        rows r(conn_, stocklots::fillselectsql(condition));
+        while (r.next()) {
+            QByteArray v = "(";
+            for (int i = 0; i < 7; ++i)
+                v += q(r.text(i)) + ',';
+            v += number(r.real(7)) + ',' + number(r.real(8)) + ',' + number(r.real(9)) + ',' +
+                 QByteArray::number(r.integer(10)) + ',' + QByteArray::number(r.integer(11)) + ',' +
+                 number(r.real(12)) + ',' + (r.null(13) ? QByteArray("null") : q(QString::fromLatin1(r.raw(13)))) +
+                 ',' + (r.null(14) ? QByteArray("null") : q(QString::fromLatin1(r.raw(14)))) + ',' +
+                 QByteArray::number(r.integer(15)) + ')';
+            values.push_back(std::move(v));
+        }
+    }
+    conn_.execute(condition.isEmpty() ? QByteArray("delete from stocklot")
+                                      : "delete from stocklot where " + condition);
+    constexpr size_t batch = 500;
+    for (size_t from = 0; from < values.size(); from += batch) {
+        QByteArray sql = QByteArray("insert into stocklot (") + stocklots::columns() + ") values ";
+        for (size_t i = from; i < std::min(values.size(), from + batch); ++i)
+            sql += (i > from ? "," : "") + values[i];
         conn_.execute(sql);
     }
 }

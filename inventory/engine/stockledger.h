@@ -6,6 +6,11 @@
 // of invin - invout over them. A document owns its rows by transid: a save
 // deletes them and writes them again, a delete removes them.
 //
+// The ledger keeps a lot table beside the rows (stocklot, see stocklots.h)
+// in the same transaction: the figures below read the lots that are open
+// (and those the document's own rows or rows later than its date touch),
+// so that their cost does not grow with the ledger's history.
+//
 // Stock figures read for a document leave out rows later than the
 // document's own date and time, the document's own rows (a re-save is
 // measured without its previous rows), rows marked isempty, and the rows
@@ -16,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -94,6 +100,7 @@ struct tlot {
     double invvalue = 0;
     double balance = 0;
     bool consigned = false; // the lot came in on consignment (code 19)
+    qint64 lotid = 0;       // its row in the lot table (0: not read from it)
 };
 
 // The company switches as a condition: "transtype<>10" when orders do not
@@ -159,7 +166,25 @@ public:
     }
     std::vector<tstockrow> documentrows(const QString &transid) const;
 
+    // Fills the lot table again from the rows of these products (every
+    // product when empty): for rows changed by a statement of their own
+    // (a product's unit change rescales them).
+    void rebuildlots(const QStringList &productids = {}) const;
+
+    // The same figures summed over every ledger row, without the lot table:
+    // slow; for checks of the table.
+    double ledgeronhand(const tstockplace &place) const;
+    std::vector<tlot> ledgerlots(const tstockplace &place, const QString &snproduct) const;
+    std::map<tlotskey, std::vector<tlot>> ledgerlotsof(const QStringList &productids,
+                                                       const tstockplace &place) const;
+    QStringList ledgerserials(const tstockplace &place) const;
+
 private:
+    struct tlotread;
+    struct tlotdelta;
+    std::vector<tlotread> openlots(const QStringList &productids, const tstockplace &place, bool onedepartement,
+                                   const QString *snproduct, bool withserial, bool lock) const;
+    void applylots(std::map<std::array<QString, 7>, tlotdelta> &deltas, bool removal) const;
     QByteArray where(const tstockplace &place) const;
     QByteArray q(const QString &text) const;
     kit::tmysqlconnection &conn_;

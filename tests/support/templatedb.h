@@ -65,6 +65,13 @@ private:
 class CompanyDbTest : public DbTest {
 protected:
     void SetUp() override;
+    // Fails the test when the stock ledger's lot table does not hold what
+    // the ledger rows add up to (whatever the test's documents did).
+    void TearDown() override;
 };
+
+// The lots of the lot table that differ from their ledger rows (at most ten),
+// as text; empty when the table is right or the database has none.
+std::vector<std::string> stocklotsdiffering(RawConnection &c);
 
 } // namespace ztest

@@ -1,10 +1,12 @@
 #include "testdb.h"
 
+#include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -83,6 +85,36 @@ void RawConnection::exec(const std::string &sql)
         if (MYSQL_RES *r = api.mysql_store_result(m_))
             api.mysql_free_result(r);
     } while (api.mysql_next_result(m_) == 0);
+    // Ledger rows written by hand stand for documents saved elsewhere, whose
+    // stock ledger kept its lot table: the table is filled again from the
+    // rows (where the database has one).
+    static const std::regex ledger(R"(\b(insert\s+(ignore\s+)?into|update|delete\s+from|truncate(\s+table)?)\s+`?inventory\b)",
+                                   std::regex::icase);
+    if (std::regex_search(sql, ledger))
+        refillstocklots();
+}
+
+void RawConnection::refillstocklots()
+{
+    const auto &api = kit::mysqlapi();
+    // Lots keep their rows (and ids), so that lots read before stay the same lots.
+    const std::string fill =
+        stocklots::fillsql().toStdString() +
+        " on duplicate key update balance=values(balance),ordered=values(ordered),received=values(received),"
+        "consigned=values(consigned),rowcount=values(rowcount),invvalue=values(invvalue),firstdate=values(firstdate),"
+        "lastdate=values(lastdate),isopen=values(isopen)";
+    for (const std::string &step :
+         {std::string("update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0"), fill,
+          std::string("delete from stocklot where rowcount=0")}) {
+        if (api.mysql_real_query(m_, step.data(), step.size()) != 0) {
+            const unsigned err = api.mysql_errno(m_);
+            if (err == 1146 || err == 1046) // no lot table, or no database
+                return;
+            throw std::runtime_error("test SQL failed: " + std::string(api.mysql_error(m_)) + "\n" + step);
+        }
+        if (MYSQL_RES *r = api.mysql_store_result(m_))
+            api.mysql_free_result(r);
+    }
 }
 
 std::vector<std::string> RawConnection::column(const std::string &sql)

@@ -32,7 +32,10 @@ public:
     RawConnection(const RawConnection &) = delete;
     RawConnection &operator=(const RawConnection &) = delete;
 
+    // A statement that writes ledger rows (inventory) fills the database's
+    // lot table again from them, as the stock ledger would have kept it.
     void exec(const std::string &sql);
+    void refillstocklots();
     // First column of every row, NULL as "".
     std::vector<std::string> column(const std::string &sql);
     std::string value(const std::string &sql);
@@ -60,6 +63,7 @@ protected:
     void TearDown() override;
     const std::string &dbname() const { return db_->name(); }
     RawConnection &raw() { return *raw_; }
+    bool hasraw() const { return raw_ != nullptr; }
 
 private:
     std::unique_ptr<TestDatabase> db_;

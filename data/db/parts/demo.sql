@@ -85,6 +85,14 @@ INSERT INTO inventory (transid,transdate,division,departement,supplier,productid
 ('B/IN-000001','2026-01-01 08:00:00','BR','BRS','V0001','P0003','','2027-06-30',240,0,2500,'B/IN-000001','2026010128800000',99,'',0,:puser,''),
 ('B/IN-000001','2026-01-01 08:00:00','BR','BRS','V0002','P0006','',NULL,48,0,15000,'B/IN-000001','2026010128800000',99,'',0,:puser,'');
 
+-- Their lots, as the stock ledger keeps them.
+REPLACE INTO stocklot (productid,division,departement,snproduct,supplier,reference,datereference,balance,ordered,
+  received,consigned,rowcount,invvalue,firstdate,lastdate,isopen)
+SELECT productid,division,departement,snproduct,supplier,reference,datereference,SUM(invin-invout),0,0,0,COUNT(*),
+  MIN(invvalue),MIN(transdate),MAX(transdate),SUM(invin-invout)>0.0001
+FROM inventory WHERE isempty=0 AND transdate IS NOT NULL
+GROUP BY productid,division,departement,snproduct,supplier,reference,datereference;
+
 INSERT INTO journal (jtid,jtdate,jttime,memo,memoedit,division,printed,approved,usercreate,useredit) VALUES
 ('I/IN-000001','2026-01-01','08:00:00','Opening stock','','HO',0,1,:puser,''),
 ('B/IN-000001','2026-01-01','08:00:00','Opening stock','','BR',0,1,:puser,'');

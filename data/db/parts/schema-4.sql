@@ -234,6 +234,31 @@ CREATE TABLE inventory (
   KEY reference (reference, datereference)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The lots of the stock ledger, kept by the ledger beside its rows: each
+-- lot's balance and value, so that stock figures read the open lots only.
+CREATE TABLE stocklot (
+  id bigint(20) NOT NULL AUTO_INCREMENT,
+  productid char(30) NOT NULL DEFAULT '',
+  division char(10) NOT NULL DEFAULT '',
+  departement char(10) NOT NULL DEFAULT '',
+  snproduct varchar(100) NOT NULL DEFAULT '',
+  supplier char(30) NOT NULL DEFAULT '',
+  reference char(30) NOT NULL DEFAULT '',
+  datereference varchar(16) NOT NULL DEFAULT '',
+  balance double NOT NULL DEFAULT 0,
+  ordered double NOT NULL DEFAULT 0,
+  received double NOT NULL DEFAULT 0,
+  consigned int NOT NULL DEFAULT 0,
+  rowcount int NOT NULL DEFAULT 0,
+  invvalue double NOT NULL DEFAULT 0,
+  firstdate datetime DEFAULT NULL,
+  lastdate datetime DEFAULT NULL,
+  isopen int NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),
+  KEY open (productid, division, isopen, lastdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 CREATE TABLE payablepayment (
   transid char(30) NOT NULL DEFAULT '',
   transdate date DEFAULT NULL,

@@ -1,0 +1,85 @@
+#pragma once
+// The lot table (stocklot): one row per lot of the stock ledger, a lot
+// being the rows of one product at one location (division, departement)
+// sharing snproduct, supplier, reference and datereference. It holds what
+// a save needs of the lot without summing its rows:
+//   balance   sum of invin - invout of its counted rows,
+//   ordered   the part of that of sales-order rows (code 10),
+//   received  the part of goods-receipt rows (code 16), the two codes the
+//             company switches may leave out of the stock figures,
+//   consigned the number of its consignment-in rows (code 19),
+//   rowcount  the number of its counted rows,
+//   invvalue  the value of its earliest row, firstdate that row's date,
+//   lastdate  not earlier than its latest row's date (a row removed does
+//             not bring it back),
+//   isopen    1 when some choice of the switches leaves it above the empty
+//             threshold: the lots a stock figure of today can find.
+// Counted rows are those with isempty=0 and a date, the only rows any
+// stock figure reads. The stock ledger (tstockledger) keeps the table in
+// the transaction that writes or removes the rows.
+//
+// The statements here are plain text so that the schema upgrade and the
+// test support can use them without the engine.
+#include <QByteArray>
+
+namespace stocklots {
+
+inline const char *createsql()
+{
+    return "CREATE TABLE IF NOT EXISTS stocklot (\n"
+           "  id bigint(20) NOT NULL AUTO_INCREMENT,\n"
+           "  productid char(30) NOT NULL DEFAULT '',\n"
+           "  division char(10) NOT NULL DEFAULT '',\n"
+           "  departement char(10) NOT NULL DEFAULT '',\n"
+           "  snproduct varchar(100) NOT NULL DEFAULT '',\n"
+           "  supplier char(30) NOT NULL DEFAULT '',\n"
+           "  reference char(30) NOT NULL DEFAULT '',\n"
+           "  datereference varchar(16) NOT NULL DEFAULT '',\n"
+           "  balance double NOT NULL DEFAULT 0,\n"
+           "  ordered double NOT NULL DEFAULT 0,\n"
+           "  received double NOT NULL DEFAULT 0,\n"
+           "  consigned int NOT NULL DEFAULT 0,\n"
+           "  rowcount int NOT NULL DEFAULT 0,\n"
+           "  invvalue double NOT NULL DEFAULT 0,\n"
+           "  firstdate datetime DEFAULT NULL,\n"
+           "  lastdate datetime DEFAULT NULL,\n"
+           "  isopen int NOT NULL DEFAULT 0,\n"
+           "  PRIMARY KEY (id),\n"
+           "  UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),\n"
+           "  KEY open (productid, division, isopen, lastdate)\n"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
+}
+
+// The open test of a row of the table, on its own columns.
+inline const char *isopensql() { return "(balance+greatest(0,-ordered)+greatest(0,-received)>0.0001)"; }
+
+inline const char *columns()
+{
+    return "productid,division,departement,snproduct,supplier,reference,datereference,balance,ordered,received,"
+           "consigned,rowcount,invvalue,firstdate,lastdate,isopen";
+}
+
+// The lots of the ledger rows that match `condition` (a condition on
+// inventory's columns, or all rows), in the table's columns.
+inline QByteArray fillselectsql(const QByteArray &condition = {})
+{
+    return "select productid,division,departement,snproduct,supplier,reference,datereference,"
+           "sum(invin-invout),sum(if(transtype=10,invin-invout,0)),sum(if(transtype=16,invin-invout,0)),"
+           "sum(transtype=19),count(*),"
+           "cast(substring_index(group_concat(invvalue order by transdate,id separator ';'),';',1) as double),"
+           "min(transdate),max(transdate),"
+           "sum(invin-invout)+greatest(0,-sum(if(transtype=10,invin-invout,0)))+"
+           "greatest(0,-sum(if(transtype=16,invin-invout,0)))>0.0001 "
+           "from inventory where isempty=0 and transdate is not null" +
+           (condition.isEmpty() ? QByteArray() : " and (" + condition + ')') +
+           " group by productid,division,departement,snproduct,supplier,reference,datereference";
+}
+
+// Fills the table from the ledger rows that match `condition`: the table
+// holds no lot of them before.
+inline QByteArray fillsql(const QByteArray &condition = {})
+{
+    return QByteArray("insert into stocklot (") + columns() + ") " + fillselectsql(condition);
+}
+
+} // namespace stocklots

@@ -1,0 +1,350 @@
+// The stock ledger's lot table: after every kind of document the ledger
+// writes, re-writes, removes or gives back, each lot's row holds what its
+// ledger rows add up to, and the figures read through it (stock on hand,
+// the lots FIFO takes, serial numbers) are the ones summed over every
+// ledger row.
+#include "admin/upgradesteps.h"
+#include "app/companyconnection.h"
+#include "app/helpers.h"
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stocklots.h"
+#include "inventory/engine/stockledger.h"
+#include "kit/db/mysqlconnection.h"
+#include "support/templatedb.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+const QDateTime day0(QDate(2026, 5, 1), QTime(9, 0, 0));
+
+std::string s(const QString &t) { return t.toStdString(); }
+
+class StockLotsTest : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        ztest::opencompany(conn, dbname());
+        ledger = std::make_unique<tstockledger>(conn);
+        units = {{QStringLiteral("PCS"), 1, {}, {}}};
+    }
+    void TearDown() override
+    {
+        ledger.reset();
+        conn.close();
+        CompanyDbTest::TearDown();
+    }
+
+    static tstockrow row(const QString &doc, const QDateTime &at, const QString &division, const QString &dep,
+                         const QString &product, int code)
+    {
+        tstockrow r;
+        r.transid = doc;
+        r.transdate = at;
+        r.division = division;
+        r.departement = dep;
+        r.productid = product;
+        r.transtype = code;
+        return r;
+    }
+    // A lot coming in.
+    tstockrow in(const QString &doc, const QDateTime &at, const QString &product, double qty, double value,
+                 int code = stockcode::purchase, const QString &sn = {}, const QString &division = QStringLiteral("HO"),
+                 const QString &dep = QStringLiteral("WH"))
+    {
+        tstockrow r = row(doc, at, division, dep, product, code);
+        r.supplier = QStringLiteral("S1");
+        r.snproduct = sn;
+        r.invin = qty;
+        r.invvalue = value;
+        r.reference = doc;
+        r.datereference = lotdatereference(at);
+        return r;
+    }
+    // Goods out first in, first out, as a document saved at `at` takes
+    // them (its own earlier rows left out).
+    std::vector<tstockrow> out(const QString &doc, const QDateTime &at, const QString &product, double qty,
+                               int code = stockcode::sales, const QString &division = QStringLiteral("HO"),
+                               const QString &dep = QStringLiteral("WH"), const QString &sn = {},
+                               tfifoout *used = nullptr)
+    {
+        tfifoneed n;
+        n.place = {product, division, dep, at, doc, QString()};
+        n.snproduct = sn;
+        n.unit = n.defunit = QStringLiteral("PCS");
+        n.qty = qty;
+        n.lock = true;
+        tfifolots taken;
+        const tfifoout o = fifostockout(*ledger, taken, n, units);
+        EXPECT_TRUE(o.ok()) << s(doc) << " " << s(product) << " " << qty;
+        std::vector<tstockrow> rows;
+        tstockrow base = row(doc, at, division, dep, product, code);
+        base.snproduct = sn;
+        appendstockrows(o, base, rows);
+        if (used)
+            *used = o;
+        return rows;
+    }
+    void save(const QString &doc, const std::vector<tstockrow> &rows) { ledger->replace(doc, rows); }
+
+    // The lot table against the lots summed from the ledger rows.
+    void expecttableright()
+    {
+        using key = std::string;
+        struct lotsum {
+            double balance = 0, ordered = 0, received = 0, invvalue = 0;
+            long consigned = 0, rows = 0, isopen = 0;
+            std::string firstdate, lastdate;
+        };
+        auto read = [this](const std::string &sql) {
+            std::map<key, lotsum> m;
+            for (const std::string &line : raw().column(sql)) {
+                QStringList f = QString::fromStdString(line).split(u'|');
+                lotsum l;
+                l.balance = f[7].toDouble();
+                l.ordered = f[8].toDouble();
+                l.received = f[9].toDouble();
+                l.consigned = f[10].toLong();
+                l.rows = f[11].toLong();
+                l.invvalue = f[12].toDouble();
+                l.firstdate = s(f[13]);
+                l.lastdate = s(f[14]);
+                l.isopen = f[15].toLong();
+                m[s(f.mid(0, 7).join(u'/'))] = l;
+            }
+            return m;
+        };
+        const std::string cols = "concat_ws('|',productid,division,departement,snproduct,supplier,reference,"
+                                 "datereference,balance,ordered,received,consigned,rowcount,invvalue,"
+                                 "coalesce(firstdate,''),coalesce(lastdate,''),isopen)";
+        const std::map<key, lotsum> table = read("select " + cols + " from stocklot");
+        // the lots as the upgrade fills them from the rows
+        raw().exec("create temporary table ledgerlots like stocklot");
+        raw().exec(std::string("insert into ledgerlots (") + stocklots::columns() + ") " +
+                   stocklots::fillselectsql().toStdString());
+        const std::map<key, lotsum> ledgerlots = read("select " + cols + " from ledgerlots");
+        raw().exec("drop temporary table ledgerlots");
+        ASSERT_EQ(table.size(), ledgerlots.size());
+        for (const auto &[k, want] : ledgerlots) {
+            SCOPED_TRACE(k);
+            const auto got = table.find(k);
+            ASSERT_NE(got, table.end());
+            EXPECT_NEAR(got->second.balance, want.balance, 1e-9);
+            EXPECT_NEAR(got->second.ordered, want.ordered, 1e-9);
+            EXPECT_NEAR(got->second.received, want.received, 1e-9);
+            EXPECT_EQ(got->second.consigned, want.consigned);
+            EXPECT_EQ(got->second.rows, want.rows);
+            EXPECT_EQ(got->second.isopen, want.isopen);
+            EXPECT_DOUBLE_EQ(got->second.invvalue, want.invvalue);
+            EXPECT_EQ(got->second.firstdate, want.firstdate);
+            EXPECT_GE(got->second.lastdate, want.lastdate);
+        }
+    }
+
+    static std::string lotstext(const std::vector<tlot> &lots)
+    {
+        std::string t;
+        for (const tlot &l : lots)
+            t += s(l.productid + u'/' + l.snproduct + u'/' + l.supplier + u'/' + l.reference + u'/' + l.datereference +
+                   u'/' + QString::number(l.balance, 'g', 12) + u'/' + QString::number(l.invvalue, 'g', 12) + u'/' +
+                   QString::number(l.consigned)) +
+                 ";";
+        return t;
+    }
+
+    // Every figure through the lot table against the same figure summed
+    // over the ledger rows, at several moments, with and without a
+    // document's own rows, under each choice of the company switches.
+    void expectfiguresunchanged(const QStringList &owners)
+    {
+        const QStringList products{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")};
+        const std::vector<std::pair<QString, QString>> places{
+            {QStringLiteral("HO"), QStringLiteral("WH")}, {QStringLiteral("HO"), QStringLiteral("ST")},
+            {QStringLiteral("BR"), QStringLiteral("WH")}};
+        for (const QDateTime &at : {day0.addDays(2), day0.addDays(5), day0.addDays(30)})
+            for (const QString &own : owners)
+                for (int sw = 0; sw < 4; ++sw)
+                    for (const auto &[division, dep] : places) {
+                        tstockplace p{QString(), division, dep, at, own, stockexclusion(sw & 1, sw & 2)};
+                        SCOPED_TRACE(s(division + u'/' + dep + u' ' + at.toString(Qt::ISODate) + QStringLiteral(" own ") + own +
+                                       QStringLiteral(" switches ") + p.exclusion));
+                        const auto got = ledger->lotsof(products, p);
+                        const auto want = ledger->ledgerlotsof(products, p);
+                        ASSERT_EQ(got.size(), want.size());
+                        for (const auto &[k, lots] : want) {
+                            const auto g = got.find(k);
+                            ASSERT_NE(g, got.end()) << s(k.productid + u'/' + k.departement + u'/' + k.snproduct);
+                            EXPECT_EQ(lotstext(g->second), lotstext(lots));
+                        }
+                        for (const QString &product : products) {
+                            p.productid = product;
+                            EXPECT_NEAR(ledger->onhand(p), ledger->ledgeronhand(p), 1e-9) << s(product);
+                            EXPECT_EQ(lotstext(ledger->lots(p, QString())), lotstext(ledger->ledgerlots(p, QString())))
+                                << s(product);
+                            EXPECT_EQ(ledger->serials(p), ledger->ledgerserials(p)) << s(product);
+                        }
+                    }
+    }
+
+    kit::tmysqlconnection conn;
+    std::unique_ptr<tstockledger> ledger;
+    UnitList units;
+};
+
+TEST_F(StockLotsTest, TheLotTableFollowsEveryDocumentAndTheFiguresStayTheSame)
+{
+    auto at = [](int days, int hours = 0) { return day0.addDays(days).addSecs(hours * 3600); };
+    auto joined = [](std::vector<tstockrow> a, const std::vector<tstockrow> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // What moving goods writes: out of one place, into the other with the
+    // lots' identity and value.
+    auto move = [this](const QString &doc, const QDateTime &when, const QString &product, double qty,
+                       const QString &todivision, const QString &todep) {
+        tfifoout used;
+        std::vector<tstockrow> rows = out(doc, when, product, qty, stockcode::moving, QStringLiteral("HO"),
+                                          QStringLiteral("WH"), {}, &used);
+        for (const tlotuse &u : used.uses) {
+            tstockrow r = row(doc, when, todivision, todep, product, stockcode::moving);
+            r.supplier = u.lot.supplier;
+            r.reference = u.lot.reference;
+            r.datereference = u.lot.datereference;
+            r.invvalue = u.lot.invvalue;
+            r.invin = u.qty;
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    struct Step {
+        const char *what;
+        QStringList owners; // the documents whose own rows the figures leave out
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"purchases, one with serial numbers", {"", "PUR1"},
+         [&] {
+             save("PUR1", {in("PUR1", at(0), "P1", 10, 5), in("PUR1", at(0), "P2", 5, 7),
+                           in("PUR1", at(0), "P3", 1, 50, stockcode::purchase, "SN-1"),
+                           in("PUR1", at(0), "P3", 1, 50, stockcode::purchase, "SN-2")});
+             save("PUR2", {in("PUR2", at(1), "P1", 6, 6), in("PUR2", at(1), "P2", 0.00005, 7)});
+         }},
+        {"an invoice across two lots", {"", "SAL1"}, [&] { save("SAL1", out("SAL1", at(2), "P1", 12)); }},
+        {"the invoice saved again with less", {"", "SAL1"}, [&] { save("SAL1", out("SAL1", at(2), "P1", 4)); }},
+        {"a serial number sold", {"SAL2"},
+         [&] { save("SAL2", out("SAL2", at(2, 1), "P3", 1, stockcode::sales, "HO", "WH", "SN-2")); }},
+        {"goods moved to the shop and to the branch", {"", "MOV1"},
+         [&] {
+             save("MOV1", joined(move("MOV1", at(3), "P1", 3, "HO", "ST"), move("MOV1", at(3), "P2", 2, "BR", "WH")));
+         }},
+        {"an assembly: components out, the product in at their cost", {"", "ASM1"},
+         [&] {
+             tfifoout used;
+             std::vector<tstockrow> rows =
+                 out("ASM1", at(3, 2), "P2", 1, stockcode::assembly, "HO", "WH", {}, &used);
+             rows.push_back(in("ASM1", at(3, 2), "P1", 1, used.cost, stockcode::assembly));
+             save("ASM1", rows);
+         }},
+        {"adjustments: counted more of one, less of another", {"", "ADJ1"},
+         [&] {
+             save("ADJ1", joined({in("ADJ1", at(4), "P2", 2, 7.5, stockcode::adjustin)},
+                                 out("ADJ1", at(4), "P1", 1, stockcode::adjustout)));
+         }},
+        {"a sales order reserves stock, a goods receipt and a consignment come in", {"", "SO1"},
+         [&] {
+             save("SO1", out("SO1", at(4, 1), "P1", 2, stockcode::salesorder));
+             save("GR1", {in("GR1", at(4, 2), "P2", 4, 8, stockcode::goodsreceipt)});
+             save("CON1", {in("CON1", at(4, 3), "P3", 3, 20, stockcode::consignin)});
+         }},
+        {"the order taken over gives its stock back", {"", "SO1"},
+         [&] {
+             std::map<tstockledger::tproductplace, double> back{{{"P1", "WH"}, 1.5}};
+             ledger->releaseout("SO1", back);
+             EXPECT_NEAR(back.begin()->second, 0, 1e-12);
+         }},
+        {"a back-dated invoice, before the move and the adjustments", {"", "SAL3"},
+         [&] { save("SAL3", out("SAL3", at(2, 3), "P2", 1)); }},
+        {"a return of stock: goods back into their lot", {"", "RET1"},
+         [&] {
+             tstockrow r = row("RET1", at(5), "HO", "WH", "P1", stockcode::salesreturn);
+             r.supplier = QStringLiteral("S1");
+             r.reference = QStringLiteral("PUR2");
+             r.datereference = lotdatereference(at(1));
+             r.invvalue = 6;
+             r.invin = 2;
+             save("RET1", {r});
+         }},
+        {"the purchase saved again at a new price and less", {"", "PUR2"},
+         [&] { save("PUR2", {in("PUR2", at(1), "P1", 5, 6.5)}); }},
+        {"a delete, and several documents removed at once", {"", "MOV1"},
+         [&] {
+             ledger->removedocument("SAL3");
+             ledger->removedocuments({"ADJ1", "CON1", "NOSUCH"});
+         }},
+        {"the first purchase deleted under its sales (the lots go below zero)", {"", "SAL1"},
+         [&] { ledger->removedocument("PUR1"); }},
+        {"the unit of a product changed: its rows rescaled, its lots filled again", {""},
+         [&] {
+             // (on the program's connection: a statement of the test's own would fill the table itself)
+             conn.execute("update inventory set invin=invin*12,invout=invout*12,invvalue=invvalue/12 where "
+                          "productid='P2'");
+             ledger->rebuildlots({"P2"});
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        expecttableright();
+        expectfiguresunchanged(step.owners);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(StockLotsTest, ALotTakenTwiceInOneDocumentIsSeenByItsId)
+{
+    ledger->write({in("PUR1", day0, "P1", 10, 5), in("PUR2", day0.addDays(1), "P1", 10, 6)});
+    const tstockplace p{QStringLiteral("P1"), QStringLiteral("HO"), QStringLiteral("WH"), day0.addDays(2),
+                        QStringLiteral("DOC"), QString()};
+    const std::vector<tlot> lots = ledger->lots(p, QString());
+    ASSERT_EQ(lots.size(), 2u);
+    EXPECT_GT(lots[0].lotid, 0);
+    tfifolots taken;
+    tfifoneed n;
+    n.place = p;
+    n.unit = n.defunit = QStringLiteral("PCS");
+    n.qty = 7;
+    EXPECT_EQ(fifostockout(lots, taken, n, units).uses.size(), 1u);
+    const tfifoout second = fifostockout(lots, taken, n, units);
+    ASSERT_EQ(second.uses.size(), 2u);
+    EXPECT_DOUBLE_EQ(second.uses[0].qty, 3);
+    EXPECT_DOUBLE_EQ(second.cost, 3 * 5 + 4 * 6);
+    // a lot given by hand (no id) is told apart by its identity
+    tlot byhand = lots[1];
+    byhand.lotid = 0;
+    taken.take(p, byhand, 1);
+    EXPECT_DOUBLE_EQ(taken.taken(p, byhand), 1);
+    EXPECT_DOUBLE_EQ(taken.taken(p, lots[1]), 4);
+}
+
+TEST_F(StockLotsTest, AnEarlierDatabaseGetsItsLotsAtLogin)
+{
+    ledger->write({in("PUR1", day0, "P1", 10, 5), in("PUR2", day0.addDays(1), "P1", 10, 6)});
+    ledger->write(out("SAL1", day0.addDays(2), "P1", 12));
+    raw().exec("drop table stocklot");
+    zadmin::addstocklots(conn);
+    expecttableright();
+    // and again: nothing changes where the lots are
+    const std::string before = raw().value("select group_concat(id,balance order by id) from stocklot");
+    zadmin::addstocklots(conn);
+    EXPECT_EQ(raw().value("select group_concat(id,balance order by id) from stocklot"), before);
+    // an empty table beside counted rows (a restore of an older backup) is filled
+    raw().exec("delete from stocklot");
+    zadmin::addstocklots(conn);
+    expecttableright();
+    EXPECT_EQ(raw().value("select count(*) from stocklot"), "2");
+}
+
+} // namespace
