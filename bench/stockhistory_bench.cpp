@@ -18,7 +18,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
-#include "sales/salesdocmodule.h"
+#include "sales/engine/salesdocmodule.h"
 #include "support/templatedb.h"
 
 #include <QCoreApplication>
