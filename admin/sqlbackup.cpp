@@ -394,7 +394,7 @@ const QStringList &backuptables()
             "salesorderdetail salesorderextratax salesorderrewarddetail salesorderexpensesdetail salesorderpayments "
             "salesorderpoint servicedoercommrules servicedoerdetail shipping trexpenses trproduct trrevenues "
             "rentproductstatus rentproductgroup rentproduct rentproducttrans customerguide productrentreserv "
-            "discountdays holidays suppliergiro customergiro inventory payablepayment payableadjust receivableadjust "
+            "discountdays holidays suppliergiro customergiro inventory stocklot payablepayment payableadjust receivableadjust "
             "inventoryadjust inventoryadjustdetail inventorymoving inventorymovingdetail productpackage "
             "productassemble productassembledetail productdisassemble productdisassembledetail purchaseconsign "
             "purchaseconsigndetail purchaseconsignpayments salesconsign salesconsigndetail inventoryout "
