@@ -31,6 +31,7 @@ trepriceresult repricelots(kit::tmysqlconnection &conn, const std::vector<tlotre
     trepriceresult result;
     // document, product: what the change added to its cost
     std::map<std::pair<QString, QString>, tdelta> deltas;
+    QStringList changed; // products whose rows were re-priced or re-pointed
     for (const tlotreprice &lot : lots) {
         const QByteArray where = "reference=" + q(lot.reference) + " and datereference=" + q(lot.datereference) +
                                  " and productid=" + q(lot.productid) + " and snproduct=" + q(lot.snproduct) +
@@ -56,7 +57,13 @@ trepriceresult repricelots(kit::tmysqlconnection &conn, const std::vector<tlotre
             set += ",datereference=" + q(lot.newdatereference);
         upd.setSql(QString::fromUtf8("update inventory set " + set + " where " + where));
         result.rows += upd.execSql();
+        if (!changed.contains(lot.productid))
+            changed << lot.productid;
     }
+    // The rows were changed by the statement above, not written through the
+    // ledger: their lots follow them (a re-pointed row moves to another lot).
+    if (!changed.isEmpty())
+        tstockledger(conn).rebuildlots(changed);
     if (deltas.empty())
         return result;
 
