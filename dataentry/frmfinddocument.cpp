@@ -2,7 +2,7 @@
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 #include "kit/db/sqlquery.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/menurights.h"
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 #include "dataentry/qvgridtools.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"

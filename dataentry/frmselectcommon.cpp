@@ -4,7 +4,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/gridrotate.h"
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/langtexts.h"
 #include "dataentry/gridrotate.h"
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 #include "kit/db/sqlquery.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "inventory/masspricing.h"
 
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvodatasource.h"

@@ -1,6 +1,6 @@
 #include "inventory/productsearch.h"
 
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"

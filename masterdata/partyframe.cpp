@@ -8,7 +8,7 @@
 #include "app/messages.h"
 #include "dataentry/frmselectmaster.h"
 #include "dataentry/frmtopdialog.h"
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 #include "masterdata/selectrules.h"

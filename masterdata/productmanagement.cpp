@@ -4,7 +4,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/frmselectmaster.h"
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"

@@ -19,7 +19,7 @@
 #include "app/messages.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlparams.h"

@@ -1,4 +1,5 @@
 #include "purchasing/engine/purchasedocmodule.h"
+#include "dataentry/engine/idlist.h"
 
 #include "app/helpers.h"
 #include "inventory/engine/stockledger.h"
@@ -64,14 +65,6 @@ void bindall(kit::SqlQuery &q, const QVariantMap &binds)
         q.setParam(it.key(), it.value());
 }
 
-QStringList idlist(const QString &text)
-{
-    QStringList out;
-    for (const QString &raw : text.split(u';', Qt::SkipEmptyParts))
-        if (!raw.trimmed().isEmpty())
-            out << raw.trimmed();
-    return out;
-}
 
 const char *const defaultproductsql =
     "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
@@ -915,7 +908,7 @@ bool tpurchasedocmodule::beforesave()
         run.usercreate = ctx_.userid;
     }
     // Asked before the transaction opens: nothing waits on the answer.
-    run.orders = idlist(str(h, "orderid"));
+    run.orders = splitidlist(str(h, "orderid"));
     run.closeorders = !run.orders.isEmpty() && !(ctx_.ask && ctx_.ask(QStringLiteral("str_reuseorder")));
     return true;
 }

@@ -4,6 +4,7 @@
 // under the save guard. Whatever refuses or fails rolls the whole attempt
 // back; the datasets keep the user's changes for another attempt.
 #include "sales/engine/fieldvalues.h"
+#include "dataentry/engine/idlist.h"
 #include "sales/engine/salesdocmodule.h"
 #include "sales/engine/salespayments.h"
 
@@ -59,14 +60,6 @@ int stocktranstype(int kind)
     }
 }
 
-QStringList idlist(const QString &text)
-{
-    QStringList ids;
-    for (const QString &id : text.split(u';', Qt::SkipEmptyParts))
-        if (!id.trimmed().isEmpty())
-            ids << id.trimmed();
-    return ids;
-}
 
 } // namespace
 
@@ -136,10 +129,10 @@ bool tsalesdocmodule::beforesave()
         run.keeporders = keeporders;
         run.keepquotes = keepquotes;
     } else {
-        if (mode_.isinvoice && !mode_.consignsold && !idlist(str(sqlsales, "orderid")).isEmpty() &&
+        if (mode_.isinvoice && !mode_.consignsold && !splitidlist(str(sqlsales, "orderid")).isEmpty() &&
             !editingsaved() && !ctx_.locksalesorder && ctx_.ask)
             run.keeporders = ctx_.ask(QStringLiteral("str_reuseorder"));
-        if (mode_.isorder && !idlist(str(sqlsales, "orderid")).isEmpty())
+        if (mode_.isorder && !splitidlist(str(sqlsales, "orderid")).isEmpty())
             run.keepquotes = editingsaved() || (ctx_.ask && ctx_.ask(QStringLiteral("str_reusesalesquote")));
     }
     if (!sqlcustomer->active() || sqlcustomer->isEmpty() ||

@@ -1,5 +1,5 @@
 #include "dataentry/frmselectcommon.h"
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 #include "finderfixture.h"
 #include "kit/db/sqlquery.h"
 

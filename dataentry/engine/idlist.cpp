@@ -1,4 +1,4 @@
-#include "dataentry/idlist.h"
+#include "dataentry/engine/idlist.h"
 
 #include "kit/db/sqlparams.h"
 
