@@ -203,7 +203,15 @@ bool tdocmodule::save()
     kit::SaveRetry retry(*conn_);
     for (;;) {
         result_ = {};
-        if (!beforesave()) {
+        bool ready = false;
+        try {
+            ready = beforesave();
+        } catch (const kit::DatabaseError &e) {
+            // a read before the transaction lost its connection: nothing
+            // written, the entries stay for another attempt
+            refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
+        }
+        if (!ready) {
             savefailed_ = true;
             afterfailedsave();
             return false;

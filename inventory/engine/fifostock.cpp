@@ -51,7 +51,9 @@ tfifoout fifostockout(const tstockledger &ledger, tfifolots &taken, const tfifon
     double qty = 0;
     if (need.qty <= 0 || !todefaultunit(units, need.unit, need.defunit, need.qty, qty))
         return fifostockout(std::vector<tlot>(), taken, need, units);
-    return fifostockout(ledger.lots(need.place, need.snproduct, need.lock), taken, need, units);
+    tstockplace place = need.place;
+    place.taking = true;
+    return fifostockout(ledger.lots(place, need.snproduct, need.lock), taken, need, units);
 }
 
 tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfifoneed &need, const UnitList &units)

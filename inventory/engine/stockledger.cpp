@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -564,6 +565,8 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         bool later = false;
         QByteArray firstdate;
         bool ownfirst = false; // the document's own row may be the lot's first
+        // the rows after the date, in time order: (transdate, id, change)
+        std::vector<std::tuple<QByteArray, qint64, double>> after;
     };
     std::vector<tfound> found;
     std::unordered_map<qint64, size_t> byid;
@@ -606,7 +609,7 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         }
         const QByteArray columns2 =
             "select productid,departement,snproduct,supplier,reference,datereference,transtype,invin-invout,"
-            "transdate,transid from inventory where ";
+            "transdate,transid,id from inventory where ";
         QByteArray sql2;
         if (own)
             sql2 = columns2 + "transid=" + q(place.owntransid) + " and isempty=0 and transdate is not null and " +
@@ -636,6 +639,8 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
                 continue;
             tfound &lot = found[f->second];
             lot.balance -= r.real(7);
+            if (place.taking && r.text(9) != place.owntransid)
+                lot.after.emplace_back(QByteArray(r.raw(8)), r.integer(10), r.real(7));
             if (code == stockcode::consignin)
                 lot.consigned -= 1;
             if (r.text(9) == place.owntransid && (lot.firstdate.isEmpty() || r.raw(8) <= lot.firstdate))
@@ -658,6 +663,20 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         rows r(conn_, sql3 + " order by transdate,id limit 1");
         if (r.next())
             f.read.lot.invvalue = r.real(0);
+    }
+    // What a document can take: the least the lot holds from its date on.
+    // A row after the date that took the lot's last pieces keeps them from
+    // a document dated before it.
+    for (tfound &f : found) {
+        if (f.after.empty())
+            continue;
+        std::sort(f.after.begin(), f.after.end());
+        double held = f.balance, least = f.balance;
+        for (const auto &[date, id, change] : f.after) {
+            held += change;
+            least = std::min(least, held);
+        }
+        f.balance = least;
     }
     out.reserve(found.size());
     for (tfound &f : found) {

@@ -89,6 +89,10 @@ struct tstockplace {
     QDateTime at;       // the document's date and time (to the second)
     QString owntransid; // the document's own rows are left out
     QString exclusion;  // stockexclusion(), empty or conditions joined with " and "
+    // Read to take stock: a lot holds what the document can take, the least
+    // it holds from the document's date on, so a document dated before rows
+    // already saved never takes the pieces those rows took.
+    bool taking = false;
 };
 
 struct tlot {

@@ -247,7 +247,14 @@ bool tsalesdocmodule::deletedocument(const QString &total)
     clearresult();
     if (!sqlsales->active() || sqlsales->isEmpty())
         return false;
-    deleting_ = linkedtransactions();
+    try {
+        deleting_ = linkedtransactions();
+    } catch (const kit::DatabaseError &e) {
+        // the connection went before anything was deleted: told, and the
+        // next attempt reconnects
+        deleting_ = {};
+        return refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
+    }
     return tdocmodule::deletedocument({str(sqlsales, "customerid"), total});
 }
 

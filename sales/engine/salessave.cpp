@@ -316,6 +316,7 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
         place.at = run.stamp;
         place.owntransid = run.id;
         place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+        place.taking = true;
         run.lotsread = false;
         run.lotplace = place;
         run.lotproducts = stocked;

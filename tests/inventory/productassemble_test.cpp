@@ -10,14 +10,18 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "kit/db/statementhook.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 #include "tests/inventory/assemblyfixture.h"
 
 #include <QFile>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -637,6 +641,112 @@ TEST_F(Assembly, NumberingListAndDelete)
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='AS-1'"), "0");
     EXPECT_EQ(value("select concat(fromtransaction,'|',summary) from logtransactions"),
               "17|DELETE TRANSACTION => ID:AS-1GROUP ID => ID:FIN; ITEM:1; QUANTITY:2; VALUE:20.00");
+}
+
+// The connection gone before each statement of the save and of the delete
+// in turn: whole or none, told truthfully, never thrown at the window, the
+// entries kept, and the next attempt saves (or deletes) exactly once.
+TEST_F(Assembly, TheConnectionLostBeforeEachStatementIsWholeOrNone)
+{
+    seed().lot("A", "PUR1", "2026050100000001", 10, 10);
+    open();
+    struct unhook {
+        ~unhook() { kit::setstatementhook(nullptr); } // also when an assertion ends the test
+    } unhooked;
+    auto hook = [this](std::function<void(const QByteArray &)> f) {
+        if (!f) {
+            kit::setstatementhook(nullptr);
+            return;
+        }
+        kit::setstatementhook([this, f](const kit::tmysqlconnection &c, const QByteArray &sql) {
+            if (&c == &conn)
+                f(sql);
+        });
+    };
+    auto killbefore = [this, hook](int nth) {
+        const unsigned long thread = conn.threadId();
+        auto sent = std::make_shared<int>(0);
+        hook([this, nth, thread, sent](const QByteArray &) {
+            if (++*sent != nth)
+                return;
+            raw().exec("kill " + std::to_string(thread));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+    };
+    auto document = [this] {
+        start(2);
+        addline("A", 4);
+    };
+    auto remove = [this] {
+        doc->sqlproductassemble->locate(QStringLiteral("id"), QStringLiteral("AS-1"));
+        return doc->deletedocument(
+            {QStringLiteral("FIN"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("40.00")});
+    };
+    auto left = [this] {
+        return value("select concat_ws('/',(select count(*) from productassemble),(select count(*) from "
+                     "productassembledetail),(select count(*) from inventory where transid='AS-1'),(select "
+                     "count(*) from journaltrans where jtid='AS-1'),(select sum(invin-invout)+0 from inventory "
+                     "where productid='A'))");
+    };
+    std::vector<QByteArray> save, removed;
+    document();
+    hook([&](const QByteArray &sql) { save.push_back(sql.simplified()); });
+    ASSERT_TRUE(doc->save()) << s(doc->error());
+    const std::string saved = left();
+    hook([&](const QByteArray &sql) { removed.push_back(sql.simplified()); });
+    ASSERT_TRUE(remove()) << s(doc->error());
+    hook(nullptr);
+    const std::string none = left();
+    ASSERT_EQ(none, "0/0/0/0/10");
+    const auto commit = [](const std::vector<QByteArray> &v) {
+        return static_cast<int>(std::find(v.begin(), v.end(), QByteArray("COMMIT")) - v.begin()) + 1;
+    };
+    const int savecommit = commit(save), deletecommit = commit(removed);
+    ASSERT_LE(savecommit, static_cast<int>(save.size()));
+    ASSERT_LE(deletecommit, static_cast<int>(removed.size()));
+
+    for (int nth = 1; nth <= static_cast<int>(save.size()); ++nth) {
+        SCOPED_TRACE("save killed before " + std::to_string(nth) + ": " +
+                     save[static_cast<size_t>(nth - 1)].left(90).toStdString());
+        document();
+        killbefore(nth);
+        bool ok = false;
+        EXPECT_NO_THROW(ok = doc->save());
+        hook(nullptr);
+        if (nth > savecommit) {
+            ASSERT_TRUE(ok) << s(doc->error());
+            EXPECT_EQ(s(doc->message()), "str_savedconnectionlost");
+        } else if (!ok) {
+            EXPECT_EQ(s(doc->message()), "str_rollbackmsg");
+            EXPECT_EQ(left(), none);
+            EXPECT_EQ(doc->sqlassembledetail->recordCount(), 1); // the entries were kept
+            doc->startedit();
+            doc->sqlproductassemble->edit();
+            ASSERT_TRUE(doc->save()) << s(doc->error());
+        }
+        EXPECT_EQ(left(), saved);
+        EXPECT_TRUE(ztest::balancedentry(raw(), "AS-1"));
+        ASSERT_TRUE(remove()) << s(doc->error());
+        ASSERT_EQ(left(), none);
+    }
+    for (int nth = 1; nth <= static_cast<int>(removed.size()); ++nth) {
+        SCOPED_TRACE("delete killed before " + std::to_string(nth) + ": " +
+                     removed[static_cast<size_t>(nth - 1)].left(90).toStdString());
+        document();
+        ASSERT_TRUE(doc->save()) << s(doc->error());
+        killbefore(nth);
+        bool deleted = false;
+        EXPECT_NO_THROW(deleted = remove());
+        hook(nullptr);
+        if (nth > deletecommit) {
+            ASSERT_TRUE(deleted) << s(doc->error());
+        } else if (!deleted) {
+            EXPECT_EQ(s(doc->message()), "str_rollbackmsg");
+            EXPECT_EQ(left(), saved); // all of it still there
+            ASSERT_TRUE(remove()) << s(doc->error());
+        }
+        EXPECT_EQ(left(), none);
+    }
 }
 
 } // namespace

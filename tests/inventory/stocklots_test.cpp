@@ -329,6 +329,39 @@ TEST_F(StockLotsTest, ALotTakenTwiceInOneDocumentIsSeenByItsId)
     EXPECT_DOUBLE_EQ(taken.taken(p, lots[1]), 4);
 }
 
+// Two stations: the invoice dated later was saved first and took a lot's
+// last pieces; the one dated before it takes from the next lot, never the
+// same pieces again (which left the lot below zero).
+TEST_F(StockLotsTest, ADocumentDatedBeforeASavedOneNeverTakesThePiecesItTook)
+{
+    ledger->write({in("PUR1", day0, "P1", 5, 5), in("PUR2", day0.addDays(1), "P1", 5, 6)});
+    save(QStringLiteral("SAL2"), out("SAL2", day0.addDays(3), "P1", 5));
+    tfifoout used;
+    save(QStringLiteral("SAL1"), out("SAL1", day0.addDays(2), "P1", 3, stockcode::sales, QStringLiteral("HO"),
+                                     QStringLiteral("WH"), QString(), &used));
+    ASSERT_EQ(used.uses.size(), 1u);
+    EXPECT_EQ(s(used.uses[0].lot.reference), "PUR2");
+    EXPECT_DOUBLE_EQ(used.cost, 3 * 6);
+    EXPECT_EQ(raw().value("select count(*) from (select reference,sum(invin-invout) as b from inventory "
+                          "group by reference having b<-0.0001) as x"),
+              "0");
+    // the stock shown as of a date still counts what was there then
+    const tstockplace at2{QStringLiteral("P1"), QStringLiteral("HO"), QStringLiteral("WH"), day0.addDays(2),
+                          QStringLiteral("X"), QString()};
+    EXPECT_DOUBLE_EQ(ledger->onhand(at2), 7);
+    // a piece that came back after the date is not there to take before it
+    ledger->write({in("RET1", day0.addDays(4), "P1", 1, 5, stockcode::salesreturn)});
+    tfifoneed n;
+    n.place = at2;
+    n.unit = n.defunit = QStringLiteral("PCS");
+    n.qty = 3;
+    tfifolots taken;
+    const tfifoout short1 = fifostockout(*ledger, taken, n, units);
+    EXPECT_EQ(short1.status, tfifostatus::shortage);
+    EXPECT_DOUBLE_EQ(short1.missing, 1);
+    expecttableright();
+}
+
 TEST_F(StockLotsTest, AnEarlierDatabaseGetsItsLotsAtLogin)
 {
     ledger->write({in("PUR1", day0, "P1", 10, 5), in("PUR2", day0.addDays(1), "P1", 10, 6)});

@@ -58,11 +58,10 @@ protected:
     }
 };
 
-// Quarantined: on a quiet machine (about 600 saves in the run) a shared
-// product's lot ends below zero in most runs: two stations take the same
-// last pieces. Every other check here passes. The save's lock order and lot
-// reads are to be mended first; then this runs again.
-TEST_F(SalesConcurrency, DISABLED_TenStationsSaveInvoicesWithoutAFailedSave)
+// A station's invoice is dated when it is begun, so one begun earlier is
+// often saved after one begun later: it must take the next lot, never the
+// pieces the later one took.
+TEST_F(SalesConcurrency, TenStationsSaveInvoicesWithoutAFailedSave)
 {
     tsalescontext ctx = open(1, false,
                              {{QStringLiteral("053018"), true}, {QStringLiteral("051018"), true},

@@ -1,0 +1,174 @@
+// An invoice whose connection goes before any statement of its save or of
+// its delete, in turn: whole or none, told truthfully, the entries kept,
+// and the next attempt saves (or deletes) exactly once on a connection that
+// came back by itself.
+#include "finance/journalassert.h"
+#include "salesfixture.h"
+
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/statementhook.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using ztest::balancedentry;
+using ztest::s;
+
+class SalesFault : public ztest::SalesDbTest {
+protected:
+    void SetUp() override
+    {
+        ztest::SalesDbTest::SetUp();
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("update product set costprice=600,inventoryacc='13.001',cogsacc='51.001',salesacc='41.001',"
+                   "salesdiscacc='41.003',taxacc='21.002',consignrevenueacc='41.005'");
+        raw().exec("update customer set receivableacc='12.001',salesdiscacc='41.004',downpaymentacc='21.003',"
+                   "rewardacc='52.001',creditlimit=1000000000,creditlimittype=0 where id='C1'");
+        raw().exec("set foreign_key_checks=1");
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                   "invout,invvalue,reference,datereference,transtype) values ('PUR1',now()-interval 2 day,'HO',"
+                   "'WH','','P1','',40,0,600,'PUR1','2026010100000001',1)");
+    }
+    void TearDown() override
+    {
+        kit::setstatementhook(nullptr);
+        ztest::SalesDbTest::TearDown();
+    }
+    void hook(std::function<void(const QByteArray &)> f)
+    {
+        if (!f) {
+            kit::setstatementhook(nullptr);
+            return;
+        }
+        kit::setstatementhook([this, f](const kit::tmysqlconnection &c, const QByteArray &sql) {
+            if (&c == &conn)
+                f(sql);
+        });
+    }
+    // 3 of P1, paid in cash
+    void document()
+    {
+        startdocument();
+        addline("P1", 3);
+        kit::DataSet *p = doc->sqlpaymentdetail;
+        p->append();
+        p->fieldByName(QStringLiteral("paymenttype"))->setValue(1);
+        p->fieldByName(QStringLiteral("debit"))->setValue(100);
+        p->fieldByName(QStringLiteral("accepted"))->setValue(1);
+        for (const char *f : {"kind", "discountvalue", "expensevalue", "discountpercent", "expensepercent"})
+            p->fieldByName(QString::fromLatin1(f))->setValue(0);
+        p->fieldByName(QStringLiteral("refpayment"))->setValue(QString());
+        p->fieldByName(QStringLiteral("currtrans"))->setValue(QStringLiteral("IDR"));
+        p->fieldByName(QStringLiteral("ratedefault"))->setValue(1);
+        p->fieldByName(QStringLiteral("rateused"))->setValue(1);
+        p->fieldByName(QStringLiteral("duedate"))->setValue(QDate::currentDate().addDays(30));
+        p->fieldByName(QStringLiteral("usercreate"))->setValue(QStringLiteral("tester"));
+        p->post();
+        doc->getsummary();
+    }
+    // headers, lines, payments, stock rows out, journal rows
+    std::string left()
+    {
+        return raw().value("select concat_ws('/',(select count(*) from sales),(select count(*) from salesdetail),"
+                           "(select count(*) from salespayments),(select count(*) from inventory where "
+                           "transid<>'PUR1'),(select count(*) from journaltrans))");
+    }
+    std::string stockleft() { return raw().value("select sum(invin)-sum(invout) from inventory where productid='P1'"); }
+    std::string why() { return s(doc->message()) + " " + s(doc->error()); }
+    bool remove() { return doc->deletedocument(QStringLiteral("0")); }
+    void statementsof(std::vector<QByteArray> &save, std::vector<QByteArray> &removed)
+    {
+        document();
+        hook([&](const QByteArray &sql) { save.push_back(sql.simplified()); });
+        ASSERT_TRUE(doc->save()) << why();
+        hook([&](const QByteArray &sql) { removed.push_back(sql.simplified()); });
+        ASSERT_TRUE(remove()) << why();
+        hook(nullptr);
+    }
+    void killbefore(int nth)
+    {
+        const unsigned long thread = conn.threadId();
+        auto sent = std::make_shared<int>(0);
+        hook([this, nth, thread, sent](const QByteArray &) {
+            if (++*sent != nth)
+                return;
+            raw().exec("kill " + std::to_string(thread));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+    }
+    static int indexof(const std::vector<QByteArray> &statements, const QByteArray &what)
+    {
+        const auto c = std::find(statements.begin(), statements.end(), what);
+        return c == statements.end() ? -1 : static_cast<int>(c - statements.begin()) + 1;
+    }
+};
+
+TEST_F(SalesFault, TheConnectionLostBeforeEachStatementOfASaveOrDeleteIsWholeOrNone)
+{
+    open(1, false,
+         {{QStringLiteral("053018"), true}, {QStringLiteral("051018"), true}, {QStringLiteral("050018"), true},
+          {QStringLiteral("053024"), true}});
+    std::vector<QByteArray> save, removed;
+    statementsof(save, removed);
+    const int savecommit = indexof(save, "COMMIT"), deletecommit = indexof(removed, "COMMIT");
+    ASSERT_GT(savecommit, 5);
+    ASSERT_GT(deletecommit, 3);
+    ASSERT_EQ(left(), "0/0/0/0/0");
+    const std::string saved = "1/1/1/1/";
+
+    for (int nth = 1; nth <= static_cast<int>(save.size()); ++nth) {
+        SCOPED_TRACE("save killed before " + std::to_string(nth) + ": " +
+                     save[static_cast<size_t>(nth - 1)].left(90).toStdString());
+        document();
+        killbefore(nth);
+        bool ok = false;
+        EXPECT_NO_THROW(ok = doc->save()); // told, never thrown at the window
+        hook(nullptr);
+        if (nth > savecommit) {
+            ASSERT_TRUE(ok) << why();
+            EXPECT_EQ(s(doc->message()), "str_savedconnectionlost");
+        } else if (ok) {
+            // begun again whole on the connection that came back
+            EXPECT_EQ(s(doc->message()), "");
+        } else {
+            EXPECT_EQ(s(doc->message()), "str_rollbackmsg");
+            EXPECT_EQ(left(), "0/0/0/0/0");
+            EXPECT_EQ(doc->sqlsalesdetail->recordCount(), 1); // the entries were kept
+            doc->startedit();
+            ASSERT_TRUE(doc->save()) << why();
+        }
+        const std::string id = s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+        EXPECT_EQ(left().substr(0, saved.size()), saved);
+        EXPECT_EQ(stockleft(), "37");
+        EXPECT_TRUE(balancedentry(raw(), id));
+        ASSERT_TRUE(remove()) << why();
+        ASSERT_EQ(left(), "0/0/0/0/0");
+        ASSERT_EQ(stockleft(), "40");
+    }
+    for (int nth = 1; nth <= static_cast<int>(removed.size()); ++nth) {
+        SCOPED_TRACE("delete killed before " + std::to_string(nth) + ": " +
+                     removed[static_cast<size_t>(nth - 1)].left(90).toStdString());
+        document();
+        ASSERT_TRUE(doc->save()) << why();
+        killbefore(nth);
+        bool deleted = false;
+        EXPECT_NO_THROW(deleted = remove());
+        hook(nullptr);
+        if (nth > deletecommit) {
+            ASSERT_TRUE(deleted) << why();
+        } else if (!deleted) {
+            EXPECT_EQ(s(doc->message()), "str_rollbackmsg");
+            EXPECT_EQ(left().substr(0, saved.size()), saved); // all of it still there
+            EXPECT_EQ(stockleft(), "37");
+            ASSERT_TRUE(remove()) << why();
+        }
+        EXPECT_EQ(left(), "0/0/0/0/0");
+        EXPECT_EQ(stockleft(), "40");
+    }
+}
+
+} // namespace
