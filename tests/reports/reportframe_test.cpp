@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -330,6 +331,14 @@ TEST_F(ReportFrameTest, EveryRowIsRegisteredOnTheMenuWithItsTextsAndTemplatesAnd
             const auto m = pages.match(QString::fromUtf8(info.readAllStandardOutput()));
             ASSERT_TRUE(m.hasMatch()) << "no PDF written";
             EXPECT_GE(m.captured(1).toInt(), 1);
+            // kept beside the screenshots when they are asked for, to be looked at
+            if (const char *dir = std::getenv("ZOMREL_SCREENSHOTS"); dir && *dir) {
+                QDir().mkpath(QString::fromLocal8Bit(dir));
+                const QString kept = QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(d->unit) + u'-' +
+                                     QString::fromLatin1(lang) + QStringLiteral(".pdf");
+                QFile::remove(kept);
+                QFile::copy(pdf, kept);
+            }
         }
     }
     tlangtexts::instance().settextlanguage(QStringLiteral("en"));
@@ -741,6 +750,30 @@ TEST_F(ReportFrameTest, TheRentItemStatesStartAllTickedAtEveryOpeningAndNoneTick
     w->btnprocess_onexecute(false);
     EXPECT_EQ(w->masterquery()->fieldByName(QStringLiteral("id"))->asString(), QStringLiteral("ROOM"));
     EXPECT_EQ(w->mainquery()->recordCount(), 2);
+    // Printed, each item shows its state by name.
+    {
+        QDir(appdir.path()).mkpath(QStringLiteral("report"));
+        for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
+            const QString name = QStringLiteral("report/RentalProductStatus") + QString::fromLatin1(suffix);
+            QFile::remove(appdir.path() + QLatin1Char('/') + name);
+            ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/") + name, appdir.path() + QLatin1Char('/') + name));
+        }
+        w->close();
+        w = open(reprentalproductdef());
+        w->btnprocess_onexecute(false);
+        const QString pdf = appdir.path() + QStringLiteral("/states.pdf");
+        w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+        w->TKelvo1->OutputFileName = pdf;
+        ASSERT_TRUE(w->TKelvo1->executereport(false));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        static const QRegularExpression a(QStringLiteral("\\bA\\s+Item A\\s+Free\\b")),
+            b(QStringLiteral("\\bB\\s+Item B\\s+In use\\b"));
+        EXPECT_TRUE(a.match(printed).hasMatch()) << printed.toStdString();
+        EXPECT_TRUE(b.match(printed).hasMatch()) << printed.toStdString();
+    }
     // State 1 alone, then none ticked: every state again.
     for (int i = 0; i < w->wticklist->count(); ++i)
         w->wticklist->item(i)->setCheckState(w->wticklist->item(i)->data(Qt::UserRole).toString() == QLatin1String("1")
