@@ -206,8 +206,13 @@ tmassapplyresult applymassformula(kit::DataSet &rows, const QString &formula, in
         }
         values.emplace_back(rows.bookmark(), run.evaluator.evalresult());
     }
+    // The rows in the order they were evaluated: a bookmark is looked for
+    // only when the walk is not on its row already (a search per row would
+    // make a large list take minutes).
+    rows.first();
     for (const auto &[mark, value] : values) {
-        rows.gotoBookmark(mark);
+        if (rows.eof() || rows.bookmark() != mark)
+            rows.gotoBookmark(mark);
         rows.edit();
         if (!column.isEmpty()) {
             kit::Field *f = rows.fieldByName(column);
@@ -222,6 +227,7 @@ tmassapplyresult applymassformula(kit::DataSet &rows, const QString &formula, in
             edit->setValue(userid);
         rows.post();
         ++r.rows;
+        rows.next();
     }
     return r;
 }

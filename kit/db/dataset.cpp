@@ -412,8 +412,14 @@ void DataSet::emitReset()
 
 int DataSet::viewPos(const Record *r) const
 {
+    const auto holds = [this, r](size_t i) {
+        return view_[i] == rowOf(const_cast<Record *>(r)) || peekRecord(view_[i]) == r;
+    };
+    // mostly the record is where the cursor stands (a post without a sort)
+    if (cur_ >= 0 && static_cast<size_t>(cur_) < view_.size() && holds(static_cast<size_t>(cur_)))
+        return cur_;
     for (size_t i = 0; i < view_.size(); ++i)
-        if (view_[i] == rowOf(const_cast<Record *>(r)) || peekRecord(view_[i]) == r)
+        if (holds(i))
             return static_cast<int>(i);
     return -1;
 }
