@@ -21,6 +21,7 @@
 #include "masterdata/ruleframe.h"
 #include "sales/inputqtybarcode.h"
 #include "sales/salesforms.h"
+#include "pos/frmsalespos.h"
 #include "finance/financeforms.h"
 #include "inventory/inventoryforms.h"
 #include "purchasing/purchaseforms.h"
@@ -104,6 +105,7 @@ int main(int argc, char **argv)
     registerproductforms();
     registerpartyforms();
     registersalesforms();
+    registerposforms();
     registerinventoryforms();
     registerpurchaseforms();
     registerfinanceforms();

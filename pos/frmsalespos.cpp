@@ -1,0 +1,692 @@
+#include "pos/frmsalespos.h"
+
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/main.h"
+#include "app/messages.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/apppath.h"
+#include "kit/db/field.h"
+#include "kit/db/lookupbuffer.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+#include "kit/format.h"
+#include "kit/statfile.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "pos/engine/findsale.h"
+#include "pos/engine/poledisplay.h"
+#include "pos/frmfindsalesid2.h"
+#include "pos/frmoptionspos.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/engine/universalprinter.h"
+#include "reporting/rules/kelvodatasources.h"
+
+#include <QAction>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+tsalescontext poscontext(const tdoccontext &common)
+{
+    tsalescontext c;
+    static_cast<tdoccontext &>(c) = common;
+    if (frmoptionsfo)
+        c.defcurrency = frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString();
+    return c;
+}
+
+const std::vector<tdoclinecolumn> linecolumns = {
+    {"departement", kit::GridColumnKind::Text, "str_departement"},
+    {"productid", kit::GridColumnKind::Text, "str_id"},
+    {"productname", kit::GridColumnKind::Text, "str_name", true},
+    {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
+    {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
+    {"salesqty", kit::GridColumnKind::Real, "str_quantity"},
+    {"unit", kit::GridColumnKind::Text, "str_unit"},
+    {"price", kit::GridColumnKind::Real, "str_price"},
+    {"grossamount", kit::GridColumnKind::Real, "str_gross", true},
+    {"percentdisc", kit::GridColumnKind::Text, "str_discount"},
+    {"valuedisc", kit::GridColumnKind::Real, "str_discount"},
+    {"taxid", kit::GridColumnKind::Text, "str_tax"},
+    {"salestax", kit::GridColumnKind::Real, "str_tax", true},
+    {"netamount", kit::GridColumnKind::Real, "str_net", true},
+    {"servicedoerid", kit::GridColumnKind::Text, "str_servicedoer"},
+    {"servicedoername", kit::GridColumnKind::Text, "str_servicedoername", true},
+    {"memo", kit::GridColumnKind::Text, "str_memo"},
+};
+
+// The columns a cashier types only with grid input allowed.
+bool gridinputcolumn(const QString &field)
+{
+    for (const char *f : {"departement", "productid", "snproduct", "expireddate", "salesqty", "unit", "price",
+                          "percentdisc", "valuedisc", "taxid", "servicedoerid", "memo"})
+        if (field == QLatin1String(f))
+            return true;
+    return false;
+}
+
+} // namespace
+
+tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
+{
+    registerposmodes();
+    module_ = std::make_unique<tsalesposmodule>(connection(), transaction(), poscontext(doccontext(true)), this);
+    setmodule(*module_, module_->sqlsalescount, &salesposmode());
+    resize(1182, 628);
+    setMinimumSize(440, 280);
+
+    tqvpoledisplay1 = new tqvpoledisplay(this);
+    tqvpoledisplay1->setObjectName(QStringLiteral("tqvpoledisplay1"));
+    tqvpoledisplay1->values() = tpolecomposer::defaultscreens();
+    tqvpoledisplay1->setpoledisplaytype(pdtypety::pd_rs232);
+    tqvpoledisplay1->setindexvalue(4);
+    tstatfile1->keep(
+        QStringLiteral("tqvpoledisplay1"), [this](const kit::StatSection &s) { tqvpoledisplay1->dostatread(s); },
+        [this](kit::StatSection &s) { tqvpoledisplay1->dostatwrite(s); }, this);
+    connect(tqvpoledisplay1, &tqvpoledisplay::failed, this, [this](const QString &why) {
+        // one message, and the sale goes on
+        shownstatus_ = getstr(QStringLiteral("str_poledisplayoff")) + QStringLiteral(" ") + why;
+        if (wstatus)
+            wstatus->setText(shownstatus_);
+    });
+
+    const bool connected = connection() && connection()->connected();
+    sqlshipments = new kit::SqlQuery(QStringLiteral("sqlshipments"), connection(), transaction(), this);
+    sqlshipments->setSql(QStringLiteral("select id,name,description from shipments order by id"));
+    sqlsalespayment = new kit::SqlQuery(QStringLiteral("sqlsalespayment"), connection(), transaction(), this);
+    if (connected) {
+        module_->openlists();
+        sqlshipments->open();
+    }
+    frmoptionsposfo = new tfrmoptionsposfo(tqvpoledisplay1, module_->sqldivision, sqlshipments, this);
+    frmoptionsposfo->hide();
+    frmoptionsposfo->printreport = [this] { printdaysummary(false); };
+    frmoptionsposfo->opendrawer = [this] {
+        kelvo::TKelvo *r = report();
+        if (!r)
+            return;
+        try {
+            tuniversalprinter &p = r->printer();
+            p.begindoc();
+            if (p.rawmode())
+                p.writerawline(QStringLiteral("-"));
+            p.enddoc();
+        } catch (const std::exception &e) {
+            showmessagesound(QString::fromUtf8(e.what()), {}, 1);
+        }
+    };
+    frmfindsalesid2fo = new tfrmfindsalesid2fo(connection(), transaction(), this);
+    frmfindsalesid2fo->hide();
+    asknumber = [this](QString &number) {
+        bool ok = false;
+        const QString typed = QInputDialog::getText(this, getcaption(QStringLiteral("cap_newtransid")),
+                                                    getstr(QStringLiteral("str_asknewtransid")), QLineEdit::Normal,
+                                                    number, &ok);
+        if (ok)
+            number = typed;
+        return ok;
+    };
+
+    build();
+    bindcommands();
+    updatelang();
+    applyframeoptions();
+    applyoptions();
+    makereadonly(true);
+    if (connected) {
+        companyscreen();
+        gotoidle();
+    }
+    updatebuttons();
+}
+
+tfrmsalesposfo::~tfrmsalesposfo() { tstatfile1->writeBeforeDestroy(); }
+
+void tfrmsalesposfo::build()
+{
+    auto *v = new QVBoxLayout(wclient);
+    v->setContentsMargins(2, 2, 2, 2);
+    wmenu = new QMenuBar(wclient);
+    wmenu->setObjectName(QStringLiteral("wmenu"));
+    wmenu->setNativeMenuBar(false);
+
+    auto *header = new QWidget(wclient);
+    header->setObjectName(QStringLiteral("wheader"));
+    auto *hg = new QGridLayout(header);
+    hg->setContentsMargins(0, 0, 0, 0);
+    lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
+    lbdivision_->setDataSet(module_->sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
+    if (module_->sqldivision->active())
+        lbdivision_->load();
+    wdivision = headereditor<kit::DbLookupCombo>(header, "wdivision", QStringLiteral("division"),
+                                                 QLatin1String(docright::divisionlocked));
+    wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
+    wtransid = headereditor<kit::DbLineEdit>(header, "wtransid", QStringLiteral("salesid"),
+                                             moderightid(salesposmode().rights.autonumber));
+    wdate = headereditor<kit::DbDateEdit>(header, "wdate", QStringLiteral("salesdate"),
+                                          QLatin1String(docright::datelocked));
+    wtime = headereditor<kit::DbLineEdit>(header, "wtime", QStringLiteral("salestime"),
+                                          QLatin1String(docright::datelocked));
+    wcurrency = headereditor<kit::DbLineEdit>(header, "wcurrency", QStringLiteral("currtrans"), QStringLiteral("005002"));
+    wcustomername = new QLineEdit(header);
+    wcustomername->setObjectName(QStringLiteral("wcustomername"));
+    wcustomername->setReadOnly(true);
+    wcustomername->setFocusPolicy(Qt::NoFocus);
+    int col = 0;
+    for (auto [name, key, editor] : std::initializer_list<std::tuple<const char *, const char *, QWidget *>>{
+             {"lbldivision", "lbl_division", wdivision},
+             {"lbltransid", "lbl_transid", wtransid},
+             {"lbldate", "lbl_date", wdate},
+             {"lbltime", "lbl_time", wtime},
+             {"lblcurrency", "lbl_currency", wcurrency},
+             {"lblcustomer", "str_customer", wcustomername}}) {
+        hg->addWidget(textlabel(header, name, key), 0, col);
+        hg->addWidget(editor, 1, col++);
+    }
+    v->addWidget(header);
+
+    auto *item = new QWidget(wclient);
+    item->setObjectName(QStringLiteral("tscrollbox1"));
+    auto *ig = new QGridLayout(item);
+    ig->setContentsMargins(0, 0, 0, 0);
+    wid = new QLineEdit(item);
+    wid->setObjectName(QStringLiteral("wid"));
+    QFont big = wid->font();
+    big.setPointSize(big.pointSize() + 6);
+    wid->setFont(big);
+    wqty1 = new QLineEdit(item);
+    wqty1->setObjectName(QStringLiteral("wqty1"));
+    wname = new QLineEdit(item);
+    wname->setObjectName(QStringLiteral("wname"));
+    wname->setReadOnly(true);
+    wname->setFocusPolicy(Qt::NoFocus);
+    ig->addWidget(textlabel(item, "lblid", "lbl_idbarcode"), 0, 0);
+    ig->addWidget(wid, 1, 0);
+    ig->addWidget(textlabel(item, "lblqty", "lbl_quantity"), 0, 1);
+    ig->addWidget(wqty1, 1, 1);
+    ig->addWidget(wname, 1, 2);
+    ig->setColumnStretch(0, 2);
+    ig->setColumnStretch(2, 3);
+
+    auto *totals = new QWidget(item);
+    totals->setObjectName(QStringLiteral("tscrollbox2"));
+    auto *tg = new QGridLayout(totals);
+    tg->setContentsMargins(0, 0, 0, 0);
+    wsalesnet = totalbox(totals, "wsalesnet");
+    wpayment = totalbox(totals, "wpayment");
+    wsurplus = totalbox(totals, "wsurplus");
+    QFont large = wsalesnet->font();
+    large.setPointSize(large.pointSize() + 10);
+    large.setBold(true);
+    wsalesnet->setFont(large);
+    tg->addWidget(textlabel(totals, "lblgrandtotal", "lbl_grandtotal"), 0, 0);
+    tg->addWidget(wsalesnet, 0, 1);
+    tg->addWidget(textlabel(totals, "lblpayment", "lbl_payment"), 1, 0);
+    tg->addWidget(wpayment, 1, 1);
+    tg->addWidget(textlabel(totals, "lblsurplus", "str_paymentchange"), 2, 0);
+    tg->addWidget(wsurplus, 2, 1);
+    ig->addWidget(totals, 0, 3, 3, 1);
+    v->addWidget(item);
+
+    wgrid = linegrid(wclient, module_->sqlsalesdetail, linecolumns, module_->sqlfindproduct);
+    wgrid->setObjectName(QStringLiteral("wgrid"));
+    for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
+        const QString f = wgrid->column(c).field;
+        if (f == QLatin1String("departement") || f == QLatin1String("snproduct") ||
+            f == QLatin1String("expireddate") || f.startsWith(QLatin1String("servicedoer")) ||
+            f == QLatin1String("memo"))
+            wgrid->setColumnHidden(c, true);
+    }
+    v->addWidget(wgrid, 1);
+    tstatfile1->keep(wgrid);
+
+    auto *row = new QWidget(wclient);
+    row->setObjectName(QStringLiteral("tlayouter1"));
+    auto *rh = new QHBoxLayout(row);
+    rh->setContentsMargins(0, 0, 0, 0);
+    auto button = [row, rh](const char *name) {
+        auto *b = new QPushButton(row);
+        b->setObjectName(L(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        rh->addWidget(b);
+        return b;
+    };
+    btnnew = button("btnnew");
+    btnedit = button("btnedit");
+    btnsave = button("btnsave");
+    btncancel = button("btncancel");
+    btndelete = button("btndelete");
+    btnprint = button("btnprint");
+    rh->addStretch(1);
+    btnclose = button("btnclose");
+    v->addWidget(row);
+    v->addWidget(wmenu);
+    wstatus = new QLabel(wclient);
+    wstatus->setObjectName(QStringLiteral("wstatus"));
+    v->addWidget(wstatus);
+    buildreports({{"dsSales", module_->sqlsales},
+                  {"dsSalesDetail", module_->sqlsalesdetail},
+                  {"dsCustomer", module_->sqlcustomer},
+                  {"dsSalesman", module_->sqlsalesman},
+                  {"dsPaymentDetail", module_->sqlpaymentdetail},
+                  {"dsDivision", module_->sqldivision}});
+    setnewfocus({wid}, wid);
+}
+
+void tfrmsalesposfo::bindcommands()
+{
+    // The options dialog's actions are the window's commands, with the keys
+    // the user gave them there.
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"actnew", [this] { newrecord(); }},
+        {"actedit", [this] { editrecord(); }},
+        {"actsave", [this] { recordsave(); }},
+        {"actcancelsave", [this] { cancelrecord(); }},
+        {"actdelete", [this] { recorddelete(); }},
+        {"actprint", [this] { printsales(); }},
+        {"actfind", [this] { findtransid(); }},
+        {"actoptions", [this] { showoptions(); }},
+        {"actclose", [this] { tdockform::closeform(); }},
+    };
+    for (const auto &[name, run] : commands) {
+        QAction *a = frmoptionsposfo->action(name);
+        addAction(a);
+        connect(a, &QAction::triggered, this, run);
+    }
+    const std::pair<QPushButton *, const char *> buttons[] = {
+        {btnnew, "actnew"},       {btnedit, "actedit"},     {btnsave, "actsave"}, {btncancel, "actcancelsave"},
+        {btndelete, "actdelete"}, {btnprint, "actprint"},   {btnclose, "actclose"}};
+    for (const auto &[b, name] : buttons) {
+        QAction *a = frmoptionsposfo->action(name);
+        connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    }
+    mnufind = wmenu->addAction(QString());
+    mnufind->setObjectName(QStringLiteral("find"));
+    connect(mnufind, &QAction::triggered, frmoptionsposfo->action("actfind"), &QAction::trigger);
+    mnuoptions = wmenu->addAction(QString());
+    mnuoptions->setObjectName(QStringLiteral("options"));
+    connect(mnuoptions, &QAction::triggered, frmoptionsposfo->action("actoptions"), &QAction::trigger);
+    // without either right to list sales there is nothing to find
+    mnufind->setVisible(userright(QStringLiteral("053001")) || userright(QStringLiteral("053002")));
+    frmoptionsposfo->action("actfind")->setEnabled(mnufind->isVisible());
+    mnuoptions->setEnabled(userright(QStringLiteral("053019")));
+    frmoptionsposfo->action("actoptions")->setEnabled(mnuoptions->isEnabled());
+}
+
+void tfrmsalesposfo::applyoptions()
+{
+    const tposoptions o = frmoptionsposfo->options();
+    tposdefaults d;
+    d.division = o.division;
+    d.customerid = o.customerid;
+    d.salesmanid = o.salesmanid;
+    d.shipment = o.shipment;
+    d.taxprint = o.taxprint;
+    d.posted = o.posted;
+    module_->setdefaults(d);
+    tqvpoledisplay &p = *tqvpoledisplay1;
+    p.setpoledisplaytype(pdtypety(qBound(0, o.pdtype, 2)));
+    if (o.commport >= 0)
+        p.setport(o.commport);
+    p.setdevicefile(o.pddevice);
+    p.setrows(o.rows);
+    p.setcolumns(o.cols);
+}
+
+void tfrmsalesposfo::companyscreen()
+{
+    tqvpoledisplay1->setindexvalue(0);
+    if (frmoptionsfo) {
+        const std::pair<const char *, const char *> values[] = {{"companyname", "name"},
+                                                                {"companyslogan", "motto"},
+                                                                {"companywebsite", "website"},
+                                                                {"companyaddress", "address"}};
+        for (const auto &[item, column] : values)
+            tqvpoledisplay1->setdisplayvalue(L(item), frmoptionsfo->companyvalue(L(column)).toString());
+    }
+    tqvpoledisplay1->refreshdisplay();
+}
+
+tposstate tfrmsalesposfo::state() const
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    if (!h->active())
+        return tposstate::idle;
+    if (h->state() == kit::DataSetState::Insert)
+        return tposstate::newsale;
+    if (h->state() == kit::DataSetState::Edit)
+        return tposstate::editing;
+    return h->isEmpty() ? tposstate::idle : tposstate::saved;
+}
+
+QString tfrmsalesposfo::shown(double value) const
+{
+    const auto &format = module_->context().formatreal;
+    return format ? format(value) : QString::number(value, 'f', 2);
+}
+
+void tfrmsalesposfo::gotoidle()
+{
+    // no sale: the header shows none
+    if (connection() && connection()->connected())
+        module_->opendocument(QString());
+    makereadonly(true);
+    wcustomername->clear();
+    wsalesnet->clear();
+    wpayment->clear();
+    wsurplus->clear();
+    wid->setProperty("tag", 0);
+    justsaved_ = false;
+    updatebuttons();
+}
+
+void tfrmsalesposfo::updatebuttons()
+{
+    const tposstate s = state();
+    const bool entering = s == tposstate::newsale || s == tposstate::editing;
+    bool printable = false;
+    if (s == tposstate::saved)
+        printable = justsaved_ || userright(QStringLiteral("053012")) ||
+                    module_->sqlsales->fieldByName(QStringLiteral("printed"))->asInteger() == 0;
+    const std::pair<QPushButton *, bool> states[] = {
+        {btnnew, !entering},       {btnedit, s == tposstate::saved}, {btnsave, entering},
+        {btncancel, entering},     {btndelete, s == tposstate::saved}, {btnprint, printable},
+        {btnclose, true}};
+    const char *actions[] = {"actnew", "actedit", "actsave", "actcancelsave", "actdelete", "actprint", "actclose"};
+    int i = 0;
+    for (const auto &[b, on] : states) {
+        b->setEnabled(on);
+        frmoptionsposfo->action(actions[i++])->setEnabled(on);
+    }
+}
+
+void tfrmsalesposfo::makereadonly(bool readonly)
+{
+    tdocframefo::makereadonly(readonly);
+    for (QLineEdit *e : {wid, wqty1})
+        if (e)
+            e->setReadOnly(readonly);
+    if (!wgrid)
+        return;
+    // Without grid input the line cells stay read-only in every state:
+    // items enter through the ID box.
+    const bool gridinput = frmoptionsposfo && frmoptionsposfo->wgridreadonly->isChecked();
+    for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+        if (gridinputcolumn(wgrid->column(c).field))
+            wgrid->gridmodel().setColumnReadOnly(c, !gridinput || readonly);
+    // discounts follow their lock right whatever the option
+    if (userright(QStringLiteral("053014")))
+        for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
+            const QString f = wgrid->column(c).field;
+            if (f == QLatin1String("percentdisc") || f == QLatin1String("valuedisc"))
+                wgrid->gridmodel().setColumnReadOnly(c, true);
+        }
+    if (userright(QStringLiteral("053013")))
+        for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+            if (wgrid->column(c).field == QLatin1String("price"))
+                wgrid->gridmodel().setColumnReadOnly(c, true);
+}
+
+void tfrmsalesposfo::newrecord()
+{
+    const tposstate s = state();
+    if (s == tposstate::newsale || s == tposstate::editing)
+        return;
+    applyoptions();
+    justsaved_ = false;
+    if (!module_->sqlsales->active())
+        module_->opendocument(QString());
+    run(tdocaction::create);
+    if (state() != tposstate::newsale)
+        gotoidle();
+    updatebuttons();
+}
+
+void tfrmsalesposfo::documentstarted()
+{
+    if (!module_->startsale()) {
+        const tdocresult &r = module_->result();
+        message(getstr(r.key()) + (r.detail.isEmpty() ? QString() : QStringLiteral(" ") + r.detail));
+        return; // the header was given up: no sale
+    }
+    if (!module_->autonumbered() && !typednumber()) {
+        module_->sqlsales->cancel(); // a cancelled prompt starts no sale
+        return;
+    }
+    tqvpoledisplay1->setindexvalue(0);
+    tqvpoledisplay1->refreshdisplay();
+    wsalesnet->setText(shown(0));
+    wpayment->clear();
+    wsurplus->clear();
+    wid->clear();
+    wid->setFocus();
+}
+
+bool tfrmsalesposfo::typednumber()
+{
+    QString number;
+    while (true) {
+        if (!asknumber || !asknumber(number))
+            return false;
+        if (module_->entertypednumber(number) == tentry::ok)
+            return true;
+        const tdocresult &r = module_->result();
+        message(getstr(r.key()) + (r.detail.isEmpty() ? QString() : QStringLiteral(" ") + r.detail));
+    }
+}
+
+void tfrmsalesposfo::beforeeditrecord(tqvdbbutton &bar)
+{
+    bar.abortaction = false;
+    if (module_->savefailed())
+        return; // the entry goes on after a failed save
+    // own sale: "053003", another user's: "053004"; a refused approval
+    // leaves the sale shown as it was, read-only
+    const QString right = module_->editrightneeded();
+    if (!right.isEmpty() && !needright(right, module_->documentid())) {
+        bar.abortaction = true;
+        return;
+    }
+    if (module_->writeeditlog(wsalesnet->text()) && transaction())
+        transaction()->commitRetaining();
+}
+
+void tfrmsalesposfo::editrecord()
+{
+    if (state() != tposstate::saved)
+        return;
+    run(tdocaction::edit);
+    updatebuttons();
+    if (state() == tposstate::editing)
+        wid->setFocus();
+}
+
+void tfrmsalesposfo::editstarted() { justsaved_ = false; }
+
+void tfrmsalesposfo::recordsave()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return;
+    run(tdocaction::save);
+    updatebuttons();
+}
+
+void tfrmsalesposfo::aftersave()
+{
+    tdocframefo::aftersave();
+    justsaved_ = true;
+    tqvpoledisplay1->setindexvalue(4);
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("change"), wsurplus->text());
+    tqvpoledisplay1->refreshdisplay();
+}
+
+void tfrmsalesposfo::cancelrecord()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return;
+    run(tdocaction::cancel);
+    if (state() != tposstate::newsale && state() != tposstate::editing)
+        gotoidle();
+    updatebuttons();
+}
+
+void tfrmsalesposfo::cancelled() {}
+
+void tfrmsalesposfo::recorddelete()
+{
+    if (state() != tposstate::saved)
+        return;
+    run(tdocaction::remove);
+    updatebuttons();
+}
+
+void tfrmsalesposfo::documentdeleted() { gotoidle(); }
+
+void tfrmsalesposfo::printsales()
+{
+    if (!btnprint->isEnabled())
+        return;
+    run(tdocaction::print);
+}
+
+void tfrmsalesposfo::showheader()
+{
+    kit::SqlQuery *c = module_->sqlcustomer;
+    wcustomername->setText(c->active() && !c->isEmpty() ? c->fieldByName(QStringLiteral("name"))->asString()
+                                                        : QString());
+}
+
+bool tfrmsalesposfo::openrecord(const QString &number)
+{
+    const bool found = opendocument(number);
+    if (found) {
+        module_->entercustomer(true);
+        showheader();
+        justsaved_ = false;
+        wsalesnet->setText(shown(module_->totals().salesnet));
+    } else {
+        gotoidle();
+    }
+    updatebuttons();
+    return found;
+}
+
+void tfrmsalesposfo::findtransid()
+{
+    if (!mnufind->isVisible())
+        return;
+    const tposstate s = state();
+    if (s == tposstate::newsale || s == tposstate::editing) {
+        cancelrecord();
+        if (state() == tposstate::newsale || state() == tposstate::editing)
+            return; // the cashier kept the sale
+    }
+    frmfindsalesid2fo->showall();
+    if (frmfindsalesid2fo->exec() != QDialog::Accepted)
+        return;
+    openrecord(frmfindsalesid2fo->chosen());
+}
+
+void tfrmsalesposfo::showoptions()
+{
+    if (!mnuoptions->isEnabled())
+        return;
+    if (tqvpoledisplay1->poledisplaytype() == pdtypety::pd_rs232)
+        tqvpoledisplay1->closeport();
+    frmoptionsposfo->exec();
+    frmoptionsposfo->writestate();
+    applyoptions();
+    makereadonly(readonly());
+    wid->setFocus();
+}
+
+void tfrmsalesposfo::printdaysummary(bool direct)
+{
+    if (!connection() || !connection()->connected())
+        return;
+    const tposstatement st = salespaymentsummarysql(
+        QDate::currentDate(), userid(), getstr(QStringLiteral("str_salespayment")),
+        getstr(QStringLiteral("str_receivablepayment")), getstr(QStringLiteral("str_downpayment")));
+    try {
+        sqlsalespayment->close();
+        sqlsalespayment->setSql(st.sql);
+        for (auto it = st.binds.begin(); it != st.binds.end(); ++it)
+            sqlsalespayment->setParam(it.key(), it.value());
+        sqlsalespayment->open();
+    } catch (const std::exception &e) {
+        showmessagesound(QString::fromUtf8(e.what()), {}, 1);
+        return;
+    }
+    auto *sources = new rules::tkelvodatasources(this);
+    kelvo::tkelvodatasource payments(QStringLiteral("dsSalesPayment"), sqlsalespayment);
+    sources->adddatasource(&payments);
+    std::unique_ptr<kelvo::tkelvodatasource> company;
+    if (frmoptionsfo && frmoptionsfo->sqlcompany) {
+        company = std::make_unique<kelvo::tkelvodatasource>(QStringLiteral("dsCompany"), frmoptionsfo->sqlcompany);
+        sources->adddatasource(company.get());
+    }
+    try {
+        kelvo::TKelvo summary(this);
+        summary.setObjectName(QStringLiteral("TKelvo1"));
+        summary.setDataSources(sources);
+        summary.ReportAction = reportaction();
+        summary.setreportfilename(!daysummarytemplate.isEmpty()
+                                      ? daysummarytemplate
+                                      : kit::apppath() + getreportfile(QStringLiteral("report/salespayment")));
+        if (direct)
+            summary.PrintDestination = kelvo::pd_Printer;
+        if (daysummaryoutput)
+            daysummaryoutput(summary);
+        summary.executereport(!direct);
+    } catch (const std::exception &e) {
+        showmessagesound(QString::fromUtf8(e.what()), {}, 1);
+    }
+    delete sources;
+}
+
+void tfrmsalesposfo::onclose()
+{
+    if (!closingallwindows) {
+        if (frmoptionsposfo->wprintreport->isChecked())
+            printdaysummary(true);
+        companyscreen();
+    }
+    tdocframefo::onclose();
+}
+
+void tfrmsalesposfo::updatelang()
+{
+    tdocframefo::updatelang();
+    if (!btnnew)
+        return;
+    const std::pair<QPushButton *, const char *> texts[] = {
+        {btnnew, "lbl_newsale"},       {btnedit, "lbl_editsale"},     {btnsave, "lbl_savesale"},
+        {btncancel, "lbl_cancelsale"}, {btndelete, "lbl_deletesale"}, {btnprint, "lbl_printsale"},
+        {btnclose, "lbl_closepos"}};
+    for (const auto &[b, key] : texts)
+        b->setText(getlabel(L(key)));
+    mnufind->setText(getlabel(QStringLiteral("lbl_findsale")));
+    mnuoptions->setText(getlabel(QStringLiteral("lbl_posoptions")));
+    wid->setToolTip(gethint(QStringLiteral("hint_idbarcode")) + gethint(QStringLiteral("hint_idbarcode2")));
+}
+
+void registerposforms()
+{
+    registerposmodes();
+    tmainfo::registerform(QStringLiteral("tfrmsalesposfo"), []() -> tdockform * { return new tfrmsalesposfo; });
+}

@@ -1,0 +1,127 @@
+#pragma once
+// tfrmsalesposfo: the cashier window. A mode row of the document family
+// without a button bar (salesposmode) over the cashier's sales module: its
+// own button row and menu run the commands of the options dialog with the
+// user's keys (F1 new, F2 edit, F3 save, F4 cancel, F5 delete, F6 print,
+// F7 find, F12 options, Escape close by default). One sale at a time: idle
+// (no sale), a new sale, a saved sale shown, a saved sale being edited. The
+// customer pole display shows the company, then each stage of the sale.
+#include "dataentry/docframe.h"
+#include "pos/engine/posmode.h"
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QAction;
+class QPushButton;
+class tfrmfindsalesid2fo;
+class tfrmoptionsposfo;
+class tqvpoledisplay;
+namespace kelvo {
+class TKelvo;
+}
+namespace kit {
+class DbDateEdit;
+class DbGrid;
+class DbLineEdit;
+class DbLookupCombo;
+class LookupBuffer;
+class SqlQuery;
+} // namespace kit
+
+enum class tposstate { idle, newsale, saved, editing };
+
+class tfrmsalesposfo : public tdocframefo {
+    Q_OBJECT
+public:
+    explicit tfrmsalesposfo(QWidget *parent = nullptr);
+    ~tfrmsalesposfo() override;
+
+    tsalesposmodule &module() { return *module_; }
+    tposstate state() const;
+
+    // The commands.
+    void newrecord();
+    void editrecord();
+    void recordsave();
+    void cancelrecord();
+    void recorddelete();
+    void printsales();
+    void findtransid();
+    void showoptions();
+    // Shows the saved sale with that number; false when there is none.
+    bool openrecord(const QString &number);
+    // The cashier's day summary: today's payments of the user.
+    void printdaysummary(bool direct);
+    using tdocframefo::editrecord;
+    using tdocframefo::newrecord;
+    using tdocframefo::recordsave;
+    using tdocframefo::cancelrecord;
+
+    void makereadonly(bool readonly) override;
+    void updatelang() override;
+    // The buttons of the state shown.
+    void updatebuttons();
+
+    // The prompt for a typed number (without right "053018"): false when
+    // cancelled. Tests answer it.
+    std::function<bool(QString &number)> asknumber;
+    // Where the day summary goes besides its printer (tests send it to a file).
+    std::function<void(kelvo::TKelvo &)> daysummaryoutput;
+    QString daysummarytemplate; // empty: "report/salespayment" beside the program
+
+    // header
+    kit::DbLookupCombo *wdivision = nullptr;
+    kit::DbLineEdit *wtransid = nullptr;
+    kit::DbDateEdit *wdate = nullptr;
+    kit::DbLineEdit *wtime = nullptr;
+    kit::DbLineEdit *wcurrency = nullptr;
+    QLineEdit *wcustomername = nullptr;
+    // item panel
+    QLineEdit *wid = nullptr;
+    QLineEdit *wqty1 = nullptr;
+    QLineEdit *wname = nullptr;
+    // totals
+    QLineEdit *wsalesnet = nullptr, *wpayment = nullptr, *wsurplus = nullptr;
+    kit::DbGrid *wgrid = nullptr;
+    QPushButton *btnnew = nullptr, *btnedit = nullptr, *btnsave = nullptr, *btncancel = nullptr,
+                *btndelete = nullptr, *btnprint = nullptr, *btnclose = nullptr;
+    QMenuBar *wmenu = nullptr;
+    QAction *mnufind = nullptr, *mnuoptions = nullptr;
+    QLabel *wstatus = nullptr;
+    tqvpoledisplay *tqvpoledisplay1 = nullptr;
+    tfrmoptionsposfo *frmoptionsposfo = nullptr;
+    tfrmfindsalesid2fo *frmfindsalesid2fo = nullptr;
+    // The report of the day summary (template "report/salespayment").
+    kit::SqlQuery *sqlsalespayment = nullptr;
+    kit::SqlQuery *sqlshipments = nullptr;
+
+protected:
+    void documentstarted() override;
+    void editstarted() override;
+    void cancelled() override;
+    void aftersave() override;
+    void documentdeleted() override;
+    void showheader() override;
+    void beforeeditrecord(tqvdbbutton &bar) override;
+    void onclose() override;
+
+private:
+    void build();
+    void bindcommands();
+    void applyoptions();
+    void companyscreen();
+    void gotoidle();
+    bool typednumber();
+    QString shown(double value) const;
+    std::unique_ptr<tsalesposmodule> module_;
+    kit::LookupBuffer *lbdivision_ = nullptr;
+    bool justsaved_ = false;
+    QString shownstatus_;
+};
+
+// Registers the cashier window with the main window (class "tfrmsalesposfo").
+void registerposforms();

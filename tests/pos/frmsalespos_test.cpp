@@ -1,0 +1,281 @@
+// The cashier window as a cashier meets it: what a fresh window offers, the
+// sale started with its number by F1 and given back by F4 (the customer's
+// pole display showing the company on a pseudo-terminal), a typed number
+// prompt that is cancelled or left empty, an edit that needs a supervisor,
+// reprinting, grid input both ways, the menu entries the rights allow, and
+// the day summary printed when the window closes.
+#include "app/main.h"
+#include "dataentry/frmreqauhority.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "dataentry/qvdbbuttons.h"
+#include "pos/engine/poledisplay.h"
+#include "pos/frmoptionspos.h"
+#include "pos/frmsalespos.h"
+#include "reporting/engine/kelvoreport.h"
+#include "support/appfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class FrmSalesPos : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        registerposforms();
+        setright("053018", "True");
+        setright("003002", "HO");
+        setright("053019", "True");
+    }
+    void TearDown() override
+    {
+        w.reset();
+        MasterDbTest::TearDown();
+    }
+    tfrmsalesposfo &open()
+    {
+        w = std::make_unique<tfrmsalesposfo>();
+        w->show();
+        QApplication::processEvents();
+        return *w;
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        w->activateWindow();
+        w->wid->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w->wid, key, mods);
+        QApplication::processEvents();
+    }
+    std::string enabledbuttons()
+    {
+        std::string out;
+        for (QPushButton *b : {w->btnnew, w->btnedit, w->btnsave, w->btncancel, w->btndelete, w->btnprint,
+                               w->btnclose})
+            if (b->isEnabled())
+                out += s(b->objectName()) + " ";
+        return out;
+    }
+    std::string counter() { return raw().value("select salesidno from division where id='HO'"); }
+    void savedsale(const char *id, const char *user, int printed)
+    {
+        raw().exec("set foreign_key_checks=0");
+        raw().exec(std::string("insert into sales (salesid,salesidref,salesdate,salestime,kind,division,customerid,"
+                               "usercreate,printed) values ('") +
+                   id + "','" + id + "',curdate(),curtime(),0,'HO','','" + user + "'," + std::to_string(printed) +
+                   ")");
+        raw().exec("set foreign_key_checks=1");
+    }
+    std::unique_ptr<tfrmsalesposfo> w;
+};
+
+TEST_F(FrmSalesPos, AFreshWindowOffersOnlyNewAndCloseAndEveryEditorIsReadOnly)
+{
+    open();
+    EXPECT_EQ(enabledbuttons(), "btnnew btnclose ");
+    EXPECT_EQ(w->state(), tposstate::idle);
+    EXPECT_TRUE(w->wid->isReadOnly());
+    EXPECT_TRUE(w->wtransid->isReadOnly());
+    EXPECT_TRUE(w->mnuoptions->isEnabled());
+    EXPECT_TRUE(w->mnufind->isVisible());
+    EXPECT_FALSE(w->wbuttonsdetail->isVisible()); // the row has no button bar
+}
+
+TEST_F(FrmSalesPos, RightsDecideTheFindAndOptionsEntries)
+{
+    setright("053019", "False");
+    setright("053001", "False");
+    setright("053002", "False");
+    open();
+    EXPECT_FALSE(w->mnuoptions->isEnabled());
+    EXPECT_FALSE(w->mnufind->isVisible());
+    press(Qt::Key_F12); // nothing opens
+    EXPECT_FALSE(w->frmoptionsposfo->isVisible());
+}
+
+TEST_F(FrmSalesPos, F1StartsANumberedSaleOnTheDisplayAndF4GivesTheNumberBack)
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QString slave = QString::fromLocal8Bit(ptsname(master));
+    // the workstation's options name the display (a serial one on the double)
+    QDir().mkpath(appdir.filePath(QStringLiteral("config")));
+    QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
+    ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+    sta.write("[frmoptionsposfo.wpdtype]\nvalue=1\n[frmoptionsposfo.wpddevice]\nvalue=" + slave.toLocal8Bit() + "\n");
+    sta.close();
+    open();
+    const std::string before = counter();
+    press(Qt::Key_F1);
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    EXPECT_FALSE(w->wtransid->text().isEmpty());
+    EXPECT_EQ(std::stoi(counter()), std::stoi(before) + 1);
+    EXPECT_EQ(enabledbuttons(), "btnsave btncancel btnclose ");
+    EXPECT_FALSE(w->wid->isReadOnly());
+    // the company screen: name on the first row
+    std::string got;
+    while (got.size() < 40) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 2000) <= 0)
+            break;
+        char buf[64];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        got.append(buf, size_t(n));
+    }
+    ASSERT_GE(got.size(), 40u);
+    const std::string name = s(frmoptionsfo->companyvalue(QStringLiteral("name")).toString()).substr(0, 20);
+    EXPECT_EQ(got.substr(0, name.size()), name);
+    press(Qt::Key_F4);
+    EXPECT_EQ(w->state(), tposstate::idle);
+    EXPECT_EQ(counter(), before);
+    EXPECT_EQ(enabledbuttons(), "btnnew btnclose ");
+    w.reset();
+    ::close(master);
+}
+
+TEST_F(FrmSalesPos, ACancelledNumberPromptStartsNoSaleAndAnEmptyNumberIsAskedAgain)
+{
+    setright("053018", "False");
+    savedsale("T-1", "tester", 0);
+    open();
+    std::vector<QString> answers{QStringLiteral(""), QStringLiteral("T-1")};
+    size_t asked = 0;
+    w->asknumber = [&](QString &number) {
+        if (asked >= answers.size())
+            return false; // then cancelled
+        number = answers[asked++];
+        return true;
+    };
+    messages.clear();
+    press(Qt::Key_F1);
+    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(messages.size(), 2); // empty, then used
+    EXPECT_EQ(w->state(), tposstate::idle);
+    EXPECT_EQ(raw().value("select count(*) from sales"), "1");
+    answers = {QStringLiteral("T-2")};
+    asked = 0;
+    press(Qt::Key_F1);
+    EXPECT_EQ(w->state(), tposstate::newsale);
+    EXPECT_EQ(s(w->wtransid->text()), "T-2");
+    press(Qt::Key_F4);
+}
+
+TEST_F(FrmSalesPos, EditingWithoutTheRightAsksASupervisorAndARefusalChangesNothing)
+{
+    setright("053003", "False");
+    savedsale("S-1", "tester", 0);
+    open();
+    ASSERT_TRUE(w->openrecord(QStringLiteral("S-1")));
+    EXPECT_EQ(enabledbuttons(), "btnnew btnedit btndelete btnprint btnclose ");
+    int shown = 0;
+    w->approval().runmodal = [&shown](tfrmreqauhorityfo &) {
+        ++shown;
+        return int(QDialog::Rejected);
+    };
+    raw().exec("delete from logtransactions");
+    press(Qt::Key_F2);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w->state(), tposstate::saved);
+    EXPECT_TRUE(w->wid->isReadOnly());
+    EXPECT_EQ(raw().value("select count(*) from logtransactions"), "0");
+    press(Qt::Key_F3); // nothing to save
+    EXPECT_EQ(w->state(), tposstate::saved);
+    // with the right the edit starts and leaves its audit row
+    setright("053003", "True");
+    press(Qt::Key_F2);
+    EXPECT_EQ(w->state(), tposstate::editing);
+    EXPECT_EQ(raw().value("select count(*) from logtransactions where fromtransaction=10"), "1");
+    press(Qt::Key_F4);
+    EXPECT_EQ(w->state(), tposstate::idle);
+    EXPECT_EQ(raw().value("select count(*) from sales where salesid='S-1'"), "1");
+}
+
+TEST_F(FrmSalesPos, APrintedSaleIsOfferedForPrintingOnlyWithTheReprintRight)
+{
+    savedsale("P-1", "tester", 1);
+    for (const char *reprint : {"False", "True"}) {
+        SCOPED_TRACE(reprint);
+        setright("053012", reprint);
+        open();
+        ASSERT_TRUE(w->openrecord(QStringLiteral("P-1")));
+        EXPECT_EQ(w->btnprint->isEnabled(), std::string(reprint) == "True");
+        w.reset();
+    }
+}
+
+TEST_F(FrmSalesPos, GridInputFollowsTheOptionBothWays)
+{
+    for (bool input : {false, true}) {
+        SCOPED_TRACE(input);
+        open();
+        w->frmoptionsposfo->wgridreadonly->setChecked(input);
+        press(Qt::Key_F1);
+        ASSERT_EQ(w->state(), tposstate::newsale);
+        w->makereadonly(false);
+        int product = -1;
+        for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+            if (w->wgrid->column(c).field == QLatin1String("productid"))
+                product = c;
+        ASSERT_GE(product, 0);
+        w->module().sqlsalesdetail->append();
+        QApplication::processEvents();
+        const QModelIndex cell = w->wgrid->gridmodel().index(0, product);
+        ASSERT_TRUE(cell.isValid());
+        EXPECT_EQ(bool(w->wgrid->gridmodel().flags(cell) & Qt::ItemIsEditable), input);
+        w->module().sqlsalesdetail->cancel();
+        press(Qt::Key_F4);
+        w.reset();
+    }
+}
+
+TEST_F(FrmSalesPos, ClosingWithTheDaySummaryOnPrintsTodaysPayments)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,discountvalue,expensevalue,"
+               "paymenttype,usercreate,kind) values ('X','X',now(),125,0,0,0,1,'tester',0)");
+    raw().exec("set foreign_key_checks=1");
+    open();
+    w->frmoptionsposfo->wprintreport->setChecked(true);
+    w->daysummarytemplate = zomreltest::sourcePath("/data/report/salespayment-EN.kvo");
+    const QString pdf = appdir.filePath(QStringLiteral("summary.pdf"));
+    int rows = -1;
+    kit::SqlQuery *payments = w->sqlsalespayment;
+    w->daysummaryoutput = [&](kelvo::TKelvo &r) {
+        r.PrintDestination = kelvo::pd_PDF;
+        r.OutputFileName = pdf;
+        rows = payments->recordCount();
+    };
+    QPointer<tfrmsalesposfo> closing(w.release()); // it frees itself when closed
+    closing->close();
+    QApplication::processEvents();
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(QFile::exists(pdf)) << s(messages.join(u'|'));
+    if (qEnvironmentVariableIsSet("ZOMREL_SCREENSHOTS"))
+        QFile::copy(pdf, qEnvironmentVariable("ZOMREL_SCREENSHOTS") + QStringLiteral("/pos-daysummary.pdf"));
+}
+
+} // namespace
