@@ -243,13 +243,7 @@ void tfrmsalesposfo::build()
 
     wgrid = linegrid(wclient, module_->sqlsalesdetail, linecolumns, module_->sqlfindproduct);
     wgrid->setObjectName(QStringLiteral("wgrid"));
-    for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
-        const QString f = wgrid->column(c).field;
-        if (f == QLatin1String("departement") || f == QLatin1String("snproduct") ||
-            f == QLatin1String("expireddate") || f.startsWith(QLatin1String("servicedoer")) ||
-            f == QLatin1String("memo"))
-            wgrid->setColumnHidden(c, true);
-    }
+    hidecolumns();
     v->addWidget(wgrid, 1);
     tstatfile1->keep(wgrid);
 
@@ -284,6 +278,19 @@ void tfrmsalesposfo::build()
                   {"dsPaymentDetail", module_->sqlpaymentdetail},
                   {"dsDivision", module_->sqldivision}});
     setnewfocus({wid}, wid);
+}
+
+// The department, serial, expiry, service-doer and memo columns start
+// hidden (again after the lines were opened anew).
+void tfrmsalesposfo::hidecolumns()
+{
+    for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
+        const QString f = wgrid->column(c).field;
+        if (f == QLatin1String("departement") || f == QLatin1String("snproduct") ||
+            f == QLatin1String("expireddate") || f.startsWith(QLatin1String("servicedoer")) ||
+            f == QLatin1String("memo"))
+            wgrid->setColumnHidden(c, true);
+    }
 }
 
 void tfrmsalesposfo::bindcommands()
@@ -390,6 +397,7 @@ void tfrmsalesposfo::gotoidle()
     wsurplus->clear();
     wid->setProperty("tag", 0);
     justsaved_ = false;
+    hidecolumns();
     updatebuttons();
 }
 
@@ -466,6 +474,7 @@ void tfrmsalesposfo::documentstarted()
         module_->sqlsales->cancel(); // a cancelled prompt starts no sale
         return;
     }
+    hidecolumns();
     tqvpoledisplay1->setindexvalue(0);
     tqvpoledisplay1->refreshdisplay();
     wsalesnet->setText(shown(0));
@@ -680,6 +689,13 @@ void tfrmsalesposfo::updatelang()
         {btnclose, "lbl_closepos"}};
     for (const auto &[b, key] : texts)
         b->setText(getlabel(L(key)));
+    for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
+        const QString f = wgrid->column(c).field;
+        if (f == QLatin1String("percentdisc"))
+            wgrid->setColumnTitle(c, getstr(QStringLiteral("str_discount")) + QStringLiteral(" (%)"));
+        else if (f == QLatin1String("taxid"))
+            wgrid->setColumnTitle(c, getstr(QStringLiteral("str_tax")) + QStringLiteral(" (%)"));
+    }
     mnufind->setText(getlabel(QStringLiteral("lbl_findsale")));
     mnuoptions->setText(getlabel(QStringLiteral("lbl_posoptions")));
     wid->setToolTip(gethint(QStringLiteral("hint_idbarcode")) + gethint(QStringLiteral("hint_idbarcode2")));

@@ -115,6 +115,7 @@ private:
     void applyoptions();
     void companyscreen();
     void gotoidle();
+    void hidecolumns();
     bool typednumber();
     QString shown(double value) const;
     std::unique_ptr<tsalesposmodule> module_;

@@ -16,6 +16,7 @@
 #include "pos/frmsalespos.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +96,7 @@ TEST_F(FrmSalesPos, AFreshWindowOffersOnlyNewAndCloseAndEveryEditorIsReadOnly)
     EXPECT_EQ(enabledbuttons(), "btnnew btnclose ");
     EXPECT_EQ(w->state(), tposstate::idle);
     EXPECT_TRUE(w->wid->isReadOnly());
+    ztest::screenshot(w.get(), QStringLiteral("pos-idle"));
     EXPECT_TRUE(w->wtransid->isReadOnly());
     EXPECT_TRUE(w->mnuoptions->isEnabled());
     EXPECT_TRUE(w->mnufind->isVisible());
@@ -134,6 +136,7 @@ TEST_F(FrmSalesPos, F1StartsANumberedSaleOnTheDisplayAndF4GivesTheNumberBack)
     EXPECT_EQ(std::stoi(counter()), std::stoi(before) + 1);
     EXPECT_EQ(enabledbuttons(), "btnsave btncancel btnclose ");
     EXPECT_FALSE(w->wid->isReadOnly());
+    ztest::screenshot(w.get(), QStringLiteral("pos-newsale"));
     // the company screen: name on the first row
     std::string got;
     while (got.size() < 40) {
