@@ -140,6 +140,15 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
         return ok;
     };
 
+    auto opened = module_->sqlsales->AfterOpen;
+    module_->sqlsales->AfterOpen = [this, opened](kit::DataSet &ds) {
+        if (opened)
+            opened(ds);
+        if (kit::Field *f = ds.findField(QStringLiteral("division")))
+            f->ondataentered = [this](kit::Field &fl) { divisionentered(fl.asString()); };
+    };
+    defaultdivision_ = frmoptionsposfo->options().division;
+
     build();
     bindcommands();
     updatelang();
@@ -337,7 +346,7 @@ void tfrmsalesposfo::applyoptions()
 {
     const tposoptions o = frmoptionsposfo->options();
     tposdefaults d;
-    d.division = o.division;
+    d.division = defaultdivision_;
     d.customerid = o.customerid;
     d.salesmanid = o.salesmanid;
     d.shipment = o.shipment;
@@ -495,6 +504,25 @@ bool tfrmsalesposfo::typednumber()
         const tdocresult &r = module_->result();
         message(getstr(r.key()) + (r.detail.isEmpty() ? QString() : QStringLiteral(" ") + r.detail));
     }
+}
+
+void tfrmsalesposfo::divisionentered(const QString &division)
+{
+    // another division for a new sale: its number goes back and the sale
+    // takes one of the new division's counter; later sales start there
+    if (state() != tposstate::newsale || division.isEmpty())
+        return;
+    if (!module_->divisionallowed(division)) {
+        message(getstr(QStringLiteral("str_divisionnotallowed")) + QStringLiteral(" ") + division);
+        module_->sqlsales->fieldByName(QStringLiteral("division"))->setAsString(defaultdivision_);
+        return;
+    }
+    if (module_->choosedivision(division) != tentry::ok) {
+        message(getstr(module_->message()));
+        return;
+    }
+    defaultdivision_ = division;
+    applyoptions();
 }
 
 void tfrmsalesposfo::beforeeditrecord(tqvdbbutton &bar)

@@ -116,12 +116,14 @@ private:
     void companyscreen();
     void gotoidle();
     void hidecolumns();
+    void divisionentered(const QString &division);
     bool typednumber();
     QString shown(double value) const;
     std::unique_ptr<tsalesposmodule> module_;
     kit::LookupBuffer *lbdivision_ = nullptr;
     bool justsaved_ = false;
     QString shownstatus_;
+    QString defaultdivision_; // the division of the next new sale
 };
 
 // Registers the cashier window with the main window (class "tfrmsalesposfo").

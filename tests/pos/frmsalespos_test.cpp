@@ -160,6 +160,29 @@ TEST_F(FrmSalesPos, F1StartsANumberedSaleOnTheDisplayAndF4GivesTheNumberBack)
     ::close(master);
 }
 
+TEST_F(FrmSalesPos, AnotherDivisionGivesTheNumberBackAndDrawsOneOfItsOwn)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into division (id,description,isgroup,frmsalesid,salesidno) select 'BR','Branch',0,"
+               "frmsalesid,0 from division where id='HO'");
+    raw().exec("set foreign_key_checks=1");
+    open();
+    const std::string ho = counter();
+    press(Qt::Key_F1);
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    ASSERT_TRUE(w->module().sqlsales->fieldByName(QStringLiteral("division"))->enterValue(QStringLiteral("BR")));
+    QApplication::processEvents();
+    EXPECT_EQ(counter(), ho);
+    EXPECT_EQ(raw().value("select salesidno from division where id='BR'"), "1");
+    EXPECT_EQ(s(w->module().sqlsales->fieldByName(QStringLiteral("division"))->asString()), "BR");
+    EXPECT_FALSE(w->wtransid->text().isEmpty());
+    press(Qt::Key_F4);
+    EXPECT_EQ(raw().value("select salesidno from division where id='BR'"), "0");
+    press(Qt::Key_F1); // the next sale starts in the division chosen
+    EXPECT_EQ(s(w->module().sqlsales->fieldByName(QStringLiteral("division"))->asString()), "BR");
+    press(Qt::Key_F4);
+}
+
 TEST_F(FrmSalesPos, ACancelledNumberPromptStartsNoSaleAndAnEmptyNumberIsAskedAgain)
 {
     setright("053018", "False");
