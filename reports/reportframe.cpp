@@ -664,6 +664,20 @@ void treportframefo::loaded()
             e->setText(righttext("004002"));
             e->setReadOnly(true);
         }
+    struct tpartylock {
+        treportfilter filter;
+        const char *preset, *lock;
+    };
+    static const tpartylock partylocks[] = {{treportfilter::supplier, "022002", "022003"},
+                                            {treportfilter::customer, "023002", "023003"},
+                                            {treportfilter::purchaser, "024002", "024003"},
+                                            {treportfilter::salesman, "027002", "027003"}};
+    for (const tpartylock &p : partylocks)
+        if (std::find(def_.lockedparties.begin(), def_.lockedparties.end(), p.filter) != def_.lockedparties.end())
+            if (QLineEdit *e = listedit(p.filter); e && right(p.lock)) {
+                e->setText(righttext(p.preset));
+                e->setReadOnly(true);
+            }
     // Texts the state file restored hold only the fixed operators.
     for (int k = 0; k < reports::ck_count; ++k)
         if (ops_[k] && ops_[k]->currentIndex() < 0)
@@ -1182,6 +1196,17 @@ void treportframefo::wdivision_onsettext()
 
 void treportframefo::closeform()
 {
+    if (def_.closepreviews && !def_.askonclose) {
+        if (!askyesnosound(getstr(QStringLiteral("str_closeform")), getcaption(QStringLiteral("cap_confirmation")),
+                           QMessageBox::Yes, 6))
+            return;
+        // The previews and designers first, the last docked first.
+        const QList<kit::DockForm *> docked = tdockpanel1->dockedforms();
+        for (auto it = docked.rbegin(); it != docked.rend(); ++it)
+            (*it)->close();
+        kit::DockForm::closeform(kit::ModalResult::Closed);
+        return;
+    }
     // A window that asks on every close asks in its close query alone.
     if (def_.askonclose)
         kit::DockForm::closeform(kit::ModalResult::Closed);

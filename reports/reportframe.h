@@ -166,6 +166,14 @@ struct treportdef {
     // The report's buttons in the scroll box with the filters, the
     // process button named "btnok".
     bool buttonsinscroll = false;
+    // Party pickers with a default-and-lock pair of rights (supplier
+    // "022002"/"022003", customer "023...", purchaser "024...", salesman
+    // "027..."): locked, the picker takes the default and is read-only;
+    // unlocked it keeps what the state file restored.
+    std::vector<treportfilter> lockedparties = {};
+    // The close button first closes the previews and designers docked in
+    // the report panel, the last docked first.
+    bool closepreviews = false;
 };
 
 // The product lookup of the report windows: one active product by id with

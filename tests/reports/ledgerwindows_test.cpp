@@ -3,6 +3,7 @@
 // moment, template choice and close question, the cash flow's own rows; and
 // that none of them writes the journal.
 #include "reports/finance/ledgerrows.h"
+#include "reports/sales/salesreportrows.h"
 #include "reports/reportframe.h"
 
 #include "app/langtexts.h"
@@ -10,6 +11,8 @@
 #include "dataentry/frmselectmaster.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/widgets/dockform.h"
+#include "kit/widgets/dockpanel.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/engine/universalprinter.h"
 #include "ledgerreportfixture.h"
@@ -243,6 +246,37 @@ TEST_F(LedgerWindowTest, TheCashFlowFillsItsOwnRowsAndSectionsAndHandsTheOpening
     w->TKelvo1->OutputFileName = pdf;
     EXPECT_TRUE(w->TKelvo1->executereport(false));
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(LedgerWindowTest, LockedPartiesTakeTheirDefaultAndTheCloseButtonClosesThePreviewsFirst)
+{
+    treportdef def = repsalesproductscusttransactiondef();
+    def.lockedparties = {treportfilter::customer, treportfilter::salesman, treportfilter::supplier};
+    def.closepreviews = true;
+    setright("023002", "C0002");
+    setright("023003", "True");
+    setright("027002", "S001");
+    setright("027003", "False");
+    auto w = open(def);
+    EXPECT_EQ(w->listedit(treportfilter::customer)->text(), QStringLiteral("C0002"));
+    EXPECT_TRUE(w->listedit(treportfilter::customer)->isReadOnly());
+    EXPECT_TRUE(w->listedit(treportfilter::salesman)->text().isEmpty()); // unlocked: untouched
+    EXPECT_FALSE(w->listedit(treportfilter::salesman)->isReadOnly());
+
+    w->show();
+    auto *first = new kit::DockForm, *second = new kit::DockForm;
+    for (auto *f : {first, second}) {
+        w->tdockpanel1->dock(f);
+        w->tdockpanel1->showform(f);
+        f->setObjectName(f == first ? QStringLiteral("first") : QStringLiteral("second"));
+    }
+    answer = QMessageBox::No;
+    w->closeform();
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_FALSE(second->isHidden());
+    answer = QMessageBox::Yes;
+    w->closeform();
+    EXPECT_TRUE(w->isHidden());
 }
 
 } // namespace
