@@ -1320,8 +1320,9 @@ const std::vector<LookupIndex> &lookupindexes()
         // product at one place up to a date (the lot queries name this
         // index, so it is the one they read).
         {"inventory", "productid", "productid,division,departement,isempty,transdate"},
-        // The ledger of an account over a period.
-        {"journaltrans", "accountid", "accountid,jtdate"},
+        // The ledger of an account over a period, and its opening balance
+        // read from the index alone.
+        {"journaltrans", "accountid", "accountid,jtdate,approved,division,debit,credit"},
         // The document lists: the newest page read backwards through the
         // index, of one kind or of every kind; the receivable documents of
         // a customer billed.

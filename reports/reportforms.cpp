@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "reports/sales/repbrandperformance.h"
 #include "reports/finance/frmanalysiscenter.h"
+#include "reports/finance/ledgerrows.h"
 #include "reports/finance/repefaktur.h"
 #include "reports/productanalysis/analysisrows.h"
 #include "reports/rental/rentalreportrows.h"
@@ -23,6 +24,9 @@ const std::vector<const treportdef *> &reportdefs()
             v.push_back(d);
         v.push_back(&reprentalproductdef());
         v.push_back(&reprentaltransactiondef());
+        for (const treportdef *d : {&repjournalreportdef(), &repgeneralledgerdef(), &repbalancesheetdef(),
+                                    &repincomestatdef(), &repcashflowdef()})
+            v.push_back(d);
         return v;
     }();
     return defs;

@@ -1,6 +1,8 @@
 #include "reports/reportframe.h"
 
 #include "app/frmoptions.h"
+#include "app/productquery.h"
+#include "reports/engine/ledgerreports.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/frmselectcommon.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -72,7 +75,14 @@ const tfilterrow filterrows[] = {
     {treportfilter::groupby, "wgroupby", "lbl_groupby"},
     {treportfilter::purchaser, "wpurchaser", "lbl_purchaser"},
     {treportfilter::ticklist, "tdbwidgetgrid1", "str_status"},
+    {treportfilter::transid, "wid", "lbl_transid"},
+    {treportfilter::asof, "wdate", "lbl_asof"},
+    {treportfilter::accounts, "waccountcat", "str_accountcategory"},
 };
+
+// The account chain's category rows: all, then categories 0 to 4.
+const char *const accountcategorykeys[] = {"str_all", "str_assets", "str_liabilities", "str_equities", "str_revenues",
+                                           "str_expenses"};
 
 // A label key of the filter table: "str_" keys are message texts.
 QString filterlabel(const char *key)
@@ -207,6 +217,12 @@ void treportframefo::buildpanel()
     innerlay->addLayout(filterform_);
     innerlay->addLayout(conditionform_);
     innerlay->addStretch(1);
+    if (def_.buttonsinscroll) {
+        // The buttons stand above the filters inside the scroll box.
+        leftlay->removeItem(buttons);
+        innerlay->insertLayout(0, buttons);
+        btnprocess->setObjectName(QStringLiteral("btnok"));
+    }
     scroll->setWidget(inner);
     leftlay->addWidget(scroll, 1);
     left->setMinimumWidth(231);
@@ -285,6 +301,24 @@ void treportframefo::buildpanel()
             wticklist->setMaximumHeight(120);
             w = wticklist;
             break;
+        case treportfilter::transid:
+            wid = new QLineEdit(inner);
+            w = wid;
+            break;
+        case treportfilter::asof:
+            // A moment typed without a time covers its whole day.
+            wdate = new QDateTimeEdit(inner);
+            wdate->setCalendarPopup(true);
+            wdate->setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+            connect(wdate, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &t) {
+                if (t.time().hour() == 0 && t.time().minute() == 0 && t.time().second() == 0)
+                    wdate->setTime(QTime(23, 59, 59, 999));
+            });
+            w = wdate;
+            break;
+        case treportfilter::accounts:
+            buildaccountchain(inner);
+            continue;
         case treportfilter::groupby:
             // Not kept: every opening starts at the first row.
             wgroupby = new QComboBox(inner);
@@ -325,6 +359,15 @@ void treportframefo::buildpanel()
         auto *label = new QLabel(inner);
         filterform_->addRow(label, w);
         labelled_[row.filter] = label;
+    }
+
+    if (!def_.templatechoices.empty()) {
+        wfilter = new QComboBox(inner);
+        wfilter->setObjectName(QStringLiteral("wfilter"));
+        for (size_t i = 0; i < def_.templatechoices.size(); ++i)
+            wfilter->addItem(QString());
+        tstatfile1->keep(wfilter, QStringLiteral("wfilter"));
+        filterform_->addRow(QStringLiteral("Filter"), wfilter);
     }
 
     for (reports::tconditionkind k : panelorder) {
@@ -385,7 +428,28 @@ void treportframefo::buildreport()
         sourceitems_.push_back(std::make_unique<kelvo::tkelvodatasource>(name, ds));
         sources_->adddatasource(sourceitems_.back().get());
     };
-    addsource(L(def_.maindatasource), sqlmain_);
+    if (!def_.localmain)
+        addsource(L(def_.maindatasource), sqlmain_);
+    for (const treportlocal &l : def_.locals) {
+        auto *ds = new kit::DataSet(L(l.name), this);
+        for (const auto &[name, type] : l.fields)
+            ds->addField(L(name), type, type == kit::FieldType::String ? 300 : 0);
+        ds->open();
+        locals_.push_back(ds);
+        addsource(L(l.datasource), ds);
+    }
+    for (const treportextra &e : def_.extras) {
+        auto *q = new kit::SqlQuery(L(e.query), conn, trans, this);
+        extras_.push_back(q);
+        addsource(L(e.datasource), q);
+    }
+    if (waccountcat) {
+        sqlgroup_ = new kit::SqlQuery(QStringLiteral("sqlgroup"), conn, trans, this);
+        sqlaccount_ = new kit::SqlQuery(QStringLiteral("sqlaccount"), conn, trans, this);
+        addsource(QStringLiteral("dsAccount"), sqlaccount_);
+        addsource(QStringLiteral("dsGroup"), sqlgroup_);
+        sqlaccount_->AfterScroll = [this](kit::DataSet &) { sqlaccount_afterscroll(); };
+    }
     for (const treportlookup &l : def_.lookups) {
         auto *q = new kit::SqlQuery(L(l.query), conn, trans, this);
         q->setSql(l.sql());
@@ -484,6 +548,13 @@ void treportframefo::buildreport()
     kelvo::setdesignpanel(*TKelvo1, tdockpanel1);
     if (def_.reporttemplate)
         TKelvo1->setreportfilename(kit::apppath() + getreportfile(L(def_.reporttemplate)));
+    // Lists filled once, when the window opens.
+    for (size_t i = 0; i < def_.locals.size(); ++i)
+        if (def_.locals[i].once && def_.locals[i].fill) {
+            reports::treportrequest r = request();
+            treportrun run{r, {}, {}};
+            def_.locals[i].fill(run, *locals_[i]);
+        }
     // A template name kept in the state file replaces the one just set.
     TKelvo1->setstatfile(tstatfile1);
 }
@@ -527,6 +598,18 @@ void treportframefo::updatelang()
     if (wgroupby)
         for (size_t i = 0; i < def_.groupbykeys.size(); ++i)
             wgroupby->setItemText(int(i), getstr(L(def_.groupbykeys[i])));
+    if (wfilter)
+        for (size_t i = 0; i < def_.templatechoices.size(); ++i)
+            wfilter->setItemText(int(i), getstr(L(def_.templatechoices[i].first)));
+    if (waccountcat) {
+        for (int i = 0; i < 6; ++i)
+            waccountcat->setItemText(i, getstr(L(accountcategorykeys[i])));
+        btnfirst->setText(QStringLiteral("|<"));
+        btnprev->setText(QStringLiteral("<"));
+        btnnext->setText(QStringLiteral(">"));
+        btnlast->setText(QStringLiteral(">|"));
+        btnprint->setText(getlabel(QStringLiteral("lbl_printall")));
+    }
     if (wsold) {
         wsold->setText(getlabel(QStringLiteral("lbl_processed")));
         wunsold->setText(getlabel(QStringLiteral("lbl_unprocessed")));
@@ -558,6 +641,10 @@ void treportframefo::loaded()
     for (QDateEdit *d : {wdate1, wdate2})
         if (d)
             d->setDate(day);
+    if (wdate)
+        wdate->setDateTime(QDateTime(day, QTime(23, 59, 59, 999)));
+    if (waccountcat)
+        waccountcat_onchange();
     if (wcurrency) {
         const int i = wcurrency->findData(righttext("005001"));
         wcurrency->setCurrentIndex(i);
@@ -577,6 +664,20 @@ void treportframefo::loaded()
             e->setText(righttext("004002"));
             e->setReadOnly(true);
         }
+    struct tpartylock {
+        treportfilter filter;
+        const char *preset, *lock;
+    };
+    static const tpartylock partylocks[] = {{treportfilter::supplier, "022002", "022003"},
+                                            {treportfilter::customer, "023002", "023003"},
+                                            {treportfilter::purchaser, "024002", "024003"},
+                                            {treportfilter::salesman, "027002", "027003"}};
+    for (const tpartylock &p : partylocks)
+        if (std::find(def_.lockedparties.begin(), def_.lockedparties.end(), p.filter) != def_.lockedparties.end())
+            if (QLineEdit *e = listedit(p.filter); e && right(p.lock)) {
+                e->setText(righttext(p.preset));
+                e->setReadOnly(true);
+            }
     // Texts the state file restored hold only the fixed operators.
     for (int k = 0; k < reports::ck_count; ++k)
         if (ops_[k] && ops_[k]->currentIndex() < 0)
@@ -636,6 +737,20 @@ reports::treportrequest treportframefo::request() const
         r.status = std::max(0, wstatus->currentIndex());
     if (wgroupby)
         r.groupby = std::max(0, wgroupby->currentIndex());
+    if (wid)
+        r.transid = wid->text();
+    if (wdate)
+        r.asof = wdate->dateTime();
+    if (wfilter)
+        r.choice = wfilter->currentIndex();
+    if (waccount) {
+        r.account = waccount->currentText().trimmed();
+        // The sign follows the list's account of that id.
+        if (sqlaccount_->active())
+            for (int i = 0; i < waccount->count(); ++i)
+                if (waccount->itemText(i) == r.account)
+                    r.accountcategory = waccount->itemData(i).toInt();
+    }
     r.costs = right("020002");
     r.alloweddivisions = righttext("003001");
     r.alloweddepartements = righttext("004001");
@@ -654,7 +769,38 @@ kit::SqlQuery *treportframefo::lookup(const QString &name) const
 
 void treportframefo::btnprocess_onexecute(bool run)
 {
+    if (waccount) {
+        // Only an account of the list: the list moves to it, so that its
+        // category signs the balance; anything else is refused.
+        const QString typed = waccount->currentText().trimmed();
+        if (typed.isEmpty() || !sqlaccount_->active() ||
+            !sqlaccount_->locate(QStringLiteral("id"), typed)) {
+            showmessagesound(getstr(QStringLiteral("str_accountnotblank")), QString(), 1);
+            waccount->setFocus();
+            return;
+        }
+        sqlaccount_afterscroll();
+    }
     reports::treportrequest r = request();
+    kit::tmysqlconnection *conn = sqlmain_->connection();
+    kit::SqlTransaction *trans = sqlmain_->transaction();
+    treportrun ctx{r,
+                   [conn, trans](const reports::tsqlandparams &s) {
+                       kit::SqlQuery q(QStringLiteral("sqlanalys"), conn, trans);
+                       q.setSql(s.sql);
+                       for (const auto &[name, value] : s.params)
+                           q.setParam(name, value);
+                       q.open();
+                       QList<QStringList> rows;
+                       for (q.first(); !q.eof(); q.next()) {
+                           QStringList row;
+                           for (int i = 0; i < q.fieldCount(); ++i)
+                               row << q.field(i)->asString();
+                           rows << row;
+                       }
+                       return rows;
+                   },
+                   {}};
     if (def_.listsql) {
         const reports::tsqlandparams l = def_.listsql(r);
         kit::SqlQuery q(QStringLiteral("sqllist"), sqlmain_->connection(), sqlmain_->transaction());
@@ -662,9 +808,16 @@ void treportframefo::btnprocess_onexecute(bool run)
         for (const auto &[name, value] : l.params)
             q.setParam(name, value);
         q.open();
-        for (q.first(); !q.eof(); q.next())
+        for (q.first(); !q.eof(); q.next()) {
             r.readlist << q.field(0)->asString();
+            QStringList row;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                row << q.field(i)->asString();
+            r.readrows << row;
+        }
     }
+    if (def_.beforerun && !def_.beforerun(ctx))
+        return;
     if (sqlrange_ && def_.rangesql) {
         const reports::tsqlandparams s = def_.rangesql(r);
         sqlrange_->close();
@@ -683,7 +836,7 @@ void treportframefo::btnprocess_onexecute(bool run)
             sqlmaster_->setParam(name, value);
         sqlmaster_->open();
     }
-    const reports::tsqlandparams s = def_.buildsql(r);
+    const reports::tsqlandparams s = def_.buildsql ? def_.buildsql(r) : reports::tsqlandparams{};
     sqlmain_->setSql(s.sql);
     for (const auto &[name, value] : s.params)
         sqlmain_->setParam(name, value);
@@ -694,11 +847,224 @@ void treportframefo::btnprocess_onexecute(bool run)
                                                       ? QVariant(QString())
                                                       : sqlmaster_->fieldByName(QStringLiteral("id"))->value());
     }
-    sqlmain_->open();
+    if (def_.buildsql)
+        sqlmain_->open();
     sqlmain_afterscroll();
+    for (size_t i = 0; i < extras_.size(); ++i) {
+        kit::SqlQuery *q = extras_[i];
+        q->close();
+        const reports::tsqlandparams e = def_.extras[i].sql(ctx);
+        q->setSql(e.sql);
+        for (const auto &[name, value] : e.params)
+            q->setParam(name, value);
+        // A detail opens on no master; the template binds each row in turn.
+        if (e.sql.contains(QLatin1String(":pid")))
+            q->setParam(QStringLiteral("pid"), QString());
+        q->open();
+    }
+    for (size_t i = 0; i < locals_.size(); ++i) {
+        if (def_.locals[i].once || !def_.locals[i].fill)
+            continue;
+        locals_[i]->close();
+        locals_[i]->open();
+        def_.locals[i].fill(ctx, *locals_[i]);
+        locals_[i]->first();
+    }
+    if (!def_.templatechoices.empty()) {
+        if (r.choice < 0 || r.choice >= int(def_.templatechoices.size()))
+            return;
+        TKelvo1->setreportfilename(kit::apppath() + getreportfile(L(def_.templatechoices[size_t(r.choice)].second)));
+    }
     setvariables(r);
+    for (const auto &[name, value] : ctx.variables) {
+        using rules::EvalValue;
+        if (value.typeId() == QMetaType::QDateTime)
+            TKelvo1->setreportvariable(name, EvalValue::date(kelvo::datetimetoreal(value.toDateTime())));
+        else if (value.typeId() == QMetaType::Double)
+            TKelvo1->setreportvariable(name, EvalValue::real(value.toDouble()));
+        else
+            TKelvo1->setreportvariable(name, EvalValue::text(value.toString()));
+    }
     if (run)
-        TKelvo1->executereport(true);
+        TKelvo1->executereport(!walking_);
+}
+
+kit::DataSet *treportframefo::maindataset() const
+{
+    return def_.localmain && !locals_.empty() ? locals_.front() : sqlmain_;
+}
+
+kit::DataSet *treportframefo::localset(const QString &name) const
+{
+    for (kit::DataSet *d : locals_)
+        if (d->name() == name)
+            return d;
+    return nullptr;
+}
+
+kit::SqlQuery *treportframefo::extra(const QString &name) const
+{
+    for (kit::SqlQuery *q : extras_)
+        if (q->objectName() == name)
+            return q;
+    return nullptr;
+}
+
+void treportframefo::buildaccountchain(QWidget *inner)
+{
+    auto row = [this, inner](const char *key, QWidget *w) {
+        filterform_->addRow(getstr(L(key)), w);
+        (void)inner;
+    };
+    waccountcat = new QComboBox(inner);
+    waccountcat->setObjectName(QStringLiteral("waccountcat"));
+    for (int i = 0; i < 6; ++i)
+        waccountcat->addItem(QString());
+    row("str_accountcategory", waccountcat);
+    waccounttype = new QComboBox(inner);
+    waccounttype->setObjectName(QStringLiteral("waccounttype"));
+    row("str_accounttype", waccounttype);
+    wgroup2 = new QComboBox(inner);
+    wgroup2->setObjectName(QStringLiteral("wgroup"));
+    row("str_accountgroup", wgroup2);
+    waccount = new QComboBox(inner);
+    waccount->setObjectName(QStringLiteral("wid"));
+    waccount->setEditable(true);
+    waccount->setInsertPolicy(QComboBox::NoInsert);
+    row("str_account", waccount);
+    wname = new QLineEdit(inner);
+    wname->setObjectName(QStringLiteral("wname"));
+    wname->setReadOnly(true);
+    row("str_accountname", wname);
+    auto *box = new QWidget(inner);
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    btnfirst = new QPushButton(box);
+    btnprev = new QPushButton(box);
+    btnnext = new QPushButton(box);
+    btnlast = new QPushButton(box);
+    int n = 0;
+    for (QPushButton *b : {btnfirst, btnprev, btnnext, btnlast}) {
+        static const char *const names[] = {"btnfirst", "btnprev", "btnnext", "btnlast"};
+        b->setObjectName(L(names[n++]));
+        h->addWidget(b);
+    }
+    filterform_->addRow(box);
+    btnprint = new QPushButton(inner);
+    btnprint->setObjectName(QStringLiteral("btnprint"));
+    filterform_->addRow(btnprint);
+    // The category and the type are kept; the group and account lists follow them.
+    tstatfile1->keep(waccountcat, QStringLiteral("waccountcat"));
+    fillaccounttypes();
+    tstatfile1->keep(waccounttype, QStringLiteral("waccounttype"));
+    connect(waccountcat, &QComboBox::activated, this, [this] { waccountcat_onchange(); });
+    connect(waccounttype, &QComboBox::activated, this, [this] { waccountcat_onchange(); });
+    connect(wgroup2, &QComboBox::activated, this, [this] { wgroup_onchange(); });
+    connect(waccount, &QComboBox::activated, this, [this](int i) {
+        if (sqlaccount_ && sqlaccount_->active() && sqlaccount_->locate(QStringLiteral("id"), waccount->itemText(i)))
+            sqlaccount_afterscroll();
+    });
+    auto move = [this](void (kit::DataSet::*step)()) {
+        if (!sqlaccount_ || !sqlaccount_->active())
+            return;
+        (sqlaccount_->*step)();
+        sqlaccount_afterscroll();
+    };
+    connect(btnfirst, &QPushButton::clicked, this, [move] { move(&kit::DataSet::first); });
+    connect(btnprev, &QPushButton::clicked, this, [move] { move(&kit::DataSet::prior); });
+    connect(btnnext, &QPushButton::clicked, this, [move] { move(&kit::DataSet::next); });
+    connect(btnlast, &QPushButton::clicked, this, [move] { move(&kit::DataSet::last); });
+    connect(btnprint, &QPushButton::clicked, this, [this] { btnprint_onexecute(); });
+}
+
+void treportframefo::fillaccounttypes()
+{
+    sqlaccounttype_ = new kit::DataSet(QStringLiteral("sqlaccounttype"), this);
+    sqlaccounttype_->addField(QStringLiteral("id"), kit::FieldType::Integer);
+    sqlaccounttype_->addField(QStringLiteral("name"), kit::FieldType::String, 100);
+    sqlaccounttype_->addField(QStringLiteral("category"), kit::FieldType::String, 50);
+    sqlaccounttype_->open();
+    sqlaccounttype_->append();
+    sqlaccounttype_->fieldByName(QStringLiteral("id"))->setAsInteger(-1);
+    sqlaccounttype_->fieldByName(QStringLiteral("name"))->setAsString(getstr(QStringLiteral("str_all")));
+    sqlaccounttype_->post();
+    getaccounttypesql(*sqlaccounttype_);
+    for (sqlaccounttype_->first(); !sqlaccounttype_->eof(); sqlaccounttype_->next())
+        waccounttype->addItem(sqlaccounttype_->fieldByName(QStringLiteral("name"))->asString(),
+                              sqlaccounttype_->fieldByName(QStringLiteral("id"))->asInteger());
+}
+
+void treportframefo::waccountcat_onchange()
+{
+    if (!sqlgroup_ || !sqlgroup_->connection() || !sqlgroup_->connection()->connected())
+        return;
+    const reports::tsqlandparams s =
+        reports::ledgergroupsql(std::max(0, waccountcat->currentIndex()), waccounttype->currentData().toInt(),
+                                righttext("100023"));
+    sqlgroup_->close();
+    sqlgroup_->setSql(s.sql);
+    for (const auto &[name, value] : s.params)
+        sqlgroup_->setParam(name, value);
+    sqlgroup_->open();
+    // The first row, every group, is the program's own.
+    wgroup2->clear();
+    wgroup2->addItem(getstr(QStringLiteral("str_all")), QString());
+    for (sqlgroup_->first(); !sqlgroup_->eof(); sqlgroup_->next())
+        wgroup2->addItem(sqlgroup_->fieldByName(QStringLiteral("groupid"))->asString() + QStringLiteral(" - ") +
+                             sqlgroup_->fieldByName(QStringLiteral("name"))->asString(),
+                         sqlgroup_->fieldByName(QStringLiteral("groupid"))->asString());
+    wgroup2->setCurrentIndex(0);
+    wgroup_onchange();
+}
+
+void treportframefo::wgroup_onchange()
+{
+    if (!sqlaccount_)
+        return;
+    const reports::tsqlandparams s = reports::ledgeraccountsql(wgroup2->currentData().toString(), righttext("100023"));
+    sqlaccount_->close();
+    sqlaccount_->setSql(s.sql);
+    for (const auto &[name, value] : s.params)
+        sqlaccount_->setParam(name, value);
+    sqlaccount_->open();
+    waccount->clear();
+    for (sqlaccount_->first(); !sqlaccount_->eof(); sqlaccount_->next())
+        waccount->addItem(sqlaccount_->fieldByName(QStringLiteral("id"))->asString(),
+                          sqlaccount_->fieldByName(QStringLiteral("accountcategory"))->asInteger());
+    sqlaccount_->first();
+    sqlaccount_afterscroll();
+}
+
+void treportframefo::sqlaccount_afterscroll()
+{
+    if (!waccount || !sqlaccount_->active())
+        return;
+    if (sqlaccount_->isEmpty()) {
+        waccount->setEditText(QString());
+        wname->clear();
+        return;
+    }
+    waccount->setEditText(sqlaccount_->fieldByName(QStringLiteral("id"))->asString());
+    wname->setText(sqlaccount_->fieldByName(QStringLiteral("name"))->asString());
+}
+
+void treportframefo::btnprint_onexecute()
+{
+    if (!askyesnosound(getstr(QStringLiteral("str_printallaccount")), getcaption(QStringLiteral("cap_warning")),
+                       QMessageBox::Yes, 6))
+        return;
+    TKelvo1->PrintDestination = kelvo::pd_Printer;
+    if (!sqlaccount_ || !sqlaccount_->active() || sqlaccount_->isEmpty())
+        return;
+    // Each account of the list in turn, straight to the printer.
+    walking_ = true;
+    const int count = sqlaccount_->recordCount();
+    for (int i = 1; i <= count; ++i) {
+        sqlaccount_->setRecNo(i);
+        sqlaccount_afterscroll();
+        btnprocess_onexecute(true);
+    }
+    walking_ = false;
 }
 
 void treportframefo::sqlmain_afterscroll()
@@ -773,6 +1139,10 @@ void treportframefo::setvariables(const reports::treportrequest &r)
         var(QStringLiteral("Currency"), EvalValue::text(r.currency));
     if (wtop)
         var(QStringLiteral("TermOfPayment"), EvalValue::text(wtop->currentText()));
+    if (wdate)
+        var(QStringLiteral("AsOfDate"), EvalValue::date(kelvo::datetimetoreal(r.asof)));
+    if (waccount)
+        var(QStringLiteral("AccountID"), EvalValue::text(r.account));
     static const Text more[] = {
         {treportfilter::usercreate, "UserCreate"},
         {treportfilter::useredit, "UserEdit"},
@@ -826,6 +1196,17 @@ void treportframefo::wdivision_onsettext()
 
 void treportframefo::closeform()
 {
+    if (def_.closepreviews && !def_.askonclose) {
+        if (!askyesnosound(getstr(QStringLiteral("str_closeform")), getcaption(QStringLiteral("cap_confirmation")),
+                           QMessageBox::Yes, 6))
+            return;
+        // The previews and designers first, the last docked first.
+        const QList<kit::DockForm *> docked = tdockpanel1->dockedforms();
+        for (auto it = docked.rbegin(); it != docked.rend(); ++it)
+            (*it)->close();
+        kit::DockForm::closeform(kit::ModalResult::Closed);
+        return;
+    }
     // A window that asks on every close asks in its close query alone.
     if (def_.askonclose)
         kit::DockForm::closeform(kit::ModalResult::Closed);

@@ -6,14 +6,17 @@
 // statement from the filters, opens it and runs the report. A report
 // window is a row of `treportdef`; the frame does everything they share.
 #include "app/childform.h"
+#include "kit/db/fieldtype.h"
 #include "reports/engine/reportsql.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class QCheckBox;
+class QDateTimeEdit;
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
@@ -53,7 +56,10 @@ enum class treportfilter {
     status,    // a row of the window's status list
     groupby,   // a row of the window's group-by list; row 0 at every opening
     purchaser, // employee ids, picked in the employee list
-    ticklist   // the rows of the window's tick list, all ticked at every opening
+    ticklist,  // the rows of the window's tick list, all ticked at every opening
+    transid,   // one document id, matched exactly
+    asof,      // one moment: a date with its time, the whole day when typed without one
+    accounts   // the account chain: category, type, group, account, and the buttons that walk the accounts
 };
 
 // A lookup buffer the template reads a row's code through: its statement
@@ -73,6 +79,32 @@ struct treportlookup {
     const char *keyfield;
     QString (*sql)();
     const char *param = "pid";
+};
+
+// What a row's own steps of a run see: the request, a reader of
+// statements on the window's connection (each row's values as texts), and
+// the report variables they add (a number, a text or a moment).
+struct treportrun {
+    reports::treportrequest &request;
+    std::function<QList<QStringList>(const reports::tsqlandparams &)> read;
+    std::vector<std::pair<QString, QVariant>> variables;
+};
+
+// A query besides the main one, rebuilt on every run; a detail among them
+// keeps its parameter "pid" for the template to bind from its master.
+struct treportextra {
+    const char *query, *datasource;
+    reports::tsqlandparams (*sql)(treportrun &);
+};
+
+// A dataset of the window's own with no table behind it: its fields, and
+// what fills it on every run (emptied first).
+struct treportlocal {
+    const char *name, *datasource;
+    std::vector<std::pair<const char *, kit::FieldType>> fields;
+    void (*fill)(treportrun &, kit::DataSet &) = nullptr;
+    // Filled once when the window opens, not on every run.
+    bool once = false;
 };
 
 struct treportdef {
@@ -119,6 +151,29 @@ struct treportdef {
     const char *ticklistsql = nullptr;
     // Lookup buffers of the window's own, before the units of measure.
     std::vector<treportbuffer> buffers = {};
+    // Queries besides the main one, opened after it in this order.
+    std::vector<treportextra> extras = {};
+    // Datasets of the window's own; with `localmain` the first is the
+    // report's main dataset and the row has no main query (`buildsql` null).
+    std::vector<treportlocal> locals = {};
+    bool localmain = false;
+    // Templates chosen by a drop-down ("wfilter"): each row's text key and
+    // template; the report runs the chosen one.
+    std::vector<std::pair<const char *, const char *>> templatechoices = {};
+    // A step of the row's own before the statements are built: it may add
+    // variables, or refuse the run (false) after telling the user why.
+    bool (*beforerun)(treportrun &) = nullptr;
+    // The report's buttons in the scroll box with the filters, the
+    // process button named "btnok".
+    bool buttonsinscroll = false;
+    // Party pickers with a default-and-lock pair of rights (supplier
+    // "022002"/"022003", customer "023...", purchaser "024...", salesman
+    // "027..."): locked, the picker takes the default and is read-only;
+    // unlocked it keeps what the state file restored.
+    std::vector<treportfilter> lockedparties = {};
+    // The close button first closes the previews and designers docked in
+    // the report panel, the last docked first.
+    bool closepreviews = false;
 };
 
 // The product lookup of the report windows: one active product by id with
@@ -160,6 +215,23 @@ public:
     void closeform() override;
     QCheckBox *wunsold = nullptr, *wsold = nullptr;
     QListWidget *wticklist = nullptr;
+    QLineEdit *wid = nullptr;               // the document id
+    QDateTimeEdit *wdate = nullptr;         // the as-of moment
+    QComboBox *wfilter = nullptr;           // the template choice
+    // The account chain.
+    QComboBox *waccountcat = nullptr, *waccounttype = nullptr, *wgroup2 = nullptr, *waccount = nullptr;
+    QLineEdit *wname = nullptr;
+    QPushButton *btnfirst = nullptr, *btnprev = nullptr, *btnnext = nullptr, *btnlast = nullptr, *btnprint = nullptr;
+    void waccountcat_onchange();
+    void wgroup_onchange();
+    void sqlaccount_afterscroll();
+    // Runs the report for every account of the list, to the printer.
+    void btnprint_onexecute();
+    kit::SqlQuery *accountlist() const { return sqlaccount_; }
+    // The dataset the report walks: the main query, or the first local set.
+    kit::DataSet *maindataset() const;
+    kit::DataSet *localset(const QString &name) const;
+    kit::SqlQuery *extra(const QString &name) const;
     QPushButton *btnprocess = nullptr, *btncancel = nullptr;
     kit::DockPanel *tdockpanel1 = nullptr;
     QSplitter *tsplitter1 = nullptr;
@@ -198,6 +270,13 @@ private:
     kelvo::tkelvolookupbuffers *buffers_ = nullptr;
     std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sourceitems_;
     QFormLayout *filterform_ = nullptr, *conditionform_ = nullptr;
+    void buildaccountchain(QWidget *inner);
+    void fillaccounttypes();
+    std::vector<kit::SqlQuery *> extras_;
+    std::vector<kit::DataSet *> locals_;
+    kit::SqlQuery *sqlgroup_ = nullptr, *sqlaccount_ = nullptr;
+    kit::DataSet *sqlaccounttype_ = nullptr;
+    bool walking_ = false;
 };
 
 // The report windows of the sales reports, registered with the main window.

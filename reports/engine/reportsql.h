@@ -4,6 +4,7 @@
 // value a user typed or picked becomes a bound parameter; the statement
 // text holds only what the program wrote.
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -67,6 +68,16 @@ struct treportrequest {
     QStringList readlist;
     // The ids of the ticked rows of a tick list; none ticked: no condition.
     QStringList ticked;
+    // One document id; the as-of moment; the row of a template choice.
+    QString transid;
+    QDateTime asof;
+    int choice = 0;
+    // The account chain's account (as typed or picked) and the category of
+    // the list's account of that id.
+    QString account;
+    int accountcategory = 0;
+    // Every column of the rows the window read before its statement.
+    QList<QStringList> readrows;
 };
 
 // A list filter's text read as the report windows read it: "GROUP="

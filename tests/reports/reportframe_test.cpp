@@ -1,6 +1,7 @@
 // The report windows: each row's class, menu entry, texts, templates and
 // statement; the frame's presets, pickers and the report run to a PDF.
 #include "reports/reportframe.h"
+#include "reports/finance/ledgerrows.h"
 #include "reports/productanalysis/analysisrows.h"
 #include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
@@ -14,6 +15,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvoreport.h"
+#include "ledgerreportfixture.h"
 #include "purchasereportfixture.h"
 #include "salesreportfixture.h"
 #include "support/appfixture.h"
@@ -59,6 +61,7 @@ protected:
         salesreportdocument(raw(), "salesorder", "O3", 3, "P0003", 100);
         raw().exec("insert into salesorderpayments (salesid,salesidref,debit) values ('O1','O1',75)");
         filldeliveryorderfixture(raw());
+        fillledgerreportfixture(raw());
         // A shipment on the worked invoice, a group and a brand on its products, its payments in
         // rupiah, and a reservation in the month.
         raw().exec("delete from shipments");
@@ -233,6 +236,16 @@ const std::vector<twindowfields> &windowfields()
          true,
          {"groupid", "groupname", "paymenttype", "paymentname", "paymentkind", "sumdebet", "sumcredit", "sumdiscount",
           "sumexpense"}},
+        {"trepjournalreportfo",
+         true,
+         {"division", "divisionname", "jtid", "jtdate", "reftransaction", "accountid", "accountname", "debit",
+          "credit", "memo"}},
+        {"trepgeneralledgerfo",
+         true,
+         {"division", "divisionname", "jtid", "jtdate", "reftransaction", "debit", "credit", "memo"}},
+        {"trepbalancesheetfo", true, {"id", "name", "parent", "accountcategory", "accounttype"}},
+        {"trepincomestatfo", true, {"id", "name", "parent", "accountcategory", "accounttype"}},
+        {"trepcashflowfo", true, {"id", "cfcomponent", "value"}},
         {"trepreservationfo",
          true,
          {"id", "productrentid", "name", "description", "customerid", "customername", "fordate", "fortime", "todate",
@@ -243,7 +256,7 @@ const std::vector<twindowfields> &windowfields()
 }
 
 // The window's rows offer the fields of its table.
-void expectwindowfields(const treportdef &d, kit::SqlQuery *q)
+void expectwindowfields(const treportdef &d, kit::DataSet *q)
 {
     const twindowfields *want = nullptr;
     for (const twindowfields &w : windowfields())
@@ -317,8 +330,8 @@ TEST_F(ReportFrameTest, EveryRowIsRegisteredOnTheMenuWithItsTextsAndTemplatesAnd
                                                                       : QStringLiteral("-ID.kvo")))
                 << w->TKelvo1->FileName().toStdString();
             w->btnprocess_onexecute(false);
-            EXPECT_GT(w->mainquery()->recordCount(), 0);
-            expectwindowfields(*d, w->mainquery());
+            EXPECT_GT(w->maindataset()->recordCount(), 0);
+            expectwindowfields(*d, w->maindataset());
             const QString pdf = appdir.path() + QStringLiteral("/report-") + QString::fromLatin1(lang) +
                                 QStringLiteral(".pdf");
             w->TKelvo1->PrintDestination = kelvo::pd_PDF;
@@ -548,8 +561,8 @@ TEST_F(ReportDemoTest, EveryStatementRunsOnTheDemoCompanyAndOffersItsFields)
             SCOPED_TRACE(std::string(d->classname) + " costs " + costs);
             treportframefo w(*d);
             w.btnprocess_onexecute(false);
-            ASSERT_TRUE(w.mainquery()->active());
-            expectwindowfields(*d, w.mainquery());
+            ASSERT_TRUE(w.maindataset()->active());
+            expectwindowfields(*d, w.maindataset());
         }
     }
 }

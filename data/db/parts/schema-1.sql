@@ -441,7 +441,7 @@ CREATE TABLE journaltrans (
   updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
   KEY jtid (jtid),
-  KEY accountid (accountid, jtdate),
+  KEY accountid (accountid, jtdate, approved, division, debit, credit),
   KEY jtdate (jtdate),
   KEY division (division)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,397 @@
+#include "reports/engine/ledgerreports.h"
+
+#include "app/helpers.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace reports {
+
+namespace {
+
+QString moment(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+QString intlist(const QList<int> &values)
+{
+    QStringList parts;
+    for (int v : values)
+        parts << QString::number(v);
+    return parts.join(QLatin1Char(','));
+}
+
+// The ids of a ";"-list right, blanks trimmed, empty parts dropped.
+QStringList rightids(const QString &text)
+{
+    QStringList ids;
+    for (const QString &part : text.split(QLatin1Char(';')))
+        if (!part.trimmed().isEmpty())
+            ids << part.trimmed();
+    return ids;
+}
+
+} // namespace
+
+tbalancesign categorysign(int category)
+{
+    return category == 0 || category == 4 ? tbalancesign::debitcredit : tbalancesign::creditdebit;
+}
+
+QString balanceexpression(tbalancesign sign, const QString &alias)
+{
+    const QString d = alias + QStringLiteral(".debit"), c = alias + QStringLiteral(".credit");
+    return sign == tbalancesign::debitcredit ? d + QLatin1Char('-') + c : c + QLatin1Char('-') + d;
+}
+
+QDateTime daystart(const QDate &d) { return QDateTime(d, QTime(0, 0, 0)); }
+QDateTime dayafter(const QDate &d) { return QDateTime(d.addDays(1), QTime(0, 0, 0)); }
+
+namespace {
+
+void scopeconditions(treportsql &q, const treportrequest &r, const tjournalscope &s, const QString &j,
+                     const QString &a)
+{
+    q.where(j + QStringLiteral(".approved=1"));
+    if (s.from.isValid())
+        q.where(j + QStringLiteral(".jtdate>=") + q.bind(moment(s.from)));
+    if (s.to.isValid())
+        q.where(j + (s.toexclusive ? QStringLiteral(".jtdate<") : QStringLiteral(".jtdate<=")) + q.bind(moment(s.to)));
+    if (!s.account.isEmpty())
+        q.where(j + QStringLiteral(".accountid=") + q.bind(s.account));
+    if (!s.groups.isEmpty())
+        q.where(q.inlist(a + QStringLiteral(".accountgroup"), s.groups));
+    if (!s.types.isEmpty())
+        q.where(a + QStringLiteral(".accounttype in (") + intlist(s.types) + QLatin1Char(')'));
+    if (!s.categories.isEmpty())
+        q.where(a + QStringLiteral(".accountcategory in (") + intlist(s.categories) + QLatin1Char(')'));
+    if (s.owndivisions) {
+        q.where(q.inlist(j + QStringLiteral(".division"), s.divisions));
+    } else {
+        const QByteArray column = (j + QStringLiteral(".division")).toLatin1();
+        treportcolumns c;
+        c.division = column.constData();
+        addfilterconditions(q, r, c);
+    }
+}
+
+bool needsaccount(const tjournalscope &s)
+{
+    return !s.groups.isEmpty() || !s.types.isEmpty() || !s.categories.isEmpty();
+}
+
+} // namespace
+
+void addjournalscope(treportsql &q, const treportrequest &r, const tjournalscope &s)
+{
+    scopeconditions(q, r, s, QStringLiteral("j"), QStringLiteral("a"));
+}
+
+QString journalfrom(const tjournalscope &s)
+{
+    return needsaccount(s) ? QStringLiteral(" from journaltrans j join account a on a.id=j.accountid")
+                           : QStringLiteral(" from journaltrans j");
+}
+
+tsqlandparams journalreportsql(const treportrequest &r, const QString &transid)
+{
+    treportsql q;
+    tjournalscope s;
+    s.from = daystart(r.date1);
+    s.to = dayafter(r.date2);
+    s.toexclusive = true;
+    scopeconditions(q, r, s, QStringLiteral("t1"), QString());
+    if (!transid.isEmpty())
+        q.where(QStringLiteral("t1.jtid=") + q.bind(transid));
+    treportcolumns c;
+    c.usercreate = "t1.usercreate";
+    c.useredit = "t1.useredit";
+    addfilterconditions(q, r, c);
+    return q.statement(
+        QStringLiteral("select t1.division,t2.description as divisionname,t1.jtid,t1.jtdate,t1.reftransaction,"
+                       "t1.accountid,t3.name as accountname,t1.debit,t1.credit,t1.memo from journaltrans as t1 left "
+                       "join (division as t2,account as t3) on (t2.id=t1.division and t3.id=t1.accountid)"),
+        {}, QStringLiteral("t1.division,t1.jtdate,t1.jtid,t1.debit desc,t1.credit,t1.accountid"));
+}
+
+tsqlandparams ledgerlinessql(const treportrequest &r, const QString &account)
+{
+    treportsql q;
+    tjournalscope s;
+    s.account = account;
+    s.from = daystart(r.date1);
+    s.to = dayafter(r.date2);
+    s.toexclusive = true;
+    scopeconditions(q, r, s, QStringLiteral("t1"), QString());
+    treportcolumns c;
+    c.usercreate = "t1.usercreate";
+    c.useredit = "t1.useredit";
+    addfilterconditions(q, r, c);
+    return q.statement(QStringLiteral("select t1.division,t2.description as divisionname,t1.jtid,t1.jtdate,"
+                                      "t1.reftransaction,t1.debit,t1.credit,t1.memo from journaltrans as t1 left join "
+                                      "division as t2 on t2.id=t1.division"),
+                       {}, QStringLiteral("t1.jtdate,t1.jtid,t1.debit desc,t1.credit"));
+}
+
+tsqlandparams ledgeropeningsql(const treportrequest &r, const QString &account, int category)
+{
+    treportsql q;
+    tjournalscope s;
+    s.account = account;
+    s.to = daystart(r.date1);
+    s.toexclusive = true;
+    addjournalscope(q, r, s);
+    return q.statement(QStringLiteral("select sum(") + balanceexpression(categorysign(category)) +
+                           QStringLiteral(") as balance") + journalfrom(s),
+                       {}, {});
+}
+
+tsqlandparams ledgergroupsql(int categoryentry, int type, const QString &allowedgroups)
+{
+    treportsql q;
+    if (categoryentry > 0)
+        q.where(QStringLiteral("account.accountcategory=") + q.bind(categoryentry - 1));
+    if (type > 0)
+        q.where(QStringLiteral("account.accounttype=") + q.bind(type));
+    const QStringList allowed = rightids(allowedgroups);
+    if (!allowed.isEmpty())
+        q.where(q.inlist(QStringLiteral("account.accountgroup"), allowed));
+    return q.statement(QStringLiteral("select account.accountgroup as groupid,accountgroup.name from account left join "
+                                      "accountgroup on accountgroup.id=account.accountgroup"),
+                       QStringLiteral("account.accountgroup"), QStringLiteral("groupid"));
+}
+
+tsqlandparams ledgeraccountsql(const QString &group, const QString &allowedgroups)
+{
+    treportsql q;
+    const QStringList allowed = rightids(allowedgroups);
+    if (!group.isEmpty())
+        q.where(QStringLiteral("accountgroup=") + q.bind(group));
+    // A group named outside the allowed ones shows nothing.
+    if (!allowed.isEmpty())
+        q.where(q.inlist(QStringLiteral("accountgroup"), allowed));
+    return q.statement(QStringLiteral("select id,name,accountgroup,accountcategory,accounttype from account"), {},
+                       QStringLiteral("id"));
+}
+
+tsqlandparams accountgroupsql(int category)
+{
+    treportsql q;
+    q.where(QStringLiteral("accountcategory=") + q.bind(category));
+    return q.statement(QStringLiteral("select id,name,parent,accountcategory,accounttype from accountgroup"), {},
+                       QStringLiteral("id"));
+}
+
+tsqlandparams allaccountgroupsql()
+{
+    return {QStringLiteral("select id,name,parent,accountcategory,accounttype from accountgroup order by id"), {}};
+}
+
+std::vector<tretainedaccount> retainedaccounts(const QStringList &divisions,
+                                               const std::map<QString, QString> &retainedof)
+{
+    std::vector<tretainedaccount> out;
+    for (const QString &division : divisions) {
+        const auto it = retainedof.find(division);
+        if (it == retainedof.end() || it->second.isEmpty())
+            continue;
+        auto same = std::find_if(out.begin(), out.end(),
+                                 [&](const tretainedaccount &a) { return a.account == it->second; });
+        if (same == out.end())
+            out.push_back({it->second, {division}});
+        else if (!same->divisions.contains(division))
+            same->divisions << division;
+    }
+    return out;
+}
+
+tsqlandparams balancesheetsql(const treportrequest &r, tbalancesection section, const QDateTime &asof,
+                              bool withoutzero, const std::vector<tretainedaccount> &retained)
+{
+    treportsql q;
+    const tbalancesign sign =
+        section == tbalancesection::asset ? tbalancesign::debitcredit : tbalancesign::creditdebit;
+    const QString sum = QStringLiteral("sum(") + balanceexpression(sign) + QLatin1Char(')');
+    tjournalscope s;
+    s.to = asof;
+    q.where(QStringLiteral("account.accountgroup=:pid"));
+    scopeconditions(q, r, s, QStringLiteral("j"), QString());
+    const QString lines = QStringLiteral("select account.id,account.name,") + sum +
+                          QStringLiteral(" as balance from account left join journaltrans j on j.accountid=account.id");
+    if (section != tbalancesection::capital) {
+        if (withoutzero)
+            q.having(sum + QStringLiteral("<>0"));
+        return q.statement(lines, QStringLiteral("account.id"), QStringLiteral("account.id"));
+    }
+    // The accounts' own lines, then each retained-earnings account with the
+    // profit of its divisions in the as-of year, read once for the account.
+    QString text = q.statement(lines, QStringLiteral("account.id"), {}).sql;
+    const QDateTime yearstart(QDate(asof.date().year(), 1, 1), QTime(0, 0, 0));
+    for (const tretainedaccount &ra : retained) {
+        q.takewhere();
+        tjournalscope p;
+        p.categories = {3, 4};
+        p.from = yearstart;
+        p.to = asof;
+        p.owndivisions = true;
+        p.divisions = ra.divisions;
+        addjournalscope(q, r, p);
+        const QString profit = q.statement(QStringLiteral("select coalesce(sum(j.credit-j.debit),0)") + journalfrom(p),
+                                           {}, {})
+                                   .sql;
+        text += QStringLiteral(" union all select ra.id,ra.name,(") + profit +
+                QStringLiteral(") from account ra where ra.accountgroup=:pid and ra.id=") + q.bind(ra.account);
+    }
+    tsqlandparams out;
+    out.sql = QStringLiteral("select id,name,sum(balance) as balance from (") + text +
+              QStringLiteral(") b group by id,name order by id");
+    out.params = q.params();
+    return out;
+}
+
+const std::vector<tincomesection> &incomesections()
+{
+    static const std::vector<tincomesection> sections{
+        {"sqlSalesGrossGroup", "dsSalesGrossGroup", "sqlSalesGross", "dsSalesGross", {18, 20}},
+        {"sqlOperatingProfitGroup", "dsOperatingProfitGroup", "sqlOperatingProfit", "dsOperatingProfit",
+         {21, 22, 23, 24}},
+        {"sqlOthersGroup", "dsOthersGroup", "sqlOthers", "dsOthers", {19, 25, 26}},
+        {"sqlIncomeTaxGroup", "dsIncomeTaxGroup", "sqlIncomeTax", "dsIncomeTax", {30}},
+    };
+    return sections;
+}
+
+tsqlandparams groupsoftypessql(const QList<int> &types)
+{
+    return {QStringLiteral("select id from accountgroup where accounttype in (") + intlist(types) +
+                QStringLiteral(") order by id"),
+            {}};
+}
+
+QStringList withancestors(const QStringList &groups, const std::function<QStringList(const QStringList &)> &parentsof)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString &g : groups) {
+        if (g.isEmpty())
+            continue;
+        // The ids come back as they are: each is bound afterwards.
+        const QString chain = getparentgroups(g, parentsof, [](const QString &id) { return id; });
+        for (const QString &id : chain.split(QLatin1Char(',')))
+            if (!id.isEmpty() && !seen.contains(id)) {
+                seen.insert(id);
+                out << id;
+            }
+    }
+    return out;
+}
+
+tsqlandparams grouprowssql(const QStringList &groups)
+{
+    treportsql q;
+    q.where(q.inlist(QStringLiteral("id"), groups));
+    return q.statement(QStringLiteral("select id,name,parent,accountcategory,accounttype from accountgroup"), {},
+                       QStringLiteral("id"));
+}
+
+tsqlandparams incomeaccountsql(const treportrequest &r, const QDateTime &from, const QDateTime &to)
+{
+    treportsql q;
+    tjournalscope s;
+    s.from = from;
+    s.to = to;
+    q.where(QStringLiteral("account.accountgroup=:pid"));
+    scopeconditions(q, r, s, QStringLiteral("j"), QString());
+    q.having(QStringLiteral("sum(j.credit-j.debit)<>0"));
+    return q.statement(QStringLiteral("select account.id,account.name,sum(j.credit-j.debit) as balance from account "
+                                      "left join journaltrans j on j.accountid=account.id"),
+                       QStringLiteral("account.id"), QStringLiteral("account.id"));
+}
+
+const std::vector<tcashflowline> &cashflowlines()
+{
+    using S = tbalancesign;
+    using W = tcashflowline;
+    static const std::vector<tcashflowline> lines{
+        {"str_profitlosscur", {18, 19, 20, 21, 22, 23, 24, 25, 26}, S::creditdebit, 0, W::noword},
+        {"str_accumdepreccf", {9}, S::debitcredit, 0, W::whenfalls},
+        {"str_tradereceivable", {2}, S::debitcredit, 0, W::whengrows},
+        {"str_inventorycf", {4}, S::debitcredit, 0, W::whengrows},
+        {"str_tradepayablecf", {10}, S::creditdebit, 0, W::whengrows},
+        {"str_taxpayablecf", {13}, S::creditdebit, 0, W::whengrows},
+        {"str_advanceexpenses", {6, 7}, S::debitcredit, 0, W::whengrows},
+        {"str_advancerevenue", {11}, S::creditdebit, 0, W::whengrows},
+        {"str_accruedexpenses", {12}, S::creditdebit, 0, W::whengrows},
+        {"str_incometax", {30}, S::creditdebit, 0, W::noword},
+        {"str_fixedassetcf", {8}, S::debitcredit, 1, W::whengrows},
+        {"str_ltliabilities", {27, 28}, S::creditdebit, 1, W::whengrows},
+        {"str_nontradereceivable", {3}, S::debitcredit, 2, W::whengrows},
+        {"str_stinvestment", {5}, S::debitcredit, 2, W::whengrows},
+        {"str_stbankloan", {14}, S::creditdebit, 2, W::whengrows},
+        {"str_stnonbankloan", {15}, S::creditdebit, 2, W::whengrows},
+        {"str_otherspayablecf", {16}, S::creditdebit, 2, W::whengrows},
+        {"str_stocks", {17}, S::creditdebit, 2, W::whengrows},
+        {"str_devidencf", {29}, S::creditdebit, 2, W::whengrows},
+    };
+    return lines;
+}
+
+namespace {
+
+tsqlandparams typesums(const treportrequest &r, bool closing)
+{
+    treportsql q;
+    tjournalscope s;
+    s.toexclusive = true;
+    s.to = closing ? dayafter(r.date2) : daystart(r.date1);
+    scopeconditions(q, r, s, QStringLiteral("j"), QStringLiteral("a"));
+    QString select = QStringLiteral("select a.accounttype,sum(j.debit-j.credit) as balance");
+    if (closing)
+        select += QStringLiteral(",sum(case when j.jtdate>=") + q.bind(moment(daystart(r.date1))) +
+                  QStringLiteral(" then j.credit-j.debit else 0 end) as period");
+    return q.statement(select + QStringLiteral(" from journaltrans j join account a on a.id=j.accountid"),
+                       QStringLiteral("a.accounttype"), QStringLiteral("a.accounttype"));
+}
+
+} // namespace
+
+tsqlandparams cashflowopeningsql(const treportrequest &r) { return typesums(r, false); }
+tsqlandparams cashflowclosingsql(const treportrequest &r) { return typesums(r, true); }
+
+std::vector<tcashflowrow> cashflowrows(const tcashflowsums &sums, const std::function<QString(const char *)> &text)
+{
+    auto sumof = [](const std::map<int, double> &m, const QList<int> &types) {
+        double v = 0;
+        for (int t : types)
+            if (const auto it = m.find(t); it != m.end())
+                v += it->second;
+        return v;
+    };
+    std::vector<tcashflowrow> rows;
+    const std::vector<tcashflowline> &lines = cashflowlines();
+    const double profit = sumof(sums.period, lines.front().types);
+    if (profit != 0)
+        rows.push_back({lines.front().section, text(lines.front().key), profit});
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const tcashflowline &l = lines[i];
+        // debit less credit over the period; the line reads it in its orientation
+        const double moved = sumof(sums.closing, l.types) - sumof(sums.opening, l.types);
+        const double change = l.orientation == tbalancesign::debitcredit ? moved : -moved;
+        if (change == 0)
+            continue;
+        QString caption = text(l.key);
+        if (l.word != tcashflowline::noword) {
+            const bool increase = l.word == tcashflowline::whengrows ? change > 0 : change < 0;
+            caption = text(increase ? "str_increase" : "str_decrease") + QLatin1Char(' ') + caption;
+        }
+        rows.push_back({l.section, caption, -moved});
+    }
+    return rows;
+}
+
+double openingcash(const tcashflowsums &sums)
+{
+    const auto it = sums.opening.find(1);
+    return it == sums.opening.end() ? 0 : it->second;
+}
+
+} // namespace reports

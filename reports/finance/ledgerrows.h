@@ -1,0 +1,16 @@
+#pragma once
+// The rows of the ledger report windows, one per window unit.
+#include "reports/reportframe.h"
+
+// The approved journal lines of a period, division by division.
+const treportdef &repjournalreportdef();
+// One account's lines with its opening balance, the account picked through
+// the account chain; print-all runs it for every account of the list.
+const treportdef &repgeneralledgerdef();
+// Assets, liabilities and capital as of a moment, the retained-earnings
+// accounts carrying the year's profit.
+const treportdef &repbalancesheetdef();
+// Revenues and expenses of a period in four sections with their group trees.
+const treportdef &repincomestatdef();
+// The cash flow of a period by the indirect method.
+const treportdef &repcashflowdef();

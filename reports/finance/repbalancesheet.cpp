@@ -1,0 +1,72 @@
+// The balance sheet: the asset, liability and capital accounts under their
+// groups as of a moment; each retained-earnings account of the run's
+// divisions carries their profit of the year up to that moment, also when
+// it has no line of its own. The window writes nothing.
+#include "reports/finance/ledgerrows.h"
+
+#include "reports/engine/ledgerreports.h"
+
+namespace {
+
+using F = treportfilter;
+using S = reports::tbalancesection;
+
+reports::tsqlandparams groups(const reports::treportrequest &) { return reports::allaccountgroupsql(); }
+
+// The run's divisions with their retained-earnings accounts, in id order.
+reports::tsqlandparams divisions(const reports::treportrequest &r)
+{
+    reports::treportsql q;
+    q.where(QStringLiteral("isgroup=0"));
+    reports::treportcolumns c;
+    c.division = "id";
+    reports::addfilterconditions(q, r, c);
+    return q.statement(QStringLiteral("select id,retainedearningacc from division"), {}, QStringLiteral("id"));
+}
+
+std::vector<reports::tretainedaccount> retained(const reports::treportrequest &r)
+{
+    QStringList ids;
+    std::map<QString, QString> accounts;
+    for (const QStringList &row : r.readrows) {
+        ids << row.value(0);
+        accounts[row.value(0)] = row.value(1);
+    }
+    return reports::retainedaccounts(ids, accounts);
+}
+
+template <int category> reports::tsqlandparams groupof(treportrun &) { return reports::accountgroupsql(category); }
+template <S section> reports::tsqlandparams accounts(treportrun &run)
+{
+    const reports::treportrequest &r = run.request;
+    QDateTime asof = r.asof;
+    asof.setTime(QTime(asof.time().hour(), asof.time().minute(), asof.time().second()));
+    return reports::balancesheetsql(r, section, asof, r.choice == 1,
+                                    section == S::capital ? retained(r) : std::vector<reports::tretainedaccount>{});
+}
+
+} // namespace
+
+const treportdef &repbalancesheetdef()
+{
+    static const treportdef def = [] {
+        treportdef d{"trepbalancesheetfo", "repbalancesheet", "cap_balancesheet", "report/BalanceSheet1",
+                     {F::asof, F::division}, {}, groups, {}};
+        d.mainquery = "sqlAccountGroup";
+        d.maindatasource = "dsAccountGroup";
+        d.listsql = divisions;
+        d.extras = {{"sqlassetgroup", "dsAssetGroup", groupof<0>},
+                    {"sqlasset", "dsAsset", accounts<S::asset>},
+                    {"sqlliabilitygroup", "dsLiabilityGroup", groupof<1>},
+                    {"sqlliability", "dsLiability", accounts<S::liability>},
+                    {"sqlcapitalgroup", "dsCapitalGroup", groupof<2>},
+                    {"sqlcapital", "dsCapital", accounts<S::capital>}};
+        d.templatechoices = {{"str_headdetwithzero", "report/BalanceSheet1"},
+                             {"str_headdetwithoutzero", "report/BalanceSheet2"},
+                             {"str_headeronly", "report/BalanceSheet3"}};
+        d.askonclose = true;
+        d.buttonsinscroll = true;
+        return d;
+    }();
+    return def;
+}

@@ -1,0 +1,36 @@
+// The general ledger: one account's approved lines of the period after its
+// opening balance, signed by the category of the list's account.
+#include "reports/finance/ledgerrows.h"
+
+#include "reports/engine/ledgerreports.h"
+
+namespace {
+
+using F = treportfilter;
+
+reports::tsqlandparams lines(const reports::treportrequest &r) { return reports::ledgerlinessql(r, r.account); }
+
+bool opening(treportrun &run)
+{
+    const QList<QStringList> rows =
+        run.read(reports::ledgeropeningsql(run.request, run.request.account, run.request.accountcategory));
+    // No line before the period: the sum is null and counts 0.
+    run.variables.emplace_back(QStringLiteral("BeginningBalance"),
+                               rows.isEmpty() ? 0.0 : rows.front().value(0).toDouble());
+    return true;
+}
+
+} // namespace
+
+const treportdef &repgeneralledgerdef()
+{
+    static const treportdef def = [] {
+        treportdef d{"trepgeneralledgerfo", "repgeneralledger", "cap_generalledger", "report/GeneralLedger",
+                     {F::date1, F::date2, F::division, F::accounts, F::usercreate, F::useredit}, {}, lines, {}};
+        d.mainquery = "sqlGeneralLedger";
+        d.maindatasource = "dsGeneralLedger";
+        d.beforerun = opening;
+        return d;
+    }();
+    return def;
+}

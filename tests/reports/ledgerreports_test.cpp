@@ -1,0 +1,324 @@
+// The statements of the ledger reports run on a small chart of accounts:
+// the journal, the ledger and its opening balance, the balance sheet, the
+// profit and loss statement and the cash flow statement.
+#include "reports/engine/ledgerreports.h"
+#include "app/companyconnection.h"
+#include "ledgerreportfixture.h"
+#include "salesreportfixture.h"
+#include "support/templatedb.h"
+
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using reports::treportrequest;
+
+class LedgerReportTest : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        fillsalesreportfixture(raw());
+        fillledgerreportfixture(raw());
+        ztest::opencompany(conn, dbname());
+    }
+    static treportrequest period(QDate from, QDate to)
+    {
+        treportrequest r;
+        r.date1 = from;
+        r.date2 = to;
+        return r;
+    }
+    std::unique_ptr<kit::SqlQuery> open(const reports::tsqlandparams &s, const QVariant &pid = QVariant())
+    {
+        auto q = std::make_unique<kit::SqlQuery>(QStringLiteral("sqlmain"), &conn);
+        q->setSql(s.sql);
+        for (const auto &[name, value] : s.params)
+            q->setParam(name, value);
+        if (pid.isValid())
+            q->setParam(QStringLiteral("pid"), pid);
+        q->open();
+        return q;
+    }
+    static QStringList rows(kit::SqlQuery &q, const QStringList &fields)
+    {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList row;
+            for (const QString &f : fields)
+                row << q.fieldByName(f)->asString();
+            out << row.join(QLatin1Char('/'));
+        }
+        return out;
+    }
+    double single(const reports::tsqlandparams &s)
+    {
+        auto q = open(s);
+        return q->fieldByName(QStringLiteral("balance"))->asFloat();
+    }
+    reports::tcashflowsums cashsums(const treportrequest &r)
+    {
+        reports::tcashflowsums sums;
+        auto o = open(reports::cashflowopeningsql(r));
+        for (o->first(); !o->eof(); o->next())
+            sums.opening[o->fieldByName(QStringLiteral("accounttype"))->asInteger()] =
+                o->fieldByName(QStringLiteral("balance"))->asFloat();
+        auto c = open(reports::cashflowclosingsql(r));
+        for (c->first(); !c->eof(); c->next()) {
+            const int t = c->fieldByName(QStringLiteral("accounttype"))->asInteger();
+            sums.closing[t] = c->fieldByName(QStringLiteral("balance"))->asFloat();
+            sums.period[t] = c->fieldByName(QStringLiteral("period"))->asFloat();
+        }
+        return sums;
+    }
+    int journalcount() { return std::stoi(raw().value("select count(*) from journaltrans")); }
+    kit::tmysqlconnection conn;
+};
+
+const QStringList journalfields{"division", "jtid", "accountid", "debit", "credit"};
+
+TEST_F(LedgerReportTest, TheJournalListsApprovedLinesOfThePeriodDebitsFirstWithinAllowedDivisions)
+{
+    ledgerline(raw(), "J0", "2026-03-05 09:00:00", "1101", 70, 0, "HO", 0); // not approved
+    ledgerline(raw(), "J2", "2026-03-31 23:30:00", "1101", 10, 0, "BR", 1, "U2");
+    ledgerline(raw(), "J3", "2026-04-01 00:00:00", "1101", 20, 0, "HO");
+    ledgerline(raw(), "000000000", "1900-01-01 00:00:00", "RE1", 0, 0, "HO");
+    treportrequest r = period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    auto q = open(reports::journalreportsql(r, {}));
+    EXPECT_EQ(rows(*q, journalfields),
+              (QStringList{"BR/J2/1101/10/0", "HO/J1/1201/100/0", "HO/J1/1101/50/0", "HO/J1/4101/0/150"}));
+    q->first();
+    EXPECT_EQ(q->fieldByName(QStringLiteral("accountname"))->asString(), QStringLiteral("Cash"));
+
+    struct Case {
+        const char *what;
+        QString division, allowed, transid, usercreate;
+        int count;
+    } cases[] = {
+        {"one document", {}, {}, QStringLiteral("J1"), {}, 3},
+        {"a document id matches exactly", {}, {}, QStringLiteral("J"), {}, 0},
+        {"the creator", {}, {}, {}, QStringLiteral("U2;U9"), 1},
+        {"a division the user may not see is dropped", QStringLiteral("HO;BR"), QStringLiteral("BR"), {}, {}, 1},
+        {"every allowed division", {}, QStringLiteral("HO"), {}, {}, 3},
+        {"a quote in a typed id is a value", QStringLiteral("HO' or '1'='1"), {}, {}, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        treportrequest k = r;
+        k.division = c.division;
+        k.alloweddivisions = c.allowed;
+        k.usercreate = c.usercreate;
+        EXPECT_EQ(open(reports::journalreportsql(k, c.transid))->recordCount(), c.count);
+    }
+    // A reversed period lists nothing; the stored zero line only for a period that holds its day.
+    EXPECT_EQ(open(reports::journalreportsql(period(QDate(2026, 3, 31), QDate(2026, 3, 1)), {}))->recordCount(), 0);
+    EXPECT_EQ(open(reports::journalreportsql(period(QDate(1900, 1, 1), QDate(1900, 1, 1)), {}))->recordCount(), 1);
+}
+
+TEST_F(LedgerReportTest, TheLedgerOpensWithTheBalanceBeforeThePeriodSignedByCategoryAndTheUsersNarrowOnlyTheLines)
+{
+    ledgerline(raw(), "A1", "2026-02-10 10:00:00", "1101", 500, 0, "HO");
+    ledgerline(raw(), "A2", "2026-02-11 10:00:00", "1101", 0, 200, "HO", 1, "U2");
+    ledgerline(raw(), "L1", "2026-02-10 10:00:00", "2101", 0, 500, "HO");
+    ledgerline(raw(), "L2", "2026-02-11 10:00:00", "2101", 200, 0, "HO", 1, "U2");
+    ledgerline(raw(), "A3", "2026-03-01 00:00:00", "1101", 0, 30, "HO", 1, "U2"); // the from date: in the period
+    ledgerline(raw(), "A4", "2026-03-31 18:00:00", "1101", 5, 0, "HO");           // the to date: in the period
+    treportrequest r = period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    EXPECT_DOUBLE_EQ(single(reports::ledgeropeningsql(r, QStringLiteral("1101"), 0)), 300.0);
+    EXPECT_DOUBLE_EQ(single(reports::ledgeropeningsql(r, QStringLiteral("2101"), 1)), 300.0);
+    EXPECT_EQ(rows(*open(reports::ledgerlinessql(r, QStringLiteral("1101"))), {"jtid", "debit", "credit"}),
+              (QStringList{"A3/0/30", "J1/50/0", "A4/5/0"}));
+    r.usercreate = QStringLiteral("U2");
+    EXPECT_EQ(rows(*open(reports::ledgerlinessql(r, QStringLiteral("1101"))), {"jtid"}), QStringList{"A3"});
+    EXPECT_DOUBLE_EQ(single(reports::ledgeropeningsql(r, QStringLiteral("1101"), 0)), 300.0);
+    // No line before the period: no sum (the window counts it 0).
+    EXPECT_TRUE(open(reports::ledgeropeningsql(r, QStringLiteral("4101"), 3))
+                    ->fieldByName(QStringLiteral("balance"))
+                    ->isNull());
+}
+
+TEST_F(LedgerReportTest, TheGroupAndAccountListsKeepToTheCategoryTypeAndTheGroupsTheUserMaySee)
+{
+    EXPECT_EQ(rows(*open(reports::ledgergroupsql(0, 0, {})), {"groupid"}),
+              (QStringList{"AP", "AR", "CA", "CG", "EQ", "EX", "SE", "SR", "TX"}));
+    EXPECT_EQ(rows(*open(reports::ledgergroupsql(1, 0, {})), {"groupid"}), (QStringList{"AR", "CA"}));
+    EXPECT_EQ(rows(*open(reports::ledgergroupsql(5, 22, {})), {"groupid"}), QStringList{"SE"});
+    EXPECT_EQ(rows(*open(reports::ledgergroupsql(0, 0, QStringLiteral("CA; SE;"))), {"groupid"}),
+              (QStringList{"CA", "SE"}));
+    EXPECT_EQ(rows(*open(reports::ledgeraccountsql(QStringLiteral("AR"), {})), {"id"}),
+              (QStringList{"1201", "1202"}));
+    EXPECT_EQ(rows(*open(reports::ledgeraccountsql({}, QStringLiteral("CA;AP"))), {"id"}),
+              (QStringList{"1101", "2101"}));
+    EXPECT_EQ(open(reports::ledgeraccountsql(QStringLiteral("AR"), QStringLiteral("CA")))->recordCount(), 0);
+}
+
+TEST_F(LedgerReportTest, TheBalanceSheetAddsEachRetainedAccountsYearProfitOnceAndListsItWithoutALine)
+{
+    raw().exec("insert into division (id,isgroup,retainedearningacc) values ('XX',0,'RE2'),('NO',0,'')");
+    raw().exec("delete from journaltrans");
+    ledgerline(raw(), "B1", "2025-12-31 10:00:00", "RE1", 0, 200, "HO");
+    ledgerline(raw(), "B2", "2026-02-01 10:00:00", "4101", 0, 1000, "HO");
+    ledgerline(raw(), "B3", "2026-02-01 10:00:00", "4101", 0, 300, "BR");
+    ledgerline(raw(), "B4", "2026-02-01 10:00:00", "6201", 400, 0, "HO");
+    ledgerline(raw(), "B5", "2025-06-01 10:00:00", "4101", 0, 700, "HO");
+    ledgerline(raw(), "B6", "2026-03-01 10:00:00", "4101", 0, 250, "XX");
+    ledgerline(raw(), "B7", "2026-06-30 23:59:59", "1101", 10, 0, "HO");  // the as-of day's last second
+    ledgerline(raw(), "B8", "2026-07-01 00:00:00", "1101", 99, 0, "HO");  // after it
+    ledgerline(raw(), "B9", "2026-01-05 10:00:00", "1201", 40, 40, "HO"); // an asset netting 0
+    const int lines = journalcount();
+    const QStringList divisions{"HO", "BR", "XX", "NO", "ZZ"};
+    const auto retained = reports::retainedaccounts(
+        divisions, {{"HO", "RE1"}, {"BR", "RE1"}, {"XX", "RE2"}, {"NO", ""}});
+    ASSERT_EQ(retained.size(), 2u);
+    EXPECT_EQ(retained[0].divisions, (QStringList{"HO", "BR"}));
+    EXPECT_EQ(retained[1].divisions, QStringList{"XX"});
+
+    treportrequest r;
+    r.division = divisions.join(QLatin1Char(';'));
+    const QDateTime asof(QDate(2026, 6, 30), QTime(23, 59, 59, 999));
+    using S = reports::tbalancesection;
+    auto capital = open(reports::balancesheetsql(r, S::capital, asof, true, retained), QStringLiteral("EQ"));
+    EXPECT_EQ(rows(*capital, {"id", "balance"}), (QStringList{"RE1/1100", "RE2/250"}));
+    auto assets = [&](bool withoutzero, const char *group) {
+        return rows(*open(reports::balancesheetsql(r, S::asset, asof, withoutzero, retained), QString::fromLatin1(group)),
+                    {"id", "balance"});
+    };
+    EXPECT_EQ(assets(false, "CA"), QStringList{"1101/10"});
+    EXPECT_EQ(assets(false, "AR"), QStringList{"1201/0"});
+    EXPECT_EQ(assets(true, "AR"), QStringList{});
+    // The order of the divisions does not move a profit to another account.
+    const auto reversed = reports::retainedaccounts({"XX", "BR", "HO"}, {{"HO", "RE1"}, {"BR", "RE1"}, {"XX", "RE2"}});
+    EXPECT_EQ(rows(*open(reports::balancesheetsql(r, S::capital, asof, false, reversed), QStringLiteral("EQ")),
+                   {"id", "balance"}),
+              (QStringList{"RE1/1100", "RE2/250"}));
+    // A division the user may not see adds nothing.
+    r.alloweddivisions = QStringLiteral("HO;BR");
+    EXPECT_EQ(rows(*open(reports::balancesheetsql(r, S::capital, asof, false, reports::retainedaccounts(
+                                                                                   {"HO", "BR"}, {{"HO", "RE1"},
+                                                                                                  {"BR", "RE1"}})),
+                         QStringLiteral("EQ")),
+                   {"id", "balance"}),
+              QStringList{"RE1/1100"});
+    EXPECT_EQ(journalcount(), lines);
+}
+
+TEST_F(LedgerReportTest, TheProfitAndLossCarriesTheGroupTreesAndLeavesOutAccountsNettingZero)
+{
+    // Every type-22 group with its ancestors; a cycle in the tree ends the walk.
+    auto parentsof = [this](const QStringList &ids) {
+        QStringList out;
+        for (const QString &id : ids)
+            for (const std::string &p :
+                 raw().column("select parent from accountgroup where id='" + id.toStdString() + "' and parent<>''"))
+                out << QString::fromStdString(p);
+        return out;
+    };
+    EXPECT_EQ(reports::withancestors({"SE", "EX"}, parentsof), (QStringList{"SE", "H", "R", "EX"}));
+    raw().exec("update accountgroup set parent='SE' where id='R'");
+    EXPECT_EQ(reports::withancestors({"SE"}, parentsof), (QStringList{"SE", "H", "R"}));
+    EXPECT_EQ(rows(*open(reports::grouprowssql({"SE", "H", "R"})), {"id"}), (QStringList{"H", "R", "SE"}));
+    EXPECT_EQ(rows(*open(reports::groupsoftypessql({21, 22, 23, 24})), {"id"}), (QStringList{"EX", "SE"}));
+
+    raw().exec("delete from journaltrans");
+    ledgerline(raw(), "P1", "2026-03-02 10:00:00", "4101", 0, 1000, "HO");
+    ledgerline(raw(), "P2", "2026-03-02 10:00:00", "5101", 600, 0, "HO");
+    ledgerline(raw(), "P3", "2026-03-03 10:00:00", "6101", 80, 0, "HO");
+    ledgerline(raw(), "P4", "2026-03-04 10:00:00", "6101", 0, 80, "HO"); // nets 0
+    ledgerline(raw(), "P5", "2026-03-31 23:59:59", "4101", 0, 5, "HO");  // the to date's last second
+    treportrequest r;
+    const QDateTime from(QDate(2026, 3, 1), QTime(0, 0)), to(QDate(2026, 3, 31), QTime(23, 59, 59, 999));
+    EXPECT_EQ(rows(*open(reports::incomeaccountsql(r, from, to), QStringLiteral("SR")), {"id", "balance"}),
+              QStringList{"4101/1005"});
+    EXPECT_EQ(rows(*open(reports::incomeaccountsql(r, from, to), QStringLiteral("CG")), {"id", "balance"}),
+              QStringList{"5101/-600"});
+    EXPECT_EQ(open(reports::incomeaccountsql(r, from, to), QStringLiteral("SE"))->recordCount(), 0);
+    // A from date after the to date selects no line.
+    EXPECT_EQ(open(reports::incomeaccountsql(r, to, from), QStringLiteral("SR"))->recordCount(), 0);
+}
+
+TEST_F(LedgerReportTest, CashFlowRowsFollowTheTableFromThePerTypeSums)
+{
+    auto text = [](const char *key) { return QString::fromLatin1(key); };
+    struct Case {
+        const char *what;
+        int type;
+        double opening, closing; // debit less credit
+        QString caption;
+        double value;
+    } cases[] = {
+        {"depreciation's credit grows", 9, -50, -150, "str_increase str_accumdepreccf", 100},
+        {"receivables grow", 2, 0, 100, "str_increase str_tradereceivable", -100},
+        {"receivables fall", 2, 300, 200, "str_decrease str_tradereceivable", 100},
+        {"payables grow", 10, 0, -100, "str_increase str_tradepayablecf", 100},
+        {"long-term loans fall", 28, -100, -40, "str_decrease str_ltliabilities", -60},
+        {"other receivables grow", 3, 0, 10, "str_increase str_nontradereceivable", -10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reports::tcashflowsums sums;
+        sums.opening[c.type] = c.opening;
+        sums.closing[c.type] = c.closing;
+        const auto rows = reports::cashflowrows(sums, text);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].component, c.caption);
+        EXPECT_DOUBLE_EQ(rows[0].value, c.value);
+    }
+    // Tax expense of 50 in the period: no word, -50; an unchanged line gives no row.
+    reports::tcashflowsums tax;
+    tax.closing[30] = 50;
+    tax.period[30] = -50;
+    tax.opening[4] = tax.closing[4] = 70;
+    const auto rows = reports::cashflowrows(tax, text);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].component, QStringLiteral("str_incometax"));
+    EXPECT_DOUBLE_EQ(rows[0].value, -50.0);
+    EXPECT_EQ(rows[0].id, 0);
+    EXPECT_EQ(reports::cashflowlines().size(), 19u);
+}
+
+TEST_F(LedgerReportTest, TheCashFlowOfASmallCompanyEndsWithItsCashAndAReversedPeriodNegatesTheChanges)
+{
+    raw().exec("delete from journaltrans");
+    ledgerline(raw(), "C1", "2026-02-01 10:00:00", "1101", 1000, 0, "HO");
+    ledgerline(raw(), "C1", "2026-02-01 10:00:00", "3101", 0, 1000, "HO");
+    ledgerline(raw(), "C2", "2026-03-03 10:00:00", "1201", 500, 0, "HO");
+    ledgerline(raw(), "C2", "2026-03-03 10:00:00", "4101", 0, 500, "HO");
+    ledgerline(raw(), "C3", "2026-03-10 10:00:00", "1101", 300, 0, "HO");
+    ledgerline(raw(), "C3", "2026-03-10 10:00:00", "1201", 0, 300, "HO");
+    ledgerline(raw(), "C4", "2026-03-31 10:00:00", "6201", 100, 0, "HO");
+    ledgerline(raw(), "C4", "2026-03-31 10:00:00", "1101", 0, 100, "HO");
+    ledgerline(raw(), "C5", "2026-03-15 10:00:00", "1201", 999, 0, "HO", 0); // not approved
+    auto text = [](const char *key) { return QString::fromLatin1(key); };
+    const treportrequest r = period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    const reports::tcashflowsums sums = cashsums(r);
+    const auto rows = reports::cashflowrows(sums, text);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].component, QStringLiteral("str_profitlosscur"));
+    EXPECT_DOUBLE_EQ(rows[0].value, 400.0);
+    EXPECT_EQ(rows[1].component, QStringLiteral("str_increase str_tradereceivable"));
+    EXPECT_DOUBLE_EQ(rows[1].value, -200.0);
+    const double opening = reports::openingcash(sums);
+    EXPECT_DOUBLE_EQ(opening, 1000.0);
+    EXPECT_DOUBLE_EQ(opening + rows[0].value + rows[1].value, 1200.0);
+
+    // Reversed: the lines between the two days come out negated, the profit is empty.
+    const auto back = reports::cashflowrows(cashsums(period(QDate(2026, 3, 31), QDate(2026, 3, 1))), text);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].component, QStringLiteral("str_decrease str_tradereceivable"));
+    EXPECT_DOUBLE_EQ(back[0].value, 200.0);
+    // A division outside the allowed ones leaves no line in any sum.
+    treportrequest other = r;
+    other.division = QStringLiteral("HO");
+    other.alloweddivisions = QStringLiteral("BR");
+    const reports::tcashflowsums none = cashsums(other);
+    EXPECT_TRUE(reports::cashflowrows(none, text).empty());
+    EXPECT_DOUBLE_EQ(reports::openingcash(none), 0.0);
+}
+
+} // namespace

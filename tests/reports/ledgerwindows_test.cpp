@@ -1,0 +1,282 @@
+// The ledger report windows on the report frame: the journal's order, the
+// ledger's account chain, its refusals and print-all, the balance sheet's
+// moment, template choice and close question, the cash flow's own rows; and
+// that none of them writes the journal.
+#include "reports/finance/ledgerrows.h"
+#include "reports/sales/salesreportrows.h"
+#include "reports/reportframe.h"
+
+#include "app/langtexts.h"
+#include "dataentry/frmselectcommon.h"
+#include "dataentry/frmselectmaster.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dockform.h"
+#include "kit/widgets/dockpanel.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/engine/universalprinter.h"
+#include "ledgerreportfixture.h"
+#include "salesreportfixture.h"
+#include "support/appfixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <string>
+
+namespace {
+
+// Printers that keep what they were sent.
+class KeptPrintSystem : public PrintSystem {
+public:
+    std::vector<std::string> titles;
+    printerarty printers() override
+    {
+        printerty p;
+        p.name = "Office";
+        return printerarty() << p;
+    }
+    std::string defaultprinter() override { return "Office"; }
+    stdpagearty papers(const std::string &) override { return stdpagearty() << stdpagety{0, "A4", 210, 297}; }
+    class KeptJob : public Job {
+    public:
+        void write(const char *, std::size_t) override {}
+        void finish() override {}
+        void cancel() override {}
+    };
+    std::unique_ptr<Job> openjob(const std::string &, const std::string &title, const std::string &, int) override
+    {
+        titles.push_back(title);
+        return std::make_unique<KeptJob>();
+    }
+};
+
+class LedgerWindowTest : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        options->frmoptionsfo_onloaded();
+        fillsalesreportfixture(raw());
+        fillledgerreportfixture(raw());
+        QDir(appdir.path()).mkpath(QStringLiteral("report"));
+        for (const char *name : {"JournalReport", "GeneralLedger", "BalanceSheet1", "BalanceSheet2", "BalanceSheet3",
+                                 "ProfitLossStatement", "CashFlow"})
+            for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
+                const QString file = QStringLiteral("report/") + QString::fromLatin1(name) + QString::fromLatin1(suffix);
+                QFile::copy(zomreltest::sourcePath("/data/") + file, appdir.path() + QLatin1Char('/') + file);
+            }
+    }
+    void TearDown() override
+    {
+        destroyselectmasters();
+        destroyselectcommon();
+        MasterDbTest::TearDown();
+    }
+    std::unique_ptr<treportframefo> open(const treportdef &def)
+    {
+        auto w = std::make_unique<treportframefo>(def);
+        w->setfreeonclose(false);
+        if (w->wdate1) {
+            w->wdate1->setDate(QDate(2026, 3, 1));
+            w->wdate2->setDate(QDate(2026, 3, 31));
+        }
+        return w;
+    }
+    std::string journal() { return raw().value("select concat(count(*),'/',coalesce(sum(debit+credit),0)) from journaltrans"); }
+    static QStringList rows(kit::DataSet *q, const QStringList &fields)
+    {
+        QStringList out;
+        for (q->first(); !q->eof(); q->next()) {
+            QStringList row;
+            for (const QString &f : fields)
+                row << q->fieldByName(f)->asString();
+            out << row.join(QLatin1Char('/'));
+        }
+        return out;
+    }
+    static double variable(treportframefo &w, const char *name)
+    {
+        return w.TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.") + QString::fromLatin1(name)).toDouble();
+    }
+};
+
+TEST_F(LedgerWindowTest, NoneOfTheFiveWritesTheJournalAndTheRetainedAccountIsACapitalRowWithoutALine)
+{
+    ledgerline(raw(), "S1", "2026-02-01 10:00:00", "4101", 0, 80, "BR");
+    const std::string before = journal();
+    for (const treportdef *d : {&repjournalreportdef(), &repgeneralledgerdef(), &repbalancesheetdef(),
+                                &repincomestatdef(), &repcashflowdef()}) {
+        SCOPED_TRACE(d->classname);
+        auto w = open(*d);
+        w->btnprocess_onexecute(false);
+        EXPECT_EQ(journal(), before);
+    }
+    auto w = open(repbalancesheetdef());
+    w->wdate->setDateTime(QDateTime(QDate(2026, 6, 30), QTime(0, 0)));
+    EXPECT_EQ(w->wdate->time(), QTime(23, 59, 59, 999));
+    w->listedit(treportfilter::division)->setText(QStringLiteral("HO;BR"));
+    w->btnprocess_onexecute(false);
+    kit::SqlQuery *capital = w->extra(QStringLiteral("sqlcapital"));
+    capital->close();
+    capital->setParam(QStringLiteral("pid"), QStringLiteral("EQ"));
+    capital->open();
+    // RE1 has no line: its row is the year's profit of HO and BR (150 + 80).
+    EXPECT_EQ(rows(capital, {"id", "balance"}), QStringList{"RE1/230"});
+    EXPECT_EQ(journal(), before);
+}
+
+TEST_F(LedgerWindowTest, TheJournalListsDebitsBeforeTheCreditAndOneDocumentWhenAsked)
+{
+    ledgerline(raw(), "J9", "2026-03-06 09:00:00", "1101", 5, 0, "HO");
+    auto w = open(repjournalreportdef());
+    ASSERT_NE(w->wid, nullptr);
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(rows(w->maindataset(), {"jtid", "debit", "credit"}),
+              (QStringList{"J1/100/0", "J1/50/0", "J1/0/150", "J9/5/0"}));
+    w->wid->setText(QStringLiteral("J9"));
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->maindataset()->recordCount(), 1);
+}
+
+TEST_F(LedgerWindowTest, TheLedgerWalksItsAccountChainAndRefusesAnAccountTheListLacks)
+{
+    ledgerline(raw(), "O1", "2026-02-01 10:00:00", "1202", 500, 0, "HO");
+    ledgerline(raw(), "O2", "2026-02-02 10:00:00", "1202", 0, 200, "HO");
+    auto w = open(repgeneralledgerdef());
+    ASSERT_NE(w->waccountcat, nullptr);
+    EXPECT_EQ(w->waccountcat->count(), 6);
+    EXPECT_EQ(w->waccounttype->itemData(0).toInt(), -1);
+    EXPECT_EQ(w->waccounttype->count(), 32);
+    // Assets: the groups holding asset accounts, after the program's own first row.
+    w->waccountcat->setCurrentIndex(1);
+    w->waccountcat_onchange();
+    ASSERT_EQ(w->wgroup2->count(), 3);
+    EXPECT_EQ(w->wgroup2->itemData(0).toString(), QString());
+    EXPECT_EQ(w->wgroup2->itemText(0), getstr(QStringLiteral("str_all")));
+    w->wgroup2->setCurrentIndex(w->wgroup2->findData(QStringLiteral("AR")));
+    w->wgroup_onchange();
+    EXPECT_EQ(w->waccount->currentText(), QStringLiteral("1201"));
+    w->btnnext->click();
+    EXPECT_EQ(w->waccount->currentText(), QStringLiteral("1202"));
+    EXPECT_EQ(w->wname->text(), QStringLiteral("Deposit"));
+    w->btnnext->click(); // at the end it stays
+    w->btnprocess_onexecute(false);
+    EXPECT_DOUBLE_EQ(variable(*w, "BeginningBalance"), 300.0);
+    EXPECT_EQ(w->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.AccountID")).toText(),
+              QStringLiteral("1202"));
+
+    // A typed account of another group is refused with the message; an empty one too.
+    for (const char *typed : {"2101", ""}) {
+        SCOPED_TRACE(typed);
+        messages.clear();
+        w->waccount->setEditText(QString::fromLatin1(typed));
+        w->maindataset()->close();
+        w->btnprocess_onexecute(false);
+        EXPECT_EQ(messages, QStringList{getstr(QStringLiteral("str_accountnotblank"))});
+        EXPECT_FALSE(w->maindataset()->active());
+    }
+    // A typed account the list holds moves the list to it.
+    w->waccount->setEditText(QStringLiteral("1201"));
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(w->wname->text(), QStringLiteral("Receivable"));
+    EXPECT_EQ(w->maindataset()->recordCount(), 1);
+}
+
+TEST_F(LedgerWindowTest, PrintAllRunsTheLedgerOfEveryAccountOfTheListToThePrinter)
+{
+    auto kept = std::make_shared<KeptPrintSystem>();
+    auto old = tuniversalprinter::setprintsystem(kept);
+    setright("100023", "AR;CA"); // the groups the user may see: 1101, 1201, 1202
+    auto w = open(repgeneralledgerdef());
+    ASSERT_EQ(w->accountlist()->recordCount(), 3);
+    answer = QMessageBox::No;
+    w->btnprint_onexecute();
+    EXPECT_TRUE(kept->titles.empty());
+    answer = QMessageBox::Yes;
+    w->btnprint_onexecute();
+    EXPECT_EQ(kept->titles.size(), 3u);
+    EXPECT_EQ(w->TKelvo1->PrintDestination, kelvo::pd_Printer);
+    tuniversalprinter::setprintsystem(old);
+}
+
+TEST_F(LedgerWindowTest, TheBalanceSheetRunsTheChosenTemplateAndAsksOnEveryClose)
+{
+    auto w = open(repbalancesheetdef());
+    ASSERT_NE(w->wfilter, nullptr);
+    EXPECT_EQ(w->wfilter->count(), 3);
+    EXPECT_EQ(w->btnprocess->objectName(), QStringLiteral("btnok"));
+    w->wfilter->setCurrentIndex(1);
+    w->btnprocess_onexecute(false);
+    EXPECT_TRUE(w->TKelvo1->FileName().endsWith(QStringLiteral("BalanceSheet2-EN.kvo")));
+    w->show();
+    answer = QMessageBox::No;
+    EXPECT_FALSE(w->kit::DockForm::closeform());
+    EXPECT_FALSE(w->isHidden());
+    answer = QMessageBox::Yes;
+    w->closeform();
+    EXPECT_TRUE(w->isHidden());
+}
+
+TEST_F(LedgerWindowTest, TheCashFlowFillsItsOwnRowsAndSectionsAndHandsTheOpeningCash)
+{
+    ledgerline(raw(), "K0", "2026-02-01 10:00:00", "1101", 1000, 0, "HO");
+    ledgerline(raw(), "K0", "2026-02-01 10:00:00", "3101", 0, 1000, "HO");
+    auto w = open(repcashflowdef());
+    EXPECT_EQ(rows(w->localset(QStringLiteral("sqlcashflowgroup")), {"id", "name"}),
+              (QStringList{"0/" + getstr(QStringLiteral("str_cfactivities")),
+                           "1/" + getstr(QStringLiteral("str_cfinvestation")),
+                           "2/" + getstr(QStringLiteral("str_cffinancing"))}));
+    for (int run = 0; run < 2; ++run) { // a second run keeps only its own rows
+        w->btnprocess_onexecute(false);
+        EXPECT_EQ(rows(w->maindataset(), {"id", "cfcomponent", "value"}),
+                  (QStringList{"0/" + getstr(QStringLiteral("str_profitlosscur")) + "/150",
+                               "0/" + getstr(QStringLiteral("str_increase")) + " " +
+                                   getstr(QStringLiteral("str_tradereceivable")) + "/-100"}));
+    }
+    EXPECT_DOUBLE_EQ(variable(*w, "BeginningBalanceCash"), 1000.0);
+    // Printed, the statement names its rows.
+    const QString pdf = appdir.path() + QStringLiteral("/cashflow.pdf");
+    w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+    w->TKelvo1->OutputFileName = pdf;
+    EXPECT_TRUE(w->TKelvo1->executereport(false));
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(LedgerWindowTest, LockedPartiesTakeTheirDefaultAndTheCloseButtonClosesThePreviewsFirst)
+{
+    treportdef def = repsalesproductscusttransactiondef();
+    def.lockedparties = {treportfilter::customer, treportfilter::salesman, treportfilter::supplier};
+    def.closepreviews = true;
+    setright("023002", "C0002");
+    setright("023003", "True");
+    setright("027002", "S001");
+    setright("027003", "False");
+    auto w = open(def);
+    EXPECT_EQ(w->listedit(treportfilter::customer)->text(), QStringLiteral("C0002"));
+    EXPECT_TRUE(w->listedit(treportfilter::customer)->isReadOnly());
+    EXPECT_TRUE(w->listedit(treportfilter::salesman)->text().isEmpty()); // unlocked: untouched
+    EXPECT_FALSE(w->listedit(treportfilter::salesman)->isReadOnly());
+
+    w->show();
+    auto *first = new kit::DockForm, *second = new kit::DockForm;
+    for (auto *f : {first, second}) {
+        w->tdockpanel1->dock(f);
+        w->tdockpanel1->showform(f);
+        f->setObjectName(f == first ? QStringLiteral("first") : QStringLiteral("second"));
+    }
+    answer = QMessageBox::No;
+    w->closeform();
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_FALSE(second->isHidden());
+    answer = QMessageBox::Yes;
+    w->closeform();
+    EXPECT_TRUE(w->isHidden());
+}
+
+} // namespace
