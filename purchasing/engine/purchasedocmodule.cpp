@@ -1,4 +1,6 @@
 #include "purchasing/engine/purchasedocmodule.h"
+
+#include "app/dmsupplierbalance.h"
 #include "dataentry/engine/idlist.h"
 
 #include "app/helpers.h"
@@ -397,6 +399,10 @@ void tpurchasedocmodule::newdocument()
         setfield(h, c, 0);
     for (const char *c : {"earlydiscvalue", "purchasepercentdisc", "purchasevaluedisc"})
         setfield(h, c, 0.0);
+    // the return's columns of the invoice table are written back as they stand
+    for (const char *c : {"returnpercentdisc", "returnvaluedisc"})
+        if (h->findField(L(c)))
+            setfield(h, c, 0.0);
     setfield(h, "paidinfulldate", QVariant());
     for (const char *c : {"paidinfullref", "memo", "memoedit", "orderid", "goodreceiptid", "purchaseidref"})
         setfield(h, c, QString());
@@ -460,6 +466,8 @@ void tpurchasedocmodule::givebacknumber()
 
 void tpurchasedocmodule::startedit()
 {
+    if (savefailed())
+        return;
     seteditingsaved(true);
     setsavefailed(false);
 }
@@ -484,6 +492,20 @@ bool tpurchasedocmodule::writeeditlog(const QString &total)
     if (!hasrow(sqlpurchase))
         return false;
     return tdocmodule::writeeditlog({str(sqlpurchase, "supplierid"), total});
+}
+
+QStringList tpurchasedocmodule::auditvalues()
+{
+    if (!hasrow(sqlpurchase))
+        return {};
+    const double total = totals().total;
+    return {str(sqlpurchase, "supplierid"), ctx_.formatreal ? ctx_.formatreal(total) : QString::number(total)};
+}
+
+tdoclist tpurchasedocmodule::doclist() const
+{
+    const tlisttexts l = listtexts();
+    return {l.countsql, l.headersql, l.binds};
 }
 
 tdocentry tpurchasedocmodule::entersupplier(const QString &id)
@@ -861,6 +883,38 @@ tpurchasetotals tpurchasedocmodule::totals() const
 
 // Saving
 
+tpurchasecheck tpurchasedocmodule::checkbeforesave()
+{
+    kit::SqlQuery *h = sqlpurchase;
+    tpurchasecheckvalues v;
+    v.transid = str(h, "purchaseid");
+    v.supplier = str(h, "supplierid");
+    v.purchaser = str(h, "purchaser");
+    v.currency = str(h, "currtrans");
+    v.shipment = integer(h, "shipment");
+    v.needspurchaser = false;
+    v.needsshipment = false;
+    const tpurchasetotals t = totals();
+    v.payments = t.payments;
+    v.total = t.total;
+    v.creditchecked = pkind_.receivesgoods;
+    if (v.creditchecked && !v.supplier.isEmpty()) {
+        kit::SqlQuery sup(QStringLiteral("sqlcreditlimit"), conn_, trans_);
+        sup.setSql(QStringLiteral("select creditlimit from supplier where id=:pid"));
+        sup.setParam(QStringLiteral("pid"), v.supplier);
+        sup.open();
+        // the limit is kept in the company's currency
+        v.creditlimit = sup.isEmpty() ? 0 : num(&sup, "creditlimit") * (ratetodefault_ > 0 ? 1 / ratetodefault_ : 1);
+        v.curbalance = t.payable;
+        if (v.creditlimit > 0) {
+            tdmsupplierbalancemo balances(conn_, trans_);
+            v.curbalance += balances.getsupplierbalance(v.supplier, {}, v.transid, {}, {}, nullptr, false, 1,
+                                                        v.currency);
+        }
+    }
+    return checkpurchasesave(v);
+}
+
 void tpurchasedocmodule::stamp(kit::DataSet *ds, bool keeptransdate)
 {
     ds->edit();
@@ -1095,6 +1149,21 @@ bool tpurchasedocmodule::saveheader()
             f->setAsString(QString());
     if (str(h, "usercreate").isEmpty())
         setfield(h, "usercreate", ctx_.userid);
+    // paid in full once nothing is owed, unaccepted giros counting as owed;
+    // an order keeps its kind (taken over or open)
+    std::vector<tpaidline> paid;
+    for (const tpurchasepayment &p : run.doc.payments)
+        paid.push_back({p.accepted, p.kind, p.debit});
+    const tpaidinfull mark = decidepaidinfull(paid, run.doc.payable, integer(h, "purchasetype"), documentdate(), run.id);
+    setfield(h, "paidinfull", mark.paid ? 1 : 0);
+    setfield(h, "paidinfulldate", mark.paid ? QVariant(mark.date) : QVariant());
+    setfield(h, "paidinfullref", mark.reference);
+    setfield(h, "purchasetype", mark.purchasetype);
+    if (mark.clearterms) {
+        setfield(h, "earlydiscdays", 0);
+        setfield(h, "earlydiscvalue", 0.0);
+        setfield(h, "duedays", 0);
+    }
     h->post();
     stamping_ = false;
     h->applyUpdates();
@@ -1328,9 +1397,8 @@ void tpurchasedocmodule::deletelines(const QString &id)
     }
 }
 
-bool tpurchasedocmodule::deletedocument(const QString &total)
+bool tpurchasedocmodule::deletechecks()
 {
-    clearresult();
     const QString id = documentid();
     if (pkind_.receivesgoods && !id.isEmpty()) {
         // goods another document already drew from this purchase's lots
@@ -1341,5 +1409,37 @@ bool tpurchasedocmodule::deletedocument(const QString &total)
         if (!q.isEmpty())
             return refuse(QStringLiteral("str_usedlater"), str(&q, "transid"));
     }
+    if (id.isEmpty())
+        return true;
+    // Returns against it, and payments and expenses entered with other
+    // documents, stand on it: they are named, never removed with it (a
+    // payment document may pay other invoices as well).
+    const tdocfamily &f = family();
+    QStringList sql;
+    if (pkind_.receivesgoods)
+        sql << QStringLiteral("select purchaseid from ") + L(f.headertable) +
+                   QStringLiteral(" where purchaseidref=:pid and purchaseid<>:pid and kind=1");
+    for (const char *table : {f.paymenttable, f.expensetable})
+        if (table)
+            sql << QStringLiteral("select purchaseid from ") + L(table) +
+                       QStringLiteral(" where purchaseidref=:pid and purchaseid<>:pid");
+    QStringList linked;
+    for (const QString &text : sql) {
+        kit::SqlQuery q(QStringLiteral("sqllinked"), conn_, trans_);
+        q.setSql(text);
+        q.setParam(QStringLiteral("pid"), id);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            linked << str(&q, "purchaseid");
+    }
+    linked.removeDuplicates();
+    if (!linked.isEmpty())
+        return refuse(QStringLiteral("str_linkedtrans"), linked.join(QStringLiteral(", ")));
+    return true;
+}
+
+bool tpurchasedocmodule::deletedocument(const QString &total)
+{
+    clearresult();
     return tdocmodule::deletedocument({str(sqlpurchase, "supplierid"), total});
 }

@@ -21,6 +21,7 @@
 // result(); the line rules tell the window through the context's hooks.
 #include "dataentry/engine/docmodule.h"
 #include "finance/engine/journallines.h"
+#include "purchasing/engine/purchasechecks.h"
 #include "purchasing/engine/purchasepostings.h"
 
 #include <QDate>
@@ -81,13 +82,18 @@ public:
     // Header.
     // Appends the header with its presets (what a refused or failed save
     // left pending is dropped first); no number is drawn by the presets.
-    void newdocument();
+    void newdocument() override;
     // A division entered: its departements, and for a new document with
     // automatic numbering and no order taken over a number drawn.
     tdocentry choosedivision(const QString &division);
     void givebacknumber(); // before the division list opens and on cancel
-    void startedit();      // a saved document is being edited
-    void aftercancel();
+    void releasenumber() override { givebacknumber(); }
+    // A saved document is being edited (after a failed save the entry goes on).
+    void startedit() override;
+    void aftercancel() override;
+    // The supplier and the document's total in the display format.
+    QStringList auditvalues() override;
+    tdoclist doclist() const override;
     // A supplier entered: unknown ("str_notfound") or, on a new document,
     // no longer active ("str_supplierexpired") refuses it; its payment terms
     // fill the header.
@@ -117,7 +123,7 @@ public:
     // A discount amount typed: the discount text follows as a percent of
     // price x quantity (nothing when either is 0).
     void typediscountvalue(double amount);
-    bool postline(); // false: not posted (no product or no quantity)
+    bool postline() override; // false: not posted (no product or no quantity)
 
     // Reward goods: a line priced 0 has nothing to post ("str_notblank").
     bool postreward();
@@ -132,6 +138,12 @@ public:
     double remainder() const; // F11: the part not yet paid
 
     tpurchasetotals totals() const;
+
+    // The checks before a save, from the document's values: the required
+    // fields, the supplier's credit limit (purchases; a limit of 0 is no
+    // credit), payments over the total. The window shows the refusal.
+    // (There is no purchaser or shipment editor yet: those are not asked.)
+    tpurchasecheck checkbeforesave();
 
     using tdocmodule::deletedocument;
     // Deletes the current saved document (refused, "str_usedlater", while
@@ -166,6 +178,7 @@ protected:
     bool savepostings() override;
     void afterfailedsave() override;
     void aftersave() override;
+    bool deletechecks() override;
     void deletelines(const QString &id) override;
 
 private:

@@ -1,0 +1,102 @@
+// The checks of a purchase on a company database: the credit limit and
+// the payments before a save, the paid-in-full mark and the terms a save
+// sets, and a delete refused while other transactions stand on it.
+#include "purchasefixture.h"
+
+namespace {
+
+using ztest::s;
+
+class PurchaseChecks : public ztest::PurchaseDbTest {};
+
+TEST_F(PurchaseChecks, TheCreditLimitAndThePaymentsBeforeASave)
+{
+    // a limit of 0 is no credit: an unpaid purchase is refused, a paid one passes
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5);
+    EXPECT_EQ(s(d.checkbeforesave().keys.join(u' ')), "str_overcreditlimit");
+    payment(1, 50);
+    EXPECT_TRUE(d.checkbeforesave().ok());
+    // a limit of 100 with 80 already owed: 30 more is over, 20 is not
+    raw().exec("update supplier set creditlimit=100 where id='SUP1'");
+    raw().exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,division,"
+               "currtrans,ratedefault,rateused) values ('OLD1','OLD1',curdate()-interval 1 day,'10:00:00',0,'SUP1',"
+               "'HO','IDR',1,1)");
+    raw().exec("insert into purchasedetail (purchaseid,purchaseidref,transdate,productid,purchaseqty,unit,price,"
+               "grossamount,netamount,taxid,purchasetax,valuedisc,departement) values ('OLD1','OLD1',now()-interval "
+               "1 day,'P1',16,'PCS',5,80,80,0,0,0,'WH')");
+    d.sqlpaymentdetail->last();
+    d.sqlpaymentdetail->remove();
+    payment(1, 20); // 30 unpaid
+    EXPECT_EQ(s(d.checkbeforesave().key()), "str_overcreditlimit");
+    payment(1, 10); // 20 unpaid
+    EXPECT_TRUE(d.checkbeforesave().ok()) << s(d.checkbeforesave().key());
+    // an order is not held to the limit
+    tpurchasedocmodule &o = begin(purchaseordermode);
+    line("P1", 100, 5);
+    EXPECT_TRUE(o.checkbeforesave().ok());
+}
+
+TEST_F(PurchaseChecks, TheSaveMarksItPaidInFullOnceNothingIsOwed)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    const std::string id = s(d.documentid());
+    set(d.sqlpurchase, "purchasetype", 0);
+    set(d.sqlpurchase, "duedays", 30);
+    line("P1", 10, 5);
+    payment(1, 20);
+    ASSERT_TRUE(save()) << s(d.result().key());
+    // cash with a remainder becomes credit
+    EXPECT_EQ(raw().value("select concat(paidinfull,'|',purchasetype,'|',duedays) from purchase where purchaseid='" +
+                          id + "'"),
+              "0|2|30");
+    // paid by a giro not yet accepted: still open
+    ASSERT_TRUE(d.opendocument(QString::fromStdString(id)));
+    d.sqlpurchase->edit();
+    d.startedit();
+    payment(1, 30, false);
+    ASSERT_TRUE(save()) << s(d.result().key());
+    EXPECT_EQ(raw().value("select concat(paidinfull,'|',ifnull(paidinfullref,'')) from purchase where purchaseid='" +
+                          id + "'"),
+              "0|");
+    // the giro accepted: paid in full on its own date and number, a cash purchase without terms
+    ASSERT_TRUE(d.opendocument(QString::fromStdString(id)));
+    d.sqlpurchase->edit();
+    d.startedit();
+    d.sqlpaymentdetail->last();
+    d.sqlpaymentdetail->edit();
+    set(d.sqlpaymentdetail, "accepted", 1);
+    d.sqlpaymentdetail->post();
+    ASSERT_TRUE(save()) << s(d.result().key());
+    EXPECT_EQ(raw().value("select concat(paidinfull,'|',paidinfulldate=purchasedate,'|',paidinfullref,'|',"
+                          "purchasetype,'|',duedays,'|',earlydiscdays) from purchase where purchaseid='" + id + "'"),
+              "1|1|" + id + "|0|0|0");
+}
+
+TEST_F(PurchaseChecks, ADeleteIsRefusedWhileOtherTransactionsStandOnIt)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    const std::string id = s(d.documentid());
+    line("P1", 10, 5);
+    ASSERT_TRUE(save());
+    // a payment document that also pays another invoice
+    raw().exec("insert into purchasepayments (purchaseid,purchaseidref,transdate,debit,credit,paymenttype,accepted,"
+               "kind,currtrans,ratedefault,rateused) values ('PAY1','" + id + "',now(),20,0,1,1,0,'IDR',1,1),"
+               "('PAY1','OTHER',now(),30,0,1,1,0,'IDR',1,1)");
+    raw().exec("delete from logtransactions");
+    ASSERT_TRUE(d.opendocument(QString::fromStdString(id)));
+    EXPECT_FALSE(d.deletedocument(QStringLiteral("50")));
+    EXPECT_EQ(s(d.result().key()), "str_linkedtrans");
+    EXPECT_EQ(s(d.result().detail), "PAY1");
+    EXPECT_EQ(raw().value("select count(*) from purchase where purchaseid='" + id + "'"), "1");
+    EXPECT_EQ(raw().value("select count(*) from purchasepayments where purchaseid='PAY1'"), "2");
+    EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), "1");
+    EXPECT_EQ(raw().value("select count(*) from logtransactions"), "0");
+    // once it is gone the purchase goes too
+    raw().exec("delete from purchasepayments where purchaseid='PAY1'");
+    ASSERT_TRUE(d.opendocument(QString::fromStdString(id)));
+    EXPECT_TRUE(d.deletedocument(QStringLiteral("50"))) << s(d.result().key());
+    EXPECT_EQ(raw().value("select count(*) from purchase where purchaseid='" + id + "'"), "0");
+}
+
+} // namespace
