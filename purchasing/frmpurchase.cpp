@@ -515,6 +515,18 @@ void tfrmpurchasefo::bindlines()
             f->ondataentered = [this](kit::Field &fl) {
                 if (module_->enterunit(fl.asString()) == tdocentry::refused)
                     message(messagetext());
+                // the quantity held to the maximum stock in the new unit, without a question
+                kit::Field *q = module_->sqlpurchasedetail->fieldByName(QStringLiteral("purchaseqty"));
+                const double limited = module_->limitqty(q->asFloat(), false);
+                if (limited != q->asFloat())
+                    q->setAsFloat(limited);
+            };
+        if (kit::Field *f = on("purchaseqty"))
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
+                bool number = false;
+                const double typed = v.toDouble(&number);
+                if (number)
+                    v = module_->limitqty(typed);
             };
         for (const char *name : {"purchaseqty", "price", "percentdisc"})
             if (kit::Field *f = on(name))

@@ -4,6 +4,7 @@
 #include "dataentry/engine/idlist.h"
 
 #include "app/helpers.h"
+#include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -11,6 +12,7 @@
 #include "kit/db/sqltransaction.h"
 
 #include <cmath>
+#include <optional>
 #include <map>
 
 namespace {
@@ -693,6 +695,47 @@ tdocentry tpurchasedocmodule::enterunit(const QString &unit)
     calcdisc();
     calctax();
     return tdocentry::ok;
+}
+
+double tpurchasedocmodule::limitqty(double qty, bool ask)
+{
+    kit::SqlQuery *d = sqlpurchasedetail;
+    const QString product = hasrow(d) ? str(d, "productid") : QString();
+    if (product.isEmpty() || !str(sqlpurchase, "goodreceiptid").isEmpty())
+        return qty;
+    const QString division = str(sqlpurchase, "division"), departement = str(d, "departement");
+    kit::SqlQuery pm(QStringLiteral("sqlcheckstock"), conn_, trans_);
+    pm.setSql(QStringLiteral("select maximum from productmanagement where productid=:pproductid and "
+                             "divisionid=:pdivisionid and departementid=:pdepartementid"));
+    pm.setParam(QStringLiteral("pproductid"), product);
+    pm.setParam(QStringLiteral("pdivisionid"), division);
+    pm.setParam(QStringLiteral("pdepartementid"), departement);
+    pm.open();
+    kit::SqlQuery p(QStringLiteral("sqlmaximum"), conn_, trans_);
+    p.setSql(QStringLiteral("select defunit,maximum from product where id=:pid"));
+    p.setParam(QStringLiteral("pid"), product);
+    p.open();
+    if (p.isEmpty())
+        return qty;
+    const double maximum = pm.isEmpty() ? num(&p, "maximum") : num(&pm, "maximum");
+    double ratio = 0;
+    if (!todefaultunit(ctx_.units, str(d, "unit"), str(&p, "defunit"), 1, ratio))
+        return qty; // a unit outside the list leaves the quantity as typed
+    std::optional<double> balance;
+    if (!departement.isEmpty() && !division.isEmpty()) {
+        tstockplace place;
+        place.productid = product;
+        place.division = division;
+        place.departement = departement;
+        place.at = documentmoment();
+        place.owntransid = documentid();
+        balance = tstockledger(*conn_).onhand(place);
+    }
+    const std::function<bool()> allowover = [this, ask] {
+        return ask && ctx_.ask && ctx_.ask(QStringLiteral("str_overmaxinventory"));
+    };
+    const double r = purchasestockqty(qty, ratio, maximum, balance, allowover);
+    return r > 0 ? r : 0;
 }
 
 void tpurchasedocmodule::calcdisc()

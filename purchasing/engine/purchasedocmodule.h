@@ -118,6 +118,15 @@ public:
     tdocentry enterproduct(const QString &code);
     // A unit of the product's chain; another is refused ("str_unitnotfound").
     tdocentry enterunit(const QString &unit);
+    // The quantity the current goods line may take (in its unit) under its
+    // product's maximum stock at the line's place: the maximum of the
+    // product at the division and departement, else the product's own (0:
+    // none); with the place known the stock there at the document's moment
+    // (its own rows left out) plus the quantity is held to it without a
+    // question, else a quantity above the maximum asks "str_overmaxinventory"
+    // (No cuts it). A purchase taking over goods receipts is never cut;
+    // never below 0.
+    double limitqty(double qty, bool ask = true);
     void calcdisc();       // discount from the text, gross
     void calctax();        // tax and net
     // A discount amount typed: the discount text follows as a percent of

@@ -99,4 +99,44 @@ TEST_F(PurchaseChecks, ADeleteIsRefusedWhileOtherTransactionsStandOnIt)
     EXPECT_EQ(raw().value("select count(*) from purchase where purchaseid='" + id + "'"), "0");
 }
 
+TEST_F(PurchaseChecks, AQuantityIsHeldToTheProductsMaximumStock)
+{
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values ('OLD1',now()-interval 2 day,'HO','WH',"
+               "'SUP1','P1','',80,0,4,'OLD1','2026010100000001',1)");
+    raw().exec("insert into productmanagement (productid,divisionid,departementid,maximum) values ('P1','HO','WH',100)");
+    tpurchasedocmodule &d = begin(purchasemode);
+    kit::DataSet *l = d.sqlpurchasedetail;
+    d.newline();
+    QString code = QStringLiteral("P1");
+    ASSERT_EQ(d.checkproduct(code), tdocentry::ok);
+    set(l, "productid", code);
+    ASSERT_EQ(d.enterproduct(code), tdocentry::ok);
+    set(l, "departement", QStringLiteral("WH"));
+    ASSERT_EQ(d.enterunit(QStringLiteral("BOX")), tdocentry::ok); // 12 pieces
+    // maximum 100, 80 held: 3 boxes (36) -> 20/12 boxes, 1 box passes
+    EXPECT_NEAR(d.limitqty(3), 20.0 / 12, 1e-12);
+    EXPECT_DOUBLE_EQ(d.limitqty(1), 1);
+    // 120 held: nothing more
+    raw().exec("update inventory set invin=120 where transid='OLD1'");
+    EXPECT_DOUBLE_EQ(d.limitqty(1), 0);
+    // the place's maximum of 0 wins over the product's own: no ceiling
+    raw().exec("update product set maximum=50 where id='P1'");
+    raw().exec("update productmanagement set maximum=0");
+    EXPECT_DOUBLE_EQ(d.limitqty(30), 30);
+    // no row of the place: the product's maximum; the place unknown, the question decides
+    raw().exec("delete from productmanagement");
+    set(l, "departement", QString());
+    asked.clear();
+    answer = false;
+    EXPECT_DOUBLE_EQ(d.limitqty(6), 50.0 / 12);
+    EXPECT_EQ(asked, std::vector<std::string>{"str_overmaxinventory"});
+    answer = true;
+    EXPECT_DOUBLE_EQ(d.limitqty(6), 6);
+    EXPECT_DOUBLE_EQ(d.limitqty(6, false), 50.0 / 12); // a unit change asks nothing
+    // a purchase taking over goods receipts is never cut
+    set(d.sqlpurchase, "goodreceiptid", QStringLiteral("GR1"));
+    EXPECT_DOUBLE_EQ(d.limitqty(60), 60);
+}
+
 } // namespace
