@@ -2,6 +2,7 @@
 // the payments before a save, the paid-in-full mark and the terms a save
 // sets, and a delete refused while other transactions stand on it.
 #include "purchasefixture.h"
+#include "purchasing/engine/purchasereturnsource.h"
 
 namespace {
 
@@ -137,6 +138,46 @@ TEST_F(PurchaseChecks, AQuantityIsHeldToTheProductsMaximumStock)
     // a purchase taking over goods receipts is never cut
     set(d.sqlpurchase, "goodreceiptid", QStringLiteral("GR1"));
     EXPECT_DOUBLE_EQ(d.limitqty(60), 60);
+}
+
+// What an invoice still lets go back: bought less returned, no more than is
+// held of its lots.
+TEST_F(PurchaseChecks, AnInvoiceOffersWhatWasBoughtLessReturnedUpToWhatIsHeld)
+{
+    raw().exec("insert into purchasedetail (purchaseid,purchaseidref,transdate,productid,snproduct,purchaseqty,"
+               "returnqty,unit,price,grossamount,netamount,taxid,purchasetax,valuedisc,departement,memo) values "
+               "('PB1','PB1',now()-interval 3 day,'P1','',10,0,'PCS',5,50,50,0,0,0,'WH','-'),"
+               "('RT1','PB1',now()-interval 2 day,'P1','',0,4,'PCS',5,20,20,0,0,0,'WH','-'),"
+               "('PB1','PB1',now()-interval 3 day,'P2','',3,0,'PCS',2,6,6,0,0,0,'WH','-')");
+    // in from the invoice 10 and 3, the return took 4, a sale 1; 20 more from another purchase
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values "
+               "('PB1',now()-interval 3 day,'HO','WH','SUP1','P1','',10,0,5,'PB1','2026010100000001',1),"
+               "('PB1',now()-interval 3 day,'HO','WH','SUP1','P2','',3,0,2,'PB1','2026010100000001',1),"
+               "('PB0',now()-interval 4 day,'HO','WH','SUP1','P1','',20,0,5,'PB0','2026010100000000',1),"
+               "('RT1',now()-interval 2 day,'HO','WH','SUP1','P1','',0,4,5,'PB1','2026010100000001',2),"
+               "('SL1',now()-interval 1 day,'HO','WH','SUP1','P1','',0,1,5,'PB1','2026010100000001',2)");
+    open(purchasemode);
+    const UnitList units{{QStringLiteral("PCS"), 1, {}, {}}};
+    std::vector<treturnableline> l =
+        returnablelines(conn, trans.get(), QStringLiteral("PB1"), {}, QStringLiteral("HO"), QDateTime::currentDateTime(), units);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(s(l[0].productid), "P1");
+    EXPECT_DOUBLE_EQ(l[0].qtybal, 6);
+    EXPECT_DOUBLE_EQ(l[0].held, 5);
+    EXPECT_DOUBLE_EQ(l[0].qty, 5);
+    EXPECT_DOUBLE_EQ(l[0].price, 5);
+    EXPECT_DOUBLE_EQ(l[1].qty, 3);
+    // the return being edited counts its own quantities as returnable again
+    l = returnablelines(conn, trans.get(), QStringLiteral("PB1"), QStringLiteral("RT1"), QStringLiteral("HO"),
+                        QDateTime::currentDateTime(), units);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_DOUBLE_EQ(l[0].qtybal, 10);
+    EXPECT_DOUBLE_EQ(l[0].qty, 9);
+    // an unknown invoice offers nothing
+    EXPECT_TRUE(returnablelines(conn, trans.get(), QStringLiteral("NONE"), {}, QStringLiteral("HO"),
+                                QDateTime::currentDateTime(), units)
+                    .empty());
 }
 
 } // namespace
