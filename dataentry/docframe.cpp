@@ -623,6 +623,7 @@ bool tdocframefo::printdocument(kelvo::TKelvo *report)
         return false;
     report->printed = false;
     report->executereport(true);
+    afterprint(*report, report->printed);
     return report->printed;
 }
 

@@ -296,6 +296,8 @@ protected:
     virtual void documentdeleted();
     // Before a printout: report variables; false refuses it.
     virtual bool beforeprint(kelvo::TKelvo &) { return true; }
+    // After a run of the printout: `printed` when it ended in printed output.
+    virtual void afterprint(kelvo::TKelvo &, bool printed) {}
     // The checks before the save; false refuses it (the window has shown why).
     virtual bool checkbeforesave() { return true; }
     // Writes the document inside the frame's save guard; false after a

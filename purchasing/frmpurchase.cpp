@@ -668,6 +668,11 @@ void tfrmpurchasefo::aftersave()
 
 bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
 {
+    // a printed document is printed again with the reprint right or a supervisor's approval
+    kit::SqlQuery *h = module_->sqlpurchase;
+    if (!h->editing() && h->fieldByName(QStringLiteral("printed"))->asInteger() != 0 &&
+        !needright(moderightid("012"), module_->documentid()))
+        return false;
     const tpurchasetotals t = module_->totals();
     auto set = [&report](const char *name, double value) {
         report.setreportvariable(L(name), rules::EvalValue::real(value));
@@ -679,5 +684,21 @@ bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
     set("Total", t.total);
     set("Payment", t.payments);
     set("Payable", t.payable);
+    set("ProductBrutto", t.gross);
+    set("ProductDiscount", t.alldiscount);
+    set("ProductTax", t.tax);
+    set("ProductNetto", t.netto);
+    set("TransactionDiscountValue", h->fieldByName(QStringLiteral("purchasevaluedisc"))->asFloat());
+    set("TransactionNetto", t.total);
+    set("ExpenseTotal", t.expenses);
+    setunitvariables(&report, module_->sqlpurchasedetail, module_->sqlfindproduct);
     return true;
+}
+
+void tfrmpurchasefo::afterprint(kelvo::TKelvo &, bool printed)
+{
+    if (!printed)
+        return; // a cancelled run leaves a reprint's approval pending
+    module_->markprinted();
+    approvaldone();
 }

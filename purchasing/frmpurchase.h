@@ -64,6 +64,7 @@ protected:
     void documentstarted() override;
     void editstarted() override;
     bool beforeprint(kelvo::TKelvo &report) override;
+    void afterprint(kelvo::TKelvo &report, bool printed) override;
     bool checkbeforesave() override;
     bool savedocument() override;
     QString saveerror() const override;

@@ -154,6 +154,10 @@ public:
     // (There is no purchaser or shipment editor yet: those are not asked.)
     tpurchasecheck checkbeforesave();
 
+    // The current saved document printed for the first time: its mark set
+    // and committed at once; false when it was marked already.
+    bool markprinted();
+
     using tdocmodule::deletedocument;
     // Deletes the current saved document (refused, "str_usedlater", while
     // another document drew stock from its lots).
