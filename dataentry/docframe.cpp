@@ -520,6 +520,13 @@ QWidget *tdocframefo::totalsbar(QWidget *parent, std::vector<tdoctotal> boxes, b
     return bar;
 }
 
+QLineEdit *tdocframefo::addtotal(QWidget *parent, tdoctotal box)
+{
+    QLineEdit *e = totalbox(parent, box.name);
+    totals_.emplace_back(e, std::move(box.value));
+    return e;
+}
+
 QLineEdit *tdocframefo::totalline(const char *name) const
 {
     for (const auto &[box, value] : totals_)
@@ -616,6 +623,7 @@ bool tdocframefo::printdocument(kelvo::TKelvo *report)
         return false;
     report->printed = false;
     report->executereport(true);
+    afterprint(*report, report->printed);
     return report->printed;
 }
 
@@ -650,6 +658,13 @@ void tdocframefo::updatelang()
             k->DesignCaption = caption;
         }
     }
+}
+
+QString tdocframefo::actionright(tdocaction action) const
+{
+    if (action == tdocaction::edit || action == tdocaction::remove)
+        return moderightid(mode_->rights.editsaved);
+    return {};
 }
 
 tdocframefo::tlisttexts tdocframefo::listtexts() const
@@ -710,7 +725,7 @@ void tdocframefo::beforeeditrecord(tqvdbbutton &bar)
     bar.abortaction = false;
     if (!module_ || module_->savefailed())
         return; // the entry goes on after a failed save: no new approval, no new audit row
-    if (!needright(moderightid(mode_->rights.editsaved), module_->documentid())) {
+    if (!needright(actionright(tdocaction::edit), module_->documentid())) {
         bar.abortaction = true;
         return;
     }
@@ -732,8 +747,14 @@ void tdocframefo::editrecord(tqvdbbutton &)
 void tdocframefo::beforecancelrecord(tqvdbbutton &bar)
 {
     bar.abortaction = false;
-    if (module_)
-        module_->releasenumber();
+    if (!module_)
+        return;
+    const QString right = actionright(tdocaction::cancel);
+    if (!right.isEmpty() && !needright(right, module_->documentid())) {
+        bar.abortaction = true;
+        return;
+    }
+    module_->releasenumber();
 }
 
 void tdocframefo::cancelrecord(tqvdbbutton &bar)
@@ -764,7 +785,7 @@ void tdocframefo::recordbeforedelete(tqvdbbutton &bar)
     kit::DataSet *h = headerset();
     if (!module_ || !h->active() || h->isEmpty())
         return;
-    if (!needright(moderightid(mode_->rights.editsaved), module_->documentid()))
+    if (!needright(actionright(tdocaction::remove), module_->documentid()))
         return;
     const bool ok = module_->deletedocument(module_->auditvalues());
     approvaldone();

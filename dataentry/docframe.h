@@ -247,6 +247,9 @@ protected:
     // the room between them.
     QWidget *totalsbar(QWidget *parent, std::vector<tdoctotal> boxes, bool stretch = true);
     QLineEdit *totalline(const char *name) const;
+    // One box of the totals a window lays out itself, shown by showtotals()
+    // as the bar's are.
+    QLineEdit *addtotal(QWidget *parent, tdoctotal box);
     // The row's printouts over the datasets named for their templates,
     // keeping their printer in the state file, the units as a lookup.
     void buildreports(const std::vector<std::pair<const char *, kit::DataSet *>> &sources);
@@ -293,6 +296,8 @@ protected:
     virtual void documentdeleted();
     // Before a printout: report variables; false refuses it.
     virtual bool beforeprint(kelvo::TKelvo &) { return true; }
+    // After a run of the printout: `printed` when it ended in printed output.
+    virtual void afterprint(kelvo::TKelvo &, bool printed) {}
     // The checks before the save; false refuses it (the window has shown why).
     virtual bool checkbeforesave() { return true; }
     // Writes the document inside the frame's save guard; false after a
@@ -303,6 +308,11 @@ protected:
     virtual QString saveerror() const;
     // After a committed save.
     virtual void aftersave() { makereadonly(true); }
+    // The right an action on the current document needs (edit, remove,
+    // cancel; empty: none), asked of a supervisor when the user lacks it. By
+    // default editing and deleting need the row's right of editing saved
+    // documents, a cancel none.
+    virtual QString actionright(tdocaction action) const;
     // Closing while a document is entered or edited: false keeps the window
     // open without running the cancel.
     virtual bool mayclosewhileediting() const { return true; }

@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
@@ -55,26 +57,14 @@ QString displayrealformat()
     return QStringLiteral("#,##0.00");
 }
 
-// What the module needs of the program: rights, questions, texts, units
-// and the company's switches.
+// What the module needs of the program; its questions ask for a confirmation.
 tdoccontext makecontext()
 {
-    tdoccontext c;
-    if (!frmoptionsfo)
-        return c;
-    c.userid = frmoptionsfo->currentuserid();
-    c.right = [](const QString &id) { return frmoptionsfo ? frmoptionsfo->getuserconfig(id) : QVariant(); };
-    c.ask = [](const QString &key) {
-        return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_confirmation")), QMessageBox::No, 0);
-    };
-    c.text = [](const QString &key) { return getstr(key); };
-    c.formatreal = [](double v) { return kit::formatFloat(v, displayrealformat()); };
-    c.productsql = frmoptionsfo->documentproductsql(false);
-    c.units = frmoptionsfo->units();
-    c.currentdate = companyvalue("currentdate").toDate();
-    c.usesnproduct = companyvalue("usesnproduct").toInt() != 0;
-    c.duplicatesn = companyvalue("duplicatesn").toInt() != 0;
-    c.generallog = companyvalue("general_log").toInt() != 0;
+    tdoccontext c = tdocframefo::doccontext(false);
+    if (frmoptionsfo)
+        c.ask = [](const QString &key) {
+            return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_confirmation")), QMessageBox::No, 0);
+        };
     return c;
 }
 
@@ -85,17 +75,26 @@ tpurchasesettings makesettings()
     return s;
 }
 
-// The columns of a grid: field, kind letter, title key.
-using tcolumn = const char *const[3];
-const tcolumn linecolumns[] = {
-    {"departement", "L", "str_departement"}, {"productid", "B", "str_id"},
-    {"productname", "T", "str_name"},        {"snproduct", "T", "str_serialnumber"},
-    {"expireddate", "D", "str_expireddate"}, {"purchaseqty", "R", "str_quantity"},
-    {"unit", "L", "str_unit"},               {"price", "R", "str_price"},
-    {"percentdisc", "T", "str_percentdisc"}, {"valuedisc", "R", "str_valuedisc"},
-    {"taxid", "L", "str_tax"},               {"purchasetax", "R", "str_tax"},
-    {"netamount", "R", "str_net"},           {"memo", "T", "str_memo"},
+// The goods lines' columns.
+const std::vector<tdoclinecolumn> linecolumns = {
+    {"departement", kit::GridColumnKind::Lookup, "str_departement"},
+    {"productid", kit::GridColumnKind::Button, "str_id"},
+    {"productname", kit::GridColumnKind::Text, "str_name", true},
+    {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
+    {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
+    {"purchaseqty", kit::GridColumnKind::Real, "str_quantity"},
+    {"unit", kit::GridColumnKind::Lookup, "str_unit"},
+    {"price", kit::GridColumnKind::Real, "str_price"},
+    {"percentdisc", kit::GridColumnKind::Text, "str_percentdisc"},
+    {"valuedisc", kit::GridColumnKind::Real, "str_valuedisc"},
+    {"taxid", kit::GridColumnKind::Lookup, "str_tax"},
+    {"purchasetax", kit::GridColumnKind::Real, "str_tax"},
+    {"netamount", kit::GridColumnKind::Real, "str_net", true},
+    {"memo", kit::GridColumnKind::Text, "str_memo"},
 };
+
+// The columns of the other grids: field, kind letter, title key.
+using tcolumn = const char *const[3];
 const tcolumn rewardcolumns[] = {
     {"departement", "L", "str_departement"}, {"productid", "B", "str_id"}, {"productname", "T", "str_name"},
     {"purchaseqty", "R", "str_quantity"},    {"unit", "L", "str_unit"},    {"price", "R", "str_price"},
@@ -127,10 +126,9 @@ tfrmpurchasefo::tfrmpurchasefo(QWidget *parent)
 tfrmpurchasefo::tfrmpurchasefo(int mode, QWidget *parent) : tdocframefo(parent)
 {
     const tdocmode &row = purchasemoderow(mode);
-    setmode(row);
     module_ = std::make_unique<tpurchasedocmodule>(row, purchasekindrow(row), connection(), transaction(),
                                                    makecontext(), makesettings(), this);
-    setheader(module_->sqlpurchasecount, module_->sqlpurchase);
+    setmodule(*module_, module_->sqlpurchasecount);
     build();
     updatelang();
     applyframeoptions();
@@ -140,13 +138,10 @@ tfrmpurchasefo::tfrmpurchasefo(int mode, QWidget *parent) : tdocframefo(parent)
         lbdivision_->load();
         lbcurrency_->load();
         wbuttonsdetail->doopenrecordset();
-        headerscrolled();
     }
 }
 
 tfrmpurchasefo::~tfrmpurchasefo() { tstatfile1->writeBeforeDestroy(); }
-
-void tfrmpurchasefo::message(const QString &t) { showmessagesound(t, {}, 1); }
 
 QString tfrmpurchasefo::messagetext() const
 {
@@ -154,14 +149,30 @@ QString tfrmpurchasefo::messagetext() const
     if (r.keys == QStringList{QStringLiteral("str_notfound")} ||
         r.keys == QStringList{QStringLiteral("str_productnotfound")})
         return r.detail + getstr(r.keys.first()); // "P9 : product not found."
-    QStringList texts;
-    for (const QString &key : r.keys)
-        texts << getstr(key);
-    QString t = texts.join(u' ');
-    if (!r.detail.isEmpty())
-        t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + r.detail;
-    return t;
+    return tdocframefo::saveerror();
 }
+
+// The lookups of the grids' columns, the units from the product's chain.
+namespace {
+void lookups(tpurchasedocmodule &m, kit::GridColumn &g)
+{
+    if (g.kind == kit::GridColumnKind::Lookup && g.field != QLatin1String("unit")) {
+        g.showlookuptext = true;
+        if (g.field == QLatin1String("departement"))
+            g.lookup = m.sqldepartement;
+        else if (g.field == QLatin1String("taxid"))
+            g.lookup = m.sqltaxes;
+        else if (g.field == QLatin1String("paymenttype"))
+            g.lookup = m.sqlpayments;
+        else if (g.field == QLatin1String("purchaseexpid"))
+            g.lookup = m.sqlexpenses;
+    }
+    if (g.field == QLatin1String("purchaseqty")) {
+        g.minvalue = 0;
+        g.maxvalue = 1e15;
+    }
+}
+} // namespace
 
 kit::DbGrid *tfrmpurchasefo::makegrid(const char *name, kit::DataSet *ds, const char *const (*columns)[3], int count)
 {
@@ -192,28 +203,11 @@ kit::DbGrid *tfrmpurchasefo::makegrid(const char *name, kit::DataSet *ds, const 
             break;
         case 'L':
             g.kind = kit::GridColumnKind::Lookup;
-            g.showlookuptext = true;
-            if (g.field == QLatin1String("unit")) {
-                g.lookup = sqlunits_;
-                g.showlookuptext = false;
-                g.onbeforedropdown = [this] { fillunits(); };
-            } else if (g.field == QLatin1String("departement")) {
-                g.lookup = module_->sqldepartement;
-            } else if (g.field == QLatin1String("taxid")) {
-                g.lookup = module_->sqltaxes;
-            } else if (g.field == QLatin1String("paymenttype")) {
-                g.lookup = module_->sqlpayments;
-            } else if (g.field == QLatin1String("purchaseexpid")) {
-                g.lookup = module_->sqlexpenses;
-            }
             break;
         default:
             g.kind = kit::GridColumnKind::Text;
         }
-        if (g.field == QLatin1String("purchaseqty")) {
-            g.minvalue = 0;
-            g.maxvalue = 1e15;
-        }
+        lookups(*module_, g);
         cols.push_back(g);
     }
     grid->setDataSet(ds, std::move(cols));
@@ -223,19 +217,18 @@ kit::DbGrid *tfrmpurchasefo::makegrid(const char *name, kit::DataSet *ds, const 
     return grid;
 }
 
+
 void tfrmpurchasefo::build()
 {
-    sqlunits_ = new kit::DataSet(QStringLiteral("sqlunits"), this);
-    sqlunits_->addField(QStringLiteral("unit"), kit::FieldType::String, 10);
-    sqlunits_->addField(QStringLiteral("description"), kit::FieldType::String, 100);
-    sqlunits_->open();
-
     auto *body = new QSplitter(Qt::Vertical, wclient);
     body->setObjectName(QStringLiteral("tsplitter1"));
     body->addWidget(buildheader());
     wpages = new QTabWidget(body);
     wpages->setObjectName(QStringLiteral("wpages"));
-    wgrid = makegrid("wgrid", module_->sqlpurchasedetail, linecolumns, std::size(linecolumns));
+    wgrid = linegrid(wpages, module_->sqlpurchasedetail, linecolumns, module_->sqlfindproduct,
+                     [this](kit::GridColumn &g) { lookups(*module_, g); });
+    wgrid->horizontalHeader()->setStretchLastSection(true);
+    tstatfile1->keep(wgrid);
     wgridreward = makegrid("wgridreward", module_->sqlRewardDetail, rewardcolumns, std::size(rewardcolumns));
     wgridtax = makegrid("wgridtax", module_->sqlextratax, taxcolumns, std::size(taxcolumns));
     wgridexpenses = makegrid("wgridexpenses", module_->sqlexpensesdetail, expensecolumns, std::size(expensecolumns));
@@ -252,11 +245,7 @@ void tfrmpurchasefo::build()
     addpicture(module_->sqlsupplier, QStringLiteral("image"), false);
     bindheader();
     bindlines();
-
-    TKelvo1 = new kelvo::TKelvo(this);
-    TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
-    tkelvodatasources1 = new rules::tkelvodatasources(this);
-    const std::pair<const char *, kit::DataSet *> sources[] = {
+    buildreports({
         {"dsPurchase", module_->sqlpurchase},
         {"dsPurchaseDetail", module_->sqlpurchasedetail},
         {"dsRewardDetail", module_->sqlRewardDetail},
@@ -270,14 +259,7 @@ void tfrmpurchasefo::build()
         {"dsDivision", module_->sqldivision},
         {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
         {"dsUser", frmoptionsfo ? frmoptionsfo->sqluser : nullptr},
-    };
-    for (const auto &[name, ds] : sources) {
-        sources_.push_back(std::make_unique<kelvo::tkelvodatasource>(L(name), ds));
-        tkelvodatasources1->adddatasource(sources_.back().get());
-    }
-    TKelvo1->setDataSources(tkelvodatasources1);
-    TKelvo1->ReportAction = reportaction();
-    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QLatin1String(mode()->reporttemplate)));
+    });
 }
 
 QWidget *tfrmpurchasefo::buildheader()
@@ -286,37 +268,32 @@ QWidget *tfrmpurchasefo::buildheader()
     w->setObjectName(QStringLiteral("wheader"));
     auto *g = new QGridLayout(w);
     g->setContentsMargins(4, 4, 4, 4);
-    auto add = [&](int row, int col, const char *labelname, QWidget *editor, int span = 1) {
-        auto *l = new QLabel(w);
-        l->setObjectName(L(labelname));
-        g->addWidget(l, row, col);
+    auto add = [&](int row, int col, const char *labelname, const char *key, QWidget *editor, int span = 1) {
+        g->addWidget(textlabel(w, labelname, key), row, col);
         g->addWidget(editor, row, col + 1, 1, span);
     };
-    auto edit = [w](const char *name) {
-        auto *e = new kit::DbLineEdit(w);
-        e->setObjectName(L(name));
-        return e;
+    auto edit = [this, w](const char *name, const char *field, const QString &lockright = {}) {
+        return headereditor<kit::DbLineEdit>(w, name, L(field), lockright);
     };
+    const tdocfamily &f = *mode()->family;
     lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
     lbdivision_->setDataSet(module_->sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
-    wdivision = new kit::DbLookupCombo(w);
-    wdivision->setObjectName(QStringLiteral("wdivision"));
+    wdivision = headereditor<kit::DbLookupCombo>(w, "wdivision", QStringLiteral("division"),
+                                                 QLatin1String(docright::divisionlocked));
     wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
     lbcurrency_ = new kit::LookupBuffer(QStringLiteral("lbcurrency"), this);
     lbcurrency_->setDataSet(module_->sqlcurrency, {QStringLiteral("id"), QStringLiteral("name")});
-    wcurrency = new kit::DbLookupCombo(w);
-    wcurrency->setObjectName(QStringLiteral("wcurrency"));
+    wcurrency = headereditor<kit::DbLookupCombo>(w, "wcurrency", QStringLiteral("currtrans"), QStringLiteral("005002"));
     wcurrency->setLookup(lbcurrency_, QStringLiteral("id"), QStringLiteral("name"));
-    wtransid = edit("wtransid");
-    wdate = new kit::DbDateEdit(w);
-    wdate->setObjectName(QStringLiteral("wdate"));
-    wtime = edit("wtime");
+    wtransid = edit("wtransid", f.idcolumn, moderightid(mode()->rights.autonumber));
+    wdate = headereditor<kit::DbDateEdit>(w, "wdate", L(f.datecolumn), QLatin1String(docright::datelocked));
+    wtime = edit("wtime", f.timecolumn, QLatin1String(docright::datelocked));
     auto *supplierbox = new QWidget(w);
     auto *sh = new QHBoxLayout(supplierbox);
     sh->setContentsMargins(0, 0, 0, 0);
     sh->setSpacing(1);
-    wsupplierid = new kit::DbLineEdit(supplierbox);
-    wsupplierid->setObjectName(QStringLiteral("wsupplierid"));
+    wsupplierid = headereditor<kit::DbLineEdit>(supplierbox, "wsupplierid", QStringLiteral("supplierid"),
+                                                QStringLiteral("022003"));
     btnsupplier = new QToolButton(supplierbox);
     btnsupplier->setObjectName(QStringLiteral("btnsupplier"));
     btnsupplier->setText(QStringLiteral("..."));
@@ -328,25 +305,26 @@ QWidget *tfrmpurchasefo::buildheader()
     sh->addWidget(wsupplierid, 1);
     sh->addWidget(btnsupplier);
     sh->addWidget(wsuppliername, 2);
-    wratedefault = edit("wratedefault");
-    wrateused = edit("wrateused");
-    wmemo = edit("wmemo");
-    wmemoedit = edit("wmemoedit");
-    worderid = edit("worderid");
-    wriid = edit("wriid");
+    wratedefault = edit("wratedefault", "ratedefault", QStringLiteral("005002"));
+    wrateused = edit("wrateused", "rateused", QStringLiteral("005002"));
+    wmemo = edit("wmemo", "memo");
+    wmemoedit = edit("wmemoedit", "memoedit");
+    worderid = edit("worderid", "orderid");
+    wriid = edit("wriid", module_->purchasekind().hasgoodsreceipt ? "goodreceiptid" : "");
 
-    add(0, 0, "lbldivision", wdivision);
-    add(1, 0, "lbltransid", wtransid);
-    add(2, 0, "lbldate", wdate);
-    add(3, 0, "lbltime", wtime);
-    add(0, 2, "lblsupplier", supplierbox);
-    add(1, 2, "lblcurrency", wcurrency);
-    add(2, 2, "lblratedefault", wratedefault);
-    add(3, 2, "lblrateused", wrateused);
-    add(4, 0, "lblmemo", wmemo, 3);
-    add(5, 0, "lblmemoedit", wmemoedit, 3);
-    add(6, 0, "lblorderid", worderid);
-    add(6, 2, "lblgoodsreceipt", wriid);
+    add(0, 0, "lbldivision", "lbl_division", wdivision);
+    add(1, 0, "lbltransid", "lbl_transid", wtransid);
+    add(2, 0, "lbldate", "lbl_date", wdate);
+    add(3, 0, "lbltime", "lbl_time", wtime);
+    add(0, 2, "lblsupplier", "lbl_supplier", supplierbox);
+    add(1, 2, "lblcurrency", "lbl_currency", wcurrency);
+    add(2, 2, "lblratedefault", "lbl_ratedefault", wratedefault);
+    add(3, 2, "lblrateused", "lbl_rateused", wrateused);
+    add(4, 0, "lblmemo", "lbl_memo", wmemo, 3);
+    add(5, 0, "lblmemoedit", "lbl_memoedit", wmemoedit, 3);
+    add(6, 0, "lblorderid",
+        module_->purchasekind().receivesgoods ? "str_purchaseorder" : "str_purchaserequisition", worderid);
+    add(6, 2, "lblgoodsreceipt", "lbl_goodsreceipt", wriid);
     if (!module_->purchasekind().hasgoodsreceipt) {
         wriid->hide();
         if (auto *l = w->findChild<QLabel *>(QStringLiteral("lblgoodsreceipt")))
@@ -364,60 +342,34 @@ QWidget *tfrmpurchasefo::buildtotals()
     auto *g = new QGridLayout(w);
     g->setContentsMargins(4, 4, 4, 4);
     int at = 0;
-    auto add = [&](const char *labelname, QWidget *box) {
-        auto *l = new QLabel(w);
-        l->setObjectName(L(labelname));
-        g->addWidget(l, at / 4, (at % 4) * 2);
+    auto place = [&](const char *labelname, const char *key, QWidget *box) {
+        g->addWidget(textlabel(w, labelname, key), at / 4, (at % 4) * 2);
         g->addWidget(box, at / 4, (at % 4) * 2 + 1);
         ++at;
     };
-    wamtbrutto = totalbox(w, "wamtbrutto");
-    wamtdisc = totalbox(w, "wamtdisc");
-    wamttax = totalbox(w, "wamttax");
-    wamtnetto = totalbox(w, "wamtnetto");
-    wvaluedisc2 = new kit::DbLineEdit(w);
-    wvaluedisc2->setObjectName(QStringLiteral("wvaluedisc2"));
-    wamtexpenses = totalbox(w, "wamtexpenses");
-    wpurchasenet = totalbox(w, "wpurchasenet");
-    wamtpayment = totalbox(w, "wamtpayment");
-    wpayable = totalbox(w, "wpayable");
-    add("lblamtbrutto", wamtbrutto);
-    add("lblamtdisc", wamtdisc);
-    add("lblamttax", wamttax);
-    add("lblamtnetto", wamtnetto);
-    add("lblvaluedisc2", wvaluedisc2);
-    add("lblamtexpenses", wamtexpenses);
-    add("lblpurchasenet", wpurchasenet);
-    add("lblamtpayment", wamtpayment);
-    add("lblpayable", wpayable);
+    auto add = [&](const char *labelname, const char *key, const char *name, double tpurchasetotals::*value) {
+        QLineEdit *e = addtotal(w, {name, [this, value] {
+                                        return kit::formatFloat(module_->totals().*value, displayrealformat());
+                                    }});
+        place(labelname, key, e);
+        return e;
+    };
+    wamtbrutto = add("lblamtbrutto", "str_gross", "wamtbrutto", &tpurchasetotals::gross);
+    wamtdisc = add("lblamtdisc", "lbl_discount", "wamtdisc", &tpurchasetotals::alldiscount);
+    wamttax = add("lblamttax", "str_tax", "wamttax", &tpurchasetotals::tax);
+    wamtnetto = add("lblamtnetto", "lbl_net", "wamtnetto", &tpurchasetotals::netto);
+    wvaluedisc2 = headereditor<kit::DbLineEdit>(w, "wvaluedisc2", QStringLiteral("purchasevaluedisc"));
+    place("lblvaluedisc2", "str_valuedisc", wvaluedisc2);
+    wamtexpenses = add("lblamtexpenses", "lbl_expenses", "wamtexpenses", &tpurchasetotals::expenses);
+    wpurchasenet = add("lblpurchasenet", "lbl_total", "wpurchasenet", &tpurchasetotals::total);
+    wamtpayment = add("lblamtpayment", "lbl_payment", "wamtpayment", &tpurchasetotals::payments);
+    wpayable = add("lblpayable", "lbl_payable", "wpayable", &tpurchasetotals::payable);
     return w;
 }
 
 void tfrmpurchasefo::updatelang()
 {
     tdocframefo::updatelang();
-    auto settext = [this](const char *name, const QString &t) {
-        if (auto *l = findChild<QLabel *>(L(name)))
-            l->setText(t);
-    };
-    static const std::pair<const char *, const char *> labels[] = {
-        {"lbldivision", "lbl_division"},     {"lbltransid", "lbl_transid"},
-        {"lbldate", "lbl_date"},             {"lbltime", "lbl_time"},
-        {"lblsupplier", "lbl_supplier"},     {"lblcurrency", "lbl_currency"},
-        {"lblratedefault", "lbl_ratedefault"}, {"lblrateused", "lbl_rateused"},
-        {"lblmemo", "lbl_memo"},             {"lblmemoedit", "lbl_memoedit"},
-        {"lblgoodsreceipt", "lbl_goodsreceipt"}, {"lblamtdisc", "lbl_discount"},
-        {"lblamtexpenses", "lbl_expenses"},  {"lblamtpayment", "lbl_payment"},
-        {"lblpayable", "lbl_payable"},       {"lblamtnetto", "lbl_net"},
-        {"lblpurchasenet", "lbl_total"},
-    };
-    for (const auto &[name, key] : labels)
-        settext(name, getlabel(L(key)));
-    settext("lblorderid", getstr(L(module_ && module_->purchasekind().receivesgoods ? "str_purchaseorder"
-                                                                                      : "str_purchaserequisition")));
-    settext("lblamtbrutto", getstr(QStringLiteral("str_gross")));
-    settext("lblamttax", getstr(QStringLiteral("str_tax")));
-    settext("lblvaluedisc2", getstr(QStringLiteral("str_valuedisc")));
     if (wpages) {
         wpages->setTabText(0, getstr(QStringLiteral("str_product")));
         wpages->setTabText(1, getstr(QStringLiteral("str_reward")));
@@ -429,48 +381,25 @@ void tfrmpurchasefo::updatelang()
         kit::DbGrid *grid;
         const char *const (*columns)[3];
     };
-    for (const tgridtitles &t : {tgridtitles{wgrid, linecolumns}, tgridtitles{wgridreward, rewardcolumns},
-                                 tgridtitles{wgridtax, taxcolumns}, tgridtitles{wgridexpenses, expensecolumns},
+    for (const tgridtitles &t : {tgridtitles{wgridreward, rewardcolumns}, tgridtitles{wgridtax, taxcolumns},
+                                 tgridtitles{wgridexpenses, expensecolumns},
                                  tgridtitles{wgridpayments, paymentcolumns}})
         if (t.grid)
             for (int c = 0; c < t.grid->columnCountDefined(); ++c)
                 t.grid->setColumnHeader(c, getstr(L(t.columns[c][2])));
-    if (TKelvo1) {
-        const QString caption = getcaption(kind().captionkey);
-        TKelvo1->DialogCaption = caption;
-        TKelvo1->PreviewCaption = caption;
-        TKelvo1->DesignCaption = caption;
-    }
 }
 
 void tfrmpurchasefo::makereadonly(bool readonly)
 {
     tdocframefo::makereadonly(readonly);
-    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
-    follow(wdivision, QLatin1String(docright::divisionlocked));
-    follow(wtransid, moderightid(mode()->rights.autonumber));
-    follow(wdate, QLatin1String(docright::datelocked));
-    follow(wtime, QLatin1String(docright::datelocked));
-    follow(wsupplierid, QStringLiteral("022003"));
-    follow(wcurrency, QStringLiteral("005002"));
-    follow(wratedefault, QStringLiteral("005002"));
-    follow(wrateused, QStringLiteral("005002"));
-    follow(wmemo);
-    follow(wmemoedit);
-    follow(worderid);
-    follow(wriid);
-    follow(wvaluedisc2);
+    if (!btnsupplier)
+        return;
     btnsupplier->setEnabled(!wsupplierid->isReadOnly());
-    for (kit::DbGrid *g : {wgrid, wgridreward, wgridtax, wgridexpenses, wgridpayments}) {
+    for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments}) {
         g->setEditable(!readonly);
         g->dataSet()->setReadOnly(readonly);
-        for (int c = 0; c < g->columnCountDefined(); ++c) {
-            const QString f = g->column(c).field;
-            if (f == QLatin1String("snproduct") || f == QLatin1String("expireddate"))
-                g->setColumnHidden(c, !module_->context().usesnproduct);
-            g->gridmodel().setColumnReadOnly(c, f == QLatin1String("productname") ||
-                                                    (g == wgrid && f == QLatin1String("netamount")));
-        }
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            g->gridmodel().setColumnReadOnly(c, g->column(c).field == QLatin1String("productname"));
     }
     // orders take no payment discounts
     if (!module_->purchasekind().receivesgoods)
@@ -482,20 +411,6 @@ void tfrmpurchasefo::makereadonly(bool readonly)
 void tfrmpurchasefo::bindheader()
 {
     kit::SqlQuery *h = module_->sqlpurchase;
-    wdivision->setField(h, QStringLiteral("division"));
-    wtransid->setField(h, QStringLiteral("purchaseid"));
-    wdate->setField(h, QStringLiteral("purchasedate"));
-    wtime->setField(h, QStringLiteral("purchasetime"));
-    wsupplierid->setField(h, QStringLiteral("supplierid"));
-    wcurrency->setField(h, QStringLiteral("currtrans"));
-    wratedefault->setField(h, QStringLiteral("ratedefault"));
-    wrateused->setField(h, QStringLiteral("rateused"));
-    wmemo->setField(h, QStringLiteral("memo"));
-    wmemoedit->setField(h, QStringLiteral("memoedit"));
-    worderid->setField(h, QStringLiteral("orderid"));
-    if (module_->purchasekind().hasgoodsreceipt)
-        wriid->setField(h, QStringLiteral("goodreceiptid"));
-    wvaluedisc2->setField(h, QStringLiteral("purchasevaluedisc"));
     // the number this new document drew goes back before another division is chosen
     wdivision->onbeforedropdown = [this] {
         module_->givebacknumber();
@@ -511,7 +426,7 @@ void tfrmpurchasefo::bindheader()
         if (finder->findmaster(id))
             hd->fieldByName(QStringLiteral("supplierid"))->enterText(id);
     });
-    h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
+    h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     auto previous = h->AfterOpen;
     h->AfterOpen = [this, previous](kit::DataSet &ds) {
@@ -545,13 +460,13 @@ void tfrmpurchasefo::bindheader()
         if (kit::Field *f = on("currtrans"))
             f->ondataentered = [this](kit::Field &fl) {
                 module_->entercurrency(fl.asString());
-                getsummary();
+                showtotals();
             };
         for (const char *rate : {"ratedefault", "rateused"})
             if (kit::Field *f = on(rate))
                 f->ondataentered = [this](kit::Field &) { module_->convertcurrency(); };
         if (kit::Field *f = on("purchasevaluedisc"))
-            f->ondataentered = [this](kit::Field &) { getsummary(); };
+            f->ondataentered = [this](kit::Field &) { showtotals(); };
     };
 }
 
@@ -564,9 +479,9 @@ void tfrmpurchasefo::bindlines()
         q->AfterPost = [this, afterpost](kit::DataSet &ds) {
             if (afterpost)
                 afterpost(ds);
-            getsummary();
+            showtotals();
         };
-        q->AfterDelete = [this](kit::DataSet &) { getsummary(); };
+        q->AfterDelete = [this](kit::DataSet &) { showtotals(); };
     }
     auto previous = d->AfterOpen;
     d->AfterOpen = [this, previous](kit::DataSet &ds) {
@@ -600,6 +515,18 @@ void tfrmpurchasefo::bindlines()
             f->ondataentered = [this](kit::Field &fl) {
                 if (module_->enterunit(fl.asString()) == tdocentry::refused)
                     message(messagetext());
+                // the quantity held to the maximum stock in the new unit, without a question
+                kit::Field *q = module_->sqlpurchasedetail->fieldByName(QStringLiteral("purchaseqty"));
+                const double limited = module_->limitqty(q->asFloat(), false);
+                if (limited != q->asFloat())
+                    q->setAsFloat(limited);
+            };
+        if (kit::Field *f = on("purchaseqty"))
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
+                bool number = false;
+                const double typed = v.toDouble(&number);
+                if (number)
+                    v = module_->limitqty(typed);
             };
         for (const char *name : {"purchaseqty", "price", "percentdisc"})
             if (kit::Field *f = on(name))
@@ -609,7 +536,7 @@ void tfrmpurchasefo::bindlines()
         for (const char *name : {"taxid", "purchasetax"})
             if (kit::Field *f = on(name))
                 f->ondataentered = [this](kit::Field &) { module_->calctax(); };
-        getsummary();
+        showtotals();
     };
     // the payments never exceed what is to be paid
     auto paymentsopen = module_->sqlpaymentdetail->AfterOpen;
@@ -623,47 +550,6 @@ void tfrmpurchasefo::bindlines()
                 v = module_->limitpayment(v.toDouble(), fl.asFloat(), type);
             };
     };
-}
-
-void tfrmpurchasefo::fillunits()
-{
-    sqlunits_->close();
-    sqlunits_->open();
-    kit::SqlQuery *p = module_->sqlfindproduct;
-    if (text(module_->sqlpurchasedetail, "productid").isEmpty() || !p->active() || p->isEmpty())
-        return;
-    const QString family = text(p, "groupunit");
-    const QString defunit = text(p, "defunit");
-    for (const UnitOfMeasure &u : module_->context().units) {
-        if (u.unit != defunit && (family.isEmpty() || u.qtyfrom != family))
-            continue;
-        sqlunits_->append();
-        sqlunits_->field(0)->setValue(u.unit);
-        sqlunits_->field(1)->setValue(u.description);
-        sqlunits_->post();
-    }
-    sqlunits_->first();
-}
-
-QString tfrmpurchasefo::totaltext() const
-{
-    return kit::formatFloat(module_->totals().total, displayrealformat());
-}
-
-void tfrmpurchasefo::getsummary()
-{
-    if (!wamtbrutto || !module_)
-        return;
-    const tpurchasetotals t = module_->totals();
-    const QString format = displayrealformat();
-    wamtbrutto->setText(kit::formatFloat(t.gross, format));
-    wamtdisc->setText(kit::formatFloat(t.alldiscount, format));
-    wamttax->setText(kit::formatFloat(t.tax, format));
-    wamtnetto->setText(kit::formatFloat(t.netto, format));
-    wamtexpenses->setText(kit::formatFloat(t.expenses, format));
-    wpurchasenet->setText(kit::formatFloat(t.total, format));
-    wamtpayment->setText(kit::formatFloat(t.payments, format));
-    wpayable->setText(kit::formatFloat(t.payable, format));
 }
 
 void tfrmpurchasefo::supplierentered()
@@ -686,44 +572,41 @@ void tfrmpurchasefo::supplierentered()
             l->setVisible(other);
 }
 
-void tfrmpurchasefo::headerscrolled()
+// The frame's hooks
+
+QString tfrmpurchasefo::actionright(tdocaction action) const
+{
+    // own documents and other users' have rights of their own
+    const bool own = text(module_->sqlpurchase, "usercreate") == userid();
+    switch (action) {
+    case tdocaction::edit:
+        return moderightid(own ? "003" : "004");
+    case tdocaction::remove:
+        return moderightid(own ? "005" : "006");
+    case tdocaction::cancel:
+        return moderightid("007");
+    default:
+        return {};
+    }
+}
+
+void tfrmpurchasefo::showheader()
 {
     kit::SqlQuery *h = module_->sqlpurchase;
-    if (scrolling_ || saving_ || !h->active() || h->editing() || wbuttonsdetail->infind)
+    if (scrolling_ || saving() || !h->active() || h->editing() || wbuttonsdetail->infind)
         return;
     scrolling_ = true;
     module_->showdetail();
     supplierentered();
-    getsummary();
+    showtotals();
     scrolling_ = false;
 }
 
-// The list
-
-tdocframefo::tlisttexts tfrmpurchasefo::listtexts() const
+void tfrmpurchasefo::documentstarted()
 {
-    const tpurchasedocmodule::tlisttexts l = module_->listtexts();
-    return {l.countsql, l.headersql, l.binds};
-}
-
-void tfrmpurchasefo::listopened()
-{
-    kit::SqlQuery *h = module_->sqlpurchase;
-    if (h->active() && !h->isEmpty() && !h->editing())
-        h->last();
-    headerscrolled();
-}
-
-// The bar's handlers
-
-void tfrmpurchasefo::newrecord(tqvdbbutton &)
-{
-    makereadonly(false);
-    module_->newdocument();
     wmemoedit->setEnabled(false);
     wpages->setCurrentIndex(0);
     supplierentered();
-    getsummary();
     // the first empty one of division, number, supplier, else the lines
     if (text(module_->sqlpurchase, "division").isEmpty() && wdivision->focusPolicy() != Qt::NoFocus)
         wdivision->setFocus();
@@ -735,65 +618,32 @@ void tfrmpurchasefo::newrecord(tqvdbbutton &)
         wgrid->setFocus();
 }
 
-void tfrmpurchasefo::beforeeditrecord(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    if (module_->savefailed())
-        return; // after a failed save the entry goes on: no new approval, no new audit row
-    kit::SqlQuery *h = module_->sqlpurchase;
-    const QString id = text(h, "purchaseid");
-    const bool own = text(h, "usercreate") == userid();
-    if (!needright(moderightid(own ? "003" : "004"), id)) {
-        bar.abortaction = true;
-        return;
-    }
-    // the audit row is committed at once: it stays whether the edit is saved or cancelled
-    if (module_->writeeditlog(totaltext()) && transaction())
-        transaction()->commitRetaining();
-}
-
-void tfrmpurchasefo::editrecord(tqvdbbutton &)
-{
-    if (!module_->savefailed())
-        module_->startedit();
-    makereadonly(false);
-    wmemoedit->setEnabled(module_->editingsaved());
-}
-
-void tfrmpurchasefo::beforecancelrecord(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    if (!needright(moderightid("007"), text(module_->sqlpurchase, "purchaseid"))) {
-        bar.abortaction = true;
-        return;
-    }
-    module_->givebacknumber();
-}
-
-void tfrmpurchasefo::cancelrecord(tqvdbbutton &bar)
-{
-    const bool failed = module_->savefailed();
-    module_->aftercancel();
-    makereadonly(true);
-    if (failed) {
-        bar.dorefresh();
-        if (!module_->sqlpurchase->isEmpty())
-            module_->sqlpurchase->last();
-    }
-    headerscrolled();
-}
+void tfrmpurchasefo::editstarted() { wmemoedit->setEnabled(module_->editingsaved()); }
 
 bool tfrmpurchasefo::checkbeforesave()
 {
-    getsummary();
-    return true;
+    wbuttonsdetail->setFocus(); // a field being typed in takes its value
+    const tpurchasecheck c = module_->checkbeforesave();
+    if (c.ok())
+        return true;
+    QStringList texts;
+    for (const QString &key : c.keys)
+        texts << getstr(key);
+    message(texts.join(QString()));
+    if (c.page >= 0)
+        wpages->setCurrentIndex(std::min(c.page, wpages->count() - 1));
+    if (c.focus == QLatin1String("purchaseid"))
+        wtransid->setFocus();
+    else if (c.focus == QLatin1String("supplierid"))
+        wsupplierid->setFocus();
+    else if (c.focus == QLatin1String("currtrans"))
+        wcurrency->setFocus();
+    return false;
 }
 
 bool tfrmpurchasefo::savedocument()
 {
-    saving_ = true;
-    const bool ok = module_->save();
-    saving_ = false;
+    const bool ok = tdocframefo::savedocument();
     if (!ok && module_->result().focus == QLatin1String("supplierid"))
         wsupplierid->setFocus();
     return ok;
@@ -813,36 +663,19 @@ void tfrmpurchasefo::aftersave()
     kit::SqlQuery *h = module_->sqlpurchase;
     if (h->active() && !h->isEmpty())
         h->gotoBookmark(h->bookmark());
-    getsummary();
+    showtotals();
 }
 
-void tfrmpurchasefo::recordbeforedelete(tqvdbbutton &bar)
+bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
 {
-    bar.abortaction = true; // the module removes the header itself, with its rows, in one transaction
+    // a printed document is printed again with the reprint right or a supervisor's approval
     kit::SqlQuery *h = module_->sqlpurchase;
-    if (!h->active() || h->isEmpty())
-        return;
-    const bool own = text(h, "usercreate") == userid();
-    if (!needright(moderightid(own ? "005" : "006"), text(h, "purchaseid")))
-        return;
-    if (!module_->deletedocument(totaltext())) {
-        message(messagetext());
-        return;
-    }
-    approvaldone();
-    if (!h->isEmpty())
-        h->last();
-    headerscrolled();
-}
-
-void tfrmpurchasefo::printrecord(tqvdbbutton &)
-{
-    kit::SqlQuery *h = module_->sqlpurchase;
-    if (!h->active() || h->isEmpty())
-        return;
+    if (!h->editing() && h->fieldByName(QStringLiteral("printed"))->asInteger() != 0 &&
+        !needright(moderightid("012"), module_->documentid()))
+        return false;
     const tpurchasetotals t = module_->totals();
-    auto set = [this](const char *name, double value) {
-        TKelvo1->setreportvariable(L(name), rules::EvalValue::real(value));
+    auto set = [&report](const char *name, double value) {
+        report.setreportvariable(L(name), rules::EvalValue::real(value));
     };
     set("TotalGross", t.gross);
     set("TotalDiscount", t.alldiscount);
@@ -851,15 +684,21 @@ void tfrmpurchasefo::printrecord(tqvdbbutton &)
     set("Total", t.total);
     set("Payment", t.payments);
     set("Payable", t.payable);
-    TKelvo1->executereport(true);
+    set("ProductBrutto", t.gross);
+    set("ProductDiscount", t.alldiscount);
+    set("ProductTax", t.tax);
+    set("ProductNetto", t.netto);
+    set("TransactionDiscountValue", h->fieldByName(QStringLiteral("purchasevaluedisc"))->asFloat());
+    set("TransactionNetto", t.total);
+    set("ExpenseTotal", t.expenses);
+    setunitvariables(&report, module_->sqlpurchasedetail, module_->sqlfindproduct);
+    return true;
 }
 
-void tfrmpurchasefo::onclose()
+void tfrmpurchasefo::afterprint(kelvo::TKelvo &, bool printed)
 {
-    for (kit::DataSet *q : module_->details())
-        if (q->active() && q->editing())
-            q->cancel();
-    if (module_->sqlpurchase->active() && module_->sqlpurchase->editing())
-        module_->sqlpurchase->cancel();
-    tdocframefo::onclose();
+    if (!printed)
+        return; // a cancelled run leaves a reprint's approval pending
+    module_->markprinted();
+    approvaldone();
 }

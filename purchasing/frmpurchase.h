@@ -1,9 +1,10 @@
 #pragma once
 // The purchase window: purchase orders (mode 0) and purchase invoices
-// (mode 1), one instance per mode, the mode fixed at creation, on the
-// document frame. It binds its editors and grids to the purchase module's
-// datasets and runs the module's rules from its handlers; numbering, lines,
-// totals and the save live in the module.
+// (mode 1), one instance per mode, the mode fixed at creation. It hands its
+// purchase module to the document frame, which runs new, edit, save,
+// cancel, delete and print; the window binds its editors and grids to the
+// module's datasets and runs the module's rules from them. Own documents
+// and other users' take rights of their own to edit and delete.
 #include "dataentry/docframe.h"
 #include "purchasing/engine/purchasedocmodule.h"
 
@@ -41,18 +42,8 @@ public:
     void updatelang() override;
     void makereadonly(bool readonly) override;
 
-    // Button-bar protocol.
-    void newrecord(tqvdbbutton &bar) override;
-    void beforeeditrecord(tqvdbbutton &bar) override;
-    void editrecord(tqvdbbutton &bar) override;
-    void beforecancelrecord(tqvdbbutton &bar) override;
-    void cancelrecord(tqvdbbutton &bar) override;
-    void recordbeforedelete(tqvdbbutton &bar) override;
-    void printrecord(tqvdbbutton &bar) override;
-
     // The totals as the window shows them.
-    void getsummary();
-    QString totaltext() const;
+    void getsummary() { showtotals(); }
 
     kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr;
     kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wsupplierid = nullptr, *wratedefault = nullptr,
@@ -68,13 +59,16 @@ public:
               *wamtexpenses = nullptr, *wpurchasenet = nullptr, *wamtpayment = nullptr, *wpayable = nullptr;
 
 protected:
-    tlisttexts listtexts() const override;
-    void listopened() override;
+    QString actionright(tdocaction action) const override;
+    void showheader() override;
+    void documentstarted() override;
+    void editstarted() override;
+    bool beforeprint(kelvo::TKelvo &report) override;
+    void afterprint(kelvo::TKelvo &report, bool printed) override;
     bool checkbeforesave() override;
     bool savedocument() override;
     QString saveerror() const override;
     void aftersave() override;
-    void onclose() override;
 
 private:
     void build();
@@ -83,19 +77,12 @@ private:
     kit::DbGrid *makegrid(const char *name, kit::DataSet *ds, const char *const (*columns)[3], int count);
     void bindheader();
     void bindlines();
-    void headerscrolled();
     void supplierentered();
-    void message(const QString &text);
     QString messagetext() const;
-    void fillunits();
 
     std::unique_ptr<tpurchasedocmodule> module_;
     kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr;
     kit::DataSet *sqlunits_ = nullptr;
-    kelvo::TKelvo *TKelvo1 = nullptr;
-    rules::tkelvodatasources *tkelvodatasources1 = nullptr;
-    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
     bool scrolling_ = false;
-    bool saving_ = false;
     bool entering_ = false;
 };

@@ -363,6 +363,10 @@ bool tdocmodule::deletedocument(const QStringList &values)
             kit::SaveGuard guard(*trans_);
             joined = guard.joined();
             step("start");
+            if (!deletechecks()) {
+                afterdelete(false);
+                return false; // the guard rolls back what the checks read
+            }
             if (mode_.logcode != 0)
                 writelogrow(LogAction::Delete, values, logrunner());
             tstockledger(*conn_).removedocument(id);

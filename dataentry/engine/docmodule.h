@@ -329,6 +329,9 @@ protected:
     // A failure other than a database error inside the save (a file that
     // could not be written): the keys it is told with; empty lets it pass.
     virtual QStringList otherfailure(const std::exception &) { return {}; }
+    // The checks of a delete inside its transaction, before anything is
+    // removed; a false refuses it (the check has called refuse()).
+    virtual bool deletechecks() { return true; }
     // What the delete removes besides the stock rows, journal lines and the
     // header: the lines of the kind's detail tables by default.
     virtual void deletelines(const QString &id);

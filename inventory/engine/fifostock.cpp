@@ -69,6 +69,8 @@ tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfi
     for (const tlot &stored : lots) {
         if (wanted <= 0.000001)
             break;
+        if (!need.reference.isEmpty() && stored.reference != need.reference)
+            continue;
         const double balance = stored.balance - taken.taken(need.place, stored);
         if (balance <= emptylot)
             continue;

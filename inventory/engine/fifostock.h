@@ -47,6 +47,9 @@ struct tfifoneed {
     QString defunit;    // the product's default unit, in which stock is kept
     double qty = 0;
     bool lock = false;  // read the lots locked (inside a save)
+    // Only the lots one document brought in (their reference: goods sent
+    // back from the invoice they came with); empty: any lot.
+    QString reference;
 };
 
 struct tlotuse {

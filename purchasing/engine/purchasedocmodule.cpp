@@ -1,7 +1,10 @@
 #include "purchasing/engine/purchasedocmodule.h"
+
+#include "app/dmsupplierbalance.h"
 #include "dataentry/engine/idlist.h"
 
 #include "app/helpers.h"
+#include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -9,6 +12,7 @@
 #include "kit/db/sqltransaction.h"
 
 #include <cmath>
+#include <optional>
 #include <map>
 
 namespace {
@@ -397,6 +401,10 @@ void tpurchasedocmodule::newdocument()
         setfield(h, c, 0);
     for (const char *c : {"earlydiscvalue", "purchasepercentdisc", "purchasevaluedisc"})
         setfield(h, c, 0.0);
+    // the return's columns of the invoice table are written back as they stand
+    for (const char *c : {"returnpercentdisc", "returnvaluedisc"})
+        if (h->findField(L(c)))
+            setfield(h, c, 0.0);
     setfield(h, "paidinfulldate", QVariant());
     for (const char *c : {"paidinfullref", "memo", "memoedit", "orderid", "goodreceiptid", "purchaseidref"})
         setfield(h, c, QString());
@@ -460,6 +468,8 @@ void tpurchasedocmodule::givebacknumber()
 
 void tpurchasedocmodule::startedit()
 {
+    if (savefailed())
+        return;
     seteditingsaved(true);
     setsavefailed(false);
 }
@@ -484,6 +494,20 @@ bool tpurchasedocmodule::writeeditlog(const QString &total)
     if (!hasrow(sqlpurchase))
         return false;
     return tdocmodule::writeeditlog({str(sqlpurchase, "supplierid"), total});
+}
+
+QStringList tpurchasedocmodule::auditvalues()
+{
+    if (!hasrow(sqlpurchase))
+        return {};
+    const double total = totals().total;
+    return {str(sqlpurchase, "supplierid"), ctx_.formatreal ? ctx_.formatreal(total) : QString::number(total)};
+}
+
+tdoclist tpurchasedocmodule::doclist() const
+{
+    const tlisttexts l = listtexts();
+    return {l.countsql, l.headersql, l.binds};
 }
 
 tdocentry tpurchasedocmodule::entersupplier(const QString &id)
@@ -673,6 +697,47 @@ tdocentry tpurchasedocmodule::enterunit(const QString &unit)
     return tdocentry::ok;
 }
 
+double tpurchasedocmodule::limitqty(double qty, bool ask)
+{
+    kit::SqlQuery *d = sqlpurchasedetail;
+    const QString product = hasrow(d) ? str(d, "productid") : QString();
+    if (product.isEmpty() || !str(sqlpurchase, "goodreceiptid").isEmpty())
+        return qty;
+    const QString division = str(sqlpurchase, "division"), departement = str(d, "departement");
+    kit::SqlQuery pm(QStringLiteral("sqlcheckstock"), conn_, trans_);
+    pm.setSql(QStringLiteral("select maximum from productmanagement where productid=:pproductid and "
+                             "divisionid=:pdivisionid and departementid=:pdepartementid"));
+    pm.setParam(QStringLiteral("pproductid"), product);
+    pm.setParam(QStringLiteral("pdivisionid"), division);
+    pm.setParam(QStringLiteral("pdepartementid"), departement);
+    pm.open();
+    kit::SqlQuery p(QStringLiteral("sqlmaximum"), conn_, trans_);
+    p.setSql(QStringLiteral("select defunit,maximum from product where id=:pid"));
+    p.setParam(QStringLiteral("pid"), product);
+    p.open();
+    if (p.isEmpty())
+        return qty;
+    const double maximum = pm.isEmpty() ? num(&p, "maximum") : num(&pm, "maximum");
+    double ratio = 0;
+    if (!todefaultunit(ctx_.units, str(d, "unit"), str(&p, "defunit"), 1, ratio))
+        return qty; // a unit outside the list leaves the quantity as typed
+    std::optional<double> balance;
+    if (!departement.isEmpty() && !division.isEmpty()) {
+        tstockplace place;
+        place.productid = product;
+        place.division = division;
+        place.departement = departement;
+        place.at = documentmoment();
+        place.owntransid = documentid();
+        balance = tstockledger(*conn_).onhand(place);
+    }
+    const std::function<bool()> allowover = [this, ask] {
+        return ask && ctx_.ask && ctx_.ask(QStringLiteral("str_overmaxinventory"));
+    };
+    const double r = purchasestockqty(qty, ratio, maximum, balance, allowover);
+    return r > 0 ? r : 0;
+}
+
 void tpurchasedocmodule::calcdisc()
 {
     kit::DataSet *d = sqlpurchasedetail;
@@ -860,6 +925,38 @@ tpurchasetotals tpurchasedocmodule::totals() const
 }
 
 // Saving
+
+tpurchasecheck tpurchasedocmodule::checkbeforesave()
+{
+    kit::SqlQuery *h = sqlpurchase;
+    tpurchasecheckvalues v;
+    v.transid = str(h, "purchaseid");
+    v.supplier = str(h, "supplierid");
+    v.purchaser = str(h, "purchaser");
+    v.currency = str(h, "currtrans");
+    v.shipment = integer(h, "shipment");
+    v.needspurchaser = false;
+    v.needsshipment = false;
+    const tpurchasetotals t = totals();
+    v.payments = t.payments;
+    v.total = t.total;
+    v.creditchecked = pkind_.receivesgoods;
+    if (v.creditchecked && !v.supplier.isEmpty()) {
+        kit::SqlQuery sup(QStringLiteral("sqlcreditlimit"), conn_, trans_);
+        sup.setSql(QStringLiteral("select creditlimit from supplier where id=:pid"));
+        sup.setParam(QStringLiteral("pid"), v.supplier);
+        sup.open();
+        // the limit is kept in the company's currency
+        v.creditlimit = sup.isEmpty() ? 0 : num(&sup, "creditlimit") * (ratetodefault_ > 0 ? 1 / ratetodefault_ : 1);
+        v.curbalance = t.payable;
+        if (v.creditlimit > 0) {
+            tdmsupplierbalancemo balances(conn_, trans_);
+            v.curbalance += balances.getsupplierbalance(v.supplier, {}, v.transid, {}, {}, nullptr, false, 1,
+                                                        v.currency);
+        }
+    }
+    return checkpurchasesave(v);
+}
 
 void tpurchasedocmodule::stamp(kit::DataSet *ds, bool keeptransdate)
 {
@@ -1095,6 +1192,21 @@ bool tpurchasedocmodule::saveheader()
             f->setAsString(QString());
     if (str(h, "usercreate").isEmpty())
         setfield(h, "usercreate", ctx_.userid);
+    // paid in full once nothing is owed, unaccepted giros counting as owed;
+    // an order keeps its kind (taken over or open)
+    std::vector<tpaidline> paid;
+    for (const tpurchasepayment &p : run.doc.payments)
+        paid.push_back({p.accepted, p.kind, p.debit});
+    const tpaidinfull mark = decidepaidinfull(paid, run.doc.payable, integer(h, "purchasetype"), documentdate(), run.id);
+    setfield(h, "paidinfull", mark.paid ? 1 : 0);
+    setfield(h, "paidinfulldate", mark.paid ? QVariant(mark.date) : QVariant());
+    setfield(h, "paidinfullref", mark.reference);
+    setfield(h, "purchasetype", mark.purchasetype);
+    if (mark.clearterms) {
+        setfield(h, "earlydiscdays", 0);
+        setfield(h, "earlydiscvalue", 0.0);
+        setfield(h, "duedays", 0);
+    }
     h->post();
     stamping_ = false;
     h->applyUpdates();
@@ -1328,9 +1440,29 @@ void tpurchasedocmodule::deletelines(const QString &id)
     }
 }
 
-bool tpurchasedocmodule::deletedocument(const QString &total)
+bool tpurchasedocmodule::markprinted()
 {
-    clearresult();
+    kit::SqlQuery *h = sqlpurchase;
+    if (!hasrow(h) || h->editing() || integer(h, "printed") != 0)
+        return false;
+    stamping_ = true; // the mark is no edit of the document
+    try {
+        h->edit();
+        setfield(h, "printed", 1);
+        h->post();
+        h->applyUpdates();
+    } catch (...) {
+        stamping_ = false;
+        throw;
+    }
+    stamping_ = false;
+    if (trans_)
+        trans_->commitRetaining();
+    return true;
+}
+
+bool tpurchasedocmodule::deletechecks()
+{
     const QString id = documentid();
     if (pkind_.receivesgoods && !id.isEmpty()) {
         // goods another document already drew from this purchase's lots
@@ -1341,5 +1473,37 @@ bool tpurchasedocmodule::deletedocument(const QString &total)
         if (!q.isEmpty())
             return refuse(QStringLiteral("str_usedlater"), str(&q, "transid"));
     }
+    if (id.isEmpty())
+        return true;
+    // Returns against it, and payments and expenses entered with other
+    // documents, stand on it: they are named, never removed with it (a
+    // payment document may pay other invoices as well).
+    const tdocfamily &f = family();
+    QStringList sql;
+    if (pkind_.receivesgoods)
+        sql << QStringLiteral("select purchaseid from ") + L(f.headertable) +
+                   QStringLiteral(" where purchaseidref=:pid and purchaseid<>:pid and kind=1");
+    for (const char *table : {f.paymenttable, f.expensetable})
+        if (table)
+            sql << QStringLiteral("select purchaseid from ") + L(table) +
+                       QStringLiteral(" where purchaseidref=:pid and purchaseid<>:pid");
+    QStringList linked;
+    for (const QString &text : sql) {
+        kit::SqlQuery q(QStringLiteral("sqllinked"), conn_, trans_);
+        q.setSql(text);
+        q.setParam(QStringLiteral("pid"), id);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            linked << str(&q, "purchaseid");
+    }
+    linked.removeDuplicates();
+    if (!linked.isEmpty())
+        return refuse(QStringLiteral("str_linkedtrans"), linked.join(QStringLiteral(", ")));
+    return true;
+}
+
+bool tpurchasedocmodule::deletedocument(const QString &total)
+{
+    clearresult();
     return tdocmodule::deletedocument({str(sqlpurchase, "supplierid"), total});
 }

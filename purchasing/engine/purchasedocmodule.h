@@ -21,6 +21,7 @@
 // result(); the line rules tell the window through the context's hooks.
 #include "dataentry/engine/docmodule.h"
 #include "finance/engine/journallines.h"
+#include "purchasing/engine/purchasechecks.h"
 #include "purchasing/engine/purchasepostings.h"
 
 #include <QDate>
@@ -81,13 +82,18 @@ public:
     // Header.
     // Appends the header with its presets (what a refused or failed save
     // left pending is dropped first); no number is drawn by the presets.
-    void newdocument();
+    void newdocument() override;
     // A division entered: its departements, and for a new document with
     // automatic numbering and no order taken over a number drawn.
     tdocentry choosedivision(const QString &division);
     void givebacknumber(); // before the division list opens and on cancel
-    void startedit();      // a saved document is being edited
-    void aftercancel();
+    void releasenumber() override { givebacknumber(); }
+    // A saved document is being edited (after a failed save the entry goes on).
+    void startedit() override;
+    void aftercancel() override;
+    // The supplier and the document's total in the display format.
+    QStringList auditvalues() override;
+    tdoclist doclist() const override;
     // A supplier entered: unknown ("str_notfound") or, on a new document,
     // no longer active ("str_supplierexpired") refuses it; its payment terms
     // fill the header.
@@ -112,12 +118,21 @@ public:
     tdocentry enterproduct(const QString &code);
     // A unit of the product's chain; another is refused ("str_unitnotfound").
     tdocentry enterunit(const QString &unit);
+    // The quantity the current goods line may take (in its unit) under its
+    // product's maximum stock at the line's place: the maximum of the
+    // product at the division and departement, else the product's own (0:
+    // none); with the place known the stock there at the document's moment
+    // (its own rows left out) plus the quantity is held to it without a
+    // question, else a quantity above the maximum asks "str_overmaxinventory"
+    // (No cuts it). A purchase taking over goods receipts is never cut;
+    // never below 0.
+    double limitqty(double qty, bool ask = true);
     void calcdisc();       // discount from the text, gross
     void calctax();        // tax and net
     // A discount amount typed: the discount text follows as a percent of
     // price x quantity (nothing when either is 0).
     void typediscountvalue(double amount);
-    bool postline(); // false: not posted (no product or no quantity)
+    bool postline() override; // false: not posted (no product or no quantity)
 
     // Reward goods: a line priced 0 has nothing to post ("str_notblank").
     bool postreward();
@@ -132,6 +147,16 @@ public:
     double remainder() const; // F11: the part not yet paid
 
     tpurchasetotals totals() const;
+
+    // The checks before a save, from the document's values: the required
+    // fields, the supplier's credit limit (purchases; a limit of 0 is no
+    // credit), payments over the total. The window shows the refusal.
+    // (There is no purchaser or shipment editor yet: those are not asked.)
+    tpurchasecheck checkbeforesave();
+
+    // The current saved document printed for the first time: its mark set
+    // and committed at once; false when it was marked already.
+    bool markprinted();
 
     using tdocmodule::deletedocument;
     // Deletes the current saved document (refused, "str_usedlater", while
@@ -166,6 +191,7 @@ protected:
     bool savepostings() override;
     void afterfailedsave() override;
     void aftersave() override;
+    bool deletechecks() override;
     void deletelines(const QString &id) override;
 
 private:

@@ -248,6 +248,9 @@ std::map<std::string, tkindcase> &kindcases()
     const tkindcase buying{
         [purchase](tdocmodule &m, const QString &) {
             tpurchasedocmodule &p = purchase(m);
+            if (p.sqlpurchase->fieldByName(QStringLiteral("supplierid"))->asString().isEmpty()) {
+                ASSERT_EQ(p.entersupplier(QStringLiteral("SUP1")), tdocentry::ok);
+            }
             kit::DataSet *d = p.sqlpurchasedetail;
             p.newline();
             QString code = QStringLiteral("P1");
@@ -602,6 +605,10 @@ protected:
         raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
                    "invout,invvalue,reference,datereference,transtype) values ('PUR1',now()-interval 2 day,'HO',"
                    "'WH','SUP1','P1','',10,0,7,'PUR1','2026010100000001',1)");
+        // a supplier the purchase windows buy on credit from
+        raw().exec("insert into supplier (id,name,suppliergroup,isactive,payableacc,downpaymentacc,rewardacc,"
+                   "purchasediscacc,gainlosspayableacc,creditlimit) values ('SUP1','Main supplier','GENERAL',1,"
+                   "'21.002','14.002','42.003','42.002','42.004',1000)");
     }
     // The window of the mode as the menu opens it, with the rights its
     // documents need: numbered from the division, saved ones edited.
@@ -609,6 +616,13 @@ protected:
     {
         setright(s(docmoderight(m, m.rights.autonumber)).c_str(), "True");
         setright(s(docmoderight(m, m.rights.editsaved)).c_str(), "True");
+        // a window that keeps deleting one's own document and discarding
+        // changes apart from editing asks those rights too
+        static const std::map<std::string, std::vector<const char *>> ownrights{
+            {"purchase", {"005", "007"}}, {"purchase order", {"005", "007"}}};
+        if (auto it = ownrights.find(m.kind); it != ownrights.end())
+            for (const char *item : it->second)
+                setright(s(docmoderight(m, item)).c_str(), "True");
         if (m.modevariable)
             setwindowmode(L(m.modevariable), m.value);
         std::unique_ptr<tdockform> w(tmainfo::formfactory(L(m.classname))());
@@ -703,13 +717,14 @@ TEST_P(DocModeWindow, NewSaveEditDeleteAndPrintThroughTheFrame)
                           m.family->idcolumn + "='" + id + "'"),
               "edited");
 
-    // a cancelled new document gives its number back
-    const std::string counter = raw().value("select inventoryidno from division where id='HO'");
+    // a cancelled new document gives its number back (the row's counter)
+    const std::string countersql = std::string("select ") + m.countercolumn + " from division where id='HO'";
+    const std::string counter = raw().value(countersql);
     ASSERT_TRUE(frame->run(tdocaction::create));
     ASSERT_TRUE(d.header()->fieldByName(L(divisionfield(m)))->enterValue(QStringLiteral("HO")));
-    EXPECT_NE(raw().value("select inventoryidno from division where id='HO'"), counter);
+    EXPECT_NE(raw().value(countersql), counter);
     ASSERT_TRUE(frame->run(tdocaction::cancel));
-    EXPECT_EQ(raw().value("select inventoryidno from division where id='HO'"), counter);
+    EXPECT_EQ(raw().value(countersql), counter);
     EXPECT_TRUE(frame->readonly());
 
     // opened by its number through the frame, as a posting run opens it

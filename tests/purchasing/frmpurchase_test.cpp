@@ -11,7 +11,12 @@
 #include "kit/widgets/dbgrid.h"
 #include "purchasing/frmpurchase.h"
 #include "purchasing/purchasemodes.h"
+#include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
+#include "support/testpaths.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -147,6 +152,52 @@ TEST_F(PurchaseWindow, AnOrderHasItsOwnWindowListAndNumbers)
     EXPECT_EQ(header()->recordCount(), 50);
     EXPECT_EQ(s(header()->fieldByName(QStringLiteral("purchaseid"))->asString()), "X1249");
     (void)p;
+}
+
+// The first print marks the purchase printed; printing it again needs the
+// reprint right or a supervisor's approval (refused here: nothing printed).
+TEST_F(PurchaseWindow, APrintedPurchaseIsMarkedAndAReprintNeedsItsRight)
+{
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "2", "4");
+    lines()->post();
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    pay->append();
+    ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
+    ASSERT_TRUE(cell(f.wgridpayments, "debit", QStringLiteral("8")));
+    pay->post();
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(f.module().documentid());
+
+    // printed on the printer (a stand-in counting the runs)
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    int runs = 0;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [&runs](kelvo::TKelvo &, kelvo::printdestinationty, bool) { return ++runs > 0; };
+    kelvo::setkelvooutputs(outputs);
+    kelvo::TKelvo *r = f.report();
+    ASSERT_NE(r, nullptr);
+    r->setreportfilename(zomreltest::sourcePath("/data/") + QStringLiteral("transaction/Purchase-EN.kvo"));
+    r->PrintDestination = kelvo::pd_Printer;
+    EXPECT_TRUE(f.run(tdocaction::print)) << s(messages.join(u'\n'));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(raw().value("select printed from purchase where purchaseid='" + id + "'"), "1");
+    // again, without the reprint right: the approval is refused, nothing printed
+    EXPECT_EQ(header()->fieldByName(QStringLiteral("printed"))->asInteger(), 1);
+    setright("033012", "False");
+    EXPECT_FALSE(f.run(tdocaction::print));
+    EXPECT_EQ(runs, 1);
+    // with it the reprint goes through and the mark stays
+    setright("033012", "True");
+    EXPECT_TRUE(f.run(tdocaction::print));
+    EXPECT_EQ(runs, 2);
+    kelvo::setkelvooutputs(saved);
+    EXPECT_EQ(raw().value("select printed from purchase where purchaseid='" + id + "'"), "1");
 }
 
 } // namespace

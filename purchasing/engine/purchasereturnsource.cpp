@@ -1,0 +1,63 @@
+#include "purchasing/engine/purchasereturnsource.h"
+
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "purchasing/engine/purchasechecks.h"
+
+std::vector<treturnableline> returnablelines(kit::tmysqlconnection &connection, kit::SqlTransaction *transaction,
+                                             const QString &invoice, const QString &except, const QString &division,
+                                             const QDateTime &at, const UnitList &units)
+{
+    std::vector<treturnableline> out;
+    if (invoice.isEmpty())
+        return out;
+    kit::SqlQuery q(QStringLiteral("sqlreturndetail"), &connection, transaction);
+    q.setSql(QStringLiteral(
+        "select a.productid,a.snproduct,a.expireddate,a.unit,a.departement,sum(a.purchaseqty-a.returnqty) as qtybal,"
+        "max(a.percentdisc) as percentdisc,max(a.valuedisc) as valuedisc,max(a.price) as price,max(a.taxid) as taxid,"
+        "max(a.memo) as memo,max(b.defunit) as defunit from purchasedetail a left join product b on b.id=a.productid "
+        "where a.purchaseidref=:ppurchaseid and a.purchaseid<>:pexcept "
+        "group by a.productid,a.snproduct,a.expireddate,a.unit,a.departement "
+        "having sum(a.purchaseqty-a.returnqty)>0 order by a.productid"));
+    q.setParam(QStringLiteral("ppurchaseid"), invoice);
+    q.setParam(QStringLiteral("pexcept"), except);
+    q.open();
+    const tstockledger ledger(connection);
+    auto text = [&q](const char *name) {
+        kit::Field *f = q.fieldByName(QString::fromLatin1(name));
+        return f->isNull() ? QString() : f->asString();
+    };
+    for (q.first(); !q.eof(); q.next()) {
+        treturnableline l;
+        l.productid = text("productid");
+        l.snproduct = text("snproduct");
+        l.unit = text("unit");
+        l.departement = text("departement");
+        l.percentdisc = text("percentdisc");
+        l.memo = text("memo");
+        l.expireddate = q.fieldByName(QStringLiteral("expireddate"))->asDate();
+        l.qtybal = q.fieldByName(QStringLiteral("qtybal"))->asFloat();
+        l.price = q.fieldByName(QStringLiteral("price"))->asFloat();
+        l.valuedisc = q.fieldByName(QStringLiteral("valuedisc"))->asFloat();
+        l.taxid = q.fieldByName(QStringLiteral("taxid"))->asInteger();
+        double ratio = 0;
+        if (todefaultunit(units, l.unit, text("defunit"), 1, ratio) && ratio > 0) {
+            tstockplace place;
+            place.productid = l.productid;
+            place.division = division;
+            place.departement = l.departement;
+            place.at = at;
+            place.owntransid = except;
+            double held = 0;
+            for (const tlot &lot : ledger.lots(place, l.snproduct))
+                if (lot.reference == invoice)
+                    held += lot.balance;
+            l.held = held / ratio;
+        }
+        l.qty = returnableqty(l.qtybal, 0, l.held);
+        out.push_back(std::move(l));
+    }
+    return out;
+}
