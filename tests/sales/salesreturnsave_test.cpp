@@ -9,6 +9,7 @@
 #include "app/dmcustomerbalance.h"
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/statementhook.h"
 
 #include <atomic>
 #include <thread>
@@ -272,6 +273,55 @@ TEST_F(SalesReturnSave, RefundsArePaidOutUpToTheReturnAndNoMore)
     EXPECT_NEAR(net(id, "41.002"), -20, 1e-6);
     EXPECT_NEAR(net(id, "12.001"), -(660 - 20), 1e-6);
     EXPECT_NEAR(net(id, "11.001"), 0, 1e-6);
+}
+
+// Each statement of a return's save failing in turn: nothing of the return
+// is left in the database, its lines stay for another attempt, which saves.
+TEST_F(SalesReturnSave, AStatementFailingInTurnLeavesAllOrNone)
+{
+    lotin("PO3", "2026030100000001", 100, 130);
+    const std::string inv = sell(60);
+    auto r = clerk(conn, trans.get());
+    std::vector<QByteArray> statements;
+    kit::setstatementhook([&](const kit::tmysqlconnection &c, const QByteArray &sql) {
+        if (&c == &conn)
+            statements.push_back(sql.simplified());
+    });
+    startreturn(*r, inv, {{"P1", 1}});
+    const size_t before = statements.size();
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    kit::setstatementhook(nullptr);
+    const int count = static_cast<int>(statements.size() - before);
+    ASSERT_GT(count, 10);
+    const auto state = [&] {
+        return raw().value("select concat_ws('/',(select count(*) from sales),(select count(*) from salesdetail),"
+                           "(select count(*) from inventory),(select count(*) from journaltrans),"
+                           "(select paidinfull from sales where salesid='" + inv + "'))");
+    };
+    int saved = 1;
+    for (int nth = 1; nth <= count; ++nth) {
+        SCOPED_TRACE(nth);
+        startreturn(*r, inv, {{"P1", 1}});
+        const std::string was = state();
+        auto sent = std::make_shared<int>(0);
+        kit::setstatementhook([&, sent, nth](const kit::tmysqlconnection &c, const QByteArray &) {
+            if (&c == &conn && ++*sent == nth)
+                throw kit::DatabaseError(QStringLiteral("failed on purpose"));
+        });
+        bool ok = false;
+        EXPECT_NO_THROW(ok = r->save());
+        kit::setstatementhook(nullptr);
+        if (ok) {
+            ++saved;
+            continue;
+        }
+        EXPECT_EQ(state(), was);
+        ASSERT_EQ(r->sqlsalesdetail->recordCount(), 1); // the entries were kept
+    }
+    EXPECT_LT(saved, count / 2); // the statements before the commit refused the save
+    EXPECT_EQ(raw().value("select sum(returnqty) from salesdetail where salesidref='" + inv + "' and salesid<>'" + inv +
+                          "'"),
+              std::to_string(saved));
 }
 
 TEST(SalesReturnRules, RefundAndPaidInFull)
