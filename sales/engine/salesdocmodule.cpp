@@ -344,6 +344,9 @@ void tsalesdocmodule::newdocument()
     for (const char *c : {"salestype", "salespercentdisc", "salesvaluedisc", "earlydiscdays", "earlydiscvalue",
                           "duedays"})
         setfield(h, c, 0);
+    for (const char *c : {mode_.family->headerpercentcolumn, mode_.family->headervaluecolumn})
+        if (c)
+            setfield(h, c, 0);
     discountfollows_ = false;
     discountextra_ = 0;
     setfield(h, "shipment", right(QStringLiteral("010001")).toInt());

@@ -63,6 +63,9 @@ int stocktranstype(int kind)
 }
 
 
+// (a return's, below)
+QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &replaced);
+
 } // namespace
 
 struct tsaverun {
@@ -77,6 +80,7 @@ struct tsaverun {
     std::map<QString, QString> payables; // supplier -> payable account
     tfifolots taken;
     std::vector<tstockrow> stock;
+    std::vector<tstockrow> replaced; // a return's rows of its last save
     tpostdocument post;
     std::unique_ptr<tstockledger> ledger;
     // the lots of the document's stock products, read once and locked
@@ -217,7 +221,10 @@ bool tsalesdocmodule::savestock()
         return true;
     step("stock");
     run_->ledger->write(run_->stock);
-    return true;
+    if (!mode_.isreturn)
+        return true;
+    const QString below = lotbelowzero(conn_, run_->replaced);
+    return below.isEmpty() || refuse(QStringLiteral("str_stockshortage"), below);
 }
 
 // The datasets: the header, then the lines and the sub-tables.
@@ -882,6 +889,8 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
     if (run.memo == QStringLiteral("-"))
         run.memo = getstr(QStringLiteral("str_salesreturn")) + QStringLiteral(": ") + str(sqlcustomer, "name");
     run.memo = run.memo.left(100);
+    if (editingsaved())
+        run.replaced = run.ledger->documentrows(run.id);
     run.ledger->removedocument(run.id);
     const QString division = str(sqlsales, "division");
     const QString batch = lotdatereference(run.stamp);
@@ -1125,6 +1134,39 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
     }
     return true;
 }
+
+// A return saved again with less: the goods its last save put back may
+// have been sold since, and a lot never falls below nothing.
+namespace {
+
+// The lot of a row the return's last save wrote that is now below nothing
+// ("product: missing"), or empty.
+QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &replaced)
+{
+    kit::SqlQuery q(QStringLiteral("sqllotbalance"), conn);
+    q.setSql(QStringLiteral("select balance from stocklot where productid=:pproduct and division=:pdivision and "
+                            "departement=:pdepartement and snproduct=:psn and supplier=:psupplier and "
+                            "reference=:preference and datereference=:pdatereference"));
+    for (const tstockrow &r : replaced) {
+        if (r.invin <= 0)
+            continue;
+        q.close();
+        q.setParam(QStringLiteral("pproduct"), r.productid);
+        q.setParam(QStringLiteral("pdivision"), r.division);
+        q.setParam(QStringLiteral("pdepartement"), r.departement);
+        q.setParam(QStringLiteral("psn"), r.snproduct);
+        q.setParam(QStringLiteral("psupplier"), r.supplier);
+        q.setParam(QStringLiteral("preference"), r.reference);
+        q.setParam(QStringLiteral("pdatereference"), r.datereference);
+        q.open();
+        const double balance = q.isEmpty() ? 0 : num(&q, "balance");
+        if (balance < -emptylot)
+            return r.productid + QStringLiteral(": ") + QString::number(-balance, 'g', 12);
+    }
+    return QString();
+}
+
+} // namespace
 
 // A refund handed over as a giro: the customer holds it until it is
 // cleared.

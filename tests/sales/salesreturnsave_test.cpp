@@ -324,6 +324,33 @@ TEST_F(SalesReturnSave, AStatementFailingInTurnLeavesAllOrNone)
               std::to_string(saved));
 }
 
+TEST_F(SalesReturnSave, SavedAgainWithLessOnlyWhileTheLotsStillHoldTheGoods)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    startreturn(*r, inv, {{"P1", 3}});
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const auto lessen = [&](double qty) {
+        r->startedit();
+        r->sqlsales->edit();
+        r->sqlsalesdetail->first();
+        r->sqlsalesdetail->edit();
+        priceline(*r, "returnqty", "returntax", qty);
+        r->sqlsalesdetail->post();
+        r->getsummary();
+        return r->save();
+    };
+    // while the goods are still there a return may give back less
+    ASSERT_TRUE(lessen(2)) << s(r->message()) << s(r->error());
+    EXPECT_EQ(instock(rid(*r)), "PO2:2@130:4");
+    EXPECT_NEAR(openof(inv), 2200 - 440, 1e-6);
+    // the goods sold again: the lot would fall below nothing
+    sell(6);
+    EXPECT_FALSE(lessen(1));
+    EXPECT_EQ(s(r->message()), "str_stockshortage");
+    EXPECT_EQ(instock(rid(*r)), "PO2:2@130:4");
+}
+
 TEST(SalesReturnRules, RefundAndPaidInFull)
 {
     EXPECT_DOUBLE_EQ(returnrefund(600, 1000), 0);
