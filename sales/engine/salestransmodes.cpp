@@ -120,7 +120,7 @@ const tsalesmode &salesreturnmode()
           },
           nullptr},
          false, false, false, false, false, false, nullptr, 1, false, "054022", true, "lbl_payment", false, false,
-         false, false, false, true, tcreditcount::never, true, tstocklimit::never, true, "lbl_salesid", true};
+         false, false, false, true, tcreditcount::never, true, tstocklimit::never, true, "lbl_salesorder", true};
     // clang-format on
     return row;
 }
