@@ -4,6 +4,11 @@ const tdocfamily salesfamily{"sales",         "salesdetail",    "salesrewarddeta
                              "salespayments", "salespoint",     "salesexpensesdetail", "salesid",
                              "salesidref",    "salesdate",      "salestime",         "customerid",
                              "salesqty",      "salestax",        "salesid"};
+const tdocfamily salesreturnfamily{"sales",         "salesdetail",    "salesrewarddetail", "salesextratax",
+                                   "salespayments", "salespoint",     "salesexpensesdetail", "salesid",
+                                   "salesidref",    "salesdate",      "salestime",         "customerid",
+                                   "returnqty",     "returntax",      "salesid",           "credit",
+                                   "returnpercentdisc", "returnvaluedisc", "qtyout"};
 const tdocfamily salesorderfamily{"salesorder",         "salesorderdetail", "salesorderrewarddetail",
                                   "salesorderextratax", "salesorderpayments", "salesorderpoint",
                                   "salesorderexpensesdetail", "salesid", "salesidref", "salesdate",

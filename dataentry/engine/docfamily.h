@@ -21,11 +21,21 @@ struct tdocfamily {
     const char *qtycolumn;   // quantity of a line
     const char *taxcolumn;   // tax amount of a line
     const char *detailidcolumn = nullptr; // the column of every line table naming its document
+    // The sides a document of the family writes (nullptr: the sale's own,
+    // "debit", "salespercentdisc", "salesvaluedisc", "qtyin"): the amount of
+    // a payment or expense row, the header discount and a point row.
+    const char *amountcolumn = nullptr;
+    const char *headerpercentcolumn = nullptr;
+    const char *headervaluecolumn = nullptr;
+    const char *pointcolumn = nullptr;
 };
 
 extern const tdocfamily salesfamily;      // invoices, consignment-sold input, rental payments
 extern const tdocfamily salesorderfamily; // orders and starts of a rent
 extern const tdocfamily salesquotefamily; // quotes
+// Sales returns: rows of the sales tables (header kind 1) on their return
+// columns, every row naming the invoice returned in salesidref.
+extern const tdocfamily salesreturnfamily;
 // The stock documents: a header and its lines, no party, no taxes.
 extern const tdocfamily inventoryadjustfamily;
 extern const tdocfamily inventorymovingfamily;

@@ -106,3 +106,104 @@ void appendstockrows(const tfifoout &out, const tstockrow &row, std::vector<tsto
         rows.push_back(std::move(r));
     }
 }
+
+namespace {
+
+// A lot as a sold row names it (its place is the sold row's departement).
+struct tbackkey {
+    QString departement, snproduct, supplier, reference, datereference;
+    bool operator<(const tbackkey &o) const
+    {
+        // first in, first out order of the lots: datereference, serial, supplier
+        return std::tie(datereference, snproduct, supplier, reference, departement) <
+               std::tie(o.datereference, o.snproduct, o.supplier, o.reference, o.departement);
+    }
+};
+
+tbackkey backkey(const tstockrow &r)
+{
+    return {r.departement, r.snproduct, r.supplier, r.reference, r.datereference};
+}
+
+} // namespace
+
+tfifoout fifostockback(const std::vector<tstockrow> &sold, const std::vector<tstockrow> &back, tfifolots &given,
+                       const tstockbackneed &need, const UnitList &units)
+{
+    tfifoout out;
+    if (need.qty <= 0)
+        return out;
+    if (!todefaultunit(units, need.unit, need.defunit, need.qty, out.qty)) {
+        out.status = tfifostatus::unitnotfound;
+        return out;
+    }
+    struct topen {
+        double taken = 0, value = 0;
+    };
+    std::map<tbackkey, topen> lots;
+    for (const tstockrow &r : sold)
+        if (r.productid == need.productid && r.snproduct == need.snproduct && r.invout > 0) {
+            topen &o = lots[backkey(r)];
+            o.taken += r.invout;
+            o.value = r.invvalue;
+        }
+    for (const tstockrow &r : back)
+        if (r.productid == need.productid && r.snproduct == need.snproduct && r.invin > 0) {
+            const auto it = lots.find(backkey(r));
+            if (it != lots.end())
+                it->second.taken -= r.invin;
+        }
+    double wanted = out.qty;
+    for (auto it = lots.rbegin(); it != lots.rend() && wanted > 0.000001; ++it) {
+        const tbackkey &k = it->first;
+        tstockplace place;
+        place.productid = need.productid;
+        place.departement = k.departement;
+        tlot lot;
+        lot.productid = need.productid;
+        lot.snproduct = k.snproduct;
+        lot.supplier = k.supplier;
+        lot.reference = k.reference;
+        lot.datereference = k.datereference;
+        lot.invvalue = it->second.value;
+        const double open = it->second.taken - given.taken(place, lot);
+        if (open <= emptylot)
+            continue;
+        tlotuse use;
+        use.lot = lot;
+        use.qty = open <= wanted ? open : wanted;
+        use.cost = lot.invvalue * use.qty;
+        wanted -= use.qty;
+        out.cost += use.cost;
+        given.take(place, lot, use.qty);
+        out.uses.push_back(std::move(use));
+    }
+    if (wanted > 0.000001) {
+        tlotuse use;
+        use.lot.productid = need.productid;
+        use.lot.snproduct = need.snproduct;
+        use.lot.supplier = need.supplier;
+        use.lot.reference = need.reference;
+        use.lot.datereference = need.datereference;
+        use.lot.invvalue = need.costprice;
+        use.qty = wanted;
+        use.cost = need.costprice * wanted;
+        out.cost += use.cost;
+        out.uses.push_back(std::move(use));
+    }
+    return out;
+}
+
+void appendstockinrows(const tfifoout &in, const tstockrow &row, std::vector<tstockrow> &rows)
+{
+    for (const tlotuse &u : in.uses) {
+        tstockrow r = row;
+        r.supplier = u.lot.supplier;
+        r.reference = u.lot.reference;
+        r.datereference = u.lot.datereference;
+        r.invvalue = u.lot.invvalue;
+        r.invin = u.qty;
+        r.invout = 0;
+        rows.push_back(std::move(r));
+    }
+}

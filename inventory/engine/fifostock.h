@@ -92,3 +92,29 @@ tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfi
 // transdate, division, departement, productid, snproduct, expireddate,
 // transtype, memo, users).
 void appendstockrows(const tfifoout &out, const tstockrow &row, std::vector<tstockrow> &rows);
+
+// Goods coming back from a document that took them out (a sales return
+// against its invoice): they go back into the lots the document took, the
+// lot taken last first, each lot up to what the document took of it less
+// what earlier returns put back (`back`, their incoming rows) and what this
+// return's earlier lines gave it (`given`), at that lot's value. What no
+// sold lot takes (an item the document never took out, or a return without
+// a document) becomes a lot of its own: the need's supplier, reference and
+// datereference, valued at its cost price.
+struct tstockbackneed {
+    QString productid;
+    QString snproduct;  // only the sold rows of this serial
+    QString unit;       // the unit of qty
+    QString defunit;    // the product's default unit
+    double qty = 0;
+    // the lot of what no sold lot takes
+    QString supplier, reference, datereference;
+    double costprice = 0;
+};
+
+tfifoout fifostockback(const std::vector<tstockrow> &sold, const std::vector<tstockrow> &back, tfifolots &given,
+                       const tstockbackneed &need, const UnitList &units);
+
+// The incoming rows of what came back: the lot's supplier, reference,
+// datereference and value; `row` gives the document's columns.
+void appendstockinrows(const tfifoout &in, const tstockrow &row, std::vector<tstockrow> &rows);

@@ -325,7 +325,7 @@ void tsalesdocmodule::rebuildextrataxdata()
         return;
     const int product = d->fieldByName(QStringLiteral("productid"))->index();
     const int name = d->fieldByName(QStringLiteral("productname"))->index();
-    const int qty = d->fieldByName(QStringLiteral("salesqty"))->index();
+    const int qty = d->fieldByName(L(mode_.family->qtycolumn))->index();
     const int unit = d->fieldByName(QStringLiteral("unit"))->index();
     const int gross = d->fieldByName(QStringLiteral("grossamount"))->index();
     const int discount = d->fieldByName(QStringLiteral("valuedisc"))->index();
@@ -364,7 +364,7 @@ void tsalesdocmodule::linetakenout(kit::DataSet &line)
     const QString product = str(&line, "productid");
     // the extra-tax data no longer holds the line: its quantity and its tax
     // base, the gross less the discount a post added
-    const double qty = num(&line, "salesqty");
+    const double qty = num(&line, mode_.family->qtycolumn);
     const double base = num(&line, "grossamount") - num(&line, "valuedisc");
     kit::DataSet *x = sqlextrataxdata;
     if (!product.isEmpty() && x->locate(QStringLiteral("id"), product)) {
@@ -394,7 +394,7 @@ void tsalesdocmodule::hooklinedelete()
     sqlsalesdetail->BeforeDelete = [this](kit::DataSet &ds) {
         auto shown = [this](double v) { return (ctx_.formatreal ? ctx_.formatreal(v) : QString::number(v, 'f', 2)).trimmed(); };
         const QString summary =
-            deletedSalesLineSummary(str(sqlsales, "salesid"), str(&ds, "productid"), shown(num(&ds, "salesqty")),
+            deletedSalesLineSummary(str(sqlsales, "salesid"), str(&ds, "productid"), shown(num(&ds, mode_.family->qtycolumn)),
                                     str(&ds, "unit"), shown(num(&ds, "netamount")));
         // Committed here, so the row lasts whether the document is saved or not.
         kit::SaveGuard guard(*trans_);

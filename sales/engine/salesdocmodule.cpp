@@ -150,7 +150,9 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
         sqllistinv->addField(L(name), kit::FieldType::Float);
 
     sqlsales->BeforePost = [this](kit::DataSet &ds) {
-        setfield(&ds, "salesidref", ds.fieldByName(QStringLiteral("salesid"))->value());
+        // a return's reference is the invoice it returns
+        if (!mode_.isreturn)
+            setfield(&ds, "salesidref", ds.fieldByName(QStringLiteral("salesid"))->value());
         for (const char *c : {"shipto", "orderid", "deliveryorderid"})
             if (kit::Field *fl = ds.findField(L(c)); fl && fl->isNull())
                 fl->setAsString(QString());
@@ -162,12 +164,12 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
     sqlsalesdetail->BeforePost = [this](kit::DataSet &ds) {
         if (stamping_)
             return; // the save stamps lines it has already accepted
-        if (str(&ds, "productid").isEmpty() || num(&ds, "salesqty") == 0)
+        if (str(&ds, "productid").isEmpty() || num(&ds, mode_.family->qtycolumn) == 0)
             kit::abortAction();
         followline();
         if (!righton(L(mode_.belowcostright))) {
             // Cost and selling price compared alike, both without tax.
-            const double qty = num(&ds, "salesqty");
+            const double qty = num(&ds, mode_.family->qtycolumn);
             const QVariantMap source = pricesource();
             const double cost = source.value(QStringLiteral("netpurchase")).toDouble() * currencyfactor_ *
                                 getunitratio(ctx_.units, str(&ds, "unit"), str(sqlfindproduct, "defunit"));
@@ -342,6 +344,9 @@ void tsalesdocmodule::newdocument()
     for (const char *c : {"salestype", "salespercentdisc", "salesvaluedisc", "earlydiscdays", "earlydiscvalue",
                           "duedays"})
         setfield(h, c, 0);
+    for (const char *c : {mode_.family->headerpercentcolumn, mode_.family->headervaluecolumn})
+        if (c)
+            setfield(h, c, 0);
     discountfollows_ = false;
     discountextra_ = 0;
     setfield(h, "shipment", right(QStringLiteral("010001")).toInt());
@@ -767,7 +772,7 @@ void tsalesdocmodule::newline()
     setfield(d, "departement", defaultdepartement());
     setfield(d, "salesid", str(sqlsales, "salesid"));
     setfield(d, "salesidref", str(sqlsales, "salesid"));
-    for (const char *c : {"cogs", "price", "salesqty", "valuedisc", "salestax", "grossamount", "netamount"})
+    for (const char *c : {"cogs", "price", mode_.family->qtycolumn, "valuedisc", mode_.family->taxcolumn, "grossamount", "netamount"})
         setfield(d, c, 0.0);
     setfield(d, "taxid", 0);
     setfield(d, "percentdisc", QString());
@@ -851,7 +856,7 @@ void tsalesdocmodule::rememberline(kit::DataSet &line)
     lastline_.departement = str(&line, "departement");
     lastline_.valuedisc = num(&line, "valuedisc");
     lastline_.taxid = static_cast<int>(num(&line, "taxid"));
-    lastline_.salestax = num(&line, "salestax");
+    lastline_.salestax = num(&line, mode_.family->taxcolumn);
 }
 
 void tsalesdocmodule::serialentered()
@@ -925,7 +930,7 @@ tentry tsalesdocmodule::enterproduct(const QString &code)
         sqlcheckstock->close();
         setfield(d, "productname", QString());
         setfield(d, "price", 0.0);
-        setfield(d, "salesqty", 0.0);
+        setfield(d, mode_.family->qtycolumn, 0.0);
         if (sqldepartement->active() && !sqldepartement->isEmpty())
             setfield(d, "departement", str(sqldepartement, "id"));
         setfield(d, "unit", QString());
@@ -1042,7 +1047,7 @@ void tsalesdocmodule::enterqty(double qty, bool typed)
         qty = 0;
     followline();
     kit::DataSet *d = sqlsalesdetail;
-    setfield(d, "salesqty", qty);
+    setfield(d, mode_.family->qtycolumn, qty);
     if (sqlfindproduct->active() && !sqlfindproduct->isEmpty() && !str(d, "unit").isEmpty())
         processsalesprice();
     grosschanged();
@@ -1075,7 +1080,7 @@ bool tsalesdocmodule::enterprice(double price)
 void tsalesdocmodule::grosschanged()
 {
     kit::DataSet *d = sqlsalesdetail;
-    const double price = num(d, "price"), qty = num(d, "salesqty");
+    const double price = num(d, "price"), qty = num(d, mode_.family->qtycolumn);
     const QString text = str(d, "percentdisc");
     if (!text.isEmpty() && text != QStringLiteral("0")) {
         try {
@@ -1094,7 +1099,7 @@ void tsalesdocmodule::enterdiscounttext(const QString &text)
     kit::DataSet *d = sqlsalesdetail;
     double amount = 0;
     try {
-        amount = getdiscountvalue(text, num(d, "price"), num(d, "salesqty"));
+        amount = getdiscountvalue(text, num(d, "price"), num(d, mode_.family->qtycolumn));
     } catch (const std::exception &) {
         setmessage(QStringLiteral("str_invaliddiscount"));
         return;
@@ -1113,10 +1118,10 @@ void tsalesdocmodule::typediscountvalue(const QString &text)
     } catch (const std::exception &) {
         return;
     }
-    const double base = num(d, "salesqty") * num(d, "price");
+    const double base = num(d, mode_.family->qtycolumn) * num(d, "price");
     // Without an amount to take a percent of, the text stays as it is.
     if (base != 0) {
-        const double percent = amount / num(d, "salesqty") / num(d, "price") * 100.0;
+        const double percent = amount / num(d, mode_.family->qtycolumn) / num(d, "price") * 100.0;
         setfield(d, "percentdisc", ctx_.formatreal ? ctx_.formatreal(percent) : floatToText(percent));
     }
     setfield(d, "valuedisc", amount);
@@ -1144,8 +1149,8 @@ void tsalesdocmodule::calctax()
 {
     kit::DataSet *d = sqlsalesdetail;
     const double gross = num(d, "grossamount"), disc = num(d, "valuedisc");
-    const double tax = linetax(gross, disc, findtax(static_cast<int>(num(d, "taxid"))), num(d, "salestax"));
-    setfield(d, "salestax", tax);
+    const double tax = linetax(gross, disc, findtax(static_cast<int>(num(d, "taxid"))), num(d, mode_.family->taxcolumn));
+    setfield(d, mode_.family->taxcolumn, tax);
     setfield(d, "netamount", linenet(gross, disc, tax));
     setvariable(QStringLiteral("ProductBrutto"), gross);
     setvariable(QStringLiteral("ProductNetto"), linenet(gross, disc, tax));
@@ -1154,7 +1159,7 @@ void tsalesdocmodule::calctax()
 void tsalesdocmodule::entertaxvalue(double tax)
 {
     kit::DataSet *d = sqlsalesdetail;
-    setfield(d, "salestax", tax);
+    setfield(d, mode_.family->taxcolumn, tax);
     setfield(d, "netamount", linenet(num(d, "grossamount"), num(d, "valuedisc"), tax));
 }
 
@@ -1238,11 +1243,12 @@ void tsalesdocmodule::stampuser(kit::DataSet &ds) const
 void tsalesdocmodule::getsummary()
 {
     std::vector<tsalesline> lines;
+    const tdocfamily &f = *mode_.family;
     if (sqlsalesdetail->active()) {
-        const int q = sqlsalesdetail->fieldByName(QStringLiteral("salesqty"))->index();
+        const int q = sqlsalesdetail->fieldByName(L(f.qtycolumn))->index();
         const int g = sqlsalesdetail->fieldByName(QStringLiteral("grossamount"))->index();
         const int v = sqlsalesdetail->fieldByName(QStringLiteral("valuedisc"))->index();
-        const int t = sqlsalesdetail->fieldByName(QStringLiteral("salestax"))->index();
+        const int t = sqlsalesdetail->fieldByName(L(f.taxcolumn))->index();
         const int n = sqlsalesdetail->fieldByName(QStringLiteral("netamount"))->index();
         for (int row = 0; row < sqlsalesdetail->displayRowCount(); ++row) {
             // a line still being entered counts once it is posted
@@ -1255,13 +1261,16 @@ void tsalesdocmodule::getsummary()
                              sqlsalesdetail->displayValue(row, n).toDouble()});
         }
     }
-    totals_.valuedisc2 = sqlsales->active() ? num(sqlsales, "salesvaluedisc") : 0;
-    totals_.percentdisc2 = sqlsales->active() ? num(sqlsales, "salespercentdisc") : 0;
+    const char *amount = f.amountcolumn ? f.amountcolumn : "debit";
+    totals_.valuedisc2 =
+        sqlsales->active() ? num(sqlsales, f.headervaluecolumn ? f.headervaluecolumn : "salesvaluedisc") : 0;
+    totals_.percentdisc2 =
+        sqlsales->active() ? num(sqlsales, f.headerpercentcolumn ? f.headerpercentcolumn : "salespercentdisc") : 0;
     followdocumentdiscount(lines);
-    totals_.extratax2 = columnsum(sqlextratax, "salestax");
-    totals_.amtexpenses = columnsum(sqlexpensesdetail, "debit");
-    totals_.sumtax = columnsum(sqlRewardDetail, "salestax");
-    totals_.amtpayment = columnsum(sqlpaymentdetail, "debit");
+    totals_.extratax2 = columnsum(sqlextratax, f.taxcolumn);
+    totals_.amtexpenses = columnsum(sqlexpensesdetail, amount);
+    totals_.sumtax = columnsum(sqlRewardDetail, f.taxcolumn);
+    totals_.amtpayment = columnsum(sqlpaymentdetail, amount);
     totals_.cashdisc = columnsum(sqlpaymentdetail, "discountvalue");
     totals_.paymentcharge = columnsum(sqlpaymentdetail, "expensevalue");
     sumtotals(totals_, lines);
@@ -1411,7 +1420,7 @@ void tsalesdocmodule::adjustextrataxdata(const QString &product, kit::DataSet &l
         kit::DataSet *t = sqlextratax;
         if (t->active() && !t->editing() && t->locate(QStringLiteral("productid"), product)) {
             t->edit();
-            setfield(t, "salesqty", num(x, "qty"));
+            setfield(t, mode_.family->qtycolumn, num(x, "qty"));
             setfield(t, "grossamount", num(x, "taxbase"));
             calcextratax();
             t->post();
@@ -1430,7 +1439,7 @@ void tsalesdocmodule::adjustextrataxdata(const QString &product, kit::DataSet &l
 void tsalesdocmodule::keepextrataxdata(kit::DataSet &line)
 {
     const QString product = str(&line, "productid");
-    const double qty = num(&line, "salesqty");
+    const double qty = num(&line, mode_.family->qtycolumn);
     const double base = num(&line, "grossamount") - num(&line, "valuedisc");
     if (product == oldproduct_ || oldproduct_.isEmpty()) {
         adjustextrataxdata(product, line, qty - oldqty_, base - oldbase_);
@@ -1453,7 +1462,7 @@ void tsalesdocmodule::hooklinesteps()
             return;
         delsummary();
         oldproduct_ = str(&ds, "productid");
-        oldqty_ = num(&ds, "salesqty");
+        oldqty_ = num(&ds, mode_.family->qtycolumn);
         oldbase_ = num(&ds, "grossamount") - num(&ds, "valuedisc");
     };
     d->AfterInsert = [this](kit::DataSet &) {
@@ -1489,14 +1498,14 @@ void tsalesdocmodule::hookextratax()
         const QString id = str(sqlsales, "salesid");
         setfield(&ds, "salesid", id);
         setfield(&ds, "salesidref", id);
-        setfield(&ds, "salesqty", 1.0);
+        setfield(&ds, mode_.family->qtycolumn, 1.0);
         setfield(&ds, "grossamount", 0.0);
         setfield(&ds, "taxid", 0);
     };
     t->BeforePost = [this](kit::DataSet &ds) {
         if (stamping_)
             return; // the save and the take-over stamp rows already accepted
-        kit::Field *qty = ds.fieldByName(QStringLiteral("salesqty"));
+        kit::Field *qty = ds.fieldByName(L(mode_.family->qtycolumn));
         if (str(&ds, "productid").isEmpty() || qty->isNull() || qty->asFloat() == 0)
             kit::abortAction();
         ds.fieldByName(QStringLiteral("transdate"))->setAsDateTime(QDateTime(documentdate(), documenttime()));
@@ -1514,7 +1523,7 @@ bool tsalesdocmodule::enterextrataxproduct(const QString &id)
         t->edit();
     setfield(t, "productid", id);
     setfield(t, "productname", str(x, "name"));
-    setfield(t, "salesqty", num(x, "qty"));
+    setfield(t, mode_.family->qtycolumn, num(x, "qty"));
     setfield(t, "grossamount", num(x, "taxbase"));
     setfield(t, "unit", str(x, "unit"));
     return true;
@@ -1529,5 +1538,5 @@ void tsalesdocmodule::calcextratax()
         return; // a tax not listed leaves the amount
     const double percent = num(sqltaxesextra, "percent");
     const bool inclusive = num(sqltaxesextra, "inclusive") != 0;
-    setfield(t, "salestax", inclusive || percent == 0 ? 0.0 : percent / 100 * num(t, "grossamount"));
+    setfield(t, mode_.family->taxcolumn, inclusive || percent == 0 ? 0.0 : percent / 100 * num(t, "grossamount"));
 }

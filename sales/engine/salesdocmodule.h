@@ -27,6 +27,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace kit {
@@ -70,6 +71,13 @@ struct tsalescontext : tdoccontext, tsalesoptions {};
 // ("str_customerexpired"), overcreditlimit ("str_overcreditlimit"),
 // refused (message() names it).
 using tentry = tdocentry;
+
+// A sales return settles its invoice when what it lowers the receivable by
+// covers what stays open of it (an invoice no longer open is left alone).
+bool returnsettles(double invoicebalance, double lowered);
+// The refund a return needs: what it gives back beyond the invoice's open
+// balance (0 when it stays within it).
+double returnrefund(double returnnet, double invoicebalance);
 
 class tsalesdocmodule : public tdocmodule {
     Q_OBJECT
@@ -318,6 +326,15 @@ public:
     // than the customer (the window asks first).
     bool preparepaid(QString *billtoname = nullptr);
 
+    // returns (sales/salessave.cpp)
+    // What of the current return's invoice is still open to return of a
+    // product, in `unit`: sold less what other returns gave back, less the
+    // return's other lines (the current line is the one asked about).
+    double returnableqty(const QString &productid, const QString &unit);
+    // The same per product in its default unit, without the lines of
+    // `returnid`; `insave` reads locked.
+    std::map<QString, double> returnablequantities(const QString &invoice, const QString &returnid, bool insave);
+
     // take-over (sales/salestakeover.cpp)
     // Copies the documents of the order field (quotes into an order,
     // orders into an invoice): the header always, the lines, rewards, extra
@@ -438,6 +455,10 @@ private:
     bool saveinvoice(tsaverun &run);
     bool saveorder(tsaverun &run);
     void savequote(tsaverun &run);
+    bool lockreturnedinvoice(tsaverun &run);
+    bool savereturn(tsaverun &run);
+    void writereturngiro(tsaverun &run, kit::DataSet *pay, double amount);
+    void markreturnedinvoice(tsaverun &run, double lowered);
     bool loadproducts(tsaverun &run);
     bool stockout(tsaverun &run, int kind, kit::DataSet *row, double &linecost, std::vector<tpostlot> &lots);
     bool stockoutneed(tsaverun &run, int kind, const QString &product, const QString &sn, const QDate &expiry,

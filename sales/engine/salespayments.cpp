@@ -90,7 +90,8 @@ void tsalesdocmodule::setuppayments()
         if (saving && ds.state() == kit::DataSetState::Edit)
             return;
         kit::Field *type = ds.fieldByName(QStringLiteral("paymenttype"));
-        kit::Field *debit = ds.fieldByName(QStringLiteral("debit"));
+        kit::Field *debit =
+            ds.fieldByName(QString::fromLatin1(mode_.family->amountcolumn ? mode_.family->amountcolumn : "debit"));
         if (type->isNull() || type->asString().trimmed().isEmpty() || debit->isNull() || debit->asFloat() == 0)
             kit::abortAction();
         if (saving)
@@ -104,7 +105,8 @@ void tsalesdocmodule::setuppayments()
         if (!sqlsales->active() || !sqlsales->editing())
             return;
         kit::Field *type = ds.fieldByName(QStringLiteral("salesexpid"));
-        kit::Field *debit = ds.fieldByName(QStringLiteral("debit"));
+        kit::Field *debit =
+            ds.fieldByName(QString::fromLatin1(mode_.family->amountcolumn ? mode_.family->amountcolumn : "debit"));
         if (type->isNull() || type->asString().trimmed().isEmpty() || debit->isNull() || debit->asFloat() == 0)
             kit::abortAction();
         setfield(&ds, "transdate", QDateTime(documentdate(), QTime::fromString(documenttime().toString(

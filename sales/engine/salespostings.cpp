@@ -114,6 +114,101 @@ void orderpayments(const tpostdocument &d, tpostresult &r)
     }
 }
 
+// A return's lots come back as the sale posted them, the other way round:
+// own goods into stock out of the cost of sales (a reward's out of the
+// reward account), consigned goods back to their supplier.
+void returnlots(tjournalbuilder &j, const std::vector<tpostlot> &lots, const QString &owncredit)
+{
+    for (const tpostlot &l : lots) {
+        if (l.cost <= 0)
+            continue;
+        if (l.consigned) {
+            j.debit(l.payableacc, l.cost);
+            j.credit(l.consignrevenueacc, l.cost);
+        } else {
+            j.debit(l.inventoryacc, l.cost);
+            j.credit(owncredit.isNull() ? l.cogsacc : owncredit, l.cost);
+        }
+    }
+}
+
+void returnpostings(const tpostdocument &d, tpostresult &r)
+{
+    tjournalbuilder &j = r.journal;
+    const double F = d.factor;
+    for (const tpostline &l : d.lines) {
+        returnlots(j, l.lots, QString());
+        const double share = consignedshare(l.lots);
+        split(j, tside::debit, l.grossamount * F, share, l.salesreturnacc, l.consignrevenueacc);
+        split(j, tside::credit, l.valuedisc * F, share, l.salesdiscacc, l.consignrevenueacc);
+        bool inclusive = false;
+        const double tax = posttax(l.grossamount, l.valuedisc, l.salestax, l.tax, F, inclusive);
+        if (tax != 0) {
+            if (inclusive) {
+                if (share < 1)
+                    j.addsigned(l.salesreturnacc, tside::credit, tax * (1 - share));
+                if (share > 0)
+                    j.addsigned(l.consignrevenueacc, tside::credit, tax * share);
+            }
+            j.addsigned(l.taxacc, tside::debit, tax);
+        }
+    }
+    for (const tpostreward &w : d.rewards) {
+        if (!w.hasproduct)
+            continue;
+        bool inclusive = false;
+        const double tax = posttax(w.grossamount, 0, w.salestax, w.tax, F, inclusive);
+        if (tax != 0) {
+            if (inclusive)
+                j.addsigned(d.rewardacc, tside::credit, tax);
+            j.addsigned(w.taxacc, tside::debit, tax);
+        }
+        returnlots(j, w.lots, d.rewardacc);
+    }
+    for (const tpostexpense &e : d.expenses)
+        if (e.debit != 0)
+            j.debit(e.salesexpacc, e.debit * F);
+    double refunded = 0;
+    for (const tpostpayment &p : d.payments) {
+        refunded += p.credit;
+        if (p.credit <= 0)
+            continue;
+        if (!p.accepted) {
+            // a giro handed to the customer: owed to them until it is cleared
+            r.girototal += p.credit;
+            r.girodiscount += p.discountvalue;
+            if (p.discountvalue != 0)
+                j.credit(p.cashdiscacc, p.discountvalue * F);
+            continue;
+        }
+        j.credit(p.paymentacc, (p.credit - p.discountvalue) * F);
+        if (p.discountvalue != 0)
+            j.credit(p.cashdiscacc, p.discountvalue * F);
+    }
+    for (const tpostextratax &x : d.extrataxes) {
+        if (!x.hasproduct)
+            continue;
+        bool inclusive = false;
+        const double tax = posttax(x.grossamount, 0, x.salestax, x.tax, F, inclusive);
+        if (tax != 0) {
+            if (inclusive)
+                j.addsigned(x.salesreturnacc, tside::credit, tax);
+            j.addsigned(x.taxacc, tside::debit, tax);
+        }
+    }
+    if (d.valuedisc2 > 0)
+        j.adddirect(d.salesdiscacc, tside::credit, d.valuedisc2 * F);
+    else if (d.valuedisc2 < 0)
+        j.adddirect(d.salesdiscacc, tside::debit, -d.valuedisc2 * F);
+    // what the return gives back and does not pay out now lowers what the
+    // customer owes (a giro counts at its amount less its discount)
+    r.receivable = (r.girototal - r.girodiscount + d.salesnet - refunded) * F;
+    if (r.receivable > 0)
+        j.adddirect(d.receivableacc, tside::credit, r.receivable);
+    else if (r.receivable < 0)
+        j.adddirect(d.receivableacc, tside::debit, -r.receivable);
+}
+
 } // namespace
 
 double posttax(double gross, double discount, double salestax, const std::optional<ttaxrate> &tax, double factor,
@@ -137,6 +232,10 @@ tpostresult salespostings(const tpostdocument &d)
         return r;
     if (d.branch == tpostbranch::order) {
         orderpayments(d, r);
+        return r;
+    }
+    if (d.branch == tpostbranch::salesreturn) {
+        returnpostings(d, r);
         return r;
     }
 

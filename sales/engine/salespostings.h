@@ -34,6 +34,7 @@ struct tpostlot {
 
 struct tpostline {
     QString salesacc, salesdiscacc, taxacc, consignrevenueacc;
+    QString salesreturnacc; // a return's revenue account
     double grossamount = 0, valuedisc = 0, salestax = 0;
     std::optional<ttaxrate> tax; // none: the tax id is not in the list
     std::vector<tpostlot> lots;
@@ -57,17 +58,25 @@ struct tpostpayment {
     int rowkind = 0;  // 0 a payment, 2 a down payment taken from an order
     int typekind = 0; // of the payment type: 4 the use of a customer's down payment
     double debit = 0, discountvalue = 0, expensevalue = 0;
+    double credit = 0; // a return's refund
     QString paymentacc, cashdiscacc, expenseacc;
 };
 
 struct tpostextratax {
     bool hasproduct = true;
     QString salesacc, taxacc;
+    QString salesreturnacc;
     double grossamount = 0, salestax = 0;
     std::optional<ttaxrate> tax;
 };
 
-enum class tpostbranch { invoice, order, quote };
+// A sales return posts an invoice mirrored: its revenue is debited to the
+// products' return accounts, its tax and the goods that come back at their
+// lots' cost are debited, its discounts, refunds and the receivable
+// credited. Expenses of a return are in `debit` of tpostexpense, refunds in
+// `credit` of tpostpayment; a refund giro not yet accepted lowers the
+// receivable by its amount less its discount, which is posted at once.
+enum class tpostbranch { invoice, order, quote, salesreturn };
 
 struct tpostdocument {
     tpostbranch branch = tpostbranch::invoice;
@@ -75,7 +84,7 @@ struct tpostdocument {
     QString salesdiscacc, rewardacc, downpaymentacc; // customer
     QString receivableacc;                           // bill-to customer
     double valuedisc2 = 0; // header discount
-    double salesnet = 0;   // the document's net total
+    double salesnet = 0;   // the document's net total (a return's: what it gives back)
     std::vector<tpostline> lines;
     std::vector<tpostreward> rewards;
     std::vector<tpostexpense> expenses;
@@ -85,7 +94,7 @@ struct tpostdocument {
 
 struct tpostresult {
     tjournalbuilder journal;
-    double girototal = 0;    // debits of giros not yet accepted
+    double girototal = 0;    // debits of giros not yet accepted (a return's: credits)
     double girodiscount = 0; // their payment discounts
     double receivable = 0;   // the receivable line's amount (company currency; < 0: a credit)
 };

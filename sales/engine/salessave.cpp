@@ -8,6 +8,7 @@
 #include "sales/engine/salesdocmodule.h"
 #include "sales/engine/salespayments.h"
 
+#include "app/dmcustomerbalance.h"
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
 #include "finance/engine/journallines.h"
@@ -22,6 +23,7 @@
 #include <QDateTime>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -61,10 +63,14 @@ int stocktranstype(int kind)
 }
 
 
+// (a return's, below)
+QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &replaced);
+
 } // namespace
 
 struct tsaverun {
     QString id;
+    QString invoice; // a return's invoice, locked
     QDateTime stamp; // the document's date and time with the clock's milliseconds
     QString memo;
     QString usercreate, useredit;
@@ -74,6 +80,7 @@ struct tsaverun {
     std::map<QString, QString> payables; // supplier -> payable account
     tfifolots taken;
     std::vector<tstockrow> stock;
+    std::vector<tstockrow> replaced; // a return's rows of its last save
     tpostdocument post;
     std::unique_ptr<tstockledger> ledger;
     // the lots of the document's stock products, read once and locked
@@ -148,6 +155,8 @@ bool tsalesdocmodule::beforesave()
 bool tsalesdocmodule::savechecks()
 {
     run_->ledger = std::make_unique<tstockledger>(*conn_);
+    if (mode_.isreturn && !lockreturnedinvoice(*run_))
+        return false;
     return mode_.isquote || loadproducts(*run_);
 }
 
@@ -178,6 +187,8 @@ bool tsalesdocmodule::savelines()
         savequote(*run_);
         return true;
     }
+    if (mode_.isreturn)
+        return savereturn(*run_);
     return mode_.isinvoice ? saveinvoice(*run_) : saveorder(*run_);
 }
 
@@ -194,10 +205,13 @@ bool tsalesdocmodule::savepostings()
     h.jtdate = run.stamp;
     h.memo = run.memo;
     h.division = str(sqlsales, "division");
-    h.reftransaction = getstr(QStringLiteral("str_sales")) + QStringLiteral(": ") + run.id;
+    h.reftransaction = getstr(QString::fromLatin1(mode_.isreturn ? "str_salesreturn" : "str_sales")) +
+                       QStringLiteral(": ") + run.id;
     h.usercreate = run.usercreate;
     h.useredit = run.useredit;
     writejournal(*conn_, h, lastjournal_);
+    if (mode_.isreturn)
+        markreturnedinvoice(run, posted.receivable / (run.post.factor > 0 ? run.post.factor : 1));
     return true;
 }
 
@@ -207,7 +221,10 @@ bool tsalesdocmodule::savestock()
         return true;
     step("stock");
     run_->ledger->write(run_->stock);
-    return true;
+    if (!mode_.isreturn)
+        return true;
+    const QString below = lotbelowzero(conn_, run_->replaced);
+    return below.isEmpty() || refuse(QStringLiteral("str_stockshortage"), below);
 }
 
 // The datasets: the header, then the lines and the sub-tables.
@@ -260,10 +277,11 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
     QByteArray in;
     for (const QString &id : ids)
         in += (in.isEmpty() ? "" : ",") + conn_->quotestatement(id.toUtf8());
-    const char *accounts[] = {"inventoryacc", "cogsacc", "consignrevenueacc", "salesacc", "salesdiscacc", "taxacc"};
+    const char *accounts[] = {"inventoryacc", "cogsacc",      "consignrevenueacc", "salesacc",
+                              "salesdiscacc", "taxacc",       "salesreturnacc",    "supplier"};
     kit::SqlQuery p(QStringLiteral("sqlsaveproduct"), conn_);
     p.setSql(QString::fromUtf8("select id,category,defunit,costprice,inventoryacc,cogsacc,consignrevenueacc,salesacc,"
-                               "salesdiscacc,taxacc from product where id in (" +
+                               "salesdiscacc,taxacc,salesreturnacc,supplier from product where id in (" +
                                in + ")"));
     p.open();
     for (p.first(); !p.eof(); p.next()) {
@@ -760,4 +778,451 @@ void tsalesdocmodule::savequote(tsaverun &run)
         stamp(run, sqlpoint);
         sqlpoint->post();
     }
+}
+
+// A sales return: the goods back into the lots its invoice took, at their
+// cost; its postings the invoice's mirrored; its refunds paid or handed
+// over as giros; the invoice marked paid in full when the return settles
+// what stays open of it. Two clerks returning goods of one invoice at once
+// save one after the other (the invoice row is locked first), and the save
+// measures what is still returnable under that lock.
+namespace {
+
+// A quantity of a line in its product's default unit; false: a unit that is
+// not in the units table.
+bool indefault(const UnitList &units, const QString &unit, const QString &defunit, double qty, double &out)
+{
+    return todefaultunit(units, unit, defunit, qty, out);
+}
+
+} // namespace
+
+bool tsalesdocmodule::lockreturnedinvoice(tsaverun &run)
+{
+    const QString invoice = str(sqlsales, "salesidref").trimmed();
+    if (invoice.isEmpty())
+        return true;
+    // the first statement of the save: what it reads after comes after the
+    // other clerk's commit
+    kit::SqlQuery q(QStringLiteral("sqlreturn"), conn_);
+    q.setSql(QStringLiteral("select salesid,kind,posted,customerid from sales where salesid=:pid for update"));
+    q.setParam(QStringLiteral("pid"), invoice);
+    q.open();
+    const int kind = q.isEmpty() ? -1 : static_cast<int>(num(&q, "kind"));
+    if (q.isEmpty() || (kind != 0 && kind != 3) || num(&q, "posted") == 0 ||
+        str(&q, "customerid") != str(sqlsales, "customerid"))
+        return refuse(QStringLiteral("str_invoicenotreturnable"), invoice);
+    run.invoice = invoice;
+    return true;
+}
+
+std::map<QString, double> tsalesdocmodule::returnablequantities(const QString &invoice, const QString &returnid,
+                                                                bool insave)
+{
+    // sold by the invoice, less what other returns of it gave back, per
+    // product in its default unit; read locked (inside a save the invoice
+    // row is locked first)
+    std::map<QString, double> open;
+    if (invoice.isEmpty())
+        return open;
+    kit::SqlQuery q(QStringLiteral("sqlreturndetail"), conn_);
+    q.setSql(QStringLiteral("select a.salesid,a.productid,a.unit,a.salesqty,a.returnqty,b.defunit from salesdetail a "
+                            "join product b on b.id=a.productid where (a.salesid=:pinvoice or a.salesidref=:pinvoice) "
+                            "and a.salesid<>:preturn") +
+             (insave ? QStringLiteral(" lock in share mode") : QString()));
+    q.setParam(QStringLiteral("pinvoice"), invoice);
+    q.setParam(QStringLiteral("preturn"), returnid);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const bool sold = str(&q, "salesid") == invoice;
+        double qty = 0;
+        if (!indefault(ctx_.units, str(&q, "unit"), str(&q, "defunit"), num(&q, sold ? "salesqty" : "returnqty"),
+                       qty))
+            continue;
+        open[str(&q, "productid")] += sold ? qty : -qty;
+    }
+    return open;
+}
+
+double tsalesdocmodule::returnableqty(const QString &productid, const QString &unit)
+{
+    if (!sqlsales->active())
+        return 0;
+    const QString invoice = str(sqlsales, "salesidref").trimmed();
+    std::map<QString, double> open = returnablequantities(invoice, str(sqlsales, "salesid"), false);
+    double left = open.count(productid) ? open.at(productid) : 0;
+    QString defunit;
+    {
+        kit::SqlQuery p(QStringLiteral("sqlreturnproduct"), conn_);
+        p.setSql(QStringLiteral("select defunit from product where id=:pid"));
+        p.setParam(QStringLiteral("pid"), productid);
+        p.open();
+        defunit = p.isEmpty() ? QString() : str(&p, "defunit");
+    }
+    // the return's other lines
+    if (sqlsalesdetail->active()) {
+        // the line being entered is the one asked about
+        const int current = sqlsalesdetail->editing() ? sqlsalesdetail->currentDisplayRow() : -1;
+        const int q = sqlsalesdetail->fieldByName(QStringLiteral("returnqty"))->index();
+        const int u = sqlsalesdetail->fieldByName(QStringLiteral("unit"))->index();
+        const int p = sqlsalesdetail->fieldByName(QStringLiteral("productid"))->index();
+        for (int row = 0; row < sqlsalesdetail->displayRowCount(); ++row) {
+            if (sqlsalesdetail->isInsertRow(row) || row == current)
+                continue;
+            if (sqlsalesdetail->displayValue(row, p).toString() != productid)
+                continue;
+            double qty = 0;
+            if (indefault(ctx_.units, sqlsalesdetail->displayValue(row, u).toString(), defunit,
+                          sqlsalesdetail->displayValue(row, q).toDouble(), qty))
+                left -= qty;
+        }
+    }
+    double ratio = 0;
+    if (!indefault(ctx_.units, unit, defunit, 1, ratio) || ratio <= 0)
+        return 0;
+    return left > 0 ? left / ratio : 0;
+}
+
+bool tsalesdocmodule::savereturn(tsaverun &run)
+{
+    run.memo = editingsaved() ? str(sqlsales, "memoedit") : str(sqlsales, "memo");
+    if (run.memo == QStringLiteral("-"))
+        run.memo = getstr(QStringLiteral("str_salesreturn")) + QStringLiteral(": ") + str(sqlcustomer, "name");
+    run.memo = run.memo.left(100);
+    if (editingsaved())
+        run.replaced = run.ledger->documentrows(run.id);
+    run.ledger->removedocument(run.id);
+    const QString division = str(sqlsales, "division");
+    const QString batch = lotdatereference(run.stamp);
+
+    // What the invoice sold and other returns gave back, read under the
+    // invoice's lock; this return may give back what is left, no more.
+    std::vector<tstockrow> sold, back;
+    if (!run.invoice.isEmpty()) {
+        std::map<QString, double> open = returnablequantities(run.invoice, run.id, true);
+        std::map<QString, double> wanted;
+        for (sqlsalesdetail->first(); !sqlsalesdetail->eof(); sqlsalesdetail->next()) {
+            const QString productid = str(sqlsalesdetail, "productid");
+            const tproductrow &p = run.products.at(productid);
+            double qty = 0;
+            if (!indefault(ctx_.units, str(sqlsalesdetail, "unit"), p.defunit, num(sqlsalesdetail, "returnqty"), qty))
+                return refuse(QStringLiteral("str_unitnotfound"),
+                              str(sqlsalesdetail, "unit") + QStringLiteral(" (") + productid + QStringLiteral(")"));
+            wanted[productid] += qty;
+        }
+        for (const auto &[productid, qty] : wanted) {
+            const double left = open.count(productid) ? open.at(productid) : 0;
+            if (qty > left + 0.000001)
+                return refuse(QStringLiteral("str_returnexceeds"),
+                              productid + QStringLiteral(": ") + QString::number(qty - std::max(left, 0.0), 'g', 12) +
+                                  u' ' + run.products.at(productid).defunit);
+        }
+        sold = run.ledger->documentrows(run.invoice);
+        kit::SqlQuery r(QStringLiteral("sqlreturns"), conn_);
+        r.setSql(QStringLiteral("select distinct salesid from salesdetail where salesidref=:pinvoice and "
+                                "salesid<>:pinvoice and salesid<>:preturn"));
+        r.setParam(QStringLiteral("pinvoice"), run.invoice);
+        r.setParam(QStringLiteral("preturn"), run.id);
+        r.open();
+        for (r.first(); !r.eof(); r.next())
+            for (tstockrow &row : run.ledger->documentrows(str(&r, "salesid")))
+                back.push_back(std::move(row));
+    }
+
+    tpostdocument &d = run.post;
+    d.branch = tpostbranch::salesreturn;
+    d.factor = defaultcurrencyfactor_;
+    d.salesdiscacc = str(sqlcustomer, "salesdiscacc");
+    d.rewardacc = str(sqlcustomer, "rewardacc");
+    d.receivableacc = str(sqlcustomer, "receivableacc");
+    d.valuedisc2 = num(sqlsales, "returnvaluedisc");
+    d.salesnet = totals_.salesnet;
+
+    tfifolots given;
+    // The goods of one row back into stock (its product's or package's
+    // components), their lots' cost posted.
+    const auto stockin = [&](kit::DataSet *row, int transtype, double &linecost, std::vector<tpostlot> &lots) {
+        const QString productid = str(row, "productid");
+        const tproductrow &p = run.products.at(productid);
+        const double qty = num(row, "returnqty");
+        if (qty <= 0 || (p.category != 0 && p.category != 2))
+            return true;
+        const QString unit = str(row, "unit");
+        struct titem {
+            QString productid, sn, unit, defunit;
+            double qty;
+            double costprice;
+            const QVariantMap *accounts;
+        };
+        std::vector<titem> items;
+        QDate expiry;
+        if (p.category == 0) {
+            items.push_back({productid, str(row, "snproduct"), unit, p.defunit, qty, p.costprice, &p.accounts});
+            expiry = row->fieldByName(QStringLiteral("expireddate"))->asDate();
+        } else {
+            double factor = 1;
+            if (unit != p.defunit && !todefaultunit(ctx_.units, unit, p.defunit, 1, factor))
+                return refuse(QStringLiteral("str_unitnotfound"), unit + QStringLiteral(" (") + productid +
+                                                                      QStringLiteral(")"));
+            for (const tcomponent &k : p.components) {
+                const auto c = run.products.find(k.productid);
+                items.push_back({k.productid, QString(), k.defunit, k.defunit, k.qty * qty * factor,
+                                 c == run.products.end() ? 0 : c->second.costprice, &k.accounts});
+            }
+        }
+        for (const titem &i : items) {
+            tstockbackneed need;
+            need.productid = i.productid;
+            need.snproduct = i.sn;
+            need.unit = i.unit;
+            need.defunit = i.defunit;
+            need.qty = i.qty;
+            need.supplier = p.accounts.value(QStringLiteral("supplier")).toString();
+            need.reference = run.id;
+            need.datereference = batch;
+            need.costprice = i.costprice;
+            const tfifoout in = fifostockback(sold, back, given, need, ctx_.units);
+            if (in.status == tfifostatus::unitnotfound)
+                return refuse(QStringLiteral("str_unitnotfound"),
+                              i.unit + QStringLiteral(" (") + i.productid + QStringLiteral(")"));
+            tstockrow r;
+            r.transid = run.id;
+            r.transdate = run.stamp;
+            r.division = division;
+            r.departement = str(row, "departement");
+            r.productid = i.productid;
+            r.snproduct = i.sn;
+            r.expireddate = expiry;
+            r.transtype = transtype;
+            r.memo = run.memo;
+            r.usercreate = run.usercreate;
+            r.useredit = run.useredit;
+            appendstockinrows(in, r, run.stock);
+            linecost += in.cost;
+            for (const tlotuse &u : in.uses) {
+                tpostlot l;
+                l.qty = u.qty;
+                l.cost = u.cost;
+                l.inventoryacc = i.accounts->value(QStringLiteral("inventoryacc")).toString();
+                l.cogsacc = i.accounts->value(QStringLiteral("cogsacc")).toString();
+                l.consignrevenueacc = i.accounts->value(QStringLiteral("consignrevenueacc")).toString();
+                lots.push_back(std::move(l));
+            }
+        }
+        return true;
+    };
+
+    kit::DataSet *lines = sqlsalesdetail;
+    for (lines->first(); !lines->eof(); lines->next()) {
+        const tproductrow &p = run.products.at(str(lines, "productid"));
+        tpostline l;
+        double linecost = 0;
+        if (!stockin(lines, stockcode::salesreturn, linecost, l.lots))
+            return false;
+        l.salesreturnacc = p.accounts.value(QStringLiteral("salesreturnacc")).toString();
+        l.salesdiscacc = p.accounts.value(QStringLiteral("salesdiscacc")).toString();
+        l.taxacc = p.accounts.value(QStringLiteral("taxacc")).toString();
+        l.consignrevenueacc = p.accounts.value(QStringLiteral("consignrevenueacc")).toString();
+        l.grossamount = num(lines, "grossamount");
+        l.valuedisc = num(lines, "valuedisc");
+        l.salestax = num(lines, "returntax");
+        l.tax = taxof(sqltaxes, static_cast<int>(num(lines, "taxid")));
+        d.lines.push_back(std::move(l));
+        stamping_ = true;
+        stamp(run, lines);
+        setfield(lines, "salesidref", run.invoice);
+        setfield(lines, "cogs", linecost * currencyfactor_);
+        lines->post();
+        stamping_ = false;
+    }
+
+    kit::DataSet *rewards = sqlRewardDetail;
+    if (rewards->active()) {
+        for (rewards->first(); !rewards->eof(); rewards->next()) {
+            stamp(run, rewards);
+            setfield(rewards, "salesidref", run.invoice);
+            rewards->post();
+            const QString productid = str(rewards, "productid");
+            if (productid.isEmpty())
+                continue;
+            const tproductrow &p = run.products.at(productid);
+            tpostreward w;
+            w.taxacc = p.accounts.value(QStringLiteral("taxacc")).toString();
+            w.grossamount = num(rewards, "grossamount");
+            w.salestax = num(rewards, "returntax");
+            w.tax = taxof(sqltaxes, static_cast<int>(num(rewards, "taxid")));
+            double cost = 0;
+            if (!stockin(rewards, stockcode::salesreturnreward, cost, w.lots))
+                return false;
+            d.rewards.push_back(std::move(w));
+        }
+    }
+
+    if (sqlexpensesdetail->active()) {
+        if (!sqlexpenses->active())
+            sqlexpenses->open();
+        for (sqlexpensesdetail->first(); !sqlexpensesdetail->eof(); sqlexpensesdetail->next()) {
+            stamp(run, sqlexpensesdetail);
+            setfield(sqlexpensesdetail, "salesidref", run.invoice);
+            sqlexpensesdetail->post();
+            const double credit = num(sqlexpensesdetail, "credit");
+            if (credit == 0)
+                continue;
+            if (!sqlexpenses->locate(QStringLiteral("id"),
+                                     sqlexpensesdetail->fieldByName(QStringLiteral("salesexpid"))->value()))
+                return refuse(QStringLiteral("str_notfound"), str(sqlexpensesdetail, "salesexpid"));
+            d.expenses.push_back({str(sqlexpenses, "salesexpacc"), credit});
+        }
+    }
+
+    if (sqlpaymentdetail->active()) {
+        if (!sqlpayments->active())
+            sqlpayments->open();
+        double refunded = 0;
+        kit::DataSet *pay = sqlpaymentdetail;
+        for (pay->first(); !pay->eof(); pay->next()) {
+            stamp(run, pay);
+            setfield(pay, "salesidref", run.invoice);
+            pay->post();
+            tpostpayment p;
+            p.accepted = num(pay, "accepted") != 0;
+            p.rowkind = static_cast<int>(num(pay, "kind"));
+            p.credit = num(pay, "credit");
+            p.discountvalue = num(pay, "discountvalue");
+            refunded += p.credit;
+            const bool found =
+                sqlpayments->locate(QStringLiteral("id"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
+            if (!found && p.credit != 0)
+                return refuse(QStringLiteral("str_notfound"), str(pay, "paymenttype"));
+            if (found) {
+                p.paymentacc = str(sqlpayments, "paymentacc");
+                p.cashdiscacc = str(sqlpayments, "cashdiscacc");
+            }
+            if (!p.accepted && p.rowkind == 0 && p.credit > 0)
+                writereturngiro(run, pay, p.credit - p.discountvalue);
+            d.payments.push_back(std::move(p));
+        }
+        // a refund is never more than the return gives back
+        if (refunded > d.salesnet + 0.005)
+            return refuse(QStringLiteral("str_overpayment"), QString::number(refunded - d.salesnet, 'f', 2));
+    }
+
+    if (sqlextratax->active()) {
+        for (sqlextratax->first(); !sqlextratax->eof(); sqlextratax->next()) {
+            stamping_ = true;
+            stamp(run, sqlextratax);
+            setfield(sqlextratax, "salesidref", run.invoice);
+            sqlextratax->post();
+            stamping_ = false;
+            const QString productid = str(sqlextratax, "productid");
+            if (productid.isEmpty())
+                continue;
+            const tproductrow &p = run.products.at(productid);
+            tpostextratax x;
+            x.salesreturnacc = p.accounts.value(QStringLiteral("salesreturnacc")).toString();
+            x.taxacc = p.accounts.value(QStringLiteral("taxacc")).toString();
+            x.grossamount = num(sqlextratax, "grossamount");
+            x.salestax = num(sqlextratax, "returntax");
+            x.tax = taxof(sqltaxes, static_cast<int>(num(sqlextratax, "taxid")));
+            d.extrataxes.push_back(std::move(x));
+        }
+    }
+    if (sqlpoint->active() && !sqlpoint->isEmpty()) {
+        stamp(run, sqlpoint);
+        setfield(sqlpoint, "salesidref", run.invoice);
+        sqlpoint->post();
+    }
+    return true;
+}
+
+// A return saved again with less: the goods its last save put back may
+// have been sold since, and a lot never falls below nothing.
+namespace {
+
+// The lot of a row the return's last save wrote that is now below nothing
+// ("product: missing"), or empty.
+QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &replaced)
+{
+    kit::SqlQuery q(QStringLiteral("sqllotbalance"), conn);
+    q.setSql(QStringLiteral("select balance from stocklot where productid=:pproduct and division=:pdivision and "
+                            "departement=:pdepartement and snproduct=:psn and supplier=:psupplier and "
+                            "reference=:preference and datereference=:pdatereference"));
+    for (const tstockrow &r : replaced) {
+        if (r.invin <= 0)
+            continue;
+        q.close();
+        q.setParam(QStringLiteral("pproduct"), r.productid);
+        q.setParam(QStringLiteral("pdivision"), r.division);
+        q.setParam(QStringLiteral("pdepartement"), r.departement);
+        q.setParam(QStringLiteral("psn"), r.snproduct);
+        q.setParam(QStringLiteral("psupplier"), r.supplier);
+        q.setParam(QStringLiteral("preference"), r.reference);
+        q.setParam(QStringLiteral("pdatereference"), r.datereference);
+        q.open();
+        const double balance = q.isEmpty() ? 0 : num(&q, "balance");
+        if (balance < -emptylot)
+            return r.productid + QStringLiteral(": ") + QString::number(-balance, 'g', 12);
+    }
+    return QString();
+}
+
+} // namespace
+
+// A refund handed over as a giro: the customer holds it until it is
+// cleared.
+void tsalesdocmodule::writereturngiro(tsaverun &run, kit::DataSet *pay, double amount)
+{
+    kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_);
+    q.setSql(
+        QStringLiteral("insert into customergiro (transid,transidref,transdate,duedate,accepteddate,customerid,"
+                       "paymenttype,kind,giroout,giroin,paymentref,currtrans,ratedefault,rateused,division,accepted,"
+                       "usercreate,useredit) values (:pid,:pidref,:pdate,:pdue,null,:pcustomer,:ptype,:pkind,:pout,0,"
+                       ":pref,:pcurr,:pratedefault,:prateused,:pdivision,0,:pusercreate,:puseredit)"));
+    q.setParam(QStringLiteral("pid"), run.id);
+    q.setParam(QStringLiteral("pidref"), run.invoice);
+    q.setParam(QStringLiteral("pdate"), run.stamp);
+    q.setParam(QStringLiteral("pdue"), pay->fieldByName(QStringLiteral("duedate"))->value());
+    q.setParam(QStringLiteral("pcustomer"), str(sqlsales, "customerid"));
+    q.setParam(QStringLiteral("ptype"), pay->fieldByName(QStringLiteral("paymenttype"))->value());
+    q.setParam(QStringLiteral("pkind"), static_cast<int>(num(pay, "kind")));
+    q.setParam(QStringLiteral("pout"), amount);
+    q.setParam(QStringLiteral("pref"), str(pay, "refpayment"));
+    q.setParam(QStringLiteral("pcurr"), str(pay, "currtrans"));
+    q.setParam(QStringLiteral("pratedefault"), num(pay, "ratedefault"));
+    q.setParam(QStringLiteral("prateused"), num(pay, "rateused"));
+    q.setParam(QStringLiteral("pdivision"), str(sqlsales, "division"));
+    q.setParam(QStringLiteral("pusercreate"), str(pay, "usercreate"));
+    q.setParam(QStringLiteral("puseredit"), str(pay, "useredit"));
+    q.execSql();
+}
+
+// The invoice returned against is paid in full when what the return
+// lowers the receivable by settles what stays open of it; an invoice no
+// longer open keeps its mark and the document that set it.
+void tsalesdocmodule::markreturnedinvoice(tsaverun &run, double lowered)
+{
+    if (run.invoice.isEmpty())
+        return;
+    const double open = balances_->balance(QString(), run.invoice, run.id, QString(), QString(), nullptr, false, 1,
+                                           str(sqlsales, "currtrans"));
+    if (!returnsettles(open, lowered))
+        return;
+    kit::SqlQuery q(QStringLiteral("sqlupdateinvoice"), conn_);
+    q.setSql(QStringLiteral("update sales set paidinfull=:ppaidinfull, paidinfulldate=:ppaidinfulldate, "
+                            "paidinfullref=:pidref where salesid=:pid and paidinfull=0"));
+    q.setParam(QStringLiteral("ppaidinfull"), 1);
+    q.setParam(QStringLiteral("ppaidinfulldate"), run.stamp.date());
+    q.setParam(QStringLiteral("pidref"), run.id);
+    q.setParam(QStringLiteral("pid"), run.invoice);
+    q.execSql();
+}
+
+bool returnsettles(double invoicebalance, double lowered)
+{
+    return invoicebalance > 0.0001 && invoicebalance - lowered <= 0.0001;
+}
+
+double returnrefund(double returnnet, double invoicebalance)
+{
+    return returnnet - invoicebalance > 0.0001 ? returnnet - invoicebalance : 0;
 }

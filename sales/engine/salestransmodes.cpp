@@ -15,6 +15,10 @@ const char *const salesheader =
     "earlydiscvalue,duedays,customerid,currtrans,ratedefault,rateused,salesmanid,shipto,billto,salespercentdisc,"
     "salesvaluedisc,memo,memoedit,division,printed,shipment,accepted,dateaccepted,paidinfull,paidinfulldate,"
     "paidinfullref,taxprint,taxprintid,usercreate,useredit,taxprinted from sales";
+const char *const returnheader =
+    "select salesid,salesidref,salesdate,salestime,kind,salestype,earlydiscdays,earlydiscvalue,duedays,customerid,"
+    "currtrans,ratedefault,rateused,salesmanid,returnpercentdisc,returnvaluedisc,memo,memoedit,division,printed,"
+    "shipment,accepted,dateaccepted,paidinfull,paidinfulldate,paidinfullref,usercreate,useredit from sales";
 const char *const quoteheader =
     "select salesid,salesidref,salesdate,salestime,kind,salestype,earlydiscdays,earlydiscvalue,duedays,customerid,"
     "currtrans,ratedefault,rateused,salesmanid,salespercentdisc,salesvaluedisc,memo,memoedit,division,printed,"
@@ -100,6 +104,27 @@ void registersalesmodes()
         registerdocmode(m);
 }
 
+const tsalesmode &salesreturnmode()
+{
+    // tdocmode as above; a return is no order, invoice or quote, takes no
+    // stock out and lists the headers of kind 1.
+    // clang-format off
+    static const tsalesmode row{
+        {"sales return", 1, &salesreturnfamily, rights("054"), "salesreturnidno", logkind::salesreturn,
+          "tfrmsalesreturnfo", "tfrmsalesreturnfo", "frmsalesreturnfo", "cap_salesreturn", "transaction/SalesReturn",
+          nullptr, "./config/frmsalesreturn.sta", salescount, returnheader, true, true, false,
+          [](kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context) -> tdocmodule * {
+              tsalescontext c;
+              static_cast<tdoccontext &>(c) = std::move(context);
+              return new tsalesdocmodule(salesreturnmode(), connection, transaction, std::move(c));
+          },
+          nullptr},
+         false, false, false, false, false, false, nullptr, 1, false, "054022", true, "lbl_payment", false, false,
+         false, false, false, true, tcreditcount::never, true, tstocklimit::never, true, "lbl_salesorder", true};
+    // clang-format on
+    return row;
+}
+
 const tsalesmode *salestransmode(int value, bool consignsold)
 {
     for (const tsalesmode &m : salestransmodes())
@@ -128,7 +153,7 @@ QString salesdetailsql(const tdocfamily &f)
 }
 
 namespace {
-QString insertover(const char *table, const std::initializer_list<const char *> &columns)
+QString insertover(const char *table, const std::vector<const char *> &columns)
 {
     QStringList names, values;
     for (const char *c : columns) {
@@ -139,7 +164,7 @@ QString insertover(const char *table, const std::initializer_list<const char *> 
            QStringLiteral(") values (") + values.join(u',') + QStringLiteral(")");
 }
 
-QString updateover(const char *table, const std::initializer_list<const char *> &columns)
+QString updateover(const char *table, const std::vector<const char *> &columns)
 {
     QStringList sets;
     for (const char *c : columns)
@@ -157,8 +182,23 @@ QString updateover(const char *table, const std::initializer_list<const char *> 
             "departement", "servicedoerid", "usercreate", "useredit"                                                   \
     }
 
-QString salesdetailinsertsql(const tdocfamily &f) { return insertover(f.detailtable, DETAILCOLUMNS); }
-QString salesdetailupdatesql(const tdocfamily &f) { return updateover(f.detailtable, DETAILCOLUMNS); }
+namespace {
+// The line columns, the family's quantity and tax in place of the sale's.
+std::vector<const char *> detailcolumns(const tdocfamily &f)
+{
+    std::vector<const char *> columns DETAILCOLUMNS;
+    for (const char *&c : columns) {
+        if (qstrcmp(c, "salesqty") == 0)
+            c = f.qtycolumn;
+        else if (qstrcmp(c, "salestax") == 0)
+            c = f.taxcolumn;
+    }
+    return columns;
+}
+} // namespace
+
+QString salesdetailinsertsql(const tdocfamily &f) { return insertover(f.detailtable, detailcolumns(f)); }
+QString salesdetailupdatesql(const tdocfamily &f) { return updateover(f.detailtable, detailcolumns(f)); }
 QString salesdetaildeletesql(const tdocfamily &f)
 {
     return QStringLiteral("delete from ") + t(f.detailtable) + QStringLiteral(" where transid=:transid");
@@ -181,7 +221,9 @@ QString salesextrataxsql(const tdocfamily &f)
 
 QString salesexpensessql(const tdocfamily &f)
 {
-    return QStringLiteral("select transid,transdate,kind,salesid,salesidref,salesexpid,debit,memo,currtrans,"
+    return QStringLiteral("select transid,transdate,kind,salesid,salesidref,salesexpid,") +
+           t(f.amountcolumn ? f.amountcolumn : "debit") +
+           QStringLiteral(",memo,currtrans,"
                           "ratedefault,rateused,usercreate,useredit from ") +
            t(f.expensetable) + QStringLiteral(" where ") + t(f.detailidcolumn) +
            QStringLiteral("=:psalesid order by transid");
@@ -189,7 +231,9 @@ QString salesexpensessql(const tdocfamily &f)
 
 QString salespaymentssql(const tdocfamily &f)
 {
-    return QStringLiteral("select transid,salesid,salesidref,transdate,debit,discountpercent,discountvalue,"
+    return QStringLiteral("select transid,salesid,salesidref,transdate,") +
+           t(f.amountcolumn ? f.amountcolumn : "debit") +
+           QStringLiteral(",discountpercent,discountvalue,"
                           "expensepercent,expensevalue,duedate,accepted,paymenttype,refpayment,currtrans,"
                           "ratedefault,rateused,usercreate,useredit,kind from ") +
            t(f.paymenttable) + QStringLiteral(" where ") + t(f.detailidcolumn) +
@@ -214,7 +258,8 @@ QString salesrewardsql(const tdocfamily &f)
 
 QString salespointsql(const tdocfamily &f)
 {
-    return QStringLiteral("select transid,salesid,salesidref,transdate,customer,qtyin,usercreate,useredit from ") +
+    return QStringLiteral("select transid,salesid,salesidref,transdate,customer,") +
+           t(f.pointcolumn ? f.pointcolumn : "qtyin") + QStringLiteral(",usercreate,useredit from ") +
            t(f.pointtable) + QStringLiteral(" where ") + t(f.detailidcolumn) + QStringLiteral("=:psalesid");
 }
 

@@ -55,6 +55,9 @@ struct tsalesmode : tdocmode {
     bool windowenabled;         // false: the window is not opened in this build (objectname is nullptr)
     // window
     const char *orderlabelkey = "lbl_salesorder"; // the label of the taken-over document's number
+    // A return of sold goods (the return family): its lines give back what
+    // the invoice of salesidref sold.
+    bool isreturn = false;
 };
 
 const std::vector<tsalesmode> &salestransmodes();
@@ -63,6 +66,8 @@ void registersalesmodes();
 // The row of a mode value (consignsold chooses the consignment-sold row of
 // the invoice mode); nullptr for a value that has none.
 const tsalesmode *salestransmode(int value, bool consignsold = false);
+// The sales return's row: the sales tables on their return columns.
+const tsalesmode &salesreturnmode();
 
 // A right of the mode's kind: prefix + item ("053" + "012").
 QString salesright(const tsalesmode &mode, const char *item);

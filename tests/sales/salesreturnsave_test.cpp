@@ -1,0 +1,400 @@
+// Saving sales returns on a company database: the goods go back into the
+// lots the invoice took at their cost, the journal balances, the invoice's
+// open balance falls and it is paid in full by its last return; a return
+// never gives back more than the invoice sold, refused with nothing saved,
+// even when two clerks save at once.
+#include "finance/journalassert.h"
+#include "salesfixture.h"
+
+#include "app/dmcustomerbalance.h"
+#include "app/companyconnection.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/statementhook.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using ztest::balancedentry;
+using ztest::s;
+
+QString L(const char *t) { return QString::fromLatin1(t); }
+
+class SalesReturnSave : public ztest::SalesDbTest {
+protected:
+    void SetUp() override
+    {
+        ztest::SalesDbTest::SetUp();
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values "
+                   "(9,'VAT10','Added 10',10,0,'01')");
+        raw().exec("update product set netpurchase=50,costprice=120,supplier='S1',inventoryacc='13.001',cogsacc='51.001',"
+                   "salesacc='41.001',salesdiscacc='41.003',taxacc='21.002',salesreturnacc='41.006',"
+                   "consignrevenueacc='41.005'");
+        raw().exec("update customer set receivableacc='12.001',salesdiscacc='41.004',downpaymentacc='21.003',"
+                   "rewardacc='52.001',creditlimit=1000000000,creditlimittype=0 where id='C1'");
+        raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,pricelevel,"
+                   "receivableacc) values ('C2','Other',1,1000000000,0,1,1,'12.001')");
+        raw().exec("set foreign_key_checks=1");
+        lotin("PO1", "2026010100000001", 4, 100);
+        lotin("PO2", "2026020100000001", 10, 130);
+    }
+    void lotin(const char *ref, const char *dateref, double qty, double value)
+    {
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                               "snproduct,invin,invout,invvalue,reference,datereference,transtype) values ('") +
+                   ref + "',now()-interval 2 day,'HO','WH','S1','P1',''," + std::to_string(qty) + ",0," +
+                   std::to_string(value) + ",'" + ref + "','" + dateref + "',1)");
+    }
+    static std::map<QString, QVariant> numbering()
+    {
+        return {{L("053018"), true}, {L("054018"), true}, {L("053022"), true}, {L("054022"), true}};
+    }
+    // A line of `qty` at 200 with an added 10 % tax on the current module.
+    void priceline(tsalesdocmodule &d, const char *qtycolumn, const char *taxcolumn, double qty,
+                   const char *product = "P1", const char *unit = "PCS")
+    {
+        kit::DataSet *l = d.sqlsalesdetail;
+        l->fieldByName(L("unit"))->setValue(L(unit));
+        l->fieldByName(L(qtycolumn))->setValue(qty);
+        l->fieldByName(L("price"))->setValue(200.0);
+        l->fieldByName(L("grossamount"))->setValue(200.0 * qty);
+        l->fieldByName(L("valuedisc"))->setValue(0.0);
+        l->fieldByName(L("taxid"))->setValue(9);
+        l->fieldByName(L(taxcolumn))->setValue(20.0 * qty);
+        l->fieldByName(L("netamount"))->setValue(220.0 * qty);
+        l->fieldByName(L("productid"))->setValue(L(product));
+        l->fieldByName(L("departement"))->setValue(L("WH"));
+    }
+    std::string sell(double qty)
+    {
+        tsalesdocmodule &d = open(1, false, numbering());
+        startdocument();
+        addline("P1", qty);
+        d.sqlsalesdetail->edit();
+        priceline(d, "salesqty", "salestax", qty);
+        d.sqlsalesdetail->post();
+        d.getsummary();
+        EXPECT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        return s(d.sqlsales->fieldByName(L("salesid"))->asString());
+    }
+    // A return module of its own (a clerk's) on `connection`.
+    std::unique_ptr<tsalesdocmodule> clerk(kit::tmysqlconnection &connection, kit::SqlTransaction *transaction)
+    {
+        if (!doc)
+            open(1, false, numbering()); // the context with the units
+        tsalescontext c = doc->context();
+        c.right = [](const QString &id) { return numbering().count(id) ? QVariant(true) : QVariant(); };
+        auto r = std::make_unique<tsalesdocmodule>(salesreturnmode(), &connection, transaction, c);
+        r->openlists();
+        r->openlist();
+        return r;
+    }
+    // A new return of `customer` against `invoice` with one line per entry.
+    void startreturn(tsalesdocmodule &r, const std::string &invoice,
+                     std::vector<std::pair<const char *, double>> lines, const char *customer = "C1")
+    {
+        r.newdocument();
+        r.choosedivision(L("HO"));
+        r.sqlsales->fieldByName(L("customerid"))->setAsString(L(customer));
+        r.entercustomer();
+        r.sqlsales->fieldByName(L("salesidref"))->setAsString(QString::fromStdString(invoice));
+        for (const auto &[product, qty] : lines) {
+            r.newline();
+            r.sqlsalesdetail->fieldByName(L("snproduct"))->setAsString(QString());
+            priceline(r, "returnqty", "returntax", qty, product);
+            r.sqlsalesdetail->fieldByName(L("percentdisc"))->setValue(QString());
+            r.sqlsalesdetail->post();
+        }
+        r.getsummary();
+    }
+    std::string rid(tsalesdocmodule &r) { return s(r.sqlsales->fieldByName(L("salesid"))->asString()); }
+    double stockvalue()
+    {
+        return std::stod(raw().value("select coalesce(sum((invin-invout)*invvalue),0) from inventory where "
+                                     "productid='P1'"));
+    }
+    double net(const std::string &jtid, const char *account)
+    {
+        return std::stod(raw().value("select coalesce(sum(debit-credit),0) from journaltrans where jtid='" + jtid +
+                                     "' and accountid='" + account + "'"));
+    }
+    double openof(const std::string &invoice)
+    {
+        tdmcustomerbalancemo b(&conn, trans.get());
+        return b.balance(QString(), QString::fromStdString(invoice), QString(), QString(), QString(), nullptr, false, 1,
+                         L("IDR"));
+    }
+    std::string instock(const std::string &transid)
+    {
+        return raw().value("select group_concat(concat(reference,':',invin,'@',invvalue,':',transtype) order by id) "
+                           "from inventory where transid='" + transid + "'");
+    }
+};
+
+TEST_F(SalesReturnSave, ReturnsRefillTheSoldLotsLowerTheBalanceAndPayTheInvoice)
+{
+    const std::string inv = sell(10);
+    EXPECT_NEAR(net(inv, "51.001"), 1180, 1e-6);
+    EXPECT_NEAR(stockvalue(), 520, 1e-6);
+    EXPECT_NEAR(openof(inv), 2200, 1e-6);
+
+    auto r = clerk(conn, trans.get());
+    struct Step {
+        double qty;
+        const char *rows;
+        double cost, stock, open;
+    } steps[] = {{3, "PO2:3@130:4", 390, 910, 1540},
+                 {5, "PO2:3@130:4,PO1:2@100:4", 590, 1500, 440},
+                 {2, "PO1:2@100:4", 200, 1700, 0}};
+    std::string last;
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.qty);
+        startreturn(*r, inv, {{"P1", st.qty}});
+        ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+        last = rid(*r);
+        EXPECT_EQ(instock(last), st.rows);
+        EXPECT_TRUE(balancedentry(raw(), last));
+        EXPECT_NEAR(net(last, "41.006"), 200 * st.qty, 1e-6);
+        EXPECT_NEAR(net(last, "21.002"), 20 * st.qty, 1e-6);
+        EXPECT_NEAR(net(last, "13.001"), st.cost, 1e-6);
+        EXPECT_NEAR(net(last, "51.001"), -st.cost, 1e-6);
+        EXPECT_NEAR(net(last, "12.001"), -220 * st.qty, 1e-6);
+        EXPECT_EQ(raw().value("select cogs from salesdetail where salesid='" + last + "'"),
+                  std::to_string(static_cast<int>(st.cost)));
+        EXPECT_NEAR(stockvalue(), st.stock, 1e-6);
+        EXPECT_NEAR(openof(inv), st.open, 1e-6);
+        EXPECT_EQ(raw().value("select salesidref from salesdetail where salesid='" + last + "'"), inv);
+    }
+    EXPECT_EQ(raw().value("select concat(paidinfull,':',paidinfullref) from sales where salesid='" + inv + "'"),
+              "1:" + last);
+
+    // nothing is left to return: one more piece is refused, nothing saved
+    const std::string before = raw().value("select count(*) from inventory");
+    startreturn(*r, inv, {{"P1", 1}});
+    EXPECT_FALSE(r->save());
+    EXPECT_EQ(s(r->message()), "str_returnexceeds");
+    EXPECT_EQ(s(r->error()), "P1: 1 PCS");
+    EXPECT_EQ(raw().value("select count(*) from inventory"), before);
+}
+
+TEST_F(SalesReturnSave, AReturnWithoutInvoiceIsANewLotAtCostPrice)
+{
+    auto r = clerk(conn, trans.get());
+    startreturn(*r, "", {{"P1", 2}});
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const std::string id = rid(*r);
+    EXPECT_EQ(instock(id), id + ":2@120:4");
+    EXPECT_EQ(raw().value("select supplier from inventory where transid='" + id + "'"), "S1");
+    EXPECT_TRUE(balancedentry(raw(), id));
+    EXPECT_NEAR(net(id, "13.001"), 240, 1e-6);
+    EXPECT_NEAR(net(id, "51.001"), -240, 1e-6);
+    EXPECT_EQ(raw().value("select count(*) from sales where paidinfull=1"), "0");
+}
+
+TEST_F(SalesReturnSave, BadReturnsAreRefusedWithNothingSaved)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    struct Case {
+        const char *what;
+        std::string invoice;
+        std::vector<std::pair<const char *, double>> lines;
+        const char *customer;
+        const char *message;
+    } cases[] = {
+        {"a product the invoice did not sell", inv, {{"P2", 1}}, "C1", "str_returnexceeds"},
+        {"more than sold over two lines", inv, {{"P1", 6}, {"P1", 5}}, "C1", "str_returnexceeds"},
+        {"no such invoice", "NOPE", {{"P1", 1}}, "C1", "str_invoicenotreturnable"},
+        {"another customer's invoice", inv, {{"P1", 1}}, "C2", "str_invoicenotreturnable"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stock = raw().value("select count(*) from inventory"),
+                          journal = raw().value("select count(*) from journaltrans"),
+                          lines = raw().value("select count(*) from salesdetail");
+        startreturn(*r, c.invoice, c.lines, c.customer);
+        EXPECT_FALSE(r->save());
+        EXPECT_EQ(s(r->message()), c.message);
+        EXPECT_EQ(raw().value("select count(*) from inventory"), stock);
+        EXPECT_EQ(raw().value("select count(*) from journaltrans"), journal);
+        EXPECT_EQ(raw().value("select count(*) from salesdetail"), lines);
+    }
+}
+
+TEST_F(SalesReturnSave, ReturnableQuantityLeavesOutTheReturnsOwnLines)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    startreturn(*r, inv, {{"P1", 4}});
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    auto other = clerk(conn, trans.get());
+    startreturn(*other, inv, {});
+    EXPECT_DOUBLE_EQ(other->returnableqty(L("P1"), L("PCS")), 6);
+    EXPECT_DOUBLE_EQ(other->returnableqty(L("P1"), L("BOX")), 0.5);
+    EXPECT_DOUBLE_EQ(other->returnableqty(L("P2"), L("PCS")), 0);
+    // the saved return opened again: its own 4 count as open
+    EXPECT_EQ(r->returnablequantities(QString::fromStdString(inv), QString::fromStdString(rid(*r)), false)[L("P1")],
+              10);
+}
+
+TEST_F(SalesReturnSave, RefundsArePaidOutUpToTheReturnAndNoMore)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    const auto refund = [&](double credit, bool accepted, double discount) {
+        kit::DataSet *p = r->sqlpaymentdetail;
+        p->append();
+        for (const auto &[f, v] : std::initializer_list<std::pair<const char *, QVariant>>{
+                 {"paymenttype", 1}, {"credit", credit}, {"accepted", accepted ? 1 : 0}, {"kind", 0},
+                 {"discountvalue", discount}, {"discountpercent", 0.0}, {"expensepercent", 0.0},
+                 {"expensevalue", 0.0}, {"refpayment", QString()}, {"currtrans", L("IDR")}, {"ratedefault", 1},
+                 {"rateused", 1}, {"duedate", QDate::currentDate().addDays(30)}})
+            p->fieldByName(L(f))->setValue(v);
+        p->post();
+        r->getsummary();
+    };
+    // more than the return gives back: refused, naming the excess
+    startreturn(*r, inv, {{"P1", 3}});
+    refund(700, true, 0);
+    EXPECT_FALSE(r->save());
+    EXPECT_EQ(s(r->message()), "str_overpayment");
+    EXPECT_EQ(s(r->error()), "700.00 > 660.00");
+    EXPECT_EQ(raw().value("select count(*) from salespayments"), "0");
+    // a giro handed over: its discount posted at once, the giro its amount less it
+    startreturn(*r, inv, {{"P1", 3}});
+    refund(500, false, 20);
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const std::string id = rid(*r);
+    EXPECT_TRUE(balancedentry(raw(), id));
+    EXPECT_EQ(raw().value("select concat(giroout,':',giroin,':',transidref) from customergiro where transid='" + id + "'"),
+              "480:0:" + inv);
+    EXPECT_NEAR(net(id, "41.002"), -20, 1e-6);
+    EXPECT_NEAR(net(id, "12.001"), -(660 - 20), 1e-6);
+    EXPECT_NEAR(net(id, "11.001"), 0, 1e-6);
+}
+
+// Each statement of a return's save failing in turn: nothing of the return
+// is left in the database, its lines stay for another attempt, which saves.
+TEST_F(SalesReturnSave, AStatementFailingInTurnLeavesAllOrNone)
+{
+    lotin("PO3", "2026030100000001", 100, 130);
+    const std::string inv = sell(60);
+    auto r = clerk(conn, trans.get());
+    std::vector<QByteArray> statements;
+    kit::setstatementhook([&](const kit::tmysqlconnection &c, const QByteArray &sql) {
+        if (&c == &conn)
+            statements.push_back(sql.simplified());
+    });
+    startreturn(*r, inv, {{"P1", 1}});
+    const size_t before = statements.size();
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    kit::setstatementhook(nullptr);
+    const int count = static_cast<int>(statements.size() - before);
+    ASSERT_GT(count, 10);
+    const auto state = [&] {
+        return raw().value("select concat_ws('/',(select count(*) from sales),(select count(*) from salesdetail),"
+                           "(select count(*) from inventory),(select count(*) from journaltrans),"
+                           "(select paidinfull from sales where salesid='" + inv + "'))");
+    };
+    int saved = 1;
+    for (int nth = 1; nth <= count; ++nth) {
+        SCOPED_TRACE(nth);
+        startreturn(*r, inv, {{"P1", 1}});
+        const std::string was = state();
+        auto sent = std::make_shared<int>(0);
+        kit::setstatementhook([&, sent, nth](const kit::tmysqlconnection &c, const QByteArray &) {
+            if (&c == &conn && ++*sent == nth)
+                throw kit::DatabaseError(QStringLiteral("failed on purpose"));
+        });
+        bool ok = false;
+        EXPECT_NO_THROW(ok = r->save());
+        kit::setstatementhook(nullptr);
+        if (ok) {
+            ++saved;
+            continue;
+        }
+        EXPECT_EQ(state(), was);
+        ASSERT_EQ(r->sqlsalesdetail->recordCount(), 1); // the entries were kept
+    }
+    EXPECT_LT(saved, count / 2); // the statements before the commit refused the save
+    EXPECT_EQ(raw().value("select sum(returnqty) from salesdetail where salesidref='" + inv + "' and salesid<>'" + inv +
+                          "'"),
+              std::to_string(saved));
+}
+
+TEST_F(SalesReturnSave, SavedAgainWithLessOnlyWhileTheLotsStillHoldTheGoods)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    startreturn(*r, inv, {{"P1", 3}});
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const auto lessen = [&](double qty) {
+        r->startedit();
+        r->sqlsales->edit();
+        r->sqlsalesdetail->first();
+        r->sqlsalesdetail->edit();
+        priceline(*r, "returnqty", "returntax", qty);
+        r->sqlsalesdetail->post();
+        r->getsummary();
+        return r->save();
+    };
+    // while the goods are still there a return may give back less
+    ASSERT_TRUE(lessen(2)) << s(r->message()) << s(r->error());
+    EXPECT_EQ(instock(rid(*r)), "PO2:2@130:4");
+    EXPECT_NEAR(openof(inv), 2200 - 440, 1e-6);
+    // the goods sold again: the lot would fall below nothing
+    sell(6);
+    EXPECT_FALSE(lessen(1));
+    EXPECT_EQ(s(r->message()), "str_stockshortage");
+    EXPECT_EQ(instock(rid(*r)), "PO2:2@130:4");
+}
+
+TEST(SalesReturnRules, RefundAndPaidInFull)
+{
+    EXPECT_DOUBLE_EQ(returnrefund(600, 1000), 0);
+    EXPECT_DOUBLE_EQ(returnrefund(1200, 1000), 200);
+    EXPECT_TRUE(returnsettles(1000, 1000));
+    EXPECT_TRUE(returnsettles(1000, 600 + 400));
+    EXPECT_FALSE(returnsettles(1000, 999.99));
+    EXPECT_FALSE(returnsettles(0, 500)); // an invoice no longer open keeps its mark
+}
+
+// Two clerks returning an invoice's last 5 pieces at once: one return goes
+// through, the other is refused; never more back than sold.
+TEST_F(SalesReturnSave, TwoClerksNeverGiveBackMoreThanSold)
+{
+    lotin("PO3", "2026030100000001", 5000, 130);
+    kit::tmysqlconnection c1, c2;
+    ztest::opencompany(c1, dbname());
+    ztest::opencompany(c2, dbname());
+    kit::SqlTransaction t1(&c1), t2(&c2);
+    auto a = clerk(c1, &t1), b = clerk(c2, &t2);
+    const int rounds = 200;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const std::string inv = sell(10);
+        {
+            auto first = clerk(conn, trans.get());
+            startreturn(*first, inv, {{"P1", 5}});
+            ASSERT_TRUE(first->save()) << s(first->message()) << s(first->error());
+        }
+        startreturn(*a, inv, {{"P1", 5}});
+        startreturn(*b, inv, {{"P1", 5}});
+        std::atomic<int> saved{0};
+        std::thread ta([&] { saved += a->save() ? 1 : 0; });
+        std::thread tb([&] { saved += b->save() ? 1 : 0; });
+        ta.join();
+        tb.join();
+        ASSERT_EQ(saved.load(), 1);
+        for (tsalesdocmodule *loser : {a.get(), b.get()})
+            if (!loser->message().isEmpty())
+                EXPECT_EQ(s(loser->message()), "str_returnexceeds");
+        ASSERT_EQ(raw().value("select sum(returnqty) from salesdetail where salesidref='" + inv + "' and salesid<>'" +
+                              inv + "'"),
+                  "10");
+    }
+}
+
+} // namespace
