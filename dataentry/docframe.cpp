@@ -528,6 +528,11 @@ QLineEdit *tdocframefo::totalline(const char *name) const
     return nullptr;
 }
 
+void tdocframefo::showtotal(QLineEdit *box, std::function<QString()> value)
+{
+    totals_.emplace_back(box, std::move(value));
+}
+
 void tdocframefo::showtotals()
 {
     for (const auto &[box, value] : totals_)
@@ -617,6 +622,17 @@ bool tdocframefo::printdocument(kelvo::TKelvo *report)
     report->printed = false;
     report->executereport(true);
     return report->printed;
+}
+
+void tdocframefo::placesaved()
+{
+    kit::DataSet *h = headerset();
+    if (!h || !h->active() || h->isEmpty() || h->editing())
+        return;
+    saving_ = true;
+    h->setRecNo(h->recNo());
+    saving_ = false;
+    wbuttonsdetail->updatebuttonstate();
 }
 
 void tdocframefo::setnewfocus(std::vector<QWidget *> editors, QWidget *last)
@@ -710,13 +726,18 @@ void tdocframefo::beforeeditrecord(tqvdbbutton &bar)
     bar.abortaction = false;
     if (!module_ || module_->savefailed())
         return; // the entry goes on after a failed save: no new approval, no new audit row
-    if (!needright(moderightid(mode_->rights.editsaved), module_->documentid())) {
+    if (!needright(module_->editright(), module_->documentid())) {
         bar.abortaction = true;
         return;
     }
     // the audit row stays whether the edit is saved or cancelled
-    if (module_->writeeditlog(module_->auditvalues()) && transaction())
-        transaction()->commitRetaining();
+    try {
+        if (module_->writeeditlog(module_->auditvalues()) && transaction())
+            transaction()->commitRetaining();
+    } catch (const kit::DatabaseError &e) {
+        message(getstr(QStringLiteral("str_rollbackmsg")) + u'\n' + e.text());
+        bar.abortaction = true;
+    }
 }
 
 void tdocframefo::editrecord(tqvdbbutton &)
@@ -732,8 +753,22 @@ void tdocframefo::editrecord(tqvdbbutton &)
 void tdocframefo::beforecancelrecord(tqvdbbutton &bar)
 {
     bar.abortaction = false;
-    if (module_)
+    if (!module_)
+        return;
+    // A kind whose entries need a right to be cancelled: a cancel a
+    // supervisor allowed keeps the number used.
+    if (mode_->rights.cancel && !userright(moderightid(mode_->rights.cancel))) {
+        if (!needright(moderightid(mode_->rights.cancel), module_->documentid()))
+            bar.abortaction = true;
+        else
+            module_->forgetnumber();
+        return;
+    }
+    try {
         module_->releasenumber();
+    } catch (const std::exception &e) {
+        message(QString::fromUtf8(e.what())); // the counter's text; the entry is cancelled all the same
+    }
 }
 
 void tdocframefo::cancelrecord(tqvdbbutton &bar)
@@ -742,6 +777,7 @@ void tdocframefo::cancelrecord(tqvdbbutton &bar)
         return;
     const bool failed = module_->savefailed();
     module_->aftercancel();
+    approvaldone();
     kit::DataSet *h = headerset();
     makereadonly(true);
     if (failed) {
@@ -764,7 +800,7 @@ void tdocframefo::recordbeforedelete(tqvdbbutton &bar)
     kit::DataSet *h = headerset();
     if (!module_ || !h->active() || h->isEmpty())
         return;
-    if (!needright(moderightid(mode_->rights.editsaved), module_->documentid()))
+    if (!needright(module_->deleteright(), module_->documentid()))
         return;
     const bool ok = module_->deletedocument(module_->auditvalues());
     approvaldone();

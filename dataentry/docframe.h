@@ -247,6 +247,8 @@ protected:
     // the room between them.
     QWidget *totalsbar(QWidget *parent, std::vector<tdoctotal> boxes, bool stretch = true);
     QLineEdit *totalline(const char *name) const;
+    // A box elsewhere in the window that shows its total with the bar's.
+    void showtotal(QLineEdit *box, std::function<QString()> value);
     // The row's printouts over the datasets named for their templates,
     // keeping their printer in the state file, the units as a lookup.
     void buildreports(const std::vector<std::pair<const char *, kit::DataSet *>> &sources);
@@ -258,6 +260,10 @@ protected:
     void setnewfocus(std::vector<QWidget *> editors, QWidget *last);
     // A save runs (the header's moves then are the save's).
     bool saving() const { return saving_; }
+    // After a committed save: the saved header placed again, as saving() (its
+    // lines stay as saved), so that the first document of a list that was
+    // empty can be edited and deleted at once.
+    void placesaved();
     // The picture below the button bar: `field` of `source` when the company
     // shows pictures in its documents (`showpicturetransaction`), stretched
     // and greyed by its switches `picturestretched` and `picturegrayed`;

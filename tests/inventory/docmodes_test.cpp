@@ -332,6 +332,10 @@ TEST_P(DocModes, RowIsCompleteAgainstSchemaRightsTemplatesAndTexts)
     const tdocrights &r = m.rights;
     for (const char *item : {r.editsaved, r.autonumber, r.redesign, r.exportfile, r.print, r.preview})
         EXPECT_TRUE(rights.count(s(docmoderight(m, item)))) << s(docmoderight(m, item));
+    for (const char *item : {r.deletesaved, r.cancel, r.reprint})
+        if (item) {
+            EXPECT_TRUE(rights.count(s(docmoderight(m, item)))) << s(docmoderight(m, item));
+        }
     for (const char *id : {docright::datelocked, docright::workingdate, docright::divisions,
                            docright::defaultdivision, docright::divisionlocked, docright::departements,
                            docright::departementlocked})
@@ -604,11 +608,14 @@ protected:
                    "'WH','SUP1','P1','',10,0,7,'PUR1','2026010100000001',1)");
     }
     // The window of the mode as the menu opens it, with the rights its
-    // documents need: numbered from the division, saved ones edited.
+    // documents need: numbered from the division, saved ones edited and
+    // deleted, entries cancelled and printed again where the kind asks.
     std::unique_ptr<tdockform> open(const tdocmode &m)
     {
-        setright(s(docmoderight(m, m.rights.autonumber)).c_str(), "True");
-        setright(s(docmoderight(m, m.rights.editsaved)).c_str(), "True");
+        for (const char *item : {m.rights.autonumber, m.rights.editsaved, m.rights.deletesaved, m.rights.cancel,
+                                 m.rights.reprint})
+            if (item)
+                setright(s(docmoderight(m, item)).c_str(), "True");
         if (m.modevariable)
             setwindowmode(L(m.modevariable), m.value);
         std::unique_ptr<tdockform> w(tmainfo::formfactory(L(m.classname))());
@@ -704,12 +711,13 @@ TEST_P(DocModeWindow, NewSaveEditDeleteAndPrintThroughTheFrame)
               "edited");
 
     // a cancelled new document gives its number back
-    const std::string counter = raw().value("select inventoryidno from division where id='HO'");
+    const std::string countersql = std::string("select ") + m.countercolumn + " from division where id='HO'";
+    const std::string counter = raw().value(countersql);
     ASSERT_TRUE(frame->run(tdocaction::create));
     ASSERT_TRUE(d.header()->fieldByName(L(divisionfield(m)))->enterValue(QStringLiteral("HO")));
-    EXPECT_NE(raw().value("select inventoryidno from division where id='HO'"), counter);
+    EXPECT_NE(raw().value(countersql), counter);
     ASSERT_TRUE(frame->run(tdocaction::cancel));
-    EXPECT_EQ(raw().value("select inventoryidno from division where id='HO'"), counter);
+    EXPECT_EQ(raw().value(countersql), counter);
     EXPECT_TRUE(frame->readonly());
 
     // opened by its number through the frame, as a posting run opens it
