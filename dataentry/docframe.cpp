@@ -535,6 +535,11 @@ QLineEdit *tdocframefo::totalline(const char *name) const
     return nullptr;
 }
 
+void tdocframefo::showtotal(QLineEdit *box, std::function<QString()> value)
+{
+    totals_.emplace_back(box, std::move(value));
+}
+
 void tdocframefo::showtotals()
 {
     for (const auto &[box, value] : totals_)
@@ -627,6 +632,17 @@ bool tdocframefo::printdocument(kelvo::TKelvo *report)
     return report->printed;
 }
 
+void tdocframefo::placesaved()
+{
+    kit::DataSet *h = headerset();
+    if (!h || !h->active() || h->isEmpty() || h->editing())
+        return;
+    saving_ = true;
+    h->setRecNo(h->recNo());
+    saving_ = false;
+    wbuttonsdetail->updatebuttonstate();
+}
+
 void tdocframefo::setnewfocus(std::vector<QWidget *> editors, QWidget *last)
 {
     newfocus_.assign(editors.begin(), editors.end());
@@ -658,13 +674,6 @@ void tdocframefo::updatelang()
             k->DesignCaption = caption;
         }
     }
-}
-
-QString tdocframefo::actionright(tdocaction action) const
-{
-    if (action == tdocaction::edit || action == tdocaction::remove)
-        return moderightid(mode_->rights.editsaved);
-    return {};
 }
 
 tdocframefo::tlisttexts tdocframefo::listtexts() const
@@ -725,13 +734,18 @@ void tdocframefo::beforeeditrecord(tqvdbbutton &bar)
     bar.abortaction = false;
     if (!module_ || module_->savefailed())
         return; // the entry goes on after a failed save: no new approval, no new audit row
-    if (!needright(actionright(tdocaction::edit), module_->documentid())) {
+    if (!needright(module_->editright(), module_->documentid())) {
         bar.abortaction = true;
         return;
     }
     // the audit row stays whether the edit is saved or cancelled
-    if (module_->writeeditlog(module_->auditvalues()) && transaction())
-        transaction()->commitRetaining();
+    try {
+        if (module_->writeeditlog(module_->auditvalues()) && transaction())
+            transaction()->commitRetaining();
+    } catch (const kit::DatabaseError &e) {
+        message(getstr(QStringLiteral("str_rollbackmsg")) + u'\n' + e.text());
+        bar.abortaction = true;
+    }
 }
 
 void tdocframefo::editrecord(tqvdbbutton &)
@@ -749,12 +763,20 @@ void tdocframefo::beforecancelrecord(tqvdbbutton &bar)
     bar.abortaction = false;
     if (!module_)
         return;
-    const QString right = actionright(tdocaction::cancel);
-    if (!right.isEmpty() && !needright(right, module_->documentid())) {
-        bar.abortaction = true;
+    // A kind whose entries need a right to be cancelled: a cancel a
+    // supervisor allowed keeps the number used.
+    if (mode_->rights.cancel && !userright(moderightid(mode_->rights.cancel))) {
+        if (!needright(moderightid(mode_->rights.cancel), module_->documentid()))
+            bar.abortaction = true;
+        else
+            module_->forgetnumber();
         return;
     }
-    module_->releasenumber();
+    try {
+        module_->releasenumber();
+    } catch (const std::exception &e) {
+        message(QString::fromUtf8(e.what())); // the counter's text; the entry is cancelled all the same
+    }
 }
 
 void tdocframefo::cancelrecord(tqvdbbutton &bar)
@@ -763,6 +785,7 @@ void tdocframefo::cancelrecord(tqvdbbutton &bar)
         return;
     const bool failed = module_->savefailed();
     module_->aftercancel();
+    approvaldone();
     kit::DataSet *h = headerset();
     makereadonly(true);
     if (failed) {
@@ -785,7 +808,7 @@ void tdocframefo::recordbeforedelete(tqvdbbutton &bar)
     kit::DataSet *h = headerset();
     if (!module_ || !h->active() || h->isEmpty())
         return;
-    if (!needright(actionright(tdocaction::remove), module_->documentid()))
+    if (!needright(module_->deleteright(), module_->documentid()))
         return;
     const bool ok = module_->deletedocument(module_->auditvalues());
     approvaldone();

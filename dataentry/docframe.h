@@ -250,6 +250,8 @@ protected:
     // One box of the totals a window lays out itself, shown by showtotals()
     // as the bar's are.
     QLineEdit *addtotal(QWidget *parent, tdoctotal box);
+    // A box elsewhere in the window that shows its total with the bar's.
+    void showtotal(QLineEdit *box, std::function<QString()> value);
     // The row's printouts over the datasets named for their templates,
     // keeping their printer in the state file, the units as a lookup.
     void buildreports(const std::vector<std::pair<const char *, kit::DataSet *>> &sources);
@@ -261,6 +263,10 @@ protected:
     void setnewfocus(std::vector<QWidget *> editors, QWidget *last);
     // A save runs (the header's moves then are the save's).
     bool saving() const { return saving_; }
+    // After a committed save: the saved header placed again, as saving() (its
+    // lines stay as saved), so that the first document of a list that was
+    // empty can be edited and deleted at once.
+    void placesaved();
     // The picture below the button bar: `field` of `source` when the company
     // shows pictures in its documents (`showpicturetransaction`), stretched
     // and greyed by its switches `picturestretched` and `picturegrayed`;
@@ -308,11 +314,6 @@ protected:
     virtual QString saveerror() const;
     // After a committed save.
     virtual void aftersave() { makereadonly(true); }
-    // The right an action on the current document needs (edit, remove,
-    // cancel; empty: none), asked of a supervisor when the user lacks it. By
-    // default editing and deleting need the row's right of editing saved
-    // documents, a cancel none.
-    virtual QString actionright(tdocaction action) const;
     // Closing while a document is entered or edited: false keeps the window
     // open without running the cancel.
     virtual bool mayclosewhileediting() const { return true; }

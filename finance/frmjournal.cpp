@@ -5,10 +5,8 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/frmfindmaster.h"
-#include "dataentry/gridrotate.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/texim.h"
-#include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/mysqlconnection.h"
@@ -18,9 +16,7 @@
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
-#include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvoreport.h"
-#include "reporting/rules/kelvodatasources.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -44,55 +40,25 @@ QString text(kit::DataSet *ds, const char *field)
     return f && !f->isNull() ? f->asString() : QString();
 }
 
-QVariant companyvalue(const char *column)
+// The shared context; a journal's questions are confirmations, its editors
+// tell what they refuse themselves, and its audit rows keep the amounts as
+// stored.
+tdoccontext journalcontext(tdoccontext c)
 {
-    return frmoptionsfo ? frmoptionsfo->companyvalue(L(column)) : QVariant();
-}
-
-tdoccontext makecontext()
-{
-    tdoccontext c;
-    if (!frmoptionsfo)
-        return c;
-    c.userid = frmoptionsfo->currentuserid();
-    c.right = [](const QString &id) { return frmoptionsfo ? frmoptionsfo->getuserconfig(id) : QVariant(); };
     c.ask = [](const QString &key) {
         return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_confirmation")), QMessageBox::No, 6);
     };
-    c.currentdate = companyvalue("currentdate").toDate();
-    c.generallog = companyvalue("general_log").toInt() != 0;
+    c.tell = {};
+    c.formatreal = {};
     return c;
 }
 
-QLineEdit *infobox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(L(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
-QLabel *label(QWidget *parent, const char *name)
-{
-    auto *lb = new QLabel(parent);
-    lb->setObjectName(L(name));
-    return lb;
-}
-
-struct tlinecolumn {
-    const char *widget, *field, *titlekey;
-    kit::GridColumnKind kind;
-    bool readonly;
-};
-
-const tlinecolumn linecolumns[] = {
-    {"waccountid", "accountid", "str_id", kit::GridColumnKind::Button, false},
-    {"waccountname", "accountname", "str_name", kit::GridColumnKind::Text, true},
-    {"wdebit", "debit", "str_debit", kit::GridColumnKind::Real, false},
-    {"wcredit", "credit", "str_credit", kit::GridColumnKind::Real, false},
-    {"wmemo", "memo", "str_memo", kit::GridColumnKind::Text, false},
+const std::vector<tdoclinecolumn> linecolumns = {
+    {"accountid", kit::GridColumnKind::Button, "str_id"},
+    {"accountname", kit::GridColumnKind::Text, "str_name", true},
+    {"debit", kit::GridColumnKind::Real, "str_debit"},
+    {"credit", kit::GridColumnKind::Real, "str_credit"},
+    {"memo", kit::GridColumnKind::Text, "str_memo"},
 };
 
 } // namespace
@@ -101,12 +67,12 @@ tfrmjournalfo::tfrmjournalfo(QWidget *parent) : tfrmjournalfo(journalkind, paren
 
 tfrmjournalfo::tfrmjournalfo(const tjournalkind &kind, QWidget *parent) : tdocframefo(parent), kind_(kind)
 {
-    setmode(*kind.mode);
-    // the module works on the window's connection
+    const tdoccontext context = journalcontext(doccontext(false));
     if (kind.headeraccount)
-        module_ = std::make_unique<tjournalclosemodule>(connection(), transaction(), makecontext(), this);
+        module_ = std::make_unique<tjournalclosemodule>(connection(), transaction(), context, this);
     else
-        module_ = std::make_unique<tjournalmodule>(kind, connection(), transaction(), makecontext(), this);
+        module_ = std::make_unique<tjournalmodule>(kind, connection(), transaction(), context, this);
+    setmodule(*module_, module_->sqljournalcount);
     build();
 }
 
@@ -114,7 +80,6 @@ tfrmjournalfo::~tfrmjournalfo() { tstatfile1->writeBeforeDestroy(); }
 
 void tfrmjournalfo::build()
 {
-    setheader(module_->sqljournalcount, module_->sqljournal);
     auto *body = new QSplitter(Qt::Vertical, wclient);
     body->setObjectName(QStringLiteral("tsplitter1"));
     buildheader();
@@ -124,17 +89,20 @@ void tfrmjournalfo::build()
     auto *lv = new QVBoxLayout(lines);
     lv->setContentsMargins(0, 0, 0, 0);
     lv->addWidget(wgrid, 1);
-    auto *totals = new QWidget(lines);
-    auto *th = new QHBoxLayout(totals);
-    th->setContentsMargins(0, 0, 0, 0);
-    wsumdebit = infobox(totals, "wsumdebit");
-    wsumcredit = infobox(totals, "wsumcredit");
-    wbalance = infobox(totals, "wbalance");
-    th->addWidget(label(totals, "lbltotal"));
-    th->addStretch(1);
-    for (QLineEdit *e : {wsumdebit, wsumcredit, wbalance})
-        th->addWidget(e);
-    lv->addWidget(totals);
+    lv->addWidget(totalsbar(lines, {{"wsumdebit", [this] { return money(module_->totals().debit); }},
+                                    {"wsumcredit", [this] { return money(module_->totals().credit); }},
+                                    {"wbalance", [this] {
+                                         // a balance other than 0 shows in blue
+                                         const double b = module_->totals().balance;
+                                         QPalette p = wbalance->palette();
+                                         p.setColor(QPalette::Text, journalbalanced(b) ? palette().color(QPalette::Text)
+                                                                                       : QColor(Qt::blue));
+                                         wbalance->setPalette(p);
+                                         return money(b);
+                                     }}}));
+    wsumdebit = totalline("wsumdebit");
+    wsumcredit = totalline("wsumcredit");
+    wbalance = totalline("wbalance");
     body->addWidget(lines);
     body->setStretchFactor(1, 1);
     auto *l = new QVBoxLayout(wclient);
@@ -161,6 +129,14 @@ void tfrmjournalfo::build()
     buildreport();
     bindheader();
     bindlines();
+    setnewfocus({wdivision, wtransid}, kind_.headeraccount ? nullptr : wgrid);
+    fieldtitles(module_->sqljournal, {{"jtid", "str_transid"},
+                                      {"jtdate", "str_transdate"},
+                                      {"memo", "str_memo"},
+                                      {"memoedit", "str_memoedit"},
+                                      {"division", "str_division"},
+                                      {"usercreate", "str_usercreate"},
+                                      {"useredit", "str_useredit"}});
     updatelang();
     applyframeoptions();
     makereadonly(true);
@@ -168,11 +144,8 @@ void tfrmjournalfo::build()
         module_->openlists();
         lbdivision_->load();
         wbuttonsdetail->doopenrecordset();
-        headerscrolled();
     }
 }
-
-void tfrmjournalfo::message(const QString &t) { showmessagesound(t, {}, 1); }
 
 QString tfrmjournalfo::money(double v) const
 {
@@ -188,38 +161,54 @@ void tfrmjournalfo::buildheader()
     headerbox->setObjectName(QStringLiteral("wheader"));
     headergrid = new QGridLayout(headerbox);
     headergrid->setContentsMargins(4, 4, 4, 4);
+    const tdocfamily &f = *mode()->family;
+    kit::SqlQuery *h = module_->sqljournal;
     lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
     lbdivision_->setDataSet(module_->sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
-    wdivision = new kit::DbLookupCombo(headerbox);
-    wdivision->setObjectName(QStringLiteral("wdivision"));
+    wdivision = headereditor<kit::DbLookupCombo>(headerbox, "wdivision", QStringLiteral("division"),
+                                                 QLatin1String(docright::divisionlocked));
     wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
-    auto line = [this](const char *name) {
+    wtransid = headereditor<kit::DbLineEdit>(headerbox, "wtransid", L(f.idcolumn),
+                                             moderightid(mode()->rights.autonumber));
+    wdate = headereditor<kit::DbDateEdit>(headerbox, "wdate", L(f.datecolumn), QLatin1String(docright::datelocked));
+    // the time is the save's: never typed
+    wtime = new kit::DbLineEdit(headerbox);
+    wtime->setObjectName(QStringLiteral("wtime"));
+    wtime->setField(h, L(f.timecolumn));
+    wtime->setReadOnly(true);
+    // a closing's memo is its own: it stays as the list shows it
+    auto memo = [this, h](const char *name, const char *field) {
+        if (!kind_.headeraccount)
+            return headereditor<kit::DbLineEdit>(headerbox, name, L(field));
         auto *e = new kit::DbLineEdit(headerbox);
         e->setObjectName(L(name));
+        e->setField(h, L(field));
         return e;
     };
-    wtransid = line("wtransid");
-    wdate = new kit::DbDateEdit(headerbox);
-    wdate->setObjectName(QStringLiteral("wdate"));
-    wtime = line("wtime");
-    wtime->setReadOnly(true);
-    wmemonew = line("wmemonew");
-    wmemoedit = line("wmemoedit");
+    wmemonew = memo("wmemonew", "memo");
+    wmemoedit = memo("wmemoedit", "memoedit");
     wprinted = new kit::DbCheckBox(headerbox);
     wprinted->setObjectName(QStringLiteral("wprinted"));
+    wprinted->setField(h, QStringLiteral("printed"));
     wprinted->setEnabled(false);
     wapproved = new kit::DbCheckBox(headerbox);
     wapproved->setObjectName(QStringLiteral("wapproved"));
+    if (kind_.approvalcolumn)
+        wapproved->setField(h, QStringLiteral("approved"));
     wapproved->setEnabled(false);
     wapproved->setVisible(kind_.approvalcolumn);
-    lblmemoedit = label(headerbox, "lblmemoedit");
-    const std::pair<const char *, QWidget *> rows[] = {{"lbldivision", wdivision}, {"lbltransid", wtransid},
-                                                       {"lbldate", wdate},         {"lbltime", wtime},
-                                                       {"lblmemo", wmemonew}};
+    lblmemoedit = textlabel(headerbox, "lblmemoedit", "lbl_memoedit");
+    struct trow {
+        const char *name, *key;
+        QWidget *editor;
+    };
+    const trow rows[] = {{"lbldivision", "lbl_division", wdivision}, {"lbltransid", "lbl_transid", wtransid},
+                         {"lbldate", "lbl_date", wdate},             {"lbltime", "lbl_time", wtime},
+                         {"lblmemo", "lbl_memo", wmemonew}};
     int r = 0;
-    for (const auto &[name, editor] : rows) {
-        headergrid->addWidget(label(headerbox, name), r, 0);
-        headergrid->addWidget(editor, r++, 1);
+    for (const trow &row : rows) {
+        headergrid->addWidget(textlabel(headerbox, row.name, row.key), r, 0);
+        headergrid->addWidget(row.editor, r++, 1);
     }
     headergrid->addWidget(lblmemoedit, r, 0);
     headergrid->addWidget(wmemoedit, r++, 1);
@@ -235,14 +224,7 @@ void tfrmjournalfo::buildheader()
 
 void tfrmjournalfo::buildlines()
 {
-    wgrid = new kit::DbGrid(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
-    wgrid->setReturnMovesNext(true);
-    std::vector<kit::GridColumn> cols;
-    for (const tlinecolumn &c : linecolumns) {
-        kit::GridColumn g;
-        g.field = L(c.field);
-        g.kind = c.kind;
+    wgrid = linegrid(this, module_->sqljournaldetail, linecolumns, nullptr, [this](kit::GridColumn &g) {
         if (g.kind == kit::GridColumnKind::Real)
             g.minvalue = 0, g.maxvalue = 1e15;
         if (g.field == QLatin1String("accountid")) {
@@ -250,19 +232,13 @@ void tfrmjournalfo::buildlines()
             g.onbutton = [this](QString &value, bool &accepted) { waccountid_onexecute(value, accepted); };
         }
         g.sortable = !kind_.headeraccount;
-        cols.push_back(g);
-    }
-    wgrid->setDataSet(module_->sqljournaldetail, std::move(cols));
+    });
     wgrid->horizontalHeader()->setStretchLastSection(true);
     wgrid->setColumnWidth(1, 240);
-    saycellrefusals(wgrid);
 }
 
 void tfrmjournalfo::buildreport()
 {
-    TKelvo1 = new kelvo::TKelvo(this);
-    TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
-    tkelvodatasources1 = new rules::tkelvodatasources(this);
     std::vector<std::pair<const char *, kit::DataSet *>> items{
         {"dsJournal", module_->sqljournal},
         {"dsjournalDetail", module_->sqljournaldetail},
@@ -271,17 +247,16 @@ void tfrmjournalfo::buildreport()
     };
     if (!kind_.headeraccount)
         items.emplace_back("dsUser", frmoptionsfo ? frmoptionsfo->sqluser : nullptr);
-    for (const auto &[name, ds] : items) {
-        sources_.push_back(std::make_unique<kelvo::tkelvodatasource>(L(name), ds));
-        tkelvodatasources1->adddatasource(sources_.back().get());
-    }
-    TKelvo1->setDataSources(tkelvodatasources1);
-    TKelvo1->ReportAction = reportaction();
+    buildreports(items);
+    TKelvo1 = report(0);
     TKelvo1->PrintDestination = kelvo::pd_Printer;
-    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QLatin1String(mode()->reporttemplate)));
+    // a journal printed is marked so: printing it again needs the reprint right
     TKelvo1->onafterprinting = [this](QObject *) {
         kit::SqlQuery *h = module_->sqljournal;
-        if (!TKelvo1->printed || !h->active() || h->isEmpty() || text(h, "printed") == QLatin1String("1"))
+        if (!TKelvo1->printed || !h->active() || h->isEmpty())
+            return;
+        approvaldone();
+        if (text(h, "printed") == QLatin1String("1"))
             return;
         try {
             kit::SqlQuery q(QStringLiteral("sqlprinted"), connection(), transaction());
@@ -300,24 +275,13 @@ void tfrmjournalfo::buildreport()
 void tfrmjournalfo::bindheader()
 {
     kit::SqlQuery *h = module_->sqljournal;
-    wdivision->setField(h, QStringLiteral("division"));
-    wtransid->setField(h, QStringLiteral("jtid"));
-    wdate->setField(h, QStringLiteral("jtdate"));
-    wtime->setField(h, QStringLiteral("jttime"));
-    wmemonew->setField(h, QStringLiteral("memo"));
-    wmemoedit->setField(h, QStringLiteral("memoedit"));
-    wprinted->setField(h, QStringLiteral("printed"));
-    if (kind_.approvalcolumn)
-        wapproved->setField(h, QStringLiteral("approved"));
     // the number drawn for a new journal goes back before another division is chosen
     wdivision->onbeforedropdown = [this] {
         if (module_->sqljournal->state() == kit::DataSetState::Insert && module_->numberdrawn())
             module_->givebacknumber();
         return true;
     };
-    h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
-    for (kit::DataSet::Event *e : {&h->AfterPost, &h->AfterDelete, &h->AfterCancel})
-        *e = [this](kit::DataSet &) { approvaldone(); };
+    h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     h->AfterOpen = [this](kit::DataSet &ds) {
         if (kit::Field *f = ds.findField(QStringLiteral("division")))
             f->ondataentered = [this](kit::Field &fl) {
@@ -327,7 +291,7 @@ void tfrmjournalfo::bindheader()
                     message(getstr(module_->message()) + u'\n' + module_->error());
                 lbdivision_->load();
             };
-        if (kit::Field *f = ds.findField(QStringLiteral("jtid"))) {
+        if (kit::Field *f = ds.findField(L(journalmode.family->idcolumn))) {
             f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
                 const QString typed = v.toString().trimmed();
                 if (typed.isEmpty() || typed == fl.asString() || !module_->sqljournal->editing())
@@ -351,7 +315,7 @@ void tfrmjournalfo::bindlines()
     };
     d->AfterDelete = d->AfterPost;
     d->AfterOpen = [this](kit::DataSet &ds) {
-        for (const tlinecolumn &c : linecolumns)
+        for (const tdoclinecolumn &c : linecolumns)
             if (c.readonly)
                 if (kit::Field *f = ds.findField(L(c.field)))
                     f->setReadOnly(true);
@@ -387,22 +351,10 @@ void tfrmjournalfo::eximexecute()
         texim1->execute();
 }
 
-void tfrmjournalfo::showtotals()
-{
-    const tjournaltotals &t = module_->totals();
-    wsumdebit->setText(money(t.debit));
-    wsumcredit->setText(money(t.credit));
-    wbalance->setText(money(t.balance));
-    // a balance other than 0 shows in blue
-    QPalette p = wbalance->palette();
-    p.setColor(QPalette::Text, journalbalanced(t.balance) ? palette().color(QPalette::Text) : QColor(Qt::blue));
-    wbalance->setPalette(p);
-}
-
-void tfrmjournalfo::headerscrolled()
+void tfrmjournalfo::showheader()
 {
     kit::SqlQuery *h = module_->sqljournal;
-    if (scrolling_ || saving_ || !h->active() || h->editing() || wbuttonsdetail->infind)
+    if (scrolling_ || saving() || !h->active() || h->editing() || wbuttonsdetail->infind)
         return;
     scrolling_ = true;
     module_->showdetail();
@@ -413,30 +365,12 @@ void tfrmjournalfo::headerscrolled()
     makereadonly(readonly());
 }
 
-// The list
-
-tdocframefo::tlisttexts tfrmjournalfo::listtexts() const
-{
-    const tjournalmodule::tlisttexts t = module_->listtexts();
-    return {t.countsql, t.headersql, t.binds};
-}
-
-void tfrmjournalfo::listopened()
-{
-    kit::SqlQuery *h = module_->sqljournal;
-    if (h->active() && !h->isEmpty() && !h->editing())
-        h->last();
-    headerscrolled();
-}
-
-// The bar's handlers
+// The protocol's own steps
 
 void tfrmjournalfo::entering(bool on) { exim->setEnabled(on && !kind_.headeraccount); }
 
-void tfrmjournalfo::newrecord(tqvdbbutton &)
+void tfrmjournalfo::documentstarted()
 {
-    makereadonly(false);
-    module_->newdocument();
     wmemoedit->setVisible(false);
     lblmemoedit->setVisible(false);
     // a division preset and locked still numbers the journal
@@ -446,92 +380,21 @@ void tfrmjournalfo::newrecord(tqvdbbutton &)
         message(getstr(module_->message()) + u'\n' + module_->error());
     lbdivision_->load();
     entering(true);
-    showtotals();
-    if (wdivision->isEnabled() && wdivision->focusPolicy() != Qt::NoFocus)
-        wdivision->setFocus();
-    else if (!wtransid->isReadOnly())
-        wtransid->setFocus();
-    else if (!kind_.headeraccount)
-        wgrid->setFocus();
 }
 
-void tfrmjournalfo::beforeeditrecord(tqvdbbutton &bar)
+void tfrmjournalfo::editstarted()
 {
-    bar.abortaction = false;
-    if (module_->savefailed())
-        return; // after a failed save the entry goes on
-    if (!needright(module_->editright(), text(module_->sqljournal, "jtid"))) {
-        bar.abortaction = true;
-        return;
-    }
-    try {
-        module_->writeeditlog(module_->logvalues());
-        transaction()->commitRetaining();
-    } catch (const kit::DatabaseError &e) {
-        message(getstr(QStringLiteral("str_rollbackmsg")) + u'\n' + e.text());
-        bar.abortaction = true;
-    }
-}
-
-void tfrmjournalfo::editrecord(tqvdbbutton &)
-{
-    module_->startedit();
-    makereadonly(false);
     wmemoedit->setVisible(true);
     lblmemoedit->setVisible(true);
     entering(true);
-    showtotals();
 }
 
-void tfrmjournalfo::beforecancelrecord(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    if (!userright(L(journalright::cancel))) {
-        if (!needright(L(journalright::cancel), text(module_->sqljournal, "jtid"))) {
-            bar.abortaction = true;
-            return;
-        }
-        module_->forgetnumber(); // a cancel a supervisor allowed keeps the number used
-        return;
-    }
-    try {
-        module_->givebacknumber();
-    } catch (const std::exception &e) {
-        message(QString::fromUtf8(e.what()));
-    }
-}
+void tfrmjournalfo::cancelled() { entering(false); }
 
-void tfrmjournalfo::cancelrecord(tqvdbbutton &bar)
+void tfrmjournalfo::documentdeleted()
 {
-    const bool failed = module_->savefailed();
-    module_->aftercancel();
-    makereadonly(true);
-    entering(false);
-    if (failed) {
-        module_->sqljournal->cancelUpdates();
-        bar.dorefresh();
-        if (!module_->sqljournal->isEmpty())
-            module_->sqljournal->last();
-    }
-    headerscrolled();
-}
-
-void tfrmjournalfo::recordbeforedelete(tqvdbbutton &bar)
-{
-    bar.abortaction = true; // the module removes the header with everything else
-    kit::SqlQuery *h = module_->sqljournal;
-    if (!h->active() || h->isEmpty())
-        return;
-    if (!needright(module_->deleteright(), text(h, "jtid")))
-        return;
-    if (!module_->deletedocument(module_->logvalues())) {
-        approvaldone();
-        message(saveerror());
-        return;
-    }
-    approvaldone();
     wbuttonsdetail->dorefresh();
-    headerscrolled();
+    showheader();
 }
 
 bool tfrmjournalfo::checkbeforesave()
@@ -557,47 +420,27 @@ bool tfrmjournalfo::checkbeforesave()
 
 bool tfrmjournalfo::savedocument()
 {
-    saving_ = true;
-    const bool ok = module_->save();
-    saving_ = false;
+    const bool ok = tdocframefo::savedocument();
     if (!ok)
         wgrid->setFocus();
     return ok;
-}
-
-QString tfrmjournalfo::saveerror() const
-{
-    const QString &key = module_->message();
-    if (key.isEmpty() || key == QLatin1String("str_rollbackmsg"))
-        return module_->error();
-    return getstr(key) + (module_->error().isEmpty() ? QString() : u'\n' + module_->error());
 }
 
 void tfrmjournalfo::aftersave()
 {
     makereadonly(true);
     entering(false);
-    kit::SqlQuery *h = module_->sqljournal;
-    if (h->active() && !h->isEmpty() && !h->editing()) {
-        saving_ = true;
-        h->setRecNo(h->recNo());
-        saving_ = false;
-        wbuttonsdetail->updatebuttonstate();
-    }
+    placesaved();
     module_->getsummary();
     showtotals();
 }
 
-void tfrmjournalfo::printjournal()
+bool tfrmjournalfo::beforeprint(kelvo::TKelvo &)
 {
     kit::SqlQuery *h = module_->sqljournal;
-    if (!h->active() || h->isEmpty())
-        return;
-    if (text(h, "printed") == QLatin1String("1") && !needright(L(journalright::reprint), text(h, "jtid")))
-        return;
-    TKelvo1->printed = false;
-    if (TKelvo1->executereport(true))
-        approvaldone();
+    if (h->isEmpty())
+        return false;
+    return text(h, "printed") != QLatin1String("1") || needright(moderightid(mode()->rights.reprint), text(h, "jtid"));
 }
 
 // Texts and read-only state
@@ -605,71 +448,12 @@ void tfrmjournalfo::printjournal()
 void tfrmjournalfo::updatelang()
 {
     tdocframefo::updatelang();
-    auto settext = [this](const char *name, const QString &t) {
-        if (auto *l = findChild<QLabel *>(L(name)))
-            l->setText(t);
-    };
-    const std::pair<const char *, const char *> labels[] = {
-        {"lbldivision", "lbl_division"}, {"lbltransid", "lbl_transid"}, {"lbldate", "lbl_date"},
-        {"lbltime", "lbl_time"},         {"lblmemo", "lbl_memo"},       {"lblmemoedit", "lbl_memoedit"},
-    };
-    for (const auto &[name, key] : labels)
-        settext(name, getlabel(L(key)));
-    settext("lbltotal", getstr(QStringLiteral("str_total")));
     if (wprinted) {
         wprinted->setText(getlabel(QStringLiteral("lbl_printed")));
         wapproved->setText(getstr(QStringLiteral("str_approved")));
     }
     if (exim)
         exim->setText(getlabel(QStringLiteral("lbl_exim2")));
-    if (TKelvo1) {
-        const QString cap = getcaption(L(mode()->captionkey));
-        TKelvo1->DialogCaption = cap;
-        TKelvo1->PreviewCaption = cap;
-        TKelvo1->DesignCaption = cap;
-    }
-    if (!module_)
-        return;
-    const std::pair<const char *, const char *> headerlabels[] = {
-        {"jtid", "str_transid"},         {"jtdate", "str_transdate"},     {"memo", "str_memo"},
-        {"memoedit", "str_memoedit"},    {"division", "str_division"},    {"usercreate", "str_usercreate"},
-        {"useredit", "str_useredit"},
-    };
-    for (const auto &[field, key] : headerlabels)
-        if (kit::Field *f = module_->sqljournal->findField(L(field)))
-            f->setDisplayLabel(getstr(L(key)));
-    if (wgrid)
-        for (int c = 0; c < wgrid->columnCountDefined(); ++c)
-            for (const tlinecolumn &t : linecolumns)
-                if (wgrid->column(c).field == L(t.field))
-                    wgrid->setColumnHeader(c, getstr(L(t.titlekey)));
-}
-
-void tfrmjournalfo::makereadonly(bool readonly)
-{
-    tdocframefo::makereadonly(readonly);
-    if (!wdivision)
-        return;
-    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
-    follow(wdivision, QLatin1String(docright::divisionlocked));
-    follow(wtransid, moderightid(mode()->rights.autonumber));
-    follow(wdate, QLatin1String(docright::datelocked));
-    wtime->setReadOnly(true);
-    if (!kind_.headeraccount) {
-        follow(wmemonew);
-        follow(wmemoedit);
-    }
-    wgrid->setEditable(!readonly);
-    setrotatecol(wgrid, optionrotatecol());
-    module_->sqljournaldetail->setReadOnly(readonly);
-}
-
-void tfrmjournalfo::onclose()
-{
-    for (kit::SqlQuery *q : {module_->sqljournaldetail, module_->sqljournal})
-        if (q->active() && q->editing())
-            q->cancel();
-    tdocframefo::onclose();
 }
 
 // The closing window
@@ -683,6 +467,7 @@ tfrmjournalclosefo::tfrmjournalclosefo(QWidget *parent) : tfrmjournalfo(journalc
     h->setSpacing(1);
     waccount2 = new kit::DbLineEdit(box);
     waccount2->setObjectName(QStringLiteral("waccount2"));
+    waccount2->setField(module_->sqljournal, QStringLiteral("accountid"));
     btnaccount2 = new QToolButton(box);
     btnaccount2->setObjectName(QStringLiteral("btnaccount2"));
     btnaccount2->setText(QStringLiteral("..."));
@@ -700,17 +485,16 @@ tfrmjournalclosefo::tfrmjournalclosefo(QWidget *parent) : tfrmjournalfo(journalc
     tstringdisp1 = new QLabel(headerbox);
     tstringdisp1->setObjectName(QStringLiteral("tstringdisp1"));
     tstringdisp1->setWordWrap(true);
-    headergrid->addWidget(label(headerbox, "lblaccount2"), row, 0);
+    headergrid->addWidget(textlabel(headerbox, "lblaccount2", "lbl_retainedearning"), row, 0);
     headergrid->addWidget(box, row, 1);
     headergrid->addWidget(btnfill, row + 1, 1, Qt::AlignLeft);
     headergrid->addWidget(tstringdisp1, row + 2, 0, 1, 2);
-    waccount2->setField(module_->sqljournal, QStringLiteral("accountid"));
     connect(btnaccount2, &QToolButton::clicked, this, &tfrmjournalclosefo::waccount2_onexecute);
     connect(waccount2, &QLineEdit::editingFinished, this, &tfrmjournalclosefo::waccount2_ondataentered);
     connect(btnfill, &QPushButton::clicked, this, &tfrmjournalclosefo::btnfill_onexecute);
     updatelang();
     makereadonly(true);
-    headerscrolled();
+    showheader();
 }
 
 void tfrmjournalclosefo::entering(bool on) { btnfill->setEnabled(on); }
@@ -745,9 +529,9 @@ void tfrmjournalclosefo::btnfill_onexecute()
     showtotals();
 }
 
-void tfrmjournalclosefo::headerscrolled()
+void tfrmjournalclosefo::showheader()
 {
-    tfrmjournalfo::headerscrolled();
+    tfrmjournalfo::showheader();
     if (!waccount2 || module_->sqljournal->editing())
         return;
     // the retained-earnings account's name, as when it is entered
@@ -760,8 +544,6 @@ void tfrmjournalclosefo::updatelang()
     tfrmjournalfo::updatelang();
     if (!waccount2)
         return;
-    if (auto *l = findChild<QLabel *>(QStringLiteral("lblaccount2")))
-        l->setText(getlabel(QStringLiteral("lbl_retainedearning")));
     wname2->setPlaceholderText(getstr(QStringLiteral("str_accountname")));
     btnfill->setText(getlabel(QStringLiteral("lbl_autofill")));
     tstringdisp1->setText(getstr(QStringLiteral("str_closingbook1")) + u' ' +

@@ -28,10 +28,6 @@ class LookupBuffer;
 } // namespace kit
 namespace kelvo {
 class TKelvo;
-class tkelvodatasource;
-} // namespace kelvo
-namespace rules {
-class tkelvodatasources;
 }
 
 class tfrmjournalfo : public tdocframefo {
@@ -43,21 +39,9 @@ public:
     tjournalmodule &module() { return *module_; }
 
     void updatelang() override;
-    void makereadonly(bool readonly) override;
 
-    // Button-bar protocol.
-    void newrecord(tqvdbbutton &bar) override;
-    void beforeeditrecord(tqvdbbutton &bar) override;
-    void editrecord(tqvdbbutton &bar) override;
-    void beforecancelrecord(tqvdbbutton &bar) override;
-    void cancelrecord(tqvdbbutton &bar) override;
-    void recordbeforedelete(tqvdbbutton &bar) override;
-    void printrecord(tqvdbbutton &bar) override { printjournal(); }
-
-    void printjournal();
     void waccountid_onexecute(QString &value, bool &accepted);
     void eximexecute();
-    void showtotals();
 
     // Header.
     kit::DbLookupCombo *wdivision = nullptr;
@@ -81,21 +65,20 @@ protected:
     class QGridLayout *headergrid = nullptr;
     // A new or edited journal is entered (true) or the window browses again.
     virtual void entering(bool on);
-    virtual void headerscrolled();
 
-    tlisttexts listtexts() const override;
-    void listopened() override;
+    void showheader() override;
+    void documentstarted() override;
+    void editstarted() override;
+    void cancelled() override;
+    void documentdeleted() override;
+    bool beforeprint(kelvo::TKelvo &report) override;
     bool checkbeforesave() override;
     bool savedocument() override;
-    QString saveerror() const override;
     void aftersave() override;
-    void onclose() override;
-    void message(const QString &text);
     QString money(double v) const;
 
     std::unique_ptr<tjournalmodule> module_;
     bool scrolling_ = false;
-    bool saving_ = false;
 
 private:
     void build();
@@ -107,8 +90,6 @@ private:
 
     const tjournalkind &kind_;
     kit::LookupBuffer *lbdivision_ = nullptr;
-    rules::tkelvodatasources *tkelvodatasources1 = nullptr;
-    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
 };
 
 class tfrmjournalclosefo : public tfrmjournalfo {
@@ -132,5 +113,5 @@ public:
 
 protected:
     void entering(bool on) override;
-    void headerscrolled() override;
+    void showheader() override;
 };

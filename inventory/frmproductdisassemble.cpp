@@ -5,12 +5,9 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/frmfindmaster.h"
-#include "dataentry/gridrotate.h"
 #include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/texim.h"
-#include "inventory/stockdoccontext.h"
-#include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/mysqlconnection.h"
@@ -19,10 +16,7 @@
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
-#include "reporting/engine/kelvodatasource.h"
-#include "reporting/engine/kelvolookupbuffers.h"
 #include "reporting/engine/kelvoreport.h"
-#include "reporting/rules/kelvodatasources.h"
 
 #include <QAction>
 #include <QEvent>
@@ -55,43 +49,36 @@ double number(kit::DataSet *ds, const char *field)
     return f ? f->asFloat() : 0;
 }
 
-QLineEdit *infobox(QWidget *parent, const char *name, bool right = true)
+// The product finder for stocked products only: no services, no packages.
+bool findstocked(QString &value)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(L(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    if (right)
-        e->setAlignment(Qt::AlignRight);
-    return e;
+    tfrmfindmasterfo *f = frmfindproductfo();
+    if (!f)
+        return false;
+    f->setshowinventory(true);
+    f->setshowservice(false);
+    f->setshowpackage(false);
+    return f->findmaster(value);
 }
 
-struct tlinecolumn {
-    const char *field;
-    kit::GridColumnKind kind;
-    bool readonly;
-    const char *title;
-};
-
-const tlinecolumn linecolumns[] = {
-    {"productid", kit::GridColumnKind::Button, false, "str_id"},
-    {"productname", kit::GridColumnKind::Text, true, "str_name"},
-    {"snproduct", kit::GridColumnKind::Text, false, "str_serialnumber"},
-    {"expireddate", kit::GridColumnKind::Date, false, "str_expireddate"},
-    {"qty", kit::GridColumnKind::Real, false, "str_quantity"},
-    {"unit", kit::GridColumnKind::Text, true, "str_unit"},
-    {"cogs", kit::GridColumnKind::Real, false, "str_cogs"},
-    {"subtotal", kit::GridColumnKind::Real, false, "str_subtotal"},
-    {"memo", kit::GridColumnKind::Text, false, "str_memo"},
+const std::vector<tdoclinecolumn> linecolumns = {
+    {"productid", kit::GridColumnKind::Button, "str_id"},
+    {"productname", kit::GridColumnKind::Text, "str_name", true},
+    {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
+    {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
+    {"qty", kit::GridColumnKind::Real, "str_quantity"},
+    {"unit", kit::GridColumnKind::Text, "str_unit", true},
+    {"cogs", kit::GridColumnKind::Real, "str_cogs"},
+    {"subtotal", kit::GridColumnKind::Real, "str_subtotal"},
+    {"memo", kit::GridColumnKind::Text, "str_memo"},
 };
 
 } // namespace
 
 tfrmproductdisassemblefo::tfrmproductdisassemblefo(QWidget *parent) : tdocframefo(parent)
 {
-    setmode(productdisassemblemode);
-    module_ = std::make_unique<tproductdisassemblemodule>(connection(), transaction(), stockdoccontext(), this);
-    setheader(module_->sqlproductdisassemblecount, module_->sqlproductdisassemble);
+    module_ = std::make_unique<tproductdisassemblemodule>(connection(), transaction(), doccontext(true), this);
+    setmodule(*module_, module_->sqlproductdisassemblecount);
 
     auto *body = new QSplitter(Qt::Vertical, wclient);
     body->setObjectName(QStringLiteral("tsplitter3"));
@@ -101,19 +88,14 @@ tfrmproductdisassemblefo::tfrmproductdisassemblefo(QWidget *parent) : tdocframef
     auto *lv = new QVBoxLayout(lines);
     lv->setContentsMargins(0, 0, 0, 0);
     lv->addWidget(wgrid, 1);
-    auto *totals = new QWidget(lines);
-    auto *th = new QHBoxLayout(totals);
-    th->setContentsMargins(0, 0, 0, 0);
-    auto *lbltotal = new QLabel(totals);
-    lbltotal->setObjectName(QStringLiteral("lbltotal"));
-    wamtitem = infobox(totals, "wamtitem");
-    wsumqty = infobox(totals, "wsumqty");
-    wsumcogs = infobox(totals, "wsumcogs");
-    th->addWidget(lbltotal);
-    th->addStretch(1);
-    for (QLineEdit *e : {wamtitem, wsumqty, wsumcogs})
-        th->addWidget(e);
-    lv->addWidget(totals);
+    lv->addWidget(totalsbar(
+        lines, {{"wamtitem", [this] { return QString::number(module_->totals().amtitem); }},
+                {"wsumqty", [this] { return kit::formatFloat(module_->totals().sumqty, QStringLiteral("#,##0.#####")); }},
+                {"wsumcogs", [this] { return money(module_->totals().sumcogs); }}}));
+    wamtitem = totalline("wamtitem");
+    wsumqty = totalline("wsumqty");
+    wsumcogs = totalline("wsumcogs");
+    showtotal(wtotal, [this] { return money(module_->total()); });
     body->addWidget(lines);
     body->setStretchFactor(1, 1);
     auto *l = new QVBoxLayout(wclient);
@@ -123,9 +105,32 @@ tfrmproductdisassemblefo::tfrmproductdisassemblefo(QWidget *parent) : tdocframef
     tstatfile1->keep(wgrid);
     wpicture = addpicture(module_->sqlfindproduct, QStringLiteral("image"), true);
     buildpopup();
-    buildreport();
+    buildreports({
+        {"dsProductDisassemble", module_->sqlproductdisassemble},
+        {"dsDivision", module_->sqldivision},
+        {"dsDepartement", module_->sqldepartement},
+        {"dsDisassembleDetail", module_->sqldisassembledetail},
+        {"dsProductGroup", module_->sqlfindproduct2},
+        {"dsProductDetail", module_->sqlfindproduct},
+        {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
+    });
+    TKelvo1 = report(0);
+    TKelvo1->PrintDestination = kelvo::pd_Printer;
     bindheader();
     bindlines();
+    setnewfocus({wdivision, wdepartement, wtransid, wdate}, wmemonew);
+    const tdocfamily &f = *productdisassemblemode.family;
+    fieldtitles(module_->sqlproductdisassemble, {{f.idcolumn, "str_transid"},
+                                                 {f.datecolumn, "str_transdate"},
+                                                 {"division", "str_division"},
+                                                 {"departement", "str_departement"},
+                                                 {"productid", "str_productid"},
+                                                 {"snproduct", "str_serialnumber"},
+                                                 {"expireddate", "str_expireddate"},
+                                                 {"unit", "str_unit"},
+                                                 {"qty", "str_quantity"},
+                                                 {"cogs", "str_cogs"},
+                                                 {"memo", "str_memo"}});
     updatelang();
     applyframeoptions();
     makereadonly(true);
@@ -133,15 +138,10 @@ tfrmproductdisassemblefo::tfrmproductdisassemblefo(QWidget *parent) : tdocframef
         module_->openlists();
         lbdivision_->load();
         wbuttonsdetail->doopenrecordset();
-        if (module_->sqlproductdisassemble->active() && !module_->sqlproductdisassemble->isEmpty())
-            module_->sqlproductdisassemble->last();
-        headerscrolled();
     }
 }
 
 tfrmproductdisassemblefo::~tfrmproductdisassemblefo() { tstatfile1->writeBeforeDestroy(); }
-
-void tfrmproductdisassemblefo::message(const QString &t) { showmessagesound(t, {}, 1); }
 
 // The module's last refusal as the user reads it.
 void tfrmproductdisassemblefo::tellresult()
@@ -153,10 +153,8 @@ void tfrmproductdisassemblefo::tellresult()
 
 QString tfrmproductdisassemblefo::money(double v) const
 {
-    QString format = QStringLiteral("#,##0.00");
-    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
-        format = frmoptionsfo->wformdispreal->currentText();
-    return kit::formatFloat(v, format);
+    const auto &format = module_->context().formatreal;
+    return format ? format(v) : kit::formatFloat(v, QStringLiteral("#,##0.00"));
 }
 
 QWidget *tfrmproductdisassemblefo::buildheader()
@@ -168,37 +166,37 @@ QWidget *tfrmproductdisassemblefo::buildheader()
     auto *doc = new QWidget(w);
     auto *g = new QGridLayout(doc);
     g->setContentsMargins(0, 0, 0, 0);
-    auto label = [](QWidget *parent, const char *name) {
-        auto *lb = new QLabel(parent);
-        lb->setObjectName(L(name));
-        return lb;
-    };
+    const tdocfamily &f = *productdisassemblemode.family;
+    const QString datelocked = QLatin1String(docright::datelocked);
     lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
     lbdivision_->setDataSet(module_->sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
     lbdepartement_ = new kit::LookupBuffer(QStringLiteral("lbdepartement"), this);
     lbdepartement_->setDataSet(module_->sqldepartement, {QStringLiteral("id"), QStringLiteral("name")});
-    wdivision = new kit::DbLookupCombo(doc);
-    wdivision->setObjectName(QStringLiteral("wdivision"));
+    wdivision = headereditor<kit::DbLookupCombo>(doc, "wdivision", QStringLiteral("division"),
+                                                 QLatin1String(docright::divisionlocked));
     wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
-    wdepartement = new kit::DbLookupCombo(doc);
-    wdepartement->setObjectName(QStringLiteral("wdepartement"));
+    wdepartement = headereditor<kit::DbLookupCombo>(doc, "wdepartement", QStringLiteral("departement"),
+                                                    QLatin1String(docright::departementlocked));
     wdepartement->setLookup(lbdepartement_, QStringLiteral("id"), QStringLiteral("name"));
-    wtransid = new kit::DbLineEdit(doc);
-    wtransid->setObjectName(QStringLiteral("wtransid"));
-    wdate = new kit::DbDateEdit(doc);
-    wdate->setObjectName(QStringLiteral("wdate"));
+    wtransid = headereditor<kit::DbLineEdit>(doc, "wtransid", L(f.idcolumn), moderightid(mode()->rights.autonumber));
+    wdate = headereditor<kit::DbDateEdit>(doc, "wdate", L(f.datecolumn), datelocked);
+    // the time is the save's: never typed
     wtime = new kit::DbLineEdit(doc);
     wtime->setObjectName(QStringLiteral("wtime"));
+    wtime->setField(module_->sqlproductdisassemble, L(f.timecolumn));
     wtime->setReadOnly(true);
-    wmemonew = new kit::DbLineEdit(doc);
-    wmemonew->setObjectName(QStringLiteral("wmemonew"));
-    const std::pair<const char *, QWidget *> rows[] = {{"lbldivision", wdivision}, {"lbldepartement", wdepartement},
-                                                       {"lbltransid", wtransid},   {"lbldate", wdate},
-                                                       {"lbltime", wtime},         {"lblmemo", wmemonew}};
+    wmemonew = headereditor<kit::DbLineEdit>(doc, "wmemonew", QStringLiteral("memo"));
+    struct trow {
+        const char *name, *key;
+        QWidget *editor;
+    };
+    const trow rows[] = {{"lbldivision", "lbl_division", wdivision}, {"lbldepartement", "lbl_departement", wdepartement},
+                         {"lbltransid", "lbl_transid", wtransid},    {"lbldate", "lbl_date", wdate},
+                         {"lbltime", "lbl_time", wtime},             {"lblmemo", "lbl_memo", wmemonew}};
     int r = 0;
-    for (const auto &[name, editor] : rows) {
-        g->addWidget(label(doc, name), r, 0);
-        g->addWidget(editor, r++, 1);
+    for (const trow &row : rows) {
+        g->addWidget(textlabel(doc, row.name, row.key), r, 0);
+        g->addWidget(row.editor, r++, 1);
     }
     g->setColumnStretch(1, 1);
     top->addWidget(doc, 1);
@@ -211,77 +209,67 @@ QWidget *tfrmproductdisassemblefo::buildheader()
     auto *ih = new QHBoxLayout(idbox);
     ih->setContentsMargins(0, 0, 0, 0);
     ih->setSpacing(1);
-    wgroupid = new kit::DbLineEdit(idbox);
-    wgroupid->setObjectName(QStringLiteral("wgroupid"));
+    wgroupid = headereditor<kit::DbLineEdit>(idbox, "wgroupid", QStringLiteral("productid"));
     btngroupid = new QToolButton(idbox);
     btngroupid->setObjectName(QStringLiteral("btngroupid"));
     btngroupid->setText(QStringLiteral("..."));
     btngroupid->setFocusPolicy(Qt::NoFocus);
     ih->addWidget(wgroupid, 1);
     ih->addWidget(btngroupid);
-    wgroupname = infobox(tgroupbox1, "wgroupname", false);
-    wgroupsn = new kit::DbLineEdit(tgroupbox1);
-    wgroupsn->setObjectName(QStringLiteral("wgroupsn"));
+    wgroupname = totalbox(tgroupbox1, "wgroupname");
+    wgroupname->setAlignment(Qt::AlignLeft);
+    wgroupsn = headereditor<kit::DbLineEdit>(tgroupbox1, "wgroupsn", QStringLiteral("snproduct"));
+    // the expiry follows the serial
     wgroupexpired = new kit::DbDateEdit(tgroupbox1);
     wgroupexpired->setObjectName(QStringLiteral("wgroupexpired"));
-    wgroupexpired->setSpecialValueText(QStringLiteral(" "));
+    wgroupexpired->setField(module_->sqlproductdisassemble, QStringLiteral("expireddate"));
+    wgroupexpired->setSpecialValueText(QStringLiteral(" ")); // no expiry date: shown blank
     wgroupexpired->setEnabled(false);
-    wgroupqty = new kit::DbNumberEdit(tgroupbox1);
-    wgroupqty->setObjectName(QStringLiteral("wgroupqty"));
+    wgroupqty = headereditor<kit::DbNumberEdit>(tgroupbox1, "wgroupqty", L(f.qtycolumn));
+    // filled by the rules only
     wgroupunit = new kit::DbLineEdit(tgroupbox1);
     wgroupunit->setObjectName(QStringLiteral("wgroupunit"));
+    wgroupunit->setField(module_->sqlproductdisassemble, QStringLiteral("unit"));
     wgroupunit->setReadOnly(true);
     wgroupunit->setFocusPolicy(Qt::NoFocus);
     wcogs = new kit::DbNumberEdit(tgroupbox1);
     wcogs->setObjectName(QStringLiteral("wcogs"));
+    wcogs->setField(module_->sqlproductdisassemble, QStringLiteral("cogs"));
     wcogs->setReadOnly(true);
     wcogs->setFocusPolicy(Qt::NoFocus);
-    wtotal = infobox(tgroupbox1, "wtotal");
-    const std::pair<const char *, QWidget *> rows1[] = {
-        {"lblgroupid", idbox},         {"lblgroupname", wgroupname}, {"lblgroupsn", wgroupsn},
-        {"lblgroupexpired", wgroupexpired}, {"lblgroupqty", wgroupqty}, {"lblgroupunit", wgroupunit},
-        {"lblcogs", wcogs},            {"lbltotalvalue", wtotal}};
+    wtotal = totalbox(tgroupbox1, "wtotal");
+    const trow rows1[] = {{"lblgroupid", "lbl_id", idbox},
+                          {"lblgroupname", "str_name", wgroupname},
+                          {"lblgroupsn", "lbl_serialnumber", wgroupsn},
+                          {"lblgroupexpired", "lbl_expireddate", wgroupexpired},
+                          {"lblgroupqty", "lbl_quantity", wgroupqty},
+                          {"lblgroupunit", "lbl_unit", wgroupunit},
+                          {"lblcogs", "str_cogs", wcogs},
+                          {"lbltotalvalue", "str_total", wtotal}};
     r = 0;
-    for (const auto &[name, editor] : rows1) {
-        g1->addWidget(label(tgroupbox1, name), r, 0);
-        g1->addWidget(editor, r++, 1);
+    for (const trow &row : rows1) {
+        QLabel *lb = textlabel(tgroupbox1, row.name, row.key);
+        g1->addWidget(lb, r, 0);
+        g1->addWidget(row.editor, r++, 1);
+        // without serials the serial and its expiry are not shown
+        if (!module_->context().usesnproduct && (row.editor == wgroupsn || row.editor == wgroupexpired)) {
+            lb->setVisible(false);
+            row.editor->setVisible(false);
+        }
     }
     top->addWidget(tgroupbox1, 1);
-    if (!module_->context().usesnproduct)
-        for (QWidget *x : std::initializer_list<QWidget *>{wgroupsn, wgroupexpired,
-                                                           w->findChild<QLabel *>(QStringLiteral("lblgroupsn")),
-                                                           w->findChild<QLabel *>(QStringLiteral("lblgroupexpired"))})
-            x->setVisible(false);
     return w;
 }
 
 void tfrmproductdisassemblefo::buildlines()
 {
-    wgrid = new kit::DbGrid(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
-    wgrid->setReturnMovesNext(true);
-    std::vector<kit::GridColumn> cols;
-    for (const tlinecolumn &c : linecolumns) {
-        kit::GridColumn g;
-        g.field = L(c.field);
-        g.kind = c.kind;
-        if (g.field == QLatin1String("productid")) {
-            g.returnpicks = true;
-            g.onbutton = [](QString &value, bool &accepted) {
-                if (tfrmfindmasterfo *f = frmfindproductfo()) {
-                    f->setshowinventory(true);
-                    f->setshowservice(false);
-                    f->setshowpackage(false);
-                    accepted = f->findmaster(value);
-                }
-            };
-        }
-        cols.push_back(g);
-    }
-    wgrid->setDataSet(module_->sqldisassembledetail, std::move(cols));
+    wgrid = linegrid(this, module_->sqldisassembledetail, linecolumns, module_->sqlfindproduct,
+                     [](kit::GridColumn &g) {
+                         if (g.field == QLatin1String("productid"))
+                             g.onbutton = [](QString &value, bool &accepted) { accepted = findstocked(value); };
+                     });
     wgrid->horizontalHeader()->setStretchLastSection(true);
     wgrid->setColumnWidth(1, 220);
-    saycellrefusals(wgrid);
     wgrid->installEventFilter(this);
 }
 
@@ -309,49 +297,9 @@ void tfrmproductdisassemblefo::buildpopup()
             [this](const QPoint &p) { tpopupmenu1->popup(wgrid->viewport()->mapToGlobal(p)); });
 }
 
-void tfrmproductdisassemblefo::buildreport()
-{
-    TKelvo1 = new kelvo::TKelvo(this);
-    TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
-    tkelvodatasources1 = new rules::tkelvodatasources(this);
-    tkelvolookupbuffers1 = new kelvo::tkelvolookupbuffers(this);
-    const std::pair<const char *, kit::DataSet *> items[] = {
-        {"dsProductDisassemble", module_->sqlproductdisassemble},
-        {"dsDivision", module_->sqldivision},
-        {"dsDepartement", module_->sqldepartement},
-        {"dsDisassembleDetail", module_->sqldisassembledetail},
-        {"dsProductGroup", module_->sqlfindproduct2},
-        {"dsProductDetail", module_->sqlfindproduct},
-        {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
-    };
-    for (const auto &[name, ds] : items) {
-        sources_.push_back(std::make_unique<kelvo::tkelvodatasource>(L(name), ds));
-        tkelvodatasources1->adddatasource(sources_.back().get());
-    }
-    if (frmoptionsfo && frmoptionsfo->lbUnits)
-        tkelvolookupbuffers1->add(frmoptionsfo->lbUnits);
-    TKelvo1->setDataSources(tkelvodatasources1);
-    TKelvo1->setLookUpBuffers(tkelvolookupbuffers1);
-    TKelvo1->ReportAction = reportaction();
-    TKelvo1->PrintDestination = kelvo::pd_Printer;
-    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QLatin1String(mode()->reporttemplate)));
-}
-
 void tfrmproductdisassemblefo::bindheader()
 {
     kit::SqlQuery *h = module_->sqlproductdisassemble;
-    wdivision->setField(h, QStringLiteral("division"));
-    wdepartement->setField(h, QStringLiteral("departement"));
-    wtransid->setField(h, QStringLiteral("id"));
-    wdate->setField(h, QStringLiteral("transdate"));
-    wtime->setField(h, QStringLiteral("transtime"));
-    wmemonew->setField(h, QStringLiteral("memo"));
-    wgroupid->setField(h, QStringLiteral("productid"));
-    wgroupsn->setField(h, QStringLiteral("snproduct"));
-    wgroupexpired->setField(h, QStringLiteral("expireddate"));
-    wgroupqty->setField(h, QStringLiteral("qty"));
-    wgroupunit->setField(h, QStringLiteral("unit"));
-    wcogs->setField(h, QStringLiteral("cogs"));
     wdivision->onbeforedropdown = [this] {
         if (module_->sqlproductdisassemble->state() == kit::DataSetState::Insert && module_->numberdrawn())
             module_->givebacknumber();
@@ -360,9 +308,7 @@ void tfrmproductdisassemblefo::bindheader()
     connect(btngroupid, &QToolButton::clicked, this, &tfrmproductdisassemblefo::wgroupid_onexecute);
     wgroupid->installEventFilter(this);
 
-    h->AfterScroll = [this](kit::DataSet &) { headerscrolled(); };
-    for (kit::DataSet::Event *e : {&h->AfterPost, &h->AfterDelete, &h->AfterCancel})
-        *e = [this](kit::DataSet &) { approvaldone(); };
+    h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     h->AfterOpen = [this](kit::DataSet &ds) {
         auto on = [&ds](const char *name) { return ds.findField(L(name)); };
         if (kit::Field *f = on("division"))
@@ -374,7 +320,7 @@ void tfrmproductdisassemblefo::bindheader()
                 lbdivision_->load();
                 lbdepartement_->load();
             };
-        if (kit::Field *f = on("id")) {
+        if (kit::Field *f = on(productdisassemblemode.family->idcolumn)) {
             f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
                 const QString typed = v.toString().trimmed();
                 if (!typed.isEmpty() && typed != fl.asString() && module_->sqlproductdisassemble->editing() &&
@@ -428,16 +374,7 @@ void tfrmproductdisassemblefo::bindlines()
     d->AfterDelete = d->AfterPost;
     d->AfterScroll = [this](kit::DataSet &) { module_->followline(); };
     d->AfterOpen = [this](kit::DataSet &ds) {
-        if (!lineshooked_) {
-            lineshooked_ = true;
-            const bool sn = module_->context().usesnproduct;
-            for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
-                const QString f = wgrid->column(c).field;
-                if (f == QLatin1String("snproduct") || f == QLatin1String("expireddate"))
-                    wgrid->setColumnHidden(c, !sn);
-            }
-        }
-        for (const tlinecolumn &c : linecolumns)
+        for (const tdoclinecolumn &c : linecolumns)
             if (c.readonly)
                 if (kit::Field *f = ds.findField(L(c.field)))
                     f->setReadOnly(true);
@@ -460,7 +397,7 @@ void tfrmproductdisassemblefo::bindlines()
             };
         }
         // quantity and unit cost make the sub-total; a typed sub-total the unit cost
-        auto numberrule = [this](const char *name, bool (tproductdisassemblemodule::*rule)(double)) {
+        auto numberrule = [this](bool (tproductdisassemblemodule::*rule)(double)) {
             return [this, rule](kit::Field &, QVariant &v, bool &accept) {
                 bool ok = false;
                 const double x = v.toDouble(&ok);
@@ -474,14 +411,13 @@ void tfrmproductdisassemblefo::bindlines()
                 }
                 showtotals(); // stored with what follows from it; the value stays as typed
             };
-            (void)name;
         };
         if (kit::Field *f = on("qty"))
-            f->onsetvalue = numberrule("qty", &tproductdisassemblemodule::enterqty);
+            f->onsetvalue = numberrule(&tproductdisassemblemodule::enterqty);
         if (kit::Field *f = on("cogs"))
-            f->onsetvalue = numberrule("cogs", &tproductdisassemblemodule::entercogs);
+            f->onsetvalue = numberrule(&tproductdisassemblemodule::entercogs);
         if (kit::Field *f = on("subtotal"))
-            f->onsetvalue = numberrule("subtotal", &tproductdisassemblemodule::entersubtotal);
+            f->onsetvalue = numberrule(&tproductdisassemblemodule::entersubtotal);
         module_->getsummary();
         showtotals();
     };
@@ -545,14 +481,8 @@ void tfrmproductdisassemblefo::wgroupid_onexecute()
     kit::DataSet *hd = module_->sqlproductdisassemble;
     if (!hd->editing() || wgroupid->isReadOnly())
         return;
-    tfrmfindmasterfo *finder = frmfindproductfo();
-    if (!finder)
-        return;
-    finder->setshowinventory(true);
-    finder->setshowservice(false);
-    finder->setshowpackage(false);
     QString id = wgroupid->text();
-    if (finder->findmaster(id)) {
+    if (findstocked(id)) {
         wgroupid->setFocus();
         hd->fieldByName(QStringLiteral("productid"))->enterText(id);
     }
@@ -584,10 +514,10 @@ void tfrmproductdisassemblefo::wgroupid_ondataentered()
     showtotals();
 }
 
-void tfrmproductdisassemblefo::headerscrolled()
+void tfrmproductdisassemblefo::showheader()
 {
     kit::SqlQuery *h = module_->sqlproductdisassemble;
-    if (scrolling_ || saving_ || !h->active() || h->editing() || wbuttonsdetail->infind)
+    if (scrolling_ || saving() || !h->active() || h->editing() || wbuttonsdetail->infind)
         return;
     scrolling_ = true;
     module_->headerscrolled();
@@ -595,115 +525,20 @@ void tfrmproductdisassemblefo::headerscrolled()
     scrolling_ = false;
     wgroupname->setText(module_->groupname());
     showtotals();
+    // a list opened again enables its editors: browsing keeps them locked
     makereadonly(readonly());
 }
 
-void tfrmproductdisassemblefo::showtotals()
-{
-    const tdisassembletotals &t = module_->totals();
-    wamtitem->setText(QString::number(t.amtitem));
-    wsumqty->setText(kit::formatFloat(t.sumqty, QStringLiteral("#,##0.#####")));
-    wsumcogs->setText(money(t.sumcogs));
-    wtotal->setText(money(module_->total()));
-}
+// The protocol's own steps
 
-QStringList tfrmproductdisassemblefo::logfields() const
+void tfrmproductdisassemblefo::documentstarted()
 {
-    return {text(module_->sqlproductdisassemble, "productid"), wamtitem->text(), wsumqty->text(), wsumcogs->text()};
-}
-
-tdocframefo::tlisttexts tfrmproductdisassemblefo::listtexts() const
-{
-    const tproductdisassemblemodule::tlisttexts t = module_->listtexts();
-    return {t.countsql, t.headersql, t.binds};
-}
-
-void tfrmproductdisassemblefo::listopened()
-{
-    kit::SqlQuery *h = module_->sqlproductdisassemble;
-    if (h->active() && !h->isEmpty() && !h->editing())
-        h->last();
-    headerscrolled();
-}
-
-void tfrmproductdisassemblefo::newrecord(tqvdbbutton &)
-{
-    makereadonly(false);
-    module_->newdocument();
     if (!module_->message().isEmpty())
         message(module_->message());
     lbdivision_->load();
     lbdepartement_->load();
     wgroupname->clear();
     exim->setEnabled(true);
-    showtotals();
-    for (QWidget *w : std::initializer_list<QWidget *>{wdivision, wdepartement, wtransid, wdate}) {
-        const auto *e = qobject_cast<QLineEdit *>(w);
-        if (w->isEnabled() && !(e && e->isReadOnly()) && w->focusPolicy() != Qt::NoFocus) {
-            w->setFocus();
-            return;
-        }
-    }
-    wmemonew->setFocus();
-}
-
-void tfrmproductdisassemblefo::beforeeditrecord(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    // after a failed save the entry goes on without a new approval or log row
-    if (module_->savefailed())
-        return;
-    if (!needright(moderightid(mode()->rights.editsaved), text(module_->sqlproductdisassemble, "id"))) {
-        bar.abortaction = true;
-        return;
-    }
-    module_->writeeditlog(logfields());
-}
-
-void tfrmproductdisassemblefo::editrecord(tqvdbbutton &)
-{
-    module_->startedit();
-    makereadonly(false);
-    showtotals();
-}
-
-void tfrmproductdisassemblefo::beforecancelrecord(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    module_->givebacknumber();
-}
-
-void tfrmproductdisassemblefo::cancelrecord(tqvdbbutton &bar)
-{
-    const bool failed = module_->savefailed();
-    module_->aftercancel();
-    makereadonly(true);
-    if (failed) {
-        module_->sqlproductdisassemble->cancelUpdates();
-        bar.dorefresh();
-        if (!module_->sqlproductdisassemble->isEmpty())
-            module_->sqlproductdisassemble->last();
-    }
-    headerscrolled();
-}
-
-void tfrmproductdisassemblefo::recordbeforedelete(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    kit::SqlQuery *h = module_->sqlproductdisassemble;
-    if (!h->active() || h->isEmpty())
-        return;
-    if (!needright(moderightid(mode()->rights.editsaved), text(h, "id"))) {
-        bar.abortaction = true;
-        return;
-    }
-    // the module deletes everything in one transaction
-    bar.abortaction = true;
-    const bool deleted = module_->deletedocument(logfields());
-    approvaldone();
-    if (!deleted)
-        tellresult();
-    headerscrolled();
 }
 
 bool tfrmproductdisassemblefo::checkbeforesave()
@@ -730,57 +565,26 @@ bool tfrmproductdisassemblefo::checkbeforesave()
 
 bool tfrmproductdisassemblefo::savedocument()
 {
-    saving_ = true;
-    const bool ok = module_->save();
-    saving_ = false;
+    const bool ok = tdocframefo::savedocument();
     if (!ok)
         wmemonew->setFocus();
     return ok;
 }
 
-QString tfrmproductdisassemblefo::saveerror() const
-{
-    const QString &key = module_->message();
-    if (key.isEmpty() || key == QLatin1String("str_rollbackmsg"))
-        return module_->error();
-    return getstr(key) + (module_->error().isEmpty() ? QString() : u'\n' + module_->error());
-}
-
 void tfrmproductdisassemblefo::aftersave()
 {
     makereadonly(true);
-    kit::SqlQuery *h = module_->sqlproductdisassemble;
-    if (h->active() && !h->isEmpty() && !h->editing()) {
-        saving_ = true;
-        h->setRecNo(h->recNo());
-        saving_ = false;
-        wbuttonsdetail->updatebuttonstate();
-    }
+    placesaved();
     module_->getsummary();
     showtotals();
 }
 
-void tfrmproductdisassemblefo::printdisassemble()
+bool tfrmproductdisassemblefo::beforeprint(kelvo::TKelvo &report)
 {
-    kit::SqlQuery *h = module_->sqlproductdisassemble;
-    if (!h->active() || h->isEmpty())
-        return;
-    auto unittext = [this](bool big) {
-        kit::DataSet *d = module_->sqldisassembledetail;
-        if (!d->active() || d->isEmpty())
-            return QString();
-        const UnitList units = frmoptionsfo ? frmoptionsfo->units() : UnitList();
-        kit::SqlQuery *p = module_->sqlfindproduct;
-        const QString defunit = p->active() && !p->isEmpty() ? text(p, "defunit") : text(d, "unit");
-        return big ? qtytounitstext(units, defunit, text(d, "unit"), number(d, "qty"))
-                   : qtytounittext(units, defunit, text(d, "unit"), number(d, "qty"));
-    };
-    TKelvo1->setreportvariable(QStringLiteral("BigUnit"), rules::EvalValue::text({}),
-                               [unittext] { return rules::EvalValue::text(unittext(true)); });
-    TKelvo1->setreportvariable(QStringLiteral("SmallUnit"), rules::EvalValue::text({}),
-                               [unittext] { return rules::EvalValue::text(unittext(false)); });
-    TKelvo1->printed = false;
-    TKelvo1->executereport(true);
+    if (module_->sqlproductdisassemble->isEmpty())
+        return false;
+    setunitvariables(&report, module_->sqldisassembledetail, module_->sqlfindproduct);
+    return true;
 }
 
 void tfrmproductdisassemblefo::mnuinputqty_onexecute()
@@ -789,91 +593,24 @@ void tfrmproductdisassemblefo::mnuinputqty_onexecute()
         inputlineqty(module_->sqldisassembledetail, QStringLiteral("productid"), QStringLiteral("qty"));
 }
 
+// Texts and read-only state
+
 void tfrmproductdisassemblefo::updatelang()
 {
     tdocframefo::updatelang();
-    auto settext = [this](const char *name, const QString &t) {
-        if (auto *l = findChild<QLabel *>(L(name)))
-            l->setText(t);
-    };
-    const std::pair<const char *, QString> labels[] = {
-        {"lbldivision", getlabel(QStringLiteral("lbl_division"))},
-        {"lbldepartement", getlabel(QStringLiteral("lbl_departement"))},
-        {"lbltransid", getlabel(QStringLiteral("lbl_transid"))},
-        {"lbldate", getlabel(QStringLiteral("lbl_date"))},
-        {"lbltime", getlabel(QStringLiteral("lbl_time"))},
-        {"lblmemo", getlabel(QStringLiteral("lbl_memo"))},
-        {"lblgroupid", getlabel(QStringLiteral("lbl_id"))},
-        {"lblgroupname", getstr(QStringLiteral("str_name"))},
-        {"lblgroupsn", getlabel(QStringLiteral("lbl_serialnumber"))},
-        {"lblgroupexpired", getlabel(QStringLiteral("lbl_expireddate"))},
-        {"lblgroupqty", getlabel(QStringLiteral("lbl_quantity"))},
-        {"lblgroupunit", getlabel(QStringLiteral("lbl_unit"))},
-        {"lblcogs", getstr(QStringLiteral("str_cogs"))},
-        {"lbltotalvalue", getstr(QStringLiteral("str_total"))},
-        {"lbltotal", getstr(QStringLiteral("str_total"))},
-    };
-    for (const auto &[name, t] : labels)
-        settext(name, t);
     if (tgroupbox1)
         tgroupbox1->setTitle(getstr(QStringLiteral("str_productdisassembled")));
     if (tpopupmenu1) {
         exim->setText(getlabel(QStringLiteral("lbl_exim2")));
         menuinputqty->setText(getlabel(QStringLiteral("lbl_inputqty")));
     }
-    if (TKelvo1) {
-        const QString cap = getcaption(QStringLiteral("cap_productdisassemble"));
-        TKelvo1->DialogCaption = cap;
-        TKelvo1->PreviewCaption = cap;
-        TKelvo1->DesignCaption = cap;
-    }
-    if (!module_)
-        return;
-    struct Title {
-        const char *field, *key;
-    };
-    const Title headertitles[] = {{"id", "str_transid"},          {"transdate", "str_transdate"},
-                                  {"division", "str_division"},    {"departement", "str_departement"},
-                                  {"productid", "str_productid"},  {"snproduct", "str_serialnumber"},
-                                  {"expireddate", "str_expireddate"}, {"unit", "str_unit"},
-                                  {"qty", "str_quantity"},         {"cogs", "str_cogs"},
-                                  {"memo", "str_memo"}};
-    for (const Title &t : headertitles)
-        if (kit::Field *f = module_->sqlproductdisassemble->findField(L(t.field)))
-            f->setDisplayLabel(getstr(L(t.key)));
-    for (const tlinecolumn &c : linecolumns)
-        if (kit::Field *f = module_->sqldisassembledetail->findField(L(c.field)))
-            f->setDisplayLabel(getstr(L(c.title)));
-    if (wgrid)
-        for (int c = 0; c < wgrid->columnCountDefined(); ++c)
-            for (const tlinecolumn &lc : linecolumns)
-                if (wgrid->column(c).field == L(lc.field))
-                    wgrid->setColumnHeader(c, getstr(L(lc.title)));
 }
 
 void tfrmproductdisassemblefo::makereadonly(bool readonly)
 {
     tdocframefo::makereadonly(readonly);
-    if (!wdivision)
+    if (!btngroupid)
         return;
-    auto follow = [this, readonly](QWidget *w, const QString &lockright = {}) { followlock(w, readonly, lockright); };
-    follow(wdivision, QLatin1String(docright::divisionlocked));
-    follow(wdepartement, QLatin1String(docright::departementlocked));
-    follow(wtransid, moderightid(mode()->rights.autonumber));
-    follow(wdate, QLatin1String(docright::datelocked));
-    for (QWidget *w : std::initializer_list<QWidget *>{wmemonew, wgroupid, wgroupqty, wgroupsn})
-        follow(w);
     btngroupid->setEnabled(!readonly);
-    wgrid->setEditable(!readonly);
-    setrotatecol(wgrid, optionrotatecol());
-    module_->sqldisassembledetail->setReadOnly(readonly);
     exim->setEnabled(!readonly);
-}
-
-void tfrmproductdisassemblefo::onclose()
-{
-    for (kit::SqlQuery *q : {module_->sqldisassembledetail, module_->sqlproductdisassemble})
-        if (q->active() && q->editing())
-            q->cancel();
-    tdocframefo::onclose();
 }

@@ -27,11 +27,6 @@ class LookupBuffer;
 } // namespace kit
 namespace kelvo {
 class TKelvo;
-class tkelvodatasource;
-class tkelvolookupbuffers;
-} // namespace kelvo
-namespace rules {
-class tkelvodatasources;
 }
 
 class tfrmproductdisassemblefo : public tdocframefo {
@@ -45,17 +40,8 @@ public:
     void updatelang() override;
     void makereadonly(bool readonly) override;
 
-    void newrecord(tqvdbbutton &bar) override;
-    void beforeeditrecord(tqvdbbutton &bar) override;
-    void editrecord(tqvdbbutton &bar) override;
-    void beforecancelrecord(tqvdbbutton &bar) override;
-    void cancelrecord(tqvdbbutton &bar) override;
-    void recordbeforedelete(tqvdbbutton &bar) override;
-    void printrecord(tqvdbbutton &) override { printdisassemble(); }
-
     void wgroupid_ondataentered();
     void wgroupid_onexecute();
-    void printdisassemble();
     void mnuinputqty_onexecute();
     void exim_onexecute();
 
@@ -76,37 +62,25 @@ public:
     kelvo::TKelvo *TKelvo1 = nullptr;
     texim *texim1 = nullptr;
 
-    void showtotals();
-
 protected:
-    tlisttexts listtexts() const override;
-    void listopened() override;
+    void showheader() override;
+    void documentstarted() override;
+    bool beforeprint(kelvo::TKelvo &report) override;
     bool checkbeforesave() override;
     bool savedocument() override;
-    QString saveerror() const override;
     void aftersave() override;
-    void onclose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildheader();
     void buildlines();
     void buildpopup();
-    void buildreport();
     void bindheader();
     void bindlines();
-    void headerscrolled();
-    void message(const QString &text);
     void tellresult();
-    QStringList logfields() const;
     QString money(double v) const;
 
     std::unique_ptr<tproductdisassemblemodule> module_;
     kit::LookupBuffer *lbdivision_ = nullptr, *lbdepartement_ = nullptr;
-    rules::tkelvodatasources *tkelvodatasources1 = nullptr;
-    kelvo::tkelvolookupbuffers *tkelvolookupbuffers1 = nullptr;
-    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sources_;
     bool scrolling_ = false;
-    bool saving_ = false;
-    bool lineshooked_ = false;
 };

@@ -11,6 +11,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "kit/format.h"
 
 #include <QDateTime>
 
@@ -176,6 +177,11 @@ QTime tinventoryoutmodule::documenttime() const
                         ? sqlinventoryout->fieldByName(QStringLiteral("transtime"))->value().toTime()
                         : QTime();
     return t.isValid() ? t : QTime(0, 0);
+}
+
+QStringList tinventoryoutmodule::auditvalues()
+{
+    return {QString::number(totals_.amtitem), kit::formatFloat(totals_.sumqty, QStringLiteral("#,##0.#####"))};
 }
 
 void tinventoryoutmodule::newdocument()

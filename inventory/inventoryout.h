@@ -48,20 +48,21 @@ public:
     std::vector<kit::DataSet *> details() const override;
 
     void openlists();
-    struct tlisttexts {
-        QString countsql, headersql;
-        QVariantMap binds;
-    };
+    using tlisttexts = tdoclist;
     tlisttexts listtexts() const;
+    tdoclist doclist() const override { return listtexts(); }
+    // The item count and quantity as the window's totals show them.
+    QStringList auditvalues() override;
     void openlist() override;
 
     // Header.
-    void newdocument();
+    void newdocument() override;
     // A division entered (or preset): its departements and a number drawn.
     tdocentry choosedivision(const QString &division);
     void givebacknumber();
-    void startedit();
-    void aftercancel();
+    void releasenumber() override { givebacknumber(); }
+    void startedit() override;
+    void aftercancel() override;
     QDate documentdate() const;
     QTime documenttime() const;
     QString transid() const;
@@ -79,7 +80,7 @@ public:
     bool enterqty(double qty);
     void enterunit(const QString &unit);
     void entersn(const QString &sn);
-    bool postline();
+    bool postline() override;
     void cancelline();
     void followline();
     int productcategory() const;
@@ -97,7 +98,7 @@ public:
     const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
 
     bool writeeditlog(const QStringList &fields);
-    bool deletedocument(const QStringList &fields);
+    bool deletedocument(const QStringList &fields) override;
 
     void showdetail() override;
     void headerscrolled();

@@ -10,6 +10,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "kit/format.h"
 
 #include <QDateTime>
 
@@ -175,6 +176,14 @@ QTime tproductdisassemblemodule::documenttime() const
                         ? sqlproductdisassemble->fieldByName(QStringLiteral("transtime"))->value().toTime()
                         : QTime();
     return t.isValid() ? t : QTime(0, 0);
+}
+
+QStringList tproductdisassemblemodule::auditvalues()
+{
+    const QString value = ctx_.formatreal ? ctx_.formatreal(totals_.sumcogs)
+                                          : kit::formatFloat(totals_.sumcogs, QStringLiteral("#,##0.00"));
+    return {str(sqlproductdisassemble, "productid"), QString::number(totals_.amtitem),
+            kit::formatFloat(totals_.sumqty, QStringLiteral("#,##0.#####")), value};
 }
 
 void tproductdisassemblemodule::newdocument()
@@ -528,6 +537,9 @@ void tproductdisassemblemodule::newline()
         showdetail();
     if (d->state() != kit::DataSetState::Insert)
         d->append();
+    // no serial until one is entered: the stored line then has an empty
+    // one, which a later save of the edited document writes back as it is
+    setf(d, "snproduct", QString());
     setf(d, "qty", 0);
     setf(d, "cogs", 0);
     setf(d, "subtotal", 0);

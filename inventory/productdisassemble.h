@@ -56,22 +56,24 @@ public:
     std::vector<kit::DataSet *> details() const override;
 
     void openlists(); // the divisions the user may use
-    struct tlisttexts {
-        QString countsql, headersql;
-        QVariantMap binds;
-    };
+    using tlisttexts = tdoclist;
     tlisttexts listtexts() const;
+    tdoclist doclist() const override { return listtexts(); }
+    // The product taken apart, then the item count, quantity and value as
+    // the window's totals show them.
+    QStringList auditvalues() override;
     void openlist() override;
 
     // Header.
-    void newdocument();
+    void newdocument() override;
     // A division entered: its departements (the first chosen) and, with
     // automatic numbering, a number drawn. A division preset on a new
     // document is entered the same way.
     tdocentry choosedivision(const QString &division);
     void givebacknumber();
-    void startedit();
-    void aftercancel();
+    void releasenumber() override { givebacknumber(); }
+    void startedit() override;
+    void aftercancel() override;
     QDate documentdate() const;
     QTime documenttime() const;
     QString transid() const;
@@ -110,7 +112,7 @@ public:
     // A typed sub-total: the unit cost follows; refused on a line of
     // quantity 0 ("str_subtotalnoqty"), where no unit cost follows from it.
     bool entersubtotal(double subtotal);
-    bool postline();
+    bool postline() override;
     void cancelline();
     void followline();
 
@@ -132,7 +134,7 @@ public:
     bool writeeditlog(const QStringList &fields);
     // Refused ("str_lotsdrawn", error() naming them) while other documents
     // hold rows of this document's lots.
-    bool deletedocument(const QStringList &fields);
+    bool deletedocument(const QStringList &fields) override;
 
     void showdetail() override;
     void headerscrolled();

@@ -574,22 +574,6 @@ void tfrmpurchasefo::supplierentered()
 
 // The frame's hooks
 
-QString tfrmpurchasefo::actionright(tdocaction action) const
-{
-    // own documents and other users' have rights of their own
-    const bool own = text(module_->sqlpurchase, "usercreate") == userid();
-    switch (action) {
-    case tdocaction::edit:
-        return moderightid(own ? "003" : "004");
-    case tdocaction::remove:
-        return moderightid(own ? "005" : "006");
-    case tdocaction::cancel:
-        return moderightid("007");
-    default:
-        return {};
-    }
-}
-
 void tfrmpurchasefo::showheader()
 {
     kit::SqlQuery *h = module_->sqlpurchase;
@@ -671,7 +655,7 @@ bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
     // a printed document is printed again with the reprint right or a supervisor's approval
     kit::SqlQuery *h = module_->sqlpurchase;
     if (!h->editing() && h->fieldByName(QStringLiteral("printed"))->asInteger() != 0 &&
-        !needright(moderightid("012"), module_->documentid()))
+        !needright(moderightid(mode()->rights.reprint), module_->documentid()))
         return false;
     const tpurchasetotals t = module_->totals();
     auto set = [&report](const char *name, double value) {

@@ -59,7 +59,6 @@ public:
               *wamtexpenses = nullptr, *wpurchasenet = nullptr, *wamtpayment = nullptr, *wpayable = nullptr;
 
 protected:
-    QString actionright(tdocaction action) const override;
     void showheader() override;
     void documentstarted() override;
     void editstarted() override;

@@ -26,7 +26,7 @@ const tpurchasekind purchaseinvoicekind{true, true, 1, true, 0, "str_purchase", 
 
 const tdocmode purchaseordermode{
     "purchase order", 0, &purchaseorderfamily,
-    {"031", "003", "014", "008", "009", "010", "011"},
+    {"031", "003", "014", "008", "009", "010", "011", nullptr, "007", "012"},
     "purchaseorderidno", logkind::purchaseorder, "tfrmpurchasefo", "tfrmpurchasefo",
     "frmpurchaseorderfo", "cap_purchaseorder", "transaction/PurchaseOrder", nullptr,
     "./config/frmpurchaseorder.sta",
@@ -35,7 +35,7 @@ const tdocmode purchaseordermode{
 
 const tdocmode purchasemode{
     "purchase", 1, &purchasefamily,
-    {"033", "003", "013", "008", "009", "010", "011"},
+    {"033", "003", "013", "008", "009", "010", "011", nullptr, "007", "012"},
     "purchaseidno", logkind::purchase, "tfrmpurchasefo", "tfrmpurchasefo",
     "frmpurchasefo", "cap_purchase", "transaction/Purchase", nullptr,
     "./config/frmpurchase.sta",

@@ -68,6 +68,12 @@ struct tdocrights {
     const char *autonumber; // new documents are numbered from the division's counter
     // The report rights of its printout: redesign, export, print, preview.
     const char *redesign, *exportfile, *print, *preview;
+    // Where a kind has them: deleting a saved document when that is not the
+    // edit right, cancelling an entry, printing a printed document again
+    // (each asked of a supervisor when missing).
+    const char *deletesaved = nullptr;
+    const char *cancel = nullptr;
+    const char *reprint = nullptr;
 };
 
 class tdocmodule;
@@ -221,6 +227,13 @@ public:
     QString moderight(const char *item) const { return docmoderight(mode_, item); }
     // New documents are numbered from the counter.
     bool autonumbered() const { return righton(moderight(mode_.rights.autonumber)); }
+    // The rights editing and deleting the current saved document need (by
+    // default the row's; a kind may ask another for another user's document).
+    virtual QString editright() const { return moderight(mode_.rights.editsaved); }
+    virtual QString deleteright() const
+    {
+        return mode_.rights.deletesaved ? moderight(mode_.rights.deletesaved) : editright();
+    }
 
     // The header dataset, the lines' datasets (in the order they are
     // written) and the list.
@@ -295,8 +308,9 @@ public:
     // Deletes the current saved document; `values` are the audit row's.
     // Tried again whole as the save is; true with result()
     // "str_deletedconnectionlost" when the connection went after the
-    // commit of the delete.
-    bool deletedocument(const QStringList &values);
+    // commit of the delete. A kind that checks first or deletes its own way
+    // overrides it (the window's frame calls the kind's).
+    virtual bool deletedocument(const QStringList &values);
     // Told the name of each step of a save before it runs ("start", then
     // the module's own, "commit").
     std::function<void(const char *step)> savestep;

@@ -504,6 +504,14 @@ QStringList tpurchasedocmodule::auditvalues()
     return {str(sqlpurchase, "supplierid"), ctx_.formatreal ? ctx_.formatreal(total) : QString::number(total)};
 }
 
+bool tpurchasedocmodule::ownpurchase() const
+{
+    return str(sqlpurchase, "usercreate") == ctx_.userid;
+}
+
+QString tpurchasedocmodule::editright() const { return moderight(ownpurchase() ? "003" : "004"); }
+QString tpurchasedocmodule::deleteright() const { return moderight(ownpurchase() ? "005" : "006"); }
+
 tdoclist tpurchasedocmodule::doclist() const
 {
     const tlisttexts l = listtexts();

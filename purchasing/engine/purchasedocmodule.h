@@ -94,6 +94,9 @@ public:
     // The supplier and the document's total in the display format.
     QStringList auditvalues() override;
     tdoclist doclist() const override;
+    // Own documents and other users' have rights of their own.
+    QString editright() const override;
+    QString deleteright() const override;
     // A supplier entered: unknown ("str_notfound") or, on a new document,
     // no longer active ("str_supplierexpired") refuses it; its payment terms
     // fill the header.
@@ -195,6 +198,7 @@ protected:
     void deletelines(const QString &id) override;
 
 private:
+    bool ownpurchase() const;
     struct tsaverun;
     void lookupproduct(const QString &code);
     void opendepartements(const QString &division);

@@ -335,6 +335,10 @@ TEST_P(DocModes, RowIsCompleteAgainstSchemaRightsTemplatesAndTexts)
     const tdocrights &r = m.rights;
     for (const char *item : {r.editsaved, r.autonumber, r.redesign, r.exportfile, r.print, r.preview})
         EXPECT_TRUE(rights.count(s(docmoderight(m, item)))) << s(docmoderight(m, item));
+    for (const char *item : {r.deletesaved, r.cancel, r.reprint})
+        if (item) {
+            EXPECT_TRUE(rights.count(s(docmoderight(m, item)))) << s(docmoderight(m, item));
+        }
     for (const char *id : {docright::datelocked, docright::workingdate, docright::divisions,
                            docright::defaultdivision, docright::divisionlocked, docright::departements,
                            docright::departementlocked})
@@ -611,15 +615,18 @@ protected:
                    "'21.002','14.002','42.003','42.002','42.004',1000)");
     }
     // The window of the mode as the menu opens it, with the rights its
-    // documents need: numbered from the division, saved ones edited.
+    // documents need: numbered from the division, saved ones edited and
+    // deleted, entries cancelled and printed again where the kind asks.
     std::unique_ptr<tdockform> open(const tdocmode &m)
     {
-        setright(s(docmoderight(m, m.rights.autonumber)).c_str(), "True");
-        setright(s(docmoderight(m, m.rights.editsaved)).c_str(), "True");
-        // a window that keeps deleting one's own document and discarding
-        // changes apart from editing asks those rights too
+        for (const char *item : {m.rights.autonumber, m.rights.editsaved, m.rights.deletesaved, m.rights.cancel,
+                                 m.rights.reprint})
+            if (item)
+                setright(s(docmoderight(m, item)).c_str(), "True");
+        // a kind whose module keeps deleting one's own document apart from
+        // editing asks that right too
         static const std::map<std::string, std::vector<const char *>> ownrights{
-            {"purchase", {"005", "007"}}, {"purchase order", {"005", "007"}}};
+            {"purchase", {"005"}}, {"purchase order", {"005"}}};
         if (auto it = ownrights.find(m.kind); it != ownrights.end())
             for (const char *item : it->second)
                 setright(s(docmoderight(m, item)).c_str(), "True");

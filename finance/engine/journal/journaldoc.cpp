@@ -84,7 +84,7 @@ constexpr double amountepsilon = 0.005; // balances compared to a cent's half
 
 const tdocmode journalmode{
     "journal", 0, &journalfamily,
-    {"100", "003", "013", "008", "009", "010", "011"},
+    {"100", "003", "013", "008", "009", "010", "011", "005", "007", "012"},
     "journalentryidno", logkind::journal, "tfrmjournalfo", "tfrmjournalfo", "frmjournalfo", "cap_journal",
     "transaction/JournalEntry", nullptr, "./config/frmjournal.sta",
     "select count(*) as total from journal",
@@ -93,7 +93,7 @@ const tdocmode journalmode{
 
 const tdocmode journalclosemode{
     "closing journal", 0, &journalclosefamily,
-    {"100", "003", "013", "008", "009", "010", "011"},
+    {"100", "003", "013", "008", "009", "010", "011", "005", "007", "012"},
     "journalentryidno", logkind::journal, "tfrmjournalclosefo", "tfrmjournalclosefo", "frmjournalclosefo",
     "cap_journalclose", "transaction/JournalEntry", nullptr, "./config/frmjournalclose.sta",
     "select count(*) as total from journalclose",

@@ -96,25 +96,24 @@ public:
     void openlists();
     // The list's statements with the user's conditions (own journals
     // without "100002", the locked division with "003003") and their values.
-    struct tlisttexts {
-        QString countsql, headersql;
-        QVariantMap binds;
-    };
+    using tlisttexts = tdoclist;
     tlisttexts listtexts() const;
+    tdoclist doclist() const override { return listtexts(); }
     void openlist() override; // the whole list, unpaged
 
     // Header.
-    void newdocument();
+    void newdocument() override;
     // A division entered: a new journal under automatic numbering draws its
     // number (refused when the counter failed, message() says why).
     tdocentry choosedivision(const QString &division);
     void givebacknumber(); // before the division list opens and on cancel
+    void releasenumber() override { givebacknumber(); }
     // A typed number: refused ("str_transidexists") when any journal,
     // closing or journal line has it.
     tdocentry enternumber(const QString &number);
     bool numberused(const QString &number) const;
-    void startedit(); // a saved journal is being edited
-    void aftercancel();
+    void startedit() override; // a saved journal is being edited
+    void aftercancel() override;
     QString transid() const;
     QDate documentdate() const;
     QTime documenttime() const;
@@ -123,8 +122,8 @@ public:
     QDateTime linemoment() const;
     // Whose document it is, and the right its edit and delete need.
     bool own() const;
-    QString editright() const;
-    QString deleteright() const;
+    QString editright() const override;
+    QString deleteright() const override;
 
     // Lines (the current row of sqljournaldetail).
     void showdetail() override; // the stored lines of the current header
@@ -136,7 +135,7 @@ public:
     bool accountexists(const QString &account) const;
     // The leave step: a line with an account and an amount above 0 is
     // posted, any other pending line cancelled. False when nothing was posted.
-    bool postline();
+    bool postline() override;
     void getsummary();
     const tjournaltotals &totals() const { return totals_; }
     bool balanced() const { return journalbalanced(totals_.balance); }
@@ -154,7 +153,7 @@ public:
     // The current saved journal with its lines and the audit row, in one
     // transaction; refused ("str_journalchanged") when it was changed
     // (approved) or deleted meanwhile.
-    bool deletedocument(const QStringList &values);
+    bool deletedocument(const QStringList &values) override;
     // Approves (or unapproves) journal `jtid`: its header with the
     // approver's remark and every line, in one transaction; refused
     // ("str_journalchanged") when it was deleted or its approval changed
@@ -162,6 +161,7 @@ public:
     bool approve(const QString &jtid, bool approved, const QString &remark);
     // The audit row values the window shows: debits, credits, balance.
     QStringList logvalues() const;
+    QStringList auditvalues() override { return logvalues(); }
 
     kit::SqlQuery *const sqljournal;
     kit::SqlQuery *const sqljournalcount;
