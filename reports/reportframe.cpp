@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
@@ -35,12 +36,36 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
+
+// The wheel over a filter's list or number the user has not clicked into
+// scrolls the filter panel instead of changing the value under the pointer.
+class tpanelwheel : public QObject {
+public:
+    explicit tpanelwheel(QScrollArea *area) : QObject(area), area_(area) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Wheel)
+            return false;
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->hasFocus())
+            return false;
+        QCoreApplication::sendEvent(area_->verticalScrollBar(), e);
+        return true;
+    }
+
+private:
+    QScrollArea *area_;
+};
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
@@ -400,6 +425,16 @@ void treportframefo::buildpanel()
         tstatfile1->keep(op, L(row.widget));
         tstatfile1->keep(value, L(row.widget) + QStringLiteral("value"));
     }
+
+    auto *wheel = new tpanelwheel(scroll);
+    const auto guard = [wheel](QWidget *w) {
+        w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(wheel);
+    };
+    for (QComboBox *c : inner->findChildren<QComboBox *>())
+        guard(c);
+    for (QAbstractSpinBox *b : inner->findChildren<QAbstractSpinBox *>())
+        guard(b);
 
     tdockpanel1 = new kit::DockPanel(tsplitter1);
     tdockpanel1->setObjectName(QStringLiteral("tdockpanel1"));

@@ -8,12 +8,6 @@ namespace reports {
 
 namespace {
 
-// The purchase documents' tables: purchases and purchase returns share the
-// header, its lines and its extra taxes.
-const tdocfamily purchasetables{"purchase",    "purchasedetail", nullptr,        "purchaseextratax", nullptr,
-                                nullptr,       nullptr,          "purchaseid",   "purchaseidref",    "purchasedate",
-                                "purchasetime", "supplierid",    "purchaseqty",  "purchasetax",      "purchaseid"};
-
 QString L(const char *s) { return QString::fromLatin1(s); }
 
 // The header "a" and its lines "b" of a family, with the extra tax of the
@@ -97,16 +91,13 @@ tsqlandparams salesorderpaymentsuntilsql(const treportrequest &r)
 
 tsqlandparams purchaseproductsumsql(const treportrequest &r, bool returns, tpurchasekey key)
 {
-    static const char *const keys[] = {"b.departement", "a.supplierid", "a.purchaser"};
-    const QString k = L(keys[int(key)]);
+    static const char *const keys[] = {"departement", "supplierid", "purchaser"};
+    static const char *const keytables[] = {"b.", "a.", "a."};
+    const QString name = L(keys[int(key)]);
+    const QString k = L(keytables[int(key)]) + name;
     const QString qty = returns ? QStringLiteral("b.returnqty") : QStringLiteral("b.purchaseqty");
     const QString tax = returns ? QStringLiteral("returntax") : QStringLiteral("purchasetax");
-    const QString select = QStringLiteral("select a.division,") + k + QStringLiteral(",b.productid,b.unit,sum(") + qty +
-                           QStringLiteral(") as sumqty,sum(b.grossamount) as sumgross,sum(b.valuedisc) as sumdisc,"
-                                          "sum(b.") +
-                           tax + QStringLiteral(") as sumtax,sum(") + extratax +
-                           QStringLiteral(") as sumextratax,sum(b.grossamount-b.valuedisc+b.") + tax +
-                           QLatin1Char('+') + extratax + QStringLiteral(") as sumnet") + sources(purchasetables, tax);
+    const QString group = QStringLiteral("a.division,") + k + QStringLiteral(",b.productid,b.unit");
     treportcolumns c = purchasecolumns();
     if (key != tpurchasekey::departement) {
         // No department filter: the lines still keep to the departments
@@ -116,13 +107,47 @@ tsqlandparams purchaseproductsumsql(const treportrequest &r, bool returns, tpurc
     }
     if (key == tpurchasekey::purchaser)
         c.supplier = nullptr;
+    const QString kind = returns ? QStringLiteral("a.kind=1") : QStringLiteral("a.kind=0");
     treportsql q;
-    q.where(returns ? QStringLiteral("a.kind=1") : QStringLiteral("a.kind=0"));
+    // The lines added up per product first; the extra tax of a document's
+    // product and unit then goes to the group of its first such line, so
+    // that no line is joined with the extra taxes.
+    q.where(kind);
     addfilterconditions(q, r, c);
+    const QString lines = QStringLiteral("select a.division,") + k + QStringLiteral(",b.productid,b.unit,sum(") + qty +
+                          QStringLiteral(") as sumqty,sum(b.grossamount) as sumgross,sum(b.valuedisc) as sumdisc,"
+                                         "sum(b.") +
+                          tax + QStringLiteral(") as sumtax,sum(b.grossamount-b.valuedisc+b.") + tax +
+                          QStringLiteral(") as linesnet from ") + L(purchasefamily.headertable) +
+                          QStringLiteral(" a join ") + L(purchasefamily.detailtable) + QStringLiteral(" b on b.") +
+                          L(purchasefamily.detailidcolumn) + QStringLiteral("=a.") + L(purchasefamily.idcolumn) +
+                          QStringLiteral(" where ") + q.takewhere().join(QStringLiteral(" and ")) +
+                          QStringLiteral(" group by ") + group;
+    q.where(kind);
+    addfilterconditions(q, r, c);
+    const QString id = L(purchasefamily.detailidcolumn);
+    const QString taxes =
+        QStringLiteral("select a.division,") + k + QStringLiteral(",b.productid,b.unit,sum(x.") + tax +
+        QStringLiteral(") as extratax from ") + L(purchasefamily.headertable) + QStringLiteral(" a join ") +
+        L(purchasefamily.detailtable) + QStringLiteral(" b on b.%1=a.").arg(id) + L(purchasefamily.idcolumn) +
+        QStringLiteral(" join ") + L(purchasefamily.extrataxtable) +
+        QStringLiteral(" x on x.%1=b.%1 and x.productid=b.productid and x.unit=b.unit where ").arg(id) +
+        q.takewhere().join(QStringLiteral(" and ")) + QStringLiteral(" and b.transid=(select min(d.transid) from ") +
+        L(purchasefamily.detailtable) +
+        QStringLiteral(" d where d.%1=b.%1 and d.productid=b.productid and d.unit=b.unit) group by ").arg(id) + group;
+    const QString extra = QStringLiteral("coalesce(e.extratax,0)");
+    QString on;
+    for (const QString &col : {QStringLiteral("division"), name, QStringLiteral("productid"), QStringLiteral("unit")})
+        on += (on.isEmpty() ? QString() : QStringLiteral(" and ")) + QStringLiteral("e.") + col +
+              QStringLiteral("<=>g.") + col;
+    const QString select = QStringLiteral("select g.division,g.") + name +
+                           QStringLiteral(",g.productid,g.unit,g.sumqty,g.sumgross,g.sumdisc,g.sumtax,") + extra +
+                           QStringLiteral(" as sumextratax,g.linesnet+") + extra + QStringLiteral(" as sumnet from (") +
+                           lines + QStringLiteral(") g left join (") + taxes + QStringLiteral(") e on ") + on;
     addconditions(q, r, {"sumqty", "sumgross", "sumdisc", "sumnet", nullptr, nullptr, "sumtax", "sumextratax", nullptr},
                   purchaseorder);
-    return q.statement(select, QStringLiteral("a.division,") + k + QStringLiteral(",b.productid,b.unit"),
-                       QStringLiteral("a.division,") + k + QStringLiteral(",b.productid,b.unit"));
+    return q.statement(select, {},
+                       QStringLiteral("g.division,g.") + name + QStringLiteral(",g.productid,g.unit"));
 }
 
 tsqlandparams purchaselinessql(const treportrequest &r, bool returns)
@@ -146,7 +171,7 @@ tsqlandparams purchaselinessql(const treportrequest &r, bool returns)
                 : QStringLiteral("b.productid,b.departement,b.unit,b.snproduct,b.expireddate,b.purchaseqty,b.price,"
                                  "b.percentdisc,b.memo as memodetail,b.grossamount,b.valuedisc,b.purchasetax,");
     const QString select = header + line + extratax + QStringLiteral(" as extratax,") + net +
-                           QStringLiteral(" as netvalue") + sources(purchasetables, tax);
+                           QStringLiteral(" as netvalue") + sources(purchasefamily, tax);
     treportsql q;
     q.where(returns ? QStringLiteral("a.kind=1") : QStringLiteral("a.kind=0"));
     addfilterconditions(q, r, purchasecolumns());

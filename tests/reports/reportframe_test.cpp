@@ -35,6 +35,9 @@
 #include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <fstream>
@@ -750,6 +753,30 @@ TEST_F(ReportFrameTest, ThePurchaseWindowsTakeAPurchaserAndKeepToTheAllowedDepar
                     q->fieldByName(QStringLiteral("unit"))->asString();
     EXPECT_EQ(rows, (QStringList{"P0001/PCS", "P0003/PCS"}));
     EXPECT_EQ(d->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.NetOperand")).toText(), QStringLiteral("<"));
+}
+
+TEST_F(ReportFrameTest, TheWheelOverAnUnclickedConditionScrollsThePanelAndLeavesTheConditionAlone)
+{
+    auto w = open(reppurchproductsdivsupdef());
+    w->resize(900, 400);
+    w->show();
+    QApplication::processEvents();
+    QComboBox *op = w->operatorlist(reports::ck_disc);
+    QDoubleSpinBox *value = w->valueedit(reports::ck_disc);
+    ASSERT_NE(op, nullptr);
+    auto *area = w->findChild<QScrollArea *>(QStringLiteral("tscrollbox1"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+    const int top = area->verticalScrollBar()->value();
+    for (QWidget *target : {static_cast<QWidget *>(op), static_cast<QWidget *>(value)}) {
+        ASSERT_FALSE(target->hasFocus());
+        QWheelEvent down(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &down);
+    }
+    EXPECT_EQ(op->currentIndex(), 0);
+    EXPECT_EQ(value->value(), 0.0);
+    EXPECT_GT(area->verticalScrollBar()->value(), top);
 }
 
 TEST_F(ReportFrameTest, TheRentItemStatesStartAllTickedAtEveryOpeningAndNoneTickedIsEveryState)
