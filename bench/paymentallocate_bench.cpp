@@ -38,6 +38,7 @@ Env &env()
     e.db = std::make_unique<ztest::TestDatabase>();
     e.raw = std::make_unique<ztest::RawConnection>(e.db->name());
     ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
+    e.raw->exec("set foreign_key_checks=0");
     e.raw->exec("insert into customer (id,name,isactive,receivableacc) values ('C1','Toko Maju',1,'12.001')");
     const std::string n = std::to_string(kInvoices);
     e.raw->exec("insert into sales (salesid,salesidref,kind,billto,salesdate,salestime,currtrans,ratedefault,rateused) "

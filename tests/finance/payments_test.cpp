@@ -447,6 +447,28 @@ TEST_P(Payments, ASaveOrDeleteFailingAtAnyStepLeavesNothingBehind)
     }
 }
 
+TEST_P(Payments, TheCollectiveEntryAllocatesANumberedPaymentAndTellsAFailure)
+{
+    invoice("INV1", "C1", 300);
+    invoice("INV2", "C1", 200, "2026-03-02 08:00:00");
+    invoice("INV3", "C1", 400, "2026-03-03 08:00:00");
+    tpaymentbook book(side(), conn, *trans, context());
+    QString number;
+    ASSERT_TRUE(book.addpayment(L("HO"), L("C1"), 900, 1, L("REF"), QDateTime(QDate(2026, 3, 9), QTime(9, 0)),
+                                L("IDR"), &number))
+        << why(book);
+    EXPECT_EQ(s(number), receivable() ? "I/SP-000001" : "I/PP-000001");
+    EXPECT_EQ(raw().column(words("select concat(salesidref,' ',round(debit,2)*1e0) from salespayments where salesid='" +
+                                 s(number) + "' order by transid")),
+              (std::vector<std::string>{"INV1 300", "INV2 200", "INV3 400"}));
+    EXPECT_EQ(count("sales", "paidinfull=1"), "3");
+    // nothing open: the save is refused, false comes back and the number goes back
+    EXPECT_FALSE(book.addpayment(L("HO"), L("C1"), 900, 1, L("REF"), QDateTime(QDate(2026, 3, 9), QTime(9, 0)),
+                                 L("IDR"), &number));
+    EXPECT_EQ(s(book.result().key()), "str_invalidnumber");
+    EXPECT_EQ(raw().value(std::string("select ") + side().countercolumn + " from division where id='HO'"), "1");
+}
+
 TEST_P(Payments, TwoStationsPayingOneInvoiceInFullAtOnceSaveOnlyOne)
 {
     invoice("INV1", "C1", 300);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 const tpaymentside receivablepayments = {
     "receivable payment", true,          "receivablepayment", "customerid",      "salespayments",
@@ -713,4 +714,41 @@ bool tpaymentbook::remove(const QString &transid, const QStringList &auditvalues
             return refuse({QStringLiteral("str_rollbackmsg")}, QString::fromUtf8(e.what()));
         }
     }
+}
+
+bool tpaymentbook::addpayment(const QString &division, const QString &party, double amount, int paymenttype,
+                              const QString &refpayment, const QDateTime &moment, const QString &currency,
+                              QString *transid)
+{
+    result_ = {};
+    tdocnumbering numbering(&conn_, side_.countercolumn, conn_.changeLog());
+    tpayment p;
+    try {
+        p.transid = numbering.draw(division, 30).number;
+    } catch (const std::exception &e) {
+        return refuse({QStringLiteral("str_transid")}, QString::fromUtf8(e.what()));
+    }
+    p.party = party;
+    p.division = division;
+    p.date = moment.date();
+    p.time = moment.time();
+    p.currtrans = currency;
+    p.ratedefault = p.rateused = 1;
+    p.paymenttype = paymenttype;
+    p.refpayment = refpayment;
+    const topeninvoices open = openinvoices(side_, conn_, party, p.transid, moment, 1, currency);
+    allocate(amount, open, p.lines);
+    p.amount = paymenttotals(p.lines, 0).real;
+    if (!save(p, false)) {
+        try {
+            numbering.giveback();
+        } catch (const std::exception &) {
+            // the number stays used, as a gap
+        }
+        return false;
+    }
+    numbering.kept();
+    if (transid)
+        *transid = p.transid;
+    return true;
 }

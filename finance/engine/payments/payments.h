@@ -256,6 +256,16 @@ public:
     // (the right is missing), "str_notfound" (no such payment), and as the
     // save for database errors.
     bool remove(const QString &transid, const QStringList &auditvalues, bool approved = false);
+    // The collective entry of one party's payment: a new payment of
+    // `division` numbered from its counter, dated `date`, in the company's
+    // currency `currency`, of `amount` by payment type `paymenttype` with
+    // reference `refpayment`, allocated over the party's open invoices and
+    // saved. False, with result() telling why and the number given back,
+    // when the number could not be drawn or the save was refused or failed;
+    // `transid` is the saved payment's number.
+    bool addpayment(const QString &division, const QString &party, double amount, int paymenttype,
+                    const QString &refpayment, const QDateTime &moment, const QString &currency,
+                    QString *transid = nullptr);
     // The right an edit or a delete of the payment needs.
     QString editright(const tpayment &payment) const;
     QString deleteright(const tpayment &payment) const;
