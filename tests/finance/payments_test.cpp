@@ -7,6 +7,7 @@
 #include "app/companyconnection.h"
 #include "finance/engine/payments/adjust.h"
 #include "finance/engine/payments/giro.h"
+#include "finance/engine/payments/paymentdoc.h"
 #include "finance/engine/payments/payments.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -887,6 +888,86 @@ TEST_P(Adjustments, EditingReplacesTheLinesAndADeleteTakesEverythingBackInOneTra
     EXPECT_EQ(raw().value("select concat(fromtransaction,' ',summary) from logtransactions"),
               std::to_string(adjside().logcode) +
                   " DELETE TRANSACTION => ID:ADJ1; ADJUSTED:INV1; TYPE:Adjustment; DEBET:0.00; CREDIT:300.00");
+}
+
+// The document rows: a payment and an adjustment entered in their modules
+// as a window enters them, numbered from the division, saved, refused and
+// deleted through the books.
+TEST_P(Adjustments, TheDocumentRowsSaveRefuseAndDeleteThroughTheBooks)
+{
+    invoice("INV1", "C1", 300);
+    invoice("INV2", "C1", 350);
+    auto context = [](const tdocmode &m) {
+        tdoccontext c;
+        c.userid = QStringLiteral("tester");
+        const QStringList on{docmoderight(m, "013"), docmoderight(m, "005")};
+        c.right = [on](const QString &id) { return on.contains(id) ? QVariant(true) : QVariant(); };
+        c.formatreal = [](double v) { return QString::number(v, 'f', 2); };
+        return c;
+    };
+    auto set = [](kit::DataSet *ds, const char *field, const QVariant &v) { ds->fieldByName(L(field))->setValue(v); };
+    const tdocmode &pm = receivable() ? receivablepaymentmode : payablepaymentmode;
+    std::unique_ptr<tdocmodule> made(pm.make(&conn, trans.get(), context(pm)));
+    auto &pay = dynamic_cast<tpaymentdocmodule &>(*made);
+    auto enter = [&](double amount) {
+        pay.openlist();
+        pay.newdocument();
+        ASSERT_EQ(pay.choosedivision(QStringLiteral("HO")), tdocentry::ok) << why(pay);
+        set(pay.sqlheader, side().party, QStringLiteral("C1"));
+        set(pay.sqlheader, "paymenttype", 1);
+        set(pay.sqlheader, "currtrans", QStringLiteral("IDR"));
+        pay.newline();
+        set(pay.sqldetail, side().lineref, QStringLiteral("INV1"));
+        set(pay.sqldetail, "debit", amount);
+        ASSERT_TRUE(pay.postline());
+    };
+    enter(300);
+    const std::string id = s(pay.documentid());
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(pay.save()) << why(pay);
+    EXPECT_FALSE(pay.numberdrawn());
+    EXPECT_EQ(count("receivablepayment", "transid='" + id + "' and amount=300"), "1");
+    EXPECT_EQ(count("salespayments", "salesid='" + id + "'"), "1");
+    EXPECT_TRUE(balancedentry(raw(), id));
+    EXPECT_EQ(value("select paidinfullref from sales where salesid='INV1'"), id);
+    EXPECT_EQ(s(pay.documentid()), id); // the list stands on the saved payment
+    // nothing is left of the invoice for another payment: refused naming
+    // it and what is left, nothing written
+    enter(10);
+    const std::string second = s(pay.documentid());
+    EXPECT_FALSE(pay.save());
+    EXPECT_EQ(why(pay), "str_paymentexceeds INV1: 0.00");
+    EXPECT_EQ(count("receivablepayment", "transid='" + second + "'"), "0");
+    pay.givebacknumber();
+    pay.header()->cancel();
+    ASSERT_TRUE(pay.opendocument(L(id.c_str())));
+    ASSERT_TRUE(pay.deletedocument(pay.auditvalues())) << why(pay);
+    EXPECT_EQ(count("receivablepayment", "transid='" + id + "'"), "0");
+    EXPECT_EQ(count("journaltrans", "jtid='" + id + "'"), "0");
+    EXPECT_EQ(value("select paidinfull from sales where salesid='INV1'"), "0");
+
+    const tdocmode &am = receivable() ? receivableadjustmode : payableadjustmode;
+    std::unique_ptr<tdocmodule> madeadj(am.make(&conn, trans.get(), context(am)));
+    auto &adj = dynamic_cast<tadjustdocmodule &>(*madeadj);
+    adj.openlist();
+    adj.newdocument();
+    ASSERT_EQ(adj.choosedivision(QStringLiteral("HO")), tdocentry::ok) << why(adj);
+    set(adj.sqlheader, side().party, QStringLiteral("C1"));
+    set(adj.sqlheader, "expensestype", 2);
+    set(adj.sqlheader, "currtrans", QStringLiteral("IDR"));
+    set(adj.sqlheader, "debit", 150.0);
+    set(adj.sqlheader, "credit", 0.0);
+    adj.newline();
+    set(adj.sqldetail, side().lineref, QStringLiteral("INV2"));
+    ASSERT_TRUE(adj.postline());
+    const std::string adjid = s(adj.documentid());
+    ASSERT_TRUE(adj.save()) << why(adj);
+    EXPECT_DOUBLE_EQ(open("INV2"), 500);
+    EXPECT_TRUE(balancedentry(raw(), adjid));
+    ASSERT_TRUE(adj.opendocument(L(adjid.c_str())));
+    ASSERT_TRUE(adj.deletedocument(adj.auditvalues())) << why(adj);
+    EXPECT_EQ(raw().value("select count(*) from " + adjheader() + " where transid='" + adjid + "'"), "0");
+    EXPECT_DOUBLE_EQ(open("INV2"), 350);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, Adjustments,
