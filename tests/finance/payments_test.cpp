@@ -14,6 +14,9 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "support/templatedb.h"
+#include "support/testpaths.h"
+
+#include <QFile>
 
 #include <chrono>
 #include <regex>
@@ -93,6 +96,34 @@ TEST(PaymentEntry, AnExchangeDifferenceBelowATenThousandthIsNotPosted)
     EXPECT_EQ(exchangedifference(1, 1.00005, 1), 0);
     EXPECT_NEAR(exchangedifference(1, 1.0001, 1), 0.0001, 1e-12);
     EXPECT_NEAR(exchangedifference(1, 1, 1.0001), -0.0001, 1e-12);
+}
+
+// The four document rows name what exists: their counter, audit code and
+// window, their rights, and their caption in both language sources.
+TEST(PaymentRows, EachRowNamesItsCounterAuditRightsAndCaption)
+{
+    auto read = [](const char *rel) {
+        QFile f(zomreltest::sourcePath(rel));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString rights = read("/data/db/parts/rights.sql");
+    const QString english = read("/app/lang/english-standard.txt"), indonesian = read("/app/lang/Indonesia.txt");
+    for (const tdocmode *m : {&receivablepaymentmode, &payablepaymentmode, &receivableadjustmode, &payableadjustmode}) {
+        SCOPED_TRACE(m->kind);
+        EXPECT_NE(documentkind(L(m->countercolumn)), nullptr);
+        EXPECT_NE(findLogKind(m->logcode), nullptr);
+        EXPECT_TRUE(documentLogWindows().contains(L(m->logwindow)));
+        ASSERT_NE(m->make, nullptr);
+        for (const char *item : {m->rights.editsaved, m->rights.autonumber, m->rights.redesign, m->rights.exportfile,
+                                 m->rights.print, m->rights.preview})
+            EXPECT_TRUE(rights.contains(QStringLiteral("('") + docmoderight(*m, item) + u'\'')) << item;
+        for (const QString *lang : {&english, &indonesian})
+            EXPECT_TRUE(lang->contains(u'\n' + L(m->captionkey) + u'=')) << m->captionkey;
+    }
+    EXPECT_EQ(receivablepaymentmode.logcode, 12);
+    EXPECT_EQ(payablepaymentmode.logcode, 6);
+    EXPECT_EQ(receivableadjustmode.logcode, 13);
+    EXPECT_EQ(payableadjustmode.logcode, 7);
 }
 
 // The two sides on one fixture: the sales words are turned into the
@@ -945,6 +976,19 @@ TEST_P(Adjustments, TheDocumentRowsSaveRefuseAndDeleteThroughTheBooks)
     EXPECT_EQ(count("receivablepayment", "transid='" + id + "'"), "0");
     EXPECT_EQ(count("journaltrans", "jtid='" + id + "'"), "0");
     EXPECT_EQ(value("select paidinfull from sales where salesid='INV1'"), "0");
+    // the document engine's own delete, as the window's frame runs it, takes
+    // back as much through the book
+    enter(300);
+    const std::string third = s(pay.documentid());
+    ASSERT_TRUE(pay.save()) << why(pay);
+    EXPECT_EQ(value("select paidinfullref from sales where salesid='INV1'"), third);
+    ASSERT_TRUE(pay.opendocument(L(third.c_str())));
+    ASSERT_TRUE(pay.tdocmodule::deletedocument(pay.auditvalues())) << why(pay);
+    EXPECT_EQ(count("receivablepayment", "transid='" + third + "'"), "0");
+    EXPECT_EQ(count("salespayments", "salesid='" + third + "'"), "0");
+    EXPECT_EQ(count("journaltrans", "jtid='" + third + "'"), "0");
+    EXPECT_EQ(value("select paidinfull from sales where salesid='INV1'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from logtransactions where summary like 'DELETE%" + third + "%'"), "1");
 
     const tdocmode &am = receivable() ? receivableadjustmode : payableadjustmode;
     std::unique_ptr<tdocmodule> madeadj(am.make(&conn, trans.get(), context(am)));
@@ -968,6 +1012,27 @@ TEST_P(Adjustments, TheDocumentRowsSaveRefuseAndDeleteThroughTheBooks)
     ASSERT_TRUE(adj.deletedocument(adj.auditvalues())) << why(adj);
     EXPECT_EQ(raw().value("select count(*) from " + adjheader() + " where transid='" + adjid + "'"), "0");
     EXPECT_DOUBLE_EQ(open("INV2"), 350);
+    // a decrease leaving nothing open marks the invoice; the engine's own
+    // delete takes the mark back with the rest
+    adj.openlist();
+    adj.newdocument();
+    ASSERT_EQ(adj.choosedivision(QStringLiteral("HO")), tdocentry::ok) << why(adj);
+    set(adj.sqlheader, side().party, QStringLiteral("C1"));
+    set(adj.sqlheader, "expensestype", 2);
+    set(adj.sqlheader, "currtrans", QStringLiteral("IDR"));
+    set(adj.sqlheader, "debit", 0.0);
+    set(adj.sqlheader, "credit", 350.0);
+    adj.newline();
+    set(adj.sqldetail, side().lineref, QStringLiteral("INV2"));
+    ASSERT_TRUE(adj.postline());
+    const std::string down = s(adj.documentid());
+    ASSERT_TRUE(adj.save()) << why(adj);
+    EXPECT_EQ(value("select paidinfullref from sales where salesid='INV2'"), down);
+    ASSERT_TRUE(adj.opendocument(L(down.c_str())));
+    ASSERT_TRUE(adj.tdocmodule::deletedocument(adj.auditvalues())) << why(adj);
+    EXPECT_EQ(raw().value("select count(*) from " + adjheader() + " where transid='" + down + "'"), "0");
+    EXPECT_EQ(count("journaltrans", "jtid='" + down + "'"), "0");
+    EXPECT_EQ(value("select paidinfull from sales where salesid='INV2'"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, Adjustments,

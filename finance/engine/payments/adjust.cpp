@@ -309,6 +309,21 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
     }
 }
 
+void tadjustbook::takeback(const QString &transid)
+{
+    step("lines");
+    tstatement(conn_, QStringLiteral("delete from %1 where %2=:pid").arg(L(side_.lines), L(side_.lineid)))
+        .bind("pid", transid)
+        .exec();
+    step("journal");
+    removejournal(conn_, transid);
+    step("marks");
+    balances(side_, conn_)->cancelpaidinfull(transid);
+    tstatement(conn_, QStringLiteral("delete from %1 where transid=:pid").arg(L(side_.header)))
+        .bind("pid", transid)
+        .exec();
+}
+
 bool tadjustbook::remove(const QString &transid, const QStringList &auditvalues, bool approved)
 {
     result_ = {};
@@ -335,17 +350,7 @@ bool tadjustbook::remove(const QString &transid, const QStringList &auditvalues,
                                    documentLogSummary(L(side_.logwindow), LogAction::Delete, transid, auditvalues),
                                    side_.logcode),
                         &conn_, &trans_);
-            step("lines");
-            tstatement(conn_, QStringLiteral("delete from %1 where %2=:pid").arg(L(side_.lines), L(side_.lineid)))
-                .bind("pid", transid)
-                .exec();
-            step("journal");
-            removejournal(conn_, transid);
-            step("marks");
-            balances(side_, conn_)->cancelpaidinfull(transid);
-            tstatement(conn_, QStringLiteral("delete from %1 where transid=:pid").arg(L(side_.header)))
-                .bind("pid", transid)
-                .exec();
+            takeback(transid);
             step("commit");
             guard.commit();
             return true;

@@ -77,6 +77,9 @@ public:
     // lines, the paid-in-full mark it set, the header) in one transaction;
     // "str_noauthority" without the right (unless approved).
     bool remove(const QString &transid, const QStringList &auditvalues, bool approved = false);
+    // What a delete takes back of the stored adjustment, inside the
+    // caller's transaction: its line, journal lines, mark and header.
+    void takeback(const QString &transid);
     // The printed mark; the document's date and time stay.
     bool markprinted(const QString &transid);
 

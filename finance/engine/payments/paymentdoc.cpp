@@ -324,6 +324,14 @@ bool tpaymentdocmodule::savepostings()
     return false;
 }
 
+void tpaymentdocmodule::deletelines(const QString &id)
+{
+    tpaymentbook book(side_, *conn_, *trans_, paymentcontext(ctx_));
+    tpayment p;
+    if (book.load(id, p))
+        book.takeback(p);
+}
+
 bool tpaymentdocmodule::deletedocument(const QStringList &values, bool approved)
 {
     clearresult();
@@ -390,6 +398,12 @@ bool tadjustdocmodule::savepostings()
         return true;
     resultref() = book.result();
     return false;
+}
+
+void tadjustdocmodule::deletelines(const QString &id)
+{
+    tadjustbook book(side_, *conn_, *trans_, paymentcontext(ctx_));
+    book.takeback(id);
 }
 
 bool tadjustdocmodule::deletedocument(const QStringList &values, bool approved)

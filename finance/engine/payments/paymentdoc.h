@@ -78,6 +78,10 @@ public:
 
 protected:
     bool savepostings() override;
+    // The document engine's delete (as the window's frame runs it, after its
+    // audit row): everything the payment wrote, through the book.
+    void deletelines(const QString &id) override;
+    void deleteheader(const QString &) override {}
 
 private:
     const tpaymentside &side_;
@@ -96,6 +100,8 @@ public:
 
 protected:
     bool savepostings() override;
+    void deletelines(const QString &id) override;
+    void deleteheader(const QString &) override {}
 
 private:
     const tadjustside &side_;

@@ -651,6 +651,36 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
     }
 }
 
+void tpaymentbook::takeback(const tpayment &p)
+{
+    const auto module = balances(side_, conn_);
+    step("marks");
+    // an invoice this payment leaves open again loses its mark
+    const double rate = p.reversefactor();
+    for (const tpaymentline &l : p.lines) {
+        const double open =
+            side_.receivable
+                ? module->balance(p.party, l.invoice, p.transid, QStringLiteral("9999/12/31"), {}, nullptr, true,
+                                  1, {}) *
+                      rate
+                : module->balance(p.party, l.invoice, p.transid, QStringLiteral("9999/12/31"), {}, nullptr, true,
+                                  rate, {});
+        if (open > 0)
+            tstatement(conn_, QStringLiteral("update %1 set paidinfull=0, paidinfulldate=null, "
+                                             "paidinfullref='' where %2=:pid")
+                                  .arg(L(side_.invoices), L(side_.invoiceid)))
+                .bind("pid", l.invoice)
+                .exec();
+    }
+    step("lines");
+    removerows(p.transid);
+    step("journal");
+    module->cancelpaidinfull(p.transid);
+    tstatement(conn_, QStringLiteral("delete from %1 where transid=:pid").arg(L(side_.header)))
+        .bind("pid", p.transid)
+        .exec();
+}
+
 bool tpaymentbook::remove(const QString &transid, const QStringList &auditvalues, bool approved)
 {
     result_ = {};
@@ -673,36 +703,11 @@ bool tpaymentbook::remove(const QString &transid, const QStringList &auditvalues
             const QString right = deleteright(p);
             if (!approved && !(ctx_.right && ctx_.right(right).toBool()))
                 return refuse({QStringLiteral("str_noauthority")}, right);
-            const auto module = balances(side_, conn_);
-            step("marks");
-            // an invoice this payment leaves open again loses its mark
-            const double rate = p.reversefactor();
-            for (const tpaymentline &l : p.lines) {
-                const double open =
-                    side_.receivable
-                        ? module->balance(p.party, l.invoice, transid, QStringLiteral("9999/12/31"), {}, nullptr, true,
-                                          1, {}) *
-                              rate
-                        : module->balance(p.party, l.invoice, transid, QStringLiteral("9999/12/31"), {}, nullptr, true,
-                                          rate, {});
-                if (open > 0)
-                    tstatement(conn_, QStringLiteral("update %1 set paidinfull=0, paidinfulldate=null, "
-                                                     "paidinfullref='' where %2=:pid")
-                                          .arg(L(side_.invoices), L(side_.invoiceid)))
-                        .bind("pid", l.invoice)
-                        .exec();
-            }
             writeLogRow(makeLogRow(ctx_.userid,
                                    documentLogSummary(L(side_.logwindow), LogAction::Delete, transid, auditvalues),
                                    side_.logcode),
                         &conn_, &trans_);
-            step("lines");
-            removerows(transid);
-            step("journal");
-            module->cancelpaidinfull(transid);
-            tstatement(conn_, QStringLiteral("delete from %1 where transid=:pid").arg(L(side_.header)))
-                .bind("pid", transid)
-                .exec();
+            takeback(p);
             step("commit");
             guard.commit();
             return true;

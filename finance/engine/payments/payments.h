@@ -256,6 +256,10 @@ public:
     // (the right is missing), "str_notfound" (no such payment), and as the
     // save for database errors.
     bool remove(const QString &transid, const QStringList &auditvalues, bool approved = false);
+    // What a delete takes back of the stored payment `p`, inside the
+    // caller's transaction: the marks of invoices open again, its lines,
+    // down-payment use, journal lines and giro rows, and its header.
+    void takeback(const tpayment &p);
     // The collective entry of one party's payment: a new payment of
     // `division` numbered from its counter, dated `date`, in the company's
     // currency `currency`, of `amount` by payment type `paymenttype` with
