@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "reports/sales/repbrandperformance.h"
 #include "reports/finance/frmanalysiscenter.h"
+#include "reports/finance/repfixedasset.h"
 #include "reports/finance/repefaktur.h"
 #include "reports/productanalysis/analysisrows.h"
 #include "reports/rental/rentalreportrows.h"
@@ -23,6 +24,7 @@ const std::vector<const treportdef *> &reportdefs()
             v.push_back(d);
         v.push_back(&reprentalproductdef());
         v.push_back(&reprentaltransactiondef());
+        v.push_back(&repfixedassetdef());
         return v;
     }();
     return defs;

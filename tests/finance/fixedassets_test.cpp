@@ -439,6 +439,12 @@ TEST_F(FixedAssets, TheReportIsAsOfADateAndKeepsToTheRights)
     f.costop.clear();
     f.group = L("SL' or '1'='1");
     EXPECT_EQ(report(f), "");
+    f.group.clear();
+    f.groups = {L("DB"), L("SD")};
+    EXPECT_EQ(report(f), "");
+    f.groups = {L("SL"), L("x' or 1=1 --")};
+    EXPECT_EQ(report(f), "A1 1183333; B1 0");
+    f.groups.clear();
     f.group = L("SL");
     f.dateop = L(">=");
     f.datevalue = D(2026, 1, 16);

@@ -805,6 +805,15 @@ tfasql fixedassetreportsql(const tfareportfilter &f, const std::function<QString
         s.sql += QStringLiteral(" and a.fagroup=:pgroup");
         s.params.insert(QStringLiteral("pgroup"), f.group);
     }
+    if (!f.groups.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < f.groups.size(); ++i) {
+            const QString name = QStringLiteral("pgroup") + QString::number(i);
+            names << u':' + name;
+            s.params.insert(name, f.groups[i]);
+        }
+        s.sql += QStringLiteral(" and a.fagroup in (") + names.join(u',') + u')';
+    }
     if (validoperator(f.costop)) {
         s.sql += QStringLiteral(" and a.cost") + f.costop + QStringLiteral(":pcost");
         s.params.insert(QStringLiteral("pcost"), f.costvalue);

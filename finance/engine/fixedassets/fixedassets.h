@@ -226,6 +226,7 @@ struct tfareportfilter {
     QStringList departements;        // typed ids (empty: every departement the user may use)
     QStringList alloweddepartements; // right "004001" (empty: all)
     QString group;                   // empty: all
+    QStringList groups;              // several groups at once (none: all)
     QString costop;                  // "", "=", ">", ">=", "<", "<=", "<>"
     double costvalue = 0;
     QString dateop;
