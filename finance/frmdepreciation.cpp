@@ -5,8 +5,13 @@
 #include "app/messages.h"
 #include "dataentry/engine/idlist.h"
 #include "finance/frmfixedasset.h"
+#include "kit/apppath.h"
+#include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvodatasources.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -38,6 +43,59 @@ const char *const columnkeys[] = {"str_id",
                                   "str_currentassetvalue",
                                   "str_thisdepreciation"};
 
+// The computed list in memory, for the report.
+class tdeprecset : public kit::DataSet {
+public:
+    explicit tdeprecset(QObject *parent) : kit::DataSet(QStringLiteral("sqldepreciation"), parent)
+    {
+        for (const char *f : {"id", "name", "description", "depreciationname", "depreciationacc", "expenseacc"})
+            addField(QLatin1String(f), kit::FieldType::String, 100);
+        addField(QStringLiteral("acquisitiondate"), kit::FieldType::Date);
+        for (const char *f : {"cost", "usefullife", "depreciationrate", "salvagevalue", "currentvalue",
+                              "currassetvalue", "depreciation"})
+            addField(QLatin1String(f), kit::FieldType::Float);
+        addField(QStringLiteral("depreciationmethod"), kit::FieldType::Integer);
+    }
+    void load(const std::vector<tdeprecrow> &rows)
+    {
+        close();
+        pending_ = &rows;
+        open();
+        pending_ = nullptr;
+    }
+
+protected:
+    void doOpen() override
+    {
+        if (!pending_)
+            return;
+        reserveRecords(pending_->size());
+        for (const tdeprecrow &r : *pending_) {
+            Record &rec = appendLoaded();
+            const QVariant values[] = {r.id,
+                                       r.name,
+                                       r.description,
+                                       getstr(QLatin1String(depmethodkey(r.method))),
+                                       r.depreciationacc,
+                                       r.expenseacc,
+                                       r.acquisitiondate,
+                                       r.cost,
+                                       r.usefullife,
+                                       r.depreciationrate,
+                                       r.salvagevalue,
+                                       r.currentvalue,
+                                       r.currassetvalue,
+                                       r.depreciation,
+                                       static_cast<int>(r.method)};
+            for (size_t i = 0; i < std::size(values); ++i)
+                rec.values[i] = values[i];
+        }
+    }
+
+private:
+    const std::vector<tdeprecrow> *pending_ = nullptr;
+};
+
 } // namespace
 
 tfrmdepreciationfo::tfrmdepreciationfo(QWidget *parent) : tdockform(parent)
@@ -63,9 +121,25 @@ tfrmdepreciationfo::tfrmdepreciationfo(QWidget *parent) : tdockform(parent)
     brnprocess->setObjectName(QStringLiteral("brnprocess"));
     btnsave = new QPushButton(this);
     btnsave->setObjectName(QStringLiteral("btnsave"));
+    btnprint = new QPushButton(this);
+    btnprint->setObjectName(QStringLiteral("btnprint"));
     btnclose = new QPushButton(this);
     btnclose->setObjectName(QStringLiteral("btnclose"));
     btnsave->setEnabled(false);
+    btnprint->setEnabled(false);
+    sqldepreciation = new tdeprecset(this);
+    TKelvo1 = new kelvo::TKelvo(this);
+    TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
+    tkelvodatasources1 = new rules::tkelvodatasources(this);
+    for (const auto &[name, ds] : {std::pair<const char *, kit::DataSet *>{"dsDepreciation", sqldepreciation},
+                                   {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr}}) {
+        sources_.push_back(std::make_unique<kelvo::tkelvodatasource>(QLatin1String(name), ds));
+        tkelvodatasources1->adddatasource(sources_.back().get());
+    }
+    TKelvo1->setDataSources(tkelvodatasources1);
+    TKelvo1->PrintDestination = kelvo::pd_Printer;
+    if (frmoptionsfo)
+        TKelvo1->ReportAction = frmoptionsfo->reportactions();
 
     auto *form = new QFormLayout;
     form->addRow(getlabel(QStringLiteral("lbl_division")), wdivision);
@@ -75,6 +149,7 @@ tfrmdepreciationfo::tfrmdepreciationfo(QWidget *parent) : tdockform(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(brnprocess);
     buttons->addWidget(btnsave);
+    buttons->addWidget(btnprint);
     buttons->addStretch();
     buttons->addWidget(btnclose);
     auto *all = new QVBoxLayout(this);
@@ -83,6 +158,7 @@ tfrmdepreciationfo::tfrmdepreciationfo(QWidget *parent) : tdockform(parent)
     all->addLayout(buttons);
     connect(brnprocess, &QPushButton::clicked, this, [this] { btnprocess_execute(); });
     connect(btnsave, &QPushButton::clicked, this, [this] { btnsave_execute(); });
+    connect(btnprint, &QPushButton::clicked, this, [this] { btnprint_execute(); });
     connect(btnclose, &QPushButton::clicked, this, [this] { closeform(); });
     updatelang();
 }
@@ -111,6 +187,9 @@ void tfrmdepreciationfo::updatelang()
     wgrid->setHorizontalHeaderLabels(titles);
     brnprocess->setText(getlabel(QStringLiteral("lbl_process")));
     btnsave->setText(getlabel(QStringLiteral("lbl_save")));
+    btnprint->setText(getlabel(QStringLiteral("lbl_print")));
+    if (TKelvo1)
+        TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("report/Depreciation")));
     btnclose->setText(getlabel(QStringLiteral("lbl_close")));
 }
 
@@ -173,7 +252,9 @@ void tfrmdepreciationfo::btnprocess_execute()
     computeddivision_ = division;
     computeddate_ = wdate->date();
     showrows();
+    static_cast<tdeprecset *>(sqldepreciation)->load(rows_);
     btnsave->setEnabled(true);
+    btnprint->setEnabled(true);
 }
 
 void tfrmdepreciationfo::btnsave_execute()
@@ -194,4 +275,16 @@ void tfrmdepreciationfo::btnsave_execute()
         return;
     }
     btnsave->setEnabled(false);
+}
+
+bool tfrmdepreciationfo::btnprint_execute(bool run)
+{
+    if (!sqldepreciation->active())
+        return false;
+    TKelvo1->setreportvariable(QStringLiteral("Date"),
+                               rules::EvalValue::date(static_cast<double>(QDate(1899, 12, 30).daysTo(computeddate_))));
+    TKelvo1->setreportvariable(QStringLiteral("Division"), rules::EvalValue::text(computeddivision_));
+    TKelvo1->setreportvariable(QStringLiteral("Memo"), rules::EvalValue::text(wmemo->text()));
+    TKelvo1->setreportvariable(QStringLiteral("JournalID"), rules::EvalValue::text(wjtid->text()));
+    return !run || TKelvo1->executereport(true);
 }

@@ -8,7 +8,12 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "masterdata/masterforms.h"
+#include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
+#include "support/testpaths.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -134,6 +139,18 @@ TEST_F(FixedAssetWindows, TheRunWindowListsAndSavesAMonthOnce)
     const std::string jtid = run.wjtid->text().toStdString();
     EXPECT_EQ(jtid, "FA-0001");
     EXPECT_TRUE(ztest::balancedentry(raw(), jtid));
+    // the list prints
+    QDir(appdir.path()).mkpath(QStringLiteral("report"));
+    ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/report/Depreciation-EN.kvo"),
+                            appdir.path() + QStringLiteral("/report/Depreciation-EN.kvo")));
+    run.updatelang();
+    ASSERT_TRUE(run.btnprint->isEnabled());
+    ASSERT_TRUE(run.btnprint_execute(false));
+    const QString pdf = appdir.path() + QStringLiteral("/depreciation.pdf");
+    run.TKelvo1->PrintDestination = kelvo::pd_PDF;
+    run.TKelvo1->OutputFileName = pdf;
+    EXPECT_TRUE(run.TKelvo1->executereport(false));
+    EXPECT_GT(QFile(pdf).size(), 1000);
     // the month again: refused
     messages.clear();
     run.wdate->setDate(QDate(2026, 2, 10));
