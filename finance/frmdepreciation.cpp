@@ -237,8 +237,12 @@ void tfrmdepreciationfo::showrows()
                                 getstr(QLatin1String(depmethodkey(r.method))),
                                 l.toString(r.currassetvalue, 'f', 2),
                                 l.toString(r.depreciation, 'f', 2)};
-        for (int c = 0; c < cells.size(); ++c)
-            wgrid->setItem(i, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            if ((c >= 4 && c <= 8) || c >= 10) // the amounts
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            wgrid->setItem(i, c, item);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "masterdata/masterforms.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 #include "support/testpaths.h"
 
 #include <QDir>
@@ -92,6 +93,8 @@ TEST_F(FixedAssetWindows, TheRegisterFollowsTheRightsAndTheCurrentAsset)
     w.updatebuttons();
     EXPECT_TRUE(w.btnremove->isEnabled());
     EXPECT_TRUE(w.btndeprec->isEnabled());
+    w.resize(1200, 700);
+    ztest::screenshot(&w, QStringLiteral("frmfixedasset"));
 
     // a disposed asset offers its history, not its disposal, and stays inactive
     ASSERT_TRUE(w.engine().dispose({L("A2"), 100, L("11.901"), L("D-A2"), QDate(2026, 2, 1)}));
@@ -134,6 +137,8 @@ TEST_F(FixedAssetWindows, TheRunWindowListsAndSavesAMonthOnce)
     ASSERT_EQ(run.rows().size(), 1u);
     EXPECT_EQ(run.wgrid->rowCount(), 1);
     EXPECT_TRUE(run.btnsave->isEnabled());
+    run.resize(1200, 500);
+    ztest::screenshot(&run, QStringLiteral("frmdepreciation"));
     run.btnsave_execute();
     EXPECT_FALSE(run.btnsave->isEnabled()) << messages.join(u'\n').toStdString();
     const std::string jtid = run.wjtid->text().toStdString();
