@@ -278,6 +278,9 @@ void tfrmdepreciationfo::btnsave_execute()
         tfrmfixedassetfo::tell(engine().result());
         return;
     }
+    // the amounts as saved (an asset disposed of meanwhile got none)
+    showrows();
+    static_cast<tdeprecset *>(sqldepreciation)->load(rows_);
     btnsave->setEnabled(false);
 }
 

@@ -371,6 +371,73 @@ TEST_F(FixedAssets, TheRunListsSkipsAndTakesOutOfUse)
     EXPECT_EQ(count("depreciationrecords", "journalid='R-1'"), "1");
 }
 
+// Another workstation changes an asset between the computation of the list
+// and its save: the save takes the asset as it is then.
+TEST_F(FixedAssets, TheRunSavesTheAssetsAsTheyAreAtTheSave)
+{
+    kit::tmysqlconnection c2;
+    ztest::opencompany(c2, dbname());
+    kit::SqlTransaction t2(&c2);
+    std::unique_ptr<tfixedassets> other = make(c2, t2);
+    struct Case {
+        const char *what;
+        std::function<void(const char *id)> change; // on the second connection
+        double saved;                               // the changed asset's amount
+    } cases[] = {
+        {"disposed of",
+         [&](const char *id) {
+             ASSERT_TRUE(other->dispose({L(id), 100, L("11.901"), L("D-") + L(id), D(2026, 2, 10)}))
+                 << s(other->result().keys.join(u','));
+         },
+         0},
+        {"taken out of use",
+         [&](const char *id) { ASSERT_TRUE(other->editasset(L(id), L("x"), L("y"), false)); }, 0},
+        {"depreciated to 50 above its salvage value",
+         [&](const char *id) {
+             kit::SqlQuery q(QStringLiteral("sqlrecords"), &c2); // committed at once
+             q.setSql(QStringLiteral("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) "
+                                     "values (:pid,'2026-02-01',0,9950,'61.901','X')"));
+             q.setParam(QStringLiteral("pid"), L(id));
+             q.execSql();
+         },
+         50},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        const std::string keep = "K" + std::to_string(n), changed = "C" + std::to_string(n);
+        ASSERT_TRUE(fa->purchase(asset(keep.c_str()))) << why();
+        ASSERT_TRUE(fa->purchase(asset(changed.c_str()))) << why();
+        const QDate date = D(2026, 2, 15).addMonths(n);
+        std::vector<tdeprecrow> rows;
+        ASSERT_TRUE(fa->computerun(L("HO"), date, rows)) << why();
+        ASSERT_EQ(rows.size(), 2u);
+        c.change(changed.c_str());
+        const std::string jtid = "R-" + std::to_string(n);
+        ASSERT_TRUE(fa->saverun(L("HO"), date, L(jtid.c_str()), {}, rows)) << why();
+        EXPECT_EQ(raw().value("select coalesce(round(sum(credit),2),0) from depreciationrecords where journalid='" +
+                              jtid + "' and id='" + changed + "'"),
+                  c.saved == 0 ? "0.00" : "50.00");
+        EXPECT_EQ(count("depreciationrecords", "journalid='" + jtid + "'"), c.saved == 0 ? "1" : "2");
+        EXPECT_EQ(raw().value("select round(credit,2) from depreciationrecords where journalid='" + jtid +
+                              "' and id='" + keep + "'"),
+                  "166.67");
+        EXPECT_TRUE(balancedentry(raw(), jtid));
+        // the list tells what was saved
+        for (const tdeprecrow &r : rows)
+            if (r.id == L(changed.c_str())) {
+                EXPECT_NEAR(r.depreciation, c.saved, 1e-6);
+            }
+        // never below the salvage value, never a credit past the disposal
+        EXPECT_GE(fa->bookvalue(L(changed.c_str())), c.saved == 0 ? -1e-6 : 2000 - 1e-6);
+        // the other assets of the division stay out of the next cases
+        raw().exec("update fixedasset set active=0 where id in ('" + keep + "','" + changed + "')");
+    }
+    other.reset();
+    c2.close();
+}
+
 TEST_F(FixedAssets, AssetsOnTheSameAccountsShareOneLinePerSide)
 {
     ASSERT_TRUE(fa->purchase(asset("A1"))) << why();

@@ -544,6 +544,61 @@ void tfixedassets::takeoutofuse(const QString &id)
     u.execSql();
 }
 
+namespace {
+
+tdepinput depinput(const tdeprecrow &r)
+{
+    tdepinput in;
+    in.method = r.method;
+    in.cost = r.cost;
+    in.salvage = r.salvagevalue;
+    in.life = r.usefullife;
+    in.rate = r.depreciationrate;
+    in.bookvalue = r.currassetvalue;
+    in.acquired = r.acquisitiondate;
+    return in;
+}
+
+} // namespace
+
+std::vector<tdeprecrow> tfixedassets::readrun(const QString &division, const QDate &date)
+{
+    std::vector<tdeprecrow> rows;
+    kit::SqlQuery q(QStringLiteral("sqlasset"), conn_, trans_);
+    q.setSql(QStringLiteral(
+        "select a.id,a.name,a.description,a.acquisitiondate,a.cost,a.usefullife,a.depreciationrate,"
+        "a.salvagevalue,a.currentvalue,b.depreciationmethod,b.depreciationacc,b.expenseacc,"
+        "sum(c.debit-c.credit) as currassetvalue "
+        "from fixedasset as a join fixedassetgroup as b on b.id=a.fagroup "
+        "join depreciationrecords as c on c.id=a.id "
+        "where a.active=1 and b.depreciationmethod>0 and a.division=:pdivision "
+        "and a.acquisitiondate<:pdate and c.transdate<=:pdate "
+        "group by a.id,a.name,a.description,a.acquisitiondate,a.cost,a.usefullife,a.depreciationrate,"
+        "a.salvagevalue,a.currentvalue,b.depreciationmethod,b.depreciationacc,b.expenseacc "
+        "order by a.id"));
+    q.setParam(QStringLiteral("pdivision"), division);
+    q.setParam(QStringLiteral("pdate"), date);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        tdeprecrow r;
+        r.id = str(q, "id");
+        r.name = str(q, "name");
+        r.description = str(q, "description");
+        r.acquisitiondate = q.fieldByName(QStringLiteral("acquisitiondate"))->asDate();
+        r.cost = num(q, "cost");
+        r.usefullife = num(q, "usefullife");
+        r.depreciationrate = num(q, "depreciationrate");
+        r.salvagevalue = num(q, "salvagevalue");
+        r.currentvalue = num(q, "currentvalue");
+        r.method = depmethod(q.fieldByName(QStringLiteral("depreciationmethod"))->asInteger());
+        r.depreciationacc = str(q, "depreciationacc");
+        r.expenseacc = str(q, "expenseacc");
+        r.currassetvalue = num(q, "currassetvalue");
+        rows.push_back(r);
+    }
+    return rows;
+}
+
 bool tfixedassets::computerun(const QString &division, const QDate &date, std::vector<tdeprecrow> &rows)
 {
     result_ = {};
@@ -556,46 +611,9 @@ bool tfixedassets::computerun(const QString &division, const QDate &date, std::v
     try {
         if (processed(division, date))
             return refuse(QStringLiteral("str_deprecprocessed"));
-        kit::SqlQuery q(QStringLiteral("sqlasset"), conn_, trans_);
-        q.setSql(QStringLiteral(
-            "select a.id,a.name,a.description,a.acquisitiondate,a.cost,a.usefullife,a.depreciationrate,"
-            "a.salvagevalue,a.currentvalue,b.depreciationmethod,b.depreciationacc,b.expenseacc,"
-            "sum(c.debit-c.credit) as currassetvalue "
-            "from fixedasset as a join fixedassetgroup as b on b.id=a.fagroup "
-            "join depreciationrecords as c on c.id=a.id "
-            "where a.active=1 and b.depreciationmethod>0 and a.division=:pdivision "
-            "and a.acquisitiondate<:pdate and c.transdate<=:pdate "
-            "group by a.id,a.name,a.description,a.acquisitiondate,a.cost,a.usefullife,a.depreciationrate,"
-            "a.salvagevalue,a.currentvalue,b.depreciationmethod,b.depreciationacc,b.expenseacc "
-            "order by a.id"));
-        q.setParam(QStringLiteral("pdivision"), division);
-        q.setParam(QStringLiteral("pdate"), date);
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            tdeprecrow r;
-            r.id = str(q, "id");
-            r.name = str(q, "name");
-            r.description = str(q, "description");
-            r.acquisitiondate = q.fieldByName(QStringLiteral("acquisitiondate"))->asDate();
-            r.cost = num(q, "cost");
-            r.usefullife = num(q, "usefullife");
-            r.depreciationrate = num(q, "depreciationrate");
-            r.salvagevalue = num(q, "salvagevalue");
-            r.currentvalue = num(q, "currentvalue");
-            r.method = depmethod(q.fieldByName(QStringLiteral("depreciationmethod"))->asInteger());
-            r.depreciationacc = str(q, "depreciationacc");
-            r.expenseacc = str(q, "expenseacc");
-            r.currassetvalue = num(q, "currassetvalue");
+        for (tdeprecrow &r : readrun(division, date)) {
             if (std::trunc(r.currassetvalue) > 0) {
-                tdepinput in;
-                in.method = r.method;
-                in.cost = r.cost;
-                in.salvage = r.salvagevalue;
-                in.life = r.usefullife;
-                in.rate = r.depreciationrate;
-                in.bookvalue = r.currassetvalue;
-                in.acquired = r.acquisitiondate;
-                r.depreciation = monthdepreciation(in, date);
+                r.depreciation = monthdepreciation(depinput(r), date);
                 rows.push_back(r);
             } else {
                 outofuse << r.id;
@@ -619,19 +637,18 @@ bool tfixedassets::computerun(const QString &division, const QDate &date, std::v
 }
 
 bool tfixedassets::saverun(const QString &division, const QDate &date, const QString &typed, const QString &memo,
-                           const std::vector<tdeprecrow> &rows)
+                           std::vector<tdeprecrow> &rows)
 {
     result_ = {};
     const QString jtid = typed.trimmed();
     if (jtid.isEmpty())
         return refuse2(QStringLiteral("str_transid"), QStringLiteral("str_notblank"), QStringLiteral("jtid"));
-    std::vector<const tdeprecrow *> saved;
-    for (const tdeprecrow &r : rows)
-        if (r.depreciation > 0)
-            saved.push_back(&r);
-    if (saved.empty())
+    if (std::none_of(rows.begin(), rows.end(), [](const tdeprecrow &r) { return r.depreciation > 0; }))
         return true;
-    return save([&] {
+    const std::vector<tdeprecrow> listed = rows;
+    std::vector<tdeprecrow> now;
+    std::vector<const tdeprecrow *> saved;
+    const bool done = save([&] {
         // one run per division and month, also from two workstations at once
         kit::SqlQuery lock(QStringLiteral("sqllock"), conn_, trans_);
         lock.setSql(QStringLiteral("select id from division where id=:pdivision for update"));
@@ -641,6 +658,37 @@ bool tfixedassets::saverun(const QString &division, const QDate &date, const QSt
             return refuse(QStringLiteral("str_deprecprocessed"));
         if (numberused(jtid))
             return refuse(QStringLiteral("str_duplicatekey"), jtid, QStringLiteral("jtid"));
+
+        // The division's assets are held until the run is saved and read
+        // again: one disposed of, taken out of use or moved since the list
+        // was computed gets nothing, the others this month's amount on their
+        // book value as it is now.
+        kit::SqlQuery hold(QStringLiteral("sqllockassets"), conn_, trans_);
+        hold.setSql(QStringLiteral("select id from fixedasset where division=:pdivision for update"));
+        hold.setParam(QStringLiteral("pdivision"), division);
+        hold.open();
+        std::map<QString, tdeprecrow> current;
+        for (tdeprecrow &r : readrun(division, date))
+            current.emplace(r.id, std::move(r));
+        now = listed;
+        saved.clear();
+        for (tdeprecrow &r : now) {
+            if (!(r.depreciation > 0))
+                continue;
+            const auto it = current.find(r.id);
+            if (it == current.end() || std::trunc(it->second.currassetvalue) <= 0) {
+                r.depreciation = 0;
+                continue;
+            }
+            const QString name = r.name;
+            r = it->second;
+            r.name = name.isEmpty() ? r.name : name;
+            r.depreciation = monthdepreciation(depinput(r), date);
+            if (r.depreciation > 0)
+                saved.push_back(&r);
+        }
+        if (saved.empty())
+            return true;
 
         const QByteArray d = conn_->quotestatement(date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8());
         const QByteArray j = conn_->quotestatement(jtid.toUtf8());
@@ -691,6 +739,9 @@ bool tfixedassets::saverun(const QString &division, const QDate &date, const QSt
         writejournal(*conn_, h, lines);
         return true;
     });
+    if (done)
+        rows = now;
+    return done;
 }
 
 std::vector<thistoryrow> tfixedassets::history(const QString &id)

@@ -195,9 +195,12 @@ public:
     bool computerun(const QString &division, const QDate &date, std::vector<tdeprecrow> &rows);
     // Saves the listed amounts above 0 as records and one journal under
     // `jtid`; `memo` (empty: the text of "str_depreciation" and the asset's
-    // name) on every line.
+    // name) on every line. The listed assets are read again under their
+    // locks: one no longer in the run (disposed of, out of use) is saved
+    // with nothing, the others with the month's amount on their book value
+    // as it is at the save; `rows` then holds what was saved.
     bool saverun(const QString &division, const QDate &date, const QString &jtid, const QString &memo,
-                 const std::vector<tdeprecrow> &rows);
+                 std::vector<tdeprecrow> &rows);
 
     std::vector<thistoryrow> history(const QString &id);
 
@@ -206,6 +209,9 @@ private:
     bool refuse2(const QString &key1, const QString &key2, const QString &focus);
     QString text(const QString &key) const;
     bool processed(const QString &division, const QDate &date);
+    // The active assets of depreciable groups in `division` acquired before
+    // `date`, with their book value as of it.
+    std::vector<tdeprecrow> readrun(const QString &division, const QDate &date);
     bool accountexists(const QString &id);
     void takeoutofuse(const QString &id);
     template <class Work>
