@@ -161,6 +161,25 @@ void filldivisions(QComboBox *box, kit::tmysqlconnection *conn)
                      q.fieldByName(QStringLiteral("id"))->asString());
 }
 
+// The groups the user may see, into a drop-down (id as data).
+void fillgroups(QComboBox *box, kit::tmysqlconnection *conn)
+{
+    box->clear();
+    QVariantMap binds;
+    const QString allowed = right(fixedassetright::groups);
+    QString sql = QStringLiteral("select id,name from fixedassetgroup");
+    if (!splitidlist(allowed).isEmpty())
+        sql += QStringLiteral(" where ") + idlistcondition(QStringLiteral("id"), allowed, QStringLiteral("pg"), binds);
+    kit::SqlQuery q(QStringLiteral("sqllistgroup"), conn);
+    q.setSql(sql + QStringLiteral(" order by id"));
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        box->addItem(q.fieldByName(QStringLiteral("name"))->asString(),
+                     q.fieldByName(QStringLiteral("id"))->asString());
+}
+
 void filldepartements(QComboBox *box, kit::tmysqlconnection *conn, const QString &division)
 {
     box->clear();
@@ -307,6 +326,22 @@ public:
         wactive = new QCheckBox(this);
         wactive->setChecked(true);
         form->addRow(S("str_active"), wactive);
+        // the asset's group; the method and the asset account stay those of
+        // the group the dialog was opened on
+        wlistgroup = new QComboBox(this);
+        wlistgroup->setObjectName(QStringLiteral("wlistgroup"));
+        fillgroups(wlistgroup, conn);
+        if (wlistgroup->findData(group_.id) < 0)
+            wlistgroup->addItem(group_.name, group_.id);
+        wlistgroup->setCurrentIndex(wlistgroup->findData(group_.id));
+        form->addRow(S("str_group"), wlistgroup);
+        wdetid->setObjectName(QStringLiteral("wdetid"));
+        wdetname->setObjectName(QStringLiteral("wdetname"));
+        wcost->setObjectName(QStringLiteral("wcost"));
+        wusefullife->setObjectName(QStringLiteral("wusefullife"));
+        wrate->setObjectName(QStringLiteral("wrate"));
+        wsalvage->setObjectName(QStringLiteral("wsalvage"));
+        wcurrent->setObjectName(QStringLiteral("wcurrent"));
         auto *contra = new QLabel(S("str_contraaccount"), this);
         form->addRow(contra);
         booking.build(this, form, conn);
@@ -388,7 +423,8 @@ public:
         p.id = wdetid->text();
         p.name = wdetname->text();
         p.description = wdetdescription->text();
-        p.group = group_.id;
+        p.group = wlistgroup->currentData().toString();
+        p.rulegroup = group_.id;
         p.division = wdivision->currentData().toString();
         p.departement = wdepartment->currentData().toString();
         p.acquisitiondate = wacqdate->date();
@@ -414,6 +450,7 @@ public:
     QDateEdit *wacqdate;
     QDoubleSpinBox *wcost, *wusefullife, *wrate, *wsalvage, *wcurrent;
     QCheckBox *wactive;
+    QComboBox *wlistgroup;
     QPushButton *btnsave, *btnclose;
     tbooking booking;
 

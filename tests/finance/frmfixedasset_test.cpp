@@ -16,7 +16,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QTimer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,6 +122,47 @@ TEST_F(FixedAssetWindows, TheRegisterFollowsTheRightsAndTheCurrentAsset)
     EXPECT_EQ(raw().value("select count(*) from fixedasset"), "1");
     EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='P-A1'"), "0");
     EXPECT_EQ(w.detailquery()->recordCount(), 1);
+}
+
+// The purchase dialog's group drop-down holds the groups the user may see;
+// another group chosen there is only the asset's group: the rules stay those
+// of the group the dialog was opened on.
+TEST_F(FixedAssetWindows, ThePurchaseDialogsGroupIsTheAssetsOnly)
+{
+    setright("106001", "SL;ND");
+    tfrmfixedassetfo &w = open();
+    ASSERT_TRUE(w.groupquery()->locate(L("id"), L("SL")));
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        QWidget *d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        auto *groups = d->findChild<QComboBox *>(L("wlistgroup"));
+        ASSERT_NE(groups, nullptr);
+        for (int i = 0; i < groups->count(); ++i)
+            listed << groups->itemData(i).toString();
+        groups->setCurrentIndex(groups->findData(L("ND")));
+        d->findChild<QLineEdit *>(L("wdetid"))->setText(L("G1"));
+        d->findChild<QLineEdit *>(L("wdetname"))->setText(L("Printer"));
+        d->findChild<QDoubleSpinBox *>(L("wcost"))->setValue(12000);
+        d->findChild<QDoubleSpinBox *>(L("wusefullife"))->setValue(5);
+        d->findChild<QDoubleSpinBox *>(L("wrate"))->setValue(20);
+        d->findChild<QDoubleSpinBox *>(L("wsalvage"))->setValue(2000);
+        d->findChild<QDoubleSpinBox *>(L("wcurrent"))->setValue(12000);
+        d->findChild<QLineEdit *>(L("waccount"))->setText(L("11.901"));
+        d->findChild<QLineEdit *>(L("wjtid"))->setText(L("P-G1"));
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->text() == getlabel(L("lbl_save")))
+                b->click();
+        if (d->isVisible())
+            static_cast<QDialog *>(d)->reject();
+    });
+    w.btnadd_execute();
+    EXPECT_EQ(listed, (QStringList{L("ND"), L("SL")}));
+    EXPECT_EQ(raw().value("select concat(fagroup,'/',usefullife,'/',depreciationrate,'/',salvagevalue) "
+                          "from fixedasset where id='G1'"),
+              "ND/5/20/2000")
+        << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(ztest::balancedentry(raw(), "P-G1"));
 }
 
 TEST_F(FixedAssetWindows, TheRunWindowListsAndSavesAMonthOnce)
