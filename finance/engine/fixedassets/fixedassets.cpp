@@ -664,7 +664,7 @@ bool tfixedassets::saverun(const QString &division, const QDate &date, const QSt
         // was computed gets nothing, the others this month's amount on their
         // book value as it is now.
         kit::SqlQuery hold(QStringLiteral("sqllockassets"), conn_, trans_);
-        hold.setSql(QStringLiteral("select id from fixedasset where division=:pdivision for update"));
+        hold.setSql(QStringLiteral("select count(*) from fixedasset where division=:pdivision for update"));
         hold.setParam(QStringLiteral("pdivision"), division);
         hold.open();
         std::map<QString, tdeprecrow> current;
