@@ -2,7 +2,10 @@
 
 #include "app/main.h"
 #include "finance/engine/journal/journaldoc.h"
+#include "finance/frmdepreciation.h"
+#include "finance/frmfixedasset.h"
 #include "finance/frmjournal.h"
+#include "masterdata/masterforms.h"
 
 // Registration: each window class the menu names, opened by the main window.
 void registerfinanceforms()
@@ -10,6 +13,13 @@ void registerfinanceforms()
     tmainfo::registerform(QStringLiteral("tfrmjournalfo"), []() -> tdockform * { return new tfrmjournalfo(); });
     tmainfo::registerform(QStringLiteral("tfrmjournalclosefo"),
                           []() -> tdockform * { return new tfrmjournalclosefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmfixedassetfo"),
+                          []() -> tdockform * { return makemasterform(fixedassetdef()); });
+    tmainfo::registerform(QStringLiteral("tfrmdepreciationfo"), []() -> tdockform * {
+        auto *w = new tfrmdepreciationfo();
+        w->form_onload();
+        return w;
+    });
     for (const tdocmode *m : {&journalmode, &journalclosemode})
         registerdocmode(*m);
 }

@@ -4,6 +4,7 @@
 #include "reports/sales/repbrandperformance.h"
 #include "reports/finance/frmanalysiscenter.h"
 #include "reports/finance/ledgerrows.h"
+#include "reports/finance/repfixedasset.h"
 #include "reports/finance/repefaktur.h"
 #include "reports/productanalysis/analysisrows.h"
 #include "reports/rental/rentalreportrows.h"
@@ -27,6 +28,7 @@ const std::vector<const treportdef *> &reportdefs()
         for (const treportdef *d : {&repjournalreportdef(), &repgeneralledgerdef(), &repbalancesheetdef(),
                                     &repincomestatdef(), &repcashflowdef()})
             v.push_back(d);
+        v.push_back(&repfixedassetdef());
         return v;
     }();
     return defs;

@@ -8,6 +8,8 @@
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttondialogs.h"
 #include "dataentry/qvdbbuttons.h"
+#include "finance/financeforms.h"
+#include "finance/frmfixedasset.h"
 #include "inventory/inventoryforms.h"
 #include "kit/apppath.h"
 #include "kit/db/sqlquery.h"
@@ -111,6 +113,7 @@ std::vector<const tmasterdef *> rows()
         all.push_back(d);
     for (const tmasterdef *d : rentaldefs())
         all.push_back(d);
+    all.push_back(&fixedassetdef());
     return all;
 }
 
@@ -140,6 +143,7 @@ protected:
         registerpartyforms();
         registerinventoryforms();
         registerrentalforms();
+        registerfinanceforms();
     }
 };
 

@@ -82,6 +82,14 @@ protected:
         raw().exec("insert into productrentreserv (productrentid,customerid,fordate,fortime,todate,totime,kind,"
                    "paymenttype,refpayment,accepted,done) values ('A','C0001','2026-03-10','10:00:00','2026-03-12',"
                    "'10:00:00',0,901,'',1,0),('A','C0001','2026-03-14','10:00:00','2026-03-15','10:00:00',0,901,'',1,0)");
+        raw().exec("insert into fixedassetgroup (id,name,depreciationmethod,fixedassetacc,depreciationacc,expenseacc,"
+                   "gainlostacc) values ('SL','Straight',1,'11.001','11.001','11.001','11.001')");
+        raw().exec("insert into departement (id,name,division,isactive) values ('FAD','Office','HO',1)");
+        raw().exec("insert into fixedasset (id,name,fagroup,division,departement,acquisitiondate,cost,usefullife,"
+                   "depreciationrate,salvagevalue,currentvalue,active) values ('FA1','Van','SL','HO','FAD','2026-01-15',"
+                   "12000,5,20,2000,12000,1)");
+        raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
+                   "('FA1','2026-01-15',12000,0,'11.001','P-FA1')");
         registerreportforms();
     }
     void TearDown() override
@@ -97,7 +105,8 @@ protected:
         auto w = std::make_unique<treportframefo>(def);
         if (w->wdate1) { // the rent item states have no range
             w->wdate1->setDate(QDate(2026, 3, 1));
-            w->wdate2->setDate(QDate(2026, 3, 31));
+            if (w->wdate2) // the fixed assets are as of one date
+                w->wdate2->setDate(QDate(2026, 3, 31));
         }
         if (w->wcurrency)
             w->wcurrency->setCurrentIndex(w->wcurrency->findData(QStringLiteral("IDR")));
@@ -249,6 +258,11 @@ const std::vector<twindowfields> &windowfields()
         {"trepbalancesheetfo", true, {"id", "name", "parent", "accountcategory", "accounttype"}},
         {"trepincomestatfo", true, {"id", "name", "parent", "accountcategory", "accounttype"}},
         {"trepcashflowfo", true, {"id", "cfcomponent", "value"}},
+        {"trepfixedassetfo",
+         true,
+         {"groupid", "groupname", "depreciationname", "division", "divisionname", "departement", "departmentname", "id",
+          "name", "description", "acquisitiondate", "cost", "usefullife", "depreciationrate", "salvagevalue",
+          "currentvalue", "currassetvalue"}},
         {"trepreservationfo",
          true,
          {"id", "productrentid", "name", "description", "customerid", "customername", "fordate", "fortime", "todate",
