@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "finance/engine/journal/journaldoc.h"
 #include "finance/frmjournal.h"
+#include "finance/frmopening.h"
 
 // Registration: each window class the menu names, opened by the main window.
 void registerfinanceforms()
@@ -10,6 +11,12 @@ void registerfinanceforms()
     tmainfo::registerform(QStringLiteral("tfrmjournalfo"), []() -> tdockform * { return new tfrmjournalfo(); });
     tmainfo::registerform(QStringLiteral("tfrmjournalclosefo"),
                           []() -> tdockform * { return new tfrmjournalclosefo(); });
+    tmainfo::registerform(QStringLiteral("tfrminventorybalancefo"),
+                          []() -> tdockform * { return new tfrminventorybalancefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmcustomerbalancefo"),
+                          []() -> tdockform * { return new tfrmcustomerbalancefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmsupplierbalancefo"),
+                          []() -> tdockform * { return new tfrmsupplierbalancefo(); });
     for (const tdocmode *m : {&journalmode, &journalclosemode})
         registerdocmode(*m);
 }
