@@ -60,8 +60,9 @@ tdoccontext context()
     return c;
 }
 
-// Synchron and save of a new opening stock document.
-void openingstock()
+// Synchron and save of a new opening stock document (Synchron alone
+// without the save).
+void openingstock(bool save)
 {
     Env &e = env();
     topeningstock m(e.conn.get(), e.trans.get(), context());
@@ -70,9 +71,10 @@ void openingstock()
     m.accountid = QStringLiteral("31.001");
     if (!m.newdocument(QStringLiteral("OS%1").arg(++e.round)))
         std::abort();
-    if (m.synchron() != kProducts || !m.save())
+    if (m.synchron() != kProducts || (save && !m.save()))
         std::abort();
 }
+void synchronandsave() { openingstock(true); }
 
 // The same rows in plain batch inserts, in one transaction.
 void bare()
@@ -104,9 +106,16 @@ double seconds(void (*run)(), int n)
 void BM_SynchronAndSave(benchmark::State &state)
 {
     for (auto _ : state)
-        openingstock();
+        openingstock(true);
 }
 BENCHMARK(BM_SynchronAndSave)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SynchronOnly(benchmark::State &state)
+{
+    for (auto _ : state)
+        openingstock(false);
+}
+BENCHMARK(BM_SynchronOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_BareInsert(benchmark::State &state)
 {
@@ -125,7 +134,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     double opening = 0, plain = 0;
     for (int round = 0; round < 2; ++round) {
-        opening += seconds(openingstock, 1);
+        opening += seconds(synchronandsave, 1);
         plain += seconds(bare, 1);
     }
     std::printf("opening stock Synchron and save / bare insert: %.2f (%.0f ms / %.0f ms)\n", opening / plain,

@@ -87,6 +87,7 @@ tqvdbbutton *rowsbar(QWidget *parent, kit::DataSet *rows, tdbbuttonhandler *hand
     bar->setObjectName(QStringLiteral("wbuttonsdetail"));
     if (frmoptionsfo)
         bar->setsharedactions(frmoptionsfo->actions(), true);
+    bar->setorientation(dbtHorizontal);
     bar->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_save, dbb_cancel,
                             dbb_delete, dbb_print, dbb_find, dbb_filter, dbb_refresh, dbb_exportimport});
     bar->setpagevisible(false);

@@ -133,6 +133,15 @@ TEST_F(OpeningBalance, InvoicesKeepTheTypedAmountAndTheJournalCarriesItInTheComp
 
 TEST_F(OpeningBalance, NewPutsTheCurrencysRateIntoTheRateUsed)
 {
+    // an id another document's journal lines bear, or a balance's, is taken
+    raw().exec("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division) values "
+               "('JE1','2024-01-01','11.001',1,0,'HO')");
+    raw().exec("insert into beginbalsales (transid) values ('OBX')");
+    for (const char *taken : {"JE1", "OBX"}) {
+        topeningbalance &t = open();
+        EXPECT_FALSE(t.newbalance(Q(taken)));
+        EXPECT_EQ(why(t), std::string("str_transidexists ") + taken);
+    }
     rights[Q("005001")] = Q("SGD");
     topeningbalance &m = open();
     ASSERT_TRUE(m.newbalance(Q("OB1")));

@@ -125,6 +125,16 @@ topeningbalance::topeningbalance(const topeningside &side, kit::tmysqlconnection
 
 topeningbalance::~topeningbalance() = default;
 
+bool topeningbalance::journalused(const QString &id, bool lock) const
+{
+    kit::SqlQuery q(QStringLiteral("sqlcheck"), conn_, trans_);
+    q.setSql(QStringLiteral("select jtid from journaltrans where jtid=:pid limit 1") +
+             (lock ? QStringLiteral(" for update") : QString()));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    return !q.isEmpty();
+}
+
 bool topeningbalance::refuse(const QString &key, const QString &detail)
 {
     result_.keys = QStringList{key};
@@ -191,7 +201,7 @@ bool topeningbalance::newbalance(const QString &id)
     sqlbal->close();
     sqlbal->setParam(QStringLiteral("pid"), typed);
     sqlbal->open();
-    if (!sqlbal->isEmpty())
+    if (!sqlbal->isEmpty() || journalused(typed, false))
         return refuse(QStringLiteral("str_transidexists"), typed);
     clearrows();
     transid = typed;
@@ -566,7 +576,9 @@ bool topeningbalance::saveinside(tsaverun &run)
     h.setParam(QStringLiteral("pid"), run.id);
     h.open();
     const bool exists = !h.isEmpty();
-    if (exists != run.opened)
+    // the save replaces every journal line of the id: a new balance takes
+    // an id no other document's lines bear
+    if (exists != run.opened || (!exists && journalused(run.id, true)))
         return refuse(QStringLiteral("str_transidexists"), run.id);
     const QStringList own = exists ? splitids(str(&h, side_.idlist)) : QStringList();
     const QString creator = exists ? str(&h, "usercreate") : ctx_.userid;

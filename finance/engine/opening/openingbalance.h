@@ -173,6 +173,7 @@ public:
 private:
     QVariant right(const QString &id) const { return ctx_.right ? ctx_.right(id) : QVariant(); }
     bool refuse(const QString &key, const QString &detail = {});
+    bool journalused(const QString &id, bool lock) const;
     QString text(const QString &key) const;
     QString logtext(double value) const;
     QString lookupname(const char *table, const QString &id) const;

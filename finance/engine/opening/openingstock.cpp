@@ -690,23 +690,20 @@ bool topeningstock::saveinside(tsaverun &run)
     }
     // in statements of a few hundred products, every value quoted by the
     // client library
-    auto q = [this](const QVariant &v) { return kit::sqlquoted(conn_, v); };
+    auto q = [this](const QString &v) { return conn_->quotestatement(v.toUtf8()); };
     constexpr size_t batch = 500;
     for (size_t from = 0; from < order.size(); from += batch) {
         const size_t to = std::min(order.size(), from + batch);
-        QString cost, supplier, ids;
+        QByteArray cost, supplier, ids;
         for (size_t i = from; i < to; ++i) {
             const tsaverun::trow &r = *last.at(order[i]);
-            const QString id = q(order[i]);
-            cost += QStringLiteral(" when ") + id + QStringLiteral(" then ") + q(r.cost);
-            supplier += QStringLiteral(" when ") + id + QStringLiteral(" then ") + q(r.supplier);
-            ids += (i > from ? QStringLiteral(",") : QString()) + id;
+            const QByteArray id = q(order[i]);
+            cost += " when " + id + " then " + QByteArray::number(r.cost, 'g', 17);
+            supplier += " when " + id + " then " + q(r.supplier);
+            ids += (i > from ? "," : "") + id;
         }
-        kit::SqlQuery u(QStringLiteral("sqlcheck"), conn_);
-        u.setSql(QStringLiteral("update product set costprice=case id") + cost +
-                 QStringLiteral(" end, netpurchase=case id") + cost + QStringLiteral(" end, supplier=case id") +
-                 supplier + QStringLiteral(" end where id in (") + ids + u')');
-        u.execSql();
+        conn_->execute("update product set costprice=case id" + cost + " end, netpurchase=case id" + cost +
+                       " end, supplier=case id" + supplier + " end where id in (" + ids + ')');
     }
     return true;
 }
