@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 #include "finance/engine/journal/journaldoc.h"
+#include "finance/frmcustomernote.h"
 #include "finance/frmjournal.h"
 #include "finance/frmopening.h"
 
@@ -17,6 +18,8 @@ void registerfinanceforms()
                           []() -> tdockform * { return new tfrmcustomerbalancefo(); });
     tmainfo::registerform(QStringLiteral("tfrmsupplierbalancefo"),
                           []() -> tdockform * { return new tfrmsupplierbalancefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmcustomernotefo"),
+                          []() -> tdockform * { return new tfrmcustomernotefo(); });
     for (const tdocmode *m : {&journalmode, &journalclosemode})
         registerdocmode(*m);
 }

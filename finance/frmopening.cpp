@@ -6,9 +6,14 @@
 #include "dataentry/docframe.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/statfile.h"
 #include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvodatasources.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -95,6 +100,51 @@ tqvdbbutton *rowsbar(QWidget *parent, kit::DataSet *rows, tdbbuttonhandler *hand
     bar->setdatasource(rows);
     bar->sethandler(handler);
     return bar;
+}
+
+// The window's state file: the grid's columns and the printer of its report.
+kit::StatFile *statfile(QWidget *owner, const QString &unit, kit::DbGrid *grid)
+{
+    auto *f = new kit::StatFile(owner, QStringLiteral("./config/") + unit + QStringLiteral(".sta"));
+    f->setCreatePath(true);
+    f->keep(grid);
+    return f;
+}
+
+// The report of a window over its datasets and the company's; its actions
+// follow the report rights "021001" to "021004".
+kelvo::TKelvo *makereport(QWidget *owner, kit::StatFile *stat,
+                          const std::vector<std::pair<const char *, kit::DataSet *>> &sets,
+                          std::vector<std::unique_ptr<kelvo::tkelvodatasource>> &keep)
+{
+    auto *k = new kelvo::TKelvo(owner);
+    k->setObjectName(QStringLiteral("TKelvo1"));
+    auto *sources = new rules::tkelvodatasources(k);
+    for (const auto &[name, ds] : sets) {
+        keep.push_back(std::make_unique<kelvo::tkelvodatasource>(L(name), ds));
+        sources->adddatasource(keep.back().get());
+    }
+    if (frmoptionsfo && frmoptionsfo->sqlcompany) {
+        keep.push_back(std::make_unique<kelvo::tkelvodatasource>(QStringLiteral("dsCompany"), frmoptionsfo->sqlcompany));
+        sources->adddatasource(keep.back().get());
+    }
+    k->setDataSources(sources);
+    k->setstatfile(stat);
+    return k;
+}
+
+void runreport(kelvo::TKelvo *k, const QString &templatename, const QString &caption)
+{
+    k->ReportAction = frmoptionsfo ? frmoptionsfo->reportactions() : kelvo::ra_showdialog;
+    k->DialogCaption = caption;
+    k->PreviewCaption = caption;
+    k->DesignCaption = caption;
+    k->setreportfilename(kit::apppath() + getreportfile(templatename));
+    try {
+        k->executereport(true);
+    } catch (const std::exception &e) {
+        showmessagesound(QString::fromUtf8(e.what()), {}, 1);
+    }
 }
 
 bool pick(tfrmfindmasterfo *finder, QLineEdit *edit)
@@ -254,11 +304,24 @@ tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : tdockform(pare
     wdate->setDateTime(QDateTime::currentDateTime());
     buttons(true, true, false, false, false, false);
     makereadonly(true);
+    tstatfile1 = statfile(this, QStringLiteral("frminventorybalance"), wgrid);
+    TKelvo1 = makereport(this, tstatfile1,
+                         {{"dsinventorybalance", module_->sqlinventorybalance},
+                          {"dsproduct", module_->sqlfindproduct},
+                          {"dsdivision", module_->sqldivision},
+                          {"dsdepartement", module_->sqldepartement}},
+                         reportsources_);
     updatelang();
     resize(900, 600);
+    tstatfile1->readStat();
 }
 
-tfrminventorybalancefo::~tfrminventorybalancefo() = default;
+tfrminventorybalancefo::~tfrminventorybalancefo() { tstatfile1->writeBeforeDestroy(); }
+
+void tfrminventorybalancefo::printrecord(tqvdbbutton &)
+{
+    runreport(TKelvo1, QStringLiteral("report/inventorybalance"), windowTitle());
+}
 
 void tfrminventorybalancefo::updatelang()
 {
@@ -617,11 +680,21 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
     wdate->setDateTime(QDateTime::currentDateTime());
     buttons(true, true, false, false, false, false);
     makereadonly(true);
+    tstatfile1 = statfile(this, L(side.unit), wgrid);
+    const QByteArray rowsname = QByteArray("ds") + QByteArray(side.gridname).mid(3);
+    TKelvo1 = makereport(this, tstatfile1, {{"dsbalance", module_->sqlbal}, {rowsname.constData(), module_->sqlrows}},
+                         reportsources_);
     updatelang();
     resize(960, 600);
+    tstatfile1->readStat();
 }
 
-topeningbalanceframe::~topeningbalanceframe() = default;
+topeningbalanceframe::~topeningbalanceframe() { tstatfile1->writeBeforeDestroy(); }
+
+void topeningbalanceframe::printrecord(tqvdbbutton &)
+{
+    runreport(TKelvo1, L(side_.reporttemplate), windowTitle());
+}
 
 void topeningbalanceframe::updatelang()
 {

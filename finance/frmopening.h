@@ -13,6 +13,7 @@
 #include "finance/engine/opening/openingstock.h"
 
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QDateTimeEdit;
@@ -22,7 +23,12 @@ class QPushButton;
 class tqvdbbutton;
 namespace kit {
 class DbGrid;
-}
+class StatFile;
+} // namespace kit
+namespace kelvo {
+class TKelvo;
+class tkelvodatasource;
+} // namespace kelvo
 
 class tfrminventorybalancefo : public tdockform, public tdbbuttonhandler {
     Q_OBJECT
@@ -46,6 +52,8 @@ public:
 
     void newrecord(tqvdbbutton &bar) override;
     void closeform(tqvdbbutton &) override { tdockform::closeform(); }
+    // The printout of the document, as the user's report rights allow.
+    void printrecord(tqvdbbutton &) override;
 
     QDateTimeEdit *wdate = nullptr;
     QLineEdit *wtransid = nullptr, *waccountid = nullptr, *waccountname = nullptr;
@@ -55,12 +63,15 @@ public:
     kit::DbGrid *wgrid = nullptr;
     tqvdbbutton *wbuttonsdetail = nullptr;
     QLineEdit *wamtitem = nullptr, *wamtqty = nullptr, *wtotal = nullptr;
+    kit::StatFile *tstatfile1 = nullptr;
+    kelvo::TKelvo *TKelvo1 = nullptr;
 
 private:
     void buttons(bool create, bool open, bool synchron, bool save, bool cancel, bool remove);
     void header();
     void tell();
     std::unique_ptr<topeningstock> module_;
+    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> reportsources_;
 };
 
 class topeningbalanceframe : public tdockform, public tdbbuttonhandler {
@@ -84,6 +95,8 @@ public:
     void waccountid_ondataentered();
 
     void closeform(tqvdbbutton &) override { tdockform::closeform(); }
+    // The printout of the document, as the user's report rights allow.
+    void printrecord(tqvdbbutton &) override;
 
     QDateTimeEdit *wdate = nullptr;
     QLineEdit *wtransid = nullptr, *waccountid = nullptr, *waccountname = nullptr, *wrateused = nullptr,
@@ -94,6 +107,8 @@ public:
     kit::DbGrid *wgrid = nullptr;
     tqvdbbutton *wbuttonsdetail = nullptr;
     QLineEdit *wamtitem = nullptr, *wtotal = nullptr;
+    kit::StatFile *tstatfile1 = nullptr;
+    kelvo::TKelvo *TKelvo1 = nullptr;
 
 private:
     void buttons(bool create, bool open, bool synchron, bool save, bool cancel, bool remove);
@@ -101,6 +116,7 @@ private:
     void tell();
     const topeningside &side_;
     std::unique_ptr<topeningbalance> module_;
+    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> reportsources_;
 };
 
 class tfrmcustomerbalancefo : public topeningbalanceframe {

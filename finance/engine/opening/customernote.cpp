@@ -187,3 +187,91 @@ bool tcustomernotes::deletenote()
     }
     return true;
 }
+
+// The kind
+
+namespace {
+
+tdocmodule *makecustomernote(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                             tdoccontext context)
+{
+    return new tcustomernotemodule(connection, transaction, std::move(context));
+}
+
+const char *const notecolumns = "select transid,transdate,transtime,customerid,customernoteid,notes,division,"
+                                "usercreate,useredit from customernote";
+
+} // namespace
+
+const tdocfamily customernotefamily{"customernote", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    "transid", nullptr, "transdate", "transtime", "customerid", nullptr, nullptr};
+
+const tdocmode customernotemode{
+    "customer note", 0, &customernotefamily,
+    // "049003" creates and edits notes; the report rights are "021001" to "021004"
+    {"0", "49003", "49003", "21001", "21002", "21003", "21004"},
+    nullptr, 0, "tfrmcustomernotefo", "tfrmcustomernotefo", "frmcustomernotefo", "cap_customernote",
+    "transaction/CustomerNote", nullptr, "./config/frmcustomernote.sta",
+    "select count(*) as total from customernote", notecolumns,
+    false, false, false, makecustomernote};
+
+tcustomernotemodule::tcustomernotemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                                         tdoccontext context, QObject *parent)
+    : tdocmodule(customernotemode, connection, transaction, context, parent),
+      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
+      notes_(std::make_unique<tcustomernotes>(connection, transaction, std::move(context), this))
+{
+}
+
+tcustomernotemodule::~tcustomernotemodule() = default;
+
+void tcustomernotemodule::openlists()
+{
+    const QStringList ids = right(QString::fromLatin1(docright::divisions))
+                                .toString()
+                                .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QString sql = QStringLiteral("select id,description from division where isgroup=0");
+    if (!ids.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < ids.size(); ++i)
+            marks << QStringLiteral(":pdiv%1").arg(i);
+        sql += QStringLiteral(" and id in (") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    }
+    sqldivision->close();
+    sqldivision->setSql(sql + QStringLiteral(" order by id"));
+    for (int i = 0; i < ids.size(); ++i)
+        sqldivision->setParam(QStringLiteral("pdiv%1").arg(i), ids.at(i).trimmed());
+    sqldivision->open();
+    if (!notes_->sqlcustomernotes->active())
+        notes_->sqlcustomernotes->open();
+}
+
+void tcustomernotemodule::openlist() { notes_->openrecordset(); }
+
+void tcustomernotemodule::showdetail()
+{
+    kit::SqlQuery *h = header();
+    customerfound = h->active() && (!h->isEmpty() || h->editing()) && notes_->showhistory(historylimit);
+    if (!customerfound)
+        notes_->sqlcustomer->close();
+}
+
+void tcustomernotemodule::newdocument() { notes_->newnote(); }
+
+tdoclist tcustomernotemodule::doclist() const
+{
+    return {QString::fromLatin1(customernotemode.countsql),
+            QString::fromLatin1(notecolumns) + QStringLiteral(" order by transdate,transtime"),
+            {}};
+}
+
+bool tcustomernotemodule::savenote()
+{
+    const bool ok = notes_->save();
+    setsavefailed(!ok);
+    if (ok)
+        seteditingsaved(false);
+    return ok;
+}
+
+bool tcustomernotemodule::deletenote() { return notes_->deletenote(); }

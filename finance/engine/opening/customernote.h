@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTime>
 
+#include <memory>
+
 namespace kit {
 class SqlQuery;
 class SqlTransaction;
@@ -70,4 +72,43 @@ private:
     tdoccontext ctx_;
     tdocresult result_;
     tnotepage page_;
+};
+
+// The customer notes as a document kind of the document frame: the header
+// is the note list, there are no lines and no number to draw (the database
+// gives the id), and editing and deleting a note keep no audit row. The
+// kind's rights are "049003" (notes created and edited) and the report
+// rights "021001" to "021004".
+extern const tdocfamily customernotefamily;
+extern const tdocmode customernotemode;
+
+class tcustomernotemodule : public tdocmodule {
+    Q_OBJECT
+public:
+    tcustomernotemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context,
+                        QObject *parent = nullptr);
+    ~tcustomernotemodule() override;
+
+    tcustomernotes &notes() { return *notes_; }
+    kit::SqlQuery *header() const override { return notes_->sqlcustomernote; }
+    std::vector<kit::DataSet *> details() const override { return {}; }
+    void openlist() override;
+    // The history of the current note, `historylimit` notes (0: all).
+    void showdetail() override;
+    void newdocument() override;
+    tdoclist doclist() const override;
+    // The divisions the user may choose (all without a list in "003001").
+    void openlists();
+    // The note and its removal, each in one transaction; result() tells a
+    // refusal.
+    bool savenote();
+    bool deletenote();
+    const tdocresult &noteresult() const { return notes_->result(); }
+
+    int historylimit = 0;
+    bool customerfound = false;
+    kit::SqlQuery *const sqldivision;
+
+private:
+    std::unique_ptr<tcustomernotes> notes_;
 };
