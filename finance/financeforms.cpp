@@ -20,6 +20,6 @@ void registerfinanceforms()
                           []() -> tdockform * { return new tfrmsupplierbalancefo(); });
     tmainfo::registerform(QStringLiteral("tfrmcustomernotefo"),
                           []() -> tdockform * { return new tfrmcustomernotefo(); });
-    for (const tdocmode *m : {&journalmode, &journalclosemode})
+    for (const tdocmode *m : {&journalmode, &journalclosemode, &customernotemode})
         registerdocmode(*m);
 }
