@@ -47,6 +47,9 @@ tfrmcustomernotefo::tfrmcustomernotefo(QWidget *parent) : tdocframefo(parent)
     wbuttonsdetail->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_cancel,
                                        dbb_save, dbb_delete, dbb_print, dbb_find, dbb_filter, dbb_refresh,
                                        dbb_close});
+    module_->notes().setcustomerquery(
+        frmoptionsfo && frmoptionsfo->companyvalue(QStringLiteral("showpicturetransaction")).toBool(),
+        userconfig(QStringLiteral("023001")).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts));
     build();
     updatelang();
     applyframeoptions();

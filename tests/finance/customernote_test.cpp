@@ -98,6 +98,12 @@ TEST_F(CustomerNotes, TheHistoryListsTheNewestNotesUpToTheNoteNewestFirst)
     EXPECT_EQ(s(notes->sqlhistory->fieldByName(Q("customernotename"))->asString()), "General");
     ASSERT_TRUE(notes->showhistory(0));
     EXPECT_EQ(notes->sqlhistory->recordCount(), 8);
+    // a customer outside the groups the user keeps to is not found
+    notes->setcustomerquery(true, {Q("VIP"), Q("")});
+    EXPECT_FALSE(notes->showhistory(0));
+    notes->setcustomerquery(false, {Q("VIP"), Q("GENERAL")});
+    EXPECT_TRUE(notes->showhistory(0));
+    EXPECT_EQ(notes->sqlcustomer->findField(Q("image")), nullptr);
 }
 
 TEST_F(CustomerNotes, ANoteIsSavedWithItsStampsAndAWithoutACustomerIsRefused)

@@ -109,6 +109,28 @@ void tcustomernotes::newnote()
         ->setValue(sqlcustomernotes->isEmpty() ? QString() : str(sqlcustomernotes, "id"));
 }
 
+void tcustomernotes::setcustomerquery(bool pictures, const QStringList &groups)
+{
+    groups_.clear();
+    for (const QString &g : groups)
+        if (!g.trimmed().isEmpty())
+            groups_ << g.trimmed();
+    QString sql = QStringLiteral("select id,name,customergroup,address,telephone,faximile,mobilephone,category,"
+                                 "contactperson,religion,birthdate,sex,email,website,country,creditlimit,"
+                                 "registerdate,activeuntil,taxid,isactive,receivableacc,salesdiscacc,downpaymentacc,"
+                                 "rewardacc") +
+                  (pictures ? QStringLiteral(",image") : QString()) +
+                  QStringLiteral(" from customer where id=:pid and isactive=1");
+    if (!groups_.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < groups_.size(); ++i)
+            marks << QStringLiteral(":pgroup%1").arg(i);
+        sql += QStringLiteral(" and customergroup in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    sqlcustomer->close();
+    sqlcustomer->setSql(sql);
+}
+
 QString tcustomernotes::historysql(int limit)
 {
     return QStringLiteral("select a.division,c.description as divisionname,a.transdate,a.transtime,a.customernoteid,"
@@ -129,6 +151,8 @@ bool tcustomernotes::showhistory(int limit)
         return false;
     sqlcustomer->close();
     sqlcustomer->setParam(QStringLiteral("pid"), customer);
+    for (int i = 0; i < groups_.size(); ++i)
+        sqlcustomer->setParam(QStringLiteral("pgroup%1").arg(i), groups_.at(i));
     sqlcustomer->open();
     if (sqlcustomer->isEmpty())
         return false;

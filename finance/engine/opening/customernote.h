@@ -51,6 +51,10 @@ public:
     // The history statement of a customer's notes up to a moment; `limit`
     // above 0 keeps that many.
     static QString historysql(int limit);
+    // The customer of a note: with its picture when the company shows
+    // pictures in documents, and only of the customer groups the user's
+    // customer finder keeps to (empty: all).
+    void setcustomerquery(bool pictures, const QStringList &groups);
     // The history of the current note (the customer found: true).
     bool showhistory(int limit);
     // Refused with "str_customer"+"str_notblank" without a customer, with
@@ -67,6 +71,7 @@ public:
 private:
     QVariant right(const QString &id) const { return ctx_.right ? ctx_.right(id) : QVariant(); }
     bool apply();
+    QStringList groups_;
     kit::tmysqlconnection *const conn_;
     kit::SqlTransaction *const trans_;
     tdoccontext ctx_;
