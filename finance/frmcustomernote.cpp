@@ -298,6 +298,12 @@ QString tfrmcustomernotefo::saveerror() const
     return t;
 }
 
+void tfrmcustomernotefo::aftersave()
+{
+    makereadonly(true);
+    showheader(); // the saved note's customer and history
+}
+
 void tfrmcustomernotefo::recordbeforedelete(tqvdbbutton &bar)
 {
     // The note goes in its own transaction; the bar has nothing left to do.

@@ -49,6 +49,7 @@ protected:
     bool checkbeforesave() override;
     bool savedocument() override;
     QString saveerror() const override;
+    void aftersave() override;
 
 private:
     void build();

@@ -113,6 +113,7 @@ TEST_F(CustomerNoteWindow, OpensOnTheNewestNotesAndEntersEditsPrintsAndDeletesAN
     EXPECT_TRUE(w.readonly());
     EXPECT_EQ(raw().value("select concat(customerid,':',usercreate) from customernote where notes='asked for a quote'"),
               "C2:" + s(w.userid()));
+    EXPECT_EQ(s(w.wcustomername->text()), "Bob"); // the saved note's customer
     ztest::screenshot(&w, QStringLiteral("frmcustomernote"));
 
     // edited with the note right, no supervisor asked
