@@ -2,9 +2,11 @@
 
 #include "app/main.h"
 #include "finance/engine/journal/journaldoc.h"
+#include "finance/frmcustomernote.h"
 #include "finance/frmdepreciation.h"
 #include "finance/frmfixedasset.h"
 #include "finance/frmjournal.h"
+#include "finance/frmopening.h"
 #include "masterdata/masterforms.h"
 
 // Registration: each window class the menu names, opened by the main window.
@@ -20,6 +22,14 @@ void registerfinanceforms()
         w->form_onload();
         return w;
     });
-    for (const tdocmode *m : {&journalmode, &journalclosemode})
+    tmainfo::registerform(QStringLiteral("tfrminventorybalancefo"),
+                          []() -> tdockform * { return new tfrminventorybalancefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmcustomerbalancefo"),
+                          []() -> tdockform * { return new tfrmcustomerbalancefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmsupplierbalancefo"),
+                          []() -> tdockform * { return new tfrmsupplierbalancefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmcustomernotefo"),
+                          []() -> tdockform * { return new tfrmcustomernotefo(); });
+    for (const tdocmode *m : {&journalmode, &journalclosemode, &customernotemode})
         registerdocmode(*m);
 }

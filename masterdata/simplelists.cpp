@@ -75,6 +75,16 @@ const tmasterdef shipments{"tfrmshipmentsfo", "frmshipments", "cap_listofshipmen
                              {"name", "str_name", K::text, 50},
                              {"description", "str_description", K::text, 100}}}};
 
+// The types of customer notes; the notes follow a changed id (the
+// database's cascade) and keep a type they use from being deleted.
+const tmasterdef customernotes{"tfrmcustomernotesfo", "frmcustomernotes", "cap_customernotes",
+                               "report/ListOfCustomerNotes", "printproductcustomernotes",
+                               "sqlcustomernotes_AfterPost", "049002", false, true,
+                               {"sqlcustomernotes", "customernotes", "id",
+                                "select id,name,usercreate,useredit from customernotes order by id",
+                                "str_customernotes",
+                                {{"id", "str_id", K::text, 5}, {"name", "str_name", K::text, 100}}}};
+
 tmastercolumn withdefault(tmastercolumn c, const char *value, bool sortable = true)
 {
     c.defaultvalue = value;
@@ -119,6 +129,6 @@ const std::vector<const tmasterdef *> &simplelistdefs()
 {
     static const std::vector<const tmasterdef *> rows{&factories,        &authors,       &taxes,    &employeelevel,
                                                       &purchaseexpenses, &salesexpenses, &shipments,
-                                                      &paymenttype};
+                                                      &paymenttype,      &customernotes};
     return rows;
 }

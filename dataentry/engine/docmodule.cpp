@@ -19,8 +19,11 @@ QString docmoderight(const tdocmode &mode, const char *item)
 // Numbering
 
 tdocnumbering::tdocnumbering(const kit::tmysqlconnection *shared, const char *countercolumn, bool changelog)
-    : kind_(documentkind(QString::fromLatin1(countercolumn)))
+    : kind_(countercolumn ? documentkind(QString::fromLatin1(countercolumn)) : nullptr)
 {
+    // A kind whose numbers the database gives has no counter: it draws none.
+    if (!countercolumn)
+        return;
     if (!kind_)
         throw std::invalid_argument(std::string("no document counter ") + countercolumn);
     // Without a connection (a test of the rules alone) nothing is drawn.

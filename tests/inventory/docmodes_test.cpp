@@ -11,6 +11,7 @@
 #include "app/main.h"
 #include "dataentry/engine/docmodule.h"
 #include "finance/engine/journal/journaldoc.h"
+#include "finance/engine/opening/customernote.h"
 #include "finance/financeforms.h"
 #include "inventory/inventoryadjust.h"
 #include "inventory/inventoryforms.h"
@@ -288,6 +289,17 @@ std::map<std::string, tkindcase> &kindcases()
         [journal](tdocmodule &m) { return journal(m).deletedocument(journal(m).logvalues()); }, 2};
     cases["journal"] = journals;
     cases["closing journal"] = journals;
+    // a customer note: its id is the database's, it keeps no audit rows
+    auto note = [](tdocmodule &m) -> tcustomernotemodule & { return dynamic_cast<tcustomernotemodule &>(m); };
+    cases["customer note"] = {
+        [](tdocmodule &m, const QString &) {
+            set(m.header(), "division", QStringLiteral("HO"));
+            set(m.header(), "customerid", QStringLiteral("CUS1"));
+            set(m.header(), "notes", QStringLiteral("called back"));
+        },
+        [note](tdocmodule &m) { return note(m).savenote(); },
+        [](tdocmodule &) { return false; },
+        [note](tdocmodule &m) { return note(m).deletenote(); }, 0};
     return cases;
 }
 
@@ -300,9 +312,14 @@ TEST_P(DocModes, RowIsCompleteAgainstSchemaRightsTemplatesAndTexts)
     EXPECT_TRUE(kindcases().count(m.kind)) << "no small document of this kind in the table";
     // the window it opens in, its counter and its audit window
     EXPECT_TRUE(tmainfo::hasform(L(m.classname))) << m.classname;
-    EXPECT_NE(documentkind(L(m.countercolumn)), nullptr) << m.countercolumn;
-    EXPECT_TRUE(documentLogWindows().contains(L(m.logwindow))) << m.logwindow;
-    EXPECT_NE(findLogKind(m.logcode), nullptr) << m.logcode;
+    // a kind the database numbers has no counter; one without audit rows no code
+    if (m.countercolumn) {
+        EXPECT_NE(documentkind(L(m.countercolumn)), nullptr) << m.countercolumn;
+    }
+    if (m.logcode != 0) {
+        EXPECT_TRUE(documentLogWindows().contains(L(m.logwindow))) << m.logwindow;
+        EXPECT_NE(findLogKind(m.logcode), nullptr) << m.logcode;
+    }
     ASSERT_NE(m.make, nullptr);
 
     // every table and column the family declares
@@ -369,6 +386,7 @@ protected:
                    "supplier,inventoryacc,salesprice1) values "
                    "('P1','','Soap','PCS','PCS',1,0,4,5,'SUP1','13.001',10),"
                    "('FIN','','Gift hamper','PCS','PCS',1,0,0,0,'SUP1','13.001',30)");
+        raw().exec("insert into customer (id,name,customergroup,isactive) values ('CUS1','Walk-in','GENERAL',1)");
         raw().exec("set foreign_key_checks=1");
         raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
                    "invout,invvalue,reference,datereference,transtype) values ('PUR1',now()-interval 2 day,'HO',"
@@ -395,7 +413,7 @@ protected:
         c.salesordertoinventory = true;
         doc.reset(m.make(&conn, trans.get(), c));
         doc->openlist();
-        countercolumn = m.countercolumn;
+        countercolumn = m.countercolumn ? m.countercolumn : "";
         return *doc;
     }
     std::string counter() { return raw().value("select " + countercolumn + " from division where id='HO'"); }
@@ -444,6 +462,9 @@ void begin(tdocmodule &d)
     } else if (auto *j = dynamic_cast<tjournalmodule *>(&d)) {
         j->newdocument();
         ASSERT_EQ(j->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(j->message());
+    } else if (auto *n = dynamic_cast<tcustomernotemodule *>(&d)) {
+        n->openlists();
+        n->newdocument();
     } else {
         FAIL() << "a kind without its first steps in the test";
     }
@@ -495,6 +516,24 @@ TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
     QTemporaryDir dir;
     const QString shipment = dir.filePath(QStringLiteral("send.zsh"));
     tdocmodule &d = open(m);
+    if (!m.countercolumn) {
+        // numbered by the database: saved, opened by its id, deleted
+        begin(d);
+        k.fill(d, shipment);
+        ASSERT_TRUE(k.save(d)) << s(dynamic_cast<tcustomernotemodule &>(d).noteresult().detail);
+        const tdocfamily &f = *m.family;
+        const std::string id =
+            raw().value(std::string("select max(") + f.idcolumn + ") from " + f.headertable);
+        ASSERT_FALSE(id.empty());
+        EXPECT_TRUE(d.numberexists(QString::fromStdString(id)));
+        ASSERT_TRUE(d.opendocument(QString::fromStdString(id)));
+        EXPECT_EQ(s(d.documentid()), id);
+        EXPECT_FALSE(d.opendocument(QStringLiteral("NO-SUCH")));
+        ASSERT_TRUE(d.opendocument(QString::fromStdString(id)));
+        ASSERT_TRUE(k.remove(d));
+        EXPECT_FALSE(d.numberexists(QString::fromStdString(id)));
+        return;
+    }
     auto counter = [&] { return this->counter(m); };
     const std::string before = counter();
 
@@ -605,6 +644,7 @@ protected:
                    "supplier,inventoryacc,salesprice1) values "
                    "('P1','','Soap','PCS','PCS',1,0,4,5,'SUP1','13.001',10),"
                    "('FIN','','Gift hamper','PCS','PCS',1,0,0,0,'SUP1','13.001',30)");
+        raw().exec("insert into customer (id,name,customergroup,isactive) values ('CUS1','Walk-in','GENERAL',1)");
         raw().exec("set foreign_key_checks=1");
         raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
                    "invout,invvalue,reference,datereference,transtype) values ('PUR1',now()-interval 2 day,'HO',"
@@ -698,6 +738,39 @@ TEST_P(DocModeWindow, NewSaveEditDeleteAndPrintThroughTheFrame)
     tdocmodule &d = *frame->docmodule();
     EXPECT_EQ(&d.mode(), &m);
     EXPECT_TRUE(frame->readonly());
+    if (!m.countercolumn) {
+        // numbered by the database: entered, saved, edited, printed, deleted
+        ASSERT_TRUE(frame->run(tdocaction::create));
+        ASSERT_TRUE(d.header()->fieldByName(L(divisionfield(m)))->enterValue(QStringLiteral("HO")));
+        k.fill(d, shipment);
+        ASSERT_TRUE(frame->run(tdocaction::save)) << s(messages.join(u'|'));
+        const std::string id = raw().value(std::string("select max(") + m.family->idcolumn + ") from " +
+                                           m.family->headertable);
+        ASSERT_TRUE(frame->opendocument(QString::fromStdString(id)));
+        ASSERT_TRUE(frame->run(tdocaction::edit)) << s(messages.join(u'|'));
+        ASSERT_TRUE(frame->run(tdocaction::save)) << s(messages.join(u'|'));
+        kelvo::TKelvo *r = frame->report();
+        ASSERT_NE(r, nullptr);
+        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+        kelvo::KelvoOutputs outputs = saved;
+        outputs.dialog = [](kelvo::TKelvo &) { return true; };
+        outputs.print = [](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) {
+            return r.printpages(dest, false);
+        };
+        kelvo::setkelvooutputs(outputs);
+        for (const char *lang : {"-EN.kvo", "-ID.kvo"}) {
+            r->setreportfilename(zomreltest::sourcePath("/data/") + L(m.reporttemplate) + L(lang));
+            r->PrintDestination = kelvo::pd_PDF;
+            r->OutputFileName = dir.filePath(QStringLiteral("print%1.pdf").arg(L(lang)));
+            frame->printdocument(r);
+            EXPECT_TRUE(QFile::exists(r->OutputFileName)) << lang << s(messages.join(u'|'));
+        }
+        kelvo::setkelvooutputs(saved);
+        ASSERT_TRUE(frame->run(tdocaction::remove)) << s(messages.join(u'|'));
+        EXPECT_EQ(count(m, id), "0");
+        w->close();
+        return;
+    }
 
     // new: the module's presets, the number drawn with the division
     ASSERT_TRUE(frame->run(tdocaction::create));
@@ -796,6 +869,8 @@ TEST_P(DocModeWindow, EnteredSavedEditedPrintedAndDeletedByKeyboard)
     // its module to the frame yet; the protocol cases wait for it.
     if (!frame->docmodule())
         GTEST_SKIP() << m.kind << ": its window runs its own protocol";
+    if (!m.countercolumn)
+        GTEST_SKIP() << m.kind << ": numbered by the database; the frame's protocol case drives it";
     tdocmodule &d = *frame->docmodule();
     const std::string shot = name(::testing::TestParamInfo<const tdocmode *>(&m, 0));
     auto press = [&](dbbuttonty button) {

@@ -1,0 +1,897 @@
+#include "finance/frmopening.h"
+
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
+#include "dataentry/docframe.h"
+#include "dataentry/frmfindmaster.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/apppath.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/statfile.h"
+#include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvodatasources.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+kit::tmysqlconnection *connection() { return frmoptionsfo ? &frmoptionsfo->wmysql : nullptr; }
+kit::SqlTransaction *transaction() { return frmoptionsfo ? frmoptionsfo->wtrans : nullptr; }
+
+// The message of a refusal: its texts joined, then what it concerns.
+QString resulttext(const tdocresult &r)
+{
+    QString t;
+    for (const QString &key : r.keys)
+        t += key.startsWith(QLatin1String("str_")) ? getstr(key) : key;
+    if (!r.detail.isEmpty())
+        t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + r.detail;
+    return t;
+}
+
+QPushButton *button(QWidget *parent, QHBoxLayout *row, const char *name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(L(name));
+    row->addWidget(b);
+    return b;
+}
+
+QLineEdit *total(QWidget *parent, QHBoxLayout *row, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(L(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    row->addWidget(e);
+    return e;
+}
+
+// A drop-down over a list dataset: id and its text.
+void filllist(QComboBox *box, kit::DataSet *list, const char *textfield, bool empty)
+{
+    const QString keep = box->currentData().toString();
+    box->clear();
+    if (empty)
+        box->addItem(QString(), QString());
+    if (list->active())
+        for (list->first(); !list->eof(); list->next()) {
+            const QString id = list->fieldByName(QStringLiteral("id"))->asString();
+            box->addItem(id + QStringLiteral(" - ") + list->fieldByName(L(textfield))->asString(), id);
+        }
+    const int at = box->findData(keep);
+    if (at >= 0)
+        box->setCurrentIndex(at);
+}
+
+void choose(QComboBox *box, const QString &id)
+{
+    const int at = box->findData(id);
+    if (at >= 0)
+        box->setCurrentIndex(at);
+}
+
+tqvdbbutton *rowsbar(QWidget *parent, kit::DataSet *rows, tdbbuttonhandler *handler)
+{
+    auto *bar = new tqvdbbutton(parent);
+    bar->setObjectName(QStringLiteral("wbuttonsdetail"));
+    if (frmoptionsfo)
+        bar->setsharedactions(frmoptionsfo->actions(), true);
+    bar->setorientation(dbtHorizontal);
+    bar->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_save, dbb_cancel,
+                            dbb_delete, dbb_print, dbb_find, dbb_filter, dbb_refresh, dbb_exportimport});
+    bar->setpagevisible(false);
+    bar->setrowperpage(0);
+    bar->setdatasource(rows);
+    bar->sethandler(handler);
+    return bar;
+}
+
+// The window's state file: the grid's columns and the printer of its report.
+kit::StatFile *statfile(QWidget *owner, const QString &unit, kit::DbGrid *grid)
+{
+    auto *f = new kit::StatFile(owner, QStringLiteral("./config/") + unit + QStringLiteral(".sta"));
+    f->setCreatePath(true);
+    f->keep(grid);
+    return f;
+}
+
+// The report of a window over its datasets and the company's; its actions
+// follow the report rights "021001" to "021004".
+kelvo::TKelvo *makereport(QWidget *owner, kit::StatFile *stat,
+                          const std::vector<std::pair<const char *, kit::DataSet *>> &sets,
+                          std::vector<std::unique_ptr<kelvo::tkelvodatasource>> &keep)
+{
+    auto *k = new kelvo::TKelvo(owner);
+    k->setObjectName(QStringLiteral("TKelvo1"));
+    auto *sources = new rules::tkelvodatasources(k);
+    for (const auto &[name, ds] : sets) {
+        keep.push_back(std::make_unique<kelvo::tkelvodatasource>(L(name), ds));
+        sources->adddatasource(keep.back().get());
+    }
+    if (frmoptionsfo && frmoptionsfo->sqlcompany) {
+        keep.push_back(std::make_unique<kelvo::tkelvodatasource>(QStringLiteral("dsCompany"), frmoptionsfo->sqlcompany));
+        sources->adddatasource(keep.back().get());
+    }
+    k->setDataSources(sources);
+    k->setstatfile(stat);
+    return k;
+}
+
+void runreport(kelvo::TKelvo *k, const QString &templatename, const QString &caption)
+{
+    k->ReportAction = frmoptionsfo ? frmoptionsfo->reportactions() : kelvo::ra_showdialog;
+    k->DialogCaption = caption;
+    k->PreviewCaption = caption;
+    k->DesignCaption = caption;
+    k->setreportfilename(kit::apppath() + getreportfile(templatename));
+    try {
+        k->executereport(true);
+    } catch (const std::exception &e) {
+        showmessagesound(QString::fromUtf8(e.what()), {}, 1);
+    }
+}
+
+bool pick(tfrmfindmasterfo *finder, QLineEdit *edit)
+{
+    if (!finder)
+        return false;
+    QString text = edit->text();
+    if (!finder->findmaster(text))
+        return false;
+    edit->setText(text);
+    return true;
+}
+
+} // namespace
+
+// Opening stock
+
+tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : tdockform(parent)
+{
+    setObjectName(QStringLiteral("frminventorybalancefo"));
+    setcaptionkey(QStringLiteral("cap_inputinventorybal"));
+    module_ = std::make_unique<topeningstock>(connection(), transaction(), tdocframefo::doccontext(true), this);
+    if (frmoptionsfo)
+        module_->opendivisions();
+
+    auto *top = new QVBoxLayout(this);
+    auto *head = new QGridLayout;
+    auto label = [this, head](const char *name, int row, int col) {
+        auto *l = new QLabel(this);
+        l->setObjectName(L(name));
+        head->addWidget(l, row, col);
+    };
+    wdate = new QDateTimeEdit(this);
+    wdate->setObjectName(QStringLiteral("wdate"));
+    wdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    wtransid = new QLineEdit(this);
+    wtransid->setObjectName(QStringLiteral("wtransid"));
+    wtransid->setMaxLength(30);
+    wtransid->setReadOnly(true);
+    wdivision = new QComboBox(this);
+    wdivision->setObjectName(QStringLiteral("wdivision"));
+    wdepartement = new QComboBox(this);
+    wdepartement->setObjectName(QStringLiteral("wdepartement"));
+    wproductgroup = new QComboBox(this);
+    wproductgroup->setObjectName(QStringLiteral("wproductgroup"));
+    waccountid = new QLineEdit(this);
+    waccountid->setObjectName(QStringLiteral("waccountid"));
+    waccountname = new QLineEdit(this);
+    waccountname->setObjectName(QStringLiteral("waccountname"));
+    waccountname->setReadOnly(true);
+    label("lbldate", 0, 0);
+    head->addWidget(wdate, 0, 1);
+    label("lbltransid", 0, 2);
+    head->addWidget(wtransid, 0, 3);
+    label("lbldivision", 1, 0);
+    head->addWidget(wdivision, 1, 1);
+    label("lbldepartement", 1, 2);
+    head->addWidget(wdepartement, 1, 3);
+    label("lblproductgroup", 2, 0);
+    head->addWidget(wproductgroup, 2, 1);
+    label("lblcapitalaccount", 2, 2);
+    auto *acc = new QHBoxLayout;
+    acc->addWidget(waccountid);
+    acc->addWidget(waccountname, 1);
+    head->addLayout(acc, 2, 3);
+    top->addLayout(head);
+
+    auto *row = new QHBoxLayout;
+    btncreate = button(this, row, "btncreate");
+    btnrefresh = button(this, row, "btnrefresh");
+    btnsynchron = button(this, row, "btnsynchron");
+    btnsave = button(this, row, "btnsave");
+    btncancel = button(this, row, "btncancel");
+    btndelete = button(this, row, "btndelete");
+    row->addStretch(1);
+    btnclose = button(this, row, "btnclose");
+    top->addLayout(row);
+
+    wgrid = new kit::DbGrid(this);
+    wgrid->setObjectName(QStringLiteral("wgrid"));
+    std::vector<kit::GridColumn> cols;
+    auto col = [&cols](const char *field, kit::GridColumnKind kind) {
+        kit::GridColumn g;
+        g.field = L(field);
+        g.kind = kind;
+        cols.push_back(g);
+        return cols.size() - 1;
+    };
+    const size_t product = col("productid", kit::GridColumnKind::Button);
+    col("productname", kit::GridColumnKind::Text);
+    const size_t supplier = col("supplier", kit::GridColumnKind::Button);
+    col("snproduct", kit::GridColumnKind::Text);
+    col("expireddate", kit::GridColumnKind::Date);
+    col("invvalue", kit::GridColumnKind::Real);
+    col("invin", kit::GridColumnKind::Real);
+    col("defunit", kit::GridColumnKind::Text);
+    col("memo", kit::GridColumnKind::Text);
+    cols[product].returnpicks = true;
+    cols[product].onbutton = [](QString &value, bool &accepted) {
+        if (tfrmfindmasterfo *f = frmfindproductfo())
+            accepted = f->findmaster(value);
+    };
+    cols[supplier].returnpicks = true;
+    cols[supplier].onbutton = [](QString &value, bool &accepted) {
+        if (tfrmfindmasterfo *f = frmfindsupplierfo())
+            accepted = f->findmaster(value);
+    };
+    kit::SqlQuery *rows = module_->sqlinventorybalance;
+    wgrid->setDataSet(rows, std::move(cols));
+    for (int c : {1, 7})
+        wgrid->gridmodel().setColumnReadOnly(c, true);
+    // a product typed into the row fills it, or is refused with the module's text
+    rows->AfterOpen = [this](kit::DataSet &ds) {
+        ds.fieldByName(QStringLiteral("productid"))->ondataentered = [this](kit::Field &f) {
+            if (module_->enterproduct(f.asString()) != tdocentry::ok && !f.asString().isEmpty())
+                tell();
+        };
+        getsummary();
+    };
+    rows->AfterPost = [this](kit::DataSet &) { getsummary(); };
+    rows->AfterDelete = [this](kit::DataSet &) { getsummary(); };
+    top->addWidget(wgrid, 1);
+
+    auto *foot = new QHBoxLayout;
+    auto *totallabel = new QLabel(QStringLiteral("TOTAL"), this);
+    totallabel->setObjectName(QStringLiteral("lbltotal"));
+    foot->addWidget(totallabel);
+    wamtitem = total(this, foot, "wamtitem");
+    wamtqty = total(this, foot, "wamtqty");
+    wtotal = total(this, foot, "wtotal");
+    top->addLayout(foot);
+    wbuttonsdetail = rowsbar(this, rows, this);
+    top->addWidget(wbuttonsdetail);
+
+    connect(btncreate, &QPushButton::clicked, this, &tfrminventorybalancefo::btncreate_onexecute);
+    connect(btnrefresh, &QPushButton::clicked, this, &tfrminventorybalancefo::btnrefresh_onexecute);
+    connect(btnsynchron, &QPushButton::clicked, this, &tfrminventorybalancefo::btnsynchron_onexecute);
+    connect(btnsave, &QPushButton::clicked, this, &tfrminventorybalancefo::btnsave_onexecute);
+    connect(btncancel, &QPushButton::clicked, this, &tfrminventorybalancefo::btncancel_onexecute);
+    connect(btndelete, &QPushButton::clicked, this, &tfrminventorybalancefo::btndelete_onexecute);
+    connect(btnclose, &QPushButton::clicked, this, [this] { tdockform::closeform(); });
+    connect(wdivision, &QComboBox::activated, this, &tfrminventorybalancefo::wdivision_ondataentered);
+    connect(wdepartement, &QComboBox::activated, this, &tfrminventorybalancefo::wdivision_ondataentered);
+    connect(waccountid, &QLineEdit::editingFinished, this, &tfrminventorybalancefo::waccountid_ondataentered);
+    connect(waccountid, &QLineEdit::returnPressed, this, [this] {
+        if (waccountid->text().isEmpty() && pick(frmfindaccountfo(), waccountid))
+            waccountid_ondataentered();
+    });
+
+    filllist(wdivision, module_->sqldivision, "description", false);
+    filllist(wproductgroup, module_->sqlproductgroup, "name", true);
+    if (frmoptionsfo) {
+        choose(wdivision, frmoptionsfo->getuserconfig(L(docright::defaultdivision)).toString());
+        wdivision->setEnabled(!frmoptionsfo->getuserconfig(L(docright::divisionlocked)).toBool());
+    }
+    wdivision_ondataentered();
+    wdate->setDateTime(QDateTime::currentDateTime());
+    buttons(true, true, false, false, false, false);
+    makereadonly(true);
+    tstatfile1 = statfile(this, QStringLiteral("frminventorybalance"), wgrid);
+    TKelvo1 = makereport(this, tstatfile1,
+                         {{"dsinventorybalance", module_->sqlinventorybalance},
+                          {"dsproduct", module_->sqlfindproduct},
+                          {"dsdivision", module_->sqldivision},
+                          {"dsdepartement", module_->sqldepartement}},
+                         reportsources_);
+    updatelang();
+    resize(900, 600);
+    tstatfile1->readStat();
+}
+
+tfrminventorybalancefo::~tfrminventorybalancefo() { tstatfile1->writeBeforeDestroy(); }
+
+void tfrminventorybalancefo::printrecord(tqvdbbutton &)
+{
+    runreport(TKelvo1, QStringLiteral("report/inventorybalance"), windowTitle());
+}
+
+void tfrminventorybalancefo::updatelang()
+{
+    tdockform::updatelang();
+    const std::pair<const char *, const char *> labels[] = {
+        {"lbldate", "lbl_date"},         {"lbltransid", "lbl_transid"},
+        {"lbldivision", "lbl_division"}, {"lbldepartement", "lbl_departement"},
+        {"lblproductgroup", "lbl_productgroup"}, {"lblcapitalaccount", "lbl_capitalaccount"}};
+    for (const auto &[name, key] : labels)
+        if (auto *l = findChild<QLabel *>(L(name)))
+            l->setText(getlabel(L(key)));
+    const std::pair<QPushButton *, const char *> texts[] = {
+        {btncreate, "lbl_new"}, {btnrefresh, "lbl_openid"}, {btnsynchron, "lbl_syncproduct"}, {btnsave, "lbl_save"},
+        {btncancel, "lbl_cancel"}, {btndelete, "lbl_del"}, {btnclose, "lbl_close"}};
+    for (const auto &[b, key] : texts)
+        b->setText(getlabel(L(key)));
+    const char *titles[] = {"str_product", "str_name", "str_supplier", "str_serialnumber", "str_expireddate",
+                            "str_costprice", "str_quantity", "str_unit", "str_memo"};
+    for (int i = 0; i < 9; ++i)
+        wgrid->setColumnTitle(i, getstr(L(titles[i])));
+}
+
+void tfrminventorybalancefo::buttons(bool create, bool open, bool synchron, bool save, bool cancel, bool remove)
+{
+    btncreate->setEnabled(create);
+    btnrefresh->setEnabled(open);
+    btnsynchron->setEnabled(synchron);
+    btnsave->setEnabled(save);
+    btncancel->setEnabled(cancel);
+    btndelete->setEnabled(remove);
+}
+
+void tfrminventorybalancefo::makereadonly(bool readonly)
+{
+    const auto right = [](const char *id) {
+        return frmoptionsfo && frmoptionsfo->getuserconfig(L(id)).toBool();
+    };
+    wdate->setReadOnly(right(docright::datelocked) || readonly);
+    wtransid->setReadOnly(right(openingright::autonumber) || readonly);
+    wdepartement->setEnabled(!(right(docright::departementlocked) || readonly));
+    wgrid->setEditable(!readonly);
+}
+
+void tfrminventorybalancefo::header()
+{
+    module_->date = wdate->dateTime();
+    module_->division = wdivision->currentData().toString();
+    module_->departement = wdepartement->currentData().toString();
+    module_->productgroup = wproductgroup->currentData().toString();
+    module_->accountid = waccountid->text().trimmed();
+}
+
+void tfrminventorybalancefo::tell() { showmessagesound(resulttext(module_->result()), {}, 1); }
+
+void tfrminventorybalancefo::getsummary()
+{
+    const topeningstock::tsummary s = module_->summary();
+    wamtitem->setText(QString::number(s.items));
+    wamtqty->setText(QString::number(s.qty, 'f', 2));
+    wtotal->setText(QString::number(s.total, 'f', 2));
+}
+
+void tfrminventorybalancefo::wdivision_ondataentered()
+{
+    const QString before = module_->division;
+    header();
+    if (sender() != wdepartement || before != module_->division) {
+        module_->opendepartements();
+        filllist(wdepartement, module_->sqldepartement, "name", false);
+        module_->departement = wdepartement->currentData().toString();
+    }
+    module_->relocate();
+}
+
+void tfrminventorybalancefo::waccountid_ondataentered()
+{
+    const QString id = waccountid->text().trimmed();
+    waccountname->clear();
+    if (id.isEmpty() || !connection())
+        return;
+    kit::SqlQuery q(QStringLiteral("sqlfindaccount"), connection(), transaction());
+    q.setSql(QStringLiteral("select * from account where id=:pid"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    if (q.isEmpty())
+        showmessagesound(id + getstr(QStringLiteral("str_notfound")), {}, 1);
+    else
+        waccountname->setText(q.fieldByName(QStringLiteral("name"))->asString());
+}
+
+void tfrminventorybalancefo::btncreate_onexecute()
+{
+    header();
+    QString typed;
+    if (!module_->autonumbered()) {
+        bool ok = false;
+        typed = QInputDialog::getText(this, getcaption(QStringLiteral("cap_newtransid")),
+                                      getstr(QStringLiteral("str_asknewtransid")), QLineEdit::Normal, {}, &ok);
+        if (!ok)
+            return;
+    }
+    const bool started = module_->newdocument(typed);
+    wtransid->setText(module_->transid);
+    if (!started) {
+        tell();
+        wtransid->setFocus();
+        return;
+    }
+    wdate->setDateTime(module_->date);
+    makereadonly(false);
+    buttons(false, false, true, true, true, false);
+    getsummary();
+}
+
+void tfrminventorybalancefo::btnrefresh_onexecute()
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(this, getcaption(QStringLiteral("cap_opentransid")),
+                                                getstr(QStringLiteral("str_askexiststransid")), QLineEdit::Normal,
+                                                {}, &ok);
+    if (!ok)
+        return;
+    if (typed.trimmed().isEmpty()) {
+        showmessagesound(getstr(QStringLiteral("str_transid")) + getstr(QStringLiteral("str_notblank")), {}, 1);
+        return;
+    }
+    wtransid->setText(typed.trimmed());
+    if (!module_->opendocument(typed)) {
+        buttons(true, true, false, false, false, false);
+        getsummary();
+        return;
+    }
+    choose(wdivision, module_->division);
+    module_->opendepartements();
+    filllist(wdepartement, module_->sqldepartement, "name", false);
+    choose(wdepartement, module_->departement);
+    wdate->setDateTime(module_->date);
+    buttons(false, false, true, true, true, true);
+    getsummary();
+}
+
+void tfrminventorybalancefo::btnsynchron_onexecute()
+{
+    header();
+    module_->synchron();
+    if (!module_->result().ok())
+        showmessagesound(module_->result().key(), {}, 1);
+    getsummary();
+}
+
+void tfrminventorybalancefo::btnsave_onexecute()
+{
+    header();
+    if (!confirmsave())
+        return;
+    if (!module_->save()) {
+        tell();
+        if (module_->result().key() == QLatin1String("str_acccontranotempty"))
+            waccountid->setFocus();
+        return;
+    }
+    makereadonly(true);
+    buttons(true, true, false, false, false, true);
+    getsummary();
+}
+
+void tfrminventorybalancefo::btncancel_onexecute()
+{
+    if (!confirmcancel())
+        return;
+    module_->cancel();
+    if (!module_->result().ok())
+        tell();
+    buttons(true, true, false, false, false, false);
+    getsummary();
+}
+
+void tfrminventorybalancefo::btndelete_onexecute()
+{
+    if (!confirmdelete())
+        return;
+    if (!module_->deletedocument()) {
+        if (!module_->result().ok())
+            tell();
+        return;
+    }
+    wtransid->clear();
+    buttons(true, true, false, false, false, false);
+    getsummary();
+}
+
+void tfrminventorybalancefo::newrecord(tqvdbbutton &)
+{
+    header();
+    wgrid->setFocus();
+}
+
+// Opening receivables and payables
+
+topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *parent) : tdockform(parent), side_(side)
+{
+    setObjectName(L(side.unit) + QStringLiteral("fo"));
+    setcaptionkey(L(side.captionkey));
+    module_ = std::make_unique<topeningbalance>(side, connection(), transaction(), tdocframefo::doccontext(false), this);
+    if (frmoptionsfo) {
+        module_->companycurrency = frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString();
+        module_->openlists();
+    }
+
+    auto *top = new QVBoxLayout(this);
+    auto *head = new QGridLayout;
+    auto label = [this, head](const char *name, int row, int col) {
+        auto *l = new QLabel(this);
+        l->setObjectName(L(name));
+        head->addWidget(l, row, col);
+    };
+    wtransid = new QLineEdit(this);
+    wtransid->setObjectName(QStringLiteral("wtransid"));
+    wtransid->setMaxLength(30);
+    wtransid->setReadOnly(true);
+    wdate = new QDateTimeEdit(this);
+    wdate->setObjectName(QStringLiteral("wdate"));
+    wdate->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    wdivision = new QComboBox(this);
+    wdivision->setObjectName(QStringLiteral("wdivision"));
+    wcurrency = new QComboBox(this);
+    wcurrency->setObjectName(QStringLiteral("wcurrency"));
+    wrateused = new QLineEdit(this);
+    wrateused->setObjectName(QStringLiteral("wrateused"));
+    wratedefault = new QLineEdit(this);
+    wratedefault->setObjectName(QStringLiteral("wratedefault"));
+    wratedefault->setReadOnly(true);
+    wgroup = new QComboBox(this);
+    wgroup->setObjectName(side.presetgroup ? QStringLiteral("wsuppliergroup") : QStringLiteral("wcustomergroup"));
+    waccountid = new QLineEdit(this);
+    waccountid->setObjectName(QStringLiteral("waccountid"));
+    waccountname = new QLineEdit(this);
+    waccountname->setObjectName(QStringLiteral("waccountname"));
+    waccountname->setReadOnly(true);
+    label("lbltransid", 0, 0);
+    head->addWidget(wtransid, 0, 1);
+    label("lbldate", 0, 2);
+    head->addWidget(wdate, 0, 3);
+    label("lbldivision", 1, 0);
+    head->addWidget(wdivision, 1, 1);
+    label("lblcurrency", 1, 2);
+    auto *rates = new QHBoxLayout;
+    rates->addWidget(wcurrency);
+    rates->addWidget(wrateused);
+    auto *eq = new QLabel(QStringLiteral("="), this);
+    eq->setObjectName(QStringLiteral("tlabel3"));
+    rates->addWidget(eq);
+    rates->addWidget(wratedefault);
+    head->addLayout(rates, 1, 3);
+    label("lblgroup", 2, 0);
+    head->addWidget(wgroup, 2, 1);
+    label("lblcapitalaccount", 2, 2);
+    auto *acc = new QHBoxLayout;
+    acc->addWidget(waccountid);
+    acc->addWidget(waccountname, 1);
+    head->addLayout(acc, 2, 3);
+    top->addLayout(head);
+
+    auto *row = new QHBoxLayout;
+    btncreate = button(this, row, "btncreate");
+    btnrefresh = button(this, row, "btnrefresh");
+    btnsynchron = button(this, row, "btnsynchron");
+    btnsave = button(this, row, "btnsave");
+    btncancel = button(this, row, "btncancel");
+    btndelete = button(this, row, "btndelete");
+    row->addStretch(1);
+    btnclose = button(this, row, "btnclose");
+    top->addLayout(row);
+
+    wgrid = new kit::DbGrid(this);
+    wgrid->setObjectName(QStringLiteral("wgrid"));
+    std::vector<kit::GridColumn> cols;
+    auto col = [&cols](const char *field, kit::GridColumnKind kind) {
+        kit::GridColumn g;
+        g.field = L(field);
+        g.kind = kind;
+        cols.push_back(g);
+        return cols.size() - 1;
+    };
+    const size_t party = col(side.partyfield, kit::GridColumnKind::Button);
+    col(side.partyname, kit::GridColumnKind::Text);
+    col("transid", kit::GridColumnKind::Text);
+    const size_t person = col(side.personfield, kit::GridColumnKind::Button);
+    col(side.personname, kit::GridColumnKind::Text);
+    col("transdate", kit::GridColumnKind::Date);
+    col("duedate", kit::GridColumnKind::Date);
+    col("balance", kit::GridColumnKind::Real);
+    col("earlydiscdays", kit::GridColumnKind::Integer);
+    col("earlydiscvalue", kit::GridColumnKind::Integer);
+    col("memo", kit::GridColumnKind::Text);
+    const bool receivables = &side == &receivablesside;
+    cols[party].returnpicks = true;
+    cols[party].onbutton = [receivables](QString &value, bool &accepted) {
+        if (tfrmfindmasterfo *f = receivables ? frmfindcustomerfo() : frmfindsupplierfo())
+            accepted = f->findmaster(value);
+    };
+    cols[person].returnpicks = true;
+    cols[person].onbutton = [receivables](QString &value, bool &accepted) {
+        if (tfrmfindmasterfo *f = receivables ? frmfindsalesmanfo() : frmfindemployeefo())
+            accepted = f->findmaster(value);
+    };
+    kit::DataSet *rows = module_->sqlrows;
+    wgrid->setDataSet(rows, std::move(cols));
+    for (int c : {1, 4})
+        wgrid->gridmodel().setColumnReadOnly(c, true);
+    auto bind = [this, rows](const char *field, std::function<tdocentry(const QString &)> enter) {
+        rows->fieldByName(L(field))->ondataentered = [this, enter](kit::Field &f) {
+            const tdocentry e = enter(f.asString());
+            if (e != tdocentry::ok && e != tdocentry::empty)
+                tell();
+        };
+    };
+    bind(side.partyfield, [this](const QString &v) { return module_->enterparty(v); });
+    bind(side.personfield, [this](const QString &v) { return module_->enterperson(v); });
+    bind("transid", [this](const QString &v) { return module_->enternumber(v); });
+    rows->AfterPost = [this](kit::DataSet &) { getsummary(); };
+    rows->AfterDelete = [this](kit::DataSet &) { getsummary(); };
+    top->addWidget(wgrid, 1);
+
+    auto *foot = new QHBoxLayout;
+    auto *totallabel = new QLabel(QStringLiteral("TOTAL"), this);
+    totallabel->setObjectName(QStringLiteral("lbltotal"));
+    foot->addWidget(totallabel);
+    wamtitem = total(this, foot, "wamtitem");
+    wtotal = total(this, foot, "wtotal");
+    top->addLayout(foot);
+    wbuttonsdetail = rowsbar(this, rows, this);
+    top->addWidget(wbuttonsdetail);
+
+    connect(btncreate, &QPushButton::clicked, this, &topeningbalanceframe::btncreate_onexecute);
+    connect(btnrefresh, &QPushButton::clicked, this, &topeningbalanceframe::btnrefresh_onexecute);
+    connect(btnsynchron, &QPushButton::clicked, this, &topeningbalanceframe::btnsynchron_onexecute);
+    connect(btnsave, &QPushButton::clicked, this, &topeningbalanceframe::btnsave_onexecute);
+    connect(btncancel, &QPushButton::clicked, this, &topeningbalanceframe::btncancel_onexecute);
+    connect(btndelete, &QPushButton::clicked, this, &topeningbalanceframe::btndelete_onexecute);
+    connect(btnclose, &QPushButton::clicked, this, [this] { tdockform::closeform(); });
+    connect(wcurrency, &QComboBox::activated, this, &topeningbalanceframe::wcurrency_ondataentered);
+    connect(waccountid, &QLineEdit::editingFinished, this, &topeningbalanceframe::waccountid_ondataentered);
+    connect(waccountid, &QLineEdit::returnPressed, this, [this] {
+        if (waccountid->text().isEmpty() && pick(frmfindaccountfo(), waccountid))
+            waccountid_ondataentered();
+    });
+
+    filllist(wdivision, module_->sqldivision, "description", false);
+    filllist(wcurrency, module_->sqlcurrency, "name", false);
+    filllist(wgroup, module_->sqlgroup, "description", true);
+    choose(wgroup, module_->group);
+    choose(wdivision, module_->division);
+    if (frmoptionsfo)
+        wdivision->setEnabled(!frmoptionsfo->getuserconfig(L(docright::divisionlocked)).toBool());
+    wdate->setDateTime(QDateTime::currentDateTime());
+    buttons(true, true, false, false, false, false);
+    makereadonly(true);
+    tstatfile1 = statfile(this, L(side.unit), wgrid);
+    const QByteArray rowsname = QByteArray("ds") + QByteArray(side.gridname).mid(3);
+    TKelvo1 = makereport(this, tstatfile1, {{"dsbalance", module_->sqlbal}, {rowsname.constData(), module_->sqlrows}},
+                         reportsources_);
+    updatelang();
+    resize(960, 600);
+    tstatfile1->readStat();
+}
+
+topeningbalanceframe::~topeningbalanceframe() { tstatfile1->writeBeforeDestroy(); }
+
+void topeningbalanceframe::printrecord(tqvdbbutton &)
+{
+    runreport(TKelvo1, L(side_.reporttemplate), windowTitle());
+}
+
+void topeningbalanceframe::updatelang()
+{
+    tdockform::updatelang();
+    const std::pair<const char *, const char *> labels[] = {
+        {"lbldate", "lbl_date"},           {"lbltransid", "lbl_transid"},    {"lbldivision", "lbl_division"},
+        {"lblcurrency", "lbl_currency"},   {"lblgroup", side_.grouplabel},   {"lblcapitalaccount", "lbl_capitalaccount"}};
+    for (const auto &[name, key] : labels)
+        if (auto *l = findChild<QLabel *>(L(name)))
+            l->setText(getlabel(L(key)));
+    const std::pair<QPushButton *, const char *> texts[] = {
+        {btncreate, "lbl_new"}, {btnrefresh, "lbl_openid"}, {btnsynchron, side_.synckey}, {btnsave, "lbl_save"},
+        {btncancel, "lbl_cancel"}, {btndelete, "lbl_del"}, {btnclose, "lbl_close"}};
+    for (const auto &[b, key] : texts)
+        b->setText(getlabel(L(key)));
+    const QString titles[] = {getstr(L(side_.partykey)),       getstr(QStringLiteral("str_name")),
+                              getstr(QStringLiteral("str_transid")), getstr(L(side_.personkey)),
+                              getstr(QStringLiteral("str_name")),    getstr(QStringLiteral("str_date")),
+                              getstr(QStringLiteral("str_duedate")), getstr(QStringLiteral("str_balance")),
+                              getstr(QStringLiteral("str_limitdiscdays")),
+                              getstr(QStringLiteral("str_discount")) + QStringLiteral(" (%)"), QStringLiteral("Memo")};
+    for (int i = 0; i < 11; ++i)
+        wgrid->setColumnTitle(i, titles[i]);
+}
+
+void topeningbalanceframe::buttons(bool create, bool open, bool synchron, bool save, bool cancel, bool remove)
+{
+    btncreate->setEnabled(create);
+    btnrefresh->setEnabled(open);
+    btnsynchron->setEnabled(synchron);
+    btnsave->setEnabled(save);
+    btncancel->setEnabled(cancel);
+    btndelete->setEnabled(remove);
+}
+
+void topeningbalanceframe::makereadonly(bool readonly)
+{
+    const auto right = [](const char *id) {
+        return frmoptionsfo && frmoptionsfo->getuserconfig(L(id)).toBool();
+    };
+    wtransid->setReadOnly(readonly);
+    wdate->setReadOnly(right(docright::datelocked) || readonly);
+    const bool currencylocked = right("005002") || readonly;
+    wcurrency->setEnabled(!currencylocked);
+    wrateused->setReadOnly(currencylocked);
+    wgrid->setEditable(!readonly);
+}
+
+void topeningbalanceframe::header()
+{
+    module_->date = wdate->dateTime();
+    module_->division = wdivision->currentData().toString();
+    module_->currency = wcurrency->currentData().toString();
+    module_->rateused = wrateused->text().toDouble();
+    module_->group = wgroup->currentData().toString();
+    module_->accountid = waccountid->text().trimmed();
+}
+
+void topeningbalanceframe::tell() { showmessagesound(resulttext(module_->result()), {}, 1); }
+
+void topeningbalanceframe::getsummary()
+{
+    const topeningbalance::tsummary s = module_->summary();
+    wamtitem->setText(QString::number(s.items));
+    wtotal->setText(QString::number(s.total, 'f', 2));
+}
+
+void topeningbalanceframe::wcurrency_ondataentered()
+{
+    module_->choosecurrency(wcurrency->currentData().toString());
+    wrateused->setText(QString::number(module_->rateused, 'g', 12));
+    // the rates show for a currency other than the company's
+    const bool other = module_->currency != module_->companycurrency;
+    for (QWidget *w : std::initializer_list<QWidget *>{wrateused, wratedefault, findChild<QLabel *>(QStringLiteral("tlabel3"))})
+        if (w)
+            w->setVisible(other);
+}
+
+void topeningbalanceframe::waccountid_ondataentered()
+{
+    const QString id = waccountid->text().trimmed();
+    waccountname->clear();
+    if (id.isEmpty() || !connection())
+        return;
+    kit::SqlQuery q(QStringLiteral("sqlfindaccount"), connection(), transaction());
+    q.setSql(QStringLiteral("select * from account where id=:pid"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    if (q.isEmpty())
+        showmessagesound(id + getstr(QStringLiteral("str_notfound")), {}, 1);
+    else
+        waccountname->setText(q.fieldByName(QStringLiteral("name"))->asString());
+}
+
+void topeningbalanceframe::btncreate_onexecute()
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(this, getcaption(QStringLiteral("cap_newtransid")),
+                                                getstr(QStringLiteral("str_asknewtransid")), QLineEdit::Normal, {},
+                                                &ok);
+    if (!ok)
+        return;
+    if (!module_->newbalance(typed)) {
+        tell();
+        return;
+    }
+    wtransid->setText(module_->transid);
+    wdate->setDateTime(module_->date);
+    choose(wdivision, module_->division);
+    choose(wcurrency, module_->currency);
+    wrateused->setText(QString::number(module_->rateused, 'g', 12));
+    wratedefault->setText(QString::number(module_->ratedefault, 'g', 12));
+    wcurrency_ondataentered();
+    makereadonly(false);
+    buttons(false, false, true, true, true, false);
+    getsummary();
+    wdate->setFocus();
+}
+
+void topeningbalanceframe::btnrefresh_onexecute()
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(this, getcaption(QStringLiteral("cap_opentransid")),
+                                                getstr(QStringLiteral("str_askexiststransid")), QLineEdit::Normal,
+                                                {}, &ok);
+    if (!ok)
+        return;
+    if (!module_->openbalance(typed)) {
+        if (!module_->result().ok())
+            tell();
+        wtransid->setReadOnly(false);
+        buttons(true, true, false, false, false, false);
+        return;
+    }
+    wtransid->setText(module_->transid);
+    wdate->setDateTime(module_->date);
+    choose(wdivision, module_->division);
+    choose(wcurrency, module_->currency);
+    wrateused->setText(QString::number(module_->rateused, 'g', 12));
+    wratedefault->setText(QString::number(module_->ratedefault, 'g', 12));
+    wtransid->setReadOnly(true);
+    buttons(false, false, true, true, true, true);
+    getsummary();
+}
+
+void topeningbalanceframe::btnsynchron_onexecute()
+{
+    header();
+    bool ok = false;
+    const QString prefix = QInputDialog::getText(this, getcaption(QStringLiteral("cap_newtransid")),
+                                                 getstr(QStringLiteral("str_asknewprefixtransid")),
+                                                 QLineEdit::Normal, {}, &ok);
+    if (!ok)
+        return;
+    module_->synchron(prefix);
+    if (!module_->result().ok())
+        showmessagesound(module_->result().key(), {}, 1);
+    getsummary();
+}
+
+void topeningbalanceframe::btnsave_onexecute()
+{
+    header();
+    if (!confirmsave())
+        return;
+    if (!module_->save()) {
+        tell();
+        if (module_->result().key() == QLatin1String("str_acccontranotempty"))
+            waccountid->setFocus();
+        return;
+    }
+    makereadonly(true);
+    buttons(true, true, false, false, false, true);
+    getsummary();
+}
+
+void topeningbalanceframe::btncancel_onexecute()
+{
+    if (!confirmcancel())
+        return;
+    module_->cancel();
+    wtransid->setReadOnly(true);
+    buttons(true, true, false, false, false, false);
+    getsummary();
+}
+
+void topeningbalanceframe::btndelete_onexecute()
+{
+    if (!confirmdelete())
+        return;
+    if (!module_->deletebalance()) {
+        if (!module_->result().ok())
+            tell();
+        return;
+    }
+    wtransid->clear();
+    wtransid->setReadOnly(false);
+    buttons(true, true, false, false, false, false);
+    getsummary();
+}
