@@ -1,5 +1,6 @@
 #include "finance/engine/payments/adjust.h"
 
+#include "finance/engine/payments/bookstatements.h"
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
 #include "app/logtransactions.h"
@@ -27,36 +28,7 @@ const tadjustside payableadjusts = {
 
 namespace {
 
-QString L(const char *t) { return QString::fromLatin1(t); }
-
-struct tstatement {
-    tstatement(kit::tmysqlconnection &connection, const QString &sql) : q(QStringLiteral("sqladjust"), &connection)
-    {
-        q.setSql(sql);
-    }
-    tstatement &bind(const char *name, const QVariant &value)
-    {
-        q.setParam(L(name), value);
-        return *this;
-    }
-    qint64 exec() { return q.execSql(); }
-    kit::SqlQuery &open()
-    {
-        q.open();
-        return q;
-    }
-    kit::SqlQuery q;
-};
-
-QString str(const kit::DataSet &ds, const char *field) { return ds.fieldByName(L(field))->asString(); }
-double num(const kit::DataSet &ds, const char *field) { return ds.fieldByName(L(field))->asFloat(); }
-
-std::unique_ptr<tbalancemodule> balances(const tadjustside &side, kit::tmysqlconnection &connection)
-{
-    if (side.receivable)
-        return std::make_unique<tdmcustomerbalancemo>(&connection);
-    return std::make_unique<tdmsupplierbalancemo>(&connection);
-}
+using namespace paymentbooks;
 
 } // namespace
 

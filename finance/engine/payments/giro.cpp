@@ -1,5 +1,6 @@
 #include "finance/engine/payments/giro.h"
 
+#include "finance/engine/payments/bookstatements.h"
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
 #include "app/logtransactions.h"
@@ -28,29 +29,7 @@ const tgiroside suppliergiros = {
 
 namespace {
 
-QString L(const char *t) { return QString::fromLatin1(t); }
-
-struct tstatement {
-    tstatement(kit::tmysqlconnection &connection, const QString &sql) : q(QStringLiteral("sqlgiro"), &connection)
-    {
-        q.setSql(sql);
-    }
-    tstatement &bind(const char *name, const QVariant &value)
-    {
-        q.setParam(L(name), value);
-        return *this;
-    }
-    qint64 exec() { return q.execSql(); }
-    kit::SqlQuery &open()
-    {
-        q.open();
-        return q;
-    }
-    kit::SqlQuery q;
-};
-
-QString str(const kit::DataSet &ds, const char *field) { return ds.fieldByName(L(field))->asString(); }
-double num(const kit::DataSet &ds, const char *field) { return ds.fieldByName(L(field))->asFloat(); }
+using namespace paymentbooks;
 
 // Which way a giro goes for its side: the main direction takes every kind,
 // the other one sales-payment lines only.

@@ -1,5 +1,6 @@
 #include "finance/engine/payments/payments.h"
 
+#include "finance/engine/payments/bookstatements.h"
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
 #include "app/logtransactions.h"
@@ -34,37 +35,7 @@ const tpaymentside payablepayments = {
 
 namespace {
 
-QString L(const char *t) { return QString::fromLatin1(t); }
-
-// One statement with bound values on the connection's open transaction.
-struct tstatement {
-    tstatement(kit::tmysqlconnection &connection, const QString &sql) : q(QStringLiteral("sqlpayment"), &connection)
-    {
-        q.setSql(sql);
-    }
-    tstatement &bind(const char *name, const QVariant &value)
-    {
-        q.setParam(L(name), value);
-        return *this;
-    }
-    qint64 exec() { return q.execSql(); }
-    kit::SqlQuery &open()
-    {
-        q.open();
-        return q;
-    }
-    kit::SqlQuery q;
-};
-
-QString str(const kit::DataSet &ds, const char *field) { return ds.fieldByName(L(field))->asString(); }
-double num(const kit::DataSet &ds, const char *field) { return ds.fieldByName(L(field))->asFloat(); }
-
-std::unique_ptr<tbalancemodule> balances(const tpaymentside &side, kit::tmysqlconnection &connection)
-{
-    if (side.receivable)
-        return std::make_unique<tdmcustomerbalancemo>(&connection);
-    return std::make_unique<tdmsupplierbalancemo>(&connection);
-}
+using namespace paymentbooks;
 
 QVariant dateornull(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
 

@@ -1,0 +1,51 @@
+#pragma once
+// What the payment, adjustment and giro books share inside their sources:
+// a statement with bound values on the connection's open transaction, field
+// readers and the balance module of a side.
+
+#include "app/dmcustomerbalance.h"
+#include "app/dmsupplierbalance.h"
+#include "kit/db/dataset.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+
+#include <memory>
+
+namespace paymentbooks {
+
+inline QString L(const char *t) { return QString::fromLatin1(t); }
+
+// One statement with bound values on the connection's open transaction.
+struct tstatement {
+    tstatement(kit::tmysqlconnection &connection, const QString &sql) : q(QStringLiteral("sqlbook"), &connection)
+    {
+        q.setSql(sql);
+    }
+    tstatement &bind(const char *name, const QVariant &value)
+    {
+        q.setParam(L(name), value);
+        return *this;
+    }
+    qint64 exec() { return q.execSql(); }
+    kit::SqlQuery &open()
+    {
+        q.open();
+        return q;
+    }
+    kit::SqlQuery q;
+};
+
+inline QString str(const kit::DataSet &ds, const char *field) { return ds.fieldByName(L(field))->asString(); }
+inline double num(const kit::DataSet &ds, const char *field) { return ds.fieldByName(L(field))->asFloat(); }
+
+// The customers' or the suppliers' balance module, as the side is.
+template <class Side>
+std::unique_ptr<tbalancemodule> balances(const Side &side, kit::tmysqlconnection &connection)
+{
+    if (side.receivable)
+        return std::make_unique<tdmcustomerbalancemo>(&connection);
+    return std::make_unique<tdmsupplierbalancemo>(&connection);
+}
+
+} // namespace paymentbooks
