@@ -258,7 +258,7 @@ void tdocframefo::recordsave(tqvdbbutton &bar)
         return;
     // A new document's number is its own: when the connection goes during
     // the commit, its header being there afterwards tells that the commit
-    // went through (of an edit nothing tells: the save counts as failed).
+    // went through; of an edit the module's witness of its save tells.
     kit::DataSet *header = wbuttonsdetail ? wbuttonsdetail->datasource() : nullptr;
     const char *idcolumn = mode_ && mode_->family ? mode_->family->idcolumn : nullptr;
     const QString id = header && idcolumn && header->active() ? header->fieldByName(QLatin1String(idcolumn))->asString()
@@ -282,6 +282,8 @@ void tdocframefo::recordsave(tqvdbbutton &bar)
     std::function<bool()> witness;
     if (isnew)
         witness = [&] { return savedbutlost = exists(); };
+    else if (module_ && !id.isEmpty())
+        witness = [&] { return savedbutlost = module_->editcommitted(); };
     lastsaveok_ = dbapplychanges(
         bar, *transaction(), {},
         [this] {
@@ -535,11 +537,6 @@ QLineEdit *tdocframefo::totalline(const char *name) const
     return nullptr;
 }
 
-void tdocframefo::showtotal(QLineEdit *box, std::function<QString()> value)
-{
-    totals_.emplace_back(box, std::move(value));
-}
-
 void tdocframefo::showtotals()
 {
     for (const auto &[box, value] : totals_)
@@ -720,7 +717,8 @@ void tdocframefo::newrecord(tqvdbbutton &)
     showtotals();
     for (QWidget *w : newfocus_) {
         const auto *e = qobject_cast<QLineEdit *>(w);
-        if (w && w->isEnabled() && !(e && e->isReadOnly()) && w->focusPolicy() != Qt::NoFocus) {
+        if (w && w->isVisibleTo(this) && w->isEnabled() && !(e && e->isReadOnly()) &&
+            w->focusPolicy() != Qt::NoFocus) {
             w->setFocus();
             return;
         }
