@@ -179,7 +179,14 @@ void tsalarypaymentmodule::newdocument()
         openlist();
     if (!sqldivision->active())
         openlists();
-    sqlsalarypayments->append();
+    seteditingsaved(false);
+    forgetnumber();
+    setsavefailed(false);
+    clearresult();
+    if (sqlsalarypayments->editing() && sqlsalarypayments->state() != kit::DataSetState::Insert)
+        sqlsalarypayments->cancel();
+    if (sqlsalarypayments->state() != kit::DataSetState::Insert)
+        sqlsalarypayments->append();
     const QDate day = righton(QString::fromLatin1(docright::workingdate)) && ctx_.currentdate.isValid()
                           ? ctx_.currentdate
                           : QDate::currentDate();

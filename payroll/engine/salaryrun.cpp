@@ -243,7 +243,14 @@ void tsalaryrunmodule::newdocument()
     q.setSql(QStringLiteral("select max(id) as maxid from salaryperiod"));
     q.open();
     const qint64 next = q.field(0)->isNull() ? 1 : q.field(0)->asLargeInt() + 1;
-    sqlperiod->append();
+    seteditingsaved(false);
+    forgetnumber();
+    setsavefailed(false);
+    clearresult();
+    if (sqlperiod->editing() && sqlperiod->state() != kit::DataSetState::Insert)
+        sqlperiod->cancel();
+    if (sqlperiod->state() != kit::DataSetState::Insert)
+        sqlperiod->append();
     const QDate day = righton(QString::fromLatin1(docright::workingdate)) && ctx_.currentdate.isValid()
                           ? ctx_.currentdate
                           : QDate::currentDate();

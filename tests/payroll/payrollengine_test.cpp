@@ -445,34 +445,34 @@ TEST_F(Payroll, RefusedPaymentsSaveNothing)
     owed("E1", 1, 1000);
     struct tcase {
         const char *name;
-        std::function<void(Payroll &)> arrange;
+        std::function<void()> arrange;
         const char *employee;
         double amount;
         const char *keys;
     };
     const std::vector<tcase> cases{
-        {"no employee", [](Payroll &) {}, "", 100, "str_employee,str_notblank"},
-        {"unknown employee", [](Payroll &) {}, "NOBODY", 100, "str_salariesnotblank"},
-        {"zero", [](Payroll &) {}, "E1", 0, "str_salariesnotblank"},
-        {"payment type not allowed", [](Payroll &p) { p.rights[Q("009001")] = Q("2;3"); }, "E1", 100,
+        {"no employee", [] {}, "", 100, "str_employee,str_notblank"},
+        {"unknown employee", [] {}, "NOBODY", 100, "str_salariesnotblank"},
+        {"zero", [] {}, "E1", 0, "str_salariesnotblank"},
+        {"payment type not allowed", [this] { rights[Q("009001")] = Q("2;3"); }, "E1", 100,
          "str_paymenttype,str_notblank"},
         {"payment type without account",
-         [](Payroll &p) {
-             p.rights.erase(Q("009001"));
-             p.raw().exec("set foreign_key_checks=0");
-             p.raw().exec("update paymenttype set paymentacc='' where id=1");
+         [this] {
+             rights.erase(Q("009001"));
+             raw().exec("set foreign_key_checks=0");
+             raw().exec("update paymenttype set paymentacc='' where id=1");
          },
          "E1", 100, "str_paymenttype,str_notblank"},
         {"withdrawal type without account",
-         [](Payroll &p) {
-             p.raw().exec("update paymenttype set paymentacc='11.001' where id=1");
-             p.raw().exec("update salaries set account='' where id=0");
+         [this] {
+             raw().exec("update paymenttype set paymentacc='11.001' where id=1");
+             raw().exec("update salaries set account='' where id=0");
          },
          "E1", 100, "str_account,str_notblank"},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.name);
-        c.arrange(*this);
+        c.arrange();
         tsalarypaymentmodule &m = newpayment(c.employee, c.amount);
         EXPECT_FALSE(m.save());
         EXPECT_EQ(s(m.result().keys.join(u',')), c.keys) << why(m);
