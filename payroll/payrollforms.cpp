@@ -1,10 +1,15 @@
 #include "payroll/payrollforms.h"
 
+#include "app/frmoptions.h"
 #include "app/main.h"
+#include "kit/format.h"
 #include "masterdata/masterforms.h"
 #include "payroll/engine/salarypayment.h"
 #include "payroll/engine/salaryrun.h"
+#include "payroll/frmprocesssalaries.h"
 #include "payroll/frmsalaries.h"
+
+#include <QComboBox>
 
 const std::vector<const tmasterdef *> &payrolldefs()
 {
@@ -23,6 +28,15 @@ void registerpayrollforms()
 {
     for (const tmasterdef *d : payrolldefs())
         tmainfo::registerform(QString::fromLatin1(d->classname), [d] { return static_cast<tdockform *>(makemasterform(*d)); });
+    tmainfo::registerform(QStringLiteral("tprocesssalariesfo"), []() -> tdockform * { return new tprocesssalariesfo(); });
     for (const tdocmode *m : payrollmodes())
         registerdocmode(*m);
+}
+
+QString payrollmoney(double value)
+{
+    QString format = QStringLiteral("#,##0.00");
+    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
+        format = frmoptionsfo->wformdispreal->currentText();
+    return kit::formatFloat(value, format);
 }

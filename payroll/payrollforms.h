@@ -9,3 +9,7 @@ struct tdocmode;
 const std::vector<const tmasterdef *> &payrolldefs();
 const std::vector<const tdocmode *> &payrollmodes();
 void registerpayrollforms();
+
+class QString;
+// An amount as the payroll windows show it (the program's real format).
+QString payrollmoney(double value);
