@@ -6,6 +6,8 @@
 #include "masterdata/masterforms.h"
 #include "payroll/engine/salarypayment.h"
 #include "payroll/engine/salaryrun.h"
+#include "payroll/frmmasspayroll.h"
+#include "payroll/frmpaysalary.h"
 #include "payroll/frmprocesssalaries.h"
 #include "payroll/frmsalaries.h"
 
@@ -29,6 +31,8 @@ void registerpayrollforms()
     for (const tmasterdef *d : payrolldefs())
         tmainfo::registerform(QString::fromLatin1(d->classname), [d] { return static_cast<tdockform *>(makemasterform(*d)); });
     tmainfo::registerform(QStringLiteral("tprocesssalariesfo"), []() -> tdockform * { return new tprocesssalariesfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmpaysalaryfo"), []() -> tdockform * { return new tfrmpaysalaryfo(); });
+    tmainfo::registerform(QStringLiteral("tmasspayrollfo"), []() -> tdockform * { return new tmasspayrollfo(); });
     for (const tdocmode *m : payrollmodes())
         registerdocmode(*m);
 }
