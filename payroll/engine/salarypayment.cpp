@@ -49,7 +49,7 @@ const tdocfamily salarypaymentfamily{"salarypayments", "salariesrecord", nullptr
 const tdocmode paysalarymode{
     "salary payment", 0, &salarypaymentfamily,
     // "060008" opens the window; payments are numbered always
-    {"060", "008", "008", "21001", "21002", "21003", "21004"},
+    {"0", "60008", "60008", "21001", "21002", "21003", "21004"},
     "payrollidno", 0, "tfrmpaysalaryfo", "tfrmpaysalaryfo", "frmpaysalaryfo", "cap_salaryintake",
     "transaction/PaySalary", nullptr, "./config/frmpaysalary.sta",
     "select count(*) as total from salarypayments", paymentsql,

@@ -95,7 +95,7 @@ const tdocfamily salaryperiodfamily{"salaryperiod", "salariesrecord", nullptr, n
 const tdocmode processsalariesmode{
     "salary run", 0, &salaryperiodfamily,
     // "060007" opens the window; runs are numbered always
-    {"060", "007", "007", "21001", "21002", "21003", "21004"},
+    {"0", "60007", "60007", "21001", "21002", "21003", "21004"},
     "payrollidno", 0, "tprocesssalariesfo", "tprocesssalariesfo", "processsalariesfo", "cap_processsalary",
     "report/SalariesCalculation", nullptr, "./config/processsalaries.sta",
     "select count(*) as total from salaryperiod", periodsql,
