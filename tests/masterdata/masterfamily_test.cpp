@@ -20,6 +20,7 @@
 #include "masterdata/productmanagement.h"
 #include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
+#include "payroll/payrollforms.h"
 #include "rental/rentalforms.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
@@ -113,6 +114,8 @@ std::vector<const tmasterdef *> rows()
         all.push_back(d);
     for (const tmasterdef *d : rentaldefs())
         all.push_back(d);
+    for (const tmasterdef *d : payrolldefs())
+        all.push_back(d);
     all.push_back(&fixedassetdef());
     return all;
 }
@@ -143,6 +146,7 @@ protected:
         registerpartyforms();
         registerinventoryforms();
         registerrentalforms();
+        registerpayrollforms();
         registerfinanceforms();
     }
 };
