@@ -15,19 +15,20 @@ tmasspayroll::~tmasspayroll() = default;
 
 QString tmasspayroll::listsql(int groups)
 {
+    // summed per employee before the employees are joined
     QString sql = QStringLiteral(
-        "select a.employeeid,sum(a.debit-a.credit) as balance,b.name,b.employeegroup,b.address,b.telephone,"
+        "select a.employeeid,a.balance,b.name,b.employeegroup,b.address,b.telephone,"
         "b.faximile,b.mobilephone,b.employeelevel,b.website,b.religion,b.birthdate,b.sex,b.email,b.creditlimit,"
         "b.registerdate,b.activeuntil,b.taxid,b.country,b.taxtype,b.occupation,b.bankaccount,b.bankname "
-        "from salariesrecord as a left join employee as b on b.id=a.employeeid where b.isactive=1 "
-        "and a.transdate<=:pdate");
+        "from (select employeeid,sum(debit-credit) as balance from salariesrecord where transdate<=:pdate "
+        "group by employeeid having balance>0.0001) as a join employee as b on b.id=a.employeeid where b.isactive=1");
     if (groups > 0) {
         QStringList marks;
         for (int i = 0; i < groups; ++i)
             marks << QStringLiteral(":pgroup%1").arg(i);
         sql += QStringLiteral(" and b.employeegroup in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    return sql + QStringLiteral(" group by a.employeeid having balance>0.0001 order by a.employeeid");
+    return sql + QStringLiteral(" order by a.employeeid");
 }
 
 void tmasspayroll::list(const QDate &asof, const QString &groups)

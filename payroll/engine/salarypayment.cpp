@@ -29,11 +29,13 @@ double fnum(const kit::DataSet *ds, const char *name)
 
 void setf(kit::DataSet *ds, const char *name, const QVariant &v) { ds->fieldByName(QString::fromLatin1(name))->setValue(v); }
 
+// Summed per type before the types' names are joined; the moment compared
+// as the date, then the time to the second.
 const char *const balancesql =
-    "select a.salaryid,b.name as salaryname,sum(a.debit-a.credit) as balance from salariesrecord as a "
-    "left join salaries as b on b.id=a.salaryid where a.employeeid=:pid "
-    "and concat(date_format(a.transdate,'%Y/%m/%d'),date_format(a.transtime,'%H%i%s'))<=:pdate "
-    "and a.refid<>:ptransid group by a.salaryid having abs(balance)>0.000001 order by balance desc, a.salaryid";
+    "select a.salaryid,b.name as salaryname,a.balance from (select salaryid,sum(debit-credit) as balance "
+    "from salariesrecord where employeeid=:pid and (transdate<:pday or (transdate=:pday and transtime<=:ptime)) "
+    "and refid<>:ptransid group by salaryid having abs(balance)>0.000001) as a "
+    "left join salaries as b on b.id=a.salaryid order by a.balance desc, a.salaryid";
 
 tdocmodule *makepayment(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
 {
@@ -87,10 +89,12 @@ tsalarypaymentmodule::~tsalarypaymentmodule() = default;
 
 QString tsalarypaymentmodule::headerstr(const char *name) const { return fstr(sqlsalarypayments, name); }
 
-QString tsalarypaymentmodule::moment() const
+void tsalarypaymentmodule::setmoment(kit::SqlQuery &query) const
 {
-    return payroll::ledgermoment(sqlsalarypayments->fieldByName(QStringLiteral("transdate"))->asDate(),
-                                 sqlsalarypayments->fieldByName(QStringLiteral("transtime"))->asTime());
+    const QTime t = sqlsalarypayments->fieldByName(QStringLiteral("transtime"))->asTime();
+    query.setParam(QStringLiteral("pday"),
+                   sqlsalarypayments->fieldByName(QStringLiteral("transdate"))->asDate().toString(Qt::ISODate));
+    query.setParam(QStringLiteral("ptime"), t.toString(QStringLiteral("HH:mm:ss")));
 }
 
 void tsalarypaymentmodule::openlist()
@@ -247,12 +251,14 @@ tdocentry tsalarypaymentmodule::chooseemployee(const QString &employee)
         setf(sqlsalarypayments, "employeeid", employee);
     const tidbinding groups = bindidlist(QStringLiteral("employeegroup"), groups_.join(QLatin1Char(';')),
                                          QStringLiteral("pgroup"));
-    sqlemployee->close();
-    sqlemployee->setSql(QStringLiteral("select id,name,employeegroup,address,telephone,faximile,mobilephone,"
+    const QString sql = QStringLiteral("select id,name,employeegroup,address,telephone,faximile,mobilephone,"
                                        "employeelevel,website,religion,birthdate,sex,email,creditlimit,registerdate,"
                                        "activeuntil,taxid,isactive,country,taxtype,occupation,bankaccount,bankname,"
                                        "usercreate,useredit from employee where id=:pid") +
-                        groups.condition);
+                        groups.condition;
+    sqlemployee->close();
+    if (sqlemployee->sql() != sql)
+        sqlemployee->setSql(sql);
     sqlemployee->setParam(QStringLiteral("pid"), employee.trimmed());
     setbindings(*sqlemployee, groups);
     if (employee.trimmed().isEmpty()) {
@@ -273,7 +279,7 @@ void tsalarypaymentmodule::loadbalances()
     sqlsalaries->close();
     sqlsalaries->setParam(QStringLiteral("pid"), fstr(sqlemployee, "id"));
     sqlsalaries->setParam(QStringLiteral("ptransid"), headerstr("refid"));
-    sqlsalaries->setParam(QStringLiteral("pdate"), moment());
+    setmoment(*sqlsalaries);
     sqlsalaries->open();
     emit totalschanged();
 }
@@ -303,7 +309,7 @@ std::vector<payroll::tbalancerow> tsalarypaymentmodule::readbalances(bool lockin
     q.setSql(QString::fromLatin1(balancesql) + (locking ? QStringLiteral(" for update") : QString()));
     q.setParam(QStringLiteral("pid"), headerstr("employeeid").trimmed());
     q.setParam(QStringLiteral("ptransid"), headerstr("refid"));
-    q.setParam(QStringLiteral("pdate"), moment());
+    setmoment(q);
     q.open();
     std::vector<payroll::tbalancerow> rows;
     for (q.first(); !q.eof(); q.next())

@@ -91,7 +91,8 @@ protected:
 
 private:
     QString headerstr(const char *name) const;
-    QString moment() const;
+    // The payment's date and time (to the second) as the balances read them.
+    void setmoment(kit::SqlQuery &query) const;
     void loadbalances();
     std::vector<payroll::tbalancerow> readbalances(bool locking);
     void reopenat(const QString &refid);

@@ -467,24 +467,34 @@ bool tsalaryrunmodule::savechecks()
 
 bool tsalaryrunmodule::saveheader()
 {
-    if (sqlperiod->updatesPending()) {
-        // a new run takes the next run number at its save
-        kit::SqlQuery q(QStringLiteral("sqlid"), conn_, trans_);
-        q.setSql(QStringLiteral("select id from salaryperiod where refid=:pref"));
-        q.setParam(QStringLiteral("pref"), headerstr("refid"));
-        q.open();
-        if (q.isEmpty()) {
+    if (!sqlperiod->updatesPending())
+        return true;
+    // A new run takes the next run number at its save; when another
+    // station's run took it meanwhile (its insert waits for that commit and
+    // then finds the key used), the next one after it.
+    kit::SqlQuery q(QStringLiteral("sqlid"), conn_, trans_);
+    q.setSql(QStringLiteral("select id from salaryperiod where refid=:pref"));
+    q.setParam(QStringLiteral("pref"), headerstr("refid"));
+    q.open();
+    const bool isnew = q.isEmpty();
+    for (int attempt = 1;; ++attempt) {
+        if (isnew) {
             kit::SqlQuery m(QStringLiteral("sqlmaxid"), conn_, trans_);
-            m.setSql(QStringLiteral("select coalesce(max(id),0)+1 from salaryperiod for update"));
+            m.setSql(QStringLiteral("select coalesce(max(id),0)+1 from salaryperiod"));
             m.open();
             sqlperiod->edit();
             setf(sqlperiod, "id", m.field(0)->asLargeInt());
             sqlperiod->post();
         }
         step("header");
-        sqlperiod->applyUpdates();
+        try {
+            sqlperiod->applyUpdates();
+            return true;
+        } catch (const kit::emysqlerror &e) {
+            if (!isnew || e.error() != 1062 || attempt >= 20)
+                throw;
+        }
     }
-    return true;
 }
 
 bool tsalaryrunmodule::savelines()
