@@ -326,7 +326,8 @@ bool tsalarypaymentmodule::beforesave()
         return refuse(QStringList{QStringLiteral("str_employee"), QStringLiteral("str_notblank")}, {},
                       QStringLiteral("wemployeeid"));
     if (!(fnum(sqlsalarypayments, "paymentvalue") > 0) || !sqlsalaries->active() || sqlsalaries->isEmpty())
-        return refuse(QStringLiteral("str_salariesnotblank"), {}, QStringLiteral("wpaymentvalue"));
+        return refuse(QStringLiteral("str_salariesnotblank"), QString::number(balance(), 'f', 2),
+                      QStringLiteral("wpaymentvalue"));
     return true;
 }
 
