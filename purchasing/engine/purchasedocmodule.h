@@ -23,6 +23,7 @@
 #include "finance/engine/journallines.h"
 #include "purchasing/engine/purchasechecks.h"
 #include "purchasing/engine/purchasepostings.h"
+#include "purchasing/engine/purchasereturnsource.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -47,6 +48,10 @@ struct tpurchasekind {
     const char *memokey;     // the memo of stock rows and journal lines ("str_purchase")
     const char *orderstable; // the documents `orderid` names, marked used when kept closed
     const char *priceright;  // the purchase-price history item ("015")
+    // A return sends goods of an earlier invoice back out of the lots that
+    // invoice brought in (or out of any lot, for a return without one).
+    bool isreturn = false;
+    int headerkind = 0; // the `kind` a new header gets
 };
 
 // What the module needs beside the shared context.
@@ -161,6 +166,43 @@ public:
     // and committed at once; false when it was marked already.
     bool markprinted();
 
+    // Returns. A return per invoice names the invoice in `purchaseidref`;
+    // one without an invoice names itself.
+    bool isreturn() const { return pkind_.isreturn; }
+    bool perinvoice() const { return perinvoice_; }
+    // Switched off, the return references its own number; on, it waits for
+    // an invoice.
+    void setperinvoice(bool on);
+    // The invoice's open balance and its returnable lines for the current
+    // reference (the return being edited left out).
+    void loadinvoice();
+    double invoicebalance() const { return invoicebalance_; }
+    const std::vector<treturnableline> &returnable() const { return returnable_; }
+    // The invoice to return against entered: refused ("str_purchaseinvoicenotfound")
+    // when it is no purchase invoice of the return's supplier (the lines are
+    // then kept); else its division, supplier, currency, purchaser, overall
+    // discount and shipment fill the header, the return's lines, reward
+    // goods and expenses are emptied and, with `autofill`, filled with what
+    // may still go back (each goods line capped by what is held of the
+    // invoice's lots, lines with nothing left out), its reward goods,
+    // expenses and points.
+    tdocentry takeoverinvoice(const QString &invoice, bool autofill);
+    // A return's checks before its save: as checkbeforesave(), and a return
+    // paying back more than the invoice owes gets the refund on its payment
+    // line (appended when there is none).
+    tpurchasecheck checkreturnbeforesave();
+    // The quantity a return's current goods line may take (in its unit):
+    // per invoice no more than may still go back of that invoice at the
+    // line's place and serial, without one no more than is held there.
+    double limitreturnqty(double qty);
+    // The columns of the kind: quantity and tax of a line, amount of a
+    // payment or expense, the header's discount, a point row's points.
+    const char *qtycolumn() const { return qty_; }
+    const char *taxcolumn() const { return tax_; }
+    const char *amountcolumn() const { return amount_; }
+    const char *headervaluecolumn() const { return hvalue_; }
+    const char *headerpercentcolumn() const { return hpercent_; }
+
     using tdocmodule::deletedocument;
     // Deletes the current saved document (refused, "str_usedlater", while
     // another document drew stock from its lots).
@@ -199,6 +241,10 @@ protected:
 
 private:
     bool ownpurchase() const;
+    bool savereturnchecks();
+    bool savereturnheader();
+    bool savereturnstock();
+    bool savereturnpostings();
     struct tsaverun;
     void lookupproduct(const QString &code);
     void opendepartements(const QString &division);
@@ -212,4 +258,8 @@ private:
     double ratetodefault_ = 1, ratetoused_ = 1;
     bool stamping_ = false;
     std::vector<tjournalline> lastjournal_;
+    const char *qty_, *tax_, *amount_, *hvalue_, *hpercent_, *point_;
+    bool perinvoice_ = true;
+    double invoicebalance_ = 0;
+    std::vector<treturnableline> returnable_;
 };
