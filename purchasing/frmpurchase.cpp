@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -155,6 +156,7 @@ tfrmpurchasefo::tfrmpurchasefo(int mode, QWidget *parent) : tdocframefo(parent)
         module_->openlists();
         lbdivision_->load();
         lbcurrency_->load();
+        lbshipment_->load();
         wbuttonsdetail->doopenrecordset();
     }
 }
@@ -257,6 +259,9 @@ void tfrmpurchasefo::build()
     wgridtax = makegrid("wgridtax", module_->sqlextratax, taxcolumns, std::size(taxcolumns));
     wgridexpenses = makegrid("wgridexpenses", module_->sqlexpensesdetail, expensecolumns, std::size(expensecolumns));
     wgridpayments = makegrid("wgridpayments", module_->sqlpaymentdetail, paymentcolumns, std::size(paymentcolumns));
+    auto *f11 = new QShortcut(QKeySequence(Qt::Key_F11), wgridpayments);
+    f11->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f11, &QShortcut::activated, this, [this] { fillremainder(); });
     for (kit::DbGrid *g : {wgrid, wgridreward, wgridtax, wgridexpenses, wgridpayments})
         wpages->addTab(g, QString());
     body->addWidget(wpages);
@@ -354,6 +359,7 @@ QWidget *tfrmpurchasefo::buildheader()
         if (auto *l = w->findChild<QLabel *>(QStringLiteral("lblgoodsreceipt")))
             l->hide();
     }
+    buildparty(w, g);
     if (module_->isreturn()) {
         worderid->hide();
         if (auto *l = w->findChild<QLabel *>(QStringLiteral("lblorderid")))
@@ -431,6 +437,7 @@ void tfrmpurchasefo::makereadonly(bool readonly)
         wperinvoice->setEnabled(!readonly);
     }
     btnsupplier->setEnabled(!wsupplierid->isReadOnly());
+    btnpurchaser->setEnabled(!wpurchaserid->isReadOnly());
     for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments}) {
         g->setEditable(!readonly);
         g->dataSet()->setReadOnly(readonly);
@@ -498,6 +505,17 @@ void tfrmpurchasefo::bindheader()
                 module_->entercurrency(fl.asString());
                 showtotals();
             };
+        if (kit::Field *f = on("purchaser"))
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->enterpurchaser(fl.asString()) == tdocentry::notfound) {
+                    message(messagetext());
+                    wpurchaserid->setFocus();
+                }
+                wpurchasername->setText(module_->purchasername());
+            };
+        for (const char *term : {"earlydiscvalue", "earlydiscdays", "duedays"})
+            if (kit::Field *f = on(term))
+                f->ondataentered = [this](kit::Field &) { showbalance(); };
         for (const char *rate : {"ratedefault", "rateused"})
             if (kit::Field *f = on(rate))
                 f->ondataentered = [this](kit::Field &) { module_->convertcurrency(); };
@@ -518,6 +536,7 @@ void tfrmpurchasefo::bindlines()
             if (afterpost)
                 afterpost(ds);
             showtotals();
+            showbalance();
         };
         q->AfterDelete = [this](kit::DataSet &) { showtotals(); };
     }
@@ -603,6 +622,10 @@ void tfrmpurchasefo::supplierentered()
         s->open();
     }
     wsuppliername->setText(!id.isEmpty() && s->active() && !s->isEmpty() ? text(s, "name") : QString());
+    wpurchasername->setText(module_->purchasername());
+    limit_ = !id.isEmpty() ? module_->creditlimit() : 0;
+    owed_ = !id.isEmpty() ? module_->supplierbalance() : 0;
+    showbalance();
     // the rates are shown only for a currency other than the company's
     const QString cur = text(module_->sqlpurchase, "currtrans");
     const bool other = !cur.isEmpty() && cur != module_->settings().defcurrency;
@@ -626,6 +649,118 @@ void tfrmpurchasefo::showheader()
     showreturn();
     showtotals();
     scrolling_ = false;
+}
+
+void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
+{
+    auto *purchaserbox = new QWidget(w);
+    auto *ph = new QHBoxLayout(purchaserbox);
+    ph->setContentsMargins(0, 0, 0, 0);
+    ph->setSpacing(1);
+    wpurchaserid = headereditor<kit::DbLineEdit>(purchaserbox, "wpurchaserid", QStringLiteral("purchaser"));
+    btnpurchaser = new QToolButton(purchaserbox);
+    btnpurchaser->setObjectName(QStringLiteral("btnpurchaser"));
+    btnpurchaser->setText(QStringLiteral("..."));
+    btnpurchaser->setFocusPolicy(Qt::NoFocus);
+    wpurchasername = new QLineEdit(purchaserbox);
+    wpurchasername->setObjectName(QStringLiteral("wpurchasername"));
+    wpurchasername->setReadOnly(true);
+    wpurchasername->setFocusPolicy(Qt::NoFocus);
+    ph->addWidget(wpurchaserid, 1);
+    ph->addWidget(btnpurchaser);
+    ph->addWidget(wpurchasername, 2);
+    connect(btnpurchaser, &QToolButton::clicked, this, [this] {
+        kit::SqlQuery *hd = module_->sqlpurchase;
+        tfrmfindmasterfo *finder = frmfindemployeefo();
+        if (!finder || !hd->editing())
+            return;
+        QString id = text(hd, "purchaser");
+        if (finder->findmaster(id))
+            hd->fieldByName(QStringLiteral("purchaser"))->enterText(id);
+    });
+    lbshipment_ = new kit::LookupBuffer(QStringLiteral("lbshipment"), this);
+    lbshipment_->setDataSet(module_->sqlshipments, {QStringLiteral("id"), QStringLiteral("name")});
+    wshipment = headereditor<kit::DbLookupCombo>(w, "wshipment", QStringLiteral("shipment"));
+    wshipment->setLookup(lbshipment_, QStringLiteral("id"), QStringLiteral("name"));
+
+    auto *termsbox = new QWidget(w);
+    auto *th = new QHBoxLayout(termsbox);
+    th->setContentsMargins(0, 0, 0, 0);
+    wearlydiscvalue = headereditor<kit::DbLineEdit>(termsbox, "wearlydiscvalue", QStringLiteral("earlydiscvalue"));
+    wearlydiscdays = headereditor<kit::DbLineEdit>(termsbox, "wearlydiscdays", QStringLiteral("earlydiscdays"));
+    wduedays = headereditor<kit::DbLineEdit>(termsbox, "wduedays", QStringLiteral("duedays"));
+    wtopstring = new QLineEdit(termsbox);
+    wtopstring->setObjectName(QStringLiteral("wtopstring"));
+    wtopstring->setReadOnly(true);
+    wtopstring->setFocusPolicy(Qt::NoFocus);
+    for (QWidget *e : {static_cast<QWidget *>(wearlydiscvalue), static_cast<QWidget *>(wearlydiscdays),
+                       static_cast<QWidget *>(wduedays)})
+        th->addWidget(e, 1);
+    th->addWidget(wtopstring, 3);
+
+    wcreditlimit = new QLineEdit(w);
+    wcreditlimit->setObjectName(QStringLiteral("wcreditlimit"));
+    wcurbalance = new QLineEdit(w);
+    wcurbalance->setObjectName(QStringLiteral("wcurbalance"));
+    for (QLineEdit *e : {wcreditlimit, wcurbalance}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(Qt::AlignRight);
+    }
+    g->addWidget(textlabel(w, "lblpurchaser", "lbl_purchaser"), 8, 0);
+    g->addWidget(purchaserbox, 8, 1);
+    g->addWidget(textlabel(w, "lblshipment", "lbl_shipment"), 8, 2);
+    g->addWidget(wshipment, 8, 3);
+    g->addWidget(textlabel(w, "lblterms", "lbl_terms"), 9, 0);
+    g->addWidget(termsbox, 9, 1, 1, 3);
+    g->addWidget(textlabel(w, "lblcreditlimit", "lbl_creditlimit"), 10, 0);
+    g->addWidget(wcreditlimit, 10, 1);
+    g->addWidget(textlabel(w, "lblcurbalance", "lbl_curbalance"), 10, 2);
+    g->addWidget(wcurbalance, 10, 3);
+    // a return shows the invoice's terms, not its own
+    if (module_->isreturn())
+        termsbox->setEnabled(false);
+}
+
+// The credit limit and the balance with this document's unpaid part; the
+// terms in words.
+void tfrmpurchasefo::showbalance()
+{
+    if (!wcreditlimit)
+        return;
+    const bool known = !text(module_->sqlpurchase, "supplierid").isEmpty();
+    const QString format = displayrealformat();
+    wcreditlimit->setText(known ? kit::formatFloat(limit_, format) : QString());
+    const double owed = known ? owed_ : 0;
+    const double sign = module_->isreturn() ? -1 : 1; // a return lowers what is owed
+    wcurbalance->setText(known ? kit::formatFloat(owed + sign * module_->totals().payable, format) : QString());
+    kit::SqlQuery *h = module_->sqlpurchase;
+    auto number = [h](const char *field) {
+        kit::Field *f = h->active() && !h->isEmpty() ? h->findField(L(field)) : nullptr;
+        return f && !f->isNull() ? f->asFloat() : 0.0;
+    };
+    wtopstring->setText(h->active() && (!h->isEmpty() || h->editing())
+                            ? formatpaymentterms(number("earlydiscvalue"), static_cast<int>(number("earlydiscdays")),
+                                                 static_cast<int>(number("duedays")))
+                            : QString());
+}
+
+void tfrmpurchasefo::fillremainder()
+{
+    kit::SqlQuery *p = module_->sqlpaymentdetail;
+    if (readonly() || !module_->sqlpurchase->editing() || !p->active())
+        return;
+    if (!p->editing()) {
+        if (p->isEmpty())
+            p->append();
+        else
+            p->edit();
+    }
+    kit::Field *amount = p->fieldByName(L(module_->amountcolumn()));
+    const double left = module_->remainder();
+    if (left > 0)
+        amount->setAsFloat(amount->asFloat() + left);
+    showtotals();
 }
 
 void tfrmpurchasefo::documentstarted()

@@ -61,6 +61,16 @@ public:
     QTabWidget *wpages = nullptr;
     kit::DbGrid *wgrid = nullptr, *wgridreward = nullptr, *wgridtax = nullptr, *wgridexpenses = nullptr,
                 *wgridpayments = nullptr;
+    // The purchaser, the shipment, the payment terms, the supplier's credit
+    // limit and what is owed to the supplier with this document.
+    kit::DbLineEdit *wpurchaserid = nullptr, *wearlydiscvalue = nullptr, *wearlydiscdays = nullptr,
+                    *wduedays = nullptr;
+    QToolButton *btnpurchaser = nullptr;
+    QLineEdit *wpurchasername = nullptr, *wtopstring = nullptr, *wcreditlimit = nullptr, *wcurbalance = nullptr;
+    kit::DbLookupCombo *wshipment = nullptr;
+    // F11 in the payment grid: the current payment takes what is left.
+    void fillremainder();
+
     // Returns: the invoice returned against, its open balance, the switch.
     kit::DbLineEdit *wpurchaseidref = nullptr;
     QToolButton *btnpurchaseidref = nullptr;
@@ -96,6 +106,8 @@ private:
     void bindheader();
     void bindlines();
     void supplierentered();
+    void showbalance();
+    void buildparty(QWidget *header, class QGridLayout *grid);
     void bindreturn(QWidget *header, class QGridLayout *grid);
     void showreturn();
     void lockreturnlines(bool locked);
@@ -103,8 +115,9 @@ private:
     QString messagetext() const;
 
     std::unique_ptr<tpurchasedocmodule> module_;
-    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr;
+    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbshipment_ = nullptr;
     kit::DataSet *sqlunits_ = nullptr;
     bool scrolling_ = false;
+    double limit_ = 0, owed_ = 0; // of the supplier shown
     bool entering_ = false;
 };

@@ -7,6 +7,7 @@
 #include "app/helpers.h"
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockledger.h"
+#include "inventory/engine/stockreprice.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -104,6 +105,7 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
       sqlcurrency(new kit::SqlQuery(QStringLiteral("sqlcurrency"), connection, transaction, this)),
       sqlpayments(new kit::SqlQuery(QStringLiteral("sqlpayments"), connection, transaction, this)),
       sqlexpenses(new kit::SqlQuery(QStringLiteral("sqlexpenses"), connection, transaction, this)),
+      sqlshipments(new kit::SqlQuery(QStringLiteral("sqlshipments"), connection, transaction, this)),
       pkind_(kind), settings_(std::move(settings))
 {
     {
@@ -303,6 +305,10 @@ void tpurchasedocmodule::openlists()
                         (ew.isEmpty() ? QString() : QStringLiteral(" where ") + ew) + QStringLiteral(" order by id"));
     bindall(*sqlexpenses, eb);
     sqlexpenses->open();
+
+    sqlshipments->close();
+    sqlshipments->setSql(QStringLiteral("select id,name from shipments order by id"));
+    sqlshipments->open();
 }
 
 void tpurchasedocmodule::opendepartements(const QString &division)
@@ -931,6 +937,60 @@ double tpurchasedocmodule::remainder() const
     return t.total - t.payments;
 }
 
+double tpurchasedocmodule::creditlimit() const
+{
+    const QString supplier = str(sqlpurchase, "supplierid");
+    if (supplier.isEmpty())
+        return 0;
+    kit::SqlQuery sup(QStringLiteral("sqlcreditlimit"), conn_, trans_);
+    sup.setSql(QStringLiteral("select creditlimit from supplier where id=:pid"));
+    sup.setParam(QStringLiteral("pid"), supplier);
+    sup.open();
+    // the limit is kept in the company's currency
+    return sup.isEmpty() ? 0 : num(&sup, "creditlimit") * ratetoused_;
+}
+
+double tpurchasedocmodule::supplierbalance() const
+{
+    const QString supplier = str(sqlpurchase, "supplierid");
+    if (supplier.isEmpty())
+        return 0;
+    tdmsupplierbalancemo balances(conn_, trans_);
+    return balances.getsupplierbalance(supplier, {}, str(sqlpurchase, "purchaseid"), {}, {}, nullptr, false, 1,
+                                       str(sqlpurchase, "currtrans"));
+}
+
+QString tpurchasedocmodule::purchasername() const
+{
+    const QString id = str(sqlpurchase, "purchaser");
+    if (id.isEmpty())
+        return {};
+    kit::SqlQuery q(QStringLiteral("sqlemployee"), conn_, trans_);
+    q.setSql(QStringLiteral("select name from employee where id=:pid and isactive=1"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    return str(&q, "name");
+}
+
+tdocentry tpurchasedocmodule::enterpurchaser(const QString &id)
+{
+    clearresult();
+    if (id.trimmed().isEmpty())
+        return tdocentry::empty;
+    if (purchasername().isEmpty()) {
+        kit::SqlQuery q(QStringLiteral("sqlemployee"), conn_, trans_);
+        q.setSql(QStringLiteral("select id from employee where id=:pid and isactive=1"));
+        q.setParam(QStringLiteral("pid"), id.trimmed());
+        q.open();
+        if (q.isEmpty()) {
+            refuse(QStringLiteral("str_notfound"), id);
+            setfield(sqlpurchase, "purchaser", QString());
+            return tdocentry::notfound;
+        }
+    }
+    return tdocentry::ok;
+}
+
 tpurchasetotals tpurchasedocmodule::totals() const
 {
     tpurchasetotals t;
@@ -979,18 +1039,10 @@ tpurchasecheck tpurchasedocmodule::checkbeforesave()
     v.total = t.total;
     v.creditchecked = pkind_.receivesgoods;
     if (v.creditchecked && !v.supplier.isEmpty()) {
-        kit::SqlQuery sup(QStringLiteral("sqlcreditlimit"), conn_, trans_);
-        sup.setSql(QStringLiteral("select creditlimit from supplier where id=:pid"));
-        sup.setParam(QStringLiteral("pid"), v.supplier);
-        sup.open();
-        // the limit is kept in the company's currency
-        v.creditlimit = sup.isEmpty() ? 0 : num(&sup, "creditlimit") * (ratetodefault_ > 0 ? 1 / ratetodefault_ : 1);
+        v.creditlimit = creditlimit();
         v.curbalance = t.payable;
-        if (v.creditlimit > 0) {
-            tdmsupplierbalancemo balances(conn_, trans_);
-            v.curbalance += balances.getsupplierbalance(v.supplier, {}, v.transid, {}, {}, nullptr, false, 1,
-                                                        v.currency);
-        }
+        if (v.creditlimit > 0)
+            v.curbalance += supplierbalance();
     }
     return checkpurchasesave(v);
 }
@@ -1324,7 +1376,38 @@ bool tpurchasedocmodule::savestock()
         r.usercreate = run.usercreate;
         r.useredit = run.useredit;
     }
-    tstockledger(*conn_).replace(run.id, rows);
+    const tstockledger ledger(*conn_);
+    // Goods others already drew from this purchase's lots stay in those
+    // lots, which take the values of this save (their cost corrected).
+    const std::vector<tlotdraw> draws = lotdraws(*conn_, run.id, run.id);
+    std::map<std::pair<QString, QString>, tstockrow> oldlots; // product, serial
+    if (!draws.empty())
+        for (const tstockrow &r : ledger.documentrows(run.id))
+            if (r.invin > 0)
+                oldlots.try_emplace({r.productid, r.snproduct}, r);
+    ledger.replace(run.id, rows);
+    if (!oldlots.empty()) {
+        std::map<std::pair<QString, QString>, tlotreprice> lots;
+        for (const tstockrow &r : rows) {
+            auto old = oldlots.find({r.productid, r.snproduct});
+            if (old == oldlots.end())
+                continue;
+            // a product on several lines: the lot takes the last line's value
+            lots[old->first] = {r.productid, r.snproduct, old->second.supplier, run.id, old->second.datereference,
+                                r.datereference, r.invvalue};
+        }
+        std::vector<tlotreprice> reprices;
+        for (const auto &[key, lot] : lots)
+            reprices.push_back(lot);
+        trepricer by;
+        by.transid = run.id;
+        by.jtdate = run.stamp;
+        by.reftransaction = (ctx_.text ? ctx_.text(L(pkind_.memokey)) : L(pkind_.memokey)) + QStringLiteral(": ") +
+                            run.id;
+        by.memo = run.memo;
+        by.usercreate = run.usercreate;
+        repricelots(*conn_, reprices, by);
+    }
 
     step("costprice");
     for (const tpurchasecost &c : run.posting.costs) {

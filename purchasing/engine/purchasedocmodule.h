@@ -156,6 +156,15 @@ public:
 
     tpurchasetotals totals() const;
 
+    // The supplier's credit limit in the document's currency (0: no
+    // credit), and what is owed to the supplier without this document.
+    double creditlimit() const;
+    double supplierbalance() const;
+    // A purchaser entered: an active employee; another is refused
+    // ("str_notfound") and the field emptied. Its name, empty when none.
+    tdocentry enterpurchaser(const QString &id);
+    QString purchasername() const;
+
     // The checks before a save, from the document's values: the required
     // fields, the supplier's credit limit (purchases; a limit of 0 is no
     // credit), payments over the total. The window shows the refusal.
@@ -226,6 +235,7 @@ public:
     kit::SqlQuery *const sqlcurrency;
     kit::SqlQuery *const sqlpayments;
     kit::SqlQuery *const sqlexpenses;
+    kit::SqlQuery *const sqlshipments;
 
 protected:
     bool beforesave() override;

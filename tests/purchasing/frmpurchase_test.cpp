@@ -13,13 +13,16 @@
 #include "purchasing/purchasemodes.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 #include "support/testpaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -41,6 +44,8 @@ protected:
                    "('P2','8991002','Towel','PCS','PCS',1,0,3,'13.002','21.004',0)");
         setright("033013", "True");
         setright("031014", "True");
+        setright("034013", "True");
+        raw().exec("update division set frmpurchasereturnid='PR%.5d',purchasereturnidno=0 where id='HO'");
     }
     void TearDown() override
     {
@@ -198,6 +203,100 @@ TEST_F(PurchaseWindow, APrintedPurchaseIsMarkedAndAReprintNeedsItsRight)
     EXPECT_EQ(runs, 2);
     kelvo::setkelvooutputs(saved);
     EXPECT_EQ(raw().value("select printed from purchase where purchaseid='" + id + "'"), "1");
+}
+
+// A return as a new user makes one: the purchase saved first, then its
+// invoice picked in the return window's finder with its lines, 2 of them
+// sent back, the refund seen, saved, the stock and the invoice's open
+// amount checked, printed to a file.
+TEST_F(PurchaseWindow, TwoUnitsOfASavedPurchaseGoBackAgainstItsInvoice)
+{
+    raw().exec("update supplier set creditlimit=1000 where id='SUP1'"); // bought on credit
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "10", "4");
+    lines()->post();
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    const QString invoice = f.module().documentid();
+
+    tfrmpurchasefo &r = open(2);
+    EXPECT_EQ(s(r.objectName()), "frmpurchasereturnfo");
+    EXPECT_EQ(r.kind().logcode, 5);
+    r.resize(1100, 650);
+    r.show();
+    r.wbuttonsdetail->donew();
+    ASSERT_TRUE(header()->editing());
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    EXPECT_EQ(s(r.wtransid->text()), "PR00001");
+    EXPECT_TRUE(r.wperinvoice->isChecked());
+    EXPECT_FALSE(r.wgrid->editable()); // the lines open with the invoice
+    // the finder: the invoice with its lines
+    r.findpurchase = [&r, invoice](QString &id) {
+        id = invoice;
+        r.autofill = true;
+        return true;
+    };
+    r.btnpurchaseidref->click();
+    EXPECT_EQ(s(header()->fieldByName(QStringLiteral("supplierid"))->asString()), "SUP1");
+    EXPECT_EQ(s(r.wsuppliername->text()), "Main supplier");
+    EXPECT_TRUE(r.wgrid->editable());
+    ASSERT_EQ(lines()->recordCount(), 1);
+    EXPECT_EQ(lines()->fieldByName(QStringLiteral("returnqty"))->asFloat(), 10);
+    EXPECT_EQ(s(r.winvoicebalance->text()), "40.0");
+    // 12 typed are held to the 10 held; then 2
+    ASSERT_TRUE(cell(r.wgrid, "returnqty", QStringLiteral("12")));
+    EXPECT_EQ(lines()->fieldByName(QStringLiteral("returnqty"))->asFloat(), 10);
+    ASSERT_TRUE(cell(r.wgrid, "returnqty", QStringLiteral("2")));
+    lines()->post();
+    r.getsummary();
+    EXPECT_EQ(s(r.wpurchasenet->text()), "8.0");
+    EXPECT_EQ(s(r.wpayable->text()), "8.0");
+    ztest::screenshot(&r, QStringLiteral("purchasereturn-entered"));
+    r.wbuttonsdetail->dosave();
+    ASSERT_TRUE(r.lastsaveok()) << s(messages.join(u'\n'));
+    ztest::screenshot(&r, QStringLiteral("purchasereturn-saved"));
+    const std::string id = s(r.module().documentid());
+    EXPECT_EQ(raw().value("select round(sum(invin-invout)) from inventory where productid='P1'"), "8");
+    EXPECT_TRUE(ztest::balancedentry(ztest::storedjournal(raw(), id)));
+    // the invoice owes 32 now: a second return sees it
+    tfrmpurchasefo &again = open(2);
+    again.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("purchaseidref", invoice)); // typed: no lines without the finder's fill
+    EXPECT_EQ(s(again.winvoicebalance->text()), "32.0");
+    EXPECT_EQ(lines()->recordCount(), 0);
+    // an unknown invoice: told, the reference emptied
+    messages.clear();
+    ASSERT_TRUE(enterheader("purchaseidref", QStringLiteral("NO-SUCH")));
+    EXPECT_FALSE(messages.isEmpty());
+    again.wbuttonsdetail->docancel();
+
+    // printed to a file in both languages
+    tfrmpurchasefo &p = open(2);
+    ASSERT_TRUE(p.opendocument(QString::fromStdString(id)));
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [](kelvo::TKelvo &k, kelvo::printdestinationty dest, bool) { return k.printpages(dest, false); };
+    kelvo::setkelvooutputs(outputs);
+    QTemporaryDir dir;
+    for (const char *lang : {"-EN.kvo", "-ID.kvo"}) {
+        kelvo::TKelvo *k = p.report();
+        ASSERT_NE(k, nullptr);
+        k->setreportfilename(zomreltest::sourcePath("/data/") + QStringLiteral("transaction/PurchaseReturn") +
+                             QLatin1String(lang));
+        k->PrintDestination = kelvo::pd_PDF;
+        k->OutputFileName = dir.filePath(QStringLiteral("return%1.pdf").arg(QLatin1String(lang)));
+        p.printdocument(k);
+        EXPECT_TRUE(QFile::exists(k->OutputFileName)) << lang;
+        if (qEnvironmentVariableIsSet("ZOMREL_SCREENSHOTS"))
+            QFile::copy(k->OutputFileName, qEnvironmentVariable("ZOMREL_SCREENSHOTS") +
+                                               QStringLiteral("/purchasereturn%1.pdf").arg(QLatin1String(lang)));
+    }
+    kelvo::setkelvooutputs(saved);
 }
 
 } // namespace
