@@ -398,6 +398,51 @@ TEST_F(PurchaseReturn, AFailureAtAnyStepLeavesNothingAndTheEntriesKept)
     EXPECT_TRUE(ztest::balancedentry(journal(r.documentid())));
 }
 
+// A delete failing at any row it removes or writes removes nothing, for a
+// return (its invoice's mark kept) and for a purchase.
+TEST_F(PurchaseReturn, ADeleteFailingAtAnyRowRemovesNothing)
+{
+    const QString invoice = buy({{"P1", {5, 10}}});
+    tpurchasedocmodule &r = startreturn(invoice);
+    payment(1, 10, false); // an open refund: a giro row
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    const QString id = r.documentid();
+    ASSERT_EQ(raw().value("select paidinfull from purchase where purchaseid='" + s(invoice) + "'"), "1");
+    const std::initializer_list<const char *> tables = {"purchase",     "purchasedetail", "purchasepayments",
+                                                        "inventory",    "journaltrans",   "suppliergiro",
+                                                        "logtransactions"};
+    ztest::addfailtriggers(raw(), tables);
+    struct tcase {
+        const char *name;
+        QString id;
+        const tdocmode *mode;
+    };
+    const QString purchase = buy({{"P2", {2, 3}}});
+    for (const tcase &c : {tcase{"the return", id, &purchasereturnmode}, tcase{"a purchase", purchase, &purchasemode}}) {
+        SCOPED_TRACE(c.name);
+        tpurchasedocmodule &d = open(*c.mode);
+        ASSERT_TRUE(d.opendocument(c.id));
+        const std::string before = ztest::tablesnapshot(raw(), tables);
+        int failat = 1;
+        for (;; ++failat) {
+            SCOPED_TRACE(failat);
+            ASSERT_LT(failat, 100);
+            conn.executeDirect(QStringLiteral("set @zn=0, @zfailat=%1").arg(failat));
+            if (d.deletedocument(QStringLiteral("50")))
+                break;
+            EXPECT_EQ(s(d.result().key()), "str_rollbackmsg");
+            EXPECT_EQ(ztest::tablesnapshot(raw(), tables), before);
+        }
+        conn.executeDirect(QStringLiteral("set @zfailat=0"));
+        EXPECT_GT(failat, 4);
+        EXPECT_EQ(raw().value("select count(*) from purchase where purchaseid='" + s(c.id) + "'"), "0");
+        EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + s(c.id) + "'"), "0");
+        EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='" + s(c.id) + "'"), "0");
+        EXPECT_EQ(raw().value("select count(*) from suppliergiro where transid='" + s(c.id) + "'"), "0");
+    }
+    EXPECT_EQ(raw().value("select paidinfull from purchase where purchaseid='" + s(invoice) + "'"), "0");
+}
+
 // Two stations send back the last 5 units of one invoice at once: one
 // return takes them, the other is refused; never more goes back than was
 // bought, and no lot falls below zero.
