@@ -579,8 +579,17 @@ void tfrmpurchasefo::bindlines()
                 if (limited != q->asFloat())
                     q->setAsFloat(limited);
             };
+        if (kit::Field *f = on("unit"))
+            f->onsetvalue = [this](kit::Field &, QVariant &, bool &accept) {
+                if (consumedwarned_ && !askconsumed())
+                    accept = false;
+            };
         if (kit::Field *f = on(module_->qtycolumn()))
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (consumedwarned_ && !askconsumed()) {
+                    accept = false;
+                    return;
+                }
                 bool number = false;
                 const double typed = v.toDouble(&number);
                 if (number)
@@ -765,6 +774,7 @@ void tfrmpurchasefo::fillremainder()
 
 void tfrmpurchasefo::documentstarted()
 {
+    consumedwarned_ = false;
     wmemoedit->setEnabled(false);
     wpages->setCurrentIndex(0);
     supplierentered();
@@ -787,6 +797,25 @@ void tfrmpurchasefo::documentstarted()
         wsupplierid->setFocus();
     else
         wgrid->setFocus();
+}
+
+bool tfrmpurchasefo::askconsumed() const
+{
+    return askyesnosound(getstr(QStringLiteral("str_editpucrhwarn")), getcaption(QStringLiteral("cap_warning")),
+                         QMessageBox::No, 0);
+}
+
+void tfrmpurchasefo::beforeeditrecord(tqvdbbutton &bar)
+{
+    consumedwarned_ = false;
+    if (!module_->savefailed() && module_->consumedlater()) {
+        if (!askconsumed()) {
+            bar.abortaction = true;
+            return;
+        }
+        consumedwarned_ = true;
+    }
+    tdocframefo::beforeeditrecord(bar);
 }
 
 void tfrmpurchasefo::editstarted()
@@ -957,6 +986,7 @@ QString tfrmpurchasefo::saveerror() const
 
 void tfrmpurchasefo::aftersave()
 {
+    consumedwarned_ = false;
     makereadonly(true);
     wmemoedit->setEnabled(true);
     kit::SqlQuery *h = module_->sqlpurchase;

@@ -88,6 +88,8 @@ public:
               *wamtexpenses = nullptr, *wpurchasenet = nullptr, *wamtpayment = nullptr, *wpayable = nullptr;
 
 protected:
+    // Editing a purchase whose goods were sold since asks first.
+    void beforeeditrecord(tqvdbbutton &bar) override;
     void showheader() override;
     void documentstarted() override;
     void editstarted() override;
@@ -118,6 +120,8 @@ private:
     kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbshipment_ = nullptr;
     kit::DataSet *sqlunits_ = nullptr;
     bool scrolling_ = false;
+    bool consumedwarned_ = false; // the edit goes on although its goods were sold
+    bool askconsumed() const;
     double limit_ = 0, owed_ = 0; // of the supplier shown
     bool entering_ = false;
 };

@@ -1574,6 +1574,26 @@ void tpurchasedocmodule::deletelines(const QString &id)
         tdmsupplierbalancemo(conn_, trans_).cancelpaidinfull(id);
 }
 
+bool tpurchasedocmodule::consumedlater() const
+{
+    if (!pkind_.receivesgoods || !hasrow(sqlpurchase))
+        return false;
+    QStringList refs{str(sqlpurchase, "purchaseid")};
+    refs << splitidlist(str(sqlpurchase, "goodreceiptid"));
+    refs.removeAll(QString());
+    if (refs.isEmpty())
+        return false;
+    QVariantMap binds;
+    const QString in = inlist(QStringLiteral("reference"), refs.join(u';'), QStringLiteral("pref"), binds);
+    kit::SqlQuery q(QStringLiteral("sqlconsumed"), conn_, trans_);
+    q.setSql(QStringLiteral("select transid from inventory where transtype=3 and ") + in +
+             QStringLiteral(" and date_format(transdate,'%Y%m%d%H%i%s')>=:pdate limit 1"));
+    bindall(q, binds);
+    q.setParam(QStringLiteral("pdate"), documentmoment().toString(QStringLiteral("yyyyMMddHHmmss")));
+    q.open();
+    return !q.isEmpty();
+}
+
 bool tpurchasedocmodule::markprinted()
 {
     kit::SqlQuery *h = sqlpurchase;

@@ -171,6 +171,11 @@ public:
     // (There is no purchaser or shipment editor yet: those are not asked.)
     tpurchasecheck checkbeforesave();
 
+    // Goods of this saved purchase (or of the goods receipts it took over)
+    // went out in sales dated from the purchase's moment on: editing it
+    // changes what they cost.
+    bool consumedlater() const;
+
     // The current saved document printed for the first time: its mark set
     // and committed at once; false when it was marked already.
     bool markprinted();

@@ -205,6 +205,49 @@ TEST_F(PurchaseWindow, APrintedPurchaseIsMarkedAndAReprintNeedsItsRight)
     EXPECT_EQ(raw().value("select printed from purchase where purchaseid='" + id + "'"), "1");
 }
 
+// A purchase whose goods were sold since is edited only after the
+// warning, which its quantities ask again.
+TEST_F(PurchaseWindow, EditingAPurchaseWhoseGoodsWereSoldAsksFirst)
+{
+    raw().exec("update supplier set creditlimit=1000 where id='SUP1'");
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "10", "4");
+    lines()->post();
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(f.module().documentid());
+    // not sold yet: no question
+    messages.clear();
+    f.wbuttonsdetail->doedit();
+    EXPECT_TRUE(header()->editing());
+    EXPECT_FALSE(messages.join(u' ').contains(QStringLiteral("were sold")));
+    f.wbuttonsdetail->docancel();
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) select 'S1',now()+interval 1 minute,division,"
+               "departement,supplier,productid,'',0,3,invvalue,reference,datereference,3 from inventory where "
+               "transid='" + id + "'");
+    answer = QMessageBox::No;
+    messages.clear();
+    f.wbuttonsdetail->doedit();
+    EXPECT_FALSE(header()->editing());
+    EXPECT_TRUE(messages.join(u' ').contains(QStringLiteral("were sold"))) << s(messages.join(u'\n'));
+    answer = QMessageBox::Yes;
+    f.wbuttonsdetail->doedit();
+    ASSERT_TRUE(header()->editing());
+    // a quantity typed asks again: No keeps it
+    lines()->first();
+    answer = QMessageBox::No;
+    cell(f.wgrid, "purchaseqty", QStringLiteral("8"));
+    EXPECT_EQ(lines()->fieldByName(QStringLiteral("purchaseqty"))->asFloat(), 10);
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(cell(f.wgrid, "purchaseqty", QStringLiteral("8")));
+    EXPECT_EQ(lines()->fieldByName(QStringLiteral("purchaseqty"))->asFloat(), 8);
+    f.wbuttonsdetail->docancel();
+}
+
 // A return as a new user makes one: the purchase saved first, then its
 // invoice picked in the return window's finder with its lines, 2 of them
 // sent back, the refund seen, saved, the stock and the invoice's open
