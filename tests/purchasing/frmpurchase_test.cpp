@@ -205,6 +205,55 @@ TEST_F(PurchaseWindow, APrintedPurchaseIsMarkedAndAReprintNeedsItsRight)
     EXPECT_EQ(raw().value("select printed from purchase where purchaseid='" + id + "'"), "1");
 }
 
+// The header shows the supplier's limit and what is owed with this
+// purchase; F11 in the payment grid pays what is left; the purchaser and
+// the terms are entered in the header.
+TEST_F(PurchaseWindow, TheSuppliersBalanceTheRemainderAndThePurchaser)
+{
+    raw().exec("update supplier set creditlimit=1000 where id='SUP1'");
+    raw().exec("insert into employee (id,name,employeegroup,isactive) values ('E1','Buyer','GENERAL',1)");
+    // 30 owed already
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "10", "3");
+    lines()->post();
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    EXPECT_EQ(s(f.wcreditlimit->text()), "1,000.0");
+    EXPECT_EQ(s(f.wcurbalance->text()), "30.0");
+    line("P2", "4", "5");
+    lines()->post();
+    EXPECT_EQ(s(f.wcurbalance->text()), "50.0");
+    // a purchaser not on file is refused, one on file shows its name
+    messages.clear();
+    ASSERT_TRUE(enterheader("purchaser", QStringLiteral("NOBODY")));
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(s(header()->fieldByName(QStringLiteral("purchaser"))->asString()), "");
+    ASSERT_TRUE(enterheader("purchaser", QStringLiteral("E1")));
+    EXPECT_EQ(s(f.wpurchasername->text()), "Buyer");
+    ASSERT_TRUE(enterheader("duedays", QStringLiteral("30")));
+    EXPECT_FALSE(f.wtopstring->text().isEmpty());
+    // F11: the payment takes the 20 left
+    f.wpages->setCurrentIndex(4);
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    pay->append();
+    ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
+    f.fillremainder();
+    EXPECT_DOUBLE_EQ(pay->fieldByName(QStringLiteral("debit"))->asFloat(), 20);
+    pay->post();
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select concat(purchaser,'|',duedays) from purchase where purchaseid='" +
+                          s(f.module().documentid()) + "'"),
+              "E1|0"); // paid in full: a cash purchase without terms
+}
+
 // A purchase whose goods were sold since is edited only after the
 // warning, which its quantities ask again.
 TEST_F(PurchaseWindow, EditingAPurchaseWhoseGoodsWereSoldAsksFirst)
