@@ -917,6 +917,10 @@ void tfrmpurchasefo::showreturn()
     wwarning->setText(getstr(QStringLiteral("str_noninvoicewarning")));
     wwarning->setVisible(!on);
     wpages->setTabVisible(1, on); // reward goods go back with their invoice only
+    // the purchaser of a return per invoice is the invoice's
+    const bool editing = module_->sqlpurchase->editing();
+    wpurchaserid->setReadOnly(on || !editing);
+    btnpurchaser->setEnabled(!on && editing);
 }
 
 void tfrmpurchasefo::lockreturnlines(bool locked)
@@ -929,7 +933,10 @@ void tfrmpurchasefo::takeover(const QString &invoice)
 {
     if (invoice.trimmed().isEmpty())
         return;
-    if (module_->takeoverinvoice(invoice, autofill) != tdocentry::ok) {
+    // the finder's fill choice serves the invoice it chose, never one typed later
+    const bool fill = autofill;
+    autofill = false;
+    if (module_->takeoverinvoice(invoice, fill) != tdocentry::ok) {
         // not an invoice of this supplier: the reference goes, the lines stay
         message(module_->result().key().isEmpty() ? QString()
                                                   : getstr(module_->result().key()) + QStringLiteral(" ") +

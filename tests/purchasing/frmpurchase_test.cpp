@@ -357,7 +357,17 @@ TEST_F(PurchaseWindow, TwoUnitsOfASavedPurchaseGoBackAgainstItsInvoice)
     tfrmpurchasefo &again = open(2);
     again.wbuttonsdetail->donew();
     ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
-    ASSERT_TRUE(enterheader("purchaseidref", invoice)); // typed: no lines without the finder's fill
+    again.findpurchase = [&again, invoice](QString &id) {
+        id = invoice;
+        again.autofill = true;
+        return true;
+    };
+    again.btnpurchaseidref->click();
+    EXPECT_EQ(lines()->recordCount(), 1);
+    EXPECT_EQ(lines()->fieldByName(QStringLiteral("returnqty"))->asFloat(), 8);
+    EXPECT_TRUE(again.wpurchaserid->isReadOnly());
+    // typed by hand: the lines go, and the finder's fill choice is not taken
+    ASSERT_TRUE(enterheader("purchaseidref", invoice));
     EXPECT_EQ(s(again.winvoicebalance->text()), "32.0");
     EXPECT_EQ(lines()->recordCount(), 0);
     // an unknown invoice: told, the reference emptied
