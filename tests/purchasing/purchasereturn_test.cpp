@@ -147,6 +147,25 @@ TEST(PurchaseReturnPostings, GainOrLossRewardsRefundsAndDiscount)
         EXPECT_NEAR(gld, c.gldebit, 1e-9);
         EXPECT_NEAR(glc, c.glcredit, 1e-9);
     }
+    // An inclusive tax in a currency at 2: the tax comes out of the net in
+    // the document's currency; goods that cost 100 there leave no gain or
+    // loss for a net of 110 with 10 tax inside.
+    {
+        tpurchasedocument fx = doc;
+        fx.rate = 2;
+        fx.taxes[3] = {10, true};
+        fx.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 110, 110, 0, 0, 3}};
+        fx.payable = 110;
+        const auto lines = postpurchasereturn(fx, {200}).journal.lines();
+        EXPECT_TRUE(ztest::balancedentry(lines));
+        std::map<std::string, double> net;
+        for (const tjournalline &l : lines)
+            net[s(l.accountid)] += l.debit - l.credit;
+        EXPECT_NEAR(net["INV"], -200, 1e-9);
+        EXPECT_NEAR(net["TAX"], -20, 1e-9);
+        EXPECT_NEAR(net["GL"], 0, 1e-9);
+        EXPECT_NEAR(net["PAY"], 220, 1e-9);
+    }
     // a taxed line, a reward, an accepted refund with its discount, an open
     // giro and the overall discount: every side where it belongs, balanced
     doc.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 2, 50, 100, 0, 10, 2}};
