@@ -449,6 +449,9 @@ bool tdocmodule::deletedocument(const QStringList &values)
                 h->locate(QString::fromLatin1(mode_.family->idcolumn), id);
                 continue;
             }
+            // the document stays, shown as it was
+            h->cancelUpdates();
+            h->locate(QString::fromLatin1(mode_.family->idcolumn), id);
             refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
             afterdelete(false);
             return false;

@@ -225,6 +225,53 @@ TEST_F(PurchaseSave, DeletedWithItsRowsUnlessItsGoodsWereDrawn)
     EXPECT_EQ(raw().value("select count(*) from logtransactions where fromtransaction=4"), "1");
 }
 
+// Saved again at another price after two sales drew from its lot: the
+// sales' stock rows stay in the lot at its new value, and their cost is
+// corrected in the journal, dated on the purchase.
+TEST_F(PurchaseSave, ReSavedAtAnotherPriceTheGoodsAlreadySoldAreCostedAgain)
+{
+    raw().exec("update product set cogsacc='51.001' where id='P1'");
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5);
+    ASSERT_TRUE(save()) << s(d.result().key());
+    for (const auto &[sale, qty] : {std::pair<const char *, int>{"S1", 3}, {"S2", 4}}) {
+        const std::string q = std::to_string(qty), cost = std::to_string(qty * 5);
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                               "snproduct,invin,invout,invvalue,reference,datereference,transtype) select '") +
+                   sale + "',now(),division,departement,supplier,productid,'',0," + q +
+                   ",invvalue,reference,datereference,3 from inventory where transid='PB00042'");
+        raw().exec(std::string("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division,memo,"
+                               "reftransaction) values ('") + sale + "',now(),'51.001'," + cost + ",0,'HO','','')," +
+                   "('" + sale + "',now(),'13.001',0," + cost + ",'HO','','')");
+    }
+    tstockledger(conn).rebuildlots({QStringLiteral("P1")});
+    trans->commitRetaining();
+    ASSERT_TRUE(d.opendocument(QStringLiteral("PB00042")));
+    d.sqlpurchase->edit();
+    d.startedit();
+    d.sqlpurchasedetail->first();
+    d.sqlpurchasedetail->edit();
+    set(d.sqlpurchasedetail, "price", 6.0);
+    d.calcdisc();
+    d.sqlpurchasedetail->post();
+    ASSERT_TRUE(save()) << s(d.result().key()) << " " << s(d.result().detail);
+    // the sales' rows are in the purchase's lot again, at 6
+    EXPECT_EQ(raw().value("select count(distinct datereference) from inventory where productid='P1'"), "1");
+    EXPECT_EQ(raw().value("select group_concat(round(invvalue) order by transid) from inventory where productid='P1'"),
+              "6,6,6");
+    for (const auto &[sale, correction] : {std::pair<const char *, const char *>{"S1", "3"}, {"S2", "4"}}) {
+        SCOPED_TRACE(sale);
+        EXPECT_EQ(raw().value(std::string("select concat(round(sum(debit)),'|',min(date(jtdate))=(select purchasedate "
+                                          "from purchase where purchaseid='PB00042')) from journaltrans where jtid='") +
+                              sale + "' and accountid='51.001' and reftransaction like '%PB00042'"),
+                  std::string(correction) + "|1");
+        EXPECT_TRUE(ztest::balancedentry(raw(), sale));
+    }
+    EXPECT_EQ(raw().value("select round(sum((invin-invout)*invvalue),4) from inventory where productid='P1'"),
+              "18.0000");
+    EXPECT_EQ(raw().value("select round(sum(debit-credit),4) from journaltrans where accountid='13.001'"), "18.0000");
+}
+
 // A number drawn goes back on cancel while it is still the last; an
 // intervening draw is left alone; counters beyond 32 bits.
 TEST_F(PurchaseSave, NumbersDrawnAndGivenBack)
