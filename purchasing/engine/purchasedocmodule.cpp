@@ -6,16 +6,21 @@
 #include "app/helpers.h"
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockledger.h"
+#include "inventory/engine/stockreprice.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <map>
+#include <set>
 
 namespace {
+
+constexpr double lotepsilon = 0.000001;
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
@@ -1286,7 +1291,60 @@ bool tpurchasedocmodule::savestock()
         r.usercreate = run.usercreate;
         r.useredit = run.useredit;
     }
-    tstockledger(*conn_).replace(run.id, rows);
+    tstockledger ledger(*conn_);
+    // The purchase's lots as it left them last time: what other documents
+    // drew from them must still be there, and takes their new cost.
+    const std::vector<tstockrow> before = editingsaved() ? ledger.documentrows(run.id) : std::vector<tstockrow>{};
+    std::vector<tlotreprice> reprices;
+    if (!before.empty()) {
+        using tkey = std::pair<QString, QString>; // productid, snproduct
+        std::map<tkey, std::pair<double, double>> incoming; // quantity, value
+        for (const tstockrow &r : rows)
+            if (r.invin > 0) {
+                auto &[qty, value] = incoming[{r.productid, r.snproduct}];
+                qty += r.invin;
+                value += r.invin * r.invvalue;
+            }
+        std::map<tkey, std::pair<double, QStringList>> drawn;
+        for (const tlotdraw &d : lotdraws(*conn_, run.id, run.id)) {
+            auto &[qty, by] = drawn[{d.productid, d.snproduct}];
+            qty += d.qty;
+            by << d.transid;
+        }
+        QStringList refused;
+        for (const auto &[key, use] : drawn) {
+            const auto in = incoming.find(key);
+            if (use.first > lotepsilon && (in == incoming.end() || use.first > in->second.first + lotepsilon))
+                refused << use.second;
+        }
+        refused.removeDuplicates();
+        if (!refused.isEmpty())
+            return refuse(QStringLiteral("str_lotsdrawn"), refused.join(QStringLiteral(", ")));
+        std::set<std::array<QString, 4>> seen;
+        for (const tstockrow &r : before) {
+            const auto in = incoming.find({r.productid, r.snproduct});
+            if (r.invin <= 0 || r.reference != run.id || in == incoming.end() ||
+                !seen.insert({r.productid, r.snproduct, r.supplier, r.datereference}).second)
+                continue;
+            const double value = in->second.second / in->second.first;
+            if (std::fabs(value - r.invvalue) <= lotepsilon && r.datereference == dateref)
+                continue;
+            reprices.push_back({r.productid, r.snproduct, r.supplier, run.id, r.datereference,
+                                r.datereference == dateref ? QString() : dateref, value});
+        }
+    }
+    ledger.replace(run.id, rows);
+    if (!reprices.empty()) {
+        step("reprice");
+        trepricer by;
+        by.transid = run.id;
+        by.jtdate = run.stamp;
+        by.reftransaction = (ctx_.text ? ctx_.text(QStringLiteral("str_purchase")) : QStringLiteral("Purchase")) +
+                            QStringLiteral(": ") + run.id;
+        by.memo = run.memo;
+        by.usercreate = ctx_.userid;
+        repricelots(*conn_, reprices, by);
+    }
 
     step("costprice");
     for (const tpurchasecost &c : run.posting.costs) {
