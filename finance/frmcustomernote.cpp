@@ -313,7 +313,7 @@ QString tfrmcustomernotefo::saveerror() const
     QString t;
     for (const QString &key : r.keys)
         t += getstr(key);
-    return t;
+    return r.detail.isEmpty() ? t : r.detail + QLatin1Char(' ') + t;
 }
 
 void tfrmcustomernotefo::aftersave()

@@ -182,6 +182,28 @@ TEST_F(CustomerNoteWindow, TheCustomerIdIsCheckedWhenLeftAndThePictureFollowsThe
     w.module().header()->cancel();
 }
 
+// Saved by its key while the focus is still in the note: the text typed
+// last is saved with it, not left behind in the editor.
+TEST_F(CustomerNoteWindow, TheTextTypedLastIsSavedWhileTheFocusStaysInIt)
+{
+    setright("049003", "True");
+    setright("003002", "HO");
+    tfrmcustomernotefo w;
+    w.resize(1000, 700);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.run(tdocaction::create));
+    w.module().header()->fieldByName(L("customerid"))->setValue(L("C1"));
+    w.wmemo->setFocus();
+    QTest::keyClicks(w.wmemo, QStringLiteral("called about the invoice"));
+    ASSERT_EQ(QApplication::focusWidget(), w.wmemo);
+    ASSERT_TRUE(w.run(tdocaction::save)) << s(messages.join(u'|'));
+    EXPECT_EQ(raw().value("select coalesce(notes,'null') from customernote where customerid='C1'"),
+              "called about the invoice");
+    EXPECT_FALSE(w.module().header()->editing());
+}
+
 TEST_F(CustomerNoteWindow, WithoutTheNoteRightANewNoteWaitsForASupervisor)
 {
     setright("049003", "False");

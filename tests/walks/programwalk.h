@@ -44,6 +44,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -161,9 +162,21 @@ protected:
         QTest::keyClick(at, k, mods);
         QApplication::processEvents();
     }
-    void type(QWidget *editor, const QString &text)
+    // The window of `w` made active again (a closed dialog leaves none
+    // active without a window manager).
+    static void activate(QWidget *w)
     {
+        QWidget *top = w->window();
+        if (QApplication::activeWindow() != top) {
+            top->activateWindow();
+            QTest::qWaitForWindowActive(top, 1000);
+        }
+    }
+    static void type(QWidget *editor, const QString &text)
+    {
+        activate(editor);
         editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier); // over what the box held
         QTest::keyClicks(editor, text);
         QApplication::processEvents();
     }
@@ -178,18 +191,39 @@ protected:
         if (column < 0)
             return false;
         const QModelIndex at = grid->gridmodel().index(row, column);
+        activate(grid);
         grid->setFocus();
         grid->setCurrentIndex(at);
         QTest::keyClick(grid, Qt::Key_F2);
         QApplication::processEvents();
         QWidget *editor = QApplication::focusWidget();
-        if (!editor || editor == grid)
+        if (!editor || editor == grid) {
+            ADD_FAILURE() << "no editor for " << field << " in row " << row << " (focus: "
+                          << (editor ? editor->metaObject()->className() : "none") << ")";
             return false;
+        }
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
         return true;
+    }
+    // The next modal prompt (a number asked for) answered by typing `text`
+    // and Return, once it shows.
+    static void answerprompt(const QString &text, int tries = 100)
+    {
+        QTimer::singleShot(30, [text, tries] {
+            QWidget *modal = QApplication::activeModalWidget();
+            QLineEdit *edit = modal ? modal->findChild<QLineEdit *>() : nullptr;
+            if (!edit) {
+                if (tries > 0)
+                    answerprompt(text, tries - 1);
+                return;
+            }
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
     }
     void shot(const char *name) { screenshot(main.get(), QString::fromLatin1(name)); }
     std::string value(const std::string &sql)

@@ -14,6 +14,7 @@
 #include "inventory/productdisassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
 #include "reporting/engine/kelvoreport.h"
 #include "tests/walks/programwalk.h"
 
@@ -90,11 +91,10 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
               "BX01:0/1@30000 P0003:12/0@2500");
     EXPECT_EQ(std::stod(value("select sum(invin-invout) from inventory where productid='P0003' and division='HO'")),
               noodlesbefore + 12);
-    {
-        ztest::RawConnection raw(db.toStdString());
-        EXPECT_TRUE(ztest::balancedentry(raw, s(did)));
-    }
+    // carton and packs are on the same inventory account: nothing to post
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + s(did) + "'"), "0");
     shot("walk-disassembly-saved");
+    std::cout << "step: stock issue\n" << std::flush;
 
     // two packs to the selling expenses
     auto *o = openmenu<tfrminventoryoutfo>("product|inventoryout");
@@ -105,13 +105,27 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     o->wbuttonsdetail->donew();
     ASSERT_TRUE(oh->fieldByName(Q("division"))->enterText(Q("HO")));
     const QString oid = oh->fieldByName(Q("id"))->asString();
+    std::cout << "step: account\n" << std::flush;
     type(o->waccountid, Q("52.003"));
     key(o, Qt::Key_Tab);
     EXPECT_EQ(s(o->waccountname->text()), "Selling expenses");
-    if (ol->isEmpty() || !ol->editing())
-        ol->append();
-    ASSERT_TRUE(cell(o->wgrid, ol, "productid", Q("P0003")));
-    ASSERT_TRUE(cell(o->wgrid, ol, "qty", Q("2")));
+    std::cout << "step: line\n" << std::flush;
+    try {
+        if (ol->isEmpty() || !ol->editing())
+            ol->append();
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "append: " << e.what() << " " << s(messages.join(u'|'));
+    }
+    try {
+        ASSERT_TRUE(cell(o->wgrid, ol, "productid", Q("P0003")));
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "product: " << e.what() << " " << s(messages.join(u'|'));
+    }
+    try {
+        ASSERT_TRUE(cell(o->wgrid, ol, "qty", Q("2")));
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "qty: " << e.what() << " " << s(messages.join(u'|'));
+    }
     if (ol->editing())
         ol->post();
     messages.clear();
