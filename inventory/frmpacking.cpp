@@ -243,6 +243,10 @@ tfrmpackinglistfo::tfrmpackinglistfo(bool packed, QWidget *parent) : tdockform(p
     // a bar with only its close button, which asks before closing
     wbuttonsdetail = new tqvdbbutton(this);
     wbuttonsdetail->setObjectName(QStringLiteral("wbuttonsdetail"));
+    if (frmoptionsfo)
+        wbuttonsdetail->setsharedactions(frmoptionsfo->actions());
+    wbuttonsdetail->setorientation(dbtHorizontal);
+    wbuttonsdetail->setpagevisible(false);
     wbuttonsdetail->setvisiblebuttons({dbb_close});
     wbuttonsdetail->setenablebuttons({dbb_close});
     wbuttonsdetail->events_close_onafterexecute = [this](tqvdbbutton &) { closeform(); };

@@ -197,6 +197,17 @@ protected:
         QTest::keyClick(grid, Qt::Key_F2);
         QApplication::processEvents();
         QWidget *editor = QApplication::focusWidget();
+        if (!editor || editor == grid) { // as a double click opens it
+            grid->edit(at);
+            QApplication::processEvents();
+            editor = QApplication::focusWidget();
+        }
+        if (!editor || editor == grid) // the window opened the cell's editor itself
+            for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+                if (e->isVisible()) {
+                    editor = e;
+                    e->setFocus();
+                }
         if (!editor || editor == grid) {
             ADD_FAILURE() << "no editor for " << field << " in row " << row << " (focus: "
                           << (editor ? editor->metaObject()->className() : "none") << ")";

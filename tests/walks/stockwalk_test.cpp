@@ -75,7 +75,7 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     EXPECT_EQ(s(d->wgroupname->text()), "Noodle carton (12)");
     ASSERT_TRUE(h->fieldByName(Q("qty"))->enterText(Q("1")));
     EXPECT_EQ(h->fieldByName(Q("cogs"))->asFloat(), 30000);
-    if (l->isEmpty() || !l->editing())
+    if (!l->editing())
         l->append();
     ASSERT_TRUE(cell(d->wgrid, l, "productid", Q("P0003")));
     ASSERT_TRUE(cell(d->wgrid, l, "qty", Q("12")));
@@ -94,7 +94,6 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     // carton and packs are on the same inventory account: nothing to post
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + s(did) + "'"), "0");
     shot("walk-disassembly-saved");
-    std::cout << "step: stock issue\n" << std::flush;
 
     // two packs to the selling expenses
     auto *o = openmenu<tfrminventoryoutfo>("product|inventoryout");
@@ -105,27 +104,14 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     o->wbuttonsdetail->donew();
     ASSERT_TRUE(oh->fieldByName(Q("division"))->enterText(Q("HO")));
     const QString oid = oh->fieldByName(Q("id"))->asString();
-    std::cout << "step: account\n" << std::flush;
     type(o->waccountid, Q("52.003"));
     key(o, Qt::Key_Tab);
     EXPECT_EQ(s(o->waccountname->text()), "Selling expenses");
-    std::cout << "step: line\n" << std::flush;
-    try {
-        if (ol->isEmpty() || !ol->editing())
-            ol->append();
-    } catch (const std::exception &e) {
-        ADD_FAILURE() << "append: " << e.what() << " " << s(messages.join(u'|'));
-    }
-    try {
-        ASSERT_TRUE(cell(o->wgrid, ol, "productid", Q("P0003")));
-    } catch (const std::exception &e) {
-        ADD_FAILURE() << "product: " << e.what() << " " << s(messages.join(u'|'));
-    }
-    try {
-        ASSERT_TRUE(cell(o->wgrid, ol, "qty", Q("2")));
-    } catch (const std::exception &e) {
-        ADD_FAILURE() << "qty: " << e.what() << " " << s(messages.join(u'|'));
-    }
+    shot("walk-inventoryout-entering");
+    if (!ol->editing()) // the grid gives a new line when it takes the focus
+        ol->append();
+    ASSERT_TRUE(cell(o->wgrid, ol, "productid", Q("P0003")));
+    ASSERT_TRUE(cell(o->wgrid, ol, "qty", Q("2")));
     if (ol->editing())
         ol->post();
     messages.clear();
