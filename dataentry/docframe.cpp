@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -247,6 +248,14 @@ void tdocframefo::changelimit(tqvdbbutton &bar)
 
 void tdocframefo::recordbeforesave(tqvdbbutton &bar)
 {
+    // What was typed last is entered first, also when the save comes by its
+    // key and the focus stays in the editor.
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f)) {
+        if (auto *memo = qobject_cast<kit::DbMemo *>(f))
+            memo->commit();
+        else if (auto *edit = qobject_cast<kit::DbLineEdit *>(f); edit && edit->isModified())
+            emit edit->editingFinished();
+    }
     if (!checkbeforesave())
         bar.abortaction = true;
 }

@@ -13,11 +13,15 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <map>
+#include <set>
 
 namespace {
+
+constexpr double lotepsilon = 0.000001;
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
@@ -1376,29 +1380,51 @@ bool tpurchasedocmodule::savestock()
         r.usercreate = run.usercreate;
         r.useredit = run.useredit;
     }
-    const tstockledger ledger(*conn_);
-    // Goods others already drew from this purchase's lots stay in those
-    // lots, which take the values of this save (their cost corrected).
-    const std::vector<tlotdraw> draws = lotdraws(*conn_, run.id, run.id);
-    std::map<std::pair<QString, QString>, tstockrow> oldlots; // product, serial
-    if (!draws.empty())
-        for (const tstockrow &r : ledger.documentrows(run.id))
-            if (r.invin > 0)
-                oldlots.try_emplace({r.productid, r.snproduct}, r);
-    ledger.replace(run.id, rows);
-    if (!oldlots.empty()) {
-        std::map<std::pair<QString, QString>, tlotreprice> lots;
-        for (const tstockrow &r : rows) {
-            auto old = oldlots.find({r.productid, r.snproduct});
-            if (old == oldlots.end())
-                continue;
-            // a product on several lines: the lot takes the last line's value
-            lots[old->first] = {r.productid, r.snproduct, old->second.supplier, run.id, old->second.datereference,
-                                r.datereference, r.invvalue};
+    tstockledger ledger(*conn_);
+    // The purchase's lots as it left them last time: what other documents
+    // drew from them must still be there, and takes their new cost.
+    const std::vector<tstockrow> before = editingsaved() ? ledger.documentrows(run.id) : std::vector<tstockrow>{};
+    std::vector<tlotreprice> reprices;
+    if (!before.empty()) {
+        using tkey = std::pair<QString, QString>; // productid, snproduct
+        std::map<tkey, std::pair<double, double>> incoming; // quantity, value
+        for (const tstockrow &r : rows)
+            if (r.invin > 0) {
+                auto &[qty, value] = incoming[{r.productid, r.snproduct}];
+                qty += r.invin;
+                value += r.invin * r.invvalue;
+            }
+        std::map<tkey, std::pair<double, QStringList>> drawn;
+        for (const tlotdraw &d : lotdraws(*conn_, run.id, run.id)) {
+            auto &[qty, by] = drawn[{d.productid, d.snproduct}];
+            qty += d.qty;
+            by << d.transid;
         }
-        std::vector<tlotreprice> reprices;
-        for (const auto &[key, lot] : lots)
-            reprices.push_back(lot);
+        QStringList refused;
+        for (const auto &[key, use] : drawn) {
+            const auto in = incoming.find(key);
+            if (use.first > lotepsilon && (in == incoming.end() || use.first > in->second.first + lotepsilon))
+                refused << use.second;
+        }
+        refused.removeDuplicates();
+        if (!refused.isEmpty())
+            return refuse(QStringLiteral("str_lotsdrawn"), refused.join(QStringLiteral(", ")));
+        std::set<std::array<QString, 4>> seen;
+        for (const tstockrow &r : before) {
+            const auto in = incoming.find({r.productid, r.snproduct});
+            if (r.invin <= 0 || r.reference != run.id || in == incoming.end() ||
+                !seen.insert({r.productid, r.snproduct, r.supplier, r.datereference}).second)
+                continue;
+            const double value = in->second.second / in->second.first;
+            if (std::fabs(value - r.invvalue) <= lotepsilon && r.datereference == dateref)
+                continue;
+            reprices.push_back({r.productid, r.snproduct, r.supplier, run.id, r.datereference,
+                                r.datereference == dateref ? QString() : dateref, value});
+        }
+    }
+    ledger.replace(run.id, rows);
+    if (!reprices.empty()) {
+        step("reprice");
         trepricer by;
         by.transid = run.id;
         by.jtdate = run.stamp;

@@ -1048,6 +1048,8 @@ bool tsalesdocmodule::opensnlist(kit::SqlQuery *list, const QString &product, co
 
 bool tsalesdocmodule::shouldcheckstock() const
 {
+    if (!postsatsave())
+        return false;
     switch (mode_.stocklimit) {
     case tstocklimit::never:
         return false;

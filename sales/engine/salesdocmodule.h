@@ -459,6 +459,10 @@ protected:
     // giros and consignment, the documents it consumed opened again.
     void deletelines(const QString &id) override;
     void afterdelete(bool deleted) override;
+    // Whether the save writes the stock rows and the journal (and lines are
+    // checked against the stock while entered); a document kept for a later
+    // posting run stores its rows without either.
+    virtual bool postsatsave() const { return true; }
 
 private:
     struct tsaverunend {
