@@ -95,7 +95,8 @@ int runStation(const std::string &db, int station, int seconds, int shared, cons
     const double end = now() + seconds;
     while (now() < end) {
         doc.newdocument();
-        doc.choosedivision(QStringLiteral("HO"));
+        if (doc.choosedivision(QStringLiteral("HO")) == tentry::refused)
+            ++errors["number draw: " + (doc.message() + u' ' + doc.error()).simplified().left(150).toStdString()];
         doc.sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C1"));
         doc.entercustomer();
         std::vector<std::string> codes;
