@@ -25,6 +25,7 @@
 #include "finance/financeforms.h"
 #include "inventory/inventoryforms.h"
 #include "purchasing/purchaseforms.h"
+#include "consignment/consignforms.h"
 #include "reports/reportframe.h"
 #include "rental/rentalforms.h"
 
@@ -108,6 +109,7 @@ int main(int argc, char **argv)
     registerposforms();
     registerinventoryforms();
     registerpurchaseforms();
+    registerconsignmentforms();
     registerfinanceforms();
     registerreportforms();
     registerrentalforms();
