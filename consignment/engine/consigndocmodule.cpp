@@ -839,6 +839,16 @@ bool tconsignpurchasemodule::savechecks()
     tsaverun &run = *run_;
     if (!numberfree(run.id, editingsaved()))
         return false;
+    if (editingsaved()) {
+        // a purchase its payments settled stays as they paid it; the lock
+        // keeps a payment from judging it meanwhile
+        kit::SqlQuery paid(QStringLiteral("sqlpaidinfull"), conn_, trans_);
+        paid.setSql(QStringLiteral("select paidinfull from purchaseconsign where purchaseid=:pid for update"));
+        paid.setParam(QStringLiteral("pid"), run.id);
+        paid.open();
+        if (num(&paid, "paidinfull") != 0)
+            return refuse(QStringLiteral("str_noeditpconsignfull"));
+    }
     kit::SqlQuery *d = sqlpurchasedetail;
     QStringList ids;
     for (d->first(); !d->eof(); d->next())

@@ -349,6 +349,31 @@ TEST_F(ConsignSave, ADeleteClearsTheMarkOnlyWhenTheRestNoLongerSettles)
                                                 "ACCEPTED:-1");
 }
 
+TEST_F(ConsignSave, APurchasePaidInFullIsNotEditedAndAFailedSaveWritesNoSecondEditRow)
+{
+    const std::string cp = received(10, 5);
+    ASSERT_TRUE(paid(cp, 50));
+    auto &m = purchase();
+    ASSERT_TRUE(m.opendocument(Q("CP1")));
+    EXPECT_FALSE(m.mayedit());
+    EXPECT_EQ(s(m.result().key()), "str_noeditpconsignfull");
+    // a save reaching it all the same is refused, and the entry goes on
+    // without another audit row
+    EXPECT_TRUE(m.writeeditlog(Q("50.00")));
+    m.startedit();
+    m.sqlpurchasedetail->first();
+    m.sqlpurchasedetail->edit();
+    m.enterqty(11);
+    m.postline();
+    EXPECT_FALSE(m.save());
+    EXPECT_EQ(s(m.result().key()), "str_noeditpconsignfull");
+    EXPECT_TRUE(m.savefailed());
+    EXPECT_FALSE(m.writeeditlog(Q("55.00")));
+    EXPECT_EQ(value("select count(*) from logtransactions"), "1");
+    EXPECT_EQ(value("select summary from logtransactions"), "EDIT TRANSACTION => ID:CP1; SUPPLIER:S1; TOTAL:50.00");
+    EXPECT_EQ(stock(), "10");
+}
+
 TEST_F(ConsignSave, AJournalKeepsBothSidesWhenTheAccountsAreOne)
 {
     raw().exec("update supplier set payableacc='11.001' where id='S1'");

@@ -11,13 +11,18 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 #include "support/testpaths.h"
+#include "sales/engine/salesdocmodule.h"
+#include "sales/engine/salestransmodes.h"
+#include "kit/widgets/dbeditors.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QMenu>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +90,11 @@ protected:
         raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,costprice,salesprice1,"
                    "inventoryacc,cogsacc,salesacc,consignrevenueacc) values ('P1','','Batik','PCS','PCS',1,0,5,8,"
                    "'13.001','51.001','41.001','41.001')");
+        raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,"
+                   "pricelevel,receivableacc,salesdiscacc,downpaymentacc,rewardacc) values "
+                   "('C1','Walk in',1,1000000000,0,1,'',1,'12.001','41.004','21.003','52.001')");
+        raw().exec("update division set frmpurchaseid='CP%d',purchaseidno=0,frmpurchasereturnid='CR%d',"
+                   "purchasereturnidno=0,frmpurchasepaymentid='PP%d',purchasepaymentidno=0 where id='HO'");
         raw().exec("set foreign_key_checks=1");
         for (const char *r : {"033013", "034013", "035013"})
             setright(r, "True");
@@ -119,6 +129,126 @@ TEST_F(ConsignWindows, EachWindowOpensListsAndClosesAndThePurchaseSavesThroughIt
         EXPECT_TRUE(win->lastsaveok()) << s(m.result().key()) << " " << s(messages.join(L("|")));
         EXPECT_EQ(raw().value("select concat_ws('/',transtype,invin,invvalue) from inventory"), "19/4/5");
     }
+}
+
+// As a new user would: receive on consignment, sell some, return the rest
+// and pay, typing into the windows; the pictures go to ZOMREL_SCREENSHOTS.
+TEST_F(ConsignWindows, ReceiveSellReturnAndPayThroughTheWindows)
+{
+    auto type = [](QWidget *editor, const char *text) {
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier); // over what the box shows
+        QTest::keyClicks(editor, L(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    const tconsignwindow *rows[3] = {consignwindows()[0], consignwindows()[1], consignwindows()[2]};
+    // receive 10 at 5
+    {
+        tfrmconsignfo win(*rows[0]);
+        win.resize(1100, 700);
+        win.show();
+        auto &m = win.modulekind<tconsignpurchasemodule>();
+        win.wbuttonsdetail->donew();
+        m.sqlpurchase->fieldByName(L("division"))->enterText(L("HO"));
+        type(win.editor("wsupplierid"), "S1");
+        EXPECT_EQ(s(win.wsuppliername->text()), "Consignor");
+        m.sqlpurchasedetail->append();
+        m.sqlpurchasedetail->fieldByName(L("productid"))->enterText(L("P1"));
+        m.sqlpurchasedetail->fieldByName(L("purchaseqty"))->enterText(L("10"));
+        win.showtotals();
+        ztest::screenshot(&win, L("consign-1-purchase-entered"));
+        win.wbuttonsdetail->dosave();
+        ASSERT_TRUE(win.lastsaveok()) << s(messages.join(L("|")));
+        ztest::screenshot(&win, L("consign-2-purchase-saved"));
+    }
+    EXPECT_EQ(raw().value("select concat_ws('/',transid,transtype,invin,invvalue) from inventory"), "CP1/19/10/5");
+    // sell 6 at 8, cash
+    {
+        tsalescontext c;
+        static_cast<tdoccontext &>(c) = tdocframefo::doccontext(true);
+        c.defcurrency = L("IDR");
+        c.setvariable = [](const QString &, const QVariant &) {};
+        tsalesdocmodule m(*salestransmode(1, false), &options->wmysql, options->wtrans, c);
+        m.openlists();
+        m.openlist();
+        m.newdocument();
+        m.choosedivision(L("HO"));
+        m.sqlsales->fieldByName(L("salesid"))->setAsString(L("INV1"));
+        m.sqlsales->fieldByName(L("customerid"))->setAsString(L("C1"));
+        m.entercustomer();
+        m.newline();
+        QString code = L("P1");
+        m.checkproduct(code);
+        m.enterproduct(code);
+        m.enterqty(6, true);
+        m.postline();
+        kit::DataSet *p = m.sqlpaymentdetail;
+        p->append();
+        for (const auto &[f, v] : std::vector<std::pair<const char *, QVariant>>{
+                 {"paymenttype", 1}, {"debit", 48}, {"accepted", 1}, {"kind", 0}, {"discountvalue", 0},
+                 {"expensevalue", 0}, {"discountpercent", 0}, {"expensepercent", 0}, {"refpayment", QString()},
+                 {"currtrans", L("IDR")}, {"ratedefault", 1}, {"rateused", 1}, {"duedate", QDate::currentDate()},
+                 {"usercreate", L("tester")}})
+            p->fieldByName(L(f))->setValue(v);
+        p->post();
+        m.getsummary();
+        ASSERT_TRUE(m.save()) << s(m.message()) << " " << s(m.error());
+    }
+    // return the 4 left
+    {
+        tfrmconsignfo win(*rows[1]);
+        win.resize(1100, 700);
+        win.show();
+        auto &m = win.modulekind<tconsignreturnmodule>();
+        win.wbuttonsdetail->donew();
+        m.sqlpurchase->fieldByName(L("division"))->enterText(L("HO"));
+        type(win.editor("wsupplierid"), "S1");
+        type(win.editor("wpurchaseidref"), "CP1");
+        ASSERT_EQ(m.sqlpurchasedetail->recordCount(), 1) << s(messages.join(L("|")));
+        EXPECT_DOUBLE_EQ(m.sqlpurchasedetail->fieldByName(L("returnqty"))->asFloat(), 4);
+        EXPECT_EQ(s(win.winvoicebalance->text()), "50");
+        ztest::screenshot(&win, L("consign-3-return-entered"));
+        win.wbuttonsdetail->dosave();
+        ASSERT_TRUE(win.lastsaveok()) << s(messages.join(L("|")));
+        win.showbalance();
+        EXPECT_EQ(s(win.winvoicebalance->text()), "30");
+        ztest::screenshot(&win, L("consign-4-return-saved"));
+    }
+    // pay the 30
+    {
+        tfrmconsignfo win(*rows[2]);
+        win.resize(1100, 700);
+        win.show();
+        auto &m = win.modulekind<tconsignpaymentmodule>();
+        win.wbuttonsdetail->donew();
+        m.sqlPayablePayment->fieldByName(L("division"))->enterText(L("HO"));
+        type(win.editor("wsupplierid"), "S1");
+        type(win.editor("wpurchaseidref"), "CP1");
+        EXPECT_EQ(s(win.winvoicebalance->text()), "30");
+        m.sqlPayablePayment->fieldByName(L("paymenttype"))->enterText(L("1"));
+        type(win.editor("wpayment"), "35");
+        EXPECT_DOUBLE_EQ(m.sqlPayablePayment->fieldByName(L("paymentvalue"))->asFloat(), 30);
+        ztest::screenshot(&win, L("consign-5-payment-entered"));
+        win.wbuttonsdetail->dosave();
+        ASSERT_TRUE(win.lastsaveok()) << s(messages.join(L("|")));
+        ztest::screenshot(&win, L("consign-6-payment-saved"));
+    }
+    // the purchase shows its mark
+    {
+        tfrmconsignfo win(*rows[0]);
+        win.resize(1100, 700);
+        win.show();
+        ASSERT_TRUE(win.opendocument(L("CP1")));
+        EXPECT_TRUE(static_cast<QCheckBox *>(win.editor("wpaidinfull"))->isChecked());
+        ztest::screenshot(&win, L("consign-7-purchase-paid"));
+    }
+    EXPECT_EQ(raw().value("select sum(invin-invout) from inventory where productid='P1'"), "0");
+    EXPECT_EQ(raw().value("select concat_ws('/',paidinfull,paidinfullref) from purchaseconsign where "
+                          "purchaseid='CP1'"),
+              "1/PP1");
+    EXPECT_EQ(raw().value("select group_concat(concat(accountid,':',debit,':',credit) order by accountid) from "
+                          "journaltrans where jtid='PP1'"),
+              "11.001:0:30,21.001:30:0");
 }
 
 } // namespace
