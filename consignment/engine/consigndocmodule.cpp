@@ -798,15 +798,12 @@ bool tconsignpurchasemodule::beforesave()
             return refuse(QStringList{L(key), QStringLiteral("str_notblank")}, {}, L(field));
     if (d->isEmpty())
         return refuse(QStringList{QStringLiteral("str_product"), QStringLiteral("str_notblank")});
-    if (h->state() == kit::DataSetState::Insert || !editingsaved()) {
-        if (!h->editing())
-            h->edit();
-        if (!editingsaved()) {
-            const QTime t = now().time();
-            setf(h, "purchasetime", QTime(t.hour(), t.minute(), t.second()));
-        }
-    } else if (!h->editing()) {
+    if (!h->editing())
         h->edit();
+    if (!editingsaved()) {
+        // a new document is timed by its save
+        const QTime t = now().time();
+        setf(h, "purchasetime", QTime(t.hour(), t.minute(), t.second()));
     }
     h->post();
     convertcurrency();

@@ -382,7 +382,7 @@ bool tconsignpaymentmodule::beforesave()
     for (const auto &[field, key] :
          {std::pair{"purchaseid", "str_transid"}, std::pair{"supplierid", "str_supplier"},
           std::pair{"purchaseidref", "str_invoicepaid"}, std::pair{"paymenttype", "str_paymenttype"}})
-        if (str(h, field).trimmed().isEmpty() || (L(field) == QLatin1String("paymenttype") && num(h, field) == 0))
+        if (str(h, field).trimmed().isEmpty())
             return refuse(QStringList{L(key), QStringLiteral("str_notblank")}, {}, L(field));
     if (!(num(h, "paymentvalue") > 0))
         return refuse(QStringLiteral("str_amountnotpositive"), {}, QStringLiteral("paymentvalue"));
