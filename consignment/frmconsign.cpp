@@ -268,12 +268,24 @@ void tfrmconsignfo::aftersave()
     showtotals();
 }
 
+void tfrmconsignfo::afterprint(kelvo::TKelvo &, bool printed)
+{
+    approvaldone();
+    if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get()); m && printed)
+        m->markprinted();
+}
+
 bool tfrmconsignfo::beforeprint(kelvo::TKelvo &report)
 {
     kit::DataSet *h = module_->header();
     if (!h->active() || h->isEmpty())
         return false;
     if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get())) {
+        // printed once: again only with the right or a supervisor's approval
+        kit::Field *printed = h->findField(L("printed"));
+        if (printed && printed->asInteger() != 0 && row_.mode->rights.reprint &&
+            !needright(moderightid(row_.mode->rights.reprint), module_->documentid()))
+            return false;
         setunitvariables(&report, m->sqlpurchasedetail, m->sqlfindproduct);
         report.setreportvariable(QStringLiteral("ProductCount"), rules::EvalValue::real(m->totals().items));
         report.setreportvariable(QStringLiteral("ProductNetto"), rules::EvalValue::real(m->totals().net));

@@ -74,6 +74,7 @@ protected:
     bool checkbeforesave() override;
     void aftersave() override;
     bool beforeprint(kelvo::TKelvo &report) override;
+    void afterprint(kelvo::TKelvo &report, bool printed) override;
     void beforeeditrecord(tqvdbbutton &bar) override;
 
 private:

@@ -453,6 +453,27 @@ bool tconsigndocmodule::postline()
     return true;
 }
 
+bool tconsigndocmodule::markprinted()
+{
+    kit::SqlQuery *h = sqlpurchase;
+    if (!hasrow(h) || h->editing() || num(h, "printed") != 0)
+        return false;
+    stamping_ = true; // the mark is no edit of the document
+    try {
+        h->edit();
+        setf(h, "printed", 1);
+        h->post();
+        h->applyUpdates();
+    } catch (...) {
+        stamping_ = false;
+        throw;
+    }
+    stamping_ = false;
+    if (trans_)
+        trans_->commitRetaining();
+    return true;
+}
+
 void tconsigndocmodule::lookupproduct(const QString &code)
 {
     if (sqlfindproduct->active() && sqlfindproduct->paramValue(QStringLiteral("pid")).toString() == code)

@@ -100,6 +100,9 @@ public:
     };
     ttotals totals() const;
     bool postline() override;
+    // The current saved document printed for the first time: its mark set
+    // and committed at once; false when it was marked already.
+    bool markprinted();
 
     // Deletes the current saved document in one save guard (the rows of
     // this kind only); refused while something uses it.

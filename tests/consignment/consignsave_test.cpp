@@ -384,3 +384,20 @@ TEST_F(ConsignSave, AJournalKeepsBothSidesWhenTheAccountsAreOne)
 }
 
 } // namespace
+
+namespace {
+
+using namespace ztest;
+
+TEST_F(ConsignDb, APrintedDocumentIsMarkedOnceWithoutAnAuditRow)
+{
+    received(1, 5);
+    auto &m = purchase();
+    ASSERT_TRUE(m.opendocument(Q("CP1")));
+    EXPECT_TRUE(m.markprinted());
+    EXPECT_FALSE(m.markprinted());
+    EXPECT_EQ(value("select concat_ws('/',printed,useredit) from purchaseconsign where purchaseid='CP1'"), "1/");
+    EXPECT_EQ(value("select count(*) from logtransactions"), "0");
+}
+
+} // namespace
