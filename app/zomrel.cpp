@@ -25,6 +25,7 @@
 #include "finance/financeforms.h"
 #include "inventory/inventoryforms.h"
 #include "purchasing/purchaseforms.h"
+#include "consignment/consignforms.h"
 #include "reports/reportframe.h"
 #include "payroll/payrollforms.h"
 #include "rental/rentalforms.h"
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
     registerposforms();
     registerinventoryforms();
     registerpurchaseforms();
+    registerconsignmentforms();
     registerfinanceforms();
     registerreportforms();
     registerrentalforms();

@@ -37,6 +37,18 @@ const tdocfamily purchasereturnfamily{"purchase",         "purchasedetail", "pur
                                       "purchaseidref",    "purchasedate",   "purchasetime",         "supplierid",
                                       "returnqty",        "returntax",      "purchaseid",           "credit",
                                       "returnpercentdisc", "returnvaluedisc", "qtyout"};
+const tdocfamily purchaseconsignfamily{"purchaseconsign", "purchaseconsigndetail", nullptr, nullptr,
+                                       nullptr,           nullptr,                 nullptr, "purchaseid",
+                                       "purchaseidref",   "purchasedate",          "purchasetime", "supplierid",
+                                       "purchaseqty",     "purchasetax",           "purchaseid"};
+const tdocfamily purchaseconsignreturnfamily{"purchaseconsign", "purchaseconsigndetail", nullptr, nullptr,
+                                             nullptr,           nullptr,                 nullptr, "purchaseid",
+                                             "purchaseidref",   "purchasedate",          "purchasetime", "supplierid",
+                                             "returnqty",       "returntax",             "purchaseid"};
+const tdocfamily purchaseconsignpaymentfamily{"purchaseconsignpayments", nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, "purchaseid", "purchaseidref",
+                                              "transdate", "transtime", "supplierid", nullptr, nullptr, nullptr,
+                                              "paymentvalue"};
 const tdocfamily purchaseorderfamily{"purchaseorder",         "purchaseorderdetail", "purchaseorderrewarddetail",
                                      "purchaseorderextratax", "purchaseorderpayments", "purchaseorderpoint",
                                      "purchaseorderexpensesdetail", "purchaseid", "purchaseidref", "purchasedate",

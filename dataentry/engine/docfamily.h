@@ -47,6 +47,13 @@ extern const tdocfamily purchaseorderfamily;
 // Purchase returns: rows of the purchase tables (header kind 1) on their
 // return columns, every row naming the invoice returned in purchaseidref.
 extern const tdocfamily purchasereturnfamily;
+// Goods a supplier leaves on consignment: purchases (header kind 0) and
+// the returns made against them (kind 1) share the two tables, every line
+// naming in purchaseidref the purchase it counts against; the payments of
+// such purchases have a table of their own.
+extern const tdocfamily purchaseconsignfamily;
+extern const tdocfamily purchaseconsignreturnfamily;
+extern const tdocfamily purchaseconsignpaymentfamily;
 // Manual and closing journals: a header and its lines in journaltrans,
 // which the journal writer alone writes.
 extern const tdocfamily journalfamily;

@@ -271,15 +271,24 @@ QStringList tstockledger::lockproducts(QStringList ids) const
     return found;
 }
 
-qint64 tstockledger::removedocument(const QString &transid) const { return removedocuments({transid}); }
+qint64 tstockledger::removedocument(const QString &transid, const std::vector<int> &types) const
+{
+    return removedocuments({transid}, types);
+}
 
-qint64 tstockledger::removedocuments(const QStringList &transids) const
+qint64 tstockledger::removedocuments(const QStringList &transids, const std::vector<int> &types) const
 {
     if (transids.isEmpty())
         return 0;
     QByteArray in;
     for (const QString &id : transids)
         in += (in.isEmpty() ? "" : ",") + q(id);
+    if (!types.empty()) {
+        QByteArray codes;
+        for (int t : types)
+            codes += (codes.isEmpty() ? "" : ",") + QByteArray::number(t);
+        in += ") and transtype in (" + codes;
+    }
     // What the rows gave their lots, taken back from the lot table.
     std::map<tlotident, tlotdelta> deltas;
     {
@@ -304,6 +313,25 @@ qint64 tstockledger::removedocuments(const QStringList &transids) const
     const qint64 n = conn_.execute("delete from inventory where transid in (" + in + ')').affectedrows;
     applylots(deltas, true);
     return n;
+}
+
+std::vector<tstockledger::tlayerdraw> tstockledger::drawnfrom(const QString &reference, const std::vector<int> &own,
+                                                               const QString &except, bool lock) const
+{
+    QByteArray codes;
+    for (int t : own)
+        codes += (codes.isEmpty() ? "" : ",") + QByteArray::number(t);
+    std::vector<tlayerdraw> out;
+    rows r(conn_, "select productid,division,departement,snproduct,datereference,sum(invout-invin) from inventory "
+                  "where reference=" +
+                      q(reference) + " and transid<>" + q(reference) +
+                      (except.isEmpty() ? QByteArray() : " and transid<>" + q(except)) +
+                      (codes.isEmpty() ? QByteArray() : " and transtype not in (" + codes + ')') +
+                      " and isempty=0 group by productid,division,departement,snproduct,datereference" +
+                      (lock ? " for update" : ""));
+    while (r.next())
+        out.push_back({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.real(5)});
+    return out;
 }
 
 bool tstockledger::hasdocument(const QString &transid) const

@@ -148,11 +148,24 @@ public:
     // the same products run one after the other. Returns the ids found.
     QStringList lockproducts(QStringList productids) const;
 
-    // A document's rows.
-    qint64 removedocument(const QString &transid) const;
+    // A document's rows; with `types` only its rows of those movement codes
+    // (a number another kind of document may also bear keeps their rows).
+    qint64 removedocument(const QString &transid, const std::vector<int> &types = {}) const;
     // The rows of several documents at once (a document and the ones linked
     // to it that go with it).
-    qint64 removedocuments(const QStringList &transids) const;
+    qint64 removedocuments(const QStringList &transids, const std::vector<int> &types = {}) const;
+    // What other documents drew from the layers a document brought in: the
+    // rows carrying its number as their reference under another number and
+    // of a movement code not in `own` (nor under `except`: a document's
+    // own earlier rows), their outgoing less incoming quantities per layer
+    // (default unit). With lock the rows are read as committed and locked
+    // for the caller's transaction.
+    struct tlayerdraw {
+        QString productid, division, departement, snproduct, datereference;
+        double qty = 0;
+    };
+    std::vector<tlayerdraw> drawnfrom(const QString &reference, const std::vector<int> &own,
+                                      const QString &except = {}, bool lock = false) const;
     // Whether a document has rows.
     bool hasdocument(const QString &transid) const;
     // Gives back, out of a document's outgoing rows, up to the quantity

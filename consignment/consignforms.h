@@ -1,0 +1,3 @@
+#pragma once
+// Registers the consignment windows with the main window.
+void registerconsignmentforms();

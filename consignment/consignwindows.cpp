@@ -1,0 +1,261 @@
+// The rows of the three consignment windows: their editors, line columns
+// and the handlers that run their modules' rules.
+#include "consignment/frmconsign.h"
+
+#include "app/langtexts.h"
+#include "app/main.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/format.h"
+#include "kit/widgets/dbgrid.h"
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+using F = tconsignfield;
+
+// The header fields both consignment documents share, in the window's order.
+std::vector<tconsignfield> documentheader(bool withreference)
+{
+    std::vector<tconsignfield> h{
+        {"wdivision", "division", "lbl_division", F::division, "003003"},
+        {"wtransid", "purchaseid", "lbl_transid", F::text, nullptr},
+        {"wdate", "purchasedate", "lbl_date", F::date, "001001"},
+        {"wtime", "purchasetime", "lbl_time", F::text, "001001"},
+        {"wcurrency", "currtrans", "lbl_currency", F::currency, "005002"},
+        {"wrateused", "rateused", "lbl_rateused", F::number, "005002"},
+        {"wratedefault", "ratedefault", "lbl_ratedefault", F::number, "005002"},
+        {"wsupplierid", "supplierid", "lbl_supplier", F::text, "022003"},
+        {"wsuppliername", nullptr, "lbl_name", F::readonly, nullptr},
+        {"wmemonew", "memo", "lbl_memo", F::text, nullptr},
+        {"wmemoedit", "memoedit", "lbl_memoedit", F::text, nullptr},
+        {"wprinted", "printed", "lbl_printed", F::check, "000000"},
+        {"wpaidinfull", "paidinfull", "lbl_paidinfull", F::check, "000000"},
+    };
+    if (withreference) {
+        h.push_back({"wpurchaseidref", "purchaseidref", "lbl_returnedid", F::text, nullptr});
+        h.push_back({"winvoicebalance", nullptr, "str_invoicebalance", F::readonly, nullptr});
+    }
+    return h;
+}
+
+// What entering a header field of a consignment document runs.
+void bindheader(tfrmconsignfo &w, std::function<void(kit::DataSet &)> more = {})
+{
+    auto &m = w.modulekind<tconsigndocmodule>();
+    m.sqlpurchase->AfterOpen = [&w, &m, more](kit::DataSet &ds) {
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        if (kit::Field *f = on("division"))
+            f->ondataentered = [&w, &m](kit::Field &fl) {
+                if (m.choosedivision(fl.asString()) == tdocentry::refused)
+                    w.tellresult();
+                w.refreshlists();
+            };
+        if (kit::Field *f = on("purchaseid"))
+            f->onsetvalue = [&w, &m](kit::Field &, QVariant &v, bool &accept) {
+                if (m.sqlpurchase->editing() && m.enternumber(v.toString()) == tdocentry::refused) {
+                    w.tellresult();
+                    accept = false;
+                }
+            };
+        if (kit::Field *f = on("supplierid"))
+            f->ondataentered = [&w, &m](kit::Field &fl) {
+                if (m.entersupplier(fl.asString()) == tdocentry::notfound)
+                    w.tellresult();
+                w.showbalance();
+            };
+        if (kit::Field *f = on("currtrans"))
+            f->ondataentered = [&m](kit::Field &fl) { m.entercurrency(fl.asString()); };
+        for (const char *rate : {"rateused", "ratedefault"})
+            if (kit::Field *f = on(rate))
+                f->onchange = [&m](kit::Field &) { m.convertcurrency(); };
+        if (more)
+            more(ds);
+    };
+}
+
+tconsignwindow purchasewindow{
+    &consignpurchasemode,
+    documentheader(false),
+    {
+        {"departement", kit::GridColumnKind::Lookup, "str_departement"},
+        {"productid", kit::GridColumnKind::Button, "str_id"},
+        {"productname", kit::GridColumnKind::Text, "str_name", true},
+        {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
+        {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
+        {"purchaseqty", kit::GridColumnKind::Real, "str_quantity"},
+        {"unit", kit::GridColumnKind::Lookup, "str_unit"},
+        {"price", kit::GridColumnKind::Real, "str_price"},
+        {"grossamount", kit::GridColumnKind::Real, "str_gross", true},
+        {"taxid", kit::GridColumnKind::Lookup, "str_tax"},
+        {"purchasetax", kit::GridColumnKind::Real, "str_tax", true},
+        {"netamount", kit::GridColumnKind::Real, "str_net", true},
+        {"memo", kit::GridColumnKind::Text, "str_memo"},
+        {"salesprice", kit::GridColumnKind::Real, "str_salesprice"},
+        {"salespercentdisc", kit::GridColumnKind::Real, "str_percentdisc"},
+        {"salesvaluedisc", kit::GridColumnKind::Real, "str_valuedisc"},
+    },
+    [](tfrmconsignfo &w) {
+        bindheader(w);
+        auto &m = w.modulekind<tconsignpurchasemodule>();
+        kit::SqlQuery *d = m.sqlpurchasedetail;
+        d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
+        d->AfterPost = [&w](kit::DataSet &) { w.showtotals(); };
+        d->AfterDelete = d->AfterPost;
+        d->AfterOpen = [&w, &m](kit::DataSet &ds) {
+            auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+            if (kit::Field *f = on("productid"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterproduct(fl.asString()); };
+            if (kit::Field *f = on("purchaseqty"))
+                f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitqty(v.toDouble()); };
+            if (kit::Field *f = on("purchaseqty"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); };
+            if (kit::Field *f = on("unit"))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    if (m.enterunit(fl.asString()) == tdocentry::refused)
+                        w.tellresult();
+                };
+            if (kit::Field *f = on("price"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterprice(fl.asFloat()); };
+            if (kit::Field *f = on("taxid"))
+                f->ondataentered = [&m](kit::Field &fl) { m.entertax(fl.asInteger()); };
+            for (const char *c : {"salesprice", "salespercentdisc"})
+                if (kit::Field *f = on(c))
+                    f->ondataentered = [&m](kit::Field &) { m.calcdisc(); };
+            if (kit::Field *f = on("salesvaluedisc"))
+                f->ondataentered = [&m](kit::Field &fl) { m.entermarginvalue(fl.asFloat()); };
+            w.showtotals();
+        };
+    },
+    {}};
+
+tconsignwindow returnwindow{
+    &consignreturnmode,
+    documentheader(true),
+    {
+        {"departement", kit::GridColumnKind::Lookup, "str_departement"},
+        {"productid", kit::GridColumnKind::Button, "str_id"},
+        {"productname", kit::GridColumnKind::Text, "str_name", true},
+        {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
+        {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
+        {"returnqty", kit::GridColumnKind::Real, "str_quantity"},
+        {"unit", kit::GridColumnKind::Text, "str_unit", true},
+        {"price", kit::GridColumnKind::Real, "str_price", true},
+        {"grossamount", kit::GridColumnKind::Real, "str_gross", true},
+        {"taxid", kit::GridColumnKind::Lookup, "str_tax"},
+        {"returntax", kit::GridColumnKind::Real, "str_tax", true},
+        {"netamount", kit::GridColumnKind::Real, "str_net", true},
+        {"memo", kit::GridColumnKind::Text, "str_memo"},
+    },
+    [](tfrmconsignfo &w) {
+        auto &m = w.modulekind<tconsignreturnmodule>();
+        bindheader(w, [&w, &m](kit::DataSet &ds) {
+            if (kit::Field *f = ds.findField(QStringLiteral("purchaseidref")))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    if (!fl.asString().trimmed().isEmpty() && m.choosepurchase(fl.asString(), true) != tdocentry::ok)
+                        w.tellresult();
+                    w.showbalance();
+                };
+        });
+        kit::SqlQuery *d = m.sqlpurchasedetail;
+        d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
+        d->AfterPost = [&w](kit::DataSet &) { w.showtotals(); };
+        d->AfterDelete = d->AfterPost;
+        d->AfterOpen = [&w, &m](kit::DataSet &ds) {
+            auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+            if (kit::Field *f = on("productid"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterproduct(fl.asString()); };
+            if (kit::Field *f = on("returnqty"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); };
+            if (kit::Field *f = on("taxid"))
+                f->ondataentered = [&m](kit::Field &fl) { m.entertax(fl.asInteger()); };
+            w.showtotals();
+        };
+    },
+    [](tfrmconsignfo &w) {
+        return kit::formatFloat(w.modulekind<tconsignreturnmodule>().invoicebalance(), QStringLiteral("#,##0.##"));
+    }};
+
+tconsignwindow paymentwindow{
+    &consignpaymentmode,
+    {
+        {"wdivision", "division", "lbl_division", F::division, "003003"},
+        {"wtransid", "purchaseid", "lbl_transid", F::text, "035013"},
+        {"wdate", "transdate", "lbl_date", F::date, "001001"},
+        {"wtime", "transtime", "lbl_time", F::text, "000000"},
+        {"wcurrency", "currtrans", "lbl_currency", F::currency, "005002"},
+        {"wrateused", "rateused", "lbl_rateused", F::number, "005002"},
+        {"wratedefault", "ratedefault", "lbl_ratedefault", F::number, "005002"},
+        {"wsupplierid", "supplierid", "lbl_supplier", F::text, "022003"},
+        {"wsuppliername", nullptr, "lbl_name", F::readonly, nullptr},
+        {"wpurchaseidref", "purchaseidref", "lbl_invoicepaid", F::text, nullptr},
+        {"winvoicebalance", nullptr, "str_invoicebalance", F::readonly, nullptr},
+        {"wpaymentid", "paymenttype", "lbl_payment", F::paymenttype, "009003"},
+        {"wpayment", "paymentvalue", "lbl_amount", F::number, nullptr},
+        {"wrefpayment", "refpayment", "lbl_paymentref", F::text, nullptr},
+        {"wduedate", "duedate", "lbl_duedate", F::date, nullptr},
+        {"waccepted", "accepted", "str_paymentsent", F::check, nullptr},
+        {"wmemocreate", "memo", "lbl_memo", F::text, nullptr},
+        {"wmemoedit", "memoedit", "lbl_memoedit", F::text, nullptr},
+    },
+    {},
+    [](tfrmconsignfo &w) {
+        auto &m = w.modulekind<tconsignpaymentmodule>();
+        m.sqlPayablePayment->AfterOpen = [&w, &m](kit::DataSet &ds) {
+            auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+            if (kit::Field *f = on("division"))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    if (m.choosedivision(fl.asString()) == tdocentry::refused)
+                        w.tellresult();
+                    w.refreshlists();
+                };
+            if (kit::Field *f = on("purchaseid"))
+                f->onsetvalue = [&w, &m](kit::Field &, QVariant &v, bool &accept) {
+                    if (m.sqlPayablePayment->editing() && m.enternumber(v.toString()) == tdocentry::refused) {
+                        w.tellresult();
+                        accept = false;
+                    }
+                };
+            if (kit::Field *f = on("supplierid"))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    if (m.entersupplier(fl.asString()) == tdocentry::notfound)
+                        w.tellresult();
+                    w.showbalance();
+                };
+            if (kit::Field *f = on("currtrans"))
+                f->ondataentered = [&m](kit::Field &fl) { m.entercurrency(fl.asString()); };
+            if (kit::Field *f = on("purchaseidref"))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    if (!fl.asString().trimmed().isEmpty() && m.choosepurchase(fl.asString()) != tdocentry::ok)
+                        w.tellresult();
+                    w.showbalance();
+                };
+            if (kit::Field *f = on("paymenttype"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterpaymenttype(fl.asInteger()); };
+            if (kit::Field *f = on("paymentvalue"))
+                f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitpayment(v.toDouble()); };
+        };
+    },
+    [](tfrmconsignfo &w) {
+        const std::optional<double> b = w.modulekind<tconsignpaymentmodule>().balance();
+        return b ? kit::formatFloat(*b, QStringLiteral("#,##0.##")) : QString();
+    }};
+
+} // namespace
+
+const std::vector<const tconsignwindow *> &consignwindows()
+{
+    static const std::vector<const tconsignwindow *> rows{&purchasewindow, &returnwindow, &paymentwindow};
+    return rows;
+}
+
+// Registration: each window class the menu names, opened by the main window.
+void registerconsignmentforms()
+{
+    for (const tconsignwindow *w : consignwindows()) {
+        tmainfo::registerform(QLatin1String(w->mode->classname),
+                              [w]() -> tdockform * { return new tfrmconsignfo(*w); });
+        registerdocmode(*w->mode);
+    }
+}

@@ -1,0 +1,297 @@
+#include "consignment/frmconsign.h"
+
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/db/field.h"
+#include "kit/db/lookupbuffer.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/format.h"
+#include "kit/statfile.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvoreport.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+tconsignsettings settings()
+{
+    tconsignsettings s;
+    if (frmoptionsfo)
+        s.defcurrency = frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString();
+    return s;
+}
+
+} // namespace
+
+tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocframefo(parent), row_(row)
+{
+    const tdocmode &mode = *row.mode;
+    module_.reset(mode.make(connection(), transaction(), doccontext(true)));
+    module_->setParent(nullptr);
+    if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get()))
+        m->settings() = settings();
+    else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get()))
+        p->settings() = settings();
+    count_ = new kit::SqlQuery(QStringLiteral("sqlpurchasecount"), connection(), transaction(), this);
+    setmodule(*module_, count_);
+
+    auto *body = new QWidget(wclient);
+    auto *lv = new QVBoxLayout(body);
+    lv->setContentsMargins(0, 0, 0, 0);
+    auto *head = new QWidget(body);
+    head->setObjectName(QStringLiteral("wheader"));
+    auto *g = new QGridLayout(head);
+    g->setContentsMargins(4, 4, 4, 4);
+    auto buffer = [this](const char *name, kit::DataSet *ds, const char *key, const char *text) {
+        auto *b = new kit::LookupBuffer(L(name), this);
+        b->setDataSet(ds, {L(key), L(text)});
+        buffers_.push_back(b);
+        return b;
+    };
+    kit::DataSet *divisions = nullptr, *currencies = nullptr, *types = nullptr;
+    if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get())) {
+        divisions = m->sqldivision;
+        currencies = m->sqlcurrency;
+    } else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get())) {
+        divisions = p->sqldivision;
+        currencies = p->sqlcurrency;
+        types = p->sqlpayments;
+    }
+    int r = 0, c = 0;
+    for (const tconsignfield &f : row.header) {
+        const QString field = f.field ? L(f.field) : QString();
+        const QString lock = f.lockright ? L(f.lockright) : QString();
+        QWidget *e = nullptr;
+        switch (f.kind) {
+        case tconsignfield::date:
+            e = headereditor<kit::DbDateEdit>(head, f.name, field, lock);
+            break;
+        case tconsignfield::number:
+            e = headereditor<kit::DbNumberEdit>(head, f.name, field, lock);
+            break;
+        case tconsignfield::check:
+            e = headereditor<kit::DbCheckBox>(head, f.name, field, lock);
+            break;
+        case tconsignfield::division:
+        case tconsignfield::currency:
+        case tconsignfield::paymenttype: {
+            auto *combo = headereditor<kit::DbLookupCombo>(head, f.name, field, lock);
+            if (f.kind == tconsignfield::division && divisions)
+                combo->setLookup(buffer("lbdivision", divisions, "id", "description"), L("id"), L("description"));
+            else if (f.kind == tconsignfield::currency && currencies)
+                combo->setLookup(buffer("lbcurrency", currencies, "id", "name"), L("id"), L("name"));
+            else if (types)
+                combo->setLookup(buffer("lbpayment", types, "id", "name"), L("id"), L("name"));
+            e = combo;
+            break;
+        }
+        case tconsignfield::readonly: {
+            auto *box = totalbox(head, f.name);
+            box->setAlignment(Qt::AlignLeft);
+            e = box;
+            break;
+        }
+        case tconsignfield::text:
+            e = headereditor<kit::DbLineEdit>(head, f.name, field, lock);
+            break;
+        }
+        editors_[L(f.name)] = e;
+        g->addWidget(textlabel(head, (QByteArray("lbl") + f.name).constData(), f.labelkey), r, c * 2);
+        g->addWidget(e, r, c * 2 + 1);
+        if (++c == 2) {
+            c = 0;
+            ++r;
+        }
+    }
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    winvoicebalance = qobject_cast<QLineEdit *>(editor("winvoicebalance"));
+    wsuppliername = qobject_cast<QLineEdit *>(editor("wsuppliername"));
+    lv->addWidget(head);
+    auto *cm = dynamic_cast<tconsigndocmodule *>(module_.get());
+    if (!row.lines.empty() && cm) {
+        wgrid = linegrid(body, cm->sqlpurchasedetail, row.lines, cm->sqlfindproduct, [cm](kit::GridColumn &gc) {
+            if (gc.field == QLatin1String("departement"))
+                gc.lookup = cm->sqldepartement;
+            else if (gc.field == QLatin1String("taxid"))
+                gc.lookup = cm->sqltaxes;
+        });
+        wgrid->horizontalHeader()->setStretchLastSection(true);
+        lv->addWidget(wgrid, 1);
+        lv->addWidget(totalsbar(
+            body, {{"wamtitem", [cm] { return QString::number(cm->totals().items); }},
+                   {"wamtqty", [cm] { return kit::formatFloat(cm->totals().qty, QStringLiteral("#,##0.#####")); }},
+                   {"wamtbrutto", [cm] { return kit::formatFloat(cm->totals().gross, QStringLiteral("#,##0.##")); }},
+                   {"wamttax", [cm] { return kit::formatFloat(cm->totals().tax, QStringLiteral("#,##0.##")); }},
+                   {"wamtnet", [cm] { return kit::formatFloat(cm->totals().net, QStringLiteral("#,##0.##")); }}}));
+        tstatfile1->keep(wgrid);
+        connect(cm, &tdocmodule::totalschanged, this, [this] { showtotals(); });
+    } else {
+        lv->addStretch(1);
+    }
+    auto *l = new QVBoxLayout(wclient);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(body);
+    std::vector<std::pair<const char *, kit::DataSet *>> sources{
+        {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
+        {"dsUser", frmoptionsfo ? frmoptionsfo->sqluser : nullptr}};
+    if (cm) {
+        sources.insert(sources.end(), {{"dsPurchase", cm->sqlpurchase},
+                                       {"dsPurchaseDetail", cm->sqlpurchasedetail},
+                                       {"dsSupplier", cm->sqlsupplier},
+                                       {"dsProduct", cm->sqlfindproduct},
+                                       {"dsDivision", cm->sqldivision},
+                                       {"dsDepartement", cm->sqldepartement}});
+    } else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get())) {
+        sources.insert(sources.end(), {{"dspayablepayment", p->sqlPayablePayment},
+                                       {"dsPayments", p->sqlpayments},
+                                       {"dsSupplier", p->sqlsupplier},
+                                       {"dsDivision", p->sqldivision}});
+    }
+    buildreports(sources);
+    TKelvo1 = report(0);
+    if (row.bind)
+        row.bind(*this);
+    std::vector<QWidget *> focus;
+    for (const char *n : {"wdivision", "wtransid", "wcurrency", "wsupplierid", "wpaymentid"})
+        if (QWidget *w = editor(n))
+            focus.push_back(w);
+    setnewfocus(focus, wgrid ? static_cast<QWidget *>(wgrid) : editor("wpayment"));
+    updatelang();
+    applyframeoptions();
+    makereadonly(true);
+    if (connection() && connection()->connected()) {
+        refreshlists();
+        wbuttonsdetail->doopenrecordset();
+    }
+}
+
+tfrmconsignfo::~tfrmconsignfo() { tstatfile1->writeBeforeDestroy(); }
+
+QWidget *tfrmconsignfo::editor(const char *name) const
+{
+    auto it = editors_.find(L(name));
+    return it == editors_.end() ? nullptr : it->second;
+}
+
+void tfrmconsignfo::refreshlists()
+{
+    if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get()))
+        m->openlists();
+    else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get()))
+        p->openlists();
+    for (kit::LookupBuffer *b : buffers_)
+        b->load();
+}
+
+void tfrmconsignfo::tellresult()
+{
+    const tdocresult &r = module_->result();
+    if (r.ok())
+        return;
+    QString text;
+    for (const QString &k : r.keys)
+        text += getstr(k);
+    message(r.detail.isEmpty() ? text : text + u' ' + r.detail);
+}
+
+void tfrmconsignfo::showbalance()
+{
+    if (winvoicebalance && row_.balance)
+        winvoicebalance->setText(row_.balance(*this));
+    if (wsuppliername) {
+        kit::DataSet *s = nullptr;
+        if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get()))
+            s = m->sqlsupplier;
+        else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get()))
+            s = p->sqlsupplier;
+        wsuppliername->setText(s && s->active() && !s->isEmpty() ? s->fieldByName(L("name"))->asString()
+                                                                  : QString());
+    }
+}
+
+void tfrmconsignfo::showheader()
+{
+    kit::DataSet *h = module_->header();
+    if (scrolling_ || saving() || !h->active() || h->editing() || wbuttonsdetail->infind)
+        return;
+    scrolling_ = true;
+    module_->headermoved();
+    scrolling_ = false;
+    showbalance();
+    showtotals();
+    makereadonly(readonly());
+}
+
+void tfrmconsignfo::documentstarted()
+{
+    for (kit::LookupBuffer *b : buffers_)
+        b->load();
+    showbalance();
+}
+
+void tfrmconsignfo::editstarted() { showbalance(); }
+
+void tfrmconsignfo::beforeeditrecord(tqvdbbutton &bar)
+{
+    bar.abortaction = false;
+    if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get()); m && !m->savefailed() && !m->mayedit()) {
+        tellresult();
+        bar.abortaction = true;
+        return;
+    }
+    tdocframefo::beforeeditrecord(bar);
+}
+
+bool tfrmconsignfo::checkbeforesave()
+{
+    module_->postline();
+    return true;
+}
+
+void tfrmconsignfo::aftersave()
+{
+    makereadonly(true);
+    placesaved();
+    showbalance();
+    showtotals();
+}
+
+void tfrmconsignfo::afterprint(kelvo::TKelvo &, bool printed)
+{
+    approvaldone();
+    if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get()); m && printed)
+        m->markprinted();
+}
+
+bool tfrmconsignfo::beforeprint(kelvo::TKelvo &report)
+{
+    kit::DataSet *h = module_->header();
+    if (!h->active() || h->isEmpty())
+        return false;
+    if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get())) {
+        // printed once: again only with the right or a supervisor's approval
+        kit::Field *printed = h->findField(L("printed"));
+        if (printed && printed->asInteger() != 0 && row_.mode->rights.reprint &&
+            !needright(moderightid(row_.mode->rights.reprint), module_->documentid()))
+            return false;
+        setunitvariables(&report, m->sqlpurchasedetail, m->sqlfindproduct);
+        report.setreportvariable(QStringLiteral("ProductCount"), rules::EvalValue::real(m->totals().items));
+        report.setreportvariable(QStringLiteral("ProductNetto"), rules::EvalValue::real(m->totals().net));
+    } else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get())) {
+        const std::optional<double> b = p->balance();
+        report.setreportvariable(QStringLiteral("InvoiceBalance"), rules::EvalValue::real(b ? *b : 0.0));
+    }
+    return true;
+}
