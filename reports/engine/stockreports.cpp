@@ -13,6 +13,9 @@ QString L(const char *s) { return QString::fromLatin1(s); }
 
 QString dayof(const QDate &d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 
+// The first moment after a day, as the ledger's moments are written.
+QString nextday(const QDate &d) { return d.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")); }
+
 // The ids of a plain list filter; nothing when it is empty.
 void idsin(treportsql &q, const QString &column, const QString &text)
 {
@@ -110,33 +113,48 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     const bool cost = m != tinventorymember::nocogs;
     treportsql q;
     const QDate asof = r.base.asof.date();
-    const QString asofday = q.bind(dayof(asof));
     const QString days = QStringLiteral("datediff(") + q.bind(asof.toString(Qt::ISODate)) +
                          QStringLiteral(",str_to_date(left(inventory.datereference,8),'%Y%m%d'))");
     const QString age = group == tinventorygroup::itemaging
                             ? QStringLiteral("cast(min(") + days + QStringLiteral(") as decimal(15,0))")
                             : QStringLiteral("cast(avg(") + days + QStringLiteral(") as decimal(15,0))");
-    QString select = QStringLiteral(
-        "select inventory.division,min(division.description) as divisionname,inventory.departement,"
-        "min(departement.name) as departementname,inventory.productid,min(product.defunit) as defunit,");
-    if (sn)
+    // The ledger is added up first; the names of the places join the groups.
+    const auto &sorts = inventorysortrows();
+    const int sortrow = r.orderby >= 0 && r.orderby < int(sorts.size()) ? r.orderby : 0;
+    QString select = QStringLiteral("select inventory.division,inventory.departement,inventory.productid,"
+                                    "min(product.defunit) as defunit,");
+    QString outer = QStringLiteral("select g.division,division.description as divisionname,g.departement,"
+                                   "departement.name as departementname,g.productid,g.defunit,");
+    if (sn) {
         select += QStringLiteral("inventory.snproduct,inventory.expireddate,");
+        outer += QStringLiteral("g.snproduct,g.expireddate,");
+    }
     select += age + QStringLiteral(" as age,");
+    outer += QStringLiteral("g.age,");
     if (cost) {
         const QString unitcost = group == tinventorygroup::costprice
                                      ? QStringLiteral("min(inventory.invvalue)")
                                      : QStringLiteral("case when ") + balance + QStringLiteral("=0 then 0 else ") +
                                            value + QLatin1Char('/') + balance + QStringLiteral(" end");
         select += (r.base.costs ? unitcost : QStringLiteral("0e16")) + QStringLiteral(" as invvalue2,");
+        outer += QStringLiteral("g.invvalue2,");
     }
     select += balance + QStringLiteral(" as inventorybalance");
-    if (cost)
+    outer += QStringLiteral("g.inventorybalance");
+    if (cost) {
         select += QLatin1Char(',') + (r.base.costs ? value : QStringLiteral("0e16")) +
                   QStringLiteral(" as inventoryvalue");
-    select += QStringLiteral(" from inventory join division on division.id=inventory.division"
-                             " join departement on departement.id=inventory.departement"
-                             " join product on product.id=inventory.productid");
-    q.where(QStringLiteral("date_format(inventory.transdate,'%Y/%m/%d')<=") + asofday);
+        outer += QStringLiteral(",g.inventoryvalue");
+    }
+    // A sort on a column of the groups themselves reads it there; the others
+    // are carried out of the grouping.
+    const QString sortcolumn = L(sorts[size_t(sortrow)].second);
+    const bool ownsort = sortcolumn == QLatin1String("age") || sortcolumn == QLatin1String("inventorybalance");
+    if (!ownsort)
+        select += QLatin1Char(',') + sortcolumn + QStringLiteral(" as sortkey");
+    select += QStringLiteral(" from inventory join product on product.id=inventory.productid");
+    // Every moment of the day, in a form the ledger's date index serves.
+    q.where(QStringLiteral("inventory.transdate<") + q.bind(nextday(asof)));
     q.where(QStringLiteral("product.isactive=1"));
     idsin(q, QStringLiteral("inventory.transtype"), r.transtypes);
     places(q, r.base, "inventory.division", "inventory.departement");
@@ -171,12 +189,14 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     const QString a = term(q, r.age, age);
     if (!a.isEmpty())
         q.having(a);
-    const auto &sorts = inventorysortrows();
-    const int sortrow = r.orderby >= 0 && r.orderby < int(sorts.size()) ? r.orderby : 0;
     const QString direction = r.sortmode == 1 ? QStringLiteral(" desc") : QStringLiteral(" asc");
-    return q.statement(select, groupby,
-                       QStringLiteral("inventory.division,inventory.departement,") + L(sorts[size_t(sortrow)].second) +
-                           direction);
+    tsqlandparams inner = q.statement(select, groupby, {});
+    inner.sql = outer + QStringLiteral(" from (") + inner.sql +
+                QStringLiteral(") g join division on division.id=g.division join departement on "
+                               "departement.id=g.departement order by g.division,g.departement,") +
+                (ownsort ? QStringLiteral("g.") + sortcolumn : QStringLiteral("g.sortkey")) + direction +
+                (sn ? QStringLiteral(",g.productid,g.snproduct,g.expireddate") : QStringLiteral(",g.productid"));
+    return inner;
 }
 
 tsqlandparams historyproductsql(const tstockrequest &r, const QString &productsql)
@@ -284,8 +304,8 @@ tsqlandparams analysissalessql(const tstockrequest &r)
 {
     treportsql q;
     q.where(QStringLiteral("b.productid in (") + analysedproducts(q, r) + QLatin1Char(')'));
-    q.where(QStringLiteral("date_format(a.salesdate,'%Y/%m/%d') between ") + q.bind(dayof(r.base.date1)) +
-            QStringLiteral(" and ") + q.bind(dayof(r.base.date2)));
+    q.where(QStringLiteral("a.salesdate between ") + q.bind(r.base.date1) + QStringLiteral(" and ") +
+            q.bind(r.base.date2));
     places(q, r.base, "a.division", nullptr);
     return q.statement(QStringLiteral("select b.productid,b.unit,sum(b.salesqty-b.returnqty) as sumqty from salesdetail b "
                                       "join sales a on a.salesid=b.salesid"),
@@ -296,7 +316,7 @@ tsqlandparams analysisstocksql(const tstockrequest &r)
 {
     treportsql q;
     q.where(QStringLiteral("productid in (") + analysedproducts(q, r) + QLatin1Char(')'));
-    q.where(QStringLiteral("date_format(transdate,'%Y/%m/%d')<=") + q.bind(dayof(r.base.date2)));
+    q.where(QStringLiteral("transdate<") + q.bind(nextday(r.base.date2)));
     q.where(QStringLiteral("isempty=0"));
     q.where(QStringLiteral("transtype not in (19,20)"));
     places(q, r.base, "division", nullptr);

@@ -196,8 +196,9 @@ TEST(StockReportSql, RowsOutsideTheListsGiveTheDefaultAndTypedTextIsBound)
     r.orderby = 99;
     r.sortmode = 7;
     const reports::tsqlandparams s = reports::inventorysql(r, tinventorymember::full);
-    EXPECT_TRUE(s.sql.endsWith(QStringLiteral("order by inventory.division,inventory.departement,inventory.productid asc")))
+    EXPECT_TRUE(s.sql.endsWith(QStringLiteral("order by g.division,g.departement,g.sortkey asc,g.productid,g.snproduct,g.expireddate")))
         << s.sql.toStdString();
+    EXPECT_TRUE(s.sql.contains(QStringLiteral(",inventory.productid as sortkey from"))) << s.sql.toStdString();
     EXPECT_FALSE(s.sql.contains(QStringLiteral("drop")));
     EXPECT_EQ(reports::inventorygroupkeys(tinventorymember::nocogs),
               (QStringList{QStringLiteral("str_none"), QStringLiteral("str_itemaging")}));
