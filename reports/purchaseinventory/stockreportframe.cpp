@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
 
 namespace {
@@ -99,11 +100,11 @@ void tstockreportfo::addcondition(tcond &c, const char *name, const char *labelk
     c.op->setCurrentIndex(defaultrow);
     if (whole) {
         auto *s = new QSpinBox(this);
-        s->setRange(-1000000000, 1000000000);
+        s->setRange(-100000, 100000);
         c.value = s;
     } else {
         auto *s = new QDoubleSpinBox(this);
-        s->setRange(-1e15, 1e15);
+        s->setRange(-1e9, 1e9);
         s->setDecimals(2);
         c.value = s;
     }
@@ -145,6 +146,8 @@ void tstockreportfo::addwidget(QWidget *w, const char *labelkey)
 
 void tstockreportfo::readownstate()
 {
+    // The panel wide enough for a condition's operator and number.
+    tsplitter1->setSizes({360, 840});
     updatelang();
     tstatfile1->readStat();
     loaded();

@@ -17,8 +17,17 @@
 #include "purchasing/purchaseforms.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
+#include "support/testpaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -85,6 +94,12 @@ protected:
     QString variable(treportframefo &w, const char *name)
     {
         return w.TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.") + QString::fromLatin1(name)).toText();
+    }
+    // A printed file kept beside the screenshots when they are asked for.
+    void keep(const QString &name)
+    {
+        if (const char *dir = std::getenv("ZOMREL_SCREENSHOTS"); dir && *dir)
+            QFile::copy(appdir.path() + u'/' + name, QString::fromLocal8Bit(dir) + u'/' + name);
     }
     std::string place;
     std::unique_ptr<tmainfo> main;
@@ -225,6 +240,64 @@ TEST_F(StockWindowTest, TheAnalysisTurnsIntoAnUnsavedOrderOrMovingWithALinePerPr
     w->btnprocess_onexecute(false);
     EXPECT_FALSE(w->btnorder->isEnabled());
     EXPECT_FALSE(w->btninv->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A walk as a new user takes it, for looking at (ZOMREL_SCREENSHOTS): the
+// stock by batch with the oldest first, an analysis turned into an order,
+// a card printed to a file.
+TEST_F(StockWindowTest, AWalkThroughTheStockReports)
+{
+    main = std::make_unique<tmainfo>();
+    mainfo = main.get();
+    QDir(appdir.path()).mkpath(QStringLiteral("report"));
+    for (const char *t : {"Inventory", "PurchaseAnalysis", "ProductHistories"})
+        QFile::copy(zomreltest::sourcePath("/data/report/") + QString::fromLatin1(t) + QStringLiteral("-EN.kvo"),
+                    appdir.path() + QStringLiteral("/report/") + QString::fromLatin1(t) + QStringLiteral("-EN.kvo"));
+    auto w = open<trepinventoryfo>(repinventorydef());
+    w->resize(1200, 700);
+    w->show();
+    w->wgroupby->setCurrentIndex(2);
+    w->worderby->setCurrentIndex(6);
+    w->wsortmode->setCurrentIndex(1);
+    w->btnprocess_onexecute(false);
+    w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+    w->TKelvo1->OutputFileName = appdir.path() + QStringLiteral("/stock-inventory-by-batch.pdf");
+    EXPECT_TRUE(w->TKelvo1->executereport(false)) << s(messages.join(u'\n'));
+    ztest::screenshot(w.get(), QStringLiteral("stock-inventory-by-batch"));
+    keep(QStringLiteral("stock-inventory-by-batch.pdf"));
+
+    auto a = open<treppurchaseanalysfo>(reppurchaseanalysdef());
+    a->resize(1200, 700);
+    a->show();
+    a->listedit(treportfilter::supplier)->setText(QStringLiteral("V0001"));
+    a->wsalesrange->setValue(62);
+    a->btnprocess_onexecute(false);
+    a->TKelvo1->PrintDestination = kelvo::pd_PDF;
+    a->TKelvo1->OutputFileName = appdir.path() + QStringLiteral("/stock-purchase-analysis.pdf");
+    EXPECT_TRUE(a->TKelvo1->executereport(false));
+    ztest::screenshot(a.get(), QStringLiteral("stock-purchase-analysis"));
+    keep(QStringLiteral("stock-purchase-analysis.pdf"));
+    a->btnorder_exec();
+    auto *order = qobject_cast<tdocframefo *>(windowvariable(QStringLiteral("frmpurchaseorderfo")).data());
+    ASSERT_NE(order, nullptr);
+    order->resize(1200, 700);
+    order->show();
+    ztest::screenshot(order, QStringLiteral("stock-analysis-order"));
+    qobject_cast<tpurchasedocmodule *>(order->docmodule())->sqlpurchase->cancel();
+
+    auto h = open<trepproducthistoriesfo>(repproducthistoriesdef());
+    h->listedit(treportfilter::product)->setText(QStringLiteral("T3"));
+    h->wdate1->setDate(QDate(2026, 1, 1));
+    h->btnprocess_onexecute(false);
+    const QString pdf = appdir.path() + QStringLiteral("/card.pdf");
+    h->TKelvo1->PrintDestination = kelvo::pd_PDF;
+    h->TKelvo1->OutputFileName = pdf;
+    EXPECT_TRUE(h->TKelvo1->executereport(false));
+    keep(QStringLiteral("card.pdf"));
 }
 
 } // namespace
