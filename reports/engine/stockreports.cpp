@@ -113,12 +113,8 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     const bool cost = m != tinventorymember::nocogs;
     treportsql q;
     const QDate asof = r.base.asof.date();
-    const QString days = QStringLiteral("datediff(") + q.bind(asof.toString(Qt::ISODate)) +
-                         QStringLiteral(",str_to_date(left(inventory.datereference,8),'%Y%m%d'))");
-    const QString age = group == tinventorygroup::itemaging
-                            ? QStringLiteral("cast(min(") + days + QStringLiteral(") as decimal(15,0))")
-                            : QStringLiteral("cast(avg(") + days + QStringLiteral(") as decimal(15,0))");
-    // The ledger is added up first; the names of the places join the groups.
+    // The ledger is added up first, each sum once; the unit cost, the age
+    // and the names of the places follow from the groups.
     const auto &sorts = inventorysortrows();
     const int sortrow = r.orderby >= 0 && r.orderby < int(sorts.size()) ? r.orderby : 0;
     QString select = QStringLiteral("select inventory.division,inventory.departement,inventory.productid,"
@@ -129,22 +125,28 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
         select += QStringLiteral("inventory.snproduct,inventory.expireddate,");
         outer += QStringLiteral("g.snproduct,g.expireddate,");
     }
-    select += age + QStringLiteral(" as age,");
-    outer += QStringLiteral("g.age,");
+    // The batch's day as a day number: one batch's while grouped by batch,
+    // else the plain average over the group's ledger rows.
+    select += QStringLiteral("avg(to_days(left(inventory.datereference,8))) as batchday,");
+    const QString age = QStringLiteral("cast(to_days(") + q.bind(asof.toString(Qt::ISODate)) +
+                        QStringLiteral(")-g.batchday as decimal(15,0))");
+    outer += age + QStringLiteral(" as age,");
     if (cost) {
-        const QString unitcost = group == tinventorygroup::costprice
-                                     ? QStringLiteral("min(inventory.invvalue)")
-                                     : QStringLiteral("case when ") + balance + QStringLiteral("=0 then 0 else ") +
-                                           value + QLatin1Char('/') + balance + QStringLiteral(" end");
-        select += (r.base.costs ? unitcost : QStringLiteral("0e16")) + QStringLiteral(" as invvalue2,");
-        outer += QStringLiteral("g.invvalue2,");
+        QString unitcost = QStringLiteral("0e16");
+        if (r.base.costs && group == tinventorygroup::costprice)
+            unitcost = QStringLiteral("g.unitcost");
+        else if (r.base.costs)
+            unitcost = QStringLiteral("case when g.inventorybalance=0 then 0 else g.inventoryvalue/g.inventorybalance end");
+        outer += unitcost + QStringLiteral(" as invvalue2,");
+        if (group == tinventorygroup::costprice)
+            select += QStringLiteral("min(inventory.invvalue) as unitcost,");
     }
     select += balance + QStringLiteral(" as inventorybalance");
     outer += QStringLiteral("g.inventorybalance");
     if (cost) {
-        select += QLatin1Char(',') + (r.base.costs ? value : QStringLiteral("0e16")) +
-                  QStringLiteral(" as inventoryvalue");
-        outer += QStringLiteral(",g.inventoryvalue");
+        select += QLatin1Char(',') + value + QStringLiteral(" as inventoryvalue");
+        outer += QStringLiteral(",") + (r.base.costs ? QStringLiteral("g.inventoryvalue") : QStringLiteral("0e16")) +
+                 QStringLiteral(" as inventoryvalue");
     }
     // A sort on a column of the groups themselves reads it there; the others
     // are carried out of the grouping.
@@ -183,18 +185,23 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
         groupby += QStringLiteral(",inventory.invvalue");
     else if (group == tinventorygroup::itemaging)
         groupby += QStringLiteral(",inventory.datereference");
-    const QString b = term(q, r.balance, balance);
+    // The group conditions on the groups' own values.
+    QStringList groupterms;
+    const QString b = term(q, r.balance, QStringLiteral("g.inventorybalance"));
     if (!b.isEmpty())
-        q.having(b);
+        groupterms << b;
     const QString a = term(q, r.age, age);
     if (!a.isEmpty())
-        q.having(a);
+        groupterms << a;
     const QString direction = r.sortmode == 1 ? QStringLiteral(" desc") : QStringLiteral(" asc");
     tsqlandparams inner = q.statement(select, groupby, {});
+    inner.params = q.params();
     inner.sql = outer + QStringLiteral(" from (") + inner.sql +
                 QStringLiteral(") g join division on division.id=g.division join departement on "
-                               "departement.id=g.departement order by g.division,g.departement,") +
-                (ownsort ? QStringLiteral("g.") + sortcolumn : QStringLiteral("g.sortkey")) + direction +
+                               "departement.id=g.departement") +
+                (groupterms.isEmpty() ? QString() : QStringLiteral(" where ") + groupterms.join(QStringLiteral(" and "))) +
+                QStringLiteral(" order by g.division,g.departement,") +
+                (ownsort ? sortcolumn : QStringLiteral("g.sortkey")) + direction +
                 (sn ? QStringLiteral(",g.productid,g.snproduct,g.expireddate") : QStringLiteral(",g.productid"));
     return inner;
 }
