@@ -7,6 +7,7 @@
 #include "reports/finance/repfixedasset.h"
 #include "reports/finance/repefaktur.h"
 #include "reports/productanalysis/analysisrows.h"
+#include "reports/purchaseinventory/stockrows.h"
 #include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
 
@@ -29,6 +30,8 @@ const std::vector<const treportdef *> &reportdefs()
                                     &repincomestatdef(), &repcashflowdef()})
             v.push_back(d);
         v.push_back(&repfixedassetdef());
+        for (const treportdef *d : stockreportdefs())
+            v.push_back(d);
         return v;
     }();
     return defs;
@@ -39,7 +42,7 @@ void registerreportforms()
 {
     for (const treportdef *d : reportdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname),
-                              [d]() -> tdockform * { return new treportframefo(*d); });
+                              [d]() -> tdockform * { return d->create ? d->create(*d) : new treportframefo(*d); });
     // The brand performance fills grids of its own and runs no report.
     tmainfo::registerform(QStringLiteral("trepbrandperformancefo"),
                           []() -> tdockform * { return new trepbrandperformancefo; });

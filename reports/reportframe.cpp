@@ -594,6 +594,12 @@ void treportframefo::buildreport()
     TKelvo1->setstatfile(tstatfile1);
 }
 
+void treportframefo::adddatasource(const QString &name, kit::DataSet *ds)
+{
+    sourceitems_.push_back(std::make_unique<kelvo::tkelvodatasource>(name, ds));
+    sources_->adddatasource(sourceitems_.back().get());
+}
+
 void treportframefo::fillpicklist(QComboBox *box, const QString &sql)
 {
     kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;

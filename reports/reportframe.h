@@ -107,6 +107,8 @@ struct treportlocal {
     bool once = false;
 };
 
+class treportframefo;
+
 struct treportdef {
     const char *classname;      // "trepsalesproductscusttransactionfo"
     const char *unit;           // also the state file's name
@@ -174,6 +176,9 @@ struct treportdef {
     // The close button first closes the previews and designers docked in
     // the report panel, the last docked first.
     bool closepreviews = false;
+    // A window with filters and steps of its own: the class that serves the
+    // row (null: the frame itself).
+    treportframefo *(*create)(const treportdef &) = nullptr;
 };
 
 // The product lookup of the report windows: one active product by id with
@@ -247,6 +252,8 @@ protected:
     void loaded();
     // The filter panel's rows, for a window that adds boxes of its own.
     QFormLayout *filterlayout() const { return filterform_; }
+    // A dataset of the window's own that the template reaches by name.
+    void adddatasource(const QString &name, kit::DataSet *ds);
 
 private:
     void buildpanel();

@@ -46,6 +46,18 @@
 
 namespace {
 
+// A row's window as the main window opens it; the windows that need a
+// product or a supplier before they run get one.
+std::unique_ptr<treportframefo> makewindow(const treportdef &def)
+{
+    auto w = std::unique_ptr<treportframefo>(def.create ? def.create(def) : new treportframefo(def));
+    if (QLatin1String(def.classname) == QLatin1String("trepproducthistoriesfo"))
+        w->listedit(treportfilter::product)->setText(QStringLiteral("P0001"));
+    if (QLatin1String(def.classname) == QLatin1String("treppurchaseanalysfo"))
+        w->listedit(treportfilter::supplier)->setText(QStringLiteral("V0001"));
+    return w;
+}
+
 class ReportFrameTest : public ztest::MasterDbTest {
 protected:
     void SetUp() override
@@ -90,6 +102,20 @@ protected:
                    "12000,5,20,2000,12000,1)");
         raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
                    "('FA1','2026-01-15',12000,0,'11.001','P-FA1')");
+        // Stock of the month, a reward given out with the worked invoice, an
+        // assembly and a disassembly with a line each.
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,invin,invout,"
+                   "invvalue,datereference,transtype) values ('PI1','2026-03-08 10:00:00','HO','WH','V0001','P0001',"
+                   "10,0,5,'20260308100000',1),('I1','2026-03-05 08:15:00','HO','WH','V0001','P0001',0,2,5,"
+                   "'20260308100000',3)");
+        raw().exec("insert into salesrewarddetail (transdate,salesid,productid,salesqty,returnqty,unit,price,"
+                   "departement) values ('2026-03-05 08:15:00','I1','P0003',2,0,'PCS',10,'WH')");
+        for (const char *t : {"productassemble", "productdisassemble"}) {
+            raw().exec(std::string("insert into ") + t + " (id,transdate,division,departement,productid,unit,qty) "
+                       "values ('AD1','2026-03-09 10:00:00','HO','WH','P0003','PCS',1)");
+            raw().exec(std::string("insert into ") + t + "detail (transid,productid,unit,qty) values ('AD1','P0001',"
+                       "'PCS',2)");
+        }
         registerreportforms();
     }
     void TearDown() override
@@ -102,7 +128,7 @@ protected:
     // The window on the worked invoice's month, in rupiah.
     std::unique_ptr<treportframefo> open(const treportdef &def)
     {
-        auto w = std::make_unique<treportframefo>(def);
+        auto w = makewindow(def);
         if (w->wdate1) { // the rent item states have no range
             w->wdate1->setDate(QDate(2026, 3, 1));
             if (w->wdate2) // the fixed assets are as of one date
@@ -134,6 +160,14 @@ QStringList sums(const char *key)
 {
     return {"division", key, "productid", "unit", "sumqty", "sumgross", "sumdisc", "sumnet", "sumcogs", "sumprofit",
             "sumtax", "sumextratax", "sumtotal"};
+}
+
+QStringList assemblylines()
+{
+    return {"id",          "transid",     "transdate",   "productid",   "snproduct",   "expireddate", "unit",
+            "qty",         "cogs",        "subtotal",    "memo",        "usercreate",  "useredit",    "name",
+            "costprice",   "salesprice1", "salesprice2", "salesprice3", "salesprice4", "salesprice5", "salesprice6",
+            "salesprice7", "defunit"};
 }
 
 const std::vector<twindowfields> &windowfields()
@@ -263,6 +297,25 @@ const std::vector<twindowfields> &windowfields()
          {"groupid", "groupname", "depreciationname", "division", "divisionname", "departement", "departmentname", "id",
           "name", "description", "acquisitiondate", "cost", "usefullife", "depreciationrate", "salvagevalue",
           "currentvalue", "currassetvalue"}},
+        {"trepinventoryfo", true,
+         {"division", "divisionname", "departement", "departementname", "productid", "defunit", "snproduct",
+          "expireddate", "age", "invvalue2", "inventorybalance", "inventoryvalue"}},
+        {"trepinventory1fo", true,
+         {"division", "divisionname", "departement", "departementname", "productid", "defunit", "age", "invvalue2",
+          "inventorybalance", "inventoryvalue"}},
+        {"trepinventory2fo", true,
+         {"division", "divisionname", "departement", "departementname", "productid", "defunit", "snproduct",
+          "expireddate", "age", "inventorybalance"}},
+        {"trepproducthistoriesfo", true,
+         {"transid", "transdate", "departement", "division", "supplier", "productid", "snproduct", "expireddate",
+          "invin", "invout", "invvalue", "reference", "datereference", "transtype", "memo", "isempty", "usercreate",
+          "useredit"}},
+        {"treppurchaseanalysfo", true,
+         {"productid", "unit", "sales", "salesavg", "currbalance", "salesrequirement", "purchaseqty",
+          "purchaseqtyround"}},
+        {"trepproductassemblefo", true, assemblylines()},
+        {"trepproductdisassemblefo", true, assemblylines()},
+        {"treprewardoutfo", true, {"productid", "snproduct", "expireddate", "sumqty", "unit", "rewardvalue"}},
         {"trepreservationfo",
          true,
          {"id", "productrentid", "name", "description", "customerid", "customername", "fordate", "fortime", "todate",
@@ -576,10 +629,10 @@ TEST_F(ReportDemoTest, EveryStatementRunsOnTheDemoCompanyAndOffersItsFields)
         setright("020002", costs);
         for (const treportdef *d : reportdefs()) {
             SCOPED_TRACE(std::string(d->classname) + " costs " + costs);
-            treportframefo w(*d);
-            w.btnprocess_onexecute(false);
-            ASSERT_TRUE(w.maindataset()->active());
-            expectwindowfields(*d, w.maindataset());
+            auto w = makewindow(*d);
+            w->btnprocess_onexecute(false);
+            ASSERT_TRUE(w->maindataset()->active());
+            expectwindowfields(*d, w->maindataset());
         }
     }
 }

@@ -1,0 +1,223 @@
+// The stock report statements over a large ledger: the inventory report as
+// of one day on 500,000 ledger rows beside their bare grouped sum, one
+// product's card there beside a bare select by product, and the purchase
+// analysis of 2,000 products on 200,000 sales lines beside their bare
+// grouped sum (with the stock sum the analysis needs beside it). Needs the test server: run through
+//   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/stockreports_bench
+// The first lines print the plans and the ratios (aims: below 2).
+#include "app/companyconnection.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "reports/engine/stockreports.h"
+#include "reports/salesreportfixture.h"
+#include "support/templatedb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kLedgerRows = 500000;
+constexpr int kProducts = 2000;
+constexpr int kSalesLines = 200000;
+
+struct Env {
+    std::unique_ptr<ztest::TestDatabase> db;
+    std::unique_ptr<ztest::RawConnection> raw;
+    std::unique_ptr<kit::tmysqlconnection> conn;
+};
+
+Env &env()
+{
+    static Env e;
+    if (e.db)
+        return e;
+    e.db = std::make_unique<ztest::TestDatabase>();
+    e.raw = std::make_unique<ztest::RawConnection>(e.db->name());
+    ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
+    fillsalesreportfixture(*e.raw);
+    e.raw->exec("delete from units");
+    e.raw->exec("insert into units (unit,quantity,qtyfrom,description) values ('PCS',1,'PCS','Pieces'),"
+                "('BOX',12,'PCS','Box')");
+    e.raw->exec("insert into product (id,name,supplier,defunit,category,isactive) select concat('S',lpad(seq,5,'0')),"
+                "concat('Stock ',seq),'V0001','PCS',0,1 from seq_1_to_" + std::to_string(kProducts));
+    // Ledger rows over a thousand days: ins and outs, a batch per month.
+    e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,invin,invout,"
+                "invvalue,datereference,transtype) select concat('L',seq),'2024-01-01' + interval (seq%1000) day,"
+                "if(seq%4,'HO','BR'),if(seq%4,'WH','BRS'),'V0001',concat('S',lpad(1+seq%" + std::to_string(kProducts) +
+                ",5,'0')),if(seq%3,2,0),if(seq%3,0,1),1+seq%7,date_format('2024-01-01' + interval (seq%1000) day,"
+                "'%Y%m01'),if(seq%3,1,3) from seq_1_to_" + std::to_string(kLedgerRows));
+    const int invoices = kSalesLines / 4;
+    e.raw->exec("insert into sales (salesid,division,customerid,salesdate,salestime,kind,currtrans) select "
+                "concat('B',seq),if(seq%4,'HO','BR'),'C0001','2024-06-01' + interval (seq%1000) day,'10:00:00',0,'IDR' "
+                "from seq_1_to_" + std::to_string(invoices));
+    e.raw->exec("insert into salesdetail (salesid,productid,unit,salesqty,departement) select concat('B',1+(seq-1) div 4),"
+                "concat('S',lpad(1+seq%" + std::to_string(kProducts) + ",5,'0')),if(seq%5,'PCS','BOX'),1+seq%3,'WH' "
+                "from seq_1_to_" + std::to_string(kSalesLines));
+    e.raw->exec("analyze table inventory, product, sales, salesdetail");
+    e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
+    ztest::opencompany(*e.conn, e.db->name());
+    e.conn->options = kit::myo_nopreparedstatements | kit::myo_storeresult;
+    return e;
+}
+
+reports::tstockrequest request()
+{
+    reports::tstockrequest r;
+    r.base.asof = QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59));
+    r.base.date1 = QDate(2026, 3, 1);
+    r.base.date2 = QDate(2026, 3, 31);
+    r.base.supplier = QStringLiteral("V0001");
+    r.base.costs = true;
+    r.balance = {QStringLiteral("<>"), 0};
+    r.salesrange = 30;
+    return r;
+}
+
+int readall(const reports::tsqlandparams &s, const QVariant &pid = {})
+{
+    kit::SqlQuery q(QStringLiteral("sqlmain"), env().conn.get());
+    q.setSql(s.sql);
+    for (const auto &[name, value] : s.params)
+        q.setParam(name, value);
+    if (pid.isValid())
+        q.setParam(QStringLiteral("pid"), pid);
+    q.open();
+    int rows = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        for (int i = 0; i < q.fieldCount(); ++i)
+            benchmark::DoNotOptimize(q.field(i)->asString());
+        ++rows;
+    }
+    return rows;
+}
+
+QList<QStringList> readrows(const reports::tsqlandparams &s)
+{
+    kit::SqlQuery q(QStringLiteral("sqlothers"), env().conn.get());
+    q.setSql(s.sql);
+    for (const auto &[name, value] : s.params)
+        q.setParam(name, value);
+    q.open();
+    QList<QStringList> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row << q.field(i)->asString();
+        rows << row;
+    }
+    return rows;
+}
+
+int inventory() { return readall(reports::inventorysql(request(), reports::tinventorymember::full)); }
+// The ledger up to the day added up per place, product, serial and expiry.
+int bareinventory()
+{
+    return readall({QStringLiteral("select division,departement,productid,snproduct,expireddate,sum(invin-invout),"
+                                   "sum((invin-invout)*invvalue) from inventory where transdate<'2026-04-01' group by "
+                                   "division,departement,productid,snproduct,expireddate"),
+                    {}});
+}
+// The card over the whole ledger's span, with its opening balance.
+reports::tstockrequest cardrequest()
+{
+    reports::tstockrequest r = request();
+    r.base.date1 = QDate(2024, 1, 1);
+    r.base.date2 = QDate(2026, 12, 31);
+    return r;
+}
+int card()
+{
+    return readall(reports::historymovementsql(cardrequest()), QStringLiteral("S00007")) +
+           readall(reports::historybalancesql(cardrequest()), QStringLiteral("S00007"));
+}
+int barecard()
+{
+    return readall({QStringLiteral("select * from inventory where productid='S00007' order by transdate"), {}});
+}
+UnitList units()
+{
+    return {{QStringLiteral("PCS"), 1, QStringLiteral("PCS"), QStringLiteral("Pieces")},
+            {QStringLiteral("BOX"), 12, QStringLiteral("PCS"), QStringLiteral("Box")}};
+}
+int analysis()
+{
+    return int(reports::purchaseanalysis(request(), readrows, units()).size());
+}
+// The sales of the month per product and unit, and the stock per product
+// at its end: the two sums the analysis cannot do without.
+int bareanalysis()
+{
+    return readall({QStringLiteral("select b.productid,b.unit,sum(b.salesqty-b.returnqty) from salesdetail b join sales "
+                                   "a on a.salesid=b.salesid where a.salesdate between '2026-03-01' and '2026-03-31' "
+                                   "group by b.productid,b.unit"),
+                    {}}) +
+           readall({QStringLiteral("select productid,sum(invin-invout) from inventory where transdate<'2026-04-01' "
+                                   "group by productid"),
+                    {}});
+}
+
+double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+void ratio(const char *what, int (*report)(), int (*bare)(), double aim)
+{
+    const int rows = report(), barerows = bare();
+    const int rounds = 6;
+    double statement = 0, plain = 0;
+    for (int k = 0; k < rounds; ++k)
+        for (int side = 0; side < 2; ++side) {
+            const bool first = (side == 0) == (k % 2 == 0);
+            const double t0 = wallNow();
+            first ? report() : bare();
+            (first ? statement : plain) += wallNow() - t0;
+        }
+    std::printf("%s: report %d rows %.1f ms, bare %d rows %.1f ms; ratio %.2f (aim below %.0f)%s\n", what, rows,
+                statement / rounds * 1e3, barerows, plain / rounds * 1e3, statement / plain, aim,
+                statement / plain < aim ? "" : "  OVER THE AIM");
+}
+
+void BM_InventoryAsOfADay(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(inventory());
+}
+BENCHMARK(BM_InventoryAsOfADay)->Unit(benchmark::kMillisecond);
+
+void BM_OneProductCard(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(card());
+}
+BENCHMARK(BM_OneProductCard)->Unit(benchmark::kMillisecond);
+
+void BM_PurchaseAnalysisOfTheSuppliersProducts(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(analysis());
+}
+BENCHMARK(BM_PurchaseAnalysisOfTheSuppliersProducts)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Env &e = env();
+    ratio("inventory as of one day on 500,000 ledger rows", inventory, bareinventory, 2);
+    ratio("one product's card", card, barecard, 2);
+    ratio("purchase analysis of 2,000 products on 200,000 sales lines", analysis, bareanalysis, 2);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    e.conn.reset();
+    e.raw.reset();
+    e.db.reset();
+    return 0;
+}
