@@ -64,8 +64,22 @@ tgirolistfo::tgirolistfo(const tgiroside &side, QWidget *parent) : tdockform(par
     setcaptionkey(side.customer ? QStringLiteral("cap_repgirocustomer") : QStringLiteral("cap_repgirosupplier"));
     kit::tmysqlconnection *c = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;
     kit::SqlTransaction *t = frmoptionsfo ? frmoptionsfo->wtrans : nullptr;
-    sqlgiro = new kit::SqlQuery(side.customer ? QStringLiteral("sqlcustomergiro") : QStringLiteral("sqlsuppliergiro"),
-                                c, t, this);
+    sqlgiro = new kit::DataSet(side.customer ? QStringLiteral("sqlcustomergiro") : QStringLiteral("sqlsuppliergiro"),
+                               this);
+    using kit::FieldType;
+    const std::pair<QString, FieldType> columns[] = {
+        {QStringLiteral("id"), FieldType::LargeInt},       {QStringLiteral("transid"), FieldType::String},
+        {QStringLiteral("transidref"), FieldType::String}, {L(side.party), FieldType::String},
+        {L(side.partytable) + QStringLiteral("name"), FieldType::String},
+        {QStringLiteral("paymenttype"), FieldType::Integer}, {QStringLiteral("paymentname"), FieldType::String},
+        {QStringLiteral("giroin"), FieldType::Float},      {QStringLiteral("giroout"), FieldType::Float},
+        {QStringLiteral("duedate"), FieldType::DateTime},  {QStringLiteral("accepted"), FieldType::Integer},
+        {QStringLiteral("accepteddate"), FieldType::DateTime}, {QStringLiteral("currtrans"), FieldType::String},
+        {QStringLiteral("ratedefault"), FieldType::Float}, {QStringLiteral("rateused"), FieldType::Float},
+        {QStringLiteral("paymentref"), FieldType::String}, {QStringLiteral("kind"), FieldType::Integer},
+        {QStringLiteral("jtid"), FieldType::String},       {QStringLiteral("division"), FieldType::String}};
+    for (const auto &[name, type] : columns)
+        sqlgiro->addField(name, type, type == FieldType::String ? 100 : 0);
     sqlparty = new kit::SqlQuery(side.customer ? QStringLiteral("sqlcustomer") : QStringLiteral("sqlsupplier"), c, t,
                                  this);
     sqlparty->setSql(QStringLiteral("select * from ") + L(side.partytable) + QStringLiteral(" where id=:pid"));
@@ -487,15 +501,42 @@ bool tgirolistfo::btnprocess_onexecute()
     f.giroinop = wgiroin->currentData().toString();
     f.giroinvalue = wgiroinvalue->text().trimmed();
     const tgirolist l = girolistquery(side_, f);
-    if (!l.valid)
+    if (!l.valid || !frmoptionsfo)
         return false;
-    sqlgiro->setSql(l.sql);
+    kit::SqlQuery q(QStringLiteral("sqlgirolist"), &frmoptionsfo->wmysql, frmoptionsfo->wtrans);
+    q.setSql(l.sql);
     for (auto it = l.binds.begin(); it != l.binds.end(); ++it)
-        sqlgiro->setParam(it.key(), it.value());
+        q.setParam(it.key(), it.value());
+    q.open();
     sqlgiro->open();
+    sqlgiro->disableControls();
+    for (q.first(); !q.eof(); q.next()) {
+        sqlgiro->append();
+        for (int i = 0; i < sqlgiro->fieldCount(); ++i)
+            if (kit::Field *from = q.findField(sqlgiro->field(i)->name()))
+                sqlgiro->field(i)->setValue(from->value());
+        sqlgiro->post();
+    }
+    sqlgiro->first();
+    sqlgiro->enableControls();
     showtotals();
     showbuttons();
     return true;
+}
+
+void tgirolistfo::rereadrow(qint64 id)
+{
+    kit::SqlQuery q(QStringLiteral("sqlgirorow"), &frmoptionsfo->wmysql, frmoptionsfo->wtrans);
+    q.setSql(QStringLiteral("select accepted,accepteddate,ratedefault,rateused,jtid from ") + L(side_.giro) +
+             QStringLiteral(" where id=:pid"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    if (q.isEmpty())
+        return;
+    sqlgiro->edit();
+    for (const char *name : {"accepted", "accepteddate", "ratedefault", "rateused", "jtid"})
+        sqlgiro->fieldByName(L(name))->setValue(q.fieldByName(L(name))->value());
+    sqlgiro->post();
 }
 
 void tgirolistfo::showtotals()
@@ -535,7 +576,7 @@ bool tgirolistfo::executegiro()
 {
     if (!sqlgiro->active() || sqlgiro->isEmpty() || !frmoptionsfo)
         return false;
-    kit::SqlQuery *g = sqlgiro;
+    kit::DataSet *g = sqlgiro;
     const qint64 id = g->fieldByName(QStringLiteral("id"))->asInteger();
     // the dialog filled anew for this giro
     texecgiro e;
@@ -575,8 +616,7 @@ bool tgirolistfo::executegiro()
         showmessagesound(t + (r.detail.isEmpty() ? QString() : u'\n' + r.detail), {}, 1);
         return false;
     }
-    g->refresh();
-    g->locate(QStringLiteral("id"), id);
+    rereadrow(id);
     showtotals();
     showbuttons();
     return true;
@@ -603,8 +643,7 @@ bool tgirolistfo::cancelgiro()
         showmessagesound(t + (r.detail.isEmpty() ? QString() : u'\n' + r.detail), {}, 1);
         return false;
     }
-    sqlgiro->refresh();
-    sqlgiro->locate(QStringLiteral("id"), id);
+    rereadrow(id);
     showtotals();
     showbuttons();
     return true;

@@ -62,7 +62,9 @@ public:
     // The list and its totals.
     kit::DbGrid *wgrid = nullptr;
     QLineEdit *wcount = nullptr, *wsumin = nullptr, *wsumout = nullptr;
-    kit::SqlQuery *sqlgiro = nullptr;
+    // The rows of the last processed filter (a copy: an executed row stays
+    // with its new state until the list is processed again).
+    kit::DataSet *sqlgiro = nullptr;
     kit::SqlQuery *sqlparty = nullptr;
     tfrmexecgirofo *dialog = nullptr;
     kelvo::TKelvo *TKelvo1 = nullptr;
@@ -75,6 +77,8 @@ private:
     void build();
     void fillchoices();
     void showtotals();
+    // The current row again as the database has it.
+    void rereadrow(qint64 id);
     void showbuttons();
     QStringList alloweddivisions() const;
     QVariant right(const char *id) const;

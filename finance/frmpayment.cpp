@@ -621,7 +621,8 @@ void tfrmpaymentfo::showpaymentkind()
     const int kind = editing ? module_->enterpaymenttype() : -1;
     const bool own = kind != paymentkind::settled && kind != paymentkind::downpayment;
     for (QWidget *w : std::initializer_list<QWidget *>{wrefpayment, wduedate, waccepted})
-        followlock(w, !editing || !own);
+        if (auto *link = w->findChild<kit::FieldLink *>(QString(), Qt::FindDirectChildrenOnly))
+            link->setLocked(editing && !own);
 }
 
 void tfrmpaymentfo::wpaymentid_ondataentered()

@@ -404,7 +404,12 @@ tpaymentdocmodule::tpaymentdocmodule(const tdocmode &mode, kit::tmysqlconnection
         bindlines(d);
         emit totalschanged();
     };
-    sqldetail->AfterPost = [this](kit::DataSet &) { emit totalschanged(); };
+    // while the payment is entered its amount is the net of its lines
+    sqldetail->AfterPost = [this](kit::DataSet &) {
+        if (sqlheader->editing())
+            setf(sqlheader, "amount", totals().real);
+        emit totalschanged();
+    };
     sqldetail->AfterDelete = sqldetail->AfterPost;
     sqldetail->AfterCancel = sqldetail->AfterPost;
 }
@@ -433,20 +438,25 @@ tpayment tpaymentdocmodule::payment() const
     p.memo = str(h, "memo");
     p.memoedit = str(h, "memoedit");
     p.usercreate = str(h, "usercreate");
+    // the lines as shown, the one being typed too, without moving (a move
+    // would post it)
     kit::DataSet *d = sqldetail;
     double net = 0;
-    if (d->active() && !d->isEmpty()) {
-        const int at = d->recNo();
-        for (d->first(); !d->eof(); d->next()) {
+    if (d->active()) {
+        kit::Field *ref = d->findField(L(side_.lineref)), *debit = d->findField(QStringLiteral("debit")),
+                   *percent = d->findField(QStringLiteral("discountpercent")),
+                   *value = d->findField(QStringLiteral("discountvalue"));
+        for (int row = 0; ref && debit && row < d->displayRowCount(); ++row) {
             tpaymentline l;
-            l.invoice = str(d, side_.lineref);
-            l.debit = num(d, "debit");
-            l.discountpercent = num(d, "discountpercent");
-            l.discountvalue = num(d, "discountvalue");
+            l.invoice = d->displayValue(row, ref->index()).toString();
+            if (l.invoice.trimmed().isEmpty() && d->isInsertRow(row))
+                continue;
+            l.debit = d->displayValue(row, debit->index()).toDouble();
+            l.discountpercent = percent ? d->displayValue(row, percent->index()).toDouble() : 0;
+            l.discountvalue = value ? d->displayValue(row, value->index()).toDouble() : 0;
             net += l.real();
             p.lines.push_back(l);
         }
-        d->setRecNo(at);
     }
     p.amount = net;
     return p;
@@ -614,13 +624,12 @@ tdocentry tpaymentdocmodule::enterinvoice(const QString &invoice)
         tell(QStringLiteral("str_invoicenotopen"), id);
         return tdocentry::refused;
     }
-    // one line per invoice
+    // one line per invoice (read as shown: a move would post the line)
     kit::DataSet *d = sqldetail;
-    const std::vector<tpaymentline> lines = payment().lines;
-    const int at = d->recNo();
+    kit::Field *ref = d->findField(L(side_.lineref));
     int same = 0;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].invoice == id && (d->state() == kit::DataSetState::Insert || static_cast<int>(i) + 1 != at))
+    for (int row = 0; ref && row < d->displayRowCount(); ++row)
+        if (row != d->currentDisplayRow() && d->displayValue(row, ref->index()).toString().trimmed() == id)
             ++same;
     if (same > 0) {
         refuse(QStringLiteral("str_duplicatekey"), id);
@@ -791,8 +800,9 @@ tdocentry tadjustdocmodule::enterparty()
     partybalance_ = 0;
     if (e == tdocentry::ok && conn_) {
         const tadjustment a = adjustment();
-        invoices_ = openinvoices(*side_.payments, *conn_, a.party, {}, QDateTime(a.date, a.time), a.reversefactor(),
-                                 a.currtrans, &partybalance_);
+        // what is open without this adjustment
+        invoices_ = openinvoices(*side_.payments, *conn_, a.party, a.transid, QDateTime(a.date, a.time),
+                                 a.reversefactor(), a.currtrans, &partybalance_);
         // the invoice a saved adjustment names, open or not
         if (!a.invoice.isEmpty() && !findinvoice(invoices_, a.invoice)) {
             topeninvoice i;
