@@ -337,6 +337,12 @@ void tfrmpartydocfo::editstarted()
 
 void tfrmpartydocfo::cancelled() { showheader(); }
 
+void tfrmpartydocfo::aftersave()
+{
+    makereadonly(true);
+    showheader();
+}
+
 bool tfrmpartydocfo::checkbeforesave()
 {
     kit::SqlQuery *h = party_->sqlheader;
@@ -603,6 +609,8 @@ void tfrmpaymentfo::partyentered()
 
 void tfrmpaymentfo::showheader()
 {
+    // the party's open invoices and balance as of the document shown
+    partyentered();
     tfrmpartydocfo::showheader();
     showtotals();
 }
@@ -834,6 +842,7 @@ void tfrmadjustfo::partyentered()
 
 void tfrmadjustfo::showheader()
 {
+    partyentered();
     tfrmpartydocfo::showheader();
     const QSignalBlocker quiet(winvoice);
     winvoice->setCurrentText(module_->invoice());

@@ -81,6 +81,8 @@ protected:
     void editstarted() override;
     void cancelled() override;
     bool checkbeforesave() override;
+    // The saved document shown as the database has it.
+    void aftersave() override;
     // The party entered (also after a rate or the date changed).
     virtual void partyentered() {}
 

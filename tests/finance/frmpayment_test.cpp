@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <regex>
@@ -199,6 +200,9 @@ TEST_P(PaymentWindows, APaymentTypedInIsAllocatedCappedDiscountedAndMarksTheInvo
     EXPECT_TRUE(balancedentry(raw(), id));
     // the saved payment shows what it paid of what was open without it
     EXPECT_EQ(s(w->wbalance->text()), money(800));
+    m.sqldetail->first();
+    EXPECT_EQ(m.sqldetail->fieldByName(QStringLiteral("invoicebalance"))->asFloat(), 300);
+    EXPECT_EQ(m.sqldetail->fieldByName(QStringLiteral("brutto"))->asFloat(), 300);
     EXPECT_EQ(s(w->wsumreal->text()), money(350));
 
     // a new one: what is left of the newer invoice is all it can take
@@ -262,10 +266,19 @@ TEST_P(PaymentWindows, AGiroForTwoInvoicesIsFoundInTheGiroListExecutedWithADateA
     // each executed on a date the dialog is given, shown with its own giro
     const QDate on = today.addDays(15);
     QStringList shown;
+    // the dialog answered as a user does: a date picked, Return for OK
     g->askdate = [&](tfrmexecgirofo &d) {
         shown << d.wpaymentref->text() + u' ' + d.wgiro->text();
-        d.wdate->setDate(on);
-        return true;
+        QTimer::singleShot(0, &d, [&] {
+            QApplication::processEvents();
+            // the date as picked from the calendar, the rest by the keyboard
+            d.wdate->setDate(on);
+            ztest::screenshot(&d, QString::fromStdString("girolist-" + shot("dialog")));
+            QTest::keyClick(d.btnok, Qt::Key_Return);
+            if (d.isVisible())
+                d.accept();
+        });
+        return d.exec() == QDialog::Accepted;
     };
     std::vector<std::string> journals;
     for (int row = 1; row <= 2; ++row) {

@@ -386,8 +386,13 @@ tpaymentdocmodule::tpaymentdocmodule(const tdocmode &mode, kit::tmysqlconnection
     for (const char *name : {"brutto", "tax", "invoicebalance", "earlydiscvalue", "invbalance", "realpayment"})
         sqldetail->addCalcField(L(name), kit::FieldType::Float);
     sqldetail->OnCalcFields = [this](kit::DataSet &d) {
-        const topeninvoice *inv = findinvoice(invoices_, str(&d, side_.lineref));
-        const double debit = num(&d, "debit"), disc = num(&d, "discountvalue");
+        // read straight from the record: the rows are computed while the set opens
+        auto value = [&d](const char *name) {
+            kit::Field *f = d.findField(L(name));
+            return f ? f->value() : QVariant();
+        };
+        const topeninvoice *inv = findinvoice(invoices_, value(side_.lineref).toString());
+        const double debit = value("debit").toDouble(), disc = value("discountvalue").toDouble();
         setf(&d, "realpayment", debit - disc);
         if (!inv)
             return;
@@ -519,6 +524,9 @@ tdocentry tpaymentdocmodule::enterparty()
         invoices_.clear();
         partybalance_ = 0;
     }
+    // the stored lines show what is open of their invoices now
+    if (sqldetail->active() && !sqldetail->editing() && !sqldetail->updatesPending())
+        showdetail();
     emit totalschanged();
     return e;
 }
