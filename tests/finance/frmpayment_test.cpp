@@ -8,6 +8,7 @@
 
 #include "app/langtexts.h"
 #include "app/main.h"
+#include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/financeforms.h"
 #include "finance/frmexecgiro.h"
@@ -350,6 +351,64 @@ TEST_P(PaymentWindows, AnAdjustmentNamesAnOpenInvoiceAndShowsWhatIsLeftAfterIt)
     // the saved adjustment shows its invoice as open before it
     EXPECT_EQ(s(w->winvoicebalance->text()), money(300));
     EXPECT_EQ(s(w->wcurbalance->text()), money(450));
+    w->close();
+}
+
+// Another user's payment is edited, deleted or its entry cancelled with the
+// rights of other users' documents or a supervisor's approval; a refused
+// approval leaves it as it was, with no audit row.
+TEST_P(PaymentWindows, AnotherUsersPaymentNeedsTheOthersRightsOrASupervisor)
+{
+    invoice("INV1", 300, (QDate::currentDate().addDays(-5).toString(Qt::ISODate) + " 08:00:00").toLatin1());
+    const std::string p = receivable() ? "055" : "035";
+    for (const char *item : {"004", "006", "007"})
+        setright((p + item).c_str(), "False");
+    std::unique_ptr<tdockform> win = open("tfrmreceivablepaymentfo", "tfrmpayablepaymentfo");
+    auto *w = dynamic_cast<tfrmpaymentfo *>(win.get());
+    ASSERT_NE(w, nullptr);
+    tpaymentdocmodule &m = w->module();
+    int asked = 0;
+    w->approval().runmodal = [&asked](tfrmreqauhorityfo &) {
+        ++asked;
+        return 0; // the supervisor says no
+    };
+    ASSERT_TRUE(w->run(tdocaction::create));
+    const std::string id = s(m.documentid());
+    type(w->wpartyid, QStringLiteral("C1"));
+    ASSERT_TRUE(m.sqlheader->fieldByName(QStringLiteral("paymenttype"))->enterValue(1));
+    type(w->wpayment, QStringLiteral("100"));
+    ASSERT_EQ(m.allocate(false), 1);
+    // without the cancel right the entry is cancelled only with an approval
+    EXPECT_FALSE(w->run(tdocaction::cancel));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(m.sqlheader->editing());
+    ASSERT_TRUE(w->run(tdocaction::save)) << s(messages.join(u'|'));
+    // one's own payment: edited with the own right, no question
+    raw().exec("delete from logtransactions");
+    ASSERT_TRUE(w->run(tdocaction::edit));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(raw().value("select count(*) from logtransactions"), "1");
+    ASSERT_TRUE(w->run(tdocaction::save)) << s(messages.join(u'|'));
+    // another user's: the others' rights are missing, the supervisor refuses
+    raw().exec(words("update receivablepayment set usercreate='other' where transid='" + id + "'"));
+    raw().exec("delete from logtransactions");
+    ASSERT_TRUE(w->opendocument(QString::fromStdString(id)));
+    EXPECT_FALSE(w->run(tdocaction::edit));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(w->readonly());
+    EXPECT_EQ(raw().value("select count(*) from logtransactions"), "0");
+    EXPECT_FALSE(w->run(tdocaction::remove));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(value("select count(*) from receivablepayment where transid='" + id + "'"), "1");
+    // with the others' rights both go through
+    setright((p + "004").c_str(), "True");
+    setright((p + "006").c_str(), "True");
+    ASSERT_TRUE(w->run(tdocaction::edit));
+    ASSERT_TRUE(w->run(tdocaction::save)) << s(messages.join(u'|'));
+    ASSERT_TRUE(w->run(tdocaction::remove)) << s(messages.join(u'|'));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(value("select count(*) from receivablepayment where transid='" + id + "'"), "0");
+    EXPECT_EQ(value("select paidinfull from sales where salesid='INV1'"), "0");
     w->close();
 }
 
