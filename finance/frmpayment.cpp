@@ -305,6 +305,10 @@ void tfrmpartydocfo::showrates()
 
 void tfrmpartydocfo::showheader()
 {
+    // the lists stand on the document's rows (its printout reads them there)
+    kit::SqlQuery *h = party_->sqlheader;
+    if (party_->sqldivision->active() && !text(h, "division").isEmpty())
+        party_->sqldivision->locate(QStringLiteral("id"), text(h, "division"));
     showparty();
     showrates();
     const bool saved = party_->sqlheader->state() != kit::DataSetState::Insert;
@@ -611,6 +615,9 @@ void tfrmpaymentfo::showheader()
 {
     // the party's open invoices and balance as of the document shown
     partyentered();
+    kit::SqlQuery *types = module_->sqlpaymenttypes;
+    if (types->active() && !text(module_->sqlheader, "paymenttype").isEmpty())
+        types->locate(QStringLiteral("id"), module_->sqlheader->fieldByName(QStringLiteral("paymenttype"))->value());
     tfrmpartydocfo::showheader();
     showtotals();
 }
@@ -843,6 +850,9 @@ void tfrmadjustfo::partyentered()
 void tfrmadjustfo::showheader()
 {
     partyentered();
+    kit::SqlQuery *types = module_->sqltypes;
+    if (types->active() && !text(module_->sqlheader, "expensestype").isEmpty())
+        types->locate(QStringLiteral("id"), module_->sqlheader->fieldByName(QStringLiteral("expensestype"))->value());
     tfrmpartydocfo::showheader();
     const QSignalBlocker quiet(winvoice);
     winvoice->setCurrentText(module_->invoice());

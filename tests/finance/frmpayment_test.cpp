@@ -348,6 +348,8 @@ TEST_P(PaymentWindows, AnAdjustmentNamesAnOpenInvoiceAndShowsWhatIsLeftAfterIt)
     ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
     EXPECT_TRUE(balancedentry(raw(), id));
     EXPECT_EQ(s(m.invoice()), "INV1");
+    // the printout reads the document's type where the list stands
+    EXPECT_EQ(m.sqltypes->fieldByName(QStringLiteral("id"))->asInteger(), 2);
     // the saved adjustment shows its invoice as open before it
     EXPECT_EQ(s(w->winvoicebalance->text()), money(300));
     EXPECT_EQ(s(w->wcurbalance->text()), money(450));
