@@ -313,6 +313,20 @@ TEST_P(PaymentWindows, AGiroForTwoInvoicesIsFoundInTheGiroListExecutedWithADateA
     EXPECT_EQ(g->sqlgiro->fieldByName(QStringLiteral("accepted"))->asInteger(), 0);
     EXPECT_EQ(value("select paidinfull from sales where salesid='" + first + "'"), "0");
     EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='" + journals[0] + "'"), "0");
+    // another station executes it again meanwhile: the list's execution is
+    // refused with a clear message and writes nothing
+    {
+        tpaymentcontext c;
+        c.userid = QStringLiteral("other");
+        tgirobook other(receivable() ? customergiros : suppliergiros, options->wmysql, *options->wtrans, c);
+        ASSERT_TRUE(other.execute(g->sqlgiro->fieldByName(QStringLiteral("id"))->asInteger(), on, 1, 1));
+    }
+    const std::string journalsbefore = raw().value("select count(distinct jtid) from journaltrans");
+    messages.clear();
+    EXPECT_FALSE(g->executegiro());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_NE(messages.last().indexOf(getstr(QStringLiteral("str_girochanged"))), -1) << s(messages.last());
+    EXPECT_EQ(raw().value("select count(distinct jtid) from journaltrans"), journalsbefore);
     // a question answered No changes nothing
     g->sqlgiro->last();
     g->askyes = [](const QString &) { return false; };
