@@ -7,6 +7,8 @@
 #include "finance/frmfixedasset.h"
 #include "finance/frmjournal.h"
 #include "finance/frmopening.h"
+#include "finance/frmgirolist.h"
+#include "finance/frmpayment.h"
 #include "masterdata/masterforms.h"
 
 // Registration: each window class the menu names, opened by the main window.
@@ -30,6 +32,15 @@ void registerfinanceforms()
                           []() -> tdockform * { return new tfrmsupplierbalancefo(); });
     tmainfo::registerform(QStringLiteral("tfrmcustomernotefo"),
                           []() -> tdockform * { return new tfrmcustomernotefo(); });
-    for (const tdocmode *m : {&journalmode, &journalclosemode, &customernotemode})
+    for (const tdocmode *m : {&receivablepaymentmode, &payablepaymentmode})
+        tmainfo::registerform(QLatin1String(m->classname), [m]() -> tdockform * { return new tfrmpaymentfo(*m); });
+    for (const tdocmode *m : {&receivableadjustmode, &payableadjustmode})
+        tmainfo::registerform(QLatin1String(m->classname), [m]() -> tdockform * { return new tfrmadjustfo(*m); });
+    tmainfo::registerform(QStringLiteral("trepcustomergirofo"),
+                          []() -> tdockform * { return new tgirolistfo(customergiros); });
+    tmainfo::registerform(QStringLiteral("trepsuppliergirofo"),
+                          []() -> tdockform * { return new tgirolistfo(suppliergiros); });
+    for (const tdocmode *m : {&journalmode, &journalclosemode, &customernotemode, &receivablepaymentmode,
+                              &payablepaymentmode, &receivableadjustmode, &payableadjustmode})
         registerdocmode(*m);
 }

@@ -12,6 +12,7 @@
 #include "dataentry/engine/docmodule.h"
 #include "finance/engine/journal/journaldoc.h"
 #include "finance/engine/opening/customernote.h"
+#include "finance/engine/payments/paymentdoc.h"
 #include "finance/financeforms.h"
 #include "inventory/inventoryadjust.h"
 #include "inventory/inventoryforms.h"
@@ -114,6 +115,26 @@ std::vector<const tdocmode *> modes()
 }
 
 void set(kit::DataSet *ds, const char *field, const QVariant &v) { ds->fieldByName(L(field))->setValue(v); }
+
+// What the payments and adjustments settle: an open invoice of 1000 of the
+// customer and of a supplier of their own, with their accounts.
+void openinvoices(ztest::RawConnection &raw)
+{
+    raw.exec("update customer set receivableacc='12.001',downpaymentacc='21.003' where id='CUS1'");
+    raw.exec("insert into supplier (id,name,suppliergroup,isactive,payableacc,downpaymentacc,rewardacc,"
+             "purchasediscacc,gainlosspayableacc) values ('SUP2','Second supplier','GENERAL',1,'21.002','14.002',"
+             "'42.003','42.002','42.004')");
+    raw.exec("insert into sales (salesid,salesidref,kind,billto,salesdate,salestime,currtrans,ratedefault,rateused,"
+             "earlydiscdays,earlydiscvalue,duedays) values ('DINV1','DINV1',0,'CUS1',current_date - interval 3 day,"
+             "'08:00:00','IDR',1,1,0,0,30)");
+    raw.exec("insert into salesdetail (salesid,salesidref,transdate,salesqty,returnqty,price,valuedisc,salestax,"
+             "returntax) values ('DINV1','DINV1',now() - interval 3 day,1,0,1000,0,0,0)");
+    raw.exec("insert into purchase (purchaseid,purchaseidref,kind,supplierid,purchasedate,purchasetime,currtrans,"
+             "ratedefault,rateused,earlydiscdays,earlydiscvalue,duedays) values ('DPUR1','DPUR1',0,'SUP2',"
+             "current_date - interval 3 day,'08:00:00','IDR',1,1,0,0,30)");
+    raw.exec("insert into purchasedetail (purchaseid,purchaseidref,transdate,purchaseqty,returnqty,price,valuedisc,"
+             "purchasetax,returntax) values ('DPUR1','DPUR1',now() - interval 3 day,1,0,1000,0,0,0)");
+}
 
 // A small document of each kind, entered as its window enters one (the
 // header has its division and number), and the values its audit rows show.
@@ -319,6 +340,50 @@ std::map<std::string, tkindcase> &kindcases()
     cases["closing journal"] = journals;
     // a customer note: its id is the database's, it keeps no audit rows
     auto note = [](tdocmodule &m) -> tcustomernotemodule & { return dynamic_cast<tcustomernotemodule &>(m); };
+    // a payment of 100 allocated over the party's open invoice; an
+    // adjustment raising it by 50
+    auto pay = [](tdocmodule &m) -> tpaymentdocmodule & { return dynamic_cast<tpaymentdocmodule &>(m); };
+    const tkindcase paying{
+        [pay](tdocmodule &m, const QString &) {
+            tpaymentdocmodule &p = pay(m);
+            kit::DataSet *h = p.sqlheader;
+            const char *party = p.receivable() ? "customerid" : "supplierid";
+            if (h->fieldByName(L(party))->asString().isEmpty()) {
+                set(h, party, p.receivable() ? QStringLiteral("CUS1") : QStringLiteral("SUP2"));
+                ASSERT_EQ(p.enterparty(), tdocentry::ok);
+            }
+            ASSERT_EQ(p.invoices().size(), 1u);
+            set(h, "paymenttype", 1);
+            EXPECT_EQ(p.enterpaymenttype(), paymentkind::settled);
+            set(h, "amount", 100.0);
+            ASSERT_EQ(p.allocate(false), 1);
+            EXPECT_DOUBLE_EQ(p.totals().payment, 100);
+        },
+        [pay](tdocmodule &m) { return pay(m).save(); },
+        [pay](tdocmodule &m) { return pay(m).writeeditlog(pay(m).auditvalues()); },
+        [pay](tdocmodule &m) { return pay(m).tdocmodule::deletedocument(pay(m).auditvalues()); }};
+    cases["receivable payment"] = paying;
+    cases["payable payment"] = paying;
+    auto adjust2 = [](tdocmodule &m) -> tadjustdocmodule & { return dynamic_cast<tadjustdocmodule &>(m); };
+    const tkindcase adjusting{
+        [adjust2](tdocmodule &m, const QString &) {
+            tadjustdocmodule &a = adjust2(m);
+            kit::DataSet *h = a.sqlheader;
+            const char *party = a.receivable() ? "customerid" : "supplierid";
+            if (h->fieldByName(L(party))->asString().isEmpty()) {
+                set(h, party, a.receivable() ? QStringLiteral("CUS1") : QStringLiteral("SUP2"));
+                ASSERT_EQ(a.enterparty(), tdocentry::ok);
+            }
+            set(h, "expensestype", 2);
+            set(h, "debit", 50.0);
+            ASSERT_EQ(a.enterinvoice(a.receivable() ? QStringLiteral("DINV1") : QStringLiteral("DPUR1")),
+                      tdocentry::ok);
+        },
+        [adjust2](tdocmodule &m) { return adjust2(m).save(); },
+        [adjust2](tdocmodule &m) { return adjust2(m).writeeditlog(adjust2(m).auditvalues()); },
+        [adjust2](tdocmodule &m) { return adjust2(m).tdocmodule::deletedocument(adjust2(m).auditvalues()); }};
+    cases["receivable adjustment"] = adjusting;
+    cases["payable adjustment"] = adjusting;
     cases["customer note"] = {
         [](tdocmodule &m, const QString &) {
             set(m.header(), "division", QStringLiteral("HO"));
@@ -422,6 +487,7 @@ protected:
         raw().exec("insert into supplier (id,name,suppliergroup,isactive,payableacc,downpaymentacc,rewardacc,"
                    "purchasediscacc,gainlosspayableacc) values ('SUP1','Main supplier','GENERAL',1,'21.002','14.002',"
                    "'42.003','42.002','42.004')");
+        openinvoices(raw());
     }
     void TearDown() override
     {
@@ -493,6 +559,10 @@ void begin(tdocmodule &d)
     } else if (auto *n = dynamic_cast<tcustomernotemodule *>(&d)) {
         n->openlists();
         n->newdocument();
+    } else if (auto *y = dynamic_cast<tpartydocmodule *>(&d)) {
+        y->openlists();
+        y->newdocument();
+        ASSERT_EQ(y->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(y->result().detail);
     } else {
         FAIL() << "a kind without its first steps in the test";
     }
@@ -514,6 +584,8 @@ void giveback(tdocmodule &d)
         b->givebacknumber();
     else if (auto *j = dynamic_cast<tjournalmodule *>(&d))
         j->givebacknumber();
+    else if (auto *y = dynamic_cast<tpartydocmodule *>(&d))
+        y->givebacknumber();
 }
 
 void startedit(tdocmodule &d)
@@ -533,6 +605,8 @@ void startedit(tdocmodule &d)
         b->startedit();
     else if (auto *j = dynamic_cast<tjournalmodule *>(&d))
         j->startedit();
+    else
+        d.startedit();
 }
 
 TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
@@ -681,6 +755,7 @@ protected:
         raw().exec("insert into supplier (id,name,suppliergroup,isactive,payableacc,downpaymentacc,rewardacc,"
                    "purchasediscacc,gainlosspayableacc,creditlimit) values ('SUP1','Main supplier','GENERAL',1,"
                    "'21.002','14.002','42.003','42.002','42.004',1000)");
+        openinvoices(raw());
     }
     // The window of the mode as the menu opens it, with the rights its
     // documents need: numbered from the division, saved ones edited and

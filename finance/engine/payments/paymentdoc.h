@@ -39,6 +39,11 @@ public:
     void openlist() override;
     void showdetail() override;
     void newdocument() override;
+    // The list as the user's rights limit it: his own documents without the
+    // right to see others', those of his divisions when he is locked to them.
+    tdoclist doclist() const override;
+    // The company's currency (new documents take it and its rate).
+    QString defcurrency() const { return defcurrency_; }
     // A division entered: a new document under automatic numbering draws
     // its number (refused when the counter failed).
     tdocentry choosedivision(const QString &division);
@@ -46,10 +51,26 @@ public:
     // A line appended for the current header.
     void newline();
     bool postline() override;
+    // The lists the header picks from: the divisions the user may use and
+    // the active currencies (and a kind's own).
+    virtual void openlists();
+    // The party the header names: its row when it is one of the groups the
+    // user may see (a customer only while active); the kind's own steps
+    // follow (the open invoices). Empty: nothing found, nothing else done.
+    virtual tdocentry enterparty();
+    bool partyfound() const { return partyfound_; }
+    // The currency entered: its rate becomes the rate used.
+    void entercurrency();
+    bool receivable() const { return receivable_; }
+    // The right of the groups of parties the user may see.
+    QString partygroupright() const { return QLatin1String(receivable_ ? "023001" : "022001"); }
 
     kit::SqlQuery *const sqlheader;
     kit::SqlQuery *const sqlcount;
     kit::SqlQuery *const sqldetail;
+    kit::SqlQuery *const sqldivision;
+    kit::SqlQuery *const sqlcurrency;
+    kit::SqlQuery *const sqlparty;
 
 protected:
     bool saveheader() override;
@@ -61,6 +82,9 @@ protected:
     double num(const kit::DataSet *ds, const char *name) const;
 
     const char *party_;
+    const bool receivable_;
+    QString defcurrency_;
+    bool partyfound_ = false;
 };
 
 // A receivable or payable payment (the side from its row).
@@ -75,6 +99,46 @@ public:
     QStringList auditvalues() override;
     // The current saved payment through the book (its audit row with it).
     bool deletedocument(const QStringList &values, bool approved = false);
+    QString editright() const override;
+    QString deleteright() const override;
+
+    // The entry rules.
+    void openlists() override;
+    void newdocument() override;
+    void headermoved() override;
+    // The party's row, then its open invoices and balance as of the
+    // document's moment in its currency (this payment's own rows left out).
+    tdocentry enterparty() override;
+    // The open invoices and the party's balance again (the rates changed).
+    void loadinvoices();
+    const topeninvoices &invoices() const { return invoices_; }
+    double partybalance() const { return partybalance_; }
+    // The payment type entered: its kind (-1 none) and what it settles:
+    // paid at once -> no reference, due on the document's date, accepted;
+    // a down payment -> accepted, the amount at most the party's
+    // down-payment balance for that type (maxamount).
+    int enterpaymenttype();
+    double maxamount() const { return maxamount_; }
+    // The due date entered: accepted exactly when it is the document's date.
+    void enterduedate();
+    // The header amount spread over the open invoices, oldest first, after
+    // the lines there are (`replace`: those go first). Returns the lines
+    // added; an invoice already on the payment ends it there.
+    int allocate(bool replace);
+    // The invoice of the current line: refused when it is not open or is
+    // already on another line of the payment.
+    tdocentry enterinvoice(const QString &invoice);
+    // The current line's amount typed (capped at what is open of its
+    // invoice, the early discount when it is almost paid in time), its
+    // discount percent typed (the value from it), and the line paying its
+    // invoice in full.
+    void enterdebit();
+    void enterpercent();
+    void payinfull();
+    const topeninvoice *lineinvoice() const;
+    tpaymenttotals totals() const;
+
+    kit::SqlQuery *const sqlpaymenttypes;
 
 protected:
     bool savepostings() override;
@@ -84,7 +148,12 @@ protected:
     void deleteheader(const QString &) override {}
 
 private:
+    void bindlines(kit::DataSet &lines);
     const tpaymentside &side_;
+    topeninvoices invoices_;
+    double partybalance_ = 0;
+    double maxamount_ = 1e38;
+    bool entering_ = false;
 };
 
 // A receivable or payable adjustment: the header and its one line.
@@ -98,6 +167,21 @@ public:
     QStringList auditvalues() override;
     bool deletedocument(const QStringList &values, bool approved = false);
 
+    void openlists() override;
+    void newdocument() override;
+    void headermoved() override;
+    tdocentry enterparty() override;
+    // The party's invoices an adjustment may name (its open ones and the
+    // one the document names), and the adjusted invoice of the line.
+    const topeninvoices &invoices() const { return invoices_; }
+    double partybalance() const { return partybalance_; }
+    tdocentry enterinvoice(const QString &invoice);
+    QString invoice() const;
+    // What is open of the adjusted invoice before and after the adjustment.
+    double invoiceopen() const;
+
+    kit::SqlQuery *const sqltypes;
+
 protected:
     bool savepostings() override;
     void deletelines(const QString &id) override;
@@ -105,4 +189,6 @@ protected:
 
 private:
     const tadjustside &side_;
+    topeninvoices invoices_;
+    double partybalance_ = 0;
 };

@@ -1,0 +1,170 @@
+#pragma once
+// The payment and adjustment windows of both sides on the document frame.
+//
+// A payment window records what a customer paid (or what was paid to a
+// supplier): the party with its open invoices and balance, the currency and
+// rates, the payment type (a type paid at once asks no reference and is
+// accepted at once), the amount, and one line per invoice it settles with
+// an early-payment discount. The automatic allocation spreads the amount
+// over the oldest invoices; a line's amount is capped at what is open of its
+// invoice. An adjustment window raises or lowers what is open of one
+// invoice by an adjustment type.
+//
+// The rules live in the modules (finance/engine/payments/paymentdoc.h); the
+// windows bind their editors and tell what the modules refuse.
+#include "dataentry/docframe.h"
+#include "finance/engine/payments/paymentdoc.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+namespace kit {
+class DbCheckBox;
+class DbDateEdit;
+class DbGrid;
+class DbLineEdit;
+class DbLookupCombo;
+class DbNumberEdit;
+class LookupBuffer;
+} // namespace kit
+
+// What both windows share: the header's division, number, date and time,
+// currency and rates, the party with its name, address, tax id and balance,
+// the memos and the printed mark.
+class tfrmpartydocfo : public tdocframefo {
+    Q_OBJECT
+public:
+    tpartydocmodule &partymodule() { return *party_; }
+    void makereadonly(bool readonly) override;
+    void updatelang() override;
+
+    // The party's code typed or picked.
+    void wpartyid_ondataentered();
+    void wpartyid_onexecute();
+
+    kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr;
+    kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wpartyid = nullptr, *wmemocreate = nullptr,
+                    *wmemoedit = nullptr;
+    kit::DbNumberEdit *wrateused = nullptr, *wratedefault = nullptr;
+    kit::DbDateEdit *wdate = nullptr;
+    kit::DbCheckBox *wprinted = nullptr;
+    QToolButton *btnparty = nullptr;
+    QLineEdit *wpartyname = nullptr, *wpartyaddress = nullptr, *wsntaxid = nullptr, *wbalance = nullptr;
+    QLabel *lblmemoedit = nullptr, *tlabel3 = nullptr, *tdblabel1 = nullptr;
+    kelvo::TKelvo *TKelvo1 = nullptr;
+
+protected:
+    explicit tfrmpartydocfo(QWidget *parent = nullptr);
+    // The module made, the frame set over it; then build().
+    void setpartymodule(tpartydocmodule &module);
+    // The header's common editors into `grid` from row 0; returns the next row.
+    int buildheader(QWidget *box, class QGridLayout *grid);
+    void bindheader();
+    // The party's facts and balance shown.
+    void showparty();
+    virtual double balance() const = 0;
+    void showrates();
+    QString money(double v) const;
+    void showheader() override;
+    void documentstarted() override;
+    void editstarted() override;
+    void cancelled() override;
+    bool checkbeforesave() override;
+    // The saved document shown as the database has it.
+    void aftersave() override;
+    // The party entered (also after a rate or the date changed).
+    virtual void partyentered() {}
+
+    // A group box's title or a button's text from a language key.
+    void labels(QWidget *w, const char *key);
+    bool beforeprint(kelvo::TKelvo &report) override;
+
+    tpartydocmodule *party_ = nullptr;
+    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr;
+
+private:
+    std::vector<std::pair<QPointer<QWidget>, QString>> boxtitles_;
+};
+
+class tfrmpaymentfo : public tfrmpartydocfo {
+    Q_OBJECT
+public:
+    explicit tfrmpaymentfo(const tdocmode &mode, QWidget *parent = nullptr);
+    ~tfrmpaymentfo() override;
+
+    tpaymentdocmodule &module() { return *module_; }
+    void makereadonly(bool readonly) override;
+    void updatelang() override;
+
+    void btnalocate_onexecute();
+    void mnupaidinfull();
+    void wpaymentid_ondataentered();
+
+    kit::DbLookupCombo *wpaymentid = nullptr;
+    kit::DbNumberEdit *wpayment = nullptr;
+    kit::DbLineEdit *wrefpayment = nullptr;
+    kit::DbDateEdit *wduedate = nullptr;
+    kit::DbCheckBox *waccepted = nullptr;
+    QPushButton *btnalocate = nullptr;
+    kit::DbGrid *wgridpayments = nullptr;
+    QLineEdit *wsumpayment = nullptr, *wsumdisc = nullptr, *wsumbalance = nullptr, *wsumreal = nullptr;
+    QMenu *tpopupmenu1 = nullptr;
+    QAction *mnupaidfull = nullptr;
+
+protected:
+    double balance() const override { return module_->partybalance(); }
+    void partyentered() override;
+    void showheader() override;
+    void documentstarted() override;
+    bool checkbeforesave() override;
+    bool beforeprint(kelvo::TKelvo &report) override;
+    void afterprint(kelvo::TKelvo &report, bool printed) override;
+
+private:
+    void build();
+    void showpaymentkind();
+    std::unique_ptr<tpaymentdocmodule> module_;
+    kit::LookupBuffer *lbpayments_ = nullptr;
+    kit::DataSet *listinv_ = nullptr;
+};
+
+class tfrmadjustfo : public tfrmpartydocfo {
+    Q_OBJECT
+public:
+    explicit tfrmadjustfo(const tdocmode &mode, QWidget *parent = nullptr);
+    ~tfrmadjustfo() override;
+
+    tadjustdocmodule &module() { return *module_; }
+    void makereadonly(bool readonly) override;
+    void updatelang() override;
+    void winvoice_ondataentered();
+
+    kit::DbLookupCombo *wexpenseid = nullptr;
+    QComboBox *winvoice = nullptr;
+    kit::DbNumberEdit *wdebit = nullptr, *wcredit = nullptr;
+    QLineEdit *winvoicebalance = nullptr, *wcurbalance = nullptr;
+
+protected:
+    double balance() const override { return module_->partybalance(); }
+    void partyentered() override;
+    void showheader() override;
+    bool checkbeforesave() override;
+    void afterprint(kelvo::TKelvo &report, bool printed) override;
+
+private:
+    void build();
+    void showinvoice();
+    std::unique_ptr<tadjustdocmodule> module_;
+    kit::LookupBuffer *lbtypes_ = nullptr;
+};
