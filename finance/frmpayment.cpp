@@ -555,7 +555,7 @@ void tfrmpaymentfo::build()
                     {rec ? "customerid" : "supplierid", rec ? "str_customerid" : "str_supplierid"},
                     {"currtrans", "str_currency"},
                     {"paymenttype", "str_paymenttype"},
-                    {"refpayment", "str_invoicepaid"},
+                    {"refpayment", "str_paymentreference"},
                     {"amount", "str_amount"},
                     {"memo", "str_memo"},
                     {"memoedit", "str_memoedit"},

@@ -173,7 +173,7 @@ void tfrmpaysalaryfo::build()
     auto *rh = new QHBoxLayout(remain);
     rh->setContentsMargins(4, 0, 4, 0);
     rh->addStretch(1);
-    rh->addWidget(textlabel(remain, "lblsalarybal", "str_currentbalance"));
+    rh->addWidget(textlabel(remain, "lblsalarybal", "str_remainingsalary"));
     wsalarybal = addtotal(remain, {"wsalarybal", [this] { return payrollmoney(module_->remaining()); }});
     rh->addWidget(wsalarybal);
     dv->addWidget(remain);
