@@ -258,6 +258,7 @@ const std::vector<twindowfields> &windowfields()
         {"trepbalancesheetfo", true, {"id", "name", "parent", "accountcategory", "accounttype"}},
         {"trepincomestatfo", true, {"id", "name", "parent", "accountcategory", "accounttype"}},
         {"trepcashflowfo", true, {"id", "cfcomponent", "value"}},
+        {"trepchangeequityfo", true, {"balance"}},
         {"trepfixedassetfo",
          true,
          {"groupid", "groupname", "depreciationname", "division", "divisionname", "departement", "departmentname", "id",
