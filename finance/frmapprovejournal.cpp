@@ -125,6 +125,7 @@ tfrmapprovejournalfo::tfrmapprovejournalfo(QWidget *parent)
         }
         wsumdebit->setText(money(debit));
         wsumcredit->setText(money(credit));
+        linetitles();
     };
 
     QLayout *lay = layout();
@@ -209,10 +210,20 @@ void tfrmapprovejournalfo::updatelang()
     if (auto *l = findChild<QLabel *>(QStringLiteral("lblcountfreq")))
         l->setText(getlabel(QStringLiteral("lbl_countfreq")));
     tlabel1->setText(getstr(QStringLiteral("str_infocountfreq")));
-    if (tdbwidgetgrid2) {
-        int c = 0;
-        for (const char *key : {"str_id", "str_name", "str_debit", "str_credit", "str_memo"})
-            tdbwidgetgrid2->setColumnTitle(c++, getstr(QString::fromLatin1(key)));
+    linetitles();
+}
+
+void tfrmapprovejournalfo::linetitles()
+{
+    if (!tdbwidgetgrid2)
+        return;
+    kit::DataSet *ds = approvals_->sqljournaldetail;
+    int c = 0;
+    for (const char *key : {"str_id", "str_name", "str_debit", "str_credit", "str_memo"}) {
+        const QString title = getstr(QString::fromLatin1(key));
+        if (kit::Field *f = ds->findField(tdbwidgetgrid2->column(c).field))
+            f->setDisplayLabel(title);
+        tdbwidgetgrid2->setColumnHeader(c++, title);
     }
 }
 

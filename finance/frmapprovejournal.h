@@ -57,6 +57,7 @@ protected:
 private:
     void afteropen();
     void showlines();
+    void linetitles();
     // Reads the list again on the bar's page, staying on `jtid` when it is there.
     void reload(const QString &jtid = {});
     void tell(const tdocresult &r);

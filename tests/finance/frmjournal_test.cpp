@@ -4,17 +4,21 @@
 // filled and saved.
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
+#include "finance/frmapprovejournal.h"
 #include "finance/frmjournal.h"
 #include "journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "masterdata/masterforms.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <sstream>
 
@@ -88,6 +92,8 @@ TEST_F(JournalWindow, TheListOpensOnItsLastPageOfAHundred)
     EXPECT_EQ(s(header()->fieldByName(QStringLiteral("jtid"))->asString()), "J1250"); // the newest current
     w->wbuttonsdetail->setpage(2);
     EXPECT_EQ(header()->recordCount(), 100);
+    header()->first();
+    EXPECT_EQ(s(header()->fieldByName(QStringLiteral("jtid"))->asString()), "J1101"); // rows 101 to 200
     // without the right to see other users' journals: none of them
     setright("100002", "False");
     open();
@@ -164,6 +170,71 @@ TEST_F(JournalWindow, TheClosingWindowFillsAndSaves)
     EXPECT_FALSE(c.btnfill->isEnabled());
     EXPECT_TRUE(ztest::balancedentry(raw(), "I/JE-000001"));
     EXPECT_EQ(value("select concat(accountid,'|',jtdate) from journalclose"), "31.002|2025-12-31");
+}
+
+// As a clerk would, by the keyboard: F1, the division, the memo, two lines
+// entered in the grid's cells, F3; the journal waits for approval. Then the
+// approval list: F2, the tick, F3. Pictures of both windows are kept when
+// screenshots are asked for.
+TEST_F(JournalWindow, AJournalTypedByTheKeyboardWaitsAndTheApprovalListApprovesIt)
+{
+    for (const char *right : {"100002", "100007", "100013", "100025"})
+        setright(right, "True");
+    open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::keyClick(w, Qt::Key_F1);
+    ASSERT_TRUE(header()->editing());
+    w->wdivision->setFocus();
+    QTest::keyClicks(w->wdivision, QStringLiteral("HO"));
+    QTest::keyClick(w->wdivision, Qt::Key_Tab);
+    EXPECT_EQ(s(header()->fieldByName(QStringLiteral("division"))->asString()), "HO");
+    EXPECT_EQ(s(w->wtransid->text()), "I/JE-000001");
+    w->wmemonew->setFocus();
+    QTest::keyClicks(w->wmemonew, QStringLiteral("petty cash"));
+    QTest::keyClick(w->wmemonew, Qt::Key_Tab);
+    // the lines through the grid's cells
+    line("11.001", "75", "");
+    line("31.001", "", "75");
+    lines()->post();
+    ztest::screenshot(w, QStringLiteral("frmjournal-entered"));
+    EXPECT_EQ(lines()->recordCount(), 2);
+    EXPECT_DOUBLE_EQ(shown(w->wsumdebit), 75) << s(messages.join(u'|'));
+    EXPECT_DOUBLE_EQ(shown(w->wbalance), 0);
+    messages.clear();
+    QTest::keyClick(w, Qt::Key_F3);
+    ASSERT_FALSE(header()->editing()) << s(messages.join(u'|'));
+    ztest::screenshot(w, QStringLiteral("frmjournal-saved"));
+    EXPECT_EQ(value("select concat(approved,'/',usercreate) from journal where jtid='I/JE-000001'"),
+              "0/" + std::string(ztest::templateUser()));
+    EXPECT_EQ(value("select group_concat(approved) from journaltrans where jtid='I/JE-000001'"), "0,0");
+    EXPECT_TRUE(ztest::balancedentry(raw(), "I/JE-000001"));
+    w->hide();
+
+    // another user approves it
+    options->setcurrentuserid(QStringLiteral("boss"));
+    std::unique_ptr<tfrmapprovejournalfo> a(static_cast<tfrmapprovejournalfo *>(makemasterform(approvejournaldef())));
+    a->resize(1100, 600);
+    a->show();
+    a->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(a.get()));
+    ASSERT_EQ(a->detailquery()->recordCount(), 1);
+    a->wgrid->setFocus();
+    QTest::keyClick(a.get(), Qt::Key_F2);
+    ASSERT_TRUE(a->detailquery()->editing());
+    QTest::keyClick(a->wgrid, Qt::Key_Space); // the approval box, the first column
+    if (a->detailquery()->fieldByName(QStringLiteral("approved"))->asInteger() != 1)
+        ADD_FAILURE() << "the space did not tick the box";
+    ztest::screenshot(a.get(), QStringLiteral("frmjournalapproval-ticked"));
+    messages.clear();
+    QTest::keyClick(a.get(), Qt::Key_F3);
+    EXPECT_FALSE(a->detailquery()->editing()) << s(messages.join(u'|'));
+    ztest::screenshot(a.get(), QStringLiteral("frmjournalapproval-approved"));
+    EXPECT_EQ(value("select concat(approved,'/',useredit) from journal where jtid='I/JE-000001'"), "1/boss");
+    EXPECT_EQ(value("select group_concat(concat(approved,'/',useredit)) from journaltrans where jtid='I/JE-000001'"),
+              "1/boss,1/boss");
+    EXPECT_EQ(a->detailquery()->recordCount(), 0);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -66,7 +67,7 @@ protected:
         fillledgerreportfixture(raw());
         QDir(appdir.path()).mkpath(QStringLiteral("report"));
         for (const char *name : {"JournalReport", "GeneralLedger", "BalanceSheet1", "BalanceSheet2", "BalanceSheet3",
-                                 "ProfitLossStatement", "CashFlow"})
+                                 "ProfitLossStatement", "CashFlow", "ChangeInEquity"})
             for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
                 const QString file = QStringLiteral("report/") + QString::fromLatin1(name) + QString::fromLatin1(suffix);
                 QFile::copy(zomreltest::sourcePath("/data/") + file, appdir.path() + QLatin1Char('/') + file);
@@ -277,6 +278,56 @@ TEST_F(LedgerWindowTest, LockedPartiesTakeTheirDefaultAndTheCloseButtonClosesThe
     answer = QMessageBox::Yes;
     w->closeform();
     EXPECT_TRUE(w->isHidden());
+}
+
+// The statement of changes in equity: the opening equity (capital before
+// the period and the year's result so far), the equity accounts' movements
+// without the retained-earnings account, each retained-earnings group's
+// result, and the ending equity; a division the user may not see drops out.
+TEST_F(LedgerWindowTest, TheEquityStatementHandsItsOpeningMovementsAndEnding)
+{
+    ledgerline(raw(), "C0", "2026-01-10 10:00:00", "1101", 1000, 0, "HO");
+    ledgerline(raw(), "C0", "2026-01-10 10:00:00", "3101", 0, 1000, "HO");
+    ledgerline(raw(), "S0", "2026-02-10 10:00:00", "1101", 300, 0, "HO");
+    ledgerline(raw(), "S0", "2026-02-10 10:00:00", "4101", 0, 300, "HO");
+    ledgerline(raw(), "C1", "2026-03-10 10:00:00", "1101", 500, 0, "BR");
+    ledgerline(raw(), "C1", "2026-03-10 10:00:00", "3101", 0, 500, "BR");
+    ledgerline(raw(), "R1", "2026-03-12 10:00:00", "1101", 40, 0, "HO");
+    ledgerline(raw(), "R1", "2026-03-12 10:00:00", "RE1", 0, 40, "HO");
+    ledgerline(raw(), "U1", "2026-03-15 10:00:00", "3101", 0, 999, "HO", 0); // not approved
+    ledgerline(raw(), "U1", "2026-03-15 10:00:00", "1101", 999, 0, "HO", 0);
+    const std::string before = journal();
+    setright("003001", ""); // every division
+    auto w = open(repchangeequitydef());
+    EXPECT_EQ(w->listedit(treportfilter::division)->text(), QStringLiteral("HO")); // the user's own at first
+    w->listedit(treportfilter::division)->clear();
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(rows(w->maindataset(), {"balance"}), QStringList{"1300"});
+    // the capital row, then the group of HO and BR on RE1: the sales of J1
+    EXPECT_EQ(rows(w->extra(QStringLiteral("sqlchanges")), {"name", "balance"}),
+              (QStringList{"Capital/500", "Retained 1/150"}));
+    EXPECT_EQ(rows(w->localset(QStringLiteral("sqlend")), {"balance"}), QStringList{"1950"});
+    EXPECT_EQ(journal(), before);
+
+    // only HO may be seen: BR's capital goes, typed or not
+    setright("003001", "HO");
+    w = open(repchangeequitydef());
+    w->listedit(treportfilter::division)->setText(QStringLiteral("HO;BR"));
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(rows(w->extra(QStringLiteral("sqlchanges")), {"name", "balance"}), QStringList{"Retained 1/150"});
+    EXPECT_EQ(rows(w->localset(QStringLiteral("sqlend")), {"balance"}), QStringList{"1450"});
+
+    // printed, and kept to be looked at when screenshots are asked for
+    const QString pdf = appdir.path() + QStringLiteral("/equity.pdf");
+    w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+    w->TKelvo1->OutputFileName = pdf;
+    EXPECT_TRUE(w->TKelvo1->executereport(false));
+    EXPECT_GT(QFile(pdf).size(), 1000);
+    if (const char *dir = std::getenv("ZOMREL_SCREENSHOTS"); dir && *dir) {
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        QFile::remove(QString::fromLocal8Bit(dir) + QStringLiteral("/repchangeequity.pdf"));
+        QFile::copy(pdf, QString::fromLocal8Bit(dir) + QStringLiteral("/repchangeequity.pdf"));
+    }
 }
 
 } // namespace
