@@ -3,7 +3,11 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 
+#include <QDate>
 #include <QHash>
+#include <QTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -295,7 +299,7 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
     const QString columns = sub(x.gross, "zgross") + sub(x.detailtax, "zdetailtax") + sub(x.disc, "zdisc") +
                             sub(x.extratax, "zextratax") + sub(x.rewardtax, "zrewardtax") +
                             sub(x.expenses, "zexpenses") + sub(x.payments, "zpayments") + QStringLiteral(",h.") +
-                            n(t.party) + QStringLiteral(" as zparty");
+                            n(t.party) + QStringLiteral(" as zparty,h.") + n(t.time) + QStringLiteral(" as ztime");
     QString select = x.documents;
     const QString from = QStringLiteral(" from ") + n(t.header) + QStringLiteral(" where ");
     const int at = select.indexOf(from);
@@ -307,20 +311,28 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
         {QStringLiteral("pasofdate"), asofdate},
         {QStringLiteral("pasofdatetime"), asofdate + asoftime},
     };
-    // The ids, each bound.
-    if (!invoices.isEmpty()) {
+    // The ids, each bound, a few hundred to a statement (a statement's
+    // parameters are looked up by name, so thousands in one cost more than
+    // the round trips they save).
+    std::vector<QString> statements;
+    if (invoices.isEmpty())
+        statements.push_back(select + x.order);
+    constexpr int part = 100;
+    for (int from = 0; from < invoices.size(); from += part) {
         QStringList names;
-        for (int i = 0; i < invoices.size(); ++i) {
+        for (int i = from; i < std::min<int>(from + part, invoices.size()); ++i) {
             const QString name = QStringLiteral("pinv") + QString::number(i);
             values.insert(name, invoices.at(i));
             names << u':' + name;
         }
-        select += QStringLiteral(" and h.") + n(t.id) + QStringLiteral(" in (") + names.join(u',') + u')';
+        statements.push_back(select + QStringLiteral(" and h.") + n(t.id) + QStringLiteral(" in (") +
+                             names.join(u',') + u')' + x.order);
     }
     std::vector<tdocumentbalance> out;
+    std::vector<QTime> times; // beside out: the order of the one-by-one balance across the parts
     kit::SqlQuery &q = *sqldocuments;
-    {
-        reopen(q, select + x.order, values);
+    for (const QString &sql : statements) {
+        reopen(q, sql, values);
         const kit::Field *fid = q.fieldByName(n(t.id));
         const kit::Field *fdate = q.fieldByName(n(t.date));
         const kit::Field *fratedefault = q.fieldByName(QStringLiteral("ratedefault"));
@@ -348,6 +360,7 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
             tdocumentbalance d;
             d.id = fid->asString();
             d.party = q.field(first + 7)->asString();
+            times.push_back(q.field(first + 8)->asTime());
             d.date = fdate->value();
             d.earlydiscdays = fdays->asInteger();
             d.earlydiscvalue = fvalue->asFloat();
@@ -361,6 +374,20 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
             out.push_back(d);
         }
         q.close();
+    }
+    if (statements.size() > 1) {
+        std::vector<size_t> order(out.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const QDate da = out[a].date.toDate(), db = out[b].date.toDate();
+            return da != db ? da < db : times[a] < times[b];
+        });
+        std::vector<tdocumentbalance> sorted;
+        sorted.reserve(out.size());
+        for (size_t i : order)
+            sorted.push_back(std::move(out[i]));
+        out = std::move(sorted);
     }
     return out;
 }

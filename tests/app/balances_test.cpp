@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -446,6 +447,7 @@ TEST_P(Balances, TheBalancesOfManyDocumentsAtOnceAreTheOneByOneBalances)
         tbalancemodule &m = customer() ? static_cast<tbalancemodule &>(*customermo) : *suppliermo;
         const std::vector<tdocumentbalance> grouped =
             m.balances(party, {}, leaveout, date, time, c.acceptedonly, c.rate, currency);
+        EXPECT_GE(grouped.size(), 2u);
         // the total and the open list of the one-by-one balance
         const auto list = openlist();
         const double total = balance(party, {}, leaveout, date, time, list.get(), c.acceptedonly, c.rate, currency);
@@ -485,6 +487,21 @@ TEST_P(Balances, TheBalancesOfManyDocumentsAtOnceAreTheOneByOneBalances)
         for (const QString &doc : some)
             expected += byid.value(doc);
         EXPECT_NEAR(somesum, expected, 1e-9);
+    }
+    // a list longer than one statement takes: the same documents, oldest first
+    {
+        tbalancemodule &m = customer() ? static_cast<tbalancemodule &>(*customermo) : *suppliermo;
+        QStringList many;
+        for (int i = 0; i < 450; ++i)
+            many << QStringLiteral("NONE%1").arg(i);
+        many << all;
+        std::reverse(many.begin(), many.end());
+        QStringList once, parts;
+        for (const tdocumentbalance &d : m.balances({}, {}, {}, {}, {}, false, 1, {}))
+            once << d.id + u'=' + QString::number(d.balance);
+        for (const tdocumentbalance &d : m.balances({}, many, {}, {}, {}, false, 1, {}))
+            parts << d.id + u'=' + QString::number(d.balance);
+        EXPECT_EQ(parts, once);
     }
     // hostile ids match nothing and are not written into the statement
     tbalancemodule &m = customer() ? static_cast<tbalancemodule &>(*customermo) : *suppliermo;
