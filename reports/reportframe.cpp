@@ -472,6 +472,13 @@ void treportframefo::buildreport()
         ds->open();
         locals_.push_back(ds);
         addsource(L(l.datasource), ds);
+        kit::LookupBuffer *lb = nullptr;
+        if (l.buffer && l.fields.size() >= 2) {
+            lb = new kit::LookupBuffer(L(l.buffer), this);
+            lb->setDataSet(ds, {L(l.fields[0].first), L(l.fields[1].first)});
+            buffers_->add(lb);
+        }
+        localbuffers_.push_back(lb);
     }
     for (const treportextra &e : def_.extras) {
         auto *q = new kit::SqlQuery(L(e.query), conn, trans, this);
@@ -589,6 +596,8 @@ void treportframefo::buildreport()
             reports::treportrequest r = request();
             treportrun run{r, {}, {}};
             def_.locals[i].fill(run, *locals_[i]);
+            if (localbuffers_[i])
+                localbuffers_[i]->load();
         }
     // A template name kept in the state file replaces the one just set.
     TKelvo1->setstatfile(tstatfile1);
@@ -904,6 +913,8 @@ void treportframefo::btnprocess_onexecute(bool run)
         locals_[i]->open();
         def_.locals[i].fill(ctx, *locals_[i]);
         locals_[i]->first();
+        if (localbuffers_[i])
+            localbuffers_[i]->load();
     }
     if (!def_.templatechoices.empty()) {
         if (r.choice < 0 || r.choice >= int(def_.templatechoices.size()))

@@ -105,6 +105,9 @@ struct treportlocal {
     void (*fill)(treportrun &, kit::DataSet &) = nullptr;
     // Filled once when the window opens, not on every run.
     bool once = false;
+    // A lookup buffer of this name over the set (its first field the key,
+    // its second the text), so that a template cell shows a row's name.
+    const char *buffer = nullptr;
 };
 
 struct treportdef {
@@ -274,6 +277,7 @@ private:
     void fillaccounttypes();
     std::vector<kit::SqlQuery *> extras_;
     std::vector<kit::DataSet *> locals_;
+    std::vector<kit::LookupBuffer *> localbuffers_; // beside locals_, null without a buffer
     kit::SqlQuery *sqlgroup_ = nullptr, *sqlaccount_ = nullptr;
     kit::DataSet *sqlaccounttype_ = nullptr;
     bool walking_ = false;

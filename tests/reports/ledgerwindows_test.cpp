@@ -10,6 +10,8 @@
 #include "dataentry/frmselectcommon.h"
 #include "dataentry/frmselectmaster.h"
 #include "kit/db/field.h"
+#include "kit/db/lookupbuffer.h"
+#include "reporting/engine/kelvolookupbuffers.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dockform.h"
 #include "kit/widgets/dockpanel.h"
@@ -241,6 +243,11 @@ TEST_F(LedgerWindowTest, TheCashFlowFillsItsOwnRowsAndSectionsAndHandsTheOpening
                                    getstr(QStringLiteral("str_tradereceivable")) + "/-100"}));
     }
     EXPECT_DOUBLE_EQ(variable(*w, "BeginningBalanceCash"), 1000.0);
+    // A row's section by its id, through the window's buffer over the sections.
+    kit::LookupBuffer *sections = w->TKelvo1->getlookupbuffers()->find(QStringLiteral("lbCashFlowGroup"));
+    ASSERT_NE(sections, nullptr);
+    EXPECT_EQ(sections->lookup(QStringLiteral("id"), 2, QStringLiteral("name")).toString(),
+              getstr(QStringLiteral("str_cffinancing")));
     // Printed, the statement names its rows.
     const QString pdf = appdir.path() + QStringLiteral("/cashflow.pdf");
     w->TKelvo1->PrintDestination = kelvo::pd_PDF;
