@@ -1,6 +1,7 @@
 #include "reports/reportframe.h"
 
 #include "app/frmoptions.h"
+#include "app/helpers.h"
 #include "app/productquery.h"
 #include "reports/engine/ledgerreports.h"
 #include "app/langtexts.h"
@@ -1135,10 +1136,34 @@ void treportframefo::sqlmain_afterscroll()
         follow(sqlrange_, def_.rangekey, "pid");
 }
 
+QString treportframefo::unittext(bool big) const
+{
+    const treportunits &u = def_.units;
+    kit::DataSet *row = maindataset();
+    if (!u.quantity || !frmoptionsfo || !row || !row->active() || row->isEmpty())
+        return {};
+    kit::DataSet *product = u.defunitquery ? lookup(L(u.defunitquery)) : row;
+    kit::Field *d = product && product->active() && !product->isEmpty() ? product->findField(L(u.defunit)) : nullptr;
+    const QString defunit = d ? d->asString() : QString();
+    kit::Field *uf = u.unit ? row->findField(L(u.unit)) : nullptr;
+    const QString rowunit = uf ? uf->asString() : defunit;
+    kit::Field *q = row->findField(L(u.quantity));
+    const double qty = q ? q->asFloat() : 0;
+    const QString first = u.rowunitfirst ? rowunit : defunit, second = u.rowunitfirst ? defunit : rowunit;
+    const UnitList &units = frmoptionsfo->units();
+    return big ? qtytounitstext(units, first, second, qty) : qtytounittext(units, first, second, qty);
+}
+
 void treportframefo::setvariables(const reports::treportrequest &r)
 {
     using rules::EvalValue;
     auto var = [this](const QString &name, const EvalValue &v) { TKelvo1->setreportvariable(name, v); };
+    if (def_.units.quantity) {
+        TKelvo1->setreportvariable(QStringLiteral("BigUnit"), EvalValue::text(QString()),
+                                   [this] { return EvalValue::text(unittext(true)); });
+        TKelvo1->setreportvariable(QStringLiteral("SmallUnit"), EvalValue::text(QString()),
+                                   [this] { return EvalValue::text(unittext(false)); });
+    }
     std::vector<const tconditionrow *> rows;
     for (reports::tconditionkind k : def_.conditionorder)
         rows.push_back(&conditionrows[k]);

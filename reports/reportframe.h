@@ -110,6 +110,19 @@ struct treportlocal {
     const char *buffer = nullptr;
 };
 
+// The report variables "BigUnit" and "SmallUnit": the current row of the
+// report's main dataset, its quantity written through the product's units
+// (the larger units first, and in the default unit), read by the template
+// per row.
+struct treportunits {
+    const char *quantity = nullptr; // the row's quantity field; null: no such variables
+    const char *unit = nullptr;     // the row's unit field; null: the default unit for both
+    // The product's default unit: a field of this lookup (null: of the row).
+    const char *defunitquery = nullptr;
+    const char *defunit = "defunit";
+    bool rowunitfirst = false; // the row's unit before the default unit
+};
+
 struct treportdef {
     const char *classname;      // "trepsalesproductscusttransactionfo"
     const char *unit;           // also the state file's name
@@ -177,6 +190,7 @@ struct treportdef {
     // The close button first closes the previews and designers docked in
     // the report panel, the last docked first.
     bool closepreviews = false;
+    treportunits units = {};
 };
 
 // The product lookup of the report windows: one active product by id with
@@ -254,6 +268,8 @@ private:
     void buildpanel();
     void buildreport();
     void setvariables(const reports::treportrequest &r);
+    // The unit texts of the main row's quantity ("BigUnit" when big).
+    QString unittext(bool big) const;
 
     const treportdef &def_;
     std::map<treportfilter, QLineEdit *> edits_;
