@@ -15,12 +15,15 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dockform.h"
 #include "kit/widgets/dockpanel.h"
+#include "reporting/engine/kelvopreviewform.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/engine/universalprinter.h"
 #include "ledgerreportfixture.h"
 #include "salesreportfixture.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -334,6 +337,79 @@ TEST_F(LedgerWindowTest, TheEquityStatementHandsItsOpeningMovementsAndEnding)
         QDir().mkpath(QString::fromLocal8Bit(dir));
         QFile::remove(QString::fromLocal8Bit(dir) + QStringLiteral("/repchangeequity.pdf"));
         QFile::copy(pdf, QString::fromLocal8Bit(dir) + QStringLiteral("/repchangeequity.pdf"));
+    }
+}
+
+// As a user would: a balance sheet to the preview in its panel, the close
+// answered No (the window stays), then Yes; the ledger of a group walked
+// twice to the next account and run; the profit and loss to PDF. Pictures
+// and the PDF are kept when screenshots are asked for.
+TEST_F(LedgerWindowTest, AWalkThroughTheBalanceSheetTheLedgerAndTheProfitAndLoss)
+{
+    ledgerline(raw(), "O1", "2026-02-01 10:00:00", "1202", 500, 0, "HO");
+    ledgerline(raw(), "O1", "2026-02-01 10:00:00", "2101", 0, 500, "HO");
+    const char *dir = std::getenv("ZOMREL_SCREENSHOTS");
+    setright("021004", "True"); // the preview may be shown
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    treportframefo *current = nullptr;
+    kelvo::installpreviewoutput([&current] { return current ? current->tdockpanel1 : nullptr; });
+    struct Back {
+        kelvo::KelvoOutputs o;
+        ~Back() { kelvo::setkelvooutputs(o); }
+    } back{saved};
+    {
+        auto w = open(repbalancesheetdef());
+        current = w.get();
+        w->resize(1200, 700);
+        w->show();
+        w->wdate->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+        w->btnprocess_onexecute(false);
+        w->TKelvo1->PrintDestination = kelvo::pd_Preview;
+        EXPECT_TRUE(w->TKelvo1->executereport(false));
+        QApplication::processEvents();
+        ztest::screenshot(w.get(), QStringLiteral("repbalancesheet-preview"));
+        answer = QMessageBox::No;
+        EXPECT_FALSE(w->kit::DockForm::closeform());
+        EXPECT_FALSE(w->isHidden());
+        answer = QMessageBox::Yes;
+        w->closeform();
+        EXPECT_TRUE(w->isHidden());
+        current = nullptr;
+    }
+    {
+        auto w = open(repgeneralledgerdef());
+        current = w.get();
+        w->resize(1200, 700);
+        w->show();
+        w->waccountcat->setCurrentIndex(1);
+        w->waccountcat_onchange();
+        w->wgroup2->setCurrentIndex(w->wgroup2->findData(QStringLiteral("AR")));
+        w->wgroup_onchange();
+        EXPECT_EQ(w->waccount->currentText(), QStringLiteral("1201"));
+        w->btnnext->click();
+        w->btnnext->click(); // the last of the group: it stays
+        EXPECT_EQ(w->waccount->currentText(), QStringLiteral("1202"));
+        w->btnprocess_onexecute(false);
+        EXPECT_DOUBLE_EQ(variable(*w, "BeginningBalance"), 500.0);
+        w->TKelvo1->PrintDestination = kelvo::pd_Preview;
+        EXPECT_TRUE(w->TKelvo1->executereport(false));
+        QApplication::processEvents();
+        ztest::screenshot(w.get(), QStringLiteral("repgeneralledger-preview"));
+        current = nullptr;
+    }
+    {
+        auto w = open(repincomestatdef());
+        w->btnprocess_onexecute(false);
+        const QString pdf = appdir.path() + QStringLiteral("/profitloss.pdf");
+        w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+        w->TKelvo1->OutputFileName = pdf;
+        EXPECT_TRUE(w->TKelvo1->executereport(false));
+        EXPECT_GT(QFile(pdf).size(), 1000);
+        if (dir && *dir) {
+            QDir().mkpath(QString::fromLocal8Bit(dir));
+            QFile::remove(QString::fromLocal8Bit(dir) + QStringLiteral("/repincomestat.pdf"));
+            QFile::copy(pdf, QString::fromLocal8Bit(dir) + QStringLiteral("/repincomestat.pdf"));
+        }
     }
 }
 
