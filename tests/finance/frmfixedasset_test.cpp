@@ -250,7 +250,9 @@ TEST_F(FixedAssetWindows, AnAssetBoughtRunTwoMonthsLookedAtAndSoldThroughTheDial
     };
     const QDate bought = QDate::currentDate();
     whenshown("frmaddassetfo", [&bought](QWidget &d) {
-        d.findChild<QLineEdit *>(L("wdetid"))->setText(L("W1"));
+        auto *id = d.findChild<QLineEdit *>(L("wdetid"));
+        id->setText(L("W1"));
+        emit id->editingFinished(); // the journal number is drawn for a new id
         d.findChild<QLineEdit *>(L("wdetname"))->setText(L("Delivery van"));
         d.findChild<QDoubleSpinBox *>(L("wcost"))->setValue(12000);
         d.findChild<QDoubleSpinBox *>(L("wusefullife"))->setValue(5);
