@@ -272,7 +272,9 @@ TEST_F(FixedAssetWindows, AnAssetBoughtRunTwoMonthsLookedAtAndSoldThroughTheDial
     EXPECT_EQ(raw().value("select concat(cost,'/',salvagevalue) from fixedasset where id='W1'"), "12000/2000");
     ASSERT_EQ(raw().value("select count(*) from depreciationrecords where id='W1' and debit=12000"), "1")
         << messages.join(u'|').toStdString();
-    EXPECT_TRUE(ztest::balancedentry(raw(), "FA-W1"));
+    const std::string purchase = raw().value("select jtid from journaltrans where accountid='16.901' and debit=12000");
+    EXPECT_EQ(purchase, "FA-0001"); // drawn when the new id was entered
+    EXPECT_TRUE(ztest::balancedentry(raw(), purchase));
 
     // two months
     {
