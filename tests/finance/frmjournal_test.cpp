@@ -2,7 +2,10 @@
 // their button bars, header editors and line cells: the paged list, a
 // journal entered and saved, the refusals before the save, the closing
 // filled and saved.
+#include "dataentry/csvtext.h"
+#include "dataentry/eximdata.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/texim.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/frmapprovejournal.h"
 #include "finance/frmjournal.h"
@@ -16,6 +19,9 @@
 #include "support/screenshot.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -235,6 +241,65 @@ TEST_F(JournalWindow, AJournalTypedByTheKeyboardWaitsAndTheApprovalListApprovesI
     EXPECT_EQ(value("select group_concat(concat(approved,'/',useredit)) from journaltrans where jtid='I/JE-000001'"),
               "1/boss,1/boss");
     EXPECT_EQ(a->detailquery()->recordCount(), 0);
+}
+
+// Lines from a file: the amounts written before the account are kept and
+// the account's name looked up; a row that cannot post stops the import,
+// naming its row, and nothing of the file stays.
+TEST_F(JournalWindow, ImportedLinesKeepTheirAmountsAndARowThatCannotPostStopsTheImport)
+{
+    for (const char *right : {"100002", "100007", "100013"})
+        setright(right, "True");
+    open();
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(header()->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+    QTemporaryDir dir;
+    auto import = [&](const char *text) {
+        const QString file = dir.filePath(QStringLiteral("lines.csv"));
+        QFile::remove(file);
+        {
+            QFile f(file);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        teximform2 *dlg = w->texim1->dialog();
+        dlg->findChild<QLineEdit *>(QStringLiteral("wfilename"))->setText(file);
+        dlg->findChild<QComboBox *>(QStringLiteral("wdelimimp"))->setCurrentIndex(2);
+        dlg->btnopen_onexecute();
+        const std::vector<teximfield> fields = eximfields(*lines());
+        for (size_t row = 0; row < fields.size(); ++row) {
+            if (fields[row].name == QLatin1String("debit"))
+                dlg->setmatch(static_cast<int>(row), 0);
+            if (fields[row].name == QLatin1String("credit"))
+                dlg->setmatch(static_cast<int>(row), 1);
+            if (fields[row].name == QLatin1String("accountid"))
+                dlg->setmatch(static_cast<int>(row), 2);
+        }
+        dlg->importallrow();
+    };
+    import("debit,credit,account\r\n120,0,11.001\r\n0,120,31.001\r\n");
+    ASSERT_EQ(lines()->recordCount(), 2);
+    lines()->first();
+    EXPECT_DOUBLE_EQ(lines()->fieldByName(QStringLiteral("debit"))->asFloat(), 120);
+    EXPECT_EQ(s(lines()->fieldByName(QStringLiteral("accountname"))->asString()), "Cash");
+    lines()->next();
+    EXPECT_DOUBLE_EQ(lines()->fieldByName(QStringLiteral("credit"))->asFloat(), 120);
+
+    // an unknown account in the second row, then a row without an amount
+    for (const char *bad : {"debit,credit,account\r\n5,0,11.001\r\n0,5,99.999\r\n",
+                            "debit,credit,account\r\n0,0,11.001\r\n"}) {
+        SCOPED_TRACE(bad);
+        try {
+            import(bad);
+            ADD_FAILURE() << "imported";
+        } catch (const teximerror &e) {
+            EXPECT_FALSE(e.text().isEmpty());
+        }
+        EXPECT_EQ(lines()->recordCount(), 2); // the first import's lines only
+    }
+    w->wbuttonsdetail->dosave();
+    ASSERT_FALSE(header()->editing()) << s(messages.join(u'|'));
+    EXPECT_TRUE(ztest::balancedentry(raw(), "I/JE-000001"));
 }
 
 } // namespace

@@ -424,6 +424,25 @@ tdocentry tjournalmodule::enteraccount(const QString &account)
     return entry;
 }
 
+bool tjournalmodule::importline()
+{
+    clearresult();
+    kit::DataSet *d = sqljournaldetail;
+    if (!d->active() || !d->editing())
+        return false;
+    const QString id = str(d, "accountid").trimmed();
+    if (id.isEmpty())
+        return refuse(QStringLiteral("str_accountnotblank"), {}, QStringLiteral("accountid"));
+    if (!accountexists(id))
+        return refuse(QStringLiteral("str_notfound"), id, QStringLiteral("accountid"));
+    setline("accountid", str(sqlfindaccount, "id"));
+    setline("accountname", str(sqlfindaccount, "name"));
+    const double debit = num(d, "debit"), credit = num(d, "credit");
+    if (debit < 0 || credit < 0 || (debit == 0 && credit == 0))
+        return refuse(QStringLiteral("str_invalidnumber"), id, QStringLiteral("debit"));
+    return true;
+}
+
 bool tjournalmodule::postline()
 {
     kit::DataSet *d = sqljournaldetail;

@@ -164,6 +164,12 @@ public:
     // The same from a list that showed the journal with approval `seen`:
     // also a remark alone (approval left as seen).
     bool approve(const QString &jtid, bool approved, const QString &remark, bool seen);
+    // A line read from a file, its fields as the file gave them: its account
+    // looked up (its amounts kept, whatever order the file wrote them in);
+    // false with result() for a line that cannot post: no account
+    // ("str_accountnotblank"), an account not in the chart ("str_notfound"),
+    // an amount below 0 or none at all ("str_invalidnumber").
+    bool importline();
     // The audit row values the window shows: debits, credits, balance.
     QStringList logvalues() const;
     QStringList auditvalues() override { return logvalues(); }
