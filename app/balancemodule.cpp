@@ -3,7 +3,11 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 
+#include <QDate>
 #include <QHash>
+#include <QTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,33 +66,24 @@ tbalancemodule::tbalancemodule(const tbalancetables &tables, kit::tmysqlconnecti
 
 tbalancemodule::~tbalancemodule() = default;
 
-double tbalancemodule::balance(const QString &party, const QString &invoice, const QString &leaveout,
-                               const QString &asofdate, const QString &asoftime, kit::DataSet *openlist,
-                               bool acceptedonly, double rate, const QString &currency)
+namespace {
+
+// The statements of a balance: the open documents, and the sums of one
+// document's rows (":pdocument"), each an expression and the rows it sums.
+struct tbalancesum {
+    QString expression, rows; // "SUM(...)", " from <table> where ..."
+};
+struct tbalancetexts {
+    QString documents; // select ... from <header> where ... (no order)
+    QString order;
+    tbalancesum gross, detailtax, disc, extratax, rewardtax, expenses, payments;
+};
+
+tbalancetexts balancetexts(const tbalancetables &t, const QString &asofdate, const QString &asoftime,
+                           const QString &leaveout, const QString &party, const QString &invoice, bool acceptedonly)
 {
-    const tbalancetables &t = tables_;
     const bool bydate = !asofdate.isEmpty();
     const bool bytime = bydate && !asoftime.isEmpty();
-
-    if (openlist) {
-        if (!openlist->active())
-            openlist->open();
-        while (!openlist->isEmpty()) {
-            openlist->first();
-            openlist->remove();
-        }
-    }
-
-    // Every value of the caller is a bound parameter; the texts compare in
-    // the fixed layouts "yyyy/mm/dd" and "yyyy/mm/ddhhnnss".
-    QHash<QString, QVariant> values{
-        {QStringLiteral("pparty"), party},
-        {QStringLiteral("pinvoice"), invoice},
-        {QStringLiteral("pleaveout"), leaveout},
-        {QStringLiteral("pasofdate"), asofdate},
-        {QStringLiteral("pasofdatetime"), asofdate + asoftime},
-    };
-
     // The date condition on a header's date and time columns, and on a row's
     // transdate.
     QString headerdate, transdate;
@@ -107,7 +102,7 @@ double tbalancemodule::balance(const QString &party, const QString &invoice, con
     // payments.
     const QString rowsof = QStringLiteral(" where %1=:pdocument").arg(n(t.idref)) + transdate + notleftout;
 
-    // 1. The open documents.
+    tbalancetexts x;
     QString sql = QStringLiteral("select %1, ratedefault, rateused, %2, "
                                  "earlydiscdays, earlydiscvalue, duedays, "
                                  "currtrans from %3 where (paidinfull=0")
@@ -123,29 +118,109 @@ double tbalancemodule::balance(const QString &party, const QString &invoice, con
     sql += headerdate;
     if (!invoice.isEmpty())
         sql += QStringLiteral(" and %1=:pinvoice").arg(n(t.id));
-    sql += QStringLiteral(" order by %1, %2").arg(n(t.date), n(t.time));
-    reopen(*sqldocuments, sql, values);
+    x.documents = sql;
+    x.order = QStringLiteral(" order by %1, %2").arg(n(t.date), n(t.time));
 
-    const QString detailsql = QStringLiteral("select "
-                                             "SUM(IF(%1>0,((%1*price)-valuedisc),0)-IF(returnqty>0,(("
-                                             "returnqty*price)-valuedisc),0)) "
-                                             "as gross, SUM(%2-returntax) as tax from %3")
-                                  .arg(n(t.qty), n(t.tax), n(t.detail)) +
-                              rowsof;
-    const QString discsql = QStringLiteral("select sum(%1-returnvaluedisc) as disc from %2 where %3=:pdocument")
-                                .arg(n(t.valuedisc), n(t.header), n(t.idref)) +
-                            notleftout + headerdate;
-    const QString taxsql =
-        QStringLiteral("select SUM(%1-returntax) as tax from %2").arg(n(t.tax), n(t.extratax)) + rowsof;
-    const QString rewardsql =
-        QStringLiteral("select SUM(%1-returntax) as tax from %2").arg(n(t.tax), n(t.reward)) + rowsof;
+    const QString detailrows = QStringLiteral(" from %1").arg(n(t.detail)) + rowsof;
+    x.gross = {QStringLiteral("SUM(IF(%1>0,((%1*price)-valuedisc),0)-IF(returnqty>0,(("
+                              "returnqty*price)-valuedisc),0))")
+                   .arg(n(t.qty)),
+               detailrows};
+    x.detailtax = {QStringLiteral("SUM(%1-returntax)").arg(n(t.tax)), detailrows};
+    x.disc = {QStringLiteral("sum(%1-returnvaluedisc)").arg(n(t.valuedisc)),
+              QStringLiteral(" from %1 where %2=:pdocument").arg(n(t.header), n(t.idref)) + notleftout + headerdate};
+    x.extratax = {QStringLiteral("SUM(%1-returntax)").arg(n(t.tax)), QStringLiteral(" from %1").arg(n(t.extratax)) + rowsof};
+    x.rewardtax = {QStringLiteral("SUM(%1-returntax)").arg(n(t.tax)), QStringLiteral(" from %1").arg(n(t.reward)) + rowsof};
     // A row without a rate of use counts in its own amount (factor 1), as
     // the document does: a division by 0 would make it NULL and drop it.
-    const QString rowamount =
-        QStringLiteral("select SUM((debit-credit)*IF(rateused>0,ratedefault/rateused,1)) as amount from %1");
-    const QString expensesql = rowamount.arg(n(t.expenses)) + rowsof;
-    const QString paymentsql = rowamount.arg(n(t.payments)) + rowsof +
-                               (acceptedonly ? QStringLiteral(" and accepted=1") : QString());
+    const QString rowamount = QStringLiteral("SUM((debit-credit)*IF(rateused>0,ratedefault/rateused,1))");
+    x.expenses = {rowamount, QStringLiteral(" from %1").arg(n(t.expenses)) + rowsof};
+    x.payments = {rowamount, QStringLiteral(" from %1").arg(n(t.payments)) + rowsof +
+                                 (acceptedonly ? QStringLiteral(" and accepted=1") : QString())};
+    return x;
+}
+
+// The sums of one document's rows, each 0 when there is none.
+struct tdocumentsums {
+    double gross = 0, detailtax = 0, disc = 0, extratax = 0, rewardtax = 0, expenses = 0, payments = 0;
+};
+
+// One document's brutto B and tax T from its sums, its factor F (its own
+// rates, 1 in the caller's currency) and the caller's rate; false when the
+// document adds nothing.
+bool documentamounts(const tbalancetables &t, const tdocumentsums &s, bool samecurrency, double F, double rate,
+                     double &B, double &T)
+{
+    double N = 0;
+    T = 0;
+    if (s.gross != 0)
+        N += s.gross * F;
+    if (s.detailtax != 0)
+        T += s.detailtax * F;
+    if (s.disc != 0)
+        N -= s.disc * F;
+    if (s.extratax != 0)
+        T += s.extratax * F;
+    if (s.rewardtax != 0)
+        T += s.rewardtax * F;
+    const double X = s.expenses * rate;
+    const double P = s.payments * rate;
+    if (!(N + X + T - (t.paymentsinskiptest ? P : 0) > 0))
+        return false;
+    if (!samecurrency) {
+        N *= rate;
+        T *= rate;
+    }
+    B = N + X - P;
+    return true;
+}
+
+// A document's own factor: 1 in the caller's currency or without a rate of use.
+double documentfactor(bool samecurrency, double ratedefault, double rateused)
+{
+    return samecurrency || rateused <= 0 ? 1.0 : ratedefault / rateused;
+}
+
+} // namespace
+
+double tbalancemodule::balance(const QString &party, const QString &invoice, const QString &leaveout,
+                               const QString &asofdate, const QString &asoftime, kit::DataSet *openlist,
+                               bool acceptedonly, double rate, const QString &currency)
+{
+    const tbalancetables &t = tables_;
+    if (openlist) {
+        if (!openlist->active())
+            openlist->open();
+        while (!openlist->isEmpty()) {
+            openlist->first();
+            openlist->remove();
+        }
+    }
+
+    // Every value of the caller is a bound parameter; the texts compare in
+    // the fixed layouts "yyyy/mm/dd" and "yyyy/mm/ddhhnnss".
+    QHash<QString, QVariant> values{
+        {QStringLiteral("pparty"), party},
+        {QStringLiteral("pinvoice"), invoice},
+        {QStringLiteral("pleaveout"), leaveout},
+        {QStringLiteral("pasofdate"), asofdate},
+        {QStringLiteral("pasofdatetime"), asofdate + asoftime},
+    };
+    const tbalancetexts x = balancetexts(t, asofdate, asoftime, leaveout, party, invoice, acceptedonly);
+
+    // 1. The open documents.
+    reopen(*sqldocuments, x.documents + x.order, values);
+
+    auto one = [](const tbalancesum &sum, const char *as) {
+        return QStringLiteral("select ") + sum.expression + QStringLiteral(" as ") + QLatin1String(as) + sum.rows;
+    };
+    const QString detailsql = QStringLiteral("select ") + x.gross.expression + QStringLiteral(" as gross, ") +
+                              x.detailtax.expression + QStringLiteral(" as tax") + x.gross.rows;
+    const QString discsql = one(x.disc, "disc");
+    const QString taxsql = one(x.extratax, "tax");
+    const QString rewardsql = one(x.rewardtax, "tax");
+    const QString expensesql = one(x.expenses, "amount");
+    const QString paymentsql = one(x.payments, "amount");
 
     const kit::Field *docid = sqldocuments->fieldByName(n(t.id));
     const kit::Field *docdate = sqldocuments->fieldByName(n(t.date));
@@ -160,36 +235,24 @@ double tbalancemodule::balance(const QString &party, const QString &invoice, con
     for (sqldocuments->first(); !sqldocuments->eof(); sqldocuments->next()) {
         values.insert(QStringLiteral("pdocument"), docid->asString());
         const bool samecurrency = currtrans->asString() == currency;
-        // A document without its rate of use is taken in its own amounts.
-        const double F = samecurrency || rateused->asFloat() <= 0 ? 1.0 : ratedefault->asFloat() / rateused->asFloat();
-        double N = 0, T = 0, X = 0, P = 0;
-
+        const double F = documentfactor(samecurrency, ratedefault->asFloat(), rateused->asFloat());
+        tdocumentsums s;
         reopen(*sqlamtdetail, detailsql, values);
-        if (const double gross = sumof(*sqlamtdetail, 0); gross != 0)
-            N += gross * F;
-        if (const double tax = sumof(*sqlamtdetail, 1); tax != 0)
-            T += tax * F;
+        s.gross = sumof(*sqlamtdetail, 0);
+        s.detailtax = sumof(*sqlamtdetail, 1);
         reopen(*sqldisc, discsql, values);
-        if (const double disc = sumof(*sqldisc); disc != 0)
-            N -= disc * F;
+        s.disc = sumof(*sqldisc);
         reopen(*sqltax, taxsql, values);
-        if (const double tax = sumof(*sqltax); tax != 0)
-            T += tax * F;
+        s.extratax = sumof(*sqltax);
         reopen(*sqlamtreward, rewardsql, values);
-        if (const double tax = sumof(*sqlamtreward); tax != 0)
-            T += tax * F;
+        s.rewardtax = sumof(*sqlamtreward);
         reopen(*sqlamtexpenses, expensesql, values);
-        X = sumof(*sqlamtexpenses) * rate;
+        s.expenses = sumof(*sqlamtexpenses);
         reopen(*sqlamtpayments, paymentsql, values);
-        P = sumof(*sqlamtpayments) * rate;
-
-        if (!(N + X + T - (t.paymentsinskiptest ? P : 0) > 0))
+        s.payments = sumof(*sqlamtpayments);
+        double B = 0, T = 0;
+        if (!documentamounts(t, s, samecurrency, F, rate, B, T))
             continue;
-        if (!samecurrency) {
-            N *= rate;
-            T *= rate;
-        }
-        const double B = N + X - P;
         total += B + T;
         if (openlist && B + T > 0) {
             openlist->append();
@@ -216,6 +279,117 @@ double tbalancemodule::balance(const QString &party, const QString &invoice, con
     for (kit::SqlQuery *q : {sqldocuments, sqlamtdetail, sqldisc, sqltax, sqlamtreward, sqlamtexpenses, sqlamtpayments})
         q->close();
     return total;
+}
+
+std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, const QStringList &invoices,
+                                                       const QString &leaveout, const QString &asofdate,
+                                                       const QString &asoftime, bool acceptedonly, double rate,
+                                                       const QString &currency)
+{
+    const tbalancetables &t = tables_;
+    const tbalancetexts x = balancetexts(t, asofdate, asoftime, leaveout, party, {}, acceptedonly);
+    // Each document's sums in its own row: the one-document statements
+    // bound to the header row (alias h) instead of a parameter.
+    const QString outer = QStringLiteral("h.") + n(t.id);
+    auto sub = [&outer](const tbalancesum &sum, const char *as) {
+        QString rows = sum.rows;
+        rows.replace(QStringLiteral(":pdocument"), outer);
+        return QStringLiteral(",(select ") + sum.expression + rows + QStringLiteral(") as ") + QLatin1String(as);
+    };
+    const QString columns = sub(x.gross, "zgross") + sub(x.detailtax, "zdetailtax") + sub(x.disc, "zdisc") +
+                            sub(x.extratax, "zextratax") + sub(x.rewardtax, "zrewardtax") +
+                            sub(x.expenses, "zexpenses") + sub(x.payments, "zpayments") + QStringLiteral(",h.") +
+                            n(t.party) + QStringLiteral(" as zparty,h.") + n(t.time) + QStringLiteral(" as ztime");
+    QString select = x.documents;
+    const QString from = QStringLiteral(" from ") + n(t.header) + QStringLiteral(" where ");
+    const int at = select.indexOf(from);
+    select.replace(at, from.size(), columns + QStringLiteral(" from ") + n(t.header) + QStringLiteral(" h where "));
+
+    QHash<QString, QVariant> values{
+        {QStringLiteral("pparty"), party},
+        {QStringLiteral("pleaveout"), leaveout},
+        {QStringLiteral("pasofdate"), asofdate},
+        {QStringLiteral("pasofdatetime"), asofdate + asoftime},
+    };
+    // The ids, each bound, a few hundred to a statement (a statement's
+    // parameters are looked up by name, so thousands in one cost more than
+    // the round trips they save).
+    std::vector<QString> statements;
+    if (invoices.isEmpty())
+        statements.push_back(select + x.order);
+    constexpr int part = 100;
+    for (int from = 0; from < invoices.size(); from += part) {
+        QStringList names;
+        for (int i = from; i < std::min<int>(from + part, invoices.size()); ++i) {
+            const QString name = QStringLiteral("pinv") + QString::number(i);
+            values.insert(name, invoices.at(i));
+            names << u':' + name;
+        }
+        statements.push_back(select + QStringLiteral(" and h.") + n(t.id) + QStringLiteral(" in (") +
+                             names.join(u',') + u')' + x.order);
+    }
+    std::vector<tdocumentbalance> out;
+    std::vector<QTime> times; // beside out: the order of the one-by-one balance across the parts
+    kit::SqlQuery &q = *sqldocuments;
+    for (const QString &sql : statements) {
+        reopen(q, sql, values);
+        const kit::Field *fid = q.fieldByName(n(t.id));
+        const kit::Field *fdate = q.fieldByName(n(t.date));
+        const kit::Field *fratedefault = q.fieldByName(QStringLiteral("ratedefault"));
+        const kit::Field *frateused = q.fieldByName(QStringLiteral("rateused"));
+        const kit::Field *fcurr = q.fieldByName(QStringLiteral("currtrans"));
+        const kit::Field *fdays = q.fieldByName(QStringLiteral("earlydiscdays"));
+        const kit::Field *fvalue = q.fieldByName(QStringLiteral("earlydiscvalue"));
+        const kit::Field *fdue = q.fieldByName(QStringLiteral("duedays"));
+        const int first = q.fieldByName(QStringLiteral("zgross"))->index();
+        for (q.first(); !q.eof(); q.next()) {
+            tdocumentsums s;
+            s.gross = sumof(q, first);
+            s.detailtax = sumof(q, first + 1);
+            s.disc = sumof(q, first + 2);
+            s.extratax = sumof(q, first + 3);
+            s.rewardtax = sumof(q, first + 4);
+            s.expenses = sumof(q, first + 5);
+            s.payments = sumof(q, first + 6);
+            const bool samecurrency = fcurr->asString() == currency;
+            double B = 0, T = 0;
+            if (!documentamounts(t, s, samecurrency, documentfactor(samecurrency, fratedefault->asFloat(),
+                                                                   frateused->asFloat()),
+                                 rate, B, T))
+                continue;
+            tdocumentbalance d;
+            d.id = fid->asString();
+            d.party = q.field(first + 7)->asString();
+            times.push_back(q.field(first + 8)->asTime());
+            d.date = fdate->value();
+            d.earlydiscdays = fdays->asInteger();
+            d.earlydiscvalue = fvalue->asFloat();
+            d.duedays = fdue->asInteger();
+            d.currtrans = fcurr->asString();
+            d.ratedefault = fratedefault->asFloat();
+            d.rateused = frateused->asFloat();
+            d.brutto = B;
+            d.tax = T;
+            d.balance = B + T;
+            out.push_back(d);
+        }
+        q.close();
+    }
+    if (statements.size() > 1) {
+        std::vector<size_t> order(out.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const QDate da = out[a].date.toDate(), db = out[b].date.toDate();
+            return da != db ? da < db : times[a] < times[b];
+        });
+        std::vector<tdocumentbalance> sorted;
+        sorted.reserve(out.size());
+        for (size_t i : order)
+            sorted.push_back(std::move(out[i]));
+        out = std::move(sorted);
+    }
+    return out;
 }
 
 void tbalancemodule::cancelpaidinfull(const QString &transaction)

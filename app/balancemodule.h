@@ -8,6 +8,10 @@
 // module over their side's tables.
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
 
 namespace kit {
 class DataSet;
@@ -43,6 +47,21 @@ struct tbalancetables {
     bool listduedate;
 };
 
+// One document's part of a balance, in the caller's currency: brutto
+// (lines less discounts, with expenses, less payments), its taxes, and
+// their sum.
+struct tdocumentbalance {
+    QString id;
+    QString party; // the customer or supplier column
+    QVariant date; // the header's date
+    int earlydiscdays = 0;
+    double earlydiscvalue = 0;
+    int duedays = 0;
+    QString currtrans;
+    double ratedefault = 0, rateused = 0;
+    double brutto = 0, tax = 0, balance = 0;
+};
+
 class tbalancemodule : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +81,16 @@ public:
     double balance(const QString &party, const QString &invoice, const QString &leaveout, const QString &asofdate,
                    const QString &asoftime, kit::DataSet *openlist, bool acceptedonly, double rate,
                    const QString &currency);
+
+    // The same documents and amounts in one statement for many documents:
+    // every document balance() counts (a positive or negative remainder; a
+    // document whose amount is not positive before payments is left out as
+    // balance() leaves it), oldest first. invoices limits them to those ids
+    // (empty: no limit); the other arguments are balance()'s. The sum of
+    // their `balance` is what balance() returns.
+    std::vector<tdocumentbalance> balances(const QString &party, const QStringList &invoices, const QString &leaveout,
+                                           const QString &asofdate, const QString &asoftime, bool acceptedonly,
+                                           double rate, const QString &currency);
 
     // Clears the paid-in-full mark of every document that transaction had
     // made paid in full, and of the rows belonging to it (its returns).

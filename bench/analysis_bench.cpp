@@ -150,6 +150,19 @@ int groupedbalances()
     return n;
 }
 
+// The balances of every open invoice through the module's grouped statement
+// alone (what the receivable tab spends on balances).
+int modulebalances()
+{
+    Env &e = env();
+    QStringList ids;
+    for (int i = 1; i <= kInvoices; ++i)
+        ids << QStringLiteral("S%1").arg(i, 6, 10, QLatin1Char('0'));
+    return int(dmcustomerbalancemo
+                   ->balances({}, ids, {}, QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")), {}, true, 1, {})
+                   .size());
+}
+
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 void compare(const char *what, int (*mine)(), int (*bare)(), double aim, int rounds)
@@ -176,6 +189,7 @@ int main(int argc, char **argv)
     env(); // the company is made before anything is timed
     compare("e-Faktur export of 20,000 lines", exportfile, bareselection, 2, 5);
     compare("receivable tab over 5,000 invoices", receivabletab, groupedbalances, 3, 3);
+    compare("the balance module's grouped balances of 5,000 invoices", modulebalances, groupedbalances, 3, 3);
     env().module.reset();
     delete dmcustomerbalancemo;
     dmcustomerbalancemo = nullptr;

@@ -4,7 +4,10 @@
 // - one product out of 10,000 lots (the lot query and the walk over it);
 // - a 50-line invoice saved by the document module (stock out, postings,
 //   journal, the datasets applied) beside the same rows written by a bare
-//   batch of statements; the last line prints the ratio (aim: below 3).
+//   batch of statements; the last line prints the ratio (aim: below 3);
+// - the same save while the division has a closing before the invoice's
+//   date (the journal writer reads it for every posting) beside the save
+//   with no closing at all (aim: within 5%).
 #include "app/companyconnection.h"
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockledger.h"
@@ -200,6 +203,23 @@ int main(int argc, char **argv)
     }
     std::printf("%d-line invoice: module save %.1f ms, bare batch %.1f ms; ratio %.2f (aim below 3)%s\n", kLines,
                 save / rounds * 1e3, bare / rounds * 1e3, save / bare, save / bare < 3 ? "" : "  OVER THE AIM");
+    // the closed books: a closing of the division before the invoice, or none
+    double closed = 0, open = 0;
+    for (int k = 0; k < rounds; ++k)
+        for (int side = 0; side < 2; ++side) {
+            const bool withclosing = (side == 0) == (k % 2 == 0);
+            env().raw->exec(withclosing ? "insert into journalclose (jtid,jtdate,jttime,accountid,division) values "
+                                          "('CL-2025','2025-12-31','23:59:59','31.002','HO')"
+                                        : "delete from journalclose");
+            enterinvoice();
+            const double t0 = wallNow();
+            saveinvoice();
+            (withclosing ? closed : open) += wallNow() - t0;
+            env().raw->exec("delete from journalclose");
+        }
+    std::printf("%d-line invoice with a closing before it %.1f ms, with none %.1f ms; ratio %.3f (aim within 5%%)%s\n",
+                kLines, closed / rounds * 1e3, open / rounds * 1e3, closed / open,
+                closed / open < 1.05 ? "" : "  OVER THE AIM");
     // then the single measures (they add history of their own)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 #include "finance/engine/journal/journaldoc.h"
+#include "finance/frmapprovejournal.h"
 #include "finance/frmcustomernote.h"
 #include "finance/frmdepreciation.h"
 #include "finance/frmfixedasset.h"
@@ -17,6 +18,8 @@ void registerfinanceforms()
     tmainfo::registerform(QStringLiteral("tfrmjournalfo"), []() -> tdockform * { return new tfrmjournalfo(); });
     tmainfo::registerform(QStringLiteral("tfrmjournalclosefo"),
                           []() -> tdockform * { return new tfrmjournalclosefo(); });
+    tmainfo::registerform(QStringLiteral("tfrmapprovejournalfo"),
+                          []() -> tdockform * { return makemasterform(approvejournaldef()); });
     tmainfo::registerform(QStringLiteral("tfrmfixedassetfo"),
                           []() -> tdockform * { return makemasterform(fixedassetdef()); });
     tmainfo::registerform(QStringLiteral("tfrmdepreciationfo"), []() -> tdockform * {

@@ -4,6 +4,7 @@
 #include "app/helpers.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "dataentry/csvtext.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/texim.h"
@@ -121,6 +122,14 @@ void tfrmjournalfo::build()
     texim1 = new texim(this);
     texim1->setObjectName(QStringLiteral("texim1"));
     texim1->datasource = module_->sqljournaldetail;
+    // A line from a file keeps its amounts; one that cannot post stops the
+    // import, naming its row, with nothing of the file kept.
+    texim1->onafterrowimport = [this](teximform2 &) {
+        if (!module_->importline()) {
+            const tdocresult &r = module_->result();
+            throw teximerror(getstr(r.key()) + (r.detail.isEmpty() ? QString() : u' ' + r.detail));
+        }
+    };
     if (!kind_.headeraccount) { // the closing has no import
         wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(wgrid, &QWidget::customContextMenuRequested, this,

@@ -27,7 +27,7 @@ const std::vector<const treportdef *> &reportdefs()
         v.push_back(&reprentalproductdef());
         v.push_back(&reprentaltransactiondef());
         for (const treportdef *d : {&repjournalreportdef(), &repgeneralledgerdef(), &repbalancesheetdef(),
-                                    &repincomestatdef(), &repcashflowdef()})
+                                    &repincomestatdef(), &repcashflowdef(), &repchangeequitydef()})
             v.push_back(d);
         v.push_back(&repfixedassetdef());
         for (const treportdef *d : stockreportdefs())

@@ -1,6 +1,7 @@
 #include "reports/reportframe.h"
 
 #include "app/frmoptions.h"
+#include "app/helpers.h"
 #include "app/productquery.h"
 #include "reports/engine/ledgerreports.h"
 #include "app/langtexts.h"
@@ -472,6 +473,13 @@ void treportframefo::buildreport()
         ds->open();
         locals_.push_back(ds);
         addsource(L(l.datasource), ds);
+        kit::LookupBuffer *lb = nullptr;
+        if (l.buffer && l.fields.size() >= 2) {
+            lb = new kit::LookupBuffer(L(l.buffer), this);
+            lb->setDataSet(ds, {L(l.fields[0].first), L(l.fields[1].first)});
+            buffers_->add(lb);
+        }
+        localbuffers_.push_back(lb);
     }
     for (const treportextra &e : def_.extras) {
         auto *q = new kit::SqlQuery(L(e.query), conn, trans, this);
@@ -589,6 +597,8 @@ void treportframefo::buildreport()
             reports::treportrequest r = request();
             treportrun run{r, {}, {}};
             def_.locals[i].fill(run, *locals_[i]);
+            if (localbuffers_[i])
+                localbuffers_[i]->load();
         }
     // A template name kept in the state file replaces the one just set.
     TKelvo1->setstatfile(tstatfile1);
@@ -910,6 +920,8 @@ void treportframefo::btnprocess_onexecute(bool run)
         locals_[i]->open();
         def_.locals[i].fill(ctx, *locals_[i]);
         locals_[i]->first();
+        if (localbuffers_[i])
+            localbuffers_[i]->load();
     }
     if (!def_.templatechoices.empty()) {
         if (r.choice < 0 || r.choice >= int(def_.templatechoices.size()))
@@ -1133,10 +1145,34 @@ void treportframefo::sqlmain_afterscroll()
         follow(sqlrange_, def_.rangekey, "pid");
 }
 
+QString treportframefo::unittext(bool big) const
+{
+    const treportunits &u = def_.units;
+    kit::DataSet *row = maindataset();
+    if (!u.quantity || !frmoptionsfo || !row || !row->active() || row->isEmpty())
+        return {};
+    kit::DataSet *product = u.defunitquery ? lookup(L(u.defunitquery)) : row;
+    kit::Field *d = product && product->active() && !product->isEmpty() ? product->findField(L(u.defunit)) : nullptr;
+    const QString defunit = d ? d->asString() : QString();
+    kit::Field *uf = u.unit ? row->findField(L(u.unit)) : nullptr;
+    const QString rowunit = uf ? uf->asString() : defunit;
+    kit::Field *q = row->findField(L(u.quantity));
+    const double qty = q ? q->asFloat() : 0;
+    const QString first = u.rowunitfirst ? rowunit : defunit, second = u.rowunitfirst ? defunit : rowunit;
+    const UnitList &units = frmoptionsfo->units();
+    return big ? qtytounitstext(units, first, second, qty) : qtytounittext(units, first, second, qty);
+}
+
 void treportframefo::setvariables(const reports::treportrequest &r)
 {
     using rules::EvalValue;
     auto var = [this](const QString &name, const EvalValue &v) { TKelvo1->setreportvariable(name, v); };
+    if (def_.units.quantity) {
+        TKelvo1->setreportvariable(QStringLiteral("BigUnit"), EvalValue::text(QString()),
+                                   [this] { return EvalValue::text(unittext(true)); });
+        TKelvo1->setreportvariable(QStringLiteral("SmallUnit"), EvalValue::text(QString()),
+                                   [this] { return EvalValue::text(unittext(false)); });
+    }
     std::vector<const tconditionrow *> rows;
     for (reports::tconditionkind k : def_.conditionorder)
         rows.push_back(&conditionrows[k]);

@@ -105,6 +105,22 @@ struct treportlocal {
     void (*fill)(treportrun &, kit::DataSet &) = nullptr;
     // Filled once when the window opens, not on every run.
     bool once = false;
+    // A lookup buffer of this name over the set (its first field the key,
+    // its second the text), so that a template cell shows a row's name.
+    const char *buffer = nullptr;
+};
+
+// The report variables "BigUnit" and "SmallUnit": the current row of the
+// report's main dataset, its quantity written through the product's units
+// (the larger units first, and in the default unit), read by the template
+// per row.
+struct treportunits {
+    const char *quantity = nullptr; // the row's quantity field; null: no such variables
+    const char *unit = nullptr;     // the row's unit field; null: the default unit for both
+    // The product's default unit: a field of this lookup (null: of the row).
+    const char *defunitquery = nullptr;
+    const char *defunit = "defunit";
+    bool rowunitfirst = false; // the row's unit before the default unit
 };
 
 class treportframefo;
@@ -179,6 +195,7 @@ struct treportdef {
     // A window with filters and steps of its own: the class that serves the
     // row (null: the frame itself).
     treportframefo *(*create)(const treportdef &) = nullptr;
+    treportunits units = {};
 };
 
 // The product lookup of the report windows: one active product by id with
@@ -259,6 +276,8 @@ private:
     void buildpanel();
     void buildreport();
     void setvariables(const reports::treportrequest &r);
+    // The unit texts of the main row's quantity ("BigUnit" when big).
+    QString unittext(bool big) const;
 
     const treportdef &def_;
     std::map<treportfilter, QLineEdit *> edits_;
@@ -282,6 +301,7 @@ private:
     void fillaccounttypes();
     std::vector<kit::SqlQuery *> extras_;
     std::vector<kit::DataSet *> locals_;
+    std::vector<kit::LookupBuffer *> localbuffers_; // beside locals_, null without a buffer
     kit::SqlQuery *sqlgroup_ = nullptr, *sqlaccount_ = nullptr;
     kit::DataSet *sqlaccounttype_ = nullptr;
     bool walking_ = false;

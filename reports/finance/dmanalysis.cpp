@@ -12,6 +12,8 @@
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvodatasources.h"
 
+#include <QHash>
+
 #include <cmath>
 
 tdmanalysismo *dmanalysismo = nullptr;
@@ -220,6 +222,19 @@ tduesummary tdmanalysismo::schedule(tanalysisside side, const tdueoptions &o, co
                            : side == tanalysisside::chequein ? QStringLiteral("giroin")
                                                               : QString();
     const QString today_ = today.toString(QStringLiteral("yyyy/MM/dd"));
+    // The invoices' balances in one statement, in the company's currency:
+    // an invoice counts only under its own party, as asked one by one.
+    QHash<QString, tdocumentbalance> balances;
+    tbalancemodule *module = sales ? static_cast<tbalancemodule *>(dmcustomerbalancemo)
+                                   : static_cast<tbalancemodule *>(dmsupplierbalancemo);
+    if (invoices && module) {
+        QStringList ids;
+        for (q->first(); !q->eof(); q->next())
+            ids << q->fieldByName(L(names[0]))->asString();
+        if (!ids.isEmpty())
+            for (tdocumentbalance &d : module->balances({}, ids, {}, today_, {}, true, 1, {}))
+                balances.insert(d.id, d);
+    }
     std::vector<reports::tdueitem> items;
     for (q->first(); !q->eof(); q->next()) {
         const double ratedefault = q->fieldByName(QStringLiteral("ratedefault"))->asFloat();
@@ -229,14 +244,9 @@ tduesummary tdmanalysismo::schedule(tanalysisside side, const tdueoptions &o, co
         if (invoices) {
             const QString party = q->fieldByName(L(names[2]))->asString();
             const QString invoice = q->fieldByName(L(names[0]))->asString();
-            // The balance modules answer in the company's currency.
+            const auto found = balances.constFind(invoice);
             const double company =
-                sales ? (dmcustomerbalancemo ? dmcustomerbalancemo->getcustomerbalance(party, invoice, {}, today_, {},
-                                                                                         nullptr, true, 1, {})
-                                             : 0)
-                      : (dmsupplierbalancemo ? dmsupplierbalancemo->getsupplierbalance(party, invoice, {}, today_, {},
-                                                                                         nullptr, true, 1, {})
-                                             : 0);
+                found != balances.constEnd() && found->party.compare(party, Qt::CaseInsensitive) == 0 ? found->balance : 0.0;
             item.amount = company;
             const double own = company * reports::analysisreversefactor(rateused, ratedefault);
             if (std::abs(own) > 0.0001) {

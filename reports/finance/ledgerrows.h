@@ -2,6 +2,8 @@
 // The rows of the ledger report windows, one per window unit.
 #include "reports/reportframe.h"
 
+struct tequityfilter;
+
 // The approved journal lines of a period, division by division.
 const treportdef &repjournalreportdef();
 // One account's lines with its opening balance, the account picked through
@@ -14,3 +16,7 @@ const treportdef &repbalancesheetdef();
 const treportdef &repincomestatdef();
 // The cash flow of a period by the indirect method.
 const treportdef &repcashflowdef();
+// The statement of changes in equity of a period and a set of divisions.
+const treportdef &repchangeequitydef();
+// Its dates and divisions: the typed ones the user may see, else all he may see.
+tequityfilter equityfilter(const reports::treportrequest &r);

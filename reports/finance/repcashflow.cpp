@@ -54,7 +54,7 @@ const treportdef &repcashflowdef()
         d.locals = {{"sqlcashflow", "dsCashFlow", {{"id", T::Integer}, {"cfcomponent", T::String}, {"value", T::Float}},
                      fillrows},
                     {"sqlcashflowgroup", "dsCashFlowGroup", {{"id", T::Integer}, {"name", T::String}}, fillsections,
-                     true}};
+                     true, "lbCashFlowGroup"}};
         d.localmain = true;
         d.askonclose = true;
         d.buttonsinscroll = true;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -405,6 +408,105 @@ TEST_P(Balances, ADatabaseErrorReachesTheCaller)
     exec("rename table salespayments to salespayments_away");
     EXPECT_THROW(balance(QStringLiteral("C1"), {}, {}, {}, {}, nullptr, false, 1, {}), kit::DatabaseError);
     exec("rename table salespayments_away to salespayments");
+}
+
+// Many documents in one statement: every document the one-by-one balance
+// counts, with the same amounts, over payments, returns, an adjustment, a
+// giro not yet accepted, other currencies and the paid-in-full marks, for
+// every way the balance is asked.
+TEST_P(Balances, TheBalancesOfManyDocumentsAtOnceAreTheOneByOneBalances)
+{
+    money("salespayments", "ADJ1", "INV1", "2026-03-20 10:00:00", -15); // an adjustment raising what is owed
+    money("salespayments", "GIRO1", "INV1", "2026-03-25 10:00:00", 40, 1, 1, 0); // a giro, not yet accepted
+    header("INV11", "INV11", 0, "C1", "2026-03-01 10:00:00", "IDR", 1, 1, 0, 0, "PAY11", "2026-06-01");
+    line("INV11", "INV11", "2026-03-01 10:00:00", 1, 0, 80, 0, 0, 0);
+    money("salespayments", "PAY11", "INV11", "2026-06-01 09:00:00", 80);
+    const QString id = customer() ? QStringLiteral("salesid") : QStringLiteral("purchaseid");
+    const QStringList all = QString::fromStdString(value("select group_concat(salesid order by salesid) from sales"))
+                                .split(u',');
+    struct Case {
+        const char *party, *leaveout, *asofdate, *asoftime;
+        bool acceptedonly;
+        double rate;
+        const char *currency;
+    } const cases[] = {
+        {"", "", "", "", false, 1, ""},
+        {"", "", "", "", true, 1, "IDR"},
+        {"C1", "", "2026/03/10", "", true, 1, "IDR"},
+        {"C1", "", "2026/03/10", "085959", false, 1, "IDR"},
+        {"C1", "PAY1", "", "", true, 2, "IDR"},
+        {"", "PAY11", "2026/05/15", "", true, 0.5, "USD"},
+        {"", "", "2026/04/02", "", false, 1, "IDR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.party) + "|" + c.leaveout + "|" + c.asofdate + "|" + c.asoftime + "|" +
+                     std::to_string(c.acceptedonly) + "|" + std::to_string(c.rate) + "|" + c.currency);
+        const QString party = QString::fromLatin1(c.party), leaveout = QString::fromLatin1(c.leaveout),
+                      date = QString::fromLatin1(c.asofdate), time = QString::fromLatin1(c.asoftime),
+                      currency = QString::fromLatin1(c.currency);
+        tbalancemodule &m = customer() ? static_cast<tbalancemodule &>(*customermo) : *suppliermo;
+        const std::vector<tdocumentbalance> grouped =
+            m.balances(party, {}, leaveout, date, time, c.acceptedonly, c.rate, currency);
+        EXPECT_GE(grouped.size(), 2u);
+        // the total and the open list of the one-by-one balance
+        const auto list = openlist();
+        const double total = balance(party, {}, leaveout, date, time, list.get(), c.acceptedonly, c.rate, currency);
+        double sum = 0;
+        QStringList open;
+        for (const tdocumentbalance &d : grouped) {
+            sum += d.balance;
+            if (d.balance > 0)
+                open << d.id;
+        }
+        EXPECT_NEAR(sum, total, 1e-9);
+        EXPECT_EQ(open, ids(*list));
+        for (list->first(); !list->eof(); list->next())
+            for (const tdocumentbalance &d : grouped)
+                if (d.id == list->fieldByName(id)->asString()) {
+                    EXPECT_NEAR(d.brutto, list->fieldByName(QStringLiteral("brutto"))->asFloat(), 1e-9);
+                    EXPECT_NEAR(d.tax, list->fieldByName(QStringLiteral("tax"))->asFloat(), 1e-9);
+                    EXPECT_EQ(d.duedays, list->fieldByName(QStringLiteral("duedays"))->asInteger());
+                    EXPECT_EQ(d.currtrans, list->fieldByName(QStringLiteral("currtrans"))->asString());
+                }
+        // each document asked alone, and the ids given as a list
+        QHash<QString, double> byid;
+        for (const tdocumentbalance &d : grouped)
+            byid.insert(d.id, d.balance);
+        for (const QString &doc : all) {
+            SCOPED_TRACE(doc.toStdString());
+            EXPECT_NEAR(balance(party, doc, leaveout, date, time, nullptr, c.acceptedonly, c.rate, currency),
+                        byid.value(doc), 1e-9);
+        }
+        const QStringList some{QStringLiteral("INV1"), QStringLiteral("INV3"), QStringLiteral("INV11"),
+                               QStringLiteral("RET1")};
+        double somesum = 0, expected = 0;
+        for (const tdocumentbalance &d : m.balances(party, some, leaveout, date, time, c.acceptedonly, c.rate, currency)) {
+            EXPECT_TRUE(some.contains(d.id)) << d.id.toStdString();
+            somesum += d.balance;
+        }
+        for (const QString &doc : some)
+            expected += byid.value(doc);
+        EXPECT_NEAR(somesum, expected, 1e-9);
+    }
+    // a list longer than one statement takes: the same documents, oldest first
+    {
+        tbalancemodule &m = customer() ? static_cast<tbalancemodule &>(*customermo) : *suppliermo;
+        QStringList many;
+        for (int i = 0; i < 450; ++i)
+            many << QStringLiteral("NONE%1").arg(i);
+        many << all;
+        std::reverse(many.begin(), many.end());
+        QStringList once, parts;
+        for (const tdocumentbalance &d : m.balances({}, {}, {}, {}, {}, false, 1, {}))
+            once << d.id + u'=' + QString::number(d.balance);
+        for (const tdocumentbalance &d : m.balances({}, many, {}, {}, {}, false, 1, {}))
+            parts << d.id + u'=' + QString::number(d.balance);
+        EXPECT_EQ(parts, once);
+    }
+    // hostile ids match nothing and are not written into the statement
+    tbalancemodule &m = customer() ? static_cast<tbalancemodule &>(*customermo) : *suppliermo;
+    EXPECT_TRUE(m.balances({}, {QStringLiteral("x') or ('1'='1")}, {}, {}, {}, false, 1, {}).empty());
+    EXPECT_TRUE(m.balances(QStringLiteral("x' or '1'='1"), {}, {}, {}, {}, false, 1, {}).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, Balances, ::testing::Values(Side{"customer", true}, Side{"supplier", false}),

@@ -12,8 +12,12 @@
 #include "support/appfixture.h"
 #include "support/screenshot.h"
 #include "support/testpaths.h"
+#include "app/langtexts.h"
 
 #include <QDir>
+#include <QDialog>
+
+#include <functional>
 #include <QFile>
 
 #include <QApplication>
@@ -206,6 +210,111 @@ TEST_F(FixedAssetWindows, TheRunWindowListsAndSavesAMonthOnce)
     run.btnprocess_execute();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].toStdString(), getstr(L("str_deprecprocessed")).toStdString());
+}
+
+// As a new user would: a straight-line asset bought through the purchase
+// dialog, two months run, its history looked at, then sold at a gain
+// through the disposal dialog. Each modal dialog is filled while it is
+// shown; pictures are kept when screenshots are asked for.
+TEST_F(FixedAssetWindows, AnAssetBoughtRunTwoMonthsLookedAtAndSoldThroughTheDialogs)
+{
+    setright("100013", "True");
+    tfrmfixedassetfo &w = open();
+    w.resize(1200, 700);
+    w.show();
+    ASSERT_TRUE(w.groupquery()->locate(L("id"), L("SL")));
+    w.detailquery()->close();
+    w.detailquery()->setParam(L("groupid"), L("SL"));
+    w.detailquery()->open();
+    w.updatebuttons();
+    // when the dialog named `name` is shown: `fill` it, picture it, press its save (or close)
+    auto whenshown = [](const char *name, std::function<void(QWidget &)> fill, bool save = true) {
+        QTimer::singleShot(200, [name, fill, save] {
+            QWidget *d = QApplication::activeModalWidget();
+            if (!d || d->objectName() != QLatin1String(name)) {
+                ADD_FAILURE() << "no dialog " << name;
+                if (d)
+                    static_cast<QDialog *>(d)->reject();
+                return;
+            }
+            fill(*d);
+            ztest::screenshot(d, QLatin1String(name));
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                if (b->text() == getlabel(save ? QStringLiteral("lbl_save") : QStringLiteral("lbl_close"))) {
+                    b->click();
+                    break;
+                }
+            if (d->isVisible())
+                static_cast<QDialog *>(d)->reject();
+        });
+    };
+    const QDate bought = QDate::currentDate();
+    whenshown("frmaddassetfo", [&bought](QWidget &d) {
+        auto *id = d.findChild<QLineEdit *>(L("wdetid"));
+        id->setText(L("W1"));
+        emit id->editingFinished(); // the journal number is drawn for a new id
+        d.findChild<QLineEdit *>(L("wdetname"))->setText(L("Delivery van"));
+        d.findChild<QDoubleSpinBox *>(L("wcost"))->setValue(12000);
+        d.findChild<QDoubleSpinBox *>(L("wusefullife"))->setValue(5);
+        auto *rate = d.findChild<QDoubleSpinBox *>(L("wrate"));
+        if (rate->value() == 0)
+            rate->setValue(20);
+        d.findChild<QDoubleSpinBox *>(L("wsalvage"))->setValue(2000);
+        d.findChild<QDoubleSpinBox *>(L("wcurrent"))->setValue(12000);
+        auto *account = d.findChild<QLineEdit *>(L("waccount"));
+        account->setText(L("11.901"));
+        emit account->editingFinished();
+        d.findChild<QDateEdit *>(L("wdate"))->setDate(bought);
+        if (auto *jtid = d.findChild<QLineEdit *>(L("wjtid")); jtid->text().isEmpty())
+            jtid->setText(L("FA-W1"));
+    });
+    w.btnadd->click();
+    EXPECT_EQ(raw().value("select concat(cost,'/',salvagevalue) from fixedasset where id='W1'"), "12000/2000");
+    ASSERT_EQ(raw().value("select count(*) from depreciationrecords where id='W1' and debit=12000"), "1")
+        << messages.join(u'|').toStdString();
+    const std::string purchase = raw().value("select jtid from journaltrans where accountid='16.901' and debit=12000");
+    EXPECT_EQ(purchase, "FA-0001"); // drawn when the new id was entered
+    EXPECT_TRUE(ztest::balancedentry(raw(), purchase));
+
+    // two months
+    {
+        tfrmdepreciationfo run;
+        run.form_onload();
+        run.wdivision->setCurrentIndex(run.wdivision->findData(L("HO")));
+        for (int m = 1; m <= 2; ++m) {
+            const QDate end = bought.addMonths(m);
+            run.wdate->setDate(QDate(end.year(), end.month(), end.daysInMonth()));
+            run.btnprocess_execute();
+            ASSERT_EQ(run.rows().size(), 1u) << m;
+            run.btnsave_execute();
+        }
+        run.resize(1200, 500);
+        ztest::screenshot(&run, QStringLiteral("frmdepreciation-second"));
+    }
+    EXPECT_EQ(raw().value("select round(sum(debit-credit),2) from depreciationrecords where id='W1'"), "11666.67");
+
+    w.detailquery()->refresh();
+    ASSERT_TRUE(w.detailquery()->locate(L("id"), L("W1")));
+    w.updatebuttons();
+    whenshown("frmhistoryassetfo", [](QWidget &) {}, false);
+    w.btndeprec->click();
+
+    // sold at 12,000: a gain of 333.33 over its book value
+    whenshown("frmdelassetfo", [&bought](QWidget &d) {
+        d.findChild<QDoubleSpinBox *>(L("wprice"))->setValue(12000);
+        auto *account = d.findChild<QLineEdit *>(L("waccount"));
+        account->setText(L("11.901"));
+        emit account->editingFinished();
+        d.findChild<QDateEdit *>(L("wdate"))->setDate(bought.addMonths(3));
+        if (auto *jtid = d.findChild<QLineEdit *>(L("wjtid")); jtid->text().isEmpty())
+            jtid->setText(L("FA-W1S"));
+    });
+    w.btnremove->click();
+    EXPECT_EQ(raw().value("select round(sum(debit-credit),2) from depreciationrecords where id='W1'"), "0.00");
+    EXPECT_EQ(raw().value("select active from fixedasset where id='W1'"), "0");
+    EXPECT_EQ(raw().value("select round(sum(credit-debit),2) from journaltrans where accountid='71.901'"), "333.33");
+    w.resize(1200, 700);
+    ztest::screenshot(&w, QStringLiteral("frmfixedasset-sold"));
 }
 
 } // namespace

@@ -2,19 +2,29 @@
 // their button bars, header editors and line cells: the paged list, a
 // journal entered and saved, the refusals before the save, the closing
 // filled and saved.
+#include "dataentry/csvtext.h"
+#include "dataentry/eximdata.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/texim.h"
 #include "dataentry/qvdbbuttons.h"
+#include "finance/frmapprovejournal.h"
 #include "finance/frmjournal.h"
 #include "journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "masterdata/masterforms.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <sstream>
 
@@ -88,6 +98,8 @@ TEST_F(JournalWindow, TheListOpensOnItsLastPageOfAHundred)
     EXPECT_EQ(s(header()->fieldByName(QStringLiteral("jtid"))->asString()), "J1250"); // the newest current
     w->wbuttonsdetail->setpage(2);
     EXPECT_EQ(header()->recordCount(), 100);
+    header()->first();
+    EXPECT_EQ(s(header()->fieldByName(QStringLiteral("jtid"))->asString()), "J1101"); // rows 101 to 200
     // without the right to see other users' journals: none of them
     setright("100002", "False");
     open();
@@ -164,6 +176,130 @@ TEST_F(JournalWindow, TheClosingWindowFillsAndSaves)
     EXPECT_FALSE(c.btnfill->isEnabled());
     EXPECT_TRUE(ztest::balancedentry(raw(), "I/JE-000001"));
     EXPECT_EQ(value("select concat(accountid,'|',jtdate) from journalclose"), "31.002|2025-12-31");
+}
+
+// As a clerk would, by the keyboard: F1, the division, the memo, two lines
+// entered in the grid's cells, F3; the journal waits for approval. Then the
+// approval list: F2, the tick, F3. Pictures of both windows are kept when
+// screenshots are asked for.
+TEST_F(JournalWindow, AJournalTypedByTheKeyboardWaitsAndTheApprovalListApprovesIt)
+{
+    for (const char *right : {"100002", "100007", "100013", "100025"})
+        setright(right, "True");
+    open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::keyClick(w, Qt::Key_F1);
+    ASSERT_TRUE(header()->editing());
+    w->wdivision->setFocus();
+    QTest::keyClicks(w->wdivision, QStringLiteral("HO"));
+    QTest::keyClick(w->wdivision, Qt::Key_Tab);
+    EXPECT_EQ(s(header()->fieldByName(QStringLiteral("division"))->asString()), "HO");
+    EXPECT_EQ(s(w->wtransid->text()), "I/JE-000001");
+    w->wmemonew->setFocus();
+    QTest::keyClicks(w->wmemonew, QStringLiteral("petty cash"));
+    QTest::keyClick(w->wmemonew, Qt::Key_Tab);
+    // the lines through the grid's cells
+    line("11.001", "75", "");
+    line("31.001", "", "75");
+    lines()->post();
+    ztest::screenshot(w, QStringLiteral("frmjournal-entered"));
+    EXPECT_EQ(lines()->recordCount(), 2);
+    EXPECT_DOUBLE_EQ(shown(w->wsumdebit), 75) << s(messages.join(u'|'));
+    EXPECT_DOUBLE_EQ(shown(w->wbalance), 0);
+    messages.clear();
+    QTest::keyClick(w, Qt::Key_F3);
+    ASSERT_FALSE(header()->editing()) << s(messages.join(u'|'));
+    ztest::screenshot(w, QStringLiteral("frmjournal-saved"));
+    EXPECT_EQ(value("select concat(approved,'/',usercreate) from journal where jtid='I/JE-000001'"),
+              "0/" + std::string(ztest::templateUser()));
+    EXPECT_EQ(value("select group_concat(approved) from journaltrans where jtid='I/JE-000001'"), "0,0");
+    EXPECT_TRUE(ztest::balancedentry(raw(), "I/JE-000001"));
+    w->hide();
+
+    // another user approves it
+    options->setcurrentuserid(QStringLiteral("boss"));
+    std::unique_ptr<tfrmapprovejournalfo> a(static_cast<tfrmapprovejournalfo *>(makemasterform(approvejournaldef())));
+    a->resize(1100, 600);
+    a->show();
+    a->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(a.get()));
+    ASSERT_EQ(a->detailquery()->recordCount(), 1);
+    a->wgrid->setFocus();
+    QTest::keyClick(a.get(), Qt::Key_F2);
+    ASSERT_TRUE(a->detailquery()->editing());
+    QTest::keyClick(a->wgrid, Qt::Key_Space); // the approval box, the first column
+    if (a->detailquery()->fieldByName(QStringLiteral("approved"))->asInteger() != 1)
+        ADD_FAILURE() << "the space did not tick the box";
+    ztest::screenshot(a.get(), QStringLiteral("frmjournalapproval-ticked"));
+    messages.clear();
+    QTest::keyClick(a.get(), Qt::Key_F3);
+    EXPECT_FALSE(a->detailquery()->editing()) << s(messages.join(u'|'));
+    ztest::screenshot(a.get(), QStringLiteral("frmjournalapproval-approved"));
+    EXPECT_EQ(value("select concat(approved,'/',useredit) from journal where jtid='I/JE-000001'"), "1/boss");
+    EXPECT_EQ(value("select group_concat(concat(approved,'/',useredit)) from journaltrans where jtid='I/JE-000001'"),
+              "1/boss,1/boss");
+    EXPECT_EQ(a->detailquery()->recordCount(), 0);
+}
+
+// Lines from a file: the amounts written before the account are kept and
+// the account's name looked up; a row that cannot post stops the import,
+// naming its row, and nothing of the file stays.
+TEST_F(JournalWindow, ImportedLinesKeepTheirAmountsAndARowThatCannotPostStopsTheImport)
+{
+    for (const char *right : {"100002", "100007", "100013"})
+        setright(right, "True");
+    open();
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(header()->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+    QTemporaryDir dir;
+    auto import = [&](const char *text) {
+        const QString file = dir.filePath(QStringLiteral("lines.csv"));
+        QFile::remove(file);
+        {
+            QFile f(file);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        teximform2 *dlg = w->texim1->dialog();
+        dlg->findChild<QLineEdit *>(QStringLiteral("wfilename"))->setText(file);
+        dlg->findChild<QComboBox *>(QStringLiteral("wdelimimp"))->setCurrentIndex(2);
+        dlg->btnopen_onexecute();
+        const std::vector<teximfield> fields = eximfields(*lines());
+        for (size_t row = 0; row < fields.size(); ++row) {
+            if (fields[row].name == QLatin1String("debit"))
+                dlg->setmatch(static_cast<int>(row), 0);
+            if (fields[row].name == QLatin1String("credit"))
+                dlg->setmatch(static_cast<int>(row), 1);
+            if (fields[row].name == QLatin1String("accountid"))
+                dlg->setmatch(static_cast<int>(row), 2);
+        }
+        dlg->importallrow();
+    };
+    import("debit,credit,account\r\n120,0,11.001\r\n0,120,31.001\r\n");
+    ASSERT_EQ(lines()->recordCount(), 2);
+    lines()->first();
+    EXPECT_DOUBLE_EQ(lines()->fieldByName(QStringLiteral("debit"))->asFloat(), 120);
+    EXPECT_EQ(s(lines()->fieldByName(QStringLiteral("accountname"))->asString()), "Cash");
+    lines()->next();
+    EXPECT_DOUBLE_EQ(lines()->fieldByName(QStringLiteral("credit"))->asFloat(), 120);
+
+    // an unknown account in the second row, then a row without an amount
+    for (const char *bad : {"debit,credit,account\r\n5,0,11.001\r\n0,5,99.999\r\n",
+                            "debit,credit,account\r\n0,0,11.001\r\n"}) {
+        SCOPED_TRACE(bad);
+        try {
+            import(bad);
+            ADD_FAILURE() << "imported";
+        } catch (const teximerror &e) {
+            EXPECT_FALSE(e.text().isEmpty());
+        }
+        EXPECT_EQ(lines()->recordCount(), 2); // the first import's lines only
+    }
+    w->wbuttonsdetail->dosave();
+    ASSERT_FALSE(header()->editing()) << s(messages.join(u'|'));
+    EXPECT_TRUE(ztest::balancedentry(raw(), "I/JE-000001"));
 }
 
 } // namespace

@@ -12,9 +12,12 @@
 #include "kit/db/sqltransaction.h"
 #include "support/templatedb.h"
 
+#include <atomic>
+#include <barrier>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -666,6 +669,65 @@ TEST_F(Journals, TheApprovalListShowsWaitingJournalsApprovesAndDeletes)
     ASSERT_TRUE(clerk.deletedocument(clerk.logvalues())) << why(clerk);
     EXPECT_FALSE(list.approve(true, QString()));
     EXPECT_EQ(s(list.result().key()), "str_journalchanged");
+}
+
+// The creator deletes a waiting journal while another station approves it,
+// on two connections at once, 200 times: one of them wins, the other is
+// told, and the journal is either gone with its lines or approved with all
+// of them.
+TEST_F(Journals, ApprovingWhileTheCreatorDeletesOneWinsAndTheOtherIsTold)
+{
+    tjournalmodule &clerk = open({{QStringLiteral("100025"), true}}, "clerk");
+    kit::tmysqlconnection c2;
+    ztest::opencompany(c2, dbname());
+    kit::SqlTransaction t2(&c2);
+    tdoccontext c;
+    c.userid = QStringLiteral("boss");
+    c.right = [](const QString &) { return QVariant(true); };
+    auto approver = std::make_unique<tjournalapprovals>(&c2, &t2, c);
+    std::barrier meet(2);
+    int approved = 0, deleted = 0;
+    std::string failures;
+    const int rounds = 200;
+    for (int r = 0; r < rounds; ++r) {
+        enter(clerk, "HO", QDate(2025, 3, 1 + r % 28), {{"11.001", 10.0 + r, 0}, {"31.001", 0, 10.0 + r}});
+        ASSERT_TRUE(clerk.save()) << why(clerk);
+        const QString id = clerk.transid();
+        ASSERT_TRUE(clerk.opendocument(id));
+        bool approvedok = false, deletedok = false;
+        std::thread a([&] {
+            meet.arrive_and_wait();
+            approvedok = approver->journals().approve(id, true, QString(), false);
+        });
+        std::thread b([&] {
+            meet.arrive_and_wait();
+            deletedok = clerk.deletedocument(clerk.logvalues());
+        });
+        a.join();
+        b.join();
+        const std::string lines = raw().value("select concat(count(*),'/',coalesce(sum(approved),0)) from journaltrans "
+                                              "where jtid='" + s(id) + "'");
+        const std::string head = raw().value("select concat(count(*),'/',coalesce(sum(approved),0)) from journal "
+                                             "where jtid='" + s(id) + "'");
+        if (approvedok == deletedok)
+            failures += s(id) + ": both or neither\n";
+        else if (approvedok) {
+            ++approved;
+            if (clerk.result().key() != QLatin1String("str_journalchanged") || head != "1/1" || lines != "2/2")
+                failures += s(id) + ": approved, delete told " + s(clerk.result().key()) + " " + head + " " + lines + "\n";
+        } else {
+            ++deleted;
+            if (approver->result().key() != QLatin1String("str_journalchanged") || head != "0/0" || lines != "0/0")
+                failures += s(id) + ": deleted, approval told " + s(approver->result().key()) + " " + head + " " +
+                            lines + "\n";
+        }
+        if (!failures.empty())
+            break;
+    }
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(approved + deleted, rounds);
+    approver.reset();
+    c2.close();
 }
 
 } // namespace

@@ -10,15 +10,20 @@
 #include "dataentry/frmselectcommon.h"
 #include "dataentry/frmselectmaster.h"
 #include "kit/db/field.h"
+#include "kit/db/lookupbuffer.h"
+#include "reporting/engine/kelvolookupbuffers.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dockform.h"
 #include "kit/widgets/dockpanel.h"
+#include "reporting/engine/kelvopreviewform.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/engine/universalprinter.h"
 #include "ledgerreportfixture.h"
 #include "salesreportfixture.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -27,6 +32,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -66,7 +72,7 @@ protected:
         fillledgerreportfixture(raw());
         QDir(appdir.path()).mkpath(QStringLiteral("report"));
         for (const char *name : {"JournalReport", "GeneralLedger", "BalanceSheet1", "BalanceSheet2", "BalanceSheet3",
-                                 "ProfitLossStatement", "CashFlow"})
+                                 "ProfitLossStatement", "CashFlow", "ChangeInEquity"})
             for (const char *suffix : {"-EN.kvo", "-ID.kvo"}) {
                 const QString file = QStringLiteral("report/") + QString::fromLatin1(name) + QString::fromLatin1(suffix);
                 QFile::copy(zomreltest::sourcePath("/data/") + file, appdir.path() + QLatin1Char('/') + file);
@@ -240,6 +246,11 @@ TEST_F(LedgerWindowTest, TheCashFlowFillsItsOwnRowsAndSectionsAndHandsTheOpening
                                    getstr(QStringLiteral("str_tradereceivable")) + "/-100"}));
     }
     EXPECT_DOUBLE_EQ(variable(*w, "BeginningBalanceCash"), 1000.0);
+    // A row's section by its id, through the window's buffer over the sections.
+    kit::LookupBuffer *sections = w->TKelvo1->getlookupbuffers()->find(QStringLiteral("lbCashFlowGroup"));
+    ASSERT_NE(sections, nullptr);
+    EXPECT_EQ(sections->lookup(QStringLiteral("id"), 2, QStringLiteral("name")).toString(),
+              getstr(QStringLiteral("str_cffinancing")));
     // Printed, the statement names its rows.
     const QString pdf = appdir.path() + QStringLiteral("/cashflow.pdf");
     w->TKelvo1->PrintDestination = kelvo::pd_PDF;
@@ -277,6 +288,129 @@ TEST_F(LedgerWindowTest, LockedPartiesTakeTheirDefaultAndTheCloseButtonClosesThe
     answer = QMessageBox::Yes;
     w->closeform();
     EXPECT_TRUE(w->isHidden());
+}
+
+// The statement of changes in equity: the opening equity (capital before
+// the period and the year's result so far), the equity accounts' movements
+// without the retained-earnings account, each retained-earnings group's
+// result, and the ending equity; a division the user may not see drops out.
+TEST_F(LedgerWindowTest, TheEquityStatementHandsItsOpeningMovementsAndEnding)
+{
+    ledgerline(raw(), "C0", "2026-01-10 10:00:00", "1101", 1000, 0, "HO");
+    ledgerline(raw(), "C0", "2026-01-10 10:00:00", "3101", 0, 1000, "HO");
+    ledgerline(raw(), "S0", "2026-02-10 10:00:00", "1101", 300, 0, "HO");
+    ledgerline(raw(), "S0", "2026-02-10 10:00:00", "4101", 0, 300, "HO");
+    ledgerline(raw(), "C1", "2026-03-10 10:00:00", "1101", 500, 0, "BR");
+    ledgerline(raw(), "C1", "2026-03-10 10:00:00", "3101", 0, 500, "BR");
+    ledgerline(raw(), "R1", "2026-03-12 10:00:00", "1101", 40, 0, "HO");
+    ledgerline(raw(), "R1", "2026-03-12 10:00:00", "RE1", 0, 40, "HO");
+    ledgerline(raw(), "U1", "2026-03-15 10:00:00", "3101", 0, 999, "HO", 0); // not approved
+    ledgerline(raw(), "U1", "2026-03-15 10:00:00", "1101", 999, 0, "HO", 0);
+    const std::string before = journal();
+    setright("003001", ""); // every division
+    auto w = open(repchangeequitydef());
+    EXPECT_EQ(w->listedit(treportfilter::division)->text(), QStringLiteral("HO")); // the user's own at first
+    w->listedit(treportfilter::division)->clear();
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(rows(w->maindataset(), {"balance"}), QStringList{"1300"});
+    // the capital row, then the group of HO and BR on RE1: the sales of J1
+    EXPECT_EQ(rows(w->extra(QStringLiteral("sqlchanges")), {"name", "balance"}),
+              (QStringList{"Capital/500", "Retained 1/150"}));
+    EXPECT_EQ(rows(w->localset(QStringLiteral("sqlend")), {"balance"}), QStringList{"1950"});
+    EXPECT_EQ(journal(), before);
+
+    // only HO may be seen: BR's capital goes, typed or not
+    setright("003001", "HO");
+    w = open(repchangeequitydef());
+    w->listedit(treportfilter::division)->setText(QStringLiteral("HO;BR"));
+    w->btnprocess_onexecute(false);
+    EXPECT_EQ(rows(w->extra(QStringLiteral("sqlchanges")), {"name", "balance"}), QStringList{"Retained 1/150"});
+    EXPECT_EQ(rows(w->localset(QStringLiteral("sqlend")), {"balance"}), QStringList{"1450"});
+
+    // printed, and kept to be looked at when screenshots are asked for
+    const QString pdf = appdir.path() + QStringLiteral("/equity.pdf");
+    w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+    w->TKelvo1->OutputFileName = pdf;
+    EXPECT_TRUE(w->TKelvo1->executereport(false));
+    EXPECT_GT(QFile(pdf).size(), 1000);
+    if (const char *dir = std::getenv("ZOMREL_SCREENSHOTS"); dir && *dir) {
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        QFile::remove(QString::fromLocal8Bit(dir) + QStringLiteral("/repchangeequity.pdf"));
+        QFile::copy(pdf, QString::fromLocal8Bit(dir) + QStringLiteral("/repchangeequity.pdf"));
+    }
+}
+
+// As a user would: a balance sheet to the preview in its panel, the close
+// answered No (the window stays), then Yes; the ledger of a group walked
+// twice to the next account and run; the profit and loss to PDF. Pictures
+// and the PDF are kept when screenshots are asked for.
+TEST_F(LedgerWindowTest, AWalkThroughTheBalanceSheetTheLedgerAndTheProfitAndLoss)
+{
+    ledgerline(raw(), "O1", "2026-02-01 10:00:00", "1202", 500, 0, "HO");
+    ledgerline(raw(), "O1", "2026-02-01 10:00:00", "2101", 0, 500, "HO");
+    const char *dir = std::getenv("ZOMREL_SCREENSHOTS");
+    setright("021004", "True"); // the preview may be shown
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    treportframefo *current = nullptr;
+    kelvo::installpreviewoutput([&current] { return current ? current->tdockpanel1 : nullptr; });
+    struct Back {
+        kelvo::KelvoOutputs o;
+        ~Back() { kelvo::setkelvooutputs(o); }
+    } back{saved};
+    {
+        auto w = open(repbalancesheetdef());
+        current = w.get();
+        w->resize(1200, 700);
+        w->show();
+        w->wdate->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+        w->btnprocess_onexecute(false);
+        w->TKelvo1->PrintDestination = kelvo::pd_Preview;
+        EXPECT_TRUE(w->TKelvo1->executereport(false));
+        QApplication::processEvents();
+        ztest::screenshot(w.get(), QStringLiteral("repbalancesheet-preview"));
+        answer = QMessageBox::No;
+        EXPECT_FALSE(w->kit::DockForm::closeform());
+        EXPECT_FALSE(w->isHidden());
+        answer = QMessageBox::Yes;
+        w->closeform();
+        EXPECT_TRUE(w->isHidden());
+        current = nullptr;
+    }
+    {
+        auto w = open(repgeneralledgerdef());
+        current = w.get();
+        w->resize(1200, 700);
+        w->show();
+        w->waccountcat->setCurrentIndex(1);
+        w->waccountcat_onchange();
+        w->wgroup2->setCurrentIndex(w->wgroup2->findData(QStringLiteral("AR")));
+        w->wgroup_onchange();
+        EXPECT_EQ(w->waccount->currentText(), QStringLiteral("1201"));
+        w->btnnext->click();
+        w->btnnext->click(); // the last of the group: it stays
+        EXPECT_EQ(w->waccount->currentText(), QStringLiteral("1202"));
+        w->btnprocess_onexecute(false);
+        EXPECT_DOUBLE_EQ(variable(*w, "BeginningBalance"), 500.0);
+        w->TKelvo1->PrintDestination = kelvo::pd_Preview;
+        EXPECT_TRUE(w->TKelvo1->executereport(false));
+        QApplication::processEvents();
+        ztest::screenshot(w.get(), QStringLiteral("repgeneralledger-preview"));
+        current = nullptr;
+    }
+    {
+        auto w = open(repincomestatdef());
+        w->btnprocess_onexecute(false);
+        const QString pdf = appdir.path() + QStringLiteral("/profitloss.pdf");
+        w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+        w->TKelvo1->OutputFileName = pdf;
+        EXPECT_TRUE(w->TKelvo1->executereport(false));
+        EXPECT_GT(QFile(pdf).size(), 1000);
+        if (dir && *dir) {
+            QDir().mkpath(QString::fromLocal8Bit(dir));
+            QFile::remove(QString::fromLocal8Bit(dir) + QStringLiteral("/repincomestat.pdf"));
+            QFile::copy(pdf, QString::fromLocal8Bit(dir) + QStringLiteral("/repincomestat.pdf"));
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
 
+#include "app/helpers.h"
 #include "app/langfile.h"
 #include "app/langtexts.h"
 #include "app/main.h"
@@ -292,6 +293,7 @@ const std::vector<twindowfields> &windowfields()
         {"trepbalancesheetfo", true, {"id", "name", "parent", "accountcategory", "accounttype"}},
         {"trepincomestatfo", true, {"id", "name", "parent", "accountcategory", "accounttype"}},
         {"trepcashflowfo", true, {"id", "cfcomponent", "value"}},
+        {"trepchangeequityfo", true, {"balance"}},
         {"trepfixedassetfo",
          true,
          {"groupid", "groupname", "depreciationname", "division", "divisionname", "departement", "departmentname", "id",
@@ -462,6 +464,36 @@ TEST_F(ReportFrameTest, PresetsComeFromTheRightsAndWinOverTheStateFile)
     EXPECT_TRUE(w->valueedit(reports::ck_net)->isHidden());
     w->btnprocess_onexecute(false);
     EXPECT_EQ(keys(w->mainquery()), (QStringList{"I1/P0001", "I1/P0003"}));
+}
+
+// A row handing "BigUnit" and "SmallUnit": each read gives the current
+// line's quantity through the units, the product's default unit first or
+// the line's first as the row says.
+TEST_F(ReportFrameTest, TheUnitVariablesFollowTheCurrentLineInTheRowsOrder)
+{
+    raw().exec("update product set defunit='BOX' where id in ('P0001','P0003')");
+    for (const bool rowfirst : {false, true}) {
+        SCOPED_TRACE(rowfirst);
+        treportdef def = repsalesproductscusttransactiondef();
+        def.units = {"salesqty", "unit", "sqlProduct", "defunit", rowfirst};
+        auto w = open(def);
+        w->btnprocess_onexecute(false);
+        kit::DataSet *q = w->maindataset();
+        ASSERT_GE(q->recordCount(), 2);
+        const UnitList &units = options->units();
+        auto read = [&w](const char *name) {
+            return w->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.") + QString::fromLatin1(name)).toText();
+        };
+        for (q->first(); !q->eof(); q->next()) {
+            const QString unit = q->fieldByName(QStringLiteral("unit"))->asString();
+            const double qty = q->fieldByName(QStringLiteral("salesqty"))->asFloat();
+            const QString a = rowfirst ? unit : QStringLiteral("BOX"), b = rowfirst ? QStringLiteral("BOX") : unit;
+            SCOPED_TRACE(unit.toStdString() + " " + std::to_string(qty));
+            EXPECT_EQ(read("BigUnit"), qtytounitstext(units, a, b, qty));
+            EXPECT_EQ(read("SmallUnit"), qtytounittext(units, a, b, qty));
+            EXPECT_FALSE(read("SmallUnit").isEmpty()); // "0.1666... Box of 12 pieces" for 2 PCS
+        }
+    }
 }
 
 TEST_F(ReportFrameTest, CostsFollowTheRightAndLookupsFollowTheCurrentLine)

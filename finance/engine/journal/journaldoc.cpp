@@ -424,6 +424,25 @@ tdocentry tjournalmodule::enteraccount(const QString &account)
     return entry;
 }
 
+bool tjournalmodule::importline()
+{
+    clearresult();
+    kit::DataSet *d = sqljournaldetail;
+    if (!d->active() || !d->editing())
+        return false;
+    const QString id = str(d, "accountid").trimmed();
+    if (id.isEmpty())
+        return refuse(QStringLiteral("str_accountnotblank"), {}, QStringLiteral("accountid"));
+    if (!accountexists(id))
+        return refuse(QStringLiteral("str_notfound"), id, QStringLiteral("accountid"));
+    setline("accountid", str(sqlfindaccount, "id"));
+    setline("accountname", str(sqlfindaccount, "name"));
+    const double debit = num(d, "debit"), credit = num(d, "credit");
+    if (debit < 0 || credit < 0 || (debit == 0 && credit == 0))
+        return refuse(QStringLiteral("str_invalidnumber"), id, QStringLiteral("debit"));
+    return true;
+}
+
 bool tjournalmodule::postline()
 {
     kit::DataSet *d = sqljournaldetail;
@@ -677,6 +696,11 @@ bool tjournalmodule::deletedocument(const QStringList &values)
 
 bool tjournalmodule::approve(const QString &jtid, bool approved, const QString &remark)
 {
+    return approve(jtid, approved, remark, !approved);
+}
+
+bool tjournalmodule::approve(const QString &jtid, bool approved, const QString &remark, bool seen)
+{
     clearresult();
     bool done = false;
     try {
@@ -689,7 +713,7 @@ bool tjournalmodule::approve(const QString &jtid, bool approved, const QString &
         q.setParam(QStringLiteral("pmemoedit"), remark.left(100));
         q.setParam(QStringLiteral("puserid"), ctx_.userid);
         q.setParam(QStringLiteral("pjtid"), jtid);
-        q.setParam(QStringLiteral("pwas"), approved ? 0 : 1);
+        q.setParam(QStringLiteral("pwas"), seen ? 1 : 0);
         step("header");
         if (q.execSql() != 1) {
             refuse(QStringLiteral("str_journalchanged"), jtid);
@@ -742,10 +766,12 @@ void tjournalapprovals::openlist()
     showdetail();
 }
 
-void tjournalapprovals::showdetail()
+void tjournalapprovals::showdetail() { showlines(hasrow(sqlauthority) ? str(sqlauthority, "jtid") : QString()); }
+
+void tjournalapprovals::showlines(const QString &jtid)
 {
     sqljournaldetail->close();
-    sqljournaldetail->setParam(QStringLiteral("pjournalid"), hasrow(sqlauthority) ? str(sqlauthority, "jtid") : QString());
+    sqljournaldetail->setParam(QStringLiteral("pjournalid"), jtid);
     sqljournaldetail->open();
 }
 
@@ -758,11 +784,17 @@ bool tjournalapprovals::approve(bool approved, const QString &remark)
 
 bool tjournalapprovals::deletejournal()
 {
-    if (!hasrow(sqlauthority))
-        return false;
+    return hasrow(sqlauthority) && deletejournal(str(sqlauthority, "jtid"));
+}
+
+bool tjournalapprovals::deletejournal(const QString &jtid)
+{
     tjournalmodule &j = *journals_;
-    if (!j.opendocument(str(sqlauthority, "jtid")))
+    // gone, or approved since the list showed it waiting
+    if (!j.opendocument(jtid) || num(j.sqljournal, "approved") != 0) {
+        j.refuse(QStringLiteral("str_journalchanged"), jtid);
         return false;
+    }
     j.getsummary();
     return j.deletedocument(j.logvalues());
 }

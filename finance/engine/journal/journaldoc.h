@@ -81,6 +81,8 @@ bool journalbalanced(double balance);
 
 class tjournalmodule : public tdocmodule {
     Q_OBJECT
+    friend class tjournalapprovals;
+
 public:
     tjournalmodule(const tjournalkind &kind, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                    tdoccontext context, QObject *parent = nullptr);
@@ -159,6 +161,15 @@ public:
     // ("str_journalchanged") when it was deleted or its approval changed
     // meanwhile, ("str_booksclosed") in a closed period.
     bool approve(const QString &jtid, bool approved, const QString &remark);
+    // The same from a list that showed the journal with approval `seen`:
+    // also a remark alone (approval left as seen).
+    bool approve(const QString &jtid, bool approved, const QString &remark, bool seen);
+    // A line read from a file, its fields as the file gave them: its account
+    // looked up (its amounts kept, whatever order the file wrote them in);
+    // false with result() for a line that cannot post: no account
+    // ("str_accountnotblank"), an account not in the chart ("str_notfound"),
+    // an amount below 0 or none at all ("str_invalidnumber").
+    bool importline();
     // The audit row values the window shows: debits, credits, balance.
     QStringList logvalues() const;
     QStringList auditvalues() override { return logvalues(); }
@@ -213,10 +224,13 @@ public:
     static QString listsql();
     void openlist();
     void showdetail(); // the lines of the current journal
+    void showlines(const QString &jtid);
     // Approves (or unapproves) the current journal with the remark.
     bool approve(bool approved, const QString &remark);
-    // Deletes the current journal as the journal window does.
+    // Deletes the current journal as the journal window does (the window
+    // asks for the journal window's delete right first).
     bool deletejournal();
+    bool deletejournal(const QString &jtid);
     const tdocresult &result() const { return journals_->result(); }
     tjournalmodule &journals() { return *journals_; }
 

@@ -56,39 +56,32 @@ topeninvoices openinvoices(const tpaymentside &side, kit::tmysqlconnection &conn
                            double *total)
 {
     const auto module = balances(side, connection);
-    const tbalancetables &t = module->tables();
-    kit::DataSet list(QStringLiteral("sqllistinv"));
-    list.addField(L(t.id), kit::FieldType::String, 30);
-    list.addField(QStringLiteral("currtrans"), kit::FieldType::String, 3);
-    list.addField(L(t.date), kit::FieldType::DateTime);
-    list.addField(QStringLiteral("duedate"), kit::FieldType::DateTime);
-    for (const char *name : {"earlydiscdays", "duedays"})
-        list.addField(L(name), kit::FieldType::Integer);
-    for (const char *name : {"earlydiscvalue", "brutto", "tax", "balance", "ratedefault", "rateused"})
-        list.addField(L(name), kit::FieldType::Float);
-    const double sum = module->balance(party, {}, leaveout,
-                                       asof.isValid() ? asof.date().toString(QStringLiteral("yyyy/MM/dd")) : QString(),
-                                       asof.isValid() ? asof.time().toString(QStringLiteral("HHmmss")) : QString(),
-                                       &list, true, rate, currency);
-    if (total)
-        *total = sum;
+    // every counted invoice in one statement; those still owing make the list
+    const std::vector<tdocumentbalance> all = module->balances(
+        party, {}, leaveout, asof.isValid() ? asof.date().toString(QStringLiteral("yyyy/MM/dd")) : QString(),
+        asof.isValid() ? asof.time().toString(QStringLiteral("HHmmss")) : QString(), true, rate, currency);
+    double sum = 0;
     topeninvoices out;
-    out.reserve(list.recordCount());
-    for (list.first(); !list.eof(); list.next()) {
+    for (const tdocumentbalance &d : all) {
+        sum += d.balance;
+        if (!(d.balance > 0))
+            continue;
         topeninvoice i;
-        i.id = str(list, t.id);
-        i.date = list.fieldByName(L(t.date))->asDateTime();
-        i.earlydiscdays = list.fieldByName(QStringLiteral("earlydiscdays"))->asInteger();
-        i.earlydiscvalue = num(list, "earlydiscvalue");
-        i.duedays = list.fieldByName(QStringLiteral("duedays"))->asInteger();
-        i.currtrans = str(list, "currtrans");
-        i.brutto = num(list, "brutto");
-        i.tax = num(list, "tax");
-        i.balance = num(list, "balance");
-        i.ratedefault = num(list, "ratedefault");
-        i.rateused = num(list, "rateused");
+        i.id = d.id;
+        i.date = d.date.toDateTime();
+        i.earlydiscdays = d.earlydiscdays;
+        i.earlydiscvalue = d.earlydiscvalue;
+        i.duedays = d.duedays;
+        i.currtrans = d.currtrans;
+        i.brutto = d.brutto;
+        i.tax = d.tax;
+        i.balance = d.balance;
+        i.ratedefault = d.ratedefault;
+        i.rateused = d.rateused;
         out.push_back(i);
     }
+    if (total)
+        *total = sum;
     return out;
 }
 
