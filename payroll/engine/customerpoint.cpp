@@ -307,9 +307,11 @@ tdocentry tcustomerpointmodule::choosecustomer(const QString &customer)
 
 double tcustomerpointmodule::currentbalance() const { return balance_ - headernum("pointvalue"); }
 
+double tcustomerpointmodule::checkpoints(double points) const { return points > balance_ ? balance_ : points; }
+
 double tcustomerpointmodule::setpoints(double points)
 {
-    const double kept = points > balance_ ? balance_ : points;
+    const double kept = checkpoints(points);
     if (sqlcustomerpoint->editing())
         setf(sqlcustomerpoint, "pointvalue", kept);
     return kept;
@@ -386,6 +388,14 @@ tdocentry tcustomerpointmodule::chooseproduct(const QString &code)
 
 double tcustomerpointmodule::setquantity(double qty)
 {
+    const double kept = checkquantity(qty);
+    if (sqlcustomerpoint->editing())
+        setf(sqlcustomerpoint, "qty", kept);
+    return kept;
+}
+
+double tcustomerpointmodule::checkquantity(double qty)
+{
     double kept = qty;
     const bool goods = sqlfindproduct2->active() && !sqlfindproduct2->isEmpty();
     if (!(goods && fstr(sqlfindproduct2, "category").toInt() == 1)) {
@@ -405,11 +415,7 @@ double tcustomerpointmodule::setquantity(double qty)
             kept = avail;
         }
     }
-    if (kept < 0)
-        kept = 0;
-    if (sqlcustomerpoint->editing())
-        setf(sqlcustomerpoint, "qty", kept);
-    return kept;
+    return kept < 0 ? 0 : kept;
 }
 
 bool tcustomerpointmodule::beforesave()

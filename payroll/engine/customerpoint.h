@@ -75,6 +75,7 @@ public:
     double currentbalance() const;
     // Points entered: not above the balance. Returns what was kept.
     double setpoints(double points);
+    double checkpoints(double points) const;
     // A product code entered (an active product of category 0 or 1 whose id
     // or alias is the code): its name and unit, quantity 0, its stock figure
     // and serial numbers at the document's place; the first serial taken.
@@ -87,6 +88,7 @@ public:
     // notice "str_qtyadjusted"; 0 without a stock figure. Returns what was
     // kept.
     double setquantity(double qty);
+    double checkquantity(double qty);
     // The factor of the payment: ratedefault / rateused (1 while rateused is
     // not above 0).
     double ratefactordefault() const;
