@@ -228,17 +228,18 @@ void tcustomerpointmodule::newdocument()
         setf(sqlcustomerpoint, f, 0.0);
     for (const char *f : {"memo", "refpayment", "productid", "snproduct", "unit", "departement", "customerid"})
         setf(sqlcustomerpoint, f, QString());
-    // the company's currency at its rate
+    // the company's currency at its rate; the user's currency shown, its
+    // rate left 0 until one is chosen
+    kit::SqlQuery c(QStringLiteral("sqlcompany"), conn_, trans_);
+    c.setSql(QStringLiteral("select defcurrency from company"));
+    c.open();
+    const QString company = c.isEmpty() ? QString() : fstr(&c, "defcurrency").trimmed();
+    setf(sqlcustomerpoint, "currtrans", company);
+    setf(sqlcustomerpoint, "ratedefault",
+         !company.isEmpty() && sqlcurrency->locate(QStringLiteral("id"), company) ? fnum(sqlcurrency, "rate") : 1.0);
     const QString currency = listright(QStringLiteral("005001")).trimmed();
-    if (!currency.isEmpty()) {
+    if (!currency.isEmpty())
         setf(sqlcustomerpoint, "currtrans", currency);
-        if (sqlcurrency->locate(QStringLiteral("id"), currency))
-            setf(sqlcustomerpoint, "ratedefault", fnum(sqlcurrency, "rate"));
-        else
-            setf(sqlcustomerpoint, "ratedefault", 1.0);
-    } else {
-        setf(sqlcustomerpoint, "ratedefault", 1.0);
-    }
     setf(sqlcustomerpoint, "paymenttype", right(QStringLiteral("009002")).toInt());
     sqlcustomer->close();
     sqlfindproduct2->close();
