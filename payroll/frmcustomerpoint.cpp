@@ -53,7 +53,7 @@ tfrmcustomerpointfo::tfrmcustomerpointfo(QWidget *parent) : tdocframefo(parent)
     setmodule(*module_, module_->sqlcustomerpointcount);
     wbuttonsdetail->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_cancel,
                                        dbb_save, dbb_delete, dbb_print, dbb_refresh, dbb_close});
-    module_->setcustomergroups(userconfig(QStringLiteral("023001")).toString().split(u';', Qt::SkipEmptyParts));
+    // customers and products only of the groups the finders allow
     if (tfrmfindmasterfo *f = frmfindcustomerfo())
         module_->setcustomergroups(f->allowedgroups().split(u';', Qt::SkipEmptyParts));
     if (tfrmfindmasterfo *f = frmfindproductfo())
