@@ -6,6 +6,8 @@
 #include "masterdata/masterforms.h"
 #include "payroll/engine/salarypayment.h"
 #include "payroll/engine/salaryrun.h"
+#include "payroll/engine/customerpoint.h"
+#include "payroll/frmcustomerpoint.h"
 #include "payroll/frmmasspayroll.h"
 #include "payroll/frmpaysalary.h"
 #include "payroll/frmprocesssalaries.h"
@@ -21,7 +23,7 @@ const std::vector<const tmasterdef *> &payrolldefs()
 
 const std::vector<const tdocmode *> &payrollmodes()
 {
-    static const std::vector<const tdocmode *> modes{&processsalariesmode, &paysalarymode};
+    static const std::vector<const tdocmode *> modes{&processsalariesmode, &paysalarymode, &customerpointmode};
     return modes;
 }
 
@@ -32,6 +34,7 @@ void registerpayrollforms()
         tmainfo::registerform(QString::fromLatin1(d->classname), [d] { return static_cast<tdockform *>(makemasterform(*d)); });
     tmainfo::registerform(QStringLiteral("tprocesssalariesfo"), []() -> tdockform * { return new tprocesssalariesfo(); });
     tmainfo::registerform(QStringLiteral("tfrmpaysalaryfo"), []() -> tdockform * { return new tfrmpaysalaryfo(); });
+    tmainfo::registerform(QStringLiteral("tfrmcustomerpointfo"), []() -> tdockform * { return new tfrmcustomerpointfo(); });
     tmainfo::registerform(QStringLiteral("tmasspayrollfo"), []() -> tdockform * { return new tmasspayrollfo(); });
     for (const tdocmode *m : payrollmodes())
         registerdocmode(*m);

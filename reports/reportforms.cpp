@@ -17,7 +17,7 @@ const std::vector<const treportdef *> &reportdefs()
         std::vector<const treportdef *> v{&repsalesproductscusttransactiondef(), &repsalesorderproductsdivsalesmandef()};
         for (const treportdef *d : {&repsalesproductsdivshipmentdef(), &repsalestransactiondivshipmentdef(),
                                     &repsalesbyproductgroupdef(), &repsalesbyproductbranddef(), &repsalespaymentdef(),
-                                    &represervationdef()})
+                                    &represervationdef(), &repcustomerpointdef(), &reprewardoutdetaildef()})
             v.push_back(d);
         for (const std::vector<treportdef> *table : {&repsalesreturnproductsdefs(), &repsalesorderdefs(), &repdeliveryorderdefs()})
             for (const treportdef &d : *table)

@@ -104,6 +104,7 @@ const tfilterrow filterrows[] = {
     {treportfilter::transid, "wid", "lbl_transid"},
     {treportfilter::asof, "wdate", "lbl_asof"},
     {treportfilter::accounts, "waccountcat", "str_accountcategory"},
+    {treportfilter::memo, "wmemo", "lbl_memo"},
 };
 
 // The account chain's category rows: all, then categories 0 to 4.
@@ -330,6 +331,10 @@ void treportframefo::buildpanel()
         case treportfilter::transid:
             wid = new QLineEdit(inner);
             w = wid;
+            break;
+        case treportfilter::memo:
+            wmemo = new QLineEdit(inner);
+            w = wmemo;
             break;
         case treportfilter::asof:
             // A moment typed without a time covers its whole day.
@@ -790,6 +795,8 @@ reports::treportrequest treportframefo::request() const
         r.groupby = std::max(0, wgroupby->currentIndex());
     if (wid)
         r.transid = wid->text();
+    if (wmemo)
+        r.memo = wmemo->text();
     if (wdate)
         r.asof = wdate->dateTime();
     if (wfilter)

@@ -59,7 +59,8 @@ enum class treportfilter {
     ticklist,  // the rows of the window's tick list, all ticked at every opening
     transid,   // one document id, matched exactly
     asof,      // one moment: a date with its time, the whole day when typed without one
-    accounts   // the account chain: category, type, group, account, and the buttons that walk the accounts
+    accounts,  // the account chain: category, type, group, account, and the buttons that walk the accounts
+    memo       // a memo, matched exactly; not kept
 };
 
 // A lookup buffer the template reads a row's code through: its statement
@@ -238,6 +239,7 @@ public:
     QCheckBox *wunsold = nullptr, *wsold = nullptr;
     QListWidget *wticklist = nullptr;
     QLineEdit *wid = nullptr;               // the document id
+    QLineEdit *wmemo = nullptr;             // the memo
     QDateTimeEdit *wdate = nullptr;         // the as-of moment
     QComboBox *wfilter = nullptr;           // the template choice
     // The account chain.

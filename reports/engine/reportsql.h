@@ -71,6 +71,7 @@ struct treportrequest {
     // One document id; the as-of moment; the row of a template choice.
     QString transid;
     QDateTime asof;
+    QString memo; // a memo matched exactly; empty: any
     int choice = 0;
     // The account chain's account (as typed or picked) and the category of
     // the list's account of that id.

@@ -23,3 +23,7 @@ const treportdef &repsalesbyproductbranddef();
 const treportdef &repsalespaymentdef();
 // The reservations of rentable items, or the items free in a range.
 const treportdef &represervationdef();
+// The customers' point balances as of a day, and the reward goods that went
+// out with the sales of a range.
+const treportdef &repcustomerpointdef();
+const treportdef &reprewardoutdetaildef();

@@ -7,12 +7,14 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "payroll/engine/customerpoint.h"
 #include "payroll/engine/salarypayment.h"
 #include "payroll/engine/salaryrun.h"
 #include "payroll/payrollforms.h"
 #include "support/templatedb.h"
 #include "support/testpaths.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -75,8 +77,10 @@ TEST_P(PayrollModes, RowIsCompleteAndItsModuleLivesADocument)
     const tdocmode &m = *GetParam();
     SCOPED_TRACE(m.kind);
     EXPECT_TRUE(tmainfo::hasform(L(m.classname))) << m.classname;
-    ASSERT_NE(m.countercolumn, nullptr);
-    EXPECT_NE(documentkind(L(m.countercolumn)), nullptr);
+    // numbered from the division's counter, or by its own table
+    if (m.countercolumn) {
+        EXPECT_NE(documentkind(L(m.countercolumn)), nullptr);
+    }
     EXPECT_EQ(m.logcode, 0); // the payroll keeps no audit rows
     const tdocfamily &f = *m.family;
     for (const char *column : {f.idcolumn, f.datecolumn, f.timecolumn, f.partycolumn})
@@ -98,6 +102,37 @@ TEST_P(PayrollModes, RowIsCompleteAndItsModuleLivesADocument)
     c.right = [](const QString &id) { return id == QLatin1String("003002") ? QVariant(L("HO")) : QVariant(); };
     c.text = [](const QString &key) { return key; };
     doc.reset(m.make(&conn, trans.get(), c));
+    if (auto *point = dynamic_cast<tcustomerpointmodule *>(doc.get())) {
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into customer (id,name,isactive,rewardacc) values ('C1','Ann',1,'21.009')");
+        raw().exec("insert into departement (id,name,division,isactive) values ('D1','Store','HO',1)");
+        raw().exec("insert into paymenttype (id,name,kind,paymentacc) values (50,'Cash',0,'11.001')");
+        raw().exec("insert into salespoint (transdate,salesid,customer,qtyin) values ('2026-01-02','S1','C1',40)");
+        raw().exec("set foreign_key_checks=1");
+        point->openlists();
+        doc->openlist();
+        doc->newdocument();
+        EXPECT_FALSE(doc->numberdrawn());
+        EXPECT_EQ(s(doc->documentid()), "1");
+        kit::SqlQuery *h = doc->header();
+        h->fieldByName(L("transdate"))->setValue(QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
+        h->fieldByName(L("departement"))->setValue(L("D1"));
+        h->fieldByName(L("paymenttype"))->setValue(50);
+        ASSERT_EQ(point->choosecustomer(L("C1")), tdocentry::ok);
+        h->fieldByName(L("pointvalue"))->setValue(25.0);
+        h->fieldByName(L("paymentvalue"))->setValue(25.0);
+        ASSERT_TRUE(doc->save()) << s(doc->result().keys.join(u',')) << " " << s(doc->result().detail);
+        EXPECT_TRUE(doc->numberexists(L("1")));
+        EXPECT_EQ(raw().value("select sum(qtyout) from salespoint where customer='C1'"), "25");
+        ASSERT_TRUE(doc->opendocument(L("1")));
+        EXPECT_FALSE(doc->opendocument(L("2")));
+        ASSERT_TRUE(doc->opendocument(L("1")));
+        ASSERT_TRUE(doc->deletedocument({}));
+        EXPECT_FALSE(doc->numberexists(L("1")));
+        EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='CUSTPOINT-1'"), "0");
+        EXPECT_EQ(raw().value("select sum(qtyout) from salespoint where customer='C1'"), "0");
+        return;
+    }
     auto *run = dynamic_cast<tsalaryrunmodule *>(doc.get());
     auto *pay = dynamic_cast<tsalarypaymentmodule *>(doc.get());
     ASSERT_TRUE(run || pay);

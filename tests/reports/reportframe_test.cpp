@@ -76,6 +76,11 @@ protected:
         salesreportdocument(raw(), "salesquote", "Q1", 0, "P0001", 200);
         salesreportdocument(raw(), "salesorder", "O3", 3, "P0003", 100);
         raw().exec("insert into salesorderpayments (salesid,salesidref,debit) values ('O1','O1',75)");
+        // points earned on the worked invoice and a reward good given with it
+        raw().exec("insert into salespoint (transdate,salesid,salesidref,customer,qtyin) values "
+                   "('2026-03-05 08:15:00','I1','I1','C0001',12)");
+        raw().exec("insert into salesrewarddetail (transdate,salesid,salesidref,productid,salesqty,unit,price,"
+                   "departement) values ('2026-03-05 08:15:00','I1','I1','P0006',1,'PCS',25,'WH')");
         filldeliveryorderfixture(raw());
         fillledgerreportfixture(raw());
         // A shipment on the worked invoice, a group and a brand on its products, its payments in
@@ -279,6 +284,11 @@ const std::vector<twindowfields> &windowfields()
           "memo", "memoedit"}},
         {"trepsalesbyproductgroupfo", true, sums("x").mid(2)},
         {"trepsalesbyproductbrandfo", true, sums("x").mid(2)},
+        {"trepcustomerpointfo", true, {"customer", "balance"}},
+        {"treprewardoutdetailfo",
+         true,
+         {"productid", "productname", "unit", "customerid", "customername", "salesidref", "salesdate", "qty",
+          "rewardvalue"}},
         {"trepsalespaymentfo",
          true,
          {"groupid", "groupname", "paymenttype", "paymentname", "paymentkind", "sumdebet", "sumcredit", "sumdiscount",
