@@ -159,7 +159,7 @@ void tfrmcustomerpointfo::build()
     pg->addWidget(wbalance, 0, 1);
     pg->addWidget(textlabel(grouppoint, "lblpoint", "lbl_pointpulled"), 1, 0);
     pg->addWidget(wpoint, 1, 1);
-    pg->addWidget(textlabel(grouppoint, "lblcurbalance", "str_currentbalance"), 2, 0);
+    pg->addWidget(textlabel(grouppoint, "lblcurbalance", "str_remainingbalance"), 2, 0);
     pg->addWidget(wcurbalance, 2, 1);
 
     groupcash = new QGroupBox(head);
