@@ -63,9 +63,11 @@ rules::tkelvoevaluator *ruleevaluator(truleset set)
     return nullptr;
 }
 
+} // namespace
+
 // What the document module needs of the program: rights, questions, the
 // rule evaluators, formats, units and the company's switches.
-tsalescontext makecontext()
+tsalescontext makesalescontext()
 {
     tsalescontext c;
     if (!frmoptionsfo)
@@ -113,8 +115,6 @@ tsalescontext makecontext()
     return c;
 }
 
-} // namespace
-
 const tsalesmode &chosensalesmode()
 {
     const tsalesmode *m = salestransmode(windowmode(QStringLiteral("salestransmode")),
@@ -135,7 +135,7 @@ tfrmsalestransfo::tfrmsalestransfo(const tsalesmode &mode, QWidget *parent) : td
     // its own window object name inside it.
     k.objectname = L(mode.objectname ? mode.objectname : "frmsalestransfo");
     setkind(k);
-    module_ = std::make_unique<tsalesdocmodule>(mode, connection(), transaction(), makecontext(), this);
+    module_ = std::make_unique<tsalesdocmodule>(mode, connection(), transaction(), makesalescontext(), this);
     setheader(module_->sqlsalescount, module_->sqlsales);
     build();
     wireservices();

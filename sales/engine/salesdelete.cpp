@@ -255,7 +255,7 @@ bool tsalesdocmodule::deletedocument(const QString &total)
         deleting_ = {};
         return refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
     }
-    return tdocmodule::deletedocument({str(sqlsales, "customerid"), total});
+    return tdocmodule::deletedocument(auditvalues(total));
 }
 
 // Inside the engine's delete, after the audit row and the document's own
@@ -392,6 +392,10 @@ void tsalesdocmodule::hooklinedelete()
     // every line taken out of the grid leaves its audit row at once, saved
     // document or not
     sqlsalesdetail->BeforeDelete = [this](kit::DataSet &ds) {
+        if (quietdelete_) {
+            linetakenout(ds);
+            return;
+        }
         auto shown = [this](double v) { return (ctx_.formatreal ? ctx_.formatreal(v) : QString::number(v, 'f', 2)).trimmed(); };
         const QString summary =
             deletedSalesLineSummary(str(sqlsales, "salesid"), str(&ds, "productid"), shown(num(&ds, mode_.family->qtycolumn)),

@@ -32,6 +32,7 @@
 
 namespace kit {
 class DataSet;
+class Field;
 class SqlQuery;
 class SqlTransaction;
 class tmysqlconnection;
@@ -151,6 +152,12 @@ public:
     // `total` is the net total as the window shows it. Returns whether one
     // was written.
     bool writeeditlog(const QString &total);
+    QStringList auditvalues(const QString &total) const;
+    QStringList auditvalues() override; // the total in the display format
+    // Editing and deleting a saved return: the own document's right, or
+    // another user's (the other kinds: the row's).
+    QString editright() const override;
+    QString deleteright() const override;
     // The tax invoice of the current document was printed: its number is
     // drawn from the division's counter under the lock (so two stations
     // never print the same one) and kept with the printed mark where the
@@ -334,6 +341,38 @@ public:
     // The same per product in its default unit, without the lines of
     // `returnid`; `insave` reads locked.
     std::map<QString, double> returnablequantities(const QString &invoice, const QString &returnid, bool insave);
+    // The invoice the return is made against (empty for a return without
+    // one, whose reference is its own number) and the per-invoice switch:
+    // off, the return refers to itself and its lines are free.
+    QString returnedinvoice() const;
+    bool perinvoice() const { return perinvoice_; }
+    void setperinvoice(bool on);
+    // The invoice of the reference and what is left of it (sales/engine/
+    // salesreturnrules.cpp): its header when it is a posted sale of kind 0
+    // or 3 (sqlreturn), its lines still open grouped as sold with qtybal,
+    // this return left out (sqlreturndetail), its reward goods, expenses and
+    // points (the invoice's own rows), and what it still owes without this
+    // return (0 for a customer without a credit limit).
+    kit::SqlQuery *sqlreturn = nullptr, *sqlreturndetail = nullptr, *sqlreturnreward = nullptr,
+                  *sqlreturnexpenses = nullptr, *sqlreturnpoint = nullptr;
+    void activatereturndata();
+    double invoicebalance() const { return invoicebalance_; }
+    // The invoice of the reference taken over: its customer, division,
+    // currency, salesman, discounts, shipper and bill-to, and with `copy`
+    // its open lines, reward goods, expenses and points in place of the
+    // return's. Refused (result() "str_invoicenotreturnable") for a
+    // reference that is no posted invoice: the return keeps its lines. The
+    // return's own number takes nothing over.
+    tentry takeoverinvoice(bool copy);
+    // The quantity a line (a reward line) of the return may keep, in its
+    // unit: what the invoice still has open of the product (of a serial
+    // number; a reward: what the invoice gave), any without an invoice.
+    double returnlinestock(double qty);
+    double returnrewardstock(double qty);
+    // The refund the return needs beyond what the invoice still owes is
+    // added to the current payment row (a new one when there is none);
+    // false when none is needed.
+    bool preparerefund();
 
     // take-over (sales/salestakeover.cpp)
     // Copies the documents of the order field (quotes into an order,
@@ -456,6 +495,13 @@ private:
     bool saveorder(tsaverun &run);
     void savequote(tsaverun &run);
     bool lockreturnedinvoice(tsaverun &run);
+    void setupreturns();
+    tentry enterreturnproduct();
+    const kit::Field *returnrow(const QString &productid, const char *field);
+    const char *amountcol() const { return mode_.family->amountcolumn ? mode_.family->amountcolumn : "debit"; }
+    bool perinvoice_ = true;
+    double invoicebalance_ = 0;
+    bool quietdelete_ = false; // the lines replaced by a take-over leave no audit rows
     bool savereturn(tsaverun &run);
     void writereturngiro(tsaverun &run, kit::DataSet *pay, double amount);
     void markreturnedinvoice(tsaverun &run, double lowered);

@@ -800,7 +800,8 @@ bool indefault(const UnitList &units, const QString &unit, const QString &defuni
 bool tsalesdocmodule::lockreturnedinvoice(tsaverun &run)
 {
     const QString invoice = str(sqlsales, "salesidref").trimmed();
-    if (invoice.isEmpty())
+    // a return without an invoice refers to itself
+    if (invoice.isEmpty() || invoice == run.id)
         return true;
     // the first statement of the save: what it reads after comes after the
     // other clerk's commit
@@ -938,6 +939,43 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
     d.valuedisc2 = num(sqlsales, "returnvaluedisc");
     d.salesnet = totals_.salesnet;
 
+    // A lot the invoice sold that came in on consignment goes back to its
+    // supplier as the sale posted it.
+    std::map<QString, bool> consignedlots;
+    const auto consigned = [&](const tlot &lot) {
+        if (lot.reference == run.id)
+            return false; // a lot of this return's own
+        const QString key = lot.productid + u'\x1f' + lot.snproduct + u'\x1f' + lot.supplier + u'\x1f' +
+                            lot.reference + u'\x1f' + lot.datereference;
+        auto it = consignedlots.find(key);
+        if (it == consignedlots.end()) {
+            kit::SqlQuery c(QStringLiteral("sqlconsignedlot"), conn_);
+            c.setSql(QStringLiteral("select count(*) as n from inventory where productid=:pproductid and "
+                                    "snproduct=:psn and supplier=:psupplier and reference=:preference and "
+                                    "datereference=:pdatereference and transtype=:pcode"));
+            c.setParam(QStringLiteral("pproductid"), lot.productid);
+            c.setParam(QStringLiteral("psn"), lot.snproduct);
+            c.setParam(QStringLiteral("psupplier"), lot.supplier);
+            c.setParam(QStringLiteral("preference"), lot.reference);
+            c.setParam(QStringLiteral("pdatereference"), lot.datereference);
+            c.setParam(QStringLiteral("pcode"), stockcode::consignin);
+            c.open();
+            it = consignedlots.emplace(key, num(&c, "n") > 0).first;
+        }
+        return it->second;
+    };
+    const auto payableof = [&](const QString &supplier) {
+        auto it = run.payables.find(supplier);
+        if (it == run.payables.end()) {
+            kit::SqlQuery q(QStringLiteral("sqlconsignsupplier"), conn_);
+            q.setSql(QStringLiteral("select payableacc from supplier where id=:pid"));
+            q.setParam(QStringLiteral("pid"), supplier);
+            q.open();
+            it = run.payables.emplace(supplier, q.isEmpty() ? QString() : str(&q, "payableacc")).first;
+        }
+        return it->second;
+    };
+
     tfifolots given;
     // The goods of one row back into stock (its product's or package's
     // components), their lots' cost posted.
@@ -1006,6 +1044,10 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
                 l.inventoryacc = i.accounts->value(QStringLiteral("inventoryacc")).toString();
                 l.cogsacc = i.accounts->value(QStringLiteral("cogsacc")).toString();
                 l.consignrevenueacc = i.accounts->value(QStringLiteral("consignrevenueacc")).toString();
+                if (consigned(u.lot)) {
+                    l.consigned = true;
+                    l.payableacc = payableof(u.lot.supplier);
+                }
                 lots.push_back(std::move(l));
             }
         }
@@ -1030,7 +1072,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
         d.lines.push_back(std::move(l));
         stamping_ = true;
         stamp(run, lines);
-        setfield(lines, "salesidref", run.invoice);
+        setfield(lines, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
         setfield(lines, "cogs", linecost * currencyfactor_);
         lines->post();
         stamping_ = false;
@@ -1040,7 +1082,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
     if (rewards->active()) {
         for (rewards->first(); !rewards->eof(); rewards->next()) {
             stamp(run, rewards);
-            setfield(rewards, "salesidref", run.invoice);
+            setfield(rewards, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
             rewards->post();
             const QString productid = str(rewards, "productid");
             if (productid.isEmpty())
@@ -1063,7 +1105,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
             sqlexpenses->open();
         for (sqlexpensesdetail->first(); !sqlexpensesdetail->eof(); sqlexpensesdetail->next()) {
             stamp(run, sqlexpensesdetail);
-            setfield(sqlexpensesdetail, "salesidref", run.invoice);
+            setfield(sqlexpensesdetail, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
             sqlexpensesdetail->post();
             const double credit = num(sqlexpensesdetail, "credit");
             if (credit == 0)
@@ -1082,7 +1124,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
         kit::DataSet *pay = sqlpaymentdetail;
         for (pay->first(); !pay->eof(); pay->next()) {
             stamp(run, pay);
-            setfield(pay, "salesidref", run.invoice);
+            setfield(pay, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
             pay->post();
             tpostpayment p;
             p.accepted = num(pay, "accepted") != 0;
@@ -1111,7 +1153,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
         for (sqlextratax->first(); !sqlextratax->eof(); sqlextratax->next()) {
             stamping_ = true;
             stamp(run, sqlextratax);
-            setfield(sqlextratax, "salesidref", run.invoice);
+            setfield(sqlextratax, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
             sqlextratax->post();
             stamping_ = false;
             const QString productid = str(sqlextratax, "productid");
@@ -1129,7 +1171,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
     }
     if (sqlpoint->active() && !sqlpoint->isEmpty()) {
         stamp(run, sqlpoint);
-        setfield(sqlpoint, "salesidref", run.invoice);
+        setfield(sqlpoint, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
         sqlpoint->post();
     }
     return true;
