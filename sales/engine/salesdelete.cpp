@@ -292,6 +292,18 @@ void tsalesdocmodule::deletelines(const QString &id)
     // received (kind 0) is a document of its own, whatever its number.
     run(QStringLiteral("delete from customerdp where kind=1 and id in "), QStringList{id} + others);
     run(QStringLiteral("delete from customergiro where transid in "), {id});
+    if (mode_.isreturn) {
+        // the invoice is open again only where this return marked it paid
+        const QString invoice = str(sqlsales, "salesidref").trimmed();
+        if (!invoice.isEmpty() && invoice != id) {
+            kit::SqlQuery q(QStringLiteral("sqlupdateinvoice"), conn_);
+            q.setSql(QStringLiteral("update sales set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
+                                    "salesid=:pinvoice and paidinfullref=:pid"));
+            q.setParam(QStringLiteral("pinvoice"), invoice);
+            q.setParam(QStringLiteral("pid"), id);
+            q.execSql();
+        }
+    }
     if (mode_.consignsold) {
         run(QStringLiteral("delete from salesconsigndetail where salesid in "), {id});
         run(QStringLiteral("delete from salesconsign where salesid in "), {id});
@@ -302,6 +314,35 @@ void tsalesdocmodule::deletelines(const QString &id)
                 {consign});
     }
     reopenconsumed(ledger);
+}
+
+bool tsalesdocmodule::deletechecks()
+{
+    deletingrows_.clear();
+    if (!mode_.isreturn)
+        return true;
+    const QString id = str(sqlsales, "salesid");
+    // the invoice first, as a save of a return against it does
+    const QString invoice = str(sqlsales, "salesidref").trimmed();
+    if (!invoice.isEmpty() && invoice != id) {
+        kit::SqlQuery q(QStringLiteral("sqlreturn"), conn_);
+        q.setSql(QStringLiteral("select salesid from sales where salesid=:pid for update"));
+        q.setParam(QStringLiteral("pid"), invoice);
+        q.open();
+    }
+    deletingrows_ = tstockledger(*conn_).documentrows(id);
+    return true;
+}
+
+// The goods the return put back may have been sold since: no lot goes
+// below nothing.
+bool tsalesdocmodule::deletechecksafter()
+{
+    if (!mode_.isreturn)
+        return true;
+    const QString below = lotbelowzero(conn_, deletingrows_);
+    deletingrows_.clear();
+    return below.isEmpty() || refuse(QStringLiteral("str_stockshortage"), below);
 }
 
 void tsalesdocmodule::afterdelete(bool deleted)

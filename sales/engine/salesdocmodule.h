@@ -39,6 +39,7 @@ class tmysqlconnection;
 } // namespace kit
 class tdivisioncounter;
 class tstockledger;
+struct tstockrow;
 class tdmcustomerbalancemo;
 struct tsaverun;
 struct tstockcheckcache;
@@ -76,6 +77,9 @@ using tentry = tdocentry;
 // A sales return settles its invoice when what it lowers the receivable by
 // covers what stays open of it (an invoice no longer open is left alone).
 bool returnsettles(double invoicebalance, double lowered);
+// The lot of a stock-in row that is now below nothing ("product: missing"),
+// or empty: the goods a return put back were sold since.
+QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &rows);
 // The refund a return needs: what it gives back beyond the invoice's open
 // balance (0 when it stays within it).
 double returnrefund(double returnnet, double invoicebalance);
@@ -483,6 +487,10 @@ protected:
     // The delete: the later transactions, the sub-tables, down payments,
     // giros and consignment, the documents it consumed opened again.
     void deletelines(const QString &id) override;
+    // A return's delete: its stock rows read first, the invoice locked; a
+    // lot the goods went back into must not fall below nothing.
+    bool deletechecks() override;
+    bool deletechecksafter() override;
     void afterdelete(bool deleted) override;
 
 private:
@@ -502,6 +510,7 @@ private:
     bool perinvoice_ = true;
     double invoicebalance_ = 0;
     bool quietdelete_ = false; // the lines replaced by a take-over leave no audit rows
+    std::vector<tstockrow> deletingrows_; // the stock rows of the return being deleted
     bool savereturn(tsaverun &run);
     void writereturngiro(tsaverun &run, kit::DataSet *pay, double amount);
     void markreturnedinvoice(tsaverun &run, double lowered);

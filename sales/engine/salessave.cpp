@@ -62,10 +62,6 @@ int stocktranstype(int kind)
     }
 }
 
-
-// (a return's, below)
-QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &replaced);
-
 } // namespace
 
 struct tsaverun {
@@ -1179,10 +1175,6 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
 
 // A return saved again with less: the goods its last save put back may
 // have been sold since, and a lot never falls below nothing.
-namespace {
-
-// The lot of a row the return's last save wrote that is now below nothing
-// ("product: missing"), or empty.
 QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &replaced)
 {
     kit::SqlQuery q(QStringLiteral("sqllotbalance"), conn);
@@ -1208,7 +1200,6 @@ QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &
     return QString();
 }
 
-} // namespace
 
 // A refund handed over as a giro: the customer holds it until it is
 // cleared.

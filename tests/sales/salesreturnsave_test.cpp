@@ -425,6 +425,55 @@ TEST_F(SalesReturnSave, AConsignedLotComesBackAsTheSalePostedIt)
     EXPECT_NEAR(net(id, "12.001"), -220, 1e-6);
 }
 
+// A deleted return takes back exactly what it did: its stock-in, journal,
+// lines and header, with its audit row; the invoice opens again only where
+// this return marked it paid; refused once the goods went out again.
+TEST_F(SalesReturnSave, ADeletedReturnTakesBackWhatItDid)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    startreturn(*r, inv, {{"P1", 4}});
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const std::string first = rid(*r);
+    startreturn(*r, inv, {{"P1", 6}});
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const std::string last = rid(*r);
+    EXPECT_EQ(raw().value("select concat(paidinfull,':',paidinfullref) from sales where salesid='" + inv + "'"),
+              "1:" + last);
+    const double afterfirst = 520 + 4 * 130;
+
+    // the return that settled the invoice: its mark goes with it
+    ASSERT_TRUE(r->opendocument(QString::fromStdString(last)));
+    ASSERT_TRUE(r->deletedocument(QStringLiteral("1,320"))) << s(r->message()) << s(r->error());
+    for (const char *table : {"sales", "salesdetail", "inventory", "journaltrans"})
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + table + " where " +
+                              (std::string(table) == "inventory"     ? "transid"
+                               : std::string(table) == "journaltrans" ? "jtid"
+                                                                      : "salesid") +
+                              "='" + last + "'"),
+                  "0")
+            << table;
+    EXPECT_EQ(raw().value("select concat(paidinfull,':',paidinfullref) from sales where salesid='" + inv + "'"), "0:");
+    EXPECT_NEAR(stockvalue(), afterfirst, 1e-6);
+    EXPECT_NEAR(openof(inv), 2200 - 880, 1e-6);
+    EXPECT_EQ(raw().value("select summary from logtransactions where fromtransaction=11 order by id desc limit 1"),
+              "DELETE TRANSACTION => ID:" + last + "; CUSTOMER:C1; RETURNED ID:" + inv + "; TOTAL:1,320");
+
+    // a mark another document set stays
+    raw().exec("update sales set paidinfull=1,paidinfullref='PAY-1' where salesid='" + inv + "'");
+    // the first return's goods sold again (all that is left): its delete is
+    // refused, nothing changed
+    sell(8);
+    const std::string stock = raw().value("select count(*) from inventory");
+    ASSERT_TRUE(r->opendocument(QString::fromStdString(first)));
+    EXPECT_FALSE(r->deletedocument(QStringLiteral("880")));
+    EXPECT_EQ(s(r->message()), "str_stockshortage");
+    EXPECT_EQ(s(r->error()), "P1: 4");
+    EXPECT_EQ(raw().value("select count(*) from inventory"), stock);
+    EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + first + "'"), "1");
+    EXPECT_EQ(raw().value("select paidinfullref from sales where salesid='" + inv + "'"), "PAY-1");
+}
+
 // Entering a return: the invoice taken over with what is still open of it,
 // and the lines held to what the invoice sold.
 class SalesReturnEntry : public SalesReturnSave {
