@@ -288,6 +288,15 @@ TEST_F(SalesReturnWindow, AReturnWithoutInvoiceShowsItsNoteAndRefersToItself)
     header()->last();
     EXPECT_FALSE(w->wperinvoice->isChecked());
     EXPECT_TRUE(w->wnoninvoice->isVisibleTo(w));
+
+    // deleted from the bar: nothing of it left, its audit row written
+    w->wbuttonsdetail->dodelete();
+    EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + id + "'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from salespayments where salesid='" + id + "'"), "0");
+    EXPECT_EQ(raw().value("select count(*) from logtransactions where fromtransaction=11 and summary like "
+                          "'DELETE TRANSACTION => ID:" + id + "; CUSTOMER:C1; RETURNED ID:" + id + "; TOTAL:%'"),
+              "1");
 }
 
 } // namespace
