@@ -75,7 +75,7 @@ tlinkedtransactions tsalesdocmodule::linkedtransactions() const
     const tdocfamily &f = *mode_.family;
     kit::SqlQuery q(QStringLiteral("sqlsalesreturn"), conn_);
     q.setSql(QStringLiteral("select salesid from ") + L(f.headertable) +
-             QStringLiteral(" where salesidref=:pid and salesid<>:pid and kind=3 order by salesid"));
+             QStringLiteral(" where salesidref=:pid and salesid<>:pid and kind=1 order by salesid"));
     q.setParam(QStringLiteral("pid"), id);
     q.open();
     l.returns = column(q, "salesid");
@@ -292,6 +292,13 @@ void tsalesdocmodule::deletelines(const QString &id)
     // received (kind 0) is a document of its own, whatever its number.
     run(QStringLiteral("delete from customerdp where kind=1 and id in "), QStringList{id} + others);
     run(QStringLiteral("delete from customergiro where transid in "), {id});
+    // the returns of the invoice go whole: their giros and headers too
+    if (!linked.returns.isEmpty()) {
+        run(QStringLiteral("delete from customergiro where transid in "), linked.returns);
+        run(QStringLiteral("delete from ") + L(f.headertable) + QStringLiteral(" where kind=1 and ") +
+                L(f.idcolumn) + QStringLiteral(" in "),
+            linked.returns);
+    }
     if (mode_.isreturn) {
         // the invoice is open again only where this return marked it paid
         const QString invoice = str(sqlsales, "salesidref").trimmed();

@@ -447,7 +447,10 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
     if (!btncustomer)
         return;
     btncustomer->setEnabled(!wcustomerid->isReadOnly());
-    btnsalesman->setEnabled(!wsalesmanid->isReadOnly() && !wperinvoice->isChecked());
+    // against an invoice the salesman is the invoice's
+    if (wperinvoice->isChecked())
+        wsalesmanid->setReadOnly(true);
+    btnsalesman->setEnabled(!wsalesmanid->isReadOnly());
     btnsalesidref->setEnabled(!readonly && wperinvoice->isChecked());
     wsalesidref->setReadOnly(readonly || !wperinvoice->isChecked());
     // the grids take entries once an invoice (or no invoice) is given

@@ -474,6 +474,29 @@ TEST_F(SalesReturnSave, ADeletedReturnTakesBackWhatItDid)
     EXPECT_EQ(raw().value("select paidinfullref from sales where salesid='" + inv + "'"), "PAY-1");
 }
 
+// An invoice deleted with its returns: each return goes whole with it,
+// and the stock is as before the sale.
+TEST_F(SalesReturnSave, AnInvoiceDeletedTakesItsReturnsWhole)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    std::vector<std::string> returns;
+    for (double qty : {3.0, 2.0}) {
+        startreturn(*r, inv, {{"P1", qty}});
+        ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+        returns.push_back(rid(*r));
+    }
+    ASSERT_TRUE(doc->opendocument(QString::fromStdString(inv)));
+    ASSERT_TRUE(doc->deletedocument(QStringLiteral("2,200"))) << s(doc->message()) << s(doc->error());
+    EXPECT_NEAR(stockvalue(), 1700, 1e-6);
+    for (const std::string &id : returns) {
+        SCOPED_TRACE(id);
+        for (const char *where : {"sales where salesid", "salesdetail where salesid", "inventory where transid",
+                                  "journaltrans where jtid"})
+            EXPECT_EQ(raw().value(std::string("select count(*) from ") + where + "='" + id + "'"), "0") << where;
+    }
+}
+
 // Entering a return: the invoice taken over with what is still open of it,
 // and the lines held to what the invoice sold.
 class SalesReturnEntry : public SalesReturnSave {
