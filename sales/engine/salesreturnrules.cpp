@@ -43,13 +43,15 @@ void tsalesdocmodule::setupreturns()
     sqlreturnreward = make("sqlreturnreward",
                            QStringLiteral("select productid,snproduct,expireddate,unit,price,taxid,memo,departement,"
                                           "sum(salesqty-returnqty) as qtybal from salesrewarddetail where "
-                                          "salesid=:psalesid group by productid,snproduct,expireddate,unit,price,taxid,"
-                                          "memo,departement order by min(transid)"));
+                                          "salesidref=:psalesid and salesid<>:pexcept group by productid,snproduct,"
+                                          "expireddate,unit,price,taxid,memo,departement having qtybal>0 order by "
+                                          "min(transid)"));
     sqlreturnexpenses = make("sqlreturnexpenses",
                              QStringLiteral("select salesexpid,sum(debit-credit) as balance from salesexpensesdetail "
-                                            "where salesid=:psalesid group by salesexpid order by salesexpid"));
+                                            "where salesidref=:psalesid and salesid<>:pexcept group by salesexpid "
+                                            "having balance>0 order by salesexpid"));
     sqlreturnpoint = make("sqlreturnpoint", QStringLiteral("select sum(qtyin-qtyout) as balance from salespoint where "
-                                                           "salesid=:psalesid"));
+                                                           "salesidref=:psalesid and salesid<>:pexcept"));
     // the serial numbers of a product the invoice still has open
     sqlSerialNumber->setSql(
         QStringLiteral("select snproduct,expireddate,sum(salesqty-returnqty) as balance from salesdetail where "
@@ -89,7 +91,9 @@ void tsalesdocmodule::activatereturndata()
         q->close();
         q->setParam(QStringLiteral("psalesid"), ref);
     }
-    sqlreturndetail->setParam(QStringLiteral("pexcept"), sqlsales->active() ? str(sqlsales, "salesid") : QString());
+    // what earlier returns took back is no longer offered; this return's own is
+    for (kit::SqlQuery *q : {sqlreturndetail, sqlreturnreward, sqlreturnexpenses, sqlreturnpoint})
+        q->setParam(QStringLiteral("pexcept"), sqlsales->active() ? str(sqlsales, "salesid") : QString());
     for (kit::SqlQuery *q : {sqlreturn, sqlreturndetail, sqlreturnreward, sqlreturnexpenses, sqlreturnpoint})
         q->open();
     // What the invoice still owes, without this return: only a customer

@@ -547,6 +547,14 @@ TEST_F(SalesReturnEntry, TakingOverAnInvoiceProposesWhatIsStillOpen)
     EXPECT_EQ(r->takeoverinvoice(true), tentry::refused);
     EXPECT_EQ(r->sqlsalesdetail->recordCount(), 1);
 
+    // the invoice's expenses are offered less what earlier returns took back
+    nofk("insert into salesexpensesdetail (salesid,salesidref,transdate,salesexpid,debit,credit) values ('" + inv +
+         "','" + inv + "',now(),1,100,0),('" + rid(*first) + "','" + inv + "',now(),1,0,60)");
+    auto again = takeover(inv, true);
+    ASSERT_EQ(again->sqlexpensesdetail->recordCount(), 1);
+    again->sqlexpensesdetail->first();
+    EXPECT_DOUBLE_EQ(again->sqlexpensesdetail->fieldByName(L("credit"))->asFloat(), 40);
+
     // without the fill-in switch the header only
     auto bare = takeover(inv, false);
     EXPECT_EQ(bare->sqlsalesdetail->recordCount(), 0);
