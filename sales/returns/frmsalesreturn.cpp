@@ -691,12 +691,68 @@ void tfrmsalesreturnfo::bindlines()
         module_->getsummary();
         showtotals();
     };
-    // a reward line goes back up to what the invoice gave
-    auto rewardopened = module_->sqlRewardDetail->AfterOpen;
-    module_->sqlRewardDetail->AfterOpen = [this, rewardopened](kit::DataSet &ds) {
+    // a new payment or expense row takes the defaults of the user's rights;
+    // a payment's amount follows its type and discount rules
+    module_->sqlpaymentdetail->AfterInsert = [this](kit::DataSet &ds) {
+        module_->newpayment();
+        ds.fieldByName(QStringLiteral("salesidref"))->setAsString(text(module_->sqlsales, "salesidref"));
+    };
+    module_->sqlexpensesdetail->AfterInsert = [this](kit::DataSet &ds) {
+        module_->newexpense();
+        ds.fieldByName(QStringLiteral("salesidref"))->setAsString(text(module_->sqlsales, "salesidref"));
+    };
+    auto paymentsopened = module_->sqlpaymentdetail->AfterOpen;
+    module_->sqlpaymentdetail->AfterOpen = [this, paymentsopened](kit::DataSet &ds) {
+        if (paymentsopened)
+            paymentsopened(ds);
+        if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
+            f->ondataentered = [this](kit::Field &) {
+                module_->enterpaymenttype();
+                showtotals();
+            };
+        if (kit::Field *f = ds.findField(QStringLiteral("credit"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) { v = module_->allowedpayment(v.toDouble()); };
+            f->ondataentered = [this](kit::Field &) { module_->enterpayment(); };
+        }
+    };
+    // a reward line names a product and goes back up to what the invoice gave
+    kit::SqlQuery *r = module_->sqlRewardDetail;
+    auto rewardinserted = r->AfterInsert;
+    r->AfterInsert = [this, rewardinserted](kit::DataSet &ds) {
+        if (rewardinserted)
+            rewardinserted(ds);
+        module_->newreward();
+        ds.fieldByName(QStringLiteral("salesidref"))->setAsString(text(module_->sqlsales, "salesidref"));
+    };
+    r->AfterScroll = [this, previous = r->AfterScroll](kit::DataSet &ds) {
+        if (previous)
+            previous(ds);
+        if (!saving())
+            module_->rewardscrolled();
+    };
+    auto rewardopened = r->AfterOpen;
+    r->AfterOpen = [this, rewardopened](kit::DataSet &ds) {
         if (rewardopened)
             rewardopened(ds);
-        if (kit::Field *f = ds.findField(QStringLiteral("returnqty")))
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        if (kit::Field *f = on("productid")) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                QString code = v.toString().trimmed();
+                if (code.isEmpty())
+                    return;
+                if (module_->checkrewardproduct(code) != tentry::ok) {
+                    message(code + getstr(QStringLiteral("str_productnotfound")));
+                    accept = false;
+                } else
+                    v = code;
+            };
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->enterrewardproduct(fl.asString()) == tentry::notfound)
+                    message(fl.asString() + getstr(QStringLiteral("str_notfound")));
+                module_->limitrewardstock();
+            };
+        }
+        if (kit::Field *f = on("returnqty"))
             f->ondataentered = [this](kit::Field &fl) {
                 module_->enterrewardqty(fl.asFloat());
                 module_->limitrewardstock();
