@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <optional>
 
 namespace {
@@ -937,28 +938,43 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
 
     // A lot the invoice sold that came in on consignment goes back to its
     // supplier as the sale posted it.
-    std::map<QString, bool> consignedlots;
-    const auto consigned = [&](const tlot &lot) {
-        if (lot.reference == run.id)
-            return false; // a lot of this return's own
-        const QString key = lot.productid + u'\x1f' + lot.snproduct + u'\x1f' + lot.supplier + u'\x1f' +
-                            lot.reference + u'\x1f' + lot.datereference;
-        auto it = consignedlots.find(key);
-        if (it == consignedlots.end()) {
-            kit::SqlQuery c(QStringLiteral("sqlconsignedlot"), conn_);
-            c.setSql(QStringLiteral("select count(*) as n from inventory where productid=:pproductid and "
-                                    "snproduct=:psn and supplier=:psupplier and reference=:preference and "
-                                    "datereference=:pdatereference and transtype=:pcode"));
-            c.setParam(QStringLiteral("pproductid"), lot.productid);
-            c.setParam(QStringLiteral("psn"), lot.snproduct);
-            c.setParam(QStringLiteral("psupplier"), lot.supplier);
-            c.setParam(QStringLiteral("preference"), lot.reference);
-            c.setParam(QStringLiteral("pdatereference"), lot.datereference);
-            c.setParam(QStringLiteral("pcode"), stockcode::consignin);
-            c.open();
-            it = consignedlots.emplace(key, num(&c, "n") > 0).first;
+    // (read once for the invoice's lots: the consignment-in rows of its
+    // products among the references it sold from)
+    std::set<QString> consignedlots;
+    const auto lotkey = [](const QString &product, const QString &sn, const QString &supplier, const QString &ref,
+                           const QString &dateref) {
+        return product + u'\x1f' + sn + u'\x1f' + supplier + u'\x1f' + ref + u'\x1f' + dateref;
+    };
+    if (!sold.empty()) {
+        QStringList products, references;
+        for (const tstockrow &row : sold) {
+            products << row.productid;
+            references << row.reference;
         }
-        return it->second;
+        products.removeDuplicates();
+        references.removeDuplicates();
+        QStringList pn, rn;
+        for (int k = 0; k < products.size(); ++k)
+            pn << QStringLiteral(":pp%1").arg(k);
+        for (int k = 0; k < references.size(); ++k)
+            rn << QStringLiteral(":pr%1").arg(k);
+        kit::SqlQuery c(QStringLiteral("sqlconsignedlot"), conn_);
+        c.setSql(QStringLiteral("select distinct productid,snproduct,supplier,reference,datereference from inventory "
+                                "where transtype=:pcode and productid in (") +
+                 pn.join(u',') + QStringLiteral(") and reference in (") + rn.join(u',') + QStringLiteral(")"));
+        c.setParam(QStringLiteral("pcode"), stockcode::consignin);
+        for (int k = 0; k < products.size(); ++k)
+            c.setParam(QStringLiteral("pp%1").arg(k), products.at(k));
+        for (int k = 0; k < references.size(); ++k)
+            c.setParam(QStringLiteral("pr%1").arg(k), references.at(k));
+        c.open();
+        for (c.first(); !c.eof(); c.next())
+            consignedlots.insert(lotkey(str(&c, "productid"), str(&c, "snproduct"), str(&c, "supplier"),
+                                        str(&c, "reference"), str(&c, "datereference")));
+    }
+    const auto consigned = [&](const tlot &lot) {
+        return lot.reference != run.id &&
+               consignedlots.count(lotkey(lot.productid, lot.snproduct, lot.supplier, lot.reference, lot.datereference));
     };
     const auto payableof = [&](const QString &supplier) {
         auto it = run.payables.find(supplier);
