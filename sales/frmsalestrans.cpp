@@ -63,11 +63,9 @@ rules::tkelvoevaluator *ruleevaluator(truleset set)
     return nullptr;
 }
 
-} // namespace
-
 // What the document module needs of the program: rights, questions, the
 // rule evaluators, formats, units and the company's switches.
-tsalescontext makesalescontext()
+tsalescontext makecontext()
 {
     tsalescontext c;
     if (!frmoptionsfo)
@@ -115,6 +113,8 @@ tsalescontext makesalescontext()
     return c;
 }
 
+} // namespace
+
 const tsalesmode &chosensalesmode()
 {
     const tsalesmode *m = salestransmode(windowmode(QStringLiteral("salestransmode")),
@@ -135,7 +135,7 @@ tfrmsalestransfo::tfrmsalestransfo(const tsalesmode &mode, QWidget *parent) : td
     // its own window object name inside it.
     k.objectname = L(mode.objectname ? mode.objectname : "frmsalestransfo");
     setkind(k);
-    module_ = std::make_unique<tsalesdocmodule>(mode, connection(), transaction(), makesalescontext(), this);
+    module_ = std::make_unique<tsalesdocmodule>(mode, connection(), transaction(), makecontext(), this);
     setheader(module_->sqlsalescount, module_->sqlsales);
     build();
     wireservices();
@@ -849,3 +849,5 @@ void tfrmsalestransfo::onclose()
             q->cancel();
     tdocframefo::onclose();
 }
+
+tsalescontext makesalescontext() { return makecontext(); }
