@@ -497,6 +497,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
         addmissingprimarykeys(connection);
         addlookupindexes(connection);
         addstocklots(connection);
+        addsavewitness(connection);
         addmissingcolumns(connection);
         result.outcome = O::current;
         return result;
@@ -512,6 +513,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     addmissingprimarykeys(connection);
     addlookupindexes(connection);
     addstocklots(connection);
+    addsavewitness(connection);
     addmissingcolumns(connection);
     result.outcome = O::upgraded;
     result.versiontext = schemaversion;

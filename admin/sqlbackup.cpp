@@ -402,7 +402,7 @@ const QStringList &backuptables()
             "salesmanrecords salesmanrecorddetail salesmancommvar employeesalaries salesmancommvarrecords "
             "customerpoint servicedoercommperiod servicedoerrecords servicedoerrecorddetail servicedoercommvar "
             "servicedoercommvarrecords salarypayments salaryperiod supplierdp customerdp fixedassetgroup fixedasset "
-            "depreciationrecords general_log")
+            "depreciationrecords savewitness general_log")
             .split(QLatin1Char(' '));
     return tables;
 }

@@ -1429,6 +1429,21 @@ void addlookupindexes(kit::tmysqlconnection &connection)
     }
 }
 
+void addsavewitness(kit::tmysqlconnection &connection)
+{
+    const bool logging = connection.changeLog();
+    connection.setChangeLog(false);
+    try {
+        connection.executeDirect(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS savewitness (station char(36) NOT NULL, token char(36) NOT NULL DEFAULT '', "
+            "updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, "
+            "PRIMARY KEY (station)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+    } catch (const std::exception &e) {
+        qInfo() << "save witnesses not made:" << e.what();
+    }
+    connection.setChangeLog(logging);
+}
+
 void addstocklots(kit::tmysqlconnection &connection)
 {
     // The stock ledger's lot table: made where it is missing, and filled

@@ -116,6 +116,9 @@ void addlookupindexes(kit::tmysqlconnection &connection);
 // filled from the ledger at every login to a database that lacks it or has
 // it empty beside counted ledger rows; a failure is logged, never raised.
 void addstocklots(kit::tmysqlconnection &connection);
+// The table of the save witnesses (dataentry/engine/docmodule.h), made at
+// every login to a database that lacks it; a failure is logged, never raised.
+void addsavewitness(kit::tmysqlconnection &connection);
 // The report columns a database already at this version may lack, added at
 // every login; nothing happens where they are.
 void addmissingcolumns(kit::tmysqlconnection &connection);

@@ -26,6 +26,7 @@
 #include "inventory/inventoryforms.h"
 #include "purchasing/purchaseforms.h"
 #include "reports/reportframe.h"
+#include "payroll/payrollforms.h"
 #include "rental/rentalforms.h"
 
 #include <QApplication>
@@ -111,6 +112,7 @@ int main(int argc, char **argv)
     registerfinanceforms();
     registerreportforms();
     registerrentalforms();
+    registerpayrollforms();
     tmainfo *w = new tmainfo;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->mainfo_onloaded();

@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -247,6 +248,14 @@ void tdocframefo::changelimit(tqvdbbutton &bar)
 
 void tdocframefo::recordbeforesave(tqvdbbutton &bar)
 {
+    // What was typed last is entered first, also when the save comes by its
+    // key and the focus stays in the editor.
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f)) {
+        if (auto *memo = qobject_cast<kit::DbMemo *>(f))
+            memo->commit();
+        else if (auto *edit = qobject_cast<kit::DbLineEdit *>(f); edit && edit->isModified())
+            emit edit->editingFinished();
+    }
     if (!checkbeforesave())
         bar.abortaction = true;
 }
@@ -258,7 +267,7 @@ void tdocframefo::recordsave(tqvdbbutton &bar)
         return;
     // A new document's number is its own: when the connection goes during
     // the commit, its header being there afterwards tells that the commit
-    // went through (of an edit nothing tells: the save counts as failed).
+    // went through; of an edit the module's witness of its save tells.
     kit::DataSet *header = wbuttonsdetail ? wbuttonsdetail->datasource() : nullptr;
     const char *idcolumn = mode_ && mode_->family ? mode_->family->idcolumn : nullptr;
     const QString id = header && idcolumn && header->active() ? header->fieldByName(QLatin1String(idcolumn))->asString()
@@ -282,6 +291,8 @@ void tdocframefo::recordsave(tqvdbbutton &bar)
     std::function<bool()> witness;
     if (isnew)
         witness = [&] { return savedbutlost = exists(); };
+    else if (module_ && !id.isEmpty())
+        witness = [&] { return savedbutlost = module_->editcommitted(); };
     lastsaveok_ = dbapplychanges(
         bar, *transaction(), {},
         [this] {
@@ -535,11 +546,6 @@ QLineEdit *tdocframefo::totalline(const char *name) const
     return nullptr;
 }
 
-void tdocframefo::showtotal(QLineEdit *box, std::function<QString()> value)
-{
-    totals_.emplace_back(box, std::move(value));
-}
-
 void tdocframefo::showtotals()
 {
     for (const auto &[box, value] : totals_)
@@ -720,7 +726,8 @@ void tdocframefo::newrecord(tqvdbbutton &)
     showtotals();
     for (QWidget *w : newfocus_) {
         const auto *e = qobject_cast<QLineEdit *>(w);
-        if (w && w->isEnabled() && !(e && e->isReadOnly()) && w->focusPolicy() != Qt::NoFocus) {
+        if (w && w->isVisibleTo(this) && w->isEnabled() && !(e && e->isReadOnly()) &&
+            w->focusPolicy() != Qt::NoFocus) {
             w->setFocus();
             return;
         }

@@ -250,8 +250,6 @@ protected:
     // One box of the totals a window lays out itself, shown by showtotals()
     // as the bar's are.
     QLineEdit *addtotal(QWidget *parent, tdoctotal box);
-    // A box elsewhere in the window that shows its total with the bar's.
-    void showtotal(QLineEdit *box, std::function<QString()> value);
     // The row's printouts over the datasets named for their templates,
     // keeping their printer in the state file, the units as a lookup.
     void buildreports(const std::vector<std::pair<const char *, kit::DataSet *>> &sources);

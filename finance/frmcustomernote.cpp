@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,6 +67,7 @@ tfrmcustomernotefo::~tfrmcustomernotefo()
 {
     tstatfile1->writeBeforeDestroy();
     // the editors leave their focus while the window goes: nothing follows
+    wcustomerid->removeEventFilter(this);
     disconnect(wcustomerid, nullptr, this, nullptr);
     disconnect(wlimit, nullptr, this, nullptr);
 }
@@ -172,7 +174,7 @@ void tfrmcustomernotefo::build()
     tstatfile1->keep(body);
     tstatfile1->keep(tdbwidgetgrid1);
     tstatfile1->keep(wlimit);
-    addpicture(n.sqlcustomer, QStringLiteral("image"), false);
+    wpicture = addpicture(n.sqlcustomer, QStringLiteral("image"), false);
     setnewfocus({wdivision, wcustomerid}, wnoteid);
 
     kit::SqlQuery *h = n.sqlcustomernote;
@@ -182,6 +184,7 @@ void tfrmcustomernotefo::build()
     };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     connect(wcustomerid, &QLineEdit::editingFinished, this, &tfrmcustomernotefo::wcustomerid_ondataentered);
+    wcustomerid->installEventFilter(this);
     auto findcustomer = [this] {
         if (wcustomerid->isReadOnly())
             return;
@@ -260,13 +263,28 @@ void tfrmcustomernotefo::wcustomerid_ondataentered()
     if (!h->active() || !h->editing())
         return;
     showheader();
-    const QString id = text(h, "customerid");
-    if (!id.isEmpty() && !module_->customerfound) {
-        message(id + QLatin1Char(' ') + getstr(QStringLiteral("str_notfound")));
-        wcustomerid->setFocus();
-    } else if (module_->customerfound) {
+    if (module_->customerfound && wcustomerid->hasFocus())
         wnoteid->setFocus();
-    }
+}
+
+void tfrmcustomernotefo::wcustomerid_ondefocus()
+{
+    kit::SqlQuery *h = module_->header();
+    if (!h->active() || !h->editing() || module_->customerfound)
+        return;
+    const QString id = text(h, "customerid");
+    if (id.isEmpty())
+        return;
+    message(id + QLatin1Char(' ') + getstr(QStringLiteral("str_notfound")));
+    wcustomerid->setFocus();
+}
+
+bool tfrmcustomernotefo::eventFilter(QObject *watched, QEvent *event)
+{
+    // after the focus left: the id typed is entered by then
+    if (watched == wcustomerid && event->type() == QEvent::FocusOut)
+        QTimer::singleShot(0, this, &tfrmcustomernotefo::wcustomerid_ondefocus);
+    return tdocframefo::eventFilter(watched, event);
 }
 
 void tfrmcustomernotefo::wlimit_ondataentered()
@@ -295,7 +313,7 @@ QString tfrmcustomernotefo::saveerror() const
     QString t;
     for (const QString &key : r.keys)
         t += getstr(key);
-    return t;
+    return r.detail.isEmpty() ? t : r.detail + QLatin1Char(' ') + t;
 }
 
 void tfrmcustomernotefo::aftersave()

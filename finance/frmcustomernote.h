@@ -31,7 +31,11 @@ public:
     void updatelang() override;
     void newrecord(tqvdbbutton &bar) override;
     void recordbeforedelete(tqvdbbutton &bar) override;
+    // The id entered: the customer is read again; found, the note type is next.
     void wcustomerid_ondataentered();
+    // The id left: an id naming no customer, while a note is entered, is
+    // told and the focus goes back to it.
+    void wcustomerid_ondefocus();
     void wlimit_ondataentered();
 
     kit::DbLookupCombo *wdivision = nullptr, *wnoteid = nullptr;
@@ -42,9 +46,11 @@ public:
     kit::DbMemo *wmemo = nullptr;
     kit::DbGrid *tdbwidgetgrid1 = nullptr;
     QSpinBox *wlimit = nullptr;
+    kit::DbImage *wpicture = nullptr; // none with pictures off
     kelvo::TKelvo *TKelvo1 = nullptr;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showheader() override;
     bool checkbeforesave() override;
     bool savedocument() override;

@@ -3,6 +3,7 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "dataentry/frmfinddocument.h"
 #include "dataentry/gridrotate.h"
 #include "inventory/inventorywidgets.h"
 #include "kit/apppath.h"
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,7 +87,23 @@ tfrmmasspricingfo::tfrmmasspricingfo(QWidget *parent) : tdockform(parent)
     labelled(wdivision, "wdivision", 0, 1);
     labelled(wdepartement, "wdepartement", 1, 1);
     labelled(wproductgroup, "wproductgroup", 2, 1);
-    labelled(wpurchaseid, "wpurchaseid", 3, 1);
+    {
+        auto *l = new QLabel(this);
+        l->setObjectName(QStringLiteral("lblwpurchaseid"));
+        wpurchaseid->setObjectName(QStringLiteral("wpurchaseid"));
+        auto *box = new QWidget(this);
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(1);
+        btnpurchaseid = new QToolButton(box);
+        btnpurchaseid->setObjectName(QStringLiteral("btnpurchaseid"));
+        btnpurchaseid->setText(QStringLiteral("..."));
+        btnpurchaseid->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(wpurchaseid);
+        h->addWidget(btnpurchaseid);
+        top->addWidget(l, 3, 1);
+        top->addWidget(box, 3, 2);
+    }
     labelled(wtarget, "wtarget", 0, 3);
     wexpression = new QPlainTextEdit(this);
     wexpression->setObjectName(QStringLiteral("wexpression"));
@@ -139,6 +157,12 @@ tfrmmasspricingfo::tfrmmasspricingfo(QWidget *parent) : tdockform(parent)
     connect(btnshowdlg, &QPushButton::clicked, this, [this] { btnshowdlg_onexecute(); });
     connect(btnprint, &QPushButton::clicked, this, [this] { btnprint_onexecute(); });
     connect(btncancel, &QPushButton::clicked, this, [this] { closeform(); });
+    connect(btnpurchaseid, &QToolButton::clicked, this, [this] { wpurchaseid_onexecute(); });
+    // Return in an empty purchase id opens the finder
+    connect(wpurchaseid, &QLineEdit::returnPressed, this, [this] {
+        if (wpurchaseid->text().trimmed().isEmpty())
+            wpurchaseid_onexecute();
+    });
 
     tstatfile1 = new kit::StatFile(this, QStringLiteral("./config/frmmasspricing.sta"));
     tstatfile1->setCreatePath(true);
@@ -418,4 +442,18 @@ void tfrmmasspricingfo::btnprint_onexecute()
     } catch (const std::exception &e) {
         showmessagesound(QString::fromUtf8(e.what()), {}, 1);
     }
+}
+
+bool tfrmmasspricingfo::wpurchaseid_onexecute()
+{
+    if (!connected())
+        return false;
+    if (!frmfindpurchaseid2fo)
+        frmfindpurchaseid2fo = new tfrmfinddocumentfo(tdocfind::purchase2, this);
+    QString id;
+    if (!frmfindpurchaseid2fo->findone(id))
+        return false;
+    wpurchaseid->setText(id);
+    wpurchaseid->setFocus();
+    return true;
 }

@@ -12,6 +12,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
+class tfrmfinddocumentfo;
 namespace kit {
 class DbGrid;
 class SqlQuery;
@@ -35,6 +37,9 @@ public:
     QRadioButton *wproduct = nullptr, *wproductmanagement = nullptr;
     QComboBox *wdivision = nullptr, *wdepartement = nullptr, *wproductgroup = nullptr, *wtarget = nullptr;
     QLineEdit *wpurchaseid = nullptr;
+    QToolButton *btnpurchaseid = nullptr;
+    // The purchase finder, made when first asked for.
+    tfrmfinddocumentfo *frmfindpurchaseid2fo = nullptr;
     QPlainTextEdit *wexpression = nullptr;
     QPushButton *btnrefresh = nullptr, *btnshowdlg = nullptr, *btntest = nullptr, *btnapply = nullptr,
                 *btncommit = nullptr, *btnrollback = nullptr, *btnprint = nullptr, *btncancel = nullptr;
@@ -57,6 +62,8 @@ public:
     void btnrollback_onexecute();
     void btnshowdlg_onexecute();
     void btnprint_onexecute();
+    // The purchase finder over every purchase; on OK the edit takes its id.
+    bool wpurchaseid_onexecute();
 
 private:
     void openlist(kit::SqlQuery *list, const tsqlandparams &sql);

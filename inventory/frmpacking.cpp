@@ -3,6 +3,7 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/main.h"
+#include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/sqlquery.h"
 #include "kit/sound.h"
@@ -239,6 +240,17 @@ tfrmpackinglistfo::tfrmpackinglistfo(bool packed, QWidget *parent) : tdockform(p
     caption->setAlignment(Qt::AlignCenter);
     main->addWidget(caption);
     main->addWidget(wgrid, 1);
+    // a bar with only its close button, which asks before closing
+    wbuttonsdetail = new tqvdbbutton(this);
+    wbuttonsdetail->setObjectName(QStringLiteral("wbuttonsdetail"));
+    if (frmoptionsfo)
+        wbuttonsdetail->setsharedactions(frmoptionsfo->actions());
+    wbuttonsdetail->setorientation(dbtHorizontal);
+    wbuttonsdetail->setpagevisible(false);
+    wbuttonsdetail->setvisiblebuttons({dbb_close});
+    wbuttonsdetail->setenablebuttons({dbb_close});
+    wbuttonsdetail->events_close_onafterexecute = [this](tqvdbbutton &) { closeform(); };
+    main->addWidget(wbuttonsdetail);
     tstatfile1 = new kit::StatFile(this, packed ? QStringLiteral("./config/frmpacked.sta")
                                                 : QStringLiteral("./config/frmunpacked.sta"));
     tstatfile1->setCreatePath(true);

@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class tqvdbbutton;
 namespace kit {
 class DataSet;
 class DbGrid;
@@ -52,5 +53,6 @@ public:
     ~tfrmpackinglistfo() override;
     kit::SqlQuery *query = nullptr;
     kit::DbGrid *wgrid = nullptr;
+    tqvdbbutton *wbuttonsdetail = nullptr;
     kit::StatFile *tstatfile1 = nullptr;
 };

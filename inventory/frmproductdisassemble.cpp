@@ -95,7 +95,6 @@ tfrmproductdisassemblefo::tfrmproductdisassemblefo(QWidget *parent) : tdocframef
     wamtitem = totalline("wamtitem");
     wsumqty = totalline("wsumqty");
     wsumcogs = totalline("wsumcogs");
-    showtotal(wtotal, [this] { return money(module_->total()); });
     body->addWidget(lines);
     body->setStretchFactor(1, 1);
     auto *l = new QVBoxLayout(wclient);
@@ -237,7 +236,7 @@ QWidget *tfrmproductdisassemblefo::buildheader()
     wcogs->setField(module_->sqlproductdisassemble, QStringLiteral("cogs"));
     wcogs->setReadOnly(true);
     wcogs->setFocusPolicy(Qt::NoFocus);
-    wtotal = totalbox(tgroupbox1, "wtotal");
+    wtotal = addtotal(tgroupbox1, {"wtotal", [this] { return money(module_->total()); }});
     const trow rows1[] = {{"lblgroupid", "lbl_id", idbox},
                           {"lblgroupname", "str_name", wgroupname},
                           {"lblgroupsn", "lbl_serialnumber", wgroupsn},

@@ -31,6 +31,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -332,9 +333,49 @@ void tfrmsalesposfo::bindcommands()
     mnufind = wmenu->addAction(QString());
     mnufind->setObjectName(QStringLiteral("find"));
     connect(mnufind, &QAction::triggered, frmoptionsposfo->action("actfind"), &QAction::trigger);
+    auto entry = [this](auto *menu, const char *name, const char *action) {
+        QAction *a = menu->addAction(QString());
+        a->setObjectName(L(name));
+        if (action)
+            connect(a, &QAction::triggered, frmoptionsposfo->action(action), &QAction::trigger);
+        return a;
+    };
+    mnuinputproduct = entry(wmenu, "inputproduct", "actproduct");
+    mnugeneraldata = entry(wmenu, "generaldata", "actother");
+    mnuadditional = wmenu->addMenu(QString());
+    mnuadditional->setObjectName(QStringLiteral("mnuadditional"));
+    mnusalesexpenses = entry(mnuadditional, "mnusalesexpenses", nullptr);
+    mnuothertax = entry(mnuadditional, "mnuothertax", nullptr);
+    mnupayment = entry(wmenu, "payment", "actpayment");
     mnuoptions = wmenu->addAction(QString());
     mnuoptions->setObjectName(QStringLiteral("options"));
     connect(mnuoptions, &QAction::triggered, frmoptionsposfo->action("actoptions"), &QAction::trigger);
+    mnupending = wmenu->addMenu(QString());
+    mnupending->setObjectName(QStringLiteral("pending"));
+    for (int i = 0; i < 3; ++i)
+        savepending[i] = entry(mnupending, ("savepending" + std::to_string(i + 1)).c_str(), nullptr);
+    mnupending->addSeparator();
+    for (int i = 0; i < 3; ++i)
+        loadpending[i] = entry(mnupending, ("loadpending" + std::to_string(i + 1)).c_str(), nullptr);
+    mnuorder = entry(wmenu, "actorder", "actorder");
+    mnudo = entry(wmenu, "actdo", "actdo");
+
+    tpopupmenu1 = new QMenu(wgrid);
+    tpopupmenu1->setObjectName(QStringLiteral("tpopupmenu1"));
+    mnuinventorybalance = entry(tpopupmenu1, "inventorybalance", nullptr);
+    mnuroundprice = entry(tpopupmenu1, "roundprice", "actRoundPrice");
+    mnusalesprice = entry(tpopupmenu1, "salesprice", "actSalesHistory");
+    mnupurchaseprice = entry(tpopupmenu1, "purchaseprice", nullptr);
+    mnumassdisc = entry(tpopupmenu1, "massdisc", "actMassDisc");
+    wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wgrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { tpopupmenu1->popup(wgrid->viewport()->mapToGlobal(p)); });
+    // fixed discounts leave no mass discount; the price histories follow
+    // their rights, the stock popup the cashier's option
+    mnumassdisc->setEnabled(!userright(QStringLiteral("053014")));
+    mnusalesprice->setEnabled(userright(QStringLiteral("053016")));
+    mnupurchaseprice->setEnabled(userright(QStringLiteral("053015")));
+    mnuinventorybalance->setEnabled(frmoptionsposfo->wshowstock->isChecked());
     // without either right to list sales there is nothing to find
     mnufind->setVisible(userright(QStringLiteral("053001")) || userright(QStringLiteral("053002")));
     frmoptionsposfo->action("actfind")->setEnabled(mnufind->isVisible());
@@ -649,6 +690,7 @@ void tfrmsalesposfo::showoptions()
     frmoptionsposfo->writestate();
     applyoptions();
     makereadonly(readonly());
+    mnuinventorybalance->setEnabled(frmoptionsposfo->wshowstock->isChecked());
     wid->setFocus();
 }
 
@@ -726,6 +768,27 @@ void tfrmsalesposfo::updatelang()
     }
     mnufind->setText(getlabel(QStringLiteral("lbl_findsale")));
     mnuoptions->setText(getlabel(QStringLiteral("lbl_posoptions")));
+    const std::pair<QAction *, const char *> entries[] = {
+        {mnuinputproduct, "lbl_inputproduct"},
+        {mnugeneraldata, "lbl_generaldata"},
+        {mnusalesexpenses, "lbl_expenses"},
+        {mnuothertax, "lbl_extratax"},
+        {mnupayment, "lbl_payment"},
+        {mnuorder, "lbl_fromsalesorder"},
+        {mnudo, "lbl_fromdeliveryorder"},
+        {mnuinventorybalance, "lbl_inventorybalance"},
+        {mnusalesprice, "lbl_salespricehistory"},
+        {mnupurchaseprice, "lbl_purchasepricehistory"},
+        {mnumassdisc, "lbl_massdisc"}};
+    for (const auto &[a, key] : entries)
+        a->setText(getlabel(L(key)));
+    mnuroundprice->setText(getstr(QStringLiteral("str_roundprice")));
+    mnuadditional->setTitle(getlabel(QStringLiteral("lbl_additional")));
+    mnupending->setTitle(getlabel(QStringLiteral("lbl_pendingsales")));
+    for (int i = 0; i < 3; ++i) {
+        savepending[i]->setText(getlabel(QStringLiteral("lbl_savepending%1").arg(i + 1)));
+        loadpending[i]->setText(getlabel(QStringLiteral("lbl_loadpending%1").arg(i + 1)));
+    }
     wid->setToolTip(gethint(QStringLiteral("hint_idbarcode")) + gethint(QStringLiteral("hint_idbarcode2")));
 }
 

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QAction;
 class QPushButton;
@@ -91,6 +92,15 @@ public:
                 *btndelete = nullptr, *btnprint = nullptr, *btnclose = nullptr;
     QMenuBar *wmenu = nullptr;
     QAction *mnufind = nullptr, *mnuoptions = nullptr;
+    // Entries of the line, payment, held-sale and order commands, and the
+    // grid's popup: each triggers the options dialog's action of its key.
+    QAction *mnuinputproduct = nullptr, *mnugeneraldata = nullptr, *mnupayment = nullptr;
+    QMenu *mnuadditional = nullptr, *mnupending = nullptr;
+    QAction *mnusalesexpenses = nullptr, *mnuothertax = nullptr, *mnuorder = nullptr, *mnudo = nullptr;
+    QAction *savepending[3] = {}, *loadpending[3] = {};
+    QMenu *tpopupmenu1 = nullptr;
+    QAction *mnuinventorybalance = nullptr, *mnuroundprice = nullptr, *mnusalesprice = nullptr,
+            *mnupurchaseprice = nullptr, *mnumassdisc = nullptr;
     QLabel *wstatus = nullptr;
     tqvpoledisplay *tqvpoledisplay1 = nullptr;
     tfrmoptionsposfo *frmoptionsposfo = nullptr;

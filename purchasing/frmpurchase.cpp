@@ -4,6 +4,7 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/messages.h"
+#include "dataentry/frmfinddocument.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
@@ -21,12 +22,15 @@
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvodatasources.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -56,6 +60,21 @@ QString displayrealformat()
         return frmoptionsfo->wformdispreal->currentText();
     return QStringLiteral("#,##0.00");
 }
+
+// A key handler of one editor.
+class tkeyfilter : public QObject {
+public:
+    tkeyfilter(QObject *parent, std::function<bool(QKeyEvent *)> onkey) : QObject(parent), onkey_(std::move(onkey)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        return e->type() == QEvent::KeyPress && onkey_(static_cast<QKeyEvent *>(e));
+    }
+
+private:
+    std::function<bool(QKeyEvent *)> onkey_;
+};
 
 // What the module needs of the program; its questions ask for a confirmation.
 tdoccontext makecontext()
@@ -137,6 +156,7 @@ tfrmpurchasefo::tfrmpurchasefo(int mode, QWidget *parent) : tdocframefo(parent)
         module_->openlists();
         lbdivision_->load();
         lbcurrency_->load();
+        lbshipment_->load();
         wbuttonsdetail->doopenrecordset();
     }
 }
@@ -156,6 +176,12 @@ QString tfrmpurchasefo::messagetext() const
 namespace {
 void lookups(tpurchasedocmodule &m, kit::GridColumn &g)
 {
+    if (g.field == QLatin1String("purchaseqty"))
+        g.field = QLatin1String(m.qtycolumn());
+    else if (g.field == QLatin1String("purchasetax"))
+        g.field = QLatin1String(m.taxcolumn());
+    else if (g.field == QLatin1String("debit"))
+        g.field = QLatin1String(m.amountcolumn());
     if (g.kind == kit::GridColumnKind::Lookup && g.field != QLatin1String("unit")) {
         g.showlookuptext = true;
         if (g.field == QLatin1String("departement"))
@@ -167,7 +193,7 @@ void lookups(tpurchasedocmodule &m, kit::GridColumn &g)
         else if (g.field == QLatin1String("purchaseexpid"))
             g.lookup = m.sqlexpenses;
     }
-    if (g.field == QLatin1String("purchaseqty")) {
+    if (g.field == QLatin1String(m.qtycolumn())) {
         g.minvalue = 0;
         g.maxvalue = 1e15;
     }
@@ -233,6 +259,9 @@ void tfrmpurchasefo::build()
     wgridtax = makegrid("wgridtax", module_->sqlextratax, taxcolumns, std::size(taxcolumns));
     wgridexpenses = makegrid("wgridexpenses", module_->sqlexpensesdetail, expensecolumns, std::size(expensecolumns));
     wgridpayments = makegrid("wgridpayments", module_->sqlpaymentdetail, paymentcolumns, std::size(paymentcolumns));
+    auto *f11 = new QShortcut(QKeySequence(Qt::Key_F11), wgridpayments);
+    f11->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f11, &QShortcut::activated, this, [this] { fillremainder(); });
     for (kit::DbGrid *g : {wgrid, wgridreward, wgridtax, wgridexpenses, wgridpayments})
         wpages->addTab(g, QString());
     body->addWidget(wpages);
@@ -330,6 +359,13 @@ QWidget *tfrmpurchasefo::buildheader()
         if (auto *l = w->findChild<QLabel *>(QStringLiteral("lblgoodsreceipt")))
             l->hide();
     }
+    buildparty(w, g);
+    if (module_->isreturn()) {
+        worderid->hide();
+        if (auto *l = w->findChild<QLabel *>(QStringLiteral("lblorderid")))
+            l->hide();
+        bindreturn(w, g);
+    }
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     return w;
@@ -358,7 +394,7 @@ QWidget *tfrmpurchasefo::buildtotals()
     wamtdisc = add("lblamtdisc", "lbl_discount", "wamtdisc", &tpurchasetotals::alldiscount);
     wamttax = add("lblamttax", "str_tax", "wamttax", &tpurchasetotals::tax);
     wamtnetto = add("lblamtnetto", "lbl_net", "wamtnetto", &tpurchasetotals::netto);
-    wvaluedisc2 = headereditor<kit::DbLineEdit>(w, "wvaluedisc2", QStringLiteral("purchasevaluedisc"));
+    wvaluedisc2 = headereditor<kit::DbLineEdit>(w, "wvaluedisc2", L(module_->headervaluecolumn()));
     place("lblvaluedisc2", "str_valuedisc", wvaluedisc2);
     wamtexpenses = add("lblamtexpenses", "lbl_expenses", "wamtexpenses", &tpurchasetotals::expenses);
     wpurchasenet = add("lblpurchasenet", "lbl_total", "wpurchasenet", &tpurchasetotals::total);
@@ -377,6 +413,8 @@ void tfrmpurchasefo::updatelang()
         wpages->setTabText(3, getstr(QStringLiteral("str_expenses")));
         wpages->setTabText(4, getlabel(QStringLiteral("lbl_payment")));
     }
+    if (wperinvoice)
+        wperinvoice->setText(getlabel(QStringLiteral("lbl_perinvoice")));
     struct tgridtitles {
         kit::DbGrid *grid;
         const char *const (*columns)[3];
@@ -394,7 +432,12 @@ void tfrmpurchasefo::makereadonly(bool readonly)
     tdocframefo::makereadonly(readonly);
     if (!btnsupplier)
         return;
+    if (btnpurchaseidref) {
+        btnpurchaseidref->setEnabled(!readonly && wperinvoice->isChecked());
+        wperinvoice->setEnabled(!readonly);
+    }
     btnsupplier->setEnabled(!wsupplierid->isReadOnly());
+    btnpurchaser->setEnabled(!wpurchaserid->isReadOnly());
     for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments}) {
         g->setEditable(!readonly);
         g->dataSet()->setReadOnly(readonly);
@@ -462,11 +505,24 @@ void tfrmpurchasefo::bindheader()
                 module_->entercurrency(fl.asString());
                 showtotals();
             };
+        if (kit::Field *f = on("purchaser"))
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->enterpurchaser(fl.asString()) == tdocentry::notfound) {
+                    message(messagetext());
+                    wpurchaserid->setFocus();
+                }
+                wpurchasername->setText(module_->purchasername());
+            };
+        for (const char *term : {"earlydiscvalue", "earlydiscdays", "duedays"})
+            if (kit::Field *f = on(term))
+                f->ondataentered = [this](kit::Field &) { showbalance(); };
         for (const char *rate : {"ratedefault", "rateused"})
             if (kit::Field *f = on(rate))
                 f->ondataentered = [this](kit::Field &) { module_->convertcurrency(); };
-        if (kit::Field *f = on("purchasevaluedisc"))
+        if (kit::Field *f = on(module_->headervaluecolumn()))
             f->ondataentered = [this](kit::Field &) { showtotals(); };
+        if (kit::Field *f = on("purchaseidref"); f && module_->isreturn())
+            f->ondataentered = [this](kit::Field &fl) { takeover(fl.asString()); };
     };
 }
 
@@ -480,6 +536,7 @@ void tfrmpurchasefo::bindlines()
             if (afterpost)
                 afterpost(ds);
             showtotals();
+            showbalance();
         };
         q->AfterDelete = [this](kit::DataSet &) { showtotals(); };
     }
@@ -516,24 +573,34 @@ void tfrmpurchasefo::bindlines()
                 if (module_->enterunit(fl.asString()) == tdocentry::refused)
                     message(messagetext());
                 // the quantity held to the maximum stock in the new unit, without a question
-                kit::Field *q = module_->sqlpurchasedetail->fieldByName(QStringLiteral("purchaseqty"));
-                const double limited = module_->limitqty(q->asFloat(), false);
+                kit::Field *q = module_->sqlpurchasedetail->fieldByName(L(module_->qtycolumn()));
+                const double limited = module_->isreturn() ? module_->limitreturnqty(q->asFloat())
+                                                           : module_->limitqty(q->asFloat(), false);
                 if (limited != q->asFloat())
                     q->setAsFloat(limited);
             };
-        if (kit::Field *f = on("purchaseqty"))
-            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
+        if (kit::Field *f = on("unit"))
+            f->onsetvalue = [this](kit::Field &, QVariant &, bool &accept) {
+                if (consumedwarned_ && !askconsumed())
+                    accept = false;
+            };
+        if (kit::Field *f = on(module_->qtycolumn()))
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                if (consumedwarned_ && !askconsumed()) {
+                    accept = false;
+                    return;
+                }
                 bool number = false;
                 const double typed = v.toDouble(&number);
                 if (number)
-                    v = module_->limitqty(typed);
+                    v = module_->isreturn() ? module_->limitreturnqty(typed) : module_->limitqty(typed);
             };
-        for (const char *name : {"purchaseqty", "price", "percentdisc"})
+        for (const char *name : {module_->qtycolumn(), "price", "percentdisc"})
             if (kit::Field *f = on(name))
                 f->ondataentered = [this](kit::Field &) { module_->calcdisc(); };
         if (kit::Field *f = on("valuedisc"))
             f->ondataentered = [this](kit::Field &fl) { module_->typediscountvalue(fl.asFloat()); };
-        for (const char *name : {"taxid", "purchasetax"})
+        for (const char *name : {"taxid", module_->taxcolumn()})
             if (kit::Field *f = on(name))
                 f->ondataentered = [this](kit::Field &) { module_->calctax(); };
         showtotals();
@@ -543,8 +610,10 @@ void tfrmpurchasefo::bindlines()
     module_->sqlpaymentdetail->AfterOpen = [this, paymentsopen](kit::DataSet &ds) {
         if (paymentsopen)
             paymentsopen(ds);
-        if (kit::Field *f = ds.findField(QStringLiteral("debit")))
+        if (kit::Field *f = ds.findField(L(module_->amountcolumn())))
             f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &) {
+                if (module_->isreturn())
+                    return; // a refund may exceed the return (the check before the save says so)
                 kit::DataSet *p = module_->sqlpaymentdetail;
                 const int type = p->fieldByName(QStringLiteral("paymenttype"))->asInteger();
                 v = module_->limitpayment(v.toDouble(), fl.asFloat(), type);
@@ -562,6 +631,10 @@ void tfrmpurchasefo::supplierentered()
         s->open();
     }
     wsuppliername->setText(!id.isEmpty() && s->active() && !s->isEmpty() ? text(s, "name") : QString());
+    wpurchasername->setText(module_->purchasername());
+    limit_ = !id.isEmpty() ? module_->creditlimit() : 0;
+    owed_ = !id.isEmpty() ? module_->supplierbalance() : 0;
+    showbalance();
     // the rates are shown only for a currency other than the company's
     const QString cur = text(module_->sqlpurchase, "currtrans");
     const bool other = !cur.isEmpty() && cur != module_->settings().defcurrency;
@@ -582,15 +655,139 @@ void tfrmpurchasefo::showheader()
     scrolling_ = true;
     module_->showdetail();
     supplierentered();
+    showreturn();
     showtotals();
     scrolling_ = false;
 }
 
+void tfrmpurchasefo::buildparty(QWidget *w, QGridLayout *g)
+{
+    auto *purchaserbox = new QWidget(w);
+    auto *ph = new QHBoxLayout(purchaserbox);
+    ph->setContentsMargins(0, 0, 0, 0);
+    ph->setSpacing(1);
+    wpurchaserid = headereditor<kit::DbLineEdit>(purchaserbox, "wpurchaserid", QStringLiteral("purchaser"));
+    btnpurchaser = new QToolButton(purchaserbox);
+    btnpurchaser->setObjectName(QStringLiteral("btnpurchaser"));
+    btnpurchaser->setText(QStringLiteral("..."));
+    btnpurchaser->setFocusPolicy(Qt::NoFocus);
+    wpurchasername = new QLineEdit(purchaserbox);
+    wpurchasername->setObjectName(QStringLiteral("wpurchasername"));
+    wpurchasername->setReadOnly(true);
+    wpurchasername->setFocusPolicy(Qt::NoFocus);
+    ph->addWidget(wpurchaserid, 1);
+    ph->addWidget(btnpurchaser);
+    ph->addWidget(wpurchasername, 2);
+    connect(btnpurchaser, &QToolButton::clicked, this, [this] {
+        kit::SqlQuery *hd = module_->sqlpurchase;
+        tfrmfindmasterfo *finder = frmfindemployeefo();
+        if (!finder || !hd->editing())
+            return;
+        QString id = text(hd, "purchaser");
+        if (finder->findmaster(id))
+            hd->fieldByName(QStringLiteral("purchaser"))->enterText(id);
+    });
+    lbshipment_ = new kit::LookupBuffer(QStringLiteral("lbshipment"), this);
+    lbshipment_->setDataSet(module_->sqlshipments, {QStringLiteral("id"), QStringLiteral("name")});
+    wshipment = headereditor<kit::DbLookupCombo>(w, "wshipment", QStringLiteral("shipment"));
+    wshipment->setLookup(lbshipment_, QStringLiteral("id"), QStringLiteral("name"));
+
+    auto *termsbox = new QWidget(w);
+    auto *th = new QHBoxLayout(termsbox);
+    th->setContentsMargins(0, 0, 0, 0);
+    wearlydiscvalue = headereditor<kit::DbLineEdit>(termsbox, "wearlydiscvalue", QStringLiteral("earlydiscvalue"));
+    wearlydiscdays = headereditor<kit::DbLineEdit>(termsbox, "wearlydiscdays", QStringLiteral("earlydiscdays"));
+    wduedays = headereditor<kit::DbLineEdit>(termsbox, "wduedays", QStringLiteral("duedays"));
+    wtopstring = new QLineEdit(termsbox);
+    wtopstring->setObjectName(QStringLiteral("wtopstring"));
+    wtopstring->setReadOnly(true);
+    wtopstring->setFocusPolicy(Qt::NoFocus);
+    for (QWidget *e : {static_cast<QWidget *>(wearlydiscvalue), static_cast<QWidget *>(wearlydiscdays),
+                       static_cast<QWidget *>(wduedays)})
+        th->addWidget(e, 1);
+    th->addWidget(wtopstring, 3);
+
+    wcreditlimit = new QLineEdit(w);
+    wcreditlimit->setObjectName(QStringLiteral("wcreditlimit"));
+    wcurbalance = new QLineEdit(w);
+    wcurbalance->setObjectName(QStringLiteral("wcurbalance"));
+    for (QLineEdit *e : {wcreditlimit, wcurbalance}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(Qt::AlignRight);
+    }
+    g->addWidget(textlabel(w, "lblpurchaser", "lbl_purchaser"), 8, 0);
+    g->addWidget(purchaserbox, 8, 1);
+    g->addWidget(textlabel(w, "lblshipment", "lbl_shipment"), 8, 2);
+    g->addWidget(wshipment, 8, 3);
+    g->addWidget(textlabel(w, "lblterms", "lbl_terms"), 9, 0);
+    g->addWidget(termsbox, 9, 1, 1, 3);
+    g->addWidget(textlabel(w, "lblcreditlimit", "lbl_creditlimit"), 10, 0);
+    g->addWidget(wcreditlimit, 10, 1);
+    g->addWidget(textlabel(w, "lblcurbalance", "lbl_curbalance"), 10, 2);
+    g->addWidget(wcurbalance, 10, 3);
+    // a return shows the invoice's terms, not its own
+    if (module_->isreturn())
+        termsbox->setEnabled(false);
+}
+
+// The credit limit and the balance with this document's unpaid part; the
+// terms in words.
+void tfrmpurchasefo::showbalance()
+{
+    if (!wcreditlimit)
+        return;
+    const bool known = !text(module_->sqlpurchase, "supplierid").isEmpty();
+    const QString format = displayrealformat();
+    wcreditlimit->setText(known ? kit::formatFloat(limit_, format) : QString());
+    const double owed = known ? owed_ : 0;
+    const double sign = module_->isreturn() ? -1 : 1; // a return lowers what is owed
+    wcurbalance->setText(known ? kit::formatFloat(owed + sign * module_->totals().payable, format) : QString());
+    kit::SqlQuery *h = module_->sqlpurchase;
+    auto number = [h](const char *field) {
+        kit::Field *f = h->active() && !h->isEmpty() ? h->findField(L(field)) : nullptr;
+        return f && !f->isNull() ? f->asFloat() : 0.0;
+    };
+    wtopstring->setText(h->active() && (!h->isEmpty() || h->editing())
+                            ? formatpaymentterms(number("earlydiscvalue"), static_cast<int>(number("earlydiscdays")),
+                                                 static_cast<int>(number("duedays")))
+                            : QString());
+}
+
+void tfrmpurchasefo::fillremainder()
+{
+    kit::SqlQuery *p = module_->sqlpaymentdetail;
+    if (readonly() || !module_->sqlpurchase->editing() || !p->active())
+        return;
+    if (!p->editing()) {
+        if (p->isEmpty())
+            p->append();
+        else
+            p->edit();
+    }
+    kit::Field *amount = p->fieldByName(L(module_->amountcolumn()));
+    const double left = module_->remainder();
+    if (left > 0)
+        amount->setAsFloat(amount->asFloat() + left);
+    showtotals();
+}
+
 void tfrmpurchasefo::documentstarted()
 {
+    consumedwarned_ = false;
     wmemoedit->setEnabled(false);
     wpages->setCurrentIndex(0);
     supplierentered();
+    if (module_->isreturn()) {
+        // the lines open once the invoice is taken over (or the return has none)
+        showreturn();
+        lockreturnlines(true);
+        if (text(module_->sqlpurchase, "division").isEmpty() && wdivision->focusPolicy() != Qt::NoFocus)
+            wdivision->setFocus();
+        else
+            wpurchaseidref->setFocus();
+        return;
+    }
     // the first empty one of division, number, supplier, else the lines
     if (text(module_->sqlpurchase, "division").isEmpty() && wdivision->focusPolicy() != Qt::NoFocus)
         wdivision->setFocus();
@@ -602,12 +799,162 @@ void tfrmpurchasefo::documentstarted()
         wgrid->setFocus();
 }
 
-void tfrmpurchasefo::editstarted() { wmemoedit->setEnabled(module_->editingsaved()); }
+bool tfrmpurchasefo::askconsumed() const
+{
+    return askyesnosound(getstr(QStringLiteral("str_editpucrhwarn")), getcaption(QStringLiteral("cap_warning")),
+                         QMessageBox::No, 0);
+}
+
+void tfrmpurchasefo::beforeeditrecord(tqvdbbutton &bar)
+{
+    consumedwarned_ = false;
+    if (!module_->savefailed() && module_->consumedlater()) {
+        if (!askconsumed()) {
+            bar.abortaction = true;
+            return;
+        }
+        consumedwarned_ = true;
+    }
+    tdocframefo::beforeeditrecord(bar);
+}
+
+void tfrmpurchasefo::editstarted()
+{
+    wmemoedit->setEnabled(module_->editingsaved());
+    if (module_->isreturn()) {
+        module_->loadinvoice(); // the balances without this return's own lines
+        showreturn();
+    }
+}
+
+// Returns
+
+void tfrmpurchasefo::bindreturn(QWidget *w, QGridLayout *g)
+{
+    auto *refbox = new QWidget(w);
+    auto *rh = new QHBoxLayout(refbox);
+    rh->setContentsMargins(0, 0, 0, 0);
+    rh->setSpacing(1);
+    wpurchaseidref = headereditor<kit::DbLineEdit>(refbox, "wpurchaseidref", QStringLiteral("purchaseidref"));
+    btnpurchaseidref = new QToolButton(refbox);
+    btnpurchaseidref->setObjectName(QStringLiteral("btnpurchaseidref"));
+    btnpurchaseidref->setText(QStringLiteral("..."));
+    btnpurchaseidref->setFocusPolicy(Qt::NoFocus);
+    rh->addWidget(wpurchaseidref, 1);
+    rh->addWidget(btnpurchaseidref);
+    winvoicebalance = new QLineEdit(w);
+    winvoicebalance->setObjectName(QStringLiteral("winvoicebalance"));
+    winvoicebalance->setReadOnly(true);
+    winvoicebalance->setFocusPolicy(Qt::NoFocus);
+    winvoicebalance->setAlignment(Qt::AlignRight);
+    wperinvoice = new QCheckBox(w);
+    wperinvoice->setObjectName(QStringLiteral("wperinvoice"));
+    wperinvoice->setChecked(true);
+    wwarning = new QLabel(w);
+    wwarning->setObjectName(QStringLiteral("wwarning"));
+    wwarning->setWordWrap(true);
+    wwarning->hide();
+    g->addWidget(textlabel(w, "lblpurchaseidref", "lbl_purchaseidref"), 6, 0);
+    g->addWidget(refbox, 6, 1);
+    g->addWidget(textlabel(w, "lblinvoicebalance", "lbl_invoicebalance"), 6, 2);
+    g->addWidget(winvoicebalance, 6, 3);
+    g->addWidget(wperinvoice, 7, 1);
+    g->addWidget(wwarning, 7, 2, 1, 2);
+
+    // The finder lists the supplier's invoices; its fill choice decides
+    // whether the invoice's lines come with it.
+    findpurchase = [this](QString &id) {
+        if (!purchasefinder)
+            purchasefinder = new tfrmfinddocumentfo(tdocfind::purchase, this);
+        purchasefinder->supplierid = text(module_->sqlpurchase, "supplierid");
+        purchasefinder->divisionid = text(module_->sqlpurchase, "division");
+        purchasefinder->purchasekind = QStringLiteral("0");
+        autofill = false;
+        if (!purchasefinder->findone(id))
+            return false;
+        autofill = purchasefinder->wautofill && purchasefinder->wautofill->isChecked();
+        return true;
+    };
+    connect(btnpurchaseidref, &QToolButton::clicked, this, [this] {
+        kit::SqlQuery *h = module_->sqlpurchase;
+        if (!h->editing() || !findpurchase)
+            return;
+        QString id = text(h, "purchaseidref");
+        if (findpurchase(id)) {
+            wpurchaseidref->setFocus();
+            h->fieldByName(QStringLiteral("purchaseidref"))->enterText(id);
+        }
+    });
+    // Return in the empty box opens the finder.
+    wpurchaseidref->installEventFilter(new tkeyfilter(wpurchaseidref, [this](QKeyEvent *e) {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && wpurchaseidref->text().isEmpty() &&
+            module_->sqlpurchase->editing()) {
+            btnpurchaseidref->click();
+            return true;
+        }
+        return false;
+    }));
+    connect(wperinvoice, &QCheckBox::clicked, this, [this](bool on) {
+        module_->setperinvoice(on);
+        if (!on)
+            lockreturnlines(false);
+        else if (text(module_->sqlpurchase, "purchaseidref").isEmpty())
+            lockreturnlines(true);
+        showreturn();
+        showtotals();
+    });
+}
+
+void tfrmpurchasefo::showreturn()
+{
+    if (!wperinvoice)
+        return;
+    const bool on = module_->perinvoice();
+    wperinvoice->setChecked(on);
+    wpurchaseidref->setEnabled(on);
+    btnpurchaseidref->setEnabled(on && module_->sqlpurchase->editing());
+    winvoicebalance->setText(on ? kit::formatFloat(module_->invoicebalance(), displayrealformat()) : QString());
+    wwarning->setText(getstr(QStringLiteral("str_noninvoicewarning")));
+    wwarning->setVisible(!on);
+    wpages->setTabVisible(1, on); // reward goods go back with their invoice only
+    // the purchaser of a return per invoice is the invoice's
+    const bool editing = module_->sqlpurchase->editing();
+    wpurchaserid->setReadOnly(on || !editing);
+    btnpurchaser->setEnabled(!on && editing);
+}
+
+void tfrmpurchasefo::lockreturnlines(bool locked)
+{
+    for (kit::DbGrid *g : {wgrid, wgridreward, wgridtax, wgridexpenses, wgridpayments})
+        g->setEditable(!locked && !readonly());
+}
+
+void tfrmpurchasefo::takeover(const QString &invoice)
+{
+    if (invoice.trimmed().isEmpty())
+        return;
+    // the finder's fill choice serves the invoice it chose, never one typed later
+    const bool fill = autofill;
+    autofill = false;
+    if (module_->takeoverinvoice(invoice, fill) != tdocentry::ok) {
+        // not an invoice of this supplier: the reference goes, the lines stay
+        message(module_->result().key().isEmpty() ? QString()
+                                                  : getstr(module_->result().key()) + QStringLiteral(" ") +
+                                                        module_->result().detail);
+        module_->sqlpurchase->fieldByName(QStringLiteral("purchaseidref"))->setAsString(QString());
+        return;
+    }
+    lbdivision_->load();
+    supplierentered();
+    lockreturnlines(false);
+    showreturn();
+    showtotals();
+}
 
 bool tfrmpurchasefo::checkbeforesave()
 {
     wbuttonsdetail->setFocus(); // a field being typed in takes its value
-    const tpurchasecheck c = module_->checkbeforesave();
+    const tpurchasecheck c = module_->isreturn() ? module_->checkreturnbeforesave() : module_->checkbeforesave();
     if (c.ok())
         return true;
     QStringList texts;
@@ -622,6 +969,10 @@ bool tfrmpurchasefo::checkbeforesave()
         wsupplierid->setFocus();
     else if (c.focus == QLatin1String("currtrans"))
         wcurrency->setFocus();
+    else if (c.focus == QLatin1String("payments"))
+        wgridpayments->setFocus();
+    else if (c.focus == QLatin1String("productid"))
+        wgrid->setFocus();
     return false;
 }
 
@@ -642,6 +993,7 @@ QString tfrmpurchasefo::saveerror() const
 
 void tfrmpurchasefo::aftersave()
 {
+    consumedwarned_ = false;
     makereadonly(true);
     wmemoedit->setEnabled(true);
     kit::SqlQuery *h = module_->sqlpurchase;
@@ -672,7 +1024,7 @@ bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
     set("ProductDiscount", t.alldiscount);
     set("ProductTax", t.tax);
     set("ProductNetto", t.netto);
-    set("TransactionDiscountValue", h->fieldByName(QStringLiteral("purchasevaluedisc"))->asFloat());
+    set("TransactionDiscountValue", h->fieldByName(L(module_->headervaluecolumn()))->asFloat());
     set("TransactionNetto", t.total);
     set("ExpenseTotal", t.expenses);
     setunitvariables(&report, module_->sqlpurchasedetail, module_->sqlfindproduct);

@@ -1,6 +1,8 @@
 #pragma once
-// The purchase window: purchase orders (mode 0) and purchase invoices
-// (mode 1), one instance per mode, the mode fixed at creation. It hands its
+// The purchase window: purchase orders (mode 0), purchase invoices (mode 1)
+// and purchase returns (mode 2), one instance per mode, the mode fixed at
+// creation. A return names the invoice it sends goods back from (taken over
+// through the purchase finder or typed) or, switched off, none. It hands its
 // purchase module to the document frame, which runs new, edit, save,
 // cancel, delete and print; the window binds its editors and grids to the
 // module's datasets and runs the module's rules from them. Own documents
@@ -8,10 +10,14 @@
 #include "dataentry/docframe.h"
 #include "purchasing/engine/purchasedocmodule.h"
 
+#include <functional>
 #include <memory>
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
+class tfrmfinddocumentfo;
 class QToolButton;
 namespace kit {
 class DbDateEdit;
@@ -55,10 +61,35 @@ public:
     QTabWidget *wpages = nullptr;
     kit::DbGrid *wgrid = nullptr, *wgridreward = nullptr, *wgridtax = nullptr, *wgridexpenses = nullptr,
                 *wgridpayments = nullptr;
+    // The purchaser, the shipment, the payment terms, the supplier's credit
+    // limit and what is owed to the supplier with this document.
+    kit::DbLineEdit *wpurchaserid = nullptr, *wearlydiscvalue = nullptr, *wearlydiscdays = nullptr,
+                    *wduedays = nullptr;
+    QToolButton *btnpurchaser = nullptr;
+    QLineEdit *wpurchasername = nullptr, *wtopstring = nullptr, *wcreditlimit = nullptr, *wcurbalance = nullptr;
+    kit::DbLookupCombo *wshipment = nullptr;
+    // F11 in the payment grid: the current payment takes what is left.
+    void fillremainder();
+
+    // Returns: the invoice returned against, its open balance, the switch.
+    kit::DbLineEdit *wpurchaseidref = nullptr;
+    QToolButton *btnpurchaseidref = nullptr;
+    QLineEdit *winvoicebalance = nullptr;
+    QCheckBox *wperinvoice = nullptr;
+    QLabel *wwarning = nullptr;
+    // The purchase finder of the return's reference box (made at first use);
+    // its auto-fill choice stays until it is shown again.
+    tfrmfinddocumentfo *purchasefinder = nullptr;
+    bool autofill = false;
+    // The finder's protocol (tests answer it): true on OK with the id.
+    std::function<bool(QString &id)> findpurchase;
+
     QLineEdit *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr, *wamtnetto = nullptr,
               *wamtexpenses = nullptr, *wpurchasenet = nullptr, *wamtpayment = nullptr, *wpayable = nullptr;
 
 protected:
+    // Editing a purchase whose goods were sold since asks first.
+    void beforeeditrecord(tqvdbbutton &bar) override;
     void showheader() override;
     void documentstarted() override;
     void editstarted() override;
@@ -77,11 +108,20 @@ private:
     void bindheader();
     void bindlines();
     void supplierentered();
+    void showbalance();
+    void buildparty(QWidget *header, class QGridLayout *grid);
+    void bindreturn(QWidget *header, class QGridLayout *grid);
+    void showreturn();
+    void lockreturnlines(bool locked);
+    void takeover(const QString &invoice);
     QString messagetext() const;
 
     std::unique_ptr<tpurchasedocmodule> module_;
-    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr;
+    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbshipment_ = nullptr;
     kit::DataSet *sqlunits_ = nullptr;
     bool scrolling_ = false;
+    bool consumedwarned_ = false; // the edit goes on although its goods were sold
+    bool askconsumed() const;
+    double limit_ = 0, owed_ = 0; // of the supplier shown
     bool entering_ = false;
 };

@@ -4,10 +4,13 @@
 #include "purchasing/frmpurchase.h"
 #include "purchasing/purchasemodes.h"
 
-// Purchase orders and purchases, in the mode the menu entry set.
+// Purchase orders and purchases, in the mode the menu entry set; purchase
+// returns in a window class of their own.
 void registerpurchaseforms()
 {
     tmainfo::registerform(QStringLiteral("tfrmpurchasefo"), []() -> tdockform * { return new tfrmpurchasefo(); });
-    for (const tdocmode *m : {&purchaseordermode, &purchasemode})
+    tmainfo::registerform(QStringLiteral("tfrmpurchasereturnfo"),
+                          []() -> tdockform * { return new tfrmpurchasefo(purchasereturnmode.value); });
+    for (const tdocmode *m : {&purchaseordermode, &purchasemode, &purchasereturnmode})
         registerdocmode(*m);
 }

@@ -15,6 +15,13 @@ tdocmodule *makepurchase(kit::tmysqlconnection *connection, kit::SqlTransaction 
     return new tpurchasedocmodule(purchasemode, purchaseinvoicekind, connection, transaction, std::move(context));
 }
 
+tdocmodule *makepurchasereturn(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                               tdoccontext context)
+{
+    return new tpurchasedocmodule(purchasereturnmode, purchasereturnkind, connection, transaction,
+                                  std::move(context));
+}
+
 } // namespace
 
 // An order takes no goods: it keeps its lines and down payments, and the
@@ -23,6 +30,11 @@ const tpurchasekind purchaseorderkind{false, false, 0, false, -1, "str_purchaseo
 // An invoice takes its goods into stock; the purchase table also holds the
 // returns (kind 1), which its list leaves out.
 const tpurchasekind purchaseinvoicekind{true, true, 1, true, 0, "str_purchase", "purchaseorder", "015"};
+
+// A return takes goods of an invoice back out of its lots; its rows are
+// the invoice table's of kind 1.
+const tpurchasekind purchasereturnkind{false, false, 1, false, 1, "str_purchasereturn", "purchaseorder", "015",
+                                       true, 1};
 
 const tdocmode purchaseordermode{
     "purchase order", 0, &purchaseorderfamily,
@@ -42,9 +54,23 @@ const tdocmode purchasemode{
     "select count(*) as total from purchase", "select * from purchase", true, false, false,
     makepurchase, "purchasemode"};
 
-const tdocmode &purchasemoderow(int mode) { return mode == 0 ? purchaseordermode : purchasemode; }
+const tdocmode purchasereturnmode{
+    "purchase return", 2, &purchasereturnfamily,
+    {"034", "003", "013", "008", "009", "010", "011", nullptr, "007", "012"},
+    "purchasereturnidno", logkind::purchasereturn, "tfrmpurchasereturnfo", "tfrmpurchasereturnfo",
+    "frmpurchasereturnfo", "cap_purchasereturn", "transaction/PurchaseReturn", nullptr,
+    "./config/frmpurchasereturn.sta",
+    "select count(*) as total from purchase", "select * from purchase", true, false, false,
+    makepurchasereturn, nullptr};
+
+const tdocmode &purchasemoderow(int mode)
+{
+    return mode == 0 ? purchaseordermode : mode == 2 ? purchasereturnmode : purchasemode;
+}
 
 const tpurchasekind &purchasekindrow(const tdocmode &mode)
 {
-    return &mode == &purchaseordermode ? purchaseorderkind : purchaseinvoicekind;
+    return &mode == &purchaseordermode    ? purchaseorderkind
+           : &mode == &purchasereturnmode ? purchasereturnkind
+                                          : purchaseinvoicekind;
 }

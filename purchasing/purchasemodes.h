@@ -1,15 +1,18 @@
 #pragma once
-// The two kinds of the purchase window: purchase orders (mode 0) and
-// purchase invoices (mode 1), each a mode row of the document family and
-// the purchase kind's own row.
+// The kinds of the purchase window: purchase orders (mode 0), purchase
+// invoices (mode 1) and purchase returns (mode 2, a window of its own
+// class), each a mode row of the document family and the purchase kind's
+// own row.
 #include "dataentry/engine/docmodule.h"
 #include "purchasing/engine/purchasedocmodule.h"
 
 extern const tdocmode purchaseordermode;
 extern const tdocmode purchasemode;
+extern const tdocmode purchasereturnmode;
 extern const tpurchasekind purchaseorderkind;
 extern const tpurchasekind purchaseinvoicekind;
+extern const tpurchasekind purchasereturnkind;
 
-// The rows of a mode value (0 order, 1 purchase).
+// The rows of a mode value (0 order, 1 purchase, 2 return).
 const tdocmode &purchasemoderow(int mode);
 const tpurchasekind &purchasekindrow(const tdocmode &mode);

@@ -999,17 +999,20 @@ void treportframefo::buildaccountchain(QWidget *inner)
         if (sqlaccount_ && sqlaccount_->active() && sqlaccount_->locate(QStringLiteral("id"), waccount->itemText(i)))
             sqlaccount_afterscroll();
     });
-    auto move = [this](void (kit::DataSet::*step)()) {
-        if (!sqlaccount_ || !sqlaccount_->active())
-            return;
-        (sqlaccount_->*step)();
-        sqlaccount_afterscroll();
-    };
-    connect(btnfirst, &QPushButton::clicked, this, [move] { move(&kit::DataSet::first); });
-    connect(btnprev, &QPushButton::clicked, this, [move] { move(&kit::DataSet::prior); });
-    connect(btnnext, &QPushButton::clicked, this, [move] { move(&kit::DataSet::next); });
-    connect(btnlast, &QPushButton::clicked, this, [move] { move(&kit::DataSet::last); });
+    connect(btnfirst, &QPushButton::clicked, this, [this] { accountstep(&kit::DataSet::first); });
+    connect(btnprev, &QPushButton::clicked, this, [this] { accountstep(&kit::DataSet::prior); });
+    connect(btnnext, &QPushButton::clicked, this, [this] { accountstep(&kit::DataSet::next); });
+    connect(btnlast, &QPushButton::clicked, this, [this] { accountstep(&kit::DataSet::last); });
     connect(btnprint, &QPushButton::clicked, this, [this] { btnprint_onexecute(); });
+}
+
+// The account chain's buttons walk the account list and show the ledger of the account reached.
+void treportframefo::accountstep(void (kit::DataSet::*step)())
+{
+    if (!sqlaccount_ || !sqlaccount_->active())
+        return;
+    (sqlaccount_->*step)();
+    sqlaccount_afterscroll();
 }
 
 void treportframefo::fillaccounttypes()

@@ -225,6 +225,7 @@ public:
     void waccountcat_onchange();
     void wgroup_onchange();
     void sqlaccount_afterscroll();
+    void accountstep(void (kit::DataSet::*step)());
     // Runs the report for every account of the list, to the printer.
     void btnprint_onexecute();
     kit::SqlQuery *accountlist() const { return sqlaccount_; }

@@ -44,6 +44,8 @@ QString displayrealformat()
     return QStringLiteral("#,##0.00");
 }
 
+QString money(double v) { return kit::formatFloat(v, displayrealformat()); }
+
 QVariant companyvalue(const char *column)
 {
     return frmoptionsfo ? frmoptionsfo->companyvalue(L(column)) : QVariant();
@@ -126,18 +128,15 @@ tfrmsalestransfo::tfrmsalestransfo(QWidget *parent) : tfrmsalestransfo(chosensal
 
 tfrmsalestransfo::tfrmsalestransfo(const tsalesmode &mode, QWidget *parent) : tdocframefo(parent), mode_(mode)
 {
-    tdockind k;
-    k.statefile = L(mode.statefile);
-    k.captionkey = L(mode.captionkey);
-    k.logcode = mode.logsedits ? mode.logcode : 0;
-    k.logwindow = L(mode.logwindow);
-    // One state file serves invoices and consignment-sold input: each keeps
-    // its own window object name inside it.
-    k.objectname = L(mode.objectname ? mode.objectname : "frmsalestransfo");
-    setkind(k);
+    // The kind (state file, caption, audit rows) and the list from the mode
+    // row; one state file serves invoices and consignment-sold input, each
+    // keeping its own window object name inside it.
     module_ = std::make_unique<tsalesdocmodule>(mode, connection(), transaction(), makecontext(), this);
-    setheader(module_->sqlsalescount, module_->sqlsales);
+    setmodule(*module_, module_->sqlsalescount, &mode);
+    if (!mode.objectname) // the rental window's kinds, not on the menu
+        setObjectName(QStringLiteral("frmsalestransfo"));
     build();
+    setnewfocus({wdivision, wtransid, wcurrency, wcustomerid, wsalesmanid}, wgrid);
     wireservices();
     wiretakeover();
     updatelang();
@@ -362,18 +361,23 @@ QWidget *tfrmsalestransfo::buildpages()
     auto *summary = new QWidget(ttabwidget1);
     summary->setObjectName(QStringLiteral("wsummary"));
     auto *sg = new QGridLayout(summary);
-    wamtitem = totalbox(summary, "wamtitem");
-    wamtbrutto = totalbox(summary, "wamtbrutto");
-    wamtdisc = totalbox(summary, "wamtdisc");
-    wamtalldisc = totalbox(summary, "wamtalldisc");
-    wamttax = totalbox(summary, "wamttax");
-    wextratax2 = totalbox(summary, "wextratax2");
-    wamtnetto = totalbox(summary, "wamtnetto");
-    wamtexpenses = totalbox(summary, "wamtexpenses");
-    wsalesnet = totalbox(summary, "wsalesnet");
-    wamtpayment = totalbox(summary, "wamtpayment");
-    wreceivables = totalbox(summary, "wreceivables");
-    wcurbalance = totalbox(summary, "wcurbalance");
+    // The summary's boxes are the frame's totals: shown whenever the module's
+    // totals change and after every step of the protocol.
+    auto box = [this, summary](const char *name, double tsalestotals::*value) {
+        return addtotal(summary, {name, [this, value] { return money(module_->totals().*value); }});
+    };
+    wamtitem = box("wamtitem", &tsalestotals::amtitem);
+    wamtbrutto = box("wamtbrutto", &tsalestotals::amtbrutto);
+    wamtdisc = box("wamtdisc", &tsalestotals::amtdisc);
+    wamtalldisc = box("wamtalldisc", &tsalestotals::amtalldisc);
+    wamttax = box("wamttax", &tsalestotals::amttax);
+    wextratax2 = box("wextratax2", &tsalestotals::extratax2);
+    wamtnetto = box("wamtnetto", &tsalestotals::amtnetto);
+    wamtexpenses = box("wamtexpenses", &tsalestotals::amtexpenses);
+    wsalesnet = box("wsalesnet", &tsalestotals::salesnet);
+    wamtpayment = box("wamtpayment", &tsalestotals::amtpayment);
+    wreceivables = box("wreceivables", &tsalestotals::receivables);
+    wcurbalance = box("wcurbalance", &tsalestotals::curbalance);
     wpercentdisc2 = new kit::DbNumberEdit(summary);
     wpercentdisc2->setObjectName(QStringLiteral("wpercentdisc2"));
     wvaluedisc2 = new kit::DbNumberEdit(summary);

@@ -63,12 +63,9 @@ public:
     const QString &fixedsalesid() const { return fixedsalesid_; }
     void sethidden(bool hidden);
 
-    // Button-bar protocol.
-    void newrecord(tqvdbbutton &bar) override;
-    void beforeeditrecord(tqvdbbutton &bar) override;
-    void editrecord(tqvdbbutton &bar) override;
+    // Button-bar protocol: the frame's, with the kind's cancel right, its
+    // own printouts and the one document of the rental window.
     void beforecancelrecord(tqvdbbutton &bar) override;
-    void cancelrecord(tqvdbbutton &bar) override;
     void printrecord(tqvdbbutton &bar) override;
     void openrecordset(tqvdbbutton &bar) override;
 
@@ -165,8 +162,6 @@ public:
 
     // The number the summary shows as a text (the edit audit row names it).
     QString salesnettext() const;
-    // Re-reads the totals into the summary.
-    void showtotals();
     // Printing the document and its tax invoice (made at the first print).
     tsalesprint &printer();
 
@@ -183,10 +178,10 @@ public:
     static QString linkedtransactiontext(const tlinkedtransactions &linked);
 
 protected:
-    tlisttexts listtexts() const override;
-    void listopened() override;
+    void showheader() override;
+    void documentstarted() override;
+    void editstarted() override;
     bool checkbeforesave() override;
-    bool savedocument() override;
     QString saveerror() const override;
     void aftersave() override;
     bool mayclosewhileediting() const override { return !mode_.chargesrent; }
@@ -266,7 +261,6 @@ private:
     QString fixedsalesid_;
     bool hidden_ = false;
     bool scrolling_ = false; // the header's scroll handler runs
-    bool saving_ = false;
     bool lineshooked_ = false;
 };
 

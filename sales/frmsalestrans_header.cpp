@@ -334,7 +334,7 @@ void tfrmsalestransfo::ratesentered()
 void tfrmsalestransfo::headerscrolled()
 {
     kit::SqlQuery *h = module_->sqlsales;
-    if (scrolling_ || saving_ || !h->active() || h->editing() || wbuttonsdetail->infind)
+    if (scrolling_ || saving() || !h->active() || h->editing() || wbuttonsdetail->infind)
         return;
     scrolling_ = true;
     struct Done {
@@ -372,12 +372,6 @@ void tfrmsalestransfo::headerscrolled()
 
 // The list
 
-tdocframefo::tlisttexts tfrmsalestransfo::listtexts() const
-{
-    const tsalesdocmodule::tlistconditions c = module_->listconditions();
-    return {module_->countsql(), module_->listsql(), c.binds};
-}
-
 void tfrmsalestransfo::openrecordset(tqvdbbutton &bar)
 {
     if (fixedsalesid_.isEmpty()) {
@@ -393,96 +387,34 @@ void tfrmsalestransfo::openrecordset(tqvdbbutton &bar)
     headerscrolled();
 }
 
-void tfrmsalestransfo::listopened()
-{
-    if (module_->sqlsales->active() && !module_->sqlsales->isEmpty() && !module_->sqlsales->editing())
-        module_->sqlsales->last();
-    headerscrolled();
-}
+// The frame's protocol: what the sales window adds to its steps
 
-// The bar's handlers
+void tfrmsalestransfo::showheader() { headerscrolled(); }
 
-void tfrmsalestransfo::newrecord(tqvdbbutton &)
+void tfrmsalestransfo::documentstarted()
 {
-    makereadonly(false);
-    module_->newdocument();
     showcustomer();
     wsalesmanname->clear();
     wsalesmanaddress->clear();
     wbilltoname->clear();
     wbilltoaddress->clear();
     showterms();
-    showtotals();
     ttabwidget1->setCurrentIndex(0);
     showmemoedit(false);
     ratevisibility();
-    for (QWidget *w : std::initializer_list<QWidget *>{wdivision, wtransid, wcurrency, wcustomerid, wsalesmanid}) {
-        const auto *e = qobject_cast<QLineEdit *>(w);
-        if (w->isVisible() && w->isEnabled() && !(e && e->isReadOnly()) && w->focusPolicy() != Qt::NoFocus) {
-            w->setFocus();
-            return;
-        }
-    }
-    wgrid->setFocus();
 }
 
-void tfrmsalestransfo::beforeeditrecord(tqvdbbutton &bar)
-{
-    bar.abortaction = false;
-    const QString right = module_->editrightneeded();
-    if (!right.isEmpty() && !needright(right, text(module_->sqlsales, "salesid"))) {
-        bar.abortaction = true;
-        return;
-    }
-    // The audit row stays whether the edit is saved or cancelled.
-    if (module_->writeeditlog(salesnettext()) && transaction())
-        transaction()->commitRetaining();
-}
-
-void tfrmsalestransfo::editrecord(tqvdbbutton &)
-{
-    // After a failed save the entry goes on as it was (a new document keeps
-    // its claim on the number it drew); otherwise a saved one is edited.
-    if (!module_->savefailed())
-        module_->startedit();
-    else
-        module_->getsummary();
-    makereadonly(false);
-    showmemoedit(true);
-    showtotals();
-}
+void tfrmsalestransfo::editstarted() { showmemoedit(true); }
 
 void tfrmsalestransfo::beforecancelrecord(tqvdbbutton &bar)
 {
+    // The kind's cancel right; a cancel it allowed gives the number back.
     bar.abortaction = false;
     if (!needright(salesright(mode_, "007"), text(module_->sqlsales, "salesid"))) {
         bar.abortaction = true;
         return;
     }
     module_->beforecancel();
-}
-
-void tfrmsalestransfo::cancelrecord(tqvdbbutton &bar)
-{
-    const bool failed = module_->savefailed();
-    for (kit::SqlQuery *q : {module_->sqlsalesdetail, module_->sqlRewardDetail, module_->sqlextratax,
-                             module_->sqlexpensesdetail, module_->sqlpaymentdetail, module_->sqlpoint}) {
-        if (!q->active())
-            continue;
-        if (q->editing())
-            q->cancel();
-        q->cancelUpdates();
-    }
-    module_->aftercancel();
-    makereadonly(true);
-    if (failed) {
-        // The rolled-back document leaves the list as the database has it.
-        module_->sqlsales->cancelUpdates();
-        bar.dorefresh();
-        if (!module_->sqlsales->isEmpty())
-            module_->sqlsales->last();
-    }
-    headerscrolled();
 }
 
 bool tfrmsalestransfo::checkbeforesave()
@@ -507,14 +439,6 @@ bool tfrmsalestransfo::checkbeforesave()
     return saveaccepted();
 }
 
-bool tfrmsalestransfo::savedocument()
-{
-    saving_ = true;
-    const bool ok = module_->save();
-    saving_ = false;
-    return ok;
-}
-
 QString tfrmsalestransfo::saveerror() const
 {
     // A refusal of the save names its reason before the detail.
@@ -533,21 +457,6 @@ void tfrmsalestransfo::aftersave()
 }
 
 QString tfrmsalestransfo::salesnettext() const { return wsalesnet->text(); }
-
-void tfrmsalestransfo::showtotals()
-{
-    const tsalestotals &t = module_->totals();
-    struct Row {
-        QLineEdit *box;
-        double value;
-    };
-    const Row rows[] = {{wamtitem, t.amtitem},       {wamtbrutto, t.amtbrutto},   {wamtdisc, t.amtdisc},
-                        {wamtalldisc, t.amtalldisc}, {wamttax, t.amttax},         {wextratax2, t.extratax2},
-                        {wamtnetto, t.amtnetto},     {wamtexpenses, t.amtexpenses}, {wsalesnet, t.salesnet},
-                        {wamtpayment, t.amtpayment}, {wreceivables, t.receivables}, {wcurbalance, t.curbalance}};
-    for (const Row &r : rows)
-        r.box->setText(money(r.value));
-}
 
 void tfrmsalestransfo::showmemoedit(bool on)
 {

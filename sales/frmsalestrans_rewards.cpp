@@ -234,7 +234,7 @@ void tfrmsalestransfo::bindrewards()
     // Scrolling loads the line's product, place and serials; not while the
     // save goes through the lines.
     r->AfterScroll = [this](kit::DataSet &) {
-        if (!saving_)
+        if (!saving())
             module_->rewardscrolled();
     };
     module_->sqlpoint->AfterOpen = [this](kit::DataSet &) { showpoints(); };

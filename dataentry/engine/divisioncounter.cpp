@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
 
 const std::vector<tdocumentkind> &documentkinds()
@@ -132,11 +133,13 @@ auto tdivisioncounter::inshorttransaction(Work work) -> decltype(work(std::declv
             return result;
         } catch (const kit::emysqlerror &e) {
             rollbackquietly();
-            if (!kit::endsTransaction(e.error()) || attempt >= attempts_)
+            // a lock held elsewhere for the whole wait is not tried as
+            // often as a conflict of two draws (1205: lock wait timeout)
+            if (!kit::endsTransaction(e.error()) || attempt >= (e.error() == 1205 ? 3 : attempts_))
                 throw;
             // growing, with jitter: two stations that ended each other's
             // draw do not meet again at the same moment
-            const int base = 5 * attempt * attempt;
+            const int base = std::min(5 * attempt * attempt, 250);
             QThread::msleep(static_cast<unsigned long>(base / 2 + QRandomGenerator::global()->bounded(base + 1)));
         } catch (...) {
             rollbackquietly();

@@ -12,8 +12,9 @@
 // never handed out twice. No table lock: it would wait for every session
 // whose open transaction has read the division table.
 //
-// A draw or give-back that the server ends as a deadlock victim or with a
-// lock wait timeout is tried again, a few times; then its error (with the
+// A draw or give-back that the server ends as a deadlock victim (on a
+// cluster also a certification conflict) is tried again up to 20 times, one
+// that ends with a lock wait timeout up to 3 times; then its error (with the
 // server's number and text) goes to the caller and nothing was taken.
 //
 // The draws run on a connection of their own, opened with the settings of
@@ -83,5 +84,5 @@ private:
     std::unique_ptr<kit::tmysqlconnection> owned_;
     kit::tmysqlconnection *conn_ = nullptr;
     bool changelog_ = false;
-    int attempts_ = 8;
+    int attempts_ = 20;
 };

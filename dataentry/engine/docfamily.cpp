@@ -32,6 +32,11 @@ const tdocfamily purchasefamily{"purchase",         "purchasedetail", "purchaser
                                 "purchasepayments", "purchasepoint",  "purchaseexpensesdetail", "purchaseid",
                                 "purchaseidref",    "purchasedate",   "purchasetime",         "supplierid",
                                 "purchaseqty",      "purchasetax",    "purchaseid"};
+const tdocfamily purchasereturnfamily{"purchase",         "purchasedetail", "purchaserewarddetail", "purchaseextratax",
+                                      "purchasepayments", "purchasepoint",  "purchaseexpensesdetail", "purchaseid",
+                                      "purchaseidref",    "purchasedate",   "purchasetime",         "supplierid",
+                                      "returnqty",        "returntax",      "purchaseid",           "credit",
+                                      "returnpercentdisc", "returnvaluedisc", "qtyout"};
 const tdocfamily purchaseorderfamily{"purchaseorder",         "purchaseorderdetail", "purchaseorderrewarddetail",
                                      "purchaseorderextratax", "purchaseorderpayments", "purchaseorderpoint",
                                      "purchaseorderexpensesdetail", "purchaseid", "purchaseidref", "purchasedate",

@@ -44,6 +44,9 @@ extern const tdocfamily productassemblefamily;
 // goodreceiptid).
 extern const tdocfamily purchasefamily;
 extern const tdocfamily purchaseorderfamily;
+// Purchase returns: rows of the purchase tables (header kind 1) on their
+// return columns, every row naming the invoice returned in purchaseidref.
+extern const tdocfamily purchasereturnfamily;
 // Manual and closing journals: a header and its lines in journaltrans,
 // which the journal writer alone writes.
 extern const tdocfamily journalfamily;

@@ -9,6 +9,8 @@
 #include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
 
+#include <QUuid>
+
 #include <stdexcept>
 
 QString docmoderight(const tdocmode &mode, const char *item)
@@ -234,7 +236,7 @@ bool tdocmodule::save()
             joined = guard.joined();
             step("start");
             if (savechecks() && saveheader() && savelines() && savestock() && savepostings() && saveothers() &&
-                saveaudit()) {
+                saveaudit() && writewitness()) {
                 step("commit");
                 committing = true;
                 guard.commit();
@@ -290,13 +292,67 @@ bool tdocmodule::lostconnection(const std::exception &e) const
     return (m && kit::isConnectionLost(m->error())) || !conn_->connected() || conn_->lost();
 }
 
+namespace {
+// This program run's row of the save witnesses.
+const QString &witnessstation()
+{
+    static const QString station = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return station;
+}
+} // namespace
+
+bool tdocmodule::writewitness()
+{
+    // A saved document edited leaves nothing new that tells whether its
+    // commit went through; a token of this save, written with it, does.
+    witness_.clear();
+    if (!editingsaved_)
+        return true;
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    kit::SqlQuery q(QStringLiteral("sqlwitness"), conn_, trans_);
+    q.setSql(QStringLiteral("insert into savewitness (station,token) values (:pstation,:ptoken) "
+                            "on duplicate key update token=values(token)"));
+    q.setParam(QStringLiteral("pstation"), witnessstation());
+    q.setParam(QStringLiteral("ptoken"), token);
+    // the witness is this station's own: no copy of it goes to other branches
+    const bool logging = conn_->changeLog();
+    conn_->setChangeLog(false);
+    try {
+        q.execSql();
+    } catch (...) {
+        conn_->setChangeLog(logging);
+        throw;
+    }
+    conn_->setChangeLog(logging);
+    witness_ = token;
+    return true;
+}
+
+bool tdocmodule::editcommitted()
+{
+    if (witness_.isEmpty())
+        return false;
+    try {
+        conn_->reconnectlost();
+        kit::SqlQuery q(QStringLiteral("sqlwitness"), conn_);
+        q.setSql(QStringLiteral("select token from savewitness where station=:pstation"));
+        q.setParam(QStringLiteral("pstation"), witnessstation());
+        q.open();
+        return !q.isEmpty() && q.fieldByName(QStringLiteral("token"))->asString() == witness_;
+    } catch (const std::exception &) {
+        return false; // the server is still away: not known to be saved
+    }
+}
+
 bool tdocmodule::storedafterloss()
 {
+    if (editingsaved_)
+        return editcommitted();
     try {
         conn_->reconnectlost();
         // A new document's number is its own: its header is there only
-        // when the commit went through. Of an edit nothing tells.
-        return !editingsaved_ && numberexists(documentid());
+        // when the commit went through.
+        return numberexists(documentid());
     } catch (const std::exception &) {
         return false; // the server is still away: not known to be saved
     }
@@ -397,6 +453,9 @@ bool tdocmodule::deletedocument(const QStringList &values)
                 h->locate(QString::fromLatin1(mode_.family->idcolumn), id);
                 continue;
             }
+            // the document stays, shown as it was
+            h->cancelUpdates();
+            h->locate(QString::fromLatin1(mode_.family->idcolumn), id);
             refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
             afterdelete(false);
             return false;

@@ -314,6 +314,11 @@ public:
     // Told the name of each step of a save before it runs ("start", then
     // the module's own, "commit").
     std::function<void(const char *step)> savestep;
+    // After the connection went during the commit of the last save of an
+    // edited document (the module's own commit or that of a unit of work
+    // it joined): whether that commit went through. Reconnects; false when
+    // the server is still away or the save was of a new document.
+    bool editcommitted();
 
 signals:
     // A field or line rule refused an entry or noticed something: the key of
@@ -396,6 +401,8 @@ private:
     tdocresult result_;
     bool savefailed_ = false;
     bool editingsaved_ = false;
+    QString witness_; // the token the last save of an edit wrote
+    bool writewitness();
 };
 
 // Every document mode on the engine, for the family test and the

@@ -48,13 +48,20 @@ bool SaveRetry::again(const std::exception &failure)
     ++ended_;
     if (joined_)
         return false;
-    if (attempt_ >= attempts_) {
+    // A lock held elsewhere for the whole wait (1205) is not waited for as
+    // often as a conflict of two saves is tried again.
+    const auto *m = dynamic_cast<const emysqlerror *>(&failure);
+    const bool timedout = m && m->error() == 1205;
+    if (attempt_ >= (timedout ? std::min(attempts_, 3) : attempts_)) {
         ++g_givenup;
         return false;
     }
-    // 10, 20, 40, 80 ms and on, each between half and one and a half of it,
-    // so that two stations that ended each other's saves do not meet again.
-    const int base = 10 << std::min(attempt_ - 1, 6);
+    // 10, 20, 40, 80 ms and on up to 320 ms, each between half and one and
+    // a half of it, so that two stations that ended each other's saves do
+    // not meet again. On the nodes of a cluster a busy row (a counter, a
+    // best seller's lot) ends many tries: enough of them are allowed that a
+    // save goes through there too.
+    const int base = 10 << std::min(attempt_ - 1, 5);
     const int pause = base / 2 + static_cast<int>(QRandomGenerator::global()->bounded(base + 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     ++g_retries;

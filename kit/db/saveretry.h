@@ -36,7 +36,7 @@ class tmysqlconnection;
 
 class SaveRetry {
 public:
-    explicit SaveRetry(tmysqlconnection &connection, int attempts = 5);
+    explicit SaveRetry(tmysqlconnection &connection, int attempts = 12);
 
     // Before each try (before its guard opens).
     void begin();
@@ -44,8 +44,8 @@ public:
     // when another try may run. That is when the server ended the try's
     // transaction (the failure is a 1213 or 1205, or the connection counted
     // an ended transaction during the try), the try did not join an outer
-    // unit, and tries are left. Waits before it returns true and counts the
-    // retry.
+    // unit, and tries are left (a lock wait timeout is tried at most three
+    // times). Waits before it returns true and counts the retry.
     bool again(const std::exception &failure);
 
     int attempt() const { return attempt_; }

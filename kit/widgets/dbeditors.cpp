@@ -297,6 +297,11 @@ DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), link_(this)
 void DbMemo::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
+    commit();
+}
+
+void DbMemo::commit()
+{
     if (document()->isModified()) {
         link_.write(toPlainText(), false);
         document()->setModified(false);

@@ -153,6 +153,9 @@ public:
     explicit DbMemo(QWidget *parent = nullptr);
     void setField(DataSet *ds, const QString &fieldName) { link_.bind(ds, fieldName); }
     FieldLink &link() { return link_; }
+    // The text typed since the last write goes into the field (as leaving
+    // the editor does).
+    void commit();
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;

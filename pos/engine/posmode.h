@@ -56,6 +56,9 @@ public:
 
 protected:
     bool savechecks() override;
+    // off: the sale is stored with `posted` 0, its stock and journal left
+    // to the posting run
+    bool postsatsave() const override { return defaults_.posted; }
 
 private:
     tposdefaults defaults_;

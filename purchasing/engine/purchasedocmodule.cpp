@@ -1,21 +1,27 @@
 #include "purchasing/engine/purchasedocmodule.h"
 
 #include "app/dmsupplierbalance.h"
+#include "purchasing/engine/purchasesaverun.h"
 #include "dataentry/engine/idlist.h"
 
 #include "app/helpers.h"
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockledger.h"
+#include "inventory/engine/stockreprice.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <map>
+#include <set>
 
 namespace {
+
+constexpr double lotepsilon = 0.000001;
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
@@ -83,24 +89,6 @@ void notinupdate(kit::DataSet &ds, std::initializer_list<const char *> names)
 
 } // namespace
 
-struct tpurchasedocmodule::tsaverun {
-    QString id, division, supplier, memo, usercreate, useredit, currtrans;
-    QDateTime stamp;
-    double ratedefault = 1, rateused = 1;
-    bool closeorders = false;
-    QStringList orders;
-    tpurchasedocument doc;
-    tpurchaseposting posting;
-    struct tpay {
-        int paymenttype = 0, kind = 0;
-        QDateTime transdate;
-        QDate duedate;
-        QString refpayment, currtrans, usercreate, useredit, purchaseid, purchaseidref;
-        double ratedefault = 1, rateused = 1;
-    };
-    std::vector<tpay> pays;
-};
-
 tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind &kind,
                                        kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                                        tdoccontext context, tpurchasesettings settings, QObject *parent)
@@ -121,8 +109,18 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
       sqlcurrency(new kit::SqlQuery(QStringLiteral("sqlcurrency"), connection, transaction, this)),
       sqlpayments(new kit::SqlQuery(QStringLiteral("sqlpayments"), connection, transaction, this)),
       sqlexpenses(new kit::SqlQuery(QStringLiteral("sqlexpenses"), connection, transaction, this)),
+      sqlshipments(new kit::SqlQuery(QStringLiteral("sqlshipments"), connection, transaction, this)),
       pkind_(kind), settings_(std::move(settings))
 {
+    {
+        const tdocfamily &fm = *mode.family;
+        qty_ = fm.qtycolumn;
+        tax_ = fm.taxcolumn;
+        amount_ = fm.amountcolumn ? fm.amountcolumn : "debit";
+        hvalue_ = fm.headervaluecolumn ? fm.headervaluecolumn : "purchasevaluedisc";
+        hpercent_ = fm.headerpercentcolumn ? fm.headerpercentcolumn : "purchasepercentdisc";
+        point_ = fm.pointcolumn ? fm.pointcolumn : "qtyin";
+    }
     const tdocfamily &f = *mode.family;
     const tlisttexts l = listtexts();
     sqlpurchase->setSql(l.headersql);
@@ -155,7 +153,8 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
     sqlpurchase->BeforePost = [this](kit::DataSet &ds) {
         if (stamping_)
             return;
-        setfield(&ds, "purchaseidref", str(&ds, "purchaseid"));
+        if (!pkind_.isreturn)
+            setfield(&ds, "purchaseidref", str(&ds, "purchaseid"));
         for (const char *c : {"orderid", "goodreceiptid"})
             if (kit::Field *fl = ds.findField(L(c)); fl && fl->isNull())
                 fl->setAsString(QString());
@@ -171,10 +170,13 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
             setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
             for (const char *c : {"productid", "snproduct", "unit", "percentdisc", "departement"})
                 setfield(&ds, c, QString());
-            for (const char *c : {"price", "valuedisc", "purchasetax", "grossamount", "netamount"})
+            for (const char *c : {"price", "valuedisc", "purchasetax", "returntax", "grossamount", "netamount"})
                 setfield(&ds, c, 0.0);
+            setfield(&ds, "purchaseqty", 0.0);
+            setfield(&ds, "returnqty", 0.0);
             setfield(&ds, "taxid", 0);
-            setfield(&ds, "purchaseqty", 1.0);
+            setfield(&ds, qty_, 1.0);
+            setfield(&ds, "purchaseidref", str(sqlpurchase, "purchaseidref"));
             setfield(&ds, "memo", QStringLiteral("-"));
             if (!sqldepartement->isEmpty())
                 setfield(&ds, "departement", str(sqldepartement, "id"));
@@ -190,7 +192,7 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
             const bool goods = q == sqlpurchasedetail, reward = q == sqlRewardDetail;
             if ((goods || reward || q == sqlextratax) && str(&ds, "productid").isEmpty())
                 kit::abortAction();
-            if ((goods && !(num(&ds, "purchaseqty") != 0)) || (reward && !(num(&ds, "grossamount") > 0)))
+            if ((goods && !(num(&ds, qty_) != 0)) || (reward && !(num(&ds, "grossamount") > 0)))
                 kit::abortAction();
             setfield(&ds, "transdate", documentmoment());
             if (ds.state() == kit::DataSetState::Edit) {
@@ -203,7 +205,7 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
     }
     sqlpaymentdetail->AfterInsert = [this](kit::DataSet &ds) {
         setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
-        setfield(&ds, "purchaseidref", str(sqlpurchase, "purchaseid"));
+        setfield(&ds, "purchaseidref", str(sqlpurchase, pkind_.isreturn ? "purchaseidref" : "purchaseid"));
         for (const char *c : {"debit", "credit", "discountpercent", "discountvalue"})
             setfield(&ds, c, 0.0);
         setfield(&ds, "accepted", 1);
@@ -216,7 +218,7 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
     };
     sqlexpensesdetail->AfterInsert = [this](kit::DataSet &ds) {
         setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
-        setfield(&ds, "purchaseidref", str(sqlpurchase, "purchaseid"));
+        setfield(&ds, "purchaseidref", str(sqlpurchase, pkind_.isreturn ? "purchaseidref" : "purchaseid"));
         setfield(&ds, "kind", 0);
         setfield(&ds, "debit", 0.0);
         setfield(&ds, "credit", 0.0);
@@ -279,7 +281,8 @@ void tpurchasedocmodule::openlists()
         inlist(QStringLiteral("id"), listright(L(docright::divisions)), QStringLiteral("pdiv"), binds);
     sqldivision->close();
     sqldivision->setSql(QStringLiteral("select id,description,frmpurchaseid,purchaseidno,frmpurchaseorderid,"
-                                       "purchaseorderidno from division where isgroup=0") +
+                                       "purchaseorderidno,frmpurchasereturnid,purchasereturnidno from division "
+                                       "where isgroup=0") +
                         (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
                         QStringLiteral(" order by id"));
     bindall(*sqldivision, binds);
@@ -306,6 +309,10 @@ void tpurchasedocmodule::openlists()
                         (ew.isEmpty() ? QString() : QStringLiteral(" where ") + ew) + QStringLiteral(" order by id"));
     bindall(*sqlexpenses, eb);
     sqlexpenses->open();
+
+    sqlshipments->close();
+    sqlshipments->setSql(QStringLiteral("select id,name from shipments order by id"));
+    sqlshipments->open();
 }
 
 void tpurchasedocmodule::opendepartements(const QString &division)
@@ -353,6 +360,11 @@ void tpurchasedocmodule::showdetail()
         ratetodefault_ = ru > 0 ? rd / ru : 1;
         ratetoused_ = rd > 0 ? ru / rd : 1;
     }
+    if (pkind_.isreturn && !sqlpurchase->editing()) {
+        // a saved return per invoice names another document
+        perinvoice_ = !hasrow(sqlpurchase) || str(sqlpurchase, "purchaseidref") != str(sqlpurchase, "purchaseid");
+        loadinvoice();
+    }
 }
 
 // Header
@@ -399,6 +411,10 @@ void tpurchasedocmodule::newdocument()
     setfield(h, "purchaseid", QString());
     for (const char *c : {"purchasetype", "earlydiscdays", "duedays", "paidinfull", "printed", "kind", "shipment"})
         setfield(h, c, 0);
+    setfield(h, "kind", pkind_.headerkind);
+    perinvoice_ = true;
+    invoicebalance_ = 0;
+    returnable_.clear();
     for (const char *c : {"earlydiscvalue", "purchasepercentdisc", "purchasevaluedisc"})
         setfield(h, c, 0.0);
     // the return's columns of the invoice table are written back as they stand
@@ -452,9 +468,13 @@ tdocentry tpurchasedocmodule::choosedivision(const QString &division)
     if (!autonumbered() || sqlpurchase->state() != kit::DataSetState::Insert ||
         !str(sqlpurchase, "orderid").isEmpty())
         return tdocentry::ok;
+    // a return taking its division from the invoice keeps the number it has
+    if (pkind_.isreturn && !str(sqlpurchase, "purchaseid").isEmpty())
+        return tdocentry::ok;
     if (!drawnumber(division))
         return tdocentry::refused;
-    setfield(sqlpurchase, "purchaseidref", str(sqlpurchase, "purchaseid"));
+    if (!pkind_.isreturn || !perinvoice_)
+        setfield(sqlpurchase, "purchaseidref", str(sqlpurchase, "purchaseid"));
     if (sqldivision->active())
         sqldivision->refresh();
     return tdocentry::ok;
@@ -493,6 +513,8 @@ bool tpurchasedocmodule::writeeditlog(const QString &total)
 {
     if (!hasrow(sqlpurchase))
         return false;
+    if (pkind_.isreturn)
+        return tdocmodule::writeeditlog({str(sqlpurchase, "supplierid"), str(sqlpurchase, "purchaseidref"), total});
     return tdocmodule::writeeditlog({str(sqlpurchase, "supplierid"), total});
 }
 
@@ -501,7 +523,10 @@ QStringList tpurchasedocmodule::auditvalues()
     if (!hasrow(sqlpurchase))
         return {};
     const double total = totals().total;
-    return {str(sqlpurchase, "supplierid"), ctx_.formatreal ? ctx_.formatreal(total) : QString::number(total)};
+    const QString text = ctx_.formatreal ? ctx_.formatreal(total) : QString::number(total);
+    if (pkind_.isreturn)
+        return {str(sqlpurchase, "supplierid"), str(sqlpurchase, "purchaseidref"), text};
+    return {str(sqlpurchase, "supplierid"), text};
 }
 
 bool tpurchasedocmodule::ownpurchase() const
@@ -647,6 +672,16 @@ tdocentry tpurchasedocmodule::checkproduct(QString &code)
         return tdocentry::refused;
     }
     code = str(sqlfindproduct, "id");
+    if (pkind_.isreturn && perinvoice_) {
+        // a return per invoice sends back what the invoice brought
+        bool onit = false;
+        for (const treturnableline &l : returnable_)
+            onit = onit || l.productid == code;
+        if (!onit) {
+            refuse(QStringLiteral("str_productnotmatch"), code);
+            return tdocentry::refused;
+        }
+    }
     return tdocentry::ok;
 }
 
@@ -661,7 +696,7 @@ tdocentry tpurchasedocmodule::enterproduct(const QString &code)
         refuse(found ? QStringLiteral("str_servicecantpurchased") : QStringLiteral("str_productnotfound"), code);
         setfield(d, "productname", QString());
         setfield(d, "price", 0.0);
-        setfield(d, "purchaseqty", 0.0);
+        setfield(d, qty_, 0.0);
         setfield(d, "unit", QString());
         return code.isEmpty() ? tdocentry::empty : found ? tdocentry::refused : tdocentry::notfound;
     }
@@ -670,8 +705,8 @@ tdocentry tpurchasedocmodule::enterproduct(const QString &code)
     setfield(d, "productname", str(sqlfindproduct, "name"));
     setfield(d, "unit", str(sqlfindproduct, "defunit"));
     setfield(d, "taxid", integer(sqlfindproduct, "taxtype"));
-    if (num(d, "purchaseqty") <= 0)
-        setfield(d, "purchaseqty", 1.0);
+    if (num(d, qty_) <= 0)
+        setfield(d, qty_, 1.0);
     // the cost price in the document's currency
     setfield(d, "price", num(sqlfindproduct, "costprice") * ratetoused_);
     calcdisc();
@@ -749,7 +784,7 @@ double tpurchasedocmodule::limitqty(double qty, bool ask)
 void tpurchasedocmodule::calcdisc()
 {
     kit::DataSet *d = sqlpurchasedetail;
-    const double qty = num(d, "purchaseqty"), price = num(d, "price");
+    const double qty = num(d, qty_), price = num(d, "price");
     setfield(d, "valuedisc", getdiscountvalue(str(d, "percentdisc"), price, qty));
     setfield(d, "grossamount", price * qty);
     calctax();
@@ -766,9 +801,9 @@ void tpurchasedocmodule::calctax()
         tax = &t;
     }
     const double gross = num(d, "grossamount"), disc = num(d, "valuedisc");
-    const double current = num(d, "purchasetax");
+    const double current = num(d, tax_);
     const double amount = tax ? purchaselineamounts(1, gross, disc, tax, current).tax : current;
-    setfield(d, "purchasetax", amount);
+    setfield(d, tax_, amount);
     setfield(d, "netamount", gross - disc + amount);
 }
 
@@ -776,7 +811,7 @@ void tpurchasedocmodule::typediscountvalue(double amount)
 {
     kit::DataSet *d = sqlpurchasedetail;
     bool valid = false;
-    const double percent = purchasediscountpercent(amount, num(d, "purchaseqty"), num(d, "price"), valid);
+    const double percent = purchasediscountpercent(amount, num(d, qty_), num(d, "price"), valid);
     if (!valid)
         return; // a quantity or price of 0 has no percent
     setfield(d, "percentdisc", ctx_.formatreal ? ctx_.formatreal(percent) : QString::number(percent, 'g', 12));
@@ -789,7 +824,7 @@ bool tpurchasedocmodule::postline()
     kit::DataSet *d = sqlpurchasedetail;
     if (!d->editing())
         return true;
-    if (str(d, "productid").isEmpty() || !(num(d, "purchaseqty") != 0))
+    if (str(d, "productid").isEmpty() || !(num(d, qty_) != 0))
         return false;
     d->post();
     emit totalschanged();
@@ -832,7 +867,7 @@ void tpurchasedocmodule::rebuildextratax()
             if (!bases.count(p))
                 order << p;
             tbase &b = bases[p];
-            b.qty += num(d, "purchaseqty");
+            b.qty += num(d, qty_);
             b.base += num(d, "grossamount") - num(d, "valuedisc");
             b.unit = str(d, "unit");
         }
@@ -858,8 +893,12 @@ void tpurchasedocmodule::rebuildextratax()
             setfield(x, "productid", p);
             setfield(x, "taxid", 0);
             setfield(x, "purchasetax", 0.0);
+            setfield(x, "returntax", 0.0);
+            setfield(x, "purchaseqty", 0.0);
+            setfield(x, "returnqty", 0.0);
+            setfield(x, "purchaseidref", str(sqlpurchase, "purchaseidref"));
         }
-        setfield(x, "purchaseqty", b.qty);
+        setfield(x, qty_, b.qty);
         setfield(x, "unit", b.unit);
         setfield(x, "grossamount", b.base);
         x->post();
@@ -902,6 +941,60 @@ double tpurchasedocmodule::remainder() const
     return t.total - t.payments;
 }
 
+double tpurchasedocmodule::creditlimit() const
+{
+    const QString supplier = str(sqlpurchase, "supplierid");
+    if (supplier.isEmpty())
+        return 0;
+    kit::SqlQuery sup(QStringLiteral("sqlcreditlimit"), conn_, trans_);
+    sup.setSql(QStringLiteral("select creditlimit from supplier where id=:pid"));
+    sup.setParam(QStringLiteral("pid"), supplier);
+    sup.open();
+    // the limit is kept in the company's currency
+    return sup.isEmpty() ? 0 : num(&sup, "creditlimit") * ratetoused_;
+}
+
+double tpurchasedocmodule::supplierbalance() const
+{
+    const QString supplier = str(sqlpurchase, "supplierid");
+    if (supplier.isEmpty())
+        return 0;
+    tdmsupplierbalancemo balances(conn_, trans_);
+    return balances.getsupplierbalance(supplier, {}, str(sqlpurchase, "purchaseid"), {}, {}, nullptr, false, 1,
+                                       str(sqlpurchase, "currtrans"));
+}
+
+QString tpurchasedocmodule::purchasername() const
+{
+    const QString id = str(sqlpurchase, "purchaser");
+    if (id.isEmpty())
+        return {};
+    kit::SqlQuery q(QStringLiteral("sqlemployee"), conn_, trans_);
+    q.setSql(QStringLiteral("select name from employee where id=:pid and isactive=1"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    return str(&q, "name");
+}
+
+tdocentry tpurchasedocmodule::enterpurchaser(const QString &id)
+{
+    clearresult();
+    if (id.trimmed().isEmpty())
+        return tdocentry::empty;
+    if (purchasername().isEmpty()) {
+        kit::SqlQuery q(QStringLiteral("sqlemployee"), conn_, trans_);
+        q.setSql(QStringLiteral("select id from employee where id=:pid and isactive=1"));
+        q.setParam(QStringLiteral("pid"), id.trimmed());
+        q.open();
+        if (q.isEmpty()) {
+            refuse(QStringLiteral("str_notfound"), id);
+            setfield(sqlpurchase, "purchaser", QString());
+            return tdocentry::notfound;
+        }
+    }
+    return tdocentry::ok;
+}
+
 tpurchasetotals tpurchasedocmodule::totals() const
 {
     tpurchasetotals t;
@@ -916,18 +1009,18 @@ tpurchasetotals tpurchasedocmodule::totals() const
             s += q->displayValue(r, f->index()).toDouble();
         return s;
     };
-    t.qty = sum(sqlpurchasedetail, "purchaseqty");
+    t.qty = sum(sqlpurchasedetail, qty_);
     t.gross = sum(sqlpurchasedetail, "grossamount");
     t.discount = sum(sqlpurchasedetail, "valuedisc");
-    t.tax = sum(sqlpurchasedetail, "purchasetax");
-    t.extratax = sum(sqlextratax, "purchasetax");
+    t.tax = sum(sqlpurchasedetail, tax_);
+    t.extratax = sum(sqlextratax, tax_);
     t.netto = sum(sqlpurchasedetail, "netamount") + t.extratax;
-    t.headerdiscount = num(sqlpurchase, "purchasevaluedisc");
+    t.headerdiscount = num(sqlpurchase, hvalue_);
     t.alldiscount = t.discount + t.headerdiscount;
-    t.expenses = sum(sqlexpensesdetail, "debit");
-    t.rewardtax = sum(sqlRewardDetail, "purchasetax");
+    t.expenses = sum(sqlexpensesdetail, amount_);
+    t.rewardtax = sum(sqlRewardDetail, tax_);
     t.total = t.netto - t.headerdiscount + t.expenses + t.rewardtax;
-    t.payments = sum(sqlpaymentdetail, "debit");
+    t.payments = sum(sqlpaymentdetail, amount_);
     t.payable = t.total - t.payments;
     return t;
 }
@@ -950,18 +1043,10 @@ tpurchasecheck tpurchasedocmodule::checkbeforesave()
     v.total = t.total;
     v.creditchecked = pkind_.receivesgoods;
     if (v.creditchecked && !v.supplier.isEmpty()) {
-        kit::SqlQuery sup(QStringLiteral("sqlcreditlimit"), conn_, trans_);
-        sup.setSql(QStringLiteral("select creditlimit from supplier where id=:pid"));
-        sup.setParam(QStringLiteral("pid"), v.supplier);
-        sup.open();
-        // the limit is kept in the company's currency
-        v.creditlimit = sup.isEmpty() ? 0 : num(&sup, "creditlimit") * (ratetodefault_ > 0 ? 1 / ratetodefault_ : 1);
+        v.creditlimit = creditlimit();
         v.curbalance = t.payable;
-        if (v.creditlimit > 0) {
-            tdmsupplierbalancemo balances(conn_, trans_);
-            v.curbalance += balances.getsupplierbalance(v.supplier, {}, v.transid, {}, {}, nullptr, false, 1,
-                                                        v.currency);
-        }
+        if (v.creditlimit > 0)
+            v.curbalance += supplierbalance();
     }
     return checkpurchasesave(v);
 }
@@ -972,7 +1057,7 @@ void tpurchasedocmodule::stamp(kit::DataSet *ds, bool keeptransdate)
     if (!keeptransdate)
         setfield(ds, "transdate", run_->stamp);
     setfield(ds, "purchaseid", run_->id);
-    setfield(ds, "purchaseidref", run_->id);
+    setfield(ds, "purchaseidref", run_->reference);
     if (str(ds, "usercreate").isEmpty()) {
         setfield(ds, "usercreate", ctx_.userid);
         setfield(ds, "useredit", QString());
@@ -999,6 +1084,8 @@ bool tpurchasedocmodule::beforesave()
     run_ = std::make_unique<tsaverun>();
     tsaverun &run = *run_;
     run.id = str(h, "purchaseid");
+    run.perinvoice = pkind_.isreturn && perinvoice_;
+    run.reference = run.perinvoice ? str(h, "purchaseidref") : run.id;
     run.division = str(h, "division");
     run.supplier = str(h, "supplierid");
     run.currtrans = str(h, "currtrans");
@@ -1033,8 +1120,8 @@ bool tpurchasedocmodule::savechecks()
 
     // The supplier and its accounts; a new document needs an active one.
     kit::SqlQuery sup(QStringLiteral("sqlsavesupplier"), conn_, trans_);
-    sup.setSql(QStringLiteral("select id,name,activeuntil,payableacc,downpaymentacc,rewardacc,purchasediscacc from "
-                              "supplier where id=:pid and isactive=1"));
+    sup.setSql(QStringLiteral("select id,name,activeuntil,payableacc,downpaymentacc,rewardacc,purchasediscacc,"
+                              "gainlosspayableacc from supplier where id=:pid and isactive=1"));
     sup.setParam(QStringLiteral("pid"), run.supplier);
     sup.open();
     if (sup.isEmpty())
@@ -1050,16 +1137,17 @@ bool tpurchasedocmodule::savechecks()
     doc.downpaymentacc = str(&sup, "downpaymentacc");
     doc.rewardacc = str(&sup, "rewardacc");
     doc.purchasediscacc = str(&sup, "purchasediscacc");
-    doc.headerdiscount = num(h, "purchasevaluedisc");
+    doc.gainlossacc = str(&sup, "gainlosspayableacc");
+    doc.headerdiscount = num(h, hvalue_);
     doc.payable = totals().payable;
     doc.units = ctx_.units;
     const QString memo = editingsaved() ? str(h, "memoedit") : str(h, "memo");
     const QString supname = str(&sup, "name");
     const QString memokey = L(pkind_.memokey);
     const QString memotext = (ctx_.text ? ctx_.text(memokey) : memokey) + QStringLiteral(": ") + supname;
-    run.memo = (!pkind_.receivesgoods || memo == QLatin1String("-") || memo.isEmpty() ? memotext : memo).left(100);
+    run.memo = ((!pkind_.receivesgoods && !pkind_.isreturn) || memo == QLatin1String("-") || memo.isEmpty() ? memotext : memo).left(100);
 
-    auto readgoods = [](kit::SqlQuery *q, std::vector<tpurchasegoods> &out) {
+    auto readgoods = [this](kit::SqlQuery *q, std::vector<tpurchasegoods> &out) {
         if (!q->active())
             return;
         for (q->first(); !q->eof(); q->next()) {
@@ -1069,11 +1157,11 @@ bool tpurchasedocmodule::savechecks()
             g.unit = str(q, "unit");
             g.departement = str(q, "departement");
             g.expireddate = q->fieldByName(QStringLiteral("expireddate"))->asDate();
-            g.qty = num(q, "purchaseqty");
+            g.qty = num(q, qty_);
             g.price = num(q, "price");
             g.gross = num(q, "grossamount");
             g.valuedisc = num(q, "valuedisc");
-            g.tax = num(q, "purchasetax");
+            g.tax = num(q, tax_);
             g.taxid = integer(q, "taxid");
             out.push_back(g);
         }
@@ -1090,7 +1178,7 @@ bool tpurchasedocmodule::savechecks()
             tpurchaseextra x;
             x.productid = str(sqlextratax, "productid");
             x.gross = num(sqlextratax, "grossamount");
-            x.tax = num(sqlextratax, "purchasetax");
+            x.tax = num(sqlextratax, tax_);
             x.taxid = integer(sqlextratax, "taxid");
             doc.extras.push_back(x);
             if (!x.productid.isEmpty())
@@ -1099,7 +1187,7 @@ bool tpurchasedocmodule::savechecks()
     ids.removeDuplicates();
 
     tstockledger ledger(*conn_);
-    if (pkind_.receivesgoods)
+    if (pkind_.receivesgoods || pkind_.isreturn)
         ledger.lockproducts(ids); // saves of the same goods run one after the other
     if (!ids.isEmpty()) {
         QByteArray in;
@@ -1154,7 +1242,7 @@ bool tpurchasedocmodule::savechecks()
             tpurchasepayment p;
             p.kind = integer(pq, "kind");
             p.accepted = integer(pq, "accepted") != 0;
-            p.debit = num(pq, "debit");
+            p.debit = num(pq, amount_);
             p.discountvalue = num(pq, "discountvalue");
             auto it = types.find(integer(pq, "paymenttype"));
             p.typefound = it != types.end();
@@ -1177,10 +1265,12 @@ bool tpurchasedocmodule::savechecks()
             tpurchaseexpense e;
             auto it = expenseaccs.find(integer(sqlexpensesdetail, "purchaseexpid"));
             e.account = it == expenseaccs.end() ? QString() : it->second;
-            e.debit = num(sqlexpensesdetail, "debit");
+            e.debit = num(sqlexpensesdetail, amount_);
             doc.expenses.push_back(e);
         }
 
+    if (pkind_.isreturn)
+        return savereturnchecks();
     run.posting = postpurchase(doc);
     if (!run.posting.unitnotfound.isNull())
         return refuse(QStringLiteral("str_unitnotfound"), run.posting.unitnotfound);
@@ -1189,6 +1279,8 @@ bool tpurchasedocmodule::savechecks()
 
 bool tpurchasedocmodule::saveheader()
 {
+    if (pkind_.isreturn)
+        return savereturnheader();
     tsaverun &run = *run_;
     kit::SqlQuery *h = sqlpurchase;
     step("header");
@@ -1269,6 +1361,8 @@ bool tpurchasedocmodule::savelines()
 
 bool tpurchasedocmodule::savestock()
 {
+    if (pkind_.isreturn)
+        return savereturnstock();
     tsaverun &run = *run_;
     if (!pkind_.receivesgoods)
         return true;
@@ -1286,7 +1380,60 @@ bool tpurchasedocmodule::savestock()
         r.usercreate = run.usercreate;
         r.useredit = run.useredit;
     }
-    tstockledger(*conn_).replace(run.id, rows);
+    tstockledger ledger(*conn_);
+    // The purchase's lots as it left them last time: what other documents
+    // drew from them must still be there, and takes their new cost.
+    const std::vector<tstockrow> before = editingsaved() ? ledger.documentrows(run.id) : std::vector<tstockrow>{};
+    std::vector<tlotreprice> reprices;
+    if (!before.empty()) {
+        using tkey = std::pair<QString, QString>; // productid, snproduct
+        std::map<tkey, std::pair<double, double>> incoming; // quantity, value
+        for (const tstockrow &r : rows)
+            if (r.invin > 0) {
+                auto &[qty, value] = incoming[{r.productid, r.snproduct}];
+                qty += r.invin;
+                value += r.invin * r.invvalue;
+            }
+        std::map<tkey, std::pair<double, QStringList>> drawn;
+        for (const tlotdraw &d : lotdraws(*conn_, run.id, run.id)) {
+            auto &[qty, by] = drawn[{d.productid, d.snproduct}];
+            qty += d.qty;
+            by << d.transid;
+        }
+        QStringList refused;
+        for (const auto &[key, use] : drawn) {
+            const auto in = incoming.find(key);
+            if (use.first > lotepsilon && (in == incoming.end() || use.first > in->second.first + lotepsilon))
+                refused << use.second;
+        }
+        refused.removeDuplicates();
+        if (!refused.isEmpty())
+            return refuse(QStringLiteral("str_lotsdrawn"), refused.join(QStringLiteral(", ")));
+        std::set<std::array<QString, 4>> seen;
+        for (const tstockrow &r : before) {
+            const auto in = incoming.find({r.productid, r.snproduct});
+            if (r.invin <= 0 || r.reference != run.id || in == incoming.end() ||
+                !seen.insert({r.productid, r.snproduct, r.supplier, r.datereference}).second)
+                continue;
+            const double value = in->second.second / in->second.first;
+            if (std::fabs(value - r.invvalue) <= lotepsilon && r.datereference == dateref)
+                continue;
+            reprices.push_back({r.productid, r.snproduct, r.supplier, run.id, r.datereference,
+                                r.datereference == dateref ? QString() : dateref, value});
+        }
+    }
+    ledger.replace(run.id, rows);
+    if (!reprices.empty()) {
+        step("reprice");
+        trepricer by;
+        by.transid = run.id;
+        by.jtdate = run.stamp;
+        by.reftransaction = (ctx_.text ? ctx_.text(L(pkind_.memokey)) : L(pkind_.memokey)) + QStringLiteral(": ") +
+                            run.id;
+        by.memo = run.memo;
+        by.usercreate = run.usercreate;
+        repricelots(*conn_, reprices, by);
+    }
 
     step("costprice");
     for (const tpurchasecost &c : run.posting.costs) {
@@ -1330,6 +1477,8 @@ bool tpurchasedocmodule::savestock()
 
 bool tpurchasedocmodule::savepostings()
 {
+    if (pkind_.isreturn)
+        return savereturnpostings();
     tsaverun &run = *run_;
     step("journal");
     {
@@ -1446,6 +1595,29 @@ void tpurchasedocmodule::deletelines(const QString &id)
         q.setParam(QStringLiteral("pid"), id);
         q.execSql();
     }
+    // the invoice this return settled is open again
+    if (pkind_.isreturn)
+        tdmsupplierbalancemo(conn_, trans_).cancelpaidinfull(id);
+}
+
+bool tpurchasedocmodule::consumedlater() const
+{
+    if (!pkind_.receivesgoods || !hasrow(sqlpurchase))
+        return false;
+    QStringList refs{str(sqlpurchase, "purchaseid")};
+    refs << splitidlist(str(sqlpurchase, "goodreceiptid"));
+    refs.removeAll(QString());
+    if (refs.isEmpty())
+        return false;
+    QVariantMap binds;
+    const QString in = inlist(QStringLiteral("reference"), refs.join(u';'), QStringLiteral("pref"), binds);
+    kit::SqlQuery q(QStringLiteral("sqlconsumed"), conn_, trans_);
+    q.setSql(QStringLiteral("select transid from inventory where transtype=3 and ") + in +
+             QStringLiteral(" and date_format(transdate,'%Y%m%d%H%i%s')>=:pdate limit 1"));
+    bindall(q, binds);
+    q.setParam(QStringLiteral("pdate"), documentmoment().toString(QStringLiteral("yyyyMMddHHmmss")));
+    q.open();
+    return !q.isEmpty();
 }
 
 bool tpurchasedocmodule::markprinted()
@@ -1472,6 +1644,8 @@ bool tpurchasedocmodule::markprinted()
 bool tpurchasedocmodule::deletechecks()
 {
     const QString id = documentid();
+    if (pkind_.isreturn)
+        return true; // nothing stands on a return
     if (pkind_.receivesgoods && !id.isEmpty()) {
         // goods another document already drew from this purchase's lots
         kit::SqlQuery q(QStringLiteral("sqlcheckdelete"), conn_, trans_);
@@ -1513,5 +1687,8 @@ bool tpurchasedocmodule::deletechecks()
 bool tpurchasedocmodule::deletedocument(const QString &total)
 {
     clearresult();
+    if (pkind_.isreturn)
+        return tdocmodule::deletedocument(
+            {str(sqlpurchase, "supplierid"), str(sqlpurchase, "purchaseidref"), total});
     return tdocmodule::deletedocument({str(sqlpurchase, "supplierid"), total});
 }

@@ -23,6 +23,7 @@
 #include "finance/engine/journallines.h"
 #include "purchasing/engine/purchasechecks.h"
 #include "purchasing/engine/purchasepostings.h"
+#include "purchasing/engine/purchasereturnsource.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -47,6 +48,10 @@ struct tpurchasekind {
     const char *memokey;     // the memo of stock rows and journal lines ("str_purchase")
     const char *orderstable; // the documents `orderid` names, marked used when kept closed
     const char *priceright;  // the purchase-price history item ("015")
+    // A return sends goods of an earlier invoice back out of the lots that
+    // invoice brought in (or out of any lot, for a return without one).
+    bool isreturn = false;
+    int headerkind = 0; // the `kind` a new header gets
 };
 
 // What the module needs beside the shared context.
@@ -151,15 +156,66 @@ public:
 
     tpurchasetotals totals() const;
 
+    // The supplier's credit limit in the document's currency (0: no
+    // credit), and what is owed to the supplier without this document.
+    double creditlimit() const;
+    double supplierbalance() const;
+    // A purchaser entered: an active employee; another is refused
+    // ("str_notfound") and the field emptied. Its name, empty when none.
+    tdocentry enterpurchaser(const QString &id);
+    QString purchasername() const;
+
     // The checks before a save, from the document's values: the required
     // fields, the supplier's credit limit (purchases; a limit of 0 is no
     // credit), payments over the total. The window shows the refusal.
     // (There is no purchaser or shipment editor yet: those are not asked.)
     tpurchasecheck checkbeforesave();
 
+    // Goods of this saved purchase (or of the goods receipts it took over)
+    // went out in sales dated from the purchase's moment on: editing it
+    // changes what they cost.
+    bool consumedlater() const;
+
     // The current saved document printed for the first time: its mark set
     // and committed at once; false when it was marked already.
     bool markprinted();
+
+    // Returns. A return per invoice names the invoice in `purchaseidref`;
+    // one without an invoice names itself.
+    bool isreturn() const { return pkind_.isreturn; }
+    bool perinvoice() const { return perinvoice_; }
+    // Switched off, the return references its own number; on, it waits for
+    // an invoice.
+    void setperinvoice(bool on);
+    // The invoice's open balance and its returnable lines for the current
+    // reference (the return being edited left out).
+    void loadinvoice();
+    double invoicebalance() const { return invoicebalance_; }
+    const std::vector<treturnableline> &returnable() const { return returnable_; }
+    // The invoice to return against entered: refused ("str_purchaseinvoicenotfound")
+    // when it is no purchase invoice of the return's supplier (the lines are
+    // then kept); else its division, supplier, currency, purchaser, overall
+    // discount and shipment fill the header, the return's lines, reward
+    // goods and expenses are emptied and, with `autofill`, filled with what
+    // may still go back (each goods line capped by what is held of the
+    // invoice's lots, lines with nothing left out), its reward goods,
+    // expenses and points.
+    tdocentry takeoverinvoice(const QString &invoice, bool autofill);
+    // A return's checks before its save: as checkbeforesave(), and a return
+    // paying back more than the invoice owes gets the refund on its payment
+    // line (appended when there is none).
+    tpurchasecheck checkreturnbeforesave();
+    // The quantity a return's current goods line may take (in its unit):
+    // per invoice no more than may still go back of that invoice at the
+    // line's place and serial, without one no more than is held there.
+    double limitreturnqty(double qty);
+    // The columns of the kind: quantity and tax of a line, amount of a
+    // payment or expense, the header's discount, a point row's points.
+    const char *qtycolumn() const { return qty_; }
+    const char *taxcolumn() const { return tax_; }
+    const char *amountcolumn() const { return amount_; }
+    const char *headervaluecolumn() const { return hvalue_; }
+    const char *headerpercentcolumn() const { return hpercent_; }
 
     using tdocmodule::deletedocument;
     // Deletes the current saved document (refused, "str_usedlater", while
@@ -184,6 +240,7 @@ public:
     kit::SqlQuery *const sqlcurrency;
     kit::SqlQuery *const sqlpayments;
     kit::SqlQuery *const sqlexpenses;
+    kit::SqlQuery *const sqlshipments;
 
 protected:
     bool beforesave() override;
@@ -199,6 +256,10 @@ protected:
 
 private:
     bool ownpurchase() const;
+    bool savereturnchecks();
+    bool savereturnheader();
+    bool savereturnstock();
+    bool savereturnpostings();
     struct tsaverun;
     void lookupproduct(const QString &code);
     void opendepartements(const QString &division);
@@ -212,4 +273,8 @@ private:
     double ratetodefault_ = 1, ratetoused_ = 1;
     bool stamping_ = false;
     std::vector<tjournalline> lastjournal_;
+    const char *qty_, *tax_, *amount_, *hvalue_, *hpercent_, *point_;
+    bool perinvoice_ = true;
+    double invoicebalance_ = 0;
+    std::vector<treturnableline> returnable_;
 };

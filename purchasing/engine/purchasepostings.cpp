@@ -1,5 +1,7 @@
 #include "purchasing/engine/purchasepostings.h"
 
+#include "purchasing/engine/purchasechecks.h"
+
 #include <cmath>
 
 double purchasesavetax(const tpurchasetax *tax, double base, double lineamount, bool &inclusive)
@@ -200,6 +202,87 @@ tpurchaseposting postpurchase(const tpurchasedocument &doc)
             j.debit(p.paymentacc, p.discountvalue * r);
         }
     }
+    return out;
+}
+
+tpurchasereturnposting postpurchasereturn(const tpurchasedocument &doc, const std::vector<double> &goodscost)
+{
+    tpurchasereturnposting out;
+    tjournalbuilder &j = out.journal;
+    const double r = doc.rate;
+    const double tousedrate = r > 0 ? 1 / r : 1;
+    for (std::size_t i = 0; i < doc.goods.size(); ++i) {
+        const tpurchasegoods &l = doc.goods[i];
+        const tpurchaseproduct *p = productof(doc, l.productid);
+        if (l.productid.isEmpty() || !p)
+            continue;
+        // what the goods cost, in the document's currency
+        const double cost = (i < goodscost.size() ? goodscost[i] : 0) * tousedrate;
+        if (cost > 0)
+            j.credit(p->inventoryacc, cost * r);
+        double net = l.gross - l.valuedisc;
+        bool inclusive = false;
+        const double t = purchasesavetax(taxof(doc, l.taxid), net, l.tax, inclusive);
+        if (t > 0) {
+            if (inclusive)
+                net -= t;
+            j.credit(p->taxacc, t * r);
+        }
+        const double gainloss = returngainloss(cost, net);
+        if (gainloss != 0)
+            j.addsigned(doc.gainlossacc, tside::debit, gainloss * r);
+    }
+    for (const tpurchasegoods &l : doc.rewards) {
+        const tpurchaseproduct *p = productof(doc, l.productid);
+        if (l.productid.isEmpty() || !p)
+            continue;
+        if (l.gross > 0) {
+            j.credit(p->inventoryacc, l.gross * r);
+            j.debit(doc.rewardacc, l.gross * r);
+        }
+        bool inclusive = false;
+        const double t = purchasesavetax(taxof(doc, l.taxid), l.gross, l.tax, inclusive);
+        if (t > 0) {
+            if (inclusive)
+                j.debit(p->inventoryacc, t * r);
+            j.credit(p->taxacc, t * r);
+        }
+    }
+    for (const tpurchaseexpense &e : doc.expenses)
+        if (e.debit > 0 && !e.account.isEmpty())
+            j.credit(e.account, e.debit * r);
+    for (int i = 0; i < static_cast<int>(doc.payments.size()); ++i) {
+        const tpurchasepayment &p = doc.payments[i];
+        if (!(p.debit > 0))
+            continue;
+        if (p.accepted) {
+            if (p.typefound) {
+                j.debit(p.paymentacc, (p.debit - p.discountvalue) * r);
+                if (p.discountvalue > 0)
+                    j.debit(p.cashdiscacc, p.discountvalue * r);
+            }
+        } else if (p.kind == 0) {
+            out.girosum += p.debit;
+            out.giros.push_back(i);
+        }
+    }
+    for (const tpurchaseextra &x : doc.extras) {
+        const tpurchaseproduct *p = productof(doc, x.productid);
+        if (x.productid.isEmpty() || !p)
+            continue;
+        bool inclusive = false;
+        const double t = purchasesavetax(taxof(doc, x.taxid), x.gross, x.tax, inclusive);
+        if (t > 0) {
+            if (inclusive)
+                j.debit(p->inventoryacc, t * r);
+            j.credit(p->taxacc, t * r);
+        }
+    }
+    if (doc.headerdiscount > 0)
+        j.adddirect(doc.purchasediscacc, tside::debit, doc.headerdiscount * r);
+    const double open = doc.payable + out.girosum;
+    if (open > 0)
+        j.adddirect(doc.payableacc, tside::debit, open * r);
     return out;
 }
 

@@ -62,6 +62,7 @@ struct tpurchasedocument {
     bool receivesgoods = true; // a purchase; an order takes no goods and posts its down payments only
     double rate = 1;           // ratedefault / rateused
     QString payableacc, downpaymentacc, rewardacc, purchasediscacc; // the supplier's
+    QString gainlossacc; // the supplier's gain or loss on goods sent back
     double headerdiscount = 0; // purchasevaluedisc
     double payable = 0;        // what stays open of the document (total less its payments)
     std::vector<tpurchasegoods> goods, rewards;
@@ -100,6 +101,22 @@ struct tpurchaseposting {
 double purchasesavetax(const tpurchasetax *tax, double base, double lineamount, bool &inclusive);
 
 tpurchaseposting postpurchase(const tpurchasedocument &doc);
+
+// A return: the goods lines' quantities, taxes, expenses and payments are
+// the return's (what goes back, what the supplier pays back); `goodscost`
+// is, per goods line, what its goods cost in the lots they leave (company
+// currency). The goods leave the inventory account at that cost, their tax
+// is credited, and the difference between the cost and what the supplier
+// credits for them goes to the supplier's gain or loss account; reward
+// goods leave at their value against the reward account; refunds accepted
+// are debited to their payment type, the others wait as giros; the rest
+// lowers the payable.
+struct tpurchasereturnposting {
+    tjournalbuilder journal;
+    std::vector<int> giros; // indexes of the payment lines that become giros
+    double girosum = 0;
+};
+tpurchasereturnposting postpurchasereturn(const tpurchasedocument &doc, const std::vector<double> &goodscost);
 
 // The totals of a document as its window shows them.
 struct tpurchasetotals {

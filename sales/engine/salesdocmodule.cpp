@@ -638,8 +638,29 @@ QString tsalesdocmodule::editrightneeded() const
     return righton(r) ? QString() : r;
 }
 
+QString tsalesdocmodule::editright() const
+{
+    return salesright(mode_, str(sqlsales, "usercreate") == ctx_.userid ? "003" : "004");
+}
+
+QStringList tsalesdocmodule::auditvalues()
+{
+    const double net = totals_.salesnet;
+    return {str(sqlsales, "customerid"), ctx_.formatreal ? ctx_.formatreal(net) : QString::number(net)};
+}
+
+tdoclist tsalesdocmodule::doclist() const
+{
+    const tlistconditions c = listconditions();
+    return {countsql(), listsql(), c.binds};
+}
+
 void tsalesdocmodule::startedit()
 {
+    if (savefailed()) {
+        getsummary(); // the entry goes on as it was
+        return;
+    }
     handrewards_.clear();
     computedrewards_.clear();
     rewardsasked_ = rewardsfrozen_ = false;
@@ -1095,6 +1116,8 @@ bool tsalesdocmodule::opensnlist(kit::SqlQuery *list, const QString &product, co
 
 bool tsalesdocmodule::shouldcheckstock() const
 {
+    if (!postsatsave())
+        return false;
     switch (mode_.stocklimit) {
     case tstocklimit::never:
         return false;
@@ -1428,6 +1451,13 @@ void tsalesdocmodule::typedocumentdiscount(double amount)
 
 void tsalesdocmodule::aftercancel()
 {
+    for (kit::SqlQuery *q : {sqlsalesdetail, sqlRewardDetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail, sqlpoint}) {
+        if (!q || !q->active())
+            continue;
+        if (q->editing())
+            q->cancel();
+        q->cancelUpdates();
+    }
     // The cancelled entry holds no number any more: it went back, or a later
     // one was drawn meanwhile and it stays with the counter.
     seteditingsaved(false);

@@ -150,7 +150,19 @@ public:
     bool creditamountallowed() const;
     // Editing a saved document: the right needed, or empty when none is.
     QString editrightneeded() const;
-    void startedit(); // editrecord
+    // The right editing the current saved document needs: the own or the
+    // other users' documents' right of the kind.
+    QString editright() const override;
+    // A saved document is edited; after a failed save the entry goes on
+    // with its totals read again.
+    void startedit() override;
+    // The audit rows' values after the id: the customer and the net total
+    // in the display format.
+    QStringList auditvalues() override;
+    // The number goes back with the division's counters read again.
+    void releasenumber() override { givebacknumber(); }
+    // The list as the user's rights limit it.
+    tdoclist doclist() const override;
     // The audit row of editing a saved document ("EDIT TRANSACTION => ID:"),
     // for the kinds that keep one and not for the edit after a failed save;
     // `total` is the net total as the window shows it. Returns whether one
@@ -312,8 +324,10 @@ public:
     kit::SqlQuery *const sqlexpenses;
 
     // window
-    // After the cancel of an entry (new or edited): the state of the next.
-    void aftercancel();
+    // After the cancel of an entry (new or edited): the lines, rewards,
+    // extra taxes, expenses, payments and points drop what was entered, and
+    // the state of the next.
+    void aftercancel() override;
 
     // stock checks (sales/stockcheck.cpp)
     // The quantity (in the line's unit) the stock at the line's location
@@ -492,6 +506,10 @@ protected:
     bool deletechecks() override;
     bool deletechecksafter() override;
     void afterdelete(bool deleted) override;
+    // Whether the save writes the stock rows and the journal (and lines are
+    // checked against the stock while entered); a document kept for a later
+    // posting run stores its rows without either.
+    virtual bool postsatsave() const { return true; }
 
 private:
     struct tsaverunend {

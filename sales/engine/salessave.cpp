@@ -194,6 +194,8 @@ bool tsalesdocmodule::savepostings()
     if (mode_.isquote)
         return true;
     tsaverun &run = *run_;
+    if (!postsatsave())
+        return true; // posted by the posting run
     step("journal");
     const tpostresult posted = salespostings(run.post);
     lastjournal_ = posted.journal.lines();
@@ -215,6 +217,8 @@ bool tsalesdocmodule::savepostings()
 bool tsalesdocmodule::savestock()
 {
     if (mode_.isquote)
+        return true;
+    if (!postsatsave())
         return true;
     step("stock");
     run_->ledger->write(run_->stock);
@@ -417,6 +421,9 @@ bool tsalesdocmodule::stockoutneed(tsaverun &run, int kind, const QString &produ
 bool tsalesdocmodule::stockout(tsaverun &run, int kind, kit::DataSet *row, double &linecost,
                                std::vector<tpostlot> &lots)
 {
+    // a document kept for the posting run takes no stock now
+    if (!postsatsave())
+        return true;
     const QString productid = str(row, "productid");
     const tproductrow &p = run.products.at(productid);
     const double qty = num(row, "salesqty");

@@ -113,6 +113,14 @@ TEST_F(CustomerNotes, ANoteIsSavedWithItsStampsAndAWithoutACustomerIsRefused)
     notes->sqlcustomernote->fieldByName(Q("notes"))->setValue(Q("called back"));
     EXPECT_FALSE(notes->save());
     EXPECT_EQ(s(notes->result().keys.join(u',')), "str_customer,str_notblank");
+    // an unknown customer: told, nothing written, the note kept
+    notes->sqlcustomernote->edit();
+    notes->sqlcustomernote->fieldByName(Q("customerid"))->setValue(Q("NOSUCH"));
+    EXPECT_FALSE(notes->save());
+    EXPECT_EQ(s(notes->result().keys.join(u',')), "str_customer,str_notfound");
+    EXPECT_EQ(s(notes->result().detail), "NOSUCH");
+    EXPECT_EQ(raw().value("select count(*) from customernote"), "0");
+    EXPECT_EQ(s(notes->sqlcustomernote->fieldByName(Q("notes"))->asString()), "called back");
     notes->sqlcustomernote->fieldByName(Q("customerid"))->setValue(Q("C1"));
     ASSERT_TRUE(notes->save()) << s(notes->result().detail);
     EXPECT_EQ(raw().value("select concat(customerid,'|',customernoteid,'|',division,'|',usercreate,'|',notes) from "

@@ -8,6 +8,7 @@
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <tuple>
 
@@ -128,6 +130,78 @@ TEST_F(CustomerNoteWindow, OpensOnTheNewestNotesAndEntersEditsPrintsAndDeletesAN
     ASSERT_TRUE(w.run(tdocaction::remove)) << s(messages.join(u'|'));
     EXPECT_EQ(raw().value("select count(*) from customernote where notes='sent the quote'"), "0");
     EXPECT_EQ(raw().value("select count(*) from customernote"), "250");
+}
+
+// The customer's picture follows the company's switches; an id naming no
+// customer is told when the edit is left, and the focus goes back to it; a
+// known one shows its customer without a word.
+TEST_F(CustomerNoteWindow, TheCustomerIdIsCheckedWhenLeftAndThePictureFollowsTheSwitches)
+{
+    setright("049003", "True");
+    setright("003002", "HO");
+    const std::tuple<int, int, int> switches[] = {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}};
+    for (const auto &[shown, stretched, grayed] : switches) {
+        SCOPED_TRACE(std::to_string(shown) + std::to_string(stretched) + std::to_string(grayed));
+        raw().exec("update company set showpicturetransaction=" + std::to_string(shown) + ",picturestretched=" +
+                   std::to_string(stretched) + ",picturegrayed=" + std::to_string(grayed));
+        options->sqlcompany->close();
+        options->sqlcompany->open();
+        tfrmcustomernotefo w;
+        if (!shown) {
+            EXPECT_EQ(w.wpicture, nullptr);
+            continue;
+        }
+        ASSERT_NE(w.wpicture, nullptr);
+        EXPECT_EQ(w.wpicture->stretched(), stretched != 0);
+        EXPECT_EQ(w.wpicture->grayed(), grayed != 0);
+    }
+
+    tfrmcustomernotefo w;
+    w.resize(1000, 700);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.run(tdocaction::create));
+    w.wcustomerid->setFocus();
+    QTest::keyClicks(w.wcustomerid, QStringLiteral("NOSUCH"));
+    messages.clear();
+    w.wmemo->setFocus(); // leaving the id
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages.front().indexOf(L("NOSUCH")), -1) << s(messages.front());
+    EXPECT_EQ(QApplication::focusWidget(), w.wcustomerid);
+
+    messages.clear();
+    w.wcustomerid->selectAll();
+    QTest::keyClicks(w.wcustomerid, QStringLiteral("C1"));
+    QTest::keyClick(w.wcustomerid, Qt::Key_Return);
+    w.wmemo->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(s(w.wcustomername->text()), "Ann");
+    w.module().header()->cancel();
+}
+
+// Saved by its key while the focus is still in the note: the text typed
+// last is saved with it, not left behind in the editor.
+TEST_F(CustomerNoteWindow, TheTextTypedLastIsSavedWhileTheFocusStaysInIt)
+{
+    setright("049003", "True");
+    setright("003002", "HO");
+    tfrmcustomernotefo w;
+    w.resize(1000, 700);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.run(tdocaction::create));
+    w.module().header()->fieldByName(L("customerid"))->setValue(L("C1"));
+    w.wmemo->setFocus();
+    QTest::keyClicks(w.wmemo, QStringLiteral("called about the invoice"));
+    ASSERT_EQ(QApplication::focusWidget(), w.wmemo);
+    ASSERT_TRUE(w.run(tdocaction::save)) << s(messages.join(u'|'));
+    EXPECT_EQ(raw().value("select coalesce(notes,'null') from customernote where customerid='C1'"),
+              "called about the invoice");
+    EXPECT_FALSE(w.module().header()->editing());
 }
 
 TEST_F(CustomerNoteWindow, WithoutTheNoteRightANewNoteWaitsForASupervisor)

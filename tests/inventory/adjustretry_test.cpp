@@ -254,4 +254,44 @@ TEST_F(AdjustRetry, ACommitWhoseAnswerIsLostIsToldAsSavedAndReadAgain)
     EXPECT_EQ(rows(), "0/0/0/0");
 }
 
+TEST_F(AdjustRetry, AnEditWhoseCommitAnswerIsLostIsToldAsSavedOnceAndReadAgain)
+{
+    tinventoryadjustmodule &a = document();
+    const std::string number = id();
+    ASSERT_TRUE(a.post(QStringLiteral("53.003"))) << s(a.message()) << s(a.error());
+    EXPECT_EQ(stockrows(number), "7:-3@5");
+
+    // the saved document counted again at 9: one piece out instead of three
+    a.startedit();
+    kit::DataSet *d = a.sqlinventoryadjustdetail;
+    d->first();
+    ASSERT_TRUE(d->fieldByName(QStringLiteral("physical"))->enterValue(9.0));
+    ASSERT_TRUE(a.postline());
+    const unsigned long thread = conn.threadId();
+    a.savestep = [&](const char *step) {
+        if (std::string(step) != "commit")
+            return;
+        conn.executeDirect(QStringLiteral("COMMIT"));
+        raw().exec("kill " + std::to_string(thread));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    ASSERT_TRUE(a.save()) << s(a.message()) << s(a.error());
+    a.savestep = nullptr;
+    EXPECT_EQ(s(a.message()), "str_savedconnectionlost");
+    // the edit is in once: its stock rows and journal replaced, not added
+    EXPECT_EQ(rows(), "1/1/1/2");
+    EXPECT_EQ(stockrows(number), "7:-1@5");
+    EXPECT_EQ(raw().value("select physical+0 from inventoryadjustdetail"), "9");
+    EXPECT_EQ(raw().value("select sum(debit)-sum(credit) from journaltrans"), "0");
+    // read again as saved: nothing pending, the same number, and saving once
+    // more (reconnected by itself) writes the same rows, not a second copy
+    EXPECT_FALSE(a.sqlinventoryadjust->updatesPending());
+    EXPECT_FALSE(a.sqlinventoryadjustdetail->updatesPending());
+    EXPECT_EQ(id(), number);
+    EXPECT_DOUBLE_EQ(f(a.sqlinventoryadjustdetail, "physical"), 9.0);
+    ASSERT_TRUE(a.save()) << s(a.message()) << s(a.error());
+    EXPECT_EQ(rows(), "1/1/1/2");
+    EXPECT_EQ(stockrows(number), "7:-1@5");
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "kit/db/saveguard.h"
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/stockdocfixture.h"
+#include "tests/support/failtriggers.h"
 
 #include <map>
 
@@ -419,6 +420,43 @@ TEST_F(DisassemblyDb, AFailureAtAnyStepOfTheSaveWritesNothing)
         ASSERT_TRUE(save(*m)) << s(m->message()) << " " << s(m->error());
         EXPECT_TRUE(ztest::balancedentry(raw(), s(m->transid())));
     }
+}
+
+// The delete cut at each of its statements in turn leaves the document,
+// its stock rows, lots and journal as they were; uncut it removes them all.
+TEST_F(DisassemblyDb, TheDeleteFailingAtAnyStatementLeavesTheDocumentWhole)
+{
+    lot("BOX", "PUR1", "2026050100000001", 5, 100, "2026-04-01 08:00:00");
+    QString id;
+    {
+        auto &m = begin("BOX", 1);
+        line(m, "A", 10, 5);
+        line(m, "B", 10, 5);
+        ASSERT_TRUE(save(m));
+        id = m.transid();
+    }
+    const std::initializer_list<const char *> tables{"productdisassemble", "productdisassembledetail", "inventory",
+                                                     "stocklot", "journaltrans", "logtransactions"};
+    ztest::addfailtriggers(raw(), tables);
+    const std::string saved = ztest::tablesnapshot(raw(), tables);
+    auto &d = open<tproductdisassemblemodule>(productdisassemblemode);
+    int failat = 1;
+    for (;; ++failat) {
+        SCOPED_TRACE(failat);
+        ASSERT_LT(failat, 200);
+        ASSERT_TRUE(d.opendocument(id));
+        conn.executeDirect(QStringLiteral("set @zn=0, @zfailat=%1").arg(failat));
+        if (d.deletedocument({Q("BOX"), Q("1"), Q("20"), Q("100")}))
+            break;
+        EXPECT_EQ(s(d.message()), "str_rollbackmsg");
+        EXPECT_EQ(ztest::tablesnapshot(raw(), tables), saved);
+    }
+    conn.executeDirect(QStringLiteral("set @zfailat=0"));
+    EXPECT_GT(failat, 5);
+    for (const char *t : {"productdisassemble where id", "productdisassembledetail where transid",
+                          "inventory where transid", "journaltrans where jtid"})
+        EXPECT_EQ(value(std::string("select count(*) from ") + t + "='" + s(id) + "'"), "0") << t;
+    EXPECT_EQ(value("select sum(invin)-sum(invout) from inventory where productid='BOX'"), "5");
 }
 
 } // namespace

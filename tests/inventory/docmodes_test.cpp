@@ -268,6 +268,34 @@ std::map<std::string, tkindcase> &kindcases()
         [purchase](tdocmodule &m) { return purchase(m).deletedocument(QStringLiteral("10")); }};
     cases["purchase"] = buying;
     cases["purchase order"] = buying;
+    // a return without an invoice: 2 of the lot on hand, refunded in cash
+    cases["purchase return"] = {
+        [purchase](tdocmodule &m, const QString &) {
+            tpurchasedocmodule &p = purchase(m);
+            if (p.sqlpurchase->fieldByName(QStringLiteral("supplierid"))->asString().isEmpty()) {
+                ASSERT_EQ(p.entersupplier(QStringLiteral("SUP1")), tdocentry::ok);
+            }
+            p.setperinvoice(false);
+            kit::DataSet *d = p.sqlpurchasedetail;
+            p.newline();
+            QString code = QStringLiteral("P1");
+            ASSERT_EQ(p.checkproduct(code), tdocentry::ok);
+            d->fieldByName(QStringLiteral("productid"))->setAsString(code);
+            ASSERT_EQ(p.enterproduct(code), tdocentry::ok);
+            d->fieldByName(QStringLiteral("departement"))->setAsString(QStringLiteral("WH"));
+            d->fieldByName(QStringLiteral("returnqty"))->setAsFloat(2);
+            d->fieldByName(QStringLiteral("price"))->setAsFloat(5);
+            p.calcdisc();
+            ASSERT_TRUE(p.postline());
+            kit::DataSet *pay = p.sqlpaymentdetail;
+            pay->append();
+            pay->fieldByName(QStringLiteral("paymenttype"))->setAsInteger(1);
+            pay->fieldByName(QStringLiteral("credit"))->setAsFloat(10);
+            pay->post();
+        },
+        [purchase](tdocmodule &m) { return purchase(m).save(); },
+        [purchase](tdocmodule &m) { return purchase(m).writeeditlog(QStringLiteral("10")); },
+        [purchase](tdocmodule &m) { return purchase(m).deletedocument(QStringLiteral("10")); }};
     // a journal and a closing: two lines that balance
     auto journal = [](tdocmodule &m) -> tjournalmodule & { return dynamic_cast<tjournalmodule &>(m); };
     tkindcase journals{
@@ -666,7 +694,7 @@ protected:
         // a kind whose module keeps deleting one's own document apart from
         // editing asks that right too
         static const std::map<std::string, std::vector<const char *>> ownrights{
-            {"purchase", {"005"}}, {"purchase order", {"005"}}};
+            {"purchase", {"005"}}, {"purchase order", {"005"}}, {"purchase return", {"005"}}};
         if (auto it = ownrights.find(m.kind); it != ownrights.end())
             for (const char *item : it->second)
                 setright(s(docmoderight(m, item)).c_str(), "True");

@@ -6,6 +6,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/stockdocfixture.h"
+#include "tests/support/failtriggers.h"
 
 namespace {
 
@@ -242,6 +243,44 @@ TEST_F(InventoryOutDb, AFailureAtAnyStepOfTheSaveWritesNothing)
         EXPECT_EQ(value("select sum(invout) from inventory where transid<>'PUR1'"), "4");
         EXPECT_TRUE(ztest::balancedentry(raw(), s(m.transid())));
     }
+}
+
+// The delete cut at each of its statements in turn leaves the issue, its
+// stock rows, lots and journal as they were; uncut it removes them all and
+// the stock is back.
+TEST_F(InventoryOutDb, TheDeleteFailingAtAnyStatementLeavesTheDocumentWhole)
+{
+    lot("A", "PUR1", "2026050100000001", 10, 5);
+    lot("A", "PUR2", "2026050200000001", 10, 6);
+    QString id;
+    {
+        auto &m = begin();
+        line(m, "A", 14);
+        ASSERT_TRUE(save(m));
+        id = m.transid();
+    }
+    const std::initializer_list<const char *> tables{"inventoryout", "inventoryoutdetail", "inventory", "stocklot",
+                                                     "journaltrans", "logtransactions"};
+    ztest::addfailtriggers(raw(), tables);
+    const std::string saved = ztest::tablesnapshot(raw(), tables);
+    auto &d = open<tinventoryoutmodule>(inventoryoutmode);
+    int failat = 1;
+    for (;; ++failat) {
+        SCOPED_TRACE(failat);
+        ASSERT_LT(failat, 200);
+        ASSERT_TRUE(d.opendocument(id));
+        conn.executeDirect(QStringLiteral("set @zn=0, @zfailat=%1").arg(failat));
+        if (d.deletedocument({Q("1"), Q("14")}))
+            break;
+        EXPECT_EQ(s(d.message()), "str_rollbackmsg");
+        EXPECT_EQ(ztest::tablesnapshot(raw(), tables), saved);
+    }
+    conn.executeDirect(QStringLiteral("set @zfailat=0"));
+    EXPECT_GT(failat, 5);
+    for (const char *t : {"inventoryout where id", "inventoryoutdetail where transid", "inventory where transid",
+                          "journaltrans where jtid"})
+        EXPECT_EQ(value(std::string("select count(*) from ") + t + "='" + s(id) + "'"), "0") << t;
+    EXPECT_EQ(value("select sum(invin)-sum(invout) from inventory where productid='A'"), "20");
 }
 
 } // namespace

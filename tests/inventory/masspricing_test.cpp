@@ -3,6 +3,7 @@
 // writes only the changed columns, every row or none; product management
 // rows only of the user's divisions and departments; a failing formula
 // changes no row.
+#include "dataentry/frmfinddocument.h"
 #include "inventory/frmmasspricing.h"
 #include "inventory/masspricing.h"
 #include "kit/db/field.h"
@@ -11,11 +12,16 @@
 #include "kit/widgets/dbgrid.h"
 #include "support/appfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -204,6 +210,59 @@ TEST_F(MassPricingDb, TheWindowAppliesSavesAndDrops)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_NE(messages.at(0).indexOf(QStringLiteral("nosuch")), -1) << s(messages.at(0));
     EXPECT_FALSE(w->sqlproduct->updatesPending());
+}
+
+// Return in the empty purchase box opens the purchase finder; the purchase
+// chosen there narrows the list to the products on it.
+TEST_F(MassPricingDb, ThePurchaseIdIsFoundThroughTheFinder)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into purchase (purchaseid,purchaseidref,purchasedate,paidinfull,division) values "
+               "('PB1','PB1','2026-05-01',0,'HO'),('PB2','PB2','2026-05-02',1,'HO')");
+    raw().exec("insert into purchasedetail (purchaseid,purchaseidref,productid,purchaseqty) values "
+               "('PB1','PB1','A',1),('PB2','PB2','B',2),('PB2','PB2','C',3)");
+    raw().exec("set foreign_key_checks=1");
+    std::unique_ptr<tfrmmasspricingfo> w(new tfrmmasspricingfo);
+    w->frmmasspricingfo_onloaded();
+    w->show();
+    QApplication::processEvents();
+    int listed = -1;
+    // the finder, once it shows: PB2 chosen and confirmed
+    std::function<void(int)> choose = [&](int tries) {
+        auto *f = qobject_cast<tfrmfinddocumentfo *>(QApplication::activeModalWidget());
+        if (!f) {
+            if (tries > 0)
+                QTimer::singleShot(20, [&choose, tries] { choose(tries - 1); });
+            return;
+        }
+        listed = f->sqlid->recordCount();
+        EXPECT_TRUE(f->sqlid->locate(QStringLiteral("purchaseid"), QStringLiteral("PB2")));
+        f->accept();
+    };
+    QTimer::singleShot(20, [&choose] { choose(100); });
+    w->wpurchaseid->setFocus();
+    QTest::keyClick(w->wpurchaseid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(s(w->wpurchaseid->text()), "PB2");
+    w->btnrefresh_onexecute();
+    std::string ids;
+    for (w->sqlproduct->first(); !w->sqlproduct->eof(); w->sqlproduct->next())
+        ids += s(w->sqlproduct->fieldByName(QStringLiteral("productid"))->asString()) + " ";
+    EXPECT_EQ(ids, "B C ");
+    // a typed id: Return opens no finder
+    w->wpurchaseid->setText(QStringLiteral("PB1"));
+    listed = -1;
+    QTimer::singleShot(300, [&listed] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            listed = 0;
+            d->reject();
+        }
+    });
+    QTest::keyClick(w->wpurchaseid, Qt::Key_Return);
+    QTest::qWait(400);
+    QApplication::processEvents();
+    EXPECT_EQ(listed, -1);
 }
 
 } // namespace

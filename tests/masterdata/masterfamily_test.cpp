@@ -20,6 +20,7 @@
 #include "masterdata/productmanagement.h"
 #include "masterdata/products.h"
 #include "masterdata/ruleframe.h"
+#include "payroll/payrollforms.h"
 #include "rental/rentalforms.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
@@ -113,6 +114,8 @@ std::vector<const tmasterdef *> rows()
         all.push_back(d);
     for (const tmasterdef *d : rentaldefs())
         all.push_back(d);
+    for (const tmasterdef *d : payrolldefs())
+        all.push_back(d);
     all.push_back(&fixedassetdef());
     return all;
 }
@@ -143,6 +146,7 @@ protected:
         registerpartyforms();
         registerinventoryforms();
         registerrentalforms();
+        registerpayrollforms();
         registerfinanceforms();
     }
 };
@@ -279,13 +283,16 @@ TEST_P(MasterFamilyDb, OpensListsItsRowsStampsAPostAndCloses)
         raw().exec("set sql_mode=@mode");
         raw().exec("set foreign_key_checks=1");
     } else {
-        // With the values that put a row on the list.
+        // With the values that put a row on the list (an account column
+        // left at its empty default: no foreign key is checked here).
         std::string cols = key, vals = "'" + keyvalue + "'";
         for (const auto &[field, value] : d.detail.fixedvalues) {
             cols += std::string(",") + field;
             vals += std::string(",'") + value + "'";
         }
+        raw().exec("set foreign_key_checks=0");
         raw().exec(std::string("insert into ") + d.detail.table + " (" + cols + ") values (" + vals + ")");
+        raw().exec("set foreign_key_checks=1");
     }
     const int listed = d.group ? 1 : beforelisted + 1;
     tmasterframefo *w = openwindow(d);

@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -113,6 +115,29 @@ TEST_F(FrmSalesPos, RightsDecideTheFindAndOptionsEntries)
     EXPECT_FALSE(w->mnufind->isVisible());
     press(Qt::Key_F12); // nothing opens
     EXPECT_FALSE(w->frmoptionsposfo->isVisible());
+}
+
+// The grid's popup: a user whose discounts are fixed ("053014") has no mass
+// discount; the price histories follow "053016" and "053015"; the menu bar
+// holds the line, payment, held-sale and order entries.
+TEST_F(FrmSalesPos, RightsDecideThePopupEntries)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "rights on" : "rights off");
+        for (const char *r : {"053014", "053015", "053016"})
+            setright(r, on ? "True" : "False");
+        open();
+        EXPECT_EQ(w->mnumassdisc->isEnabled(), !on);
+        EXPECT_EQ(w->mnusalesprice->isEnabled(), on);
+        EXPECT_EQ(w->mnupurchaseprice->isEnabled(), on);
+        EXPECT_TRUE(w->mnuroundprice->isEnabled());
+        std::string bar;
+        for (QAction *a : w->wmenu->actions())
+            bar += s(a->menu() ? a->menu()->objectName() : a->objectName()) + " ";
+        EXPECT_EQ(bar, "find inputproduct generaldata mnuadditional payment options pending actorder actdo ");
+        EXPECT_FALSE(w->savepending[2]->text().isEmpty());
+        w.reset();
+    }
 }
 
 TEST_F(FrmSalesPos, F1StartsANumberedSaleOnTheDisplayAndF4GivesTheNumberBack)

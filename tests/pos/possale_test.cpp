@@ -5,6 +5,7 @@
 // may use, and the tax names of the line grid.
 #include "dataentry/engine/docmodule.h"
 #include "pos/engine/posmode.h"
+#include "finance/journalassert.h"
 #include "posfixture.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,74 @@ TEST_F(PosSale, ATaxOfTwelveAndAHalfPercentShowsWhole)
     tsalesposmodule &m = open();
     ASSERT_TRUE(m.sqltaxes->locate(QStringLiteral("id"), 77));
     EXPECT_EQ(ps(m.sqltaxes->fieldByName(QStringLiteral("name1"))->asString()), "VAT (12.5%)");
+}
+
+// The options' posting switch: on, the save takes the goods out of stock
+// by lots and writes the journal (short stock refused); off, the sale is
+// stored with `posted` 0, neither checked against the stock nor posted,
+// for the posting run.
+TEST_F(PosSale, ThePostingSwitchDecidesWhetherTheSaveTakesStockAndWritesTheJournal)
+{
+    setright("053018", true);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,"
+               "taxtype,costprice,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('P1','8991001','Soap',"
+               "'PCS','PCS',1,0,1000,600,1,600,'13.001','51.001','41.001','41.003','21.002')");
+    raw().exec("update customer set receivableacc='12.001',salesdiscacc='41.004',downpaymentacc='21.003',"
+               "rewardacc='52.001',creditlimit=1000000000,creditlimittype=0 where id='C1'");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values ('PUR1',now()-interval 2 day,'HO','WH',"
+               "'','P1','',2,0,600,'PUR1','2026010100000001',1)");
+    raw().exec("set foreign_key_checks=1");
+    struct tcase {
+        bool posted;
+        double qty;
+        bool saves;
+        const char *stockrows; // the sale's own stock rows
+        const char *flag;      // `posted` as stored
+    };
+    const tcase cases[] = {
+        {false, 5, true, "0", "0"}, // more than the 2 in stock: not checked, nothing taken
+        {true, 5, false, "0", ""},  // short: refused, nothing stored
+        {true, 2, true, "1", "1"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.posted ? "posted, " : "stored, ") + std::to_string(c.qty));
+        tposdefaults d;
+        d.division = QStringLiteral("HO");
+        d.customerid = QStringLiteral("C1");
+        d.posted = c.posted;
+        tsalesposmodule &m = open(d);
+        ASSERT_TRUE(m.newsale()) << ps(m.message());
+        m.entercustomer();
+        m.newline();
+        QString code = QStringLiteral("P1");
+        ASSERT_EQ(m.checkproduct(code), tentry::ok);
+        ASSERT_EQ(m.enterproduct(code), tentry::ok);
+        m.enterqty(c.qty, true);
+        ASSERT_TRUE(m.postline()) << ps(m.message());
+        const std::string id = field(m, "salesid");
+        const bool saved = m.save();
+        EXPECT_EQ(saved, c.saves) << ps(m.message()) << ps(m.error());
+        if (!c.saves) {
+            EXPECT_EQ(ps(m.message()), "str_stockshortage");
+        }
+        EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), c.stockrows);
+        EXPECT_EQ(raw().value("select coalesce(max(posted),'') from sales where salesid='" + id + "'"), c.flag);
+        const std::string journal = raw().value("select count(*) from journaltrans where jtid='" + id + "'");
+        if (c.posted && c.saves) {
+            EXPECT_NE(journal, "0");
+            EXPECT_TRUE(ztest::balancedentry(raw(), id));
+            EXPECT_EQ(raw().value("select invout from inventory where transid='" + id + "'"), "2");
+        } else {
+            EXPECT_EQ(journal, "0");
+        }
+        if (saved && !c.posted) {
+            EXPECT_EQ(raw().value("select count(*) from salesdetail where salesid='" + id + "' and salesqty=5"), "1");
+        }
+    }
+    // the stored sale left the lot whole
+    EXPECT_EQ(raw().value("select sum(invin)-sum(invout) from inventory where productid='P1'"), "0");
 }
 
 } // namespace

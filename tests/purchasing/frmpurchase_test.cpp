@@ -13,13 +13,16 @@
 #include "purchasing/purchasemodes.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 #include "support/testpaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -41,6 +44,8 @@ protected:
                    "('P2','8991002','Towel','PCS','PCS',1,0,3,'13.002','21.004',0)");
         setright("033013", "True");
         setright("031014", "True");
+        setright("034013", "True");
+        raw().exec("update division set frmpurchasereturnid='PR%.5d',purchasereturnidno=0 where id='HO'");
     }
     void TearDown() override
     {
@@ -198,6 +203,202 @@ TEST_F(PurchaseWindow, APrintedPurchaseIsMarkedAndAReprintNeedsItsRight)
     EXPECT_EQ(runs, 2);
     kelvo::setkelvooutputs(saved);
     EXPECT_EQ(raw().value("select printed from purchase where purchaseid='" + id + "'"), "1");
+}
+
+// The header shows the supplier's limit and what is owed with this
+// purchase; F11 in the payment grid pays what is left; the purchaser and
+// the terms are entered in the header.
+TEST_F(PurchaseWindow, TheSuppliersBalanceTheRemainderAndThePurchaser)
+{
+    raw().exec("update supplier set creditlimit=1000 where id='SUP1'");
+    raw().exec("insert into employee (id,name,employeegroup,isactive) values ('E1','Buyer','GENERAL',1)");
+    // 30 owed already
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "10", "3");
+    lines()->post();
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    EXPECT_EQ(s(f.wcreditlimit->text()), "1,000.0");
+    EXPECT_EQ(s(f.wcurbalance->text()), "30.0");
+    line("P2", "4", "5");
+    lines()->post();
+    EXPECT_EQ(s(f.wcurbalance->text()), "50.0");
+    // a purchaser not on file is refused, one on file shows its name
+    messages.clear();
+    ASSERT_TRUE(enterheader("purchaser", QStringLiteral("NOBODY")));
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(s(header()->fieldByName(QStringLiteral("purchaser"))->asString()), "");
+    ASSERT_TRUE(enterheader("purchaser", QStringLiteral("E1")));
+    EXPECT_EQ(s(f.wpurchasername->text()), "Buyer");
+    ASSERT_TRUE(enterheader("duedays", QStringLiteral("30")));
+    EXPECT_FALSE(f.wtopstring->text().isEmpty());
+    // F11: the payment takes the 20 left
+    f.wpages->setCurrentIndex(4);
+    kit::DataSet *pay = w->module().sqlpaymentdetail;
+    pay->append();
+    ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
+    f.fillremainder();
+    EXPECT_DOUBLE_EQ(pay->fieldByName(QStringLiteral("debit"))->asFloat(), 20);
+    pay->post();
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select concat(purchaser,'|',duedays) from purchase where purchaseid='" +
+                          s(f.module().documentid()) + "'"),
+              "E1|0"); // paid in full: a cash purchase without terms
+}
+
+// A purchase whose goods were sold since is edited only after the
+// warning, which its quantities ask again.
+TEST_F(PurchaseWindow, EditingAPurchaseWhoseGoodsWereSoldAsksFirst)
+{
+    raw().exec("update supplier set creditlimit=1000 where id='SUP1'");
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "10", "4");
+    lines()->post();
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(f.module().documentid());
+    // not sold yet: no question
+    messages.clear();
+    f.wbuttonsdetail->doedit();
+    EXPECT_TRUE(header()->editing());
+    EXPECT_FALSE(messages.join(u' ').contains(QStringLiteral("were sold")));
+    f.wbuttonsdetail->docancel();
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) select 'S1',now()+interval 1 minute,division,"
+               "departement,supplier,productid,'',0,3,invvalue,reference,datereference,3 from inventory where "
+               "transid='" + id + "'");
+    answer = QMessageBox::No;
+    messages.clear();
+    f.wbuttonsdetail->doedit();
+    EXPECT_FALSE(header()->editing());
+    EXPECT_TRUE(messages.join(u' ').contains(QStringLiteral("were sold"))) << s(messages.join(u'\n'));
+    answer = QMessageBox::Yes;
+    f.wbuttonsdetail->doedit();
+    ASSERT_TRUE(header()->editing());
+    // a quantity typed asks again: No keeps it
+    lines()->first();
+    answer = QMessageBox::No;
+    cell(f.wgrid, "purchaseqty", QStringLiteral("8"));
+    EXPECT_EQ(lines()->fieldByName(QStringLiteral("purchaseqty"))->asFloat(), 10);
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(cell(f.wgrid, "purchaseqty", QStringLiteral("8")));
+    EXPECT_EQ(lines()->fieldByName(QStringLiteral("purchaseqty"))->asFloat(), 8);
+    f.wbuttonsdetail->docancel();
+}
+
+// A return as a new user makes one: the purchase saved first, then its
+// invoice picked in the return window's finder with its lines, 2 of them
+// sent back, the refund seen, saved, the stock and the invoice's open
+// amount checked, printed to a file.
+TEST_F(PurchaseWindow, TwoUnitsOfASavedPurchaseGoBackAgainstItsInvoice)
+{
+    raw().exec("update supplier set creditlimit=1000 where id='SUP1'"); // bought on credit
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "10", "4");
+    lines()->post();
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    const QString invoice = f.module().documentid();
+
+    tfrmpurchasefo &r = open(2);
+    EXPECT_EQ(s(r.objectName()), "frmpurchasereturnfo");
+    EXPECT_EQ(r.kind().logcode, 5);
+    r.resize(1100, 650);
+    r.show();
+    r.wbuttonsdetail->donew();
+    ASSERT_TRUE(header()->editing());
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    EXPECT_EQ(s(r.wtransid->text()), "PR00001");
+    EXPECT_TRUE(r.wperinvoice->isChecked());
+    EXPECT_FALSE(r.wgrid->editable()); // the lines open with the invoice
+    // the finder: the invoice with its lines
+    r.findpurchase = [&r, invoice](QString &id) {
+        id = invoice;
+        r.autofill = true;
+        return true;
+    };
+    r.btnpurchaseidref->click();
+    EXPECT_EQ(s(header()->fieldByName(QStringLiteral("supplierid"))->asString()), "SUP1");
+    EXPECT_EQ(s(r.wsuppliername->text()), "Main supplier");
+    EXPECT_TRUE(r.wgrid->editable());
+    ASSERT_EQ(lines()->recordCount(), 1);
+    EXPECT_EQ(lines()->fieldByName(QStringLiteral("returnqty"))->asFloat(), 10);
+    EXPECT_EQ(s(r.winvoicebalance->text()), "40.0");
+    // 12 typed are held to the 10 held; then 2
+    ASSERT_TRUE(cell(r.wgrid, "returnqty", QStringLiteral("12")));
+    EXPECT_EQ(lines()->fieldByName(QStringLiteral("returnqty"))->asFloat(), 10);
+    ASSERT_TRUE(cell(r.wgrid, "returnqty", QStringLiteral("2")));
+    lines()->post();
+    r.getsummary();
+    EXPECT_EQ(s(r.wpurchasenet->text()), "8.0");
+    EXPECT_EQ(s(r.wpayable->text()), "8.0");
+    ztest::screenshot(&r, QStringLiteral("purchasereturn-entered"));
+    r.wbuttonsdetail->dosave();
+    ASSERT_TRUE(r.lastsaveok()) << s(messages.join(u'\n'));
+    ztest::screenshot(&r, QStringLiteral("purchasereturn-saved"));
+    const std::string id = s(r.module().documentid());
+    EXPECT_EQ(raw().value("select round(sum(invin-invout)) from inventory where productid='P1'"), "8");
+    EXPECT_TRUE(ztest::balancedentry(ztest::storedjournal(raw(), id)));
+    // the invoice owes 32 now: a second return sees it
+    tfrmpurchasefo &again = open(2);
+    again.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    again.findpurchase = [&again, invoice](QString &id) {
+        id = invoice;
+        again.autofill = true;
+        return true;
+    };
+    again.btnpurchaseidref->click();
+    EXPECT_EQ(lines()->recordCount(), 1);
+    EXPECT_EQ(lines()->fieldByName(QStringLiteral("returnqty"))->asFloat(), 8);
+    EXPECT_TRUE(again.wpurchaserid->isReadOnly());
+    // typed by hand: the lines go, and the finder's fill choice is not taken
+    ASSERT_TRUE(enterheader("purchaseidref", invoice));
+    EXPECT_EQ(s(again.winvoicebalance->text()), "32.0");
+    EXPECT_EQ(lines()->recordCount(), 0);
+    // an unknown invoice: told, the reference emptied
+    messages.clear();
+    ASSERT_TRUE(enterheader("purchaseidref", QStringLiteral("NO-SUCH")));
+    EXPECT_FALSE(messages.isEmpty());
+    again.wbuttonsdetail->docancel();
+
+    // printed to a file in both languages
+    tfrmpurchasefo &p = open(2);
+    ASSERT_TRUE(p.opendocument(QString::fromStdString(id)));
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [](kelvo::TKelvo &k, kelvo::printdestinationty dest, bool) { return k.printpages(dest, false); };
+    kelvo::setkelvooutputs(outputs);
+    QTemporaryDir dir;
+    for (const char *lang : {"-EN.kvo", "-ID.kvo"}) {
+        kelvo::TKelvo *k = p.report();
+        ASSERT_NE(k, nullptr);
+        k->setreportfilename(zomreltest::sourcePath("/data/") + QStringLiteral("transaction/PurchaseReturn") +
+                             QLatin1String(lang));
+        k->PrintDestination = kelvo::pd_PDF;
+        k->OutputFileName = dir.filePath(QStringLiteral("return%1.pdf").arg(QLatin1String(lang)));
+        p.printdocument(k);
+        EXPECT_TRUE(QFile::exists(k->OutputFileName)) << lang;
+        if (qEnvironmentVariableIsSet("ZOMREL_SCREENSHOTS"))
+            QFile::copy(k->OutputFileName, qEnvironmentVariable("ZOMREL_SCREENSHOTS") +
+                                               QStringLiteral("/purchasereturn%1.pdf").arg(QLatin1String(lang)));
+    }
+    kelvo::setkelvooutputs(saved);
 }
 
 } // namespace

@@ -112,7 +112,7 @@ protected:
         if (unit) {
             ASSERT_EQ(doc->enterunit(QString::fromLatin1(unit)), tdocentry::ok);
         }
-        set(d, "purchaseqty", qty);
+        set(d, doc->qtycolumn(), qty); // a return's quantity on its own column
         set(d, "price", price);
         set(d, "taxid", taxid);
         doc->calcdisc();
@@ -126,7 +126,7 @@ protected:
         kit::DataSet *p = doc->sqlpaymentdetail;
         p->append();
         set(p, "paymenttype", type);
-        set(p, "debit", amount);
+        set(p, doc->amountcolumn(), amount);
         set(p, "accepted", accepted ? 1 : 0);
         set(p, "discountvalue", discount);
         set(p, "kind", kind);

@@ -225,6 +225,112 @@ TEST_F(PurchaseSave, DeletedWithItsRowsUnlessItsGoodsWereDrawn)
     EXPECT_EQ(raw().value("select count(*) from logtransactions where fromtransaction=4"), "1");
 }
 
+// Saved again at another price after two sales drew from its lot: the
+// sales' stock rows stay in the lot at its new value, and their cost is
+// corrected in the journal, dated on the purchase.
+TEST_F(PurchaseSave, ReSavedAtAnotherPriceTheGoodsAlreadySoldAreCostedAgain)
+{
+    raw().exec("update product set cogsacc='51.001' where id='P1'");
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5);
+    ASSERT_TRUE(save()) << s(d.result().key());
+    for (const auto &[sale, qty] : {std::pair<const char *, int>{"S1", 3}, {"S2", 4}}) {
+        const std::string q = std::to_string(qty), cost = std::to_string(qty * 5);
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                               "snproduct,invin,invout,invvalue,reference,datereference,transtype) select '") +
+                   sale + "',now(),division,departement,supplier,productid,'',0," + q +
+                   ",invvalue,reference,datereference,3 from inventory where transid='PB00042'");
+        raw().exec(std::string("insert into journaltrans (jtid,jtdate,accountid,debit,credit,division,memo,"
+                               "reftransaction) values ('") + sale + "',now(),'51.001'," + cost + ",0,'HO','','')," +
+                   "('" + sale + "',now(),'13.001',0," + cost + ",'HO','','')");
+    }
+    tstockledger(conn).rebuildlots({QStringLiteral("P1")});
+    trans->commitRetaining();
+    ASSERT_TRUE(d.opendocument(QStringLiteral("PB00042")));
+    d.sqlpurchase->edit();
+    d.startedit();
+    d.sqlpurchasedetail->first();
+    d.sqlpurchasedetail->edit();
+    set(d.sqlpurchasedetail, "price", 6.0);
+    d.calcdisc();
+    d.sqlpurchasedetail->post();
+    ASSERT_TRUE(save()) << s(d.result().key()) << " " << s(d.result().detail);
+    // the sales' rows are in the purchase's lot again, at 6
+    EXPECT_EQ(raw().value("select count(distinct datereference) from inventory where productid='P1'"), "1");
+    EXPECT_EQ(raw().value("select group_concat(round(invvalue) order by transid) from inventory where productid='P1'"),
+              "6,6,6");
+    for (const auto &[sale, correction] : {std::pair<const char *, const char *>{"S1", "3"}, {"S2", "4"}}) {
+        SCOPED_TRACE(sale);
+        EXPECT_EQ(raw().value(std::string("select concat(round(sum(debit)),'|',min(date(jtdate))=(select purchasedate "
+                                          "from purchase where purchaseid='PB00042')) from journaltrans where jtid='") +
+                              sale + "' and accountid='51.001' and reftransaction like '%PB00042'"),
+                  std::string(correction) + "|1");
+        EXPECT_TRUE(ztest::balancedentry(raw(), sale));
+    }
+    EXPECT_EQ(raw().value("select round(sum((invin-invout)*invvalue),4) from inventory where productid='P1'"),
+              "18.0000");
+    EXPECT_EQ(raw().value("select round(sum(debit-credit),4) from journaltrans where accountid='13.001'"), "18.0000");
+}
+
+// A purchase saved again at another price: what two sales drew from its lot
+// takes the new cost and the new lot key, and their cost is corrected in
+// the journal (cost of goods sold against inventory, per sale, dated on the
+// purchase); a second re-save corrects only the change; fewer goods than
+// were drawn are refused naming the sales.
+TEST_F(PurchaseSave, SavedAgainAtAnotherPriceTheGoodsDrawnTakeTheNewCost)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("update product set cogsacc='51.001' where id='P1'");
+    raw().exec("set foreign_key_checks=1");
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5);
+    ASSERT_TRUE(save()) << s(d.result().key());
+    for (const auto &[sale, qty] : {std::pair{"S1", "3"}, std::pair{"S2", "4"}})
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                               "snproduct,invin,invout,invvalue,reference,datereference,transtype) select '") +
+                   sale + "',now(),division,departement,supplier,productid,'',0," + qty +
+                   ",invvalue,reference,datereference,3 from inventory where transid='PB00042'");
+    auto resave = [&](double qty, double price) {
+        EXPECT_TRUE(d.opendocument(QStringLiteral("PB00042")));
+        d.sqlpurchase->edit();
+        d.startedit();
+        kit::DataSet *l = d.sqlpurchasedetail;
+        l->first();
+        l->edit();
+        set(l, "purchaseqty", qty);
+        set(l, "price", price);
+        d.calcdisc();
+        EXPECT_TRUE(d.postline());
+        return d.save();
+    };
+    auto corrections = [this] {
+        return raw().value("select group_concat(concat(jtid,':',accountid,':',round(debit,2),':',round(credit,2)) "
+                           "order by jtid,accountid) from journaltrans where jtid in ('S1','S2')");
+    };
+    ASSERT_TRUE(resave(10, 6)) << s(d.result().key()) << s(d.result().detail);
+    EXPECT_EQ(raw().value("select group_concat(concat(transid,':',round(invvalue,2)) order by transid) from "
+                          "inventory where reference='PB00042'"),
+              "PB00042:6.00,S1:6.00,S2:6.00");
+    EXPECT_EQ(raw().value("select count(*) from inventory a join inventory b on b.transid='PB00042' and "
+                          "a.datereference=b.datereference where a.transid in ('S1','S2')"),
+              "2");
+    EXPECT_EQ(corrections(), "S1:13.001:0.00:3.00,S1:51.001:3.00:0.00,S2:13.001:0.00:4.00,S2:51.001:4.00:0.00");
+    EXPECT_TRUE(ztest::balancedentry(raw(), "S1"));
+    EXPECT_TRUE(ztest::balancedentry(raw(), "S2"));
+    EXPECT_TRUE(ztest::balancedentry(journal(QStringLiteral("PB00042"))));
+
+    // 6.5 now: the sales' rows stand at 6, only the half is added
+    ASSERT_TRUE(resave(10, 6.5)) << s(d.result().key());
+    EXPECT_EQ(raw().value("select round(sum(debit),2) from journaltrans where jtid='S2' and accountid='51.001'"),
+              "6.00");
+
+    // seven were drawn: five are too few, nothing changes
+    EXPECT_FALSE(resave(5, 6.5));
+    EXPECT_EQ(s(d.result().key()), "str_lotsdrawn");
+    EXPECT_EQ(s(d.result().detail), "S1, S2");
+    EXPECT_EQ(raw().value("select round(sum(invin),2) from inventory where transid='PB00042'"), "10.00");
+}
+
 // A number drawn goes back on cancel while it is still the last; an
 // intervening draw is left alone; counters beyond 32 bits.
 TEST_F(PurchaseSave, NumbersDrawnAndGivenBack)

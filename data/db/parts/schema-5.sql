@@ -438,6 +438,16 @@ CREATE TABLE depreciationrecords (
   CONSTRAINT depreciationrecords_ibfk_2 FOREIGN KEY (accountid) REFERENCES account (id) ON UPDATE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- One row per run of the program: the token its last save of an edited
+-- document wrote inside that save's transaction, so that a save whose
+-- commit answer was lost with the connection can tell that it went through.
+CREATE TABLE savewitness (
+  station char(36) NOT NULL,
+  token char(36) NOT NULL DEFAULT '',
+  updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  PRIMARY KEY (station)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- Copies of the statements that change data, written by the change-logging
 -- connection when company.general_log is on. Transactional, so a copy goes
 -- with its statement's work: rolled back work leaves no statement to export.

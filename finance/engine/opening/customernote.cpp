@@ -190,8 +190,19 @@ bool tcustomernotes::save()
 {
     result_ = {};
     if (sqlcustomernote->editing()) {
-        if (str(sqlcustomernote, "customerid").trimmed().isEmpty()) {
+        const QString customer = str(sqlcustomernote, "customerid").trimmed();
+        if (customer.isEmpty()) {
             result_.keys = QStringList{QStringLiteral("str_customer"), QStringLiteral("str_notblank")};
+            return false;
+        }
+        // an id naming no customer is told, not left to the database
+        kit::SqlQuery c(QStringLiteral("sqlcheckcustomer"), conn_, trans_);
+        c.setSql(QStringLiteral("select id from customer where id=:pid"));
+        c.setParam(QStringLiteral("pid"), customer);
+        c.open();
+        if (c.isEmpty()) {
+            result_.keys = QStringList{QStringLiteral("str_customer"), QStringLiteral("str_notfound")};
+            result_.detail = customer;
             return false;
         }
         sqlcustomernote->post();

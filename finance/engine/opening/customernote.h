@@ -57,7 +57,8 @@ public:
     void setcustomerquery(bool pictures, const QStringList &groups);
     // The history of the current note (the customer found: true).
     bool showhistory(int limit);
-    // Refused with "str_customer"+"str_notblank" without a customer, with
+    // Refused with "str_customer"+"str_notblank" without a customer,
+    // "str_customer"+"str_notfound" (detail: the id) for an unknown one, with
     // "str_rollbackmsg" on a database error (the list keeps the changes).
     bool save();
     bool deletenote();

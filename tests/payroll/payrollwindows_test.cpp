@@ -1,0 +1,213 @@
+// The payroll windows on a company database, walked as a user would: the
+// salary types list, March's salary run processed and its payroll saved,
+// one employee paid by hand and two by the collective payment, each
+// printed to PDF in both languages.
+#include "app/langtexts.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "kit/apppath.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "masterdata/masterforms.h"
+#include "payroll/frmmasspayroll.h"
+#include "payroll/frmpaysalary.h"
+#include "payroll/frmprocesssalaries.h"
+#include "payroll/frmsalaries.h"
+#include "payroll/payrollforms.h"
+#include "reporting/engine/kelvoreport.h"
+#include "support/appfixture.h"
+#include "support/screenshot.h"
+#include "support/testpaths.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString L(const char *t) { return QString::fromLatin1(t); }
+
+class PayrollWindows : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into employee (id,name,employeegroup,address,taxid,isactive) values "
+                   "('E1','Ann','GENERAL','1 Main St','TX-1',1),('E2','Bob','GENERAL','2 Side St','',1)");
+        raw().exec("insert into employeesalaries (employeeid,salaryid,salaryvalue) values ('E1',1,1000),('E2',1,500)");
+        raw().exec("set foreign_key_checks=1");
+        setright("003002", "HO");
+    }
+    // Prints with `print` the template `file` in both languages to PDF files.
+    void printboth(kelvo::TKelvo *report, const char *file, const std::function<void()> &print)
+    {
+        ASSERT_NE(report, nullptr);
+        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+        kelvo::KelvoOutputs outputs = saved;
+        outputs.dialog = [](kelvo::TKelvo &) { return true; };
+        outputs.print = [](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) {
+            return r.printpages(dest, false);
+        };
+        kelvo::setkelvooutputs(outputs);
+        for (const char *lang : {"-EN.kvo", "-ID.kvo"}) {
+            SCOPED_TRACE(std::string(file) + lang);
+            const QString name = zomreltest::sourcePath("/data/") + L(file) + L(lang);
+            ASSERT_TRUE(QFile::exists(name));
+            report->setreportfilename(name);
+            report->PrintDestination = kelvo::pd_PDF;
+            report->OutputFileName = dir.filePath(QString::fromLatin1(file).section(u'/', -1) + L(lang) + ".pdf");
+            print();
+            EXPECT_TRUE(QFile::exists(report->OutputFileName)) << s(messages.join(u'|'));
+            EXPECT_GT(QFileInfo(report->OutputFileName).size(), 500);
+        }
+        kelvo::setkelvooutputs(saved);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PayrollWindows, TheSalaryTypesShowTheirKindsAndChangeOnlyWithTheRight)
+{
+    EXPECT_NE(std::find(payrolldefs().begin(), payrolldefs().end(), &salariesdef()), payrolldefs().end());
+    {
+        std::unique_ptr<tmasterframefo> w(makemasterform(salariesdef()));
+        EXPECT_TRUE(w->editallowed());
+        kit::DataSet *kinds = w->choicelist(L("wkind"));
+        ASSERT_NE(kinds, nullptr);
+        ASSERT_EQ(kinds->recordCount(), 8);
+        kinds->first();
+        EXPECT_EQ(s(kinds->field(1)->asString()), s(getstr(L("str_salaryintake"))));
+        kinds->last();
+        EXPECT_EQ(kinds->field(0)->asInteger(), 7);
+        EXPECT_EQ(s(kinds->field(1)->asString()), s(getstr(L("str_salaryreductions"))));
+        EXPECT_EQ(w->detailquery()->recordCount(), 4); // the four presets
+        w->resize(900, 500);
+        w->show();
+        QApplication::processEvents();
+        ztest::screenshot(w.get(), QStringLiteral("frmsalaries"));
+    }
+    setright("060002", "False");
+    std::unique_ptr<tmasterframefo> r(makemasterform(salariesdef()));
+    EXPECT_FALSE(r->editallowed());
+}
+
+TEST_F(PayrollWindows, MarchsSalaryIsRunSavedPaidByHandAndCollectively)
+{
+    // the run
+    tprocesssalariesfo run;
+    run.resize(1100, 750);
+    run.show();
+    QApplication::processEvents();
+    EXPECT_EQ(run.mode(), &processsalariesmode);
+    EXPECT_FALSE(run.btnpost->isEnabled());
+    ASSERT_TRUE(run.run(tdocaction::create)) << s(messages.join(u'|'));
+    EXPECT_TRUE(run.btnpost->isEnabled());
+    EXPECT_EQ(s(run.wref->text()), "I/PY-000001");
+    kit::SqlQuery *h = run.module().header();
+    h->fieldByName(L("fromdate"))->setValue(QDate(2026, 3, 1));
+    h->fieldByName(L("todate"))->setValue(QDate(2026, 3, 31));
+    h->fieldByName(L("postdate"))->setValue(QDate(2026, 3, 31));
+    h->fieldByName(L("salaryid"))->setValue(1);
+    run.btnpost->click();
+    EXPECT_EQ(s(run.wsumpayroll->text()), s(payrollmoney(1500.00))) << s(messages.join(u'|'));
+    EXPECT_TRUE(run.btnsavepayroll->isEnabled());
+    EXPECT_TRUE(run.btncancel->isEnabled());
+    run.btncancel->click(); // processed rows go
+    EXPECT_EQ(s(run.wsumpayroll->text()), s(payrollmoney(0.00)));
+    run.btnpost->click();
+    run.btnsavepayroll->click();
+    EXPECT_EQ(raw().value("select concat(posted,'|',refid) from salaryperiod"), "1|I/PY-000001") << s(messages.join(u'|'));
+    EXPECT_TRUE(ztest::balancedentry(raw(), "I/PY-000001"));
+    EXPECT_EQ(run.module().sqlsalaries->recordCount(), 2);
+    QApplication::processEvents();
+    ztest::screenshot(&run, QStringLiteral("processsalaries"));
+    printboth(run.report(), "report/SalariesCalculation", [&run] { run.printdocument(run.report()); });
+
+    // one employee paid by hand
+    tfrmpaysalaryfo pay;
+    pay.resize(1000, 700);
+    pay.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(pay.run(tdocaction::create)) << s(messages.join(u'|'));
+    EXPECT_EQ(s(pay.wtransid->text()), "I/PY-000002");
+    kit::SqlQuery *p = pay.module().header();
+    p->fieldByName(L("employeeid"))->setValue(L("E1"));
+    pay.wemployeeid_ondataentered();
+    EXPECT_EQ(s(pay.wname->text()), "Ann");
+    EXPECT_EQ(s(pay.wbalance->text()), s(payrollmoney(1000.00)));
+    p->fieldByName(L("paymenttype"))->setValue(1);
+    p->fieldByName(L("paymentvalue"))->setValue(400.0);
+    pay.showtotals();
+    EXPECT_EQ(s(pay.wsalarybal->text()), s(payrollmoney(600.00)));
+    ASSERT_TRUE(pay.run(tdocaction::save)) << s(messages.join(u'|'));
+    EXPECT_EQ(raw().value("select concat(employeeid,'|',paymentvalue) from salarypayments where refid='I/PY-000002'"),
+              "E1|400");
+    EXPECT_TRUE(ztest::balancedentry(raw(), "I/PY-000002"));
+    QApplication::processEvents();
+    ztest::screenshot(&pay, QStringLiteral("frmpaysalary"));
+    printboth(pay.report(), "transaction/PaySalary", [&pay] { pay.printdocument(pay.report()); });
+
+    // an unknown employee is told
+    ASSERT_TRUE(pay.run(tdocaction::create));
+    p->fieldByName(L("employeeid"))->setValue(L("NOBODY"));
+    messages.clear();
+    pay.wemployeeid_ondataentered();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(s(messages.last()), "NOBODY" + s(getstr(L("str_notfound"))));
+    ASSERT_TRUE(pay.run(tdocaction::cancel));
+    EXPECT_EQ(raw().value("select payrollidno from division where id='HO'"), "2");
+
+    // the rest collectively
+    tmasspayrollfo mass;
+    mass.paywindow = [&pay] { return &pay; };
+    mass.resize(1000, 600);
+    mass.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(mass.btnsave->isEnabled());
+    mass.btnprocess->click();
+    ASSERT_EQ(mass.wgrid->rowCount(), 2);
+    EXPECT_EQ(s(mass.wgrid->item(0, 4)->text()), s(payrollmoney(600.00)));
+    EXPECT_EQ(s(mass.wgrid->item(1, 4)->text()), s(payrollmoney(500.00)));
+    EXPECT_EQ(s(mass.wsumbalance->text()), s(payrollmoney(1100.00)));
+    mass.wgrid->item(1, 0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(s(mass.wpayment->text()), s(payrollmoney(500.00)));
+    mass.btncheckall->click();
+    EXPECT_EQ(s(mass.wpayment->text()), s(payrollmoney(1100.00)));
+    QApplication::processEvents();
+    ztest::screenshot(&mass, QStringLiteral("masspayroll"));
+    mass.wrefpayment->setText(L("March"));
+    ASSERT_TRUE(mass.btnsave_onexecute()) << s(messages.join(u'|'));
+    EXPECT_EQ(s(mass.wpayment->text()), s(payrollmoney(0.00)));
+    EXPECT_EQ(mass.wgrid->item(0, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(raw().value("select group_concat(concat(refid,':',employeeid,':',paymentvalue,':',refpayment) order by "
+                          "refid) from salarypayments where refpayment='March'"),
+              "I/PY-000003:E1:600:March,I/PY-000004:E2:500:March");
+    EXPECT_EQ(raw().value("select round(sum(debit-credit),4) from salariesrecord"), "0.0000");
+    // the printout beside the program in the current language, then both
+    const QString beside = kit::apppath() + getreportfile(L("report/Masspayroll"));
+    QDir().mkpath(QFileInfo(beside).absolutePath());
+    ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/report/Masspayroll-EN.kvo"), beside));
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    bool printed = false;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [&printed](kelvo::TKelvo &, kelvo::printdestinationty, bool) { return printed = true; };
+    outputs.preview = [&printed](kelvo::TKelvo &) { return printed = true; };
+    kelvo::setkelvooutputs(outputs);
+    mass.btnprint->click();
+    kelvo::setkelvooutputs(saved);
+    EXPECT_TRUE(printed) << s(messages.join(u'|'));
+    printboth(mass.TKelvo1, "report/Masspayroll", [&mass] { mass.TKelvo1->executereport(true); });
+}
+
+} // namespace

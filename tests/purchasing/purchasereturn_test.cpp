@@ -1,0 +1,522 @@
+// Purchase returns on a company database: the invoice taken over with what
+// may still go back, the goods leaving that invoice's lots at their cost,
+// the reversing journal with the gain or loss, the refunds, the invoice's
+// paid-in-full mark set and given back by the delete, the refusals that
+// save nothing, a failure at any step, and two stations returning the last
+// units of one invoice at once.
+#include "purchasefixture.h"
+#include "support/failtriggers.h"
+
+#include <barrier>
+#include <thread>
+
+namespace {
+
+using ztest::s;
+
+class PurchaseReturn : public ztest::PurchaseDbTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseDbTest::SetUp();
+        raw().exec("update division set frmpurchasereturnid='PR%.5d',purchasereturnidno=0 where id='HO'");
+    }
+    // A credit purchase of HO from SUP1, saved; its number.
+    QString buy(std::initializer_list<std::pair<const char *, std::pair<double, double>>> lines,
+                const char *unit = nullptr)
+    {
+        tpurchasedocmodule &d = begin(purchasemode);
+        for (const auto &[product, qp] : lines)
+            line(product, qp.first, qp.second, 0, 0, unit);
+        EXPECT_TRUE(save()) << s(d.result().key()) << " " << s(d.result().detail);
+        return d.documentid();
+    }
+    // A new return against `invoice`, its lines taken over (with `fill`).
+    tpurchasedocmodule &startreturn(const QString &invoice, bool fill = true)
+    {
+        tpurchasedocmodule &r = begin(purchasereturnmode);
+        EXPECT_EQ(r.takeoverinvoice(invoice, fill), tdocentry::ok) << s(r.result().key());
+        return r;
+    }
+    // The quantity of the return's first line becomes `qty`.
+    void setqty(double qty, int row = 0)
+    {
+        kit::DataSet *d = doc->sqlpurchasedetail;
+        d->first();
+        for (int i = 0; i < row; ++i)
+            d->next();
+        d->edit();
+        set(d, "returnqty", qty);
+        doc->calcdisc();
+        d->post();
+    }
+};
+
+TEST_F(PurchaseReturn, GoodsGoBackOutOfTheInvoicesLotAtItsCost)
+{
+    const QString invoice = buy({{"P1", {5, 10}}});
+    tpurchasedocmodule &r = startreturn(invoice);
+    ASSERT_EQ(r.sqlpurchasedetail->recordCount(), 1);
+    EXPECT_EQ(r.sqlpurchasedetail->fieldByName(QStringLiteral("returnqty"))->asFloat(), 5);
+    EXPECT_EQ(r.invoicebalance(), 50);
+    setqty(3);
+    EXPECT_EQ(r.totals().payable, 30);
+    EXPECT_TRUE(r.checkreturnbeforesave().ok());
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    const std::string id = s(r.documentid());
+    EXPECT_EQ(id, "PR00001");
+    EXPECT_EQ(raw().value("select concat(kind,'|',purchaseidref) from purchase where purchaseid='" + id + "'"),
+              "1|" + s(invoice));
+    EXPECT_EQ(raw().value("select concat(count(*),'|',round(sum(invout)),'|',min(transtype),'|',min(reference),"
+                          "'|',round(min(invvalue))) from inventory where transid='" + id + "'"),
+              "1|3|2|" + s(invoice) + "|10");
+    EXPECT_EQ(raw().value("select min(datereference)=max(datereference) from inventory where productid='P1'"), "1");
+    EXPECT_EQ(raw().value("select purchaseidref from purchasedetail where purchaseid='" + id + "'"), s(invoice));
+    const auto j = journal(r.documentid());
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "13.001", false), 30, 1e-9);
+    EXPECT_NEAR(amount(j, "21.002", true), 30, 1e-9);
+    EXPECT_EQ(raw().value("select reftransaction from journaltrans where jtid='" + id + "' limit 1"),
+              "str_purchasereturn: " + id);
+    // the invoice now offers 2; its balance is 20, and it stays open
+    tpurchasedocmodule &again = startreturn(invoice);
+    EXPECT_EQ(again.sqlpurchasedetail->fieldByName(QStringLiteral("returnqty"))->asFloat(), 2);
+    EXPECT_NEAR(again.invoicebalance(), 20, 1e-9);
+    EXPECT_EQ(raw().value("select paidinfull from purchase where purchaseid='" + s(invoice) + "'"), "0");
+}
+
+// Lots and units: a unit of 12 returning 2 takes 24, older lots first; a
+// return without an invoice takes the lots of any reference.
+TEST_F(PurchaseReturn, LotsAreTakenOldestFirstInDefaultUnits)
+{
+    raw().exec("update product set groupunit='PCS' where id='P1'");
+    const QString first = buy({{"P1", {20, 2}}});
+    const QString second = buy({{"P1", {10, 3}}});
+    // a return without an invoice: 2 boxes of 12 from both lots
+    tpurchasedocmodule &r = begin(purchasereturnmode);
+    r.setperinvoice(false);
+    EXPECT_EQ(r.sqlpurchase->fieldByName(QStringLiteral("purchaseidref"))->asString(), r.documentid());
+    line("P1", 2, 40, 0, 0, "BOX");
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    const std::string id = s(r.documentid());
+    EXPECT_EQ(raw().value("select group_concat(concat(reference,':',round(invout)) order by datereference) from "
+                          "inventory where transid='" + id + "'"),
+              s(first) + ":20," + s(second) + ":4");
+    EXPECT_EQ(raw().value("select purchaseidref from purchase where purchaseid='" + id + "'"), id);
+    // cost 20 x 2 + 4 x 3 = 52 against a net of 80: a gain of 28 credited
+    const auto j = journal(r.documentid());
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "13.001", false), 52, 1e-9);
+    EXPECT_NEAR(amount(j, "42.004", false), 28, 1e-9);
+    EXPECT_NEAR(amount(j, "21.002", true), 80, 1e-9);
+}
+
+// The journal of a return from its figures alone.
+TEST(PurchaseReturnPostings, GainOrLossRewardsRefundsAndDiscount)
+{
+    tpurchasedocument doc;
+    doc.payableacc = QStringLiteral("PAY");
+    doc.rewardacc = QStringLiteral("REW");
+    doc.purchasediscacc = QStringLiteral("DSC");
+    doc.gainlossacc = QStringLiteral("GL");
+    doc.products[QStringLiteral("A")] = {QStringLiteral("PCS"), QString(), QStringLiteral("INV"), QStringLiteral("TAX")};
+    doc.taxes[2] = {10, false};
+    struct tcase {
+        const char *name;
+        double cost, net;
+        double gldebit, glcredit;
+    };
+    const tcase cases[] = {
+        {"cost above the net", 100, 90, 10, 0},
+        {"cost below the net", 90, 100, 0, 10},
+        {"a difference below 0.0001", 100.00005, 100, 0, 0},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, c.net, c.net, 0, 0, 0}};
+        doc.payable = c.net;
+        const tpurchasereturnposting p = postpurchasereturn(doc, {c.cost});
+        const auto lines = p.journal.lines();
+        EXPECT_TRUE(ztest::balancedentry(lines));
+        double gld = 0, glc = 0;
+        for (const tjournalline &l : lines)
+            if (l.accountid == QLatin1String("GL")) {
+                gld += l.debit;
+                glc += l.credit;
+            }
+        EXPECT_NEAR(gld, c.gldebit, 1e-9);
+        EXPECT_NEAR(glc, c.glcredit, 1e-9);
+    }
+    // An inclusive tax in a currency at 2: the tax comes out of the net in
+    // the document's currency; goods that cost 100 there leave no gain or
+    // loss for a net of 110 with 10 tax inside.
+    {
+        tpurchasedocument fx = doc;
+        fx.rate = 2;
+        fx.taxes[3] = {10, true};
+        fx.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 110, 110, 0, 0, 3}};
+        fx.payable = 110;
+        const auto lines = postpurchasereturn(fx, {200}).journal.lines();
+        EXPECT_TRUE(ztest::balancedentry(lines));
+        std::map<std::string, double> net;
+        for (const tjournalline &l : lines)
+            net[s(l.accountid)] += l.debit - l.credit;
+        EXPECT_NEAR(net["INV"], -200, 1e-9);
+        EXPECT_NEAR(net["TAX"], -20, 1e-9);
+        EXPECT_NEAR(net["GL"], 0, 1e-9);
+        EXPECT_NEAR(net["PAY"], 220, 1e-9);
+    }
+    // a taxed line, a reward, an accepted refund with its discount, an open
+    // giro and the overall discount: every side where it belongs, balanced
+    doc.goods = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 2, 50, 100, 0, 10, 2}};
+    doc.rewards = {{QStringLiteral("A"), {}, QStringLiteral("PCS"), {}, {}, 1, 8, 8, 0, 0, 0}};
+    tpurchasepayment cash;
+    cash.debit = 40;
+    cash.discountvalue = 1;
+    cash.typefound = true;
+    cash.paymentacc = QStringLiteral("CASH");
+    cash.cashdiscacc = QStringLiteral("CDISC");
+    tpurchasepayment giro;
+    giro.accepted = false;
+    giro.debit = 30;
+    doc.payments = {cash, giro};
+    doc.headerdiscount = 5;
+    doc.payable = 110 - 5 - 70; // net 100 + tax 10, less the discount and the refunds
+    const tpurchasereturnposting p = postpurchasereturn(doc, {100});
+    const auto lines = p.journal.lines();
+    EXPECT_TRUE(ztest::balancedentry(lines));
+    std::map<std::string, double> net;
+    for (const tjournalline &l : lines)
+        net[s(l.accountid)] += l.debit - l.credit;
+    EXPECT_NEAR(net["INV"], -108, 1e-9); // the goods' cost and the reward
+    EXPECT_NEAR(net["TAX"], -10, 1e-9);
+    EXPECT_NEAR(net["REW"], 8, 1e-9);
+    EXPECT_NEAR(net["CASH"], 39, 1e-9);
+    EXPECT_NEAR(net["CDISC"], 1, 1e-9);
+    EXPECT_NEAR(net["DSC"], 5, 1e-9);
+    EXPECT_NEAR(net["PAY"], 35 + 30, 1e-9); // the payable lowered, the open giro with it
+    EXPECT_EQ(p.giros, std::vector<int>{1});
+    EXPECT_NEAR(p.girosum, 30, 1e-9);
+}
+
+// The invoice is paid in full once the return settles what it still owes;
+// deleting the return gives the mark back.
+TEST_F(PurchaseReturn, TheReturnThatSettlesTheInvoiceMarksItAndItsDeleteUnmarksIt)
+{
+    struct tcase {
+        const char *name;
+        double price;
+        bool paid;
+    };
+    const tcase cases[] = {{"500 against 500", 5, true}, {"499.99 against 500", 4.9999, false}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString invoice = buy({{"P1", {100, 5}}});
+        tpurchasedocmodule &r = startreturn(invoice);
+        kit::DataSet *d = r.sqlpurchasedetail;
+        d->first();
+        d->edit();
+        set(d, "price", c.price);
+        r.calcdisc();
+        d->post();
+        ASSERT_TRUE(r.checkreturnbeforesave().ok());
+        ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+        const std::string id = s(r.documentid());
+        EXPECT_EQ(raw().value("select concat(paidinfull,'|',ifnull(paidinfullref,''),'|',"
+                              "ifnull(paidinfulldate=curdate(),'')) from purchase where purchaseid='" + s(invoice) +
+                              "'"),
+                  c.paid ? "1|" + id + "|1" : std::string("0||"));
+        EXPECT_TRUE(ztest::balancedentry(journal(r.documentid())));
+        raw().exec("delete from logtransactions");
+        ASSERT_TRUE(r.opendocument(QString::fromStdString(id)));
+        ASSERT_TRUE(r.deletedocument(QStringLiteral("500"))) << s(r.result().key());
+        EXPECT_EQ(raw().value("select concat(paidinfull,'|',ifnull(paidinfullref,'')) from purchase where "
+                              "purchaseid='" + s(invoice) + "'"),
+                  "0|");
+        for (const char *t : {"purchasedetail", "purchasepayments", "purchaseexpensesdetail", "purchasepoint"})
+            EXPECT_EQ(raw().value(std::string("select count(*) from ") + t + " where purchaseid='" + id + "'"), "0")
+                << t;
+        EXPECT_EQ(raw().value("select count(*) from purchase where purchaseid='" + id + "'"), "0");
+        EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), "0");
+        EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+        EXPECT_EQ(raw().value("select summary from logtransactions where fromtransaction=5"),
+                  "DELETE TRANSACTION => ID:" + id + "; SUPPLIER:SUP1; RETURNED ID:" + s(invoice) + "; TOTAL:500");
+    }
+}
+
+// A return paying back more than the invoice owes is refused once, its
+// refund on the payment line; a refund not yet accepted waits as a giro.
+TEST_F(PurchaseReturn, ARefundAboveWhatIsOwedGoesOnThePaymentLine)
+{
+    // 300 of an invoice of 500 of which 300 were paid: 200 owed
+    tpurchasedocmodule &p = begin(purchasemode);
+    line("P1", 100, 5);
+    payment(1, 300);
+    ASSERT_TRUE(save()) << s(p.result().key());
+    const QString invoice = p.documentid();
+    tpurchasedocmodule &r = startreturn(invoice);
+    setqty(60);
+    EXPECT_NEAR(r.invoicebalance(), 200, 1e-9);
+    const tpurchasecheck c = r.checkreturnbeforesave();
+    EXPECT_EQ(s(c.key()), "str_paidreturn");
+    ASSERT_EQ(r.sqlpaymentdetail->recordCount(), 1);
+    EXPECT_NEAR(r.sqlpaymentdetail->fieldByName(QStringLiteral("credit"))->asFloat(), 100, 1e-9);
+    EXPECT_TRUE(r.checkreturnbeforesave().ok());
+    // the refund not yet accepted: a giro of the amount less its discount
+    r.sqlpaymentdetail->edit();
+    set(r.sqlpaymentdetail, "accepted", 0);
+    set(r.sqlpaymentdetail, "discountvalue", 2.0);
+    r.sqlpaymentdetail->post();
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    const std::string id = s(r.documentid());
+    EXPECT_EQ(raw().value("select concat(round(giroin),'|',round(giroout),'|',accepted,'|',transidref) from "
+                          "suppliergiro where transid='" + id + "'"),
+              "98|0|0|" + s(invoice));
+    const auto j = journal(r.documentid());
+    EXPECT_TRUE(ztest::balancedentry(j));
+    EXPECT_NEAR(amount(j, "21.002", true), 300, 1e-9); // 200 owed and the open refund of 100
+    EXPECT_EQ(raw().value("select paidinfull from purchase where purchaseid='" + s(invoice) + "'"), "1");
+    // saved again: its own rows written anew, the open giro once
+    ASSERT_TRUE(r.opendocument(QString::fromStdString(id)));
+    r.sqlpurchase->edit();
+    r.startedit();
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    EXPECT_EQ(raw().value("select count(*) from suppliergiro where transid='" + id + "'"), "1");
+    EXPECT_EQ(raw().value("select round(sum(invout)) from inventory where transid='" + id + "'"), "60");
+    EXPECT_TRUE(ztest::balancedentry(journal(r.documentid())));
+}
+
+// What the invoice offers: bought less returned, no more than is held.
+TEST_F(PurchaseReturn, TheInvoiceOffersWhatIsLeftAndHeld)
+{
+    const QString invoice = buy({{"P1", {10, 5}}, {"P2", {3, 2}}});
+    // 4 returned earlier, 1 sold from the lot since
+    tpurchasedocmodule &r = startreturn(invoice);
+    setqty(4);
+    r.sqlpurchasedetail->last();
+    r.sqlpurchasedetail->remove();
+    ASSERT_TRUE(save()) << s(r.result().key());
+    const std::string earlier = s(r.documentid());
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) select 'SALE1',now(),division,departement,"
+               "supplier,productid,snproduct,0,1,invvalue,reference,datereference,3 from inventory where transid='" +
+               s(invoice) + "' and productid='P1'");
+    tstockledger(conn).rebuildlots({QStringLiteral("P1")});
+    trans->commitRetaining();
+    tpurchasedocmodule &next = startreturn(invoice);
+    ASSERT_EQ(next.sqlpurchasedetail->recordCount(), 2);
+    next.sqlpurchasedetail->first();
+    EXPECT_EQ(next.sqlpurchasedetail->fieldByName(QStringLiteral("returnqty"))->asFloat(), 5);
+    // editing the earlier return counts its own 4 as returnable again
+    ASSERT_TRUE(next.opendocument(QString::fromStdString(earlier)));
+    next.sqlpurchase->edit();
+    next.startedit();
+    next.loadinvoice();
+    ASSERT_FALSE(next.returnable().empty());
+    EXPECT_EQ(next.returnable().front().qtybal, 10);
+    EXPECT_EQ(next.returnable().front().qty, 9);
+    // a typed quantity is held to that
+    next.sqlpurchasedetail->first();
+    next.sqlpurchasedetail->edit();
+    EXPECT_EQ(next.limitreturnqty(12), 9);
+    next.sqlpurchasedetail->cancel();
+}
+
+// Bad input saves nothing: no line, more than may go back, an invoice of
+// another supplier or none, a product not on the invoice; a purchase whose
+// goods went back is not deleted.
+TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
+{
+    const QString invoice = buy({{"P1", {5, 10}}});
+    raw().exec("insert into supplier (id,name,suppliergroup,isactive,payableacc,downpaymentacc,rewardacc,purchasediscacc,gainlosspayableacc,termofpayment,activeuntil) "
+               "values ('SUP2','Other','GENERAL',1,'21.002','14.002','42.003','42.002','42.004','','2099-01-01')");
+    const std::string before = ztest::tablesnapshot(raw(), {"purchase", "purchasedetail", "inventory", "journaltrans"});
+    struct tcase {
+        const char *name;
+        std::function<void(tpurchasedocmodule &)> change;
+        const char *key;
+    };
+    const tcase cases[] = {
+        {"no line",
+         [](tpurchasedocmodule &r) {
+             r.sqlpurchasedetail->first();
+             r.sqlpurchasedetail->remove();
+         },
+         "str_product"},
+        {"more than may go back", [this](tpurchasedocmodule &) { setqty(6); }, "str_purchasereturnexceeds"},
+        {"the lot sold meanwhile",
+         [this, invoice](tpurchasedocmodule &) {
+             raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+                        "invin,invout,invvalue,reference,datereference,transtype) select 'SALE2',transdate,division,"
+                        "departement,supplier,productid,snproduct,0,3,invvalue,reference,datereference,3 from "
+                        "inventory where transid='" + s(invoice) + "'");
+             tstockledger(conn).rebuildlots({QStringLiteral("P1")});
+             trans->commitRetaining();
+         },
+         "str_stockshortage"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        tpurchasedocmodule &r = startreturn(invoice);
+        c.change(r);
+        EXPECT_FALSE(save());
+        EXPECT_EQ(s(r.result().key()), c.key) << s(r.result().detail);
+        raw().exec("delete from inventory where transid='SALE2'");
+        tstockledger(conn).rebuildlots({QStringLiteral("P1")});
+        trans->commitRetaining();
+        EXPECT_EQ(ztest::tablesnapshot(raw(), {"purchase", "purchasedetail", "inventory", "journaltrans"}), before);
+    }
+    // an invoice of another supplier, or no invoice: refused, the lines kept
+    tpurchasedocmodule &r = startreturn(invoice);
+    raw().exec("update purchase set supplierid='SUP2' where purchaseid='" + s(invoice) + "'");
+    EXPECT_EQ(r.takeoverinvoice(invoice, true), tdocentry::notfound);
+    EXPECT_EQ(s(r.result().key()), "str_purchaseinvoicenotfound");
+    EXPECT_EQ(r.takeoverinvoice(QStringLiteral("NO-SUCH"), true), tdocentry::notfound);
+    EXPECT_EQ(r.sqlpurchasedetail->recordCount(), 1);
+    EXPECT_FALSE(save());
+    EXPECT_EQ(s(r.result().key()), "str_purchaseinvoicenotfound");
+    raw().exec("update purchase set supplierid='SUP1' where purchaseid='" + s(invoice) + "'");
+    // a product the invoice did not bring
+    QString code = QStringLiteral("P2");
+    r.newline();
+    EXPECT_EQ(r.checkproduct(code), tdocentry::refused);
+    EXPECT_EQ(s(r.result().key()), "str_productnotmatch");
+    r.sqlpurchasedetail->cancel();
+    // saved, then the purchase it went back from cannot be deleted
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    tpurchasedocmodule &p = open(purchasemode);
+    ASSERT_TRUE(p.opendocument(invoice));
+    EXPECT_FALSE(p.deletedocument(QStringLiteral("50")));
+    EXPECT_EQ(s(p.result().key()), "str_usedlater");
+}
+
+TEST_F(PurchaseReturn, AFailureAtAnyStepLeavesNothingAndTheEntriesKept)
+{
+    const QString invoice = buy({{"P1", {5, 10}}});
+    const char *steps[] = {"start", "header", "lines", "stock", "journal", "giro", "paidinfull", "commit"};
+    tpurchasedocmodule &r = startreturn(invoice);
+    const std::string before =
+        ztest::tablesnapshot(raw(), {"purchase", "purchasedetail", "purchasepayments", "inventory", "journaltrans",
+                                     "suppliergiro"});
+    for (const char *failing : steps) {
+        SCOPED_TRACE(failing);
+        r.savestep = [failing](const char *step) {
+            if (std::string(step) == failing)
+                throw kit::DatabaseError(QStringLiteral("Deadlock found"));
+        };
+        EXPECT_FALSE(r.save());
+        EXPECT_EQ(s(r.result().key()), "str_rollbackmsg");
+        EXPECT_EQ(ztest::tablesnapshot(raw(), {"purchase", "purchasedetail", "purchasepayments", "inventory",
+                                               "journaltrans", "suppliergiro"}),
+                  before);
+        EXPECT_EQ(r.sqlpurchasedetail->recordCount(), 1);
+    }
+    r.savestep = {};
+    ASSERT_TRUE(r.save()) << s(r.result().key()) << s(r.result().detail);
+    EXPECT_EQ(raw().value("select paidinfull from purchase where purchaseid='" + s(invoice) + "'"), "1");
+    EXPECT_TRUE(ztest::balancedentry(journal(r.documentid())));
+}
+
+// A delete failing at any row it removes or writes removes nothing, for a
+// return (its invoice's mark kept) and for a purchase.
+TEST_F(PurchaseReturn, ADeleteFailingAtAnyRowRemovesNothing)
+{
+    const QString invoice = buy({{"P1", {5, 10}}});
+    tpurchasedocmodule &r = startreturn(invoice);
+    payment(1, 10, false); // an open refund: a giro row
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    const QString id = r.documentid();
+    ASSERT_EQ(raw().value("select paidinfull from purchase where purchaseid='" + s(invoice) + "'"), "1");
+    const std::initializer_list<const char *> tables = {"purchase",     "purchasedetail", "purchasepayments",
+                                                        "inventory",    "journaltrans",   "suppliergiro",
+                                                        "logtransactions"};
+    ztest::addfailtriggers(raw(), tables);
+    struct tcase {
+        const char *name;
+        QString id;
+        const tdocmode *mode;
+    };
+    const QString purchase = buy({{"P2", {2, 3}}});
+    for (const tcase &c : {tcase{"the return", id, &purchasereturnmode}, tcase{"a purchase", purchase, &purchasemode}}) {
+        SCOPED_TRACE(c.name);
+        tpurchasedocmodule &d = open(*c.mode);
+        ASSERT_TRUE(d.opendocument(c.id));
+        const std::string before = ztest::tablesnapshot(raw(), tables);
+        int failat = 1;
+        for (;; ++failat) {
+            SCOPED_TRACE(failat);
+            ASSERT_LT(failat, 100);
+            conn.executeDirect(QStringLiteral("set @zn=0, @zfailat=%1").arg(failat));
+            if (d.deletedocument(QStringLiteral("50")))
+                break;
+            EXPECT_EQ(s(d.result().key()), "str_rollbackmsg");
+            EXPECT_EQ(ztest::tablesnapshot(raw(), tables), before);
+        }
+        conn.executeDirect(QStringLiteral("set @zfailat=0"));
+        EXPECT_GT(failat, 4);
+        EXPECT_EQ(raw().value("select count(*) from purchase where purchaseid='" + s(c.id) + "'"), "0");
+        EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + s(c.id) + "'"), "0");
+        EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='" + s(c.id) + "'"), "0");
+        EXPECT_EQ(raw().value("select count(*) from suppliergiro where transid='" + s(c.id) + "'"), "0");
+    }
+    EXPECT_EQ(raw().value("select paidinfull from purchase where purchaseid='" + s(invoice) + "'"), "0");
+}
+
+// Two stations send back the last 5 units of one invoice at once: one
+// return takes them, the other is refused; never more goes back than was
+// bought, and no lot falls below zero.
+TEST_F(PurchaseReturn, TwoStationsReturningTheLastUnitsOfOneInvoice)
+{
+    constexpr int rounds = 200;
+    std::vector<QString> invoices;
+    for (int i = 0; i < rounds; ++i)
+        invoices.push_back(buy({{"P1", {5, 10}}}));
+    doc.reset();
+    std::barrier<> sync(2);
+    auto station = [&](std::string *failure, int *saved) {
+        kit::tmysqlconnection c(QStringLiteral("station"));
+        ztest::opencompany(c, dbname());
+        kit::SqlTransaction t(&c);
+        tdoccontext ctx;
+        ctx.userid = QStringLiteral("station");
+        ctx.right = [](const QString &id) { return id == QLatin1String("034013") ? QVariant(true) : QVariant(); };
+        ctx.units = {{QStringLiteral("PCS"), 1, {}, {}}};
+        tpurchasesettings settings;
+        settings.defcurrency = QStringLiteral("IDR");
+        tpurchasedocmodule d(purchasereturnmode, purchasereturnkind, &c, &t, ctx, settings);
+        d.openlists();
+        d.openlist();
+        for (const QString &invoice : invoices) {
+            d.newdocument();
+            d.choosedivision(QStringLiteral("HO"));
+            d.entersupplier(QStringLiteral("SUP1"));
+            d.takeoverinvoice(invoice, true);
+            sync.arrive_and_wait(); // both hold the 5 units, then save at once
+            if (d.save())
+                ++*saved;
+            else if (d.result().key() != QLatin1String("str_purchasereturnexceeds") &&
+                     d.result().key() != QLatin1String("str_product") &&
+                     d.result().key() != QLatin1String("str_stockshortage"))
+                *failure = s(d.result().key()) + " " + s(d.result().detail);
+            d.givebacknumber();
+            sync.arrive_and_wait();
+        }
+    };
+    std::string a, b;
+    int sa = 0, sb = 0;
+    std::thread one(station, &a, &sa), two(station, &b, &sb);
+    one.join();
+    two.join();
+    EXPECT_EQ(a, "");
+    EXPECT_EQ(b, "");
+    EXPECT_EQ(sa + sb, rounds);
+    EXPECT_EQ(raw().value("select count(*) from (select purchaseidref,sum(returnqty) as r from purchasedetail where "
+                          "purchaseid<>purchaseidref group by purchaseidref having r>5.0001) x"),
+              "0");
+    EXPECT_EQ(raw().value("select count(*) from (select reference,sum(invin-invout) as b from inventory group by "
+                          "reference having b<-0.0001) x"),
+              "0");
+    EXPECT_EQ(raw().value("select round(sum(invin-invout),4)=0 from inventory where productid='P1'"), "1");
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// A shop's stock work, through the program: a carton taken apart into its
+// twelve packs (stock and cost looked at), two packs issued to an expense
+// account, labels of the food group printed to a PDF file, and an invoice
+// packed by scanner, one scan per unit.
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "inventory/frminventoryout.h"
+#include "inventory/frmpacking.h"
+#include "inventory/frmproductdisassemble.h"
+#include "inventory/frmproductlabel.h"
+#include "inventory/inventoryout.h"
+#include "inventory/packingcheck.h"
+#include "inventory/productdisassemble.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "reporting/engine/kelvoreport.h"
+#include "tests/walks/programwalk.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class StockWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // a carton of twelve noodle packs, two of them bought at 30,000
+        exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+             "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+             "consignrevenueacc,consignexpenseacc) values ('BX01','8990001000999','Noodle carton (12)','FOOD',0,"
+             "'PCS','PCS',30000,30000,40000,1,'V0001',0,'13.001','51.001','21.004','41.001','41.002','41.003',"
+             "'41.004','51.002')");
+        exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+             "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/PI-W00001',"
+             "'2026-01-02 09:00:00','HO','WH','V0001','BX01','',2,0,30000,'I/PI-W00001','2026010232400000',1,'',0,"
+             "'" + s(user) + "','')");
+        // an invoice waiting to be packed: three noodle packs and a rice bag
+        exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,division,customerid,packed,accepted) "
+             "values ('I/SI-W00001','I/SI-W00001',curdate(),curtime(),1,'HO','C0002',0,1)");
+        exec("insert into salesdetail (salesid,salesidref,departement,productid,salesqty,unit,price) values "
+             "('I/SI-W00001','I/SI-W00001','WH','P0003',3,'PCS',3500),"
+             "('I/SI-W00001','I/SI-W00001','WH','P0001',1,'PCS',72000)");
+    }
+    static bool cell(kit::DbGrid *grid, kit::DataSet *lines, const char *field, const QString &text)
+    {
+        return typecell(grid, lines->currentDisplayRow(), field, text);
+    }
+};
+
+TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
+{
+    start();
+    const double noodlesbefore = std::stod(value("select sum(invin-invout) from inventory where productid='P0003' "
+                                                 "and division='HO'"));
+
+    // the carton taken apart
+    auto *d = openmenu<tfrmproductdisassemblefo>("product|disassembly");
+    ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
+    d->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = d->module().sqlproductdisassemble;
+    kit::SqlQuery *l = d->module().sqldisassembledetail;
+    d->wbuttonsdetail->donew();
+    ASSERT_TRUE(h->editing());
+    ASSERT_TRUE(h->fieldByName(Q("division"))->enterText(Q("HO")));
+    const QString did = h->fieldByName(Q("id"))->asString();
+    ASSERT_TRUE(h->fieldByName(Q("productid"))->enterText(Q("BX01")));
+    EXPECT_EQ(s(d->wgroupname->text()), "Noodle carton (12)");
+    ASSERT_TRUE(h->fieldByName(Q("qty"))->enterText(Q("1")));
+    EXPECT_EQ(h->fieldByName(Q("cogs"))->asFloat(), 30000);
+    if (!l->editing())
+        l->append();
+    ASSERT_TRUE(cell(d->wgrid, l, "productid", Q("P0003")));
+    ASSERT_TRUE(cell(d->wgrid, l, "qty", Q("12")));
+    ASSERT_TRUE(cell(d->wgrid, l, "cogs", Q("2500")));
+    if (l->editing())
+        l->post();
+    shot("walk-disassembly-entered");
+    messages.clear();
+    d->wbuttonsdetail->dosave();
+    ASSERT_TRUE(d->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(productid,':',round(invin),'/',round(invout),'@',round(invvalue)) "
+                    "order by productid separator ' ') from inventory where transid='" + s(did) + "'"),
+              "BX01:0/1@30000 P0003:12/0@2500");
+    EXPECT_EQ(std::stod(value("select sum(invin-invout) from inventory where productid='P0003' and division='HO'")),
+              noodlesbefore + 12);
+    // carton and packs are on the same inventory account: nothing to post
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + s(did) + "'"), "0");
+    shot("walk-disassembly-saved");
+
+    // two packs to the selling expenses
+    auto *o = openmenu<tfrminventoryoutfo>("product|inventoryout");
+    ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
+    o->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *oh = o->module().sqlinventoryout;
+    kit::SqlQuery *ol = o->module().sqlinventoryoutdetail;
+    o->wbuttonsdetail->donew();
+    ASSERT_TRUE(oh->fieldByName(Q("division"))->enterText(Q("HO")));
+    const QString oid = oh->fieldByName(Q("id"))->asString();
+    type(o->waccountid, Q("52.003"));
+    key(o, Qt::Key_Tab);
+    EXPECT_EQ(s(o->waccountname->text()), "Selling expenses");
+    shot("walk-inventoryout-entering");
+    if (!ol->editing()) // the grid gives a new line when it takes the focus
+        ol->append();
+    ASSERT_TRUE(cell(o->wgrid, ol, "productid", Q("P0003")));
+    ASSERT_TRUE(cell(o->wgrid, ol, "qty", Q("2")));
+    if (ol->editing())
+        ol->post();
+    messages.clear();
+    o->wbuttonsdetail->dosave();
+    ASSERT_TRUE(o->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',round(debit),':',round(credit)) order by accountid) "
+                    "from journaltrans where jtid='" + s(oid) + "'"),
+              "13.001:0:5000,52.003:5000:0");
+    shot("walk-inventoryout-saved");
+
+    // labels of the food group, to a PDF file
+    auto *labels = openmenu<tfrmproductlabelfo>("product|printlabel");
+    ASSERT_NE(labels, nullptr) << s(messages.join(u'\n'));
+    const int group = labels->wproductgroup->findData(Q("FOOD"));
+    ASSERT_GE(group, 0);
+    labels->wproductgroup->setCurrentIndex(group);
+    ASSERT_TRUE(labels->btnimport_onexecute()) << s(messages.join(u'\n'));
+    ASSERT_EQ(labels->sqlproductlabel->recordCount(), 6); // five foods and the carton
+    // the carton gets no label: its row taken out through the bar
+    kit::DataSet *rows = labels->sqlproductlabel;
+    for (rows->first(); !rows->eof(); rows->next())
+        if (rows->fieldByName(Q("productid"))->asString() == Q("BX01"))
+            break;
+    ASSERT_FALSE(rows->eof());
+    labels->wbuttonsdetail->dodelete();
+    QApplication::processEvents();
+    EXPECT_EQ(rows->recordCount(), 5);
+    shot("walk-labels-listed");
+    const QString pdf = appdir.filePath(Q("walk-labels.pdf"));
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [&pdf](kelvo::TKelvo &r) {
+        r.PrintDestination = kelvo::pd_PDF;
+        r.OutputFileName = pdf;
+        return true;
+    };
+    kelvo::setkelvooutputs(outputs);
+    labels->wbuttonsdetail->doprint();
+    kelvo::setkelvooutputs(saved);
+    ASSERT_TRUE(QFile::exists(pdf)) << s(messages.join(u'\n'));
+    keep(pdf);
+    const QString printed = pdftext(pdf);
+    std::cout << s(printed) << "\n";
+    EXPECT_TRUE(printed.contains(Q("Rice 5 kg"))) << s(printed);
+
+    // the invoice packed by scanner
+    QAction *packing = main->mainmenu()->find(Q("sales|packing"));
+    ASSERT_TRUE(packing && packing->menu());
+    packing->menu()->actions().value(0)->trigger();
+    QApplication::processEvents();
+    auto *p = main->findChild<tfrmpackingfo *>();
+    ASSERT_NE(p, nullptr) << s(messages.join(u'\n'));
+    auto scan = [&](const char *text) {
+        type(p->wbarcode, Q(text));
+        QTest::keyClick(p->wbarcode, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    scan("I/SI-W00001");
+    EXPECT_EQ(p->check()->mode(), tpackingcheck::tmode::product);
+    scan("P0003");
+    scan("P0003");
+    scan("P0001");
+    shot("walk-packing-scanning");
+    scan("P0001"); // over-scanned: refused
+    EXPECT_EQ(value("select packed from sales where salesid='I/SI-W00001'"), "0");
+    scan("P0003");
+    EXPECT_EQ(value("select packed from sales where salesid='I/SI-W00001'"), "1");
+    EXPECT_EQ(p->check()->mode(), tpackingcheck::tmode::invoice);
+    shot("walk-packing-done");
+
+    // the packed list, with its bar
+    p->wpacked->click();
+    QApplication::processEvents();
+    auto *list = main->findChild<tfrmpackinglistfo *>(Q("frmpackedfo"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->query->recordCount(), 1);
+    ASSERT_NE(list->wbuttonsdetail, nullptr);
+    shot("walk-packed-list");
+    // its bar closes it after asking
+    QPointer<tfrmpackinglistfo> open(list);
+    messages.clear();
+    answer = QMessageBox::No;
+    list->wbuttonsdetail->doclose();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(open && open->isVisible());
+    answer = QMessageBox::Yes;
+    list->wbuttonsdetail->doclose();
+    QApplication::processEvents();
+    EXPECT_TRUE(!open || !open->isVisible());
+}
+
+} // namespace
