@@ -643,12 +643,6 @@ QString tsalesdocmodule::editright() const
     return salesright(mode_, str(sqlsales, "usercreate") == ctx_.userid ? "003" : "004");
 }
 
-QStringList tsalesdocmodule::auditvalues()
-{
-    const double net = totals_.salesnet;
-    return {str(sqlsales, "customerid"), ctx_.formatreal ? ctx_.formatreal(net) : QString::number(net)};
-}
-
 tdoclist tsalesdocmodule::doclist() const
 {
     const tlistconditions c = listconditions();
@@ -691,16 +685,8 @@ QStringList tsalesdocmodule::auditvalues(const QString &total) const
 
 QStringList tsalesdocmodule::auditvalues()
 {
-    getsummary();
-    return auditvalues(ctx_.formatreal ? ctx_.formatreal(totals_.salesnet) : QString::number(totals_.salesnet, 'f', 2));
-}
-
-QString tsalesdocmodule::editright() const
-{
-    if (!mode_.isreturn)
-        return tdocmodule::editright();
-    const bool own = str(sqlsales, "usercreate") == ctx_.userid;
-    return salesright(mode_, own ? "003" : "004");
+    const double net = totals_.salesnet;
+    return auditvalues(ctx_.formatreal ? ctx_.formatreal(net) : QString::number(net));
 }
 
 QString tsalesdocmodule::deleteright() const

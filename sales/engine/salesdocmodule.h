@@ -156,8 +156,8 @@ public:
     // A saved document is edited; after a failed save the entry goes on
     // with its totals read again.
     void startedit() override;
-    // The audit rows' values after the id: the customer and the net total
-    // in the display format.
+    // The audit rows' values after the id: the customer (a return's invoice)
+    // and the net total in the display format.
     QStringList auditvalues() override;
     // The number goes back with the division's counters read again.
     void releasenumber() override { givebacknumber(); }
@@ -169,10 +169,8 @@ public:
     // was written.
     bool writeeditlog(const QString &total);
     QStringList auditvalues(const QString &total) const;
-    QStringList auditvalues() override; // the total in the display format
-    // Editing and deleting a saved return: the own document's right, or
-    // another user's (the other kinds: the row's).
-    QString editright() const override;
+    // Deleting a saved return: the own document's right, or another
+    // user's (the other kinds: the row's).
     QString deleteright() const override;
     // The tax invoice of the current document was printed: its number is
     // drawn from the division's counter under the lock (so two stations

@@ -280,8 +280,8 @@ QWidget *tfrmsalesreturnfo::buildheader()
     wcurrency->setLookup(lbcurrency_, QStringLiteral("id"), QStringLiteral("name"));
     wrateused = edit(w, "wrateused", "rateused", QStringLiteral("005002"));
     wratedefault = edit(w, "wratedefault", "ratedefault", QStringLiteral("005002"));
-    wcreditlimit = shown(w, "wcreditlimit");
-    wbalance = shown(w, "wbalance");
+    wcreditlimit = addtotal(w, {"wcreditlimit", [this] { return money(module_->creditlimit()); }});
+    wbalance = addtotal(w, {"wbalance", [this] { return money(module_->balance()); }});
 
     lbshipment_ = new kit::LookupBuffer(QStringLiteral("lbshipment"), this);
     lbshipment_->setDataSet(sqlshipments_, {QStringLiteral("id"), QStringLiteral("name")});
@@ -303,8 +303,7 @@ QWidget *tfrmsalesreturnfo::buildheader()
     btnsalesidref = button(ibox, "btnsalesidref");
     ih->addWidget(wsalesidref, 1);
     ih->addWidget(btnsalesidref);
-    winvoicebalance = shown(wreturndetail, "winvoicebalance");
-    winvoicebalance->setAlignment(Qt::AlignRight);
+    winvoicebalance = addtotal(wreturndetail, {"winvoicebalance", [this] { return money(module_->invoicebalance()); }});
     wtopstring = new QLabel(wreturndetail);
     wtopstring->setObjectName(QStringLiteral("wtopstring"));
     rg->addWidget(textlabel(wreturndetail, "lblsalesidref", "lbl_returnedid"), 0, 0);
@@ -385,9 +384,6 @@ QWidget *tfrmsalesreturnfo::buildpages()
                                          return money(module_->balance() - (t.salesnet - t.amtpayment));
                                      }});
     place("lblcurbalance", "lbl_balance", wcurbalance);
-    showtotal(winvoicebalance, [this] { return money(module_->invoicebalance()); });
-    showtotal(wbalance, [this] { return money(module_->balance()); });
-    showtotal(wcreditlimit, [this] { return money(module_->creditlimit()); });
 
     ttabwidget1->addTab(summary, QString());
     wgridreward = makegrid(ttabwidget1, "wgridreward", module_->sqlRewardDetail, rewardcolumns);
@@ -471,7 +467,7 @@ QString tfrmsalesreturnfo::resulttext() const
     if (r.key() == QLatin1String("str_productnotfound") || r.key() == QLatin1String("str_notfound"))
         return r.detail + getstr(r.key());
     if (r.key() == QLatin1String("str_productnotmatch"))
-        return r.detail + u' ' + getstr(r.key());
+        return getstr(r.key()) + u' ' + r.detail;
     if (r.key() == QLatin1String("str_rollbackmsg"))
         return getstr(r.key()) + u'\n' + r.detail;
     QString t = getstr(r.key());

@@ -177,7 +177,7 @@ TEST_F(SalesReturnWindow, ThreeOfTenReturnedAgainstTheInvoiceAndPrinted)
     messages.clear();
     line("P2", nullptr);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(s(messages.first()), "P2 " + s(getstr(L("str_productnotmatch"))));
+    EXPECT_EQ(s(messages.first()), s(getstr(L("str_productnotmatch"))) + " P2");
     lines()->cancel();
     // three pieces of the soap, at the invoice's price and tax
     line("P1", "3");
