@@ -43,7 +43,7 @@ tsalescontext context()
     tsalescontext c;
     c.userid = QStringLiteral("bench");
     c.right = [](const QString &id) {
-        return id == QStringLiteral("053018") || id == QStringLiteral("054018") || id == QStringLiteral("053022")
+        return id == QStringLiteral("053018") || id == QStringLiteral("054013") || id == QStringLiteral("053022")
                    ? QVariant(true)
                    : QVariant();
     };

@@ -99,7 +99,7 @@ const std::vector<tdocumentfinderkind> kkinds = {
      "lbl_purchaseautofill"},
     {D::sales, "tfrmfindsalesidfo", "frmfindsalesid", "cap_findsalesid", false, "gridauthor", "sqlid", "salesid",
      "select salesid,salesdate,paidinfull from sales", "(kind=0 or kind=3)",
-     {{"customerid=:pcustomerid", "customerid", W::always}},
+     {{"customerid=:pcustomerid", "customerid", W::always}, {"division=:pdivisionid", "divisionid", W::right003003}},
      {{"str_transid", "salesid"}, {"str_date", "salesdate"}, {"str_paidinfull", "paidinfull"}},
      {{"salesid", "str_transid"}, {"salesdate", "str_date"}, {"paidinfull", "str_paidinfull"}}, nullptr,
      " order by salesid desc", "lbl_salesautofill"},

@@ -853,3 +853,5 @@ void tfrmsalestransfo::onclose()
             q->cancel();
     tdocframefo::onclose();
 }
+
+tsalescontext makesalescontext() { return makecontext(); }

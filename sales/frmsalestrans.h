@@ -267,3 +267,7 @@ private:
 // The kind the menu handler set ("salestransmode", "inputconsignsold")
 // before the window is made.
 const tsalesmode &chosensalesmode();
+// What a sales document module needs of the program: the user and his
+// rights, questions, the rule evaluators, formats, units and the
+// company's switches (every sales document window's).
+tsalescontext makesalescontext();

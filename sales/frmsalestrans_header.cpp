@@ -1,6 +1,7 @@
 // The sales window's header: the button bar's handlers (new, edit, cancel,
 // save, the list) and the header fields' entry rules.
 #include "sales/frmsalestrans.h"
+#include "sales/returnfinder.h"
 
 #include "app/frmoptions.h"
 #include "app/helpers.h"
@@ -53,30 +54,6 @@ QString money(double v)
     return kit::formatFloat(v, format);
 }
 
-// Return in an empty id box that can be typed into opens its finder.
-class treturnfinder : public QObject {
-public:
-    treturnfinder(QLineEdit *edit, std::function<void()> open)
-        : QObject(edit), edit_(edit), open_(std::move(open))
-    {
-        edit->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || k->modifiers() != Qt::NoModifier ||
-            edit_->isReadOnly() || !edit_->text().trimmed().isEmpty())
-            return false;
-        open_();
-        return true;
-    }
-
-private:
-    QLineEdit *edit_;
-    std::function<void()> open_;
-};
 
 } // namespace
 

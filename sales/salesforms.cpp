@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "sales/engine/salestransmodes.h"
 #include "sales/frmsalestrans.h"
+#include "sales/returns/frmsalesreturn.h"
 
 #include <stdexcept>
 
@@ -16,4 +17,5 @@ void registersalesforms()
             throw std::runtime_error("this kind of sales document has no window of its own");
         return new tfrmsalestransfo(m);
     });
+    tmainfo::registerform(QStringLiteral("tfrmsalesreturnfo"), []() -> tdockform * { return new tfrmsalesreturnfo; });
 }

@@ -431,6 +431,10 @@ bool tdocmodule::deletedocument(const QStringList &values)
             tstockledger(*conn_).removedocument(id);
             removejournal(*conn_, id);
             deletelines(id);
+            if (!deletechecksafter()) {
+                afterdelete(false);
+                return false;
+            }
             deleteheader(id);
             step("commit");
             committing = true;

@@ -351,6 +351,9 @@ protected:
     // The checks of a delete inside its transaction, before anything is
     // removed; a false refuses it (the check has called refuse()).
     virtual bool deletechecks() { return true; }
+    // The checks after the document's stock rows, journal lines and lines
+    // are gone, before its header; a false refuses the delete.
+    virtual bool deletechecksafter() { return true; }
     // What the delete removes besides the stock rows, journal lines and the
     // header: the lines of the kind's detail tables by default.
     virtual void deletelines(const QString &id);

@@ -75,7 +75,7 @@ tlinkedtransactions tsalesdocmodule::linkedtransactions() const
     const tdocfamily &f = *mode_.family;
     kit::SqlQuery q(QStringLiteral("sqlsalesreturn"), conn_);
     q.setSql(QStringLiteral("select salesid from ") + L(f.headertable) +
-             QStringLiteral(" where salesidref=:pid and salesid<>:pid and kind=3 order by salesid"));
+             QStringLiteral(" where salesidref=:pid and salesid<>:pid and kind=1 order by salesid"));
     q.setParam(QStringLiteral("pid"), id);
     q.open();
     l.returns = column(q, "salesid");
@@ -255,7 +255,7 @@ bool tsalesdocmodule::deletedocument(const QString &total)
         deleting_ = {};
         return refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
     }
-    return tdocmodule::deletedocument({str(sqlsales, "customerid"), total});
+    return tdocmodule::deletedocument(auditvalues(total));
 }
 
 // Inside the engine's delete, after the audit row and the document's own
@@ -292,6 +292,25 @@ void tsalesdocmodule::deletelines(const QString &id)
     // received (kind 0) is a document of its own, whatever its number.
     run(QStringLiteral("delete from customerdp where kind=1 and id in "), QStringList{id} + others);
     run(QStringLiteral("delete from customergiro where transid in "), {id});
+    // the returns of the invoice go whole: their giros and headers too
+    if (!linked.returns.isEmpty()) {
+        run(QStringLiteral("delete from customergiro where transid in "), linked.returns);
+        run(QStringLiteral("delete from ") + L(f.headertable) + QStringLiteral(" where kind=1 and ") +
+                L(f.idcolumn) + QStringLiteral(" in "),
+            linked.returns);
+    }
+    if (mode_.isreturn) {
+        // the invoice is open again only where this return marked it paid
+        const QString invoice = str(sqlsales, "salesidref").trimmed();
+        if (!invoice.isEmpty() && invoice != id) {
+            kit::SqlQuery q(QStringLiteral("sqlupdateinvoice"), conn_);
+            q.setSql(QStringLiteral("update sales set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
+                                    "salesid=:pinvoice and paidinfullref=:pid"));
+            q.setParam(QStringLiteral("pinvoice"), invoice);
+            q.setParam(QStringLiteral("pid"), id);
+            q.execSql();
+        }
+    }
     if (mode_.consignsold) {
         run(QStringLiteral("delete from salesconsigndetail where salesid in "), {id});
         run(QStringLiteral("delete from salesconsign where salesid in "), {id});
@@ -302,6 +321,35 @@ void tsalesdocmodule::deletelines(const QString &id)
                 {consign});
     }
     reopenconsumed(ledger);
+}
+
+bool tsalesdocmodule::deletechecks()
+{
+    deletingrows_.clear();
+    if (!mode_.isreturn)
+        return true;
+    const QString id = str(sqlsales, "salesid");
+    // the invoice first, as a save of a return against it does
+    const QString invoice = str(sqlsales, "salesidref").trimmed();
+    if (!invoice.isEmpty() && invoice != id) {
+        kit::SqlQuery q(QStringLiteral("sqlreturn"), conn_);
+        q.setSql(QStringLiteral("select salesid from sales where salesid=:pid for update"));
+        q.setParam(QStringLiteral("pid"), invoice);
+        q.open();
+    }
+    deletingrows_ = tstockledger(*conn_).documentrows(id);
+    return true;
+}
+
+// The goods the return put back may have been sold since: no lot goes
+// below nothing.
+bool tsalesdocmodule::deletechecksafter()
+{
+    if (!mode_.isreturn)
+        return true;
+    const QString below = lotbelowzero(conn_, deletingrows_);
+    deletingrows_.clear();
+    return below.isEmpty() || refuse(QStringLiteral("str_stockshortage"), below);
 }
 
 void tsalesdocmodule::afterdelete(bool deleted)
@@ -392,6 +440,10 @@ void tsalesdocmodule::hooklinedelete()
     // every line taken out of the grid leaves its audit row at once, saved
     // document or not
     sqlsalesdetail->BeforeDelete = [this](kit::DataSet &ds) {
+        if (quietdelete_) {
+            linetakenout(ds);
+            return;
+        }
         auto shown = [this](double v) { return (ctx_.formatreal ? ctx_.formatreal(v) : QString::number(v, 'f', 2)).trimmed(); };
         const QString summary =
             deletedSalesLineSummary(str(sqlsales, "salesid"), str(&ds, "productid"), shown(num(&ds, mode_.family->qtycolumn)),

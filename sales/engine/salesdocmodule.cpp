@@ -151,11 +151,15 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
 
     sqlsales->BeforePost = [this](kit::DataSet &ds) {
         // a return's reference is the invoice it returns
-        if (!mode_.isreturn)
+        // a return's reference is the invoice it returns, or its own number
+        if (!mode_.isreturn || !perinvoice_)
             setfield(&ds, "salesidref", ds.fieldByName(QStringLiteral("salesid"))->value());
         for (const char *c : {"shipto", "orderid", "deliveryorderid"})
             if (kit::Field *fl = ds.findField(L(c)); fl && fl->isNull())
                 fl->setAsString(QString());
+        // a return without an invoice bills its customer
+        if (mode_.isreturn && (!perinvoice_ || str(&ds, "billto").isEmpty()))
+            setfield(&ds, "billto", str(&ds, "customerid"));
         stampuser(ds);
     };
     sqlpayments->setSql(QStringLiteral("select id,name,kind,paymentacc,cashdiscacc,expenseacc,defexpense from paymenttype "
@@ -167,7 +171,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
         if (str(&ds, "productid").isEmpty() || num(&ds, mode_.family->qtycolumn) == 0)
             kit::abortAction();
         followline();
-        if (!righton(L(mode_.belowcostright))) {
+        if (mode_.belowcostright && !righton(L(mode_.belowcostright))) {
             // Cost and selling price compared alike, both without tax.
             const double qty = num(&ds, mode_.family->qtycolumn);
             const QVariantMap source = pricesource();
@@ -187,6 +191,8 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
     hookextratax();
     setuppayments();
     setuprewards();
+    if (mode_.isreturn)
+        setupreturns();
     if (conn_) {
         taxcounter_ = std::make_unique<tdivisioncounter>(*conn_);
         taxcounter_->setchangelog(ctx_.generallog);
@@ -301,6 +307,7 @@ void tsalesdocmodule::datechanged()
 void tsalesdocmodule::newdocument()
 {
     seteditingsaved(false);
+    perinvoice_ = true; // a new return is made against an invoice until the user says otherwise
     forgetnumber(); // a number drawn before is no longer this document's
     setsavefailed(false);
     clearresult();
@@ -526,7 +533,8 @@ tentry tsalesdocmodule::entercustomer(bool byscroll)
     sqlguide->close();
     sqlguide->setParam(QStringLiteral("pid"), id);
     sqlguide->open();
-    if (editing) {
+    // a return keeps the invoice's bill-to and salesman and has no terms
+    if (editing && !mode_.isreturn) {
         if (sqlsales->findField(QStringLiteral("billto"))) {
             setfield(sqlsales, "billto", id);
             enterbillto();
@@ -635,12 +643,6 @@ QString tsalesdocmodule::editright() const
     return salesright(mode_, str(sqlsales, "usercreate") == ctx_.userid ? "003" : "004");
 }
 
-QStringList tsalesdocmodule::auditvalues()
-{
-    const double net = totals_.salesnet;
-    return {str(sqlsales, "customerid"), ctx_.formatreal ? ctx_.formatreal(net) : QString::number(net)};
-}
-
 tdoclist tsalesdocmodule::doclist() const
 {
     const tlistconditions c = listconditions();
@@ -670,9 +672,29 @@ void tsalesdocmodule::startedit()
     getsummary();
 }
 
-bool tsalesdocmodule::writeeditlog(const QString &total)
+bool tsalesdocmodule::writeeditlog(const QString &total) { return tdocmodule::writeeditlog(auditvalues(total)); }
+
+// The values the audit rows name after the id, as the window's labels
+// have them: the customer, a return's invoice, the total.
+QStringList tsalesdocmodule::auditvalues(const QString &total) const
 {
-    return tdocmodule::writeeditlog({str(sqlsales, "customerid"), total});
+    if (mode_.isreturn)
+        return {str(sqlsales, "customerid"), str(sqlsales, "salesidref"), total};
+    return {str(sqlsales, "customerid"), total};
+}
+
+QStringList tsalesdocmodule::auditvalues()
+{
+    const double net = totals_.salesnet;
+    return auditvalues(ctx_.formatreal ? ctx_.formatreal(net) : QString::number(net));
+}
+
+QString tsalesdocmodule::deleteright() const
+{
+    if (!mode_.isreturn)
+        return tdocmodule::deleteright();
+    const bool own = str(sqlsales, "usercreate") == ctx_.userid;
+    return salesright(mode_, own ? "005" : "006");
 }
 
 QString tsalesdocmodule::marktaxprinted()
@@ -792,7 +814,8 @@ void tsalesdocmodule::newline()
     kit::DataSet *d = sqlsalesdetail;
     setfield(d, "departement", defaultdepartement());
     setfield(d, "salesid", str(sqlsales, "salesid"));
-    setfield(d, "salesidref", str(sqlsales, "salesid"));
+    // a return's line names the invoice returned (the save stamps it again)
+    setfield(d, "salesidref", str(sqlsales, mode_.isreturn ? "salesidref" : "salesid"));
     for (const char *c : {"cogs", "price", mode_.family->qtycolumn, "valuedisc", mode_.family->taxcolumn, "grossamount", "netamount"})
         setfield(d, c, 0.0);
     setfield(d, "taxid", 0);
@@ -820,7 +843,7 @@ void tsalesdocmodule::openlineplace(const QString &product, const QString &depar
     sqlcheckstock->open();
     // A price below the level-1 price of the line's price source is typed
     // only with the right.
-    pricelowerbound_ = righton(QStringLiteral("053024"))
+    pricelowerbound_ = mode_.isreturn || righton(QStringLiteral("053024"))
                            ? 0
                            : pricesource().value(QStringLiteral("salesprice1")).toDouble() * currencyfactor_;
 }
@@ -844,6 +867,13 @@ void tsalesdocmodule::followline(bool serials)
         param(sqlcheckstock, "pdivisionid") != str(sqlsales, "division") ||
         param(sqlcheckstock, "pdepartementid") != departement)
         openlineplace(product, departement);
+    if (mode_.isreturn) {
+        // the serials the invoice still has open of the product
+        if (serials && ctx_.usesnproduct &&
+            (!sqlSerialNumber->active() || param(sqlSerialNumber, "pproductid") != product))
+            opensnlist(sqlSerialNumber, product, departement);
+        return;
+    }
     if (serials && ctx_.usesnproduct && !departement.isEmpty() &&
         (!sqlSerialNumber->active() || param(sqlSerialNumber, "pproductid") != product ||
          param(sqlSerialNumber, "pdivisionid") != str(sqlsales, "division") ||
@@ -925,6 +955,17 @@ tentry tsalesdocmodule::checkproduct(QString &code)
     clearresult();
     if (code.isEmpty())
         return tentry::empty;
+    if (mode_.isreturn && perinvoice_) {
+        // against an invoice: a product the invoice sold (by its code or alias)
+        lookupproduct(code);
+        if (!sqlfindproduct->isEmpty())
+            code = str(sqlfindproduct, "id");
+        if (!returnrow(code, "productid")) {
+            refuse(QStringLiteral("str_productnotmatch"), code);
+            return tentry::refused;
+        }
+        return tentry::ok;
+    }
     if (!ctx_.usesnproduct && usedproducts_.contains(code)) {
         if (ctx_.ask && ctx_.ask(QStringLiteral("str_duplicateid")))
             return tentry::ok;
@@ -960,6 +1001,8 @@ tentry tsalesdocmodule::enterproduct(const QString &code)
         return code.isEmpty() ? tentry::empty : tentry::notfound;
     }
     setfield(d, "productid", str(sqlfindproduct, "id"));
+    if (mode_.isreturn)
+        return enterreturnproduct();
     enterqty(1);
     openlineplace(str(sqlfindproduct, "id"), str(d, "departement"));
     const QVariantMap source = pricesource();
@@ -1034,6 +1077,17 @@ void tsalesdocmodule::showsnlist()
 bool tsalesdocmodule::opensnlist(kit::SqlQuery *list, const QString &product, const QString &departement)
 {
     list->close();
+    if (mode_.isreturn) {
+        // the serial numbers the invoice still has open
+        if (!ctx_.usesnproduct || product.isEmpty() || !perinvoice_ || returnedinvoice().isEmpty())
+            return false;
+        list->setParam(QStringLiteral("pproductid"), product);
+        list->setParam(QStringLiteral("pref"), returnedinvoice());
+        list->setParam(QStringLiteral("pdate"), documentdate().toString(QStringLiteral("yyyy/MM/dd")));
+        list->setParam(QStringLiteral("ptransid"), str(sqlsales, "salesid"));
+        list->open();
+        return true;
+    }
     if (!ctx_.usesnproduct || product.isEmpty() || departement.isEmpty())
         return false;
     list->setParam(QStringLiteral("pproductid"), product);
@@ -1070,6 +1124,18 @@ void tsalesdocmodule::enterqty(double qty, bool typed)
         qty = 0;
     followline();
     kit::DataSet *d = sqlsalesdetail;
+    if (mode_.isreturn) {
+        // held to what the invoice has open; nothing (or 0 typed) gives 1
+        setfield(d, mode_.family->qtycolumn, qty);
+        double r = returnlinestock(qty);
+        if (typed && r <= 0) {
+            notice(QStringLiteral("str_notzero"));
+            r = 1;
+        }
+        setfield(d, mode_.family->qtycolumn, r);
+        grosschanged();
+        return;
+    }
     setfield(d, mode_.family->qtycolumn, qty);
     if (sqlfindproduct->active() && !sqlfindproduct->isEmpty() && !str(d, "unit").isEmpty())
         processsalesprice();
@@ -1083,6 +1149,16 @@ void tsalesdocmodule::enterunit(const QString &unit)
     setfield(d, "unit", unit);
     if (!sqlfindproduct->active() || sqlfindproduct->isEmpty())
         return;
+    if (mode_.isreturn) {
+        // the quantity within the invoice in the new unit; its price as sold
+        // times the units' ratio
+        setfield(d, mode_.family->qtycolumn, returnlinestock(num(d, mode_.family->qtycolumn)));
+        if (perinvoice_ && returnrow(str(d, "productid"), "price"))
+            setfield(d, "price", returnrow(str(d, "productid"), "price")->asFloat() *
+                                     getunitratio(ctx_.units, unit, returnrow(str(d, "productid"), "unit")->asString()));
+        grosschanged();
+        return;
+    }
     setvariable(QStringLiteral("ProductUnit"), unit);
     processsalesprice();
     grosschanged();

@@ -32,12 +32,14 @@
 
 namespace kit {
 class DataSet;
+class Field;
 class SqlQuery;
 class SqlTransaction;
 class tmysqlconnection;
 } // namespace kit
 class tdivisioncounter;
 class tstockledger;
+struct tstockrow;
 class tdmcustomerbalancemo;
 struct tsaverun;
 struct tstockcheckcache;
@@ -75,6 +77,9 @@ using tentry = tdocentry;
 // A sales return settles its invoice when what it lowers the receivable by
 // covers what stays open of it (an invoice no longer open is left alone).
 bool returnsettles(double invoicebalance, double lowered);
+// The lot of a stock-in row that is now below nothing ("product: missing"),
+// or empty: the goods a return put back were sold since.
+QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &rows);
 // The refund a return needs: what it gives back beyond the invoice's open
 // balance (0 when it stays within it).
 double returnrefund(double returnnet, double invoicebalance);
@@ -151,8 +156,8 @@ public:
     // A saved document is edited; after a failed save the entry goes on
     // with its totals read again.
     void startedit() override;
-    // The audit rows' values after the id: the customer and the net total
-    // in the display format.
+    // The audit rows' values after the id: the customer (a return's invoice)
+    // and the net total in the display format.
     QStringList auditvalues() override;
     // The number goes back with the division's counters read again.
     void releasenumber() override { givebacknumber(); }
@@ -163,6 +168,10 @@ public:
     // `total` is the net total as the window shows it. Returns whether one
     // was written.
     bool writeeditlog(const QString &total);
+    QStringList auditvalues(const QString &total) const;
+    // Deleting a saved return: the own document's right, or another
+    // user's (the other kinds: the row's).
+    QString deleteright() const override;
     // The tax invoice of the current document was printed: its number is
     // drawn from the division's counter under the lock (so two stations
     // never print the same one) and kept with the printed mark where the
@@ -348,6 +357,38 @@ public:
     // The same per product in its default unit, without the lines of
     // `returnid`; `insave` reads locked.
     std::map<QString, double> returnablequantities(const QString &invoice, const QString &returnid, bool insave);
+    // The invoice the return is made against (empty for a return without
+    // one, whose reference is its own number) and the per-invoice switch:
+    // off, the return refers to itself and its lines are free.
+    QString returnedinvoice() const;
+    bool perinvoice() const { return perinvoice_; }
+    void setperinvoice(bool on);
+    // The invoice of the reference and what is left of it (sales/engine/
+    // salesreturnrules.cpp): its header when it is a posted sale of kind 0
+    // or 3 (sqlreturn), its lines still open grouped as sold with qtybal,
+    // this return left out (sqlreturndetail), its reward goods, expenses and
+    // points (the invoice's own rows), and what it still owes without this
+    // return (0 for a customer without a credit limit).
+    kit::SqlQuery *sqlreturn = nullptr, *sqlreturndetail = nullptr, *sqlreturnreward = nullptr,
+                  *sqlreturnexpenses = nullptr, *sqlreturnpoint = nullptr;
+    void activatereturndata();
+    double invoicebalance() const { return invoicebalance_; }
+    // The invoice of the reference taken over: its customer, division,
+    // currency, salesman, discounts, shipper and bill-to, and with `copy`
+    // its open lines, reward goods, expenses and points in place of the
+    // return's. Refused (result() "str_invoicenotreturnable") for a
+    // reference that is no posted invoice: the return keeps its lines. The
+    // return's own number takes nothing over.
+    tentry takeoverinvoice(bool copy);
+    // The quantity a line (a reward line) of the return may keep, in its
+    // unit: what the invoice still has open of the product (of a serial
+    // number; a reward: what the invoice gave), any without an invoice.
+    double returnlinestock(double qty);
+    double returnrewardstock(double qty);
+    // The refund the return needs beyond what the invoice still owes is
+    // added to the current payment row (a new one when there is none);
+    // false when none is needed.
+    bool preparerefund();
 
     // take-over (sales/salestakeover.cpp)
     // Copies the documents of the order field (quotes into an order,
@@ -458,6 +499,10 @@ protected:
     // The delete: the later transactions, the sub-tables, down payments,
     // giros and consignment, the documents it consumed opened again.
     void deletelines(const QString &id) override;
+    // A return's delete: its stock rows read first, the invoice locked; a
+    // lot the goods went back into must not fall below nothing.
+    bool deletechecks() override;
+    bool deletechecksafter() override;
     void afterdelete(bool deleted) override;
     // Whether the save writes the stock rows and the journal (and lines are
     // checked against the stock while entered); a document kept for a later
@@ -474,6 +519,14 @@ private:
     bool saveorder(tsaverun &run);
     void savequote(tsaverun &run);
     bool lockreturnedinvoice(tsaverun &run);
+    void setupreturns();
+    tentry enterreturnproduct();
+    const kit::Field *returnrow(const QString &productid, const char *field);
+    const char *amountcol() const { return mode_.family->amountcolumn ? mode_.family->amountcolumn : "debit"; }
+    bool perinvoice_ = true;
+    double invoicebalance_ = 0;
+    bool quietdelete_ = false; // the lines replaced by a take-over leave no audit rows
+    std::vector<tstockrow> deletingrows_; // the stock rows of the return being deleted
     bool savereturn(tsaverun &run);
     void writereturngiro(tsaverun &run, kit::DataSet *pay, double amount);
     void markreturnedinvoice(tsaverun &run, double lowered);

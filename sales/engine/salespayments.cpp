@@ -91,7 +91,7 @@ void tsalesdocmodule::setuppayments()
             return;
         kit::Field *type = ds.fieldByName(QStringLiteral("paymenttype"));
         kit::Field *debit =
-            ds.fieldByName(QString::fromLatin1(mode_.family->amountcolumn ? mode_.family->amountcolumn : "debit"));
+            ds.fieldByName(QString::fromLatin1(amountcol()));
         if (type->isNull() || type->asString().trimmed().isEmpty() || debit->isNull() || debit->asFloat() == 0)
             kit::abortAction();
         if (saving)
@@ -106,7 +106,7 @@ void tsalesdocmodule::setuppayments()
             return;
         kit::Field *type = ds.fieldByName(QStringLiteral("salesexpid"));
         kit::Field *debit =
-            ds.fieldByName(QString::fromLatin1(mode_.family->amountcolumn ? mode_.family->amountcolumn : "debit"));
+            ds.fieldByName(QString::fromLatin1(amountcol()));
         if (type->isNull() || type->asString().trimmed().isEmpty() || debit->isNull() || debit->asFloat() == 0)
             kit::abortAction();
         setfield(&ds, "transdate", QDateTime(documentdate(), QTime::fromString(documenttime().toString(
@@ -126,7 +126,7 @@ void tsalesdocmodule::newpayment()
     const QString id = str(sqlsales, "salesid");
     setfield(p, "salesid", id);
     setfield(p, "salesidref", id);
-    for (const char *c : {"debit", "discountpercent", "discountvalue", "expensepercent", "expensevalue"})
+    for (const char *c : {amountcol(), "discountpercent", "discountvalue", "expensepercent", "expensevalue"})
         setfield(p, c, 0.0);
     // every row of an order is a down payment the invoice will take over
     setfield(p, "kind", mode_.isorder ? 2 : 0);
@@ -177,7 +177,8 @@ static double dpleft(tsalesdocmodule &m, kit::DataSet *pay)
 {
     const int type = static_cast<int>(num(pay, "paymenttype"));
     const int typecolumn = pay->fieldByName(QStringLiteral("paymenttype"))->index();
-    const double others = othersum(pay, "debit", [pay, typecolumn, type](int row) {
+    const tdocfamily &f = *m.mode().family;
+    const double others = othersum(pay, f.amountcolumn ? f.amountcolumn : "debit", [pay, typecolumn, type](int row) {
         return pay->displayValue(row, typecolumn).toInt() == type;
     });
     return m.dpbalance(type) - others;
@@ -194,14 +195,14 @@ bool tsalesdocmodule::enterpaymenttype()
     const int kind = typekind(sqlpayments, p);
     if (kind >= 0) {
         setfield(p, "expensepercent", num(sqlpayments, "defexpense"));
-        setfield(p, "expensevalue", num(sqlpayments, "defexpense") / 100.0 * num(p, "debit"));
+        setfield(p, "expensevalue", num(sqlpayments, "defexpense") / 100.0 * num(p, amountcol()));
         if (kind == 4) {
             const double left = dpleft(*this, p);
             if (left <= 0)
-                setfield(p, "debit", 0.0);
-            else if (num(p, "debit") > left)
-                setfield(p, "debit", left);
-            setfield(p, "expensevalue", num(p, "expensepercent") / 100.0 * num(p, "debit"));
+                setfield(p, amountcol(), 0.0);
+            else if (num(p, amountcol()) > left)
+                setfield(p, amountcol(), left);
+            setfield(p, "expensevalue", num(p, "expensepercent") / 100.0 * num(p, amountcol()));
         } else if (kind >= 1 && kind <= 3) {
             dialog = mode_.paymentref;
         }
@@ -222,7 +223,7 @@ double tsalesdocmodule::allowedpayment(double typed)
             v = left;
     }
     getsummary();
-    const double others = othersum(p, "debit", [](int) { return true; });
+    const double others = othersum(p, amountcol(), [](int) { return true; });
     if (others + v > totals_.salesnet)
         v = std::max(0.0, totals_.salesnet - others);
     return v;
@@ -231,13 +232,13 @@ double tsalesdocmodule::allowedpayment(double typed)
 double tsalesdocmodule::restpayment()
 {
     getsummary();
-    return totals_.salesnet - othersum(sqlpaymentdetail, "debit", [](int) { return true; });
+    return totals_.salesnet - othersum(sqlpaymentdetail, amountcol(), [](int) { return true; });
 }
 
 void tsalesdocmodule::enterpayment()
 {
     kit::DataSet *p = sqlpaymentdetail;
-    const double debit = num(p, "debit");
+    const double debit = num(p, amountcol());
     // the charge and a typed discount percent follow the amount
     setfield(p, "expensevalue", num(p, "expensepercent") / 100.0 * debit);
     if (num(p, "discountpercent") != 0)
@@ -249,7 +250,7 @@ void tsalesdocmodule::enterexpensepercent(double percent)
 {
     kit::DataSet *p = sqlpaymentdetail;
     setfield(p, "expensepercent", percent);
-    setfield(p, "expensevalue", percent / 100.0 * num(p, "debit"));
+    setfield(p, "expensevalue", percent / 100.0 * num(p, amountcol()));
 }
 
 bool tsalesdocmodule::mayeditpayment()
@@ -274,7 +275,7 @@ void tsalesdocmodule::newexpense()
     setfield(e, "salesidref", id);
     const QVariant type = right(QStringLiteral("029004"));
     setfield(e, "salesexpid", type.isValid() && !type.toString().isEmpty() ? QVariant(type.toInt()) : QVariant());
-    setfield(e, "debit", 0.0);
+    setfield(e, amountcol(), 0.0);
     setfield(e, "kind", 0);
     setfield(e, "memo", QString());
     setfield(e, "currtrans", str(sqlsales, "currtrans"));
@@ -365,7 +366,7 @@ bool tsalesdocmodule::checkpayments()
     const kit::Bookmark here = p->bookmark();
     bool ok = true;
     for (p->first(); ok && !p->eof(); p->next()) {
-        const double debit = num(p, "debit"), disc = num(p, "discountvalue"), charge = num(p, "expensevalue");
+        const double debit = num(p, amountcol()), disc = num(p, "discountvalue"), charge = num(p, "expensevalue");
         const bool accepted = num(p, "accepted") != 0;
         const int rowkind = static_cast<int>(num(p, "kind"));
         const QString type = str(p, "paymenttype");

@@ -73,7 +73,7 @@ void tsalesdocmodule::setuprewards()
         rewardbyhand_ = false;
         if (!sqlsales->active() || !sqlsales->editing())
             return; // the save stamps the rows itself
-        kit::Field *qty = ds.fieldByName(QStringLiteral("salesqty"));
+        kit::Field *qty = ds.fieldByName(L(mode_.family->qtycolumn));
         if (str(&ds, "productid").trimmed().isEmpty() || qty->isNull() || qty->asFloat() == 0)
             kit::abortAction();
         setfield(&ds, "transdate", QDateTime(documentdate(), documenttime()));
@@ -128,8 +128,8 @@ void tsalesdocmodule::newreward()
     setfield(r, "salesid", id);
     setfield(r, "salesidref", id);
     setfield(r, "price", 0.0);
-    setfield(r, "salesqty", 1.0);
-    setfield(r, "salestax", 0.0);
+    setfield(r, mode_.family->qtycolumn, 1.0);
+    setfield(r, mode_.family->taxcolumn, 0.0);
     setfield(r, "grossamount", 0.0);
     setfield(r, "netamount", 0.0);
     setfield(r, "taxid", 0);
@@ -164,14 +164,14 @@ namespace {
 // Gross, tax and net of the current reward line: the tax is added unless
 // it is contained in the price (or is 0 percent); a tax id not listed
 // keeps the tax it had.
-void rewardamounts(kit::DataSet *r, const ttaxrate *tax)
+void rewardamounts(kit::DataSet *r, const ttaxrate *tax, const tdocfamily &f)
 {
-    const double gross = num(r, "price") * num(r, "salesqty");
+    const double gross = num(r, "price") * num(r, f.qtycolumn);
     setfield(r, "grossamount", gross);
-    double t = num(r, "salestax");
+    double t = num(r, f.taxcolumn);
     if (tax)
         t = tax->inclusive || tax->percent == 0 ? 0 : tax->percent / 100.0 * gross;
-    setfield(r, "salestax", t);
+    setfield(r, f.taxcolumn, t);
     setfield(r, "netamount", gross + t);
 }
 
@@ -197,7 +197,7 @@ tentry tsalesdocmodule::enterrewardproduct(const QString &code)
         setfield(r, "productname", QString());
         setfield(r, "price", 0.0);
         setfield(r, "unit", QString());
-        rewardamounts(r, nullptr);
+        rewardamounts(r, nullptr, *mode_.family);
         return code.isEmpty() ? tentry::empty : tentry::notfound;
     }
     setfield(r, "productid", id);
@@ -213,7 +213,7 @@ tentry tsalesdocmodule::enterrewardproduct(const QString &code)
     const bool taxable = sqlcustomer->active() && !sqlcustomer->isEmpty() && num(sqlcustomer, "taxable") != 0;
     setfield(r, "taxid", taxable ? static_cast<int>(num(sqlfindproduct2, "taxtype")) : 0);
     setfield(r, "unit", str(sqlfindproduct2, "defunit"));
-    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))));
+    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))), *mode_.family);
     return tentry::ok;
 }
 
@@ -255,7 +255,7 @@ bool tsalesdocmodule::enterrewarddepartement()
     if (str(r, "productid").isEmpty())
         return false;
     showsnlist2();
-    const double qty = num(r, "salesqty");
+    const double qty = num(r, mode_.family->qtycolumn);
     if (qty <= 0)
         return false;
     const double allowed = checkstock2(qty);
@@ -290,8 +290,8 @@ void tsalesdocmodule::rewardscrolled()
 void tsalesdocmodule::enterrewardqty(double qty)
 {
     kit::DataSet *r = sqlRewardDetail;
-    setfield(r, "salesqty", qty > 0 ? qty : 0.0);
-    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))));
+    setfield(r, mode_.family->qtycolumn, qty > 0 ? qty : 0.0);
+    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))), *mode_.family);
 }
 
 void tsalesdocmodule::enterrewardunit(const QString &unit)
@@ -303,28 +303,28 @@ void tsalesdocmodule::enterrewardunit(const QString &unit)
     const QVariantMap source = sqlcheckstock2->active() && !sqlcheckstock2->isEmpty() ? rowof(sqlcheckstock2)
                                                                                        : rowof(sqlfindproduct2);
     const double ratio = getunitratio(ctx_.units, unit, str(sqlfindproduct2, "defunit"));
-    setfield(r, "price", ratio * getsalesprice(source, customerlevel(), num(r, "salesqty")) * currencyfactor_);
-    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))));
+    setfield(r, "price", ratio * getsalesprice(source, customerlevel(), num(r, mode_.family->qtycolumn)) * currencyfactor_);
+    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))), *mode_.family);
 }
 
 void tsalesdocmodule::enterrewardprice(double price)
 {
     kit::DataSet *r = sqlRewardDetail;
     setfield(r, "price", price);
-    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))));
+    rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))), *mode_.family);
 }
 
 void tsalesdocmodule::enterrewardtaxid(int taxid)
 {
     kit::DataSet *r = sqlRewardDetail;
     setfield(r, "taxid", taxid);
-    rewardamounts(r, findtax(taxid));
+    rewardamounts(r, findtax(taxid), *mode_.family);
 }
 
 void tsalesdocmodule::enterrewardtax(double tax)
 {
     kit::DataSet *r = sqlRewardDetail;
-    setfield(r, "salestax", tax);
+    setfield(r, mode_.family->taxcolumn, tax);
     setfield(r, "netamount", num(r, "grossamount") + tax);
 }
 
@@ -427,7 +427,7 @@ bool tsalesdocmodule::calcreward()
     bool flagged = !ruleids(rewardlist).isEmpty() || !ruleids(pointlist).isEmpty();
     if (lines->active()) {
         auto col = [lines](const char *n) { return lines->fieldByName(QString::fromLatin1(n))->index(); };
-        const int pid = col("productid"), unit = col("unit"), dep = col("departement"), qty = col("salesqty"),
+        const int pid = col("productid"), unit = col("unit"), dep = col("departement"), qty = col(mode_.family->qtycolumn),
                   price = col("price"), disc = col("valuedisc"), gross = col("grossamount"), net = col("netamount");
         for (int row = 0; row < lines->displayRowCount(); ++row) {
             if (lines->isInsertRow(row) && lines->displayValue(row, pid).toString().isEmpty())
@@ -547,7 +547,7 @@ bool tsalesdocmodule::calcreward()
                 newreward();
                 setfield(r, "departement", w.departement);
                 enterrewardproduct(w.productid);
-                setfield(r, "salesqty", w.amount);
+                setfield(r, mode_.family->qtycolumn, w.amount);
                 enterrewardunit(w.unit.isEmpty() ? str(r, "unit") : w.unit);
                 if (postreward())
                     computedrewards_.push_back(r->bookmark());

@@ -71,13 +71,15 @@ int tsalesdocmodule::customerlevel() const
 
 void tsalesdocmodule::processsalesprice(bool fallback)
 {
+    if (mode_.isreturn)
+        return; // a return takes the invoice's prices, or the customer's level price
     followline();
     kit::DataSet *d = sqlsalesdetail;
     if (!sqlfindproduct->active() || sqlfindproduct->isEmpty() || str(d, "productid").isEmpty())
         return;
     const QString defunit = str(sqlfindproduct, "defunit");
     const double ratio = getunitratio(ctx_.units, str(d, "unit"), defunit);
-    const double qtybase = ratio * num(d, "salesqty");
+    const double qtybase = ratio * num(d, mode_.family->qtycolumn);
     if (qtybase <= 0)
         return;
     const QVariantMap source = pricesource();
@@ -143,6 +145,8 @@ void tsalesdocmodule::processsalesprice(bool fallback)
 
 void tsalesdocmodule::processsalesdisc()
 {
+    if (mode_.isreturn)
+        return; // a return takes the invoice's document discount
     kit::DataSet *h = sqlsales;
     if (!h->active() || !h->editing() || !sqlcustomer->active() || sqlcustomer->isEmpty())
         return;
@@ -200,7 +204,7 @@ void tsalesdocmodule::processpaymentdisc()
     if (ids.isEmpty())
         return;
     tsalesrulebook &book = rulebook();
-    const double payment = num(p, "debit");
+    const double payment = num(p, amountcol());
     setrule(truleset::paymentdisc, QStringLiteral("SalesPayment"), payment);
     setrule(truleset::paymentdisc, QStringLiteral("SalesPaymentID"), static_cast<int>(num(p, "paymenttype")));
     double percent = 0, amount = 0;
@@ -229,5 +233,5 @@ void tsalesdocmodule::enterpaymentdiscpercent(double percent)
     if (!p->editing())
         p->edit();
     setfield(p, "discountpercent", percent);
-    setfield(p, "discountvalue", percent / 100.0 * num(p, "debit"));
+    setfield(p, "discountvalue", percent / 100.0 * num(p, amountcol()));
 }

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <optional>
 
 namespace {
@@ -61,10 +62,6 @@ int stocktranstype(int kind)
         return stockcode::salesorderreward;
     }
 }
-
-
-// (a return's, below)
-QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &replaced);
 
 } // namespace
 
@@ -807,7 +804,8 @@ bool indefault(const UnitList &units, const QString &unit, const QString &defuni
 bool tsalesdocmodule::lockreturnedinvoice(tsaverun &run)
 {
     const QString invoice = str(sqlsales, "salesidref").trimmed();
-    if (invoice.isEmpty())
+    // a return without an invoice refers to itself
+    if (invoice.isEmpty() || invoice == run.id)
         return true;
     // the first statement of the save: what it reads after comes after the
     // other clerk's commit
@@ -945,6 +943,58 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
     d.valuedisc2 = num(sqlsales, "returnvaluedisc");
     d.salesnet = totals_.salesnet;
 
+    // A lot the invoice sold that came in on consignment goes back to its
+    // supplier as the sale posted it.
+    // (read once for the invoice's lots: the consignment-in rows of its
+    // products among the references it sold from)
+    std::set<QString> consignedlots;
+    const auto lotkey = [](const QString &product, const QString &sn, const QString &supplier, const QString &ref,
+                           const QString &dateref) {
+        return product + u'\x1f' + sn + u'\x1f' + supplier + u'\x1f' + ref + u'\x1f' + dateref;
+    };
+    if (!sold.empty()) {
+        QStringList products, references;
+        for (const tstockrow &row : sold) {
+            products << row.productid;
+            references << row.reference;
+        }
+        products.removeDuplicates();
+        references.removeDuplicates();
+        QStringList pn, rn;
+        for (int k = 0; k < products.size(); ++k)
+            pn << QStringLiteral(":pp%1").arg(k);
+        for (int k = 0; k < references.size(); ++k)
+            rn << QStringLiteral(":pr%1").arg(k);
+        kit::SqlQuery c(QStringLiteral("sqlconsignedlot"), conn_);
+        c.setSql(QStringLiteral("select distinct productid,snproduct,supplier,reference,datereference from inventory "
+                                "where transtype=:pcode and productid in (") +
+                 pn.join(u',') + QStringLiteral(") and reference in (") + rn.join(u',') + QStringLiteral(")"));
+        c.setParam(QStringLiteral("pcode"), stockcode::consignin);
+        for (int k = 0; k < products.size(); ++k)
+            c.setParam(QStringLiteral("pp%1").arg(k), products.at(k));
+        for (int k = 0; k < references.size(); ++k)
+            c.setParam(QStringLiteral("pr%1").arg(k), references.at(k));
+        c.open();
+        for (c.first(); !c.eof(); c.next())
+            consignedlots.insert(lotkey(str(&c, "productid"), str(&c, "snproduct"), str(&c, "supplier"),
+                                        str(&c, "reference"), str(&c, "datereference")));
+    }
+    const auto consigned = [&](const tlot &lot) {
+        return lot.reference != run.id &&
+               consignedlots.count(lotkey(lot.productid, lot.snproduct, lot.supplier, lot.reference, lot.datereference));
+    };
+    const auto payableof = [&](const QString &supplier) {
+        auto it = run.payables.find(supplier);
+        if (it == run.payables.end()) {
+            kit::SqlQuery q(QStringLiteral("sqlconsignsupplier"), conn_);
+            q.setSql(QStringLiteral("select payableacc from supplier where id=:pid"));
+            q.setParam(QStringLiteral("pid"), supplier);
+            q.open();
+            it = run.payables.emplace(supplier, q.isEmpty() ? QString() : str(&q, "payableacc")).first;
+        }
+        return it->second;
+    };
+
     tfifolots given;
     // The goods of one row back into stock (its product's or package's
     // components), their lots' cost posted.
@@ -1013,6 +1063,10 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
                 l.inventoryacc = i.accounts->value(QStringLiteral("inventoryacc")).toString();
                 l.cogsacc = i.accounts->value(QStringLiteral("cogsacc")).toString();
                 l.consignrevenueacc = i.accounts->value(QStringLiteral("consignrevenueacc")).toString();
+                if (consigned(u.lot)) {
+                    l.consigned = true;
+                    l.payableacc = payableof(u.lot.supplier);
+                }
                 lots.push_back(std::move(l));
             }
         }
@@ -1037,7 +1091,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
         d.lines.push_back(std::move(l));
         stamping_ = true;
         stamp(run, lines);
-        setfield(lines, "salesidref", run.invoice);
+        setfield(lines, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
         setfield(lines, "cogs", linecost * currencyfactor_);
         lines->post();
         stamping_ = false;
@@ -1047,7 +1101,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
     if (rewards->active()) {
         for (rewards->first(); !rewards->eof(); rewards->next()) {
             stamp(run, rewards);
-            setfield(rewards, "salesidref", run.invoice);
+            setfield(rewards, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
             rewards->post();
             const QString productid = str(rewards, "productid");
             if (productid.isEmpty())
@@ -1070,7 +1124,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
             sqlexpenses->open();
         for (sqlexpensesdetail->first(); !sqlexpensesdetail->eof(); sqlexpensesdetail->next()) {
             stamp(run, sqlexpensesdetail);
-            setfield(sqlexpensesdetail, "salesidref", run.invoice);
+            setfield(sqlexpensesdetail, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
             sqlexpensesdetail->post();
             const double credit = num(sqlexpensesdetail, "credit");
             if (credit == 0)
@@ -1089,7 +1143,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
         kit::DataSet *pay = sqlpaymentdetail;
         for (pay->first(); !pay->eof(); pay->next()) {
             stamp(run, pay);
-            setfield(pay, "salesidref", run.invoice);
+            setfield(pay, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
             pay->post();
             tpostpayment p;
             p.accepted = num(pay, "accepted") != 0;
@@ -1118,7 +1172,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
         for (sqlextratax->first(); !sqlextratax->eof(); sqlextratax->next()) {
             stamping_ = true;
             stamp(run, sqlextratax);
-            setfield(sqlextratax, "salesidref", run.invoice);
+            setfield(sqlextratax, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
             sqlextratax->post();
             stamping_ = false;
             const QString productid = str(sqlextratax, "productid");
@@ -1136,7 +1190,7 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
     }
     if (sqlpoint->active() && !sqlpoint->isEmpty()) {
         stamp(run, sqlpoint);
-        setfield(sqlpoint, "salesidref", run.invoice);
+        setfield(sqlpoint, "salesidref", run.invoice.isEmpty() ? run.id : run.invoice);
         sqlpoint->post();
     }
     return true;
@@ -1144,10 +1198,6 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
 
 // A return saved again with less: the goods its last save put back may
 // have been sold since, and a lot never falls below nothing.
-namespace {
-
-// The lot of a row the return's last save wrote that is now below nothing
-// ("product: missing"), or empty.
 QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &replaced)
 {
     kit::SqlQuery q(QStringLiteral("sqllotbalance"), conn);
@@ -1173,7 +1223,6 @@ QString lotbelowzero(kit::tmysqlconnection *conn, const std::vector<tstockrow> &
     return QString();
 }
 
-} // namespace
 
 // A refund handed over as a giro: the customer holds it until it is
 // cleared.

@@ -18,7 +18,7 @@ const char *const salesheader =
 const char *const returnheader =
     "select salesid,salesidref,salesdate,salestime,kind,salestype,earlydiscdays,earlydiscvalue,duedays,customerid,"
     "currtrans,ratedefault,rateused,salesmanid,returnpercentdisc,returnvaluedisc,memo,memoedit,division,printed,"
-    "shipment,accepted,dateaccepted,paidinfull,paidinfulldate,paidinfullref,usercreate,useredit from sales";
+    "shipment,accepted,dateaccepted,paidinfull,paidinfulldate,paidinfullref,billto,usercreate,useredit from sales";
 const char *const quoteheader =
     "select salesid,salesidref,salesdate,salestime,kind,salestype,earlydiscdays,earlydiscvalue,duedays,customerid,"
     "currtrans,ratedefault,rateused,salesmanid,salespercentdisc,salesvaluedisc,memo,memoedit,division,printed,"
@@ -41,6 +41,9 @@ tdocmodule *makesalesmodule(kit::tmysqlconnection *connection, kit::SqlTransacti
 // The rights of a sales kind: edit a saved document ("003", "004" for
 // another user's), "018" numbers new documents, the report rights.
 constexpr tdocrights rights(const char *prefix) { return {prefix, "003", "018", "008", "009", "010", "011"}; }
+// A return numbers its documents with "013" and has rights of its own to
+// delete ("005", "006" for another user's), cancel ("007") and reprint ("012").
+constexpr tdocrights returnrights{"054", "003", "013", "008", "009", "010", "011", "005", "007", "012"};
 
 } // namespace
 
@@ -102,6 +105,7 @@ void registersalesmodes()
 {
     for (const tsalesmode &m : salestransmodes())
         registerdocmode(m);
+    registerdocmode(salesreturnmode());
 }
 
 const tsalesmode &salesreturnmode()
@@ -110,7 +114,7 @@ const tsalesmode &salesreturnmode()
     // stock out and lists the headers of kind 1.
     // clang-format off
     static const tsalesmode row{
-        {"sales return", 1, &salesreturnfamily, rights("054"), "salesreturnidno", logkind::salesreturn,
+        {"sales return", 1, &salesreturnfamily, returnrights, "salesreturnidno", logkind::salesreturn,
           "tfrmsalesreturnfo", "tfrmsalesreturnfo", "frmsalesreturnfo", "cap_salesreturn", "transaction/SalesReturn",
           nullptr, "./config/frmsalesreturn.sta", salescount, returnheader, true, true, false,
           [](kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context) -> tdocmodule * {
@@ -119,8 +123,8 @@ const tsalesmode &salesreturnmode()
               return new tsalesdocmodule(salesreturnmode(), connection, transaction, std::move(c));
           },
           nullptr},
-         false, false, false, false, false, false, nullptr, 1, false, "054022", true, "lbl_payment", false, false,
-         false, false, false, true, tcreditcount::never, true, tstocklimit::never, true, "lbl_salesorder", true};
+         false, false, false, false, false, false, "showsalesreturn", 1, false, nullptr, true, "lbl_payment", false,
+         false, false, false, false, true, tcreditcount::never, true, tstocklimit::never, true, "lbl_returnedid", true};
     // clang-format on
     return row;
 }

@@ -94,7 +94,7 @@ double tsalesdocmodule::takenelsewhere(tstockcheckcache &cache, kit::DataSet *se
         if (!ds->active())
             continue;
         const int fp = ds->fieldByName(QStringLiteral("productid"))->index();
-        const int fq = ds->fieldByName(QStringLiteral("salesqty"))->index();
+        const int fq = ds->fieldByName(QString::fromLatin1(mode_.family->qtycolumn))->index();
         const int fu = ds->fieldByName(QStringLiteral("unit"))->index();
         const int fd = ds->fieldByName(QStringLiteral("departement"))->index();
         const int fs = ds->fieldByName(QStringLiteral("snproduct"))->index();
@@ -223,9 +223,15 @@ double tsalesdocmodule::linestock(kit::DataSet *line, double qty, bool reward)
     return qty;
 }
 
-double tsalesdocmodule::checkstock(double qty) { return linestock(sqlsalesdetail, qty, false); }
+double tsalesdocmodule::checkstock(double qty)
+{
+    return mode_.isreturn ? returnlinestock(qty) : linestock(sqlsalesdetail, qty, false);
+}
 
-double tsalesdocmodule::checkstock2(double qty) { return linestock(sqlRewardDetail, qty, true); }
+double tsalesdocmodule::checkstock2(double qty)
+{
+    return mode_.isreturn ? returnrewardstock(qty) : linestock(sqlRewardDetail, qty, true);
+}
 
 kit::SqlQuery *tsalesdocmodule::consigngoods()
 {
@@ -254,7 +260,7 @@ bool tsalesdocmodule::limitlinestock()
     clearresult();
     if (!shouldcheckstock() || !sqlsalesdetail->editing())
         return false;
-    const double qty = num(sqlsalesdetail, "salesqty");
+    const double qty = num(sqlsalesdetail, mode_.family->qtycolumn);
     double allowed = checkstock(qty);
     if (allowed >= qty)
         return false;
@@ -270,9 +276,10 @@ bool tsalesdocmodule::limitrewardstock()
 {
     clearresult();
     // the first reward line, being inserted, is a row of its own too
-    if (!shouldcheckstock() || !sqlRewardDetail->active() || (sqlRewardDetail->isEmpty() && !sqlRewardDetail->editing()))
+    if ((!shouldcheckstock() && !mode_.isreturn) || !sqlRewardDetail->active() ||
+        (sqlRewardDetail->isEmpty() && !sqlRewardDetail->editing()))
         return false;
-    const double qty = num(sqlRewardDetail, "salesqty");
+    const double qty = num(sqlRewardDetail, mode_.family->qtycolumn);
     double allowed = checkstock2(qty);
     if (allowed >= qty)
         return false;

@@ -135,7 +135,7 @@ TEST_F(SalesDelete, LaterTransactionsGoWithTheInvoice)
     const std::string sid = id();
     // a return of two pieces, a receivable payment and an expense entry on it
     nofk("insert into sales (salesid,salesidref,salesdate,kind,customerid,division) values ('RT1','" + sid +
-         "',curdate(),3,'C1','HO')");
+         "',curdate(),1,'C1','HO')");
     nofk("insert into salesdetail (salesid,salesidref,productid,salesqty,unit) values ('RT1','RT1','P1',2,'PCS')");
     raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
                "reference,datereference,transtype) values ('RT1',now(),'HO','WH','P1',2,0,600,'RT1','2026010500000001',4)");
@@ -156,7 +156,7 @@ TEST_F(SalesDelete, LaterTransactionsGoWithTheInvoice)
     EXPECT_EQ(count("salespayments", "1"), "0");
     EXPECT_EQ(count("salesexpensesdetail", "1"), "0");
     EXPECT_EQ(count("journaltrans", "1"), "0");
-    EXPECT_EQ(count("sales", "salesid='RT1'"), "1"); // the return's header is its window's
+    EXPECT_EQ(count("sales", "salesid='RT1'"), "0"); // the return goes whole
 }
 
 // A snapshot of every table a delete touches.

@@ -31,6 +31,7 @@ std::vector<const tsalesmode *> salesmodes()
     std::vector<const tsalesmode *> rows;
     for (const tsalesmode &m : salestransmodes())
         rows.push_back(&m);
+    rows.push_back(&salesreturnmode());
     return rows;
 }
 
@@ -40,13 +41,15 @@ TEST(SalesDocModesRegistered, EverySalesModeIsAnEngineRowOnce)
 {
     registersalesmodes();
     registersalesmodes(); // again: nothing twice
-    for (const tsalesmode &m : salestransmodes()) {
+    for (const tsalesmode *row : salesmodes()) {
+        const tsalesmode &m = *row;
         SCOPED_TRACE(m.kind);
         EXPECT_EQ(std::count(docmodes().begin(), docmodes().end(), &m), 1);
-        EXPECT_EQ(m.isorder + m.isinvoice + m.isquote, 1);
+        EXPECT_EQ(m.isorder + m.isinvoice + m.isquote + m.isreturn, 1);
         EXPECT_EQ(m.isorder, m.family == &salesorderfamily);
         EXPECT_EQ(m.isinvoice, m.family == &salesfamily);
         EXPECT_EQ(m.isquote, m.family == &salesquotefamily);
+        EXPECT_EQ(m.isreturn, m.family == &salesreturnfamily);
     }
 }
 
@@ -79,9 +82,12 @@ TEST_P(SalesDocModes, RowIsCompleteAgainstSchemaRightsTemplatesAndTexts)
 
     static const auto rights = rightids();
     const tdocrights &r = m.rights;
-    for (const char *item : {r.editsaved, r.autonumber, r.redesign, r.exportfile, r.print, r.preview})
-        EXPECT_TRUE(rights.count(s(docmoderight(m, item)))) << s(docmoderight(m, item));
-    EXPECT_TRUE(rights.count(m.belowcostright)) << m.belowcostright;
+    for (const char *item : {r.editsaved, r.autonumber, r.redesign, r.exportfile, r.print, r.preview, r.deletesaved,
+                             r.cancel, r.reprint})
+        if (item)
+            EXPECT_TRUE(rights.count(s(docmoderight(m, item)))) << s(docmoderight(m, item));
+    if (m.belowcostright) // a return has no selling price to keep above cost
+        EXPECT_TRUE(rights.count(m.belowcostright)) << m.belowcostright;
 
     for (const char *t : {m.reporttemplate, m.reporttemplate2}) {
         if (!t)
@@ -164,6 +170,8 @@ void begin(tsalesdocmodule &d)
 {
     d.newdocument();
     ASSERT_EQ(d.choosedivision(QStringLiteral("HO")), tentry::ok) << s(d.message());
+    if (d.mode().isreturn)
+        d.setperinvoice(false); // a return without an invoice: its lines are free
 }
 
 TEST_P(SalesDocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
@@ -213,8 +221,9 @@ TEST_P(SalesDocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
     // an invoice takes its stock and posts its journal; an order without
     // the company's switch and without down payments posts neither, a
     // quote never
-    EXPECT_EQ(count("inventory", "transid"), m.isinvoice ? "1" : "0");
-    EXPECT_EQ(count("journaltrans", "jtid") != "0", m.isinvoice);
+    // (a return puts its goods back and posts its journal)
+    EXPECT_EQ(count("inventory", "transid"), m.isinvoice || m.isreturn ? "1" : "0");
+    EXPECT_EQ(count("journaltrans", "jtid") != "0", m.isinvoice || m.isreturn);
 
     // a stored document opens by its number without a window
     ASSERT_TRUE(d.opendocument(first));

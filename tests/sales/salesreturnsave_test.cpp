@@ -49,7 +49,7 @@ protected:
     }
     static std::map<QString, QVariant> numbering()
     {
-        return {{L("053018"), true}, {L("054018"), true}, {L("053022"), true}, {L("054022"), true}};
+        return {{L("053018"), true}, {L("054013"), true}, {L("053022"), true}};
     }
     // A line of `qty` at 200 with an added 10 % tax on the current module.
     void priceline(tsalesdocmodule &d, const char *qtycolumn, const char *taxcolumn, double qty,
@@ -395,6 +395,290 @@ TEST_F(SalesReturnSave, TwoClerksNeverGiveBackMoreThanSold)
                               inv + "'"),
                   "10");
     }
+}
+
+
+// Goods of a consigned lot go back to their supplier as the sale posted
+// them: the consignor's payable and the consignment revenue, not the
+// company's stock and cost of sales.
+TEST_F(SalesReturnSave, AConsignedLotComesBackAsTheSalePostedIt)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("delete from inventory");
+    raw().exec("insert into supplier (id,name,payableacc,rewardacc,isactive) values ('S9','Consignor','21.001','',1)");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values ('CON1',now()-interval 2 day,'HO','WH',"
+               "'S9','P1','',5,0,100,'CON1','2026010100000001',19)");
+    raw().exec("set foreign_key_checks=1");
+    const std::string inv = sell(2);
+    EXPECT_NEAR(net(inv, "21.001"), -200, 1e-6); // the consignor is owed the lot's cost
+    auto r = clerk(conn, trans.get());
+    startreturn(*r, inv, {{"P1", 1}});
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const std::string id = rid(*r);
+    EXPECT_EQ(instock(id), "CON1:1@100:4");
+    EXPECT_TRUE(balancedentry(raw(), id));
+    EXPECT_NEAR(net(id, "21.001"), 100, 1e-6);        // owed no more for the piece back
+    EXPECT_NEAR(net(id, "41.005"), 200 - 100, 1e-6);  // its revenue and cost out of the consignment's
+    EXPECT_NEAR(net(id, "13.001"), 0, 1e-6);          // none of it the company's own stock
+    EXPECT_NEAR(net(id, "51.001"), 0, 1e-6);
+    EXPECT_NEAR(net(id, "12.001"), -220, 1e-6);
+}
+
+// A deleted return takes back exactly what it did: its stock-in, journal,
+// lines and header, with its audit row; the invoice opens again only where
+// this return marked it paid; refused once the goods went out again.
+TEST_F(SalesReturnSave, ADeletedReturnTakesBackWhatItDid)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    startreturn(*r, inv, {{"P1", 4}});
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const std::string first = rid(*r);
+    startreturn(*r, inv, {{"P1", 6}});
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const std::string last = rid(*r);
+    EXPECT_EQ(raw().value("select concat(paidinfull,':',paidinfullref) from sales where salesid='" + inv + "'"),
+              "1:" + last);
+    const double afterfirst = 520 + 4 * 130;
+
+    // the return that settled the invoice: its mark goes with it
+    ASSERT_TRUE(r->opendocument(QString::fromStdString(last)));
+    ASSERT_TRUE(r->deletedocument(QStringLiteral("1,320"))) << s(r->message()) << s(r->error());
+    for (const char *table : {"sales", "salesdetail", "inventory", "journaltrans"})
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + table + " where " +
+                              (std::string(table) == "inventory"     ? "transid"
+                               : std::string(table) == "journaltrans" ? "jtid"
+                                                                      : "salesid") +
+                              "='" + last + "'"),
+                  "0")
+            << table;
+    EXPECT_EQ(raw().value("select concat(paidinfull,':',paidinfullref) from sales where salesid='" + inv + "'"), "0:");
+    EXPECT_NEAR(stockvalue(), afterfirst, 1e-6);
+    EXPECT_NEAR(openof(inv), 2200 - 880, 1e-6);
+    EXPECT_EQ(raw().value("select summary from logtransactions where fromtransaction=11 order by id desc limit 1"),
+              "DELETE TRANSACTION => ID:" + last + "; CUSTOMER:C1; RETURNED ID:" + inv + "; TOTAL:1,320");
+
+    // a mark another document set stays
+    raw().exec("update sales set paidinfull=1,paidinfullref='PAY-1' where salesid='" + inv + "'");
+    // the first return's goods sold again (all that is left): its delete is
+    // refused, nothing changed
+    sell(8);
+    const std::string stock = raw().value("select count(*) from inventory");
+    ASSERT_TRUE(r->opendocument(QString::fromStdString(first)));
+    EXPECT_FALSE(r->deletedocument(QStringLiteral("880")));
+    EXPECT_EQ(s(r->message()), "str_stockshortage");
+    EXPECT_EQ(s(r->error()), "P1: 4");
+    EXPECT_EQ(raw().value("select count(*) from inventory"), stock);
+    EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + first + "'"), "1");
+    EXPECT_EQ(raw().value("select paidinfullref from sales where salesid='" + inv + "'"), "PAY-1");
+}
+
+// An invoice deleted with its returns: each return goes whole with it,
+// and the stock is as before the sale.
+TEST_F(SalesReturnSave, AnInvoiceDeletedTakesItsReturnsWhole)
+{
+    const std::string inv = sell(10);
+    auto r = clerk(conn, trans.get());
+    std::vector<std::string> returns;
+    for (double qty : {3.0, 2.0}) {
+        startreturn(*r, inv, {{"P1", qty}});
+        ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+        returns.push_back(rid(*r));
+    }
+    ASSERT_TRUE(doc->opendocument(QString::fromStdString(inv)));
+    ASSERT_TRUE(doc->deletedocument(QStringLiteral("2,200"))) << s(doc->message()) << s(doc->error());
+    EXPECT_NEAR(stockvalue(), 1700, 1e-6);
+    for (const std::string &id : returns) {
+        SCOPED_TRACE(id);
+        for (const char *where : {"sales where salesid", "salesdetail where salesid", "inventory where transid",
+                                  "journaltrans where jtid"})
+            EXPECT_EQ(raw().value(std::string("select count(*) from ") + where + "='" + id + "'"), "0") << where;
+    }
+}
+
+// Entering a return: the invoice taken over with what is still open of it,
+// and the lines held to what the invoice sold.
+class SalesReturnEntry : public SalesReturnSave {
+protected:
+    // A new return naming `invoice`, taken over with or without its rows.
+    std::unique_ptr<tsalesdocmodule> takeover(const std::string &invoice, bool copy, tentry expected = tentry::ok)
+    {
+        auto r = clerk(conn, trans.get());
+        r->newdocument();
+        r->choosedivision(L("HO"));
+        r->sqlsales->fieldByName(L("salesidref"))->setAsString(QString::fromStdString(invoice));
+        EXPECT_EQ(r->takeoverinvoice(copy), expected) << s(r->message());
+        return r;
+    }
+    static std::string line(tsalesdocmodule &r)
+    {
+        kit::DataSet *d = r.sqlsalesdetail;
+        auto v = [d](const char *f) { return s(d->fieldByName(L(f))->asString()); };
+        return v("productid") + " " + v("returnqty") + " " + v("unit") + " @" + v("price") + " tax " + v("taxid") +
+               ":" + v("returntax") + " net " + v("netamount") + " at " + v("departement") + " of " +
+               v("salesidref");
+    }
+};
+
+TEST_F(SalesReturnEntry, TakingOverAnInvoiceProposesWhatIsStillOpen)
+{
+    const std::string inv = sell(10);
+    auto first = clerk(conn, trans.get());
+    startreturn(*first, inv, {{"P1", 4}});
+    ASSERT_TRUE(first->save()) << s(first->message()) << s(first->error());
+
+    auto r = takeover(inv, true);
+    EXPECT_EQ(s(r->sqlsales->fieldByName(L("customerid"))->asString()), "C1");
+    EXPECT_EQ(s(r->sqlsales->fieldByName(L("division"))->asString()), "HO");
+    ASSERT_EQ(r->sqlsalesdetail->recordCount(), 1);
+    r->sqlsalesdetail->first();
+    EXPECT_EQ(line(*r), "P1 6 PCS @200 tax 9:120 net 1320 at WH of " + inv);
+    EXPECT_NEAR(r->invoicebalance(), 2200 - 880, 1e-6);
+    EXPECT_NEAR(r->totals().salesnet, 1320, 1e-6);
+
+    // an id that names no posted invoice is refused and the lines stay
+    r->sqlsales->fieldByName(L("salesidref"))->setAsString(L("NOPE"));
+    EXPECT_EQ(r->takeoverinvoice(true), tentry::refused);
+    EXPECT_EQ(s(r->message()), "str_invoicenotreturnable");
+    EXPECT_EQ(r->sqlsalesdetail->recordCount(), 1);
+    // nor does an earlier return's number
+    r->sqlsales->fieldByName(L("salesidref"))->setAsString(QString::fromStdString(rid(*first)));
+    EXPECT_EQ(r->takeoverinvoice(true), tentry::refused);
+    EXPECT_EQ(r->sqlsalesdetail->recordCount(), 1);
+
+    // the invoice's expenses are offered less what earlier returns took back
+    nofk("insert into salesexpensesdetail (salesid,salesidref,transdate,salesexpid,debit,credit) values ('" + inv +
+         "','" + inv + "',now(),1,100,0),('" + rid(*first) + "','" + inv + "',now(),1,0,60)");
+    auto again = takeover(inv, true);
+    ASSERT_EQ(again->sqlexpensesdetail->recordCount(), 1);
+    again->sqlexpensesdetail->first();
+    EXPECT_DOUBLE_EQ(again->sqlexpensesdetail->fieldByName(L("credit"))->asFloat(), 40);
+
+    // without the fill-in switch the header only
+    auto bare = takeover(inv, false);
+    EXPECT_EQ(bare->sqlsalesdetail->recordCount(), 0);
+    EXPECT_EQ(s(bare->sqlsales->fieldByName(L("customerid"))->asString()), "C1");
+
+    // the earlier return opened for editing: its own 4 are open again
+    ASSERT_TRUE(first->opendocument(QString::fromStdString(rid(*first))));
+    first->sqlsales->edit();
+    first->startedit();
+    first->activatereturndata();
+    ASSERT_TRUE(first->sqlreturndetail->locate(L("productid"), L("P1")));
+    EXPECT_DOUBLE_EQ(first->sqlreturndetail->fieldByName(L("qtybal"))->asFloat(), 10);
+
+    // the taken-over return saves as one typed by hand
+    r->sqlsales->fieldByName(L("salesidref"))->setAsString(QString::fromStdString(inv));
+    ASSERT_EQ(r->takeoverinvoice(true), tentry::ok);
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    EXPECT_NEAR(openof(inv), 0, 1e-6);
+}
+
+TEST_F(SalesReturnEntry, LinesAgainstAnInvoiceKeepToWhatItSold)
+{
+    const std::string inv = sell(10);
+    auto r = takeover(inv, false);
+    std::vector<std::string> notices;
+    QObject::connect(r.get(), &tdocmodule::noticed, [&](const QString &k) { notices.push_back(s(k)); });
+    r->newline();
+    QString code = L("P2");
+    EXPECT_EQ(r->checkproduct(code), tentry::refused); // not sold by the invoice
+    EXPECT_EQ(s(r->message()), "str_productnotmatch");
+    code = L("8991001"); // the alias of the product sold
+    ASSERT_EQ(r->checkproduct(code), tentry::ok);
+    EXPECT_EQ(s(code), "P1");
+    r->sqlsalesdetail->fieldByName(L("productid"))->setAsString(code);
+    ASSERT_EQ(r->enterproduct(code), tentry::ok) << s(r->message());
+    EXPECT_EQ(line(*r), "P1 1 PCS @200 tax 9:20 net 220 at WH of " + inv);
+    struct Step {
+        const char *what;
+        double qty;
+        const char *unit;
+        double keeps, price;
+    } steps[] = {
+        {"more than open is cut", 25, "PCS", 10, 200},
+        {"a box of 12 against 10 open", 2, "BOX", 10.0 / 12, 2400},
+        {"back in pieces", 4, "PCS", 4, 200},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        r->enterunit(L(st.unit));
+        r->enterqty(st.qty, true);
+        EXPECT_NEAR(r->sqlsalesdetail->fieldByName(L("returnqty"))->asFloat(), st.keeps, 1e-9);
+        EXPECT_NEAR(r->sqlsalesdetail->fieldByName(L("price"))->asFloat(), st.price, 1e-9);
+    }
+    // 0 typed: told, and 1 kept
+    r->enterqty(0, true);
+    EXPECT_EQ(notices, std::vector<std::string>{"str_notzero"});
+    EXPECT_DOUBLE_EQ(r->sqlsalesdetail->fieldByName(L("returnqty"))->asFloat(), 1);
+    ASSERT_TRUE(r->postline()) << s(r->message());
+    // a second line may take only what the first left
+    r->newline();
+    code = L("P1");
+    r->sqlsalesdetail->fieldByName(L("productid"))->setAsString(code);
+    ASSERT_EQ(r->enterproduct(code), tentry::ok);
+    r->enterqty(20, true);
+    EXPECT_DOUBLE_EQ(r->sqlsalesdetail->fieldByName(L("returnqty"))->asFloat(), 9);
+    ASSERT_TRUE(r->postline());
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    EXPECT_EQ(raw().value("select sum(returnqty) from salesdetail where salesid='" + rid(*r) + "'"), "10");
+}
+
+TEST_F(SalesReturnEntry, AReturnWithoutInvoiceIsPricedAsASaleAndRefersToItself)
+{
+    auto r = clerk(conn, trans.get());
+    r->newdocument();
+    r->choosedivision(L("HO"));
+    r->sqlsales->fieldByName(L("customerid"))->setAsString(L("C1"));
+    r->entercustomer();
+    r->setperinvoice(false);
+    r->newline();
+    QString code = L("P2");
+    ASSERT_EQ(r->checkproduct(code), tentry::ok);
+    r->sqlsalesdetail->fieldByName(L("productid"))->setAsString(code);
+    ASSERT_EQ(r->enterproduct(code), tentry::ok) << s(r->message());
+    r->enterqty(50, true); // never cut
+    EXPECT_DOUBLE_EQ(r->sqlsalesdetail->fieldByName(L("returnqty"))->asFloat(), 50);
+    EXPECT_DOUBLE_EQ(r->sqlsalesdetail->fieldByName(L("price"))->asFloat(), 2500);
+    ASSERT_TRUE(r->postline()) << s(r->message());
+    ASSERT_TRUE(r->save()) << s(r->message()) << s(r->error());
+    const std::string id = rid(*r);
+    EXPECT_EQ(raw().value("select salesidref from sales where salesid='" + id + "'"), id);
+    EXPECT_EQ(raw().value("select salesidref from salesdetail where salesid='" + id + "'"), id);
+    EXPECT_EQ(instock(id), id + ":50@120:4");
+    EXPECT_TRUE(balancedentry(raw(), id));
+}
+
+TEST_F(SalesReturnEntry, WhatTheInvoiceCannotAbsorbIsPreparedAsARefund)
+{
+    const std::string inv = sell(10);
+    auto first = clerk(conn, trans.get());
+    startreturn(*first, inv, {{"P1", 4}});
+    ASSERT_TRUE(first->save()) << s(first->message()) << s(first->error());
+    // within what the invoice still owes: no refund
+    auto r = takeover(inv, true);
+    EXPECT_FALSE(r->preparerefund());
+    // priced above it: the payment row grows by what the invoice cannot take
+    r->sqlsalesdetail->first();
+    r->sqlsalesdetail->edit();
+    r->enterprice(230); // 6 x 230 + 10 % = 1518 against 1320 open
+    ASSERT_TRUE(r->postline());
+    kit::DataSet *p = r->sqlpaymentdetail;
+    r->newpayment();
+    p->fieldByName(L("paymenttype"))->setValue(1);
+    p->fieldByName(L("credit"))->setValue(50.0);
+    p->post();
+    EXPECT_TRUE(r->preparerefund());
+    EXPECT_NEAR(p->fieldByName(L("credit"))->asFloat(), 198, 1e-6);
+    EXPECT_EQ(p->recordCount(), 1);
+    EXPECT_FALSE(r->preparerefund()); // an existing refund never grows again
+    // a customer without a credit limit owes nothing on the invoice: all is paid out
+    raw().exec("update customer set creditlimit=0 where id='C1'");
+    auto all = takeover(inv, true);
+    EXPECT_DOUBLE_EQ(all->invoicebalance(), 0);
+    EXPECT_TRUE(all->preparerefund());
+    EXPECT_NEAR(all->sqlpaymentdetail->fieldByName(L("credit"))->asFloat(), 1320, 1e-6);
 }
 
 } // namespace

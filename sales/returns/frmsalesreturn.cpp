@@ -1,0 +1,1043 @@
+#include "sales/returns/frmsalesreturn.h"
+
+#include "app/frmoptions.h"
+#include "app/helpers.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
+#include "dataentry/frmfinddocument.h"
+#include "dataentry/frmfindmaster.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/apppath.h"
+#include "kit/db/field.h"
+#include "kit/db/lookupbuffer.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/format.h"
+#include "kit/statfile.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "sales/frmsalestrans.h"
+#include "sales/returnfinder.h"
+#include "sales/salesprint.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+QString text(kit::DataSet *ds, const char *field)
+{
+    kit::Field *f = ds && ds->active() ? ds->findField(L(field)) : nullptr;
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double number(kit::DataSet *ds, const char *field)
+{
+    kit::Field *f = ds && ds->active() ? ds->findField(L(field)) : nullptr;
+    return f ? f->asFloat() : 0;
+}
+
+QString displayrealformat()
+{
+    if (frmoptionsfo && frmoptionsfo->wformdispreal && !frmoptionsfo->wformdispreal->currentText().isEmpty())
+        return frmoptionsfo->wformdispreal->currentText();
+    return QStringLiteral("#,##0.00");
+}
+
+using K = kit::GridColumnKind;
+
+// The return lines: the sale's line columns on the return's quantity and tax.
+const std::vector<tdoclinecolumn> linecolumns = {
+    {"departement", K::Lookup, "str_departement"},
+    {"productid", K::Button, "str_id"},
+    {"productname", K::Text, "str_name", true},
+    {"snproduct", K::Text, "str_serialnumber"},
+    {"expireddate", K::Date, "str_expireddate", true},
+    {"returnqty", K::Real, "str_quantity"},
+    {"unit", K::Lookup, "str_unit"},
+    {"price", K::Real, "str_price"},
+    {"grossamount", K::Real, "str_gross", true},
+    {"percentdisc", K::Text, "str_discount"},
+    {"valuedisc", K::Real, "str_discount"},
+    {"taxid", K::Lookup, "str_tax"},
+    {"returntax", K::Real, "str_tax"},
+    {"netamount", K::Real, "str_net", true},
+    {"memo", K::Text, "str_memo"},
+    {"servicedoerid", K::Text, "str_servicedoer"},
+    {"servicedoername", K::Text, "str_servicedoername", true},
+};
+const std::vector<tdoclinecolumn> rewardcolumns = {
+    {"productid", K::Button, "str_id"},     {"productname", K::Text, "str_name", true},
+    {"returnqty", K::Real, "str_quantity"}, {"unit", K::Text, "str_unit", true},
+    {"price", K::Real, "str_price", true},  {"grossamount", K::Real, "str_gross", true},
+    {"returntax", K::Real, "str_tax", true}, {"netamount", K::Real, "str_net", true},
+};
+const std::vector<tdoclinecolumn> expensecolumns = {
+    {"salesexpid", K::Lookup, "str_expenses"}, {"credit", K::Real, "str_amount"}, {"memo", K::Text, "str_memo"}};
+const std::vector<tdoclinecolumn> taxcolumns = {
+    {"productid", K::Text, "str_id"},         {"productname", K::Text, "str_name", true},
+    {"returnqty", K::Real, "str_quantity"},   {"grossamount", K::Real, "str_gross"},
+    {"taxid", K::Lookup, "str_tax"},          {"returntax", K::Real, "str_tax"},
+};
+const std::vector<tdoclinecolumn> paymentcolumns = {
+    {"paymenttype", K::Lookup, "str_paymenttype"}, {"credit", K::Real, "str_amount"},
+    {"duedate", K::Date, "str_duedate"},           {"accepted", K::Check, "str_accepted"},
+    {"refpayment", K::Text, "str_reference"},
+};
+
+} // namespace
+
+tfrmsalesreturnfo::tfrmsalesreturnfo(QWidget *parent) : tdocframefo(parent)
+{
+    const tsalesmode &row = salesreturnmode();
+    tsalescontext c = makesalescontext();
+    module_ = std::make_unique<tsalesdocmodule>(row, connection(), transaction(), std::move(c), this);
+    setmodule(*module_, module_->sqlsalescount);
+    build();
+    updatelang();
+    applyframeoptions();
+    makereadonly(true);
+    if (connection() && connection()->connected()) {
+        module_->openlists();
+        if (!module_->sqlpayments->active())
+            module_->sqlpayments->open();
+        if (!module_->sqlexpenses->active())
+            module_->sqlexpenses->open();
+        sqlshipments_->open();
+        lbdivision_->load();
+        lbcurrency_->load();
+        lbshipment_->load();
+        wbuttonsdetail->doopenrecordset();
+    }
+}
+
+tfrmsalesreturnfo::~tfrmsalesreturnfo() { tstatfile1->writeBeforeDestroy(); }
+
+QString tfrmsalesreturnfo::money(double v) const { return kit::formatFloat(v, displayrealformat()); }
+
+// The list: returns (kind 1) as the user's rights limit it, paged.
+tdocframefo::tlisttexts tfrmsalesreturnfo::listtexts() const
+{
+    const tsalesdocmodule::tlistconditions c = module_->listconditions();
+    return {module_->countsql(), module_->listsql(), c.binds};
+}
+
+kit::DbGrid *tfrmsalesreturnfo::makegrid(QWidget *parent, const char *name, kit::DataSet *ds,
+                                         const std::vector<tdoclinecolumn> &columns)
+{
+    auto *grid = new kit::DbGrid(parent);
+    grid->setObjectName(L(name));
+    grid->setReturnMovesNext(true);
+    std::vector<kit::GridColumn> cols;
+    for (const tdoclinecolumn &c : columns) {
+        kit::GridColumn g;
+        g.field = L(c.field);
+        g.kind = c.kind;
+        if (g.kind == K::Lookup) {
+            g.showlookuptext = true;
+            if (g.field == QLatin1String("taxid"))
+                g.lookup = module_->sqltaxes;
+            else if (g.field == QLatin1String("paymenttype"))
+                g.lookup = module_->sqlpayments;
+            else if (g.field == QLatin1String("salesexpid"))
+                g.lookup = module_->sqlexpenses;
+        }
+        if (g.kind == K::Button) {
+            g.returnpicks = true;
+            g.onbutton = [](QString &value, bool &accepted) {
+                if (tfrmfindmasterfo *f = frmfindproductfo())
+                    accepted = f->findmaster(value);
+            };
+        }
+        cols.push_back(g);
+    }
+    grid->setDataSet(ds, std::move(cols));
+    grid->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < grid->columnCountDefined(); ++c)
+        grid->setColumnHeader(c, getstr(L(columns[static_cast<size_t>(c)].titlekey)));
+    saycellrefusals(grid);
+    tstatfile1->keep(grid);
+    return grid;
+}
+
+void tfrmsalesreturnfo::build()
+{
+    sqlshipments_ = new kit::SqlQuery(QStringLiteral("sqlshipments"), connection(), transaction(), this);
+    sqlshipments_->setSql(QStringLiteral("select id,name,description from shipments order by id"));
+    sqlshipments_->setReadOnly(true);
+
+    auto *body = new QSplitter(Qt::Vertical, wclient);
+    body->setObjectName(QStringLiteral("tsplitter3"));
+    body->addWidget(buildheader());
+    wgrid = linegrid(body, module_->sqlsalesdetail, linecolumns, module_->sqlfindproduct, [this](kit::GridColumn &g) {
+        if (g.field == QLatin1String("departement"))
+            g.lookup = module_->sqldepartement;
+        else if (g.field == QLatin1String("taxid")) {
+            g.lookup = module_->sqltaxes;
+            g.showlookuptext = true;
+        }
+    });
+    wgrid->horizontalHeader()->setStretchLastSection(false);
+    wgrid->setColumnWidth(2, 220);
+    tstatfile1->keep(wgrid);
+    body->addWidget(wgrid);
+    body->addWidget(buildpages());
+    body->setStretchFactor(1, 1);
+    auto *l = new QVBoxLayout(wclient);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(body);
+    tstatfile1->keep(body);
+    addpicture(module_->sqlcustomer, QStringLiteral("image"), false);
+    bindheader();
+    bindlines();
+    setnewfocus({wdivision, wtransid, wcurrency, wcustomerid}, wsalesidref);
+
+    for (int n = 1; n <= 5; ++n) {
+        auto *a = new QAction(this);
+        a->setObjectName(QStringLiteral("taction%1").arg(n));
+        a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + n)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, [this, n] { taction_onexecute(n); });
+        addAction(a);
+    }
+}
+
+QWidget *tfrmsalesreturnfo::buildheader()
+{
+    auto *w = new QWidget(this);
+    w->setObjectName(QStringLiteral("wheader"));
+    auto *g = new QGridLayout(w);
+    g->setContentsMargins(4, 4, 4, 4);
+    auto add = [&](int row, int col, const char *labelname, const char *key, QWidget *editor, int span = 1) {
+        g->addWidget(textlabel(w, labelname, key), row, col);
+        g->addWidget(editor, row, col + 1, 1, span);
+    };
+    auto edit = [this](QWidget *parent, const char *name, const char *field, const QString &lockright = {}) {
+        return headereditor<kit::DbLineEdit>(parent, name, L(field), lockright);
+    };
+    auto shown = [](QWidget *parent, const char *name) {
+        auto *e = new QLineEdit(parent);
+        e->setObjectName(L(name));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    auto button = [](QWidget *parent, const char *name) {
+        auto *b = new QToolButton(parent);
+        b->setObjectName(L(name));
+        b->setText(QStringLiteral("..."));
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    auto box = [](QWidget *parent) {
+        auto *b = new QWidget(parent);
+        auto *h = new QHBoxLayout(b);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(1);
+        return std::make_pair(b, h);
+    };
+
+    lbdivision_ = new kit::LookupBuffer(QStringLiteral("lbdivision"), this);
+    lbdivision_->setDataSet(module_->sqldivision, {QStringLiteral("id"), QStringLiteral("description")});
+    wdivision = headereditor<kit::DbLookupCombo>(w, "wdivision", QStringLiteral("division"),
+                                                 QLatin1String(docright::divisionlocked));
+    wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
+    wtransid = edit(w, "wtransid", "salesid", moderightid(mode()->rights.autonumber));
+    wdate = headereditor<kit::DbDateEdit>(w, "wdate", QStringLiteral("salesdate"), QLatin1String(docright::datelocked));
+    wtime = edit(w, "wtime", "salestime", QLatin1String(docright::datelocked));
+
+    auto [cbox, ch] = box(w);
+    wcustomerid = edit(cbox, "wcustomerid", "customerid", QStringLiteral("023003"));
+    btncustomer = button(cbox, "btncustomer");
+    wcustomername = shown(cbox, "wcustomername");
+    ch->addWidget(wcustomerid, 1);
+    ch->addWidget(btncustomer);
+    ch->addWidget(wcustomername, 2);
+    wcustomeraddress = shown(w, "wcustomeraddress");
+    auto [sbox, sh] = box(w);
+    wsalesmanid = edit(sbox, "wsalesmanid", "salesmanid");
+    btnsalesman = button(sbox, "btnsalesman");
+    wsalesmanname = shown(sbox, "wsalesmanname");
+    sh->addWidget(wsalesmanid, 1);
+    sh->addWidget(btnsalesman);
+    sh->addWidget(wsalesmanname, 2);
+
+    lbcurrency_ = new kit::LookupBuffer(QStringLiteral("lbcurrency"), this);
+    lbcurrency_->setDataSet(module_->sqlcurrency, {QStringLiteral("id"), QStringLiteral("name")});
+    wcurrency = headereditor<kit::DbLookupCombo>(w, "wcurrency", QStringLiteral("currtrans"), QStringLiteral("005002"));
+    wcurrency->setLookup(lbcurrency_, QStringLiteral("id"), QStringLiteral("name"));
+    wrateused = edit(w, "wrateused", "rateused", QStringLiteral("005002"));
+    wratedefault = edit(w, "wratedefault", "ratedefault", QStringLiteral("005002"));
+    wcreditlimit = addtotal(w, {"wcreditlimit", [this] { return money(module_->creditlimit()); }});
+    wbalance = addtotal(w, {"wbalance", [this] { return money(module_->balance()); }});
+
+    lbshipment_ = new kit::LookupBuffer(QStringLiteral("lbshipment"), this);
+    lbshipment_->setDataSet(sqlshipments_, {QStringLiteral("id"), QStringLiteral("name")});
+    wshipment = headereditor<kit::DbLookupCombo>(w, "wshipment", QStringLiteral("shipment"));
+    wshipment->setLookup(lbshipment_, QStringLiteral("id"), QStringLiteral("name"));
+    wmemonew = edit(w, "wmemonew", "memo");
+    wmemoedit = edit(w, "wmemoedit", "memoedit");
+
+    // The invoice returned against, or the note of a return without one.
+    wperinvoice = new QCheckBox(w);
+    wperinvoice->setObjectName(QStringLiteral("wperinvoice"));
+    wperinvoice->setChecked(true);
+    follow(wperinvoice);
+    wreturndetail = new QGroupBox(w);
+    wreturndetail->setObjectName(QStringLiteral("wreturndetail"));
+    auto *rg = new QGridLayout(wreturndetail);
+    auto [ibox, ih] = box(wreturndetail);
+    wsalesidref = edit(ibox, "wsalesidref", "salesidref");
+    btnsalesidref = button(ibox, "btnsalesidref");
+    ih->addWidget(wsalesidref, 1);
+    ih->addWidget(btnsalesidref);
+    winvoicebalance = addtotal(wreturndetail, {"winvoicebalance", [this] { return money(module_->invoicebalance()); }});
+    wtopstring = new QLabel(wreturndetail);
+    wtopstring->setObjectName(QStringLiteral("wtopstring"));
+    rg->addWidget(textlabel(wreturndetail, "lblsalesidref", "lbl_returnedid"), 0, 0);
+    rg->addWidget(ibox, 0, 1);
+    rg->addWidget(textlabel(wreturndetail, "lblinvoicebalance", "str_invoicebalance"), 1, 0);
+    rg->addWidget(winvoicebalance, 1, 1);
+    rg->addWidget(wtopstring, 2, 0, 1, 2);
+    wnoninvoice = new QGroupBox(w);
+    wnoninvoice->setObjectName(QStringLiteral("wnoninvoice"));
+    auto *ng = new QVBoxLayout(wnoninvoice);
+    wwarning = new QLabel(wnoninvoice);
+    wwarning->setObjectName(QStringLiteral("wwarning"));
+    wwarning->setWordWrap(true);
+    ng->addWidget(wwarning);
+    wnoninvoice->hide();
+
+    add(0, 0, "lbldivision", "lbl_division", wdivision);
+    add(1, 0, "lbltransid", "lbl_transid", wtransid);
+    add(2, 0, "lbldate", "lbl_date", wdate);
+    add(3, 0, "lbltime", "lbl_time", wtime);
+    add(0, 2, "lblcustomer", "lbl_customer", cbox, 3);
+    add(1, 2, "lbladdress", "lbl_address", wcustomeraddress, 3);
+    add(2, 2, "lblsalesman", "lbl_salesman", sbox, 3);
+    add(3, 2, "lblcurrency", "lbl_currency", wcurrency);
+    add(3, 4, "lblrateused", "lbl_rateused", wrateused);
+    add(4, 2, "lblcreditlimit", "lbl_creditlimit", wcreditlimit);
+    add(4, 4, "lblratedefault", "lbl_ratedefault", wratedefault);
+    add(4, 0, "lblbalance", "lbl_balance", wbalance);
+    add(5, 0, "lblshipment", "lbl_shipment", wshipment);
+    add(5, 2, "lblmemo", "lbl_memo", wmemonew, 3);
+    add(6, 2, "lblmemoedit", "lbl_memoedit", wmemoedit, 3);
+    g->addWidget(wperinvoice, 0, 6);
+    g->addWidget(wreturndetail, 1, 6, 5, 1);
+    g->addWidget(wnoninvoice, 1, 6, 5, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 2);
+    g->setColumnStretch(6, 2);
+    return w;
+}
+
+QWidget *tfrmsalesreturnfo::buildpages()
+{
+    ttabwidget1 = new QTabWidget(this);
+    ttabwidget1->setObjectName(QStringLiteral("ttabwidget1"));
+    auto *summary = new QWidget(ttabwidget1);
+    summary->setObjectName(QStringLiteral("wsummary"));
+    auto *g = new QGridLayout(summary);
+    int at = 0;
+    auto place = [&](const char *labelname, const char *key, QWidget *box) {
+        g->addWidget(textlabel(summary, labelname, key), at / 3, (at % 3) * 2);
+        g->addWidget(box, at / 3, (at % 3) * 2 + 1);
+        ++at;
+    };
+    auto add = [&](const char *labelname, const char *key, const char *name, double tsalestotals::*value) {
+        QLineEdit *e = addtotal(summary, {name, [this, value] { return money(module_->totals().*value); }});
+        place(labelname, key, e);
+        return e;
+    };
+    wamtitem = add("lblamtitem", "str_quantity", "wamtitem", &tsalestotals::amtitem);
+    wamtbrutto = add("lblamtbrutto", "str_gross", "wamtbrutto", &tsalestotals::amtbrutto);
+    wamtdisc = add("lblamtdisc", "str_discount", "wamtdisc", &tsalestotals::amtdisc);
+    wamttax = add("lblamttax", "str_tax", "wamttax", &tsalestotals::amttax);
+    wamtnetto = add("lblamtnetto", "str_net", "wamtnetto", &tsalestotals::amtnetto);
+    wpercentdisc2 = headereditor<kit::DbLineEdit>(summary, "wpercentdisc2", QStringLiteral("returnpercentdisc"));
+    place("lblpercentdisc2", "lbl_discountpercent", wpercentdisc2);
+    wvaluedisc2 = headereditor<kit::DbLineEdit>(summary, "wvaluedisc2", QStringLiteral("returnvaluedisc"));
+    place("lblvaluedisc2", "lbl_discount", wvaluedisc2);
+    wamtexpenses = add("lblamtexpenses", "lbl_expenses", "wamtexpenses", &tsalestotals::amtexpenses);
+    wsalesnet = add("lblsalesnet", "lbl_total", "wsalesnet", &tsalestotals::salesnet);
+    wamtpayment = add("lblamtpayment", "lbl_payment", "wamtpayment", &tsalestotals::amtpayment);
+    wpayable = addtotal(summary, {"wpayable", [this] {
+                                      const tsalestotals &t = module_->totals();
+                                      return money(t.salesnet - t.amtpayment);
+                                  }});
+    place("lblpayable", "lbl_payable", wpayable);
+    wcurbalance = addtotal(summary, {"wcurbalance", [this] {
+                                         const tsalestotals &t = module_->totals();
+                                         return money(module_->balance() - (t.salesnet - t.amtpayment));
+                                     }});
+    place("lblcurbalance", "lbl_balance", wcurbalance);
+
+    ttabwidget1->addTab(summary, QString());
+    wgridreward = makegrid(ttabwidget1, "wgridreward", module_->sqlRewardDetail, rewardcolumns);
+    ttabwidget1->addTab(wgridreward, QString());
+    wgridexpenses = makegrid(ttabwidget1, "wgridexpenses", module_->sqlexpensesdetail, expensecolumns);
+    ttabwidget1->addTab(wgridexpenses, QString());
+    wgridtax = makegrid(ttabwidget1, "wgridtax", module_->sqlextratax, taxcolumns);
+    ttabwidget1->addTab(wgridtax, QString());
+    wgridpayments = makegrid(ttabwidget1, "wgridpayments", module_->sqlpaymentdetail, paymentcolumns);
+    ttabwidget1->addTab(wgridpayments, QString());
+    // The rows of a side grid: a page shown while a return is entered gets
+    // one to type into.
+    connect(ttabwidget1, &QTabWidget::currentChanged, this, [this](int page) {
+        kit::SqlQuery *h = module_->sqlsales;
+        if (!h->active() || !h->editing() || !linesopen_)
+            return;
+        struct tpage {
+            kit::DataSet *ds;
+            kit::DbGrid *grid;
+            void (tsalesdocmodule::*fill)();
+        };
+        const tpage pages[] = {{module_->sqlexpensesdetail, wgridexpenses, &tsalesdocmodule::newexpense},
+                               {module_->sqlextratax, wgridtax, nullptr},
+                               {module_->sqlpaymentdetail, wgridpayments, &tsalesdocmodule::newpayment}};
+        if (page < 2 || page > 4)
+            return;
+        const tpage &p = pages[page - 2];
+        if (p.ds->active() && p.ds->isEmpty() && !p.ds->editing() && p.fill)
+            (module_.get()->*p.fill)();
+        p.grid->setFocus();
+    });
+    return ttabwidget1;
+}
+
+void tfrmsalesreturnfo::updatelang()
+{
+    tdocframefo::updatelang();
+    setWindowTitle(getcaption(QStringLiteral("cap_salesreturn")));
+    if (ttabwidget1) {
+        const char *keys[] = {"lbl_summary", "lbl_rewardandpoint", "lbl_expenses", "lbl_extratax", "lbl_payment"};
+        for (int i = 0; i < 5; ++i)
+            ttabwidget1->setTabText(i, getlabel(L(keys[i])) + QStringLiteral(" (C+%1)").arg(i + 1));
+    }
+    if (wperinvoice) {
+        wperinvoice->setText(getlabel(QStringLiteral("lbl_perinvoice")));
+        wreturndetail->setTitle(getstr(QStringLiteral("str_detailreturned")));
+        wnoninvoice->setTitle(getcaption(QStringLiteral("cap_warning")));
+        wwarning->setText(getstr(QStringLiteral("str_warningsalesreturn")) + u' ' +
+                          getstr(QStringLiteral("str_warningsalesreturn2")) + u' ' +
+                          getstr(QStringLiteral("str_warningsalesreturn3")));
+    }
+}
+
+void tfrmsalesreturnfo::makereadonly(bool readonly)
+{
+    tdocframefo::makereadonly(readonly);
+    if (!btncustomer)
+        return;
+    btncustomer->setEnabled(!wcustomerid->isReadOnly());
+    // against an invoice the salesman is the invoice's
+    if (wperinvoice->isChecked())
+        wsalesmanid->setReadOnly(true);
+    btnsalesman->setEnabled(!wsalesmanid->isReadOnly());
+    btnsalesidref->setEnabled(!readonly && wperinvoice->isChecked());
+    wsalesidref->setReadOnly(readonly || !wperinvoice->isChecked());
+    // the grids take entries once an invoice (or no invoice) is given
+    const bool lines = !readonly && linesopen_;
+    wgrid->setEditable(lines);
+    module_->sqlsalesdetail->setReadOnly(!lines);
+    for (kit::DbGrid *g : {wgridreward, wgridexpenses, wgridtax, wgridpayments}) {
+        g->setEditable(lines);
+        g->dataSet()->setReadOnly(!lines);
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            g->gridmodel().setColumnReadOnly(c, g->column(c).field == QLatin1String("productname"));
+    }
+}
+
+QString tfrmsalesreturnfo::resulttext() const
+{
+    const tdocresult &r = module_->result();
+    if (r.key() == QLatin1String("str_productnotfound") || r.key() == QLatin1String("str_notfound"))
+        return r.detail + getstr(r.key());
+    if (r.key() == QLatin1String("str_productnotmatch"))
+        return getstr(r.key()) + u' ' + r.detail;
+    if (r.key() == QLatin1String("str_rollbackmsg"))
+        return getstr(r.key()) + u'\n' + r.detail;
+    QString t = getstr(r.key());
+    if (!r.detail.isEmpty())
+        t += u' ' + r.detail;
+    return t;
+}
+
+void tfrmsalesreturnfo::bindheader()
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    // the number this new return drew goes back before another division is chosen
+    wdivision->onbeforedropdown = [this] {
+        module_->givebacknumber();
+        lbdivision_->load();
+        return true;
+    };
+    auto pick = [this](tfrmfindmasterfo *finder, const char *field) {
+        if (!finder || !module_->sqlsales->editing())
+            return;
+        kit::Field *f = module_->sqlsales->fieldByName(L(field));
+        QString id = f->asString();
+        if (finder->findmaster(id))
+            f->enterText(id);
+    };
+    connect(btncustomer, &QToolButton::clicked, this, [pick] { pick(frmfindcustomerfo(), "customerid"); });
+    connect(btnsalesman, &QToolButton::clicked, this, [pick] { pick(frmfindsalesmanfo(), "salesmanid"); });
+    connect(btnsalesidref, &QToolButton::clicked, this, [this] { wsalesidref_onexecute(); });
+    new treturnfinder(wcustomerid, [pick] { pick(frmfindcustomerfo(), "customerid"); });
+    new treturnfinder(wsalesmanid, [pick] { pick(frmfindsalesmanfo(), "salesmanid"); });
+    new treturnfinder(wsalesidref, [this] { wsalesidref_onexecute(); });
+    connect(wperinvoice, &QCheckBox::clicked, this, [this](bool on) { wperinvoice_ondataentered(on); });
+
+    h->AfterScroll = [this, previous = h->AfterScroll](kit::DataSet &ds) {
+        if (previous)
+            previous(ds);
+        showheader();
+    };
+    h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
+    auto opened = h->AfterOpen;
+    h->AfterOpen = [this, opened](kit::DataSet &ds) {
+        if (opened)
+            opened(ds);
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        if (kit::Field *f = on("division"))
+            f->ondataentered = [this](kit::Field &fl) {
+                // a number is drawn only while no invoice is named
+                if (text(module_->sqlsales, "salesidref").isEmpty()) {
+                    if (module_->choosedivision(fl.asString()) == tdocentry::refused)
+                        message(resulttext());
+                } else {
+                    module_->sqldepartement->close();
+                    module_->sqldepartement->setParam(QStringLiteral("pdivision"), fl.asString());
+                    module_->sqldepartement->open();
+                }
+                lbdivision_->load();
+            };
+        if (kit::Field *f = on("salesid")) {
+            f->onsetvalue = [this](kit::Field &fl, QVariant &v, bool &accept) {
+                const QString typed = v.toString().trimmed();
+                if (!typed.isEmpty() && typed != fl.asString() && module_->numberexists(typed)) {
+                    message(getstr(QStringLiteral("str_transidexists")));
+                    accept = false;
+                }
+            };
+            f->ondataentered = [this](kit::Field &) {
+                module_->entertransid();
+                if (!module_->perinvoice())
+                    module_->setperinvoice(false); // the reference follows the number
+            };
+        }
+        if (kit::Field *f = on("customerid"))
+            f->ondataentered = [this](kit::Field &) {
+                const tentry e = module_->entercustomer();
+                if (e == tentry::notfound || e == tentry::expired)
+                    message(text(module_->sqlsales, "customerid") + getstr(module_->message()));
+                customerentered();
+            };
+        if (kit::Field *f = on("salesmanid"))
+            f->ondataentered = [this](kit::Field &) {
+                if (module_->entersalesman() == tentry::notfound)
+                    message(text(module_->sqlsales, "salesmanid") + getstr(QStringLiteral("str_notfound")));
+                salesmanentered();
+            };
+        if (kit::Field *f = on("currtrans"))
+            f->ondataentered = [this](kit::Field &) {
+                module_->entercurrency();
+                showinvoice();
+                showtotals();
+            };
+        for (const char *rate : {"ratedefault", "rateused"})
+            if (kit::Field *f = on(rate))
+                f->ondataentered = [this](kit::Field &) {
+                    module_->enterrates();
+                    module_->entercustomer(true);
+                    customerentered();
+                };
+        if (kit::Field *f = on("salesidref"))
+            f->ondataentered = [this](kit::Field &) { invoiceentered(); };
+        if (kit::Field *f = on("returnpercentdisc"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->getsummary();
+                const tsalestotals &t = module_->totals();
+                kit::Field *v = module_->sqlsales->fieldByName(QStringLiteral("returnvaluedisc"));
+                v->setAsFloat(fl.asFloat() / 100.0 * (t.amtbrutto - t.amtdisc));
+                module_->getsummary();
+                showtotals();
+            };
+        if (kit::Field *f = on("returnvaluedisc"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->getsummary();
+                const tsalestotals &t = module_->totals();
+                const double base = t.amtbrutto - t.amtdisc;
+                if (base != 0)
+                    module_->sqlsales->fieldByName(QStringLiteral("returnpercentdisc"))
+                        ->setAsFloat(fl.asFloat() / base * 100.0);
+                module_->getsummary();
+                showtotals();
+            };
+    };
+}
+
+void tfrmsalesreturnfo::bindlines()
+{
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    auto inserted = d->AfterInsert, posted = d->AfterPost;
+    d->AfterInsert = [this, inserted](kit::DataSet &ds) {
+        if (inserted)
+            inserted(ds);
+        module_->newline();
+        const QString ref = text(module_->sqlsales, "salesidref");
+        ds.fieldByName(QStringLiteral("salesidref"))->setAsString(ref);
+    };
+    d->AfterPost = [this, posted](kit::DataSet &ds) {
+        if (posted)
+            posted(ds);
+        module_->lineposted();
+        showtotals();
+    };
+    d->AfterDelete = [this](kit::DataSet &) {
+        module_->getsummary();
+        showtotals();
+    };
+    d->AfterScroll = [this, previous = d->AfterScroll](kit::DataSet &ds) {
+        if (previous)
+            previous(ds);
+        if (!saving())
+            module_->linescrolled();
+    };
+    for (kit::SqlQuery *q : {module_->sqlRewardDetail, module_->sqlextratax, module_->sqlexpensesdetail,
+                             module_->sqlpaymentdetail}) {
+        auto after = q->AfterPost;
+        q->AfterPost = [this, after](kit::DataSet &ds) {
+            if (after)
+                after(ds);
+            module_->getsummary();
+            showtotals();
+        };
+        q->AfterDelete = [this](kit::DataSet &) {
+            module_->getsummary();
+            showtotals();
+        };
+    }
+    // the quantity cut to what the invoice still has open; nothing left, or
+    // 0, is told and becomes 1
+    connect(module_.get(), &tdocmodule::noticed, this, [](const QString &key) {
+        if (key == QLatin1String("str_notzero"))
+            showmessagesound(getstr(key), getcaption(QStringLiteral("cap_error")), 1);
+    });
+    auto opened = d->AfterOpen;
+    d->AfterOpen = [this, opened](kit::DataSet &ds) {
+        if (opened)
+            opened(ds);
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        if (kit::Field *f = on("productid")) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                QString code = v.toString().trimmed();
+                const tentry e = module_->checkproduct(code);
+                if (e == tentry::notfound || e == tentry::refused) {
+                    message(module_->result().detail.isEmpty() ? code + getstr(module_->message()) : resulttext());
+                    accept = false;
+                } else
+                    v = code;
+            };
+            f->ondataentered = [this](kit::Field &fl) {
+                const tentry e = module_->enterproduct(fl.asString());
+                if (e == tentry::notfound)
+                    message(fl.asString() + getstr(QStringLiteral("str_productnotfound")));
+                else if (e == tentry::refused)
+                    message(resulttext());
+            };
+        }
+        if (kit::Field *f = on("returnqty"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterqty(fl.asFloat(), true); };
+        if (kit::Field *f = on("unit"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterunit(fl.asString()); };
+        if (kit::Field *f = on("snproduct"))
+            f->ondataentered = [this](kit::Field &) {
+                module_->serialentered();
+                kit::DataSet *l = module_->sqlsalesdetail;
+                module_->enterqty(l->fieldByName(QStringLiteral("returnqty"))->asFloat());
+            };
+        if (kit::Field *f = on("price"))
+            f->ondataentered = [this](kit::Field &fl) { module_->enterprice(fl.asFloat()); };
+        if (kit::Field *f = on("percentdisc"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterdiscounttext(fl.asString());
+                if (module_->message() == QLatin1String("str_invaliddiscount"))
+                    message(getstr(module_->message()));
+            };
+        if (kit::Field *f = on("valuedisc"))
+            f->ondataentered = [this](kit::Field &fl) { module_->typediscountvalue(fl.asString()); };
+        if (kit::Field *f = on("taxid"))
+            f->ondataentered = [this](kit::Field &fl) { module_->entertaxid(fl.asInteger()); };
+        if (kit::Field *f = on("returntax"))
+            f->ondataentered = [this](kit::Field &fl) { module_->entertaxvalue(fl.asFloat()); };
+        module_->getsummary();
+        showtotals();
+    };
+    // a new payment or expense row takes the defaults of the user's rights;
+    // a payment's amount follows its type and discount rules
+    module_->sqlpaymentdetail->AfterInsert = [this](kit::DataSet &ds) {
+        module_->newpayment();
+        ds.fieldByName(QStringLiteral("salesidref"))->setAsString(text(module_->sqlsales, "salesidref"));
+    };
+    module_->sqlexpensesdetail->AfterInsert = [this](kit::DataSet &ds) {
+        module_->newexpense();
+        ds.fieldByName(QStringLiteral("salesidref"))->setAsString(text(module_->sqlsales, "salesidref"));
+    };
+    auto paymentsopened = module_->sqlpaymentdetail->AfterOpen;
+    module_->sqlpaymentdetail->AfterOpen = [this, paymentsopened](kit::DataSet &ds) {
+        if (paymentsopened)
+            paymentsopened(ds);
+        if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
+            f->ondataentered = [this](kit::Field &) {
+                module_->enterpaymenttype();
+                showtotals();
+            };
+        if (kit::Field *f = ds.findField(QStringLiteral("credit"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) { v = module_->allowedpayment(v.toDouble()); };
+            f->ondataentered = [this](kit::Field &) { module_->enterpayment(); };
+        }
+    };
+    // a reward line names a product and goes back up to what the invoice gave
+    kit::SqlQuery *r = module_->sqlRewardDetail;
+    auto rewardinserted = r->AfterInsert;
+    r->AfterInsert = [this, rewardinserted](kit::DataSet &ds) {
+        if (rewardinserted)
+            rewardinserted(ds);
+        module_->newreward();
+        ds.fieldByName(QStringLiteral("salesidref"))->setAsString(text(module_->sqlsales, "salesidref"));
+    };
+    r->AfterScroll = [this, previous = r->AfterScroll](kit::DataSet &ds) {
+        if (previous)
+            previous(ds);
+        if (!saving())
+            module_->rewardscrolled();
+    };
+    auto rewardopened = r->AfterOpen;
+    r->AfterOpen = [this, rewardopened](kit::DataSet &ds) {
+        if (rewardopened)
+            rewardopened(ds);
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        if (kit::Field *f = on("productid")) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &accept) {
+                QString code = v.toString().trimmed();
+                if (code.isEmpty())
+                    return;
+                if (module_->checkrewardproduct(code) != tentry::ok) {
+                    message(code + getstr(QStringLiteral("str_productnotfound")));
+                    accept = false;
+                } else
+                    v = code;
+            };
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->enterrewardproduct(fl.asString()) == tentry::notfound)
+                    message(fl.asString() + getstr(QStringLiteral("str_notfound")));
+                module_->limitrewardstock();
+            };
+        }
+        if (kit::Field *f = on("returnqty"))
+            f->ondataentered = [this](kit::Field &fl) {
+                module_->enterrewardqty(fl.asFloat());
+                module_->limitrewardstock();
+            };
+    };
+}
+
+void tfrmsalesreturnfo::customerentered()
+{
+    kit::SqlQuery *c = module_->sqlcustomer;
+    const bool found = c->active() && !c->isEmpty();
+    wcustomername->setText(found ? text(c, "name") : QString());
+    wcustomeraddress->setText(found ? text(c, "address") : QString());
+    showinvoice();
+    showtotals();
+}
+
+void tfrmsalesreturnfo::salesmanentered()
+{
+    kit::SqlQuery *s = module_->sqlsalesman;
+    wsalesmanname->setText(s->active() && !s->isEmpty() ? text(s, "name") : QString());
+}
+
+// The invoice named: it is taken over (its open rows with the finder's
+// fill-in switch), and the grids take entries whatever was named.
+void tfrmsalesreturnfo::invoiceentered()
+{
+    if (text(module_->sqlsales, "salesidref").isEmpty())
+        return;
+    if (module_->takeoverinvoice(takeover_) == tentry::refused)
+        message(resulttext());
+    linesopen_ = true;
+    lbdivision_->load();
+    customerentered();
+    salesmanentered();
+    makereadonly(false);
+    showtotals();
+}
+
+void tfrmsalesreturnfo::wsalesidref_onexecute()
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    if (!h->active() || !h->editing() || !wperinvoice->isChecked())
+        return;
+    if (!salesfinder_)
+        salesfinder_ = new tfrmfinddocumentfo(tdocfind::sales, this);
+    salesfinder_->customerid = text(h, "customerid");
+    salesfinder_->divisionid = text(h, "division");
+    QString id = text(h, "salesidref");
+    takeover_ = false;
+    if (!salesfinder_->findone(id))
+        return;
+    wsalesidref->setFocus();
+    takeover_ = salesfinder_->wautofill && salesfinder_->wautofill->isChecked();
+    h->fieldByName(QStringLiteral("salesidref"))->enterText(id);
+}
+
+void tfrmsalesreturnfo::wperinvoice_ondataentered(bool on)
+{
+    module_->setperinvoice(on);
+    showperinvoice(on);
+    if (!on) {
+        // a return without an invoice: its lines are free
+        linesopen_ = true;
+        module_->activatereturndata();
+    }
+    makereadonly(readonly());
+    showtotals();
+}
+
+void tfrmsalesreturnfo::showperinvoice(bool on)
+{
+    wperinvoice->setChecked(on);
+    wreturndetail->setVisible(on);
+    wnoninvoice->setVisible(!on);
+    ttabwidget1->setTabVisible(1, on);
+    for (int c = 0; c < wgrid->columnCountDefined(); ++c) {
+        const QString f = wgrid->column(c).field;
+        if (f == QLatin1String("servicedoerid") || f == QLatin1String("servicedoername"))
+            wgrid->setColumnHidden(c, on);
+    }
+}
+
+void tfrmsalesreturnfo::showinvoice()
+{
+    kit::SqlQuery *r = module_->sqlreturn;
+    const bool found = r && r->active() && !r->isEmpty();
+    wtopstring->setText(found ? getstr(QStringLiteral("str_topstring")) + QStringLiteral(": ") +
+                                    formatpaymentterms(number(r, "earlydiscvalue"),
+                                                       static_cast<int>(number(r, "earlydiscdays")),
+                                                       static_cast<int>(number(r, "duedays")))
+                              : QString());
+    // the rates only for a currency other than the company's
+    const QString cur = text(module_->sqlsales, "currtrans");
+    const bool other = !cur.isEmpty() && cur != module_->context().defcurrency;
+    for (QWidget *e : std::initializer_list<QWidget *>{wrateused, wratedefault})
+        e->setVisible(other);
+    for (const char *name : {"lblrateused", "lblratedefault"})
+        if (auto *l = findChild<QLabel *>(L(name)))
+            l->setVisible(other);
+}
+
+// The frame's hooks
+
+void tfrmsalesreturnfo::showheader()
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    if (scrolling_ || saving() || !h->active() || h->editing() || wbuttonsdetail->infind)
+        return;
+    scrolling_ = true;
+    module_->entercustomer(true);
+    module_->entersalesman();
+    module_->activatereturndata();
+    if (const QString d = text(h, "division"); !d.isEmpty()) {
+        module_->sqldepartement->close();
+        module_->sqldepartement->setParam(QStringLiteral("pdivision"), d);
+        module_->sqldepartement->open();
+    }
+    showperinvoice(h->isEmpty() || text(h, "salesidref") != text(h, "salesid"));
+    module_->showdetail();
+    customerentered();
+    salesmanentered();
+    wmemoedit->setEnabled(true);
+    scrolling_ = false;
+    showtotals();
+}
+
+void tfrmsalesreturnfo::documentstarted()
+{
+    linesopen_ = false;
+    module_->setperinvoice(true);
+    showperinvoice(true);
+    module_->activatereturndata();
+    wmemoedit->setEnabled(false);
+    ttabwidget1->setCurrentIndex(0);
+    wcustomername->clear();
+    wcustomeraddress->clear();
+    wsalesmanname->clear();
+    module_->entercustomer(true);
+    module_->entersalesman();
+    customerentered();
+    salesmanentered();
+    makereadonly(false);
+}
+
+void tfrmsalesreturnfo::editstarted()
+{
+    linesopen_ = true;
+    module_->activatereturndata();
+    wmemoedit->setEnabled(module_->editingsaved());
+    makereadonly(false);
+}
+
+void tfrmsalesreturnfo::cancelled()
+{
+    for (kit::SqlQuery *q : {module_->sqlsalesdetail, module_->sqlRewardDetail, module_->sqlextratax,
+                             module_->sqlexpensesdetail, module_->sqlpaymentdetail, module_->sqlpoint}) {
+        if (!q->active())
+            continue;
+        if (q->editing())
+            q->cancel();
+        q->cancelUpdates();
+    }
+    linesopen_ = false;
+}
+
+bool tfrmsalesreturnfo::checkbeforesave()
+{
+    wbuttonsdetail->setFocus(); // the field being typed in takes its value
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    if (d->active() && d->editing()) {
+        const bool blank = text(d, "productid").isEmpty() && number(d, "returnqty") == 0;
+        if (blank && d->state() == kit::DataSetState::Insert)
+            d->cancel();
+        else if (!module_->postline())
+            return false;
+    }
+    for (kit::SqlQuery *q : {module_->sqlRewardDetail, module_->sqlexpensesdetail, module_->sqlpaymentdetail,
+                             module_->sqlextratax})
+        if (q->active() && q->editing()) {
+            try {
+                q->post();
+            } catch (const kit::SilentAbort &) {
+                q->cancel();
+            }
+        }
+    if (module_->keeppresetdivision() == tdocentry::refused) {
+        message(resulttext());
+        return false;
+    }
+    module_->getsummary();
+    showtotals();
+    const tsaverefusal r = module_->savecheck();
+    auto focus = [this](const QString &name) {
+        if (QWidget *w = findChild<QWidget *>(name))
+            w->setFocus();
+    };
+    if (r.refused()) {
+        QStringList texts;
+        for (const QString &key : r.keys)
+            texts << getstr(key);
+        message(texts.join(QString()));
+        if (r.paytab)
+            ttabwidget1->setCurrentIndex(4);
+        focus(r.focus);
+        return false;
+    }
+    kit::Field *shipper = module_->sqlsales->findField(QStringLiteral("shipment"));
+    if (!shipper || shipper->isNull() ||
+        (sqlshipments_->active() && !sqlshipments_->locate(QStringLiteral("id"), shipper->asInteger()))) {
+        message(getstr(QStringLiteral("str_shipment")) + getstr(QStringLiteral("str_notblank")));
+        wshipment->setFocus();
+        return false;
+    }
+    // What the invoice cannot absorb is paid out: the refund waits on the
+    // payment page for the user to review before saving again.
+    if (module_->preparerefund()) {
+        showtotals();
+        ttabwidget1->setCurrentIndex(4);
+        wgridpayments->setFocus();
+        message(getstr(QStringLiteral("str_paidreturn")));
+        return false;
+    }
+    return true;
+}
+
+QString tfrmsalesreturnfo::saveerror() const
+{
+    const QString &key = module_->message();
+    if (key.isEmpty() || key == QLatin1String("str_rollbackmsg"))
+        return module_->error();
+    return resulttext();
+}
+
+void tfrmsalesreturnfo::aftersave()
+{
+    makereadonly(true);
+    linesopen_ = false;
+    module_->getsummary();
+    wmemoedit->setEnabled(true);
+    module_->activatereturndata();
+    showtotals();
+}
+
+void tfrmsalesreturnfo::recordbeforedelete(tqvdbbutton &bar)
+{
+    bar.abortaction = true; // the whole return goes in one step
+    kit::SqlQuery *h = module_->sqlsales;
+    if (!h->active() || h->isEmpty())
+        return;
+    if (!needright(module_->deleteright(), module_->documentid()))
+        return;
+    const bool ok = module_->deletedocument(wsalesnet->text());
+    approvaldone();
+    if (!ok) {
+        message(resulttext());
+        return;
+    }
+    documentdeleted();
+}
+
+void tfrmsalesreturnfo::taction_onexecute(int number)
+{
+    ttabwidget1->setFocus();
+    if (number == 2 && module_->sqlsales->editing())
+        module_->calcreward();
+    ttabwidget1->setCurrentIndex(number - 1);
+}
+
+void tfrmsalesreturnfo::printsales() { printer().printsales(); }
+
+tsalesprint &tfrmsalesreturnfo::printer()
+{
+    if (!printer_) {
+        tsalesprinthooks hooks;
+        hooks.approve = [this](const QString &right, const QString &reference) { return needright(right, reference); };
+        hooks.approvaldone = [this] { approvaldone(); };
+        hooks.groupdetail = [] {
+            return frmoptionsfo && frmoptionsfo->wgroupdetail && frmoptionsfo->wgroupdetail->isChecked();
+        };
+        hooks.groupsn = [] { return frmoptionsfo && frmoptionsfo->wgroupsn && frmoptionsfo->wgroupsn->isChecked(); };
+        hooks.reportfile = [](const QString &base) { return kit::apppath() + getreportfile(base); };
+        printer_ = new tsalesprint(*module_, connection(), transaction(), std::move(hooks), this);
+        if (frmoptionsfo) {
+            printer_->setsource(QStringLiteral("dsCompany"), frmoptionsfo->sqlcompany);
+            printer_->setsource(QStringLiteral("dsUser"), frmoptionsfo->sqluser);
+        }
+        printer_->setsource(QStringLiteral("dsShipments"), sqlshipments_);
+        printer_->setsource(QStringLiteral("dsPayments"), module_->sqlpayments);
+    }
+    return *printer_;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The sales return window: goods a customer brings back, against one sold
+// invoice or without one. It is the sales document module opened on the
+// return's row (the sales tables on their return columns) over the
+// document frame, which runs new, edit, cancel, save, delete and the list;
+// the window binds its editors and grids to the module's datasets and runs
+// the module's return rules from its handlers: the invoice taken over, the
+// lines held to what the invoice still has open, the refund the invoice
+// cannot absorb prepared as a payment row before the save.
+#include "dataentry/docframe.h"
+#include "sales/engine/salesdocmodule.h"
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+namespace kit {
+class DataSet;
+class DbGrid;
+class DbDateEdit;
+class DbLineEdit;
+class DbLookupCombo;
+class LookupBuffer;
+} // namespace kit
+class tfrmfinddocumentfo;
+class tsalesprint;
+
+class tfrmsalesreturnfo : public tdocframefo {
+    Q_OBJECT
+public:
+    explicit tfrmsalesreturnfo(QWidget *parent = nullptr);
+    ~tfrmsalesreturnfo() override;
+
+    tsalesdocmodule &module() { return *module_; }
+
+    void updatelang() override;
+    void makereadonly(bool readonly) override;
+
+    // The invoice field's finder: the customer's sales (of the return's
+    // division with the division fixed); on OK the chosen invoice is taken
+    // over, with its open rows when the finder's fill-in switch is on.
+    void wsalesidref_onexecute();
+    // The user turned the per-invoice switch.
+    void wperinvoice_ondataentered(bool on);
+    // Ctrl+1 .. Ctrl+5: the pages.
+    void taction_onexecute(int number);
+    void printsales();
+    // The printing of the return (made at the first print).
+    tsalesprint &printer();
+
+    // Header.
+    kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr, *wshipment = nullptr;
+    kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wcustomerid = nullptr, *wsalesmanid = nullptr,
+                    *wrateused = nullptr, *wratedefault = nullptr, *wsalesidref = nullptr, *wmemonew = nullptr,
+                    *wmemoedit = nullptr, *wpercentdisc2 = nullptr, *wvaluedisc2 = nullptr;
+    kit::DbDateEdit *wdate = nullptr;
+    QToolButton *btncustomer = nullptr, *btnsalesman = nullptr, *btnsalesidref = nullptr;
+    QLineEdit *wcustomername = nullptr, *wcustomeraddress = nullptr, *wsalesmanname = nullptr,
+              *winvoicebalance = nullptr, *wcreditlimit = nullptr, *wbalance = nullptr;
+    QLabel *wtopstring = nullptr, *wwarning = nullptr;
+    QCheckBox *wperinvoice = nullptr;
+    QGroupBox *wreturndetail = nullptr, *wnoninvoice = nullptr;
+    // Lines and pages.
+    kit::DbGrid *wgrid = nullptr, *wgridreward = nullptr, *wgridexpenses = nullptr, *wgridtax = nullptr,
+                *wgridpayments = nullptr;
+    QTabWidget *ttabwidget1 = nullptr;
+    QLineEdit *wamtitem = nullptr, *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr,
+              *wamtnetto = nullptr, *wamtexpenses = nullptr, *wsalesnet = nullptr, *wamtpayment = nullptr,
+              *wpayable = nullptr, *wcurbalance = nullptr;
+
+protected:
+    tlisttexts listtexts() const override;
+    void showheader() override;
+    void documentstarted() override;
+    void editstarted() override;
+    void cancelled() override;
+    bool checkbeforesave() override;
+    QString saveerror() const override;
+    void aftersave() override;
+    void recordbeforedelete(tqvdbbutton &bar) override;
+    void printrecord(tqvdbbutton &) override { printsales(); }
+
+private:
+    void build();
+    QWidget *buildheader();
+    QWidget *buildpages();
+    kit::DbGrid *makegrid(QWidget *parent, const char *name, kit::DataSet *ds,
+                          const std::vector<tdoclinecolumn> &columns);
+    void bindheader();
+    void bindlines();
+    void customerentered();
+    void salesmanentered();
+    void invoiceentered();
+    void showinvoice(); // the invoice group, its balance and terms, the rates
+    void showperinvoice(bool on);
+    QString resulttext() const;
+    QString money(double v) const;
+
+    std::unique_ptr<tsalesdocmodule> module_;
+    tsalesprint *printer_ = nullptr;
+    tfrmfinddocumentfo *salesfinder_ = nullptr;
+    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbshipment_ = nullptr;
+    kit::SqlQuery *sqlshipments_ = nullptr;
+    bool takeover_ = false;  // choosing an invoice copies its open rows
+    bool linesopen_ = false; // the grids take entries (an invoice or the switch given)
+    bool scrolling_ = false;
+};
