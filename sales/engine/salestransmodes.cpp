@@ -124,7 +124,7 @@ const tsalesmode &salesreturnmode()
           },
           nullptr},
          false, false, false, false, false, false, "showsalesreturn", 1, false, nullptr, true, "lbl_payment", false,
-         false, false, false, false, true, tcreditcount::never, true, tstocklimit::never, true, "lbl_returnedid", true};
+         false, false, false, false, true, tcreditcount::never, true, tstocklimit::never, true, "lbl_returnedinvoice", true};
     // clang-format on
     return row;
 }

@@ -306,9 +306,9 @@ QWidget *tfrmsalesreturnfo::buildheader()
     winvoicebalance = addtotal(wreturndetail, {"winvoicebalance", [this] { return money(module_->invoicebalance()); }});
     wtopstring = new QLabel(wreturndetail);
     wtopstring->setObjectName(QStringLiteral("wtopstring"));
-    rg->addWidget(textlabel(wreturndetail, "lblsalesidref", "lbl_returnedid"), 0, 0);
+    rg->addWidget(textlabel(wreturndetail, "lblsalesidref", "lbl_returnedinvoice"), 0, 0);
     rg->addWidget(ibox, 0, 1);
-    rg->addWidget(textlabel(wreturndetail, "lblinvoicebalance", "str_invoicebalance"), 1, 0);
+    rg->addWidget(textlabel(wreturndetail, "lblinvoicebalance", "str_salesinvoicebalance"), 1, 0);
     rg->addWidget(winvoicebalance, 1, 1);
     rg->addWidget(wtopstring, 2, 0, 1, 2);
     wnoninvoice = new QGroupBox(w);
