@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -239,7 +240,9 @@ void StatFile::keep(QWidget *w, const QString &givenName)
                      w->restoreGeometry(g);
              },
              [w](StatSection &s) {
-                 if (w->isWindow())
+                 // A window destroyed after the application (a dialog kept
+                 // for the program's whole run) has no screen left to ask.
+                 if (w->isWindow() && QGuiApplication::instance())
                      s.writeBinary("geometry", w->saveGeometry());
              },
              w);
