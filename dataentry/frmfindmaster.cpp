@@ -497,9 +497,22 @@ void tfrmfindmasterfo::done(int r)
 
 namespace {
 
-std::map<tmasterfind, std::unique_ptr<tfrmfindmasterfo>> &instances()
+// The finders live as long as the program; one still there when the
+// process ends after the application (a test program, which never runs the
+// event loop to its quit) is left to the process's end: a dialog cannot be
+// destroyed without its application.
+struct tfinderdelete {
+    void operator()(tfrmfindmasterfo *f) const
+    {
+        if (QCoreApplication::instance())
+            delete f;
+    }
+};
+using tfinderptr = std::unique_ptr<tfrmfindmasterfo, tfinderdelete>;
+
+std::map<tmasterfind, tfinderptr> &instances()
 {
-    static std::map<tmasterfind, std::unique_ptr<tfrmfindmasterfo>> m;
+    static std::map<tmasterfind, tfinderptr> m;
     return m;
 }
 
@@ -530,9 +543,9 @@ void hookonce()
 tfrmfindmasterfo *masterfinder(tmasterfind kind)
 {
     hookonce();
-    std::unique_ptr<tfrmfindmasterfo> &p = instances()[kind];
+    tfinderptr &p = instances()[kind];
     if (!p) {
-        p = std::make_unique<tfrmfindmasterfo>(kind);
+        p.reset(new tfrmfindmasterfo(kind));
         applyrightto(p.get());
     }
     return p.get();
