@@ -117,6 +117,16 @@ void tdivisioncounter::rollbackquietly()
     }
 }
 
+namespace {
+// A draw whose own update is not what its transaction reads back: on the
+// nodes of a cluster a transaction ended by another node's write can lose
+// its statements without the client being told at once. Nothing was taken;
+// the draw is tried again as after a conflict.
+struct tdrawundone : kit::DatabaseError {
+    using kit::DatabaseError::DatabaseError;
+};
+} // namespace
+
 template <class Work>
 auto tdivisioncounter::inshorttransaction(Work work) -> decltype(work(std::declval<kit::tmysqlconnection &>()))
 {
@@ -141,6 +151,12 @@ auto tdivisioncounter::inshorttransaction(Work work) -> decltype(work(std::declv
             // draw do not meet again at the same moment
             const int base = std::min(5 * attempt * attempt, 250);
             QThread::msleep(static_cast<unsigned long>(base / 2 + QRandomGenerator::global()->bounded(base + 1)));
+        } catch (const tdrawundone &) {
+            rollbackquietly();
+            if (attempt >= attempts_)
+                throw;
+            const int base = std::min(5 * attempt * attempt, 250);
+            QThread::msleep(static_cast<unsigned long>(base / 2 + QRandomGenerator::global()->bounded(base + 1)));
         } catch (...) {
             rollbackquietly();
             throw;
@@ -148,50 +164,83 @@ auto tdivisioncounter::inshorttransaction(Work work) -> decltype(work(std::declv
     }
 }
 
+namespace {
+// The draw's statements inside its short transaction.
+tdrawnnumber drawstatement(kit::tmysqlconnection &c, const QString &division, const tdocumentkind &kind,
+                           int maxlength)
+{
+    // One statement takes the number: the counter goes up and the
+    // session's last_insert_id() holds the value it went up to, however
+    // many stations draw at once.
+    kit::SqlQuery u(QStringLiteral("sqlcounter"), &c);
+    u.setSql(QStringLiteral("update division set ") + QLatin1String(kind.countercolumn) +
+             QStringLiteral("=last_insert_id(") + QLatin1String(kind.countercolumn) +
+             QStringLiteral("+1) where id=:pid"));
+    u.setParam(QStringLiteral("pid"), division);
+    if (u.execSql() <= 0)
+        throw std::runtime_error("division " + division.toStdString() + " does not exist");
+    // The value comes with the update's own answer: a change-log row
+    // written after it would have moved last_insert_id() on.
+    tdrawnnumber drawn;
+    drawn.counter = static_cast<qint64>(u.lastInsertId());
+    QString format;
+    qint64 counter = 0;
+    if (!readcounter(c, division, kind, counter, format))
+        throw std::runtime_error("division " + division.toStdString() + " does not exist");
+    // The server still holds the draw's transaction open: on a cluster one
+    // ended by another node's write may have lost the update silently.
+    if (const MYSQL *h = c.handle(); h && !(h->server_status & SERVER_STATUS_IN_TRANS))
+        throw tdrawundone(QStringLiteral("numbering: the draw of %1 in division %2 lost its transaction")
+                              .arg(drawn.counter)
+                              .arg(division));
+    if (counter != drawn.counter)
+        throw tdrawundone(QStringLiteral("numbering: the counter %1 of division %2 reads %3 after "
+                                         "drawing %4")
+                                     .arg(QLatin1String(kind.countercolumn), division)
+                                     .arg(counter)
+                                     .arg(drawn.counter));
+    // A format without a number specifier would give every document
+    // of the kind the same number.
+    if (!format.contains(QLatin1Char('%')))
+        throw NumberFormatError(QStringLiteral("The number format \"%1\" of division %2 has no \"%\": "
+                                               "every document would get the same number")
+                                    .arg(format, division));
+    drawn.number = formatdocumentnumber(format, drawn.counter);
+    if (drawn.number.isEmpty())
+        throw NumberFormatError(QStringLiteral("The number format \"%1\" of division %2 gives an empty number")
+                                    .arg(format, division));
+    if (maxlength > 0 && drawn.number.size() > maxlength)
+        throw NumberFormatError(QStringLiteral("The number %1 of format \"%2\" is longer than %3 characters")
+                                    .arg(drawn.number, format)
+                                    .arg(maxlength));
+    return drawn;
+}
+} // namespace
+
 tdrawnnumber tdivisioncounter::draw(const QString &division, const tdocumentkind &kind, int maxlength)
 {
     checkkind(kind);
-    return inshorttransaction([&](kit::tmysqlconnection &c) {
-        // One statement takes the number: the counter goes up and the
-        // session's last_insert_id() holds the value it went up to, however
-        // many stations draw at once.
-        kit::SqlQuery u(QStringLiteral("sqlcounter"), &c);
-        u.setSql(QStringLiteral("update division set ") + QLatin1String(kind.countercolumn) +
-                 QStringLiteral("=last_insert_id(") + QLatin1String(kind.countercolumn) +
-                 QStringLiteral("+1) where id=:pid"));
-        u.setParam(QStringLiteral("pid"), division);
-        if (u.execSql() <= 0)
-            throw std::runtime_error("division " + division.toStdString() + " does not exist");
-        // The value comes with the update's own answer: a change-log row
-        // written after it would have moved last_insert_id() on.
-        tdrawnnumber drawn;
-        drawn.counter = static_cast<qint64>(u.lastInsertId());
+    // The commit went through: the counter, read again outside the draw's
+    // transaction, has reached the number (or gone past it, by later
+    // draws). Below it, a cluster undid the draw after all, and the number
+    // is not ours: drawn again.
+    auto drawonce = [&] {
+        return inshorttransaction(
+            [&](kit::tmysqlconnection &c) { return drawstatement(c, division, kind, maxlength); });
+    };
+    for (int attempt = 1;; ++attempt) {
+        const tdrawnnumber drawn = drawonce();
+        qint64 now = 0;
         QString format;
-        qint64 counter = 0;
-        if (!readcounter(c, division, kind, counter, format))
-            throw std::runtime_error("division " + division.toStdString() + " does not exist");
-        if (counter != drawn.counter)
+        if (!readcounter(connection(), division, kind, now, format) || now >= drawn.counter)
+            return drawn;
+        if (attempt >= attempts_)
             throw kit::DatabaseError(QStringLiteral("numbering: the counter %1 of division %2 reads %3 after "
-                                                    "drawing %4")
+                                                    "the draw of %4 was committed")
                                          .arg(QLatin1String(kind.countercolumn), division)
-                                         .arg(counter)
+                                         .arg(now)
                                          .arg(drawn.counter));
-        // A format without a number specifier would give every document
-        // of the kind the same number.
-        if (!format.contains(QLatin1Char('%')))
-            throw NumberFormatError(QStringLiteral("The number format \"%1\" of division %2 has no \"%\": "
-                                                   "every document would get the same number")
-                                        .arg(format, division));
-        drawn.number = formatdocumentnumber(format, drawn.counter);
-        if (drawn.number.isEmpty())
-            throw NumberFormatError(QStringLiteral("The number format \"%1\" of division %2 gives an empty number")
-                                        .arg(format, division));
-        if (maxlength > 0 && drawn.number.size() > maxlength)
-            throw NumberFormatError(QStringLiteral("The number %1 of format \"%2\" is longer than %3 characters")
-                                        .arg(drawn.number, format)
-                                        .arg(maxlength));
-        return drawn;
-    });
+    }
 }
 
 bool tdivisioncounter::giveback(const QString &division, const tdocumentkind &kind, qint64 counter)
