@@ -266,7 +266,7 @@ tsqlandparams historybalancesql(const tstockrequest &r)
     return q.statement(select, {}, {});
 }
 
-QString transtypelegend(const std::function<QString(const QString &key)> &text)
+std::vector<std::pair<int, QString>> transtypes(const std::function<QString(const QString &key)> &text)
 {
     static const std::pair<int, const char *> kinds[] = {
         {1, "str_purchase"},         {2, "str_purchasereturn"},         {3, "str_sales"},
@@ -278,9 +278,17 @@ QString transtypelegend(const std::function<QString(const QString &key)> &text)
         {19, "str_consignpurchase"}, {20, "str_consignpurchasereturn"}, {21, "str_inventoryout"},
         {99, "str_others"},
     };
-    QStringList pairs;
+    std::vector<std::pair<int, QString>> out;
     for (const auto &[code, key] : kinds)
-        pairs << QString::number(code) + QLatin1Char('=') + text(L(key));
+        out.emplace_back(code, text(L(key)));
+    return out;
+}
+
+QString transtypelegend(const std::function<QString(const QString &key)> &text)
+{
+    QStringList pairs;
+    for (const auto &[code, name] : transtypes(text))
+        pairs << QString::number(code) + QLatin1Char('=') + name;
     return pairs.join(QStringLiteral("; "));
 }
 

@@ -68,6 +68,8 @@ tsqlandparams historymovementsql(const tstockrequest &r);
 // The product's opening balance (parameter "pid"): quantity and value
 // before the first day, narrowed by places and supplier only.
 tsqlandparams historybalancesql(const tstockrequest &r);
+// The movement kinds: code and text.
+std::vector<std::pair<int, QString>> transtypes(const std::function<QString(const QString &key)> &text);
 // The legend of the movement kinds: "1=<text>; 2=<text>; ...; 99=<text>".
 QString transtypelegend(const std::function<QString(const QString &key)> &text);
 // The products a serial number belongs to (parameter "pid").

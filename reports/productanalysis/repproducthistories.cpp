@@ -30,12 +30,13 @@ reports::tsqlandparams transtypesql()
 {
     reports::tsqlandparams s;
     QStringList parts;
-    const QString legend = reports::transtypelegend([](const QString &key) { return getstr(key); });
     int n = 0;
-    for (const QString &pair : legend.split(QStringLiteral("; "))) {
+    // the codes are the program's numbers; only the texts (from the
+    // language files) are values, and those are bound
+    for (const auto &[code, text] : reports::transtypes([](const QString &key) { return getstr(key); })) {
         const QString name = QStringLiteral("pt%1").arg(++n);
-        parts << QStringLiteral("select %1 as id,:%2 as description").arg(pair.section(QLatin1Char('='), 0, 0), name);
-        s.params << qMakePair(name, QVariant(pair.section(QLatin1Char('='), 1)));
+        parts << QStringLiteral("select %1 as id,:%2 as description").arg(code).arg(name);
+        s.params << qMakePair(name, QVariant(text));
     }
     s.sql = parts.join(QStringLiteral(" union all "));
     return s;
