@@ -2,6 +2,7 @@
 
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/statdata.h"
 #include "pos/engine/posmode.h"
 
 #include <QDateTime>
@@ -67,6 +68,63 @@ std::optional<double> barcodequantity(const tbarcode &b, double unitprice)
         if (const auto p = barcodenumber(b.price))
             return *p / unitprice;
     return std::nullopt;
+}
+
+namespace {
+const char *const switches[] = {"wconvert", "wsninput", "wauto1", "wautosave"};
+QString switchsection(int i) { return QStringLiteral("frmproductposfo.") + QLatin1String(switches[i]); }
+} // namespace
+
+bool tidboxoptions::get(tswitch which) const
+{
+    switch (which) {
+    case convertswitch:
+        return convert;
+    case sninputswitch:
+        return sninput;
+    case auto1switch:
+        return auto1;
+    case autosaveswitch:
+        return autosave;
+    }
+    return false;
+}
+
+void tidboxoptions::set(tswitch which, bool on)
+{
+    switch (which) {
+    case convertswitch:
+        convert = on;
+        if (on)
+            sninput = auto1 = false;
+        break;
+    case sninputswitch:
+        sninput = on;
+        if (on && convert)
+            convert = false;
+        break;
+    case auto1switch:
+        auto1 = on;
+        break;
+    case autosaveswitch:
+        autosave = on;
+        break;
+    }
+}
+
+void tidboxoptions::read(const kit::StatData &data)
+{
+    // as the file holds them: the switches were kept compatible when set
+    bool *const members[] = {&convert, &sninput, &auto1, &autosave};
+    for (int i = 0; i < 4; ++i)
+        *members[i] = data.section(switchsection(i)).readBool(QStringLiteral("value"), *members[i]);
+}
+
+void tidboxoptions::write(kit::StatData &data) const
+{
+    const bool members[] = {convert, sninput, auto1, autosave};
+    for (int i = 0; i < 4; ++i)
+        data.addSection(switchsection(i)).writeBool(QStringLiteral("value"), members[i]);
 }
 
 tposidbox::tposidbox(tsalesposmodule &module, tidboxhost host) : m_(module), host_(std::move(host)) {}
@@ -394,6 +452,53 @@ void tposidbox::enter()
     default:
         item(t);
         return;
+    }
+}
+
+void tposidbox::enterdialog()
+{
+    QString code = text;
+    if (code.isEmpty() || !transform(code))
+        return;
+    kit::SqlQuery *d = m_.sqlsalesdetail;
+    if (!d->active())
+        return;
+    // a posted line is not written over: a new one takes the product
+    if (!lineopen())
+        m_.newline();
+    const QString typed = code;
+    if (m_.enterproduct(code) != tentry::ok) {
+        say(QStringLiteral("str_productnotfound"), typed);
+        return;
+    }
+    text.clear();
+    if (options.convert && (!weight_.isEmpty() || !price_.isEmpty())) {
+        applydecoded();
+        focus(tposfocus::qty);
+        return;
+    }
+    if (options.sninput && !serial_.isEmpty()) {
+        const QString sn = std::exchange(serial_, QString());
+        if (m_.entersn(sn) == tentry::ok)
+            m_.serialentered();
+        else
+            say(m_.message());
+        applyqty(1);
+        return;
+    }
+    if (!options.auto1) {
+        applyqty(0);
+        focus(tposfocus::qty);
+        return;
+    }
+    qty1 = number(d, "salesqty");
+    if (qty1 <= 0)
+        return;
+    if (haslots(m_.sqlSerialNumber)) {
+        focus(tposfocus::serial);
+    } else if (options.autosave && leaveline()) {
+        nextline();
+        focus(tposfocus::id);
     }
 }
 

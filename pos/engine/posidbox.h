@@ -31,12 +31,29 @@ std::optional<double> barcodenumber(const QString &digits);
 // divided by the line's unit price (when that is above 0); none otherwise.
 std::optional<double> barcodequantity(const tbarcode &b, double unitprice);
 
-// The item-entry options of the product input dialog.
+namespace kit {
+class StatData;
+}
+
+// The item-entry options of the product input dialog; the four switches are
+// kept in its state file "./config/frmproductpos.sta" (section
+// "frmproductposfo." + the check box, key "value"), the mask is the
+// point-of-sale options'.
 struct tidboxoptions {
     bool convert = false; // decode scanned codes with the mask
     bool sninput = false; // scanned codes are serial numbers
     bool auto1 = true;    // a new line gets quantity 1 and is posted at once
+    bool autosave = true; // the dialog saves a line and starts the next by itself
     QString mask = QStringLiteral("DDIIIIISPPPPC");
+
+    void read(const kit::StatData &data);
+    void write(kit::StatData &data) const;
+    // A switch changed by the cashier; the others follow: the decoder on
+    // turns serial input and quantity 1 off, serial input on turns the
+    // decoder off.
+    enum tswitch { convertswitch, sninputswitch, auto1switch, autosaveswitch };
+    void set(tswitch which, bool on);
+    bool get(tswitch which) const;
 };
 
 // Where the box sends the cashier next.
@@ -78,6 +95,10 @@ public:
 
     // Enter in the box on `text`.
     void enter();
+    // The product input dialog's entry of `text` into the current line (it
+    // never looks for an earlier line of the product; with `autosave` a
+    // line complete without serials is saved and the next one started).
+    void enterdialog();
     // Enter in the quantity box with `qty1` as typed.
     void enterqty();
     // A serial number entered in the panel's serial box and Enter pressed.

@@ -3,6 +3,7 @@
 // items, the command prefixes, the customer command, the stock a line may
 // take, serial numbers, and what bad input leaves.
 #include "pos/engine/posidbox.h"
+#include "kit/statdata.h"
 #include "posfixture.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,46 @@ TEST(PosBarcode, TheQuantityIsTheWeightOrThePriceOverTheUnitPrice)
         if (q && c.has) {
             EXPECT_DOUBLE_EQ(*q, c.qty);
         }
+    }
+}
+
+TEST(PosItemOptions, TheSwitchesStayCompatibleAndAreKeptInTheStateFile)
+{
+    using o = tidboxoptions;
+    struct tcase {
+        const char *what;
+        std::vector<std::pair<o::tswitch, bool>> steps;
+        bool convert, sninput, auto1, autosave;
+    };
+    const tcase cases[] = {
+        {"the defaults", {}, false, false, true, true},
+        {"the decoder on turns serial input and quantity 1 off",
+         {{o::sninputswitch, true}, {o::convertswitch, true}}, true, false, false, true},
+        {"serial input on turns the decoder off", {{o::convertswitch, true}, {o::sninputswitch, true}}, false, true,
+         false, true},
+        {"quantity 1 and saving are free", {{o::auto1switch, false}, {o::autosaveswitch, false}}, false, false,
+         false, false},
+        {"the decoder off leaves the others", {{o::convertswitch, true}, {o::convertswitch, false}}, false, false,
+         false, true},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        tidboxoptions opts;
+        for (const auto &[which, on] : c.steps)
+            opts.set(which, on);
+        kit::StatData file;
+        opts.write(file);
+        tidboxoptions back;
+        back.convert = !c.convert; // the file's values, not the defaults
+        back.read(file);
+        for (const tidboxoptions *x : {&opts, &back}) {
+            EXPECT_EQ(x->convert, c.convert);
+            EXPECT_EQ(x->sninput, c.sninput);
+            EXPECT_EQ(x->auto1, c.auto1);
+            EXPECT_EQ(x->autosave, c.autosave);
+        }
+        EXPECT_EQ(file.section(QStringLiteral("frmproductposfo.wconvert")).readBool(QStringLiteral("value"), !c.convert),
+                  c.convert);
     }
 }
 
@@ -459,6 +500,29 @@ TEST_F(PosIdBox, SerialsByInputModeAndAnEditedLineKeepsItsOwn)
     ASSERT_EQ(module->enterproduct(code), tentry::ok);
     EXPECT_EQ(module->entersn(QStringLiteral("IMEI-2")), tentry::refused);
     EXPECT_EQ(ps(module->message()), "str_duplicatesn");
+}
+
+TEST_F(PosIdBox, TheProductDialogFillsTheCurrentLineAndSavesByItself)
+{
+    start();
+    // quantity 1 and saving on: each code one line, a product again a second
+    for (const char *code : {"P1", "P2", "P1"}) {
+        box->text = QString::fromLatin1(code);
+        box->enterdialog();
+    }
+    EXPECT_EQ(lines(), (std::vector<std::string>{"P1:1", "P2:1", "P1:1"}));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(focused, tposfocus::id);
+    // without saving the line waits in the dialog
+    box->options.autosave = false;
+    box->text = QStringLiteral("AB1");
+    box->enterdialog();
+    EXPECT_EQ(lines().size(), 3u);
+    EXPECT_TRUE(module->sqlsalesdetail->editing());
+    EXPECT_EQ(ps(module->sqlsalesdetail->fieldByName(QStringLiteral("productid"))->asString()), "AB1");
+    box->qty1 = 24;
+    box->enterqty();
+    EXPECT_EQ(lines().back(), "AB1:24");
 }
 
 } // namespace
