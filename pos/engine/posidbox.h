@@ -101,6 +101,9 @@ public:
     void enterdialog();
     // Enter in the quantity box with `qty1` as typed.
     void enterqty();
+    // `qty1` typed into the current line (repriced, cut to the stock), the
+    // line not posted.
+    void typeqty() { applyqty(qty1); }
     // A serial number entered in the panel's serial box and Enter pressed.
     void enterserial(const QString &sn);
     // The box's finder button (also the "." command): the product finder,
