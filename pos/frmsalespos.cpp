@@ -551,10 +551,9 @@ void tfrmsalesposfo::documentstarted()
     hidecolumns();
     tqvpoledisplay1->setindexvalue(0);
     tqvpoledisplay1->refreshdisplay();
-    // the sale starts with its first line, waiting for an item
+    // the first line is appended by the first item
     idbox_->reset();
     frmproductposfo->box().reset();
-    module_->newline();
     wqty1->clear();
     wname->clear();
     wsn1->clear();
