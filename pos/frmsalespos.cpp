@@ -20,6 +20,8 @@
 #include "pos/frmfindsalesid2.h"
 #include "pos/frmoptionspos.h"
 #include "pos/frmproductpos.h"
+#include "pos/frmotherspos.h"
+#include "pos/frmposrows.h"
 #include "dataentry/frmfindmaster.h"
 #include "app/texthelpers.h"
 #include "reporting/engine/kelvodatasource.h"
@@ -160,6 +162,22 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
         frmproductposfo->mask = [this] { return frmoptionsposfo->options().barcodefrm; };
         frmproductposfo->changed = [this] { showitem(*idbox_, nullptr, nullptr); };
     }
+
+    frmothersposfo = new tfrmothersposfo(*module_, this);
+    frmothersposfo->hide();
+    frmothersposfo->cancelsale = [this] { cancelrecord(); };
+    frmothersposfo->message = [](const QString &text) { showmessagesound(text, {}, 1); };
+    frmothersposfo->changed = [this] { showheader(); };
+    frmothersposfo->divisionchosen = [this](const QString &division) {
+        if (state() == tposstate::newsale)
+            module_->sqlsales->fieldByName(QStringLiteral("division"))->enterText(division);
+    };
+    frmexpensesposfo = new tfrmexpensesposfo(*module_, this);
+    frmexpensesposfo->hide();
+    frmtaxposfo = new tfrmtaxposfo(*module_, this);
+    frmtaxposfo->hide();
+    for (auto *changed : {&frmexpensesposfo->changed, &frmtaxposfo->changed})
+        *changed = [this] { wsalesnet->setText(shown(module_->totals().salesnet)); };
 
     build();
     bindcommands();
@@ -335,6 +353,7 @@ void tfrmsalesposfo::bindcommands()
         {"actfind", [this] { findtransid(); }},
         {"actoptions", [this] { showoptions(); }},
         {"actproduct", [this] { showinpproduct(); }},
+        {"actother", [this] { showothers(); }},
         {"actclose", [this] { tdockform::closeform(); }},
     };
     for (const auto &[name, run] : commands) {
@@ -365,6 +384,8 @@ void tfrmsalesposfo::bindcommands()
     mnuadditional->setObjectName(QStringLiteral("mnuadditional"));
     mnusalesexpenses = entry(mnuadditional, "mnusalesexpenses", nullptr);
     mnuothertax = entry(mnuadditional, "mnuothertax", nullptr);
+    connect(mnusalesexpenses, &QAction::triggered, this, [this] { showsub(frmexpensesposfo); });
+    connect(mnuothertax, &QAction::triggered, this, [this] { showsub(frmtaxposfo); });
     mnupayment = entry(wmenu, "payment", "actpayment");
     mnuoptions = wmenu->addAction(QString());
     mnuoptions->setObjectName(QStringLiteral("options"));
@@ -968,6 +989,32 @@ void tfrmsalesposfo::snentered()
                       ? module_->sqlsalesdetail->fieldByName(QStringLiteral("snproduct"))->asString()
                       : QString());
     showitem(*idbox_, wid, wqty1);
+}
+
+void tfrmsalesposfo::showothers()
+{
+    frmothersposfo->showbalances();
+    frmothersposfo->exec();
+    showheader();
+    wid->setFocus();
+}
+
+void tfrmsalesposfo::showsub(QDialog *dialog)
+{
+    // the grids are read-only while no sale is entered
+    const tposstate s = state();
+    const bool entering = s == tposstate::newsale || s == tposstate::editing;
+    if (dialog == frmtaxposfo) {
+        module_->rebuildextrataxdata();
+        frmtaxposfo->wgridtax->setEditable(entering);
+        frmtaxposfo->showtotals();
+    } else {
+        frmexpensesposfo->wgridexpenses->setEditable(entering);
+        frmexpensesposfo->showtotals();
+    }
+    dialog->exec();
+    wsalesnet->setText(shown(module_->totals().salesnet));
+    wid->setFocus();
 }
 
 void tfrmsalesposfo::showinpproduct()

@@ -22,6 +22,10 @@ class QPushButton;
 class tfrmfindsalesid2fo;
 class tfrmoptionsposfo;
 class tfrmproductposfo;
+class tfrmothersposfo;
+class tfrmtaxposfo;
+class tfrmexpensesposfo;
+class QDialog;
 class tqvpoledisplay;
 namespace kelvo {
 class TKelvo;
@@ -61,6 +65,10 @@ public:
     void printdaysummary(bool direct);
     // The product input dialog, shown modally (F8); then the ID box again.
     void showinpproduct();
+    // The general-data dialog (F9), and the expenses and extra-tax dialogs
+    // of the additional menu.
+    void showothers();
+    void showsub(QDialog *dialog);
     // Enter in the ID box, the quantity box and the serial box.
     void identered();
     void qtyentered();
@@ -116,6 +124,9 @@ public:
     tfrmoptionsposfo *frmoptionsposfo = nullptr;
     tfrmfindsalesid2fo *frmfindsalesid2fo = nullptr;
     tfrmproductposfo *frmproductposfo = nullptr;
+    tfrmothersposfo *frmothersposfo = nullptr;
+    tfrmtaxposfo *frmtaxposfo = nullptr;
+    tfrmexpensesposfo *frmexpensesposfo = nullptr;
     // The report of the day summary (template "report/salespayment").
     kit::SqlQuery *sqlsalespayment = nullptr;
     kit::SqlQuery *sqlshipments = nullptr;
