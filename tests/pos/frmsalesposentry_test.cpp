@@ -8,6 +8,8 @@
 #include "kit/statdata.h"
 #include "pos/engine/poledisplay.h"
 #include "pos/frmoptionspos.h"
+#include "pos/frmotherspos.h"
+#include "kit/widgets/dbeditors.h"
 #include "pos/frmproductpos.h"
 #include "pos/frmsalespos.h"
 #include "support/appfixture.h"
@@ -156,6 +158,53 @@ TEST_F(FrmSalesPosEntry, TheProductDialogsSwitchesAreKeptInItsStateFile)
     w = std::make_unique<tfrmsalesposfo>();
     EXPECT_TRUE(w->frmproductposfo->wconvert->isChecked());
     EXPECT_FALSE(w->frmproductposfo->wauto1->isChecked());
+}
+
+TEST_F(FrmSalesPosEntry, TheGeneralDataTakesTheCustomerEvenHidden)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into customer (id,name,address,isactive,creditlimit,creditlimittype,taxable,termofpayment,"
+               "pricelevel,activeuntil) values ('OLD','Gone','',1,0,0,1,'',1,now()),"
+               "('TAX','Taxed','Jl. Satu',1,0,0,1,'2/10 N/30',1,null),('NOTAX','Free','',1,0,0,0,'',1,null)");
+    raw().exec("set foreign_key_checks=1");
+    w = std::make_unique<tfrmsalesposfo>();
+    w->newrecord();
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    tfrmothersposfo &g = *w->frmothersposfo;
+    kit::Field *customer = w->module().sqlsales->fieldByName(QStringLiteral("customerid"));
+    struct tcase {
+        const char *id;
+        bool shown;        // the dialog came up for another customer
+        const char *kept;  // the customer the sale holds after
+        bool taxprint, taxable;
+        const char *duedays;
+    };
+    const tcase cases[] = {
+        {"OLD", true, "", false, true, "0"},
+        {"TAX", false, "TAX", true, true, "30"},
+        {"NOTAX", false, "NOTAX", false, false, "0"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.id);
+        g.hide();
+        messages.clear();
+        customer->enterText(QString::fromLatin1(c.id));
+        QApplication::processEvents();
+        EXPECT_EQ(g.isVisible(), c.shown);
+        EXPECT_EQ(!messages.isEmpty(), c.shown);
+        EXPECT_EQ(s(customer->asString()), c.kept);
+        if (*c.kept) {
+            EXPECT_EQ(s(w->module().sqlsales->fieldByName(QStringLiteral("billto"))->asString()), c.kept);
+            EXPECT_EQ(w->module().sqlsales->fieldByName(QStringLiteral("taxprint"))->asInteger() != 0, c.taxprint);
+            EXPECT_EQ(g.wtaxprint->isEnabled(), c.taxable);
+            EXPECT_EQ(s(w->module().sqlsales->fieldByName(QStringLiteral("duedays"))->asString()), c.duedays);
+            EXPECT_EQ(s(g.wcustomername->text()), c.id == std::string("TAX") ? "Taxed" : "Free");
+        }
+    }
+    // the tax invoice ticked: its next number is proposed
+    w->module().sqlsales->fieldByName(QStringLiteral("taxprint"))->enterValue(1);
+    EXPECT_FALSE(w->module().sqlsales->fieldByName(QStringLiteral("taxprintid"))->asString().isEmpty());
+    g.hide();
 }
 
 } // namespace
