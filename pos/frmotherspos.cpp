@@ -9,7 +9,9 @@
 #include "pos/engine/posmode.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,21 +25,29 @@ tfrmothersposfo::tfrmothersposfo(tsalesposmodule &module, QWidget *parent) : QDi
 {
     setObjectName(QStringLiteral("frmothersposfo"));
     setModal(true);
+    // the orders on top, then the customer, bill-to, salesman and general
+    // groups, two columns of them
     auto *g = new QGridLayout(this);
-    int row = 0, col = 0;
+    QFormLayout *form = nullptr;
+    int groups = 0;
+    auto group = [&](const char *name, const char *key) {
+        auto *box = new QGroupBox(this);
+        box->setObjectName(L(name));
+        box->setProperty("textkey", L(key));
+        groups_[ngroups_++] = box;
+        form = new QFormLayout(box);
+        g->addWidget(box, groups / 2, groups % 2);
+        ++groups;
+    };
     auto place = [&](QWidget *w, const char *key) {
         auto *l = new QLabel(this);
         l->setObjectName(QStringLiteral("lbl") + w->objectName());
         l->setProperty("textkey", L(key));
         labels_[nlabels_++] = l;
-        g->addWidget(l, row, col * 2);
-        g->addWidget(w, row, col * 2 + 1);
-        if (++col == 2) {
-            col = 0;
-            ++row;
-        }
+        form->addRow(l, w);
         return l;
     };
+    group("worderframe", "");
     auto bound = [this](kit::DataSet *ds, const char *name, const char *field, bool readonly) {
         auto *e = new kit::DbLineEdit(this);
         e->setObjectName(L(name));
@@ -69,6 +79,7 @@ tfrmothersposfo::tfrmothersposfo(tsalesposmodule &module, QWidget *parent) : QDi
     place(worderid, "lbl_salesorder");
     wdoid = bound(sale, "wdoid", "deliveryorderid", true);
     place(wdoid, "lbl_deliveryorderid");
+    group("wcustomer", "str_customer");
     wcustomerid = bound(sale, "wcustomerid", "customerid", false);
     place(wcustomerid, "lbl_id");
     wcustomername = bound(module.sqlcustomer, "wcustomername", "name", true);
@@ -91,18 +102,21 @@ tfrmothersposfo::tfrmothersposfo(tsalesposmodule &module, QWidget *parent) : QDi
     place(wamtpointbefore, "lbl_pointbalance");
     wamtallpoint = shown("wamtallpoint");
     place(wamtallpoint, "lbl_totalpoint");
+    group("wbilltoframe", "lbl_billto");
     wbillto = bound(sale, "wbillto", "billto", false);
-    place(wbillto, "lbl_billto");
+    place(wbillto, "lbl_id");
     wbilltoname = bound(module.sqlBillTo, "wbilltoname", "name", true);
     place(wbilltoname, "lbl_name");
     wbilltoaddress = bound(module.sqlBillTo, "wbilltoaddress", "address", true);
     place(wbilltoaddress, "lbl_address");
+    group("wsalesman", "str_salesman");
     wsalesmanid = bound(sale, "wsalesmanid", "salesmanid", false);
-    place(wsalesmanid, "str_salesman");
+    place(wsalesmanid, "lbl_id");
     wsalesmanname = bound(module.sqlsalesman, "wsalesmanname", "name", true);
     place(wsalesmanname, "lbl_name");
     wsalesmanaddress = bound(module.sqlsalesman, "wsalesmanaddress", "address", true);
     place(wsalesmanaddress, "lbl_address");
+    group("wgeneral", "str_general");
     wshipto = bound(sale, "wshipto", "shipto", false);
     place(wshipto, "lbl_shipto");
     wmemonew = bound(sale, "wmemonew", "memo", false);
@@ -115,7 +129,7 @@ tfrmothersposfo::tfrmothersposfo(tsalesposmodule &module, QWidget *parent) : QDi
     place(wcurbalance, "lbl_currentbalance");
     btncancel = new QPushButton(this);
     btncancel->setObjectName(QStringLiteral("btncancel"));
-    g->addWidget(btncancel, row + 1, 3);
+    g->addWidget(btncancel, (groups + 1) / 2, 1, Qt::AlignRight);
     connect(btncancel, &QPushButton::clicked, this, &QDialog::hide);
 
     connect(wdivision, &QComboBox::currentIndexChanged, this, [this] {
@@ -178,6 +192,11 @@ void tfrmothersposfo::bindsteps(kit::DataSet &sale)
 void tfrmothersposfo::updatelang()
 {
     setWindowTitle(getcaption(QStringLiteral("cap_generaldata")));
+    for (int i = 0; i < ngroups_; ++i) {
+        const QString key = groups_[i]->property("textkey").toString();
+        groups_[i]->setTitle(key.isEmpty() ? QString()
+                                           : key.startsWith(QLatin1String("str_")) ? getstr(key) : getlabel(key));
+    }
     for (int i = 0; i < nlabels_; ++i) {
         const QString key = labels_[i]->property("textkey").toString();
         labels_[i]->setText(key.startsWith(QLatin1String("str_")) ? getstr(key) : getlabel(key));

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,4 +61,6 @@ private:
     tsalesposmodule &module_;
     QLabel *labels_[24] = {};
     int nlabels_ = 0;
+    QGroupBox *groups_[5] = {};
+    int ngroups_ = 0;
 };

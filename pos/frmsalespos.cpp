@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -264,6 +265,19 @@ void tfrmsalesposfo::build()
     ig->setColumnStretch(0, 2);
     ig->setColumnStretch(2, 3);
     connect(wid, &QLineEdit::returnPressed, this, &tfrmsalesposfo::identered);
+    // the box's finder button: products, or customers after "/"
+    QAction *finder = wid->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                     QLineEdit::TrailingPosition);
+    finder->setObjectName(QStringLiteral("wid_onexecute"));
+    connect(finder, &QAction::triggered, this, [this] {
+        if (wid->isReadOnly())
+            return;
+        idbox_->text = wid->text().trimmed();
+        if (idbox_->find()) {
+            wid->setText(idbox_->text);
+            wid->setFocus();
+        }
+    });
     connect(wqty1, &QLineEdit::returnPressed, this, &tfrmsalesposfo::qtyentered);
     connect(wsn1, &QLineEdit::returnPressed, this, &tfrmsalesposfo::snentered);
 
@@ -519,9 +533,18 @@ void tfrmsalesposfo::updatebuttons()
 void tfrmsalesposfo::makereadonly(bool readonly)
 {
     tdocframefo::makereadonly(readonly);
-    for (QLineEdit *e : {wid, wqty1})
+    for (QLineEdit *e : {wid, wqty1, wsn1})
         if (e)
             e->setReadOnly(readonly);
+    // the general data's codes, tax invoice, orders and shipping follow the sale
+    if (frmothersposfo)
+        for (QLineEdit *e : std::initializer_list<QLineEdit *>{
+                 frmothersposfo->wcustomerid, frmothersposfo->wbillto, frmothersposfo->wsalesmanid,
+                 frmothersposfo->wtaxprintid, frmothersposfo->wshipto, frmothersposfo->wmemonew,
+                 frmothersposfo->wmemoedit})
+            e->setReadOnly(readonly);
+    if (frmothersposfo)
+        frmothersposfo->wtaxprint->setEnabled(!readonly);
     if (!wgrid)
         return;
     // Without grid input the line cells stay read-only in every state:
@@ -993,6 +1016,8 @@ void tfrmsalesposfo::snentered()
 
 void tfrmsalesposfo::showothers()
 {
+    // a new sale has no memo of a change yet
+    frmothersposfo->wmemoedit->setVisible(state() != tposstate::newsale);
     frmothersposfo->showbalances();
     frmothersposfo->exec();
     showheader();

@@ -87,6 +87,7 @@ TEST_F(FrmSalesPosEntry, ItemsRungUpByKeysReachTheLinesTheTotalAndThePoleDisplay
     w->tqvpoledisplay1->setsample([&pole](const QString &out) { pole = out; });
     QApplication::processEvents();
     w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())); // the keys go where a cashier's would
     w->wid->setFocus();
     QTest::keyClick(w->wid, Qt::Key_F1);
     QApplication::processEvents();
@@ -204,7 +205,14 @@ TEST_F(FrmSalesPosEntry, TheGeneralDataTakesTheCustomerEvenHidden)
     // the tax invoice ticked: its next number is proposed
     w->module().sqlsales->fieldByName(QStringLiteral("taxprint"))->enterValue(1);
     EXPECT_FALSE(w->module().sqlsales->fieldByName(QStringLiteral("taxprintid"))->asString().isEmpty());
+    g.show();
+    QApplication::processEvents();
+    ztest::screenshot(&g, QStringLiteral("pos-generaldata"));
     g.hide();
+    w->frmproductposfo->show();
+    QApplication::processEvents();
+    ztest::screenshot(w->frmproductposfo, QStringLiteral("pos-productinput"));
+    w->frmproductposfo->hide();
 }
 
 } // namespace
