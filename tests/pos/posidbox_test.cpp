@@ -127,7 +127,8 @@ protected:
                    "('PK','','Gift pack','PCS','PCS',1,2,9000,100,0,0,''),"
                    "('K1','','Cup','PCS','PCS',1,0,1000,100,0,0,''),"
                    "('K2','','Saucer','PCS','PCS',1,0,1000,100,0,0,''),"
-                   "('SN','','Phone','PCS','PCS',1,0,90000,50000,0,0,'')");
+                   "('SN','','Phone','PCS','PCS',1,0,90000,50000,0,0,''),"
+                   "('OLDSN','','Old stock','PCS','PCS',1,0,9000,5000,0,0,'')");
         raw().exec("insert into productpackage (packageid,productid,qty) values ('PK','K1',1),('PK','K2',2)");
         auto stock = [this](const char *product, const char *sn, double qty, const char *expiry) {
             raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
@@ -143,6 +144,7 @@ protected:
         stock("K2", "", 6, "null");
         stock("SN", "IMEI-1", 1, "curdate()+interval 30 day");
         stock("SN", "IMEI-2", 1, "curdate()+interval 30 day");
+        stock("OLDSN", "EXP-1", 1, "curdate()-interval 1 day");
         raw().exec("set foreign_key_checks=1");
     }
 
@@ -523,6 +525,54 @@ TEST_F(PosIdBox, TheProductDialogFillsTheCurrentLineAndSavesByItself)
     box->qty1 = 24;
     box->enterqty();
     EXPECT_EQ(lines().back(), "AB1:24");
+}
+
+TEST_F(PosIdBox, OneLinePerSerialNumberUntilTheCashierStops)
+{
+    configure = [](tsalescontext &c) { c.usesnproduct = true; };
+    for (bool more : {true, false}) {
+        SCOPED_TRACE(more ? "another serial: Yes" : "No");
+        start();
+        scan("SN");
+        EXPECT_EQ(focused, tposfocus::serial); // lots in stock: the serial first
+        EXPECT_TRUE(lines().empty());
+        asked.clear();
+        answer = more;
+        box->enterserial(QStringLiteral("IMEI-1"));
+        EXPECT_EQ(asked, (std::vector<std::string>{"str_addothersn"}));
+        if (more) {
+            // the next lot on a line of the same product, its serial offered
+            EXPECT_EQ(ps(module->sqlsalesdetail->fieldByName(QStringLiteral("productid"))->asString()), "SN");
+            EXPECT_EQ(ps(module->sqlsalesdetail->fieldByName(QStringLiteral("snproduct"))->asString()), "IMEI-2");
+            box->enterserial(QStringLiteral("IMEI-2"));
+            EXPECT_EQ(lines(), (std::vector<std::string>{"SN:1", "SN:1"}));
+            EXPECT_EQ(focused, tposfocus::id);
+            // "*1" and a serial: to its line for a new quantity
+            scan("*1");
+            scan("imei-2");
+            EXPECT_EQ(focused, tposfocus::qty);
+            EXPECT_EQ(ps(module->sqlsalesdetail->fieldByName(QStringLiteral("snproduct"))->asString()), "IMEI-2");
+        } else {
+            // the lines posted so far, no empty one
+            EXPECT_EQ(lines(), (std::vector<std::string>{"SN:1"}));
+            EXPECT_FALSE(module->sqlsalesdetail->editing());
+            EXPECT_EQ(focused, tposfocus::id);
+        }
+    }
+}
+
+TEST_F(PosIdBox, AnExpiredLotIsTakenOnlyWhenTheCashierSaysSo)
+{
+    configure = [](tsalescontext &c) {
+        c.usesnproduct = true;
+        c.ask = [](const QString &key) { return key != QLatin1String("str_warningexpired"); };
+    };
+    start();
+    scan("OLDSN");
+    ASSERT_EQ(focused, tposfocus::serial);
+    box->enterserial(QStringLiteral("EXP-1"));
+    EXPECT_TRUE(module->sqlsalesdetail->fieldByName(QStringLiteral("snproduct"))->asString().isEmpty());
+    EXPECT_TRUE(lines().empty());
 }
 
 } // namespace
