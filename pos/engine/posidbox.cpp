@@ -311,6 +311,7 @@ void tposidbox::item(QString code)
                 m_.enterproduct(code);
                 applyqty(before);
                 qty1 = before;
+                applydecoded(); // a scale code's weight is this line's new quantity
                 m_.showsnlist();
                 focus(tposfocus::qty);
                 return;

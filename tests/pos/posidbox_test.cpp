@@ -415,6 +415,14 @@ TEST_F(PosIdBox, ScaleBarcodesGiveTheLineItsWeightOrItsPriceShare)
     box->enterqty();
     EXPECT_EQ(lines(), (std::vector<std::string>{"12345:1250", "54321:2"}));
 
+    // the same product weighed again, Yes: its line takes the new weight
+    box->options.mask = QStringLiteral("DDIIIIIWWWWWC");
+    answer = true;
+    scan("2112345020007");
+    EXPECT_DOUBLE_EQ(box->qty1, 2000);
+    box->enterqty();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"12345:2000", "54321:2"}));
+
     // a code of another length: refused, nothing added
     said.clear();
     scan("215432105000");
