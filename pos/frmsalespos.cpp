@@ -17,6 +17,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "pos/engine/findsale.h"
 #include "pos/engine/poledisplay.h"
+#include "pos/engine/postotals.h"
 #include "pos/frmfindsalesid2.h"
 #include "pos/frmoptionspos.h"
 #include "pos/frmproductpos.h"
@@ -940,7 +941,16 @@ void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
                          : QString());
     wname->setText(line ? d->fieldByName(QStringLiteral("productname"))->asString() : QString());
     module_->getsummary();
-    wsalesnet->setText(shown(module_->totals().salesnet));
+    const tsalestotals &t = module_->totals();
+    wsalesnet->setText(shown(t.salesnet));
+    // with a payment shown, the change follows the total
+    if (!wpayment->text().trimmed().isEmpty()) {
+        try {
+            wsurplus->setText(shown(poschange(strtofloatsafe(wpayment->text()), t.salesnet, t.cashdisc,
+                                              t.paymentcharge)));
+        } catch (const std::exception &) {
+        }
+    }
     poleline();
 }
 
