@@ -17,8 +17,14 @@
 #include "kit/widgets/dbgrid.h"
 #include "pos/engine/findsale.h"
 #include "pos/engine/poledisplay.h"
+#include "pos/engine/postotals.h"
 #include "pos/frmfindsalesid2.h"
 #include "pos/frmoptionspos.h"
+#include "pos/frmproductpos.h"
+#include "pos/frmotherspos.h"
+#include "pos/frmposrows.h"
+#include "dataentry/frmfindmaster.h"
+#include "app/texthelpers.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/engine/universalprinter.h"
@@ -34,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -149,6 +156,30 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
             f->ondataentered = [this](kit::Field &fl) { divisionentered(fl.asString()); };
     };
     defaultdivision_ = frmoptionsposfo->options().division;
+    idbox_ = std::make_unique<tposidbox>(*module_, idboxhost());
+    {
+        tidboxhost host = idboxhost();
+        frmproductposfo = new tfrmproductposfo(*module_, host, this);
+        frmproductposfo->hide();
+        frmproductposfo->mask = [this] { return frmoptionsposfo->options().barcodefrm; };
+        frmproductposfo->changed = [this] { showitem(*idbox_, nullptr, nullptr); };
+    }
+
+    frmothersposfo = new tfrmothersposfo(*module_, this);
+    frmothersposfo->hide();
+    frmothersposfo->cancelsale = [this] { cancelrecord(); };
+    frmothersposfo->message = [](const QString &text) { showmessagesound(text, {}, 1); };
+    frmothersposfo->changed = [this] { showheader(); };
+    frmothersposfo->divisionchosen = [this](const QString &division) {
+        if (state() == tposstate::newsale)
+            module_->sqlsales->fieldByName(QStringLiteral("division"))->enterText(division);
+    };
+    frmexpensesposfo = new tfrmexpensesposfo(*module_, this);
+    frmexpensesposfo->hide();
+    frmtaxposfo = new tfrmtaxposfo(*module_, this);
+    frmtaxposfo->hide();
+    for (auto *changed : {&frmexpensesposfo->changed, &frmtaxposfo->changed})
+        *changed = [this] { wsalesnet->setText(shown(module_->totals().salesnet)); };
 
     build();
     bindcommands();
@@ -219,6 +250,8 @@ void tfrmsalesposfo::build()
     wid->setFont(big);
     wqty1 = new QLineEdit(item);
     wqty1->setObjectName(QStringLiteral("wqty1"));
+    wsn1 = new QLineEdit(item);
+    wsn1->setObjectName(QStringLiteral("wsn1"));
     wname = new QLineEdit(item);
     wname->setObjectName(QStringLiteral("wname"));
     wname->setReadOnly(true);
@@ -228,8 +261,26 @@ void tfrmsalesposfo::build()
     ig->addWidget(textlabel(item, "lblqty", "lbl_quantity"), 0, 1);
     ig->addWidget(wqty1, 1, 1);
     ig->addWidget(wname, 1, 2);
+    ig->addWidget(textlabel(item, "lblsn", "lbl_serialnumber"), 2, 1);
+    ig->addWidget(wsn1, 2, 2);
     ig->setColumnStretch(0, 2);
     ig->setColumnStretch(2, 3);
+    connect(wid, &QLineEdit::returnPressed, this, &tfrmsalesposfo::identered);
+    // the box's finder button: products, or customers after "/"
+    QAction *finder = wid->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                     QLineEdit::TrailingPosition);
+    finder->setObjectName(QStringLiteral("wid_onexecute"));
+    connect(finder, &QAction::triggered, this, [this] {
+        if (wid->isReadOnly())
+            return;
+        idbox_->text = wid->text().trimmed();
+        if (idbox_->find()) {
+            wid->setText(idbox_->text);
+            wid->setFocus();
+        }
+    });
+    connect(wqty1, &QLineEdit::returnPressed, this, &tfrmsalesposfo::qtyentered);
+    connect(wsn1, &QLineEdit::returnPressed, this, &tfrmsalesposfo::snentered);
 
     auto *totals = new QWidget(item);
     totals->setObjectName(QStringLiteral("tscrollbox2"));
@@ -316,6 +367,8 @@ void tfrmsalesposfo::bindcommands()
         {"actprint", [this] { printsales(); }},
         {"actfind", [this] { findtransid(); }},
         {"actoptions", [this] { showoptions(); }},
+        {"actproduct", [this] { showinpproduct(); }},
+        {"actother", [this] { showothers(); }},
         {"actclose", [this] { tdockform::closeform(); }},
     };
     for (const auto &[name, run] : commands) {
@@ -346,6 +399,8 @@ void tfrmsalesposfo::bindcommands()
     mnuadditional->setObjectName(QStringLiteral("mnuadditional"));
     mnusalesexpenses = entry(mnuadditional, "mnusalesexpenses", nullptr);
     mnuothertax = entry(mnuadditional, "mnuothertax", nullptr);
+    connect(mnusalesexpenses, &QAction::triggered, this, [this] { showsub(frmexpensesposfo); });
+    connect(mnuothertax, &QAction::triggered, this, [this] { showsub(frmtaxposfo); });
     mnupayment = entry(wmenu, "payment", "actpayment");
     mnuoptions = wmenu->addAction(QString());
     mnuoptions->setObjectName(QStringLiteral("options"));
@@ -446,6 +501,11 @@ void tfrmsalesposfo::gotoidle()
     wpayment->clear();
     wsurplus->clear();
     wid->setProperty("tag", 0);
+    if (idbox_)
+        idbox_->reset();
+    wid->clear();
+    wqty1->clear();
+    wname->clear();
     justsaved_ = false;
     hidecolumns();
     updatebuttons();
@@ -474,9 +534,18 @@ void tfrmsalesposfo::updatebuttons()
 void tfrmsalesposfo::makereadonly(bool readonly)
 {
     tdocframefo::makereadonly(readonly);
-    for (QLineEdit *e : {wid, wqty1})
+    for (QLineEdit *e : {wid, wqty1, wsn1})
         if (e)
             e->setReadOnly(readonly);
+    // the general data's codes, tax invoice, orders and shipping follow the sale
+    if (frmothersposfo)
+        for (QLineEdit *e : std::initializer_list<QLineEdit *>{
+                 frmothersposfo->wcustomerid, frmothersposfo->wbillto, frmothersposfo->wsalesmanid,
+                 frmothersposfo->wtaxprintid, frmothersposfo->wshipto, frmothersposfo->wmemonew,
+                 frmothersposfo->wmemoedit})
+            e->setReadOnly(readonly);
+    if (frmothersposfo)
+        frmothersposfo->wtaxprint->setEnabled(!readonly);
     if (!wgrid)
         return;
     // Without grid input the line cells stay read-only in every state:
@@ -527,6 +596,12 @@ void tfrmsalesposfo::documentstarted()
     hidecolumns();
     tqvpoledisplay1->setindexvalue(0);
     tqvpoledisplay1->refreshdisplay();
+    // the first line is appended by the first item
+    idbox_->reset();
+    frmproductposfo->box().reset();
+    wqty1->clear();
+    wname->clear();
+    wsn1->clear();
     wsalesnet->setText(shown(0));
     wpayment->clear();
     wsurplus->clear();
@@ -790,6 +865,202 @@ void tfrmsalesposfo::updatelang()
         loadpending[i]->setText(getlabel(QStringLiteral("lbl_loadpending%1").arg(i + 1)));
     }
     wid->setToolTip(gethint(QStringLiteral("hint_idbarcode")) + gethint(QStringLiteral("hint_idbarcode2")));
+}
+
+// The ID box and the dialogs reach the cashier through these.
+tidboxhost tfrmsalesposfo::idboxhost()
+{
+    tidboxhost h;
+    h.confirm = [](const QString &key) {
+        if (key == QLatin1String("str_confirmdelete"))
+            return confirmdelete();
+        return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_confirmation")), QMessageBox::Yes, 6);
+    };
+    h.message = [](const QString &key, const QString &before) { showmessagesound(before + getstr(key), {}, 1); };
+    h.findproduct = [](QString &text) {
+        tfrmfindmasterfo *f = frmfindproductfo();
+        return f && f->findmaster(text);
+    };
+    h.findcustomer = [](QString &text) {
+        tfrmfindmasterfo *f = frmfindcustomerfo();
+        return f && f->findmaster(text);
+    };
+    h.focus = [this](tposfocus f) { gofocus(f); };
+    h.maydeleteline = [this](const QString &product, const QString &name) {
+        // without right "053007" a supervisor approves the line's removal
+        Q_UNUSED(product);
+        Q_UNUSED(name);
+        if (userright(QStringLiteral("053007")))
+            return true;
+        if (!needright(QStringLiteral("053007"), module_->documentid()))
+            return false;
+        approvaldone(); // the approval is used at once
+        return true;
+    };
+    h.customerchanged = [this] { showheader(); };
+    h.cancelsale = [this] { cancelrecord(); };
+    return h;
+}
+
+void tfrmsalesposfo::itemoptions(tposidbox &box) const
+{
+    tidboxoptions o = frmproductposfo->options();
+    o.mask = frmoptionsposfo->options().barcodefrm;
+    box.options = o;
+}
+
+void tfrmsalesposfo::gofocus(tposfocus f)
+{
+    switch (f) {
+    case tposfocus::qty:
+        wqty1->setFocus();
+        wqty1->selectAll();
+        break;
+    case tposfocus::serial:
+        wsn1->setFocus();
+        break;
+    case tposfocus::payment:
+        wpayment->setFocus();
+        break;
+    case tposfocus::id:
+        wid->setFocus();
+        break;
+    }
+}
+
+// The panel, the totals and the pole display after an entry.
+void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
+{
+    if (id)
+        id->setText(box.text);
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    const bool line = d->active() && !(d->isEmpty() && !d->editing());
+    if (qty)
+        qty->setText(line && !d->fieldByName(QStringLiteral("productid"))->asString().isEmpty()
+                         ? floatToText(box.qty1)
+                         : QString());
+    wname->setText(line ? d->fieldByName(QStringLiteral("productname"))->asString() : QString());
+    module_->getsummary();
+    const tsalestotals &t = module_->totals();
+    wsalesnet->setText(shown(t.salesnet));
+    // with a payment shown, the change follows the total
+    if (!wpayment->text().trimmed().isEmpty()) {
+        try {
+            wsurplus->setText(shown(poschange(strtofloatsafe(wpayment->text()), t.salesnet, t.cashdisc,
+                                              t.paymentcharge)));
+        } catch (const std::exception &) {
+        }
+    }
+    poleline();
+}
+
+void tfrmsalesposfo::poleline()
+{
+    // the line in entry, else the last one posted, with the sale's total
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    if (!d->active())
+        return;
+    int row = d->currentDisplayRow();
+    const int product = d->fieldByName(QStringLiteral("productid"))->index();
+    if (row < 0 || d->displayValue(row, product).toString().isEmpty())
+        for (row = d->displayRowCount() - 1; row >= 0; --row)
+            if (!d->displayValue(row, product).toString().isEmpty())
+                break;
+    if (row < 0)
+        return;
+    auto value = [d, row](const char *field) {
+        return d->displayValue(row, d->fieldByName(QString::fromLatin1(field))->index());
+    };
+    tqvpoledisplay1->setindexvalue(2);
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("productid"), value("productid").toString());
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("productname"), value("productname").toString());
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("quantity"), floatToText(value("salesqty").toDouble()));
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("price"), shown(value("price").toDouble()));
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("subtotal"), shown(value("netamount").toDouble()));
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("total"), shown(module_->totals().salesnet));
+    tqvpoledisplay1->refreshdisplay();
+}
+
+void tfrmsalesposfo::identered()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return; // lines go into a sale being entered
+    itemoptions(*idbox_);
+    idbox_->text = wid->text().trimmed();
+    idbox_->enter();
+    showitem(*idbox_, wid, wqty1);
+}
+
+void tfrmsalesposfo::qtyentered()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return;
+    const QString typed = wqty1->text().trimmed();
+    double q = 0;
+    try {
+        q = strtofloatsafe(typed);
+    } catch (const std::exception &) {
+        showmessagesound(getstr(QStringLiteral("str_invalidnumber")), {}, 1);
+        return; // the box keeps the text
+    }
+    itemoptions(*idbox_);
+    idbox_->qty1 = q;
+    idbox_->enterqty();
+    showitem(*idbox_, wid, wqty1);
+}
+
+void tfrmsalesposfo::snentered()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return;
+    itemoptions(*idbox_);
+    idbox_->enterserial(wsn1->text().trimmed());
+    wsn1->setText(module_->sqlsalesdetail->active()
+                      ? module_->sqlsalesdetail->fieldByName(QStringLiteral("snproduct"))->asString()
+                      : QString());
+    showitem(*idbox_, wid, wqty1);
+}
+
+void tfrmsalesposfo::showothers()
+{
+    // a new sale has no memo of a change yet
+    frmothersposfo->wmemoedit->setVisible(state() != tposstate::newsale);
+    frmothersposfo->showbalances();
+    frmothersposfo->exec();
+    showheader();
+    wid->setFocus();
+}
+
+void tfrmsalesposfo::showsub(QDialog *dialog)
+{
+    // the grids are read-only while no sale is entered
+    const tposstate s = state();
+    const bool entering = s == tposstate::newsale || s == tposstate::editing;
+    if (dialog == frmtaxposfo) {
+        module_->rebuildextrataxdata();
+        frmtaxposfo->wgridtax->setEditable(entering);
+        frmtaxposfo->showtotals();
+    } else {
+        frmexpensesposfo->wgridexpenses->setEditable(entering);
+        frmexpensesposfo->showtotals();
+    }
+    dialog->exec();
+    wsalesnet->setText(shown(module_->totals().salesnet));
+    wid->setFocus();
+}
+
+void tfrmsalesposfo::showinpproduct()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return;
+    frmproductposfo->exec();
+    frmproductposfo->writestate();
+    showitem(*idbox_, wid, wqty1);
+    wid->setFocus();
 }
 
 void registerposforms()

@@ -7,6 +7,7 @@
 // (no sale), a new sale, a saved sale shown, a saved sale being edited. The
 // customer pole display shows the company, then each stage of the sale.
 #include "dataentry/docframe.h"
+#include "pos/engine/posidbox.h"
 #include "pos/engine/posmode.h"
 
 #include <functional>
@@ -20,6 +21,11 @@ class QAction;
 class QPushButton;
 class tfrmfindsalesid2fo;
 class tfrmoptionsposfo;
+class tfrmproductposfo;
+class tfrmothersposfo;
+class tfrmtaxposfo;
+class tfrmexpensesposfo;
+class QDialog;
 class tqvpoledisplay;
 namespace kelvo {
 class TKelvo;
@@ -57,6 +63,17 @@ public:
     bool openrecord(const QString &number);
     // The cashier's day summary: today's payments of the user.
     void printdaysummary(bool direct);
+    // The product input dialog, shown modally (F8); then the ID box again.
+    void showinpproduct();
+    // The general-data dialog (F9), and the expenses and extra-tax dialogs
+    // of the additional menu.
+    void showothers();
+    void showsub(QDialog *dialog);
+    // Enter in the ID box, the quantity box and the serial box.
+    void identered();
+    void qtyentered();
+    void snentered();
+    tposidbox &idbox() { return *idbox_; }
     using tdocframefo::editrecord;
     using tdocframefo::newrecord;
     using tdocframefo::recordsave;
@@ -84,6 +101,7 @@ public:
     // item panel
     QLineEdit *wid = nullptr;
     QLineEdit *wqty1 = nullptr;
+    QLineEdit *wsn1 = nullptr;
     QLineEdit *wname = nullptr;
     // totals
     QLineEdit *wsalesnet = nullptr, *wpayment = nullptr, *wsurplus = nullptr;
@@ -105,6 +123,10 @@ public:
     tqvpoledisplay *tqvpoledisplay1 = nullptr;
     tfrmoptionsposfo *frmoptionsposfo = nullptr;
     tfrmfindsalesid2fo *frmfindsalesid2fo = nullptr;
+    tfrmproductposfo *frmproductposfo = nullptr;
+    tfrmothersposfo *frmothersposfo = nullptr;
+    tfrmtaxposfo *frmtaxposfo = nullptr;
+    tfrmexpensesposfo *frmexpensesposfo = nullptr;
     // The report of the day summary (template "report/salespayment").
     kit::SqlQuery *sqlsalespayment = nullptr;
     kit::SqlQuery *sqlshipments = nullptr;
@@ -128,8 +150,14 @@ private:
     void hidecolumns();
     void divisionentered(const QString &division);
     bool typednumber();
+    tidboxhost idboxhost();
+    void itemoptions(tposidbox &box) const;
+    void showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty);
+    void gofocus(tposfocus f);
+    void poleline();
     QString shown(double value) const;
     std::unique_ptr<tsalesposmodule> module_;
+    std::unique_ptr<tposidbox> idbox_;
     kit::LookupBuffer *lbdivision_ = nullptr;
     bool justsaved_ = false;
     QString shownstatus_;

@@ -745,15 +745,18 @@ void tsalesdocmodule::showdetail()
 
 // Lines
 
-void tsalesdocmodule::collectused()
+void tsalesdocmodule::collectused(bool editing)
 {
     usedserials_.clear();
     usedproducts_.clear();
     if (!sqlsalesdetail->active())
         return;
     const kit::Bookmark here = sqlsalesdetail->bookmark();
+    // The line being typed holds what it holds: its own serial is no
+    // duplicate of itself.
+    const int own = editing ? sqlsalesdetail->currentDisplayRow() : -1;
     for (int row = 0; row < sqlsalesdetail->displayRowCount(); ++row) {
-        if (sqlsalesdetail->isInsertRow(row))
+        if (sqlsalesdetail->isInsertRow(row) || row == own)
             continue;
         const int sn = sqlsalesdetail->fieldByName(QStringLiteral("snproduct"))->index();
         const int pid = sqlsalesdetail->fieldByName(QStringLiteral("productid"))->index();
@@ -1567,6 +1570,7 @@ void tsalesdocmodule::hooklinesteps()
         if (stampededit_)
             return;
         delsummary();
+        collectused(true);
         oldproduct_ = str(&ds, "productid");
         oldqty_ = num(&ds, mode_.family->qtycolumn);
         oldbase_ = num(&ds, "grossamount") - num(&ds, "valuedisc");

@@ -594,7 +594,9 @@ private:
     const ttaxrate *findtax(int id);
     void calctax();
     void grosschanged();
-    void collectused();
+    // The serials and products of the other lines (`editing`: the current
+    // line is taken into edit and left out too).
+    void collectused(bool editing = false);
     QString defaultdepartement() const;
     // The lookups of the current line (product, the prices of its place,
     // its serials) made to describe it; reopened only when they describe

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -51,6 +52,16 @@ protected:
         };
         c.ask = [](const QString &) { return false; };
         c.defcurrency = QStringLiteral("IDR");
+        kit::SqlQuery u(QStringLiteral("u"), &r->conn);
+        u.setSql(QStringLiteral("select unit,quantity,qtyfrom,description from units order by unit"));
+        u.open();
+        for (u.first(); !u.eof(); u.next())
+            c.units.append({u.fieldByName(QStringLiteral("unit"))->asString(),
+                            u.fieldByName(QStringLiteral("quantity"))->asFloat(),
+                            u.fieldByName(QStringLiteral("qtyfrom"))->asString(),
+                            u.fieldByName(QStringLiteral("description"))->asString()});
+        if (configure)
+            configure(c);
         r->doc = std::make_unique<tsalesposmodule>(&r->conn, r->trans.get(), c);
         r->doc->setdefaults(defaults);
         r->doc->openlists();
@@ -63,6 +74,8 @@ protected:
     }
     void setright(const char *id, const QVariant &v) { rights[QString::fromLatin1(id)] = v; }
     std::map<QString, QVariant> rights;
+    // The context of the next register, before its module is made.
+    std::function<void(tsalescontext &)> configure;
 
 private:
     std::vector<std::unique_ptr<tregister>> registers_;

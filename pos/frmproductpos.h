@@ -1,0 +1,66 @@
+#pragma once
+// tfrmproductposfo: the cashier's product input dialog. It enters the
+// current line of the cashier window's sale in a larger form (product id or
+// barcode, quantity, serial number, with the line's price, discount, tax and
+// net shown from the window's line set), and its four switches are the item
+// entry options the window's ID box reads: the barcode decoder (Ctrl+B),
+// quantity 1 (Ctrl+1), saving a line by itself (Ctrl+S) and serial input
+// (Ctrl+N), kept in "./config/frmproductpos.sta".
+#include "pos/engine/posidbox.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class tsalesposmodule;
+namespace kit {
+class DbLineEdit;
+}
+
+class tfrmproductposfo : public QDialog {
+    Q_OBJECT
+public:
+    // `host` is the window's (questions, messages, finders); the dialog
+    // keeps the focus among its own boxes.
+    tfrmproductposfo(tsalesposmodule &module, tidboxhost host, QWidget *parent = nullptr);
+    ~tfrmproductposfo() override;
+
+    // The switches as the check boxes hold them (the mask is the caller's).
+    tidboxoptions options() const { return options_; }
+    void setswitch(tidboxoptions::tswitch which, bool on);
+    QString statefile() const;
+    void readstate();
+    void writestate();
+    void updatelang();
+    // The mask of the point-of-sale options, read before each entry.
+    std::function<QString()> mask;
+    // A line was entered or posted (the window refreshes its totals).
+    std::function<void()> changed;
+
+    tposidbox &box() { return *box_; }
+    void identered();
+    void qtyentered();
+    void snentered();
+
+    QLineEdit *wid = nullptr, *wqty = nullptr, *wsn1 = nullptr;
+    kit::DbLineEdit *wname = nullptr, *wunit = nullptr, *wexpdate = nullptr, *wprice = nullptr,
+                    *wpercentdisc = nullptr, *wvaluedisc = nullptr, *wtaxid = nullptr, *wbrutto2 = nullptr,
+                    *wtaxvalue = nullptr, *wnetto = nullptr;
+    QCheckBox *wconvert = nullptr, *wauto1 = nullptr, *wautosave = nullptr, *wsninput = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void showswitches();
+    void refresh();
+    void gofocus(tposfocus f);
+    tsalesposmodule &module_;
+    std::unique_ptr<tposidbox> box_;
+    tidboxoptions options_;
+    QLabel *labels_[14] = {};
+};

@@ -1,0 +1,218 @@
+// The cashier window rung up from the keyboard as a wedge scanner types:
+// three items, a scale barcode, a quantity changed with "*", a line taken
+// out with "-", with the lines, the total and the pole display's text; the
+// product input dialog's switches kept in its state file.
+#include "app/main.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/statdata.h"
+#include "pos/engine/poledisplay.h"
+#include "pos/frmoptionspos.h"
+#include "pos/frmotherspos.h"
+#include "kit/widgets/dbeditors.h"
+#include "pos/frmproductpos.h"
+#include "pos/frmsalespos.h"
+#include "support/appfixture.h"
+#include "support/screenshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class FrmSalesPosEntry : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        registerposforms();
+        setright("053018", "True");
+        setright("003002", "HO");
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into units (unit,quantity,qtyfrom,description) values ('GR',1,'','Gram')");
+        raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,"
+                   "taxtype) values ('P1','8991001','Soap','PCS','PCS',1,0,1000,600,0),"
+                   "('P2','8991002','Shampoo','PCS','PCS',1,0,2500,2000,0),"
+                   "('AB1','','Brush','PCS','PCS',1,0,3000,1000,0),"
+                   "('12345','','Cheese','GR','GR',1,0,0.2,0.1,0)");
+        for (const char *p : {"P1", "P2", "AB1", "12345"})
+            raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                                   "snproduct,invin,invout,invvalue,reference,datereference,transtype) values "
+                                   "('PUR1',now()-interval 2 day,'HO','WH','','") +
+                       p + "','',100000,0,1,'PUR1','2026010100000001',1)");
+        raw().exec("set foreign_key_checks=1");
+    }
+    void TearDown() override
+    {
+        w.reset();
+        MasterDbTest::TearDown();
+    }
+    // Keys typed into the widget that has the focus, then Return.
+    void type(const char *keys)
+    {
+        QWidget *f = QApplication::focusWidget() ? QApplication::focusWidget() : w->wid;
+        QTest::keyClicks(f, QString::fromLatin1(keys));
+        QTest::keyClick(f, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    std::vector<std::string> lines()
+    {
+        std::vector<std::string> out;
+        kit::SqlQuery *d = w->module().sqlsalesdetail;
+        const int p = d->fieldByName(QStringLiteral("productid"))->index();
+        const int q = d->fieldByName(QStringLiteral("salesqty"))->index();
+        for (int row = 0; row < d->displayRowCount(); ++row)
+            if (!d->isInsertRow(row))
+                out.push_back(s(d->displayValue(row, p).toString()) + ":" +
+                              s(QString::number(d->displayValue(row, q).toDouble())));
+        return out;
+    }
+    std::unique_ptr<tfrmsalesposfo> w;
+};
+
+TEST_F(FrmSalesPosEntry, ItemsRungUpByKeysReachTheLinesTheTotalAndThePoleDisplay)
+{
+    w = std::make_unique<tfrmsalesposfo>();
+    w->show();
+    QString pole;
+    // a USB display, its text taken here instead of the device
+    w->frmoptionsposfo->wpdtype->setCurrentIndex(2);
+    w->tqvpoledisplay1->setsample([&pole](const QString &out) { pole = out; });
+    QApplication::processEvents();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())); // the keys go where a cashier's would
+    w->wid->setFocus();
+    QTest::keyClick(w->wid, Qt::Key_F1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    ASSERT_EQ(QApplication::focusWidget(), w->wid);
+
+    for (const char *code : {"P1", "8991002", "ab1"})
+        type(code);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"P1:1", "P2:1", "AB1:1"}));
+    EXPECT_TRUE(w->wid->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w->wid);
+
+    // a scale barcode: 1250 grams; the quantity box waits for Return
+    w->frmproductposfo->setswitch(tidboxoptions::convertswitch, true);
+    w->frmoptionsposfo->wbarcodefrm->setCurrentText(QStringLiteral("DDIIIIIWWWWWC"));
+    type("2112345012507");
+    EXPECT_EQ(QApplication::focusWidget(), w->wqty1);
+    EXPECT_EQ(s(w->wqty1->text()), "1250");
+    type("");
+    EXPECT_EQ(lines().back(), "12345:1250");
+    w->frmproductposfo->setswitch(tidboxoptions::convertswitch, false);
+    w->frmproductposfo->setswitch(tidboxoptions::auto1switch, true);
+
+    // "*" and the product: its new quantity
+    type("*");
+    type("P2");
+    ASSERT_EQ(QApplication::focusWidget(), w->wqty1);
+    w->wqty1->selectAll();
+    type("3");
+    // "-" and the product: the line goes (answered Yes)
+    type("-");
+    type("P1");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"P2:3", "AB1:1", "12345:1250"}));
+    EXPECT_DOUBLE_EQ(w->module().totals().salesnet, 3 * 2500 + 3000 + 250);
+    EXPECT_FALSE(w->wsalesnet->text().isEmpty());
+    // the last line posted: 1250 grams at 0.2, 250
+    EXPECT_TRUE(pole.contains(QStringLiteral("1250")) && pole.contains(QStringLiteral("Sub Total:")) &&
+                pole.contains(QStringLiteral("250")))
+        << s(pole);
+    ztest::screenshot(w.get(), QStringLiteral("pos-entry"));
+
+    // text in the quantity box: its message, nothing posted, the text kept
+    w->frmproductposfo->setswitch(tidboxoptions::auto1switch, false);
+    type("P1");
+    messages.clear();
+    w->wqty1->selectAll();
+    type("abc");
+    EXPECT_EQ(s(w->wqty1->text()), "abc");
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(lines().size(), 3u);
+}
+
+TEST_F(FrmSalesPosEntry, TheProductDialogsSwitchesAreKeptInItsStateFile)
+{
+    {
+        w = std::make_unique<tfrmsalesposfo>();
+        EXPECT_FALSE(w->frmproductposfo->wconvert->isChecked());
+        EXPECT_TRUE(w->frmproductposfo->wauto1->isChecked());
+        // clicking the decoder on turns quantity 1 and serial input off
+        w->frmproductposfo->wsninput->click();
+        w->frmproductposfo->wconvert->click();
+        EXPECT_FALSE(w->frmproductposfo->wauto1->isChecked());
+        EXPECT_FALSE(w->frmproductposfo->wsninput->isChecked());
+        w.reset();
+    }
+    kit::StatData data;
+    data.load(appdir.filePath(QStringLiteral("config/frmproductpos.sta")));
+    EXPECT_TRUE(data.section(QStringLiteral("frmproductposfo.wconvert")).readBool(QStringLiteral("value")));
+    w = std::make_unique<tfrmsalesposfo>();
+    EXPECT_TRUE(w->frmproductposfo->wconvert->isChecked());
+    EXPECT_FALSE(w->frmproductposfo->wauto1->isChecked());
+}
+
+TEST_F(FrmSalesPosEntry, TheGeneralDataTakesTheCustomerEvenHidden)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into customer (id,name,address,isactive,creditlimit,creditlimittype,taxable,termofpayment,"
+               "pricelevel,activeuntil) values ('OLD','Gone','',1,0,0,1,'',1,now()),"
+               "('TAX','Taxed','Jl. Satu',1,0,0,1,'2/10 N/30',1,null),('NOTAX','Free','',1,0,0,0,'',1,null)");
+    raw().exec("set foreign_key_checks=1");
+    w = std::make_unique<tfrmsalesposfo>();
+    w->newrecord();
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    tfrmothersposfo &g = *w->frmothersposfo;
+    kit::Field *customer = w->module().sqlsales->fieldByName(QStringLiteral("customerid"));
+    struct tcase {
+        const char *id;
+        bool shown;        // the dialog came up for another customer
+        const char *kept;  // the customer the sale holds after
+        bool taxprint, taxable;
+        const char *duedays;
+    };
+    const tcase cases[] = {
+        {"OLD", true, "", false, true, "0"},
+        {"TAX", false, "TAX", true, true, "30"},
+        {"NOTAX", false, "NOTAX", false, false, "0"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.id);
+        g.hide();
+        messages.clear();
+        customer->enterText(QString::fromLatin1(c.id));
+        QApplication::processEvents();
+        EXPECT_EQ(g.isVisible(), c.shown);
+        EXPECT_EQ(!messages.isEmpty(), c.shown);
+        EXPECT_EQ(s(customer->asString()), c.kept);
+        if (*c.kept) {
+            EXPECT_EQ(s(w->module().sqlsales->fieldByName(QStringLiteral("billto"))->asString()), c.kept);
+            EXPECT_EQ(w->module().sqlsales->fieldByName(QStringLiteral("taxprint"))->asInteger() != 0, c.taxprint);
+            EXPECT_EQ(g.wtaxprint->isEnabled(), c.taxable);
+            EXPECT_EQ(s(w->module().sqlsales->fieldByName(QStringLiteral("duedays"))->asString()), c.duedays);
+            EXPECT_EQ(s(g.wcustomername->text()), c.id == std::string("TAX") ? "Taxed" : "Free");
+        }
+    }
+    // the tax invoice ticked: its next number is proposed
+    w->module().sqlsales->fieldByName(QStringLiteral("taxprint"))->enterValue(1);
+    EXPECT_FALSE(w->module().sqlsales->fieldByName(QStringLiteral("taxprintid"))->asString().isEmpty());
+    g.show();
+    QApplication::processEvents();
+    ztest::screenshot(&g, QStringLiteral("pos-generaldata"));
+    g.hide();
+    w->frmproductposfo->show();
+    QApplication::processEvents();
+    ztest::screenshot(w->frmproductposfo, QStringLiteral("pos-productinput"));
+    w->frmproductposfo->hide();
+}
+
+} // namespace
