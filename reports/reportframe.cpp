@@ -105,6 +105,7 @@ const tfilterrow filterrows[] = {
     {treportfilter::asof, "wdate", "lbl_asof"},
     {treportfilter::accounts, "waccountcat", "str_accountcategory"},
     {treportfilter::memo, "wmemo", "lbl_memo"},
+    {treportfilter::sort, "wsort", "lbl_sortbycustomer"},
 };
 
 // The account chain's category rows: all, then categories 0 to 4.
@@ -129,11 +130,15 @@ const tconditionrow conditionrows[] = {
     {reports::ck_cogs, "wcogs", "COGS"},       {reports::ck_profit, "wprofit", "Profit"},
     {reports::ck_tax, "wtax", "Tax"},          {reports::ck_extratax, "wextratax", "ExtraTax"},
     {reports::ck_total, "wtotal", "Total"},
+    {reports::ck_reward, "wreward", "Reward"},   {reports::ck_rewardtax, "wrewardtax", "RewardTax"},
+    {reports::ck_expenses, "wexpenses", "Expenses"}, {reports::ck_payment, "wpayment", "Payment"},
 };
 // On the panel the net value stands last.
 const reports::tconditionkind panelorder[] = {reports::ck_qty,    reports::ck_gross,    reports::ck_disc,
                                               reports::ck_cogs,   reports::ck_profit,   reports::ck_tax,
-                                              reports::ck_extratax, reports::ck_total, reports::ck_net};
+                                              reports::ck_extratax, reports::ck_reward, reports::ck_rewardtax,
+                                              reports::ck_expenses, reports::ck_payment, reports::ck_total,
+                                              reports::ck_net};
 
 const char *const termkeys[] = {"str_all", "str_cash", "str_cashondelivery", "str_credit"};
 
@@ -295,6 +300,12 @@ void treportframefo::buildpanel()
             filterform_->addRow(wsold);
             continue;
         }
+        case treportfilter::sort:
+            wsort = new QCheckBox(inner);
+            wsort->setObjectName(QStringLiteral("wsort"));
+            tstatfile1->keep(wsort, QStringLiteral("wsort"));
+            filterform_->addRow(wsort);
+            continue;
         case treportfilter::termofpayment:
             wtop = new QComboBox(inner);
             for (int i = 0; i < 4; ++i)
@@ -666,6 +677,8 @@ void treportframefo::updatelang()
         btnlast->setText(QStringLiteral(">|"));
         btnprint->setText(getlabel(QStringLiteral("lbl_printall")));
     }
+    if (wsort)
+        wsort->setText(getlabel(L(def_.sortlabel ? def_.sortlabel : "lbl_sortbycustomer")));
     if (wsold) {
         wsold->setText(getlabel(QStringLiteral("lbl_processed")));
         wunsold->setText(getlabel(QStringLiteral("lbl_unprocessed")));
@@ -774,6 +787,8 @@ reports::treportrequest treportframefo::request() const
         r.currency = wcurrency->currentData().toString();
     if (wtop)
         r.termofpayment = std::max(0, wtop->currentIndex());
+    if (wsort)
+        r.sort = wsort->isChecked();
     if (wsold) {
         r.open = wunsold->isChecked();
         r.takenover = wsold->isChecked();

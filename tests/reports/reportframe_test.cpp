@@ -328,6 +328,27 @@ const std::vector<twindowfields> &windowfields()
         {"trepproductassemblefo", true, assemblylines()},
         {"trepproductdisassemblefo", true, assemblylines()},
         {"treprewardoutfo", true, {"productid", "snproduct", "expireddate", "sumqty", "unit", "rewardvalue"}},
+        {"trepsalessummaryfo", true,
+         {"salesid", "orderid", "salesdate", "salestime", "customerid", "customername", "customergroup",
+          "customeraddrress", "customercreditlimit", "salesman", "salesmanname", "salesmanaddress",
+          "salesmancreditlimit", "division", "divisionname", "duedays", "duedate", "currtrans", "ratedefault",
+          "rateused", "gross", "discount", "tax", "reward", "rewardtax", "expenses", "net", "payment", "top", "paidinfull", "usercreate", "useredit", "memo", "memoedit", "shipment",
+          "shipmentname", "shipmentdescription"}},
+        {"trepsalesreturnsummaryfo", true,
+         {"salesid", "salesdate", "salestime", "customerid", "customername", "customeraddrress",
+          "customercreditlimit", "salesman", "salesmanname", "salesmanaddress", "salesmancreditlimit", "division",
+          "divisionname", "duedays", "duedate", "currtrans", "ratedefault", "rateused", "gross", "discount", "tax", "reward", "rewardtax", "expenses", "net", "payment", "usercreate",
+          "useredit", "memo", "memoedit"}},
+        {"treppurchasesummaryfo", true,
+         {"purchaseid", "purchasedate", "purchasetime", "orderid", "supplierid", "suppliername", "supplieraddrress",
+          "suppliercreditlimit", "purchaser", "purchasername", "purchaseraddress", "purchasercreditlimit", "division",
+          "divisionname", "duedays", "duedate", "currtrans", "ratedefault", "rateused", "gross", "discount", "tax", "reward", "rewardtax", "expenses", "net", "payment", "top", "paidinfull",
+          "usercreate", "useredit", "memo", "memoedit", "shipment", "shipmentname", "shipmentdescription"}},
+        {"treppurchasereturnsummaryfo", true,
+         {"purchaseid", "purchasedate", "purchasetime", "purchaseidref", "supplierid", "suppliername",
+          "supplieraddrress", "suppliercreditlimit", "purchaser", "purchasername", "purchaseraddress",
+          "purchasercreditlimit", "division", "divisionname", "duedays", "duedate", "currtrans", "ratedefault",
+          "rateused", "gross", "discount", "tax", "reward", "rewardtax", "expenses", "net", "payment", "usercreate", "useredit", "memo", "memoedit"}},
         {"trepreservationfo",
          true,
          {"id", "productrentid", "name", "description", "customerid", "customername", "fordate", "fortime", "todate",
@@ -450,6 +471,8 @@ TEST_F(ReportFrameTest, PresetsComeFromTheRightsAndWinOverTheStateFile)
         EXPECT_TRUE(division->isReadOnly());
         // Every operator starts at "all" with its value edit hidden.
         for (int k = 0; k < reports::ck_count; ++k) {
+            if (!repsalesproductscusttransactiondef().conditions[k])
+                continue;
             EXPECT_EQ(w->operatorlist(reports::tconditionkind(k))->currentIndex(), 0);
             EXPECT_TRUE(w->valueedit(reports::tconditionkind(k))->isHidden());
         }
