@@ -36,6 +36,8 @@ const std::vector<const treportdef *> &reportdefs()
         for (const treportdef *d : {&repsalessummarydef(), &repsalesreturnsummarydef(), &reppurchasesummarydef(),
                                     &reppurchasereturnsummarydef()})
             v.push_back(d);
+        for (const treportdef &d : reppartyreportdefs())
+            v.push_back(&d);
         return v;
     }();
     return defs;

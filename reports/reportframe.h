@@ -61,7 +61,8 @@ enum class treportfilter {
     asof,      // one moment: a date with its time, the whole day when typed without one
     accounts,  // the account chain: category, type, group, account, and the buttons that walk the accounts
     memo,      // a memo, matched exactly; not kept
-    sort       // the box that orders the rows by party within the division
+    sort,      // the box that orders the rows by party within the division
+    type       // a type of the row's type table (payment or adjustment), or the first row: all allowed
 };
 
 // A lookup buffer the template reads a row's code through: its statement
@@ -200,6 +201,10 @@ struct treportdef {
     treportunits units = {};
     // The sort box's label key (null: "lbl_sortbycustomer").
     const char *sortlabel = nullptr;
+    // The type list: its table (id, name), the right naming the ids the
+    // user may see (empty: all), its label key.
+    const char *typetable = nullptr, *typeright = nullptr, *typelabel = nullptr;
+    const char *typevariable = "TypeOfPayment"; // the chosen type's id, for the template
 };
 
 // The product lookup of the report windows: one active product by id with
@@ -236,6 +241,7 @@ public:
     QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QTimeEdit *wtime1 = nullptr, *wtime2 = nullptr;
     QComboBox *wcurrency = nullptr, *wtop = nullptr;
+    QComboBox *wtype = nullptr;
     QComboBox *wshipment = nullptr, *wbrand = nullptr, *wgroup = nullptr, *wstatus = nullptr, *wgroupby = nullptr;
     kit::SqlQuery *masterquery() const { return sqlmaster_; }
     void closeform() override;
