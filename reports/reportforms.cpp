@@ -10,6 +10,7 @@
 #include "reports/purchaseinventory/stockrows.h"
 #include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
+#include "reports/sales/summaryrows.h"
 
 const std::vector<const treportdef *> &reportdefs()
 {
@@ -32,6 +33,11 @@ const std::vector<const treportdef *> &reportdefs()
         v.push_back(&repfixedassetdef());
         for (const treportdef *d : stockreportdefs())
             v.push_back(d);
+        for (const treportdef *d : {&repsalessummarydef(), &repsalesreturnsummarydef(), &reppurchasesummarydef(),
+                                    &reppurchasereturnsummarydef()})
+            v.push_back(d);
+        for (const treportdef &d : reppartyreportdefs())
+            v.push_back(&d);
         return v;
     }();
     return defs;

@@ -105,6 +105,8 @@ const tfilterrow filterrows[] = {
     {treportfilter::asof, "wdate", "lbl_asof"},
     {treportfilter::accounts, "waccountcat", "str_accountcategory"},
     {treportfilter::memo, "wmemo", "lbl_memo"},
+    {treportfilter::sort, "wsort", "lbl_sortbycustomer"},
+    {treportfilter::type, "wtype", "lbl_paymenttype"},
 };
 
 // The account chain's category rows: all, then categories 0 to 4.
@@ -121,6 +123,7 @@ QString filterlabel(const char *key)
 struct tconditionrow {
     reports::tconditionkind kind;
     const char *widget, *variable;
+    const char *suffix = ""; // after the label's text
 };
 // The numeric conditions in the order of their report variables.
 const tconditionrow conditionrows[] = {
@@ -129,11 +132,16 @@ const tconditionrow conditionrows[] = {
     {reports::ck_cogs, "wcogs", "COGS"},       {reports::ck_profit, "wprofit", "Profit"},
     {reports::ck_tax, "wtax", "Tax"},          {reports::ck_extratax, "wextratax", "ExtraTax"},
     {reports::ck_total, "wtotal", "Total"},
+    {reports::ck_reward, "wreward", "Reward"},   {reports::ck_rewardtax, "wrewardtax", "RewardTax"},
+    {reports::ck_expenses, "wexpenses", "Expenses"}, {reports::ck_payment, "wpayment", "Payment"},
+    {reports::ck_adjustin, "wadjustin", "AdjustIn", " (+)"}, {reports::ck_adjustout, "wadjustout", "AdjustOut", " (-)"},
 };
 // On the panel the net value stands last.
 const reports::tconditionkind panelorder[] = {reports::ck_qty,    reports::ck_gross,    reports::ck_disc,
                                               reports::ck_cogs,   reports::ck_profit,   reports::ck_tax,
-                                              reports::ck_extratax, reports::ck_total, reports::ck_net};
+                                              reports::ck_extratax, reports::ck_reward, reports::ck_rewardtax,
+                                              reports::ck_expenses, reports::ck_payment, reports::ck_total,
+                                              reports::ck_net, reports::ck_adjustin, reports::ck_adjustout};
 
 const char *const termkeys[] = {"str_all", "str_cash", "str_cashondelivery", "str_credit"};
 
@@ -295,6 +303,17 @@ void treportframefo::buildpanel()
             filterform_->addRow(wsold);
             continue;
         }
+        case treportfilter::sort:
+            wsort = new QCheckBox(inner);
+            wsort->setObjectName(QStringLiteral("wsort"));
+            tstatfile1->keep(wsort, QStringLiteral("wsort"));
+            filterform_->addRow(wsort);
+            continue;
+        case treportfilter::type:
+            wtype = new QComboBox(inner);
+            tstatfile1->keep(wtype, L(row.widget));
+            w = wtype;
+            break;
         case treportfilter::termofpayment:
             wtop = new QComboBox(inner);
             for (int i = 0; i < 4; ++i)
@@ -557,6 +576,26 @@ void treportframefo::buildreport()
         if (wgroup)
             fillpicklist(wgroup, QStringLiteral("select '' as id, :pall as name union select id, name from "
                                                 "rentproductgroup order by id"));
+        // The type list: "all" first, then the types the user's right lists
+        // (every type when it lists none), each id bound.
+        if (wtype && def_.typetable) {
+            wtype->addItem(getstr(QStringLiteral("str_all")), QString());
+            reports::treportsql q;
+            const QStringList allowed =
+                def_.typeright ? righttext(def_.typeright).split(QLatin1Char(';'), Qt::SkipEmptyParts) : QStringList();
+            if (!allowed.isEmpty())
+                q.where(q.inlist(QStringLiteral("id"), allowed));
+            const reports::tsqlandparams t =
+                q.statement(QStringLiteral("select id, name from ") + L(def_.typetable), {}, QStringLiteral("id"));
+            kit::SqlQuery types(QStringLiteral("sqltype"), conn, trans);
+            types.setSql(t.sql);
+            for (const auto &[name, value] : t.params)
+                types.setParam(name, value);
+            types.open();
+            for (types.first(); !types.eof(); types.next())
+                wtype->addItem(types.fieldByName(QStringLiteral("name"))->asString(),
+                               types.fieldByName(QStringLiteral("id"))->asString());
+        }
     }
 
     if (wticklist && def_.ticklistsql && conn && conn->connected()) {
@@ -634,10 +673,12 @@ void treportframefo::updatelang()
     for (const tfilterrow &row : filterrows) {
         const auto it = labelled_.find(row.filter);
         if (it != labelled_.end())
-            static_cast<QLabel *>(it->second)->setText(filterlabel(row.labelkey));
+            static_cast<QLabel *>(it->second)
+                ->setText(filterlabel(row.filter == treportfilter::type && def_.typelabel ? def_.typelabel
+                                                                                           : row.labelkey));
     }
     for (const auto &[k, label] : oplabels_) {
-        static_cast<QLabel *>(label)->setText(getlabel(L(def_.conditions[k])));
+        static_cast<QLabel *>(label)->setText(getlabel(L(def_.conditions[k])) + L(conditionrows[k].suffix));
         for (int i = 0; i < reports::reportoperatorkeys().size(); ++i) {
             const QString op = reports::reportoperators().at(i);
             ops_[k]->setItemText(i, op.isEmpty() ? getstr(reports::reportoperatorkeys().at(i))
@@ -666,6 +707,8 @@ void treportframefo::updatelang()
         btnlast->setText(QStringLiteral(">|"));
         btnprint->setText(getlabel(QStringLiteral("lbl_printall")));
     }
+    if (wsort)
+        wsort->setText(getlabel(L(def_.sortlabel ? def_.sortlabel : "lbl_sortbycustomer")));
     if (wsold) {
         wsold->setText(getlabel(QStringLiteral("lbl_processed")));
         wunsold->setText(getlabel(QStringLiteral("lbl_unprocessed")));
@@ -774,6 +817,13 @@ reports::treportrequest treportframefo::request() const
         r.currency = wcurrency->currentData().toString();
     if (wtop)
         r.termofpayment = std::max(0, wtop->currentIndex());
+    if (wsort)
+        r.sort = wsort->isChecked();
+    if (wtype) {
+        r.type = wtype->currentData().toString();
+        if (def_.typeright)
+            r.allowedtypes = righttext(def_.typeright).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
     if (wsold) {
         r.open = wunsold->isChecked();
         r.takenover = wsold->isChecked();
@@ -1226,6 +1276,8 @@ void treportframefo::setvariables(const reports::treportrequest &r)
         var(QStringLiteral("Currency"), EvalValue::text(r.currency));
     if (wtop)
         var(QStringLiteral("TermOfPayment"), EvalValue::text(wtop->currentText()));
+    if (wtype && def_.typevariable)
+        var(L(def_.typevariable), EvalValue::text(r.type));
     if (wdate)
         var(QStringLiteral("AsOfDate"), EvalValue::date(kelvo::datetimetoreal(r.asof)));
     if (waccount)

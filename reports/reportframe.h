@@ -60,7 +60,9 @@ enum class treportfilter {
     transid,   // one document id, matched exactly
     asof,      // one moment: a date with its time, the whole day when typed without one
     accounts,  // the account chain: category, type, group, account, and the buttons that walk the accounts
-    memo       // a memo, matched exactly; not kept
+    memo,      // a memo, matched exactly; not kept
+    sort,      // the box that orders the rows by party within the division
+    type       // a type of the row's type table (payment or adjustment), or the first row: all allowed
 };
 
 // A lookup buffer the template reads a row's code through: its statement
@@ -197,6 +199,12 @@ struct treportdef {
     // row (null: the frame itself).
     treportframefo *(*create)(const treportdef &) = nullptr;
     treportunits units = {};
+    // The sort box's label key (null: "lbl_sortbycustomer").
+    const char *sortlabel = nullptr;
+    // The type list: its table (id, name), the right naming the ids the
+    // user may see (empty: all), its label key.
+    const char *typetable = nullptr, *typeright = nullptr, *typelabel = nullptr;
+    const char *typevariable = "TypeOfPayment"; // the chosen type's id, for the template
 };
 
 // The product lookup of the report windows: one active product by id with
@@ -233,10 +241,11 @@ public:
     QDateEdit *wdate1 = nullptr, *wdate2 = nullptr;
     QTimeEdit *wtime1 = nullptr, *wtime2 = nullptr;
     QComboBox *wcurrency = nullptr, *wtop = nullptr;
+    QComboBox *wtype = nullptr;
     QComboBox *wshipment = nullptr, *wbrand = nullptr, *wgroup = nullptr, *wstatus = nullptr, *wgroupby = nullptr;
     kit::SqlQuery *masterquery() const { return sqlmaster_; }
     void closeform() override;
-    QCheckBox *wunsold = nullptr, *wsold = nullptr;
+    QCheckBox *wunsold = nullptr, *wsold = nullptr, *wsort = nullptr;
     QListWidget *wticklist = nullptr;
     QLineEdit *wid = nullptr;               // the document id
     QLineEdit *wmemo = nullptr;             // the memo

@@ -25,7 +25,14 @@ struct tsqlandparams {
 
 // The nine numeric conditions of a report, in the order in which they
 // enter the HAVING clause and the report variables.
-enum tconditionkind { ck_qty, ck_gross, ck_disc, ck_net, ck_cogs, ck_profit, ck_tax, ck_extratax, ck_total, ck_count };
+enum tconditionkind {
+    ck_qty, ck_gross, ck_disc, ck_net, ck_cogs, ck_profit, ck_tax, ck_extratax, ck_total,
+    // the document summaries' own: reward goods, their tax, expenses, payments
+    ck_reward, ck_rewardtax, ck_expenses, ck_payment,
+    // the adjustment reports': the debit (+) and the credit (-)
+    ck_adjustin, ck_adjustout,
+    ck_count
+};
 
 struct tcondition {
     QString op; // one of reportoperators(); "" is no condition
@@ -51,6 +58,11 @@ struct treportrequest {
     QString usercreate, useredit;
     QString purchaser; // employee ids, or "GROUP=" and employee groups where the window offers them
     int termofpayment = 0; // row of the terms list: 0 all, n admits salestype n - 1
+    bool sort = false;     // the sort box: by party within the division
+    // The type list's chosen id (empty: every type), and the ids the
+    // user's right allows (none listed: every type).
+    QString type;
+    QStringList allowedtypes;
     // Documents a later one took over (kind 1), and those still open (kind 0):
     // one of them alone limits the report to it, both or neither to none.
     bool open = true, takenover = false;

@@ -18,5 +18,8 @@ const treportdef &repincomestatdef();
 const treportdef &repcashflowdef();
 // The statement of changes in equity of a period and a set of divisions.
 const treportdef &repchangeequitydef();
+// The payable and receivable payment reports, then the payable and
+// receivable adjustment reports.
+const std::vector<treportdef> &reppartyreportdefs();
 // Its dates and divisions: the typed ones the user may see, else all he may see.
 tequityfilter equityfilter(const reports::treportrequest &r);

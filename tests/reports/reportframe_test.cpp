@@ -93,6 +93,15 @@ protected:
         raw().exec("update product set productgroup='G1',brand='B1' where id in ('P0001','P0003')");
         raw().exec("insert into paymenttype (id,name,kind) values (901,'Cash',0)");
         raw().exec("update salespayments set currtrans='IDR',paymenttype=901");
+        // a payment and an adjustment on each side, the receivable payment over the worked invoice
+        raw().exec("insert into payablepayment (transid,transdate,transtime,supplierid,currtrans,paymenttype,amount,"
+                   "division) values ('PP1','2026-03-12','10:00:00','V0001','IDR',901,500,'HO')");
+        raw().exec("insert into receivablepayment (transid,transdate,transtime,customerid,currtrans,paymenttype,amount,"
+                   "division) values ('RP1','2026-03-12','10:00:00','C0001','IDR',901,40,'HO')");
+        raw().exec("insert into payableadjust (transid,transdate,transtime,supplierid,currtrans,expensestype,debit,"
+                   "division) values ('PA1','2026-03-13','10:00:00','V0001','IDR',1,25,'HO')");
+        raw().exec("insert into receivableadjust (transid,transdate,transtime,customerid,currtrans,expensestype,credit,"
+                   "division) values ('RA1','2026-03-13','10:00:00','C0001','IDR',1,15,'HO')");
         raw().exec("insert into rentproductgroup (id,name) values ('ROOM','Rooms')");
         raw().exec("insert into rentproduct (id,name,groupid,paymenttype) values ('A','Item A','ROOM',901)");
         raw().exec("insert into rentproducttrans (id,rentid,customerid,starttime,endtime) values "
@@ -328,6 +337,31 @@ const std::vector<twindowfields> &windowfields()
         {"trepproductassemblefo", true, assemblylines()},
         {"trepproductdisassemblefo", true, assemblylines()},
         {"treprewardoutfo", true, {"productid", "snproduct", "expireddate", "sumqty", "unit", "rewardvalue"}},
+        {"treppayablepaymentfo", true, {"transid", "transdate", "transtime", "supplierid", "currtrans", "ratedefault", "rateused", "paymenttype", "paymentname", "paymentdescription", "amount", "refpayment", "memo", "memoedit", "division", "divisionname", "printed", "usercreate", "useredit"}},
+        {"trepreceivablepaymentfo", true, {"transid", "transdate", "transtime", "customerid", "currtrans", "ratedefault", "rateused", "paymenttype", "paymentname", "paymentdescription", "amount", "refpayment", "memo", "memoedit", "division", "divisionname", "printed", "usercreate", "useredit"}},
+        {"treppayableadjustfo", true, {"transid", "transdate", "transtime", "supplierid", "currtrans", "ratedefault", "rateused", "expensestype", "adjustname", "adjustdescription", "debit", "credit", "memo", "memoedit", "division", "purchaseidref", "printed", "usercreate", "useredit"}},
+        {"trepreceivableadjustfo", true, {"transid", "transdate", "transtime", "customerid", "currtrans", "ratedefault", "rateused", "expensestype", "adjustname", "adjustdescription", "debit", "credit", "memo", "memoedit", "division", "salesidref", "printed", "usercreate", "useredit"}},
+        {"trepsalessummaryfo", true,
+         {"salesid", "orderid", "salesdate", "salestime", "customerid", "customername", "customergroup",
+          "customeraddrress", "customercreditlimit", "salesman", "salesmanname", "salesmanaddress",
+          "salesmancreditlimit", "division", "divisionname", "duedays", "duedate", "currtrans", "ratedefault",
+          "rateused", "gross", "discount", "tax", "reward", "rewardtax", "expenses", "net", "payment", "top", "paidinfull", "usercreate", "useredit", "memo", "memoedit", "shipment",
+          "shipmentname", "shipmentdescription"}},
+        {"trepsalesreturnsummaryfo", true,
+         {"salesid", "salesdate", "salestime", "customerid", "customername", "customeraddrress",
+          "customercreditlimit", "salesman", "salesmanname", "salesmanaddress", "salesmancreditlimit", "division",
+          "divisionname", "duedays", "duedate", "currtrans", "ratedefault", "rateused", "gross", "discount", "tax", "reward", "rewardtax", "expenses", "net", "payment", "usercreate",
+          "useredit", "memo", "memoedit"}},
+        {"treppurchasesummaryfo", true,
+         {"purchaseid", "purchasedate", "purchasetime", "orderid", "supplierid", "suppliername", "supplieraddrress",
+          "suppliercreditlimit", "purchaser", "purchasername", "purchaseraddress", "purchasercreditlimit", "division",
+          "divisionname", "duedays", "duedate", "currtrans", "ratedefault", "rateused", "gross", "discount", "tax", "reward", "rewardtax", "expenses", "net", "payment", "top", "paidinfull",
+          "usercreate", "useredit", "memo", "memoedit", "shipment", "shipmentname", "shipmentdescription"}},
+        {"treppurchasereturnsummaryfo", true,
+         {"purchaseid", "purchasedate", "purchasetime", "purchaseidref", "supplierid", "suppliername",
+          "supplieraddrress", "suppliercreditlimit", "purchaser", "purchasername", "purchaseraddress",
+          "purchasercreditlimit", "division", "divisionname", "duedays", "duedate", "currtrans", "ratedefault",
+          "rateused", "gross", "discount", "tax", "reward", "rewardtax", "expenses", "net", "payment", "usercreate", "useredit", "memo", "memoedit"}},
         {"trepreservationfo",
          true,
          {"id", "productrentid", "name", "description", "customerid", "customername", "fordate", "fortime", "todate",
@@ -450,6 +484,8 @@ TEST_F(ReportFrameTest, PresetsComeFromTheRightsAndWinOverTheStateFile)
         EXPECT_TRUE(division->isReadOnly());
         // Every operator starts at "all" with its value edit hidden.
         for (int k = 0; k < reports::ck_count; ++k) {
+            if (!repsalesproductscusttransactiondef().conditions[k])
+                continue;
             EXPECT_EQ(w->operatorlist(reports::tconditionkind(k))->currentIndex(), 0);
             EXPECT_TRUE(w->valueedit(reports::tconditionkind(k))->isHidden());
         }
@@ -939,6 +975,53 @@ TEST_F(ReportFrameTest, TheRentItemStatesStartAllTickedAtEveryOpeningAndNoneTick
     auto again = open(reprentalproductdef());
     for (int i = 0; i < again->wticklist->count(); ++i)
         EXPECT_EQ(again->wticklist->item(i)->checkState(), Qt::Checked);
+}
+
+} // namespace
+
+namespace {
+
+// The type list of the payment reports: "all" first, then only the types
+// the user's right allows; "all" then lists the payments of those types
+// only, and the lookups follow the current payment.
+TEST_F(ReportFrameTest, TheTypeListOffersTheAllowedTypesAndAllMeansThoseOnly)
+{
+    raw().exec("insert into paymenttype (id,name,kind) values (902,'Card',0),(903,'Giro',0)");
+    raw().exec("insert into receivablepayment (transid,transdate,transtime,customerid,currtrans,paymenttype,amount,"
+               "division) values ('RP2','2026-03-14','10:00:00','C0002','IDR',902,60,'HO')");
+    const treportdef &def = reppartyreportdefs()[1];
+    ASSERT_EQ(QLatin1String(def.classname), QLatin1String("trepreceivablepaymentfo"));
+    auto ids = [](const treportframefo &w) {
+        QStringList v;
+        for (int i = 0; i < w.wtype->count(); ++i)
+            v << w.wtype->itemData(i).toString();
+        return v;
+    };
+    auto payments = [](treportframefo &w) {
+        QStringList v;
+        for (kit::SqlQuery *q = w.mainquery(); !q->eof(); q->next())
+            v << q->fieldByName(QStringLiteral("transid"))->asString() + QLatin1Char('/') +
+                     w.lookup(QStringLiteral("sqlcustomer"))->fieldByName(QStringLiteral("name"))->asString();
+        return v;
+    };
+    {
+        auto w = open(def);
+        const QStringList all = ids(*w);
+        EXPECT_EQ(all.first(), QString());
+        for (const char *id : {"901", "902", "903"})
+            EXPECT_TRUE(all.contains(QLatin1String(id))) << id;
+        w->btnprocess_onexecute(false);
+        w->mainquery()->first();
+        EXPECT_EQ(payments(*w), (QStringList{"RP1/Retail", "RP2/Wholesale"}));
+        w->close();
+    }
+    setright("009001", "901;903");
+    auto w = open(def);
+    EXPECT_EQ(ids(*w), (QStringList{"", "901", "903"}));
+    w->wtype->setCurrentIndex(0);
+    w->btnprocess_onexecute(false);
+    w->mainquery()->first();
+    EXPECT_EQ(payments(*w), QStringList{"RP1/Retail"});
 }
 
 } // namespace
