@@ -109,32 +109,30 @@ QString inventorymovinglinesql()
 tsqlandparams inventorydetailsql(const tstockrequest &r)
 {
     treportsql q;
-    const QString start = datetimebound(r.base.date1, r.base.time1), end = datetimebound(r.base.date2, r.base.time2);
-    const QString moment = QStringLiteral("date_format(transdate,'%Y/%m/%d%H%i%s')");
-    // One condition list, written into each of the three parts with its own values.
-    auto conditions = [&](const QString &period) {
-        idsin(q, QStringLiteral("transtype"), r.transtypes);
-        places(q, r.base, "division", r.base.division, "departement", r.base.departement);
-        idsin(q, QStringLiteral("supplier"), r.base.supplier);
-        productin(q, QStringLiteral("productid"), r.base.product);
-        q.where(period);
-        return QStringLiteral(" from inventory where ") + q.takewhere().join(QStringLiteral(" and ")) +
-               QStringLiteral(" group by division,departement,productid");
+    // The moments to the second, as the ledger writes them; compared with
+    // the column itself, so that its index serves.
+    auto moment = [](const QDate &d, const QTime &t) {
+        return QDateTime(d, QTime(t.hour(), t.minute(), t.second())).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    const QString start = q.bind(moment(r.base.date1, r.base.time1)), end = q.bind(moment(r.base.date2, r.base.time2));
+    // One pass over the ledger up to the later bound: the opening before
+    // the start, the movements from the start to the end (both included),
+    // the closing up to the end.
+    const QString before = QStringLiteral("transdate<") + start;
+    const QString within = QStringLiteral("transdate between ") + start + QStringLiteral(" and ") + end;
+    const QString upto = QStringLiteral("transdate<=") + end;
+    auto part = [](const QString &when, const QString &what) {
+        return QStringLiteral("sum(case when ") + when + QStringLiteral(" then ") + what + QStringLiteral(" else 0 end)");
     };
     const bool costs = r.base.costs;
-    auto valued = [costs](const QString &sum) { return costs ? sum : QStringLiteral("0e16"); };
-    const QString head = QStringLiteral("select division,departement,productid,");
-    const QString opening =
-        head + QStringLiteral("sum(invin-invout) as beginbal,") + valued(QStringLiteral("sum((invin-invout)*invvalue)")) +
-        QStringLiteral(" as vbeginbal,0e0 as sumin,0e0 as vsumin,0e0 as sumout,0e0 as vsumout,0e0 as endbal,0e0 as vendbal") +
-        conditions(moment + QStringLiteral("<") + q.bind(start));
-    const QString movement =
-        head + QStringLiteral("0e0,0e0,sum(invin),") + valued(QStringLiteral("sum(invin*invvalue)")) +
-        QStringLiteral(",sum(invout),") + valued(QStringLiteral("sum(invout*invvalue)")) + QStringLiteral(",0e0,0e0") +
-        conditions(moment + QStringLiteral(" between ") + q.bind(start) + QStringLiteral(" and ") + q.bind(end));
-    const QString closing = head + QStringLiteral("0e0,0e0,0e0,0e0,0e0,0e0,sum(invin-invout),") +
-                            valued(QStringLiteral("sum((invin-invout)*invvalue)")) +
-                            conditions(moment + QStringLiteral("<=") + q.bind(end));
+    auto valued = [costs, &part](const QString &when, const QString &what) {
+        return costs ? part(when, what) : QStringLiteral("0e16");
+    };
+    idsin(q, QStringLiteral("transtype"), r.transtypes);
+    places(q, r.base, "division", r.base.division, "departement", r.base.departement);
+    idsin(q, QStringLiteral("supplier"), r.base.supplier);
+    productin(q, QStringLiteral("productid"), r.base.product);
+    q.where(QLatin1Char('(') + before + QStringLiteral(" or ") + upto + QLatin1Char(')'));
     QStringList having;
     having << (costs ? QStringLiteral("(beginbalance<>0 or vbeginbalance<>0 or totalin<>0 or vtotalin<>0 or totalout<>0 "
                                       "or vtotalout<>0 or endbalance<>0 or vendbalance<>0)")
@@ -148,15 +146,20 @@ tsqlandparams inventorydetailsql(const tstockrequest &r)
         if (!t.isEmpty())
             having << t;
     }
-    tsqlandparams s;
-    s.sql = QStringLiteral("select division,departement,productid, sum(beginbal) as beginbalance, sum(vbeginbal) as "
-                           "vbeginbalance, sum(sumin) as totalin, sum(vsumin) as vtotalin,sum(sumout) as totalout, "
-                           "sum(vsumout) as vtotalout, sum(endbal) as endbalance,sum(vendbal) as vendbalance from (") +
-            opening + QStringLiteral(" union all ") + movement + QStringLiteral(" union all ") + closing +
-            QStringLiteral(") tabelunion group by division,departement,productid having ") +
-            having.join(QStringLiteral(" and ")) + QStringLiteral(" order by division,departement,productid");
-    s.params = q.params();
-    return s;
+    for (const QString &h : having)
+        q.having(h);
+    const QString balance = QStringLiteral("(invin-invout)");
+    const QString select =
+        QStringLiteral("select division,departement,productid,") + part(before, balance) +
+        QStringLiteral(" as beginbalance,") + valued(before, balance + QStringLiteral("*invvalue")) +
+        QStringLiteral(" as vbeginbalance,") + part(within, QStringLiteral("invin")) + QStringLiteral(" as totalin,") +
+        valued(within, QStringLiteral("invin*invvalue")) + QStringLiteral(" as vtotalin,") +
+        part(within, QStringLiteral("invout")) + QStringLiteral(" as totalout,") +
+        valued(within, QStringLiteral("invout*invvalue")) + QStringLiteral(" as vtotalout,") + part(upto, balance) +
+        QStringLiteral(" as endbalance,") + valued(upto, balance + QStringLiteral("*invvalue")) +
+        QStringLiteral(" as vendbalance from inventory");
+    return q.statement(select, QStringLiteral("division,departement,productid"),
+                       QStringLiteral("division,departement,productid"));
 }
 
 tsqlandparams inventoryadjustsql(const tstockrequest &r)

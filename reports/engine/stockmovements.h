@@ -23,7 +23,8 @@ QString inventorymovinglinesql();
 
 // The stock card: per division, departement and product the balance before
 // the start, the quantities in and out between the start and the end (both
-// moments included) and the balance at the end, each with its value.
+// moments included) and the balance at the end, each with its value; one
+// condition list, one pass over the ledger.
 tsqlandparams inventorydetailsql(const tstockrequest &r);
 
 // The posted stock adjustments of the day range, per division, departement,
