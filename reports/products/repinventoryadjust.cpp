@@ -18,7 +18,11 @@ void variables(tstockmovementfo &w, const reports::tstockrequest &r)
     w.variable("UserEdit", r.base.useredit);
 }
 
-const tstockwindow window{reports::inventoryadjustsql, false, false, false, false, nullptr, nullptr, variables};
+const tstockwindow window = [] {
+    tstockwindow w{reports::inventoryadjustsql, false, false, false, false, nullptr, nullptr, variables};
+    w.departementpreset = true;
+    return w;
+}();
 
 } // namespace
 

@@ -53,6 +53,10 @@ tstockmovementfo::tstockmovementfo(const treportdef &def, const tstockwindow &w,
                     [c] { c->value->setVisible(!c->op->currentData().toString().isEmpty()); });
     }
     readownstate();
+    if (QLineEdit *e = listedit(treportfilter::departement); e && w.departementpreset) {
+        e->setText(righttext("004002"));
+        e->setReadOnly(frmoptionsfo && frmoptionsfo->userright(QStringLiteral("004003")));
+    }
     for (tcond *c : {&wqtyin, &wqtyout, &wend})
         if (c->op)
             c->value->setVisible(!c->op->currentData().toString().isEmpty());

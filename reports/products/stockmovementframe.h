@@ -24,6 +24,9 @@ struct tstockwindow {
     QString (*linesql)() = nullptr;
     // The report variables after the statement is open, in the window's order.
     void (*variables)(tstockmovementfo &, const reports::tstockrequest &) = nullptr;
+    // The departement takes the user's default whatever the lock right says
+    // (read-only exactly when it is locked), as the division does.
+    bool departementpreset = false;
 };
 
 class tstockmovementfo : public tstockreportfo {

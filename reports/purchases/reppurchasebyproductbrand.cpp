@@ -3,12 +3,56 @@
 // per product and unit.
 #include "reports/products/stockmovementrows.h"
 
+#include "app/frmoptions.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+
 #include "reports/engine/salesgroupreports.h"
 #include "reports/engine/stockmovements.h"
 
 namespace {
 
 using F = treportfilter;
+
+bool companyusessn()
+{
+    if (!frmoptionsfo || !frmoptionsfo->sqlcompany || !frmoptionsfo->sqlcompany->active() ||
+        frmoptionsfo->sqlcompany->isEmpty())
+        return false;
+    kit::Field *f = frmoptionsfo->sqlcompany->findField(QStringLiteral("usesnproduct"));
+    return f && f->asInteger() != 0;
+}
+
+// The purchases of a brand or a group: the serial numbers are offered only
+// where the company keeps them; hidden, they stay empty and filter nothing.
+class treppurchasebymasterfo : public treportframefo {
+public:
+    explicit treppurchasebymasterfo(const treportdef &def) : treportframefo(def)
+    {
+        QLineEdit *e = listedit(F::serial);
+        if (!e || companyusessn())
+            return;
+        e->clear();
+        for (QWidget *w = e; w && w != this; w = w->parentWidget()) {
+            int row = -1;
+            QFormLayout::ItemRole role;
+            filterlayout()->getWidgetPosition(w, &row, &role);
+            if (row >= 0) {
+                filterlayout()->setRowVisible(row, false);
+                break;
+            }
+        }
+    }
+    void btnprocess_onexecute(bool run = true) override
+    {
+        if (QLineEdit *e = listedit(F::serial); e && !companyusessn())
+            e->clear();
+        treportframefo::btnprocess_onexecute(run);
+    }
+};
 
 reports::tsqlandparams brandpurchases(const reports::treportrequest &r)
 {
@@ -29,6 +73,7 @@ treportdef purchaserow(const char *classname, const char *unit, const char *capt
                  {{"sqlProduct", "dsProduct", "productid", reportproductsql}}};
     d.mainquery = "sqlPurchase";
     d.maindatasource = "dspurchase";
+    d.create = [](const treportdef &row) -> treportframefo * { return new treppurchasebymasterfo(row); };
     return d;
 }
 

@@ -244,4 +244,28 @@ TEST_F(StockMovementWindowTest, TheInvoicePickerWantsASupplierAndNoRunChangesATa
     EXPECT_EQ(checksums(), before);
 }
 
+TEST_F(StockMovementWindowTest, TheCountTakesTheDefaultDepartementAndThePurchasesHideSerialsTheCompanyDoesNotKeep)
+{
+    setright("004002", dept.c_str());
+    {
+        auto w = open<tstockmovementfo>(repinventoryadjustdef());
+        EXPECT_EQ(s(w->listedit(treportfilter::departement)->text()), dept);
+        EXPECT_FALSE(w->listedit(treportfilter::departement)->isReadOnly());
+    }
+    setright("004003", "True");
+    auto w = open<tstockmovementfo>(repinventoryadjustdef());
+    EXPECT_TRUE(w->listedit(treportfilter::departement)->isReadOnly());
+
+    for (const treportdef *d : {&reppurchasebyproductbranddef(), &reppurchasebyproductgroupdef()}) {
+        SCOPED_TRACE(d->classname);
+        std::unique_ptr<treportframefo> b(d->create(*d));
+        QLineEdit *serial = b->listedit(treportfilter::serial);
+        ASSERT_NE(serial, nullptr);
+        EXPECT_FALSE(serial->isVisibleTo(b.get()));
+        serial->setText(QStringLiteral("SN1"));
+        b->btnprocess_onexecute(false);
+        EXPECT_TRUE(serial->text().isEmpty());
+    }
+}
+
 } // namespace
