@@ -19,6 +19,8 @@
 #include "purchasing/purchaseforms.h"
 #include "reporting/engine/kelvoreport.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
+#include "support/testpaths.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,6 +29,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -266,6 +273,71 @@ TEST_F(StockMovementWindowTest, TheCountTakesTheDefaultDepartementAndThePurchase
         b->btnprocess_onexecute(false);
         EXPECT_TRUE(serial->text().isEmpty());
     }
+}
+
+// A walk as a new user takes it, for looking at (ZOMREL_SCREENSHOTS): the
+// stock per location of two product groups, a product's stock card, the
+// reorder list turned into a purchase order with its lines.
+TEST_F(StockMovementWindowTest, AWalkThroughTheStockMovementReports)
+{
+    main = std::make_unique<tmainfo>();
+    mainfo = main.get();
+    raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Goods','',0),('G2','Tools','',0)");
+    raw().exec("update product set productgroup='G1' where id in ('R1','R2')");
+    raw().exec("update product set productgroup='G2' where id='R3'");
+    QDir(appdir.path()).mkpath(QStringLiteral("report"));
+    for (const char *t : {"InventoryLocation", "InventoryDetail", "MinimumReorder"})
+        QFile::copy(zomreltest::sourcePath("/data/report/") + QString::fromLatin1(t) + QStringLiteral("-EN.kvo"),
+                    appdir.path() + QStringLiteral("/report/") + QString::fromLatin1(t) + QStringLiteral("-EN.kvo"));
+    const char *dir = std::getenv("ZOMREL_SCREENSHOTS");
+    auto print = [&](treportframefo &w, const char *name) {
+        w.TKelvo1->PrintDestination = kelvo::pd_PDF;
+        w.TKelvo1->OutputFileName = appdir.path() + u'/' + QString::fromLatin1(name) + QStringLiteral(".pdf");
+        EXPECT_TRUE(w.TKelvo1->executereport(false)) << s(messages.join(u'\n'));
+        ztest::screenshot(&w, QString::fromLatin1(name));
+        if (dir && *dir)
+            QFile::copy(w.TKelvo1->OutputFileName, QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(name) +
+                                                       QStringLiteral(".pdf"));
+    };
+
+    auto l = open<trepinventoryfo>(repinventorylocationdef());
+    l->resize(1200, 700);
+    l->show();
+    QLineEdit *product = l->listedit(treportfilter::product);
+    product->setFocus();
+    QTest::keyClicks(product, QStringLiteral("group=G1;G2"));
+    l->btnprocess_onexecute(false);
+    QStringList listed;
+    for (l->mainquery()->first(); !l->mainquery()->eof(); l->mainquery()->next())
+        listed << l->mainquery()->fieldByName(QStringLiteral("productid"))->asString();
+    EXPECT_EQ(listed, (QStringList{"R1", "R1", "R2", "R3"}));
+    print(*l, "walk-stock-per-location");
+
+    auto c = open<tstockmovementfo>(repinventorydetaildef());
+    c->resize(1200, 700);
+    c->show();
+    c->wdate1->setDate(QDate(2026, 2, 1));
+    QTest::keyClicks(c->listedit(treportfilter::product), QStringLiteral("R1"));
+    c->btnprocess_onexecute(false);
+    EXPECT_EQ(c->mainquery()->recordCount(), 2);
+    print(*c, "walk-stock-card");
+
+    auto m = open<trepminreorderfo>(repminreorderdef());
+    m->resize(1200, 700);
+    m->show();
+    QTest::keyClicks(m->listedit(treportfilter::supplier), QStringLiteral("V0001"));
+    m->btnprocess_onexecute(false);
+    print(*m, "walk-minimum-reorder");
+    EXPECT_TRUE(m->btnorder->isEnabled());
+    QTest::mouseClick(m->btnorder, Qt::LeftButton);
+    auto *order = qobject_cast<tdocframefo *>(windowvariable(QStringLiteral("frmpurchaseorderfo")).data());
+    ASSERT_NE(order, nullptr);
+    order->resize(1200, 700);
+    order->show();
+    ztest::screenshot(order, QStringLiteral("walk-reorder-purchase-order"));
+    auto *pm = qobject_cast<tpurchasedocmodule *>(order->docmodule());
+    EXPECT_EQ(lines(pm), (QStringList{"R1/20", "R3/20", "R1/20"}));
+    pm->sqlpurchase->cancel();
 }
 
 } // namespace
