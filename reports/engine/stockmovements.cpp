@@ -128,7 +128,8 @@ tsqlandparams inventorydetailsql(const tstockrequest &r)
     auto valued = [costs, &part](const QString &when, const QString &what) {
         return costs ? part(when, what) : QStringLiteral("0e16");
     };
-    idsin(q, QStringLiteral("transtype"), r.transtypes);
+    if (!r.transtypes.isEmpty())
+        q.where(transtypecondition(q, QStringLiteral("transtype"), r.transtypes));
     places(q, r.base, "division", r.base.division, "departement", r.base.departement);
     idsin(q, QStringLiteral("supplier"), r.base.supplier);
     productin(q, QStringLiteral("productid"), r.base.product);
@@ -191,7 +192,8 @@ tsqlandparams minreordersql(const tstockrequest &r)
     treportsql q;
     q.where(QStringLiteral("product.isactive=1"));
     q.where(QStringLiteral("date_format(inventory.transdate,'%Y/%m/%d')<=") + q.bind(dayof(r.base.asof.date())));
-    idsin(q, QStringLiteral("inventory.transtype"), r.transtypes);
+    if (!r.transtypes.isEmpty())
+        q.where(transtypecondition(q, QStringLiteral("inventory.transtype"), r.transtypes));
     places(q, r.base, "inventory.division", r.base.division, "inventory.departement", r.base.departement);
     idsin(q, QStringLiteral("inventory.supplier"), r.base.supplier);
     q.having(QStringLiteral("(inventorybalance<=minimumreorder)"));

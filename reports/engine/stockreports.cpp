@@ -234,7 +234,8 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     q.where(QStringLiteral("inventory.transdate<") + q.bind(nextday(asof)));
     if (d.activeonly)
         q.where(QStringLiteral("product.isactive=1"));
-    idsin(q, QStringLiteral("inventory.transtype"), r.transtypes);
+    if (!r.transtypes.isEmpty())
+        q.where(transtypecondition(q, QStringLiteral("inventory.transtype"), r.transtypes));
     if (d.places)
         places(q, r.base, "inventory.division", "inventory.departement");
     idsin(q, QStringLiteral("inventory.supplier"), r.base.supplier);
@@ -325,7 +326,8 @@ tsqlandparams historymovementsql(const tstockrequest &r)
     q.where(QStringLiteral("date_format(transdate,'%Y/%m/%d') between ") + q.bind(dayof(r.base.date1)) +
             QStringLiteral(" and ") + q.bind(dayof(r.base.date2)));
     places(q, r.base, "division", "departement");
-    idsin(q, QStringLiteral("transtype"), r.transtypes);
+    if (!r.transtypes.isEmpty())
+        q.where(transtypecondition(q, QStringLiteral("transtype"), r.transtypes));
     idsin(q, QStringLiteral("supplier"), r.base.supplier);
     if (!r.sn.isEmpty())
         q.where(QStringLiteral("snproduct=") + q.bind(r.sn));
@@ -382,6 +384,23 @@ QString transtypelegend(const std::function<QString(const QString &key)> &text)
     for (const auto &[code, name] : transtypes(text))
         pairs << QString::number(code) + QLatin1Char('=') + name;
     return pairs.join(QStringLiteral("; "));
+}
+
+QString transtypecondition(treportsql &q, const QString &column, const QString &codes)
+{
+    if (codes.isEmpty())
+        return {};
+    // The column holds numbers: a text compared with it would read as 0.
+    QStringList kinds;
+    for (const QString &item : readreportlist(codes, false).items) {
+        bool ok = false;
+        const int code = item.trimmed().toInt(&ok);
+        if (ok)
+            kinds << q.bind(code);
+    }
+    if (kinds.isEmpty())
+        return QStringLiteral("1=0");
+    return column + QStringLiteral(" in (") + kinds.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString historyserialsql() { return QStringLiteral("select productid from inventory where snproduct=:pid"); }

@@ -78,6 +78,10 @@ tsqlandparams historymovementsql(const tstockrequest &r);
 // The product's opening balance (parameter "pid"): quantity and value
 // before the first day, narrowed by places and supplier only.
 tsqlandparams historybalancesql(const tstockrequest &r);
+// The condition that a ledger's kind column is one of the listed codes
+// (";"-separated); a text that is no code matches nothing. Empty when the
+// list is empty.
+QString transtypecondition(treportsql &q, const QString &column, const QString &codes);
 // The movement kinds: code and text.
 std::vector<std::pair<int, QString>> transtypes(const std::function<QString(const QString &key)> &text);
 // The legend of the movement kinds: "1=<text>; 2=<text>; ...; 99=<text>".

@@ -281,10 +281,16 @@ TEST_F(StockMovementDbTest, TheReorderListTakesBalancesAtOrBelowTheLevel)
     ledger("2026-02-01 10:00:00", "HO", "WH", "P0003", "", nullptr, 0, 2, 5, "20260201", 3);
     ledger("2026-02-01 10:00:00", "HO", "WH", "P0006", "", nullptr, 12, 0, 5, "20260201", 1);
     ledger("2026-03-02 10:00:00", "HO", "WH", "P0001", "", nullptr, 10, 0, 5, "20260302", 1); // after the day
+    ledger("2026-02-01 10:00:00", "HO", "WH", "P0007", "", nullptr, 0, 0, 5, "20260201", 0);  // a row of no kind
     tstockrequest r = request(QDate(2026, 3, 1), QDate(2026, 3, 1));
     EXPECT_EQ(rows(reports::minreordersql(r), {"division", "productid", "inventorybalance", "minimumreorder"}),
-              (QStringList{"HO/P0001/3/5", "HO/P0003/-2/0", "HO/P0006/12/15"}));
+              (QStringList{"HO/P0001/3/5", "HO/P0003/-2/0", "HO/P0006/12/15", "HO/P0007/0/0"}));
     r.transtypes = QStringLiteral("3");
+    EXPECT_EQ(rows(reports::minreordersql(r), {"productid"}), QStringList{"P0003"});
+    // A code that is no number matches nothing (not the kind 0 a text reads as).
+    r.transtypes = QStringLiteral("x;");
+    EXPECT_EQ(rows(reports::minreordersql(r), {"productid"}), QStringList{});
+    r.transtypes = QStringLiteral("x;3");
     EXPECT_EQ(rows(reports::minreordersql(r), {"productid"}), QStringList{"P0003"});
 }
 
