@@ -15,8 +15,12 @@ void variables(tstockmovementfo &w, const reports::tstockrequest &r)
     w.variable("ToDepartement", r.todepartement);
 }
 
-const tstockwindow window{nullptr, true, false, false, false, reports::inventorymovingdocsql,
-                          reports::inventorymovinglinesql, variables};
+const tstockwindow window = [] {
+    tstockwindow w{nullptr, true, false, false, false, reports::inventorymovingdocsql, reports::inventorymovinglinesql,
+                   variables};
+    w.placelists = true;
+    return w;
+}();
 
 reports::tsqlandparams divisions()
 {

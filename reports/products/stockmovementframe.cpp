@@ -62,6 +62,18 @@ tstockmovementfo::tstockmovementfo(const treportdef &def, const tstockwindow &w,
             c->value->setVisible(!c->op->currentData().toString().isEmpty());
     if (w.linesql)
         mainquery()->setSql(w.linesql());
+    if (w.placelists) {
+        kit::SqlQuery *main = mainquery();
+        auto list = [this, main](const char *name, const char *source, const char *sql) {
+            auto *q = new kit::SqlQuery(L(name), main->connection(), main->transaction(), this);
+            q->setSql(L(sql));
+            adddatasource(L(source), q);
+            if (main->connection() && main->connection()->connected())
+                q->open();
+        };
+        list("sqldivision", "dsDivision", "select id,description from division where isgroup=0 order by id");
+        list("sqlDepartement", "dsDepartement", "select id,name from departement where isactive=1 order by id");
+    }
 }
 
 QLineEdit *tstockmovementfo::addplace(const char *name, const char *labelkey, bool division)

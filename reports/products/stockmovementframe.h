@@ -27,6 +27,9 @@ struct tstockwindow {
     // The departement takes the user's default whatever the lock right says
     // (read-only exactly when it is locked), as the division does.
     bool departementpreset = false;
+    // The lists of divisions and active departements as datasources
+    // ("dsDivision", "dsDepartement"), read when the window opens.
+    bool placelists = false;
 };
 
 class tstockmovementfo : public tstockreportfo {
