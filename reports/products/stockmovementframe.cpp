@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QLineEdit>
 
 namespace {
@@ -40,8 +41,15 @@ tstockmovementfo::tstockmovementfo(const treportdef &def, const tstockwindow &w,
         wtodivision = addplace("wtodivision", "lbl_todivision", true);
         wtodepartement = addplace("wtodepartement", "lbl_todepartement", false);
     }
-    if (w.transtypes)
-        wfilter = addlist("wfilter", "lbl_filtertrans", [this](QLineEdit *) { wfilter_onexecute(); }, true);
+    if (w.transtypes) {
+        // The kinds stand before the product.
+        int row = -1;
+        for (QWidget *p = listedit(treportfilter::product); p && p != this && row < 0; p = p->parentWidget()) {
+            QFormLayout::ItemRole role;
+            filterlayout()->getWidgetPosition(p, &row, &role);
+        }
+        wfilter = addlist("wfilter", "lbl_filtertrans", [this](QLineEdit *) { wfilter_onexecute(); }, true, row);
+    }
     if (w.memo)
         wmemo = addtext("wmemo", "lbl_memo", false);
     if (w.cardconditions) {

@@ -322,6 +322,12 @@ TEST_F(StockMovementWindowTest, AWalkThroughTheStockMovementReports)
     EXPECT_EQ(c->mainquery()->recordCount(), 2);
     print(*c, "walk-stock-card");
 
+    // The moving summary's own places stand between the dates and the product.
+    auto mv = open<tstockmovementfo>(repinventorymovingdef());
+    mv->resize(1200, 700);
+    mv->show();
+    ztest::screenshot(mv.get(), QStringLiteral("walk-moving-summary"));
+
     auto m = open<trepminreorderfo>(repminreorderdef());
     m->resize(1200, 700);
     m->show();
