@@ -73,6 +73,8 @@ treportdef purchaserow(const char *classname, const char *unit, const char *capt
                  {{"sqlProduct", "dsProduct", "productid", reportproductsql}}};
     d.mainquery = "sqlPurchase";
     d.maindatasource = "dspurchase";
+    // A user held to one supplier sees its purchases alone.
+    d.lockedparties = {F::supplier};
     d.create = [](const treportdef &row) -> treportframefo * { return new treppurchasebymasterfo(row); };
     return d;
 }

@@ -263,6 +263,16 @@ TEST_F(StockMovementWindowTest, TheCountTakesTheDefaultDepartementAndThePurchase
     auto w = open<tstockmovementfo>(repinventoryadjustdef());
     EXPECT_TRUE(w->listedit(treportfilter::departement)->isReadOnly());
 
+    // A user held to one supplier: the purchase windows take it and keep it.
+    setright("022002", "V0002");
+    setright("022003", "True");
+    for (const treportdef *d : {&reppurchasebyproductbranddef(), &reppurchasebyproductgroupdef(),
+                                &reppurchanalysbyproductdef(), &repminreorderdef()}) {
+        SCOPED_TRACE(d->classname);
+        std::unique_ptr<treportframefo> b(d->create(*d));
+        EXPECT_EQ(s(b->listedit(treportfilter::supplier)->text()), "V0002");
+        EXPECT_TRUE(b->listedit(treportfilter::supplier)->isReadOnly());
+    }
     for (const treportdef *d : {&reppurchasebyproductbranddef(), &reppurchasebyproductgroupdef()}) {
         SCOPED_TRACE(d->classname);
         std::unique_ptr<treportframefo> b(d->create(*d));
