@@ -7,6 +7,7 @@
 #include "reports/finance/repfixedasset.h"
 #include "reports/finance/repefaktur.h"
 #include "reports/productanalysis/analysisrows.h"
+#include "reports/products/stockmovementrows.h"
 #include "reports/purchaseinventory/stockrows.h"
 #include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
@@ -38,6 +39,8 @@ const std::vector<const treportdef *> &reportdefs()
             v.push_back(d);
         for (const treportdef &d : reppartyreportdefs())
             v.push_back(&d);
+        for (const treportdef *d : stockmovementreportdefs())
+            v.push_back(d);
         return v;
     }();
     return defs;

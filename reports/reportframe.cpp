@@ -1,4 +1,5 @@
 #include "reports/reportframe.h"
+#include "reports/engine/stockreports.h"
 
 #include "app/frmoptions.h"
 #include "app/helpers.h"
@@ -1202,11 +1203,11 @@ void treportframefo::sqlmain_afterscroll()
         follow(sqlrange_, def_.rangekey, "pid");
 }
 
-QString treportframefo::unittext(bool big) const
+std::tuple<QString, QString, double> treportframefo::rowunits() const
 {
     const treportunits &u = def_.units;
     kit::DataSet *row = maindataset();
-    if (!u.quantity || !frmoptionsfo || !row || !row->active() || row->isEmpty())
+    if (!u.quantity || !row || !row->active() || row->isEmpty())
         return {};
     kit::DataSet *product = u.defunitquery ? lookup(L(u.defunitquery)) : row;
     kit::Field *d = product && product->active() && !product->isEmpty() ? product->findField(L(u.defunit)) : nullptr;
@@ -1215,21 +1216,33 @@ QString treportframefo::unittext(bool big) const
     const QString rowunit = uf ? uf->asString() : defunit;
     kit::Field *q = row->findField(L(u.quantity));
     const double qty = q ? q->asFloat() : 0;
-    const QString first = u.rowunitfirst ? rowunit : defunit, second = u.rowunitfirst ? defunit : rowunit;
-    const UnitList &units = frmoptionsfo->units();
-    return big ? qtytounitstext(units, first, second, qty) : qtytounittext(units, first, second, qty);
+    if (u.rowunitfirst)
+        return {rowunit, defunit, qty};
+    return {defunit, rowunit, qty};
+}
+
+void treportframefo::unitvariables(tunitreader read)
+{
+    using rules::EvalValue;
+    if (!read)
+        read = [this] { return rowunits(); };
+    for (bool big : {true, false})
+        TKelvo1->setreportvariable(big ? QStringLiteral("BigUnit") : QStringLiteral("SmallUnit"),
+                                   EvalValue::text(QString()), [read, big] {
+                                       if (!frmoptionsfo)
+                                           return EvalValue::text(QString());
+                                       const auto [base, unit, qty] = read();
+                                       return EvalValue::text(
+                                           reports::unitstext(frmoptionsfo->units(), base, unit, qty, big));
+                                   });
 }
 
 void treportframefo::setvariables(const reports::treportrequest &r)
 {
     using rules::EvalValue;
     auto var = [this](const QString &name, const EvalValue &v) { TKelvo1->setreportvariable(name, v); };
-    if (def_.units.quantity) {
-        TKelvo1->setreportvariable(QStringLiteral("BigUnit"), EvalValue::text(QString()),
-                                   [this] { return EvalValue::text(unittext(true)); });
-        TKelvo1->setreportvariable(QStringLiteral("SmallUnit"), EvalValue::text(QString()),
-                                   [this] { return EvalValue::text(unittext(false)); });
-    }
+    if (def_.units.quantity)
+        unitvariables();
     std::vector<const tconditionrow *> rows;
     for (reports::tconditionkind k : def_.conditionorder)
         rows.push_back(&conditionrows[k]);

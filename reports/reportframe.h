@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class QCheckBox;
@@ -282,13 +283,20 @@ protected:
     QFormLayout *filterlayout() const { return filterform_; }
     // A dataset of the window's own that the template reaches by name.
     void adddatasource(const QString &name, kit::DataSet *ds);
+    // The base unit, the unit and the quantity of the row being printed.
+    using tunitreader = std::function<std::tuple<QString, QString, double>()>;
+    // Declares "BigUnit" and "SmallUnit" with one getter over the unit texts
+    // of what `read` gives (without it, what the row's `units` name); the
+    // one way every report window hands them.
+    void unitvariables(tunitreader read = {});
 
 private:
     void buildpanel();
     void buildreport();
     void setvariables(const reports::treportrequest &r);
-    // The unit texts of the main row's quantity ("BigUnit" when big).
-    QString unittext(bool big) const;
+    // The base unit, the unit and the quantity of the main row, as the
+    // row's `units` name them.
+    std::tuple<QString, QString, double> rowunits() const;
 
     const treportdef &def_;
     std::map<treportfilter, QLineEdit *> edits_;

@@ -60,12 +60,56 @@ const QString value = QStringLiteral("sum((inventory.invin-inventory.invout)*inv
 
 } // namespace
 
+namespace {
+
+// How a member of the balance family reads the ledger.
+enum class tinventoryorder {
+    placesfirst, // division, departement, then the chosen sort column
+    fixed,       // product, division, departement, serial number, expiry date
+    sortonly     // the chosen sort column alone
+};
+struct tinventorymemberdef {
+    bool places = true;       // per division and departement, with their names
+    bool sn = true;           // per serial number and expiry date
+    bool cost = true;         // the unit cost and the value
+    bool activeonly = true;   // active products only
+    bool productfirst = false; // the product before the places in the rows
+    bool serialfilter = true; // the serial-number list filters
+    tinventoryorder order = tinventoryorder::placesfirst;
+};
+
+const tinventorymemberdef &memberdef(tinventorymember m)
+{
+    static const tinventorymemberdef full{}, nosn{true, false, true, true, false, false},
+        nocogs{true, true, false}, perdivision{true, false, false, true, false, true},
+        perlocation{true, true, true, false, true, true, tinventoryorder::fixed},
+        global{false, true, true, true, true, true, tinventoryorder::sortonly};
+    switch (m) {
+    case tinventorymember::nosn:
+        return nosn;
+    case tinventorymember::nocogs:
+        return nocogs;
+    case tinventorymember::perdivision:
+        return perdivision;
+    case tinventorymember::perlocation:
+        return perlocation;
+    case tinventorymember::global:
+        return global;
+    case tinventorymember::full:
+        break;
+    }
+    return full;
+}
+
+} // namespace
+
 const std::vector<tinventorygroup> &inventorygroups(tinventorymember m)
 {
     static const std::vector<tinventorygroup> three{tinventorygroup::none, tinventorygroup::costprice,
                                                     tinventorygroup::itemaging};
     static const std::vector<tinventorygroup> two{tinventorygroup::none, tinventorygroup::itemaging};
-    return m == tinventorymember::nocogs ? two : three;
+    // Without a cost there is no grouping by it.
+    return memberdef(m).cost ? three : two;
 }
 
 QStringList inventorygroupkeys(tinventorymember m)
@@ -106,21 +150,51 @@ tinventorygroup inventorygroupof(tinventorymember m, int row)
     return row >= 0 && row < int(g.size()) ? g[size_t(row)] : tinventorygroup::none;
 }
 
+bool inventoryoffers(tinventorymember m, tinventoryoffer what)
+{
+    const tinventorymemberdef &d = memberdef(m);
+    switch (what) {
+    case tinventoryoffer::places:
+        return d.places;
+    case tinventoryoffer::serials:
+        return d.serialfilter;
+    case tinventoryoffer::factoryauthor:
+        return m != tinventorymember::perlocation;
+    case tinventoryoffer::sort:
+        return d.order != tinventoryorder::fixed;
+    }
+    return false;
+}
+
 tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
 {
+    const tinventorymemberdef &d = memberdef(m);
     const tinventorygroup group = inventorygroupof(m, r.groupby);
-    const bool sn = m != tinventorymember::nosn;
-    const bool cost = m != tinventorymember::nocogs;
+    const bool sn = d.sn;
+    const bool cost = d.cost;
     treportsql q;
     const QDate asof = r.base.asof.date();
     // The ledger is added up first, each sum once; the unit cost, the age
     // and the names of the places follow from the groups.
     const auto &sorts = inventorysortrows();
     const int sortrow = r.orderby >= 0 && r.orderby < int(sorts.size()) ? r.orderby : 0;
-    QString select = QStringLiteral("select inventory.division,inventory.departement,inventory.productid,"
-                                    "min(product.defunit) as defunit,");
-    QString outer = QStringLiteral("select g.division,division.description as divisionname,g.departement,"
-                                   "departement.name as departementname,g.productid,g.defunit,");
+    QString select = QStringLiteral("select ");
+    QString outer = QStringLiteral("select ");
+    const QString placesinner = QStringLiteral("inventory.division,inventory.departement,");
+    const QString placesouter = QStringLiteral("g.division,division.description as divisionname,g.departement,"
+                                               "departement.name as departementname,");
+    if (d.places && !d.productfirst) {
+        select += placesinner;
+        outer += placesouter;
+    }
+    select += QStringLiteral("inventory.productid,");
+    outer += QStringLiteral("g.productid,");
+    if (d.places && d.productfirst) {
+        select += placesinner;
+        outer += placesouter;
+    }
+    select += QStringLiteral("min(product.defunit) as defunit,");
+    outer += QStringLiteral("g.defunit,");
     if (sn) {
         select += QStringLiteral("inventory.snproduct,inventory.expireddate,");
         outer += QStringLiteral("g.snproduct,g.expireddate,");
@@ -150,16 +224,20 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     }
     // A sort on a column of the groups themselves reads it there; the others
     // are carried out of the grouping.
+    const bool sorted = d.order != tinventoryorder::fixed;
     const QString sortcolumn = L(sorts[size_t(sortrow)].second);
     const bool ownsort = sortcolumn == QLatin1String("age") || sortcolumn == QLatin1String("inventorybalance");
-    if (!ownsort)
+    if (sorted && !ownsort)
         select += QLatin1Char(',') + sortcolumn + QStringLiteral(" as sortkey");
     select += QStringLiteral(" from inventory join product on product.id=inventory.productid");
     // Every moment of the day, in a form the ledger's date index serves.
     q.where(QStringLiteral("inventory.transdate<") + q.bind(nextday(asof)));
-    q.where(QStringLiteral("product.isactive=1"));
-    idsin(q, QStringLiteral("inventory.transtype"), r.transtypes);
-    places(q, r.base, "inventory.division", "inventory.departement");
+    if (d.activeonly)
+        q.where(QStringLiteral("product.isactive=1"));
+    if (!r.transtypes.isEmpty())
+        q.where(transtypecondition(q, QStringLiteral("inventory.transtype"), r.transtypes));
+    if (d.places)
+        places(q, r.base, "inventory.division", "inventory.departement");
     idsin(q, QStringLiteral("inventory.supplier"), r.base.supplier);
     productin(q, QStringLiteral("inventory.productid"), r.base.product);
     struct tby {
@@ -172,13 +250,14 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
                     q.inlist(L(b.column), readreportlist(b.text, false).items) + QLatin1Char(')'));
     // A serial list the window no longer offers (kept from an earlier use)
     // filters nothing.
-    if (sn && r.serialsused)
+    if (d.serialfilter && r.serialsused)
         idsin(q, QStringLiteral("inventory.snproduct"), r.serials);
     if (isreportoperator(r.expired.op))
         q.where(term(q, r.expired,
                      QStringLiteral("datediff(inventory.expireddate,") + q.bind(asof.toString(Qt::ISODate)) +
                          QLatin1Char(')')));
-    QString groupby = QStringLiteral("inventory.division,inventory.departement,inventory.productid");
+    QString groupby = d.places ? QStringLiteral("inventory.division,inventory.departement,inventory.productid")
+                               : QStringLiteral("inventory.productid");
     if (sn)
         groupby += QStringLiteral(",inventory.snproduct,inventory.expireddate");
     if (group == tinventorygroup::costprice)
@@ -194,15 +273,29 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     if (!a.isEmpty())
         groupterms << a;
     const QString direction = r.sortmode == 1 ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    const QString sortby = (ownsort ? sortcolumn : QStringLiteral("g.sortkey")) + direction;
+    const QString serials = sn ? QStringLiteral(",g.snproduct,g.expireddate") : QString();
+    QString order;
+    switch (d.order) {
+    case tinventoryorder::placesfirst:
+        order = QStringLiteral("g.division,g.departement,") + sortby + QStringLiteral(",g.productid") + serials;
+        break;
+    case tinventoryorder::fixed:
+        // Lines of one place and batch keys (per cost or batch) by their day.
+        order = QStringLiteral("g.productid,g.division,g.departement") + serials + QStringLiteral(",g.batchday");
+        break;
+    case tinventoryorder::sortonly:
+        order = sortby + QStringLiteral(",g.productid") + serials;
+        break;
+    }
     tsqlandparams inner = q.statement(select, groupby, {});
     inner.params = q.params();
-    inner.sql = outer + QStringLiteral(" from (") + inner.sql +
-                QStringLiteral(") g join division on division.id=g.division join departement on "
-                               "departement.id=g.departement") +
+    inner.sql = outer + QStringLiteral(" from (") + inner.sql + QStringLiteral(") g") +
+                (d.places ? QStringLiteral(" join division on division.id=g.division join departement on "
+                                           "departement.id=g.departement")
+                          : QString()) +
                 (groupterms.isEmpty() ? QString() : QStringLiteral(" where ") + groupterms.join(QStringLiteral(" and "))) +
-                QStringLiteral(" order by g.division,g.departement,") +
-                (ownsort ? sortcolumn : QStringLiteral("g.sortkey")) + direction +
-                (sn ? QStringLiteral(",g.productid,g.snproduct,g.expireddate") : QStringLiteral(",g.productid"));
+                QStringLiteral(" order by ") + order;
     return inner;
 }
 
@@ -233,7 +326,8 @@ tsqlandparams historymovementsql(const tstockrequest &r)
     q.where(QStringLiteral("date_format(transdate,'%Y/%m/%d') between ") + q.bind(dayof(r.base.date1)) +
             QStringLiteral(" and ") + q.bind(dayof(r.base.date2)));
     places(q, r.base, "division", "departement");
-    idsin(q, QStringLiteral("transtype"), r.transtypes);
+    if (!r.transtypes.isEmpty())
+        q.where(transtypecondition(q, QStringLiteral("transtype"), r.transtypes));
     idsin(q, QStringLiteral("supplier"), r.base.supplier);
     if (!r.sn.isEmpty())
         q.where(QStringLiteral("snproduct=") + q.bind(r.sn));
@@ -290,6 +384,23 @@ QString transtypelegend(const std::function<QString(const QString &key)> &text)
     for (const auto &[code, name] : transtypes(text))
         pairs << QString::number(code) + QLatin1Char('=') + name;
     return pairs.join(QStringLiteral("; "));
+}
+
+QString transtypecondition(treportsql &q, const QString &column, const QString &codes)
+{
+    if (codes.isEmpty())
+        return {};
+    // The column holds numbers: a text compared with it would read as 0.
+    QStringList kinds;
+    for (const QString &item : readreportlist(codes, false).items) {
+        bool ok = false;
+        const int code = item.trimmed().toInt(&ok);
+        if (ok)
+            kinds << q.bind(code);
+    }
+    if (kinds.isEmpty())
+        return QStringLiteral("1=0");
+    return column + QStringLiteral(" in (") + kinds.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString historyserialsql() { return QStringLiteral("select productid from inventory where snproduct=:pid"); }

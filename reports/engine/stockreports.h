@@ -29,14 +29,20 @@ struct tstockrequest {
     QString sn;                     // one serial number matched whole
     tcondition balance, expired, age;
     tcondition qtyin, qtyout, cogs;
+    tcondition endbalance;          // the stock card's closing balance
+    QString todivision, todepartement; // where a stock moving takes the goods
+    QString transids;               // document ids, ";"-separated
+    bool paidinfull = false, notpaidinfull = true; // which invoices: paid in full, not paid in full
     int groupby = -1, orderby = 0, sortmode = 0; // rows of the window's lists; -1 none chosen
     int salesrange = 1;
     double saleschange = 0;
     bool delempty = false;
 };
 
-// The three members of the stock balance family.
-enum class tinventorymember { full, nosn, nocogs };
+// The members of the stock balance family: with serial numbers and cost,
+// without serial numbers, without cost; per division without either, per
+// location (inactive products too), and over all locations.
+enum class tinventorymember { full, nosn, nocogs, perdivision, perlocation, global };
 // A further grouping of a stock balance row.
 enum class tinventorygroup { none, costprice, itemaging };
 
@@ -51,6 +57,10 @@ const QStringList &inventorysortmodekeys();
 // The grouping of a row index of the member's list; an index outside it
 // (none chosen, a damaged state file) is no further grouping.
 tinventorygroup inventorygroupof(tinventorymember m, int row);
+
+// What a member's window offers beside the shared filters.
+enum class tinventoryoffer { places, serials, factoryauthor, sort };
+bool inventoryoffers(tinventorymember m, tinventoryoffer what);
 
 // The stock on hand as of `base.asof` (its day), one row per division,
 // departement, product (and serial number and expiry date where the member
@@ -68,6 +78,10 @@ tsqlandparams historymovementsql(const tstockrequest &r);
 // The product's opening balance (parameter "pid"): quantity and value
 // before the first day, narrowed by places and supplier only.
 tsqlandparams historybalancesql(const tstockrequest &r);
+// The condition that a ledger's kind column is one of the listed codes
+// (";"-separated); a text that is no code matches nothing. Empty when the
+// list is empty.
+QString transtypecondition(treportsql &q, const QString &column, const QString &codes);
 // The movement kinds: code and text.
 std::vector<std::pair<int, QString>> transtypes(const std::function<QString(const QString &key)> &text);
 // The legend of the movement kinds: "1=<text>; 2=<text>; ...; 99=<text>".

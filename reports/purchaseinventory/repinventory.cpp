@@ -48,10 +48,13 @@ trepinventoryfo::trepinventoryfo(const treportdef &def, reports::tinventorymembe
     : tstockreportfo(def, parent), member_(member)
 {
     using M = reports::tinventorymember;
+    using O = reports::tinventoryoffer;
     wbrand = addlist("wbrand", "lbl_brand", commonpicker("brand"), true);
-    wfactory = addlist("wfactory", "lbl_factory", commonpicker("factory"), true);
-    wauthor = addlist("wauthor", "lbl_author", commonpicker("author"), true);
-    if (member != M::nosn)
+    if (reports::inventoryoffers(member, O::factoryauthor)) {
+        wfactory = addlist("wfactory", "lbl_factory", commonpicker("factory"), true);
+        wauthor = addlist("wauthor", "lbl_author", commonpicker("author"), true);
+    }
+    if (reports::inventoryoffers(member, O::serials))
         wsn = addlist("wsn", nullptr, [this](QLineEdit *) { wsn_onexecute(); }, true);
     wfilter = addlist("wfilter", "lbl_filtertrans", [this](QLineEdit *) { wfilter_onexecute(); }, true);
     addcondition(wamtstock, "wamtstock", "lbl_inventorybalance", false, 6);
@@ -59,22 +62,24 @@ trepinventoryfo::trepinventoryfo(const treportdef &def, reports::tinventorymembe
     addcondition(wage, "wage", "lbl_itemaging", true, 0);
     wgroupby = addlist("wgroupby", "lbl_groupby", reports::inventorygroupkeys(member));
     wgroupby->setCurrentIndex(-1);
-    QStringList sorts;
-    for (const auto &[key, column] : reports::inventorysortrows())
-        sorts << L(key);
-    worderby = addlist("worderby", "lbl_orderby", sorts);
-    wsortmode = addlist("wsortmode", "lbl_sortmode", reports::inventorysortmodekeys());
-    // The number boxes of the balance and the expiry follow their operators.
-    for (tcond *c : {&wamtstock, &wexpired})
+    if (reports::inventoryoffers(member, O::sort)) {
+        QStringList sorts;
+        for (const auto &[key, column] : reports::inventorysortrows())
+            sorts << L(key);
+        worderby = addlist("worderby", "lbl_orderby", sorts);
+        wsortmode = addlist("wsortmode", "lbl_sortmode", reports::inventorysortmodekeys());
+    }
+    // The number boxes follow their operators.
+    for (tcond *c : {&wamtstock, &wexpired, &wage})
         connect(c->op, &QComboBox::currentIndexChanged, c->value,
                 [c] { c->value->setVisible(!c->op->currentData().toString().isEmpty()); });
     readownstate();
-    for (tcond *c : {&wamtstock, &wexpired})
+    for (tcond *c : {&wamtstock, &wexpired, &wage})
         c->value->setVisible(!c->op->currentData().toString().isEmpty());
-    // Serial numbers where the company keeps them; the member without cost
-    // offers them always.
+    // Serial numbers where the company keeps them; the members without cost
+    // offer them always.
     if (wsn)
-        wsn->setEnabled(member == M::nocogs || companyusessn());
+        wsn->setEnabled(member == M::nocogs || member == M::perdivision || companyusessn());
 }
 
 void trepinventoryfo::btnprocess_onexecute(bool run)
@@ -83,6 +88,7 @@ void trepinventoryfo::btnprocess_onexecute(bool run)
     kit::SqlQuery *q = mainquery();
     openstatement(q, reports::inventorysql(r, member_));
     sqlmain_afterscroll();
+    // The balance in the line's own default unit, on both sides.
     unitvariables([q]() -> std::tuple<QString, QString, double> {
         if (!q->active() || q->isEmpty())
             return {};
@@ -90,8 +96,10 @@ void trepinventoryfo::btnprocess_onexecute(bool run)
         return {unit, unit, q->fieldByName(QStringLiteral("inventorybalance"))->asFloat()};
     });
     setvar(QStringLiteral("AsOfDate"), r.base.asof);
-    setvar(QStringLiteral("Division"), r.base.division);
-    setvar(QStringLiteral("Departement"), r.base.departement);
+    if (reports::inventoryoffers(member_, reports::tinventoryoffer::places)) {
+        setvar(QStringLiteral("Division"), r.base.division);
+        setvar(QStringLiteral("Departement"), r.base.departement);
+    }
     setvar(QStringLiteral("Product"), r.base.product);
     setvar(QStringLiteral("Supplier"), r.base.supplier);
     setvar(QStringLiteral("Balance"), r.balance.op);
@@ -108,14 +116,15 @@ void trepinventoryfo::btnprocess_onexecute(bool run)
 // The rows of the three members differ in their class, texts, template
 // and member; the rest is the builder's.
 treportdef inventoryrow(const char *classname, const char *unit, const char *caption, const char *templ,
-                        treportframefo *(*create)(const treportdef &))
+                        treportframefo *(*create)(const treportdef &), bool places)
 {
     using F = treportfilter;
     treportdef d{classname,
                  unit,
                  caption,
                  templ,
-                 {F::asof, F::division, F::departement, F::supplier, F::product},
+                 places ? std::vector<F>{F::asof, F::division, F::departement, F::supplier, F::product}
+                        : std::vector<F>{F::asof, F::supplier, F::product},
                  {},
                  nullptr,
                  {{"sqlproduct", "dsProduct", "productid", reportproductsql}}};
@@ -123,6 +132,7 @@ treportdef inventoryrow(const char *classname, const char *unit, const char *cap
     d.maindatasource = "dsInventory";
     d.followalways = true;
     d.lockedparties = {F::supplier};
+    d.closepreviews = true;
     d.create = create;
     return d;
 }

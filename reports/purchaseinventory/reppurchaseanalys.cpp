@@ -160,53 +160,17 @@ void treppurchaseanalysfo::transfer(const char *handler, bool order)
 {
     if (!sqlPurchaseAnalys->active() || sqlPurchaseAnalys->isEmpty() || !mainfo)
         return;
-    const tmenuentry *entry = nullptr;
-    for (const tmenuentry &e : mainmenuentries())
-        if (e.handler.compare(L(handler), Qt::CaseInsensitive) == 0)
-            entry = &e;
-    if (!entry)
-        return;
-    mainfo->runmenuentry(*entry);
-    auto *w = qobject_cast<tdocframefo *>(windowvariable(entry->variable).data());
-    if (!w || !w->wbuttonsdetail)
-        return;
-    w->wbuttonsdetail->donew();
-    auto *purchase = qobject_cast<tpurchasedocmodule *>(w->docmodule());
-    auto *moving = qobject_cast<tinventorymovingmodule *>(w->docmodule());
-    if ((order && !purchase) || (!order && !moving))
-        return;
-    if (order) {
-        // One supplier becomes the order's supplier; a list of several names none.
-        const QStringList suppliers = reports::readreportlist(stockrequest().base.supplier, false).items;
-        if (suppliers.size() == 1 && !suppliers.first().trimmed().isEmpty())
-            purchase->entersupplier(suppliers.first().trimmed());
-    }
+    std::vector<tline> lines;
     const kit::Bookmark at = sqlPurchaseAnalys->bookmark();
     building_ = true;
     for (sqlPurchaseAnalys->first(); !sqlPurchaseAnalys->eof(); sqlPurchaseAnalys->next()) {
         const double qty = sqlPurchaseAnalys->fieldByName(QStringLiteral("purchaseqtyround"))->asFloat();
-        if (!(qty > 0))
-            continue;
-        const QString id = sqlPurchaseAnalys->fieldByName(QStringLiteral("productid"))->asString();
-        if (order) {
-            purchase->newline();
-            purchase->sqlpurchasedetail->fieldByName(QStringLiteral("productid"))->setAsString(id);
-            purchase->enterproduct(id);
-            purchase->sqlpurchasedetail->fieldByName(QStringLiteral("purchaseqty"))->setAsFloat(qty);
-            purchase->calcdisc();
-            purchase->postline();
-        } else {
-            kit::DataSet *line = moving->sqlinventorymovingdetail;
-            if (!line->editing())
-                line->append();
-            line->fieldByName(QStringLiteral("productid"))->setAsString(id);
-            moving->enterproduct(id);
-            moving->enterqty(qty);
-            moving->postline();
-        }
+        if (qty > 0)
+            lines.push_back({sqlPurchaseAnalys->fieldByName(QStringLiteral("productid"))->asString(), qty});
     }
     sqlPurchaseAnalys->gotoBookmark(at);
     building_ = false;
+    transferlines(handler, order, stockrequest().base.supplier, lines);
 }
 
 const treportdef &reppurchaseanalysdef()

@@ -2,6 +2,12 @@
 
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
+#include "app/main.h"
+#include "app/mainmenu.h"
+#include "dataentry/docframe.h"
+#include "dataentry/qvdbbuttons.h"
+#include "inventory/inventorymoving.h"
+#include "purchasing/engine/purchasedocmodule.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmselecttrans.h"
 #include "kit/db/field.h"
@@ -263,19 +269,6 @@ void tstockreportfo::openstatement(kit::SqlQuery *q, const reports::tsqlandparam
         q->open();
 }
 
-void tstockreportfo::unitvariables(std::function<std::tuple<QString, QString, double>()> read)
-{
-    using rules::EvalValue;
-    for (bool big : {true, false})
-        TKelvo1->setreportvariable(big ? QStringLiteral("BigUnit") : QStringLiteral("SmallUnit"),
-                                   EvalValue::text(QString()), [read, big] {
-                                       const auto [base, unit, qty] = read();
-                                       const UnitList none;
-                                       return EvalValue::text(reports::unitstext(
-                                           frmoptionsfo ? frmoptionsfo->units() : none, base, unit, qty, big));
-                                   });
-}
-
 void tstockreportfo::setvar(const QString &name, const QVariant &value)
 {
     using rules::EvalValue;
@@ -289,4 +282,65 @@ void tstockreportfo::setvar(const QString &name, const QVariant &value)
         TKelvo1->setreportvariable(name, EvalValue::int32(value.toInt()));
     else
         TKelvo1->setreportvariable(name, EvalValue::text(value.toString()));
+}
+
+int tstockreportfo::transferlines(const char *handler, bool order, const QString &supplier,
+                                  const std::vector<tline> &lines)
+{
+    if (!mainfo)
+        return -1;
+    const tmenuentry *entry = nullptr;
+    for (const tmenuentry &e : mainmenuentries())
+        if (e.handler.compare(L(handler), Qt::CaseInsensitive) == 0)
+            entry = &e;
+    if (!entry)
+        return -1;
+    mainfo->runmenuentry(*entry);
+    auto *w = qobject_cast<tdocframefo *>(windowvariable(entry->variable).data());
+    if (!w || !w->wbuttonsdetail)
+        return -1;
+    w->wbuttonsdetail->donew();
+    auto *purchase = qobject_cast<tpurchasedocmodule *>(w->docmodule());
+    auto *moving = qobject_cast<tinventorymovingmodule *>(w->docmodule());
+    if ((order && !purchase) || (!order && !moving))
+        return -1;
+    if (order) {
+        // One supplier becomes the order's supplier; a list of several names none.
+        const QStringList suppliers = reports::readreportlist(supplier, false).items;
+        if (suppliers.size() == 1 && !suppliers.first().trimmed().isEmpty())
+            purchase->entersupplier(suppliers.first().trimmed());
+    }
+    int entered = 0;
+    for (const auto &[id, qty] : lines) {
+        if (order) {
+            kit::DataSet *line = purchase->sqlpurchasedetail;
+            purchase->newline();
+            line->fieldByName(QStringLiteral("productid"))->setAsString(id);
+            if (purchase->enterproduct(id) != tdocentry::ok) {
+                line->cancel();
+                continue;
+            }
+            line->fieldByName(QStringLiteral("purchaseqty"))->setAsFloat(qty);
+            purchase->calcdisc();
+            if (purchase->postline())
+                ++entered;
+            else if (line->editing())
+                line->cancel();
+        } else {
+            kit::DataSet *line = moving->sqlinventorymovingdetail;
+            if (!line->editing())
+                line->append();
+            line->fieldByName(QStringLiteral("productid"))->setAsString(id);
+            if (moving->enterproduct(id) != tdocentry::ok) {
+                line->cancel();
+                continue;
+            }
+            moving->enterqty(qty);
+            if (moving->postline())
+                ++entered;
+            else if (line->editing())
+                line->cancel();
+        }
+    }
+    return entered;
 }

@@ -44,6 +44,16 @@ public:
     void wfilter_onexecute();
     void wsn_onexecute();
 
+    // A line to hand over: the product and its quantity in the product's unit.
+    using tline = std::pair<QString, double>;
+    // Opens the target window by its menu row (a purchase order, or a stock
+    // moving), starts a new document there and enters a line per product as
+    // that window enters it, then the quantity; a product the window
+    // refuses leaves no line. A purchase order takes the one supplier named
+    // (none for several). Nothing is saved. Returns the lines entered, or
+    // -1 when the window could not be opened.
+    int transferlines(const char *handler, bool order, const QString &supplier, const std::vector<tline> &lines);
+
 protected:
     // A list filter with its picker button (Return in it empty opens the
     // picker too), standing at `row` of the panel (-1: at the end).
@@ -62,10 +72,6 @@ protected:
     void readownstate();
     // Opens a statement on a query.
     static void openstatement(kit::SqlQuery *q, const reports::tsqlandparams &s, bool open = true);
-    // Declares "BigUnit" and "SmallUnit" with one getter over the unit
-    // texts: it reads the base unit, the unit and the quantity of the row
-    // being printed.
-    void unitvariables(std::function<std::tuple<QString, QString, double>()> read);
     void setvar(const QString &name, const QVariant &value);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -81,8 +87,9 @@ private:
 };
 
 // The row of a member of the stock balance family.
+// Without `places` the row has no division and departement filters.
 treportdef inventoryrow(const char *classname, const char *unit, const char *caption, const char *templ,
-                        treportframefo *(*create)(const treportdef &));
+                        treportframefo *(*create)(const treportdef &), bool places = true);
 
 // The stock balance family: one builder for its three members.
 class trepinventoryfo : public tstockreportfo {

@@ -125,6 +125,20 @@ protected:
                    "'20260308100000',3)");
         raw().exec("insert into salesrewarddetail (transdate,salesid,productid,salesqty,returnqty,unit,price,"
                    "departement) values ('2026-03-05 08:15:00','I1','P0003',2,0,'PCS',10,'WH')");
+        // A stock moving, an inventory out and a posted count of the month;
+        // the first product below its reorder level; the purchase's stock
+        // row naming it.
+        raw().exec("insert into inventorymoving (id,transdate,transtime,fromdivision,fromdepartement,todivision,"
+                   "todepartement) values ('M1','2026-03-10','10:00:00','HO','WH','BR','BRS')");
+        raw().exec("insert into inventorymovingdetail (transid,productid,unit,qty) values ('M1','P0001','PCS',1)");
+        raw().exec("insert into inventoryout (id,transdate,division,departement) values ('OUT1','2026-03-10 10:00:00',"
+                   "'HO','WH')");
+        raw().exec("insert into inventoryoutdetail (transid,productid,unit,qty,cogs) values ('OUT1','P0001','PCS',1,5)");
+        raw().exec("insert into inventoryadjust (id,division,transdate,posted) values ('ADJ1','HO','2026-03-10',1)");
+        raw().exec("insert into inventoryadjustdetail (transid,departement,productid,unit,cogs,recorded,physical,"
+                   "outqty,outvalue) values ('ADJ1','WH','P0001','PCS',5,8,7,1,5)");
+        raw().exec("update product set minimumreorder=10,defaultreorder=20 where id='P0001'");
+        raw().exec("update inventory set reference='PI1' where transid='PI1'");
         for (const char *t : {"productassemble", "productdisassemble"}) {
             raw().exec(std::string("insert into ") + t + " (id,transdate,division,departement,productid,unit,qty) "
                        "values ('AD1','2026-03-09 10:00:00','HO','WH','P0003','PCS',1)");
@@ -362,6 +376,34 @@ const std::vector<twindowfields> &windowfields()
           "supplieraddrress", "suppliercreditlimit", "purchaser", "purchasername", "purchaseraddress",
           "purchasercreditlimit", "division", "divisionname", "duedays", "duedate", "currtrans", "ratedefault",
           "rateused", "gross", "discount", "tax", "reward", "rewardtax", "expenses", "net", "payment", "usercreate", "useredit", "memo", "memoedit"}},
+        {"trepinventory3fo", true,
+         {"division", "divisionname", "departement", "departementname", "productid", "defunit", "age",
+          "inventorybalance"}},
+        {"trepinventorylocationfo", true,
+         {"productid", "division", "divisionname", "departement", "departementname", "defunit", "snproduct",
+          "expireddate", "age", "invvalue2", "inventorybalance", "inventoryvalue"}},
+        {"trepglobalinventoryfo", true,
+         {"productid", "defunit", "snproduct", "expireddate", "age", "invvalue2", "inventorybalance",
+          "inventoryvalue"}},
+        {"trepinventorydetailfo", true,
+         {"division", "departement", "productid", "beginbalance", "vbeginbalance", "totalin", "vtotalin", "totalout",
+          "vtotalout", "endbalance", "vendbalance"}},
+        {"trepinventorymovingfo", true, {"productid", "snproduct", "expireddate", "unit", "sumqty"}},
+        {"trepinventoryoutfo", true, {"productid", "snproduct", "expireddate", "unit", "sumqty", "sumcogs"}},
+        {"trepinventorymovingpertransfo", true,
+         {"productid", "productname", "snproduct", "expireddate", "unit", "qty", "memo"}},
+        {"trepinventoryadjustfo", true,
+         {"division", "departement", "productid", "snproduct", "expireddate", "unit", "avgcogs", "sumrecorder",
+          "sumphysical", "sumin", "suminvalue", "sumout", "sumoutvalue", "adjustqty", "adjustvalue"}},
+        {"trepminreorderfo", true,
+         {"division", "divisionname", "departement", "departementname", "productid", "defunit", "minimumreorder",
+          "defaultreorder", "maximum", "inventorybalance"}},
+        {"treppurchasebyproductbrandfo", true,
+         {"productid", "unit", "sumqty", "sumgross", "sumdisc", "sumnet", "sumtax", "sumextratax", "sumtotal"}},
+        {"treppurchasebyproductgroupfo", true,
+         {"productid", "unit", "sumqty", "sumgross", "sumdisc", "sumnet", "sumtax", "sumextratax", "sumtotal"}},
+        {"treppurchanalysbyproductfo", true,
+         {"productid", "invvalue", "purchase", "purchasereturn", "sales", "salesreturn", "others"}},
         {"trepreservationfo",
          true,
          {"id", "productrentid", "name", "description", "customerid", "customername", "fordate", "fortime", "todate",
