@@ -2,6 +2,7 @@
 // rent (number, order, item, guide), billing running rents, checking out
 // into an invoice number; bad input; every statement failing in turn; two
 // stations at once.
+#include "rental/engine/deskrules.h"
 #include "rental/engine/rentdesk.h"
 
 #include "app/companyconnection.h"
@@ -26,6 +27,94 @@ using namespace rental;
 
 std::string s(const QString &q) { return q.toStdString(); }
 QDateTime at(int h, int mi = 0, int d = 5) { return QDateTime(QDate(2026, 3, d), QTime(h, mi)); }
+
+TEST(RentDeskRules, ActionsElapsedTimeAndTheTimer)
+{
+    struct Act {
+        int status;
+        bool printbefore;
+        tdeskactions want;
+    } acts[] = {{0, true, {true, false, false, false, false, false}},
+                {1, false, {false, true, true, true, true, true}},
+                {2, true, {false, false, false, true, false, true}},
+                {2, false, {false, false, false, true, false, false}},
+                {3, true, {}}};
+    for (const Act &a : acts) {
+        SCOPED_TRACE(a.status);
+        const tdeskactions g = deskactions(a.status, a.printbefore);
+        EXPECT_EQ(g.start, a.want.start);
+        EXPECT_EQ(g.edit, a.want.edit);
+        EXPECT_EQ(g.cancel, a.want.cancel);
+        EXPECT_EQ(g.payment, a.want.payment);
+        EXPECT_EQ(g.move, a.want.move);
+        EXPECT_EQ(g.print, a.want.print);
+    }
+    struct Time {
+        const char *what;
+        int unit, status;
+        QDateTime start, end;
+        bool unlimited;
+        QDateTime now;
+        double elapsed, remaining;
+    } times[] = {
+        {"90 min in, 30 left", unit_hour, 1, at(10), at(12), false, at(11, 30), 1.5, 0.5},
+        {"limited past its end", unit_hour, 2, at(10), at(12), false, at(13), 2, 0},
+        {"open-ended past its end", unit_hour, 1, at(10), at(12), true, at(13), 3, 0},
+        {"45 days in months", unit_month, 1, at(10, 0, 1), at(10, 0, 28), true, QDateTime(QDate(2026, 4, 15), QTime(10, 0)), 1.5, 0},
+        {"free item", unit_hour, 0, at(10), at(12), false, at(11), 0, 0},
+    };
+    for (const Time &t : times) {
+        SCOPED_TRACE(t.what);
+        const telapsed e = rentelapsed(t.unit, t.status, t.start, t.end, t.unlimited, t.now);
+        EXPECT_NEAR(e.elapsed, t.elapsed, 1e-9);
+        EXPECT_NEAR(e.remaining, t.remaining, 1e-9);
+    }
+    EXPECT_EQ(refreshinterval(5), 300000);
+    EXPECT_EQ(refreshinterval(0), 0);
+}
+
+TEST(RentDeskRules, TheDialogsEndTimeAndAmounts)
+{
+    trentgroup hour;
+    hour.mainunit = unit_hour;
+    hour.remainingunit = unit_minute;
+    trentgroup minute;
+    trentgroup month;
+    month.mainunit = unit_month;
+    month.remainingunit = unit_day;
+    trentgroup day;
+    day.mainunit = unit_day;
+    day.remainingunit = unit_hour;
+    day.limitstart = QTime(8, 0);
+    day.limitend = QTime(12, 0);
+    const QDateTime jan31(QDate(2026, 1, 31), QTime(10, 0));
+    struct Case {
+        const char *what;
+        trentgroup g;
+        QDateTime start;
+        double delay, remain;
+        QDateTime want;
+    } cases[] = {
+        {"hour 2.5 to even", hour, at(10), 2.5, 0, at(12)},
+        {"hour 3.5 to even", hour, at(10), 3.5, 0, at(14)},
+        {"hour and 10 minutes", hour, at(10), 1, 10, at(11, 10)},
+        {"minute ignores extra", minute, at(10), 10, 10, at(10, 10)},
+        {"month end drifts", month, jan31, 1, 0, QDateTime(QDate(2026, 2, 28), QTime(10, 0))},
+        {"day before its start", day, at(7), 1, 0, at(12)},
+        {"day after its start", day, at(9), 1, 0, at(12, 0, 6)},
+        {"day at its start", day, at(8), 1, 0, at(12, 0, 6)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rentendtime(c.g, c.start, c.delay, c.remain), c.want);
+    }
+    EXPECT_EQ(percentofvalue(2500, 10000), QStringLiteral("25.0000"));
+    EXPECT_EQ(percentoftotal(5000, 2, 10000), QStringLiteral("25.0000"));
+    EXPECT_EQ(percentofvalue(2500, 0), QString()); // nothing to take a percent of
+    EXPECT_EQ(percentoftotal(2500, 0, 10000), QString());
+    EXPECT_DOUBLE_EQ(rentsubtotal(getqty(unit_hour, 2, 30), 10000, 2500), 18750);
+    EXPECT_DOUBLE_EQ(renttotaldisc(2, 2500), 5000);
+}
 
 class RentDesk : public ztest::CompanyDbTest {
 protected:
@@ -194,6 +283,32 @@ TEST_F(RentDesk, BadInputIsRefusedWithTheItemFreeAndTheNumberBack)
     }
     // a refused customer: nothing is started
     EXPECT_TRUE(started.empty());
+}
+
+TEST_F(RentDesk, TheDialogsOkRefusesCustomersItMayNotStartFor)
+{
+    trentstart x = start("T1", 1, 0, 10000);
+    ASSERT_TRUE(desk->applystart(x));
+    struct Case {
+        const char *what, *customer, *groups;
+        bool more, editing;
+        const char *key;
+    } cases[] = {
+        {"unknown", "NOBODY", "", false, false, "str_notfound"},
+        {"inactive", "C9", "", false, false, "str_notfound"},
+        {"outside the groups", "C2", "H;K", false, false, "str_notfound"},
+        {"renting already", "C1", "", false, false, "str_customerrentused"},
+        {"renting, may rent more", "C1", "", true, false, ""},
+        {"renting, an edit", "C1", "G", false, true, ""},
+        {"free customer in the groups", "C2", "H;G", false, false, ""},
+        {"a quote in the id", "C2' or '1'='1", "", false, false, "str_notfound"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(s(startcustomerrefusal(&conn, QString::fromLatin1(c.customer), QString::fromLatin1(c.groups), c.more,
+                                         c.editing)),
+                  c.key);
+    }
 }
 
 TEST_F(RentDesk, ReservedIntervalsAskBeforeAStart)
