@@ -258,6 +258,21 @@ bool trentdesk::cancelstart(const trentstart &start)
     }
 }
 
+std::optional<tprice> trentdesk::pricestart(const trentstart &start, double qty)
+{
+    auto item = readrentitem(conn_, start.itemid);
+    if (!item)
+        return std::nullopt;
+    kit::SqlQuery c(QStringLiteral("sqlcustomer"), conn_);
+    c.setSql(QStringLiteral("select pricelevel,salesdiscrules from customer where id=:pid and isactive=1"));
+    c.setParam(QStringLiteral("pid"), start.customerid);
+    c.open();
+    item->pricelevel = c.isEmpty() ? 1 : c.field(0)->asInteger();
+    item->salesdiscrules = c.isEmpty() ? QString() : c.field(1)->asString();
+    return pricenow(*item, pricefactorof(start.ratedefault, start.rateused), qty,
+                    start.salesmanid.isNull() ? QStringLiteral("") : start.salesmanid);
+}
+
 std::optional<treservedinterval> trentdesk::startconflict(const trentstart &start)
 {
     return reservedconflict(reservedtext(start.starttime), reservedtext(start.endtime),
@@ -419,7 +434,7 @@ bool trentdesk::applystart(const trentstart &s)
 
 // ---- billing -------------------------------------------------------------
 
-std::optional<tprice> trentdesk::pricenow(const trentitem &item, double factor)
+std::optional<tprice> trentdesk::pricenow(const trentitem &item, double factor, double qty, const QString &salesman)
 {
     kit::SqlQuery p(QStringLiteral("sqlfindproduct"), conn_, trans_);
     p.setSql(QStringLiteral("select * from product where id=:pid and isactive=1"));
@@ -446,7 +461,8 @@ std::optional<tprice> trentdesk::pricenow(const trentitem &item, double factor)
     in.product = rowmap(p);
     in.pricerow = rowmap(r);
     in.pricelevel = item.pricelevel;
-    in.quantity = 1;
+    in.quantity = qty;
+    in.salesman = salesman;
     in.customerrules = item.salesdiscrules;
     in.accumulate = accumulate;
     in.pricefactor = factor;

@@ -136,6 +136,10 @@ public:
     // Gives the number back when it still is the last one drawn; true when
     // the counter went down.
     bool cancelstart(const trentstart &start);
+    // The start priced for `qty` units: the item's product, the price row of
+    // the division and department, the customer's price level and rules,
+    // the start's currency factor (nullopt: no product).
+    std::optional<tprice> pricestart(const trentstart &start, double qty);
     // The first reserved interval or running rent the start's span meets.
     std::optional<treservedinterval> startconflict(const trentstart &start);
     // The order with its line and down payment, the item in use and the
@@ -172,7 +176,7 @@ private:
                     double downpayment);
     bool saveorder();
     void writehistory(const trentitem &item, const trentgroup &group);
-    std::optional<tprice> pricenow(const trentitem &item, double factor);
+    std::optional<tprice> pricenow(const trentitem &item, double factor, double qty = 1, const QString &salesman = {});
     tdrawnnumber draw(const char *countercolumn);
 
     kit::tmysqlconnection *conn_;

@@ -236,6 +236,7 @@ TEST_F(RentDesk, AStartNumbersTheOrderWritesItsLineAndTakesTheItem)
     EXPECT_EQ(value("select concat(productid,'|',salesqty,'|',unit,'|',price,'|',valuedisc,'|',grossamount,'|',"
                     "netamount) from salesorderdetail"),
               "SVC1|2.5|HOUR|10000|6250|25000|18750");
+    EXPECT_EQ(value("select count(*) from salesorderdetail"), "1");
     EXPECT_EQ(value("select count(*) from salesorderpayments"), "0");
     EXPECT_EQ(value("select customerid from customerguide where id='GD1'"), "C1");
     ASSERT_EQ(started.size(), 1u);

@@ -1,0 +1,145 @@
+// The rental desk window on a company database with the clock given: the
+// actions by the item's state, the elapsed and remaining columns, the
+// refresh timer, a check-out into the payment page, and the close refused
+// while the invoice there is being entered.
+#include "rental/frmrenttrans.h"
+#include "rental/frmstartrent.h"
+
+#include "dataentry/qvdbbuttons.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbgrid.h"
+#include "sales/frmsalestrans.h"
+#include "support/appfixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+QDateTime at(int h, int mi = 0) { return QDateTime(QDate(2026, 3, 5), QTime(h, mi)); }
+
+class RentTransWindow : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        tfrmrenttransfo::clock() = [this] { return now; };
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("delete from units where unit in ('MIN','HOUR')");
+        raw().exec("insert into units (unit,quantity,qtyfrom,description) values ('MIN',1,'MIN','Minute'),"
+                   "('HOUR',60,'MIN','Hour')");
+        raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,"
+                   "pricelevel,receivableacc,downpaymentacc) values ('C1','Budi',1,0,0,0,'',1,'12.001','21.003')");
+        raw().exec("insert into salesman (id,name,isactive) values ('S1','Anton',1)");
+        raw().exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,taxtype) values "
+                   "('SVC1','Table hour','HOUR','MIN',1,1,60000,0)");
+        raw().exec("insert into rentproductgroup (id,name,mainunit,remainingunit,roundmethod,multiplier,"
+                   "minimumdelay,defcheckoutstatus) values ('G1','Tables',1,0,0,1,0,0)");
+        raw().exec("insert into rentproduct (id,name,groupid,status,productid,productmainunit,productremainingunit,"
+                   "customerid,salesmanid,salesid,starttime,endtime,unlimited) values "
+                   "('T1','Table 1','G1',0,'SVC1','HOUR','MIN','','','',null,null,0),"
+                   "('T2','Table 2','G1',1,'SVC1','HOUR','MIN','C1','S1','','2026-03-05 10:00:00',"
+                   "'2026-03-05 12:00:00',0),"
+                   "('T3','Table 3','G1',2,'SVC1','HOUR','MIN','C1','S1','','2026-03-05 08:00:00',"
+                   "'2026-03-05 09:00:00',0),"
+                   "('T4','Table 4','G1',5,'SVC1','HOUR','MIN','','','',null,null,0)");
+        raw().exec("update division set frmsalesorderid='I/SO-%0:6.6d',salesorderidno=41,frmsalesid='I/SI-%0:6.6d',"
+                   "salesidno=6 where id='HO'");
+        raw().exec("set foreign_key_checks=1");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        tfrmrenttransfo::clock() = [] { return QDateTime::currentDateTime(); };
+        MasterDbTest::TearDown();
+    }
+    void openwindow()
+    {
+        window = std::make_unique<tfrmrenttransfo>();
+        window->wdivision->setCurrentIndex(window->wdivision->findData(QStringLiteral("HO")));
+    }
+    void select(const char *id)
+    {
+        ASSERT_TRUE(window->sqlrentproduct->locate(QStringLiteral("id"), QString::fromLatin1(id)));
+        window->sqlrentproduct_afterscroll();
+    }
+    QDateTime now = at(11, 30);
+    std::unique_ptr<tfrmrenttransfo> window;
+};
+
+TEST_F(RentTransWindow, ActionsFollowTheStateAndTheColumnsTheClock)
+{
+    openwindow();
+    struct Case {
+        const char *item;
+        bool start, payment, print;
+    } cases[] = {{"T1", true, false, false}, {"T2", false, true, true}, {"T3", false, true, true},
+                 {"T1", true, false, false}, {"T3", false, true, false}, {"T4", false, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        select(c.item);
+        EXPECT_EQ(window->btnnew->isEnabled(), c.start);
+        EXPECT_EQ(window->btnpayment->isEnabled(), c.payment);
+        EXPECT_EQ(window->btnprint->isEnabled(), c.print);
+        EXPECT_FALSE(window->btnedit->isEnabled());
+    }
+    // an hour rent 90 minutes in with 30 left
+    select("T2");
+    window->sqlrentproduct->refresh();
+    ASSERT_TRUE(window->sqlrentproduct->locate(QStringLiteral("id"), QStringLiteral("T2")));
+    EXPECT_DOUBLE_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("delaytime2"))->asFloat(), 1.5);
+    EXPECT_DOUBLE_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("remaintime2"))->asFloat(), 0.5);
+    // the timer: minutes x 60,000 ms, 0 by hand only
+    window->wrefreshtime->setValue(5);
+    EXPECT_TRUE(window->ttimer1->isActive());
+    EXPECT_EQ(window->ttimer1->interval(), 300000);
+    window->wrefreshtime->setValue(0);
+    EXPECT_FALSE(window->ttimer1->isActive());
+    window->settimer(true);
+    EXPECT_FALSE(window->ttimer1->isActive());
+    // a find by a part of the name in capitals
+    window->findentered("name", QStringLiteral("BLE 3"), true);
+    EXPECT_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("id"))->asString(), QStringLiteral("T3"));
+}
+
+TEST_F(RentTransWindow, ACheckOutOpensTheInvoiceOnThePaymentPage)
+{
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    openwindow();
+    now = at(10);
+    rental::trentdesk &desk = window->desk();
+    auto x = desk.preparestart(QStringLiteral("T1"));
+    ASSERT_TRUE(x.has_value());
+    x->customerid = QStringLiteral("C1");
+    x->salesmanid = QStringLiteral("S1");
+    x->currency = QStringLiteral("IDR");
+    x->price = 60000;
+    x->endtime = at(12);
+    x->unlimited = false; // a booked rent: its one line stays as it is
+    ASSERT_TRUE(desk.applystart(*x)) << desk.message().toStdString() << desk.error().toStdString();
+    window->btnrefresh->click();
+    select("T1");
+    now = at(12, 5);
+    window->btnpayment_onexecute(); // both questions answered Yes
+    EXPECT_EQ(raw().value("select status from rentproduct where id='T1'"), "0");
+    EXPECT_EQ(window->ttabwidget1->currentWidget(), window->tabpayment);
+    kit::SqlQuery *h = window->paymentwindow->module().sqlsales;
+    ASSERT_TRUE(h->editing());
+    EXPECT_EQ(h->fieldByName(QStringLiteral("salesid"))->asString(), QStringLiteral("I/SI-000007"));
+    EXPECT_EQ(h->fieldByName(QStringLiteral("customerid"))->asString(), QStringLiteral("C1"));
+    kit::DataSet *lines = window->paymentwindow->module().sqlsalesdetail;
+    int taken = 0;
+    for (lines->first(); !lines->eof(); lines->next())
+        if (lines->fieldByName(QStringLiteral("productid"))->asString() == QStringLiteral("SVC1"))
+            ++taken;
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(window->paymentwindow->ttabwidget1->currentIndex(), 5);
+    // the invoice in edit keeps the window open
+    EXPECT_FALSE(window->kit::DockForm::closeform());
+}
+
+} // namespace
