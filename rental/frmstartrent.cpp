@@ -61,11 +61,9 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
     wtimestart->setReadOnly(true);
     wtimestart->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     wdelay = number(this, "wdelay", 1);
-    wdelay->setDecimals(0);
-    wdelay->setSingleStep(1);
+    wdelay->setSingleStep(1); // a fraction typed counts in the quantity, the end time rounds it
     wunit = text(this, "wunit", true);
     wremain = number(this, "wremain");
-    wremain->setDecimals(0);
     wremainunit = text(this, "wremainunit", true);
     wtimeend = new QDateTimeEdit(this);
     wtimeend->setObjectName(QStringLiteral("wtimeend"));
