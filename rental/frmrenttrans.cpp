@@ -322,11 +322,11 @@ void tfrmrenttransfo::updatelang()
                             "str_finishtime", "str_delaytime",   "str_remainingtime", "str_unlimited",
                             "str_downpayment", "str_numperson"};
     for (int i = 0; i < 14; ++i)
-        gridproduct->setColumnTitle(i, getstr(L(titles[i])));
+        gridproduct->setColumnHeader(i, getstr(L(titles[i])));
     const char *est[] = {"str_id", "str_name", "str_quantity", "str_unit", "str_gross", "str_discount", "str_tax",
                          "str_net"};
     for (int i = 0; i < 8; ++i)
-        wgrid->setColumnTitle(i, getstr(L(est[i])));
+        wgrid->setColumnHeader(i, getstr(L(est[i])));
     auto label = [this](const char *name, const QString &t) {
         if (auto *l = findChild<QLabel *>(L(name)))
             l->setText(t);
@@ -667,11 +667,19 @@ void tfrmrenttransfo::btnpayment_onexecute()
         }
         if (paymentwindow->ttabwidget1->count() > 5)
             paymentwindow->ttabwidget1->setCurrentIndex(5);
-        if (paymentwindow->wgridpayments) {
-            paymentwindow->wgridpayments->setFocus();
-            const QModelIndex at = paymentwindow->wgridpayments->currentIndex();
-            paymentwindow->wgridpayments->setCurrentIndex(
-                paymentwindow->wgridpayments->model()->index(at.isValid() ? at.row() : 0, 1));
+        if (kit::DbGrid *g = paymentwindow->wgridpayments) {
+            // the cursor in the amount of the current payment row, once the
+            // page has taken the focus
+            auto toamount = [g] {
+                g->setFocus();
+                for (int c = 0; c < g->columnCountDefined(); ++c)
+                    if (g->column(c).field == QStringLiteral("debit")) {
+                        const int row = std::max(0, g->dataSet()->currentDisplayRow());
+                        g->setCurrentIndex(g->gridmodel().index(row, c));
+                    }
+            };
+            toamount();
+            QTimer::singleShot(0, g, toamount);
         }
     }
     settimer(true);

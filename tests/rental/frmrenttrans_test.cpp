@@ -11,8 +11,13 @@
 #include "kit/widgets/dbgrid.h"
 #include "sales/frmsalestrans.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -140,6 +145,86 @@ TEST_F(RentTransWindow, ACheckOutOpensTheInvoiceOnThePaymentPage)
     EXPECT_EQ(window->paymentwindow->ttabwidget1->currentIndex(), 5);
     // the invoice in edit keeps the window open
     EXPECT_FALSE(window->kit::DockForm::closeform());
+}
+
+
+// As a new user would: a two-hour rent with a down payment started through
+// the dialog, calculated, checked out and paid on the payment page.
+TEST_F(RentTransWindow, ARentWithADownPaymentIsStartedCalculatedCheckedOutAndPaid)
+{
+    options->readunits();
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    raw().exec("update product set inventoryacc='13.001',cogsacc='51.001',salesacc='41.001',salesdiscacc='41.003',"
+               "taxacc='21.002' where id='SVC1'");
+    raw().exec("update customer set salesdiscacc='41.004',rewardacc='52.001' where id='C1'");
+    raw().exec("set foreign_key_checks=1");
+    now = at(10);
+    openwindow();
+    window->wrefreshtime->setValue(0);
+    select("T1");
+    QTimer::singleShot(0, window.get(), [this] {
+        tfrmstartrentfo *d = window->frmstartrentfo;
+        d->wcustomerid->setText(QStringLiteral("C1"));
+        d->wcustomerid_ondataentered();
+        d->wsalesmanid->setText(QStringLiteral("S1"));
+        d->wunlimited->setChecked(false);
+        d->wdelay->setValue(2);
+        d->wprice->setValue(60000);
+        d->wpaymentid->setCurrentIndex(d->wpaymentid->findData(1));
+        d->wdp->setValue(50000);
+        d->waccepted->setChecked(true);
+        ztest::screenshot(d, QStringLiteral("rent-1-start-dialog"));
+        d->btnok->click();
+    });
+    window->btnnew_onexecute();
+    ASSERT_EQ(raw().value("select concat(status,'|',customerid,'|',time(endtime)) from rentproduct where id='T1'"),
+              "1|C1|12:00:00");
+    EXPECT_EQ(raw().value("select concat(salesqty+0,'|',price+0) from salesorderdetail"), "2|60000");
+    EXPECT_EQ(raw().value("select debit+0 from salesorderpayments"), "50000");
+    now = at(11);
+    window->btncalc_onexecute();
+    select("T1");
+    ztest::screenshot(window.get(), QStringLiteral("rent-2-running"));
+    EXPECT_EQ(raw().value("select status from rentproduct where id='T1'"), "1");
+
+    now = at(12, 10);
+    window->btnpayment_onexecute();
+    ASSERT_EQ(raw().value("select status from rentproduct where id='T1'"), "0");
+    tfrmsalestransfo *pw = window->paymentwindow;
+    kit::SqlQuery *h = pw->module().sqlsales;
+    ASSERT_TRUE(h->editing());
+    QCoreApplication::processEvents();
+    ztest::screenshot(window.get(), QStringLiteral("rent-3-payment-page"));
+    EXPECT_EQ(pw->wgridpayments->column(pw->wgridpayments->currentIndex().column()).field, QStringLiteral("debit"));
+    // the rest in cash
+    kit::SqlQuery *pay = pw->module().sqlpaymentdetail;
+    if (pay->state() != kit::DataSetState::Insert)
+        pay->append();
+    auto cell = [](kit::DbGrid *grid, const char *field, const QVariant &value) {
+        kit::DataSet *ds = grid->dataSet();
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String(field)) {
+                const QModelIndex i = grid->gridmodel().index(ds->currentDisplayRow(), c);
+                grid->setCurrentIndex(i);
+                return grid->gridmodel().setData(i, value, Qt::EditRole);
+            }
+        return false;
+    };
+    ASSERT_TRUE(cell(pw->wgridpayments, "paymenttype", 1));
+    ASSERT_TRUE(cell(pw->wgridpayments, "debit", QStringLiteral("70000")));
+    pay->post();
+    pw->wbuttonsdetail->dosave();
+    ASSERT_TRUE(pw->lastsaveok()) << messages.join(u'|').toStdString();
+    ztest::screenshot(window.get(), QStringLiteral("rent-4-paid"));
+    EXPECT_EQ(raw().value("select concat(salesid,'|',customerid) from sales"), "I/SI-000007|C1");
+    EXPECT_EQ(raw().value("select sum(netamount)+0 from salesdetail"), "120000");
+    EXPECT_EQ(raw().value("select count(*) from rentproducttrans where rentid='T1'"), "1");
+    window->ttabwidget1->setCurrentWidget(window->tabtrans);
+    window->btnrefresh->click();
+    select("T1");
+    EXPECT_TRUE(window->btnnew->isEnabled());
+    ztest::screenshot(window.get(), QStringLiteral("rent-5-item-free"));
 }
 
 } // namespace
