@@ -703,11 +703,12 @@ void tfrmrenttransfo::btnprint_onexecute()
         printer_->setsource(QStringLiteral("dsCompany"), frmoptionsfo->sqlcompany);
         printer_->setsource(QStringLiteral("dsUser"), frmoptionsfo->sqluser);
         printer_->setsource(QStringLiteral("dsRentProduct"), sqlrentproduct);
-        sqltrans->close();
-        sqltrans->setParam(QStringLiteral("pid"), order);
-        sqltrans->open();
         printer_->setsource(QStringLiteral("dsRental"), sqltrans);
     }
+    // the rent's history row, for a template that prints it
+    sqltrans->close();
+    sqltrans->setParam(QStringLiteral("pid"), order);
+    sqltrans->open();
     if (desk_->orders().opendocument(order))
         printer_->printsales();
     settimer(true);

@@ -227,4 +227,44 @@ TEST_F(RentTransWindow, ARentWithADownPaymentIsStartedCalculatedCheckedOutAndPai
     ztest::screenshot(window.get(), QStringLiteral("rent-5-item-free"));
 }
 
+
+TEST_F(RentTransWindow, AMassCheckOutAsksOnceAndDeclinedChangesNothing)
+{
+    openwindow();
+    now = at(10);
+    rental::trentdesk &desk = window->desk();
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    for (const char *id : {"T1", "T2"}) {
+        auto x = desk.preparestart(QString::fromLatin1(id));
+        ASSERT_TRUE(x.has_value());
+        x->customerid = QStringLiteral("C1");
+        x->salesmanid = QStringLiteral("S1");
+        x->currency = QStringLiteral("IDR");
+        x->price = 60000;
+        x->unlimited = true;
+        x->endtime = at(11);
+        ASSERT_TRUE(desk.applystart(*x));
+    }
+    window->btnrefresh->click();
+    select("T2");
+    const std::string before = raw().value("select group_concat(concat(id,status,customerid) order by id) from "
+                                           "rentproduct");
+    std::vector<bool> answers{true, false};
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        const bool a = answers.empty() ? false : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return a;
+    });
+    now = at(12);
+    window->btnpayment_onexecute();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.at(0).startsWith(getstr(QStringLiteral("str_confirmpayrent"))));
+    EXPECT_EQ(messages.at(1), getstr(QStringLiteral("str_masspaymentrent")));
+    EXPECT_EQ(raw().value("select group_concat(concat(id,status,customerid) order by id) from rentproduct"), before);
+    EXPECT_EQ(raw().value("select count(*) from rentproducttrans"), "0");
+    EXPECT_NE(window->ttabwidget1->currentWidget(), window->tabpayment);
+}
+
 } // namespace
