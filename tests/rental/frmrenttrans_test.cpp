@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -252,10 +253,10 @@ TEST_F(RentTransWindow, AMassCheckOutAsksOnceAndDeclinedChangesNothing)
     std::vector<bool> answers{true, false};
     kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
         messages << text;
-        const bool a = answers.empty() ? false : answers.front();
+        const bool a = answers.empty() ? false : bool(answers.front());
         if (!answers.empty())
             answers.erase(answers.begin());
-        return a;
+        return a ? QMessageBox::Yes : QMessageBox::No;
     });
     now = at(12);
     window->btnpayment_onexecute();
