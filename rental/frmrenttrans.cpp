@@ -4,6 +4,7 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/messages.h"
+#include "dataentry/engine/idlist.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -39,19 +40,12 @@ QString L(const char *s) { return QString::fromLatin1(s); }
 
 QVariant right(const char *id) { return frmoptionsfo ? frmoptionsfo->getuserconfig(L(id)) : QVariant(); }
 
-// An id list right as bound values: " and <column> in (:p0,:p1)" or empty.
+// An id list right as a condition of bound values; empty: no condition.
 QString inlist(const char *column, const QString &ids, QVariantMap &binds, const char *prefix)
 {
-    const QStringList list = ids.split(u';', Qt::SkipEmptyParts);
-    if (list.isEmpty())
+    if (splitidlist(ids).isEmpty())
         return {};
-    QStringList marks;
-    for (int i = 0; i < list.size(); ++i) {
-        const QString name = QStringLiteral("%1%2").arg(L(prefix)).arg(i);
-        marks << u':' + name;
-        binds.insert(name, list.at(i).trimmed());
-    }
-    return L(column) + QStringLiteral(" in (") + marks.join(u',') + u')';
+    return idlistcondition(L(column), ids, L(prefix), binds);
 }
 
 void bindall(kit::SqlQuery *q, const QVariantMap &binds)

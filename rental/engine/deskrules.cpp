@@ -1,5 +1,6 @@
 #include "rental/engine/deskrules.h"
 
+#include "dataentry/engine/idlist.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/format.h"
@@ -137,16 +138,14 @@ QString startcustomerrefusal(kit::tmysqlconnection *connection, const QString &c
 {
     kit::SqlQuery q(QStringLiteral("sqlcustomer"), connection);
     QString sql = QStringLiteral("select id from customer where id=:pid and isactive=1");
-    const QStringList ids = groups.split(u';', Qt::SkipEmptyParts);
-    QStringList marks;
-    for (int i = 0; i < ids.size(); ++i)
-        marks << QStringLiteral(":pgroup%1").arg(i);
-    if (!marks.isEmpty())
-        sql += QStringLiteral(" and customergroup in (") + marks.join(u',') + QStringLiteral(")");
+    QVariantMap binds;
+    if (!splitidlist(groups).isEmpty())
+        sql += QStringLiteral(" and ") + idlistcondition(QStringLiteral("customergroup"), groups,
+                                                          QStringLiteral("pgroup"), binds);
     q.setSql(sql);
     q.setParam(QStringLiteral("pid"), customerid);
-    for (int i = 0; i < ids.size(); ++i)
-        q.setParam(QStringLiteral("pgroup%1").arg(i), ids.at(i).trimmed());
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.setParam(it.key(), it.value());
     q.open();
     if (customerid.trimmed().isEmpty() || q.isEmpty())
         return QStringLiteral("str_notfound");
