@@ -4,6 +4,7 @@
 #include "app/helpers.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "dataentry/frmfindmaster.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace rental;
@@ -112,7 +114,7 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
     btncancel->setObjectName(QStringLiteral("btncancel"));
 
     auto *form = new QFormLayout;
-    auto row = [form](const char *label, QWidget *w, QWidget *w2 = nullptr) {
+    auto row = [form](const char *label, QWidget *w, QWidget *w2 = nullptr, QWidget *w3 = nullptr) {
         auto *l = new QLabel(w->parentWidget());
         l->setObjectName(QStringLiteral("lbl") + w->objectName().mid(1));
         if (!w2) {
@@ -121,6 +123,8 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
         }
         auto *h = new QHBoxLayout;
         h->addWidget(w);
+        if (w3)
+            h->addWidget(w3);
         h->addWidget(w2);
         form->addRow(l, h);
         (void)label;
@@ -143,12 +147,18 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
     rates->addWidget(lblrateused);
     rates->addWidget(wrateused);
     form->addRow(rates);
-    row("", wcustomerid, wcustomername);
+    btncustomer = new QToolButton(this);
+    btncustomer->setObjectName(QStringLiteral("btncustomer"));
+    btncustomer->setText(QStringLiteral("..."));
+    btnsalesman = new QToolButton(this);
+    btnsalesman->setObjectName(QStringLiteral("btnsalesman"));
+    btnsalesman->setText(QStringLiteral("..."));
+    row("", wcustomerid, wcustomername, btncustomer);
     row("", wcustomeraddress);
     row("", wsntaxid);
     row("", wcreditlimit, wbalance);
     row("", wperson);
-    row("", wsalesmanid, wsalesmanname);
+    row("", wsalesmanid, wsalesmanname, btnsalesman);
     row("", wsalesmanaddress);
     row("", wpaymentid, wdp);
     row("", waccepted, wduedate);
@@ -183,6 +193,17 @@ tfrmstartrentfo::tfrmstartrentfo(trentdesk *desk, kit::tmysqlconnection *connect
             [this](const QString &t) { wtotdisc_ontextedited(t); });
     connect(wcustomerid, &QLineEdit::editingFinished, this, [this] { wcustomerid_ondataentered(); });
     connect(wsalesmanid, &QLineEdit::editingFinished, this, [this] { wsalesmanid_ondataentered(); });
+    // the finders: the button, or Return in an empty edit
+    connect(btncustomer, &QToolButton::clicked, this, [this] { wcustomerid_onexecute(); });
+    connect(btnsalesman, &QToolButton::clicked, this, [this] { wsalesmanid_onexecute(); });
+    connect(wcustomerid, &QLineEdit::returnPressed, this, [this] {
+        if (wcustomerid->text().trimmed().isEmpty())
+            wcustomerid_onexecute();
+    });
+    connect(wsalesmanid, &QLineEdit::returnPressed, this, [this] {
+        if (wsalesmanid->text().trimmed().isEmpty())
+            wsalesmanid_onexecute();
+    });
     connect(wcurrency, &QComboBox::currentIndexChanged, this, [this] { wcurrency_onchange(); });
     connect(wduedate, &QDateEdit::dateChanged, this, [this] { wduedate_ondataentered(); });
     connect(wcustguide, &QComboBox::activated, this, [this] { wcustguide_ondataentered(); });
@@ -423,6 +444,30 @@ void tfrmstartrentfo::wcustomerid_ondataentered()
     if (!editmode && !loading_ && !q.field(4)->asString().isEmpty())
         wsalesmanid->setText(q.field(4)->asString());
     reprice();
+}
+
+void tfrmstartrentfo::wcustomerid_onexecute()
+{
+    if (wcustomerid->isReadOnly())
+        return;
+    QString value = wcustomerid->text().trimmed();
+    if (tfrmfindmasterfo *f = frmfindcustomerfo(); f && f->findmaster(value)) {
+        wcustomerid->setText(value);
+        wcustomerid_ondataentered();
+    }
+    wcustomerid->setFocus();
+}
+
+void tfrmstartrentfo::wsalesmanid_onexecute()
+{
+    if (wsalesmanid->isReadOnly())
+        return;
+    QString value = wsalesmanid->text().trimmed();
+    if (tfrmfindmasterfo *f = frmfindsalesmanfo(); f && f->findmaster(value)) {
+        wsalesmanid->setText(value);
+        wsalesmanid_ondataentered();
+    }
+    wsalesmanid->setFocus();
 }
 
 void tfrmstartrentfo::wsalesmanid_ondataentered()

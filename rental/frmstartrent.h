@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 namespace kit {
 class StatFile;
 class tmysqlconnection;
@@ -44,6 +45,9 @@ public:
     void wtotdisc_ontextedited(const QString &text);
     void wcustomerid_ondataentered();
     void wsalesmanid_ondataentered();
+    // the customer and salesman finders (the button, or Return in an empty edit)
+    void wcustomerid_onexecute();
+    void wsalesmanid_onexecute();
     void wcurrency_onchange();
     void wduedate_ondataentered();
     void wcustguide_ondataentered();
@@ -60,6 +64,7 @@ public:
     QDateEdit *wduedate;
     QLabel *lblratedefault, *lblrateused;
     QPushButton *btnok, *btncancel;
+    QToolButton *btncustomer = nullptr, *btnsalesman = nullptr;
 
 private:
     void subtotal();
