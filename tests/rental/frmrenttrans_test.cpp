@@ -12,6 +12,7 @@
 #include "sales/frmsalestrans.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
+#include "support/shortcutkeys.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -163,7 +164,17 @@ TEST_F(RentTransWindow, ARentWithADownPaymentIsStartedCalculatedCheckedOutAndPai
     now = at(10);
     openwindow();
     window->wrefreshtime->setValue(0);
+    window->resize(1000, 720);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     select("T1");
+    // every key of the desk reaches one action from the item list
+    for (QAction *a : {window->actstart, window->actpayment, window->actclose}) {
+        const ztest::tkeypress p = ztest::presskey(window->gridproduct, a->shortcut());
+        EXPECT_FALSE(p.ambiguous) << a->objectName().toStdString();
+        EXPECT_EQ(p.reached, std::vector<std::string>{a->objectName().toStdString()});
+    }
     QTimer::singleShot(0, window.get(), [this] {
         tfrmstartrentfo *d = window->frmstartrentfo;
         d->wcustomerid->setText(QStringLiteral("C1"));
@@ -176,9 +187,11 @@ TEST_F(RentTransWindow, ARentWithADownPaymentIsStartedCalculatedCheckedOutAndPai
         d->wdp->setValue(50000);
         d->waccepted->setChecked(true);
         ztest::screenshot(d, QStringLiteral("rent-1-start-dialog"));
-        d->btnok->click();
+        d->wmemo->setFocus();
+        QTest::keyClick(d->wmemo, Qt::Key_Return); // the dialog's OK
     });
-    window->btnnew_onexecute();
+    window->gridproduct->setFocus();
+    QTest::keyClick(window->gridproduct, Qt::Key_F1);
     ASSERT_EQ(raw().value("select concat(status,'|',customerid,'|',time(endtime)) from rentproduct where id='T1'"),
               "1|C1|12:00:00");
     EXPECT_EQ(raw().value("select concat(salesqty+0,'|',price+0) from salesorderdetail"), "2|60000");
@@ -190,8 +203,11 @@ TEST_F(RentTransWindow, ARentWithADownPaymentIsStartedCalculatedCheckedOutAndPai
     EXPECT_EQ(raw().value("select status from rentproduct where id='T1'"), "1");
 
     now = at(12, 10);
-    window->btnpayment_onexecute();
-    ASSERT_EQ(raw().value("select status from rentproduct where id='T1'"), "0");
+    window->activateWindow(); // back from the dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->gridproduct->setFocus();
+    QTest::keyClick(window->gridproduct, Qt::Key_F7); // check-out, answered Yes
+    ASSERT_EQ(raw().value("select status from rentproduct where id='T1'"), "0") << messages.join(u'|').toStdString();
     tfrmsalestransfo *pw = window->paymentwindow;
     kit::SqlQuery *h = pw->module().sqlsales;
     ASSERT_TRUE(h->editing());
