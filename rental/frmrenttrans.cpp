@@ -622,6 +622,9 @@ void tfrmrenttransfo::btnnew_onexecute()
             message(desk_->message(), desk_->error());
     }
     refreshitems(id);
+    // the keys are the desk's again once the dialog has gone
+    activateWindow();
+    gridproduct->setFocus();
     settimer(true);
 }
 

@@ -203,8 +203,8 @@ TEST_F(RentTransWindow, ARentWithADownPaymentIsStartedCalculatedCheckedOutAndPai
     EXPECT_EQ(raw().value("select status from rentproduct where id='T1'"), "1");
 
     now = at(12, 10);
-    window->activateWindow(); // back from the dialog
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // back from the dialog
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
     window->gridproduct->setFocus();
     QTest::keyClick(window->gridproduct, Qt::Key_F7); // check-out, answered Yes
     ASSERT_EQ(raw().value("select status from rentproduct where id='T1'"), "0") << messages.join(u'|').toStdString();
