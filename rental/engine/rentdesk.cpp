@@ -528,7 +528,7 @@ trentupdate trentdesk::updateinside(const trentitem &read, const trentgroup &gro
     // the order's currency and its line as they stand
     QString currency;
     double ratedefault = 1, rateused = 1;
-    double lineprice = 0, linevaluedisc = 0;
+    double lineprice = 0;
     QString linepercent;
     bool hasorder = false;
     {
@@ -550,7 +550,6 @@ trentupdate trentdesk::updateinside(const trentitem &read, const trentgroup &gro
         if (!l.isEmpty()) {
             lineprice = l.fieldByName(L("price"))->asFloat();
             linepercent = l.fieldByName(L("percentdisc"))->asString();
-            linevaluedisc = l.fieldByName(L("valuedisc"))->asFloat();
         }
     }
     bool changed = false;
