@@ -425,9 +425,28 @@ void tfrmrenttransfo::refreshitems(const QString &keepid)
     sqlrentproduct->close();
     sqlrentproduct->setParam(QStringLiteral("pgroupid"), groupid());
     sqlrentproduct->open();
+    changetimetype();
     if (!keepid.isEmpty())
         sqlrentproduct->locate(QStringLiteral("id"), keepid);
     sqlrentproduct_afterscroll();
+}
+
+int tfrmrenttransfo::mainunit() const
+{
+    if (sqlgroup->active() && sqlgroup->locate(QStringLiteral("id"), groupid()))
+        return sqlgroup->fieldByName(QStringLiteral("mainunit"))->asInteger();
+    return 0;
+}
+
+void tfrmrenttransfo::changetimetype()
+{
+    // minute and hour groups show the time of day only
+    const bool timeonly = mainunit() <= unit_hour;
+    for (const char *f : {"starttime", "endtime"})
+        if (kit::Field *field = sqlrentproduct->findField(L(f)))
+            field->setDisplayFormat(timeonly ? QStringLiteral("hh:nn:ss") : QString());
+    if (frmstartrentfo)
+        frmstartrentfo->showtimeonly(timeonly);
 }
 
 void tfrmrenttransfo::sqlgroup_afterscroll()
@@ -478,9 +497,7 @@ void tfrmrenttransfo::sqlrentproduct_afterscroll()
 
 void tfrmrenttransfo::sqlrentproduct_oninternalcalc(kit::DataSet &ds)
 {
-    int unit = 0;
-    if (sqlgroup->active() && sqlgroup->locate(QStringLiteral("id"), groupid()))
-        unit = sqlgroup->fieldByName(QStringLiteral("mainunit"))->asInteger();
+    const int unit = mainunit();
     auto dt = [&ds](const char *n) {
         kit::Field *f = ds.fieldByName(L(n));
         return f->isNull() ? QDateTime() : f->asDateTime();

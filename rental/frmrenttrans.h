@@ -46,6 +46,8 @@ public:
     void sqlgroup_afterscroll();
     void sqlrentproduct_afterscroll();
     void sqlrentproduct_oninternalcalc(kit::DataSet &ds);
+    // The start and end show the time of day only for minute and hour groups.
+    void changetimetype();
     void findentered(const char *field, const QString &text, bool contains);
     void wrefreshtime_onchange();
     void settimer(bool on);
@@ -91,6 +93,7 @@ private:
     void showactions();
     QString currentid() const;
     QString groupid() const;
+    int mainunit() const; // the current group's
     void message(const QString &key, const QString &detail = {});
     std::unique_ptr<rental::trentdesk> desk_;
     std::unique_ptr<truletable> rules_;

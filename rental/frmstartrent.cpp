@@ -252,6 +252,13 @@ void tfrmstartrentfo::updatelang()
     btncancel->setText(getlabel(QStringLiteral("lbl_cancel")));
 }
 
+void tfrmstartrentfo::showtimeonly(bool on)
+{
+    const QString f = on ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    wtimestart->setDisplayFormat(f);
+    wtimeend->setDisplayFormat(f);
+}
+
 void tfrmstartrentfo::load(const trentstart &start, const trentitem &item, const trentgroup &group)
 {
     loading_ = true;

@@ -36,6 +36,8 @@ public:
     QString customergroups;
     bool mayrentmore = false;
     void updatelang();
+    // The start and end editors show the time of day only (minute and hour groups).
+    void showtimeonly(bool on);
 
     // handlers
     void wdelay_ondataentered(); // the end time

@@ -100,6 +100,8 @@ TEST_F(RentTransWindow, ActionsFollowTheStateAndTheColumnsTheClock)
     ASSERT_TRUE(window->sqlrentproduct->locate(QStringLiteral("id"), QStringLiteral("T2")));
     EXPECT_DOUBLE_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("delaytime2"))->asFloat(), 1.5);
     EXPECT_DOUBLE_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("remaintime2"))->asFloat(), 0.5);
+    // an hour group shows the time of day only
+    EXPECT_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("starttime"))->displayFormat(), QStringLiteral("hh:nn:ss"));
     // the timer: minutes x 60,000 ms, 0 by hand only
     window->wrefreshtime->setValue(5);
     EXPECT_TRUE(window->ttimer1->isActive());
