@@ -418,6 +418,9 @@ bool trentdesk::applystart(const trentstart &s)
             if (retry.again(e))
                 continue;
             refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
+        } catch (const std::exception &e) {
+            // a value the order's datasets refused: nothing was kept
+            refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
         }
         break;
     }
@@ -668,6 +671,10 @@ trentupdate trentdesk::updatesalesorder(const QString &itemid, bool closing, boo
             if (retry.again(e))
                 continue;
             refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
+            return trentupdate::failed;
+        } catch (const std::exception &e) {
+            // the new segment's number could not be drawn: the rent stays as it was
+            refuse(QStringLiteral("str_transid"), QString::fromUtf8(e.what()));
             return trentupdate::failed;
         }
         if (r == trentupdate::failed) {
