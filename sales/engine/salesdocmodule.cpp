@@ -1230,6 +1230,17 @@ void tsalesdocmodule::typediscountvalue(const QString &text)
     calctax();
 }
 
+void tsalesdocmodule::enterrentamounts(double qty, double price, const QString &percentdisc, double valuedisc)
+{
+    followline();
+    kit::DataSet *d = sqlsalesdetail;
+    setfield(d, mode_.family->qtycolumn, qty);
+    setfield(d, "price", price);
+    setfield(d, "percentdisc", percentdisc);
+    setfield(d, "valuedisc", valuedisc);
+    grosschanged();
+}
+
 const ttaxrate *tsalesdocmodule::findtax(int id)
 {
     if (!sqltaxes->active())

@@ -200,6 +200,11 @@ public:
     bool enterprice(double price); // false: below the lower bound (nothing changed)
     void enterdiscounttext(const QString &text);
     void typediscountvalue(const QString &text);
+    // A line of a rent: the quantity, price and discounts the rental desk
+    // worked out, kept as they are (enterqty prices the line again by the
+    // product); the gross, the discount amount of a percent text, the tax
+    // and the net follow.
+    void enterrentamounts(double qty, double price, const QString &percentdisc, double valuedisc);
     void entertaxid(int taxid);
     void entertaxvalue(double tax);
     tentry entersn(const QString &sn);
