@@ -523,6 +523,29 @@ void tfrmpurchasefo::bindheader()
             f->ondataentered = [this](kit::Field &) { showtotals(); };
         if (kit::Field *f = on("purchaseidref"); f && module_->isreturn())
             f->ondataentered = [this](kit::Field &fl) { takeover(fl.asString()); };
+        // orders (requisitions into an order) and goods receipts taken over
+        // a source refused leaves the field as it was
+        for (const char *c : {"orderid", "goodreceiptid"})
+            if (kit::Field *f = on(c))
+                f->onsetvalue = [this](kit::Field &fl, QVariant &, bool &) { sourcebefore_ = fl.asString(); };
+        if (kit::Field *f = on("orderid"); f && !module_->isreturn())
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->takeoverorders(fl.asString()) == tdocentry::refused) {
+                    message(messagetext());
+                    fl.setAsString(sourcebefore_);
+                }
+                supplierentered();
+                showtotals();
+            };
+        if (kit::Field *f = on("goodreceiptid"); f && module_->purchasekind().hasgoodsreceipt)
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->takeoverreceipts(fl.asString()) == tdocentry::refused) {
+                    message(messagetext());
+                    fl.setAsString(sourcebefore_);
+                }
+                supplierentered();
+                showtotals();
+            };
     };
 }
 

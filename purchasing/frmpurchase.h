@@ -124,4 +124,5 @@ private:
     bool askconsumed() const;
     double limit_ = 0, owed_ = 0; // of the supplier shown
     bool entering_ = false;
+    QString sourcebefore_; // the take-over field's text before an entry
 };
