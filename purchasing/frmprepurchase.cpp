@@ -454,13 +454,21 @@ void tfrmprepurchasefo::showheader()
     scrolling_ = true;
     module_->showdetail();
     supplierentered();
+    showmemoedit(true);
     showtotals();
     scrolling_ = false;
 }
 
+void tfrmprepurchasefo::showmemoedit(bool on)
+{
+    wmemoedit->setVisible(on);
+    if (auto *l = findChild<QLabel *>(QStringLiteral("lblmemoedit")))
+        l->setVisible(on);
+}
+
 void tfrmprepurchasefo::documentstarted()
 {
-    wmemoedit->setVisible(false);
+    showmemoedit(false); // a new document has no edit note
     supplierentered();
     if (text(module_->sqlpurchase, "division").isEmpty() && wdivision->focusPolicy() != Qt::NoFocus)
         wdivision->setFocus();
@@ -474,7 +482,7 @@ void tfrmprepurchasefo::documentstarted()
         wgrid->setFocus();
 }
 
-void tfrmprepurchasefo::editstarted() { wmemoedit->setVisible(true); }
+void tfrmprepurchasefo::editstarted() { showmemoedit(true); }
 
 bool tfrmprepurchasefo::checkbeforesave()
 {
@@ -497,7 +505,7 @@ QString tfrmprepurchasefo::saveerror() const
 void tfrmprepurchasefo::aftersave()
 {
     makereadonly(true);
-    wmemoedit->setVisible(true);
+    showmemoedit(true);
     showtotals();
 }
 

@@ -65,6 +65,7 @@ private:
     void bindheader();
     void bindlines();
     void supplierentered();
+    void showmemoedit(bool on);
     QString messagetext() const;
 
     std::unique_ptr<tprepurchasedocmodule> module_;

@@ -82,18 +82,6 @@ const char *const defaultproductsql =
 
 } // namespace
 
-tlistpage lastpage(qint64 total, int rowperpage)
-{
-    tlistpage p;
-    if (rowperpage <= 0)
-        return p;
-    const qint64 pages = total / rowperpage + (total % rowperpage ? 1 : 0);
-    p.pages = static_cast<int>(std::max<qint64>(pages, 1));
-    p.limitstart = pages > 0 ? (pages - 1) * rowperpage : 0;
-    p.limitend = rowperpage;
-    return p;
-}
-
 torderreceipt orderstillopen(kit::tmysqlconnection &conn, const UnitList &units, const QString &orderid)
 {
     torderreceipt r;
@@ -306,7 +294,9 @@ tdoclist tprepurchasedocmodule::doclist() const
     }
     const QString cond = where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
     l.countsql = L(mode().countsql) + cond;
-    l.headersql = L(mode().listsql) + cond + QStringLiteral(" order by purchasedate,purchasetime");
+    // the number breaks ties, so that pages of documents of one moment
+    // never overlap
+    l.headersql = L(mode().listsql) + cond + QStringLiteral(" order by purchasedate,purchasetime,purchaseid");
     return l;
 }
 

@@ -31,14 +31,6 @@ class DataSet;
 class SqlQuery;
 } // namespace kit
 
-// The list's page that opens first: its last, `rowperpage` documents a
-// page (0 or less: one page of everything).
-struct tlistpage {
-    int pages = 1;
-    qint64 limitstart = 0, limitend = 1073741823;
-};
-tlistpage lastpage(qint64 total, int rowperpage);
-
 // What a purchase order still has to bring in: its goods lines less what
 // goods receipts made from it received (shared out over its lines of one
 // product once; a line with nothing left is left out), and its reward

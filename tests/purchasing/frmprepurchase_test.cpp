@@ -12,6 +12,9 @@
 #include "purchasing/frmpurchase.h"
 #include "purchasing/purchasemodes.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
+#include "support/testpaths.h"
+#include "reporting/engine/kelvoreport.h"
 
 #include "app/langtexts.h"
 
@@ -103,6 +106,15 @@ TEST_F(PrePurchaseWindow, BothKindsOpenSideBySide)
         EXPECT_EQ(hascolumn(c.w->wgrid, "reward"), c.receipt);
     }
     EXPECT_STRNE(rq.mode()->reporttemplate, gr.mode()->reporttemplate);
+
+    // 250 receipts, 100 a page: the list opens on its third page
+    for (int i = 0; i < 250; ++i)
+        raw().exec("insert into goodsreceipt (purchaseid,purchasedate,purchasetime,supplierid,division,currtrans,"
+                   "usercreate) values ('G" + std::to_string(1000 + i) + "',curdate(),'10:00:00','SUP1','HO','IDR',"
+                   "'" + ztest::templateUser() + "')");
+    auto &list = open<tfrmprepurchasefo>(1);
+    EXPECT_EQ(list.module().sqlpurchase->recordCount(), 50);
+    EXPECT_EQ(s(list.module().documentid()), "G1249");
 }
 
 // A receipt entered through its fields: the number from the counter, the
@@ -135,6 +147,27 @@ TEST_F(PrePurchaseWindow, AReceiptIsEnteredAndSavedWithItsStock)
     EXPECT_EQ(raw().value("select concat(productid,'|',round(invin),'|',round(invvalue),'|',transtype) from inventory "
                           "where transid='GR00001'"),
               "P1|6|4|16");
+
+    // printed with its template (a stand-in printer): marked printed; again
+    // only with the reprint right (a supervisor refuses here)
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    int runs = 0;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [&runs](kelvo::TKelvo &, kelvo::printdestinationty, bool) { return ++runs > 0; };
+    kelvo::setkelvooutputs(outputs);
+    for (const char *lang : {"ID", "EN"}) {
+        kelvo::TKelvo *r = f.report();
+        ASSERT_NE(r, nullptr);
+        r->setreportfilename(zomreltest::sourcePath("/data/") + QStringLiteral("transaction/GoodsReceipt-") +
+                             QLatin1String(lang) + QStringLiteral(".kvo"));
+        r->PrintDestination = kelvo::pd_Printer;
+        setright("032012", lang == std::string("ID") ? "True" : "False");
+        EXPECT_EQ(f.run(tdocaction::print), lang == std::string("ID")) << lang << s(messages.join(u'\n'));
+    }
+    kelvo::setkelvooutputs(saved);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(raw().value("select printed from goodsreceipt where purchaseid='GR00001'"), "1");
 }
 
 // Request 10, order them, receive 6, make the purchase from the receipt:
@@ -184,6 +217,9 @@ TEST_F(PrePurchaseWindow, FromARequestToItsPurchase)
     gr.module().sqlpurchasedetail->edit();
     ASSERT_TRUE(cell(gr.wgrid, "purchaseqty", QStringLiteral("6")));
     gr.module().sqlpurchasedetail->post();
+    gr.resize(1100, 650);
+    gr.show();
+    ztest::screenshot(&gr, QStringLiteral("goodsreceipt-from-order"));
     keepopen = true; // the order stays open for the rest, here and on the purchase
     gr.wbuttonsdetail->dosave();
     ASSERT_TRUE(gr.lastsaveok()) << s(messages.join(u'\n'));
@@ -196,6 +232,9 @@ TEST_F(PrePurchaseWindow, FromARequestToItsPurchase)
     ASSERT_EQ(p.module().sqlpurchasedetail->recordCount(), 1);
     p.wbuttonsdetail->dosave();
     ASSERT_TRUE(p.lastsaveok()) << s(messages.join(u'\n'));
+    p.resize(1100, 650);
+    p.show();
+    ztest::screenshot(&p, QStringLiteral("purchase-from-receipt"));
 
     EXPECT_EQ(db.value("select round(sum(invin-invout),4) from inventory where productid='P1'"), "6.0000");
     EXPECT_EQ(db.value("select count(*) from inventory where transtype=16"), "0");

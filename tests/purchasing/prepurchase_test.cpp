@@ -238,8 +238,8 @@ TEST_F(PrePurchase, AUsedReceiptSavedAgainStaysUsedWithoutStock)
     EXPECT_EQ(raw().value("select count(*) from inventory"), "0");
 }
 
-// The list as the rights allow, and the page it opens on.
-TEST_F(PrePurchase, TheListShowsWhatTheRightsAllowFromItsLastPage)
+// The list as the rights allow.
+TEST_F(PrePurchase, TheListShowsWhatTheRightsAllow)
 {
     raw().exec("insert into goodsreceipt (purchaseid,purchasedate,kind,supplierid,division,usercreate,useredit) values "
                "('G1','2024-01-01',0,'SUP1','HO','tester',''),('G2','2024-01-02',1,'SUP1','HO','tester',''),"
@@ -267,17 +267,6 @@ TEST_F(PrePurchase, TheListShowsWhatTheRightsAllowFromItsLastPage)
         for (r.sqlpurchase->first(); !r.sqlpurchase->eof(); r.sqlpurchase->next())
             shown << r.sqlpurchase->fieldByName(QStringLiteral("purchaseid"))->asString();
         EXPECT_EQ(s(shown.join(u',')), c.shown);
-    }
-    struct tpage {
-        qint64 total;
-        int pages;
-        qint64 start;
-    };
-    for (const tpage &p : {tpage{250, 3, 200}, tpage{0, 1, 0}, tpage{100, 1, 0}}) {
-        const tlistpage l = lastpage(p.total, 100);
-        EXPECT_EQ(l.pages, p.pages) << p.total;
-        EXPECT_EQ(l.limitstart, p.start) << p.total;
-        EXPECT_EQ(l.limitend, 100) << p.total;
     }
 }
 
