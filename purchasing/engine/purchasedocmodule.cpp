@@ -1583,7 +1583,9 @@ bool tpurchasedocmodule::locksources()
         }
         return true;
     };
-    if (!lockopen(pkind_.orderstable, run.orders, storedorders))
+    // With goods receipts the order is the one they came from, named for
+    // what it tells: a receipt may have closed it already.
+    if (run.receipts.isEmpty() && !lockopen(pkind_.orderstable, run.orders, storedorders))
         return false;
     if (!pkind_.hasgoodsreceipt)
         return true;

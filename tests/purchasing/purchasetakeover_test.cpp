@@ -146,6 +146,30 @@ TEST_F(PurchaseTakeover, DeletingThePurchaseGivesTheReceiptItsGoodsBack)
     EXPECT_EQ(raw().value("select kind from goodsreceipt where purchaseid='" + s(gr) + "'"), "0");
 }
 
+// A receipt that received an order in full closed it; the purchase made
+// from the receipt names the order and is saved all the same.
+TEST_F(PurchaseTakeover, APurchaseFromAReceiptThatClosedItsOrder)
+{
+    tpurchasedocmodule &o = begin(purchaseordermode);
+    line("P1", 4, 5);
+    ASSERT_TRUE(save()) << s(o.result().key());
+    const QString po = o.documentid();
+    const QString gr = document(goodsreceiptmode, "P2", 1); // numbered; its lines replaced below
+    ASSERT_TRUE(pre->opendocument(gr));
+    pre->sqlpurchase->edit();
+    pre->startedit();
+    ASSERT_EQ(pre->takeoverorder(po), tdocentry::ok) << s(pre->result().key());
+    answer = false; // the order is done
+    ASSERT_TRUE(pre->save()) << s(pre->result().key());
+    ASSERT_EQ(raw().value("select kind from purchaseorder where purchaseid='" + s(po) + "'"), "1");
+    tpurchasedocmodule &p = begin(purchasemode);
+    ASSERT_EQ(p.takeoverreceipts(gr), tdocentry::ok) << s(p.result().key());
+    EXPECT_EQ(s(p.sqlpurchase->fieldByName(QStringLiteral("orderid"))->asString()), s(po));
+    ASSERT_TRUE(save()) << s(p.result().key()) << " " << s(p.result().detail);
+    EXPECT_EQ(raw().value("select concat(round(sum(invin-invout),4),'|',count(distinct transid)) from inventory"),
+              "4.0000|1");
+}
+
 // What is refused when taken over, leaving the purchase as it was.
 TEST_F(PurchaseTakeover, ASourceThatIsNotOpenToThePurchaseIsRefused)
 {
