@@ -9,6 +9,7 @@
 #include "dataentry/inputqtyhook.h"
 #include "dataentry/pricehistory.h"
 #include "dataentry/texim.h"
+#include "inventory/frmproductlabel.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -425,6 +426,8 @@ void tfrmpurchasefo::updatelang()
             inventorybalance->setText(getlabel(QStringLiteral("lbl_inventorybalance")));
         if (purchaseprice)
             purchaseprice->setText(getlabel(QStringLiteral("lbl_purchasepricehistory")));
+        if (printlabel)
+            printlabel->setText(getlabel(QStringLiteral("lbl_printlabel")));
         if (exim)
             exim->setText(getlabel(QStringLiteral("lbl_exim2")));
         menuinputqty->setText(getlabel(QStringLiteral("lbl_inputqty")));
@@ -1099,6 +1102,7 @@ void tfrmpurchasefo::buildpopup()
         inventorybalance =
             item("inventorybalance", QKeySequence(Qt::CTRL | Qt::Key_F9), [this] { showinventorybalance(); });
         purchaseprice = item("purchaseprice", QKeySequence(Qt::CTRL | Qt::Key_F10), [this] { showpricehistory(); });
+        printlabel = item("printlabel", QKeySequence(), [this] { showproductlabel(); });
         purchaseprice->setEnabled(userright(moderightid("015")));
         if (purchaseprice->isEnabled())
             purchasehistory = new tfrmpurchasehistorydlgfo(this);
@@ -1163,6 +1167,22 @@ void tfrmpurchasefo::showpricehistory()
     module_->calcdisc();
     showtotals();
 }
+
+QStringList tfrmpurchasefo::labelproducts() const
+{
+    QStringList ids;
+    kit::SqlQuery *d = module_->sqlpurchasedetail;
+    kit::Field *f = d->active() ? d->findField(QStringLiteral("productid")) : nullptr;
+    if (f)
+        for (int r = 0; r < d->displayRowCount(); ++r) {
+            const QString id = d->displayValue(r, f->index()).toString();
+            if (!id.isEmpty())
+                ids << id;
+        }
+    return ids;
+}
+
+void tfrmpurchasefo::showproductlabel() { feedproductlabels(labelproducts()); }
 
 void tfrmpurchasefo::eximdetail()
 {

@@ -90,13 +90,18 @@ public:
     std::function<bool(QString &id)> findpurchase;
 
     // The line tools: stock balance (Ctrl+F9), purchase price history
-    // (Ctrl+F10, with the kind's right), the line import (while entering),
+    // (Ctrl+F10, with the kind's right), product labels, the line import
+    // (while entering),
     // the quantity keypad (F10); Ctrl+1 .. Ctrl+8 show the pages.
     QMenu *tpopupmenu1 = nullptr;
-    QAction *inventorybalance = nullptr, *purchaseprice = nullptr, *exim = nullptr, *menuinputqty = nullptr;
+    QAction *inventorybalance = nullptr, *purchaseprice = nullptr, *printlabel = nullptr, *exim = nullptr,
+            *menuinputqty = nullptr;
     std::vector<QAction *> tactions;
     void showinventorybalance();
     void showpricehistory();
+    // One label per goods line (a product on two lines gets two).
+    void showproductlabel();
+    QStringList labelproducts() const;
     void eximdetail();
     void mnuinputqty_onexecute();
     void taction_onexecute(int number);

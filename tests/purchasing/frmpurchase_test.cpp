@@ -9,6 +9,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "inventory/frmproductlabel.h"
 #include "purchasing/frmpurchase.h"
 #include "purchasing/purchasemodes.h"
 #include "reporting/engine/kelvoreport.h"
@@ -427,6 +428,21 @@ TEST_F(PurchaseWindow, TheLineToolsAndPageShortcutsFollowTheWindowsState)
     EXPECT_TRUE(f.exim->isEnabled());
     f.wbuttonsdetail->docancel();
     EXPECT_FALSE(f.exim->isEnabled());
+    // a product on two lines gets two labels
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    answer = QMessageBox::Yes; // the product again on another line
+    line("P1", "1", "4");
+    line("P1", "2", "4");
+    lines()->post();
+    EXPECT_EQ(f.labelproducts(), (QStringList{QStringLiteral("P1"), QStringLiteral("P1")}));
+    tfrmproductlabelfo labels;
+    labels.frmproductlabelfo_onloaded();
+    labels.fillproducts(f.labelproducts());
+    ASSERT_EQ(labels.sqlproductlabel->recordCount(), 2);
+    labels.sqlproductlabel->last();
+    EXPECT_EQ(s(labels.sqlproductlabel->fieldByName(QStringLiteral("productname"))->asString()), "Soap");
+    f.wbuttonsdetail->docancel();
     tfrmpurchasefo &o = open(0); // the order's price history has its own right
     EXPECT_FALSE(o.purchaseprice->isEnabled());
     tfrmpurchasefo &r = open(2);
