@@ -54,6 +54,12 @@ const tdocfamily purchaseorderfamily{"purchaseorder",         "purchaseorderdeta
                                      "purchaseorderexpensesdetail", "purchaseid", "purchaseidref", "purchasedate",
                                      "purchasetime",          "supplierid",          "purchaseqty", "purchasetax",
                                      "purchaseid"};
+const tdocfamily purchaserequisitionfamily{"purchaserequisition", "purchaserequisitiondetail", nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, "purchaseid", nullptr, "purchasedate",
+                                           "purchasetime", "supplierid", "purchaseqty", nullptr, "purchaseid"};
+const tdocfamily goodsreceiptfamily{"goodsreceipt", "goodsreceiptdetail", nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, "purchaseid", nullptr, "purchasedate", "purchasetime", "supplierid",
+                                    "purchaseqty", nullptr, "purchaseid"};
 const tdocfamily journalfamily{"journal", "journaltrans", nullptr, nullptr, nullptr, nullptr, nullptr, "jtid",
                                nullptr,   "jtdate",       "jttime", nullptr, nullptr, nullptr, "jtid"};
 const tdocfamily journalclosefamily{"journalclose", "journaltrans", nullptr, nullptr, nullptr, nullptr, nullptr,

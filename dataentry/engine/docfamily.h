@@ -44,6 +44,10 @@ extern const tdocfamily productassemblefamily;
 // goodreceiptid).
 extern const tdocfamily purchasefamily;
 extern const tdocfamily purchaseorderfamily;
+// Purchase requisitions and goods receipts: a header and its lines (a
+// receipt's lines hold its reward goods too, marked `reward`).
+extern const tdocfamily purchaserequisitionfamily;
+extern const tdocfamily goodsreceiptfamily;
 // Purchase returns: rows of the purchase tables (header kind 1) on their
 // return columns, every row naming the invoice returned in purchaseidref.
 extern const tdocfamily purchasereturnfamily;
