@@ -325,7 +325,14 @@ std::vector<kit::DataSet *> tcommissionmodule::details() const
 
 QString tcommissionmodule::headerstr(const char *name) const { return fstr(sqlperiod, name); }
 
-void tcommissionmodule::setruleevaluator(rules::tkelvoevaluator *shared) { rules_ = shared ? shared : ownrules_; }
+void tcommissionmodule::setruleevaluator(rules::tkelvoevaluator *shared)
+{
+    rules_ = shared ? shared : ownrules_;
+    // the shared one knows the side's variables whether or not the data
+    // module declared them yet
+    if (shared)
+        declarerulevariables(*shared, L(side_.evaluator));
+}
 
 void tcommissionmodule::setsummaries(kit::DataSet *supplier, kit::DataSet *factory, kit::DataSet *brand)
 {
@@ -1299,11 +1306,14 @@ bool tcommissionmodule::calculate()
             if (retry.again(e))
                 continue;
             return refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
+        } catch (const std::exception &e) {
+            // a variable the evaluator refused
+            return refuse(QStringLiteral("str_formula"), QString::fromUtf8(e.what()), QStringLiteral("wgridsalesman"));
         }
         break;
     }
     reopenat(s.id);
-    if (editing && !sqlperiod->isEmpty())
+    if (editing && resumeedit && !sqlperiod->isEmpty())
         sqlperiod->edit();
     emit totalschanged();
     return true;
@@ -1424,7 +1434,7 @@ bool tcommissionmodule::prepare()
         break;
     }
     reopenat(s.id);
-    if (editing && !sqlperiod->isEmpty())
+    if (editing && resumeedit && !sqlperiod->isEmpty())
         sqlperiod->edit();
     emit totalschanged();
     return true;

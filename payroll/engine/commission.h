@@ -166,6 +166,10 @@ public:
     // answered Yes.
     bool deletedocument(const QStringList &values) override;
 
+    // The calculation and Prepare leave a period that was being edited in
+    // edit state again (a window whose button bar follows the header's
+    // state turns it off and resumes the edit through the bar).
+    bool resumeedit = true;
     // The calculation of the current period (see above); false with
     // result() telling why.
     bool calculate();
