@@ -253,7 +253,19 @@ void tprocesscommissionfo::build()
         wgridperson = grid(page1, "wgridservicedoer", m.sqlrecords,
                            {"servicedoerid", "name", "address", "salestarget", "salesreal", "percent", "profit",
                             "productcommission", "commission", "totalcommission"});
-    page1->addWidget(wgridperson);
+    // the people's footer: count, actual sales, total commission, commission to pay
+    auto *people = new QWidget(page1);
+    auto *pv = new QVBoxLayout(people);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->addWidget(wgridperson, 1);
+    pv->addWidget(totalsbar(people, {{"wcount1", [this] { return QString::number(personfooter(module_->people()).count); }},
+                                     {"wreal1", [this] { return payrollmoney(personfooter(module_->people()).real); }},
+                                     {"wtotalcomm1",
+                                      [this] { return payrollmoney(personfooter(module_->people()).totalcommission); }},
+                                     {"wcommpaid1", [this] {
+                                          return payrollmoney(personfooter(module_->people()).commissionpaid);
+                                      }}}));
+    page1->addWidget(people);
     tabproducts = new QTabWidget(page1);
     tabproducts->setObjectName(QStringLiteral("tabproducts"));
     auto productgrid = [&](const char *name, kit::DataSet *ds) {
@@ -331,10 +343,7 @@ void tprocesscommissionfo::build()
     p2->setRowStretch(r - 1, 1);
     p2->setColumnStretch(1, 1);
     p2->setColumnStretch(3, 1);
-    auto *footer = totalsbar(page2, {{"wsumpayroll", [this] { return payrollmoney(module_->payrolltotal()); }},
-                                     {"wcommpaid1", [this] {
-                                          return payrollmoney(personfooter(module_->people()).commissionpaid);
-                                      }}});
+    auto *footer = totalsbar(page2, {{"wsumpayroll", [this] { return payrollmoney(module_->payrolltotal()); }}});
     p2->addWidget(footer, r++, 0, 1, 4);
     ttabwidget1->addTab(page2, QString());
     body->addWidget(ttabwidget1);
@@ -406,7 +415,7 @@ void tprocesscommissionfo::updatelang()
     tdocframefo::updatelang();
     if (!btnpost)
         return;
-    btnprocess->setText(getlabel(L("lbl_process")));
+    btnprocess->setText(getlabel(L("lbl_calccommission")));
     btnpost->setText(getlabel(L("lbl_payrollprocess")));
     btnsavepayroll->setText(getlabel(L("lbl_payrollsave")));
     btncancel->setText(getlabel(L("lbl_payrollcancel")));

@@ -248,6 +248,10 @@ TEST_F(PayrollWindows, MarchsCommissionIsCalculatedAndHandedToPayroll)
     EXPECT_EQ(w.module().sqldetail1->recordCount(), 1);
     // 50 of the product and 10 of the invoice
     EXPECT_EQ(raw().value("select round(commissionpaid,4) from salesmanrecords"), "60.0000");
+    ASSERT_NE(w.findChild<QLineEdit *>(L("wcommpaid1")), nullptr);
+    EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wcommpaid1"))->text()), s(payrollmoney(60.00)));
+    QApplication::processEvents();
+    ztest::screenshot(&w, QStringLiteral("processsalesmancomm1"));
     w.ttabwidget1->setCurrentIndex(1);
     EXPECT_TRUE(w.module().sqlperiod->editing());
     w.btnpost->click();
