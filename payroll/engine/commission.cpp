@@ -238,6 +238,7 @@ struct tcommissionmodule::tsettings {
                 {QStringLiteral("pd1"), fromdate},
                 {QStringLiteral("pd2"), todate},
                 {QStringLiteral("pd2next"), todate.addDays(1)},
+                {QStringLiteral("pd1next"), fromdate.addDays(1)},
                 {QStringLiteral("pdiv"), division},
                 {QStringLiteral("pcurr"), currency},
                 {QStringLiteral("pperiod"), id}};
@@ -802,18 +803,6 @@ double tcommissionmodule::applyrules(const QString &list, int category, const QS
     return result;
 }
 
-QVariantMap tcommissionmodule::product(const QString &id)
-{
-    const auto rows = tstatement(conn_, trans_,
-                                 QStringLiteral("select id,name,defunit,productgroup,supplier,factory,brand,author,"
-                                                "dwidth,dheight,dlength,weight,salesprice1,salesdisc,netpurchase,"
-                                                "%1 as rulelist from product where isactive=1 and id=:pid")
-                                     .arg(L(side_.productrules)),
-                                 {{QStringLiteral("pid"), id}})
-                          .rows();
-    return rows.empty() ? QVariantMap() : rows.front();
-}
-
 void tcommissionmodule::emptysummary()
 {
     for (kit::DataSet *d : summaries_)
@@ -866,87 +855,106 @@ qint64 tcommissionmodule::ensureperson(const tsettings &s, const QString &person
     return qint64(ins.insertid());
 }
 
-std::map<QString, tcommdetail> tcommissionmodule::loaddetail(const tsettings &s, const QString &personid, int kind)
+std::map<QString, std::map<QString, tcommdetail>> tcommissionmodule::loaddetails(const tsettings &s, int kind)
 {
-    std::map<QString, tcommdetail> out;
-    const QString sql =
-        QStringLiteral("select * from %1 where periodid=:pperiod and %2=:pperson%3 order by productid")
-            .arg(L(side_.detail), L(side_.personcolumn),
-                 side_.salesside ? QStringLiteral(" and kind=%1").arg(kind) : QString());
-    for (const QVariantMap &r :
-         tstatement(conn_, trans_, sql, {{QStringLiteral("pperiod"), s.id}, {QStringLiteral("pperson"), personid}})
-             .rows()) {
+    // the period's rows of the kind at once, by person and product (the
+    // actual figures were cleared by the run)
+    std::map<QString, std::map<QString, tcommdetail>> out;
+    const QString sql = QStringLiteral("select transid,%2 as person,productid,salestargetqty,salestargetvalue from %1 "
+                                       "where periodid=:pperiod%3")
+                            .arg(L(side_.detail), L(side_.personcolumn),
+                                 side_.salesside ? QStringLiteral(" and kind=%1").arg(kind) : QString());
+    for (const QVariantMap &r : tstatement(conn_, trans_, sql, {{QStringLiteral("pperiod"), s.id}}).rows()) {
         tcommdetail d;
         d.transid = r.value(QStringLiteral("transid")).toLongLong();
         d.productid = r.value(QStringLiteral("productid")).toString();
         d.kind = kind;
         d.targetqty = r.value(QStringLiteral("salestargetqty")).toDouble();
         d.targetvalue = r.value(QStringLiteral("salestargetvalue")).toDouble();
-        d.realqty = r.value(QStringLiteral("salesrealqty")).toDouble();
-        d.realvalue = r.value(QStringLiteral("salesrealvalue")).toDouble();
-        d.profit = r.value(QStringLiteral("profit")).toDouble();
-        d.commission = r.value(QStringLiteral("commission")).toDouble();
         // one row per product: a second stored row of one product is not
         // counted again
-        out.emplace(d.productid, d);
+        out[r.value(QStringLiteral("person")).toString()].emplace(d.productid, d);
     }
     return out;
 }
 
-void tcommissionmodule::storedetail(const tsettings &s, const QString &personid, tcommdetail &row)
+void tcommissionmodule::storedetails(const tsettings &s, const QString &personid,
+                                     const std::vector<tcommdetail *> &rows)
 {
-    QVariantMap b{{QStringLiteral("pperiod"), s.id},
-                  {QStringLiteral("pperson"), personid},
-                  {QStringLiteral("pproduct"), row.productid},
-                  {QStringLiteral("pkind"), row.kind},
-                  {QStringLiteral("ptq"), row.targetqty},
-                  {QStringLiteral("ptv"), row.targetvalue},
-                  {QStringLiteral("prq"), row.realqty},
-                  {QStringLiteral("prv"), row.realvalue},
-                  {QStringLiteral("ppq"), row.percentqty},
-                  {QStringLiteral("ppv"), row.percentvalue},
-                  {QStringLiteral("pprofit"), row.profit},
-                  {QStringLiteral("pcomm"), row.commission},
-                  {QStringLiteral("puser"), ctx_.userid},
-                  {QStringLiteral("pid"), row.transid}};
-    if (row.transid) {
+    // rows stored and new ones in one statement per hundred: a stored row
+    // takes its new figures, a new one is added
+    const QString cols = QStringLiteral("transid,periodid,%1,productid,%2salestargetqty,salestargetvalue,salesrealqty,"
+                                        "salesrealvalue,percentqty,percentvalue,profit,commission,usercreate,useredit")
+                             .arg(L(side_.personcolumn), side_.salesside ? QStringLiteral("kind,") : QString());
+    // the values are the run's own figures and stored ids, written as
+    // literals by the connection's quoting
+    auto q = [this](const QVariant &v) { return sqlquoted(conn_, v); };
+    const QString fixed = QLatin1Char(',') + q(s.id) + QLatin1Char(',') + q(personid) + QLatin1Char(',');
+    const QString user = QLatin1Char(',') + q(ctx_.userid) + QStringLiteral(",'')");
+    for (size_t from = 0; from < rows.size(); from += 100) {
+        QStringList values;
+        for (size_t i = from; i < rows.size() && i < from + 100; ++i) {
+            const tcommdetail &r = *rows[i];
+            QString t = QLatin1Char('(') + (r.transid ? QString::number(r.transid) : QStringLiteral("null")) + fixed + q(r.productid) + QLatin1Char(',');
+            if (side_.salesside)
+                t += QString::number(r.kind) + QLatin1Char(',');
+            for (double d : {r.targetqty, r.targetvalue, r.realqty, r.realvalue, r.percentqty, r.percentvalue,
+                             r.profit, r.commission})
+                t += q(d) + QLatin1Char(',');
+            t.chop(1);
+            values << t + user;
+        }
         tstatement(conn_, trans_,
-                   QStringLiteral("update %1 set salesrealqty=:prq,salesrealvalue=:prv,percentqty=:ppq,"
-                                  "percentvalue=:ppv,profit=:pprofit,commission=:pcomm,useredit=:puser "
-                                  "where transid=:pid")
-                       .arg(L(side_.detail)),
-                   b)
+                   QStringLiteral("insert into %1 (%2) values %3 on duplicate key update salesrealqty=values("
+                                  "salesrealqty),salesrealvalue=values(salesrealvalue),percentqty=values(percentqty),"
+                                  "percentvalue=values(percentvalue),profit=values(profit),commission=values("
+                                  "commission),useredit=values(usercreate)")
+                       .arg(L(side_.detail), cols, values.join(QLatin1Char(','))),
+                   {})
             .exec();
-        return;
     }
-    tstatement ins(conn_, trans_,
-                   QStringLiteral("insert into %1 (periodid,%2,productid,%3salestargetqty,salestargetvalue,"
-                                  "salesrealqty,salesrealvalue,percentqty,percentvalue,profit,commission,usercreate,"
-                                  "useredit) values (:pperiod,:pperson,:pproduct,%4:ptq,:ptv,:prq,:prv,:ppq,:ppv,"
-                                  ":pprofit,:pcomm,:puser,'')")
-                       .arg(L(side_.detail), L(side_.personcolumn),
-                            side_.salesside ? QStringLiteral("kind,") : QString(),
-                            side_.salesside ? QStringLiteral(":pkind,") : QString()),
-                   b);
-    ins.exec();
-    row.transid = qint64(ins.insertid());
 }
 
 void tcommissionmodule::productcommissions(const tsettings &s, const QString &personid, const QString &personrules,
                                            std::map<QString, tcommdetail> &rows, bool dimensions)
 {
+    // the person's products not looked up yet in this run, in one statement
+    QStringList missing;
+    for (const auto &[id, row] : rows)
+        if (!products_.count(id))
+            missing << id;
+    for (qsizetype from = 0; from < missing.size(); from += 500) {
+        QVariantMap binds;
+        const QString in = idlistcondition(QStringLiteral("id"), missing.mid(from, 500).join(QLatin1Char(';')),
+                                           QStringLiteral("pprod"), binds);
+        for (const QString &id : missing.mid(from, 500))
+            products_[id] = QVariantMap();
+        for (const QVariantMap &p :
+             tstatement(conn_, trans_,
+                        QStringLiteral("select id,name,defunit,productgroup,supplier,factory,brand,author,dwidth,"
+                                       "dheight,dlength,weight,salesprice1,salesdisc,netpurchase,%1 as rulelist from "
+                                       "product where isactive=1 and ")
+                                .arg(L(side_.productrules)) +
+                            in,
+                        binds)
+                 .rows())
+            products_[p.value(QStringLiteral("id")).toString()] = p;
+    }
     emptysummary();
+    std::vector<tcommdetail *> changed;
     for (auto &[id, row] : rows) {
         row.percentqty = row.realqty > 0 && row.targetqty > 0 ? row.realqty / row.targetqty * 100 : 100;
         row.percentvalue = achievement(row.realvalue, row.targetvalue);
-        const QVariantMap p = product(id);
+        auto it = products_.find(id);
+        const QVariantMap &p = it == products_.end() ? QVariantMap() : it->second;
         addsummary(p, row.realvalue);
         if (!p.isEmpty()) {
             setproductvariables(p, row, dimensions);
             row.commission = applyrules(p.value(QStringLiteral("rulelist")).toString(), 0, personrules, personid);
         }
-        storedetail(s, personid, row);
+        changed.push_back(&row);
     }
+    storedetails(s, personid, changed);
 }
 
 namespace {
@@ -1026,63 +1034,101 @@ void tcommissionmodule::salespass(const tsettings &s)
                             .rows();
     if (people.empty())
         return;
-    // the header's bounds: its text moment and, so the index on the date
-    // serves, its date range
+    // The figures of every person in one grouped statement each, so the
+    // month's lines are read once. The header's bounds: its text moment
+    // and, so the index on the date serves, its date range.
+    // (the moment's text is only compared on the period's first and last day)
     const QString header = QStringLiteral(
-                               " and concat(date_format(a.salesdate,'%Y/%m/%d'),date_format(a.salestime,'%H%i%s')) "
-                               "between :pfrom and :pto and a.salesdate between :pd1 and :pd2 and a.division=:pdiv "
-                               "and a.currtrans=:pcurr") +
+                               " and a.salesdate between :pd1 and :pd2 and (a.salesdate>:pd1 and a.salesdate<:pd2 or "
+                               "concat(date_format(a.salesdate,'%Y/%m/%d'),date_format(a.salestime,'%H%i%s')) "
+                               "between :pfrom and :pto) and a.division=:pdiv and a.currtrans=:pcurr") +
                            (s.onlypaidinfull ? QStringLiteral(" and a.paidinfull=1") : QString());
     const QString line = QStringLiteral(
-        " and concat(date_format(b.transdate,'%Y/%m/%d'),date_format(b.transdate,'%H%i%s')) between :pfrom and :pto "
-        "and b.transdate>=:pd1 and b.transdate<:pd2next and b.departement in (select id from departement where "
+        " and b.transdate>=:pd1 and b.transdate<:pd2next and (b.transdate>=:pd1next and b.transdate<:pd2 or "
+        "concat(date_format(b.transdate,'%Y/%m/%d'),date_format(b.transdate,'%H%i%s')) between :pfrom and :pto) "
+        "and b.departement in (select id from departement where "
         "division=:pdiv) and a.currtrans=:pcurr and p.servicedoercommrules<>''");
+    const QString who = side_.salesside ? QStringLiteral("a.salesmanid") : QStringLiteral("b.servicedoerid");
     auto query = [&](bool returns) {
         const char *qty = returns ? "returnqty" : "salesqty";
         const char *tax = returns ? "returntax" : "salestax";
         const QString kinds = returns ? QStringLiteral("a.kind=1") : QStringLiteral("a.kind in (0,3)");
-        if (side_.salesside)
-            return productcolumns(qty, tax) + QStringLiteral("from sales as a join salesdetail as b on b.salesid=a.salesid") +
-                   L(productjoins) + QStringLiteral("where ") + kinds + QStringLiteral(" and a.salesmanid=:pperson") +
-                   header + QStringLiteral(" group by b.productid order by b.productid");
-        return productcolumns(qty, tax) + QStringLiteral("from salesdetail as b join sales as a on a.salesid=b.salesid") +
-               L(productjoins) + QStringLiteral("where ") + kinds + QStringLiteral(" and b.servicedoerid=:pperson") +
-               line + QStringLiteral(" group by b.productid order by b.productid");
+        return productcolumns(qty, tax).replace(QStringLiteral("select "),
+                                                QStringLiteral("select ") + who + QStringLiteral(" as person,")) +
+               QStringLiteral("from sales as a join salesdetail as b on b.salesid=a.salesid") + L(productjoins) +
+               QStringLiteral("where ") + kinds + (side_.salesside ? header : line) + QStringLiteral(" group by ") +
+               who + QStringLiteral(",b.productid");
     };
-    const QString salessql = query(false), returnsql = query(true);
+    auto byperson = [](const std::vector<QVariantMap> &rows) {
+        std::map<QString, std::vector<QVariantMap>> out;
+        for (const QVariantMap &r : rows)
+            out[r.value(QStringLiteral("person")).toString()].push_back(r);
+        return out;
+    };
+    auto sums = [](const std::vector<QVariantMap> &rows, const char *column) {
+        std::map<QString, double> out;
+        for (const QVariantMap &r : rows)
+            out[r.value(QStringLiteral("person")).toString()] += r.value(L(column)).toDouble();
+        return out;
+    };
+    const auto sales = byperson(tstatement(conn_, trans_, query(false), binds).rows());
+    const auto returns = s.minsalesretur ? byperson(tstatement(conn_, trans_, query(true), binds).rows())
+                                         : std::map<QString, std::vector<QVariantMap>>();
+    std::map<QString, double> salesdisc, returndisc, paid, accepted;
+    if (side_.salesside && s.mintransdisc) {
+        const QString disc = QStringLiteral("select a.salesmanid as person,sum(%1) as amount from sales as a where "
+                                            "a.kind=%2") +
+                             header + QStringLiteral(" group by a.salesmanid");
+        salesdisc = sums(tstatement(conn_, trans_, disc.arg(QStringLiteral("a.salesvaluedisc")).arg(0), binds).rows(),
+                         "amount");
+        if (s.minsalesretur)
+            returndisc = sums(
+                tstatement(conn_, trans_, disc.arg(QStringLiteral("a.returnvaluedisc")).arg(1), binds).rows(),
+                "amount");
+    }
+    if (side_.salesside && s.paid.any()) {
+        const QString sign = s.minsalesretur ? QStringLiteral("p.debit-p.credit") : QStringLiteral("p.debit");
+        const auto rows = tstatement(conn_, trans_,
+                                     QStringLiteral("select a.salesmanid as person,sum(%1) as paid,sum(case when "
+                                                    "p.accepted=1 then %1 else 0 end) as accepted from salespayments "
+                                                    "as p join sales as a on a.salesid=p.salesid where 1=1%2 group "
+                                                    "by a.salesmanid")
+                                         .arg(sign, header),
+                                     binds)
+                              .rows();
+        paid = sums(rows, "paid");
+        accepted = sums(rows, "accepted");
+    }
+    static const std::vector<QVariantMap> none;
+    auto of = [](const std::map<QString, std::vector<QVariantMap>> &m, const QString &k) -> const std::vector<QVariantMap> & {
+        auto it = m.find(k);
+        return it == m.end() ? none : it->second;
+    };
+    auto at = [](const std::map<QString, double> &m, const QString &k) {
+        auto it = m.find(k);
+        return it == m.end() ? 0.0 : it->second;
+    };
     const bool sub = s.minproductdisc;
+    auto stored = loaddetails(s, 0);
     for (const QVariantMap &person : people) {
         const QString pid = person.value(QStringLiteral("id")).toString();
         const QString personrules = person.value(QStringLiteral("commisionrules")).toString();
-        binds[QStringLiteral("pperson")] = pid;
         setpersonvariables(person);
         const qint64 rowid = ensureperson(s, pid);
-        std::map<QString, tcommdetail> rows = loaddetail(s, pid, 0);
-        mergesums(rows, productsums(tstatement(conn_, trans_, salessql, binds).rows()), 0, 1,
+        std::map<QString, tcommdetail> rows = std::move(stored[pid]);
+        mergesums(rows, productsums(of(sales, pid)), 0, 1,
                   [sub](const tproductsums &p) { return sub ? p.gross - p.disc : p.gross; });
         if (s.minsalesretur)
-            mergesums(rows, productsums(tstatement(conn_, trans_, returnsql, binds).rows()), 0, -1,
-                      [sub, this](const tproductsums &p) {
-                          if (side_.salesside)
-                              return sub ? p.gross - p.disc : p.gross;
-                          // the total is net of the line discount already
-                          return sub ? p.total : p.total + p.disc;
-                      });
+            mergesums(rows, productsums(of(returns, pid)), 0, -1, [sub, this](const tproductsums &p) {
+                if (side_.salesside)
+                    return sub ? p.gross - p.disc : p.gross;
+                // the total is net of the line discount already
+                return sub ? p.total : p.total + p.disc;
+            });
         tcommperson r;
         r.id = rowid;
-        if (side_.salesside && s.paid.any()) {
-            const QString sign = s.minsalesretur ? QStringLiteral("p.debit-p.credit") : QStringLiteral("p.debit");
-            const auto paid = tstatement(conn_, trans_,
-                                         QStringLiteral("select coalesce(sum(%1),0) as paid,coalesce(sum(case when "
-                                                        "p.accepted=1 then %1 else 0 end),0) as accepted from "
-                                                        "salespayments as p where p.salesid in (select a.salesid from "
-                                                        "sales as a where a.salesmanid=:pperson%2)")
-                                             .arg(sign, header),
-                                         binds)
-                                  .rows();
-            r.salespaid = paid.front().value(QStringLiteral("paid")).toDouble();
-            r.salespaymentaccepted = paid.front().value(QStringLiteral("accepted")).toDouble();
-        }
+        r.salespaid = at(paid, pid);
+        r.salespaymentaccepted = at(accepted, pid);
         productcommissions(s, pid, personrules, rows, true);
         resetproductvariables();
         setvar(QStringLiteral("SalesTargetQty"), 0);
@@ -1097,18 +1143,8 @@ void tcommissionmodule::salespass(const tsettings &s)
             actual += d.realvalue;
             r.productcommission += d.commission;
         }
-        if (side_.salesside && s.mintransdisc) {
-            const QString disc = QStringLiteral("select sum(%1) from sales as a where a.kind=%2 and "
-                                                "a.salesmanid=:pperson") +
-                                 header;
-            actual -= tstatement(conn_, trans_, disc.arg(QStringLiteral("a.salesvaluedisc")).arg(0), binds)
-                          .value()
-                          .toDouble();
-            if (s.minsalesretur)
-                actual += tstatement(conn_, trans_, disc.arg(QStringLiteral("a.returnvaluedisc")).arg(1), binds)
-                              .value()
-                              .toDouble();
-        }
+        actual -= at(salesdisc, pid);
+        actual += at(returndisc, pid);
         r.salesreal = actual;
         setvar(QStringLiteral("SalesProfit"), r.profit);
         setvar(QStringLiteral("SalesTarget"), r.salestarget);
@@ -1190,6 +1226,7 @@ void tcommissionmodule::receivablepass(const tsettings &s)
         return sums;
     };
     auto value = [sub](const tproductsums &p) { return sub ? p.total : p.total + p.disc; };
+    auto stored = loaddetails(s, 1);
     for (const QVariantMap &entry : list) {
         const QString pid = entry.value(QStringLiteral("salesmanid")).toString();
         binds[QStringLiteral("pperson")] = pid;
@@ -1200,7 +1237,7 @@ void tcommissionmodule::receivablepass(const tsettings &s)
         const QString personrules = person.value(QStringLiteral("commisionrules")).toString();
         setpersonvariables(person);
         const qint64 rowid = ensureperson(s, pid);
-        std::map<QString, tcommdetail> rows = loaddetail(s, pid, 1);
+        std::map<QString, tcommdetail> rows = std::move(stored[pid]);
         mergesums(rows, withextra(productsums(tstatement(conn_, trans_, linessql, binds).rows()), extrasql), 1, 1,
                   value);
         if (s.minsalesretur)
@@ -1259,6 +1296,7 @@ bool tcommissionmodule::calculate()
     declarecustomvariables();
     loadrules();
     accum_ = s.accumrules;
+    products_.clear();
     const bool editing = sqlperiod->editing() || sqlperiod->updatesPending();
     kit::SaveRetry retry(*conn_);
     for (;;) {

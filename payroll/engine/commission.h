@@ -30,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariantMap>
 
 #include <map>
 #include <memory>
@@ -242,12 +243,11 @@ private:
     void setproductvariables(const QVariantMap &product, const tcommdetail &row, bool dimensions);
     void resetproductvariables();
     double applyrules(const QString &list, int category, const QString &personrules, const QString &personid);
-    QVariantMap product(const QString &id);
     void addsummary(const QVariantMap &product, double value);
     void emptysummary();
     qint64 ensureperson(const tsettings &s, const QString &personid);
-    std::map<QString, tcommdetail> loaddetail(const tsettings &s, const QString &personid, int kind);
-    void storedetail(const tsettings &s, const QString &personid, tcommdetail &row);
+    std::map<QString, std::map<QString, tcommdetail>> loaddetails(const tsettings &s, int kind);
+    void storedetails(const tsettings &s, const QString &personid, const std::vector<tcommdetail *> &rows);
     void salespass(const tsettings &s);
     void receivablepass(const tsettings &s);
     void productcommissions(const tsettings &s, const QString &personid, const QString &personrules,
@@ -257,6 +257,7 @@ private:
     std::map<int, trule> ruletable_;
     bool rulesloaded_ = false;
     bool accum_ = false;
+    std::map<QString, QVariantMap> products_; // the products of a run, by id (empty: none active)
     rules::tkelvoevaluator *rules_ = nullptr;
     rules::tkelvoevaluator *ownrules_ = nullptr;
     rules::tkelvoevaluator *payroll_;

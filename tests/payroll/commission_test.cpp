@@ -454,6 +454,34 @@ TEST_F(Commission, TheSalesAndTheReceivablePassOfAMarchPeriod)
     EXPECT_EQ(person(",salestarget"), "250");
 }
 
+TEST_F(Commission, TheMomentsOfThePeriodBoundItsSales)
+{
+    // A is dated 5 March 10:00; B's payment 10 March 09:00
+    struct tcase {
+        const char *name;
+        QDate from, to;
+        QTime fromtime, totime;
+        const char *salesreal, *receivable;
+    } const cases[] = {
+        {"the whole month", {2026, 3, 1}, {2026, 3, 31}, {0, 0}, {23, 59, 59}, "300", "500"},
+        {"from its moment", {2026, 3, 5}, {2026, 3, 10}, {10, 0}, {9, 0}, "300", "500"},
+        {"a second later", {2026, 3, 5}, {2026, 3, 10}, {10, 0, 1}, {8, 59, 59}, "0", "0"},
+        {"the last day before", {2026, 3, 1}, {2026, 3, 5}, {0, 0}, {9, 59, 59}, "0", "0"},
+        {"one day", {2026, 3, 5}, {2026, 3, 5}, {0, 0}, {23, 59, 59}, "300", "0"},
+    };
+    tcommissionmodule &m = march();
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        set(m.sqlperiod, "fromdate", c.from);
+        set(m.sqlperiod, "todate", c.to);
+        set(m.sqlperiod, "fromtime", c.fromtime);
+        set(m.sqlperiod, "totime", c.totime);
+        ASSERT_TRUE(m.calculate()) << why(m);
+        EXPECT_EQ(person(",0e0+salesreal"), c.salesreal);
+        EXPECT_EQ(person(",0e0+receivable"), c.receivable);
+    }
+}
+
 TEST_F(Commission, ARerunCountsWhatIsThereNow)
 {
     // two extra-tax rows on A multiply none of its lines
