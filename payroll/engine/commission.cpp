@@ -192,7 +192,7 @@ tpersonfooter personfooter(const std::vector<tcommperson> &rows)
     return f;
 }
 
-bool ruleinlist(const QString &item, const QString &list)
+bool commissionruleinlist(const QString &item, const QString &list)
 {
     if (item.isEmpty())
         return false;
@@ -785,7 +785,7 @@ double tcommissionmodule::applyrules(const QString &list, int category, const QS
         auto it = ruletable_.find(id);
         if (it == ruletable_.end() || it->second.category != category)
             continue;
-        if (category == 0 && !ruleinlist(item, personrules))
+        if (category == 0 && !commissionruleinlist(item, personrules))
             continue;
         const QString formula = trimformula(it->second.formula);
         if (formula.isEmpty())

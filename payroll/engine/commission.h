@@ -116,7 +116,7 @@ double achievement(double actual, double target);
 
 // Whether `item` occurs in the rule list `list` as a whole id: not touching
 // a letter, digit or "_" on either side ("1" in "1;2", not in "11;12" or "x1").
-bool ruleinlist(const QString &item, const QString &list);
+bool commissionruleinlist(const QString &item, const QString &list);
 
 // The period's paid ratio and what is paid of the commissions.
 struct tpaidswitches {

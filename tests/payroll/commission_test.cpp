@@ -39,7 +39,7 @@ TEST(CommissionRules, ARuleIdCountsAsAWholeIdOfTheList)
         {"3", "1;2;3", true}, {"1", "21", false},
     };
     for (const tcase &c : cases)
-        EXPECT_EQ(ruleinlist(Q(c.item), Q(c.list)), c.in) << c.item << " in " << c.list;
+        EXPECT_EQ(commissionruleinlist(Q(c.item), Q(c.list)), c.in) << c.item << " in " << c.list;
 }
 
 TEST(CommissionRules, PaidRatioAndCommissionPaid)
@@ -611,6 +611,40 @@ TEST_F(Commission, ServiceDoersCountTheirOwnLinesOfTheDivision)
     EXPECT_EQ(value("select concat_ws(' ',salesreal,productcommission,commission,totalcommission) from "
                     "servicedoerrecords"),
               "45 4.5 1 5.5");
+}
+
+TEST_F(Commission, TheGroupFilterAndTheDivisionList)
+{
+    raw().exec("insert into salesmangroup (id,description,parent,isgroup) values ('G2','Two','',0)");
+    raw().exec("insert into salesman (id,name,salesmangroup,isactive,commisionrules) values ('S3','Sue','G2',1,'2')");
+    invoice("F", "2026-03-09", 0, 0, "S3");
+    raw().exec("set foreign_key_checks=0");
+    line("F", "P2", 1, "PCS", 50, 0, 10);
+    raw().exec("set foreign_key_checks=1");
+    tcommissionmodule &m = march();
+    set(m.sqlperiod, "groups", Q("G2"));
+    set(m.sqlperiod, "includereceivable", false);
+    ASSERT_TRUE(m.calculate()) << why(m);
+    EXPECT_EQ(person(",0e0+salesreal,0e0+commission", "S3"), "50 0.5");
+    EXPECT_EQ(person(",0e0+salesreal", "S1"), "0"); // not of the group: nothing of its sales
+    set(m.sqlperiod, "groups", Q("GENERAL;G2"));
+    ASSERT_TRUE(m.calculate()) << why(m);
+    EXPECT_EQ(person(",0e0+salesreal", "S1"), "300");
+
+    // the list shows the user's divisions while he is bound to them
+    rights[Q("003002")] = Q("BR");
+    ASSERT_TRUE(m.newperiod()) << why(m);
+    struct tcase {
+        const char *mine;
+        bool locked;
+        int count;
+    } const cases[] = {{"HO", true, 1}, {"BR", true, 1}, {"HO;BR", true, 2}, {"BR", false, 2}};
+    for (const tcase &c : cases) {
+        rights[Q("003002")] = Q(c.mine);
+        rights[Q("003003")] = c.locked;
+        tcommissionmodule &l = make();
+        EXPECT_EQ(l.sqlperiod->recordCount(), c.count) << c.mine << " " << c.locked;
+    }
 }
 
 TEST_F(Commission, ABadRuleLeavesNothingOfTheRun)
