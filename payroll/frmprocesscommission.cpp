@@ -465,6 +465,8 @@ void tprocesscommissionfo::makereadonly(bool readonly)
         btngroups->setEnabled(!readonly);
     if (btnexpression)
         btnexpression->setEnabled(!readonly);
+    for (kit::DbCheckBox *c : switches_)
+        c->setEnabled(!readonly);
     if (wid) {
         for (QLineEdit *e : {static_cast<QLineEdit *>(wid), static_cast<QLineEdit *>(wref)}) {
             e->setReadOnly(true);
