@@ -222,6 +222,7 @@ TEST_F(PayrollWindows, MarchsCommissionIsCalculatedAndHandedToPayroll)
     raw().exec("insert into product (id,name,productgroup,defunit,isactive,salesmancommrules) values "
                "('P1','One','GENERAL','PCS',1,'1')");
     raw().exec("insert into groupid (id,name,salesmanid,employeeid) values ('L1','Sam','S1','E1')");
+    raw().exec("insert into salesmancommvar (varname,varvalue,description) values ('bonus',9,'Bonus')");
     raw().exec("insert into sales (salesid,salesidref,kind,salesmanid,salesdate,salestime,division,currtrans) "
                "values ('A','A',0,'S1','2026-03-05','10:00:00','HO','IDR')");
     raw().exec("insert into salesdetail (salesid,salesidref,transdate,productid,salesqty,unit,grossamount,cogs) "
@@ -242,12 +243,29 @@ TEST_F(PayrollWindows, MarchsCommissionIsCalculatedAndHandedToPayroll)
     kit::SqlQuery *h = w.module().header();
     h->fieldByName(L("fromdate"))->setValue(QDate(2026, 3, 1));
     h->fieldByName(L("todate"))->setValue(QDate(2026, 3, 31));
+    // only accepted payments also means only paid sales, and their products
+    // paid in proportion; clearing it leaves the others
+    h->fieldByName(L("onlyacceptedpaid"))->setValue(false);
+    EXPECT_FALSE(w.wpaid->isChecked());
+    w.wacceptpayment->click();
+    EXPECT_TRUE(w.wpaid->isChecked());
+    EXPECT_TRUE(w.wproductpaid->isChecked());
+    w.wacceptpayment->click();
+    EXPECT_TRUE(w.wpaid->isChecked());
+    // the custom variables of the period are written at once
+    ASSERT_EQ(w.module().sqlcustomvariable->recordCount(), 1);
+    w.module().sqlcustomvariable->edit();
+    w.module().sqlcustomvariable->fieldByName(L("varvalue"))->setValue(3.0);
+    w.module().sqlcustomvariable->post();
+    EXPECT_EQ(raw().value("select 0e0+varvalue from salesmancommvarrecords"), "3");
     w.btnprocess->click();
     EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
     ASSERT_EQ(w.module().sqlrecords->recordCount(), 1);
     EXPECT_EQ(w.module().sqldetail1->recordCount(), 1);
-    // 50 of the product and 10 of the invoice
+    // 50 of the product and 10 of the invoice, all of it paid
     EXPECT_EQ(raw().value("select round(commissionpaid,4) from salesmanrecords"), "60.0000");
+    EXPECT_EQ(raw().value("select concat(onlyacceptedpaid,onlypaidsales,onlyproductpaid) from salesmancommperiod"),
+              "011");
     ASSERT_NE(w.findChild<QLineEdit *>(L("wcommpaid1")), nullptr);
     EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wcommpaid1"))->text()), s(payrollmoney(60.00)));
     QApplication::processEvents();
