@@ -16,6 +16,7 @@
 #include "reporting/rules/kelvoevaluator.h"
 
 #include <QGridLayout>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -188,6 +189,24 @@ QWidget *tprocesscommissionfo::buildheader(QWidget *parent)
     g->addWidget(wdivision, r, 1);
     g->addWidget(label("lblcurrency", "lbl_currency"), r, 2);
     g->addWidget(wcurrency, r++, 3);
+    auto *rates = new QWidget(head);
+    auto *rh = new QHBoxLayout(rates);
+    rh->setContentsMargins(0, 0, 0, 0);
+    wrateused = new QLineEdit(rates);
+    wrateused->setObjectName(QStringLiteral("wrateused"));
+    wratedefault = new QLineEdit(rates);
+    wratedefault->setObjectName(QStringLiteral("wratedefault"));
+    wratedefault->setReadOnly(true);
+    lblrateused = new QLabel(rates);
+    lblrateequal = new QLabel(QStringLiteral("="), rates);
+    rh->addWidget(wrateused, 1);
+    rh->addWidget(lblrateequal);
+    rh->addWidget(wratedefault, 1);
+    rh->addWidget(lblrateused);
+    g->addWidget(rates, r++, 3);
+    connect(wrateused, &QLineEdit::textChanged, this, &tprocesscommissionfo::convertcurrency);
+    connect(wratedefault, &QLineEdit::textChanged, this, &tprocesscommissionfo::convertcurrency);
+    connect(wcurrency, &QComboBox::currentIndexChanged, this, &tprocesscommissionfo::wcurrency_onchange);
     g->addWidget(label("lblgroups", side_.salesside ? "lbl_salesmangroup" : "lbl_servicedoergroup"), r, 0);
     g->addWidget(groups, r++, 1, 1, 3);
     struct tswitch {
@@ -400,7 +419,7 @@ void tprocesscommissionfo::build()
 
     buildreports({{"dsPeriod", h},
                   {side_.recordsname, m.sqlrecords},
-                  {side_.salesside ? "dsSalesmanRecordDetail" : "dsservicedoerRecordDetail", m.sqldetail1},
+                  {side_.salesside ? "dsSalesmanRecordDetail" : "dsservicedoerRecordDetail", m.sqldetailall},
                   {side_.personname, m.sqlperson},
                   {"dsDivision", m.sqldivision},
                   {"dsEmployee", m.sqlemployee},
@@ -512,6 +531,7 @@ void tprocesscommissionfo::refreshall()
 void tprocesscommissionfo::showheader()
 {
     module_->showdetail();
+    wcurrency_onchange();
     makereadonly(readonly());
     refreshall();
 }
@@ -629,6 +649,27 @@ void tprocesscommissionfo::btncancelpost_onexecute()
     showheader();
 }
 
+void tprocesscommissionfo::wcurrency_onchange()
+{
+    const QString currency = text(module_->sqlperiod, "currtrans");
+    const QString company =
+        frmoptionsfo ? frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString() : QString();
+    const bool other = !currency.isEmpty() && currency != company;
+    for (QWidget *w : std::initializer_list<QWidget *>{wrateused, wratedefault, lblrateused, lblrateequal})
+        w->setVisible(other);
+    lblrateused->setText(company);
+    kit::DataSet *c = module_->sqlcurrency;
+    if (c->active() && c->locate(L("id"), currency))
+        wrateused->setText(text(c, "rate"));
+    convertcurrency();
+}
+
+void tprocesscommissionfo::convertcurrency()
+{
+    const double used = wrateused->text().toDouble(), def = wratedefault->text().toDouble();
+    module_->ratefactorused = def > 0 ? used / def : 1;
+}
+
 void tprocesscommissionfo::wexpression_onexecute()
 {
     if (wexpression->isReadOnly())
@@ -674,5 +715,10 @@ bool tprocesscommissionfo::beforeprint(kelvo::TKelvo &report)
     var("Division", wdivision->currentText());
     var("Currency", wcurrency->currentText());
     var("Reference", text(h, "refid"));
+    // every person's product rows of the period
+    kit::SqlQuery *d = module_->sqldetailall;
+    d->close();
+    d->setParam(L("pperiod"), h->fieldByName(L("id"))->asLargeInt());
+    d->open();
     return true;
 }

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -41,6 +43,8 @@ public:
     void btncancelpost_onexecute();
     void wexpression_onexecute();
     void wgroups_onexecute();
+    void wcurrency_onchange();
+    void convertcurrency();
 
     kit::DbLineEdit *wid = nullptr, *wtime1 = nullptr, *wtime2 = nullptr, *wref = nullptr, *wtime = nullptr,
                     *wgroups = nullptr;
@@ -50,6 +54,10 @@ public:
                     *wpaid = nullptr, *wproductpaid = nullptr, *wacceptpayment = nullptr, *wreceivable = nullptr,
                     *wacum = nullptr, *wonlynotlate = nullptr, *wonlypaidfull = nullptr;
     kit::DbMemo *wexpression = nullptr;
+    // The rate of the period's currency and the company's default one,
+    // shown for another currency than the company's; not stored.
+    QLineEdit *wrateused = nullptr, *wratedefault = nullptr;
+    QLabel *lblrateused = nullptr, *lblrateequal = nullptr;
     QToolButton *btngroups = nullptr, *btnexpression = nullptr;
     QPushButton *btnprocess = nullptr, *btnpost = nullptr, *btnsavepayroll = nullptr, *btncancel = nullptr;
     kit::DbGrid *wcustomvar = nullptr, *wgridperson = nullptr, *gridproduct1 = nullptr, *gridproduct2 = nullptr,

@@ -254,6 +254,7 @@ tcommissionmodule::tcommissionmodule(const tcommissiontables &side, kit::tmysqlc
       sqlrecords(new kit::SqlQuery(QStringLiteral("sqlrecords"), connection, transaction, this)),
       sqldetail1(new kit::SqlQuery(QStringLiteral("sqldetail1"), connection, transaction, this)),
       sqldetail2(new kit::SqlQuery(QStringLiteral("sqldetail2"), connection, transaction, this)),
+      sqldetailall(new kit::SqlQuery(QStringLiteral("sqldetailall"), connection, transaction, this)),
       sqlperson(new kit::SqlQuery(QStringLiteral("sqlperson"), connection, transaction, this)),
       sqlcustomvariable(new kit::SqlQuery(QStringLiteral("sqlcustomvariable"), connection, transaction, this)),
       sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
@@ -286,6 +287,9 @@ tcommissionmodule::tcommissionmodule(const tcommissiontables &side, kit::tmysqlc
         d->setUpdateChangedOnly(true);
         ++kind;
     }
+    sqldetailall->setSql(QStringLiteral("select a.*,b.name,b.defunit from %1 as a left join product as b on "
+                                        "b.id=a.productid where a.periodid=:pperiod order by %2a.productid")
+                             .arg(L(side.detail), side.salesside ? QStringLiteral("a.kind,") : QString()));
     sqlperson->setSql(QStringLiteral("select * from %1 where isactive=1 and id=:pid").arg(L(side.person)));
     sqlcustomvariable->setSql(
         QStringLiteral("select * from %1 where periodid=:pid order by varname").arg(L(side.varrecords)));

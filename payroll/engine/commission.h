@@ -214,6 +214,9 @@ public:
     kit::SqlQuery *const sqlrecords;
     kit::SqlQuery *const sqldetail1;
     kit::SqlQuery *const sqldetail2;
+    // Every product row of a period (:pperiod), by kind and product, read
+    // only: what the printout lists.
+    kit::SqlQuery *const sqldetailall;
     kit::SqlQuery *const sqlperson;
     kit::SqlQuery *const sqlcustomvariable;
     kit::SqlQuery *const sqldivision;

@@ -243,6 +243,16 @@ TEST_F(PayrollWindows, MarchsCommissionIsCalculatedAndHandedToPayroll)
     kit::SqlQuery *h = w.module().header();
     h->fieldByName(L("fromdate"))->setValue(QDate(2026, 3, 1));
     h->fieldByName(L("todate"))->setValue(QDate(2026, 3, 31));
+    // another currency than the company's shows its rate beside the default
+    EXPECT_TRUE(w.wrateused->isHidden());
+    h->fieldByName(L("currtrans"))->setValue(L("USD"));
+    w.wcurrency_onchange();
+    EXPECT_FALSE(w.wrateused->isHidden());
+    EXPECT_EQ(s(w.wrateused->text()), "1");
+    EXPECT_DOUBLE_EQ(w.module().ratefactorused, 1); // no default rate: amounts as they are
+    h->fieldByName(L("currtrans"))->setValue(L("IDR"));
+    w.wcurrency_onchange();
+    EXPECT_TRUE(w.wrateused->isHidden());
     // only accepted payments also means only paid sales, and their products
     // paid in proportion; clearing it leaves the others
     h->fieldByName(L("onlyacceptedpaid"))->setValue(false);
