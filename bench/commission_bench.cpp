@@ -47,22 +47,30 @@ Env &env()
     e.raw->exec("set foreign_key_checks=0");
     e.raw->exec("insert into salesmancommrules (id,description,category,formula) values (1,'p',0,"
                 "'v.SalesReal*0.05'),(2,'t',1,'v.SalesReal*0.01')");
-    e.raw->exec("insert into salesman (id,name,salesmangroup,isactive,commisionrules) select concat('S',lpad(seq,2,'0')),"
-                "concat('Salesman ',seq),'GENERAL',1,'1;2' from seq_1_to_" + n);
+    e.raw->exec(
+        "insert into salesman (id,name,salesmangroup,isactive,commisionrules) select concat('S',lpad(seq,2,'0')),"
+        "concat('Salesman ',seq),'GENERAL',1,'1;2' from seq_1_to_" +
+        n);
     e.raw->exec("insert into product (id,name,productgroup,defunit,isactive,salesmancommrules) select "
-                "concat('P',lpad(seq,4,'0')),concat('Product ',seq),'GENERAL','PCS',1,'1' from seq_1_to_" + p);
+                "concat('P',lpad(seq,4,'0')),concat('Product ',seq),'GENERAL','PCS',1,'1' from seq_1_to_" +
+                p);
     e.raw->exec("insert into sales (salesid,salesidref,kind,salesmanid,salesdate,salestime,division,currtrans,"
                 "salesvaluedisc) select concat('I',lpad(seq,6,'0')),concat('I',lpad(seq,6,'0')),0,"
-                "concat('S',lpad(seq mod " + n + " + 1,2,'0')),'2026-03-01' + interval (seq mod 31) day,'10:00:00',"
-                "'HO','IDR',1 from seq_1_to_" + std::to_string(kInvoices));
+                "concat('S',lpad(seq mod " +
+                n +
+                " + 1,2,'0')),'2026-03-01' + interval (seq mod 31) day,'10:00:00',"
+                "'HO','IDR',1 from seq_1_to_" +
+                std::to_string(kInvoices));
     // a year of other months beside March
     e.raw->exec("insert into sales (salesid,salesidref,kind,salesmanid,salesdate,salestime,division,currtrans) "
-                "select concat('O',lpad(seq,6,'0')),concat('O',lpad(seq,6,'0')),0,concat('S',lpad(seq mod " + n +
-                " + 1,2,'0')),'2025-03-01' + interval (seq mod 360) day,'10:00:00','HO','IDR' from seq_1_to_50000");
+                "select concat('O',lpad(seq,6,'0')),concat('O',lpad(seq,6,'0')),0,concat('S',lpad(seq mod " +
+                n + " + 1,2,'0')),'2025-03-01' + interval (seq mod 360) day,'10:00:00','HO','IDR' from seq_1_to_50000");
     e.raw->exec("insert into salesdetail (salesid,salesidref,transdate,productid,salesqty,unit,grossamount,valuedisc,"
-                "cogs) select concat('I',lpad(seq div " + std::to_string(kLinesEach) + " + 1,6,'0')),'',"
-                "'2026-03-01 10:00:00',concat('P',lpad(seq mod " + p + " + 1,4,'0')),2,'PCS',20,1,12 from seq_0_to_" +
-                std::to_string(kInvoices * kLinesEach - 1));
+                "cogs) select concat('I',lpad(seq div " +
+                std::to_string(kLinesEach) +
+                " + 1,6,'0')),'',"
+                "'2026-03-01 10:00:00',concat('P',lpad(seq mod " +
+                p + " + 1,4,'0')),2,'PCS',20,1,12 from seq_0_to_" + std::to_string(kInvoices * kLinesEach - 1));
     e.raw->exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,kind) select salesid,salesid,"
                 "salesdate,100,1,0 from sales where salesid like 'I%'");
     e.raw->exec("analyze table sales, salesdetail, salespayments");
@@ -72,9 +80,9 @@ Env &env()
     tdoccontext c;
     c.userid = QStringLiteral("bench");
     c.right = [](const QString &id) {
-        return id == QLatin1String("003002") ? QVariant(QStringLiteral("HO"))
-                                             : id == QLatin1String("005001") ? QVariant(QStringLiteral("IDR"))
-                                                                             : QVariant();
+        return id == QLatin1String("003002")   ? QVariant(QStringLiteral("HO"))
+               : id == QLatin1String("005001") ? QVariant(QStringLiteral("IDR"))
+                                               : QVariant();
     };
     c.text = [](const QString &key) { return key; };
     e.period = std::make_unique<tcommissionmodule>(salesmancommtables, e.conn.get(), e.trans.get(), c);
@@ -142,8 +150,8 @@ int main(int argc, char **argv)
     env();
     benchmark::RunSpecifiedBenchmarks();
     const double pass = seconds(salespass, 3) / 3, barel = seconds(bare, 3) / 3;
-    std::printf("sales pass of %d salesmen over %d lines / bare grouped select: %.1f (%.0f ms / %.0f ms)\n",
-                kSalesmen, kInvoices * kLinesEach, pass / barel, pass * 1e3, barel * 1e3);
+    std::printf("sales pass of %d salesmen over %d lines / bare grouped select: %.1f (%.0f ms / %.0f ms)\n", kSalesmen,
+                kInvoices * kLinesEach, pass / barel, pass * 1e3, barel * 1e3);
     benchmark::Shutdown();
     env().period.reset();
     env().trans.reset();

@@ -72,7 +72,7 @@ void typeable(kit::DataSet *ds, std::initializer_list<const char *> fields, bool
     }
 }
 
-const char *const productfields[] = {"productid",   "name",        "defunit",          "salestargetqty",
+const char *const productfields[] = {"productid",    "name",       "defunit",          "salestargetqty",
                                      "salesrealqty", "percentqty", "salestargetvalue", "salesrealvalue",
                                      "percentvalue", "profit",     "commission"};
 
@@ -95,8 +95,8 @@ tprocesscommissionfo::tprocesscommissionfo(const tcommissiontables &side, QWidge
     module_->sqlcustomvariable->setAutoApply(true);
     module_->sqlcustomvariable->setAutoCommitRetaining(true);
     setmodule(*module_, module_->sqlperiodcount);
-    wbuttonsdetail->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_save,
-                                       dbb_delete, dbb_print, dbb_find, dbb_close});
+    wbuttonsdetail->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_save, dbb_delete,
+                                       dbb_print, dbb_find, dbb_close});
     build();
     updatelang();
     applyframeoptions();
@@ -277,13 +277,11 @@ void tprocesscommissionfo::build()
     auto *pv = new QVBoxLayout(people);
     pv->setContentsMargins(0, 0, 0, 0);
     pv->addWidget(wgridperson, 1);
-    pv->addWidget(totalsbar(people, {{"wcount1", [this] { return QString::number(personfooter(module_->people()).count); }},
-                                     {"wreal1", [this] { return payrollmoney(personfooter(module_->people()).real); }},
-                                     {"wtotalcomm1",
-                                      [this] { return payrollmoney(personfooter(module_->people()).totalcommission); }},
-                                     {"wcommpaid1", [this] {
-                                          return payrollmoney(personfooter(module_->people()).commissionpaid);
-                                      }}}));
+    pv->addWidget(totalsbar(
+        people, {{"wcount1", [this] { return QString::number(personfooter(module_->people()).count); }},
+                 {"wreal1", [this] { return payrollmoney(personfooter(module_->people()).real); }},
+                 {"wtotalcomm1", [this] { return payrollmoney(personfooter(module_->people()).totalcommission); }},
+                 {"wcommpaid1", [this] { return payrollmoney(personfooter(module_->people()).commissionpaid); }}}));
     page1->addWidget(people);
     tabproducts = new QTabWidget(page1);
     tabproducts->setObjectName(QStringLiteral("tabproducts"));
@@ -445,14 +443,24 @@ void tprocesscommissionfo::updatelang()
         tabproducts->setTabText(1, getlabel(L("lbl_salesar")));
     const std::vector<const char *> people =
         side_.salesside
-            ? std::vector<const char *>{"str_salesmanid",   "str_salesmanname",        "str_address",
-                                        "str_salestarget",  "str_salesreal",           "str_achievement",
-                                        "str_profit",       "str_paid",                "str_acceptedpayment",
-                                        "str_accreceivable", "str_productcommission",  "str_transcommission",
-                                        "str_receivablecommission", "str_commissiontotal", "str_paidcommission"}
-            : std::vector<const char *>{"str_servicedoerid", "str_servicedoername",   "str_address",
-                                        "str_salestarget",   "str_salesreal",         "str_achievement",
-                                        "str_profit",        "str_productcommission", "str_transcommission",
+            ? std::vector<const char *>{"str_salesmanid",
+                                        "str_salesmanname",
+                                        "str_address",
+                                        "str_salestarget",
+                                        "str_salesreal",
+                                        "str_achievement",
+                                        "str_profit",
+                                        "str_paid",
+                                        "str_acceptedpayment",
+                                        "str_accreceivable",
+                                        "str_productcommission",
+                                        "str_transcommission",
+                                        "str_receivablecommission",
+                                        "str_commissiontotal",
+                                        "str_paidcommission"}
+            : std::vector<const char *>{"str_servicedoerid",  "str_servicedoername",   "str_address",
+                                        "str_salestarget",    "str_salesreal",         "str_achievement",
+                                        "str_profit",         "str_productcommission", "str_transcommission",
                                         "str_commissiontotal"};
     int c = 0;
     for (const char *key : people)
@@ -545,9 +553,8 @@ void tprocesscommissionfo::documentstarted()
         for (module_->sqldivision->first(); !module_->sqldivision->eof(); module_->sqldivision->next())
             ids << text(module_->sqldivision, "id");
         bool ok = false;
-        const QString picked =
-            QInputDialog::getItem(this, getcaption(L("cap_confirmation")), getlabel(L("lbl_division")), ids, 0, false,
-                                  &ok);
+        const QString picked = QInputDialog::getItem(this, getcaption(L("cap_confirmation")),
+                                                     getlabel(L("lbl_division")), ids, 0, false, &ok);
         if (ok)
             module_->newperiod(picked);
     }

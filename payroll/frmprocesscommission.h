@@ -95,8 +95,7 @@ public:
 class tprocessservicedoercommfo : public tprocesscommissionfo {
     Q_OBJECT
 public:
-    explicit tprocessservicedoercommfo(QWidget *parent = nullptr)
-        : tprocesscommissionfo(servicedoercommtables, parent)
+    explicit tprocessservicedoercommfo(QWidget *parent = nullptr) : tprocesscommissionfo(servicedoercommtables, parent)
     {
     }
 };

@@ -114,41 +114,105 @@ tdocmodule *makeservicedoer(kit::tmysqlconnection *c, kit::SqlTransaction *t, td
 
 } // namespace
 
-const tcommissiontables salesmancommtables{
-    "salesmancommperiod", "salesmanrecords", "salesmanrecorddetail", "salesmancommvar", "salesmancommvarrecords",
-    "salesman",           "salesmanid",      "salesmangroup",        "salesmancommrules", "salesmancommrules",
-    "wsalesmancommrules", "Salesman",        "salesmangroup",        2,                   "str_salesmancommision",
-    "commissionpaid",     "dsSalesmanRecords", "dsSalesman",         true};
+const tcommissiontables salesmancommtables{"salesmancommperiod",
+                                           "salesmanrecords",
+                                           "salesmanrecorddetail",
+                                           "salesmancommvar",
+                                           "salesmancommvarrecords",
+                                           "salesman",
+                                           "salesmanid",
+                                           "salesmangroup",
+                                           "salesmancommrules",
+                                           "salesmancommrules",
+                                           "wsalesmancommrules",
+                                           "Salesman",
+                                           "salesmangroup",
+                                           2,
+                                           "str_salesmancommision",
+                                           "commissionpaid",
+                                           "dsSalesmanRecords",
+                                           "dsSalesman",
+                                           true};
 
-const tcommissiontables servicedoercommtables{
-    "servicedoercommperiod", "servicedoerrecords", "servicedoerrecorddetail", "servicedoercommvar",
-    "servicedoercommvarrecords", "servicedoer", "servicedoerid", "servicedoergroup", "servicedoercommrules",
-    "servicedoercommrules", "wservicedoercommrules", "Servicedoer", "servicedoergroup", 3,
-    "str_servicedoercommision", "totalcommission", "dsservicedoerRecords", "dsservicedoer", false};
+const tcommissiontables servicedoercommtables{"servicedoercommperiod",
+                                              "servicedoerrecords",
+                                              "servicedoerrecorddetail",
+                                              "servicedoercommvar",
+                                              "servicedoercommvarrecords",
+                                              "servicedoer",
+                                              "servicedoerid",
+                                              "servicedoergroup",
+                                              "servicedoercommrules",
+                                              "servicedoercommrules",
+                                              "wservicedoercommrules",
+                                              "Servicedoer",
+                                              "servicedoergroup",
+                                              3,
+                                              "str_servicedoercommision",
+                                              "totalcommission",
+                                              "dsservicedoerRecords",
+                                              "dsservicedoer",
+                                              false};
 
-const tdocfamily salesmancommfamily{"salesmancommperiod", "salesmanrecords", nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, "refid", nullptr, "postdate", "posttime", nullptr, nullptr, nullptr,
-                                    "periodid"};
-const tdocfamily servicedoercommfamily{"servicedoercommperiod", "servicedoerrecords", nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, "refid", nullptr, "postdate", "posttime", nullptr, nullptr,
-                                       nullptr, "periodid"};
+const tdocfamily salesmancommfamily{
+    "salesmancommperiod", "salesmanrecords", nullptr, nullptr, nullptr, nullptr,   nullptr, "refid", nullptr,
+    "postdate",           "posttime",        nullptr, nullptr, nullptr, "periodid"};
+const tdocfamily servicedoercommfamily{"servicedoercommperiod",
+                                       "servicedoerrecords",
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       "refid",
+                                       nullptr,
+                                       "postdate",
+                                       "posttime",
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       "periodid"};
 
-const tdocmode processsalesmancommmode{
-    "salesman commission period", 0, &salesmancommfamily,
-    // "060005" opens the window; periods are numbered always
-    {"0", "60005", "60005", "21001", "21002", "21003", "21004"},
-    "payrollidno", 0, "tprocesssalesmancommfo", "tprocesssalesmancommfo", "processsalesmancommfo",
-    "cap_salesmancommission", "report/SalesmanCommission", nullptr, "./config/processsalesmancomm.sta",
-    "select count(*) as total from salesmancommperiod", "select * from salesmancommperiod", false, false, false,
-    makesalesman};
+const tdocmode processsalesmancommmode{"salesman commission period",
+                                       0,
+                                       &salesmancommfamily,
+                                       // "060005" opens the window; periods are numbered always
+                                       {"0", "60005", "60005", "21001", "21002", "21003", "21004"},
+                                       "payrollidno",
+                                       0,
+                                       "tprocesssalesmancommfo",
+                                       "tprocesssalesmancommfo",
+                                       "processsalesmancommfo",
+                                       "cap_salesmancommission",
+                                       "report/SalesmanCommission",
+                                       nullptr,
+                                       "./config/processsalesmancomm.sta",
+                                       "select count(*) as total from salesmancommperiod",
+                                       "select * from salesmancommperiod",
+                                       false,
+                                       false,
+                                       false,
+                                       makesalesman};
 
-const tdocmode processservicedoercommmode{
-    "service-doer commission period", 0, &servicedoercommfamily,
-    {"0", "60006", "60006", "21001", "21002", "21003", "21004"},
-    "payrollidno", 0, "tprocessservicedoercommfo", "tprocessservicedoercommfo", "processservicedoercommfo",
-    "cap_servicedoercommission", "report/ServiceDoerCommission", nullptr, "./config/processservicedoercomm.sta",
-    "select count(*) as total from servicedoercommperiod", "select * from servicedoercommperiod", false, false,
-    false, makeservicedoer};
+const tdocmode processservicedoercommmode{"service-doer commission period",
+                                          0,
+                                          &servicedoercommfamily,
+                                          {"0", "60006", "60006", "21001", "21002", "21003", "21004"},
+                                          "payrollidno",
+                                          0,
+                                          "tprocessservicedoercommfo",
+                                          "tprocessservicedoercommfo",
+                                          "processservicedoercommfo",
+                                          "cap_servicedoercommission",
+                                          "report/ServiceDoerCommission",
+                                          nullptr,
+                                          "./config/processservicedoercomm.sta",
+                                          "select count(*) as total from servicedoercommperiod",
+                                          "select * from servicedoercommperiod",
+                                          false,
+                                          false,
+                                          false,
+                                          makeservicedoer};
 
 double achievement(double actual, double target) { return target > 0 ? actual / target * 100 : 100; }
 
@@ -278,10 +342,10 @@ tcommissionmodule::tcommissionmodule(const tcommissiontables &side, kit::tmysqlc
     sqlrecords->setUpdateChangedOnly(true);
     int kind = 0;
     for (kit::SqlQuery *d : {sqldetail1, sqldetail2}) {
-        d->setSql(QStringLiteral("select a.*,b.name,b.defunit from %1 as a left join product as b on "
-                                 "b.id=a.productid where a.%2=:pid and a.periodid=:pperiod%3 order by a.productid")
-                      .arg(L(side.detail), pc,
-                           side.salesside ? QStringLiteral(" and a.kind=%1").arg(kind) : QString()));
+        d->setSql(
+            QStringLiteral("select a.*,b.name,b.defunit from %1 as a left join product as b on "
+                           "b.id=a.productid where a.%2=:pid and a.periodid=:pperiod%3 order by a.productid")
+                .arg(L(side.detail), pc, side.salesside ? QStringLiteral(" and a.kind=%1").arg(kind) : QString()));
         d->setUpdateTable(L(side.detail));
         d->setKeyFields(QStringLiteral("transid"));
         d->setUpdateChangedOnly(true);
@@ -309,9 +373,9 @@ tcommissionmodule::tcommissionmodule(const tcommissiontables &side, kit::tmysqlc
                                        "a.transdate,a.transtime,a.usercreate,a.useredit from salariesrecord as a "
                                        "left join employee as b on b.id=a.employeeid where a.refid=:pid "
                                        "order by a.transid"));
-    for (auto [name, ds] : {std::pair{L(side.recordsname), sqlrecords}, std::pair{L(side.personname), sqlperson},
-                            std::pair{QStringLiteral("dsDivision"), sqldivision},
-                            std::pair{QStringLiteral("dsEmployee"), sqlemployee}}) {
+    for (auto [name, ds] :
+         {std::pair{L(side.recordsname), sqlrecords}, std::pair{L(side.personname), sqlperson},
+          std::pair{QStringLiteral("dsDivision"), sqldivision}, std::pair{QStringLiteral("dsEmployee"), sqlemployee}}) {
         sourceitems_.push_back(std::make_unique<tdatasetsource>(name, ds));
         sources_->adddatasource(sourceitems_.back().get());
     }
@@ -349,11 +413,11 @@ void tcommissionmodule::setsummaries(kit::DataSet *supplier, kit::DataSet *facto
 void tcommissionmodule::openlists()
 {
     QVariantMap binds;
-    const QString ids = splitidlist(listright(L(docright::divisions))).isEmpty()
-                            ? QString()
-                            : QStringLiteral(" and ") + idlistcondition(QStringLiteral("id"),
-                                                                         listright(L(docright::divisions)),
-                                                                         QStringLiteral("pdiv"), binds);
+    const QString ids =
+        splitidlist(listright(L(docright::divisions))).isEmpty()
+            ? QString()
+            : QStringLiteral(" and ") + idlistcondition(QStringLiteral("id"), listright(L(docright::divisions)),
+                                                        QStringLiteral("pdiv"), binds);
     sqldivision->close();
     sqldivision->setSql(QStringLiteral("select id,description,frmpayrollid,payrollidno from division where isgroup=0") +
                         ids + QStringLiteral(" order by id"));
@@ -375,7 +439,8 @@ tdoclist tcommissionmodule::doclist() const
                                                             listright(L(docright::defaultdivision)),
                                                             QStringLiteral("pdiv"), l.binds);
     l.countsql = QStringLiteral("select count(*) as total from ") + L(side_.period) + where;
-    l.headersql = QStringLiteral("select * from ") + L(side_.period) + where + QStringLiteral(" order by fromdate, todate");
+    l.headersql =
+        QStringLiteral("select * from ") + L(side_.period) + where + QStringLiteral(" order by fromdate, todate");
     return l;
 }
 
@@ -512,8 +577,8 @@ bool tcommissionmodule::newperiod(const QString &chosen)
     } catch (const std::exception &e) {
         return refuse(QStringLiteral("str_transid"), QString::fromUtf8(e.what()), QStringLiteral("wref"));
     }
-    const QDate day = righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate
-                                                                                      : QDate::currentDate();
+    const QDate day =
+        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : QDate::currentDate();
     const QTime now = QTime::currentTime();
     const QVariant salaryid = sqlsalarytype->active() && !sqlsalarytype->isEmpty()
                                   ? sqlsalarytype->fieldByName(QStringLiteral("id"))->value()
@@ -525,8 +590,7 @@ bool tcommissionmodule::newperiod(const QString &chosen)
         try {
             kit::SaveGuard guard(*trans_);
             step("start");
-            id = tstatement(conn_, trans_,
-                            QStringLiteral("select coalesce(max(id),0)+1 from ") + L(side_.period), {})
+            id = tstatement(conn_, trans_, QStringLiteral("select coalesce(max(id),0)+1 from ") + L(side_.period), {})
                      .value()
                      .toLongLong();
             step("header");
@@ -700,11 +764,10 @@ void tcommissionmodule::loadrules()
 {
     if (rulesloaded_)
         return;
-    for (const QVariantMap &r : tstatement(conn_, trans_,
-                                           QStringLiteral("select id,category,formula from %1 order by id")
-                                               .arg(L(side_.rules)),
-                                           {})
-                                    .rows())
+    for (const QVariantMap &r :
+         tstatement(conn_, trans_, QStringLiteral("select id,category,formula from %1 order by id").arg(L(side_.rules)),
+                    {})
+             .rows())
         ruletable_[r.value(QStringLiteral("id")).toInt()] = {r.value(QStringLiteral("category")).toInt(),
                                                              r.value(QStringLiteral("formula")).toString()};
     rulesloaded_ = true;
@@ -742,7 +805,8 @@ void tcommissionmodule::setpersonvariables(const QVariantMap &p)
     setvar(w + QStringLiteral("Religion"), p.value(QStringLiteral("religion")));
     setvar(w + QStringLiteral("Sex"), p.value(QStringLiteral("sex")));
     if (side_.salesside)
-        setvar(QStringLiteral("SalesmanCreditLimit"), p.value(QStringLiteral("creditlimit")).toDouble() * ratefactorused);
+        setvar(QStringLiteral("SalesmanCreditLimit"),
+               p.value(QStringLiteral("creditlimit")).toDouble() * ratefactorused);
 }
 
 void tcommissionmodule::setproductvariables(const QVariantMap &p, const tcommdetail &row, bool dimensions)
@@ -841,7 +905,8 @@ void tcommissionmodule::addsummary(const QVariantMap &product, double value)
 
 qint64 tcommissionmodule::ensureperson(const tsettings &s, const QString &personid)
 {
-    const QVariantMap b{{QStringLiteral("pperiod"), s.id}, {QStringLiteral("pperson"), personid},
+    const QVariantMap b{{QStringLiteral("pperiod"), s.id},
+                        {QStringLiteral("pperson"), personid},
                         {QStringLiteral("puser"), ctx_.userid}};
     const QVariant id = tstatement(conn_, trans_,
                                    QStringLiteral("select id from %1 where periodid=:pperiod and %2=:pperson "
@@ -851,10 +916,11 @@ qint64 tcommissionmodule::ensureperson(const tsettings &s, const QString &person
                             .value();
     if (!id.isNull())
         return id.toLongLong();
-    tstatement ins(conn_, trans_,
-                   QStringLiteral("insert into %1 (periodid,%2,usercreate,useredit) values (:pperiod,:pperson,:puser,'')")
-                       .arg(L(side_.records), L(side_.personcolumn)),
-                   b);
+    tstatement ins(
+        conn_, trans_,
+        QStringLiteral("insert into %1 (periodid,%2,usercreate,useredit) values (:pperiod,:pperson,:puser,'')")
+            .arg(L(side_.records), L(side_.personcolumn)),
+        b);
     ins.exec();
     return qint64(ins.insertid());
 }
@@ -899,11 +965,12 @@ void tcommissionmodule::storedetails(const tsettings &s, const QString &personid
         QStringList values;
         for (size_t i = from; i < rows.size() && i < from + 100; ++i) {
             const tcommdetail &r = *rows[i];
-            QString t = QLatin1Char('(') + (r.transid ? QString::number(r.transid) : QStringLiteral("null")) + fixed + q(r.productid) + QLatin1Char(',');
+            QString t = QLatin1Char('(') + (r.transid ? QString::number(r.transid) : QStringLiteral("null")) + fixed +
+                        q(r.productid) + QLatin1Char(',');
             if (side_.salesside)
                 t += QString::number(r.kind) + QLatin1Char(',');
-            for (double d : {r.targetqty, r.targetvalue, r.realqty, r.realvalue, r.percentqty, r.percentvalue,
-                             r.profit, r.commission})
+            for (double d : {r.targetqty, r.targetvalue, r.realqty, r.realvalue, r.percentqty, r.percentvalue, r.profit,
+                             r.commission})
                 t += q(d) + QLatin1Char(',');
             t.chop(1);
             values << t + user;
@@ -1029,7 +1096,8 @@ void tcommissionmodule::salespass(const tsettings &s)
     QVariantMap binds = s.binds();
     QString groups;
     if (!splitidlist(s.groups).isEmpty())
-        groups = QStringLiteral(" and ") + idlistcondition(L(side_.groupcolumn), s.groups, QStringLiteral("pgrp"), binds);
+        groups =
+            QStringLiteral(" and ") + idlistcondition(L(side_.groupcolumn), s.groups, QStringLiteral("pgrp"), binds);
     const auto people = tstatement(conn_, trans_,
                                    QStringLiteral("select * from %1 where isactive=1 and commisionrules<>''%2 "
                                                   "order by id")
@@ -1042,11 +1110,11 @@ void tcommissionmodule::salespass(const tsettings &s)
     // month's lines are read once. The header's bounds: its text moment
     // and, so the index on the date serves, its date range.
     // (the moment's text is only compared on the period's first and last day)
-    const QString header = QStringLiteral(
-                               " and a.salesdate between :pd1 and :pd2 and (a.salesdate>:pd1 and a.salesdate<:pd2 or "
-                               "concat(date_format(a.salesdate,'%Y/%m/%d'),date_format(a.salestime,'%H%i%s')) "
-                               "between :pfrom and :pto) and a.division=:pdiv and a.currtrans=:pcurr") +
-                           (s.onlypaidinfull ? QStringLiteral(" and a.paidinfull=1") : QString());
+    const QString header =
+        QStringLiteral(" and a.salesdate between :pd1 and :pd2 and (a.salesdate>:pd1 and a.salesdate<:pd2 or "
+                       "concat(date_format(a.salesdate,'%Y/%m/%d'),date_format(a.salestime,'%H%i%s')) "
+                       "between :pfrom and :pto) and a.division=:pdiv and a.currtrans=:pcurr") +
+        (s.onlypaidinfull ? QStringLiteral(" and a.paidinfull=1") : QString());
     const QString line = QStringLiteral(
         " and b.transdate>=:pd1 and b.transdate<:pd2next and (b.transdate>=:pd1next and b.transdate<:pd2 or "
         "concat(date_format(b.transdate,'%Y/%m/%d'),date_format(b.transdate,'%H%i%s')) between :pfrom and :pto) "
@@ -1086,9 +1154,9 @@ void tcommissionmodule::salespass(const tsettings &s)
         salesdisc = sums(tstatement(conn_, trans_, disc.arg(QStringLiteral("a.salesvaluedisc")).arg(0), binds).rows(),
                          "amount");
         if (s.minsalesretur)
-            returndisc = sums(
-                tstatement(conn_, trans_, disc.arg(QStringLiteral("a.returnvaluedisc")).arg(1), binds).rows(),
-                "amount");
+            returndisc =
+                sums(tstatement(conn_, trans_, disc.arg(QStringLiteral("a.returnvaluedisc")).arg(1), binds).rows(),
+                     "amount");
     }
     if (side_.salesside && s.paid.any()) {
         const QString sign = s.minsalesretur ? QStringLiteral("p.debit-p.credit") : QStringLiteral("p.debit");
@@ -1104,7 +1172,8 @@ void tcommissionmodule::salespass(const tsettings &s)
         accepted = sums(rows, "accepted");
     }
     static const std::vector<QVariantMap> none;
-    auto of = [](const std::map<QString, std::vector<QVariantMap>> &m, const QString &k) -> const std::vector<QVariantMap> & {
+    auto of = [](const std::map<QString, std::vector<QVariantMap>> &m,
+                 const QString &k) -> const std::vector<QVariantMap> & {
         auto it = m.find(k);
         return it == m.end() ? none : it->second;
     };
@@ -1136,11 +1205,11 @@ void tcommissionmodule::salespass(const tsettings &s)
         productcommissions(s, pid, personrules, rows, true);
         resetproductvariables();
         setvar(QStringLiteral("SalesTargetQty"), 0);
-        r.salestarget = tstatement(conn_, trans_,
-                                   QStringLiteral("select salestarget from %1 where id=:pid").arg(L(side_.records)),
-                                   {{QStringLiteral("pid"), rowid}})
-                            .value()
-                            .toDouble();
+        r.salestarget =
+            tstatement(conn_, trans_, QStringLiteral("select salestarget from %1 where id=:pid").arg(L(side_.records)),
+                       {{QStringLiteral("pid"), rowid}})
+                .value()
+                .toDouble();
         double actual = 0;
         for (const auto &[id, d] : rows) {
             r.profit += d.profit;
@@ -1171,11 +1240,11 @@ void tcommissionmodule::salespass(const tsettings &s)
         tstatement(conn_, trans_,
                    QStringLiteral("update %1 set salesreal=:preal,percent=:ppercent,profit=:pprofit,commission=:pcomm,"
                                   "productcommission=:pprod,totalcommission=:ptotal,%2useredit=:puser where id=:pid")
-                       .arg(L(side_.records),
-                            side_.salesside ? QStringLiteral("salespaid=:ppaid,salespaymentaccepted=:paccepted,"
-                                                             "commissionpaid=:pcommpaid,receivable=0,"
-                                                             "receivablecommission=0,")
-                                            : QString()),
+                       .arg(L(side_.records), side_.salesside
+                                                  ? QStringLiteral("salespaid=:ppaid,salespaymentaccepted=:paccepted,"
+                                                                   "commissionpaid=:pcommpaid,receivable=0,"
+                                                                   "receivablecommission=0,")
+                                                  : QString()),
                    u)
             .exec();
     }
@@ -1195,8 +1264,8 @@ void tcommissionmodule::receivablepass(const tsettings &s)
     if (s.onlypaidinfull)
         where += QStringLiteral(" and b.paidinfull=1");
     if (!splitidlist(s.groups).isEmpty())
-        where += QStringLiteral(" and ") + idlistcondition(QStringLiteral("c.salesmangroup"), s.groups,
-                                                           QStringLiteral("pgrp"), binds);
+        where += QStringLiteral(" and ") +
+                 idlistcondition(QStringLiteral("c.salesmangroup"), s.groups, QStringLiteral("pgrp"), binds);
     const QString from = QStringLiteral(" from salespayments as p join sales as b on b.salesid=p.salesidref join "
                                         "salesman as c on c.id=b.salesmanid where ");
     const auto list = tstatement(conn_, trans_,
@@ -1234,9 +1303,8 @@ void tcommissionmodule::receivablepass(const tsettings &s)
     for (const QVariantMap &entry : list) {
         const QString pid = entry.value(QStringLiteral("salesmanid")).toString();
         binds[QStringLiteral("pperson")] = pid;
-        const auto personrow = tstatement(conn_, trans_, QStringLiteral("select * from salesman where id=:pperson"),
-                                          binds)
-                                   .rows();
+        const auto personrow =
+            tstatement(conn_, trans_, QStringLiteral("select * from salesman where id=:pperson"), binds).rows();
         const QVariantMap person = personrow.empty() ? QVariantMap() : personrow.front();
         const QString personrules = person.value(QStringLiteral("commisionrules")).toString();
         setpersonvariables(person);
@@ -1245,14 +1313,14 @@ void tcommissionmodule::receivablepass(const tsettings &s)
         mergesums(rows, withextra(productsums(tstatement(conn_, trans_, linessql, binds).rows()), extrasql), 1, 1,
                   value);
         if (s.minsalesretur)
-            mergesums(rows,
-                      withextra(productsums(tstatement(conn_, trans_, returnsql, binds).rows()), extrareturnsql), 1,
-                      -1, value);
+            mergesums(rows, withextra(productsums(tstatement(conn_, trans_, returnsql, binds).rows()), extrareturnsql),
+                      1, -1, value);
         productcommissions(s, pid, personrules, rows, false);
-        const auto stored = tstatement(conn_, trans_, QStringLiteral("select * from %1 where id=:pid").arg(L(side_.records)),
-                                       {{QStringLiteral("pid"), rowid}})
-                                .rows()
-                                .front();
+        const auto stored =
+            tstatement(conn_, trans_, QStringLiteral("select * from %1 where id=:pid").arg(L(side_.records)),
+                       {{QStringLiteral("pid"), rowid}})
+                .rows()
+                .front();
         tcommperson r;
         r.receivable = entry.value(QStringLiteral("totpayment")).toDouble();
         r.salesreal = stored.value(QStringLiteral("salesreal")).toDouble();
@@ -1340,8 +1408,7 @@ bool tcommissionmodule::calculate()
             refuse(QStringLiteral("str_formula"),
                    e.person + QStringLiteral(", ") +
                        (ctx_.text ? ctx_.text(QStringLiteral("str_rule")) : QStringLiteral("str_rule")) +
-                       QLatin1Char(' ') +
-                       QString::number(e.rule) + QStringLiteral(": ") + QString::fromUtf8(e.what()),
+                       QLatin1Char(' ') + QString::number(e.rule) + QStringLiteral(": ") + QString::fromUtf8(e.what()),
                    QStringLiteral("wgridsalesman"));
             return false;
         } catch (const kit::DatabaseError &e) {
@@ -1368,7 +1435,8 @@ double tcommissionmodule::payrolltotal() const
     const QString ref = headerstr("refid").trimmed();
     if (ref.isEmpty())
         return 0;
-    return tstatement(conn_, trans_, QStringLiteral("select coalesce(sum(debit),0) from salariesrecord where refid=:pid"),
+    return tstatement(conn_, trans_,
+                      QStringLiteral("select coalesce(sum(debit),0) from salariesrecord where refid=:pid"),
                       {{QStringLiteral("pid"), ref}})
         .value()
         .toDouble();
@@ -1425,13 +1493,11 @@ bool tcommissionmodule::prepare()
                     payroll_->evaluate();
                     amount = payroll_->evalresult().toDouble();
                 }
-                const QVariantMap b{{QStringLiteral("pref"), s.refid},
-                                    {QStringLiteral("pemployee"), employee},
-                                    {QStringLiteral("psalary"), s.salaryid},
-                                    {QStringLiteral("pdebit"), amount > 0 ? amount : 0.0},
-                                    {QStringLiteral("pdate"), s.postdate},
-                                    {QStringLiteral("ptime"), s.posttime},
-                                    {QStringLiteral("puser"), ctx_.userid}};
+                const QVariantMap b{
+                    {QStringLiteral("pref"), s.refid},       {QStringLiteral("pemployee"), employee},
+                    {QStringLiteral("psalary"), s.salaryid}, {QStringLiteral("pdebit"), amount > 0 ? amount : 0.0},
+                    {QStringLiteral("pdate"), s.postdate},   {QStringLiteral("ptime"), s.posttime},
+                    {QStringLiteral("puser"), ctx_.userid}};
                 const QVariant existing =
                     tstatement(conn_, trans_,
                                QStringLiteral("select transid from salariesrecord where refid=:pref and "
@@ -1586,8 +1652,8 @@ bool tcommissionmodule::takeback()
 std::vector<tcommperson> tcommissionmodule::people() const
 {
     std::vector<tcommperson> out;
-    const QString sql = QStringLiteral("select * from %1 where periodid=:pid order by %2")
-                            .arg(L(side_.records), L(side_.personcolumn));
+    const QString sql =
+        QStringLiteral("select * from %1 where periodid=:pid order by %2").arg(L(side_.records), L(side_.personcolumn));
     for (const QVariantMap &m :
          tstatement(conn_, trans_, sql, {{QStringLiteral("pid"), headerstr("id").toLongLong()}}).rows()) {
         auto d = [&m](const char *n) { return m.value(L(n)).toDouble(); };
@@ -1617,10 +1683,10 @@ std::vector<tcommdetail> tcommissionmodule::productrows(const QString &person, i
     const QString sql = QStringLiteral("select * from %1 where periodid=:pperiod and %2=:pperson%3 order by productid")
                             .arg(L(side_.detail), L(side_.personcolumn),
                                  side_.salesside ? QStringLiteral(" and kind=%1").arg(kind) : QString());
-    for (const QVariantMap &m : tstatement(conn_, trans_, sql,
-                                           {{QStringLiteral("pperiod"), headerstr("id").toLongLong()},
-                                            {QStringLiteral("pperson"), person}})
-                                    .rows()) {
+    for (const QVariantMap &m :
+         tstatement(conn_, trans_, sql,
+                    {{QStringLiteral("pperiod"), headerstr("id").toLongLong()}, {QStringLiteral("pperson"), person}})
+             .rows()) {
         auto d = [&m](const char *n) { return m.value(L(n)).toDouble(); };
         tcommdetail r;
         r.transid = m.value(QStringLiteral("transid")).toLongLong();

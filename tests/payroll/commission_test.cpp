@@ -34,9 +34,8 @@ TEST(CommissionRules, ARuleIdCountsAsAWholeIdOfTheList)
         const char *item, *list;
         bool in;
     } const cases[] = {
-        {"1", "1;2", true},   {"1", "2; 1", true},  {"1", "11;12", false}, {"1", "x1", false},
-        {"1", "1_a", false},  {"12", "11;12", true}, {"2", "", false},     {"", "1;2", false},
-        {"3", "1;2;3", true}, {"1", "21", false},
+        {"1", "1;2", true},    {"1", "2; 1", true}, {"1", "11;12", false}, {"1", "x1", false},   {"1", "1_a", false},
+        {"12", "11;12", true}, {"2", "", false},    {"", "1;2", false},    {"3", "1;2;3", true}, {"1", "21", false},
     };
     for (const tcase &c : cases)
         EXPECT_EQ(commissionruleinlist(Q(c.item), Q(c.list)), c.in) << c.item << " in " << c.list;
@@ -155,16 +154,15 @@ protected:
         conn.close();
         CompanyDbTest::TearDown();
     }
-    void invoice(const char *id, const char *date, int duedays, double disc, const char *salesman = "S1",
-                 int kind = 0)
+    void invoice(const char *id, const char *date, int duedays, double disc, const char *salesman = "S1", int kind = 0)
     {
         raw().exec(std::string("insert into sales (salesid,salesidref,kind,salesmanid,salesdate,salestime,duedays,"
                                "division,currtrans,salesvaluedisc,customerid) values ('") +
                    id + "','" + id + "'," + std::to_string(kind) + ",'" + salesman + "','" + date + "','10:00:00'," +
                    std::to_string(duedays) + ",'HO','IDR'," + std::to_string(disc) + ",'')");
     }
-    void line(const char *id, const char *product, double qty, const char *unit, double gross, double disc,
-              double cogs, const char *servicedoer = "", const char *dept = "D1", const char *date = "2026-03-05")
+    void line(const char *id, const char *product, double qty, const char *unit, double gross, double disc, double cogs,
+              const char *servicedoer = "", const char *dept = "D1", const char *date = "2026-03-05")
     {
         raw().exec(std::string("insert into salesdetail (salesid,salesidref,transdate,productid,salesqty,unit,"
                                "grossamount,valuedisc,cogs,servicedoerid,departement) values ('") +
@@ -229,10 +227,12 @@ protected:
     std::string row(const char *product, int kind = 0, const char *table = "salesmanrecorddetail",
                     const char *kindcond = "kind=")
     {
-        return value(std::string("select concat_ws(' ',0e0+round(salesrealqty,4),0e0+round(salesrealvalue,4),0e0+round(profit,4),"
-                                 "0e0+round(percentqty,4),0e0+round(percentvalue,4),0e0+round(commission,4)) from ") +
-                     table + " where productid='" + product + "'" +
-                     (kindcond[0] ? std::string(" and ") + kindcond + std::to_string(kind) : std::string()));
+        return value(
+            std::string(
+                "select concat_ws(' ',0e0+round(salesrealqty,4),0e0+round(salesrealvalue,4),0e0+round(profit,4),"
+                "0e0+round(percentqty,4),0e0+round(percentvalue,4),0e0+round(commission,4)) from ") +
+            table + " where productid='" + product + "'" +
+            (kindcond[0] ? std::string(" and ") + kindcond + std::to_string(kind) : std::string()));
     }
     std::string person(const char *columns, const char *id = "S1")
     {
@@ -291,10 +291,11 @@ TEST_F(Commission, TheTenTablesHoldTheirColumnsKeysAndDefaults)
     };
     for (const tcol &c : cols) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
-        const std::string got = value(std::string("select concat_ws('|',column_type,is_nullable,coalesce(column_default,"
-                                                  "'NULL')) from information_schema.columns where table_schema="
-                                                  "database() and table_name='") +
-                                      c.table + "' and column_name='" + c.column + "'");
+        const std::string got =
+            value(std::string("select concat_ws('|',column_type,is_nullable,coalesce(column_default,"
+                              "'NULL')) from information_schema.columns where table_schema="
+                              "database() and table_name='") +
+                  c.table + "' and column_name='" + c.column + "'");
         if (c.def[0])
             EXPECT_EQ(got, std::string(c.type) + "|" + c.nullable + "|" + c.def);
         else
@@ -315,13 +316,17 @@ TEST_F(Commission, TheTenTablesHoldTheirColumnsKeysAndDefaults)
     struct tkey {
         const char *table, *column, *refers;
     } const keys[] = {
-        {"salesmancommperiod", "division", "division"},       {"salesmancommperiod", "salaryid", "salaries"},
-        {"servicedoercommperiod", "division", "division"},    {"servicedoercommperiod", "salaryid", "salaries"},
-        {"salesmanrecords", "periodid", "salesmancommperiod"}, {"salesmanrecords", "salesmanid", "salesman"},
+        {"salesmancommperiod", "division", "division"},
+        {"salesmancommperiod", "salaryid", "salaries"},
+        {"servicedoercommperiod", "division", "division"},
+        {"servicedoercommperiod", "salaryid", "salaries"},
+        {"salesmanrecords", "periodid", "salesmancommperiod"},
+        {"salesmanrecords", "salesmanid", "salesman"},
         {"servicedoerrecords", "periodid", "servicedoercommperiod"},
         {"servicedoerrecords", "servicedoerid", "servicedoer"},
         {"salesmanrecorddetail", "periodid", "salesmancommperiod"},
-        {"salesmanrecorddetail", "productid", "product"},     {"salesmanrecorddetail", "salesmanid", "salesman"},
+        {"salesmanrecorddetail", "productid", "product"},
+        {"salesmanrecorddetail", "salesmanid", "salesman"},
         {"servicedoerrecorddetail", "periodid", "servicedoercommperiod"},
         {"servicedoerrecorddetail", "productid", "product"},
         {"servicedoerrecorddetail", "servicedoerid", "servicedoer"},
@@ -338,9 +343,13 @@ TEST_F(Commission, TheTenTablesHoldTheirColumnsKeysAndDefaults)
                   std::string(k.refers) + "|CASCADE|RESTRICT")
             << k.table << "." << k.column;
     // the looked-up columns have an index
-    for (const auto &[t, c] : std::vector<std::pair<const char *, const char *>>{
-             {"salesmanrecords", "salesmanid"}, {"salesmanrecords", "periodid"}, {"salesmanrecorddetail", "periodid"},
-             {"servicedoerrecorddetail", "periodid"}, {"salariesrecord", "refid"}, {"journaltrans", "jtid"}})
+    for (const auto &[t, c] :
+         std::vector<std::pair<const char *, const char *>>{{"salesmanrecords", "salesmanid"},
+                                                            {"salesmanrecords", "periodid"},
+                                                            {"salesmanrecorddetail", "periodid"},
+                                                            {"servicedoerrecorddetail", "periodid"},
+                                                            {"salariesrecord", "refid"},
+                                                            {"journaltrans", "jtid"}})
         EXPECT_NE(value(std::string("select count(*) from information_schema.statistics where table_schema=database() "
                                     "and table_name='") +
                         t + "' and column_name='" + c + "' and seq_in_index=1"),
@@ -523,8 +532,10 @@ TEST_F(Commission, RuleListsAndAccumulation)
         raw().exec(std::string("update salesman set commisionrules='") + c.rules + "' where id='S1'");
         set(m.sqlperiod, "accumrules", c.accumulate);
         ASSERT_TRUE(m.calculate()) << why(m);
-        EXPECT_EQ(value("select 0e0+round(commission,4) from salesmanrecorddetail where kind=0 and productid='P1'"), c.p1);
-        EXPECT_EQ(value("select 0e0+round(commission,4) from salesmanrecorddetail where kind=0 and productid='P4'"), c.p4);
+        EXPECT_EQ(value("select 0e0+round(commission,4) from salesmanrecorddetail where kind=0 and productid='P1'"),
+                  c.p1);
+        EXPECT_EQ(value("select 0e0+round(commission,4) from salesmanrecorddetail where kind=0 and productid='P4'"),
+                  c.p4);
     }
     EXPECT_EQ(person(",commission"), "0"); // rule 6 is empty, rule 2 not listed
 }
@@ -539,8 +550,9 @@ TEST_F(Commission, ReceivablePaymentsOfEarlierInvoices)
         const char *receivable, *p3;
     } const cases[] = {
         {"paid on the due day", [] {}, true, "500", "1 1000"},
-        {"paid the day after", [this] { raw().exec("update salespayments set transdate='2026-03-11 09:00:00' where kind=1"); },
-         true, "0", ""},
+        {"paid the day after",
+         [this] { raw().exec("update salespayments set transdate='2026-03-11 09:00:00' where kind=1"); }, true, "0",
+         ""},
         {"late counts without the switch", [] {}, false, "500", "1 1000"},
         {"two payments, lines once",
          [this] {
@@ -582,9 +594,10 @@ TEST_F(Commission, ManyPaidInvoicesAllCount)
     set(m.sqlperiod, "onlyacceptedpaid", false);
     ASSERT_TRUE(m.calculate()) << why(m);
     EXPECT_EQ(person(",receivable"), "1700");
-    EXPECT_EQ(value("select concat_ws(' ',0e0+round(salesrealqty,4),0e0+round(salesrealvalue,4)) from salesmanrecorddetail "
-                    "where kind=1 and productid='P3'"),
-              "121 2200");
+    EXPECT_EQ(
+        value("select concat_ws(' ',0e0+round(salesrealqty,4),0e0+round(salesrealvalue,4)) from salesmanrecorddetail "
+              "where kind=1 and productid='P3'"),
+        "121 2200");
 }
 
 TEST_F(Commission, ServiceDoersCountTheirOwnLinesOfTheDivision)
@@ -672,9 +685,10 @@ TEST_F(Commission, TheHandOverToPayroll)
     const QString r = ref(m);
     ASSERT_TRUE(m.prepare()) << why(m);
     auto ledger = [&] {
-        return value("select group_concat(concat(employeeid,':',salaryid,':',0e0+round(debit,4)) order by transid) from "
-                     "salariesrecord where refid='" +
-                     s(r) + "'");
+        return value(
+            "select group_concat(concat(employeeid,':',salaryid,':',0e0+round(debit,4)) order by transid) from "
+            "salariesrecord where refid='" +
+            s(r) + "'");
     };
     EXPECT_EQ(ledger(), "E1:2:58");
     set(m.sqlperiod, "formula", Q(" dsSalesmanRecords.commissionpaid*0.5 "));
@@ -773,8 +787,8 @@ TEST_F(Commission, DeletingAPeriod)
     EXPECT_EQ(value("select count(*) from salesmancommperiod"), "1");
     answer = true;
     ASSERT_TRUE(m.deletedocument({})) << why(m);
-    for (const char *t : {"salesmancommperiod", "salesmanrecords", "salesmanrecorddetail", "salesmancommvarrecords",
-                          "journaltrans"})
+    for (const char *t :
+         {"salesmancommperiod", "salesmanrecords", "salesmanrecorddetail", "salesmancommvarrecords", "journaltrans"})
         EXPECT_EQ(value(std::string("select count(*) from ") + t), "0") << t;
     EXPECT_EQ(value("select group_concat(refid order by refid) from salariesrecord"), ",OTHER");
     // a period without reference takes no salary row or line of another with it
@@ -787,8 +801,9 @@ TEST_F(Commission, DeletingAPeriod)
 
 TEST_F(Commission, EveryActionIsWholeOrNone)
 {
-    const std::initializer_list<const char *> tables{"salesmancommperiod", "salesmanrecords", "salesmanrecorddetail",
-                                                     "salesmancommvarrecords", "salariesrecord", "journaltrans"};
+    const std::initializer_list<const char *> tables{"salesmancommperiod",   "salesmanrecords",
+                                                     "salesmanrecorddetail", "salesmancommvarrecords",
+                                                     "salariesrecord",       "journaltrans"};
     tcommissionmodule &m = march();
     ASSERT_TRUE(m.calculate()) << why(m);
     ASSERT_TRUE(m.prepare()) << why(m);
@@ -798,10 +813,8 @@ TEST_F(Commission, EveryActionIsWholeOrNone)
         std::function<bool()> run;
         int atleast;
     } const actions[] = {
-        {"calculate", [&] { return m.calculate(); }, 6},
-        {"prepare", [&] { return m.prepare(); }, 1},
-        {"save to payroll", [&] { return m.savetopayroll(); }, 3},
-        {"take back", [&] { return m.takeback(); }, 3},
+        {"calculate", [&] { return m.calculate(); }, 6},           {"prepare", [&] { return m.prepare(); }, 1},
+        {"save to payroll", [&] { return m.savetopayroll(); }, 3}, {"take back", [&] { return m.takeback(); }, 3},
         {"delete", [&] { return m.deletedocument({}); }, 6},
     };
     for (const taction &a : actions) {

@@ -33,8 +33,9 @@ protected:
         exec("update salesman set commisionrules='1;2' where id='S001'");
         exec("update product set salesmancommrules='1' where id='P0001'");
         exec("insert into groupid (id,name,salesmanid,employeeid) values ('G-S001','Andi','S001','E001')");
-        exec("insert into sales (salesid,salesidref,kind,salesmanid,salesdate,salestime,division,currtrans,customerid,"
-             "billto) values ('I/SI-W00001','I/SI-W00001',0,'S001','2026-03-05','10:00:00','HO','IDR','C0002','C0002')");
+        exec(
+            "insert into sales (salesid,salesidref,kind,salesmanid,salesdate,salestime,division,currtrans,customerid,"
+            "billto) values ('I/SI-W00001','I/SI-W00001',0,'S001','2026-03-05','10:00:00','HO','IDR','C0002','C0002')");
         exec("insert into salesdetail (salesid,salesidref,transdate,departement,productid,salesqty,unit,price,"
              "grossamount,cogs) values ('I/SI-W00001','I/SI-W00001','2026-03-05 10:00:00','WH','P0001',10,'PCS',"
              "72000,720000,500000)");
@@ -84,7 +85,8 @@ TEST_F(CommissionWalk, AMarchPeriodCalculatedSavedToPayrollPaidAndPrinted)
         EXPECT_TRUE(ztest::balancedentry(raw, s(ref)));
     }
     EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
-                    "journaltrans where jtid='" + s(ref) + "'"),
+                    "journaltrans where jtid='" +
+                    s(ref) + "'"),
               "21.001:0:43200,514.001:43200:0");
     shot("walk-commission-posted");
 
