@@ -230,6 +230,10 @@ bool tdownpaymentbook::save(tdownpayment &d, bool editing)
                 load(d.transid, old);
                 // the number of a stored document stays: its journal is found by it
                 d.id = old.id;
+                // an edit on the same date keeps the moment: a new time of day
+                // would move the money behind the documents that used it
+                if (old.date.date() == d.date.date())
+                    d.date = old.date;
                 d.usercreate = old.usercreate;
                 if (old.party != d.party)
                     lockparty(old.party);
@@ -256,10 +260,9 @@ bool tdownpaymentbook::save(tdownpayment &d, bool editing)
                 paymentaccount = str(q, "paymentacc").trimmed();
             }
             if (paymentaccount.isEmpty())
-                return refuse({QStringLiteral("str_postingaccount"), QStringLiteral("str_notblank")},
-                              text("str_paymenttype"));
+                return refuse({QStringLiteral("str_noaccount")}, QString::number(d.paymenttype));
             if (partyaccount.isEmpty())
-                return refuse({QStringLiteral("str_postingaccount"), QStringLiteral("str_notblank")}, d.party);
+                return refuse({QStringLiteral("str_noaccount")}, d.party);
             // what the party held before this document, read under the lock
             if (d.credit > 0) {
                 const double before = downpaymentbalance(conn_, side_, d.party, d.paymenttype, d.date, d.id);

@@ -133,7 +133,8 @@ public:
     // partykey+"str_notblank", partykey+"str_notfound" (detail the party),
     // "str_paymenttype"+"str_notfound" (not a down-payment type),
     // "str_dpnotblank" (neither amount positive, or both),
-    // "str_acccontranotempty" (the type's or the party's account is empty),
+    // "str_noaccount" (the type's or the party's account is empty; detail the
+// type or the party),
     // "str_transidexists" (detail the number), "str_dpnotenough" (the amount
     // out is more than the balance before; detail what is left),
     // "str_confirmlinkedtrans2" (a lowering or a change would leave less
