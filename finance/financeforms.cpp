@@ -10,6 +10,7 @@
 #include "finance/frmjournal.h"
 #include "finance/frmopening.h"
 #include "finance/frmgirolist.h"
+#include "finance/frmmassreceivable.h"
 #include "finance/frmpayment.h"
 #include "masterdata/masterforms.h"
 
@@ -43,6 +44,8 @@ void registerfinanceforms()
     for (const tdocmode *m : {&customerdpmode, &supplierdpmode})
         tmainfo::registerform(QLatin1String(m->classname),
                               [m]() -> tdockform * { return new tfrmdownpaymentfo(*m); });
+    tmainfo::registerform(QStringLiteral("tmassreceivablefo"),
+                          []() -> tdockform * { return new tmassreceivablefo(); });
     tmainfo::registerform(QStringLiteral("trepcustomergirofo"),
                           []() -> tdockform * { return new tgirolistfo(customergiros); });
     tmainfo::registerform(QStringLiteral("trepsuppliergirofo"),

@@ -174,6 +174,24 @@ double tmassreceivable::setbalance(int row, double amount)
 bool tmassreceivable::pay(tpaymentbook &book, kit::tmysqlconnection &connection, const QString &division,
                           int paymenttype, const QString &refpayment, const QDateTime &moment, const QString &currency)
 {
+    saved_.clear();
+    QStringList numbers;
+    const bool ok = pay(
+        [&](const tmassrow &r, double amount) {
+            QString number;
+            if (!book.addpayment(division, r.customerid, amount, paymenttype, refpayment, moment, currency, &number,
+                                 r.invoices))
+                return false;
+            numbers << number;
+            return true;
+        },
+        connection, currency);
+    saved_ = numbers;
+    return ok;
+}
+
+bool tmassreceivable::pay(const tpayer &payer, kit::tmysqlconnection &connection, const QString &currency)
+{
     paid_ = 0;
     saved_.clear();
     for (tmassrow &r : rows_) {
@@ -182,7 +200,7 @@ bool tmassreceivable::pay(tpaymentbook &book, kit::tmysqlconnection &connection,
         // what the listed invoices owe now: a payment entered after the
         // as-of date, or by another run, is not paid again
         double left = 0;
-        for (const topeninvoice &i : openinvoices(book.side(), connection, r.customerid, {}, {}, 1, currency))
+        for (const topeninvoice &i : openinvoices(receivablepayments, connection, r.customerid, {}, {}, 1, currency))
             if (r.invoices.contains(i.id) && i.balance > 0)
                 left += i.balance;
         const double amount = std::min(r.balance, left);
@@ -190,13 +208,10 @@ bool tmassreceivable::pay(tpaymentbook &book, kit::tmysqlconnection &connection,
             r.selected = false;
             continue;
         }
-        QString number;
-        if (!book.addpayment(division, r.customerid, amount, paymenttype, refpayment, moment, currency, &number,
-                             r.invoices))
+        if (!payer(r, amount))
             return false;
         r.selected = false;
         ++paid_;
-        saved_ << number;
     }
     return true;
 }

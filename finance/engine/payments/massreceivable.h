@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <vector>
 
 namespace kit {
@@ -79,6 +80,11 @@ public:
     // tells why).
     bool pay(tpaymentbook &book, kit::tmysqlconnection &connection, const QString &division, int paymenttype,
              const QString &refpayment, const QDateTime &moment, const QString &currency);
+    // The same run through `payer`, which saves one payment of a row's
+    // customer of at most the amount over the row's invoices (the receivable
+    // payment window's collective entry), or tells why it could not.
+    using tpayer = std::function<bool(const tmassrow &row, double amount)>;
+    bool pay(const tpayer &payer, kit::tmysqlconnection &connection, const QString &currency);
     int paidcount() const { return paid_; }
     // The numbers of the payments the last run saved.
     const QStringList &payments() const { return saved_; }
