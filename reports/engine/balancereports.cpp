@@ -160,13 +160,15 @@ tsqlandparams balancesummarysql(const treportrequest &r, const tpartyreportside 
         partyfilter(q, party, r.supplier, side);
     }
     const QStringList where = q.takewhere();
-    const QString inner = QStringLiteral("select ") + party + QStringLiteral(" as party,") + gross +
-                          QStringLiteral(" as zgross,") + returns + QStringLiteral(" as zreturn,") + others +
-                          QStringLiteral(" as zothers,") + payments + QStringLiteral(" as zpayments from ") + doc +
-                          QStringLiteral(" a where ") + where.join(QStringLiteral(" and "));
-    std::array<const char *, ck_count> columns{};
-    columns[ck_total] = "sum(x.zgross-x.zreturn+x.zothers-x.zpayments)";
-    addconditions(q, r, columns);
+    // summed per party inside, so that each document's sums are read once
+    const QString inner = QStringLiteral("select ") + party + QStringLiteral(" as party,sum(") + gross +
+                          QStringLiteral(") as zgross,sum(") + returns + QStringLiteral(") as zreturn,sum(") + others +
+                          QStringLiteral(") as zothers,sum(") + payments + QStringLiteral(") as zpayments from ") + doc +
+                          QStringLiteral(" a where ") + where.join(QStringLiteral(" and ")) + QStringLiteral(" group by ") +
+                          party;
+    std::array<QString, ck_count> expressions{};
+    expressions[ck_total] = QStringLiteral("(x.zgross-x.zreturn+x.zothers-x.zpayments)");
+    addlineconditions(q, r, expressions);
     const QString pfx = L(c ? "customer" : "supplier");
     const QString head =
         QStringLiteral("select x.party as ") + L(side.party) + QStringLiteral(",b.name as ") + pfx +
@@ -176,11 +178,11 @@ tsqlandparams balancesummarysql(const treportrequest &r, const tpartyreportside 
                             "b.birthdate,b.sex,b.email,b.website,b.country,b.registerdate,b.activeuntil,b.taxid,"
                             "b.taxiddate,b.taxable,b.termofpayment,b.point,b.pricelevel,")
            : QString()) +
-        QStringLiteral("sum(x.zgross) as ") + doc + QStringLiteral(",sum(x.zreturn) as ") + doc +
-        QStringLiteral("return,sum(x.zothers) as others,sum(x.zpayments) as payment,"
-                       "sum(x.zgross-x.zreturn+x.zothers-x.zpayments) as balance from (") +
+        QStringLiteral("x.zgross as ") + doc + QStringLiteral(",x.zreturn as ") + doc +
+        QStringLiteral("return,x.zothers as others,x.zpayments as payment,"
+                       "x.zgross-x.zreturn+x.zothers-x.zpayments as balance from (") +
         inner + QStringLiteral(") as x left join ") + L(side.partytable) + QStringLiteral(" b on b.id=x.party");
-    return q.statement(head, QStringLiteral("x.party"), QStringLiteral("x.party"));
+    return q.statement(head, QString(), QStringLiteral("x.party"));
 }
 
 tsqlandparams historysql(const treportrequest &r, const tpartyreportside &side, bool downpayments)
