@@ -7,6 +7,9 @@
 #include "app/companyconnection.h"
 #include "dataentry/engine/docmodule.h"
 #include "finance/engine/payments/downpayment.h"
+#include "finance/engine/payments/downpaymentdoc.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqltransaction.h"
 #include "support/templatedb.h"
@@ -399,6 +402,46 @@ TEST_F(DownPayments, TwoStationsGivingBackOneBalanceAtOnceGiveItOnce)
     }
     EXPECT_EQ(firstwon + secondwon, rounds);
     other.close();
+}
+
+// The module a window works over: a new document takes the user's presets,
+// a preset currency at its own rate, and one amount at a time.
+TEST_F(DownPayments, ANewDocumentTakesThePresetsAndAPresetCurrencyItsRate)
+{
+    raw().exec("update currencies set rate=15000, isactive=1 where id='USD'");
+    const std::map<QString, QVariant> rights{{L("003002"), L("HO")}, {L("005001"), L("USD")}, {L("009002"), L("9")},
+                                             {L("023002"), L("C1")}, {L("048013"), true}};
+    tdoccontext x;
+    x.userid = L("tester");
+    x.right = [rights](const QString &id) {
+        const auto it = rights.find(id);
+        return it == rights.end() ? QVariant() : it->second;
+    };
+    tdownpaymentdocmodule m(customerdpmode, &conn, trans.get(), x);
+    ASSERT_TRUE(m.openlists());
+    m.newdocument();
+    kit::DataSet *h = m.sqlheader;
+    auto field = [h](const char *name) { return h->fieldByName(L(name)); };
+    EXPECT_EQ(s(field("currtrans")->asString()), "USD");
+    EXPECT_DOUBLE_EQ(field("rateused")->asFloat(), 15000);
+    EXPECT_EQ(s(field("customerid")->asString()), "C1");
+    EXPECT_EQ(field("paymenttype")->asInteger(), 9);
+    EXPECT_TRUE(m.partyfound());
+    EXPECT_EQ(m.choosedivision(L("HO")), tdocentry::ok);
+    EXPECT_EQ(s(m.documentid()), "I/SD-000017");
+    field("debit")->setValue(50.0);
+    m.enterdebit();
+    field("credit")->setValue(20.0);
+    m.entercredit(); // nothing held before: out is lowered to 0, in cleared
+    EXPECT_DOUBLE_EQ(field("debit")->asFloat(), 0);
+    EXPECT_DOUBLE_EQ(field("credit")->asFloat(), 0);
+    field("debit")->setValue(100.0);
+    m.enterdebit();
+    ASSERT_TRUE(m.save()) << s(m.result().keys.join(u',')) << " " << s(m.result().detail);
+    EXPECT_EQ(raw().value("select concat(id,' ',currtrans,' ',rateused,' ',debit) from customerdp"),
+              "I/SD-000017 USD 15000 100");
+    // the journal at the document's rates: 100 at 1 / 15000
+    EXPECT_TRUE(balancedentry(raw(), "I/SD-000017"));
 }
 
 } // namespace

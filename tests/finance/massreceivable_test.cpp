@@ -11,6 +11,8 @@
 #include "kit/db/sqltransaction.h"
 #include "support/templatedb.h"
 
+#include <thread>
+
 namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }
@@ -224,6 +226,39 @@ TEST_F(MassReceivable, AFailedPaymentStopsTheRunThereWithItsTickKept)
     // the run taken up again pays them
     EXPECT_TRUE(m.pay(book, conn, L("HO"), 1, {}, now(), L("IDR")));
     EXPECT_EQ(m.paidcount(), 2);
+}
+
+// Two stations run the same collective payment at once: what each pays is
+// read again when its run reaches the customer and inside each save, so
+// together they pay what was owed, once.
+TEST_F(MassReceivable, TwoRunsAtOnceOverTheSameCustomersPayEachInvoiceOnce)
+{
+    tmassreceivable first, second;
+    first.list(conn, filter());
+    second.list(conn, filter());
+    kit::tmysqlconnection other;
+    ztest::opencompany(other, dbname());
+    kit::SqlTransaction othertrans(&other);
+    bool secondran = false;
+    std::thread t([&] {
+        tpaymentbook book(receivablepayments, other, othertrans, context());
+        secondran = second.pay(book, other, L("HO"), 1, {}, now(), L("IDR"));
+    });
+    tpaymentbook book(receivablepayments, conn, *trans, context());
+    const bool firstran = first.pay(book, conn, L("HO"), 1, {}, now(), L("IDR"));
+    t.join();
+    // a run refused by the other's payment stops; taken up again it finds nothing left
+    if (!firstran)
+        EXPECT_TRUE(first.pay(book, conn, L("HO"), 1, {}, now(), L("IDR")));
+    if (!secondran) {
+        tpaymentbook again(receivablepayments, other, othertrans, context());
+        EXPECT_TRUE(second.pay(again, other, L("HO"), 1, {}, now(), L("IDR")));
+    }
+    EXPECT_EQ(raw().value("select round(sum(amount))*1 from receivablepayment"), "440000");
+    EXPECT_EQ(raw().value("select count(*) from sales where salesid in ('INV2','OB1') and paidinfull=1"), "2");
+    for (const topeninvoice &i : openinvoices(receivablepayments, conn, L("C1"), {}, {}, 1, L("IDR")))
+        EXPECT_GE(i.balance, -0.0001) << s(i.id);
+    other.close();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "finance/engine/payments/downpayment.h"
 
+#include "app/balancemodule.h"
 #include "finance/engine/payments/bookstatements.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -32,14 +33,6 @@ constexpr double tolerance = 0.0001;
 tside other(tside s) { return s == tside::debit ? tside::credit : tside::debit; }
 
 } // namespace
-
-QString downpaymentbalancesql(const char *table, const char *partycolumn)
-{
-    return QStringLiteral("select sum(debit-credit) as balance from ") + L(table) + QStringLiteral(" where ") +
-           L(partycolumn) +
-           QStringLiteral("=:pid and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and id<>:ptransid and "
-                          "paymenttype=:ppayment");
-}
 
 double downpaymentbalance(kit::tmysqlconnection &connection, const tdownpaymentside &side, const QString &party,
                           int paymenttype, const QDateTime &moment, const QString &leaveout)

@@ -64,11 +64,10 @@ extern const tdownpaymentside supplierdownpayments;
 // The payment types that hold down payments.
 inline constexpr int downpaymentkind = 4;
 
-// The down-payment balance statement: the rows of one party and payment
-// type up to a moment ("yyyy/MM/ddHHmmss"), the rows of one document
-// number left out. Every window that reads a down-payment balance uses it.
-QString downpaymentbalancesql(const char *table, const char *partycolumn);
-// Its value: `moment` invalid counts every row.
+// The down-payment balance of the balance module's statement
+// (downpaymentbalancesql): the rows of one party and payment type up to a
+// moment, the rows of one document number left out; `moment` invalid counts
+// every row.
 double downpaymentbalance(kit::tmysqlconnection &connection, const tdownpaymentside &side, const QString &party,
                           int paymenttype, const QDateTime &moment, const QString &leaveout);
 
