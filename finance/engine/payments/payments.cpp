@@ -338,7 +338,8 @@ void tpaymentbook::removerows(const QString &transid)
     tstatement(conn_, QStringLiteral("delete from %1 where %2=:pid").arg(L(side_.lines), L(side_.lineid)))
         .bind("pid", transid)
         .exec();
-    tstatement(conn_, QStringLiteral("delete from %1 where id=:pid").arg(L(side_.downpayments)))
+    // its own use of a down payment: a down-payment document may bear the number too
+    tstatement(conn_, QStringLiteral("delete from %1 where id=:pid and kind=2").arg(L(side_.downpayments)))
         .bind("pid", transid)
         .exec();
     removejournal(conn_, transid);
