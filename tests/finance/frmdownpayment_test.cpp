@@ -6,6 +6,7 @@
 #include "journalassert.h"
 
 #include "app/main.h"
+#include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/financeforms.h"
 #include "finance/frmdownpayment.h"
@@ -22,6 +23,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -190,6 +193,62 @@ TEST_P(DownPaymentWindows, ADownPaymentTypedInIsNumberedSavedPostedUsedEditedAnd
     press(*w, dbb_delete);
     EXPECT_EQ(raw().value(std::string("select count(*) from ") + table()), "0");
     EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
+    w->close();
+}
+
+// A saved down payment printed to a PDF in each language, with its balances;
+// a printer's run marks it printed, and printing it again needs the right.
+TEST_P(DownPaymentWindows, ASavedDownPaymentPrintsInBothLanguagesAndIsMarkedPrinted)
+{
+    std::unique_ptr<tdockform> win = open();
+    auto *w = dynamic_cast<tfrmdownpaymentfo *>(win.get());
+    ASSERT_NE(w, nullptr);
+    press(*w, dbb_new);
+    type(w->wpartyid, QStringLiteral("C1"));
+    type(w->wdebit, QStringLiteral("250"));
+    press(*w, dbb_save);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    bool printer = false;
+    outputs.print = [&printer](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) {
+        const bool ok = r.printpages(dest, false);
+        r.printed = ok && printer;
+        return ok;
+    };
+    kelvo::setkelvooutputs(outputs);
+    QTemporaryDir dir;
+    for (const char *lang : {"-EN.kvo", "-ID.kvo"}) {
+        SCOPED_TRACE(lang);
+        w->report()->setreportfilename(zomreltest::sourcePath("/data/transaction/") +
+                                       L(customer() ? "CustomerDP" : "SupplierDP") + L(lang));
+        w->report()->PrintDestination = kelvo::pd_PDF;
+        w->report()->OutputFileName = dir.filePath(L("dp") + L(lang) + L(".pdf"));
+        w->printdocument(w->report());
+        ASSERT_TRUE(QFile::exists(w->report()->OutputFileName)) << s(messages.join(u'|'));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), w->report()->OutputFileName, L("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(shown.contains(QStringLiteral("250.00"))) << s(shown);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Toko Maju"))) << s(shown);
+    }
+    EXPECT_EQ(raw().value(std::string("select printed from ") + table() + " where kind=0"), "0");
+    printer = true; // a run that reached a printer marks it
+    w->printdocument(w->report());
+    EXPECT_EQ(raw().value(std::string("select printed from ") + table() + " where kind=0"), "1");
+    // again: with the reprint right it prints; without it a supervisor is asked, and refuses
+    EXPECT_TRUE(w->printdocument(w->report()));
+    setright(customer() ? "048012" : "037012", "False");
+    bool asked = false;
+    w->approval().runmodal = [&asked](tfrmreqauhorityfo &) {
+        asked = true;
+        return 0;
+    };
+    EXPECT_FALSE(w->printdocument(w->report()));
+    EXPECT_TRUE(asked);
+    kelvo::setkelvooutputs(saved);
     w->close();
 }
 
