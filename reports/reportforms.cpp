@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 #include "reports/sales/repbrandperformance.h"
+#include "reports/finance/balancerows.h"
 #include "reports/finance/frmanalysiscenter.h"
 #include "reports/finance/ledgerrows.h"
 #include "reports/finance/repfixedasset.h"
@@ -32,6 +33,8 @@ const std::vector<const treportdef *> &reportdefs()
                                     &repincomestatdef(), &repcashflowdef(), &repchangeequitydef()})
             v.push_back(d);
         v.push_back(&repfixedassetdef());
+        for (const treportdef *d : balancereportdefs())
+            v.push_back(d);
         for (const treportdef *d : stockreportdefs())
             v.push_back(d);
         for (const treportdef *d : {&repsalessummarydef(), &repsalesreturnsummarydef(), &reppurchasesummarydef(),

@@ -908,9 +908,7 @@ void tpurchasedocmodule::rebuildextratax()
 double tpurchasedocmodule::downpaymentleft(int paymenttype) const
 {
     kit::SqlQuery q(QStringLiteral("sqlDP"), conn_, trans_);
-    q.setSql(QStringLiteral("select sum(debit-credit) as balance from supplierdp where supplierid=:pid "
-                            "and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and id<>:ptransid "
-                            "and paymenttype=:ppayment"));
+    q.setSql(downpaymentbalancesql("supplierdp", "supplierid"));
     q.setParam(QStringLiteral("pid"), str(sqlpurchase, "supplierid"));
     q.setParam(QStringLiteral("pdate"), documentmoment().toString(QStringLiteral("yyyy/MM/ddHHmmss")));
     q.setParam(QStringLiteral("ptransid"), str(sqlpurchase, "purchaseid"));

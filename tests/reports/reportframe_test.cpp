@@ -145,6 +145,14 @@ protected:
             raw().exec(std::string("insert into ") + t + "detail (transid,productid,unit,qty) values ('AD1','P0001',"
                        "'PCS',2)");
         }
+        // Down payments of a customer and a supplier, and a customer's note, in the month.
+        raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,currtrans) "
+                   "values ('DP1','HO','C0001','2026-03-05 09:00:00',901,0,100,0,'IDR')");
+        raw().exec("insert into supplierdp (id,division,supplierid,transdate,paymenttype,kind,debit,credit,currtrans) "
+                   "values ('PD1','HO','V0001','2026-03-05 09:00:00',901,0,100,0,'IDR')");
+        raw().exec("insert into customernotes (id,name) values ('CALL','Call')");
+        raw().exec("insert into customernote (transdate,transtime,division,customerid,customernoteid,notes) values "
+                   "('2026-03-05','10:00:00','HO','C0001','CALL','called')");
         registerreportforms();
     }
     void TearDown() override
@@ -165,6 +173,15 @@ protected:
         }
         if (w->wcurrency)
             w->wcurrency->setCurrentIndex(w->wcurrency->findData(QStringLiteral("IDR")));
+        // a history is of one party: the worked invoice's customer, the fixture's supplier
+        if (QLatin1String(def.classname).endsWith(QLatin1String("historiesfo"))) {
+            if (QLineEdit *e = w->listedit(treportfilter::customer))
+                e->setText(QStringLiteral("C0001"));
+            if (QLineEdit *e = w->listedit(treportfilter::supplier))
+                e->setText(QStringLiteral("V0001"));
+            if (w->wstatus)
+                w->wstatus->setCurrentIndex(1); // with the down payments
+        }
         return w;
     }
     static QStringList keys(kit::SqlQuery *q)
@@ -308,6 +325,21 @@ const std::vector<twindowfields> &windowfields()
         {"trepsalesbyproductgroupfo", true, sums("x").mid(2)},
         {"trepsalesbyproductbrandfo", true, sums("x").mid(2)},
         {"trepcustomerpointfo", true, {"customer", "balance"}},
+        {"trepcustomerdpfo", true, {"division", "divisionname", "customerid", "paymenttype", "paymentname", "balance"}},
+        {"trepsupplierdpfo", true, {"division", "divisionname", "supplierid", "paymenttype", "paymentname", "balance"}},
+        {"trepcustomerbalancesummaryfo", false,
+         {"customerid", "customername", "customeraddrress", "customercreditlimit", "sales", "salesreturn", "others",
+          "payment", "balance"}},
+        {"trepsupplierbalancesummaryfo", true,
+         {"supplierid", "suppliername", "supplieraddrress", "suppliercreditlimit", "purchase", "purchasereturn",
+          "others", "payment", "balance"}},
+        {"trepcustomerhistoriesfo", true,
+         {"transtype", "division", "divisionname", "transid", "transdate", "transtime", "memo", "usercreate",
+          "useredit", "debit", "credit"}},
+        {"trepsupplierhistoriesfo", true,
+         {"transtype", "division", "divisionname", "transid", "transdate", "transtime", "memo", "usercreate",
+          "useredit", "debit", "credit"}},
+        {"trepcustomernotesfo", true, {"division", "divisionname", "customernoteid", "customernotename", "sumcustomernote"}},
         {"treprewardoutdetailfo",
          true,
          {"productid", "productname", "unit", "customerid", "customername", "salesidref", "salesdate", "qty",
@@ -750,6 +782,10 @@ TEST_F(ReportDemoTest, EveryStatementRunsOnTheDemoCompanyAndOffersItsFields)
         for (const treportdef *d : reportdefs()) {
             SCOPED_TRACE(std::string(d->classname) + " costs " + costs);
             auto w = makewindow(*d);
+            // a history runs for one party only
+            for (treportfilter f : {treportfilter::customer, treportfilter::supplier})
+                if (QLatin1String(d->classname).endsWith(QLatin1String("historiesfo")) && w->listedit(f))
+                    w->listedit(f)->setText(QStringLiteral("X"));
             w->btnprocess_onexecute(false);
             ASSERT_TRUE(w->maindataset()->active());
             expectwindowfields(*d, w->maindataset());
