@@ -399,6 +399,10 @@ public:
     ttakeoverstatus takeoverorders(bool copy, bool accumulated = false);
     // The delivery orders of the delivery-order field, lines always.
     ttakeoverstatus takeoverdeliveryorders();
+    // A delivery order's take-over of the sales order in its order field
+    // (takeoverorders calls it): ttakeoverstatus::used for an order another
+    // document used.
+    ttakeoverstatus takeoverfordelivery(const QStringList &ids);
     // The consignment of the order field (consignment-sold input): its
     // customer, and with `copy` its open goods as lines.
     ttakeoverstatus takeoverconsignment(bool copy);
@@ -528,6 +532,7 @@ private:
     bool quietdelete_ = false; // the lines replaced by a take-over leave no audit rows
     std::vector<tstockrow> deletingrows_; // the stock rows of the return being deleted
     bool savereturn(tsaverun &run);
+    bool savedelivery(tsaverun &run);
     void writereturngiro(tsaverun &run, kit::DataSet *pay, double amount);
     void markreturnedinvoice(tsaverun &run, double lowered);
     bool loadproducts(tsaverun &run);
@@ -578,7 +583,7 @@ private:
     std::vector<tsourceline> sourcelines(const QString &table, const QStringList &ids, bool reward,
                                          const QString &extra = {});
     std::map<QString, tqtymap> invoicedoforders(const QStringList &ids);
-    void appendcopiedline(const tsourceline &l, bool withmemo);
+    void appendcopiedline(const tsourceline &l, bool withmemo, int reward = 0);
     void appendcopiedreward(const tsourceline &l, bool withmemo);
     void appendtakenpayment(int type, double amount, const QVariant &duedate, const QString &ref);
     double linestock(kit::DataSet *line, double qty, bool reward);

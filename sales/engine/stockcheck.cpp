@@ -306,10 +306,13 @@ tsaverefusal tsalesdocmodule::savecheck() const
         return refuse("str_transid", "wtransid");
     if (str(sqlsales, "customerid").trimmed().isEmpty())
         return refuse("str_customer", "wcustomerid");
-    if (str(sqlsales, "salesmanid").trimmed().isEmpty())
+    if (!mode_.isdelivery && str(sqlsales, "salesmanid").trimmed().isEmpty())
         return refuse("str_salesman", "wsalesmanid");
     if (str(sqlsales, "currtrans").trimmed().isEmpty())
         return refuse("str_currency", "wcurrency");
+    // the goods go by a shipment method
+    if (mode_.isdelivery && num(sqlsales, "shipment") == 0)
+        return refuse("str_shipment", "wshipment");
     bool lines = false;
     if (sqlsalesdetail->active())
         for (int row = 0; row < sqlsalesdetail->displayRowCount() && !lines; ++row)
