@@ -96,6 +96,9 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
     sqlsales->setSql(listsql());
     sqlsales->setUpdateTable(L(f.headertable));
     sqlsales->setKeyFields(L(f.idcolumn));
+    // A delivery order's save writes what it changed: its used mark is the
+    // sales document's that takes it, never this one's.
+    sqlsales->setUpdateChangedOnly(mode_.isdelivery);
     sqlsalesdetail->setSql(salesdetailsql(f));
     sqlsalesdetail->setInsertSql(salesdetailinsertsql(f));
     sqlsalesdetail->setUpdateSql(salesdetailupdatesql(f));
@@ -703,6 +706,20 @@ QString tsalesdocmodule::deleteright() const
         return tdocmodule::deleteright();
     const bool own = str(sqlsales, "usercreate") == ctx_.userid;
     return salesright(mode_, own ? "005" : "006");
+}
+
+bool tsalesdocmodule::markprinted()
+{
+    if (!sqlsales->active() || sqlsales->isEmpty() || sqlsales->editing() || !sqlsales->findField(QStringLiteral("printed")) ||
+        num(sqlsales, "printed") != 0)
+        return false;
+    kit::SaveGuard guard(*trans_);
+    sqlsales->edit();
+    setfield(sqlsales, "printed", 1);
+    sqlsales->post();
+    sqlsales->applyUpdates();
+    guard.commit();
+    return true;
 }
 
 QString tsalesdocmodule::marktaxprinted()

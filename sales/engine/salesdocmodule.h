@@ -177,6 +177,9 @@ public:
     // never print the same one) and kept with the printed mark where the
     // header has one. Returns the number, empty when nothing was drawn.
     QString marktaxprinted();
+    // The current saved document went to a printer for the first time: its
+    // printed mark, committed (false when it was marked already).
+    bool markprinted();
     // The one draw of a tax-invoice number: the next number of the header's
     // division ("taxidno"), cut to the size of taxprintid; and its give-back
     // (the counter goes down only while it still is the one drawn). The

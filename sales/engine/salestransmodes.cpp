@@ -345,6 +345,19 @@ QString salesgroupsql(const tdocfamily &f)
 
 QString salesgroupsnsql(const tdocfamily &f)
 {
+    if (f.rewardflagcolumn)
+        // the delivered goods per product, unit, tax and departement, the
+        // reward goods apart
+        return QStringLiteral("select a.productid,product.name as productname,a.unit,a.taxid,a.departement,"
+                              "group_concat(a.snproduct separator ',') as snproduct,"
+                              "group_concat(date_format(a.expireddate,'%Y/%m/%d') separator ',') as expireddate,"
+                              "sum(a.salesqty) as salesqty,avg(a.price) as price,avg(a.percentdisc) as percentdisc,"
+                              "sum(a.valuedisc) as valuedisc from ") +
+               t(f.detailtable) +
+               QStringLiteral(" as a left join product on product.id=a.productid where a.salesid=:pid and a.") +
+               t(f.rewardflagcolumn) +
+               QStringLiteral("=0 group by a.productid,product.name,a.unit,a.taxid,a.departement order by "
+                              "a.productid");
     return QStringLiteral("select a.productid,product.name as productname,a.unit,a.taxid,a.departement,"
                           "a.servicedoerid,group_concat(a.snproduct separator ',') as snproduct,"
                           "group_concat(date_format(a.expireddate,'%Y/%m/%d%') separator ',') as expireddate,"
