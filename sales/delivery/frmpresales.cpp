@@ -613,6 +613,17 @@ void tfrmpresalesfo::aftersave()
     showtotals();
 }
 
+void tfrmpresalesfo::beforeeditrecord(tqvdbbutton &bar)
+{
+    kit::SqlQuery *h = module_->sqlsales;
+    if (h->active() && !h->isEmpty() && !module_->savefailed() && number(h, "kind") != 0) {
+        bar.abortaction = true;
+        message(getstr(QStringLiteral("str_documentused")) + u' ' + module_->documentid());
+        return;
+    }
+    tdocframefo::beforeeditrecord(bar);
+}
+
 void tfrmpresalesfo::recordbeforedelete(tqvdbbutton &bar)
 {
     bar.abortaction = true; // the whole delivery order goes in one step

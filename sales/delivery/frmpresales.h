@@ -64,6 +64,8 @@ protected:
     QString saveerror() const override;
     void aftersave() override;
     void recordbeforedelete(tqvdbbutton &bar) override;
+    // A delivery order a sales document took over is read only.
+    void beforeeditrecord(tqvdbbutton &bar) override;
     bool beforeprint(kelvo::TKelvo &report) override;
     void afterprint(kelvo::TKelvo &report, bool printed) override;
 

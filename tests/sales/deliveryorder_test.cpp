@@ -308,6 +308,10 @@ TEST_F(DeliveryOrder, AUsedDeliveryOrderIsNotSavedAgain)
     addline("P1", 2);
     ASSERT_TRUE(doc->save()) << why();
     const std::string id = this->id();
+    // the audit row of an edit names the line count, the quantity and the order
+    EXPECT_TRUE(doc->writeeditlog(QString()));
+    EXPECT_EQ(raw().value("select summary from logtransactions where fromtransaction=9"),
+              "EDIT TRANSACTION => ID:" + id + "; ITEM:1; QUANTITY:2; ORDER ID:");
     raw().exec("update deliveryorder set kind=1 where salesid='" + id + "'"); // an invoice took it
     doc->startedit();
     EXPECT_FALSE(doc->save());

@@ -183,6 +183,15 @@ TEST_F(DeliveryOrderWindow, PartOfASalesOrderDeliveredPrintedAndTheRestLater)
     EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO1'"), "1") << s(messages.join(u'|'));
     shot("delivery-4-rest");
 
+    // a delivery order an invoice took is read only
+    raw().exec("update deliveryorder set kind=1");
+    w->wbuttonsdetail->dorefresh();
+    messages.clear();
+    w->wbuttonsdetail->doedit();
+    EXPECT_FALSE(header()->editing());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(s(messages.last()).rfind(s(getstr(L("str_documentused"))), 0), 0u) << s(messages.last());
+
     // an unknown customer is told, nothing saved, the entry kept
     w->wbuttonsdetail->donew();
     ASSERT_TRUE(hf("division")->enterText(L("HO")));
