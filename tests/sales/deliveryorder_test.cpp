@@ -113,18 +113,21 @@ TEST_F(DeliveryOrder, SaveTakesTheGoodsOutOldestLotFirstWithoutJournal)
 {
     stock("P1", 20, "L1", "2026010100000001", 600);
     stock("P1", 30, "L2", "2026010200000001", 650);
+    stock("A", 10, "LA");
+    stock("B", 10, "LB");
     opendelivery();
     startdelivery();
     addline("P1", 3, "BOX");
     addline("SV", 2);
+    addline("PK", 2); // a package: its components leave
     ASSERT_TRUE(doc->save()) << why();
     const std::string id = this->id();
-    EXPECT_EQ(stockout(id), "L1:20:17,L2:16:17");
+    EXPECT_EQ(stockout(id), "L1:20:17,L2:16:17,LA:4:17,LB:2:17");
     EXPECT_EQ(raw().value("select group_concat(invvalue+0 order by id) from inventory where transid='" + id + "'"),
-              "600,650");
+              "600,650,600,600");
     EXPECT_EQ(count("inventory", "transid='" + id + "' and productid='SV'"), "0"); // a service takes no stock
     EXPECT_EQ(count("journaltrans", "jtid='" + id + "'"), "0");
-    EXPECT_EQ(count("deliveryorderdetail", "salesid='" + id + "'"), "2");
+    EXPECT_EQ(count("deliveryorderdetail", "salesid='" + id + "'"), "3");
     EXPECT_EQ(raw().value("select concat(kind,'/',usercreate) from deliveryorder where salesid='" + id + "'"),
               "0/tester");
 
@@ -135,7 +138,7 @@ TEST_F(DeliveryOrder, SaveTakesTheGoodsOutOldestLotFirstWithoutJournal)
     doc->enterqty(2, true);
     ASSERT_TRUE(doc->postline());
     ASSERT_TRUE(doc->save()) << why();
-    EXPECT_EQ(stockout(id), "L1:20:17,L2:4:17");
+    EXPECT_EQ(stockout(id), "L1:20:17,L2:4:17,LA:4:17,LB:2:17");
     EXPECT_EQ(raw().value("select sum(invin-invout) from inventory where productid='P1'"), "26");
 }
 
