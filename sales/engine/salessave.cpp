@@ -273,7 +273,9 @@ void tsalesdocmodule::afterfailedsave()
     lastjournal_.clear();
 }
 
-void tsalesdocmodule::aftersave() {}
+// A committed save is over: the next one asks its questions again, also
+// when a window runs the engine's save without this module's own.
+void tsalesdocmodule::aftersave() { run_.reset(); }
 
 // Products of every line, reward and extra-tax row, with their package
 // components; the products whose stock the save takes are locked so that

@@ -274,6 +274,24 @@ TEST_F(DeliveryOrder, TheOrderIsMarkedAsTheUserChose)
     EXPECT_EQ(doc->sqlsalesdetail->recordCount(), 0);
 }
 
+TEST_F(DeliveryOrder, EverySaveAsksItsOwnQuestionThroughTheEngineSaveToo)
+{
+    // the document frame saves through the engine's save of the module
+    stock("P1", 50);
+    document("salesorder", "SO1", {{"P1", 2}});
+    document("salesorder", "SO2", {{"P1", 3}});
+    opendelivery();
+    for (const char *order : {"SO1", "SO2"}) {
+        SCOPED_TRACE(order);
+        takeover(order);
+        asked.clear();
+        answer = false; // closed
+        ASSERT_TRUE(static_cast<tdocmodule &>(*doc).save()) << why();
+        EXPECT_EQ(asked, std::vector<std::string>{"str_reuseorder"});
+        EXPECT_EQ(kind(order), "1");
+    }
+}
+
 TEST_F(DeliveryOrder, AnOrderKeptOpenKeepsWhatIsNotDeliveredReserved)
 {
     ordertostock = true;
