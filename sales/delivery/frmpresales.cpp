@@ -593,6 +593,14 @@ bool tfrmpresalesfo::checkbeforesave()
             w->setFocus();
         return false;
     }
+    // the goods go by a shipment method of the list
+    kit::Field *shipper = module_->sqlsales->findField(QStringLiteral("shipment"));
+    if (!shipper || shipper->isNull() ||
+        (sqlshipments_->active() && !sqlshipments_->locate(QStringLiteral("id"), shipper->asInteger()))) {
+        message(getstr(QStringLiteral("str_shipment")) + getstr(QStringLiteral("str_notblank")));
+        wshipment->setFocus();
+        return false;
+    }
     return true;
 }
 

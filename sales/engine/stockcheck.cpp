@@ -310,9 +310,6 @@ tsaverefusal tsalesdocmodule::savecheck() const
         return refuse("str_salesman", "wsalesmanid");
     if (str(sqlsales, "currtrans").trimmed().isEmpty())
         return refuse("str_currency", "wcurrency");
-    // the goods go by a shipment method
-    if (mode_.isdelivery && num(sqlsales, "shipment") == 0)
-        return refuse("str_shipment", "wshipment");
     bool lines = false;
     if (sqlsalesdetail->active())
         for (int row = 0; row < sqlsalesdetail->displayRowCount() && !lines; ++row)
