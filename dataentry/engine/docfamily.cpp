@@ -9,6 +9,10 @@ const tdocfamily salesreturnfamily{"sales",         "salesdetail",    "salesrewa
                                    "salesidref",    "salesdate",      "salestime",         "customerid",
                                    "returnqty",     "returntax",      "salesid",           "credit",
                                    "returnpercentdisc", "returnvaluedisc", "qtyout"};
+const tdocfamily deliveryorderfamily{"deliveryorder", "deliveryorderdetail", nullptr, nullptr, nullptr, nullptr,
+                                     nullptr,         "salesid",             nullptr, "salesdate", "salestime",
+                                     "customerid",    "salesqty",            "salestax", "salesid", nullptr,
+                                     nullptr,         nullptr,               nullptr, "reward"};
 const tdocfamily salesorderfamily{"salesorder",         "salesorderdetail", "salesorderrewarddetail",
                                   "salesorderextratax", "salesorderpayments", "salesorderpoint",
                                   "salesorderexpensesdetail", "salesid", "salesidref", "salesdate",

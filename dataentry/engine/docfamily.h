@@ -28,6 +28,9 @@ struct tdocfamily {
     const char *headerpercentcolumn = nullptr;
     const char *headervaluecolumn = nullptr;
     const char *pointcolumn = nullptr;
+    // A family without a reward table keeps its reward goods among its
+    // lines, marked 1 in this column.
+    const char *rewardflagcolumn = nullptr;
 };
 
 extern const tdocfamily salesfamily;      // invoices, consignment-sold input, rental payments
@@ -36,6 +39,10 @@ extern const tdocfamily salesquotefamily; // quotes
 // Sales returns: rows of the sales tables (header kind 1) on their return
 // columns, every row naming the invoice returned in salesidref.
 extern const tdocfamily salesreturnfamily;
+// Delivery orders: a header and its lines, the reward goods among them
+// (reward 1); the lines keep a price, tax type and discounts for the
+// printout only, and read their amounts and tax as 0.
+extern const tdocfamily deliveryorderfamily;
 // The stock documents: a header and its lines, no party, no taxes.
 extern const tdocfamily inventoryadjustfamily;
 extern const tdocfamily inventorymovingfamily;

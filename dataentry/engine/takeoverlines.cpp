@@ -38,14 +38,14 @@ std::map<QString, tqtymap> invoicedperorder(const std::vector<tinvoiced> &invoic
 }
 
 std::vector<tsourceline> remaininglines(const std::vector<tsourceline> &lines,
-                                        const std::map<QString, tqtymap> &invoiced)
+                                        const std::map<QString, tqtymap> &invoiced, bool byproduct)
 {
     std::map<QString, tqtymap> left = invoiced;
     std::vector<tsourceline> out;
     for (const tsourceline &l : lines) {
         const double ratio = l.ratio > 0 ? l.ratio : 1;
         const double wanted = l.qty * ratio;
-        double &done = left[l.order][{l.productid, l.snproduct}];
+        double &done = left[l.order][{l.productid, byproduct ? QString() : l.snproduct}];
         const double take = std::min(done, wanted);
         done -= take;
         const double rest = wanted - take;

@@ -42,9 +42,10 @@ struct tsourceline {
 
 // The lines less what was already invoiced of their order (shared among
 // the order's lines of a product and serial in their order); a line with
-// nothing left is dropped.
+// nothing left is dropped. `byproduct`: what was taken counts per product
+// whatever its serial (its key has an empty serial).
 std::vector<tsourceline> remaininglines(const std::vector<tsourceline> &lines,
-                                        const std::map<QString, tqtymap> &invoiced);
+                                        const std::map<QString, tqtymap> &invoiced, bool byproduct = false);
 
 // Lines of several documents merged: equal product, serial, expiry date,
 // unit, price, discount text, tax and department become one line with the

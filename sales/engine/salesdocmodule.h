@@ -177,6 +177,9 @@ public:
     // never print the same one) and kept with the printed mark where the
     // header has one. Returns the number, empty when nothing was drawn.
     QString marktaxprinted();
+    // The current saved document went to a printer for the first time: its
+    // printed mark, committed (false when it was marked already).
+    bool markprinted();
     // The one draw of a tax-invoice number: the next number of the header's
     // division ("taxidno"), cut to the size of taxprintid; and its give-back
     // (the counter goes down only while it still is the one drawn). The
@@ -404,6 +407,10 @@ public:
     ttakeoverstatus takeoverorders(bool copy, bool accumulated = false);
     // The delivery orders of the delivery-order field, lines always.
     ttakeoverstatus takeoverdeliveryorders();
+    // A delivery order's take-over of the sales order in its order field
+    // (takeoverorders calls it): ttakeoverstatus::used for an order another
+    // document used.
+    ttakeoverstatus takeoverfordelivery(const QStringList &ids);
     // The consignment of the order field (consignment-sold input): its
     // customer, and with `copy` its open goods as lines.
     ttakeoverstatus takeoverconsignment(bool copy);
@@ -533,6 +540,7 @@ private:
     bool quietdelete_ = false; // the lines replaced by a take-over leave no audit rows
     std::vector<tstockrow> deletingrows_; // the stock rows of the return being deleted
     bool savereturn(tsaverun &run);
+    bool savedelivery(tsaverun &run);
     void writereturngiro(tsaverun &run, kit::DataSet *pay, double amount);
     void markreturnedinvoice(tsaverun &run, double lowered);
     bool loadproducts(tsaverun &run);
@@ -583,7 +591,7 @@ private:
     std::vector<tsourceline> sourcelines(const QString &table, const QStringList &ids, bool reward,
                                          const QString &extra = {});
     std::map<QString, tqtymap> invoicedoforders(const QStringList &ids);
-    void appendcopiedline(const tsourceline &l, bool withmemo);
+    void appendcopiedline(const tsourceline &l, bool withmemo, int reward = 0);
     void appendcopiedreward(const tsourceline &l, bool withmemo);
     void appendtakenpayment(int type, double amount, const QVariant &duedate, const QString &ref);
     double linestock(kit::DataSet *line, double qty, bool reward);

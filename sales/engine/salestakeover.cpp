@@ -134,17 +134,25 @@ std::vector<tsourceline> tsalesdocmodule::sourcelines(const QString &table, cons
     return out;
 }
 
-// What invoices other than this one already took of the orders, per order.
+// What documents other than this one (invoices, or the mode's takers:
+// delivery orders) already took of the orders, per order, in default units.
+// A delivery order's take counts per product, its reward goods apart.
 std::map<QString, tqtymap> tsalesdocmodule::invoicedoforders(const QStringList &ids)
 {
     QVariantMap binds;
     const QString names = namesorder(QStringLiteral("a.orderid"), ids, binds);
     binds.insert(QStringLiteral("pself"), str(sqlsales, "salesid"));
+    const tdocfamily &taker = mode_.takenby ? *mode_.takenby : salesfamily;
+    const bool byproduct = mode_.isdelivery;
     kit::SqlQuery q(QStringLiteral("sqlordered"), conn_);
-    q.setSql(QStringLiteral("select a.salesid,a.orderid,b.productid,b.snproduct,b.salesqty,b.unit,p.defunit from "
-                            "sales a join salesdetail b on b.salesid=a.salesid left join product p on p.id=b.productid "
+    q.setSql(QStringLiteral("select a.salesid,a.orderid,b.productid,b.snproduct,b.") + L(taker.qtycolumn) +
+             QStringLiteral(" as salesqty,b.unit,p.defunit from ") + L(taker.headertable) +
+             QStringLiteral(" a join ") + L(taker.detailtable) +
+             QStringLiteral(" b on b.salesid=a.salesid left join product p on p.id=b.productid "
                             "where a.salesid<>:pself and ") +
-             names + QStringLiteral(" order by a.salesdate,a.salestime,a.salesid,b.transid"));
+             names + (taker.rewardflagcolumn ? QStringLiteral(" and b.") + L(taker.rewardflagcolumn) + QStringLiteral("=0")
+                                             : QString()) +
+             QStringLiteral(" order by a.salesdate,a.salestime,a.salesid,b.transid"));
     bind(q, binds);
     q.open();
     std::vector<tinvoiced> invoices;
@@ -160,21 +168,24 @@ std::map<QString, tqtymap> tsalesdocmodule::invoicedoforders(const QStringList &
         double ratio = unit == defunit ? 1 : getunitratio(ctx_.units, unit, defunit);
         if (ratio <= 0)
             ratio = 1;
-        invoices.back().qty[{str(&q, "productid"), str(&q, "snproduct")}] += num(&q, "salesqty") * ratio;
+        invoices.back().qty[{str(&q, "productid"), byproduct ? QString() : str(&q, "snproduct")}] +=
+            num(&q, "salesqty") * ratio;
     }
     if (invoices.empty())
         return {};
     named.removeDuplicates();
     std::map<QString, tqtymap> ordered;
     for (const tsourceline &l : sourcelines(QStringLiteral("salesorderdetail"), named, false))
-        ordered[l.order][{l.productid, l.snproduct}] += l.qty * l.ratio;
+        ordered[l.order][{l.productid, byproduct ? QString() : l.snproduct}] += l.qty * l.ratio;
     return invoicedperorder(invoices, ordered);
 }
 
-void tsalesdocmodule::appendcopiedline(const tsourceline &l, bool withmemo)
+void tsalesdocmodule::appendcopiedline(const tsourceline &l, bool withmemo, int reward)
 {
     newline();
     kit::DataSet *d = sqlsalesdetail;
+    if (mode_.family->rewardflagcolumn)
+        setfield(d, mode_.family->rewardflagcolumn, reward);
     setfield(d, "productid", l.productid);
     setfield(d, "productname", l.name);
     if (!l.departement.isEmpty())
@@ -253,6 +264,8 @@ ttakeoverstatus tsalesdocmodule::takeoverorders(bool copy, bool accumulated)
     const QStringList ids = splitids(str(sqlsales, "orderid"));
     if (ids.isEmpty() || mode_.consignsold)
         return ttakeoverstatus::notfound;
+    if (mode_.isdelivery)
+        return takeoverfordelivery(ids);
     const bool fromquotes = mode_.isorder;
     const tdocfamily &src = fromquotes ? salesquotefamily : salesorderfamily;
     const bool onebyone = ids.size() == 1 || mode_.chargesrent; // rental payments keep every line
@@ -429,6 +442,73 @@ ttakeoverstatus tsalesdocmodule::takeoverorders(bool copy, bool accumulated)
                 sqlpoint->post();
             }
         }
+    }
+    getsummary();
+    return ttakeoverstatus::done;
+}
+
+// A delivery order takes over what is left to deliver of its sales order:
+// the customer, division, memo, shipment method and currency, the lines
+// less what the other delivery orders of the order delivered (in default
+// units, shared out once over the order's lines of a product), and the
+// reward goods at their full quantity as reward lines. A used order is
+// refused unless it is this delivery order's own.
+ttakeoverstatus tsalesdocmodule::takeoverfordelivery(const QStringList &ids)
+{
+    const tidlist l = bindids(ids, QStringLiteral("pid"));
+    kit::SqlQuery h(QStringLiteral("sqlorder"), conn_);
+    h.setSql(QStringLiteral("select salesid,customerid,currtrans,memo,division,shipment,kind from salesorder where "
+                            "salesid in ") +
+             l.in + QStringLiteral(" order by field(salesid,") + l.order + QStringLiteral(")"));
+    bind(h, l.binds);
+    h.open();
+    if (h.isEmpty())
+        return ttakeoverstatus::notfound;
+    const QStringList ours = storedreferences("orderid");
+    for (h.first(); !h.eof(); h.next())
+        if (num(&h, "kind") != 0 && !ours.contains(str(&h, "salesid"))) {
+            resultref() = {{QStringLiteral("str_documentused")}, str(&h, "salesid"), QStringLiteral("worderid")};
+            return ttakeoverstatus::used;
+        }
+    h.first();
+    if (!sqlsales->editing())
+        sqlsales->edit();
+    kit::DataSet *d = sqlsales;
+    setfield(d, "customerid", str(&h, "customerid"));
+    entercustomer();
+    const QString division = str(&h, "division");
+    if (!division.isEmpty() && division != str(d, "division")) {
+        setfield(d, "division", division);
+        sqldepartement->close();
+        sqldepartement->setParam(QStringLiteral("pdivision"), division);
+        sqldepartement->open();
+    }
+    setfield(d, "memo", str(&h, "memo"));
+    setfield(d, "shipment", num(&h, "shipment"));
+    setfield(d, "currtrans", str(&h, "currtrans"));
+    clearresult();
+
+    std::vector<tsourceline> lines =
+        remaininglines(sourcelines(QStringLiteral("salesorderdetail"), ids, false), invoicedoforders(ids), true);
+    std::vector<tsourceline> rewards = sourcelines(QStringLiteral("salesorderrewarddetail"), ids, true);
+    if (lines.empty() && rewards.empty()) {
+        getsummary();
+        return ttakeoverstatus::done;
+    }
+    const bool onebyone = ids.size() == 1;
+    if (!onebyone) {
+        lines = mergelines(lines);
+        rewards = mergelines(rewards);
+    }
+    // quantities set from the order: the document's stock check of the
+    // lines entered by hand does not cut them (the save checks the stock)
+    clearrows(sqlsalesdetail);
+    for (const tsourceline &s : lines)
+        appendcopiedline(s, true, 0);
+    for (tsourceline s : rewards) {
+        s.percentdisc.clear();
+        s.valuedisc = 0;
+        appendcopiedline(s, true, 1);
     }
     getsummary();
     return ttakeoverstatus::done;
@@ -643,6 +723,40 @@ QStringList tsalesdocmodule::storedreferences(const char *column) const
 
 bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bool keepquotes)
 {
+    if (mode_.isdelivery) {
+        // The sales order this delivery order takes for the first time: its
+        // row locked, refused when another document used it meanwhile; its
+        // reservation freed (kept open: only what this delivery order takes
+        // of it); marked used unless kept open. One taken before by this
+        // delivery order was dealt with by that save.
+        const QStringList stored = storedreferences("orderid");
+        QStringList fresh;
+        for (const QString &o : splitids(str(sqlsales, "orderid")))
+            if (!stored.contains(o))
+                fresh << o;
+        if (fresh.isEmpty())
+            return true;
+        if (!lockunused("salesorder", fresh, {}))
+            return false;
+        if (ctx_.salesordertoinventory) {
+            if (keeporders) {
+                auto needs = documentneeds(conn_, ctx_.units, {sqlsalesdetail});
+                for (const QString &order : fresh)
+                    ledger.releaseout(order, needs);
+            } else {
+                for (const QString &order : fresh)
+                    ledger.removedocument(order);
+            }
+        }
+        if (!keeporders) {
+            const tidlist l = bindids(fresh, QStringLiteral("pid"));
+            kit::SqlQuery q(QStringLiteral("sqlorderused"), conn_);
+            q.setSql(QStringLiteral("update salesorder set kind=1 where kind=0 and salesid in ") + l.in);
+            bind(q, l.binds);
+            q.execSql();
+        }
+        return true;
+    }
     const bool invoice = mode_.isinvoice;
     if (!invoice) {
         // quotes taken into an order

@@ -15,5 +15,6 @@ enum class ttakeoverstatus {
     done,
     notfound,    // no source header: nothing copied, nothing said
     notaccepted, // a down payment of the source is not accepted yet: "str_dpnotaccepted"
+    used,        // the source is used by another document: "str_documentused", naming it
 };
 

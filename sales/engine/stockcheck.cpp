@@ -306,7 +306,7 @@ tsaverefusal tsalesdocmodule::savecheck() const
         return refuse("str_transid", "wtransid");
     if (str(sqlsales, "customerid").trimmed().isEmpty())
         return refuse("str_customer", "wcustomerid");
-    if (str(sqlsales, "salesmanid").trimmed().isEmpty())
+    if (!mode_.isdelivery && str(sqlsales, "salesmanid").trimmed().isEmpty())
         return refuse("str_salesman", "wsalesmanid");
     if (str(sqlsales, "currtrans").trimmed().isEmpty())
         return refuse("str_currency", "wcurrency");
