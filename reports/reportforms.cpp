@@ -10,6 +10,7 @@
 #include "reports/productanalysis/analysisrows.h"
 #include "reports/products/stockmovementrows.h"
 #include "reports/purchaseinventory/stockrows.h"
+#include "reports/purchases/purchasedocumentrows.h"
 #include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
 #include "reports/sales/summaryrows.h"
@@ -43,6 +44,8 @@ const std::vector<const treportdef *> &reportdefs()
         for (const treportdef &d : reppartyreportdefs())
             v.push_back(&d);
         for (const treportdef *d : stockmovementreportdefs())
+            v.push_back(d);
+        for (const treportdef *d : purchasedocumentreportdefs())
             v.push_back(d);
         return v;
     }();
