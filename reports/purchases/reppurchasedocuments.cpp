@@ -70,7 +70,7 @@ const treportdef &reppurchaseorderdef()
 
 const treportdef &repgoodsreceiptdef()
 {
-    static const treportdef def = documentrow("trepgoodsreceiptfo", "repgoodsreceipt", "cap_goodsreceipt",
+    static const treportdef def = documentrow("trepgoodsreceiptfo", "repgoodsreceipt", "cap_repgoodsreceipt",
                                               "report/GoodsReceipt", false, lines<tpurchasedocumentkind::goodsreceipt>);
     return def;
 }
@@ -78,7 +78,7 @@ const treportdef &repgoodsreceiptdef()
 const treportdef &reppurchaserequisitiondef()
 {
     static const treportdef def =
-        documentrow("treppurchaserequisitionfo", "reppurchaserequisition", "cap_purchaserequisition",
+        documentrow("treppurchaserequisitionfo", "reppurchaserequisition", "cap_reppurchaserequisition",
                     "report/PurchaseRequisition", false, lines<tpurchasedocumentkind::requisition>);
     return def;
 }
