@@ -84,7 +84,7 @@ const tdocmode consignsalesmode{
 
 // Numbered with the sales returns; rights of the sales returns (054).
 const tdocmode consignsalesreturnmode{
-    "consignment sales return", 1, &salesconsignfamily,
+    "consignment sales return", 1, &salesconsignreturnfamily,
     {"054", "003", "013", "008", "009", "010", "011", "005", "007", "012"},
     "salesreturnidno", logkind::consignsalesreturn, "tfrmconsignsalesreturnfo", "tfrmconsignsalesreturnfo",
     "frmconsignsalesreturnfo", "cap_consignsalesreturn", "transaction/SalesConsignationReturn", nullptr,

@@ -1,0 +1,33 @@
+#pragma once
+// What the consignment product reports compute besides their statements:
+// the sold quantities of the consignment purchases' lines, refreshed from
+// the stock ledger, and the paid-state filter the purchase and sales
+// reports share.
+#include "app/helpers.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kit {
+class SqlTransaction;
+class tmysqlconnection;
+} // namespace kit
+
+// The sold quantity (salesqty, in the line's unit) of every own line of
+// the consignment purchases `purchases`: what other documents drew from
+// each purchase's layers (the stock ledger, default units), shared out
+// per product and place to the lines of the serial drawn, in line order,
+// each up to what it received less what its returns took back; what is
+// left goes to the last of them. Written in one save guard; returns the
+// number of lines changed.
+int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
+                       const QStringList &purchases);
+
+// The paid-state boxes: documents not paid in full, paid in full. Both:
+// no condition, "str_all"; one: its condition on paidinfull and its text;
+// neither: no condition and no text.
+struct tpaidfilter {
+    QString condition; // " and paidinfull=0" or " and paidinfull=1", else empty
+    QString textkey;   // "str_all", "str_paidinfull", "str_notpaidinfull" or empty
+};
+tpaidfilter consignpaidfilter(bool notfull, bool full);
