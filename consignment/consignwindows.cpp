@@ -1,6 +1,7 @@
 // The rows of the consignment windows: their editors, line columns and the
 // handlers that run their modules' rules.
 #include "consignment/frmconsign.h"
+#include "consignment/consignforms.h"
 
 #include "app/langtexts.h"
 #include "app/main.h"
@@ -412,4 +413,5 @@ void registerconsignmentforms()
                               [w]() -> tdockform * { return new tfrmconsignfo(*w); });
         registerdocmode(*w->mode);
     }
+    registerconsignmentreports();
 }

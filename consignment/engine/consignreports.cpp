@@ -3,6 +3,7 @@
 #include "consignment/engine/consignreports.h"
 
 #include "inventory/engine/stockledger.h"
+#include "sales/engine/stockcheck.h"
 #include "inventory/stockdocfields.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -155,4 +156,85 @@ tpaidfilter consignpaidfilter(bool notfull, bool full)
     if (notfull)
         return {QStringLiteral(" and paidinfull=0"), QStringLiteral("str_notpaidinfull")};
     return {};
+}
+
+namespace {
+
+// A line's quantity in its product's default unit (the open goods' ratio).
+QString defaultqty(const char *column)
+{
+    return QStringLiteral("b.") + QLatin1String(column) +
+           QStringLiteral("*(case when b.unit=coalesce(p.defunit,b.unit) then 1 when u.quantity>0 and "
+                          "du.quantity>0 then u.quantity/du.quantity else 1 end)");
+}
+
+const char *const unitjoins = " left join product p on p.id=b.productid left join units u on u.unit=b.unit left "
+                              "join units du on du.unit=p.defunit";
+
+} // namespace
+
+reports::tsqlandparams consignsalesheadersql(const reports::treportrequest &r)
+{
+    reports::treportsql q;
+    q.where(QStringLiteral("a.kind=0"));
+    reports::treportcolumns c;
+    c.date = "a.salesdate";
+    c.division = "a.division";
+    c.customer = "a.customerid";
+    c.takenover = "a.paidinfull";
+    c.usercreate = "a.usercreate";
+    c.useredit = "a.useredit";
+    c.currency = "a.currtrans";
+    reports::addfilterconditions(q, r, c);
+    return q.statement(
+        QStringLiteral("select a.salesid as id,a.salesid,a.salesidref,a.salesdate,a.salestime,a.customerid,a.currtrans,"
+                       "a.ratedefault,a.rateused,a.memo,a.memoedit,a.division,a.printed,a.paidinfull,a.paidinfulldate,"
+                       "a.paidinfullref,a.usercreate,a.useredit from salesconsign a"),
+        {}, QStringLiteral("a.division,a.salesdate,a.salestime,a.salesid"));
+}
+
+reports::tsqlandparams consignsaleslinesql(const reports::treportrequest &r)
+{
+    reports::treportsql q;
+    q.where(QStringLiteral("b.salesidref=:pid"));
+    reports::treportcolumns c;
+    c.product = "b.productid";
+    reports::addfilterconditions(q, r, c);
+    return q.statement(QStringLiteral("select b.salesidref,b.productid,b.snproduct,coalesce(p.defunit,b.unit) as unit,"
+                                      "max(case when b.salesconsignqty>0 then b.price/(") +
+                           defaultqty("salesconsignqty").section(u'*', 1) + QStringLiteral(") end) as price,sum(") +
+                           defaultqty("salesconsignqty") + QStringLiteral(") as salesconsign,sum(") +
+                           defaultqty("returnqty") + QStringLiteral(") as salesreturn,sum(") + defaultqty("salesqty") +
+                           QStringLiteral(") as sales from salesconsigndetail b") + QLatin1String(unitjoins),
+                       QStringLiteral("b.salesidref,b.productid,b.snproduct,coalesce(p.defunit,b.unit)"),
+                       QStringLiteral("b.productid,b.snproduct"));
+}
+
+reports::tsqlandparams consignsalesbycustomersql(const reports::treportrequest &r)
+{
+    reports::treportsql q;
+    const QDateTime asof = r.asof.isValid() ? r.asof : QDateTime(r.date2, QTime(23, 59, 59));
+    const QString at = q.bind(asof);
+    q.where(QStringLiteral("a.kind=0 and a.paidinfull=0"));
+    q.where(QStringLiteral("a.salesdate<=") + q.bind(asof.date()));
+    q.where(QStringLiteral("b.transdate<=") + at);
+    reports::treportcolumns c;
+    c.division = "a.division";
+    c.customer = "a.customerid";
+    c.product = "b.productid";
+    c.usercreate = "a.usercreate";
+    c.useredit = "a.useredit";
+    c.currency = "a.currtrans";
+    reports::addfilterconditions(q, r, c);
+    const QString open = QStringLiteral("(") + defaultqty("salesconsignqty") + QStringLiteral("-") +
+                         defaultqty("returnqty") + QStringLiteral("-") + defaultqty("salesqty") + QStringLiteral(")");
+    return q.statement(
+        QStringLiteral("select a.customerid,c.name,c.address,c.shipto,c.telephone,c.faximile,c.mobilephone,"
+                       "c.contactperson,c.email,c.website,c.pricelevel,b.productid,b.snproduct,max(b.expireddate) as "
+                       "expireddate,coalesce(p.defunit,b.unit) as unit,sum(") +
+            open + QStringLiteral(") as sumqty,sum((b.salesconsignqty-b.returnqty-b.salesqty)*b.price) as sumvalue "
+                                  "from salesconsign a join salesconsigndetail b on b.salesidref=a.salesid left join "
+                                  "customer c on c.id=a.customerid") +
+            QLatin1String(unitjoins),
+        QStringLiteral("a.customerid,b.productid,b.snproduct"), QStringLiteral("a.customerid,b.productid,b.snproduct"));
 }

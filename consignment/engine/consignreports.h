@@ -4,6 +4,7 @@
 // the stock ledger, and the paid-state filter the purchase and sales
 // reports share.
 #include "app/helpers.h"
+#include "reports/engine/reportsql.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,3 +32,16 @@ struct tpaidfilter {
     QString textkey;   // "str_all", "str_paidinfull", "str_notpaidinfull" or empty
 };
 tpaidfilter consignpaidfilter(bool notfull, bool full);
+
+// The consignment sales report by transaction: the consignment sales of
+// the range (division, customer, users, paid state, currency), each row
+// with its number also as "id" for the lines; the lines of one sale
+// (":pid") per product and serial, placed, returned and sold counted in
+// the product's default unit, the placement's price per default unit.
+reports::tsqlandparams consignsalesheadersql(const reports::treportrequest &r);
+reports::tsqlandparams consignsaleslinesql(const reports::treportrequest &r);
+// The report by customer: what each customer still holds of each product
+// (and serial) on consignments not settled, as of the request's moment:
+// placed less returned less sold in the default unit, the lines dated
+// after the moment left out, and its value at the lines' prices.
+reports::tsqlandparams consignsalesbycustomersql(const reports::treportrequest &r);

@@ -4,6 +4,7 @@
 // cut at every written row and two stations racing for the last goods.
 #include "consignfixture.h"
 
+#include "consignment/engine/consignreports.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/saveguard.h"
 #include "sales/engine/salesdocmodule.h"
@@ -657,6 +658,53 @@ TEST_F(ConsignSales, TwoStationsNeverPlaceOrReturnMoreThanThereIs)
         if (HasFailure())
             break;
     }
+}
+
+// The consignment sales reports' statements: what the customer holds and
+// what each sale placed, returned and sold, in pieces whatever the unit.
+TEST_F(ConsignSales, TheSalesReportsCountInTheDefaultUnit)
+{
+    stockin("PUR2", "P2", 28, 7);
+    const std::string sc = placed(2, "BOX");
+    ASSERT_NE(sold(sc, 6), "");
+    auto rows = [this](const reports::tsqlandparams &q, const char *columns, const char *pid = nullptr) {
+        kit::SqlQuery r(Q("r"), &conn, trans.get());
+        r.setSql(Q("select group_concat(concat_ws('/',") + Q(columns) + Q(") separator ' ') as x from (") + q.sql +
+                 Q(") z"));
+        for (const auto &[name, v] : q.params)
+            r.setParam(name.mid(name.startsWith(u':') ? 1 : 0), v);
+        if (pid)
+            r.setParam(Q("pid"), Q(pid));
+        r.open();
+        return s(r.fieldByName(Q("x"))->asString());
+    };
+    reports::treportrequest r;
+    r.currency = Q("IDR");
+    r.date1 = QDate::currentDate().addDays(-1);
+    r.date2 = QDate::currentDate();
+    r.asof = QDateTime::currentDateTime().addSecs(60);
+    struct Case {
+        const char *what;
+        std::function<void(reports::treportrequest &)> change;
+        const char *bycustomer, *headers;
+    } cases[] = {
+        {"as of now, open ones", [](reports::treportrequest &) {}, "C1/P2/18/216/PCS", "SC1"},
+        {"as of yesterday", [](reports::treportrequest &q) { q.asof = q.asof.addDays(-1); }, "", "SC1"},
+        {"another customer", [](reports::treportrequest &q) { q.customer = Q("C2"); }, "", ""},
+        {"paid in full only", [](reports::treportrequest &q) { q.open = false; q.takenover = true; }, "C1/P2/18/216/PCS",
+         ""},
+        {"both paid states", [](reports::treportrequest &q) { q.takenover = true; }, "C1/P2/18/216/PCS", "SC1"},
+        {"another currency", [](reports::treportrequest &q) { q.currency = Q("USD"); }, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reports::treportrequest q = r;
+        c.change(q);
+        EXPECT_EQ(rows(consignsalesbycustomersql(q), "customerid,productid,sumqty+0,sumvalue+0,unit"), c.bycustomer);
+        EXPECT_EQ(rows(consignsalesheadersql(q), "id"), c.headers);
+    }
+    EXPECT_EQ(rows(consignsaleslinesql(r), "productid,unit,price+0,salesconsign+0,salesreturn+0,sales+0", "SC1"),
+              "P2/PCS/12/24/0/6");
 }
 
 } // namespace
