@@ -3,6 +3,7 @@
 // sale with what was placed, returned and sold of it).
 #include "consignment/consignforms.h"
 
+#include "app/langtexts.h"
 #include "app/main.h"
 #include "consignment/engine/consignreports.h"
 #include "reports/reportframe.h"
@@ -44,6 +45,12 @@ const std::vector<const treportdef *> &consignreportdefs()
         d.mastersql = consignsalesheadersql;
         d.mainquery = "sqlsalesDetail";
         d.maindatasource = "dsSalesDetail";
+        // the paid-state boxes as the template's filter text
+        d.beforerun = [](treportrun &run) {
+            const QString key = consignpaidfilter(run.request.open, run.request.takenover).textkey;
+            run.variables.emplace_back(QStringLiteral("Filter"), key.isEmpty() ? QString() : getstr(key));
+            return true;
+        };
         return d;
     }();
     static const std::vector<const treportdef *> rows{&bycustomer, &bytransaction};

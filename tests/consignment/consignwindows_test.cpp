@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "consignment/consignforms.h"
+#include "reports/reportframe.h"
 #include "consignment/frmconsign.h"
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
@@ -257,6 +258,7 @@ TEST_F(ConsignWindows, ReceiveSellReturnAndPayThroughTheWindows)
 // consignment-sold input, take the rest back and see it settled.
 TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
 {
+    options->frmoptionsfo_onloaded(); // the product statement the reports read
     raw().exec("update division set frmsalesid='SC%d',salesidno=0,frmsalesreturnid='SR%d',salesreturnidno=0 where "
                "id='HO'");
     for (const char *r : {"053018", "054013", "053022"})
@@ -336,6 +338,22 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         ASSERT_TRUE(m.save()) << s(m.message()) << " " << s(m.error());
     }
     EXPECT_EQ(raw().value("select sum(invin-invout) from inventory"), "14");
+    // what the customer still holds, as the report by customer shows it
+    auto held = [this](const char *shot) {
+        const treportdef *d = consignreportdefs()[0];
+        auto rep = std::make_unique<treportframefo>(*d);
+        rep->resize(1100, 700);
+        rep->wcurrency->setCurrentIndex(rep->wcurrency->findData(L("IDR")));
+        rep->btnprocess_onexecute(false);
+        if (shot)
+            ztest::screenshot(rep.get(), L(shot));
+        kit::DataSet *m = rep->maindataset();
+        QStringList rows;
+        for (m->first(); !m->eof(); m->next())
+            rows << m->fieldByName(L("productid"))->asString() + u':' + m->fieldByName(L("sumqty"))->asString();
+        return s(rows.join(u','));
+    };
+    EXPECT_EQ(held("consignsales-report-before"), "P1:4");
     // the 4 left taken back: the consignment and its documents settled
     {
         tfrmconsignfo win(*back);
@@ -359,6 +377,27 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
     EXPECT_EQ(raw().value("select group_concat(concat(salesid,':',paidinfull) order by salesid) from salesconsign"),
               "INV1:1,SC1:1,SR1:1");
     EXPECT_EQ(raw().value("select sum(invin-invout) from inventory"), "14");
+    EXPECT_EQ(held(nullptr), "");
+    // the sales report by transaction lists the sale with its lines
+    {
+        const treportdef *d = consignreportdefs()[1];
+        treportframefo rep(*d);
+        rep.wcurrency->setCurrentIndex(rep.wcurrency->findData(L("IDR")));
+        rep.btnprocess_onexecute(false);
+        ASSERT_TRUE(rep.masterquery() && rep.masterquery()->active());
+        EXPECT_EQ(rep.masterquery()->recordCount(), 0); // open ones only at first
+        for (const char *n : {"wunsold", "wsold"})
+            if (auto *b = rep.findChild<QCheckBox *>(L(n)))
+                b->setChecked(true);
+        rep.btnprocess_onexecute(false);
+        ASSERT_EQ(rep.masterquery()->recordCount(), 1);
+        EXPECT_EQ(s(rep.masterquery()->fieldByName(L("salesid"))->asString()), "SC1");
+        kit::DataSet *lines = rep.maindataset();
+        ASSERT_EQ(lines->recordCount(), 1);
+        EXPECT_EQ(s(lines->fieldByName(L("salesconsign"))->asString() + u'/' +
+                    lines->fieldByName(L("salesreturn"))->asString() + u'/' + lines->fieldByName(L("sales"))->asString()),
+                  "10/4/6");
+    }
 }
 
 } // namespace
