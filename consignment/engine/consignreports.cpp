@@ -238,3 +238,38 @@ reports::tsqlandparams consignsalesbycustomersql(const reports::treportrequest &
             QLatin1String(unitjoins),
         QStringLiteral("a.customerid,b.productid,b.snproduct"), QStringLiteral("a.customerid,b.productid,b.snproduct"));
 }
+
+reports::tsqlandparams consignpurchaseheadersql(const reports::treportrequest &r)
+{
+    reports::treportsql q;
+    q.where(QStringLiteral("a.kind=0"));
+    reports::treportcolumns c;
+    c.date = "a.purchasedate";
+    c.division = "a.division";
+    c.supplier = "a.supplierid";
+    c.takenover = "a.paidinfull";
+    c.usercreate = "a.usercreate";
+    c.useredit = "a.useredit";
+    c.currency = "a.currtrans";
+    reports::addfilterconditions(q, r, c);
+    return q.statement(
+        QStringLiteral("select a.purchaseid as id,a.purchaseid,a.purchaseidref,a.purchasedate,a.purchasetime,"
+                       "a.supplierid,a.currtrans,a.ratedefault,a.rateused,a.memo,a.memoedit,a.division,a.printed,"
+                       "a.paidinfull,a.paidinfulldate,a.paidinfullref,a.usercreate,a.useredit,(select "
+                       "coalesce(sum((d.purchaseqty-d.returnqty)*d.price+(d.purchasetax-d.returntax)),0) from "
+                       "purchaseconsigndetail d where d.purchaseidref=a.purchaseid) as totpurchase,(select "
+                       "coalesce(sum(y.paymentvalue),0) from purchaseconsignpayments y where "
+                       "y.purchaseidref=a.purchaseid) as totpayment from purchaseconsign a"),
+        {}, QStringLiteral("a.division,a.purchasedate,a.purchasetime"));
+}
+
+reports::tsqlandparams consignpurchaselinesql(const reports::treportrequest &)
+{
+    return {QStringLiteral("select purchaseidref,productid,snproduct,unit,sum(purchaseqty) as purchase,sum(returnqty) "
+                           "as purchasereturn,sum(salesqty) as sales,max(price) as price,max(salesprice) as "
+                           "salesprice,max(salespercentdisc) as salespercentdisc,max(salesvaluedisc) as "
+                           "salesvaluedisc,sum(purchasetax) as purchasetax,sum(returntax) as returntax from "
+                           "purchaseconsigndetail where purchaseidref=:pid group by purchaseidref,productid,snproduct,"
+                           "unit order by min(transid)"),
+            {}};
+}

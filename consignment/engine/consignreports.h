@@ -45,3 +45,10 @@ reports::tsqlandparams consignsaleslinesql(const reports::treportrequest &r);
 // placed less returned less sold in the default unit, the lines dated
 // after the moment left out, and its value at the lines' prices.
 reports::tsqlandparams consignsalesbycustomersql(const reports::treportrequest &r);
+// The consignment purchase report: the consignment purchases of the range
+// (division, supplier, users, paid state, currency), each with its number
+// also as "id", its value after returns (totpurchase) and what was paid of
+// it (totpayment); the lines of one purchase (":pid") per product, serial
+// and unit: received, returned and sold (as last refreshed).
+reports::tsqlandparams consignpurchaseheadersql(const reports::treportrequest &r);
+reports::tsqlandparams consignpurchaselinesql(const reports::treportrequest &r);

@@ -252,6 +252,30 @@ TEST_F(ConsignWindows, ReceiveSellReturnAndPayThroughTheWindows)
     EXPECT_EQ(raw().value("select group_concat(concat(accountid,':',debit,':',credit) order by accountid) from "
                           "journaltrans where jtid='PP1'"),
               "11.001:0:30,21.001:30:0");
+    // the purchase report: what was sold refreshed from the stock first
+    raw().exec("update purchaseconsigndetail set salesqty=0");
+    options->frmoptionsfo_onloaded();
+    for (const treportdef *d : consignreportdefs()) {
+        if (QLatin1String(d->classname) != QLatin1String("treppurchconsignproductsdivsupfo"))
+            continue;
+        std::unique_ptr<treportframefo> rep(d->create(*d));
+        rep->wcurrency->setCurrentIndex(rep->wcurrency->findData(L("IDR")));
+        for (const char *n : {"wunsold", "wsold"})
+            if (auto *b = rep->findChild<QCheckBox *>(L(n)))
+                b->setChecked(true);
+        rep->btnprocess_onexecute(false);
+        ASSERT_EQ(rep->masterquery()->recordCount(), 1);
+        EXPECT_EQ(s(rep->masterquery()->fieldByName(L("totpurchase"))->asString() + u'/' +
+                    rep->masterquery()->fieldByName(L("totpayment"))->asString()),
+                  "30/30");
+        kit::DataSet *lines = rep->maindataset();
+        ASSERT_EQ(lines->recordCount(), 1);
+        EXPECT_EQ(s(lines->fieldByName(L("purchase"))->asString() + u'/' +
+                    lines->fieldByName(L("purchasereturn"))->asString() + u'/' +
+                    lines->fieldByName(L("sales"))->asString()),
+                  "10/4/6");
+    }
+    EXPECT_EQ(raw().value("select salesqty from purchaseconsigndetail where purchaseid='CP1'"), "6");
 }
 
 // As a new user would: place goods at a customer, sell part of them at the
@@ -340,7 +364,7 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
     EXPECT_EQ(raw().value("select sum(invin-invout) from inventory"), "14");
     // what the customer still holds, as the report by customer shows it
     auto held = [this](const char *shot) {
-        const treportdef *d = consignreportdefs()[0];
+        const treportdef *d = consignreportdefs()[1];
         auto rep = std::make_unique<treportframefo>(*d);
         rep->resize(1100, 700);
         rep->wcurrency->setCurrentIndex(rep->wcurrency->findData(L("IDR")));
@@ -380,7 +404,7 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
     EXPECT_EQ(held(nullptr), "");
     // the sales report by transaction lists the sale with its lines
     {
-        const treportdef *d = consignreportdefs()[1];
+        const treportdef *d = consignreportdefs()[2];
         treportframefo rep(*d);
         rep.wcurrency->setCurrentIndex(rep.wcurrency->findData(L("IDR")));
         rep.btnprocess_onexecute(false);
