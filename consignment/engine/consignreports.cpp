@@ -8,6 +8,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/saveretry.h"
+#include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
@@ -48,6 +49,11 @@ double share(const std::vector<tline *> &lines, double qty)
 int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
                        const QStringList &purchases)
 {
+    constexpr int chunk = 500; // purchases read at once
+    auto ratioof = [&units](const QString &unit, const QString &defunit) {
+        const double r = unit == defunit || defunit.isEmpty() ? 1 : unitRatio(units, unit, defunit);
+        return r > 0 ? r : 1.0;
+    };
     int changed = 0;
     kit::SaveRetry retry(connection);
     for (;;) {
@@ -56,15 +62,17 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
         try {
             kit::SaveGuard guard(transaction);
             const tstockledger ledger(connection);
-            for (const QString &purchase : purchases) {
+            for (qsizetype from = 0; from < purchases.size(); from += chunk) {
+                const QStringList ids = purchases.mid(from, chunk);
+                // the purchases' own lines, locked
+                std::map<QString, std::vector<tline>> lines;
                 kit::SqlQuery q(QStringLiteral("sqlpurchasedetail2"), &connection, &transaction);
-                q.setSql(QStringLiteral(
-                    "select a.transid,a.purchaseid,a.productid,a.snproduct,a.unit,a.departement,a.purchaseqty,"
-                    "a.salesqty,b.defunit from purchaseconsigndetail a left join product b on b.id=a.productid "
-                    "where a.purchaseid=:pid order by a.transid for update"));
-                q.setParam(QStringLiteral("pid"), purchase);
+                q.setSql(QStringLiteral("select a.transid,a.purchaseid,a.productid,a.snproduct,a.unit,a.departement,"
+                                        "a.purchaseqty,a.salesqty,b.defunit from purchaseconsigndetail a left join "
+                                        "product b on b.id=a.productid where ") +
+                         kit::sqlinlist(&connection, QStringLiteral("a.purchaseid"), ids) +
+                         QStringLiteral(" order by a.purchaseid,a.transid for update"));
                 q.open();
-                std::vector<tline> lines;
                 for (q.first(); !q.eof(); q.next()) {
                     tline l;
                     l.transid = static_cast<qint64>(num(&q, "transid"));
@@ -72,26 +80,23 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
                     l.snproduct = str(&q, "snproduct");
                     l.unit = str(&q, "unit");
                     l.departement = str(&q, "departement");
-                    const QString defunit = str(&q, "defunit");
-                    const double r = l.unit == defunit || defunit.isEmpty() ? 1 : unitRatio(units, l.unit, defunit);
-                    l.ratio = r > 0 ? r : 1;
+                    l.ratio = ratioof(l.unit, str(&q, "defunit"));
                     l.capacity = num(&q, "purchaseqty") * l.ratio;
                     l.stored = num(&q, "salesqty");
-                    lines.push_back(l);
+                    lines[str(&q, "purchaseid")].push_back(l);
                 }
                 // what the returns took back lowers what the lines can have sold
                 kit::SqlQuery ret(QStringLiteral("sqlreturned"), &connection, &transaction);
-                ret.setSql(QStringLiteral("select a.productid,a.snproduct,a.departement,a.unit,sum(a.returnqty) as qty,"
-                                          "b.defunit from purchaseconsigndetail a left join product b on "
-                                          "b.id=a.productid where a.purchaseidref=:pid and a.purchaseid<>:pid group "
-                                          "by a.productid,a.snproduct,a.departement,a.unit,b.defunit"));
-                ret.setParam(QStringLiteral("pid"), purchase);
+                ret.setSql(QStringLiteral("select a.purchaseidref,a.productid,a.snproduct,a.departement,a.unit,"
+                                          "sum(a.returnqty) as qty,b.defunit from purchaseconsigndetail a left join "
+                                          "product b on b.id=a.productid where ") +
+                           kit::sqlinlist(&connection, QStringLiteral("a.purchaseidref"), ids) +
+                           QStringLiteral(" and a.purchaseid<>a.purchaseidref group by a.purchaseidref,a.productid,"
+                                          "a.snproduct,a.departement,a.unit,b.defunit"));
                 ret.open();
                 for (ret.first(); !ret.eof(); ret.next()) {
-                    const QString unit = str(&ret, "unit"), defunit = str(&ret, "defunit");
-                    const double r = unit == defunit || defunit.isEmpty() ? 1 : unitRatio(units, unit, defunit);
-                    double qty = num(&ret, "qty") * (r > 0 ? r : 1);
-                    for (tline &l : lines) {
+                    double qty = num(&ret, "qty") * ratioof(str(&ret, "unit"), str(&ret, "defunit"));
+                    for (tline &l : lines[str(&ret, "purchaseidref")]) {
                         if (qty <= emptylot)
                             break;
                         if (l.productid != str(&ret, "productid") || l.departement != str(&ret, "departement") ||
@@ -102,39 +107,54 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
                         qty -= take;
                     }
                 }
-                // what others drew, per product, place and serial
-                std::map<std::tuple<QString, QString, QString>, double> drawn;
-                for (const tstockledger::tlayerdraw &w :
-                     ledger.drawnfrom(purchase, {stockcode::consignin, stockcode::consignreturn}))
-                    drawn[{w.productid, w.departement, w.snproduct}] += w.qty;
-                for (const auto &[key, qty] : drawn) {
-                    const auto &[product, dep, sn] = key;
-                    std::vector<tline *> serial, place;
-                    for (tline &l : lines)
-                        if (l.productid == product && l.departement == dep) {
-                            place.push_back(&l);
-                            if (l.snproduct == sn)
-                                serial.push_back(&l);
-                        }
-                    if (place.empty())
-                        continue;
-                    // the serial's own lines first, then the place's in order, the
-                    // rest on the last of them
-                    const double left = share(place, share(serial, qty));
-                    if (left > emptylot)
-                        place.back()->sold += left;
+                // what others drew from each purchase's layers, per product,
+                // place and serial: the serial's own lines first, then the
+                // place's in order, the rest on the last of them
+                for (const auto &[purchase, draws] :
+                     ledger.drawnfrom(ids, {stockcode::consignin, stockcode::consignreturn})) {
+                    std::map<std::tuple<QString, QString, QString>, double> drawn;
+                    for (const tstockledger::tlayerdraw &w : draws)
+                        drawn[{w.productid, w.departement, w.snproduct}] += w.qty;
+                    std::vector<tline> &own = lines[purchase];
+                    for (const auto &[key, qty] : drawn) {
+                        const auto &[product, dep, sn] = key;
+                        std::vector<tline *> serial, place;
+                        for (tline &l : own)
+                            if (l.productid == product && l.departement == dep) {
+                                place.push_back(&l);
+                                if (l.snproduct == sn)
+                                    serial.push_back(&l);
+                            }
+                        if (place.empty())
+                            continue;
+                        const double left = share(place, share(serial, qty));
+                        if (left > emptylot)
+                            place.back()->sold += left;
+                    }
                 }
-                for (const tline &l : lines) {
-                    const double sold = l.sold / l.ratio;
-                    if (std::abs(sold - l.stored) < 1e-9)
-                        continue;
+                // the changed lines written a few hundred at a time
+                std::vector<std::pair<qint64, double>> writes;
+                for (const auto &[purchase, own] : lines)
+                    for (const tline &l : own) {
+                        const double sold = l.sold / l.ratio;
+                        if (std::abs(sold - l.stored) >= 1e-9)
+                            writes.emplace_back(l.transid, sold);
+                    }
+                for (size_t at = 0; at < writes.size(); at += chunk) {
+                    const size_t end = std::min(writes.size(), at + chunk);
+                    QString values;
+                    for (size_t i = at; i < end; ++i)
+                        values += (i == at ? QString() : QStringLiteral(",")) + QStringLiteral("(:t%1,:q%1)").arg(i - at);
                     kit::SqlQuery u(QStringLiteral("sqlupdatesold"), &connection, &transaction);
-                    u.setSql(QStringLiteral("update purchaseconsigndetail set salesqty=:pqty where transid=:pid"));
-                    u.setParam(QStringLiteral("pqty"), sold);
-                    u.setParam(QStringLiteral("pid"), l.transid);
+                    u.setSql(QStringLiteral("insert into purchaseconsigndetail (transid,salesqty) values ") + values +
+                             QStringLiteral(" on duplicate key update salesqty=values(salesqty)"));
+                    for (size_t i = at; i < end; ++i) {
+                        u.setParam(QStringLiteral("t%1").arg(i - at), writes[i].first);
+                        u.setParam(QStringLiteral("q%1").arg(i - at), writes[i].second);
+                    }
                     u.execSql();
-                    ++changed;
                 }
+                changed += static_cast<int>(writes.size());
             }
             guard.commit();
         } catch (const kit::DatabaseError &e) {
