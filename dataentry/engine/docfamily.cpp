@@ -53,6 +53,14 @@ const tdocfamily purchaseconsignpaymentfamily{"purchaseconsignpayments", nullptr
                                               nullptr, nullptr, nullptr, "purchaseid", "purchaseidref",
                                               "transdate", "transtime", "supplierid", nullptr, nullptr, nullptr,
                                               "paymentvalue"};
+const tdocfamily salesconsignfamily{"salesconsign", "salesconsigndetail", nullptr,      nullptr,
+                                    nullptr,        nullptr,              nullptr,      "salesid",
+                                    "salesidref",   "salesdate",          "salestime",  "customerid",
+                                    "salesconsignqty", nullptr,           "salesid"};
+const tdocfamily salesconsignreturnfamily{"salesconsign", "salesconsigndetail", nullptr,     nullptr,
+                                          nullptr,        nullptr,              nullptr,     "salesid",
+                                          "salesidref",   "salesdate",          "salestime", "customerid",
+                                          "returnqty",    nullptr,              "salesid"};
 const tdocfamily purchaseorderfamily{"purchaseorder",         "purchaseorderdetail", "purchaseorderrewarddetail",
                                      "purchaseorderextratax", "purchaseorderpayments", "purchaseorderpoint",
                                      "purchaseorderexpensesdetail", "purchaseid", "purchaseidref", "purchasedate",

@@ -65,6 +65,13 @@ extern const tdocfamily purchasereturnfamily;
 extern const tdocfamily purchaseconsignfamily;
 extern const tdocfamily purchaseconsignreturnfamily;
 extern const tdocfamily purchaseconsignpaymentfamily;
+// Goods placed at a customer on consignment: sales (header kind 0), their
+// returns (kind 1) and the sold part entered at the sales window (kind 2)
+// share the two tables, every line naming in salesidref the sale it draws
+// on; the sale's lines keep their quantity in salesconsignqty, the
+// return's in returnqty.
+extern const tdocfamily salesconsignfamily;
+extern const tdocfamily salesconsignreturnfamily;
 // Manual and closing journals: a header and its lines in journaltrans,
 // which the journal writer alone writes.
 extern const tdocfamily journalfamily;

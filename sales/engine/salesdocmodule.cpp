@@ -1,4 +1,5 @@
 #include "sales/engine/salesdocmodule.h"
+#include "sales/engine/stockcheck.h"
 
 #include "app/dmcustomerbalance.h"
 #include "app/logtransactions.h"
@@ -178,8 +179,9 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
             // Cost and selling price compared alike, both without tax.
             const double qty = num(&ds, mode_.family->qtycolumn);
             const QVariantMap source = pricesource();
-            const double cost = source.value(QStringLiteral("netpurchase")).toDouble() * currencyfactor_ *
-                                getunitratio(ctx_.units, str(&ds, "unit"), str(sqlfindproduct, "defunit"));
+            const double cost =
+                salescostbound(source.value(QStringLiteral("netpurchase")).toDouble(), currencyfactor_,
+                               getunitratio(ctx_.units, str(&ds, "unit"), str(sqlfindproduct, "defunit")));
             const double price = (num(&ds, "grossamount") - num(&ds, "valuedisc")) / qty;
             if (cost > price) {
                 setmessage(QStringLiteral("str_belowcostprice"));

@@ -586,7 +586,9 @@ private:
     bool lockunused(const char *table, const QStringList &ids, const QStringList &ours);
     QStringList storedreferences(const char *column) const;
     bool releasetakenover(tstockledger &ledger, bool keeporders, bool keepquotes);
-    void writeconsignment(const QDateTime &stamp, const QString &usercreate, const QString &useredit);
+    // The consignment-sold rows in the default unit, refused when they sell
+    // more than is open; the consignment settled when nothing is left open.
+    bool writeconsignment(const QDateTime &stamp, const QString &usercreate, const QString &useredit);
     void updatedefaultsalesman();
     std::vector<tsourceline> sourcelines(const QString &table, const QStringList &ids, bool reward,
                                          const QString &extra = {});

@@ -588,8 +588,9 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         stamping_ = false;
     }
 
-    if (mode_.consignsold && !str(sqlsales, "orderid").trimmed().isEmpty())
-        writeconsignment(run.stamp, run.usercreate, run.useredit);
+    if (mode_.consignsold && !str(sqlsales, "orderid").trimmed().isEmpty() &&
+        !writeconsignment(run.stamp, run.usercreate, run.useredit))
+        return false;
 
     kit::DataSet *rewards = sqlRewardDetail;
     if (rewards->active()) {

@@ -7,6 +7,7 @@
 #include "kit/db/sqlquery.h"
 #include "sales/engine/fieldvalues.h"
 #include "sales/engine/salesdocmodule.h"
+#include "sales/engine/stockcheck.h"
 
 #include <QDateTime>
 
@@ -810,7 +811,7 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
     return true;
 }
 
-void tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &usercreate, const QString &useredit)
+bool tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &usercreate, const QString &useredit)
 {
     const QString id = str(sqlsales, "salesid");
     const QString consign = str(sqlsales, "orderid").trimmed();
@@ -842,8 +843,8 @@ void tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &us
     q.setParam(QStringLiteral("pid"), id);
     q.execSql();
 
-    // what this document sells of the consignment, in default units
-    std::map<QString, double> sold;
+    // what this document sells of the consignment, in default units at
+    // the price per default unit
     for (sqlsalesdetail->first(); !sqlsalesdetail->eof(); sqlsalesdetail->next()) {
         const QString product = str(sqlsalesdetail, "productid");
         kit::SqlQuery p(QStringLiteral("sqlconsignproduct"), conn_);
@@ -853,9 +854,10 @@ void tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &us
         if (p.isEmpty())
             continue;
         const QString unit = str(sqlsalesdetail, "unit"), defunit = str(&p, "defunit");
-        const double ratio = unit == defunit ? 1 : getunitratio(ctx_.units, unit, defunit);
-        const double qty = num(sqlsalesdetail, "salesqty") * (ratio > 0 ? ratio : 1);
-        sold[product] += qty;
+        double ratio = unit == defunit ? 1 : getunitratio(ctx_.units, unit, defunit);
+        if (!(ratio > 0))
+            ratio = 1;
+        const double qty = num(sqlsalesdetail, "salesqty") * ratio;
         kit::SqlQuery d(QStringLiteral("sqlsalesconsigndetail2"), conn_);
         d.setSql(QStringLiteral("insert into salesconsigndetail (transdate,salesid,salesidref,productid,snproduct,"
                                 "expireddate,salesconsignqty,returnqty,salesqty,unit,price,grossamount,memo,"
@@ -869,7 +871,7 @@ void tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &us
         d.setParam(QStringLiteral("pexpiry"), sqlsalesdetail->fieldByName(QStringLiteral("expireddate"))->value());
         d.setParam(QStringLiteral("pqty"), qty);
         d.setParam(QStringLiteral("punit"), defunit);
-        d.setParam(QStringLiteral("pprice"), num(sqlsalesdetail, "price"));
+        d.setParam(QStringLiteral("pprice"), num(sqlsalesdetail, "price") / ratio);
         d.setParam(QStringLiteral("pgross"), num(sqlsalesdetail, "grossamount"));
         d.setParam(QStringLiteral("pmemo"), str(sqlsalesdetail, "memo"));
         d.setParam(QStringLiteral("pdep"), str(sqlsalesdetail, "departement"));
@@ -878,30 +880,31 @@ void tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &us
         d.execSql();
     }
 
-    // sold out when no product of the consignment is left open, every
-    // quantity compared in the product's default unit
-    kit::SqlQuery *goods = consigngoods();
-    goods->refresh();
-    std::map<QString, double> open;
-    for (goods->first(); !goods->eof(); goods->next()) {
-        const QString product = str(goods, "productid");
-        kit::SqlQuery p(QStringLiteral("sqlconsignproduct"), conn_);
-        p.setSql(QStringLiteral("select defunit from product where id=:pid"));
-        p.setParam(QStringLiteral("pid"), product);
-        p.open();
-        const QString unit = str(goods, "unit"), defunit = p.isEmpty() ? unit : str(&p, "defunit");
-        const double ratio = unit == defunit ? 1 : getunitratio(ctx_.units, unit, defunit);
-        open[product] += num(goods, "balance") * (ratio > 0 ? ratio : 1);
+    // More sold than was open: the sale is refused whole.
+    const std::vector<tconsigngood> goods = consignopengoods(conn_, nullptr, consign, QString(), true);
+    bool open = false;
+    for (const tconsigngood &g : goods) {
+        if (g.open < -0.0001)
+            return refuse(QStringLiteral("str_consignoversold"),
+                          g.productid + QStringLiteral(": ") + QString::number(-g.open, 'g', 12));
+        open = open || g.open > 0.0001;
     }
-    for (const auto &[product, qty] : open)
-        if (qty - sold[product] > 0.0001)
-            return;
+    // Settled when nothing is left open; open again (an edit selling
+    // less), no document of it is marked.
+    if (open) {
+        q.setSql(QStringLiteral("update salesconsign set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
+                                "salesidref=:pref and paidinfull<>0"));
+        q.setParam(QStringLiteral("pref"), consign);
+        q.execSql();
+        return true;
+    }
     q.setSql(QStringLiteral("update salesconsign set paidinfull=1,paidinfulldate=:pdate,paidinfullref=:pid where "
                             "salesid=:pid or salesidref=:pref"));
     q.setParam(QStringLiteral("pdate"), stamp.date());
     q.setParam(QStringLiteral("pid"), id);
     q.setParam(QStringLiteral("pref"), consign);
     q.execSql();
+    return true;
 }
 
 void tsalesdocmodule::updatedefaultsalesman()
