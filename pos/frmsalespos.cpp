@@ -289,6 +289,10 @@ void tfrmsalesposfo::build()
     wsalesnet = totalbox(totals, "wsalesnet");
     wpayment = totalbox(totals, "wpayment");
     wsurplus = totalbox(totals, "wsurplus");
+    // the amount tendered is typed; the total and the change are shown
+    wpayment->setReadOnly(false);
+    wpayment->setFocusPolicy(Qt::StrongFocus);
+    connect(wpayment, &QLineEdit::returnPressed, this, &tfrmsalesposfo::paymententered);
     QFont large = wsalesnet->font();
     large.setPointSize(large.pointSize() + 10);
     large.setBold(true);
@@ -676,6 +680,68 @@ void tfrmsalesposfo::recordsave()
         return;
     run(tdocaction::save);
     updatebuttons();
+}
+
+void tfrmsalesposfo::paymententered()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return;
+    double tendered = 0;
+    try {
+        tendered = strtofloatsafe(wpayment->text());
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!module_->tender(tendered)) {
+        if (!module_->message().isEmpty())
+            message(getstr(module_->message()));
+        return;
+    }
+    wsalesnet->setText(shown(module_->totals().salesnet));
+    wsurplus->setText(shown(module_->change(tendered)));
+    tqvpoledisplay1->setindexvalue(3);
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("grandtotal"), wsalesnet->text());
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("payment"), wpayment->text());
+    tqvpoledisplay1->refreshdisplay();
+    if (frmoptionsposfo->options().autosave) {
+        btnsave->setFocus();
+        recordsave();
+    }
+}
+
+bool tfrmsalesposfo::checkbeforesave()
+{
+    const tsaverefusal r = module_->poscheck();
+    if (r.refused()) {
+        QString text;
+        for (const QString &key : r.keys)
+            text += getstr(key);
+        message(text);
+        if (r.focus == QLatin1String("wcustomerid") || r.focus == QLatin1String("wsalesmanid") ||
+            r.focus == QLatin1String("wshipment")) {
+            if (isVisible())
+                showothers();
+        } else if (r.focus == QLatin1String("wpayment")) {
+            wpayment->setFocus();
+        } else if (r.focus == QLatin1String("wid")) {
+            wid->setFocus();
+        } else if (QWidget *w = findChild<QWidget *>(r.focus)) {
+            w->setFocus();
+        }
+        return false;
+    }
+    kit::SqlQuery *h = module_->sqlsales;
+    const QString billto = h->fieldByName(QStringLiteral("billto"))->asString();
+    if (!billto.isEmpty() && billto != h->fieldByName(QStringLiteral("customerid"))->asString()) {
+        QString name = billto;
+        if (module_->sqlBillTo->active() && !module_->sqlBillTo->isEmpty())
+            name = module_->sqlBillTo->fieldByName(QStringLiteral("name"))->asString();
+        if (!askyesnosound(getstr(QStringLiteral("str_switchreceivablesto")) + name + QStringLiteral("?"),
+                           getcaption(QStringLiteral("cap_confirmation")), QMessageBox::Yes, 6))
+            return false;
+    }
+    return true;
 }
 
 void tfrmsalesposfo::aftersave()

@@ -71,6 +71,9 @@ public:
     void showsub(QDialog *dialog);
     // Enter in the ID box, the quantity box and the serial box.
     void identered();
+    // Enter in the payment box: the amount tendered, the change, and with
+    // the automatic save on, the save.
+    void paymententered();
     void qtyentered();
     void snentered();
     tposidbox &idbox() { return *idbox_; }
@@ -136,6 +139,8 @@ protected:
     void editstarted() override;
     void cancelled() override;
     void aftersave() override;
+    // The cashier's checks and the bill-to question before the save.
+    bool checkbeforesave() override;
     void documentdeleted() override;
     void showheader() override;
     void beforeeditrecord(tqvdbbutton &bar) override;

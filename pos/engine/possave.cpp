@@ -100,7 +100,8 @@ bool tsalesposmodule::tender(double tendered)
             return false;
         p->edit();
     }
-    setfield(p, "debit", amount);
+    // a down payment row never past what the customer has left of it
+    setfield(p, "debit", allowedpayment(amount));
     enterpayment();
     const bool posted = postrow();
     getsummary();
@@ -115,9 +116,14 @@ double tsalesposmodule::change(double tendered) const
 
 bool tsalesposmodule::beforesave()
 {
-    if (sqlsales->active() && sqlsales->state() != kit::DataSetState::Browse) {
-        if (sqlsalesdetail->editing())
+    if (sqlsales->active() && (sqlsales->editing() || !sqlsales->isEmpty())) {
+        // the line being typed: kept when it has a product and a quantity,
+        // dropped otherwise
+        kit::DataSet *d = sqlsalesdetail;
+        if (d->editing() && !str(d, "productid").isEmpty() && num(d, "salesqty") > 0)
             postline();
+        if (d->editing())
+            d->cancel();
         getsummary();
         preparepaid();
     }

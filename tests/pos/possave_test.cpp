@@ -184,6 +184,10 @@ TEST_F(PosSave, APaymentRowIsCutToTheTotalAndToTheDownPaymentLeft)
     EXPECT_FALSE(payment(d, 74, 20)); // the 30 is all taken by the first row
     d.getsummary();
     EXPECT_DOUBLE_EQ(d.totals().amtpayment, 30);
+    // the tendered box on that one row: cut to the 30 too
+    ASSERT_TRUE(d.tender(100));
+    EXPECT_DOUBLE_EQ(d.totals().amtpayment, 30);
+    EXPECT_DOUBLE_EQ(d.change(100), 0);
 }
 
 // The cashier's checks, in their order and with their rounding.
@@ -470,6 +474,54 @@ TEST_F(PosSave, PostingOffAndReSaves)
     EXPECT_EQ(count("journaltrans", "jtid='" + id + "'"), "0");
     EXPECT_EQ(count("customerdp", "id='" + id + "'"), "0");
     EXPECT_EQ(raw().value("select posted from sales where salesid='" + id + "'"), "0");
+}
+
+// A sale deleted takes its returns (headers too), its later receivable
+// payment and every row they wrote; the customer's down payment and the
+// lot are as they were before the sale; the audit row names it.
+TEST_F(PosSave, ADeletedSaleTakesItsReturnsAndPaymentsWithIt)
+{
+    setright("053005", true);
+    lot("P1", 10, 600, "PUR1", 3);
+    raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit) values "
+               "('DP1','HO','C1',curdate()-interval 1 day,74,0,5000,0)");
+    tsalesposmodule &m = sale();
+    line(m, "P1", 3);
+    ASSERT_TRUE(payment(m, 74, 1000));
+    ASSERT_TRUE(payment(m, 71, 1500));
+    const std::string id = ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
+    EXPECT_EQ(raw().value("select sum(debit-credit)+0 from customerdp where customerid='C1'"), "4000");
+    raw().exec("set foreign_key_checks=0");
+    for (const char *rt : {"RT1", "RT2"}) {
+        raw().exec(std::string("insert into sales (salesid,salesidref,salesdate,kind,customerid,division) values ('") +
+                   rt + "','" + id + "',curdate(),1,'C1','HO')");
+        raw().exec(std::string("insert into salesdetail (salesid,salesidref,productid,salesqty,unit) values ('") + rt +
+                   "','" + rt + "','P1',1,'PCS')");
+        raw().exec(std::string("insert into inventory (transid,transdate,division,departement,productid,invin,invout,"
+                               "invvalue,reference,datereference,transtype) values ('") +
+                   rt + "',now(),'HO','WH','P1',1,0,600,'" + rt + "','2026010500000001',4)");
+    }
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,paymenttype,kind) values "
+               "('PAY1','" + id + "',now(),500,1,71,1)");
+    for (const char *jt : {"RT1", "RT2", "PAY1"})
+        raw().exec(std::string("insert into journaltrans (jtid,accountid,debit,credit) values ('") + jt +
+                   "','11.001',1,0),('" + jt + "','12.001',0,1)");
+    raw().exec("set foreign_key_checks=1");
+    const tlinkedtransactions l = m.linkedtransactions();
+    EXPECT_EQ(ps(l.returns.join(u',')), "RT1,RT2");
+    EXPECT_EQ(ps(l.payments.join(u',')), "PAY1");
+
+    ASSERT_TRUE(m.deletedocument(QStringLiteral("3,000"))) << ps(m.error());
+    EXPECT_EQ(count("sales", "1"), "0");
+    EXPECT_EQ(count("salesdetail", "1"), "0");
+    EXPECT_EQ(count("salespayments", "1"), "0");
+    EXPECT_EQ(count("journaltrans", "1"), "0");
+    EXPECT_EQ(count("inventory", "transid<>'PUR1'"), "0");
+    EXPECT_EQ(raw().value("select sum(debit-credit)+0 from customerdp where customerid='C1'"), "5000");
+    EXPECT_EQ(count("logtransactions", "fromtransaction=10 and summary like 'DELETE TRANSACTION => ID:" + id +
+                                           "; CUSTOMER:C1; TOTAL:3,000'"),
+              "1");
 }
 
 // Two registers selling the same three products at once, 500 sales each:
