@@ -4,6 +4,7 @@
 // two registers selling the same goods at once.
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
+#include "pos/engine/posheld.h"
 #include "posfixture.h"
 
 #include "app/companyconnection.h"
@@ -522,6 +523,54 @@ TEST_F(PosSave, ADeletedSaleTakesItsReturnsAndPaymentsWithIt)
     EXPECT_EQ(count("logtransactions", "fromtransaction=10 and summary like 'DELETE TRANSACTION => ID:" + id +
                                            "; CUSTOMER:C1; TOTAL:3,000'"),
               "1");
+}
+
+// A held sale: its lines leave the sale and come back into a new one with
+// its customer, each cut to the stock there is when it comes back.
+TEST_F(PosSave, AHeldSaleComesBackCutToTheStockLeft)
+{
+    lot("P1", 3, 600, "PUR1", 3);
+    lot("P2", 10, 600, "PUR2", 3);
+    tposdefaults d = defaults();
+    d.customerid = QStringLiteral("C2");
+    tsalesposmodule &a = sale(d);
+    a.sqlsales->fieldByName(QStringLiteral("customerid"))->setValue(QStringLiteral("C1"));
+    a.entercustomer();
+    line(a, "P1", 3);
+    line(a, "P2", 2);
+    theldsale slot;
+    ASSERT_TRUE(holdsale(a, slot));
+    ASSERT_EQ(slot.lines.size(), 2u);
+    EXPECT_EQ(ps(slot.customerid), "C1");
+    EXPECT_EQ(a.sqlsalesdetail->recordCount(), 0);
+    EXPECT_EQ(ps(a.sqlsales->fieldByName(QStringLiteral("customerid"))->asString()), "C2"); // the presets again
+    a.getsummary();
+    EXPECT_DOUBLE_EQ(a.totals().salesnet, 0);
+
+    // the other register sells 2 of the last 3
+    tsalesposmodule &b = sale();
+    line(b, "P1", 2);
+    ASSERT_TRUE(b.save()) << ps(b.message()) << ps(b.error());
+
+    // recalled into the sale in entry: its own lines make way
+    line(a, "P2", 7);
+    QStringList cut;
+    ASSERT_TRUE(recallsale(a, slot, &cut));
+    EXPECT_TRUE(slot.empty());
+    EXPECT_EQ(ps(cut.join(u',')), "P1");
+    EXPECT_EQ(ps(a.sqlsales->fieldByName(QStringLiteral("customerid"))->asString()), "C1");
+    std::vector<std::string> lines;
+    for (a.sqlsalesdetail->first(); !a.sqlsalesdetail->eof(); a.sqlsalesdetail->next())
+        lines.push_back(ps(a.sqlsalesdetail->fieldByName(QStringLiteral("productid"))->asString()) + ":" +
+                        ps(QString::number(a.sqlsalesdetail->fieldByName(QStringLiteral("salesqty"))->asFloat())));
+    EXPECT_EQ(lines, (std::vector<std::string>{"P1:1", "P2:2"}));
+    ASSERT_TRUE(a.save()) << ps(a.message()) << ps(a.error());
+    EXPECT_EQ(raw().value("select sum(invin)-sum(invout) from inventory where productid='P1'"), "0");
+
+    // a saved sale is never held; an empty slot recalls nothing
+    EXPECT_FALSE(holdsale(a, slot));
+    tsalesposmodule &c = sale();
+    EXPECT_FALSE(recallsale(c, slot));
 }
 
 // Two registers selling the same three products at once, 500 sales each:
