@@ -16,6 +16,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "pos/engine/findsale.h"
+#include "pos/engine/posheld.h"
 #include "pos/engine/poledisplay.h"
 #include "pos/engine/postotals.h"
 #include "pos/frmfindsalesid2.h"
@@ -35,6 +36,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeySequence>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -416,6 +419,12 @@ void tfrmsalesposfo::bindcommands()
     mnupending->addSeparator();
     for (int i = 0; i < 3; ++i)
         loadpending[i] = entry(mnupending, ("loadpending" + std::to_string(i + 1)).c_str(), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        savepending[i]->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_F1 + i)));
+        loadpending[i]->setShortcut(QKeySequence(Qt::SHIFT | (Qt::Key_F1 + i)));
+        connect(savepending[i], &QAction::triggered, this, [this, i] { holdsale(i); });
+        connect(loadpending[i], &QAction::triggered, this, [this, i] { recallsale(i); });
+    }
     mnuorder = entry(wmenu, "actorder", "actorder");
     mnudo = entry(wmenu, "actdo", "actdo");
 
@@ -877,6 +886,53 @@ void tfrmsalesposfo::printdaysummary(bool direct)
         showmessagesound(QString::fromUtf8(e.what()), {}, 1);
     }
     delete sources;
+}
+
+void tfrmsalesposfo::holdsale(int slot)
+{
+    if (slot < 0 || slot > 2 || state() != tposstate::newsale)
+        return; // only a new sale is held: a saved one is in the database already
+    const auto ask = [](const char *key) {
+        return askyesnosound(getstr(QString::fromLatin1(key)), getcaption(QStringLiteral("cap_confirmation")),
+                             QMessageBox::No, 6);
+    };
+    if (!ask("str_askpending"))
+        return;
+    if (!held_[slot].empty() && !ask("str_replacepending"))
+        return;
+    if (::holdsale(*module_, held_[slot]))
+        showheader();
+    wid->setFocus();
+}
+
+void tfrmsalesposfo::recallsale(int slot)
+{
+    if (slot < 0 || slot > 2 || state() != tposstate::newsale || held_[slot].empty())
+        return;
+    if (!module_->sqlsalesdetail->isEmpty() &&
+        !askyesnosound(getstr(QStringLiteral("str_replacependingdetail")),
+                       getcaption(QStringLiteral("cap_confirmation")), QMessageBox::No, 6))
+        return;
+    QStringList cut;
+    ::recallsale(*module_, held_[slot], &cut);
+    module_->newline();
+    showheader();
+    if (!cut.isEmpty())
+        message(getstr(QStringLiteral("str_qtyadjusted")) + QStringLiteral(" ") + cut.join(QStringLiteral(", ")));
+    wid->setFocus();
+}
+
+bool tfrmsalesposfo::closequery(kit::ModalResult &result)
+{
+    // held sales live only as long as the window
+    bool holding = false;
+    for (const theldsale &h : held_)
+        holding = holding || !h.empty();
+    if (holding && !closingallwindows &&
+        !askyesnosound(getstr(QStringLiteral("str_heldsalesclose")), getcaption(QStringLiteral("cap_confirmation")),
+                       QMessageBox::No, 6))
+        return false;
+    return tdocframefo::closequery(result);
 }
 
 void tfrmsalesposfo::onclose()

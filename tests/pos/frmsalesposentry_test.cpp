@@ -274,4 +274,50 @@ TEST_F(FrmSalesPosEntry, TheAmountTenderedShowsTheChangeAndSavesTheSale)
     EXPECT_EQ(raw().value("select sum(invout)+0 from inventory where transid='" + id + "'"), "2");
 }
 
+// A sale held with Ctrl+F1, another served and saved, the held one
+// recalled with Shift+F1 into the next new sale.
+TEST_F(FrmSalesPosEntry, ASaleHeldWhileAnotherIsServedComesBack)
+{
+    w = std::make_unique<tfrmsalesposfo>();
+    w->show();
+    QApplication::processEvents();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->wid->setFocus();
+    QTest::keyClick(w->wid, Qt::Key_F1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    for (const char *code : {"P1", "AB1"})
+        type(code);
+    ASSERT_EQ(lines(), (std::vector<std::string>{"P1:1", "AB1:1"}));
+    QTest::keyClick(w->wid, Qt::Key_F1, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w->held(0).lines.size(), 2u);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(w->state(), tposstate::newsale);
+
+    // the next customer
+    type("P2");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"P2:1"}));
+    // recalled over it (answered Yes): the held lines replace the sale's
+    QTest::keyClick(w->wid, Qt::Key_F1, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"P1:1", "AB1:1"}));
+    EXPECT_TRUE(w->held(0).empty());
+    EXPECT_DOUBLE_EQ(w->module().totals().salesnet, 1000 + 3000);
+    ztest::screenshot(w.get(), QStringLiteral("pos-recalled"));
+    // held again and the sale given up: closing asks while the slot holds it
+    QTest::keyClick(w->wid, Qt::Key_F2, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w->held(1).lines.size(), 2u);
+    w->cancelrecord();
+    ASSERT_EQ(w->state(), tposstate::idle);
+    answer = QMessageBox::No;
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(w->close());
+}
+
 } // namespace
+
