@@ -902,6 +902,9 @@ void tfrmsalesposfo::holdsale(int slot)
         return;
     if (::holdsale(*module_, held_[slot]))
         showheader();
+    wsalesnet->setText(shown(module_->totals().salesnet));
+    wpayment->clear();
+    wsurplus->clear();
     wid->setFocus();
 }
 
@@ -917,6 +920,8 @@ void tfrmsalesposfo::recallsale(int slot)
     ::recallsale(*module_, held_[slot], &cut);
     module_->newline();
     showheader();
+    module_->getsummary();
+    wsalesnet->setText(shown(module_->totals().salesnet));
     if (!cut.isEmpty())
         message(getstr(QStringLiteral("str_qtyadjusted")) + QStringLiteral(" ") + cut.join(QStringLiteral(", ")));
     wid->setFocus();

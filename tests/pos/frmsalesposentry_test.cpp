@@ -305,6 +305,9 @@ TEST_F(FrmSalesPosEntry, ASaleHeldWhileAnotherIsServedComesBack)
     EXPECT_EQ(lines(), (std::vector<std::string>{"P1:1", "AB1:1"}));
     EXPECT_TRUE(w->held(0).empty());
     EXPECT_DOUBLE_EQ(w->module().totals().salesnet, 1000 + 3000);
+    EXPECT_TRUE(w->wsalesnet->text().remove(QRegularExpression(QStringLiteral("[^0-9]"))).startsWith(
+        QStringLiteral("4000")))
+        << s(w->wsalesnet->text());
     ztest::screenshot(w.get(), QStringLiteral("pos-recalled"));
     // held again and the sale given up: closing asks while the slot holds it
     QTest::keyClick(w->wid, Qt::Key_F2, Qt::ControlModifier);
