@@ -573,6 +573,79 @@ TEST_F(PosSave, AHeldSaleComesBackCutToTheStockLeft)
     EXPECT_FALSE(recallsale(c, slot));
 }
 
+// Every row the save and the delete write or remove counts; the one
+// numbered @zfailat fails. Whichever it is, the database is as before and
+// the sale still on screen with its entries.
+TEST_F(PosSave, ASaveAndADeleteCutAtEveryRowLeaveAllOrNothing)
+{
+    setright("053005", true);
+    lot("P1", 10, 600, "PUR1", 3);
+    lot("P1", 10, 700, "PUR2", 2);
+    raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit) values "
+               "('DP1','HO','C1',curdate()-interval 1 day,74,0,5000,0)");
+    for (const char *table : {"sales", "salesdetail", "salespayments", "inventory", "journaltrans", "customergiro",
+                              "customerdp", "logtransactions"})
+        for (const char *event : {"insert", "update", "delete"})
+            raw().exec(std::string("create trigger zfail_") + table + "_" + event + " before " + event + " on " +
+                       table +
+                       " for each row begin set @zn=coalesce(@zn,0)+1; if @zn=@zfailat then signal sqlstate '45000' "
+                       "set message_text='injected failure'; end if; end");
+    auto snapshot = [this] {
+        std::string all;
+        for (const char *table : {"sales", "salesdetail", "salespayments", "inventory", "journaltrans", "customergiro",
+                                  "customerdp", "logtransactions"})
+        {
+            const std::string cols = raw().value(
+                std::string("select group_concat(column_name order by ordinal_position) from information_schema.columns "
+                            "where table_schema=database() and table_name='") + table + "'");
+            all += raw().value("select concat(count(*),':',coalesce(sum(crc32(concat_ws('|'," + cols + "))),0)) from " +
+                               table) + " ";
+        }
+        return all;
+    };
+    tsalesposmodule &m = sale();
+    m.connection()->executeDirect(QStringLiteral("set @zfailat=0"));
+    line(m, "P1", 15);
+    ASSERT_TRUE(payment(m, 74, 2000));
+    ASSERT_TRUE(payment(m, 71, 5000));
+    const std::string id = ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    const std::string before = snapshot();
+    int failat = 1;
+    for (;; ++failat) {
+        SCOPED_TRACE(failat);
+        ASSERT_LT(failat, 200);
+        m.connection()->executeDirect(QStringLiteral("set @zn=0, @zfailat=%1").arg(failat));
+        if (m.save())
+            break;
+        EXPECT_EQ(ps(m.message()), "str_rollbackmsg");
+        EXPECT_NE(m.error().indexOf(QStringLiteral("injected failure")), -1) << ps(m.error());
+        EXPECT_EQ(snapshot(), before);
+        ASSERT_EQ(ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString()), id);
+        ASSERT_EQ(m.sqlsalesdetail->recordCount(), 1);
+        ASSERT_EQ(m.sqlpaymentdetail->recordCount(), 2);
+    }
+    EXPECT_GT(failat, 5);
+    EXPECT_TRUE(ztest::balancedentry(raw(), id));
+    EXPECT_EQ(raw().value("select sum(invout)+0 from inventory where transid='" + id + "'"), "15");
+    EXPECT_EQ(raw().value("select credit+0 from customerdp where id='" + id + "'"), "2000");
+
+    const std::string saved = snapshot();
+    for (failat = 1;; ++failat) {
+        SCOPED_TRACE(failat);
+        ASSERT_LT(failat, 200);
+        m.connection()->executeDirect(QStringLiteral("set @zn=0, @zfailat=%1").arg(failat));
+        if (m.deletedocument(QStringLiteral("0")))
+            break;
+        EXPECT_EQ(snapshot(), saved);
+        ASSERT_FALSE(m.sqlsales->isEmpty());
+        EXPECT_EQ(ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString()), id);
+    }
+    EXPECT_GT(failat, 5);
+    EXPECT_EQ(count("sales", "1"), "0");
+    EXPECT_EQ(count("inventory", "transid='" + id + "'"), "0");
+    EXPECT_EQ(count("customerdp", "id='" + id + "'"), "0");
+}
+
 // Two registers selling the same three products at once, 500 sales each:
 // no lot below zero, every piece sold once, no sale or tax number twice,
 // a sale the stock could not cover left nothing behind.
