@@ -646,6 +646,38 @@ TEST_F(PosSave, ASaveAndADeleteCutAtEveryRowLeaveAllOrNothing)
     EXPECT_EQ(count("customerdp", "id='" + id + "'"), "0");
 }
 
+// One sales order taken over by both registers: the first save uses it up,
+// the second is refused with nothing written and its sale kept.
+TEST_F(PosSave, AnOrderTakenOverByBothRegistersGoesToOne)
+{
+    lot("P1", 10, 600, "PUR1", 3);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+               "rateused,division,shipment,memo,orderid,usercreate,shipto,billto,salesmanid) values ('SO1','SO1',"
+               "curdate()-interval 1 day,'08:00:00',0,'C1','IDR',1,1,'HO',1,'memo','','tester','','C1','S1')");
+    raw().exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,snproduct,salesqty,unit,price,"
+               "grossamount,taxid,salestax,percentdisc,valuedisc,netamount,memo,departement) values (now(),'SO1','SO1',"
+               "'P1','',2,'PCS',1000,2000,0,0,'',0,2000,'','WH')");
+    raw().exec("set foreign_key_checks=1");
+    tsalesposmodule &a = sale();
+    tsalesposmodule &b = sale();
+    for (tsalesposmodule *m : {&a, &b}) {
+        m->sqlsales->fieldByName(QStringLiteral("orderid"))->setAsString(QStringLiteral("SO1"));
+        ASSERT_EQ(m->takeoverorders(true), ttakeoverstatus::done) << ps(m->message());
+        ASSERT_EQ(m->sqlsalesdetail->recordCount(), 1);
+    }
+    ASSERT_TRUE(a.save()) << ps(a.message()) << ps(a.error());
+    EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO1'"), "1");
+    const std::string bid = ps(b.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    EXPECT_FALSE(b.save());
+    EXPECT_EQ(ps(b.message()), "str_documentused");
+    EXPECT_EQ(ps(b.error()), "SO1");
+    EXPECT_EQ(count("sales", "salesid='" + bid + "'"), "0");
+    EXPECT_EQ(count("inventory", "transid='" + bid + "'"), "0");
+    EXPECT_EQ(b.sqlsalesdetail->recordCount(), 1);
+    EXPECT_EQ(raw().value("select sum(invin)-sum(invout) from inventory"), "8");
+}
+
 // Two registers selling the same three products at once, 500 sales each:
 // no lot below zero, every piece sold once, no sale or tax number twice,
 // a sale the stock could not cover left nothing behind.
