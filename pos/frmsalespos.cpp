@@ -16,6 +16,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "pos/engine/findsale.h"
+#include "pos/engine/posheld.h"
 #include "pos/engine/poledisplay.h"
 #include "pos/engine/postotals.h"
 #include "pos/frmfindsalesid2.h"
@@ -35,6 +36,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeySequence>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -289,6 +292,10 @@ void tfrmsalesposfo::build()
     wsalesnet = totalbox(totals, "wsalesnet");
     wpayment = totalbox(totals, "wpayment");
     wsurplus = totalbox(totals, "wsurplus");
+    // the amount tendered is typed; the total and the change are shown
+    wpayment->setReadOnly(false);
+    wpayment->setFocusPolicy(Qt::StrongFocus);
+    connect(wpayment, &QLineEdit::returnPressed, this, &tfrmsalesposfo::paymententered);
     QFont large = wsalesnet->font();
     large.setPointSize(large.pointSize() + 10);
     large.setBold(true);
@@ -412,6 +419,12 @@ void tfrmsalesposfo::bindcommands()
     mnupending->addSeparator();
     for (int i = 0; i < 3; ++i)
         loadpending[i] = entry(mnupending, ("loadpending" + std::to_string(i + 1)).c_str(), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        savepending[i]->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_F1 + i)));
+        loadpending[i]->setShortcut(QKeySequence(Qt::SHIFT | (Qt::Key_F1 + i)));
+        connect(savepending[i], &QAction::triggered, this, [this, i] { holdsale(i); });
+        connect(loadpending[i], &QAction::triggered, this, [this, i] { recallsale(i); });
+    }
     mnuorder = entry(wmenu, "actorder", "actorder");
     mnudo = entry(wmenu, "actdo", "actdo");
 
@@ -678,6 +691,68 @@ void tfrmsalesposfo::recordsave()
     updatebuttons();
 }
 
+void tfrmsalesposfo::paymententered()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return;
+    double tendered = 0;
+    try {
+        tendered = strtofloatsafe(wpayment->text());
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!module_->tender(tendered)) {
+        if (!module_->message().isEmpty())
+            message(getstr(module_->message()));
+        return;
+    }
+    wsalesnet->setText(shown(module_->totals().salesnet));
+    wsurplus->setText(shown(module_->change(tendered)));
+    tqvpoledisplay1->setindexvalue(3);
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("grandtotal"), wsalesnet->text());
+    tqvpoledisplay1->setdisplayvalue(QStringLiteral("payment"), wpayment->text());
+    tqvpoledisplay1->refreshdisplay();
+    if (frmoptionsposfo->options().autosave) {
+        btnsave->setFocus();
+        recordsave();
+    }
+}
+
+bool tfrmsalesposfo::checkbeforesave()
+{
+    const tsaverefusal r = module_->poscheck();
+    if (r.refused()) {
+        QString text;
+        for (const QString &key : r.keys)
+            text += getstr(key);
+        message(text);
+        if (r.focus == QLatin1String("wcustomerid") || r.focus == QLatin1String("wsalesmanid") ||
+            r.focus == QLatin1String("wshipment")) {
+            if (isVisible())
+                showothers();
+        } else if (r.focus == QLatin1String("wpayment")) {
+            wpayment->setFocus();
+        } else if (r.focus == QLatin1String("wid")) {
+            wid->setFocus();
+        } else if (QWidget *w = findChild<QWidget *>(r.focus)) {
+            w->setFocus();
+        }
+        return false;
+    }
+    kit::SqlQuery *h = module_->sqlsales;
+    const QString billto = h->fieldByName(QStringLiteral("billto"))->asString();
+    if (!billto.isEmpty() && billto != h->fieldByName(QStringLiteral("customerid"))->asString()) {
+        QString name = billto;
+        if (module_->sqlBillTo->active() && !module_->sqlBillTo->isEmpty())
+            name = module_->sqlBillTo->fieldByName(QStringLiteral("name"))->asString();
+        if (!askyesnosound(getstr(QStringLiteral("str_switchreceivablesto")) + name + QStringLiteral("?"),
+                           getcaption(QStringLiteral("cap_confirmation")), QMessageBox::Yes, 6))
+            return false;
+    }
+    return true;
+}
+
 void tfrmsalesposfo::aftersave()
 {
     tdocframefo::aftersave();
@@ -811,6 +886,58 @@ void tfrmsalesposfo::printdaysummary(bool direct)
         showmessagesound(QString::fromUtf8(e.what()), {}, 1);
     }
     delete sources;
+}
+
+void tfrmsalesposfo::holdsale(int slot)
+{
+    if (slot < 0 || slot > 2 || state() != tposstate::newsale)
+        return; // only a new sale is held: a saved one is in the database already
+    const auto ask = [](const char *key) {
+        return askyesnosound(getstr(QString::fromLatin1(key)), getcaption(QStringLiteral("cap_confirmation")),
+                             QMessageBox::No, 6);
+    };
+    if (!ask("str_askpending"))
+        return;
+    if (!held_[slot].empty() && !ask("str_replacepending"))
+        return;
+    if (::holdsale(*module_, held_[slot]))
+        showheader();
+    wsalesnet->setText(shown(module_->totals().salesnet));
+    wpayment->clear();
+    wsurplus->clear();
+    wid->setFocus();
+}
+
+void tfrmsalesposfo::recallsale(int slot)
+{
+    if (slot < 0 || slot > 2 || state() != tposstate::newsale || held_[slot].empty())
+        return;
+    if (!module_->sqlsalesdetail->isEmpty() &&
+        !askyesnosound(getstr(QStringLiteral("str_replacependingdetail")),
+                       getcaption(QStringLiteral("cap_confirmation")), QMessageBox::No, 6))
+        return;
+    QStringList cut;
+    ::recallsale(*module_, held_[slot], &cut);
+    module_->newline();
+    showheader();
+    module_->getsummary();
+    wsalesnet->setText(shown(module_->totals().salesnet));
+    if (!cut.isEmpty())
+        message(getstr(QStringLiteral("str_qtyadjusted")) + QStringLiteral(" ") + cut.join(QStringLiteral(", ")));
+    wid->setFocus();
+}
+
+bool tfrmsalesposfo::closequery(kit::ModalResult &result)
+{
+    // held sales live only as long as the window
+    bool holding = false;
+    for (const theldsale &h : held_)
+        holding = holding || !h.empty();
+    if (holding && !closingallwindows &&
+        !askyesnosound(getstr(QStringLiteral("str_heldsalesclose")), getcaption(QStringLiteral("cap_confirmation")),
+                       QMessageBox::No, 6))
+        return false;
+    return tdocframefo::closequery(result);
 }
 
 void tfrmsalesposfo::onclose()

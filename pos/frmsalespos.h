@@ -7,6 +7,7 @@
 // (no sale), a new sale, a saved sale shown, a saved sale being edited. The
 // customer pole display shows the company, then each stage of the sale.
 #include "dataentry/docframe.h"
+#include "pos/engine/posheld.h"
 #include "pos/engine/posidbox.h"
 #include "pos/engine/posmode.h"
 
@@ -71,6 +72,14 @@ public:
     void showsub(QDialog *dialog);
     // Enter in the ID box, the quantity box and the serial box.
     void identered();
+    // Enter in the payment box: the amount tendered, the change, and with
+    // the automatic save on, the save.
+    void paymententered();
+    // Held sales (slots 0 to 2): the new sale's lines parked, and taken
+    // back into a new sale; both ask first.
+    void holdsale(int slot);
+    void recallsale(int slot);
+    const theldsale &held(int slot) const { return held_[slot]; }
     void qtyentered();
     void snentered();
     tposidbox &idbox() { return *idbox_; }
@@ -136,10 +145,14 @@ protected:
     void editstarted() override;
     void cancelled() override;
     void aftersave() override;
+    // The cashier's checks and the bill-to question before the save.
+    bool checkbeforesave() override;
     void documentdeleted() override;
     void showheader() override;
     void beforeeditrecord(tqvdbbutton &bar) override;
     void onclose() override;
+    // asks while a slot holds a sale
+    bool closequery(kit::ModalResult &result) override;
 
 private:
     void build();
@@ -160,6 +173,7 @@ private:
     std::unique_ptr<tposidbox> idbox_;
     kit::LookupBuffer *lbdivision_ = nullptr;
     bool justsaved_ = false;
+    theldsale held_[3];
     QString shownstatus_;
     QString defaultdivision_; // the division of the next new sale
 };

@@ -54,7 +54,32 @@ public:
     // The audit row's values after the id: the customer and the total.
     QStringList auditvalues() override;
 
+    // The cashier's checks before a save (pos/engine/possave.cpp), in this
+    // order: number, customer, salesman, currency, shipment and lines
+    // present (the value's key and "str_notblank"), the credit limit (by
+    // amount: the limit less the balance with this sale's credit, rounded,
+    // below 0; by count: the open invoices and this sale above the limit)
+    // and an overpayment (the payments above the total, both rounded):
+    // "str_overcreditlimit" / "str_overpayment" with the focus on the
+    // payment. Reads only.
+    tsaverefusal poscheck();
+    // The amount tendered in the payment box: a sale without payment rows
+    // gets one of the default payment type (right "009002"), a sale with one
+    // has it changed, to the tendered amount up to the sale's total (a sale
+    // with more rows keeps them); the payment discount rules follow. False
+    // with "str_nodefaultpayment" when there is no row to take it and no
+    // default type: nothing is stored and the change stays as it was.
+    bool tender(double tendered);
+    // The change shown for an amount tendered.
+    double change(double tendered) const;
+
 protected:
+    // The header's paid-in-full state follows the payments and the credit
+    // part before the save's checks.
+    bool beforesave() override;
+    // A line the stock cannot cover refuses the save with "str_failsave"
+    // and the product.
+    bool savelines() override;
     bool savechecks() override;
     // off: the sale is stored with `posted` 0, its stock and journal left
     // to the posting run

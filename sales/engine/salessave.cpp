@@ -673,7 +673,9 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
             }
             d.payments.push_back(std::move(p));
         }
-        writedownpaymentuse(conn_, dpuse);
+        // a sale kept for the posting run uses its down payments when posted
+        if (postsatsave())
+            writedownpaymentuse(conn_, dpuse);
     }
 
     if (sqlextratax->active()) {

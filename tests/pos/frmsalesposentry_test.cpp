@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,4 +216,111 @@ TEST_F(FrmSalesPosEntry, TheGeneralDataTakesTheCustomerEvenHidden)
     w->frmproductposfo->hide();
 }
 
+// Two items rung up, 50,000 tendered for 42,500: the change on screen and
+// on the pole display, the automatic save on Return, the sale stored with
+// its payment of 42,500 and a balanced journal.
+TEST_F(FrmSalesPosEntry, TheAmountTenderedShowsTheChangeAndSavesTheSale)
+{
+    setright("009002", "71");
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,pricelevel,"
+               "receivableacc,salesdiscacc) values ('CASH','Cash',1,1000000000,0,0,'',1,'12.001','41.004')");
+    raw().exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
+               "inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('P40','Kettle','PCS','PCS',1,0,40000,"
+               "30000,0,'13.001','51.001','41.001','41.003','21.002')");
+    raw().exec("update product set inventoryacc='13.001',cogsacc='51.001',salesacc='41.001',salesdiscacc='41.003',"
+               "taxacc='21.002'");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values ('PUR2',now()-interval 2 day,'HO','WH','',"
+               "'P40','',5,0,30000,'PUR2','2026010100000002',1)");
+    raw().exec("replace into paymenttype (id,name,kind,paymentacc) values (71,'Cash',0,'11.001')");
+    raw().exec("set foreign_key_checks=1");
+    w = std::make_unique<tfrmsalesposfo>();
+    w->show();
+    QString pole;
+    w->frmoptionsposfo->wpdtype->setCurrentIndex(2);
+    w->frmoptionsposfo->wcustomerid->setText(QStringLiteral("CASH"));
+    w->frmoptionsposfo->wsalesmanid->setText(QStringLiteral("S1"));
+    w->frmoptionsposfo->wautosave->setChecked(true);
+    w->frmoptionsposfo->wautoprint->setChecked(false);
+    w->tqvpoledisplay1->setsample([&pole](const QString &out) { pole = out; });
+    QApplication::processEvents();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->wid->setFocus();
+    QTest::keyClick(w->wid, Qt::Key_F1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    w->module().entercustomer();
+    for (const char *code : {"P40", "P2"})
+        type(code);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"P40:1", "P2:1"}));
+    const std::string id = s(w->module().sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+
+    w->wpayment->setFocus();
+    type("50000");
+    EXPECT_EQ(w->state(), tposstate::saved) << s(w->module().message()) << s(w->module().error());
+    ztest::screenshot(w.get(), QStringLiteral("pos-tendered-saved"));
+    EXPECT_EQ(w->module().change(50000), 7500);
+    EXPECT_TRUE(w->wsurplus->text().remove(QRegularExpression(QStringLiteral("[^0-9]"))).startsWith(
+        QStringLiteral("7500")))
+        << s(w->wsurplus->text());
+    EXPECT_NE(pole.indexOf(w->wsurplus->text()), -1) << s(pole);
+    EXPECT_EQ(raw().value("select sum(debit)+0 from salespayments where salesid='" + id + "'"), "42500");
+    EXPECT_EQ(raw().value("select paidinfull from sales where salesid='" + id + "'"), "1");
+    EXPECT_EQ(raw().value("select count(*) from (select jtid from journaltrans where jtid='" + id +
+                          "' group by jtid having abs(sum(debit)-sum(credit))<0.005) j"),
+              "1");
+    EXPECT_EQ(raw().value("select sum(invout)+0 from inventory where transid='" + id + "'"), "2");
+}
+
+// A sale held with Ctrl+F1, another served and saved, the held one
+// recalled with Shift+F1 into the next new sale.
+TEST_F(FrmSalesPosEntry, ASaleHeldWhileAnotherIsServedComesBack)
+{
+    w = std::make_unique<tfrmsalesposfo>();
+    w->show();
+    QApplication::processEvents();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->wid->setFocus();
+    QTest::keyClick(w->wid, Qt::Key_F1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    for (const char *code : {"P1", "AB1"})
+        type(code);
+    ASSERT_EQ(lines(), (std::vector<std::string>{"P1:1", "AB1:1"}));
+    QTest::keyClick(w->wid, Qt::Key_F1, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w->held(0).lines.size(), 2u);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(w->state(), tposstate::newsale);
+
+    // the next customer
+    type("P2");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"P2:1"}));
+    // recalled over it (answered Yes): the held lines replace the sale's
+    QTest::keyClick(w->wid, Qt::Key_F1, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"P1:1", "AB1:1"}));
+    EXPECT_TRUE(w->held(0).empty());
+    EXPECT_DOUBLE_EQ(w->module().totals().salesnet, 1000 + 3000);
+    EXPECT_TRUE(w->wsalesnet->text().remove(QRegularExpression(QStringLiteral("[^0-9]"))).startsWith(
+        QStringLiteral("4000")))
+        << s(w->wsalesnet->text());
+    ztest::screenshot(w.get(), QStringLiteral("pos-recalled"));
+    // held again and the sale given up: closing asks while the slot holds it
+    QTest::keyClick(w->wid, Qt::Key_F2, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w->held(1).lines.size(), 2u);
+    w->cancelrecord();
+    ASSERT_EQ(w->state(), tposstate::idle);
+    answer = QMessageBox::No;
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(w->close());
+}
+
 } // namespace
+

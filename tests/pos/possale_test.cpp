@@ -211,7 +211,7 @@ TEST_F(PosSale, ThePostingSwitchDecidesWhetherTheSaveTakesStockAndWritesTheJourn
         const bool saved = m.save();
         EXPECT_EQ(saved, c.saves) << ps(m.message()) << ps(m.error());
         if (!c.saves) {
-            EXPECT_EQ(ps(m.message()), "str_stockshortage");
+            EXPECT_EQ(ps(m.message()), "str_failsave");
         }
         EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), c.stockrows);
         EXPECT_EQ(raw().value("select coalesce(max(posted),'') from sales where salesid='" + id + "'"), c.flag);
