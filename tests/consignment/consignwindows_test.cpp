@@ -22,6 +22,8 @@
 #include "kit/widgets/dbeditors.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -573,6 +575,61 @@ TEST_F(ConsignTools, ReceiveSellAtTheSalesWindowReturnThroughTheFinderAndPay)
     EXPECT_EQ(raw().value("select sum(invin-invout) from inventory where productid='P1'"), "0");
     EXPECT_EQ(raw().value("select paidinfull from purchaseconsign where purchaseid='CP1'"), "1");
     EXPECT_EQ(raw().value("select sum(debit)-sum(credit) from journaltrans"), "0");
+}
+
+// With pictures on, the supplier's picture shows while its box has the
+// focus and the current product's while the grid has it; off, none.
+TEST_F(ConsignTools, PicturesShowTheSupplierAndTheCurrentProduct)
+{
+    auto png = [](QColor colour) {
+        QImage i(4, 4, QImage::Format_RGB32);
+        i.fill(colour);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        i.save(&b, "PNG");
+        return bytes;
+    };
+    kit::SqlQuery up(QStringLiteral("up"), &options->wmysql);
+    up.setSql(L("update supplier set image=:pimage"));
+    up.setParam(L("pimage"), png(Qt::red));
+    up.execSql();
+    up.setSql(L("update product set image=:pimage"));
+    up.setParam(L("pimage"), png(Qt::blue));
+    up.execSql();
+    {
+        tfrmconsignfo off(*consignwindows()[0]);
+        EXPECT_EQ(off.wpicture, nullptr);
+    }
+    raw().exec("update company set showpicturetransaction=1");
+    options->sqlcompany->refresh();
+    for (const tconsignwindow *row : consignwindows()) {
+        SCOPED_TRACE(row->mode->classname);
+        tfrmconsignfo win(*row);
+        win.resize(1100, 700);
+        win.show();
+        ASSERT_NE(win.wpicture, nullptr);
+        win.wbuttonsdetail->donew();
+        kit::DataSet *h = win.module().header();
+        h->fieldByName(L("division"))->enterText(L("HO"));
+        QWidget *box = win.editor("wsupplierid");
+        box->setFocus();
+        QApplication::processEvents();
+        h->fieldByName(L("supplierid"))->enterText(L("S1"));
+        QApplication::processEvents();
+        ASSERT_FALSE(win.wpicture->shownImage().isNull());
+        EXPECT_EQ(win.wpicture->shownImage().pixelColor(1, 1), QColor(Qt::red));
+        if (!win.wgrid)
+            continue;
+        auto &m = dynamic_cast<tconsigndocmodule &>(win.module());
+        m.sqlpurchasedetail->append();
+        m.sqlpurchasedetail->fieldByName(L("productid"))->enterText(L("P1"));
+        win.wgrid->setFocus();
+        QApplication::processEvents();
+        ASSERT_FALSE(win.wpicture->shownImage().isNull());
+        EXPECT_EQ(win.wpicture->shownImage().pixelColor(1, 1), QColor(Qt::blue));
+        win.wbuttonsdetail->docancel();
+    }
 }
 
 } // namespace
