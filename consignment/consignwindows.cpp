@@ -102,12 +102,31 @@ tconsignwindow purchasewindow{
         auto &m = w.modulekind<tconsignpurchasemodule>();
         kit::SqlQuery *d = m.sqlpurchasedetail;
         d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
-        d->AfterPost = [&w](kit::DataSet &) { w.showtotals(); };
-        d->AfterDelete = d->AfterPost;
+        d->AfterPost = [&w, &m](kit::DataSet &) {
+            m.notelastproduct();
+            w.showtotals();
+        };
+        d->AfterDelete = [&w](kit::DataSet &) { w.showtotals(); };
+        d->AfterScroll = [&m](kit::DataSet &ds) {
+            if (!ds.editing())
+                m.notelastproduct();
+        };
         d->AfterOpen = [&w, &m](kit::DataSet &ds) {
             auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-            if (kit::Field *f = on("productid"))
+            if (kit::Field *f = on("productid")) {
                 f->ondataentered = [&m](kit::Field &fl) { m.enterproduct(fl.asString()); };
+                // while lines are imported, every product written is entered
+                f->onchange = [&w, &m](kit::Field &fl) {
+                    static bool entering = false;
+                    if (!w.importing() || entering || fl.asString().trimmed().isEmpty())
+                        return;
+                    entering = true;
+                    m.enterproduct(fl.asString());
+                    entering = false;
+                };
+            }
+            if (kit::Field *f = on("snproduct"))
+                f->ondataentered = [&w](kit::Field &fl) { w.serialentered(fl.asString()); };
             if (kit::Field *f = on("purchaseqty"))
                 f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitqty(v.toDouble()); };
             if (kit::Field *f = on("purchaseqty"))
@@ -154,7 +173,7 @@ tconsignwindow returnwindow{
         bindheader(w, [&w, &m](kit::DataSet &ds) {
             if (kit::Field *f = ds.findField(QStringLiteral("purchaseidref")))
                 f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (!fl.asString().trimmed().isEmpty() && m.choosepurchase(fl.asString(), true) != tdocentry::ok)
+                    if (!fl.asString().trimmed().isEmpty() && m.choosepurchase(fl.asString(), w.autofill) != tdocentry::ok)
                         w.tellresult();
                     w.showbalance();
                 };
@@ -233,7 +252,12 @@ tconsignwindow paymentwindow{
                     w.showbalance();
                 };
             if (kit::Field *f = on("paymenttype"))
-                f->ondataentered = [&m](kit::Field &fl) { m.enterpaymenttype(fl.asInteger()); };
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    m.enterpaymenttype(fl.asInteger());
+                    w.showpaymenttype();
+                };
+            if (kit::Field *f = on("duedate"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterduedate(fl.asDate()); };
             if (kit::Field *f = on("paymentvalue"))
                 f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitpayment(v.toDouble()); };
         };

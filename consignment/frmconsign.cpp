@@ -3,7 +3,12 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "dataentry/frmfinddocument.h"
+#include "dataentry/frmfindmaster.h"
+#include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
+#include "dataentry/texim.h"
+#include "inventory/frmproductlabel.h"
 #include "kit/db/field.h"
 #include "kit/db/lookupbuffer.h"
 #include "kit/db/mysqlconnection.h"
@@ -14,10 +19,16 @@
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvoreport.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,8 +123,30 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
             break;
         }
         editors_[L(f.name)] = e;
+        QWidget *cell = e;
+        // the supplier and the purchase have a finder button; Return in
+        // the empty box opens it too
+        const QString name = L(f.name);
+        if (name == QLatin1String("wsupplierid") || name == QLatin1String("wpurchaseidref")) {
+            cell = new QWidget(head);
+            auto *h = new QHBoxLayout(cell);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(1);
+            e->setParent(cell);
+            h->addWidget(e, 1);
+            auto *b = new QToolButton(cell);
+            b->setObjectName(name == QLatin1String("wsupplierid") ? QStringLiteral("btnsupplier")
+                                                                  : QStringLiteral("btnpurchaseidref"));
+            b->setText(QStringLiteral("..."));
+            b->setFocusPolicy(Qt::NoFocus);
+            h->addWidget(b);
+            (name == QLatin1String("wsupplierid") ? btnsupplier : btnpurchaseidref) = b;
+            connect(b, &QToolButton::clicked, this,
+                    [this, b] { b == btnsupplier ? findsupplier() : findpurchase(); });
+            e->installEventFilter(this);
+        }
         g->addWidget(textlabel(head, (QByteArray("lbl") + f.name).constData(), f.labelkey), r, c * 2);
-        g->addWidget(e, r, c * 2 + 1);
+        g->addWidget(cell, r, c * 2 + 1);
         if (++c == 2) {
             c = 0;
             ++r;
@@ -144,6 +177,7 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
                    {"wamtnet", [cm] { return kit::formatFloat(cm->totals().net, QStringLiteral("#,##0.##")); }}}));
         tstatfile1->keep(wgrid);
         connect(cm, &tdocmodule::totalschanged, this, [this] { showtotals(); });
+        buildpopup();
     } else if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get()); sm && !row.lines.empty()) {
         wgrid = linegrid(body, sm->sqlsalesdetail, row.lines, sm->sqlfindproduct, [sm](kit::GridColumn &gc) {
             if (gc.field == QLatin1String("departement"))
@@ -188,6 +222,20 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
     }
     buildreports(sources);
     TKelvo1 = report(0);
+    // the supplier's picture; the grid shows the current product's
+    if (cm)
+        wpicture = addpicture(cm->sqlsupplier, QStringLiteral("image"), false);
+    else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get()))
+        wpicture = addpicture(p->sqlsupplier, QStringLiteral("image"), false);
+    if (wpicture) {
+        // the supplier query reads the picture too
+        for (kit::SqlQuery *q : {cm ? cm->sqlsupplier : nullptr,
+                                 cm ? nullptr : dynamic_cast<tconsignpaymentmodule &>(*module_).sqlsupplier})
+            if (q && !q->sql().contains(QLatin1String(",image ")))
+                q->setSql(QString(q->sql()).replace(QStringLiteral(" from supplier"), QStringLiteral(",image from supplier")));
+        if (wgrid)
+            wgrid->installEventFilter(this);
+    }
     if (row.bind)
         row.bind(*this);
     std::vector<QWidget *> focus;
@@ -270,9 +318,14 @@ void tfrmconsignfo::documentstarted()
     for (kit::LookupBuffer *b : buffers_)
         b->load();
     showbalance();
+    showpaymenttype();
 }
 
-void tfrmconsignfo::editstarted() { showbalance(); }
+void tfrmconsignfo::editstarted()
+{
+    showbalance();
+    showpaymenttype();
+}
 
 void tfrmconsignfo::beforeeditrecord(tqvdbbutton &bar)
 {
@@ -340,4 +393,236 @@ bool tfrmconsignfo::beforeprint(kelvo::TKelvo &report)
         report.setreportvariable(QStringLiteral("InvoiceBalance"), rules::EvalValue::real(b ? *b : 0.0));
     }
     return true;
+}
+
+// Finders
+
+namespace {
+
+QString headertext(kit::DataSet *h, const char *field)
+{
+    kit::Field *f = h->active() ? h->findField(L(field)) : nullptr;
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+} // namespace
+
+void tfrmconsignfo::findsupplier()
+{
+    kit::DataSet *h = module_->header();
+    tfrmfindmasterfo *finder = frmfindsupplierfo();
+    if (!finder || !h->editing() || readonly())
+        return;
+    QString id = headertext(h, "supplierid");
+    if (!finder->findmaster(id))
+        return;
+    if (QWidget *e = editor("wsupplierid"))
+        e->setFocus();
+    h->fieldByName(QStringLiteral("supplierid"))->enterText(id);
+}
+
+void tfrmconsignfo::findpurchase()
+{
+    kit::DataSet *h = module_->header();
+    if (!h->editing() || readonly())
+        return;
+    if (!purchasefinder) {
+        purchasefinder = new tfrmfinddocumentfo(tdocfind::purchaseconsign, this);
+        // a payment pays the purchase; it has no lines to fill
+        if (purchasefinder->wautofill && !wgrid)
+            purchasefinder->wautofill->hide();
+    }
+    purchasefinder->supplierid = headertext(h, "supplierid");
+    purchasefinder->divisionid = headertext(h, "division");
+    QString id = headertext(h, "purchaseidref");
+    if (!purchasefinder->findone(id))
+        return;
+    if (QWidget *e = editor("wpurchaseidref"))
+        e->setFocus();
+    autofill = !wgrid || !purchasefinder->wautofill || purchasefinder->wautofill->isChecked();
+    h->fieldByName(QStringLiteral("purchaseidref"))->enterText(id);
+    autofill = true; // a number typed later fills its lines
+}
+
+bool tfrmconsignfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (box && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && box->text().trimmed().isEmpty() &&
+            module_->header()->editing() && !box->isReadOnly()) {
+            if (watched == editor("wsupplierid") && btnsupplier) {
+                findsupplier();
+                return true;
+            }
+            if (watched == editor("wpurchaseidref") && btnpurchaseidref) {
+                findpurchase();
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::FocusIn && wpicture && frmoptionsfo &&
+        frmoptionsfo->companyvalue(QStringLiteral("showpicturetransaction")).toInt() != 0) {
+        auto *cm = dynamic_cast<tconsigndocmodule *>(module_.get());
+        if (watched == wgrid && cm)
+            wpicture->setField(cm->sqlfindproduct, QStringLiteral("image"));
+        else if (watched == editor("wsupplierid"))
+            wpicture->setField(cm ? cm->sqlsupplier : modulekind<tconsignpaymentmodule>().sqlsupplier,
+                               QStringLiteral("image"));
+    }
+    return tdocframefo::eventFilter(watched, event);
+}
+
+// The lines' tools
+
+void tfrmconsignfo::buildpopup()
+{
+    tpopupmenu1 = new QMenu(this);
+    tpopupmenu1->setObjectName(QStringLiteral("tpopupmenu1"));
+    auto item = [this](const char *name, QKeySequence key, auto run) {
+        auto *a = new QAction(tpopupmenu1);
+        a->setObjectName(L(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, run);
+        tpopupmenu1->addAction(a);
+        addAction(a);
+        return a;
+    };
+    if (row_.mode == &consignpurchasemode) {
+        printlabel = item("printlabel", QKeySequence(), [this] { showproductlabel(); });
+        batchsn = item("batchsn", QKeySequence(), [] {});
+        batchsn->setCheckable(true);
+        connect(batchsn, &QAction::toggled, this, [this](bool on) { checkbatchsn(on); });
+        exim = item("exim", QKeySequence(), [this] { eximdetail(); });
+        exim->setEnabled(false);
+        buildexim();
+        tstatfile1->keep(
+            QStringLiteral("batchsn"),
+            [this](const kit::StatSection &s) { batchsn->setChecked(s.readBool(QStringLiteral("batchsn"))); },
+            [this](kit::StatSection &s) { s.writeBool(QStringLiteral("batchsn"), batchsn->isChecked()); }, this);
+    }
+    menuinputqty = item("menuinputqty", QKeySequence(Qt::Key_F10), [this] { mnuinputqty_onexecute(); });
+    gridshortcutfirst(wgrid, menuinputqty);
+    wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wgrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { tpopupmenu1->popup(wgrid->viewport()->mapToGlobal(at)); });
+}
+
+void tfrmconsignfo::mnuinputqty_onexecute()
+{
+    auto *cm = dynamic_cast<tconsigndocmodule *>(module_.get());
+    if (!cm || readonly() || !cm->sqlpurchase->editing())
+        return;
+    inputlineqty(cm->sqlpurchasedetail, QStringLiteral("productid"),
+                 L(row_.mode == &consignpurchasemode ? "purchaseqty" : "returnqty"), [this] { showtotals(); });
+}
+
+void tfrmconsignfo::eximdetail()
+{
+    if (readonly() || !texim1)
+        return;
+    texim1->execute();
+}
+
+void tfrmconsignfo::buildexim()
+{
+    auto &m = modulekind<tconsignpurchasemodule>();
+    {
+        texim1 = new texim(this);
+        texim1->setObjectName(QStringLiteral("texim1"));
+        texim1->datasource = m.sqlpurchasedetail;
+        // an imported line is entered as a typed one: its product looked
+        // up when written, the margin from the file's sales price after
+        texim1->onbeforerowimport = [this](teximform2 &) { importing_ = true; };
+        texim1->onafterrowimport = [this, &m](teximform2 &) {
+            importing_ = false;
+            // the file's quantity under the ceiling, with its amounts
+            kit::SqlQuery *d = m.sqlpurchasedetail;
+            if (d->editing() && !d->fieldByName(QStringLiteral("productid"))->asString().trimmed().isEmpty())
+                m.enterqty(d->fieldByName(QStringLiteral("purchaseqty"))->asFloat());
+            m.calcdisc();
+        };
+        texim1->onafterexecute = [this](teximform2 &) { showtotals(); };
+    }
+}
+
+QStringList tfrmconsignfo::labelproducts() const
+{
+    QStringList ids;
+    auto *cm = dynamic_cast<tconsigndocmodule *>(module_.get());
+    kit::SqlQuery *d = cm ? cm->sqlpurchasedetail : nullptr;
+    kit::Field *f = d && d->active() ? d->findField(QStringLiteral("productid")) : nullptr;
+    if (f)
+        for (int r = 0; r < d->displayRowCount(); ++r) {
+            const QString id = d->displayValue(r, f->index()).toString();
+            if (!id.isEmpty())
+                ids << id;
+        }
+    return ids;
+}
+
+void tfrmconsignfo::showproductlabel() { feedproductlabels(labelproducts()); }
+
+void tfrmconsignfo::checkbatchsn(bool on)
+{
+    // while serials are scanned one after another, Return stays in their column
+    if (wgrid)
+        wgrid->setReturnMovesNext(!on);
+}
+
+void tfrmconsignfo::serialentered(const QString &sn)
+{
+    if (row_.mode != &consignpurchasemode)
+        return;
+    auto &m = modulekind<tconsignpurchasemodule>();
+    kit::SqlQuery *line = m.sqlpurchasedetail;
+    if (m.enterserial(sn) == tdocentry::notfound)
+        tellresult();
+    if (!batchsn || !batchsn->isChecked() || sn.trimmed().isEmpty() || !m.postline())
+        return;
+    // batch entry: the next serial goes into a new line
+    line->append();
+    for (int c = 0; wgrid && c < wgrid->columnCountDefined(); ++c)
+        if (wgrid->column(c).field == QLatin1String("snproduct"))
+            wgrid->setCurrentIndex(wgrid->gridmodel().index(line->currentDisplayRow(), c));
+}
+
+void tfrmconsignfo::showpaymenttype()
+{
+    auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get());
+    if (!p)
+        return;
+    const bool atonce = p->settledatonce();
+    for (const char *n : {"wrefpayment", "wduedate", "waccepted"})
+        if (QWidget *e = editor(n))
+            e->setEnabled(!atonce);
+}
+
+void tfrmconsignfo::makereadonly(bool readonly)
+{
+    tdocframefo::makereadonly(readonly);
+    if (btnsupplier)
+        if (auto *e = qobject_cast<QLineEdit *>(editor("wsupplierid")))
+            btnsupplier->setEnabled(!readonly && !e->isReadOnly());
+    if (btnpurchaseidref)
+        btnpurchaseidref->setEnabled(!readonly);
+    if (exim)
+        exim->setEnabled(!readonly);
+    if (batchsn)
+        checkbatchsn(batchsn->isChecked());
+    showpaymenttype();
+}
+
+void tfrmconsignfo::updatelang()
+{
+    tdocframefo::updatelang();
+    if (printlabel)
+        printlabel->setText(getlabel(QStringLiteral("lbl_printlabel")));
+    if (batchsn)
+        batchsn->setText(getlabel(QStringLiteral("lbl_inputbatchsn")));
+    if (exim)
+        exim->setText(getlabel(QStringLiteral("lbl_exim2")));
+    if (menuinputqty)
+        menuinputqty->setText(getlabel(QStringLiteral("lbl_inputqty")));
 }

@@ -12,9 +12,15 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QLineEdit;
+class QMenu;
+class QToolButton;
+class texim;
+class tfrmfinddocumentfo;
 namespace kit {
 class DbGrid;
+class DbImage;
 class LookupBuffer;
 } // namespace kit
 namespace kelvo {
@@ -67,6 +73,47 @@ public:
     void refreshlists();
     void showbalance();
 
+    // The finder buttons beside the supplier and the purchase (nullptr
+    // where the window has no such box).
+    QToolButton *btnsupplier = nullptr;
+    QToolButton *btnpurchaseidref = nullptr;
+    // The supplier finder; the supplier's id entered on OK.
+    void findsupplier();
+    // The finder of the supplier's open consignment purchases; the number
+    // entered on OK (a return takes the lines as the finder's fill choice
+    // says).
+    void findpurchase();
+    tfrmfinddocumentfo *purchasefinder = nullptr;
+    // Whether entering the purchase of a return fills its lines: typed, it
+    // does; through the finder, as its choice says.
+    bool autofill = true;
+
+    // The lines' menu: the quantity keypad (purchase and return); the
+    // purchase also has delimited import and export, labels and serials
+    // entered one after another.
+    QMenu *tpopupmenu1 = nullptr;
+    QAction *menuinputqty = nullptr, *exim = nullptr, *printlabel = nullptr, *batchsn = nullptr;
+    texim *texim1 = nullptr;
+    void mnuinputqty_onexecute();
+    void eximdetail();
+    // The products of the lines in order, one per line, for the labels.
+    QStringList labelproducts() const;
+    void showproductlabel();
+    void checkbatchsn(bool on);
+    // A serial entered into a line (batch entry posts it and opens the next).
+    void serialentered(const QString &sn);
+    bool importing() const { return importing_; }
+
+    // The supplier's picture, and the current product's while the grid
+    // has the focus (nullptr with pictures off).
+    kit::DbImage *wpicture = nullptr;
+    // A payment type settled at once takes reference, due date and sent
+    // mark out of the user's hands.
+    void showpaymenttype();
+
+    void makereadonly(bool readonly) override;
+    void updatelang() override;
+
 protected:
     void showheader() override;
     void documentstarted() override;
@@ -76,12 +123,16 @@ protected:
     bool beforeprint(kelvo::TKelvo &report) override;
     void afterprint(kelvo::TKelvo &report, bool printed) override;
     void beforeeditrecord(tqvdbbutton &bar) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildpopup();
+    void buildexim();
     const tconsignwindow &row_;
     std::unique_ptr<tdocmodule> module_;
     std::map<QString, QWidget *> editors_;
     std::vector<kit::LookupBuffer *> buffers_;
     kit::SqlQuery *count_ = nullptr;
     bool scrolling_ = false;
+    bool importing_ = false;
 };

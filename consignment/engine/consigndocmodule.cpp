@@ -449,8 +449,16 @@ bool tconsigndocmodule::postline()
         return false;
     }
     d->post();
+    lastproductid_ = str(d, "productid");
     emit totalschanged();
     return true;
+}
+
+void tconsigndocmodule::notelastproduct()
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    if (d->active() && !d->isEmpty() && !str(d, "productid").trimmed().isEmpty())
+        lastproductid_ = str(d, "productid");
 }
 
 bool tconsigndocmodule::markprinted()
@@ -763,6 +771,18 @@ bool tconsignpurchasemodule::enterqty(double qty)
     setf(d, "purchaseqty", kept);
     lineamounts(kept, num(d, "price"));
     return kept > 0;
+}
+
+tdocentry tconsignpurchasemodule::enterserial(const QString &)
+{
+    clearresult();
+    kit::DataSet *d = sqlpurchasedetail;
+    if (!d->active() || !str(d, "productid").trimmed().isEmpty() || lastproductid_.isEmpty())
+        return tdocentry::ok;
+    if (!d->editing())
+        d->edit();
+    setf(d, "productid", lastproductid_);
+    return enterproduct(lastproductid_);
 }
 
 void tconsignpurchasemodule::enterprice(double price)

@@ -100,6 +100,12 @@ public:
     };
     ttotals totals() const;
     bool postline() override;
+    // The product of the line posted last (a serial scanned into a new line
+    // is one more of it).
+    QString lastproductid() const { return lastproductid_; }
+    // The current line's product becomes the last one (a line posted or
+    // moved to); an empty one changes nothing.
+    void notelastproduct();
     // The current saved document printed for the first time: its mark set
     // and committed at once; false when it was marked already.
     bool markprinted();
@@ -148,6 +154,7 @@ protected:
     tconsignsettings settings_;
     double ratetodefault_ = 1, ratetoused_ = 1;
     bool stamping_ = false;
+    QString lastproductid_;
 };
 
 // The consignment purchase.
@@ -176,6 +183,9 @@ public:
     // sets the price.
     void calcdisc();
     void entermarginvalue(double value);
+    // A serial entered: a line without product takes the last product
+    // posted, looked up as a typed one (its unit, prices and tax).
+    tdocentry enterserial(const QString &sn);
 
 protected:
     bool beforesave() override;
@@ -271,6 +281,12 @@ public:
     double limitpayment(double amount) const;
     // A payment type: settled at once (kind 0) is sent now.
     void enterpaymenttype(int id);
+    // Whether the payment's type is settled at once: no reference, due on
+    // the payment's date and sent.
+    bool settledatonce() const;
+    // A due date: the payment counts as sent when it falls due on its own
+    // date, as pending otherwise.
+    void enterduedate(const QDate &due);
     void startedit() override;
     void aftercancel() override;
     QStringList auditvalues() override;

@@ -336,6 +336,23 @@ void tconsignpaymentmodule::enterpaymenttype(int id)
     }
 }
 
+bool tconsignpaymentmodule::settledatonce() const
+{
+    kit::DataSet *h = sqlPayablePayment;
+    return h->active() && sqlpayments->active() && (!h->isEmpty() || h->editing()) &&
+           sqlpayments->locate(QStringLiteral("id"), num(h, "paymenttype")) && num(sqlpayments, "kind") == 0;
+}
+
+void tconsignpaymentmodule::enterduedate(const QDate &due)
+{
+    kit::DataSet *h = sqlPayablePayment;
+    if (!h->editing())
+        h->edit();
+    setf(h, "duedate", due);
+    const QDate paid = h->fieldByName(QStringLiteral("transdate"))->asDate();
+    setf(h, "accepted", due.isValid() && due == paid ? 1 : 0);
+}
+
 void tconsignpaymentmodule::startedit()
 {
     if (!savefailed())

@@ -6,8 +6,11 @@
 #include "consignment/consignforms.h"
 #include "reports/reportframe.h"
 #include "consignment/frmconsign.h"
+#include "dataentry/frmfinddocument.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
+#include "dataentry/texim.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
@@ -15,13 +18,22 @@
 #include "support/screenshot.h"
 #include "support/testpaths.h"
 #include "sales/engine/salesdocmodule.h"
+#include "sales/frmsalestrans.h"
 #include "sales/engine/salestransmodes.h"
 #include "kit/widgets/dbeditors.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/saveguard.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QMenu>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -421,6 +433,375 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         EXPECT_EQ(s(lines->fieldByName(L("salesconsign"))->asString() + u'/' +
                     lines->fieldByName(L("salesreturn"))->asString() + u'/' + lines->fieldByName(L("sales"))->asString()),
                   "10/4/6");
+    }
+}
+
+// Closes the next modal dialog once it shows, after `look` has seen it.
+void whenmodal(std::function<void(QDialog &)> look, bool accept)
+{
+    QTimer::singleShot(0, [look = std::move(look), accept] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no dialog shown";
+            return;
+        }
+        look(*d);
+        accept ? d->accept() : d->reject();
+    });
+}
+
+class ConsignTools : public ConsignWindows {
+protected:
+    void SetUp() override
+    {
+        ConsignWindows::SetUp();
+        raw().exec("update product set image=null");
+    }
+    void TearDown() override
+    {
+        setinputqtykeypad({});
+        ConsignWindows::TearDown();
+    }
+    // A purchase CP1 of 10 P1 at 5 from S1, saved through the module.
+    void receive()
+    {
+        tfrmconsignfo win(*consignwindows()[0]);
+        auto &m = win.modulekind<tconsignpurchasemodule>();
+        win.wbuttonsdetail->donew();
+        m.sqlpurchase->fieldByName(L("division"))->enterText(L("HO"));
+        m.sqlpurchase->fieldByName(L("supplierid"))->enterText(L("S1"));
+        m.sqlpurchasedetail->append();
+        m.sqlpurchasedetail->fieldByName(L("productid"))->enterText(L("P1"));
+        m.sqlpurchasedetail->fieldByName(L("purchaseqty"))->enterText(L("10"));
+        win.wbuttonsdetail->dosave();
+        ASSERT_TRUE(win.lastsaveok()) << s(messages.join(L("|")));
+    }
+};
+
+// The finder buttons: the supplier in every window, the open purchase in the
+// return (its fill choice deciding the lines) and the payment; Return in the
+// empty box opens them too; browsing they do nothing.
+TEST_F(ConsignTools, FinderButtonsPickTheSupplierAndItsOpenPurchase)
+{
+    {
+        tfrmconsignfo win(*consignwindows()[0]);
+        win.show();
+        ASSERT_TRUE(win.btnsupplier);
+        EXPECT_FALSE(win.btnpurchaseidref);
+        EXPECT_FALSE(win.btnsupplier->isEnabled());
+        win.wbuttonsdetail->donew();
+        EXPECT_TRUE(win.btnsupplier->isEnabled());
+        auto &m = win.modulekind<tconsignpurchasemodule>();
+        m.sqlpurchase->fieldByName(L("division"))->enterText(L("HO"));
+        whenmodal([](QDialog &) {}, true); // the only supplier
+        QWidget *box = win.editor("wsupplierid");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(s(m.supplierid()), "S1");
+        EXPECT_EQ(s(win.wsuppliername->text()), "Consignor");
+        win.wbuttonsdetail->docancel();
+    }
+    receive();
+    struct tcase {
+        const char *what;
+        int window;
+        bool fill;
+        int lines;
+        const char *balance;
+    };
+    for (const tcase &c : std::vector<tcase>{{"a return with the finder's fill on", 1, true, 1, "50"},
+                                             {"a return with it off", 1, false, 0, "50"},
+                                             {"a payment (no fill choice)", 2, true, 0, "50"}}) {
+        SCOPED_TRACE(c.what);
+        tfrmconsignfo win(*consignwindows()[c.window]);
+        win.show();
+        ASSERT_TRUE(win.btnsupplier && win.btnpurchaseidref);
+        win.wbuttonsdetail->donew();
+        kit::DataSet *h = win.module().header();
+        h->fieldByName(L("division"))->enterText(L("HO"));
+        h->fieldByName(L("supplierid"))->enterText(L("S1"));
+        bool hidden = false;
+        whenmodal([&](QDialog &d) {
+            auto *f = qobject_cast<tfrmfinddocumentfo *>(&d);
+            ASSERT_TRUE(f && f->wautofill);
+            hidden = f->wautofill->isHidden();
+            f->wautofill->setChecked(c.fill);
+        }, true);
+        win.btnpurchaseidref->click();
+        EXPECT_EQ(hidden, c.window == 2);
+        EXPECT_EQ(s(h->fieldByName(L("purchaseidref"))->asString()), "CP1");
+        EXPECT_EQ(s(win.winvoicebalance->text()), c.balance);
+        if (c.window == 1) {
+            auto &r = win.modulekind<tconsignreturnmodule>();
+            EXPECT_EQ(r.sqlpurchasedetail->recordCount(), c.lines);
+            EXPECT_TRUE(win.autofill); // a number typed afterwards fills again
+        }
+        win.wbuttonsdetail->docancel();
+    }
+}
+
+// A payment type settled at once takes reference, due date and sent mark out
+// of the user's hands; otherwise the due date decides the mark.
+TEST_F(ConsignTools, ThePaymentTypeAndTheDueDateDecideTheSentMark)
+{
+    tfrmconsignfo win(*consignwindows()[2]);
+    win.show();
+    auto &m = win.modulekind<tconsignpaymentmodule>();
+    win.wbuttonsdetail->donew();
+    kit::DataSet *h = m.sqlPayablePayment;
+    const QDate paid = h->fieldByName(L("transdate"))->asDate();
+    struct tcase {
+        const char *what;
+        int type;
+        int duein; // days after the payment; -1: not entered
+        bool atonce;
+        int accepted;
+    };
+    for (const tcase &c : std::vector<tcase>{{"cash: sent, due on its date", 1, -1, true, 1},
+                                             {"a giro due later: pending", 4, 10, false, 0},
+                                             {"a giro due on the payment's date: sent", 4, 0, false, 1},
+                                             {"a cheque due earlier: pending", 3, -3, false, 0}}) {
+        SCOPED_TRACE(c.what);
+        h->fieldByName(L("paymenttype"))->enterText(QString::number(c.type));
+        if (c.duein != -1) { // as the date box enters a date
+            kit::Field *due = h->fieldByName(L("duedate"));
+            due->setValue(paid.addDays(c.duein));
+            ASSERT_TRUE(due->ondataentered);
+            due->ondataentered(*due);
+        }
+        EXPECT_EQ(m.settledatonce(), c.atonce);
+        for (const char *n : {"wrefpayment", "wduedate", "waccepted"})
+            EXPECT_EQ(win.editor(n)->isEnabled(), !c.atonce) << n;
+        EXPECT_EQ(h->fieldByName(L("accepted"))->asInteger(), c.accepted);
+        if (c.atonce)
+            EXPECT_EQ(h->fieldByName(L("duedate"))->asDate(), paid);
+    }
+    win.wbuttonsdetail->docancel();
+}
+
+// The purchase's line tools: the keypad's count under the ceiling, imported
+// lines entered as typed ones, a label per line, serials scanned one after
+// another each a line of the last product; the return has the keypad only.
+TEST_F(ConsignTools, PurchaseLinesTakeTheKeypadImportLabelsAndScannedSerials)
+{
+    raw().exec("update product set maximum=20 where id='P1'");
+    raw().exec("update company set usesnproduct=1");
+    options->sqlcompany->refresh();
+    double counted = 0;
+    setinputqtykeypad([&counted](const QString &code, const std::function<void(double)> &set, double qty) {
+        EXPECT_EQ(s(code), "P1");
+        EXPECT_DOUBLE_EQ(qty, 1);
+        set(counted);
+    });
+    tfrmconsignfo win(*consignwindows()[0]);
+    win.show();
+    ASSERT_TRUE(win.menuinputqty && win.exim && win.printlabel && win.batchsn);
+    EXPECT_FALSE(win.exim->isEnabled());
+    auto &m = win.modulekind<tconsignpurchasemodule>();
+    kit::SqlQuery *d = m.sqlpurchasedetail;
+    win.wbuttonsdetail->donew();
+    EXPECT_TRUE(win.exim->isEnabled());
+    m.sqlpurchase->fieldByName(L("division"))->enterText(L("HO"));
+    m.sqlpurchase->fieldByName(L("supplierid"))->enterText(L("S1"));
+    // the keypad: its count, held under the maximum stock of 20
+    for (const auto &[typed, kept] : std::vector<std::pair<double, double>>{{7, 7}, {25, 20}}) {
+        d->append();
+        d->fieldByName(L("productid"))->enterText(L("P1"));
+        counted = typed;
+        win.menuinputqty->trigger();
+        EXPECT_DOUBLE_EQ(d->fieldByName(L("purchaseqty"))->asFloat(), kept) << typed;
+        EXPECT_DOUBLE_EQ(d->fieldByName(L("netamount"))->asFloat(), kept * 5) << typed;
+        d->cancel();
+    }
+    // import: the product looked up as typed (name, unit, price), the file's quantity kept
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(L("lines.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("product,quantity\nP1,3\nP1,2\n");
+    }
+    auto *im = win.findChild<texim *>(L("texim1"));
+    ASSERT_TRUE(im);
+    teximform2 *dlg = im->dialog();
+    dlg->findChild<QLineEdit *>(L("wfilename"))->setText(csv);
+    dlg->findChild<QComboBox *>(L("wdelimimp"))->setCurrentIndex(2); // ","
+    dlg->btnopen_onexecute();
+    ASSERT_EQ(dlg->dbimp().rows.size(), 2u);
+    for (int r = 0; r < dlg->matchcount(); ++r)
+        dlg->setmatch(r, -1);
+    dlg->setmatch(d->fieldByName(L("productid"))->index(), 0);
+    dlg->setmatch(d->fieldByName(L("purchaseqty"))->index(), 1);
+    dlg->importallrow();
+    ASSERT_EQ(d->recordCount(), 2);
+    std::vector<std::string> got;
+    for (d->first(); !d->eof(); d->next())
+        got.push_back(s(d->fieldByName(L("productname"))->asString() + u'|' + d->fieldByName(L("unit"))->asString() +
+                        u'|' + d->fieldByName(L("purchaseqty"))->asString() + u'|' +
+                        d->fieldByName(L("price"))->asString() + u'|' + d->fieldByName(L("netamount"))->asString()));
+    EXPECT_EQ(got, (std::vector<std::string>{"Batik|PCS|3|5|15", "Batik|PCS|2|5|10"}));
+    // a label per line, in order
+    EXPECT_EQ(win.labelproducts(), (QStringList{L("P1"), L("P1")}));
+    // serials scanned into new lines: each one more of the last product, posted
+    win.batchsn->setChecked(true);
+    EXPECT_FALSE(win.wgrid->returnMovesNext());
+    d->last();
+    d->append();
+    for (const char *sn : {"SN-1", "SN-2"})
+        d->fieldByName(L("snproduct"))->enterText(L(sn));
+    EXPECT_EQ(d->state(), kit::DataSetState::Insert); // the next serial's line
+    d->cancel();
+    ASSERT_EQ(d->recordCount(), 4);
+    d->last();
+    EXPECT_EQ(s(d->fieldByName(L("productid"))->asString() + u'|' + d->fieldByName(L("snproduct"))->asString() +
+                u'|' + d->fieldByName(L("unit"))->asString() + u'|' + d->fieldByName(L("purchaseqty"))->asString()),
+              "P1|SN-2|PCS|1");
+    win.batchsn->setChecked(false);
+    EXPECT_TRUE(win.wgrid->returnMovesNext());
+    win.wbuttonsdetail->dosave();
+    ASSERT_TRUE(win.lastsaveok()) << s(messages.join(L("|")));
+    EXPECT_EQ(raw().value("select group_concat(concat(invin,'/',snproduct) order by id) from inventory"),
+              "3/,2/,1/SN-1,1/SN-2");
+    EXPECT_FALSE(win.exim->isEnabled());
+
+    tfrmconsignfo back(*consignwindows()[1]);
+    EXPECT_TRUE(back.menuinputqty);
+    EXPECT_FALSE(back.exim || back.printlabel || back.batchsn);
+}
+
+// As a new user would, with every window's own tools: received on
+// consignment, 6 sold at the sales window on credit, the 4 left returned
+// and the balance paid, the supplier and purchase picked with the finders.
+TEST_F(ConsignTools, ReceiveSellAtTheSalesWindowReturnThroughTheFinderAndPay)
+{
+    raw().exec("insert into salesman (id,name,isactive) values ('SM1','Budi',1)");
+    raw().exec("update customer set defsalesmanid='SM1'");
+    receive();
+    {
+        tfrmsalestransfo sale(*salestransmode(1, false));
+        sale.approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+        sale.resize(1200, 760);
+        sale.show();
+        tsalesdocmodule &m = sale.module();
+        sale.wbuttonsdetail->donew();
+        ASSERT_TRUE(m.sqlsales->fieldByName(L("division"))->enterText(L("HO")));
+        ASSERT_TRUE(m.sqlsales->fieldByName(L("customerid"))->enterText(L("C1")));
+        m.sqlsalesdetail->append();
+        auto cell = [&](const char *field, const QString &value) {
+            for (int c = 0; c < sale.wgrid->columnCountDefined(); ++c)
+                if (sale.wgrid->column(c).field == QLatin1String(field)) {
+                    const QModelIndex at = sale.wgrid->gridmodel().index(m.sqlsalesdetail->currentDisplayRow(), c);
+                    sale.wgrid->setCurrentIndex(at);
+                    return sale.wgrid->gridmodel().setData(at, value, Qt::EditRole);
+                }
+            return false;
+        };
+        ASSERT_TRUE(cell("productid", L("P1")));
+        ASSERT_TRUE(cell("salesqty", L("6")));
+        m.sqlsalesdetail->post();
+        ztest::screenshot(&sale, L("consign-walk-1-sale-entered"));
+        sale.wbuttonsdetail->dosave();
+        ASSERT_TRUE(sale.lastsaveok()) << s(messages.join(L("|")));
+    }
+    EXPECT_EQ(raw().value("select group_concat(concat(transtype,':',invin-invout,':',reference) order by id) from "
+                          "inventory"),
+              "19:10:CP1,3:-6:CP1");
+    const std::string sold = raw().value("select salesid from sales");
+    EXPECT_EQ(raw().value("select group_concat(concat(accountid,':',debit,':',credit) order by accountid) from "
+                          "journaltrans where jtid='" + sold + "'"),
+              "12.001:48:0,21.001:0:30,41.001:0:18");
+    {
+        tfrmconsignfo win(*consignwindows()[1]);
+        win.resize(1100, 700);
+        win.show();
+        auto &m = win.modulekind<tconsignreturnmodule>();
+        win.wbuttonsdetail->donew();
+        m.sqlpurchase->fieldByName(L("division"))->enterText(L("HO"));
+        whenmodal([](QDialog &) {}, true);
+        win.btnsupplier->click();
+        whenmodal([](QDialog &d) { qobject_cast<tfrmfinddocumentfo *>(&d)->wautofill->setChecked(true); }, true);
+        win.btnpurchaseidref->click();
+        ASSERT_EQ(m.sqlpurchasedetail->recordCount(), 1);
+        EXPECT_DOUBLE_EQ(m.sqlpurchasedetail->fieldByName(L("returnqty"))->asFloat(), 4);
+        ztest::screenshot(&win, L("consign-walk-2-return-entered"));
+        win.wbuttonsdetail->dosave();
+        ASSERT_TRUE(win.lastsaveok()) << s(messages.join(L("|")));
+    }
+    {
+        tfrmconsignfo win(*consignwindows()[2]);
+        win.resize(1100, 700);
+        win.show();
+        auto &m = win.modulekind<tconsignpaymentmodule>();
+        win.wbuttonsdetail->donew();
+        m.sqlPayablePayment->fieldByName(L("division"))->enterText(L("HO"));
+        whenmodal([](QDialog &) {}, true);
+        win.btnsupplier->click();
+        whenmodal([](QDialog &) {}, true);
+        win.btnpurchaseidref->click();
+        EXPECT_EQ(s(win.winvoicebalance->text()), "30");
+        m.sqlPayablePayment->fieldByName(L("paymenttype"))->enterText(L("1"));
+        m.sqlPayablePayment->fieldByName(L("paymentvalue"))->enterText(L("30"));
+        ztest::screenshot(&win, L("consign-walk-3-payment-entered"));
+        win.wbuttonsdetail->dosave();
+        ASSERT_TRUE(win.lastsaveok()) << s(messages.join(L("|")));
+    }
+    EXPECT_EQ(raw().value("select sum(invin-invout) from inventory where productid='P1'"), "0");
+    EXPECT_EQ(raw().value("select paidinfull from purchaseconsign where purchaseid='CP1'"), "1");
+    EXPECT_EQ(raw().value("select sum(debit)-sum(credit) from journaltrans"), "0");
+}
+
+// With pictures on, the supplier's picture shows while its box has the
+// focus and the current product's while the grid has it; off, none.
+TEST_F(ConsignTools, PicturesShowTheSupplierAndTheCurrentProduct)
+{
+    auto png = [](QColor colour) {
+        QImage i(4, 4, QImage::Format_RGB32);
+        i.fill(colour);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        i.save(&b, "PNG");
+        return bytes;
+    };
+    kit::SqlQuery up(QStringLiteral("up"), &options->wmysql);
+    up.setSql(L("update supplier set image=:pimage"));
+    up.setParam(L("pimage"), png(Qt::red));
+    up.execSql();
+    up.setSql(L("update product set image=:pimage"));
+    up.setParam(L("pimage"), png(Qt::blue));
+    up.execSql();
+    {
+        tfrmconsignfo off(*consignwindows()[0]);
+        EXPECT_EQ(off.wpicture, nullptr);
+    }
+    raw().exec("update company set showpicturetransaction=1");
+    options->sqlcompany->refresh();
+    for (const tconsignwindow *row : consignwindows()) {
+        SCOPED_TRACE(row->mode->classname);
+        tfrmconsignfo win(*row);
+        win.resize(1100, 700);
+        win.show();
+        ASSERT_NE(win.wpicture, nullptr);
+        win.wbuttonsdetail->donew();
+        kit::DataSet *h = win.module().header();
+        h->fieldByName(L("division"))->enterText(L("HO"));
+        QWidget *box = win.editor("wsupplierid");
+        box->setFocus();
+        QApplication::processEvents();
+        h->fieldByName(L("supplierid"))->enterText(L("S1"));
+        QApplication::processEvents();
+        ASSERT_FALSE(win.wpicture->shownImage().isNull());
+        EXPECT_EQ(win.wpicture->shownImage().pixelColor(1, 1), QColor(Qt::red));
+        if (!win.wgrid)
+            continue;
+        auto &m = dynamic_cast<tconsigndocmodule &>(win.module());
+        m.sqlpurchasedetail->append();
+        m.sqlpurchasedetail->fieldByName(L("productid"))->enterText(L("P1"));
+        win.wgrid->setFocus();
+        QApplication::processEvents();
+        ASSERT_FALSE(win.wpicture->shownImage().isNull());
+        EXPECT_EQ(win.wpicture->shownImage().pixelColor(1, 1), QColor(Qt::blue));
+        win.wbuttonsdetail->docancel();
     }
 }
 
