@@ -339,7 +339,7 @@ bool trentdesk::writeorder(const QString &number, const trentitem &item, const Q
     return saveorder();
 }
 
-bool trentdesk::applystart(const trentstart &s)
+bool trentdesk::applystart(const trentstart &s, const std::function<bool()> &alsoinside)
 {
     message_.clear();
     error_.clear();
@@ -412,6 +412,8 @@ bool trentdesk::applystart(const trentstart &s)
             if (!item.customerguide.isEmpty())
                 exec(conn_, trans_, QStringLiteral("update customerguide set customerid=:pcustomerid where id=:pid"),
                      {{L("pcustomerid"), item.customerid}, {L("pid"), item.customerguide}});
+            if (alsoinside && !alsoinside())
+                break;
             guard.commit();
             saved = true;
         } catch (const kit::DatabaseError &e) {
