@@ -24,6 +24,7 @@ class QTabWidget;
 class QTimer;
 class tfrmsalestransfo;
 class tfrmstartrentfo;
+class tfrmmoverentfo;
 class tsalesprint;
 namespace kit {
 class DbGrid;
@@ -55,6 +56,9 @@ public:
     void btncalc_onexecute();
     void btnnew_onexecute();
     void btnpayment_onexecute();
+    void btnedit_onexecute();
+    void btncancel_onexecute();
+    void btnmove_onexecute();
     void btnprint_onexecute();
     void btnrefresh_onexecute();
     void btnshortcut_onexecute();
@@ -79,6 +83,7 @@ public:
     QTimer *ttimer1 = nullptr;
     kit::SqlQuery *sqlgroup = nullptr, *sqlrentproduct = nullptr, *sqlestimasi = nullptr, *sqltrans = nullptr;
     tfrmstartrentfo *frmstartrentfo = nullptr;
+    tfrmmoverentfo *frmmoverentfo = nullptr;
     tfrmsalestransfo *paymentwindow = nullptr; // the rental payment, docked on its page
     kit::DockPanel *tdockpanel1 = nullptr;
     bool recalculating = false, finding = false, loaded = false;

@@ -92,7 +92,7 @@ TEST_F(RentTransWindow, ActionsFollowTheStateAndTheColumnsTheClock)
         EXPECT_EQ(window->btnnew->isEnabled(), c.start);
         EXPECT_EQ(window->btnpayment->isEnabled(), c.payment);
         EXPECT_EQ(window->btnprint->isEnabled(), c.print);
-        EXPECT_FALSE(window->btnedit->isEnabled());
+        EXPECT_EQ(window->btnedit->isEnabled(), std::string(c.item) == "T2"); // a running rent only
     }
     // an hour rent 90 minutes in with 30 left
     select("T2");
