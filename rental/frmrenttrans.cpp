@@ -106,6 +106,10 @@ tfrmrenttransfo::tfrmrenttransfo(QWidget *parent) : tdockform(parent)
             desk_->evaluator.evaluate = [e](const QString &f) { return evaluateformula(*e, f); };
         }
         desk_->rules = rules_.get();
+        desk_->dpmemo = getstr(QStringLiteral("str_dpreservation"));
+        book_ = std::make_unique<treservations>(conn, trans, frmoptionsfo ? frmoptionsfo->currentuserid() : QString());
+        book_->clock = [] { return clock()(); };
+        book_->dpmemo = desk_->dpmemo;
     }
     build();
     frmstartrentfo = new tfrmstartrentfo(desk_.get(), conn, this);
@@ -280,8 +284,7 @@ void tfrmrenttransfo::build()
     action(actpayment, "actpayment", btnpayment, QKeySequence(Qt::Key_F7));
     action(actreserv, "actreserv", btnexecreserv, QKeySequence(Qt::Key_F10));
     action(actclose, "actclose", btnclose, QKeySequence(Qt::Key_Escape));
-    // reservations are not on this desk yet
-    btnexecreserv->setEnabled(false);
+    buildreservations();
 
     ttimer1 = new QTimer(this);
     ttimer1->setObjectName(QStringLiteral("ttimer1"));
@@ -314,6 +317,21 @@ void tfrmrenttransfo::updatelang()
     const char *pages[] = {"lbl_transaction", "lbl_payment", "lbl_reservation"};
     for (int i = 0; i < 3; ++i)
         ttabwidget1->setTabText(i, getlabel(L(pages[i])));
+    if (tabreserv) {
+        const std::pair<const char *, const char *> labels[] = {
+            {"lblrentid", "str_product"},     {"lblrcustomer", "str_customer"},  {"lblfrom", "str_starttime"},
+            {"lblto", "str_finishtime"},      {"lblrdp", "str_downpayment"},     {"lblrpaymentid", "str_payment"},
+            {"lblaccepted", "str_paymentaccepted"}, {"lblpaymentref", "str_paymentref"}, {"lblduedate", "str_duedate"},
+            {"lblrmemo", "str_memo"}};
+        for (const auto &[name, key] : labels)
+            if (auto *l = tabreserv->findChild<QLabel *>(L(name)))
+                l->setText(getstr(L(key)));
+        if (btnreservnew) {
+            btnreservnew->setText(getlabel(QStringLiteral("lbl_new")));
+            btnreservsave->setText(getlabel(QStringLiteral("lbl_save")));
+            btnreservdelete->setText(getlabel(QStringLiteral("lbl_del")));
+        }
+    }
     const char *titles[] = {"str_id",         "str_name",        "str_image",      "str_status",
                             "str_status",     "str_customerid",  "str_customername", "str_starttime",
                             "str_finishtime", "str_delaytime",   "str_remainingtime", "str_unlimited",
@@ -454,8 +472,10 @@ void tfrmrenttransfo::changetimetype()
 
 void tfrmrenttransfo::sqlgroup_afterscroll()
 {
-    if (sqlgroup->active())
+    if (sqlgroup->active()) {
         refreshitems();
+        refreshreservations();
+    }
 }
 
 void tfrmrenttransfo::showactions()

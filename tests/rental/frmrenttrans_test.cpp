@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -372,6 +373,63 @@ TEST_F(RentTransWindow, ARunningRentIsLengthenedMovedToADearerTableAndAnotherCan
     window->btncancel_onexecute();
     EXPECT_EQ(messages.value(0), getstr(QStringLiteral("str_accessdenied")));
     EXPECT_EQ(raw().value("select status from rentproduct where id='T4'"), "1");
+}
+
+TEST_F(RentTransWindow, ATableReservedWithADownPaymentRefusesAWiderSpanAndIsExecuted)
+{
+    raw().exec("update paymenttype set paymentacc='11.001' where id=1");
+    raw().exec("update division set frmjournalentryid='I/JE-%0:6.6d',journalentryidno=7 where id='HO'");
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    now = at(10);
+    openwindow();
+    window->wrefreshtime->setValue(0);
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return QMessageBox::Yes;
+    });
+    window->ttabwidget1->setCurrentWidget(window->tabreserv);
+    window->btnreservnew_onexecute();
+    window->wrentid->setCurrentIndex(window->wrentid->findData(QStringLiteral("T1")));
+    window->wrcustomer->setText(QStringLiteral("C1"));
+    window->wfrom->setDateTime(at(19));
+    window->wto->setDateTime(at(21));
+    window->wrdp->setValue(100);
+    window->wrpaymentid->setCurrentIndex(window->wrpaymentid->findData(1));
+    window->btnreservsave_onexecute();
+    ASSERT_EQ(raw().value("select concat(productrentid,'|',customername,'|',journalid,'|',done) from "
+                          "productrentreserv"),
+              "T1|Budi|I/JE-000008|0")
+        << messages.join(u'|').toStdString();
+    EXPECT_EQ(raw().value("select sum(debit)+0 from journaltrans where jtid='I/JE-000008'"), "100");
+    ztest::screenshot(window.get(), QStringLiteral("rent-reservation-page"));
+
+    // a wider span of the same table meets it
+    window->btnreservnew_onexecute();
+    window->wrentid->setCurrentIndex(window->wrentid->findData(QStringLiteral("T1")));
+    window->wfrom->setDateTime(at(18));
+    window->wto->setDateTime(at(22));
+    messages.clear();
+    window->btnreservsave_onexecute();
+    EXPECT_EQ(messages.value(0), getstr(QStringLiteral("str_reservedtime")));
+    EXPECT_EQ(raw().value("select count(*) from productrentreserv"), "1");
+
+    // executed: the start dialog preset with its two hours, the rent started
+    window->refreshreservations();
+    ASSERT_TRUE(window->btnexecreserv->isEnabled());
+    int delay = 0;
+    QTimer::singleShot(0, window.get(), [&] {
+        tfrmstartrentfo *d = window->frmstartrentfo;
+        delay = static_cast<int>(d->wdelay->value());
+        d->wsalesmanid->setText(QStringLiteral("S1"));
+        d->wprice->setValue(60000);
+        d->btnok->click();
+    });
+    window->btnexecreserv_onexecute();
+    EXPECT_EQ(delay, 2);
+    EXPECT_EQ(raw().value("select done from productrentreserv"), "1") << messages.join(u'|').toStdString();
+    EXPECT_EQ(raw().value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "1|C1");
+    EXPECT_EQ(window->sqlreserved->recordCount(), 1);
+    EXPECT_TRUE(window->sqlreservation->isEmpty());
 }
 
 } // namespace
