@@ -160,7 +160,9 @@ void tfrmmoverentfo::updatelang()
     label("lblpercentdisc1", getstr(QStringLiteral("str_discount")) + QStringLiteral(" (%)"));
     label("lblvaluedisc1", getstr(QStringLiteral("str_discount")));
     label("lblsubtotal1", getstr(QStringLiteral("str_subtotal")));
+    label("lblgroup", getlabel(QStringLiteral("lbl_group")));
     label("lblproductid2", getlabel(QStringLiteral("lbl_id")));
+    label("lblcustguide2", getlabel(QStringLiteral("lbl_customerguide")));
     label("lblorigprice", getlabel(QStringLiteral("lbl_standardsalesprice")));
     label("lblprice", getlabel(QStringLiteral("lbl_salesprice")));
     label("lblpercentdisc", getlabel(QStringLiteral("lbl_discount")) + QStringLiteral(" (%)"));

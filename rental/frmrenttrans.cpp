@@ -326,6 +326,18 @@ void tfrmrenttransfo::updatelang()
         for (const auto &[name, key] : labels)
             if (auto *l = tabreserv->findChild<QLabel *>(L(name)))
                 l->setText(getstr(L(key)));
+        const char *open[] = {"str_id",   "str_name",        "str_id",   "str_name",
+                              "str_date", "str_time",        "str_date", "str_time",
+                              "str_downpayment", "str_payment", "str_paymentaccepted", "str_paymentref",
+                              "str_duedate", "str_memo"};
+        if (gridreserv)
+            for (int i = 0; i < 14; ++i)
+                gridreserv->setColumnHeader(i, getstr(L(open[i])));
+        const char *done[] = {"str_id",   "str_name", "str_id",   "str_name",        "str_date",
+                              "str_time", "str_date", "str_time", "str_downpayment", "str_memo"};
+        if (gridreserved)
+            for (int i = 0; i < 10; ++i)
+                gridreserved->setColumnHeader(i, getstr(L(done[i])));
         if (btnreservnew) {
             btnreservnew->setText(getlabel(QStringLiteral("lbl_new")));
             btnreservsave->setText(getlabel(QStringLiteral("lbl_save")));
