@@ -237,6 +237,7 @@ private:
                     double rateused, double qty, double price, const QString &percentdisc, double valuedisc,
                     double downpayment);
     bool saveorder();
+    bool hasreservationlines(const QString &number);
     void writehistory(const trentitem &item, const trentgroup &group);
     std::optional<tprice> pricenow(const trentitem &item, double factor, double qty = 1, const QString &salesman = {});
     tdrawnnumber draw(const char *countercolumn);

@@ -472,6 +472,7 @@ TEST_F(RentChange, AnExecutedReservationBecomesARentAndTakesItsAdvanceBack)
     x = desk->prepareexecution(r.id);
     x->salesmanid = QStringLiteral("S1");
     x->price = 10000;
+    x->unlimited = true; // billed by the clock: its order is saved again at every update
     ASSERT_TRUE(desk->applyexecution(*x, r.id)) << s(desk->message()) << s(desk->error());
     EXPECT_EQ(value("select concat(status,'|',salesid) from rentproduct where id='T1'"), "1|" + s(x->transid));
     EXPECT_EQ(value("select done from productrentreserv"), "1");
@@ -482,6 +483,12 @@ TEST_F(RentChange, AnExecutedReservationBecomesARentAndTakesItsAdvanceBack)
     EXPECT_TRUE(ztest::balancedentry(raw(), s(x->transid)));
     // the reservation's own lines stay
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='I/JE-000008'"), "2");
+    // the order saved again by the clock keeps the lines that took the advance back
+    clock = at(11);
+    ASSERT_EQ(desk->updatesalesorder(QStringLiteral("T1"), false, false), trentupdate::updated) << s(desk->message());
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',debit+0,':',credit+0) order by debit desc) from "
+                    "journaltrans where jtid='" + s(x->transid) + "'"),
+              "21.003:100:0,11.001:100:0,11.001:0:100,21.003:0:100");
     // executed once only
     EXPECT_FALSE(desk->prepareexecution(r.id).has_value());
 }
