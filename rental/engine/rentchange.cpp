@@ -76,7 +76,7 @@ tline orderline(kit::tmysqlconnection *c, kit::SqlTransaction *t, const QString 
     return l;
 }
 
-// The item's row locked; nullopt when it is no longer the running rent read.
+// The item's row locked; false when it is no longer the running rent read.
 bool lockrunning(kit::tmysqlconnection *c, kit::SqlTransaction *t, const trentitem &read)
 {
     kit::SqlQuery lock(QStringLiteral("sqllockitem"), c, t);
