@@ -1339,6 +1339,8 @@ const std::vector<LookupIndex> &lookupindexes()
         {"inventorymoving", "transdate", "transdate,transtime"},
         {"productassemble", "transdate", "transdate,transtime"},
         {"productdisassemble", "transdate", "transdate,transtime"},
+        // the open reservations of an item, read by every reservation save
+        {"productrentreserv", "productrentdone", "productrentid,done"},
     };
     return v;
 }

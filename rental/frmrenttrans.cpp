@@ -14,6 +14,7 @@
 #include "kit/widgets/dbgrid.h"
 #include "kit/widgets/dockpanel.h"
 #include "kit/widgets/shortcuteditor.h"
+#include "rental/frmmoverent.h"
 #include "rental/frmstartrent.h"
 #include "reporting/rules/kelvoevaluator.h"
 #include "sales/frmsalestrans.h"
@@ -105,6 +106,10 @@ tfrmrenttransfo::tfrmrenttransfo(QWidget *parent) : tdockform(parent)
             desk_->evaluator.evaluate = [e](const QString &f) { return evaluateformula(*e, f); };
         }
         desk_->rules = rules_.get();
+        desk_->dpmemo = getstr(QStringLiteral("str_dpreservation"));
+        book_ = std::make_unique<treservations>(conn, trans, frmoptionsfo ? frmoptionsfo->currentuserid() : QString());
+        book_->clock = [] { return clock()(); };
+        book_->dpmemo = desk_->dpmemo;
     }
     build();
     frmstartrentfo = new tfrmstartrentfo(desk_.get(), conn, this);
@@ -279,9 +284,7 @@ void tfrmrenttransfo::build()
     action(actpayment, "actpayment", btnpayment, QKeySequence(Qt::Key_F7));
     action(actreserv, "actreserv", btnexecreserv, QKeySequence(Qt::Key_F10));
     action(actclose, "actclose", btnclose, QKeySequence(Qt::Key_Escape));
-    // editing, cancelling, moving and reservations are not on this desk yet
-    for (QPushButton *b : {btnedit, btncancel, btnmove, btnexecreserv})
-        b->setEnabled(false);
+    buildreservations();
 
     ttimer1 = new QTimer(this);
     ttimer1->setObjectName(QStringLiteral("ttimer1"));
@@ -289,6 +292,9 @@ void tfrmrenttransfo::build()
     connect(wrefreshtime, &QSpinBox::valueChanged, this, [this] { wrefreshtime_onchange(); });
     connect(btncalc, &QPushButton::clicked, this, [this] { btncalc_onexecute(); });
     connect(btnnew, &QPushButton::clicked, this, [this] { btnnew_onexecute(); });
+    connect(btnedit, &QPushButton::clicked, this, [this] { btnedit_onexecute(); });
+    connect(btncancel, &QPushButton::clicked, this, [this] { btncancel_onexecute(); });
+    connect(btnmove, &QPushButton::clicked, this, [this] { btnmove_onexecute(); });
     connect(btnpayment, &QPushButton::clicked, this, [this] { btnpayment_onexecute(); });
     connect(btnprint, &QPushButton::clicked, this, [this] { btnprint_onexecute(); });
     connect(btnrefresh, &QPushButton::clicked, this, [this] { btnrefresh_onexecute(); });
@@ -311,6 +317,33 @@ void tfrmrenttransfo::updatelang()
     const char *pages[] = {"lbl_transaction", "lbl_payment", "lbl_reservation"};
     for (int i = 0; i < 3; ++i)
         ttabwidget1->setTabText(i, getlabel(L(pages[i])));
+    if (tabreserv) {
+        const std::pair<const char *, const char *> labels[] = {
+            {"lblrentid", "str_product"},     {"lblrcustomer", "str_customer"},  {"lblfrom", "str_starttime"},
+            {"lblto", "str_finishtime"},      {"lblrdp", "str_downpayment"},     {"lblrpaymentid", "str_payment"},
+            {"lblaccepted", "str_paymentaccepted"}, {"lblpaymentref", "str_paymentref"}, {"lblduedate", "str_duedate"},
+            {"lblrmemo", "str_memo"}};
+        for (const auto &[name, key] : labels)
+            if (auto *l = tabreserv->findChild<QLabel *>(L(name)))
+                l->setText(getstr(L(key)));
+        const char *open[] = {"str_id",   "str_name",        "str_id",   "str_name",
+                              "str_date", "str_time",        "str_date", "str_time",
+                              "str_downpayment", "str_payment", "str_paymentaccepted", "str_paymentref",
+                              "str_duedate", "str_memo"};
+        if (gridreserv)
+            for (int i = 0; i < 14; ++i)
+                gridreserv->setColumnHeader(i, getstr(L(open[i])));
+        const char *done[] = {"str_id",   "str_name", "str_id",   "str_name",        "str_date",
+                              "str_time", "str_date", "str_time", "str_downpayment", "str_memo"};
+        if (gridreserved)
+            for (int i = 0; i < 10; ++i)
+                gridreserved->setColumnHeader(i, getstr(L(done[i])));
+        if (btnreservnew) {
+            btnreservnew->setText(getlabel(QStringLiteral("lbl_new")));
+            btnreservsave->setText(getlabel(QStringLiteral("lbl_save")));
+            btnreservdelete->setText(getlabel(QStringLiteral("lbl_del")));
+        }
+    }
     const char *titles[] = {"str_id",         "str_name",        "str_image",      "str_status",
                             "str_status",     "str_customerid",  "str_customername", "str_starttime",
                             "str_finishtime", "str_delaytime",   "str_remainingtime", "str_unlimited",
@@ -451,8 +484,10 @@ void tfrmrenttransfo::changetimetype()
 
 void tfrmrenttransfo::sqlgroup_afterscroll()
 {
-    if (sqlgroup->active())
+    if (sqlgroup->active()) {
         refreshitems();
+        refreshreservations();
+    }
 }
 
 void tfrmrenttransfo::showactions()
@@ -462,6 +497,9 @@ void tfrmrenttransfo::showactions()
                            : -1;
     const tdeskactions a = deskactions(status, printwason_);
     btnnew->setEnabled(a.start);
+    btnedit->setEnabled(a.edit);
+    btncancel->setEnabled(a.cancel);
+    btnmove->setEnabled(a.move);
     btnpayment->setEnabled(a.payment);
     btnprint->setEnabled(a.print);
     printwason_ = a.print;
@@ -640,6 +678,101 @@ void tfrmrenttransfo::btnnew_onexecute()
     }
     refreshitems(id);
     // the keys are the desk's again once the dialog has gone
+    activateWindow();
+    gridproduct->setFocus();
+    settimer(true);
+}
+
+void tfrmrenttransfo::btnedit_onexecute()
+{
+    const QString id = currentid();
+    if (id.isEmpty() || !desk_)
+        return;
+    auto edit = desk_->prepareedit(id);
+    if (!edit) {
+        message(desk_->message(), desk_->error());
+        return;
+    }
+    settimer(false);
+    desk_->division = wdivision->currentData().toString();
+    desk_->departement = wdepartement->currentData().toString();
+    const auto item = readrentitem(&frmoptionsfo->wmysql, id);
+    const trentgroup group = readrentgroup(&frmoptionsfo->wmysql, groupid());
+    frmstartrentfo->editmode = true;
+    frmstartrentfo->load(edit->rent, *item, group);
+    // the rent keeps its order number
+    frmstartrentfo->wtransid->setReadOnly(true);
+    const bool ok = frmstartrentfo->exec() == QDialog::Accepted;
+    frmstartrentfo->wtransid->setReadOnly(false);
+    frmstartrentfo->editmode = false;
+    if (ok) {
+        edit->rent = frmstartrentfo->take();
+        edit->rent.transid = item->salesid;
+        bool go = true;
+        if (desk_->editconflict(*edit))
+            go = askyesnosound(getstr(QStringLiteral("str_reservedtime")), getcaption(QStringLiteral("cap_confirmation")),
+                               QMessageBox::No, 6);
+        if (go && !desk_->applyedit(*edit))
+            message(desk_->message(), desk_->error());
+    }
+    refreshitems(id);
+    activateWindow();
+    gridproduct->setFocus();
+    settimer(true);
+}
+
+void tfrmrenttransfo::btncancel_onexecute()
+{
+    const QString id = currentid();
+    if (id.isEmpty() || !desk_)
+        return;
+    if (!right("057007").toBool()) {
+        message(QStringLiteral("str_accessdenied"));
+        return;
+    }
+    settimer(false);
+    if (askyesnosound(getstr(QStringLiteral("str_confirmcancelrent")), getcaption(QStringLiteral("cap_confirmation")),
+                      QMessageBox::No, 6)) {
+        desk_->division = wdivision->currentData().toString();
+        if (!desk_->cancelrent(id))
+            message(desk_->message(), desk_->error());
+    }
+    refreshitems(id);
+    settimer(true);
+}
+
+void tfrmrenttransfo::btnmove_onexecute()
+{
+    const QString id = currentid();
+    if (id.isEmpty() || !desk_)
+        return;
+    desk_->division = wdivision->currentData().toString();
+    desk_->departement = wdepartement->currentData().toString();
+    settimer(false);
+    auto move = desk_->preparemove(id);
+    if (!move) {
+        message(desk_->message(), desk_->error());
+        settimer(true);
+        return;
+    }
+    if (!frmmoverentfo)
+        frmmoverentfo = new tfrmmoverentfo(desk_.get(), &frmoptionsfo->wmysql, this);
+    const trentgroup group = readrentgroup(&frmoptionsfo->wmysql, groupid());
+    frmmoverentfo->load(*move, groupid(), group);
+    QString keep = id;
+    if (frmmoverentfo->exec() == QDialog::Accepted) {
+        const trentmove chosen = frmmoverentfo->take();
+        if (!desk_->applymove(chosen)) {
+            message(desk_->message(), desk_->error());
+        } else {
+            keep = chosen.targetid;
+            // the target's group becomes the desk's
+            const int g = wgroup->findData(chosen.targetgroup);
+            if (g >= 0 && g != wgroup->currentIndex())
+                wgroup->setCurrentIndex(g);
+        }
+    }
+    refreshitems(keep);
     activateWindow();
     gridproduct->setFocus();
     settimer(true);

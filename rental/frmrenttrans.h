@@ -8,6 +8,7 @@
 #include "app/childform.h"
 #include "rental/engine/deskrules.h"
 #include "rental/engine/rentdesk.h"
+#include "rental/engine/reservation.h"
 
 #include <QDateTime>
 
@@ -15,6 +16,10 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QDoubleSpinBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +29,7 @@ class QTabWidget;
 class QTimer;
 class tfrmsalestransfo;
 class tfrmstartrentfo;
+class tfrmmoverentfo;
 class tsalesprint;
 namespace kit {
 class DbGrid;
@@ -55,6 +61,16 @@ public:
     void btncalc_onexecute();
     void btnnew_onexecute();
     void btnpayment_onexecute();
+    void btnedit_onexecute();
+    void btncancel_onexecute();
+    void btnmove_onexecute();
+    // the reservation page
+    void sqlreservation_afterscroll();
+    void btnreservnew_onexecute();
+    void btnreservsave_onexecute();
+    void btnreservdelete_onexecute();
+    void btnexecreserv_onexecute();
+    void refreshreservations(qint64 keepid = 0);
     void btnprint_onexecute();
     void btnrefresh_onexecute();
     void btnshortcut_onexecute();
@@ -79,6 +95,17 @@ public:
     QTimer *ttimer1 = nullptr;
     kit::SqlQuery *sqlgroup = nullptr, *sqlrentproduct = nullptr, *sqlestimasi = nullptr, *sqltrans = nullptr;
     tfrmstartrentfo *frmstartrentfo = nullptr;
+    tfrmmoverentfo *frmmoverentfo = nullptr;
+    kit::SqlQuery *sqlreservation = nullptr, *sqlreserved = nullptr;
+    kit::DbGrid *gridreserv = nullptr, *gridreserved = nullptr;
+    QComboBox *wrentid = nullptr, *wrpaymentid = nullptr;
+    QLineEdit *wrcustomer = nullptr, *wpaymentref = nullptr, *wrmemo = nullptr;
+    QDateTimeEdit *wfrom = nullptr, *wto = nullptr;
+    QDateEdit *wduedate = nullptr;
+    QDoubleSpinBox *wrdp = nullptr;
+    QCheckBox *waccepted = nullptr;
+    QPushButton *btnreservnew = nullptr, *btnreservsave = nullptr, *btnreservdelete = nullptr;
+    rental::treservation reservation; // the one the editor holds (id 0: new)
     tfrmsalestransfo *paymentwindow = nullptr; // the rental payment, docked on its page
     kit::DockPanel *tdockpanel1 = nullptr;
     bool recalculating = false, finding = false, loaded = false;
@@ -89,6 +116,8 @@ protected:
 
 private:
     void build();
+    void buildreservations();
+    void showreservation(const rental::treservation &r);
     void refreshitems(const QString &keepid = {});
     void showactions();
     QString currentid() const;
@@ -96,6 +125,7 @@ private:
     int mainunit() const; // the current group's
     void message(const QString &key, const QString &detail = {});
     std::unique_ptr<rental::trentdesk> desk_;
+    std::unique_ptr<rental::treservations> book_;
     std::unique_ptr<truletable> rules_;
     tsalesprint *printer_ = nullptr;
     kit::StatFile *tstatfile1 = nullptr;

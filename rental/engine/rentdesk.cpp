@@ -2,6 +2,7 @@
 
 #include "app/logtransactions.h"
 #include "dataentry/engine/divisioncounter.h"
+#include "finance/engine/journallines.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/saveguard.h"
@@ -287,9 +288,44 @@ bool trentdesk::saveorder()
     if (r.refused())
         return refuse(r.keys.join(u' '));
     o.preparepaid();
+    // A rent started from a reservation carries the lines that take the
+    // reservation's advance back under the order's number; the order's save
+    // rewrites its own lines only, so those are kept across it.
+    const QString number = str(o.sqlsales, "salesid");
+    std::vector<tjournalline> kept;
+    tjournalheader keptheader;
+    if (!dpmemo.isEmpty() && !number.isEmpty()) {
+        kit::SqlQuery q(QStringLiteral("sqljournal"), conn_, trans_);
+        q.setSql(QStringLiteral("select accountid,debit,credit,jtdate,division,usercreate from journaltrans where "
+                                "jtid=:pjtid and memo=:pmemo order by id"));
+        q.setParam(QStringLiteral("pjtid"), number);
+        q.setParam(QStringLiteral("pmemo"), dpmemo);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            kept.push_back({q.field(0)->asString(), q.field(1)->asFloat(), q.field(2)->asFloat()});
+            keptheader.jtdate = q.field(3)->asDateTime();
+            keptheader.division = q.field(4)->asString();
+            keptheader.usercreate = q.field(5)->asString();
+        }
+    }
     if (!o.save())
         return refuse(o.message(), o.error());
+    if (!kept.empty() && !hasreservationlines(number)) {
+        keptheader.jtid = number;
+        keptheader.memo = dpmemo;
+        writejournal(*conn_, keptheader, kept);
+    }
     return true;
+}
+
+bool trentdesk::hasreservationlines(const QString &number)
+{
+    kit::SqlQuery q(QStringLiteral("sqljournal"), conn_, trans_);
+    q.setSql(QStringLiteral("select count(*) from journaltrans where jtid=:pjtid and memo=:pmemo"));
+    q.setParam(QStringLiteral("pjtid"), number);
+    q.setParam(QStringLiteral("pmemo"), dpmemo);
+    q.open();
+    return q.field(0)->asInteger() > 0;
 }
 
 bool trentdesk::writeorder(const QString &number, const trentitem &item, const QString &currency, double ratedefault,
@@ -339,7 +375,7 @@ bool trentdesk::writeorder(const QString &number, const trentitem &item, const Q
     return saveorder();
 }
 
-bool trentdesk::applystart(const trentstart &s)
+bool trentdesk::applystart(const trentstart &s, const std::function<bool()> &alsoinside)
 {
     message_.clear();
     error_.clear();
@@ -412,6 +448,8 @@ bool trentdesk::applystart(const trentstart &s)
             if (!item.customerguide.isEmpty())
                 exec(conn_, trans_, QStringLiteral("update customerguide set customerid=:pcustomerid where id=:pid"),
                      {{L("pcustomerid"), item.customerid}, {L("pid"), item.customerguide}});
+            if (alsoinside && !alsoinside())
+                break;
             guard.commit();
             saved = true;
         } catch (const kit::DatabaseError &e) {

@@ -13,6 +13,7 @@
 // Numbers are drawn from the division's counters on their own connection
 // and given back while they still are the last one drawn. Messages are not
 // shown here: a refusal leaves the key of its text in message().
+#include "app/logtransactions.h"
 #include "rental/engine/itemcommand.h"
 #include "rental/engine/rentprice.h"
 #include "rental/engine/renttime.h"
@@ -82,6 +83,27 @@ struct trentstart {
     int person = 1;
 };
 
+// An edit: the rent's new values and the log text of the rent before it.
+struct trentedit {
+    trentstart rent;
+    RentLogEntry before;
+};
+
+// A move of the rent on `itemid` to `targetid`.
+struct trentmove {
+    QString itemid, salesid, currency;
+    double ratedefault = 1, rateused = 1;
+    double delay = 0, remain = 0; // the rent's duration in its group's units
+    double downpayment = 0;
+    int paymenttype = 0;
+    bool unlimited = false;
+    double origprice1 = 0, price1 = 0, valuedisc1 = 0; // the rent's line (value discount per unit)
+    QString percentdisc1;
+    QString targetgroup, targetid, targetguide;
+    double origprice = 0, price = 0, valuedisc = 0; // the target's
+    QString percentdisc;
+};
+
 // The items one check-out closes.
 struct tcheckoutplan {
     QString customerid;
@@ -144,7 +166,47 @@ public:
     std::optional<treservedinterval> startconflict(const trentstart &start);
     // The order with its line and down payment, the item in use and the
     // guide, in one save; false: nothing written, the number given back.
-    bool applystart(const trentstart &start);
+    // `alsoinside` runs inside the same save after the order (false: the
+    // start is refused with what it left in message()).
+    bool applystart(const trentstart &start, const std::function<bool()> &alsoinside = {});
+
+    // Edit of a running rent: the rent as the start dialog shows it
+    // (nullopt: refused, message() says why) and, when the dialog's OK comes,
+    // the order rewritten, the item and the guide, and the audit row with
+    // the values before the change, in one save. The order keeps its number.
+    std::optional<trentedit> prepareedit(const QString &itemid);
+    // The first reservation the changed span meets (the rent's own running
+    // interval left out).
+    std::optional<treservedinterval> editconflict(const trentedit &edit);
+    bool applyedit(const trentedit &edit);
+
+    // Cancel of a running rent: its order deleted, the item free (its order
+    // number and guide kept), the guide released and the audit row naming
+    // the cancelled rent, in one save; the item's command after the commit.
+    bool cancelrent(const QString &itemid);
+
+    // Move of a running rent to a free item: the dialog's values (an
+    // open-ended rent's end is set to now first), the free items of a group,
+    // the target priced, then the move in one save with the target claimed
+    // while still free before the rent leaves its item.
+    std::optional<trentmove> preparemove(const QString &itemid);
+    QStringList freetargets(const QString &groupid, const QString &exceptitem);
+    // Fills the target's price, discounts and default guide (false: no
+    // such free item or no product).
+    bool pricemove(trentmove &move, const QString &targetid);
+    bool applymove(const trentmove &move);
+    // Whether the two prices and value discounts are one price (nearest
+    // whole numbers, halves to even).
+    static bool sameprice(double price1, double valuedisc1, double price2, double valuedisc2);
+
+    // Execution of an open reservation: a start of its item preset from it
+    // (nullopt: no reservation, or the item is not free), then the start
+    // with the down payment's mirror lines under the order's number and
+    // the reservation done, in one save.
+    std::optional<trentstart> prepareexecution(qint64 reservationid);
+    bool applyexecution(const trentstart &start, qint64 reservationid);
+    // The journal lines' memo of a reservation's down payment.
+    QString dpmemo;
 
     // Billing: one running rent, and every item of the groups listed (all
     // when empty) with its own save each; the number of rents updated.
@@ -175,6 +237,7 @@ private:
                     double rateused, double qty, double price, const QString &percentdisc, double valuedisc,
                     double downpayment);
     bool saveorder();
+    bool hasreservationlines(const QString &number);
     void writehistory(const trentitem &item, const trentgroup &group);
     std::optional<tprice> pricenow(const trentitem &item, double factor, double qty = 1, const QString &salesman = {});
     tdrawnnumber draw(const char *countercolumn);

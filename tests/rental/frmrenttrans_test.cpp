@@ -3,6 +3,7 @@
 // refresh timer, a check-out into the payment page, and the close refused
 // while the invoice there is being entered.
 #include "rental/frmrenttrans.h"
+#include "rental/frmmoverent.h"
 #include "rental/frmstartrent.h"
 
 #include "dataentry/qvdbbuttons.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -92,7 +94,7 @@ TEST_F(RentTransWindow, ActionsFollowTheStateAndTheColumnsTheClock)
         EXPECT_EQ(window->btnnew->isEnabled(), c.start);
         EXPECT_EQ(window->btnpayment->isEnabled(), c.payment);
         EXPECT_EQ(window->btnprint->isEnabled(), c.print);
-        EXPECT_FALSE(window->btnedit->isEnabled());
+        EXPECT_EQ(window->btnedit->isEnabled(), std::string(c.item) == "T2"); // a running rent only
     }
     // an hour rent 90 minutes in with 30 left
     select("T2");
@@ -284,6 +286,150 @@ TEST_F(RentTransWindow, AMassCheckOutAsksOnceAndDeclinedChangesNothing)
     EXPECT_EQ(raw().value("select group_concat(concat(id,status,customerid) order by id) from rentproduct"), before);
     EXPECT_EQ(raw().value("select count(*) from rentproducttrans"), "0");
     EXPECT_NE(window->ttabwidget1->currentWidget(), window->tabpayment);
+}
+
+TEST_F(RentTransWindow, ARunningRentIsLengthenedMovedToADearerTableAndAnotherCancelled)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    raw().exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,taxtype) values "
+               "('SVC2','Big table hour','HOUR','MIN',1,1,90000,0)");
+    raw().exec("update rentproduct set productid='SVC2',status=0 where id='T4'");
+    raw().exec("set foreign_key_checks=1");
+    now = at(10);
+    openwindow();
+    window->wrefreshtime->setValue(0);
+    rental::trentdesk &desk = window->desk();
+    for (const char *id : {"T1", "T2"}) {
+        auto x = desk.preparestart(QString::fromLatin1(id));
+        ASSERT_TRUE(x.has_value());
+        x->customerid = QStringLiteral("C1");
+        x->salesmanid = QStringLiteral("S1");
+        x->currency = QStringLiteral("IDR");
+        x->price = 60000;
+        x->unlimited = false;
+        x->endtime = at(11);
+        ASSERT_TRUE(desk.applystart(*x));
+    }
+    window->btnrefresh->click();
+    select("T1");
+    EXPECT_TRUE(window->btnedit->isEnabled());
+    EXPECT_TRUE(window->btncancel->isEnabled());
+    EXPECT_TRUE(window->btnmove->isEnabled());
+
+    // lengthened to two hours through the start dialog; its order number stays read only
+    bool numberreadonly = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        tfrmstartrentfo *d = window->frmstartrentfo;
+        numberreadonly = d->wtransid->isReadOnly();
+        d->wdelay->setValue(2);
+        d->wdelay_ondataentered();
+        d->btnok->click();
+    });
+    window->btnedit_onexecute();
+    EXPECT_TRUE(numberreadonly);
+    EXPECT_EQ(raw().value("select concat(status,'|',time(endtime)) from rentproduct where id='T1'"), "1|12:00:00");
+    EXPECT_EQ(raw().value("select salesqty+0 from salesorderdetail where salesid='I/SO-000042'"), "2");
+
+    // moved to the dearer table: the old line closed at now, a line at the new price to the end
+    now = at(10, 30);
+    select("T1");
+    QTimer::singleShot(0, window.get(), [&] {
+        tfrmmoverentfo *d = window->frmmoverentfo;
+        d->wproductid2->setCurrentIndex(d->wproductid2->findData(QStringLiteral("T4")));
+        d->wproductid2_ondataentered();
+        ztest::screenshot(d, QStringLiteral("rent-move-dialog"));
+        d->btnok->click();
+    });
+    window->btnmove_onexecute();
+    EXPECT_EQ(raw().value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "0|");
+    EXPECT_EQ(raw().value("select concat(status,'|',salesid) from rentproduct where id='T4'"), "1|I/SO-000042");
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,'@',salesqty+0,'@',price+0) order by transid) from "
+                          "salesorderdetail where salesid='I/SO-000042'"),
+              "SVC1@0.5@60000,SVC2@1.5@90000");
+    EXPECT_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("id"))->asString(), QStringLiteral("T4"));
+
+    // the other one cancelled: asked first, No changes nothing
+    select("T2");
+    bool answer = false;
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return answer ? QMessageBox::Yes : QMessageBox::No;
+    });
+    window->btncancel_onexecute();
+    EXPECT_EQ(raw().value("select status from rentproduct where id='T2'"), "1");
+    answer = true;
+    select("T2");
+    window->btncancel_onexecute();
+    EXPECT_EQ(raw().value("select concat(status,'|',salesid) from rentproduct where id='T2'"), "0|I/SO-000043");
+    EXPECT_EQ(raw().value("select count(*) from salesorder where salesid='I/SO-000043'"), "0");
+    EXPECT_EQ(messages.at(0), getstr(QStringLiteral("str_confirmcancelrent")));
+    EXPECT_EQ(raw().value("select count(*) from logtransactions where fromtransaction=29"), "3");
+
+    // without the right: refused before anything
+    setright("057007", "False");
+    select("T4");
+    messages.clear();
+    window->btncancel_onexecute();
+    EXPECT_EQ(messages.value(0), getstr(QStringLiteral("str_accessdenied")));
+    EXPECT_EQ(raw().value("select status from rentproduct where id='T4'"), "1");
+}
+
+TEST_F(RentTransWindow, ATableReservedWithADownPaymentRefusesAWiderSpanAndIsExecuted)
+{
+    raw().exec("update paymenttype set paymentacc='11.001' where id=1");
+    raw().exec("update division set frmjournalentryid='I/JE-%0:6.6d',journalentryidno=7 where id='HO'");
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    now = at(10);
+    openwindow();
+    window->wrefreshtime->setValue(0);
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return QMessageBox::Yes;
+    });
+    window->ttabwidget1->setCurrentWidget(window->tabreserv);
+    window->btnreservnew_onexecute();
+    window->wrentid->setCurrentIndex(window->wrentid->findData(QStringLiteral("T1")));
+    window->wrcustomer->setText(QStringLiteral("C1"));
+    window->wfrom->setDateTime(at(19));
+    window->wto->setDateTime(at(21));
+    window->wrdp->setValue(100);
+    window->wrpaymentid->setCurrentIndex(window->wrpaymentid->findData(1));
+    window->btnreservsave_onexecute();
+    ASSERT_EQ(raw().value("select concat(productrentid,'|',customername,'|',journalid,'|',done) from "
+                          "productrentreserv"),
+              "T1|Budi|I/JE-000008|0")
+        << messages.join(u'|').toStdString();
+    EXPECT_EQ(raw().value("select sum(debit)+0 from journaltrans where jtid='I/JE-000008'"), "100");
+    ztest::screenshot(window.get(), QStringLiteral("rent-reservation-page"));
+
+    // a wider span of the same table meets it
+    window->btnreservnew_onexecute();
+    window->wrentid->setCurrentIndex(window->wrentid->findData(QStringLiteral("T1")));
+    window->wfrom->setDateTime(at(18));
+    window->wto->setDateTime(at(22));
+    messages.clear();
+    window->btnreservsave_onexecute();
+    EXPECT_EQ(messages.value(0), getstr(QStringLiteral("str_reservedtime")));
+    EXPECT_EQ(raw().value("select count(*) from productrentreserv"), "1");
+
+    // executed: the start dialog preset with its two hours, the rent started
+    window->refreshreservations();
+    ASSERT_TRUE(window->btnexecreserv->isEnabled());
+    int delay = 0;
+    QTimer::singleShot(0, window.get(), [&] {
+        tfrmstartrentfo *d = window->frmstartrentfo;
+        delay = static_cast<int>(d->wdelay->value());
+        d->wsalesmanid->setText(QStringLiteral("S1"));
+        d->wprice->setValue(60000);
+        d->btnok->click();
+    });
+    window->btnexecreserv_onexecute();
+    EXPECT_EQ(delay, 2);
+    EXPECT_EQ(raw().value("select done from productrentreserv"), "1") << messages.join(u'|').toStdString();
+    EXPECT_EQ(raw().value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "1|C1");
+    EXPECT_EQ(window->sqlreserved->recordCount(), 1);
+    EXPECT_TRUE(window->sqlreservation->isEmpty());
 }
 
 } // namespace

@@ -129,6 +129,7 @@ CREATE TABLE productrentreserv (
   updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
   KEY productrentid (productrentid),
+  KEY productrentdone (productrentid,done),
   KEY paymenttype (paymenttype),
   CONSTRAINT productcounterreserv_ibfk_2 FOREIGN KEY (paymenttype) REFERENCES paymenttype (id) ON UPDATE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

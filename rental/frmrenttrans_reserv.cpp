@@ -1,0 +1,297 @@
+// The reservation page of the rental desk: the open reservations of the
+// group with the one being entered, the executed ones, and the execution of
+// the current reservation through the start dialog. Saves, deletes and the
+// execution are the engine's.
+#include "rental/frmrenttrans.h"
+#include "rental/frmstartrent.h"
+
+#include "app/frmoptions.h"
+#include "app/langtexts.h"
+#include "app/messages.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace rental;
+
+namespace {
+QString L(const char *s) { return QString::fromLatin1(s); }
+QVariant right(const char *id) { return frmoptionsfo ? frmoptionsfo->getuserconfig(L(id)) : QVariant(); }
+} // namespace
+
+void tfrmrenttransfo::buildreservations()
+{
+    kit::tmysqlconnection *conn = sqlrentproduct->connection();
+    sqlreservation = new kit::SqlQuery(QStringLiteral("sqlreservation"), conn);
+    sqlreservation->setSql(QStringLiteral(
+        "select a.id,a.productrentid,b.name,b.description,a.customerid,a.customername,a.fordate,a.fortime,a.todate,"
+        "a.totime,a.memo,a.downpayment,a.journalid,a.duedate,a.accepted,a.kind,a.paymenttype,a.refpayment,a.currtrans,"
+        "a.ratedefault,a.rateused,a.usercreate,a.useredit,a.done from productrentreserv as a left join rentproduct as b "
+        "on b.id=a.productrentid where a.done=0 and a.productrentid in (select id from rentproduct where groupid=:pid) "
+        "order by a.fordate,a.fortime,a.todate,a.totime"));
+    sqlreservation->AfterScroll = [this](kit::DataSet &) { sqlreservation_afterscroll(); };
+    sqlreserved = new kit::SqlQuery(QStringLiteral("sqlreserved"), conn);
+    sqlreserved->setSql(QStringLiteral(
+        "select a.id,a.productrentid,b.name,b.description,a.customerid,a.customername,a.fordate,a.fortime,a.todate,"
+        "a.totime,a.memo,a.downpayment,a.usercreate,a.useredit,a.done from productrentreserv as a left join rentproduct "
+        "as b on b.id=a.productrentid where a.done=1 order by a.fordate desc,a.fortime desc,a.todate,a.totime "
+        "limit 0,100"));
+
+    auto *page = new QVBoxLayout(tabreserv);
+    auto *split = new QSplitter(Qt::Vertical, tabreserv);
+    using kit::GridColumn;
+    using kit::GridColumnKind;
+    auto col = [](const char *f, GridColumnKind k = GridColumnKind::Text) {
+        GridColumn c;
+        c.field = L(f);
+        c.kind = k;
+        return c;
+    };
+    gridreserv = new kit::DbGrid(split);
+    gridreserv->setObjectName(QStringLiteral("gridreserv"));
+    gridreserv->setDataSet(sqlreservation,
+                           {col("productrentid"), col("name"), col("customerid"), col("customername"), col("fordate"),
+                            col("fortime"), col("todate"), col("totime"), col("downpayment", GridColumnKind::Real),
+                            col("paymenttype", GridColumnKind::Integer), col("accepted", GridColumnKind::Check),
+                            col("refpayment"), col("duedate"), col("memo")});
+    gridreserv->setEditable(false);
+    auto *editor = new QWidget(split);
+    auto *form = new QFormLayout(editor);
+    auto row = [form, editor](const char *label, QWidget *w) {
+        auto *l = new QLabel(editor);
+        l->setObjectName(L(label));
+        l->setBuddy(w);
+        form->addRow(l, w);
+    };
+    wrentid = new QComboBox(editor);
+    wrentid->setObjectName(QStringLiteral("wrentid"));
+    row("lblrentid", wrentid);
+    wrcustomer = new QLineEdit(editor);
+    wrcustomer->setObjectName(QStringLiteral("wrcustomer"));
+    row("lblrcustomer", wrcustomer);
+    wfrom = new QDateTimeEdit(editor);
+    wfrom->setObjectName(QStringLiteral("wfrom"));
+    wfrom->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    row("lblfrom", wfrom);
+    wto = new QDateTimeEdit(editor);
+    wto->setObjectName(QStringLiteral("wto"));
+    wto->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    row("lblto", wto);
+    wrdp = new QDoubleSpinBox(editor);
+    wrdp->setObjectName(QStringLiteral("wrdp"));
+    wrdp->setRange(0, 1e12);
+    wrdp->setGroupSeparatorShown(true);
+    row("lblrdp", wrdp);
+    wrpaymentid = new QComboBox(editor);
+    wrpaymentid->setObjectName(QStringLiteral("wpaymentid"));
+    row("lblrpaymentid", wrpaymentid);
+    waccepted = new QCheckBox(editor);
+    waccepted->setObjectName(QStringLiteral("waccepted"));
+    row("lblaccepted", waccepted);
+    wpaymentref = new QLineEdit(editor);
+    wpaymentref->setObjectName(QStringLiteral("wpaymentref"));
+    row("lblpaymentref", wpaymentref);
+    wduedate = new QDateEdit(editor);
+    wduedate->setObjectName(QStringLiteral("wduedate"));
+    wduedate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    row("lblduedate", wduedate);
+    wrmemo = new QLineEdit(editor);
+    wrmemo->setObjectName(QStringLiteral("wmemo"));
+    row("lblrmemo", wrmemo);
+    auto *buttons = new QHBoxLayout;
+    auto button = [this, buttons, editor](QPushButton *&b, const char *name) {
+        b = new QPushButton(editor);
+        b->setObjectName(L(name));
+        buttons->addWidget(b);
+    };
+    button(btnreservnew, "btnreservnew");
+    button(btnreservsave, "btnreservsave");
+    button(btnreservdelete, "btnreservdelete");
+    // the execution lives on this page
+    btnexecreserv->setParent(editor);
+    buttons->addWidget(btnexecreserv);
+    btnexecreserv->show();
+    buttons->addStretch();
+    form->addRow(buttons);
+    gridreserved = new kit::DbGrid(split);
+    gridreserved->setObjectName(QStringLiteral("gridreserved"));
+    gridreserved->setDataSet(sqlreserved, {col("productrentid"), col("name"), col("customerid"), col("customername"),
+                                           col("fordate"), col("fortime"), col("todate"), col("totime"),
+                                           col("downpayment", GridColumnKind::Real), col("memo")});
+    gridreserved->setEditable(false);
+    page->addWidget(split);
+
+    // a start date after the end date takes the end date with it
+    connect(wfrom, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (wto->date() < wfrom->date())
+            wto->setDate(wfrom->date());
+    });
+    connect(btnreservnew, &QPushButton::clicked, this, [this] { btnreservnew_onexecute(); });
+    connect(btnreservsave, &QPushButton::clicked, this, [this] { btnreservsave_onexecute(); });
+    connect(btnreservdelete, &QPushButton::clicked, this, [this] { btnreservdelete_onexecute(); });
+    connect(btnexecreserv, &QPushButton::clicked, this, [this] { btnexecreserv_onexecute(); });
+    btnexecreserv->setEnabled(false);
+    btnreservdelete->setEnabled(false);
+}
+
+void tfrmrenttransfo::refreshreservations(qint64 keepid)
+{
+    if (!sqlreservation || !sqlrentproduct->connection() || !sqlrentproduct->connection()->connected())
+        return;
+    // the items of the group to reserve, and the payment types the user may use
+    const QString keepitem = wrentid->currentData().toString();
+    wrentid->clear();
+    {
+        kit::SqlQuery q(QStringLiteral("sqlrentlist"), sqlrentproduct->connection());
+        q.setSql(QStringLiteral("SELECT id,name FROM rentproduct where groupid=:pgroupid order by id"));
+        q.setParam(QStringLiteral("pgroupid"), groupid());
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            wrentid->addItem(q.field(0)->asString() + QStringLiteral(" ") + q.field(1)->asString(),
+                             q.field(0)->asString());
+    }
+    wrentid->setCurrentIndex(std::max(0, wrentid->findData(keepitem)));
+    if (wrpaymentid->count() == 0) {
+        kit::SqlQuery q(QStringLiteral("sqlpayments"), sqlrentproduct->connection());
+        q.setSql(QStringLiteral("select id,name from paymenttype order by id"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            wrpaymentid->addItem(q.field(1)->asString(), q.field(0)->asInteger());
+    }
+    sqlreservation->close();
+    sqlreservation->setParam(QStringLiteral("pid"), groupid());
+    sqlreservation->open();
+    if (keepid != 0)
+        sqlreservation->locate(QStringLiteral("id"), keepid);
+    sqlreserved->close();
+    sqlreserved->open();
+    sqlreservation_afterscroll();
+}
+
+void tfrmrenttransfo::showreservation(const treservation &r)
+{
+    reservation = r;
+    wrentid->setCurrentIndex(std::max(0, wrentid->findData(r.productrentid)));
+    wrcustomer->setText(r.customerid);
+    wfrom->setDateTime(r.start());
+    wto->setDateTime(r.end());
+    wrdp->setValue(r.downpayment);
+    wrpaymentid->setCurrentIndex(std::max(0, wrpaymentid->findData(r.paymenttype)));
+    waccepted->setChecked(r.accepted);
+    wpaymentref->setText(r.refpayment);
+    wduedate->setDate(r.duedate.isValid() ? r.duedate : r.fordate);
+    wrmemo->setText(r.memo);
+    btnreservdelete->setEnabled(r.id != 0);
+    btnexecreserv->setEnabled(r.id != 0);
+}
+
+void tfrmrenttransfo::sqlreservation_afterscroll()
+{
+    if (sqlreservation->active() && !sqlreservation->isEmpty()) {
+        if (const auto r = readreservation(sqlreservation->connection(),
+                                           sqlreservation->fieldByName(QStringLiteral("id"))->asLargeInt()))
+            showreservation(*r);
+    } else {
+        btnreservnew_onexecute();
+    }
+}
+
+void tfrmrenttransfo::btnreservnew_onexecute()
+{
+    if (!book_)
+        return;
+    const QString item = wrentid->currentData().toString();
+    const QString currency = right("005001").toString();
+    showreservation(book_->newreservation(item, mainunit(), clock()(), right("009002").toInt(), currency, 1));
+    wrentid->setFocus();
+}
+
+void tfrmrenttransfo::btnreservsave_onexecute()
+{
+    if (!book_)
+        return;
+    treservation r = reservation;
+    r.productrentid = wrentid->currentData().toString();
+    r.customerid = wrcustomer->text().trimmed();
+    {
+        kit::SqlQuery q(QStringLiteral("sqlcustomer2"), sqlrentproduct->connection());
+        q.setSql(QStringLiteral("select name from customer where id=:pid"));
+        q.setParam(QStringLiteral("pid"), r.customerid);
+        q.open();
+        r.customername = q.isEmpty() ? QString() : q.field(0)->asString();
+    }
+    r.fordate = wfrom->date();
+    r.fortime = QTime(wfrom->time().hour(), wfrom->time().minute(), wfrom->time().second());
+    r.todate = wto->date();
+    r.totime = QTime(wto->time().hour(), wto->time().minute(), wto->time().second());
+    r.downpayment = wrdp->value();
+    r.paymenttype = wrpaymentid->currentData().toInt();
+    r.accepted = waccepted->isChecked();
+    r.refpayment = wpaymentref->text();
+    r.duedate = wduedate->date();
+    r.memo = wrmemo->text();
+    book_->division = wdivision->currentData().toString();
+    if (!book_->save(r)) {
+        // a missing item is refused without a message
+        if (book_->message() != QStringLiteral("str_notfound") || !book_->error().isEmpty())
+            showmessagesound(getstr(book_->message()) +
+                                 (book_->error().isEmpty() || book_->message() == QStringLiteral("str_reservedtime") ||
+                                          book_->message() == QStringLiteral("str_reservblank")
+                                      ? QString()
+                                      : QStringLiteral("\n") + book_->error()),
+                             QString(), 1);
+        return;
+    }
+    refreshreservations(r.id);
+}
+
+void tfrmrenttransfo::btnreservdelete_onexecute()
+{
+    if (!book_ || reservation.id == 0)
+        return;
+    if (!confirmdelete())
+        return;
+    if (!book_->remove(reservation.id))
+        message(book_->message(), book_->error());
+    refreshreservations();
+}
+
+void tfrmrenttransfo::btnexecreserv_onexecute()
+{
+    if (!desk_ || reservation.id == 0)
+        return;
+    settimer(false);
+    desk_->division = wdivision->currentData().toString();
+    desk_->departement = wdepartement->currentData().toString();
+    auto start = desk_->prepareexecution(reservation.id);
+    if (start) {
+        const auto item = readrentitem(sqlrentproduct->connection(), start->itemid);
+        const trentgroup group = readrentgroup(sqlrentproduct->connection(), item->groupid);
+        frmstartrentfo->editmode = false;
+        frmstartrentfo->load(*start, *item, group);
+        if (frmstartrentfo->exec() != QDialog::Accepted) {
+            desk_->cancelstart(*start);
+        } else if (!desk_->applyexecution(frmstartrentfo->take(), reservation.id)) {
+            message(desk_->message(), desk_->error());
+        }
+        refreshitems(start->itemid);
+    }
+    refreshreservations();
+    activateWindow();
+    settimer(true);
+}
