@@ -1339,6 +1339,11 @@ const std::vector<LookupIndex> &lookupindexes()
         {"inventorymoving", "transdate", "transdate,transtime"},
         {"productassemble", "transdate", "transdate,transtime"},
         {"productdisassemble", "transdate", "transdate,transtime"},
+        // A payroll period by its reference, as documents are found by
+        // their number (a run's save tells a new run from an edited one).
+        {"salaryperiod", "refid", "refid"},
+        {"salesmancommperiod", "refid", "refid"},
+        {"servicedoercommperiod", "refid", "refid"},
     };
     return v;
 }
