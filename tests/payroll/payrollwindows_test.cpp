@@ -322,6 +322,18 @@ TEST_F(PayrollWindows, MarchsCommissionIsCalculatedAndHandedToPayroll)
               "011");
     ASSERT_NE(w.findChild<QLineEdit *>(L("wcommpaid1")), nullptr);
     EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wcommpaid1"))->text()), s(payrollmoney(60.00)));
+    // the product grid's footer; a product target typed gives S1, who has
+    // none, the products' total as his target
+    ASSERT_NE(w.findChild<QLineEdit *>(L("wsumtargetvalue1")), nullptr);
+    EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wsumrealvalue1"))->text()), s(payrollmoney(1000.00)));
+    EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wsumcommission1"))->text()), s(payrollmoney(50.00)));
+    kit::SqlQuery *d1 = w.module().sqldetail1;
+    d1->edit();
+    d1->fieldByName(L("salestargetvalue"))->setValue(800.0);
+    d1->post();
+    EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wsumtargetvalue1"))->text()), s(payrollmoney(800.00)));
+    EXPECT_DOUBLE_EQ(w.module().sqlrecords->fieldByName(L("salestarget"))->asFloat(), 800);
+    EXPECT_DOUBLE_EQ(d1->fieldByName(L("salestargetvalue"))->asFloat(), 800);
     QApplication::processEvents();
     ztest::screenshot(&w, QStringLiteral("processsalesmancomm1"));
     w.ttabwidget1->setCurrentIndex(1);
