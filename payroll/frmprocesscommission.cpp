@@ -100,6 +100,7 @@ tprocesscommissionfo::tprocesscommissionfo(const tcommissiontables &side, QWidge
     build();
     updatelang();
     applyframeoptions();
+    wbuttonsdetail->setrowperpage(0); // the periods are one page, as the module reads them again
     makereadonly(true);
     if (connection() && connection()->connected()) {
         module_->openlists();

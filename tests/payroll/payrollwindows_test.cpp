@@ -251,9 +251,11 @@ TEST_F(PayrollWindows, ASavedPaymentIsShownAgainOnThePageTheBarIsOn)
     EXPECT_EQ(h->recordCount(), 2);
     EXPECT_EQ(s(h->fieldByName(L("refid"))->asString()), "P2");
     EXPECT_EQ(s(h->fieldByName(L("paymentvalue"))->asString()), "150");
-    // the runs' list is one page
+    // the runs' and the commission periods' lists are one page
     tprocesssalariesfo run;
     EXPECT_EQ(run.wbuttonsdetail->rowperpage(), 0);
+    tprocesssalesmancommfo commission;
+    EXPECT_EQ(commission.wbuttonsdetail->rowperpage(), 0);
 }
 
 TEST_F(PayrollWindows, MarchsCommissionIsCalculatedAndHandedToPayroll)
