@@ -1341,6 +1341,11 @@ const std::vector<LookupIndex> &lookupindexes()
         {"productdisassemble", "transdate", "transdate,transtime"},
         // the open reservations of an item, read by every reservation save
         {"productrentreserv", "productrentdone", "productrentid,done"},
+        // A payroll period by its reference, as documents are found by
+        // their number (a run's save tells a new run from an edited one).
+        {"salaryperiod", "refid", "refid"},
+        {"salesmancommperiod", "refid", "refid"},
+        {"servicedoercommperiod", "refid", "refid"},
     };
     return v;
 }

@@ -3,7 +3,9 @@
 // and the list of open salaries of the collective payment, each beside a
 // bare indexed select of the same rows. Needs the test server:
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/payroll_bench
-// The last lines print the ratios to the bare selects.
+// The last lines print the ratios to the bare selects (the entry reads the
+// employee's row before his balances: a second ratio sets it beside both
+// bare reads).
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -86,6 +88,25 @@ size_t bareemployee()
     return q.recordCount();
 }
 
+// The employee's row as the entry reads it, then his rows: the same two
+// reads the entry makes, bare.
+size_t bareemployeeandrows()
+{
+    Env &e = env();
+    kit::SqlQuery q(QStringLiteral("sqlbare"), e.conn.get());
+    q.setSql(QStringLiteral("select id,name,employeegroup,address,telephone,faximile,mobilephone,employeelevel,website,"
+                            "religion,birthdate,sex,email,creditlimit,registerdate,activeuntil,taxid,isactive,country,"
+                            "taxtype,occupation,bankaccount,bankname,usercreate,useredit from employee where id=:p"));
+    const QString id = employee();
+    q.setParam(QStringLiteral("p"), id);
+    q.open();
+    kit::SqlQuery r(QStringLiteral("sqlbare"), e.conn.get());
+    r.setSql(QStringLiteral("select salaryid,debit,credit from salariesrecord where employeeid=:p"));
+    r.setParam(QStringLiteral("p"), id);
+    r.open();
+    return q.recordCount() + r.recordCount();
+}
+
 size_t masslist()
 {
     Env &e = env();
@@ -150,6 +171,9 @@ int main(int argc, char **argv)
     const double balances = seconds(openbalances, 200) / 200, bare = seconds(bareemployee, 200) / 200;
     std::printf("open balances of one employee / bare select of his rows: %.1f (%.2f ms / %.2f ms)\n",
                 balances / bare, balances * 1e3, bare * 1e3);
+    const double both = seconds(bareemployeeandrows, 200) / 200;
+    std::printf("open balances of one employee / bare reads of his row and his rows: %.1f (%.2f ms / %.2f ms)\n",
+                balances / both, balances * 1e3, both * 1e3);
     const double list = seconds(masslist, 3) / 3, barel = seconds(barelist, 3) / 3;
     std::printf("list of %d employees' open salary / bare grouped select: %.1f (%.0f ms / %.0f ms)\n", kEmployees,
                 list / barel, list * 1e3, barel * 1e3);

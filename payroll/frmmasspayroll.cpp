@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/messages.h"
 #include "dataentry/frmselectcommon.h"
+#include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -348,7 +349,7 @@ bool tmasspayrollfo::btnsave_onexecute()
     // the payment window shows a refusal itself
     const bool ok = list_->pay(pay->module(), wdivision->currentData().toString(), wsalarytype->currentData().toUInt(),
                                wpaymentid->currentData().toUInt(), wrefpayment->text());
-    pay->module().openlist();
+    pay->wbuttonsdetail->doopenrecordset(); // the newest payments
     if (!ok) {
         const tdocresult &r = pay->module().result();
         QStringList texts;

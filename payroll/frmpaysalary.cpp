@@ -40,6 +40,8 @@ tfrmpaysalaryfo::tfrmpaysalaryfo(QWidget *parent) : tdocframefo(parent)
 {
     module_ = std::make_unique<tsalarypaymentmodule>(connection(), transaction(), doccontext(false), this);
     setmodule(*module_, module_->sqlsalarypaymentscount);
+    // a save or a delete reads the list again as the bar pages it
+    module_->relist = [this] { tdocframefo::changelimit(*wbuttonsdetail); };
     wbuttonsdetail->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_cancel,
                                        dbb_save, dbb_delete, dbb_print, dbb_refresh, dbb_close});
     module_->setemployeegroups(userconfig(QStringLiteral("024001")).toString().split(u';', Qt::SkipEmptyParts));

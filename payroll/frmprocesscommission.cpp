@@ -100,6 +100,7 @@ tprocesscommissionfo::tprocesscommissionfo(const tcommissiontables &side, QWidge
     build();
     updatelang();
     applyframeoptions();
+    wbuttonsdetail->setrowperpage(0); // the periods are one page, as the module reads them again
     makereadonly(true);
     if (connection() && connection()->connected()) {
         module_->openlists();
@@ -298,11 +299,45 @@ void tprocesscommissionfo::build()
         g->setEditable(false);
         return g;
     };
+    // each product grid over its footer of totals
+    auto producttab = [&](kit::DbGrid *g, int kind) {
+        auto *page = new QWidget(tabproducts);
+        auto *v = new QVBoxLayout(page);
+        v->setContentsMargins(0, 0, 0, 0);
+        g->setParent(page);
+        v->addWidget(g, 1);
+        auto sum = [this, kind](double tdetailfooter::*part, bool percent) {
+            return [this, kind, part, percent] {
+                const double x = detailfooter(module_->shownproductrows(kind)).*part;
+                return percent ? QString::number(x, 'f', 2) : payrollmoney(x);
+            };
+        };
+        auto name = [kind](const char *base) { return QByteArray(base) + QByteArray::number(kind + 1); };
+        static const struct {
+            const char *name;
+            double tdetailfooter::*part;
+            bool percent;
+        } boxes[] = {{"wsumtargetqty", &tdetailfooter::targetqty, false},
+                     {"wsumrealqty", &tdetailfooter::realqty, false},
+                     {"wsumpercentqty", &tdetailfooter::percentqty, true},
+                     {"wsumtargetvalue", &tdetailfooter::targetvalue, false},
+                     {"wsumrealvalue", &tdetailfooter::realvalue, false},
+                     {"wsumpercentvalue", &tdetailfooter::percentvalue, true},
+                     {"wsumprofit", &tdetailfooter::profit, false},
+                     {"wsumcommission", &tdetailfooter::commission, false}};
+        std::vector<tdoctotal> totals;
+        for (const auto &b : boxes) {
+            footernames_.push_back(name(b.name));
+            totals.push_back({footernames_.back().constData(), sum(b.part, b.percent)});
+        }
+        v->addWidget(totalsbar(page, std::move(totals)));
+        tabproducts->addTab(page, QString());
+    };
     gridproduct1 = productgrid("gridproduct1", m.sqldetail1);
-    tabproducts->addTab(gridproduct1, QString());
+    producttab(gridproduct1, 0);
     if (side_.salesside) {
         gridproduct2 = productgrid("gridproduct2", m.sqldetail2);
-        tabproducts->addTab(gridproduct2, QString());
+        producttab(gridproduct2, 1);
     }
     page1->addWidget(tabproducts);
     ttabwidget1->addTab(page1, QString());
@@ -407,6 +442,14 @@ void tprocesscommissionfo::build()
         makereadonly(readonly());
     };
     m.sqlrecords->AfterOpen = [this](kit::DataSet &) { showtotals(); };
+    for (kit::SqlQuery *d : {m.sqldetail1, m.sqldetail2}) {
+        connect(d, &kit::DataSet::opened, this, [this] { showtotals(); });
+        connect(d, &kit::DataSet::fieldValueChanged, this, [this](kit::Field *f) {
+            showtotals();
+            if (f && f->name() == QLatin1String("salestargetvalue"))
+                wsumtargetvalue1_onchange();
+        });
+    }
     m.sqlcustomvariable->AfterAutoApply = [this](kit::DataSet &) { module_->declarecustomvariables(); };
     connect(btnprocess, &QPushButton::clicked, this, &tprocesscommissionfo::btnprocess_onexecute);
     connect(btnpost, &QPushButton::clicked, this, &tprocesscommissionfo::btnpost_onexecute);
@@ -675,6 +718,12 @@ void tprocesscommissionfo::convertcurrency()
 {
     const double used = wrateused->text().toDouble(), def = wratedefault->text().toDouble();
     module_->ratefactorused = def > 0 ? used / def : 1;
+}
+
+void tprocesscommissionfo::wsumtargetvalue1_onchange()
+{
+    if (module_->takeproducttargets())
+        showtotals();
 }
 
 void tprocesscommissionfo::wexpression_onexecute()

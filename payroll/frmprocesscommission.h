@@ -8,6 +8,7 @@
 #include "dataentry/docframe.h"
 #include "payroll/engine/commission.h"
 
+#include <list>
 #include <memory>
 
 class QLabel;
@@ -45,6 +46,9 @@ public:
     void wgroups_onexecute();
     void wcurrency_onchange();
     void convertcurrency();
+    // A product target typed: the current person's target takes the first
+    // grid's target values when he has none.
+    void wsumtargetvalue1_onchange();
 
     kit::DbLineEdit *wid = nullptr, *wtime1 = nullptr, *wtime2 = nullptr, *wref = nullptr, *wtime = nullptr,
                     *wgroups = nullptr;
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<tcommissionmodule> module_;
     kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbsalarytype_ = nullptr;
     std::vector<kit::DbCheckBox *> switches_;
+    std::list<QByteArray> footernames_; // the product footers' box names
 };
 
 // The two windows the menu opens.

@@ -16,6 +16,7 @@
 #include "reporting/rules/kelvoevaluator.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,13 +41,15 @@ QString text(kit::DataSet *ds, const char *field)
 tprocesssalariesfo::tprocesssalariesfo(QWidget *parent) : tdocframefo(parent)
 {
     module_ = std::make_unique<tsalaryrunmodule>(connection(), transaction(), doccontext(false), this);
-    module_->rowperpage = 0;
     setmodule(*module_, module_->sqlperiodcount);
+    // a save or a delete reads the list again as the bar pages it
+    module_->relist = [this] { tdocframefo::changelimit(*wbuttonsdetail); };
     wbuttonsdetail->setvisiblebuttons({dbb_first, dbb_prev, dbb_next, dbb_last, dbb_new, dbb_edit, dbb_cancel,
                                        dbb_save, dbb_delete, dbb_print, dbb_refresh, dbb_close});
     build();
     updatelang();
     applyframeoptions();
+    wbuttonsdetail->setrowperpage(0); // the runs are one page
     makereadonly(true);
     if (connection() && connection()->connected()) {
         module_->openlists();
@@ -141,6 +144,23 @@ void tprocesssalariesfo::build()
     g->addWidget(wdivision, r, 1);
     g->addWidget(label("lblcurrency", "lbl_currency"), r, 2);
     g->addWidget(wcurrency, r++, 3);
+    auto *rates = new QWidget(head);
+    auto *rh = new QHBoxLayout(rates);
+    rh->setContentsMargins(0, 0, 0, 0);
+    wrateused = new QLineEdit(rates);
+    wrateused->setObjectName(QStringLiteral("wrateused"));
+    wratedefault = new QLineEdit(rates);
+    wratedefault->setObjectName(QStringLiteral("wratedefault"));
+    wratedefault->setReadOnly(true);
+    wratedefault->setFocusPolicy(Qt::NoFocus);
+    lblrateequal = new QLabel(QStringLiteral("="), rates);
+    lblrateused = new QLabel(rates);
+    rh->addWidget(wrateused, 1);
+    rh->addWidget(lblrateequal);
+    rh->addWidget(wratedefault, 1);
+    rh->addWidget(lblrateused);
+    g->addWidget(rates, r++, 3);
+    connect(wcurrency, &QComboBox::currentIndexChanged, this, &tprocesssalariesfo::wcurrency_onchange);
     g->addWidget(label("lblgroups", "lbl_employeegroup"), r, 0);
     g->addWidget(groups, r++, 1, 1, 3);
     g->addWidget(label("lblexpression", "str_formula"), r, 0, Qt::AlignTop);
@@ -287,6 +307,7 @@ void tprocesssalariesfo::tell()
 void tprocesssalariesfo::showheader()
 {
     module_->showdetail();
+    wcurrency_onchange();
     showtotals();
     enablebuttons();
 }
@@ -296,6 +317,7 @@ void tprocesssalariesfo::documentstarted()
     lbdivision_->load();
     if (!module_->result().ok())
         tell();
+    wcurrency_onchange();
     enablebuttons();
 }
 
@@ -341,6 +363,22 @@ void tprocesssalariesfo::btnsavepayroll_onexecute()
     }
     makereadonly(true);
     showheader();
+}
+
+void tprocesssalariesfo::wcurrency_onchange()
+{
+    if (!wrateused)
+        return;
+    const QString currency = text(module_->sqlperiod, "currtrans");
+    const QString company =
+        frmoptionsfo ? frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString() : QString();
+    const bool other = !currency.isEmpty() && currency != company;
+    for (QWidget *w : std::initializer_list<QWidget *>{wrateused, wratedefault, lblrateused, lblrateequal})
+        w->setVisible(other);
+    lblrateused->setText(company);
+    kit::DataSet *c = module_->sqlcurrency;
+    if (c->active() && c->locate(L("id"), currency))
+        wratedefault->setText(text(c, "rate"));
 }
 
 void tprocesssalariesfo::wexpression_onexecute()

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 namespace kit {
@@ -37,6 +39,7 @@ public:
     void btnsavepayroll_onexecute();
     void wexpression_onexecute();
     void wgroups_onexecute();
+    void wcurrency_onchange();
 
     kit::DbLineEdit *wid = nullptr, *wtime1 = nullptr, *wtime2 = nullptr, *wref = nullptr, *wtime = nullptr,
                     *wgroups = nullptr;
@@ -44,6 +47,11 @@ public:
     kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr, *wsalarytype = nullptr;
     kit::DbCheckBox *wposted = nullptr;
     kit::DbMemo *wexpression = nullptr;
+    // The rate of the run's currency beside the company's default one,
+    // shown for another currency than the company's; neither is stored nor
+    // changes an amount.
+    QLineEdit *wrateused = nullptr, *wratedefault = nullptr;
+    QLabel *lblrateused = nullptr, *lblrateequal = nullptr;
     QToolButton *btngroups = nullptr, *btnexpression = nullptr;
     QPushButton *btnpost = nullptr, *btnsavepayroll = nullptr, *btncancel = nullptr;
     kit::DbGrid *gridsalaries = nullptr;

@@ -1677,6 +1677,54 @@ std::vector<tcommperson> tcommissionmodule::people() const
     return out;
 }
 
+std::vector<tcommdetail> tcommissionmodule::shownproductrows(int kind) const
+{
+    std::vector<tcommdetail> out;
+    kit::SqlQuery *d = kind == 0 ? sqldetail1 : sqldetail2;
+    if (!d->active() || (kind != 0 && !side_.salesside))
+        return out;
+    auto col = [d](const char *n) {
+        kit::Field *f = d->findField(L(n));
+        return f ? f->index() : -1;
+    };
+    const int transid = col("transid"), product = col("productid"), tqty = col("salestargetqty"),
+              tvalue = col("salestargetvalue"), rqty = col("salesrealqty"), rvalue = col("salesrealvalue"),
+              pqty = col("percentqty"), pvalue = col("percentvalue"), profit = col("profit"),
+              commission = col("commission");
+    const int n = d->displayRowCount();
+    for (int i = 0; i < n; ++i) {
+        auto v = [d, i](int c) { return c < 0 ? QVariant() : d->displayValue(i, c); };
+        tcommdetail r;
+        r.transid = v(transid).toLongLong();
+        r.productid = v(product).toString();
+        r.kind = kind;
+        r.targetqty = v(tqty).toDouble();
+        r.targetvalue = v(tvalue).toDouble();
+        r.realqty = v(rqty).toDouble();
+        r.realvalue = v(rvalue).toDouble();
+        r.percentqty = v(pqty).toDouble();
+        r.percentvalue = v(pvalue).toDouble();
+        r.profit = v(profit).toDouble();
+        r.commission = v(commission).toDouble();
+        out.push_back(r);
+    }
+    return out;
+}
+
+bool tcommissionmodule::takeproducttargets()
+{
+    if (!sqlperiod->active() || !sqlperiod->editing() || !sqlrecords->active() || sqlrecords->isEmpty())
+        return false;
+    const double total = detailfooter(shownproductrows(0)).targetvalue;
+    if (!(total > payroll::payrolltolerance) || fnum(sqlrecords, "salestarget") > 0)
+        return false;
+    if (!sqlrecords->editing())
+        sqlrecords->edit();
+    sqlrecords->fieldByName(QStringLiteral("salestarget"))->setValue(total);
+    sqlrecords->post();
+    return true;
+}
+
 std::vector<tcommdetail> tcommissionmodule::productrows(const QString &person, int kind) const
 {
     std::vector<tcommdetail> out;

@@ -190,6 +190,14 @@ public:
     // Rows of the current period as stored.
     std::vector<tcommperson> people() const;
     std::vector<tcommdetail> productrows(const QString &person, int kind) const;
+    // The current person's product rows of `kind` (0 the first grid, 1 the
+    // receivable one) as the grid holds them: targets as typed.
+    std::vector<tcommdetail> shownproductrows(int kind) const;
+    // While the period is edited, a current person without a target (0 or
+    // less) whose first grid's target values add up to more than 0 takes
+    // that total as his target; the product rows keep their own. True when
+    // his target changed (stored with the period's save or calculation).
+    bool takeproducttargets();
 
     // The custom variables of the current period, declared in both
     // evaluators; one of an earlier period that this one lacks reads 0.

@@ -29,13 +29,13 @@ double fnum(const kit::DataSet *ds, const char *name)
 
 void setf(kit::DataSet *ds, const char *name, const QVariant &v) { ds->fieldByName(QString::fromLatin1(name))->setValue(v); }
 
-// Summed per type before the types' names are joined; the moment compared
-// as the date, then the time to the second.
+// Summed per type; the moment compared as the date, then the time to the
+// second. The types' names come from the module's list of them: a join,
+// even of the few summed rows, costs this read more than the sums do.
 const char *const balancesql =
-    "select a.salaryid,b.name as salaryname,a.balance from (select salaryid,sum(debit-credit) as balance "
-    "from salariesrecord where employeeid=:pid and (transdate<:pday or (transdate=:pday and transtime<=:ptime)) "
-    "and refid<>:ptransid group by salaryid having abs(balance)>0.000001) as a "
-    "left join salaries as b on b.id=a.salaryid order by a.balance desc, a.salaryid";
+    "select salaryid,sum(debit-credit) as balance from salariesrecord where employeeid=:pid and "
+    "(transdate<:pday or (transdate=:pday and transtime<=:ptime)) and refid<>:ptransid "
+    "group by salaryid having abs(balance)>0.000001 order by balance desc, salaryid";
 
 tdocmodule *makepayment(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
 {
@@ -73,6 +73,11 @@ tsalarypaymentmodule::tsalarypaymentmodule(kit::tmysqlconnection *connection, ki
     sqlsalarypayments->setKeyFields(QStringLiteral("refid"));
     sqlsalarypaymentscount->setSql(QStringLiteral("select count(*) as total from salarypayments"));
     sqlsalaries->setSql(QString::fromLatin1(balancesql));
+    sqlsalaries->addCalcField(QStringLiteral("salaryname"), kit::FieldType::String, 100);
+    sqlsalaries->OnCalcFields = [this](kit::DataSet &d) {
+        const unsigned id = static_cast<unsigned>(d.fieldByName(QStringLiteral("salaryid"))->value().toLongLong());
+        setf(&d, "salaryname", typenameof(id));
+    };
     sqlsalariesrecord->setSql(QStringLiteral("select * from salariesrecord where refid=:pid order by transid"));
     sqlsalarytype->setSql(QStringLiteral("select * from salaries where kind=0 order by id"));
     sqlsalarypayments->BeforePost = [this](kit::DataSet &ds) {
@@ -99,38 +104,16 @@ void tsalarypaymentmodule::setmoment(kit::SqlQuery &query) const
 
 void tsalarypaymentmodule::openlist()
 {
+    const tdoclist l = doclist();
     sqlsalarypaymentscount->close();
-    sqlsalarypaymentscount->open();
-    const tpayrollpage p = payrollpage(sqlsalarypaymentscount->field(0)->asLargeInt(), rowperpage);
-    pagecount_ = p.pagecount;
-    page_ = p.page;
+    sqlsalarypaymentscount->setSql(l.countsql);
     sqlsalarypayments->close();
-    sqlsalarypayments->setSql(QString::fromLatin1(paymentsql) + QStringLiteral(" order by transdate,transtime") +
-                              (rowperpage > 0 ? QStringLiteral(" limit :plimitstart, :plimitend") : QString()));
-    if (rowperpage > 0) {
-        sqlsalarypayments->setParam(QStringLiteral("plimitstart"), p.limitstart);
-        sqlsalarypayments->setParam(QStringLiteral("plimitend"), p.limitend);
-    }
+    sqlsalarypayments->setSql(l.headersql);
+    sqlsalarypaymentscount->open();
     sqlsalarypayments->open();
     if (!sqlsalarypayments->isEmpty())
         sqlsalarypayments->last();
     showdetail();
-}
-
-void tsalarypaymentmodule::changelimit(int page)
-{
-    sqlsalarypaymentscount->close();
-    sqlsalarypaymentscount->open();
-    const tpayrollpage p = payrollpage(sqlsalarypaymentscount->field(0)->asLargeInt(), rowperpage, page);
-    pagecount_ = p.pagecount;
-    page_ = p.page;
-    if (rowperpage > 0 && sqlsalarypayments->active()) {
-        sqlsalarypayments->close();
-        sqlsalarypayments->setParam(QStringLiteral("plimitstart"), p.limitstart);
-        sqlsalarypayments->setParam(QStringLiteral("plimitend"), p.limitend);
-        sqlsalarypayments->open();
-        showdetail();
-    }
 }
 
 tdoclist tsalarypaymentmodule::doclist() const
@@ -158,6 +141,7 @@ void tsalarypaymentmodule::openlists()
     sqlpayment->open();
     sqlsalarytype->close();
     sqlsalarytype->open();
+    typenamesread_ = false; // the types' names too, when they are shown next
 }
 
 void tsalarypaymentmodule::showdetail()
@@ -274,13 +258,47 @@ tdocentry tsalarypaymentmodule::chooseemployee(const QString &employee)
     return tdocentry::ok;
 }
 
+void tsalarypaymentmodule::loadtypenames()
+{
+    typenames_.clear();
+    kit::SqlQuery q(QStringLiteral("sqltypenames"), conn_, trans_);
+    q.setSql(QStringLiteral("select id,name from salaries"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        typenames_.insert(static_cast<unsigned>(q.fieldByName(QStringLiteral("id"))->asLargeInt()), fstr(&q, "name"));
+    typenamesread_ = true;
+}
+
+QString tsalarypaymentmodule::typenameof(unsigned id)
+{
+    const auto it = typenames_.constFind(id);
+    if (it != typenames_.constEnd())
+        return *it;
+    if (namesfresh_)
+        typenames_.insert(id, QString()); // not a type at all: read once
+    else
+        missingname_ = true;
+    return {};
+}
+
 void tsalarypaymentmodule::loadbalances()
 {
-    sqlsalaries->close();
-    sqlsalaries->setParam(QStringLiteral("pid"), fstr(sqlemployee, "id"));
-    sqlsalaries->setParam(QStringLiteral("ptransid"), headerstr("refid"));
-    setmoment(*sqlsalaries);
-    sqlsalaries->open();
+    namesfresh_ = !typenamesread_;
+    if (!typenamesread_)
+        loadtypenames();
+    for (;;) {
+        missingname_ = false;
+        sqlsalaries->close();
+        sqlsalaries->setParam(QStringLiteral("pid"), fstr(sqlemployee, "id"));
+        sqlsalaries->setParam(QStringLiteral("ptransid"), headerstr("refid"));
+        setmoment(*sqlsalaries);
+        sqlsalaries->open();
+        if (!missingname_)
+            break;
+        loadtypenames(); // a type added since the names were read
+        namesfresh_ = true;
+    }
+    namesfresh_ = false;
     emit totalschanged();
 }
 
@@ -312,9 +330,10 @@ std::vector<payroll::tbalancerow> tsalarypaymentmodule::readbalances(bool lockin
     setmoment(q);
     q.open();
     std::vector<payroll::tbalancerow> rows;
-    for (q.first(); !q.eof(); q.next())
-        rows.push_back({static_cast<unsigned>(q.fieldByName(QStringLiteral("salaryid"))->asLargeInt()),
-                        fstr(&q, "salaryname"), q.fieldByName(QStringLiteral("balance"))->asFloat()});
+    for (q.first(); !q.eof(); q.next()) {
+        const unsigned id = static_cast<unsigned>(q.fieldByName(QStringLiteral("salaryid"))->asLargeInt());
+        rows.push_back({id, typenameof(id), q.fieldByName(QStringLiteral("balance"))->asFloat()});
+    }
     return rows;
 }
 
@@ -439,7 +458,10 @@ bool tsalarypaymentmodule::savepostings()
 
 void tsalarypaymentmodule::reopenat(const QString &refid)
 {
-    openlist();
+    if (relist)
+        relist();
+    else
+        openlist();
     if (!refid.isEmpty() && sqlsalarypayments->locate(QStringLiteral("refid"), refid))
         showdetail();
 }

@@ -11,8 +11,11 @@
 #include "payroll/engine/payrollrules.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QTime>
+
+#include <functional>
 
 extern const tdocfamily salarypaymentfamily;
 extern const tdocmode paysalarymode;
@@ -26,12 +29,12 @@ public:
 
     kit::SqlQuery *header() const override { return sqlsalarypayments; }
     std::vector<kit::DataSet *> details() const override { return {}; }
-    // The payments on their last page (100 a page; 0: all on one).
+    // Every payment, the last one current (the list as a window pages it
+    // is doclist()).
     void openlist() override;
-    void changelimit(int page);
-    int rowperpage = 100;
-    int pagecount() const { return pagecount_; }
-    int currentpage() const { return page_; }
+    // Reads the list again after a save or a delete: set by the window
+    // whose bar pages it; without one, openlist().
+    std::function<void()> relist;
     // The employee, his open balances and the payment's own ledger rows.
     void showdetail() override;
     // A new payment: the working date (or today) and the time, the user's
@@ -94,11 +97,17 @@ private:
     // The payment's date and time (to the second) as the balances read them.
     void setmoment(kit::SqlQuery &query) const;
     void loadbalances();
+    // The names of the salary types the balances show, read once (and with
+    // the lists) and again when a balance of a type not among them turns
+    // up; an id that is no type then shows no name.
+    void loadtypenames();
+    QString typenameof(unsigned id);
     std::vector<payroll::tbalancerow> readbalances(bool locking);
     void reopenat(const QString &refid);
     QStringList groups_;
     std::vector<payroll::tallocation> allocation_;
     QString payableacc_, paymentacc_, employeename_;
     bool entry_ = false;
-    int pagecount_ = 1, page_ = 1;
+    QHash<unsigned, QString> typenames_;
+    bool typenamesread_ = false, missingname_ = false, namesfresh_ = false;
 };

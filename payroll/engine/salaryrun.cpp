@@ -157,39 +157,22 @@ tidbinding tsalaryrunmodule::divisionfilter() const
 
 void tsalaryrunmodule::openlist()
 {
-    tidbinding f = divisionfilter();
-    const QString where = f.condition.isEmpty() ? QString() : QStringLiteral(" where 1=1") + f.condition;
+    const tdoclist l = doclist();
+    auto bind = [&l](kit::SqlQuery &q) {
+        for (auto it = l.binds.begin(); it != l.binds.end(); ++it)
+            q.setParam(it.key(), it.value());
+    };
     sqlperiodcount->close();
-    sqlperiodcount->setSql(QStringLiteral("select count(*) as total from salaryperiod") + where);
-    setbindings(*sqlperiodcount, f);
+    sqlperiodcount->setSql(l.countsql);
+    bind(*sqlperiodcount);
     sqlperiodcount->open();
-    page_ = payrollpage(sqlperiodcount->field(0)->asLargeInt(), rowperpage);
     sqlperiod->close();
-    sqlperiod->setSql(QString::fromLatin1(periodsql) + where + QStringLiteral(" order by fromdate, todate") +
-                      (rowperpage > 0 ? QStringLiteral(" limit :plimitstart, :plimitend") : QString()));
-    setbindings(*sqlperiod, f);
-    if (rowperpage > 0) {
-        sqlperiod->setParam(QStringLiteral("plimitstart"), page_.limitstart);
-        sqlperiod->setParam(QStringLiteral("plimitend"), page_.limitend);
-    }
+    sqlperiod->setSql(l.headersql);
+    bind(*sqlperiod);
     sqlperiod->open();
     if (!sqlperiod->isEmpty())
         sqlperiod->last();
     showdetail();
-}
-
-void tsalaryrunmodule::changelimit(int page)
-{
-    sqlperiodcount->close();
-    sqlperiodcount->open();
-    page_ = payrollpage(sqlperiodcount->field(0)->asLargeInt(), rowperpage, page);
-    if (rowperpage > 0 && sqlperiod->active()) {
-        sqlperiod->close();
-        sqlperiod->setParam(QStringLiteral("plimitstart"), page_.limitstart);
-        sqlperiod->setParam(QStringLiteral("plimitend"), page_.limitend);
-        sqlperiod->open();
-        showdetail();
-    }
 }
 
 tdoclist tsalaryrunmodule::doclist() const
@@ -543,7 +526,10 @@ bool tsalaryrunmodule::savepostings()
 
 void tsalaryrunmodule::reopenat(qint64 id)
 {
-    openlist();
+    if (relist)
+        relist();
+    else
+        openlist();
     if (id > 0 && sqlperiod->locate(QStringLiteral("id"), id))
         showdetail();
 }

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
 #include <memory>
 
 namespace rules {
@@ -59,12 +60,13 @@ public:
 
     kit::SqlQuery *header() const override { return sqlperiod; }
     std::vector<kit::DataSet *> details() const override;
-    // The period list on its last page (the division filter of "003002"
-    // while "003003" binds the user to it), and another page.
+    // Every period, the last one current (the division filter of "003002"
+    // while "003003" binds the user to it; doclist() is the list as a
+    // window pages it).
     void openlist() override;
-    void changelimit(int page);
-    const tpayrollpage &page() const { return page_; }
-    int rowperpage = 0;
+    // Reads the list again after a save or a delete: set by the window
+    // whose bar pages it; without one, openlist().
+    std::function<void()> relist;
     // The ledger rows of the current run.
     void showdetail() override;
     // A new run: the next run number, the period of the working date (or
@@ -123,7 +125,6 @@ private:
     void reopenat(qint64 id);
     tidbinding divisionfilter() const;
     bool postpayroll_ = false;
-    tpayrollpage page_;
     rules::tkelvoevaluator *evaluator_;
     rules::tkelvodatasources *sources_;
     std::vector<std::unique_ptr<tdatasetsource>> sourceitems_;

@@ -512,6 +512,59 @@ TEST_F(Commission, ARerunCountsWhatIsThereNow)
               "20 200");
 }
 
+TEST_F(Commission, APersonWithoutTargetTakesHisProductsTargetsAndTheyKeepTheirs)
+{
+    struct tcase {
+        const char *name;
+        double persontarget, p2target;
+        bool editing, takes;
+        double expected; // the person's target afterwards
+    } const cases[] = {
+        {"no target", 0, 100, true, true, 400},
+        {"a negative one", -5, 100, true, true, 400},
+        {"his own target", 250, 100, true, false, 250},
+        {"the products' add up to nothing", 0, -300, true, false, 0},
+        {"the period not edited", 0, 100, false, false, 0},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *t : {"salesmanrecorddetail", "salesmanrecords", "salesmancommvarrecords", "salesmancommperiod"})
+            raw().exec(std::string("delete from ") + t);
+        tcommissionmodule &m = march();
+        const std::string p = s(m.sqlperiod->fieldByName(Q("id"))->asString());
+        raw().exec("update salesmanrecords set salestarget=" + std::to_string(c.persontarget));
+        raw().exec("insert into salesmanrecorddetail (periodid,salesmanid,productid,salestargetqty,salestargetvalue,"
+                   "kind) values (" + p + ",'S1','P2',5," + std::to_string(c.p2target) + ",0),(" + p +
+                   ",'S1','P3',1,900,1)");
+        m.showdetail();
+        m.showperson();
+        ASSERT_EQ(m.shownproductrows(0).size(), 2u);
+        // P1's target typed, not yet stored: the rows as the grid holds them
+        ASSERT_TRUE(m.sqldetail1->locate(Q("productid"), Q("P1")));
+        set(m.sqldetail1, "salestargetvalue", 300);
+        EXPECT_DOUBLE_EQ(detailfooter(m.shownproductrows(0)).targetvalue, 300 + c.p2target);
+        EXPECT_DOUBLE_EQ(detailfooter(m.shownproductrows(1)).targetvalue, 900);
+        m.sqldetail1->post();
+        if (!c.editing)
+            m.sqlperiod->cancel();
+        EXPECT_EQ(m.takeproducttargets(), c.takes);
+        EXPECT_DOUBLE_EQ(m.sqlrecords->fieldByName(Q("salestarget"))->asFloat(), c.expected);
+        EXPECT_FALSE(m.takeproducttargets()); // once
+        // the product rows keep their own targets
+        std::vector<double> targets;
+        for (const tcommdetail &r : m.shownproductrows(0))
+            targets.push_back(r.targetvalue);
+        EXPECT_EQ(targets, (std::vector<double>{300, c.p2target}));
+        if (!c.editing)
+            continue;
+        // stored with the calculation, beside the typed product target
+        ASSERT_TRUE(m.calculate()) << why(m);
+        EXPECT_EQ(value("select 0e0+salestarget from salesmanrecords"), QString::number(c.expected).toStdString());
+        EXPECT_EQ(value("select group_concat(0e0+salestargetvalue order by kind,productid) from salesmanrecorddetail"),
+                  "300," + QString::number(c.p2target).toStdString() + ",900");
+    }
+}
+
 TEST_F(Commission, RuleListsAndAccumulation)
 {
     line("A", "P4", 1, "PCS", 10, 0, 0);

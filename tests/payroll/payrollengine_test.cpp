@@ -440,6 +440,32 @@ TEST_F(Payroll, PaymentsAboveTheOpenTotalOrWithDeductions)
     EXPECT_EQ(value("select sum(debit-credit) from salariesrecord where employeeid='E1'"), "100");
 }
 
+TEST_F(Payroll, TheOpenBalancesShowTheirTypesNamesAlsoOfATypeAddedMeanwhile)
+{
+    auto names = [](const tsalarypaymentmodule &m) {
+        QStringList l;
+        for (const payroll::tbalancerow &r : m.balances())
+            l << QStringLiteral("%1:%2:%3").arg(r.salaryid).arg(r.name).arg(r.balance);
+        return s(l.join(u' '));
+    };
+    owed("E1", 1, 1000);
+    owed("E1", 4, 200);
+    tsalarypaymentmodule &m = newpayment("E1", 100);
+    EXPECT_EQ(names(m), "1:Gaji pokok:1000 4:Allowance:200");
+    // a type added after the names were read, and a row of no type at all
+    raw().exec("insert into salaries (id,name,account,kind) values (6,'Bonus','514.001',6)");
+    owed("E1", 6, 300);
+    owed("E1", 9, 50);
+    m.chooseemployee(Q("E1"));
+    EXPECT_EQ(names(m), "1:Gaji pokok:1000 6:Bonus:300 4:Allowance:200 9::50");
+    EXPECT_DOUBLE_EQ(m.balance(), 1550);
+    // a renamed type shows its new name once the lists are read again
+    raw().exec("update salaries set name='Extra' where id=6");
+    m.openlists();
+    m.chooseemployee(Q("E1"));
+    EXPECT_EQ(names(m), "1:Gaji pokok:1000 6:Extra:300 4:Allowance:200 9::50");
+}
+
 TEST_F(Payroll, RefusedPaymentsSaveNothing)
 {
     owed("E1", 1, 1000);

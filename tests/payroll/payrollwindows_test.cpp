@@ -116,6 +116,19 @@ TEST_F(PayrollWindows, MarchsSalaryIsRunSavedPaidByHandAndCollectively)
     EXPECT_TRUE(run.btnpost->isEnabled());
     EXPECT_EQ(s(run.wref->text()), "I/PY-000001");
     kit::SqlQuery *h = run.module().header();
+    // another currency than the company's shows its rate beside the
+    // company's; the run's amounts stay as they are
+    EXPECT_TRUE(run.wratedefault->isHidden());
+    h->fieldByName(L("currtrans"))->setValue(L("SGD"));
+    run.wcurrency_onchange();
+    EXPECT_FALSE(run.wratedefault->isHidden());
+    EXPECT_FALSE(run.wrateused->isHidden());
+    EXPECT_EQ(s(run.wratedefault->text()), "1.35");
+    EXPECT_TRUE(run.wratedefault->isReadOnly());
+    EXPECT_FALSE(run.wrateused->isReadOnly());
+    h->fieldByName(L("currtrans"))->setValue(L("IDR"));
+    run.wcurrency_onchange();
+    EXPECT_TRUE(run.wratedefault->isHidden());
     h->fieldByName(L("fromdate"))->setValue(QDate(2026, 3, 1));
     h->fieldByName(L("todate"))->setValue(QDate(2026, 3, 31));
     h->fieldByName(L("postdate"))->setValue(QDate(2026, 3, 31));
@@ -212,6 +225,39 @@ TEST_F(PayrollWindows, MarchsSalaryIsRunSavedPaidByHandAndCollectively)
     printboth(mass.TKelvo1, "report/Masspayroll", [&mass] { mass.TKelvo1->executereport(true); });
 }
 
+TEST_F(PayrollWindows, ASavedPaymentIsShownAgainOnThePageTheBarIsOn)
+{
+    raw().exec("insert into salariesrecord (refid,salaryid,employeeid,debit,credit,transdate,transtime) values "
+               "('R0',1,'E1',1000,0,'2026-03-31','17:00:00')");
+    raw().exec("insert into salarypayments (refid,transdate,transtime,division,employeeid,salaryid,paymentvalue,"
+               "paymenttype,refpayment) values ('P1','2026-04-01','09:00:00','HO','E1',0,0,1,''),"
+               "('P2','2026-04-02','09:00:00','HO','E1',0,0,1,''),('P3','2026-04-03','09:00:00','HO','E1',0,0,1,'')");
+    tfrmpaysalaryfo pay;
+    pay.wbuttonsdetail->setrowperpage(2);
+    pay.wbuttonsdetail->doopenrecordset();
+    kit::SqlQuery *h = pay.module().header();
+    EXPECT_EQ(pay.wbuttonsdetail->page(), 2);
+    EXPECT_EQ(h->recordCount(), 1);
+    pay.wbuttonsdetail->setpage(1);
+    ASSERT_EQ(h->recordCount(), 2);
+    ASSERT_TRUE(h->locate(L("refid"), L("P2")));
+    ASSERT_TRUE(pay.run(tdocaction::edit)) << s(messages.join(u'|'));
+    h->fieldByName(L("paymentvalue"))->setValue(150.0);
+    ASSERT_TRUE(pay.run(tdocaction::save)) << s(messages.join(u'|'));
+    EXPECT_EQ(raw().value("select sum(credit) from salariesrecord where refid='P2'"), "150");
+    // the bar's page, as the bar pages it, with the saved payment current
+    EXPECT_EQ(pay.wbuttonsdetail->page(), 1);
+    EXPECT_EQ(pay.wbuttonsdetail->pagecount(), 2);
+    EXPECT_EQ(h->recordCount(), 2);
+    EXPECT_EQ(s(h->fieldByName(L("refid"))->asString()), "P2");
+    EXPECT_EQ(s(h->fieldByName(L("paymentvalue"))->asString()), "150");
+    // the runs' and the commission periods' lists are one page
+    tprocesssalariesfo run;
+    EXPECT_EQ(run.wbuttonsdetail->rowperpage(), 0);
+    tprocesssalesmancommfo commission;
+    EXPECT_EQ(commission.wbuttonsdetail->rowperpage(), 0);
+}
+
 TEST_F(PayrollWindows, MarchsCommissionIsCalculatedAndHandedToPayroll)
 {
     raw().exec("set foreign_key_checks=0");
@@ -278,6 +324,18 @@ TEST_F(PayrollWindows, MarchsCommissionIsCalculatedAndHandedToPayroll)
               "011");
     ASSERT_NE(w.findChild<QLineEdit *>(L("wcommpaid1")), nullptr);
     EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wcommpaid1"))->text()), s(payrollmoney(60.00)));
+    // the product grid's footer; a product target typed gives S1, who has
+    // none, the products' total as his target
+    ASSERT_NE(w.findChild<QLineEdit *>(L("wsumtargetvalue1")), nullptr);
+    EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wsumrealvalue1"))->text()), s(payrollmoney(1000.00)));
+    EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wsumcommission1"))->text()), s(payrollmoney(50.00)));
+    kit::SqlQuery *d1 = w.module().sqldetail1;
+    d1->edit();
+    d1->fieldByName(L("salestargetvalue"))->setValue(800.0);
+    d1->post();
+    EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wsumtargetvalue1"))->text()), s(payrollmoney(800.00)));
+    EXPECT_DOUBLE_EQ(w.module().sqlrecords->fieldByName(L("salestarget"))->asFloat(), 800);
+    EXPECT_DOUBLE_EQ(d1->fieldByName(L("salestargetvalue"))->asFloat(), 800);
     QApplication::processEvents();
     ztest::screenshot(&w, QStringLiteral("processsalesmancomm1"));
     w.ttabwidget1->setCurrentIndex(1);

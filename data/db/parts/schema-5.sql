@@ -59,6 +59,7 @@ CREATE TABLE salesmancommperiod (
   PRIMARY KEY (id),
   KEY salaryid (salaryid),
   KEY division (division),
+  KEY refid (refid),
   CONSTRAINT salesmancommperiod_ibfk_1 FOREIGN KEY (salaryid) REFERENCES salaries (id) ON UPDATE CASCADE,
   CONSTRAINT salesmancommperiod_ibfk_2 FOREIGN KEY (division) REFERENCES division (id) ON UPDATE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -201,6 +202,7 @@ CREATE TABLE servicedoercommperiod (
   PRIMARY KEY (id),
   KEY salaryid (salaryid),
   KEY division (division),
+  KEY refid (refid),
   CONSTRAINT servicedoercommperiod_ibfk_1 FOREIGN KEY (salaryid) REFERENCES salaries (id) ON UPDATE CASCADE,
   CONSTRAINT servicedoercommperiod_ibfk_2 FOREIGN KEY (division) REFERENCES division (id) ON UPDATE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -311,6 +313,7 @@ CREATE TABLE salaryperiod (
   PRIMARY KEY (id),
   KEY salaryid (salaryid),
   KEY division (division),
+  KEY refid (refid),
   CONSTRAINT salaryperiod_ibfk_1 FOREIGN KEY (salaryid) REFERENCES salaries (id) ON UPDATE CASCADE,
   CONSTRAINT salaryperiod_ibfk_2 FOREIGN KEY (division) REFERENCES division (id) ON UPDATE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
