@@ -43,6 +43,14 @@ double sumof(const kit::SqlQuery &q, int column = 0)
 
 } // namespace
 
+QString downpaymentbalancesql(const char *table, const char *partycolumn)
+{
+    return QStringLiteral("select sum(debit-credit) as balance from ") + QLatin1String(table) +
+           QStringLiteral(" where ") + QLatin1String(partycolumn) +
+           QStringLiteral("=:pid and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and id<>:ptransid and "
+                          "paymenttype=:ppayment");
+}
+
 tbalancemodule::tbalancemodule(const tbalancetables &tables, kit::tmysqlconnection *connection,
                                kit::SqlTransaction *transaction, QObject *parent)
     : QObject(parent), tables_(tables)

@@ -62,6 +62,13 @@ struct tdocumentbalance {
     double brutto = 0, tax = 0, balance = 0;
 };
 
+// The down-payment balance of one party and payment type (customerdp or
+// supplierdp and its party column): the sum of debit - credit over its rows
+// of every kind dated up to :pdate ("yyyy/MM/ddHHmmss"), the rows bearing
+// the number :ptransid left out; parameters :pid and :ppayment. Every window
+// reading a down-payment balance uses it.
+QString downpaymentbalancesql(const char *table, const char *partycolumn);
+
 class tbalancemodule : public QObject {
     Q_OBJECT
 public:

@@ -19,6 +19,17 @@ tdocmodule *makepayment(kit::tmysqlconnection *connection, kit::SqlTransaction *
     return new tconsignpaymentmodule(consignpaymentmode, connection, transaction, std::move(context));
 }
 
+tdocmodule *makesales(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
+{
+    return new tconsignsalesmodule(consignsalesmode, connection, transaction, std::move(context));
+}
+
+tdocmodule *makesalesreturn(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                            tdoccontext context)
+{
+    return new tconsignsalesreturnmodule(consignsalesreturnmode, connection, transaction, std::move(context));
+}
+
 } // namespace
 
 // Numbered with the purchase invoices of the division; rights of the
@@ -58,3 +69,26 @@ const tdocmode consignpaymentmode{
     "paymenttype,kind,refpayment,paymentvalue,memo,memoedit,division,accepted,duedate,usercreate,useredit from "
     "purchaseconsignpayments",
     true, false, false, makepayment};
+
+// Numbered with the sales invoices of the division; rights of the
+// consignment sales (053).
+const tdocmode consignsalesmode{
+    "consignment sale", 0, &salesconsignfamily,
+    {"053", "003", "018", "008", "009", "010", "011", "005", "007", "012"},
+    "salesidno", logkind::consignsales, "tfrmconsignsalesfo", "tfrmconsignsalesfo", "frmconsignsalesfo",
+    "cap_consignsales", "transaction/SalesConsignation", nullptr, "./config/frmconsignsales.sta",
+    "select count(*) as total from salesconsign",
+    "select salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,rateused,memo,memoedit,"
+    "division,printed,paidinfull,paidinfulldate,paidinfullref,usercreate,useredit from salesconsign",
+    true, false, false, makesales};
+
+// Numbered with the sales returns; rights of the sales returns (054).
+const tdocmode consignsalesreturnmode{
+    "consignment sales return", 1, &salesconsignreturnfamily,
+    {"054", "003", "013", "008", "009", "010", "011", "005", "007", "012"},
+    "salesreturnidno", logkind::consignsalesreturn, "tfrmconsignsalesreturnfo", "tfrmconsignsalesreturnfo",
+    "frmconsignsalesreturnfo", "cap_consignsalesreturn", "transaction/SalesConsignationReturn", nullptr,
+    "./config/frmconsignsalesreturn.sta", "select count(*) as total from salesconsign",
+    "select salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,rateused,memo,memoedit,"
+    "division,printed,paidinfull,paidinfulldate,paidinfullref,usercreate,useredit from salesconsign",
+    true, false, false, makesalesreturn};

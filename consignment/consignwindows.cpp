@@ -1,6 +1,7 @@
-// The rows of the three consignment windows: their editors, line columns
-// and the handlers that run their modules' rules.
+// The rows of the consignment windows: their editors, line columns and the
+// handlers that run their modules' rules.
 #include "consignment/frmconsign.h"
+#include "consignment/consignforms.h"
 
 #include "app/langtexts.h"
 #include "app/main.h"
@@ -242,11 +243,165 @@ tconsignwindow paymentwindow{
         return b ? kit::formatFloat(*b, QStringLiteral("#,##0.##")) : QString();
     }};
 
+// The header fields of goods placed at a customer, in the window's order.
+std::vector<tconsignfield> salesheader(bool isreturn)
+{
+    std::vector<tconsignfield> h{
+        {"wdivision", "division", "lbl_division", F::division, "003003"},
+        {"wtransid", "salesid", "lbl_transid", F::text, isreturn ? "054014" : "053018"},
+        {"wdate", "salesdate", "lbl_date", F::date, "001001"},
+        {"wtime", "salestime", "lbl_time", F::text, "001001"},
+        {"wcurrency", "currtrans", "lbl_currency", F::currency, "005002"},
+        {"wrateused", "rateused", "lbl_rateused", F::number, "005002"},
+        {"wratedefault", "ratedefault", "lbl_ratedefault", F::number, "005002"},
+        {"wcustomerid", "customerid", "lbl_customer", F::text, "023003"},
+        {"wcustomername", nullptr, "lbl_name", F::readonly, nullptr},
+        {"wmemonew", "memo", "lbl_memo", F::text, nullptr},
+        {"wmemoedit", "memoedit", "lbl_memoedit", F::text, nullptr},
+        {"wprinted", "printed", "lbl_printed", F::check, "000000"},
+        {"wpaidinfull", "paidinfull", "lbl_paidinfull", F::check, "000000"},
+    };
+    if (isreturn) {
+        h.push_back({"wsalesidref", "salesidref", "lbl_salesconsignid", F::text, nullptr});
+        h.push_back({"winvoicebalance", nullptr, "str_invoicebalance", F::readonly, nullptr});
+    }
+    return h;
+}
+
+std::vector<tdoclinecolumn> saleslines(bool isreturn)
+{
+    return {
+        {"departement", kit::GridColumnKind::Lookup, "str_departement"},
+        {"productid", kit::GridColumnKind::Button, "str_id"},
+        {"productname", kit::GridColumnKind::Text, "str_name", true},
+        {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
+        {"expireddate", kit::GridColumnKind::Date, "str_expireddate", true},
+        {isreturn ? "returnqty" : "salesconsignqty", kit::GridColumnKind::Real, "str_quantity"},
+        {"unit", isreturn ? kit::GridColumnKind::Text : kit::GridColumnKind::Lookup, "str_unit", isreturn},
+        {"price", kit::GridColumnKind::Real, "str_price"},
+        {"grossamount", kit::GridColumnKind::Real, "str_gross", true},
+        {"memo", kit::GridColumnKind::Text, "str_memo"},
+    };
+}
+
+// What entering a header field of goods placed at a customer runs.
+void bindsalesheader(tfrmconsignfo &w, std::function<void(kit::DataSet &)> more = {})
+{
+    auto &m = w.modulekind<tconsignsalesdocmodule>();
+    m.sqlsales->AfterOpen = [&w, &m, more](kit::DataSet &ds) {
+        auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+        if (kit::Field *f = on("division"))
+            f->ondataentered = [&w, &m](kit::Field &fl) {
+                if (m.choosedivision(fl.asString()) == tdocentry::refused)
+                    w.tellresult();
+                w.refreshlists();
+            };
+        if (kit::Field *f = on("salesid"))
+            f->onsetvalue = [&w, &m](kit::Field &, QVariant &v, bool &accept) {
+                if (m.sqlsales->editing() && m.enternumber(v.toString()) == tdocentry::refused) {
+                    w.tellresult();
+                    accept = false;
+                }
+            };
+        if (kit::Field *f = on("customerid"))
+            f->ondataentered = [&w, &m](kit::Field &fl) {
+                if (m.entercustomer(fl.asString()) == tdocentry::notfound)
+                    w.tellresult();
+                w.showbalance();
+            };
+        if (kit::Field *f = on("currtrans"))
+            f->ondataentered = [&m](kit::Field &fl) { m.entercurrency(fl.asString()); };
+        for (const char *rate : {"rateused", "ratedefault"})
+            if (kit::Field *f = on(rate))
+                f->onchange = [&m](kit::Field &) { m.convertcurrency(); };
+        if (more)
+            more(ds);
+    };
+}
+
+tconsignwindow saleswindow{
+    &consignsalesmode,
+    salesheader(false),
+    saleslines(false),
+    [](tfrmconsignfo &w) {
+        bindsalesheader(w);
+        auto &m = w.modulekind<tconsignsalesmodule>();
+        kit::SqlQuery *d = m.sqlsalesdetail;
+        d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
+        d->AfterPost = [&w](kit::DataSet &) { w.showtotals(); };
+        d->AfterDelete = d->AfterPost;
+        d->AfterOpen = [&w, &m](kit::DataSet &ds) {
+            auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+            if (kit::Field *f = on("productid"))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    if (m.enterproduct(fl.asString()) != tdocentry::ok)
+                        w.tellresult();
+                };
+            if (kit::Field *f = on("salesconsignqty"))
+                f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitqty(v.toDouble()); };
+            if (kit::Field *f = on("salesconsignqty"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); };
+            if (kit::Field *f = on("unit"))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    if (m.enterunit(fl.asString()) == tdocentry::refused)
+                        w.tellresult();
+                };
+            if (kit::Field *f = on("price"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterprice(fl.asFloat()); };
+            if (kit::Field *f = on("snproduct"))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    if (m.enterserial(fl.asString()) == tdocentry::refused)
+                        w.tellresult();
+                };
+            w.showtotals();
+        };
+    },
+    {}};
+
+tconsignwindow salesreturnwindow{
+    &consignsalesreturnmode,
+    salesheader(true),
+    saleslines(true),
+    [](tfrmconsignfo &w) {
+        auto &m = w.modulekind<tconsignsalesreturnmodule>();
+        bindsalesheader(w, [&w, &m](kit::DataSet &ds) {
+            if (kit::Field *f = ds.findField(QStringLiteral("salesidref")))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    if (!fl.asString().trimmed().isEmpty() && m.choosesale(fl.asString(), true) != tdocentry::ok)
+                        w.tellresult();
+                    w.showbalance();
+                };
+        });
+        kit::SqlQuery *d = m.sqlsalesdetail;
+        d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
+        d->AfterPost = [&w](kit::DataSet &) { w.showtotals(); };
+        d->AfterDelete = d->AfterPost;
+        d->AfterOpen = [&w, &m](kit::DataSet &ds) {
+            auto on = [&ds](const char *name) { return ds.findField(L(name)); };
+            if (kit::Field *f = on("productid"))
+                f->ondataentered = [&w, &m](kit::Field &fl) {
+                    if (m.enterproduct(fl.asString()) != tdocentry::ok)
+                        w.tellresult();
+                };
+            if (kit::Field *f = on("returnqty"))
+                f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitqty(v.toDouble()); };
+            if (kit::Field *f = on("returnqty"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterqty(fl.asFloat()); };
+            if (kit::Field *f = on("price"))
+                f->ondataentered = [&m](kit::Field &fl) { m.enterprice(fl.asFloat()); };
+            w.showtotals();
+        };
+    },
+    [](tfrmconsignfo &w) {
+        return kit::formatFloat(w.modulekind<tconsignsalesreturnmodule>().salebalance(), QStringLiteral("#,##0.##"));
+    }};
+
 } // namespace
 
 const std::vector<const tconsignwindow *> &consignwindows()
 {
-    static const std::vector<const tconsignwindow *> rows{&purchasewindow, &returnwindow, &paymentwindow};
+    static const std::vector<const tconsignwindow *> rows{&purchasewindow, &returnwindow, &paymentwindow,
+                                                          &saleswindow, &salesreturnwindow};
     return rows;
 }
 
@@ -258,4 +413,5 @@ void registerconsignmentforms()
                               [w]() -> tdockform * { return new tfrmconsignfo(*w); });
         registerdocmode(*w->mode);
     }
+    registerconsignmentreports();
 }

@@ -43,6 +43,8 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
         m->settings() = settings();
     else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get()))
         p->settings() = settings();
+    else if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get()))
+        sm->settings() = settings();
     count_ = new kit::SqlQuery(QStringLiteral("sqlpurchasecount"), connection(), transaction(), this);
     setmodule(*module_, count_);
 
@@ -67,6 +69,9 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
         divisions = p->sqldivision;
         currencies = p->sqlcurrency;
         types = p->sqlpayments;
+    } else if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get())) {
+        divisions = sm->sqldivision;
+        currencies = sm->sqlcurrency;
     }
     int r = 0, c = 0;
     for (const tconsignfield &f : row.header) {
@@ -118,6 +123,8 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
     g->setColumnStretch(3, 1);
     winvoicebalance = qobject_cast<QLineEdit *>(editor("winvoicebalance"));
     wsuppliername = qobject_cast<QLineEdit *>(editor("wsuppliername"));
+    if (!wsuppliername)
+        wsuppliername = qobject_cast<QLineEdit *>(editor("wcustomername"));
     lv->addWidget(head);
     auto *cm = dynamic_cast<tconsigndocmodule *>(module_.get());
     if (!row.lines.empty() && cm) {
@@ -137,6 +144,19 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
                    {"wamtnet", [cm] { return kit::formatFloat(cm->totals().net, QStringLiteral("#,##0.##")); }}}));
         tstatfile1->keep(wgrid);
         connect(cm, &tdocmodule::totalschanged, this, [this] { showtotals(); });
+    } else if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get()); sm && !row.lines.empty()) {
+        wgrid = linegrid(body, sm->sqlsalesdetail, row.lines, sm->sqlfindproduct, [sm](kit::GridColumn &gc) {
+            if (gc.field == QLatin1String("departement"))
+                gc.lookup = sm->sqldepartement;
+        });
+        wgrid->horizontalHeader()->setStretchLastSection(true);
+        lv->addWidget(wgrid, 1);
+        lv->addWidget(totalsbar(
+            body, {{"wamtitem", [sm] { return QString::number(sm->totals().items); }},
+                   {"wamtqty", [sm] { return kit::formatFloat(sm->totals().qty, QStringLiteral("#,##0.#####")); }},
+                   {"wamtbrutto", [sm] { return kit::formatFloat(sm->totals().gross, QStringLiteral("#,##0.##")); }}}));
+        tstatfile1->keep(wgrid);
+        connect(sm, &tdocmodule::totalschanged, this, [this] { showtotals(); });
     } else {
         lv->addStretch(1);
     }
@@ -158,13 +178,20 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
                                        {"dsPayments", p->sqlpayments},
                                        {"dsSupplier", p->sqlsupplier},
                                        {"dsDivision", p->sqldivision}});
+    } else if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get())) {
+        sources.insert(sources.end(), {{"dssales", sm->sqlsales},
+                                       {"dssalesDetail", sm->sqlsalesdetail},
+                                       {"dscustomer", sm->sqlcustomer},
+                                       {"dsProduct", sm->sqlfindproduct},
+                                       {"dsDivision", sm->sqldivision},
+                                       {"dsDepartement", sm->sqldepartement}});
     }
     buildreports(sources);
     TKelvo1 = report(0);
     if (row.bind)
         row.bind(*this);
     std::vector<QWidget *> focus;
-    for (const char *n : {"wdivision", "wtransid", "wcurrency", "wsupplierid", "wpaymentid"})
+    for (const char *n : {"wdivision", "wtransid", "wcurrency", "wsupplierid", "wcustomerid", "wpaymentid"})
         if (QWidget *w = editor(n))
             focus.push_back(w);
     setnewfocus(focus, wgrid ? static_cast<QWidget *>(wgrid) : editor("wpayment"));
@@ -191,6 +218,8 @@ void tfrmconsignfo::refreshlists()
         m->openlists();
     else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get()))
         p->openlists();
+    else if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get()))
+        sm->openlists();
     for (kit::LookupBuffer *b : buffers_)
         b->load();
 }
@@ -216,6 +245,8 @@ void tfrmconsignfo::showbalance()
             s = m->sqlsupplier;
         else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get()))
             s = p->sqlsupplier;
+        else if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get()))
+            s = sm->sqlcustomer;
         wsuppliername->setText(s && s->active() && !s->isEmpty() ? s->fieldByName(L("name"))->asString()
                                                                   : QString());
     }
@@ -251,6 +282,11 @@ void tfrmconsignfo::beforeeditrecord(tqvdbbutton &bar)
         bar.abortaction = true;
         return;
     }
+    if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get()); sm && !sm->savefailed() && !sm->mayedit()) {
+        tellresult();
+        bar.abortaction = true;
+        return;
+    }
     tdocframefo::beforeeditrecord(bar);
 }
 
@@ -273,6 +309,8 @@ void tfrmconsignfo::afterprint(kelvo::TKelvo &, bool printed)
     approvaldone();
     if (auto *m = dynamic_cast<tconsigndocmodule *>(module_.get()); m && printed)
         m->markprinted();
+    else if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get()); sm && printed)
+        sm->markprinted();
 }
 
 bool tfrmconsignfo::beforeprint(kelvo::TKelvo &report)
@@ -289,6 +327,14 @@ bool tfrmconsignfo::beforeprint(kelvo::TKelvo &report)
         setunitvariables(&report, m->sqlpurchasedetail, m->sqlfindproduct);
         report.setreportvariable(QStringLiteral("ProductCount"), rules::EvalValue::real(m->totals().items));
         report.setreportvariable(QStringLiteral("ProductNetto"), rules::EvalValue::real(m->totals().net));
+    } else if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get())) {
+        kit::Field *printed = h->findField(L("printed"));
+        if (printed && printed->asInteger() != 0 && row_.mode->rights.reprint &&
+            !needright(moderightid(row_.mode->rights.reprint), module_->documentid()))
+            return false;
+        setunitvariables(&report, sm->sqlsalesdetail, sm->sqlfindproduct);
+        report.setreportvariable(QStringLiteral("ProductCount"), rules::EvalValue::real(sm->totals().items));
+        report.setreportvariable(QStringLiteral("ProductBrutto"), rules::EvalValue::real(sm->totals().gross));
     } else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get())) {
         const std::optional<double> b = p->balance();
         report.setreportvariable(QStringLiteral("InvoiceBalance"), rules::EvalValue::real(b ? *b : 0.0));

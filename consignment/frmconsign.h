@@ -1,9 +1,9 @@
 #pragma once
-// The windows of goods taken on consignment on the document frame: the
-// consignment purchase, its return and its payment. Each is a row of
-// consignment/consignmodes.cpp: its mode, its header editors, its line
-// columns and the handlers that run its module's rules; the window binds
-// the editors to the module's datasets and shows its refusals.
+// The consignment windows on the document frame: the consignment purchase,
+// its return and its payment; the consignment sale and its return. Each is
+// a row of consignment/consignmodes.cpp: its mode, its header editors, its
+// line columns and the handlers that run its module's rules; the window
+// binds the editors to the module's datasets and shows its refusals.
 #include "consignment/consignmodes.h"
 #include "dataentry/docframe.h"
 

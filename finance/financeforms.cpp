@@ -5,10 +5,12 @@
 #include "finance/frmapprovejournal.h"
 #include "finance/frmcustomernote.h"
 #include "finance/frmdepreciation.h"
+#include "finance/frmdownpayment.h"
 #include "finance/frmfixedasset.h"
 #include "finance/frmjournal.h"
 #include "finance/frmopening.h"
 #include "finance/frmgirolist.h"
+#include "finance/frmmassreceivable.h"
 #include "finance/frmpayment.h"
 #include "masterdata/masterforms.h"
 
@@ -39,6 +41,11 @@ void registerfinanceforms()
         tmainfo::registerform(QLatin1String(m->classname), [m]() -> tdockform * { return new tfrmpaymentfo(*m); });
     for (const tdocmode *m : {&receivableadjustmode, &payableadjustmode})
         tmainfo::registerform(QLatin1String(m->classname), [m]() -> tdockform * { return new tfrmadjustfo(*m); });
+    for (const tdocmode *m : {&customerdpmode, &supplierdpmode})
+        tmainfo::registerform(QLatin1String(m->classname),
+                              [m]() -> tdockform * { return new tfrmdownpaymentfo(*m); });
+    tmainfo::registerform(QStringLiteral("tmassreceivablefo"),
+                          []() -> tdockform * { return new tmassreceivablefo(); });
     tmainfo::registerform(QStringLiteral("trepcustomergirofo"),
                           []() -> tdockform * { return new tgirolistfo(customergiros); });
     tmainfo::registerform(QStringLiteral("trepsuppliergirofo"),

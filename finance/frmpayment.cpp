@@ -648,6 +648,33 @@ void tfrmpaymentfo::wpaymentid_ondataentered()
         module_->sqlheader->fieldByName(QStringLiteral("amount"))->setValue(module_->maxamount());
 }
 
+bool tfrmpaymentfo::addpayment(const QString &division, const QString &party, const QString &refpayment,
+                               int paymenttype, double amount, const QStringList &invoices)
+{
+    kit::SqlQuery *h = module_->sqlheader;
+    if (h->active() && h->editing()) {
+        message(getstr(QStringLiteral("str_rollbackmsg")));
+        return false;
+    }
+    tpaymentbook book(module_->side(), *connection(), *transaction(), paymentcontext(module_->context()));
+    const QDate working = module_->context().currentdate;
+    const QDate day = userright(QLatin1String(docright::workingdate)) && working.isValid() ? working
+                                                                                          : QDate::currentDate();
+    const QTime now = QTime::currentTime();
+    QString number;
+    if (!book.addpayment(division, party, amount, paymenttype, refpayment,
+                         QDateTime(day, QTime(now.hour(), now.minute(), now.second())), module_->defcurrency(),
+                         &number, invoices)) {
+        QStringList texts;
+        for (const QString &key : book.result().keys)
+            texts << getstr(key);
+        message(texts.join(u' ') + (book.result().detail.isEmpty() ? QString() : u'\n' + book.result().detail));
+        return false;
+    }
+    opendocument(number);
+    return true;
+}
+
 void tfrmpaymentfo::btnalocate_onexecute()
 {
     kit::SqlQuery *d = module_->sqldetail;

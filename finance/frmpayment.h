@@ -109,6 +109,14 @@ public:
 
     void btnalocate_onexecute();
     void mnupaidinfull();
+    // The collective entry: one payment of `party` (the bill-to party of the
+    // invoices) in `division`, numbered from its counter, in the company's
+    // currency, of `amount` by `paymenttype` with `refpayment`, allocated
+    // over the party's open invoices (`invoices`: only those), saved and
+    // shown. False, with the refusal told, when it was not saved; the
+    // window's own entry is left alone (refused while one is open).
+    bool addpayment(const QString &division, const QString &party, const QString &refpayment, int paymenttype,
+                    double amount, const QStringList &invoices = {});
     void wpaymentid_ondataentered();
 
     kit::DbLookupCombo *wpaymentid = nullptr;

@@ -1,5 +1,7 @@
 #include "inventory/frmproductlabel.h"
 
+#include "app/main.h"
+
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
@@ -283,6 +285,39 @@ void tfrmproductlabelfo::findproduct(const QString &id)
     sqlfindproduct->close();
     sqlfindproduct->setParam(QStringLiteral("pid"), id);
     sqlfindproduct->open();
+}
+
+void tfrmproductlabelfo::fillproducts(const QStringList &productids)
+{
+    kit::DataSet &ds = *sqlproductlabel;
+    if (!ds.active())
+        return;
+    if (ds.editing())
+        ds.cancel();
+    while (!ds.isEmpty()) {
+        ds.first();
+        ds.remove();
+    }
+    for (const QString &id : productids) {
+        ds.append();
+        wid->setText(id);
+        wid_ondataentered();
+        ds.post();
+    }
+    wid->clear();
+}
+
+bool feedproductlabels(const QStringList &productids)
+{
+    if (!mainfo || !tmainfo::hasform(QStringLiteral("tfrmproductlabelfo")))
+        return false;
+    twindowvar &var = windowvariable(QStringLiteral("frmproductlabelfo")); // the menu's window
+    mainfo->showmdichild(tmainfo::formfactory(QStringLiteral("tfrmproductlabelfo")), var);
+    auto *w = qobject_cast<tfrmproductlabelfo *>(var.data());
+    if (!w)
+        return false;
+    w->fillproducts(productids);
+    return true;
 }
 
 void tfrmproductlabelfo::wid_ondataentered()

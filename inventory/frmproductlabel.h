@@ -62,6 +62,9 @@ public:
     // Fills the current row from the product whose id (or alias) the row's
     // productid holds (or the text of wid when set); neither posts nor moves.
     void wid_ondataentered();
+    // The label list made anew: one label per product id given, in order
+    // (a product given twice gets two), each filled as typed in wid.
+    void fillproducts(const QStringList &productids);
     bool btnimport_onexecute();
     // False when cancelled or failed (the reason shown).
     bool btnprint_onexecute();
@@ -79,3 +82,8 @@ private:
     std::unique_ptr<rules::tkelvodatasources> reportsources_;
     std::vector<std::unique_ptr<kelvo::tkelvodatasource>> reportitems_;
 };
+
+// Opens the label window through the main window (created once, then
+// brought forward) with one label per product id given; false without a
+// main window. The document windows' way in.
+bool feedproductlabels(const QStringList &productids);

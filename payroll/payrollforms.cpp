@@ -4,12 +4,14 @@
 #include "app/main.h"
 #include "kit/format.h"
 #include "masterdata/masterforms.h"
+#include "payroll/engine/commission.h"
 #include "payroll/engine/salarypayment.h"
 #include "payroll/engine/salaryrun.h"
 #include "payroll/engine/customerpoint.h"
 #include "payroll/frmcustomerpoint.h"
 #include "payroll/frmmasspayroll.h"
 #include "payroll/frmpaysalary.h"
+#include "payroll/frmprocesscommission.h"
 #include "payroll/frmprocesssalaries.h"
 #include "payroll/frmsalaries.h"
 
@@ -23,7 +25,8 @@ const std::vector<const tmasterdef *> &payrolldefs()
 
 const std::vector<const tdocmode *> &payrollmodes()
 {
-    static const std::vector<const tdocmode *> modes{&processsalariesmode, &paysalarymode, &customerpointmode};
+    static const std::vector<const tdocmode *> modes{&processsalariesmode,        &paysalarymode, &customerpointmode,
+                                                     &processsalesmancommmode, &processservicedoercommmode};
     return modes;
 }
 
@@ -36,6 +39,10 @@ void registerpayrollforms()
     tmainfo::registerform(QStringLiteral("tfrmpaysalaryfo"), []() -> tdockform * { return new tfrmpaysalaryfo(); });
     tmainfo::registerform(QStringLiteral("tfrmcustomerpointfo"), []() -> tdockform * { return new tfrmcustomerpointfo(); });
     tmainfo::registerform(QStringLiteral("tmasspayrollfo"), []() -> tdockform * { return new tmasspayrollfo(); });
+    tmainfo::registerform(QStringLiteral("tprocesssalesmancommfo"),
+                          []() -> tdockform * { return new tprocesssalesmancommfo(); });
+    tmainfo::registerform(QStringLiteral("tprocessservicedoercommfo"),
+                          []() -> tdockform * { return new tprocessservicedoercommfo(); });
     for (const tdocmode *m : payrollmodes())
         registerdocmode(*m);
 }

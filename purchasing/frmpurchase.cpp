@@ -6,6 +6,10 @@
 #include "app/messages.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmfindmaster.h"
+#include "dataentry/inputqtyhook.h"
+#include "dataentry/pricehistory.h"
+#include "dataentry/texim.h"
+#include "inventory/frmproductlabel.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -30,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -272,6 +277,7 @@ void tfrmpurchasefo::build()
     l->addWidget(body);
     tstatfile1->keep(body);
     addpicture(module_->sqlsupplier, QStringLiteral("image"), false);
+    buildpopup();
     bindheader();
     bindlines();
     buildreports({
@@ -415,6 +421,17 @@ void tfrmpurchasefo::updatelang()
     }
     if (wperinvoice)
         wperinvoice->setText(getlabel(QStringLiteral("lbl_perinvoice")));
+    if (tpopupmenu1) {
+        if (inventorybalance)
+            inventorybalance->setText(getlabel(QStringLiteral("lbl_inventorybalance")));
+        if (purchaseprice)
+            purchaseprice->setText(getlabel(QStringLiteral("lbl_purchasepricehistory")));
+        if (printlabel)
+            printlabel->setText(getlabel(QStringLiteral("lbl_printlabel")));
+        if (exim)
+            exim->setText(getlabel(QStringLiteral("lbl_exim2")));
+        menuinputqty->setText(getlabel(QStringLiteral("lbl_inputqty")));
+    }
     struct tgridtitles {
         kit::DbGrid *grid;
         const char *const (*columns)[3];
@@ -437,6 +454,8 @@ void tfrmpurchasefo::makereadonly(bool readonly)
         wperinvoice->setEnabled(!readonly);
     }
     btnsupplier->setEnabled(!wsupplierid->isReadOnly());
+    if (exim)
+        exim->setEnabled(!readonly);
     btnpurchaser->setEnabled(!wpurchaserid->isReadOnly());
     for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments}) {
         g->setEditable(!readonly);
@@ -523,6 +542,29 @@ void tfrmpurchasefo::bindheader()
             f->ondataentered = [this](kit::Field &) { showtotals(); };
         if (kit::Field *f = on("purchaseidref"); f && module_->isreturn())
             f->ondataentered = [this](kit::Field &fl) { takeover(fl.asString()); };
+        // orders (requisitions into an order) and goods receipts taken over
+        // a source refused leaves the field as it was
+        for (const char *c : {"orderid", "goodreceiptid"})
+            if (kit::Field *f = on(c))
+                f->onsetvalue = [this](kit::Field &fl, QVariant &, bool &) { sourcebefore_ = fl.asString(); };
+        if (kit::Field *f = on("orderid"); f && !module_->isreturn())
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->takeoverorders(fl.asString()) == tdocentry::refused) {
+                    message(messagetext());
+                    fl.setAsString(sourcebefore_);
+                }
+                supplierentered();
+                showtotals();
+            };
+        if (kit::Field *f = on("goodreceiptid"); f && module_->purchasekind().hasgoodsreceipt)
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->takeoverreceipts(fl.asString()) == tdocentry::refused) {
+                    message(messagetext());
+                    fl.setAsString(sourcebefore_);
+                }
+                supplierentered();
+                showtotals();
+            };
     };
 }
 
@@ -1037,4 +1079,132 @@ void tfrmpurchasefo::afterprint(kelvo::TKelvo &, bool printed)
         return; // a cancelled run leaves a reprint's approval pending
     module_->markprinted();
     approvaldone();
+}
+
+// Line tools and shortcuts
+
+void tfrmpurchasefo::buildpopup()
+{
+    tpopupmenu1 = new QMenu(this);
+    tpopupmenu1->setObjectName(QStringLiteral("tpopupmenu1"));
+    auto item = [this](const char *name, QKeySequence key, auto run) {
+        auto *a = new QAction(tpopupmenu1);
+        a->setObjectName(L(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, run);
+        tpopupmenu1->addAction(a);
+        addAction(a); // the keys work anywhere in the window
+        return a;
+    };
+    // a return has the keypad only
+    if (!module_->isreturn()) {
+        inventorybalance =
+            item("inventorybalance", QKeySequence(Qt::CTRL | Qt::Key_F9), [this] { showinventorybalance(); });
+        purchaseprice = item("purchaseprice", QKeySequence(Qt::CTRL | Qt::Key_F10), [this] { showpricehistory(); });
+        printlabel = item("printlabel", QKeySequence(), [this] { showproductlabel(); });
+        purchaseprice->setEnabled(userright(moderightid("015")));
+        if (purchaseprice->isEnabled())
+            purchasehistory = new tfrmpurchasehistorydlgfo(this);
+        exim = item("exim", QKeySequence(), [this] { eximdetail(); });
+        exim->setEnabled(false);
+    }
+    menuinputqty = item("menuinputqty", QKeySequence(Qt::Key_F10), [this] { mnuinputqty_onexecute(); });
+    gridshortcutfirst(wgrid, menuinputqty);
+    wgrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wgrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { tpopupmenu1->popup(wgrid->viewport()->mapToGlobal(at)); });
+    // Ctrl+1 .. Ctrl+8: the pages (a number past them does nothing).
+    for (int n = 1; n <= 8; ++n) {
+        auto *a = new QAction(this);
+        a->setObjectName(QStringLiteral("taction%1").arg(n));
+        a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + n)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, [this, n] { taction_onexecute(n); });
+        addAction(a);
+        tactions.push_back(a);
+    }
+}
+
+void tfrmpurchasefo::taction_onexecute(int number)
+{
+    if (!wpages || number < 1 || number > wpages->count())
+        return;
+    wpages->setFocus();
+    wpages->setCurrentIndex(number - 1);
+}
+
+void tfrmpurchasefo::showinventorybalance()
+{
+    kit::DataSet *d = module_->sqlpurchasedetail;
+    if (!d->active() || (d->isEmpty() && !d->editing()) || text(d, "productid").isEmpty())
+        return;
+    kit::DataSet *p = module_->sqlfindproduct;
+    auto *dialog = new tfrminventoryinfofo(this); // frees itself when closed
+    dialog->productid = text(d, "productid");
+    dialog->productname = text(d, "productname");
+    if (p->active() && !p->isEmpty() && text(p, "id") == dialog->productid)
+        dialog->productunit = text(p, "defunit");
+    dialog->process();
+    dialog->exec();
+}
+
+void tfrmpurchasefo::showpricehistory()
+{
+    kit::DataSet *d = module_->sqlpurchasedetail;
+    if (!purchasehistory || !d->active() || (d->isEmpty() && !d->editing()) || text(d, "productid").isEmpty())
+        return;
+    purchasehistory->setsupplier(text(module_->sqlpurchase, "supplierid"));
+    if (!purchasehistory->showhistory(text(d, "productid"), text(d, "productname"),
+                                      text(module_->sqlpurchase, "supplierid")))
+        return;
+    // the price chosen, while the document is entered (the price rule does not run)
+    if (readonly() || !module_->sqlpurchase->editing())
+        return;
+    if (!d->editing())
+        d->edit();
+    d->fieldByName(QStringLiteral("price"))->setAsFloat(purchasehistory->currentprice());
+    module_->calcdisc();
+    showtotals();
+}
+
+QStringList tfrmpurchasefo::labelproducts() const
+{
+    QStringList ids;
+    kit::SqlQuery *d = module_->sqlpurchasedetail;
+    kit::Field *f = d->active() ? d->findField(QStringLiteral("productid")) : nullptr;
+    if (f)
+        for (int r = 0; r < d->displayRowCount(); ++r) {
+            const QString id = d->displayValue(r, f->index()).toString();
+            if (!id.isEmpty())
+                ids << id;
+        }
+    return ids;
+}
+
+void tfrmpurchasefo::showproductlabel() { feedproductlabels(labelproducts()); }
+
+void tfrmpurchasefo::eximdetail()
+{
+    if (readonly())
+        return;
+    if (!texim1) {
+        texim1 = new texim(this);
+        texim1->datasource = module_->sqlpurchasedetail;
+        // An imported line gets the rules a typed one gets: gross and
+        // discount from its text, then tax and net.
+        texim1->onafterrowimport = [this](teximform2 &) { module_->calcdisc(); };
+        texim1->onafterexecute = [this](teximform2 &) { showtotals(); };
+    }
+    texim1->execute();
+}
+
+void tfrmpurchasefo::mnuinputqty_onexecute()
+{
+    if (!readonly())
+        inputlineqty(module_->sqlpurchasedetail, QStringLiteral("productid"), L(module_->qtycolumn()),
+                     [this] {
+                         module_->calcdisc();
+                         showtotals();
+                     });
 }

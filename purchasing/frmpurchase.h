@@ -12,11 +12,16 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QAction;
+class QMenu;
+class texim;
+class tfrmpurchasehistorydlgfo;
 class tfrmfinddocumentfo;
 class QToolButton;
 namespace kit {
@@ -84,6 +89,25 @@ public:
     // The finder's protocol (tests answer it): true on OK with the id.
     std::function<bool(QString &id)> findpurchase;
 
+    // The line tools: stock balance (Ctrl+F9), purchase price history
+    // (Ctrl+F10, with the kind's right), product labels, the line import
+    // (while entering),
+    // the quantity keypad (F10); Ctrl+1 .. Ctrl+8 show the pages.
+    QMenu *tpopupmenu1 = nullptr;
+    QAction *inventorybalance = nullptr, *purchaseprice = nullptr, *printlabel = nullptr, *exim = nullptr,
+            *menuinputqty = nullptr;
+    std::vector<QAction *> tactions;
+    void showinventorybalance();
+    void showpricehistory();
+    // One label per goods line (a product on two lines gets two).
+    void showproductlabel();
+    QStringList labelproducts() const;
+    void eximdetail();
+    void mnuinputqty_onexecute();
+    void taction_onexecute(int number);
+    texim *texim1 = nullptr;
+    tfrmpurchasehistorydlgfo *purchasehistory = nullptr;
+
     QLineEdit *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr, *wamtnetto = nullptr,
               *wamtexpenses = nullptr, *wpurchasenet = nullptr, *wamtpayment = nullptr, *wpayable = nullptr;
 
@@ -102,6 +126,7 @@ protected:
 
 private:
     void build();
+    void buildpopup();
     QWidget *buildheader();
     QWidget *buildtotals();
     kit::DbGrid *makegrid(const char *name, kit::DataSet *ds, const char *const (*columns)[3], int count);
@@ -124,4 +149,5 @@ private:
     bool askconsumed() const;
     double limit_ = 0, owed_ = 0; // of the supplier shown
     bool entering_ = false;
+    QString sourcebefore_; // the take-over field's text before an entry
 };

@@ -1,6 +1,7 @@
 #include "purchasing/purchaseforms.h"
 
 #include "app/main.h"
+#include "purchasing/frmprepurchase.h"
 #include "purchasing/frmpurchase.h"
 #include "purchasing/purchasemodes.h"
 
@@ -11,6 +12,8 @@ void registerpurchaseforms()
     tmainfo::registerform(QStringLiteral("tfrmpurchasefo"), []() -> tdockform * { return new tfrmpurchasefo(); });
     tmainfo::registerform(QStringLiteral("tfrmpurchasereturnfo"),
                           []() -> tdockform * { return new tfrmpurchasefo(purchasereturnmode.value); });
+    // Requisitions and goods receipts, in the mode the menu entry set.
+    tmainfo::registerform(QStringLiteral("tfrmprepurchasefo"), []() -> tdockform * { return new tfrmprepurchasefo(); });
     for (const tdocmode *m : {&purchaseordermode, &purchasemode, &purchasereturnmode})
         registerdocmode(*m);
 }

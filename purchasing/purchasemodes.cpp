@@ -22,6 +22,24 @@ tdocmodule *makepurchasereturn(kit::tmysqlconnection *connection, kit::SqlTransa
                                   std::move(context));
 }
 
+tdocmodule *makeprepurchase(const tdocmode &mode, kit::tmysqlconnection *connection,
+                            kit::SqlTransaction *transaction, tdoccontext context)
+{
+    return new tprepurchasedocmodule(mode, connection, transaction, std::move(context));
+}
+
+tdocmodule *makerequisition(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                            tdoccontext context)
+{
+    return makeprepurchase(purchaserequisitionmode, connection, transaction, std::move(context));
+}
+
+tdocmodule *makegoodsreceipt(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                             tdoccontext context)
+{
+    return makeprepurchase(goodsreceiptmode, connection, transaction, std::move(context));
+}
+
 } // namespace
 
 // An order takes no goods: it keeps its lines and down payments, and the
@@ -62,6 +80,32 @@ const tdocmode purchasereturnmode{
     "./config/frmpurchasereturn.sta",
     "select count(*) as total from purchase", "select * from purchase", true, false, false,
     makepurchasereturn, nullptr};
+
+// A requisition keeps no audit rows; a goods receipt's edits and deletes
+// are logged as such.
+const tdocmode purchaserequisitionmode{
+    "purchase requisition", 0, &purchaserequisitionfamily,
+    {"030", "003", "014", "008", "009", "010", "011", "005", "007", "012"},
+    "purchaserequisitionidno", 0, "tfrmprepurchasefo", "tfrmprepurchasefo",
+    "frmprepurchasefo", "cap_purchaserequisition", "transaction/PurchaseRequisition", nullptr,
+    "./config/frmpurchaserequisition.sta",
+    "select count(*) as total from purchaserequisition",
+    "select purchaseid,purchasedate,purchasetime,kind,supplierid,currtrans,ratedefault,rateused,memo,memoedit,"
+    "division,printed,usercreate,useredit from purchaserequisition",
+    false, false, false, makerequisition, "prepurchasemode"};
+
+const tdocmode goodsreceiptmode{
+    "goods receipt", 1, &goodsreceiptfamily,
+    {"032", "003", "014", "008", "009", "010", "011", "005", "007", "012"},
+    "goodsreceiptidno", logkind::goodsreceipt, "tfrmprepurchasefo", "tfrmprepurchasefo",
+    "frmgoodsreceiptfo", "cap_goodsreceipt", "transaction/GoodsReceipt", nullptr,
+    "./config/frmgoodsreceipt.sta",
+    "select count(*) as total from goodsreceipt",
+    "select purchaseid,orderid,purchasedate,purchasetime,kind,supplierid,currtrans,ratedefault,rateused,memo,"
+    "memoedit,division,printed,shipment,usercreate,useredit from goodsreceipt",
+    true, false, false, makegoodsreceipt, "prepurchasemode"};
+
+const tdocmode &prepurchasemoderow(int mode) { return mode == 1 ? goodsreceiptmode : purchaserequisitionmode; }
 
 const tdocmode &purchasemoderow(int mode)
 {

@@ -1,5 +1,7 @@
 #include "rental/rentalforms.h"
 
+#include "rental/frmrenttrans.h"
+
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/main.h"
@@ -164,6 +166,7 @@ void registerrentalforms()
     for (const tmasterdef *d : rentaldefs())
         tmainfo::registerform(QString::fromLatin1(d->classname),
                               [d] { return static_cast<tdockform *>(makemasterform(*d)); });
+    registerrenttrans();
 }
 
 // ---- item states

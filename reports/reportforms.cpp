@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 #include "reports/sales/repbrandperformance.h"
+#include "reports/finance/balancerows.h"
 #include "reports/finance/frmanalysiscenter.h"
 #include "reports/finance/ledgerrows.h"
 #include "reports/finance/repfixedasset.h"
@@ -9,6 +10,7 @@
 #include "reports/productanalysis/analysisrows.h"
 #include "reports/products/stockmovementrows.h"
 #include "reports/purchaseinventory/stockrows.h"
+#include "reports/purchases/purchasedocumentrows.h"
 #include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
 #include "reports/sales/summaryrows.h"
@@ -32,6 +34,8 @@ const std::vector<const treportdef *> &reportdefs()
                                     &repincomestatdef(), &repcashflowdef(), &repchangeequitydef()})
             v.push_back(d);
         v.push_back(&repfixedassetdef());
+        for (const treportdef *d : balancereportdefs())
+            v.push_back(d);
         for (const treportdef *d : stockreportdefs())
             v.push_back(d);
         for (const treportdef *d : {&repsalessummarydef(), &repsalesreturnsummarydef(), &reppurchasesummarydef(),
@@ -42,6 +46,8 @@ const std::vector<const treportdef *> &reportdefs()
         for (const treportdef *d : {&repcustomerbalancedef(), &repbilltosummarydef(), &repsupplierbalancedef()})
             v.push_back(d);
         for (const treportdef *d : stockmovementreportdefs())
+            v.push_back(d);
+        for (const treportdef *d : purchasedocumentreportdefs())
             v.push_back(d);
         return v;
     }();

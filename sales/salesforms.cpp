@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "sales/engine/salestransmodes.h"
 #include "sales/frmsalestrans.h"
+#include "sales/delivery/frmpresales.h"
 #include "sales/returns/frmsalesreturn.h"
 
 #include <stdexcept>
@@ -18,4 +19,5 @@ void registersalesforms()
         return new tfrmsalestransfo(m);
     });
     tmainfo::registerform(QStringLiteral("tfrmsalesreturnfo"), []() -> tdockform * { return new tfrmsalesreturnfo; });
+    tmainfo::registerform(QStringLiteral("tfrmpresalesfo"), []() -> tdockform * { return new tfrmpresalesfo; });
 }

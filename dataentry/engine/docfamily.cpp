@@ -9,6 +9,10 @@ const tdocfamily salesreturnfamily{"sales",         "salesdetail",    "salesrewa
                                    "salesidref",    "salesdate",      "salestime",         "customerid",
                                    "returnqty",     "returntax",      "salesid",           "credit",
                                    "returnpercentdisc", "returnvaluedisc", "qtyout"};
+const tdocfamily deliveryorderfamily{"deliveryorder", "deliveryorderdetail", nullptr, nullptr, nullptr, nullptr,
+                                     nullptr,         "salesid",             nullptr, "salesdate", "salestime",
+                                     "customerid",    "salesqty",            "salestax", "salesid", nullptr,
+                                     nullptr,         nullptr,               nullptr, "reward"};
 const tdocfamily salesorderfamily{"salesorder",         "salesorderdetail", "salesorderrewarddetail",
                                   "salesorderextratax", "salesorderpayments", "salesorderpoint",
                                   "salesorderexpensesdetail", "salesid", "salesidref", "salesdate",
@@ -49,11 +53,25 @@ const tdocfamily purchaseconsignpaymentfamily{"purchaseconsignpayments", nullptr
                                               nullptr, nullptr, nullptr, "purchaseid", "purchaseidref",
                                               "transdate", "transtime", "supplierid", nullptr, nullptr, nullptr,
                                               "paymentvalue"};
+const tdocfamily salesconsignfamily{"salesconsign", "salesconsigndetail", nullptr,      nullptr,
+                                    nullptr,        nullptr,              nullptr,      "salesid",
+                                    "salesidref",   "salesdate",          "salestime",  "customerid",
+                                    "salesconsignqty", nullptr,           "salesid"};
+const tdocfamily salesconsignreturnfamily{"salesconsign", "salesconsigndetail", nullptr,     nullptr,
+                                          nullptr,        nullptr,              nullptr,     "salesid",
+                                          "salesidref",   "salesdate",          "salestime", "customerid",
+                                          "returnqty",    nullptr,              "salesid"};
 const tdocfamily purchaseorderfamily{"purchaseorder",         "purchaseorderdetail", "purchaseorderrewarddetail",
                                      "purchaseorderextratax", "purchaseorderpayments", "purchaseorderpoint",
                                      "purchaseorderexpensesdetail", "purchaseid", "purchaseidref", "purchasedate",
                                      "purchasetime",          "supplierid",          "purchaseqty", "purchasetax",
                                      "purchaseid"};
+const tdocfamily purchaserequisitionfamily{"purchaserequisition", "purchaserequisitiondetail", nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, "purchaseid", nullptr, "purchasedate",
+                                           "purchasetime", "supplierid", "purchaseqty", nullptr, "purchaseid"};
+const tdocfamily goodsreceiptfamily{"goodsreceipt", "goodsreceiptdetail", nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, "purchaseid", nullptr, "purchasedate", "purchasetime", "supplierid",
+                                    "purchaseqty", nullptr, "purchaseid"};
 const tdocfamily journalfamily{"journal", "journaltrans", nullptr, nullptr, nullptr, nullptr, nullptr, "jtid",
                                nullptr,   "jtdate",       "jttime", nullptr, nullptr, nullptr, "jtid"};
 const tdocfamily journalclosefamily{"journalclose", "journaltrans", nullptr, nullptr, nullptr, nullptr, nullptr,

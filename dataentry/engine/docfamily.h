@@ -28,6 +28,9 @@ struct tdocfamily {
     const char *headerpercentcolumn = nullptr;
     const char *headervaluecolumn = nullptr;
     const char *pointcolumn = nullptr;
+    // A family without a reward table keeps its reward goods among its
+    // lines, marked 1 in this column.
+    const char *rewardflagcolumn = nullptr;
 };
 
 extern const tdocfamily salesfamily;      // invoices, consignment-sold input, rental payments
@@ -36,6 +39,10 @@ extern const tdocfamily salesquotefamily; // quotes
 // Sales returns: rows of the sales tables (header kind 1) on their return
 // columns, every row naming the invoice returned in salesidref.
 extern const tdocfamily salesreturnfamily;
+// Delivery orders: a header and its lines, the reward goods among them
+// (reward 1); the lines keep a price, tax type and discounts for the
+// printout only, and read their amounts and tax as 0.
+extern const tdocfamily deliveryorderfamily;
 // The stock documents: a header and its lines, no party, no taxes.
 extern const tdocfamily inventoryadjustfamily;
 extern const tdocfamily inventorymovingfamily;
@@ -44,6 +51,10 @@ extern const tdocfamily productassemblefamily;
 // goodreceiptid).
 extern const tdocfamily purchasefamily;
 extern const tdocfamily purchaseorderfamily;
+// Purchase requisitions and goods receipts: a header and its lines (a
+// receipt's lines hold its reward goods too, marked `reward`).
+extern const tdocfamily purchaserequisitionfamily;
+extern const tdocfamily goodsreceiptfamily;
 // Purchase returns: rows of the purchase tables (header kind 1) on their
 // return columns, every row naming the invoice returned in purchaseidref.
 extern const tdocfamily purchasereturnfamily;
@@ -54,6 +65,13 @@ extern const tdocfamily purchasereturnfamily;
 extern const tdocfamily purchaseconsignfamily;
 extern const tdocfamily purchaseconsignreturnfamily;
 extern const tdocfamily purchaseconsignpaymentfamily;
+// Goods placed at a customer on consignment: sales (header kind 0), their
+// returns (kind 1) and the sold part entered at the sales window (kind 2)
+// share the two tables, every line naming in salesidref the sale it draws
+// on; the sale's lines keep their quantity in salesconsignqty, the
+// return's in returnqty.
+extern const tdocfamily salesconsignfamily;
+extern const tdocfamily salesconsignreturnfamily;
 // Manual and closing journals: a header and its lines in journaltrans,
 // which the journal writer alone writes.
 extern const tdocfamily journalfamily;

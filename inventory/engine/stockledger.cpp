@@ -334,6 +334,27 @@ std::vector<tstockledger::tlayerdraw> tstockledger::drawnfrom(const QString &ref
     return out;
 }
 
+std::map<QString, std::vector<tstockledger::tlayerdraw>>
+tstockledger::drawnfrom(const QStringList &references, const std::vector<int> &own) const
+{
+    std::map<QString, std::vector<tlayerdraw>> out;
+    if (references.isEmpty())
+        return out;
+    QByteArray codes, in;
+    for (int t : own)
+        codes += (codes.isEmpty() ? "" : ",") + QByteArray::number(t);
+    for (const QString &r : references)
+        in += (in.isEmpty() ? "" : ",") + q(r);
+    rows r(conn_, "select reference,productid,division,departement,snproduct,datereference,sum(invout-invin) from "
+                  "inventory where reference in (" +
+                      in + ") and transid<>reference" +
+                      (codes.isEmpty() ? QByteArray() : " and transtype not in (" + codes + ')') +
+                      " and isempty=0 group by reference,productid,division,departement,snproduct,datereference");
+    while (r.next())
+        out[r.text(0)].push_back({r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.real(6)});
+    return out;
+}
+
 bool tstockledger::hasdocument(const QString &transid) const
 {
     kit::SqlQuery s(QStringLiteral("sqlstockdocument"), &conn_);

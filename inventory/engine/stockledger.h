@@ -166,6 +166,10 @@ public:
     };
     std::vector<tlayerdraw> drawnfrom(const QString &reference, const std::vector<int> &own,
                                       const QString &except = {}, bool lock = false) const;
+    // The same for several documents at once (a report over many), by
+    // reference.
+    std::map<QString, std::vector<tlayerdraw>> drawnfrom(const QStringList &references,
+                                                         const std::vector<int> &own) const;
     // Whether a document has rows.
     bool hasdocument(const QString &transid) const;
     // Gives back, out of a document's outgoing rows, up to the quantity

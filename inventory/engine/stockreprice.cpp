@@ -55,6 +55,8 @@ trepriceresult repricelots(kit::tmysqlconnection &conn, const std::vector<tlotre
         QByteArray set = "invvalue=" + number(lot.invvalue);
         if (!lot.newdatereference.isEmpty() && lot.newdatereference != lot.datereference)
             set += ",datereference=" + q(lot.newdatereference);
+        if (!by.newreference.isEmpty() && by.newreference != lot.reference)
+            set += ",reference=" + q(by.newreference);
         upd.setSql(QString::fromUtf8("update inventory set " + set + " where " + where));
         result.rows += upd.execSql();
         if (!changed.contains(lot.productid))

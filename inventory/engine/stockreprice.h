@@ -51,6 +51,10 @@ struct trepricer {
     QString reftransaction; // "Product disassembly: D-0001"
     QString memo;
     QString usercreate;
+    // The lots become the re-pricing document's (goods received before
+    // their invoice): their rows take its number as their reference; empty:
+    // the reference is kept.
+    QString newreference;
 };
 
 struct trepriceresult {

@@ -2,6 +2,8 @@
 
 #include "app/dmsupplierbalance.h"
 #include "purchasing/engine/purchasesaverun.h"
+#include "purchasing/engine/receiptstock.h"
+#include "purchasing/engine/purchasetakeover.h"
 #include "dataentry/engine/idlist.h"
 
 #include "app/helpers.h"
@@ -20,8 +22,6 @@
 #include <set>
 
 namespace {
-
-constexpr double lotepsilon = 0.000001;
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
@@ -908,9 +908,7 @@ void tpurchasedocmodule::rebuildextratax()
 double tpurchasedocmodule::downpaymentleft(int paymenttype) const
 {
     kit::SqlQuery q(QStringLiteral("sqlDP"), conn_, trans_);
-    q.setSql(QStringLiteral("select sum(debit-credit) as balance from supplierdp where supplierid=:pid "
-                            "and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and id<>:ptransid "
-                            "and paymenttype=:ppayment"));
+    q.setSql(downpaymentbalancesql("supplierdp", "supplierid"));
     q.setParam(QStringLiteral("pid"), str(sqlpurchase, "supplierid"));
     q.setParam(QStringLiteral("pdate"), documentmoment().toString(QStringLiteral("yyyy/MM/ddHHmmss")));
     q.setParam(QStringLiteral("ptransid"), str(sqlpurchase, "purchaseid"));
@@ -1101,6 +1099,8 @@ bool tpurchasedocmodule::beforesave()
     }
     // Asked before the transaction opens: nothing waits on the answer.
     run.orders = splitidlist(str(h, "orderid"));
+    if (pkind_.hasgoodsreceipt)
+        run.receipts = splitidlist(str(h, "goodreceiptid"));
     run.closeorders = !run.orders.isEmpty() && !(ctx_.ask && ctx_.ask(QStringLiteral("str_reuseorder")));
     return true;
 }
@@ -1129,6 +1129,9 @@ bool tpurchasedocmodule::savechecks()
     const QDateTime until = sup.fieldByName(QStringLiteral("activeuntil"))->asDateTime();
     if (!editingsaved() && until.isValid() && until <= now())
         return refuse(QStringLiteral("str_supplierexpired"), run.supplier, QStringLiteral("supplierid"));
+
+    if (!pkind_.isreturn && !locksources())
+        return false;
 
     tpurchasedocument &doc = run.doc;
     doc.receivesgoods = pkind_.receivesgoods;
@@ -1380,60 +1383,25 @@ bool tpurchasedocmodule::savestock()
         r.usercreate = run.usercreate;
         r.useredit = run.useredit;
     }
-    tstockledger ledger(*conn_);
-    // The purchase's lots as it left them last time: what other documents
-    // drew from them must still be there, and takes their new cost.
-    const std::vector<tstockrow> before = editingsaved() ? ledger.documentrows(run.id) : std::vector<tstockrow>{};
-    std::vector<tlotreprice> reprices;
-    if (!before.empty()) {
-        using tkey = std::pair<QString, QString>; // productid, snproduct
-        std::map<tkey, std::pair<double, double>> incoming; // quantity, value
-        for (const tstockrow &r : rows)
-            if (r.invin > 0) {
-                auto &[qty, value] = incoming[{r.productid, r.snproduct}];
-                qty += r.invin;
-                value += r.invin * r.invvalue;
-            }
-        std::map<tkey, std::pair<double, QStringList>> drawn;
-        for (const tlotdraw &d : lotdraws(*conn_, run.id, run.id)) {
-            auto &[qty, by] = drawn[{d.productid, d.snproduct}];
-            qty += d.qty;
-            by << d.transid;
-        }
-        QStringList refused;
-        for (const auto &[key, use] : drawn) {
-            const auto in = incoming.find(key);
-            if (use.first > lotepsilon && (in == incoming.end() || use.first > in->second.first + lotepsilon))
-                refused << use.second;
-        }
-        refused.removeDuplicates();
-        if (!refused.isEmpty())
-            return refuse(QStringLiteral("str_lotsdrawn"), refused.join(QStringLiteral(", ")));
-        std::set<std::array<QString, 4>> seen;
-        for (const tstockrow &r : before) {
-            const auto in = incoming.find({r.productid, r.snproduct});
-            if (r.invin <= 0 || r.reference != run.id || in == incoming.end() ||
-                !seen.insert({r.productid, r.snproduct, r.supplier, r.datereference}).second)
-                continue;
-            const double value = in->second.second / in->second.first;
-            if (std::fabs(value - r.invvalue) <= lotepsilon && r.datereference == dateref)
-                continue;
-            reprices.push_back({r.productid, r.snproduct, r.supplier, run.id, r.datereference,
-                                r.datereference == dateref ? QString() : dateref, value});
-        }
-    }
-    ledger.replace(run.id, rows);
-    if (!reprices.empty()) {
-        step("reprice");
-        trepricer by;
-        by.transid = run.id;
-        by.jtdate = run.stamp;
-        by.reftransaction = (ctx_.text ? ctx_.text(L(pkind_.memokey)) : L(pkind_.memokey)) + QStringLiteral(": ") +
-                            run.id;
-        by.memo = run.memo;
-        by.usercreate = run.usercreate;
-        repricelots(*conn_, reprices, by);
-    }
+    if (!givebackreceipts(run.receiptsout))
+        return false;
+    // The purchase's lots as it left them last time, and those of the goods
+    // receipts it takes in now: what other documents drew from them must
+    // still be there, and takes the purchase's lots and cost.
+    tlotreplace lots;
+    lots.transid = run.id;
+    lots.rows = rows;
+    lots.ownbefore = editingsaved();
+    lots.takenin = run.receiptsin;
+    lots.by.transid = run.id;
+    lots.by.jtdate = run.stamp;
+    lots.by.reftransaction =
+        (ctx_.text ? ctx_.text(L(pkind_.memokey)) : L(pkind_.memokey)) + QStringLiteral(": ") + run.id;
+    lots.by.memo = run.memo;
+    lots.by.usercreate = run.usercreate;
+    const QStringList refused = replacelots(*conn_, lots);
+    if (!refused.isEmpty())
+        return refuse(QStringLiteral("str_lotsdrawn"), refused.join(QStringLiteral(", ")));
 
     step("costprice");
     for (const tpurchasecost &c : run.posting.costs) {
@@ -1570,6 +1538,81 @@ bool tpurchasedocmodule::savepostings()
             q.execSql();
         }
     }
+    // goods receipts are used once their purchase holds their goods
+    for (const QString &receipt : run.receiptsin) {
+        kit::SqlQuery q(QStringLiteral("sqlupdate"), conn_, trans_);
+        q.setSql(QStringLiteral("update goodsreceipt set kind=1 where purchaseid=:pid"));
+        q.setParam(QStringLiteral("pid"), receipt);
+        q.execSql();
+    }
+    return true;
+}
+
+bool tpurchasedocmodule::locksources()
+{
+    tsaverun &run = *run_;
+    QStringList storedorders, storedreceipts;
+    if (editingsaved()) {
+        kit::SqlQuery q(QStringLiteral("sqlstoredref"), conn_, trans_);
+        q.setSql(QStringLiteral("select * from ") + L(family().headertable) +
+                 QStringLiteral(" where purchaseid=:pid"));
+        q.setParam(QStringLiteral("pid"), run.id);
+        q.open();
+        storedorders = splitidlist(str(&q, "orderid"));
+        if (pkind_.hasgoodsreceipt)
+            storedreceipts = splitidlist(str(&q, "goodreceiptid"));
+    }
+    // held until the save ends: two stations never take one document
+    auto lockopen = [&](const char *table, const QStringList &ids, const QStringList &ours) {
+        if (ids.isEmpty())
+            return true;
+        QVariantMap binds;
+        const QString in = inlist(QStringLiteral("purchaseid"), ids.join(u';'), QStringLiteral("psrc"), binds);
+        kit::SqlQuery q(QStringLiteral("sqlsources"), conn_, trans_);
+        q.setSql(QStringLiteral("select purchaseid,kind,supplierid,division from ") + L(table) +
+                 QStringLiteral(" where ") + in + QStringLiteral(" for update"));
+        bindall(q, binds);
+        q.open();
+        for (const QString &id : ids) {
+            if (!q.locate(QStringLiteral("purchaseid"), id) || (integer(&q, "kind") != 0 && !ours.contains(id)))
+                return refuse(QStringLiteral("str_documentused"), id);
+            if (str(&q, "supplierid") != run.supplier || str(&q, "division") != run.division)
+                return refuse(QStringLiteral("str_sourcenotopen"), id);
+        }
+        return true;
+    };
+    // With goods receipts the order is the one they came from, named for
+    // what it tells: a receipt may have closed it already.
+    if (run.receipts.isEmpty() && !lockopen(pkind_.orderstable, run.orders, storedorders))
+        return false;
+    if (!pkind_.hasgoodsreceipt)
+        return true;
+    if (!lockopen("goodsreceipt", run.receipts, storedreceipts))
+        return false;
+    for (const QString &r : run.receipts)
+        if (!storedreceipts.contains(r))
+            run.receiptsin << r;
+    for (const QString &r : storedreceipts)
+        if (!run.receipts.contains(r))
+            run.receiptsout << r;
+    return true;
+}
+
+bool tpurchasedocmodule::givebackreceipts(const QStringList &receipts)
+{
+    tstockledger ledger(*conn_);
+    for (const QString &receipt : receipts) {
+        std::vector<tstockrow> rows;
+        QString unit;
+        if (!storedreceiptrows(*conn_, receipt, ctx_.units, rows, unit))
+            return refuse(QStringLiteral("str_unitnotfound"), unit);
+        ledger.removedocument(receipt, {stockcode::goodsreceipt});
+        ledger.write(rows);
+        kit::SqlQuery q(QStringLiteral("sqlupdate"), conn_, trans_);
+        q.setSql(QStringLiteral("update goodsreceipt set kind=0 where purchaseid=:pid"));
+        q.setParam(QStringLiteral("pid"), receipt);
+        q.execSql();
+    }
     return true;
 }
 
@@ -1598,6 +1641,12 @@ void tpurchasedocmodule::deletelines(const QString &id)
     // the invoice this return settled is open again
     if (pkind_.isreturn)
         tdmsupplierbalancemo(conn_, trans_).cancelpaidinfull(id);
+}
+
+bool tpurchasedocmodule::deletechecksafter()
+{
+    // the goods receipts it was made from hold their goods again and are open
+    return !pkind_.hasgoodsreceipt || givebackreceipts(splitidlist(str(sqlpurchase, "goodreceiptid")));
 }
 
 bool tpurchasedocmodule::consumedlater() const
@@ -1691,4 +1740,246 @@ bool tpurchasedocmodule::deletedocument(const QString &total)
         return tdocmodule::deletedocument(
             {str(sqlpurchase, "supplierid"), str(sqlpurchase, "purchaseidref"), total});
     return tdocmodule::deletedocument({str(sqlpurchase, "supplierid"), total});
+}
+
+// Taking earlier documents over
+
+QStringList tpurchasedocmodule::storedsources(const char *column) const
+{
+    if (!editingsaved() || !sqlpurchase->findField(L(column)))
+        return {};
+    kit::SqlQuery q(QStringLiteral("sqlstoredref"), conn_, trans_);
+    q.setSql(QStringLiteral("select ") + L(column) + QStringLiteral(" as ref from ") + L(family().headertable) +
+             QStringLiteral(" where purchaseid=:pid"));
+    q.setParam(QStringLiteral("pid"), documentid());
+    q.open();
+    return q.isEmpty() ? QStringList() : splitidlist(str(&q, "ref"));
+}
+
+tdocentry tpurchasedocmodule::refusesource(int state, const QString &id)
+{
+    using ts = tpurchasesources::tstate;
+    switch (static_cast<ts>(state)) {
+    case ts::used:
+        refuse(QStringLiteral("str_sourceused"), id);
+        return tdocentry::refused;
+    case ts::otherparty:
+        refuse(QStringLiteral("str_sourcenotopen"), id);
+        return tdocentry::refused;
+    case ts::notaccepted:
+        refuse(QStringLiteral("str_dpnotaccepted"), id);
+        return tdocentry::refused;
+    case ts::notfound:
+        return tdocentry::notfound;
+    case ts::done:
+        break;
+    }
+    return tdocentry::ok;
+}
+
+void tpurchasedocmodule::appendsourceline(kit::SqlQuery *ds, const tsourceline &l, bool reward)
+{
+    ds->append();
+    setfield(ds, "productid", l.productid);
+    setfield(ds, "productname", l.name);
+    setfield(ds, "departement", l.departement);
+    setfield(ds, "snproduct", l.snproduct);
+    if (l.expireddate.toDate().isValid())
+        setfield(ds, "expireddate", l.expireddate);
+    setfield(ds, "taxid", l.taxid);
+    setfield(ds, qty_, l.qty);
+    setfield(ds, "unit", l.unit);
+    setfield(ds, "price", l.price);
+    if (!l.memo.isEmpty())
+        setfield(ds, "memo", l.memo);
+    if (reward) {
+        // reward goods come free; their tax is the document's
+        const double gross = l.price * l.qty;
+        setfield(ds, "grossamount", gross);
+        double tax = 0;
+        if (sqltaxes->active() && sqltaxes->locate(QStringLiteral("id"), l.taxid)) {
+            tpurchasetax t;
+            t.percent = num(sqltaxes, "percent");
+            t.inclusive = integer(sqltaxes, "inclusive") != 0;
+            tax = purchaselineamounts(1, gross, 0, &t, 0).tax;
+        }
+        setfield(ds, tax_, tax);
+        setfield(ds, "netamount", gross + tax);
+    } else {
+        setfield(ds, "percentdisc", l.percentdisc);
+        calcdisc(); // discount amount and gross from the text, then tax and net
+    }
+    try {
+        ds->post();
+    } catch (const kit::SilentAbort &) {
+        ds->cancel();
+    }
+}
+
+namespace {
+void clearrows(kit::DataSet *ds)
+{
+    if (!ds->active())
+        return;
+    if (ds->editing())
+        ds->cancel();
+    while (!ds->isEmpty()) {
+        ds->first();
+        ds->remove();
+    }
+}
+} // namespace
+
+tdocentry tpurchasedocmodule::takeoverorders(const QString &text)
+{
+    clearresult();
+    kit::SqlQuery *h = sqlpurchase;
+    const QStringList ids = splitidlist(text);
+    if (ids.isEmpty() || pkind_.isreturn || (pkind_.hasgoodsreceipt && !str(h, "goodreceiptid").isEmpty()))
+        return tdocentry::empty;
+    const bool requisitions = !pkind_.receivesgoods;
+    tpurchasetaker taker;
+    taker.division = str(h, "division");
+    taker.supplier = str(h, "supplierid");
+    taker.ours = storedsources("orderid");
+    taker.ratetoused = ratetoused_;
+    taker.units = ctx_.units;
+    const tpurchasesources src = readpurchasesources(
+        *conn_, requisitions ? tpurchasesourcekind::requisitions : tpurchasesourcekind::orders, ids, taker);
+    if (src.state != tpurchasesources::tstate::done)
+        return refusesource(static_cast<int>(src.state), src.refused);
+    if (!h->editing())
+        h->edit();
+    auto hv = [&src](const char *c) { return src.header.value(L(c)); };
+    setfield(h, "orderid", ids.join(u';'));
+    setfield(h, "currtrans", hv("currtrans"));
+    setfield(h, "supplierid", hv("supplierid"));
+    setfield(h, "memo", hv("memo"));
+    if (!requisitions) {
+        for (const char *c : {"purchasetype", "earlydiscdays", "earlydiscvalue", "duedays", "purchaser", "shipment",
+                              "ratedefault", "rateused"})
+            setfield(h, c, hv(c));
+        setfield(h, "purchasepercentdisc", hv("purchasepercentdisc"));
+        setfield(h, "purchasevaluedisc", hv("purchasevaluedisc"));
+        convertcurrency();
+    }
+    if (!src.lines.empty()) {
+        clearrows(sqlpurchasedetail);
+        for (const tsourceline &l : src.lines)
+            appendsourceline(sqlpurchasedetail, l, false);
+    }
+    if (!src.rewards.empty()) {
+        clearrows(sqlRewardDetail);
+        for (const tsourceline &l : src.rewards)
+            appendsourceline(sqlRewardDetail, l, true);
+    }
+    if (!src.extras.empty()) {
+        clearrows(sqlextratax);
+        for (const tpurchaseextrasource &x : src.extras) {
+            sqlextratax->append();
+            setfield(sqlextratax, "productid", x.productid);
+            setfield(sqlextratax, qty_, x.qty);
+            setfield(sqlextratax, "unit", x.unit);
+            setfield(sqlextratax, "grossamount", x.gross);
+            setfield(sqlextratax, "taxid", x.taxid);
+            setfield(sqlextratax, tax_, x.tax);
+            sqlextratax->post();
+        }
+    }
+    if (!src.expenses.empty()) {
+        clearrows(sqlexpensesdetail);
+        for (const tpurchaseexpensesource &e : src.expenses) {
+            sqlexpensesdetail->append();
+            setfield(sqlexpensesdetail, "purchaseexpid", e.expenseid);
+            setfield(sqlexpensesdetail, amount_, e.debit);
+            if (!e.memo.isEmpty())
+                setfield(sqlexpensesdetail, "memo", e.memo);
+            sqlexpensesdetail->post();
+        }
+    }
+    if (!src.payments.empty()) {
+        clearrows(sqlpaymentdetail);
+        for (const tpurchasepaysource &p : src.payments) {
+            sqlpaymentdetail->append();
+            setfield(sqlpaymentdetail, "kind", 2);
+            setfield(sqlpaymentdetail, "paymenttype", p.paymenttype);
+            setfield(sqlpaymentdetail, amount_, p.debit);
+            setfield(sqlpaymentdetail, "duedate", p.duedate);
+            setfield(sqlpaymentdetail, "accepted", p.accepted);
+            setfield(sqlpaymentdetail, "refpayment", p.refpayment);
+            setfield(sqlpaymentdetail, "discountpercent", p.discountpercent);
+            sqlpaymentdetail->post();
+        }
+    }
+    if (!requisitions) {
+        if (!src.points) {
+            clearrows(sqlpoint);
+        } else {
+            if (sqlpoint->isEmpty())
+                sqlpoint->append();
+            else
+                sqlpoint->edit();
+            setfield(sqlpoint, point_, *src.points);
+            setfield(sqlpoint, "supplier", str(h, "supplierid"));
+            sqlpoint->post();
+        }
+    }
+    emit totalschanged();
+    return tdocentry::ok;
+}
+
+tdocentry tpurchasedocmodule::takeoverreceipts(const QString &text)
+{
+    clearresult();
+    kit::SqlQuery *h = sqlpurchase;
+    const QStringList ids = splitidlist(text);
+    if (ids.isEmpty() || !pkind_.hasgoodsreceipt)
+        return tdocentry::empty;
+    tpurchasetaker taker;
+    taker.division = str(h, "division");
+    taker.supplier = str(h, "supplierid");
+    taker.ours = storedsources("goodreceiptid");
+    taker.units = ctx_.units;
+    const tpurchasesources src = readpurchasesources(*conn_, tpurchasesourcekind::receipts, ids, taker);
+    if (src.state != tpurchasesources::tstate::done)
+        return refusesource(static_cast<int>(src.state), src.refused);
+    if (!h->editing())
+        h->edit();
+    auto hv = [&src](const char *c) { return src.header.value(L(c)); };
+    setfield(h, "goodreceiptid", ids.join(u';'));
+    setfield(h, "currtrans", hv("currtrans"));
+    setfield(h, "supplierid", hv("supplierid"));
+    setfield(h, "shipment", hv("shipment"));
+    setfield(h, "memo", hv("memo"));
+    // the goods came in with the receipt: the purchase takes its moment
+    setfield(h, "purchasedate", hv("purchasedate"));
+    setfield(h, "purchasetime", hv("purchasetime"));
+    if (!src.orderid.isEmpty())
+        setfield(h, "orderid", src.orderid);
+    if (!src.payments.empty()) {
+        clearrows(sqlpaymentdetail);
+        for (const tpurchasepaysource &p : src.payments) {
+            sqlpaymentdetail->append();
+            setfield(sqlpaymentdetail, "kind", 2);
+            setfield(sqlpaymentdetail, "paymenttype", p.paymenttype);
+            setfield(sqlpaymentdetail, amount_, p.debit);
+            setfield(sqlpaymentdetail, "duedate", p.duedate);
+            setfield(sqlpaymentdetail, "accepted", p.accepted);
+            setfield(sqlpaymentdetail, "refpayment", p.refpayment);
+            setfield(sqlpaymentdetail, "discountpercent", p.discountpercent);
+            sqlpaymentdetail->post();
+        }
+    }
+    if (!src.lines.empty()) {
+        clearrows(sqlpurchasedetail);
+        for (const tsourceline &l : src.lines)
+            appendsourceline(sqlpurchasedetail, l, false);
+    }
+    if (!src.rewards.empty()) {
+        clearrows(sqlRewardDetail);
+        for (const tsourceline &l : src.rewards)
+            appendsourceline(sqlRewardDetail, l, true);
+    }
+    emit totalschanged();
+    return tdocentry::ok;
 }

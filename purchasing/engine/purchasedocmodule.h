@@ -20,6 +20,7 @@
 // Messages are not shown here: a refusal leaves the keys of its text in
 // result(); the line rules tell the window through the context's hooks.
 #include "dataentry/engine/docmodule.h"
+#include "dataentry/engine/takeoverlines.h"
 #include "finance/engine/journallines.h"
 #include "purchasing/engine/purchasechecks.h"
 #include "purchasing/engine/purchasepostings.h"
@@ -176,6 +177,21 @@ public:
     // changes what they cost.
     bool consumedlater() const;
 
+    // Taking earlier documents over (one number or several separated by
+    // ";"; purchasing/engine/purchasetakeover.h). Into a purchase: purchase
+    // orders (nothing while goods receipts are named) with their header
+    // values, lines, reward goods, extra taxes, expenses, accepted down
+    // payments and points; goods receipts with their header values, date
+    // and time, goods, reward goods and the accepted down payments of their
+    // order. Into an order: requisitions, priced at cost. Each kind of row
+    // the sources have replaces the document's; every line runs the line
+    // rules. Refused (the document as it was): a used source
+    // ("str_sourceused"), one of another supplier or division
+    // ("str_sourcenotopen"), an order with a down payment not accepted
+    // ("str_dpnotaccepted"); a number naming nothing changes nothing.
+    tdocentry takeoverorders(const QString &ids);
+    tdocentry takeoverreceipts(const QString &ids);
+
     // The current saved document printed for the first time: its mark set
     // and committed at once; false when it was marked already.
     bool markprinted();
@@ -253,9 +269,18 @@ protected:
     void aftersave() override;
     bool deletechecks() override;
     void deletelines(const QString &id) override;
+    bool deletechecksafter() override;
 
 private:
     bool ownpurchase() const;
+    QStringList storedsources(const char *column) const;
+    tdocentry refusesource(int state, const QString &id);
+    void appendsourceline(kit::SqlQuery *ds, const tsourceline &l, bool reward);
+    // The documents taken over, locked for the save: open (or this
+    // document's as stored) and of its supplier and division.
+    bool locksources();
+    // Goods receipts no longer taken over: their stock rows again, open.
+    bool givebackreceipts(const QStringList &receipts);
     bool savereturnchecks();
     bool savereturnheader();
     bool savereturnstock();

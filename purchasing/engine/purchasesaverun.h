@@ -9,6 +9,10 @@ struct tpurchasedocmodule::tsaverun {
     double ratedefault = 1, rateused = 1;
     bool closeorders = false;
     QStringList orders;
+    // Goods receipts taken over: all the header names, and those this save
+    // takes in (not yet the document's as stored) or gives back (named
+    // before, no longer).
+    QStringList receipts, receiptsin, receiptsout;
     tpurchasedocument doc;
     tpurchaseposting posting;
     struct tpay {

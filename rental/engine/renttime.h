@@ -36,6 +36,8 @@ struct trentgroup {
     double multiplier = 1;
     double minimumdelay = 0;
     bool acumpricechange = false;
+    bool ignoreremainingtime = false; // no leftover line when a rent stops
+    int defcheckoutstatus = 0;        // the item's state after its check-out
 };
 
 struct tbilledtime {

@@ -69,7 +69,7 @@ tlinkedtransactions tsalesdocmodule::linkedtransactions() const
 {
     tlinkedtransactions l;
     // the window lists them for invoices, quotes and rental payments only
-    if (mode_.isorder || !sqlsales->active() || sqlsales->isEmpty())
+    if (mode_.isorder || mode_.isdelivery || !sqlsales->active() || sqlsales->isEmpty())
         return l;
     const QString id = str(sqlsales, "salesid");
     const tdocfamily &f = *mode_.family;
@@ -265,6 +265,15 @@ bool tsalesdocmodule::deletedocument(const QString &total)
 void tsalesdocmodule::deletelines(const QString &id)
 {
     const tdocfamily &f = *mode_.family;
+    if (mode_.isdelivery) {
+        // its lines; the sales order it delivered keeps its mark, and what
+        // the order reserved does not come back
+        kit::SqlQuery q(QStringLiteral("sqldelete"), conn_);
+        q.setSql(QStringLiteral("delete from ") + L(f.detailtable) + QStringLiteral(" where salesid=:pid"));
+        q.setParam(QStringLiteral("pid"), id);
+        q.execSql();
+        return;
+    }
     const tlinkedtransactions &linked = deleting_;
     const QStringList a = QStringList{id} + linked.returns;
     const QStringList b = QStringList{id} + linked.payments;

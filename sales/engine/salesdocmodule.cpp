@@ -1,4 +1,5 @@
 #include "sales/engine/salesdocmodule.h"
+#include "sales/engine/stockcheck.h"
 
 #include "app/dmcustomerbalance.h"
 #include "app/logtransactions.h"
@@ -96,6 +97,9 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
     sqlsales->setSql(listsql());
     sqlsales->setUpdateTable(L(f.headertable));
     sqlsales->setKeyFields(L(f.idcolumn));
+    // A delivery order's save writes what it changed: its used mark is the
+    // sales document's that takes it, never this one's.
+    sqlsales->setUpdateChangedOnly(mode_.isdelivery);
     sqlsalesdetail->setSql(salesdetailsql(f));
     sqlsalesdetail->setInsertSql(salesdetailinsertsql(f));
     sqlsalesdetail->setUpdateSql(salesdetailupdatesql(f));
@@ -175,8 +179,9 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
             // Cost and selling price compared alike, both without tax.
             const double qty = num(&ds, mode_.family->qtycolumn);
             const QVariantMap source = pricesource();
-            const double cost = source.value(QStringLiteral("netpurchase")).toDouble() * currencyfactor_ *
-                                getunitratio(ctx_.units, str(&ds, "unit"), str(sqlfindproduct, "defunit"));
+            const double cost =
+                salescostbound(source.value(QStringLiteral("netpurchase")).toDouble(), currencyfactor_,
+                               getunitratio(ctx_.units, str(&ds, "unit"), str(sqlfindproduct, "defunit")));
             const double price = (num(&ds, "grossamount") - num(&ds, "valuedisc")) / qty;
             if (cost > price) {
                 setmessage(QStringLiteral("str_belowcostprice"));
@@ -247,7 +252,7 @@ tsalesdocmodule::tlistconditions tsalesdocmodule::listconditions() const
 {
     tlistconditions c;
     QStringList terms;
-    if (!(mode_.listsused && righton(salesright(mode_, "017"))))
+    if (!(mode_.listsused && righton(salesright(mode_, mode_.usedlistitem))))
         terms << QStringLiteral("kind=%1").arg(mode_.listkind);
     if (!righton(salesright(mode_, "002"))) {
         terms << QStringLiteral("(usercreate=:puser or useredit=:puser)");
@@ -678,6 +683,14 @@ bool tsalesdocmodule::writeeditlog(const QString &total) { return tdocmodule::wr
 // have them: the customer, a return's invoice, the total.
 QStringList tsalesdocmodule::auditvalues(const QString &total) const
 {
+    if (mode_.isdelivery) {
+        // a delivery order's: its line count, its quantity total (units
+        // mixed as entered) and the sales order it delivers
+        const int lines = totals_.linecount;
+        const double qty = totals_.amtitem;
+        return {QString::number(lines), ctx_.formatreal ? ctx_.formatreal(qty) : QString::number(qty),
+                str(sqlsales, "orderid")};
+    }
     if (mode_.isreturn)
         return {str(sqlsales, "customerid"), str(sqlsales, "salesidref"), total};
     return {str(sqlsales, "customerid"), total};
@@ -691,10 +704,24 @@ QStringList tsalesdocmodule::auditvalues()
 
 QString tsalesdocmodule::deleteright() const
 {
-    if (!mode_.isreturn)
+    if (!mode_.isreturn && !mode_.isdelivery)
         return tdocmodule::deleteright();
     const bool own = str(sqlsales, "usercreate") == ctx_.userid;
     return salesright(mode_, own ? "005" : "006");
+}
+
+bool tsalesdocmodule::markprinted()
+{
+    if (!sqlsales->active() || sqlsales->isEmpty() || sqlsales->editing() || !sqlsales->findField(QStringLiteral("printed")) ||
+        num(sqlsales, "printed") != 0)
+        return false;
+    kit::SaveGuard guard(*trans_);
+    sqlsales->edit();
+    setfield(sqlsales, "printed", 1);
+    sqlsales->post();
+    sqlsales->applyUpdates();
+    guard.commit();
+    return true;
 }
 
 QString tsalesdocmodule::marktaxprinted()
@@ -730,10 +757,15 @@ bool tsalesdocmodule::givebacktaxnumber(const QString &division, qint64 counter)
 void tsalesdocmodule::showdetail()
 {
     const QString id = sqlsales->active() ? str(sqlsales, "salesid") : QString();
-    for (kit::SqlQuery *q :
-         {sqlsalesdetail, sqlRewardDetail, sqlextratax, sqlexpensesdetail, sqlpaymentdetail, sqlpoint}) {
+    const tdocfamily &f = *mode_.family;
+    const std::pair<kit::SqlQuery *, const char *> sets[] = {
+        {sqlsalesdetail, f.detailtable},      {sqlRewardDetail, f.rewardtable},
+        {sqlextratax, f.extrataxtable},       {sqlexpensesdetail, f.expensetable},
+        {sqlpaymentdetail, f.paymenttable},   {sqlpoint, f.pointtable}};
+    for (const auto &[q, table] : sets) {
         q->close();
-        if (!mode_.haspayments && q == sqlpaymentdetail)
+        // a family without the table has no rows of it
+        if ((!mode_.haspayments && q == sqlpaymentdetail) || !table)
             continue;
         q->setParam(QStringLiteral("psalesid"), id);
         q->open();
@@ -826,6 +858,8 @@ void tsalesdocmodule::newline()
     setfield(d, "snproduct", QString());
     setfield(d, "memo", QStringLiteral("-"));
     setfield(d, "servicedoerid", right(QStringLiteral("026002")).toString());
+    if (mode_.family->rewardflagcolumn)
+        setfield(d, mode_.family->rewardflagcolumn, 0); // a line entered by hand is no reward
 }
 
 void tsalesdocmodule::lookupproduct(const QString &code)
@@ -1228,6 +1262,17 @@ void tsalesdocmodule::typediscountvalue(const QString &text)
     }
     setfield(d, "valuedisc", amount);
     calctax();
+}
+
+void tsalesdocmodule::enterrentamounts(double qty, double price, const QString &percentdisc, double valuedisc)
+{
+    followline();
+    kit::DataSet *d = sqlsalesdetail;
+    setfield(d, mode_.family->qtycolumn, qty);
+    setfield(d, "price", price);
+    setfield(d, "percentdisc", percentdisc);
+    setfield(d, "valuedisc", valuedisc);
+    grosschanged();
 }
 
 const ttaxrate *tsalesdocmodule::findtax(int id)

@@ -177,6 +177,9 @@ public:
     // never print the same one) and kept with the printed mark where the
     // header has one. Returns the number, empty when nothing was drawn.
     QString marktaxprinted();
+    // The current saved document went to a printer for the first time: its
+    // printed mark, committed (false when it was marked already).
+    bool markprinted();
     // The one draw of a tax-invoice number: the next number of the header's
     // division ("taxidno"), cut to the size of taxprintid; and its give-back
     // (the counter goes down only while it still is the one drawn). The
@@ -200,6 +203,11 @@ public:
     bool enterprice(double price); // false: below the lower bound (nothing changed)
     void enterdiscounttext(const QString &text);
     void typediscountvalue(const QString &text);
+    // A line of a rent: the quantity, price and discounts the rental desk
+    // worked out, kept as they are (enterqty prices the line again by the
+    // product); the gross, the discount amount of a percent text, the tax
+    // and the net follow.
+    void enterrentamounts(double qty, double price, const QString &percentdisc, double valuedisc);
     void entertaxid(int taxid);
     void entertaxvalue(double tax);
     tentry entersn(const QString &sn);
@@ -399,6 +407,10 @@ public:
     ttakeoverstatus takeoverorders(bool copy, bool accumulated = false);
     // The delivery orders of the delivery-order field, lines always.
     ttakeoverstatus takeoverdeliveryorders();
+    // A delivery order's take-over of the sales order in its order field
+    // (takeoverorders calls it): ttakeoverstatus::used for an order another
+    // document used.
+    ttakeoverstatus takeoverfordelivery(const QStringList &ids);
     // The consignment of the order field (consignment-sold input): its
     // customer, and with `copy` its open goods as lines.
     ttakeoverstatus takeoverconsignment(bool copy);
@@ -528,6 +540,7 @@ private:
     bool quietdelete_ = false; // the lines replaced by a take-over leave no audit rows
     std::vector<tstockrow> deletingrows_; // the stock rows of the return being deleted
     bool savereturn(tsaverun &run);
+    bool savedelivery(tsaverun &run);
     void writereturngiro(tsaverun &run, kit::DataSet *pay, double amount);
     void markreturnedinvoice(tsaverun &run, double lowered);
     bool loadproducts(tsaverun &run);
@@ -573,12 +586,14 @@ private:
     bool lockunused(const char *table, const QStringList &ids, const QStringList &ours);
     QStringList storedreferences(const char *column) const;
     bool releasetakenover(tstockledger &ledger, bool keeporders, bool keepquotes);
-    void writeconsignment(const QDateTime &stamp, const QString &usercreate, const QString &useredit);
+    // The consignment-sold rows in the default unit, refused when they sell
+    // more than is open; the consignment settled when nothing is left open.
+    bool writeconsignment(const QDateTime &stamp, const QString &usercreate, const QString &useredit);
     void updatedefaultsalesman();
     std::vector<tsourceline> sourcelines(const QString &table, const QStringList &ids, bool reward,
                                          const QString &extra = {});
     std::map<QString, tqtymap> invoicedoforders(const QStringList &ids);
-    void appendcopiedline(const tsourceline &l, bool withmemo);
+    void appendcopiedline(const tsourceline &l, bool withmemo, int reward = 0);
     void appendcopiedreward(const tsourceline &l, bool withmemo);
     void appendtakenpayment(int type, double amount, const QVariant &duedate, const QString &ref);
     double linestock(kit::DataSet *line, double qty, bool reward);

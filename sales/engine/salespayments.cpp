@@ -7,6 +7,7 @@
 #include "sales/engine/fieldvalues.h"
 #include "sales/engine/salesdocmodule.h"
 
+#include "app/balancemodule.h"
 #include "app/langtexts.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -80,9 +81,7 @@ void writedownpaymentuse(kit::tmysqlconnection *connection, const tdownpaymentus
 
 void tsalesdocmodule::setuppayments()
 {
-    sqlDP->setSql(QStringLiteral("select sum(debit-credit) as balance from customerdp where customerid=:pid and "
-                                 "date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and id<>:ptransid and "
-                                 "paymenttype=:ppayment"));
+    sqlDP->setSql(downpaymentbalancesql("customerdp", "customerid"));
     sqlpaymentdetail->BeforePost = [this](kit::DataSet &ds) {
         // The save stamps the rows it keeps itself while the header waits
         // posted; a new row is never kept without its type and amount.

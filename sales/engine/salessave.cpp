@@ -47,7 +47,7 @@ struct tproductrow {
     std::vector<tcomponent> components;
 };
 
-enum { linekind = 0, rewardkind = 1, orderlinekind = 2, orderrewardkind = 3 };
+enum { linekind = 0, rewardkind = 1, orderlinekind = 2, orderrewardkind = 3, deliverykind = 4 };
 
 int stocktranstype(int kind)
 {
@@ -58,6 +58,8 @@ int stocktranstype(int kind)
         return stockcode::salesreward;
     case orderlinekind:
         return stockcode::salesorder;
+    case deliverykind:
+        return stockcode::deliveryorder;
     default:
         return stockcode::salesorderreward;
     }
@@ -138,6 +140,13 @@ bool tsalesdocmodule::beforesave()
             run.keeporders = ctx_.ask(QStringLiteral("str_reuseorder"));
         if (mode_.isorder && !splitidlist(str(sqlsales, "orderid")).isEmpty())
             run.keepquotes = editingsaved() || (ctx_.ask && ctx_.ask(QStringLiteral("str_reusesalesquote")));
+        if (mode_.isdelivery && ctx_.ask) {
+            // asked for a sales order this delivery order has not taken yet
+            const QStringList stored = editingsaved() ? storedreferences("orderid") : QStringList();
+            const QStringList orders = splitidlist(str(sqlsales, "orderid"));
+            if (std::any_of(orders.begin(), orders.end(), [&](const QString &o) { return !stored.contains(o); }))
+                run.keeporders = ctx_.ask(QStringLiteral("str_reuseorder"));
+        }
     }
     if (!sqlcustomer->active() || sqlcustomer->isEmpty() ||
         str(sqlcustomer, "id") != str(sqlsales, "customerid"))
@@ -154,6 +163,17 @@ bool tsalesdocmodule::savechecks()
     run_->ledger = std::make_unique<tstockledger>(*conn_);
     if (mode_.isreturn && !lockreturnedinvoice(*run_))
         return false;
+    if (mode_.isdelivery) {
+        // A delivery order a sales document has taken over is not saved
+        // again: its goods would leave twice. The row stays locked, so an
+        // invoice taking it meanwhile waits for this save or is waited for.
+        kit::SqlQuery q(QStringLiteral("sqldeliveryused"), conn_);
+        q.setSql(QStringLiteral("select kind from deliveryorder where salesid=:pid for update"));
+        q.setParam(QStringLiteral("pid"), run_->id);
+        q.open();
+        if (!q.isEmpty() && num(&q, "kind") != 0)
+            return refuse(QStringLiteral("str_documentused"), run_->id);
+    }
     return mode_.isquote || loadproducts(*run_);
 }
 
@@ -163,7 +183,7 @@ bool tsalesdocmodule::savechecks()
 // customer's down payment.
 bool tsalesdocmodule::saveheader()
 {
-    if (mode_.isquote)
+    if (mode_.isquote || mode_.isdelivery)
         return true;
     const QString &id = run_->id;
     removejournal(*conn_, id);
@@ -186,12 +206,14 @@ bool tsalesdocmodule::savelines()
     }
     if (mode_.isreturn)
         return savereturn(*run_);
+    if (mode_.isdelivery)
+        return savedelivery(*run_);
     return mode_.isinvoice ? saveinvoice(*run_) : saveorder(*run_);
 }
 
 bool tsalesdocmodule::savepostings()
 {
-    if (mode_.isquote)
+    if (mode_.isquote || mode_.isdelivery) // a delivery order posts nothing
         return true;
     tsaverun &run = *run_;
     if (!postsatsave())
@@ -251,7 +273,9 @@ void tsalesdocmodule::afterfailedsave()
     lastjournal_.clear();
 }
 
-void tsalesdocmodule::aftersave() {}
+// A committed save is over: the next one asks its questions again, also
+// when a window runs the engine's save without this module's own.
+void tsalesdocmodule::aftersave() { run_.reset(); }
 
 // Products of every line, reward and extra-tax row, with their package
 // components; the products whose stock the save takes are locked so that
@@ -272,7 +296,7 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
         return true;
     // The first statement of the save: its snapshot is taken after the lock,
     // so it sees what the save before it committed.
-    const bool takesstock = mode_.isinvoice || ctx_.salesordertoinventory;
+    const bool takesstock = mode_.isinvoice || mode_.isdelivery || ctx_.salesordertoinventory;
     if (takesstock)
         run.ledger->lockproducts(ids);
     QByteArray in;
@@ -435,6 +459,9 @@ bool tsalesdocmodule::stockout(tsaverun &run, int kind, kit::DataSet *row, doubl
                             p.accounts, linecost, lots);
     if (p.category != 2 || p.components.empty())
         return true;
+    // without a default unit the components' quantities are not known
+    if (p.defunit.isEmpty())
+        return refuse(QStringLiteral("str_unitnotfound"), unit + QStringLiteral(" (") + productid + QStringLiteral(")"));
     // A package sold in another unit takes its components in proportion,
     // in orders as in invoices.
     double factor = 1;
@@ -561,8 +588,9 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         stamping_ = false;
     }
 
-    if (mode_.consignsold && !str(sqlsales, "orderid").trimmed().isEmpty())
-        writeconsignment(run.stamp, run.usercreate, run.useredit);
+    if (mode_.consignsold && !str(sqlsales, "orderid").trimmed().isEmpty() &&
+        !writeconsignment(run.stamp, run.usercreate, run.useredit))
+        return false;
 
     kit::DataSet *rewards = sqlRewardDetail;
     if (rewards->active()) {
@@ -762,6 +790,32 @@ bool tsalesdocmodule::saveorder(tsaverun &run)
             lines->post();
             stamping_ = false;
         }
+    }
+    return true;
+}
+
+// A delivery order: the sales order's reservation freed and the order
+// marked used as the user chose, the document's last stock rows replaced by
+// its lines taken out of stock oldest lot first (code 17). No journal.
+bool tsalesdocmodule::savedelivery(tsaverun &run)
+{
+    run.memo = getstr(QStringLiteral("str_deliveryorder")) + QStringLiteral(": ") + str(sqlcustomer, "name");
+    if (!releasetakenover(*run.ledger, run.keeporders, false))
+        return false;
+    run.ledger->removedocument(run.id);
+    kit::DataSet *lines = sqlsalesdetail;
+    for (lines->first(); !lines->eof(); lines->next()) {
+        stamping_ = true;
+        stamp(run, lines);
+        lines->post();
+        stamping_ = false;
+        // a line with nothing to deliver (an over-delivered order line) takes nothing
+        if (str(lines, "productid").isEmpty() || num(lines, "salesqty") <= 0)
+            continue;
+        double cost = 0;
+        std::vector<tpostlot> lots;
+        if (!stockout(run, deliverykind, lines, cost, lots))
+            return false;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "kit/db/sqlquery.h"
 #include "sales/engine/fieldvalues.h"
 #include "sales/engine/salesdocmodule.h"
+#include "sales/engine/stockcheck.h"
 
 #include <QDateTime>
 
@@ -85,88 +86,6 @@ void clearrows(kit::DataSet *ds)
 
 } // namespace
 
-std::map<QString, tqtymap> invoicedperorder(const std::vector<tinvoiced> &invoices,
-                                            const std::map<QString, tqtymap> &ordered)
-{
-    std::map<QString, tqtymap> alloc;
-    for (const tinvoiced &inv : invoices) {
-        for (const auto &[key, qty] : inv.qty) {
-            double left = qty;
-            for (const QString &order : inv.orders) {
-                if (left <= tiny)
-                    break;
-                const auto o = ordered.find(order);
-                if (o == ordered.end())
-                    continue;
-                const auto k = o->second.find(key);
-                if (k == o->second.end())
-                    continue;
-                double &used = alloc[order][key];
-                const double take = std::min(left, k->second - used);
-                if (take <= 0)
-                    continue;
-                used += take;
-                left -= take;
-            }
-        }
-    }
-    return alloc;
-}
-
-std::vector<tsourceline> remaininglines(const std::vector<tsourceline> &lines,
-                                        const std::map<QString, tqtymap> &invoiced)
-{
-    std::map<QString, tqtymap> left = invoiced;
-    std::vector<tsourceline> out;
-    for (const tsourceline &l : lines) {
-        const double ratio = l.ratio > 0 ? l.ratio : 1;
-        const double wanted = l.qty * ratio;
-        double &done = left[l.order][{l.productid, l.snproduct}];
-        const double take = std::min(done, wanted);
-        done -= take;
-        const double rest = wanted - take;
-        if (rest <= tiny)
-            continue; // nothing of the line is left to invoice
-        tsourceline r = l;
-        const double share = rest / wanted;
-        r.qty = rest / ratio;
-        r.valuedisc = l.valuedisc * share;
-        r.grossamount = l.grossamount * share;
-        r.salestax = l.salestax * share;
-        r.netamount = l.netamount * share;
-        out.push_back(std::move(r));
-    }
-    return out;
-}
-
-std::vector<tsourceline> mergelines(const std::vector<tsourceline> &lines)
-{
-    using tkey = std::tuple<QString, QString, QString, QString, double, QString, int, QString>;
-    std::map<tkey, tsourceline> merged;
-    for (const tsourceline &l : lines) {
-        const tkey key{l.productid, l.snproduct, l.expireddate.toDate().toString(Qt::ISODate), l.unit, l.price,
-                       l.percentdisc, l.taxid, l.departement};
-        auto it = merged.find(key);
-        if (it == merged.end()) {
-            tsourceline m = l;
-            m.memo.clear();
-            m.order.clear();
-            merged.emplace(key, std::move(m));
-            continue;
-        }
-        tsourceline &m = it->second;
-        m.qty += l.qty;
-        m.valuedisc += l.valuedisc;
-        m.grossamount += l.grossamount;
-        m.salestax += l.salestax;
-        m.netamount += l.netamount;
-    }
-    std::vector<tsourceline> out;
-    for (auto &[key, l] : merged)
-        out.push_back(std::move(l));
-    return out;
-}
-
 // The rows of a source table for the ids, one by one in document and line
 // order (reward tables have no discount or service columns).
 std::vector<tsourceline> tsalesdocmodule::sourcelines(const QString &table, const QStringList &ids, bool reward,
@@ -216,17 +135,25 @@ std::vector<tsourceline> tsalesdocmodule::sourcelines(const QString &table, cons
     return out;
 }
 
-// What invoices other than this one already took of the orders, per order.
+// What documents other than this one (invoices, or the mode's takers:
+// delivery orders) already took of the orders, per order, in default units.
+// A delivery order's take counts per product, its reward goods apart.
 std::map<QString, tqtymap> tsalesdocmodule::invoicedoforders(const QStringList &ids)
 {
     QVariantMap binds;
     const QString names = namesorder(QStringLiteral("a.orderid"), ids, binds);
     binds.insert(QStringLiteral("pself"), str(sqlsales, "salesid"));
+    const tdocfamily &taker = mode_.takenby ? *mode_.takenby : salesfamily;
+    const bool byproduct = mode_.isdelivery;
     kit::SqlQuery q(QStringLiteral("sqlordered"), conn_);
-    q.setSql(QStringLiteral("select a.salesid,a.orderid,b.productid,b.snproduct,b.salesqty,b.unit,p.defunit from "
-                            "sales a join salesdetail b on b.salesid=a.salesid left join product p on p.id=b.productid "
+    q.setSql(QStringLiteral("select a.salesid,a.orderid,b.productid,b.snproduct,b.") + L(taker.qtycolumn) +
+             QStringLiteral(" as salesqty,b.unit,p.defunit from ") + L(taker.headertable) +
+             QStringLiteral(" a join ") + L(taker.detailtable) +
+             QStringLiteral(" b on b.salesid=a.salesid left join product p on p.id=b.productid "
                             "where a.salesid<>:pself and ") +
-             names + QStringLiteral(" order by a.salesdate,a.salestime,a.salesid,b.transid"));
+             names + (taker.rewardflagcolumn ? QStringLiteral(" and b.") + L(taker.rewardflagcolumn) + QStringLiteral("=0")
+                                             : QString()) +
+             QStringLiteral(" order by a.salesdate,a.salestime,a.salesid,b.transid"));
     bind(q, binds);
     q.open();
     std::vector<tinvoiced> invoices;
@@ -242,21 +169,24 @@ std::map<QString, tqtymap> tsalesdocmodule::invoicedoforders(const QStringList &
         double ratio = unit == defunit ? 1 : getunitratio(ctx_.units, unit, defunit);
         if (ratio <= 0)
             ratio = 1;
-        invoices.back().qty[{str(&q, "productid"), str(&q, "snproduct")}] += num(&q, "salesqty") * ratio;
+        invoices.back().qty[{str(&q, "productid"), byproduct ? QString() : str(&q, "snproduct")}] +=
+            num(&q, "salesqty") * ratio;
     }
     if (invoices.empty())
         return {};
     named.removeDuplicates();
     std::map<QString, tqtymap> ordered;
     for (const tsourceline &l : sourcelines(QStringLiteral("salesorderdetail"), named, false))
-        ordered[l.order][{l.productid, l.snproduct}] += l.qty * l.ratio;
+        ordered[l.order][{l.productid, byproduct ? QString() : l.snproduct}] += l.qty * l.ratio;
     return invoicedperorder(invoices, ordered);
 }
 
-void tsalesdocmodule::appendcopiedline(const tsourceline &l, bool withmemo)
+void tsalesdocmodule::appendcopiedline(const tsourceline &l, bool withmemo, int reward)
 {
     newline();
     kit::DataSet *d = sqlsalesdetail;
+    if (mode_.family->rewardflagcolumn)
+        setfield(d, mode_.family->rewardflagcolumn, reward);
     setfield(d, "productid", l.productid);
     setfield(d, "productname", l.name);
     if (!l.departement.isEmpty())
@@ -335,6 +265,8 @@ ttakeoverstatus tsalesdocmodule::takeoverorders(bool copy, bool accumulated)
     const QStringList ids = splitids(str(sqlsales, "orderid"));
     if (ids.isEmpty() || mode_.consignsold)
         return ttakeoverstatus::notfound;
+    if (mode_.isdelivery)
+        return takeoverfordelivery(ids);
     const bool fromquotes = mode_.isorder;
     const tdocfamily &src = fromquotes ? salesquotefamily : salesorderfamily;
     const bool onebyone = ids.size() == 1 || mode_.chargesrent; // rental payments keep every line
@@ -511,6 +443,73 @@ ttakeoverstatus tsalesdocmodule::takeoverorders(bool copy, bool accumulated)
                 sqlpoint->post();
             }
         }
+    }
+    getsummary();
+    return ttakeoverstatus::done;
+}
+
+// A delivery order takes over what is left to deliver of its sales order:
+// the customer, division, memo, shipment method and currency, the lines
+// less what the other delivery orders of the order delivered (in default
+// units, shared out once over the order's lines of a product), and the
+// reward goods at their full quantity as reward lines. A used order is
+// refused unless it is this delivery order's own.
+ttakeoverstatus tsalesdocmodule::takeoverfordelivery(const QStringList &ids)
+{
+    const tidlist l = bindids(ids, QStringLiteral("pid"));
+    kit::SqlQuery h(QStringLiteral("sqlorder"), conn_);
+    h.setSql(QStringLiteral("select salesid,customerid,currtrans,memo,division,shipment,kind from salesorder where "
+                            "salesid in ") +
+             l.in + QStringLiteral(" order by field(salesid,") + l.order + QStringLiteral(")"));
+    bind(h, l.binds);
+    h.open();
+    if (h.isEmpty())
+        return ttakeoverstatus::notfound;
+    const QStringList ours = storedreferences("orderid");
+    for (h.first(); !h.eof(); h.next())
+        if (num(&h, "kind") != 0 && !ours.contains(str(&h, "salesid"))) {
+            resultref() = {{QStringLiteral("str_documentused")}, str(&h, "salesid"), QStringLiteral("worderid")};
+            return ttakeoverstatus::used;
+        }
+    h.first();
+    if (!sqlsales->editing())
+        sqlsales->edit();
+    kit::DataSet *d = sqlsales;
+    setfield(d, "customerid", str(&h, "customerid"));
+    entercustomer();
+    const QString division = str(&h, "division");
+    if (!division.isEmpty() && division != str(d, "division")) {
+        setfield(d, "division", division);
+        sqldepartement->close();
+        sqldepartement->setParam(QStringLiteral("pdivision"), division);
+        sqldepartement->open();
+    }
+    setfield(d, "memo", str(&h, "memo"));
+    setfield(d, "shipment", num(&h, "shipment"));
+    setfield(d, "currtrans", str(&h, "currtrans"));
+    clearresult();
+
+    std::vector<tsourceline> lines =
+        remaininglines(sourcelines(QStringLiteral("salesorderdetail"), ids, false), invoicedoforders(ids), true);
+    std::vector<tsourceline> rewards = sourcelines(QStringLiteral("salesorderrewarddetail"), ids, true);
+    if (lines.empty() && rewards.empty()) {
+        getsummary();
+        return ttakeoverstatus::done;
+    }
+    const bool onebyone = ids.size() == 1;
+    if (!onebyone) {
+        lines = mergelines(lines);
+        rewards = mergelines(rewards);
+    }
+    // quantities set from the order: the document's stock check of the
+    // lines entered by hand does not cut them (the save checks the stock)
+    clearrows(sqlsalesdetail);
+    for (const tsourceline &s : lines)
+        appendcopiedline(s, true, 0);
+    for (tsourceline s : rewards) {
+        s.percentdisc.clear();
+        s.valuedisc = 0;
+        appendcopiedline(s, true, 1);
     }
     getsummary();
     return ttakeoverstatus::done;
@@ -725,6 +724,40 @@ QStringList tsalesdocmodule::storedreferences(const char *column) const
 
 bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bool keepquotes)
 {
+    if (mode_.isdelivery) {
+        // The sales order this delivery order takes for the first time: its
+        // row locked, refused when another document used it meanwhile; its
+        // reservation freed (kept open: only what this delivery order takes
+        // of it); marked used unless kept open. One taken before by this
+        // delivery order was dealt with by that save.
+        const QStringList stored = storedreferences("orderid");
+        QStringList fresh;
+        for (const QString &o : splitids(str(sqlsales, "orderid")))
+            if (!stored.contains(o))
+                fresh << o;
+        if (fresh.isEmpty())
+            return true;
+        if (!lockunused("salesorder", fresh, {}))
+            return false;
+        if (ctx_.salesordertoinventory) {
+            if (keeporders) {
+                auto needs = documentneeds(conn_, ctx_.units, {sqlsalesdetail});
+                for (const QString &order : fresh)
+                    ledger.releaseout(order, needs);
+            } else {
+                for (const QString &order : fresh)
+                    ledger.removedocument(order);
+            }
+        }
+        if (!keeporders) {
+            const tidlist l = bindids(fresh, QStringLiteral("pid"));
+            kit::SqlQuery q(QStringLiteral("sqlorderused"), conn_);
+            q.setSql(QStringLiteral("update salesorder set kind=1 where kind=0 and salesid in ") + l.in);
+            bind(q, l.binds);
+            q.execSql();
+        }
+        return true;
+    }
     const bool invoice = mode_.isinvoice;
     if (!invoice) {
         // quotes taken into an order
@@ -778,7 +811,7 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
     return true;
 }
 
-void tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &usercreate, const QString &useredit)
+bool tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &usercreate, const QString &useredit)
 {
     const QString id = str(sqlsales, "salesid");
     const QString consign = str(sqlsales, "orderid").trimmed();
@@ -810,8 +843,8 @@ void tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &us
     q.setParam(QStringLiteral("pid"), id);
     q.execSql();
 
-    // what this document sells of the consignment, in default units
-    std::map<QString, double> sold;
+    // what this document sells of the consignment, in default units at
+    // the price per default unit
     for (sqlsalesdetail->first(); !sqlsalesdetail->eof(); sqlsalesdetail->next()) {
         const QString product = str(sqlsalesdetail, "productid");
         kit::SqlQuery p(QStringLiteral("sqlconsignproduct"), conn_);
@@ -821,9 +854,10 @@ void tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &us
         if (p.isEmpty())
             continue;
         const QString unit = str(sqlsalesdetail, "unit"), defunit = str(&p, "defunit");
-        const double ratio = unit == defunit ? 1 : getunitratio(ctx_.units, unit, defunit);
-        const double qty = num(sqlsalesdetail, "salesqty") * (ratio > 0 ? ratio : 1);
-        sold[product] += qty;
+        double ratio = unit == defunit ? 1 : getunitratio(ctx_.units, unit, defunit);
+        if (!(ratio > 0))
+            ratio = 1;
+        const double qty = num(sqlsalesdetail, "salesqty") * ratio;
         kit::SqlQuery d(QStringLiteral("sqlsalesconsigndetail2"), conn_);
         d.setSql(QStringLiteral("insert into salesconsigndetail (transdate,salesid,salesidref,productid,snproduct,"
                                 "expireddate,salesconsignqty,returnqty,salesqty,unit,price,grossamount,memo,"
@@ -837,7 +871,7 @@ void tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &us
         d.setParam(QStringLiteral("pexpiry"), sqlsalesdetail->fieldByName(QStringLiteral("expireddate"))->value());
         d.setParam(QStringLiteral("pqty"), qty);
         d.setParam(QStringLiteral("punit"), defunit);
-        d.setParam(QStringLiteral("pprice"), num(sqlsalesdetail, "price"));
+        d.setParam(QStringLiteral("pprice"), num(sqlsalesdetail, "price") / ratio);
         d.setParam(QStringLiteral("pgross"), num(sqlsalesdetail, "grossamount"));
         d.setParam(QStringLiteral("pmemo"), str(sqlsalesdetail, "memo"));
         d.setParam(QStringLiteral("pdep"), str(sqlsalesdetail, "departement"));
@@ -846,30 +880,31 @@ void tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &us
         d.execSql();
     }
 
-    // sold out when no product of the consignment is left open, every
-    // quantity compared in the product's default unit
-    kit::SqlQuery *goods = consigngoods();
-    goods->refresh();
-    std::map<QString, double> open;
-    for (goods->first(); !goods->eof(); goods->next()) {
-        const QString product = str(goods, "productid");
-        kit::SqlQuery p(QStringLiteral("sqlconsignproduct"), conn_);
-        p.setSql(QStringLiteral("select defunit from product where id=:pid"));
-        p.setParam(QStringLiteral("pid"), product);
-        p.open();
-        const QString unit = str(goods, "unit"), defunit = p.isEmpty() ? unit : str(&p, "defunit");
-        const double ratio = unit == defunit ? 1 : getunitratio(ctx_.units, unit, defunit);
-        open[product] += num(goods, "balance") * (ratio > 0 ? ratio : 1);
+    // More sold than was open: the sale is refused whole.
+    const std::vector<tconsigngood> goods = consignopengoods(conn_, nullptr, consign, QString(), true);
+    bool open = false;
+    for (const tconsigngood &g : goods) {
+        if (g.open < -0.0001)
+            return refuse(QStringLiteral("str_consignoversold"),
+                          g.productid + QStringLiteral(": ") + QString::number(-g.open, 'g', 12));
+        open = open || g.open > 0.0001;
     }
-    for (const auto &[product, qty] : open)
-        if (qty - sold[product] > 0.0001)
-            return;
+    // Settled when nothing is left open; open again (an edit selling
+    // less), no document of it is marked.
+    if (open) {
+        q.setSql(QStringLiteral("update salesconsign set paidinfull=0,paidinfulldate=null,paidinfullref='' where "
+                                "salesidref=:pref and paidinfull<>0"));
+        q.setParam(QStringLiteral("pref"), consign);
+        q.execSql();
+        return true;
+    }
     q.setSql(QStringLiteral("update salesconsign set paidinfull=1,paidinfulldate=:pdate,paidinfullref=:pid where "
                             "salesid=:pid or salesidref=:pref"));
     q.setParam(QStringLiteral("pdate"), stamp.date());
     q.setParam(QStringLiteral("pid"), id);
     q.setParam(QStringLiteral("pref"), consign);
     q.execSql();
+    return true;
 }
 
 void tsalesdocmodule::updatedefaultsalesman()

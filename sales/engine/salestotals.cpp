@@ -25,6 +25,7 @@ double documentdiscountpercent(double amount, double gross, double linediscounts
 void sumtotals(tsalestotals &t, const std::vector<tsalesline> &lines)
 {
     t.amtitem = t.amtbrutto = t.amtdisc = t.amttax = 0;
+    t.linecount = static_cast<int>(lines.size());
     double nets = 0;
     for (const tsalesline &l : lines) {
         t.amtitem += l.qty;

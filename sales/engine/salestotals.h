@@ -21,6 +21,7 @@ struct tsalesline {
 
 struct tsalestotals {
     double amtitem = 0;      // sum of line quantities
+    int linecount = 0;       // the lines counted
     double amtbrutto = 0;    // sum of line gross
     double amtdisc = 0;      // sum of line discounts
     double valuedisc2 = 0;   // document discount

@@ -19,6 +19,9 @@ const char *const returnheader =
     "select salesid,salesidref,salesdate,salestime,kind,salestype,earlydiscdays,earlydiscvalue,duedays,customerid,"
     "currtrans,ratedefault,rateused,salesmanid,returnpercentdisc,returnvaluedisc,memo,memoedit,division,printed,"
     "shipment,accepted,dateaccepted,paidinfull,paidinfulldate,paidinfullref,billto,usercreate,useredit from sales";
+const char *const deliveryheader =
+    "select salesid,orderid,salesdate,salestime,kind,customerid,currtrans,ratedefault,rateused,memo,memoedit,"
+    "division,printed,shipment,usercreate,useredit from deliveryorder";
 const char *const quoteheader =
     "select salesid,salesidref,salesdate,salestime,kind,salestype,earlydiscdays,earlydiscvalue,duedays,customerid,"
     "currtrans,ratedefault,rateused,salesmanid,salespercentdisc,salesvaluedisc,memo,memoedit,division,printed,"
@@ -29,6 +32,7 @@ QString t(const char *table) { return QString::fromLatin1(table); }
 const char *const ordercount = "select count(*) as total from salesorder";
 const char *const salescount = "select count(*) as total from sales";
 const char *const quotecount = "select count(*) as total from salesquote";
+const char *const deliverycount = "select count(*) as total from deliveryorder";
 
 template <size_t row>
 tdocmodule *makesalesmodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
@@ -44,6 +48,8 @@ constexpr tdocrights rights(const char *prefix) { return {prefix, "003", "018", 
 // A return numbers its documents with "013" and has rights of its own to
 // delete ("005", "006" for another user's), cancel ("007") and reprint ("012").
 constexpr tdocrights returnrights{"054", "003", "013", "008", "009", "010", "011", "005", "007", "012"};
+// A delivery order numbers with "014"; its other rights are a return's.
+constexpr tdocrights deliveryrights{"052", "003", "014", "008", "009", "010", "011", "005", "007", "012"};
 
 } // namespace
 
@@ -106,6 +112,31 @@ void registersalesmodes()
     for (const tsalesmode &m : salestransmodes())
         registerdocmode(m);
     registerdocmode(salesreturnmode());
+    registerdocmode(deliveryordermode());
+}
+
+const tsalesmode &deliveryordermode()
+{
+    // tdocmode as above; a delivery order is no order, invoice or quote,
+    // has no payments, checks its lines against the stock unless it takes
+    // over an order whose goods are reserved, lists used ones with "013"
+    // and leaves out of an order what earlier delivery orders delivered.
+    // clang-format off
+    static const tsalesmode row{
+        {"delivery order", 1, &deliveryorderfamily, deliveryrights, "deliveryorderidno", logkind::deliveryorder,
+          "tfrmpresalesfo", "tfrmpresalesfo", "frmpresalesfo", "cap_deliveryorder", "transaction/DeliveryOrder",
+          nullptr, "./config/frmdeliveryorder.sta", deliverycount, deliveryheader, true, true, false,
+          [](kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context) -> tdocmodule * {
+              tsalescontext c;
+              static_cast<tdoccontext &>(c) = std::move(context);
+              return new tsalesdocmodule(deliveryordermode(), connection, transaction, std::move(c));
+          },
+          "presalesmode"},
+         false, false, false, false, false, false, "showdeliveryorder", 0, true, nullptr, false, "lbl_payment", false,
+         false, false, false, false, false, tcreditcount::never, false, tstocklimit::unlessorderorstock, true,
+         "lbl_salesorder", false, true, "013", &deliveryorderfamily};
+    // clang-format on
+    return row;
 }
 
 const tsalesmode &salesreturnmode()
@@ -139,8 +170,28 @@ const tsalesmode *salestransmode(int value, bool consignsold)
 
 QString salesright(const tsalesmode &mode, const char *item) { return docmoderight(mode, item); }
 
+namespace {
+// The lines of a family that keeps its reward goods among them: the
+// amounts and the tax read as 0 (the rules work them out for the screen,
+// nothing stores them).
+QString flaggeddetailsql(const tdocfamily &f)
+{
+    return QStringLiteral("select a.transid,a.transdate,a.salesid,a.salesid as salesidref,a.productid,"
+                          "product.name as productname,a.snproduct,a.expireddate,a.salesqty,a.unit,a.price,"
+                          "a.price*0 as grossamount,a.taxid,a.price*0 as salestax,a.percentdisc,a.valuedisc,"
+                          "a.price*0 as netamount,a.price*0 as cogs,a.memo,a.departement,a.servicedoerid,"
+                          "servicedoer.name as servicedoername,a.") +
+           t(f.rewardflagcolumn) + QStringLiteral(",a.usercreate,a.useredit from ") + t(f.detailtable) +
+           QStringLiteral(" as a left join product on product.id=a.productid "
+                          "left join servicedoer on servicedoer.id=a.servicedoerid "
+                          "where a.salesid=:psalesid order by a.transid");
+}
+} // namespace
+
 QString salesdetailsql(const tdocfamily &f)
 {
+    if (f.rewardflagcolumn)
+        return flaggeddetailsql(f);
     return QStringLiteral("select a.transid,a.transdate,a.") + t(f.detailidcolumn) + QStringLiteral(",a.") +
            t(f.idrefcolumn) +
            QStringLiteral(",a.productid,product.name as productname,"
@@ -190,6 +241,10 @@ namespace {
 // The line columns, the family's quantity and tax in place of the sale's.
 std::vector<const char *> detailcolumns(const tdocfamily &f)
 {
+    if (f.rewardflagcolumn)
+        return {"transid", "transdate", "salesid", "productid", "snproduct", "expireddate", "salesqty", "unit",
+                "price", "taxid", "percentdisc", "valuedisc", "memo", "departement", "servicedoerid",
+                f.rewardflagcolumn, "usercreate", "useredit"};
     std::vector<const char *> columns DETAILCOLUMNS;
     for (const char *&c : columns) {
         if (qstrcmp(c, "salesqty") == 0)
@@ -290,6 +345,19 @@ QString salesgroupsql(const tdocfamily &f)
 
 QString salesgroupsnsql(const tdocfamily &f)
 {
+    if (f.rewardflagcolumn)
+        // the delivered goods per product, unit, tax and departement, the
+        // reward goods apart
+        return QStringLiteral("select a.productid,product.name as productname,a.unit,a.taxid,a.departement,"
+                              "group_concat(a.snproduct separator ',') as snproduct,"
+                              "group_concat(date_format(a.expireddate,'%Y/%m/%d') separator ',') as expireddate,"
+                              "sum(a.salesqty) as salesqty,avg(a.price) as price,avg(a.percentdisc) as percentdisc,"
+                              "sum(a.valuedisc) as valuedisc from ") +
+               t(f.detailtable) +
+               QStringLiteral(" as a left join product on product.id=a.productid where a.salesid=:pid and a.") +
+               t(f.rewardflagcolumn) +
+               QStringLiteral("=0 group by a.productid,product.name,a.unit,a.taxid,a.departement order by "
+                              "a.productid");
     return QStringLiteral("select a.productid,product.name as productname,a.unit,a.taxid,a.departement,"
                           "a.servicedoerid,group_concat(a.snproduct separator ',') as snproduct,"
                           "group_concat(date_format(a.expireddate,'%Y/%m/%d%') separator ',') as expireddate,"

@@ -58,6 +58,15 @@ struct tsalesmode : tdocmode {
     // A return of sold goods (the return family): its lines give back what
     // the invoice of salesidref sold.
     bool isreturn = false;
+    // A delivery order (the delivery-order family): its lines take their
+    // goods out of stock, oldest lots first, with no postings; it takes over
+    // a sales order and may mark it used.
+    bool isdelivery = false;
+    // The item of the kind's right that also lists used documents.
+    const char *usedlistitem = "017";
+    // The documents whose lines count as already taken of the orders taken
+    // over (less what they took is copied); nullptr: the invoices.
+    const tdocfamily *takenby = nullptr;
 };
 
 const std::vector<tsalesmode> &salestransmodes();
@@ -68,6 +77,8 @@ void registersalesmodes();
 const tsalesmode *salestransmode(int value, bool consignsold = false);
 // The sales return's row: the sales tables on their return columns.
 const tsalesmode &salesreturnmode();
+// The delivery order's row.
+const tsalesmode &deliveryordermode();
 
 // A right of the mode's kind: prefix + item ("053" + "012").
 QString salesright(const tsalesmode &mode, const char *item);

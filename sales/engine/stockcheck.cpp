@@ -236,11 +236,9 @@ double tsalesdocmodule::checkstock2(double qty)
 kit::SqlQuery *tsalesdocmodule::consigngoods()
 {
     if (!sqlsalesconsigndetail) {
+        // the open goods in the default unit (consignopengoods' statement)
         sqlsalesconsigndetail = new kit::SqlQuery(QStringLiteral("sqlsalesconsigndetail"), conn_, trans_, this);
-        sqlsalesconsigndetail->setSql(QStringLiteral(
-            "select departement,productid,snproduct,expireddate,unit,price,sum(salesconsignqty-salesqty-returnqty) "
-            "as balance from salesconsigndetail where salesidref=:psalesid and salesid<>:pid group by departement,"
-            "productid,snproduct,expireddate,unit,price having balance>0 order by productid"));
+        sqlsalesconsigndetail->setSql(consignopensql(false));
     }
     const QString consign = str(sqlsales, "orderid").trimmed();
     const QString id = str(sqlsales, "salesid");
@@ -306,7 +304,7 @@ tsaverefusal tsalesdocmodule::savecheck() const
         return refuse("str_transid", "wtransid");
     if (str(sqlsales, "customerid").trimmed().isEmpty())
         return refuse("str_customer", "wcustomerid");
-    if (str(sqlsales, "salesmanid").trimmed().isEmpty())
+    if (!mode_.isdelivery && str(sqlsales, "salesmanid").trimmed().isEmpty())
         return refuse("str_salesman", "wsalesmanid");
     if (str(sqlsales, "currtrans").trimmed().isEmpty())
         return refuse("str_currency", "wcurrency");
@@ -381,4 +379,93 @@ bool tsalesdocmodule::preparepaid(QString *billtoname)
         *billtoname = q.isEmpty() ? billto : str(&q, "name");
     }
     return true;
+}
+
+// The open goods of a consignment placed at a customer
+
+namespace {
+
+// A line's unit to its product's default unit; a unit the table lacks
+// counts as the default unit.
+const char *const consignratio =
+    "(case when a.unit=coalesce(p.defunit,a.unit) then 1 when u.quantity>0 and du.quantity>0 then "
+    "u.quantity/du.quantity else 1 end)";
+
+QString consignfrom()
+{
+    return QStringLiteral(" from salesconsigndetail a left join product p on p.id=a.productid left join units u on "
+                          "u.unit=a.unit left join units du on du.unit=p.defunit ");
+}
+
+} // namespace
+
+QString consignopensql(bool all)
+{
+    const QString r = QString::fromLatin1(consignratio);
+    return QStringLiteral("select a.departement,a.productid,a.snproduct,a.expireddate,coalesce(p.defunit,a.unit) as "
+                          "unit,min(case when a.salesconsignqty>0 then a.unit end) as placedunit,max(case when "
+                          "a.salesconsignqty>0 then a.price/") +
+           r + QStringLiteral(" end) as price,sum(a.salesconsignqty*") + r +
+           QStringLiteral(") as placed,sum((a.salesconsignqty-a.salesqty-a.returnqty)*") + r +
+           QStringLiteral(") as balance") + consignfrom() +
+           QStringLiteral("where a.salesidref=:psalesid and a.salesid<>:pid group by a.departement,a.productid,"
+                          "a.snproduct,a.expireddate,coalesce(p.defunit,a.unit)") +
+           (all ? QString() : QStringLiteral(" having balance>0.0001")) +
+           QStringLiteral(" order by a.productid,min(a.transid)");
+}
+
+std::vector<tconsigngood> consignopengoods(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
+                                           const QString &consign, const QString &except, bool all)
+{
+    std::vector<tconsigngood> out;
+    if (consign.trimmed().isEmpty())
+        return out;
+    kit::SqlQuery q(QStringLiteral("sqlconsigngoods"), connection, transaction);
+    q.setSql(consignopensql(all));
+    q.setParam(QStringLiteral("psalesid"), consign.trimmed());
+    q.setParam(QStringLiteral("pid"), except.isEmpty() ? QStringLiteral("\x01") : except);
+    q.open();
+    std::map<QString, double> units;
+    if (!q.isEmpty()) {
+        kit::SqlQuery u(QStringLiteral("sqlunits"), connection, transaction);
+        u.setSql(QStringLiteral("select unit,quantity from units"));
+        u.open();
+        for (u.first(); !u.eof(); u.next())
+            units[str(&u, "unit")] = num(&u, "quantity");
+    }
+    for (q.first(); !q.eof(); q.next()) {
+        tconsigngood g;
+        g.departement = str(&q, "departement");
+        g.productid = str(&q, "productid");
+        g.snproduct = str(&q, "snproduct");
+        g.expireddate = q.fieldByName(QStringLiteral("expireddate"))->asDate();
+        g.defunit = str(&q, "unit");
+        g.unit = str(&q, "placedunit");
+        if (g.unit.isEmpty())
+            g.unit = g.defunit;
+        const double from = units.count(g.unit) ? units[g.unit] : 0, to = units.count(g.defunit) ? units[g.defunit] : 0;
+        g.ratio = g.unit == g.defunit || !(from > 0) || !(to > 0) ? 1 : from / to;
+        g.price = num(&q, "price");
+        g.placed = num(&q, "placed");
+        g.open = num(&q, "balance");
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+double consignheld(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, const QString &division,
+                   const QString &departement, const QString &productid, const QString &except)
+{
+    kit::SqlQuery q(QStringLiteral("sqlconsignheld"), connection, transaction);
+    q.setSql(QStringLiteral("select coalesce(sum((a.salesconsignqty-a.salesqty-a.returnqty)*") +
+             QString::fromLatin1(consignratio) + QStringLiteral("),0) as held") + consignfrom() +
+             QStringLiteral("join salesconsign h on h.salesid=a.salesidref and h.kind=0 and h.paidinfull=0 where "
+                            "h.division=:pdivision and a.productid=:pproduct and a.departement=:pdepartement and "
+                            "a.salesidref<>:pid"));
+    q.setParam(QStringLiteral("pdivision"), division);
+    q.setParam(QStringLiteral("pproduct"), productid);
+    q.setParam(QStringLiteral("pdepartement"), departement);
+    q.setParam(QStringLiteral("pid"), except.isEmpty() ? QStringLiteral("\x01") : except);
+    q.open();
+    return q.isEmpty() ? 0 : num(&q, "held");
 }

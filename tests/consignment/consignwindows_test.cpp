@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "consignment/consignforms.h"
+#include "reports/reportframe.h"
 #include "consignment/frmconsign.h"
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
@@ -16,6 +17,8 @@
 #include "sales/engine/salesdocmodule.h"
 #include "sales/engine/salestransmodes.h"
 #include "kit/widgets/dbeditors.h"
+#include "inventory/engine/stockledger.h"
+#include "kit/db/saveguard.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -249,6 +252,176 @@ TEST_F(ConsignWindows, ReceiveSellReturnAndPayThroughTheWindows)
     EXPECT_EQ(raw().value("select group_concat(concat(accountid,':',debit,':',credit) order by accountid) from "
                           "journaltrans where jtid='PP1'"),
               "11.001:0:30,21.001:30:0");
+    // the purchase report: what was sold refreshed from the stock first
+    raw().exec("update purchaseconsigndetail set salesqty=0");
+    options->frmoptionsfo_onloaded();
+    for (const treportdef *d : consignreportdefs()) {
+        if (QLatin1String(d->classname) != QLatin1String("treppurchconsignproductsdivsupfo"))
+            continue;
+        std::unique_ptr<treportframefo> rep(d->create(*d));
+        rep->wcurrency->setCurrentIndex(rep->wcurrency->findData(L("IDR")));
+        for (const char *n : {"wunsold", "wsold"})
+            if (auto *b = rep->findChild<QCheckBox *>(L(n)))
+                b->setChecked(true);
+        rep->btnprocess_onexecute(false);
+        ASSERT_EQ(rep->masterquery()->recordCount(), 1);
+        EXPECT_EQ(s(rep->masterquery()->fieldByName(L("totpurchase"))->asString() + u'/' +
+                    rep->masterquery()->fieldByName(L("totpayment"))->asString()),
+                  "30/30");
+        kit::DataSet *lines = rep->maindataset();
+        ASSERT_EQ(lines->recordCount(), 1);
+        EXPECT_EQ(s(lines->fieldByName(L("purchase"))->asString() + u'/' +
+                    lines->fieldByName(L("purchasereturn"))->asString() + u'/' +
+                    lines->fieldByName(L("sales"))->asString()),
+                  "10/4/6");
+    }
+    EXPECT_EQ(raw().value("select salesqty from purchaseconsigndetail where purchaseid='CP1'"), "6");
+}
+
+// As a new user would: place goods at a customer, sell part of them at the
+// consignment-sold input, take the rest back and see it settled.
+TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
+{
+    options->frmoptionsfo_onloaded(); // the product statement the reports read
+    raw().exec("update division set frmsalesid='SC%d',salesidno=0,frmsalesreturnid='SR%d',salesreturnidno=0 where "
+               "id='HO'");
+    for (const char *r : {"053018", "054013", "053022"})
+        setright(r, "True");
+    {
+        tstockrow r;
+        r.transid = L("PUR1");
+        r.transdate = QDateTime::currentDateTime().addDays(-1);
+        r.division = L("HO");
+        r.departement = L("WH");
+        r.productid = L("P1");
+        r.invin = 20;
+        r.invvalue = 5;
+        r.reference = L("PUR1");
+        r.datereference = lotdatereference(r.transdate);
+        r.transtype = stockcode::purchase;
+        kit::SaveGuard g(*options->wtrans);
+        tstockledger(options->wmysql).write({r});
+        g.commit();
+    }
+    auto type = [](QWidget *editor, const char *text) {
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, L(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    const tconsignwindow *sale = nullptr, *back = nullptr;
+    for (const tconsignwindow *w : consignwindows()) {
+        if (w->mode == &consignsalesmode)
+            sale = w;
+        if (w->mode == &consignsalesreturnmode)
+            back = w;
+    }
+    ASSERT_TRUE(sale && back);
+    // 10 placed at the customer's price 8
+    {
+        tfrmconsignfo win(*sale);
+        win.resize(1100, 700);
+        win.show();
+        auto &m = win.modulekind<tconsignsalesmodule>();
+        win.wbuttonsdetail->donew();
+        m.sqlsales->fieldByName(L("division"))->enterText(L("HO"));
+        EXPECT_EQ(s(m.transid()), "SC1");
+        type(win.editor("wcustomerid"), "C1");
+        EXPECT_EQ(s(win.wsuppliername->text()), "Walk in");
+        m.sqlsalesdetail->append();
+        m.sqlsalesdetail->fieldByName(L("productid"))->enterText(L("P1"));
+        m.sqlsalesdetail->fieldByName(L("salesconsignqty"))->enterText(L("10"));
+        EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(L("grossamount"))->asFloat(), 80);
+        win.showtotals();
+        ztest::screenshot(&win, L("consignsales-1-placed"));
+        win.wbuttonsdetail->dosave();
+        ASSERT_TRUE(win.lastsaveok()) << s(m.result().key()) << " " << s(messages.join(L("|")));
+    }
+    EXPECT_EQ(raw().value("select count(*) from inventory"), "1");
+    // 6 sold at the consignment-sold input
+    {
+        tsalescontext c;
+        static_cast<tdoccontext &>(c) = tdocframefo::doccontext(true);
+        c.defcurrency = L("IDR");
+        c.setvariable = [](const QString &, const QVariant &) {};
+        tsalesdocmodule m(*salestransmode(1, true), &options->wmysql, options->wtrans, c);
+        m.openlists();
+        m.openlist();
+        m.newdocument();
+        m.choosedivision(L("HO"));
+        m.sqlsales->fieldByName(L("salesid"))->setAsString(L("INV1"));
+        m.sqlsales->fieldByName(L("customerid"))->setAsString(L("C1"));
+        m.entercustomer();
+        m.sqlsales->fieldByName(L("orderid"))->setAsString(L("SC1"));
+        ASSERT_EQ(m.takeoverconsignment(true), ttakeoverstatus::done);
+        m.sqlsalesdetail->first();
+        m.sqlsalesdetail->edit();
+        m.enterqty(6, true);
+        ASSERT_TRUE(m.postline());
+        m.getsummary();
+        ASSERT_TRUE(m.save()) << s(m.message()) << " " << s(m.error());
+    }
+    EXPECT_EQ(raw().value("select sum(invin-invout) from inventory"), "14");
+    // what the customer still holds, as the report by customer shows it
+    auto held = [this](const char *shot) {
+        const treportdef *d = consignreportdefs()[1];
+        auto rep = std::make_unique<treportframefo>(*d);
+        rep->resize(1100, 700);
+        rep->wcurrency->setCurrentIndex(rep->wcurrency->findData(L("IDR")));
+        rep->btnprocess_onexecute(false);
+        if (shot)
+            ztest::screenshot(rep.get(), L(shot));
+        kit::DataSet *m = rep->maindataset();
+        QStringList rows;
+        for (m->first(); !m->eof(); m->next())
+            rows << m->fieldByName(L("productid"))->asString() + u':' + m->fieldByName(L("sumqty"))->asString();
+        return s(rows.join(u','));
+    };
+    EXPECT_EQ(held("consignsales-report-before"), "P1:4");
+    // the 4 left taken back: the consignment and its documents settled
+    {
+        tfrmconsignfo win(*back);
+        win.resize(1100, 700);
+        win.show();
+        auto &m = win.modulekind<tconsignsalesreturnmodule>();
+        win.wbuttonsdetail->donew();
+        m.sqlsales->fieldByName(L("division"))->enterText(L("HO"));
+        type(win.editor("wcustomerid"), "C1");
+        type(win.editor("wsalesidref"), "SC1");
+        ASSERT_EQ(m.sqlsalesdetail->recordCount(), 1);
+        EXPECT_DOUBLE_EQ(m.sqlsalesdetail->fieldByName(L("returnqty"))->asFloat(), 4);
+        EXPECT_EQ(s(win.winvoicebalance->text()), "32");
+        win.showtotals();
+        ztest::screenshot(&win, L("consignsales-2-return-entered"));
+        win.wbuttonsdetail->dosave();
+        ASSERT_TRUE(win.lastsaveok()) << s(m.result().key()) << " " << s(messages.join(L("|")));
+        ztest::screenshot(&win, L("consignsales-3-return-saved"));
+        EXPECT_TRUE(qobject_cast<QCheckBox *>(win.editor("wpaidinfull"))->isChecked());
+    }
+    EXPECT_EQ(raw().value("select group_concat(concat(salesid,':',paidinfull) order by salesid) from salesconsign"),
+              "INV1:1,SC1:1,SR1:1");
+    EXPECT_EQ(raw().value("select sum(invin-invout) from inventory"), "14");
+    EXPECT_EQ(held(nullptr), "");
+    // the sales report by transaction lists the sale with its lines
+    {
+        const treportdef *d = consignreportdefs()[2];
+        treportframefo rep(*d);
+        rep.wcurrency->setCurrentIndex(rep.wcurrency->findData(L("IDR")));
+        rep.btnprocess_onexecute(false);
+        ASSERT_TRUE(rep.masterquery() && rep.masterquery()->active());
+        EXPECT_EQ(rep.masterquery()->recordCount(), 0); // open ones only at first
+        for (const char *n : {"wunsold", "wsold"})
+            if (auto *b = rep.findChild<QCheckBox *>(L(n)))
+                b->setChecked(true);
+        rep.btnprocess_onexecute(false);
+        ASSERT_EQ(rep.masterquery()->recordCount(), 1);
+        EXPECT_EQ(s(rep.masterquery()->fieldByName(L("salesid"))->asString()), "SC1");
+        kit::DataSet *lines = rep.maindataset();
+        ASSERT_EQ(lines->recordCount(), 1);
+        EXPECT_EQ(s(lines->fieldByName(L("salesconsign"))->asString() + u'/' +
+                    lines->fieldByName(L("salesreturn"))->asString() + u'/' + lines->fieldByName(L("sales"))->asString()),
+                  "10/4/6");
+    }
 }
 
 } // namespace

@@ -501,6 +501,21 @@ TEST_P(Payments, TheCollectiveEntryAllocatesANumberedPaymentAndTellsAFailure)
     EXPECT_EQ(raw().value(std::string("select ") + side().countercolumn + " from division where id='HO'"), "1");
 }
 
+// Rows of the down-payment table are the payment's own only by their kind: a
+// down-payment document bearing the payment's number stays when the payment
+// is saved again or deleted.
+TEST_P(Payments, ADownPaymentDocumentOfTheSameNumberOutlivesThePaymentsDelete)
+{
+    invoice("INV1", "C1", 300);
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit) values "
+         "('PAY1','HO','C1','2026-03-01 08:00:00',5,0,100,0)");
+    tpaymentbook book(side(), conn, *trans, context({{paymentrightid(side(), paymentright::deleteown), true}}));
+    ASSERT_TRUE(book.save(payment("PAY1", "C1", {{L("INV1"), 100}}), false)) << why(book);
+    ASSERT_TRUE(book.save(payment("PAY1", "C1", {{L("INV1"), 150}}), true)) << why(book);
+    ASSERT_TRUE(book.remove(L("PAY1"), {L("1"), L("150.00"), L("150.00")})) << why(book);
+    EXPECT_EQ(count("customerdp", "id='PAY1' and kind=0 and debit=100"), "1");
+}
+
 TEST_P(Payments, TwoStationsPayingOneInvoiceInFullAtOnceSaveOnlyOne)
 {
     invoice("INV1", "C1", 300);

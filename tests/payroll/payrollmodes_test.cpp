@@ -7,6 +7,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "payroll/engine/commission.h"
 #include "payroll/engine/customerpoint.h"
 #include "payroll/engine/salarypayment.h"
 #include "payroll/engine/salaryrun.h"
@@ -131,6 +132,29 @@ TEST_P(PayrollModes, RowIsCompleteAndItsModuleLivesADocument)
         EXPECT_FALSE(doc->numberexists(L("1")));
         EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='CUSTPOINT-1'"), "0");
         EXPECT_EQ(raw().value("select sum(qtyout) from salespoint where customer='C1'"), "0");
+        return;
+    }
+    if (auto *period = dynamic_cast<tcommissionmodule *>(doc.get())) {
+        // a period is written with its number at once: the number is kept
+        period->openlists();
+        doc->openlist();
+        const std::string before = counter();
+        doc->newdocument();
+        ASSERT_TRUE(doc->result().ok()) << s(doc->result().keys.join(u','));
+        EXPECT_FALSE(doc->numberdrawn());
+        const QString first = doc->documentid();
+        EXPECT_EQ(counter(), std::to_string(std::stoi(before) + 1));
+        EXPECT_TRUE(doc->numberexists(first));
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + f.headertable + " where refid='" + s(first) +
+                              "' and division='HO'"),
+                  "1");
+        ASSERT_TRUE(doc->opendocument(first));
+        EXPECT_EQ(s(doc->documentid()), s(first));
+        EXPECT_FALSE(doc->opendocument(L("NO-SUCH")));
+        ASSERT_TRUE(doc->opendocument(first));
+        ASSERT_TRUE(doc->deletedocument({}));
+        EXPECT_FALSE(doc->numberexists(first));
+        EXPECT_EQ(counter(), std::to_string(std::stoi(before) + 1));
         return;
     }
     auto *run = dynamic_cast<tsalaryrunmodule *>(doc.get());

@@ -1,6 +1,7 @@
 // The payroll windows on a company database, walked as a user would: the
 // salary types list, March's salary run processed and its payroll saved,
-// one employee paid by hand and two by the collective payment, each
+// one employee paid by hand and two by the collective payment, a
+// salesman's March commission calculated and handed to payroll, each
 // printed to PDF in both languages.
 #include "app/langtexts.h"
 #include "dataentry/qvdbbuttons.h"
@@ -12,6 +13,7 @@
 #include "masterdata/masterforms.h"
 #include "payroll/frmmasspayroll.h"
 #include "payroll/frmpaysalary.h"
+#include "payroll/frmprocesscommission.h"
 #include "payroll/frmprocesssalaries.h"
 #include "payroll/frmsalaries.h"
 #include "payroll/payrollforms.h"
@@ -208,6 +210,106 @@ TEST_F(PayrollWindows, MarchsSalaryIsRunSavedPaidByHandAndCollectively)
     kelvo::setkelvooutputs(saved);
     EXPECT_TRUE(printed) << s(messages.join(u'|'));
     printboth(mass.TKelvo1, "report/Masspayroll", [&mass] { mass.TKelvo1->executereport(true); });
+}
+
+TEST_F(PayrollWindows, MarchsCommissionIsCalculatedAndHandedToPayroll)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into salesmancommrules (id,description,category,formula) values (1,'p',0,'v.SalesReal*0.05'),"
+               "(2,'t',1,'v.SalesReal*0.01')");
+    raw().exec("insert into salesman (id,name,salesmangroup,isactive,commisionrules) values "
+               "('S1','Sam','GENERAL',1,'1;2')");
+    raw().exec("insert into product (id,name,productgroup,defunit,isactive,salesmancommrules) values "
+               "('P1','One','GENERAL','PCS',1,'1')");
+    raw().exec("insert into groupid (id,name,salesmanid,employeeid) values ('L1','Sam','S1','E1')");
+    raw().exec("insert into salesmancommvar (varname,varvalue,description) values ('bonus',9,'Bonus')");
+    raw().exec("insert into sales (salesid,salesidref,kind,salesmanid,salesdate,salestime,division,currtrans) "
+               "values ('A','A',0,'S1','2026-03-05','10:00:00','HO','IDR')");
+    raw().exec("insert into salesdetail (salesid,salesidref,transdate,productid,salesqty,unit,grossamount,cogs) "
+               "values ('A','A','2026-03-05 10:00:00','P1',10,'PCS',1000,600)");
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,kind) values "
+               "('A','A','2026-03-05 10:00:00',1000,1,0)");
+    raw().exec("set foreign_key_checks=1");
+    setright("005001", "IDR");
+    tprocesssalesmancommfo w;
+    w.resize(1200, 800);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.mode(), &processsalesmancommmode);
+    EXPECT_FALSE(w.btnprocess->isEnabled());
+    ASSERT_TRUE(w.run(tdocaction::create)) << s(messages.join(u'|'));
+    EXPECT_TRUE(w.btnprocess->isEnabled());
+    EXPECT_EQ(s(w.wref->text()), "I/PY-000001");
+    kit::SqlQuery *h = w.module().header();
+    h->fieldByName(L("fromdate"))->setValue(QDate(2026, 3, 1));
+    h->fieldByName(L("todate"))->setValue(QDate(2026, 3, 31));
+    // another currency than the company's shows its rate beside the default
+    EXPECT_TRUE(w.wrateused->isHidden());
+    h->fieldByName(L("currtrans"))->setValue(L("USD"));
+    w.wcurrency_onchange();
+    EXPECT_FALSE(w.wrateused->isHidden());
+    EXPECT_EQ(s(w.wrateused->text()), "1");
+    EXPECT_DOUBLE_EQ(w.module().ratefactorused, 1); // no default rate: amounts as they are
+    h->fieldByName(L("currtrans"))->setValue(L("IDR"));
+    w.wcurrency_onchange();
+    EXPECT_TRUE(w.wrateused->isHidden());
+    // only accepted payments also means only paid sales, and their products
+    // paid in proportion; clearing it leaves the others
+    h->fieldByName(L("onlyacceptedpaid"))->setValue(false);
+    EXPECT_FALSE(w.wpaid->isChecked());
+    w.wacceptpayment->click();
+    EXPECT_TRUE(w.wpaid->isChecked());
+    EXPECT_TRUE(w.wproductpaid->isChecked());
+    w.wacceptpayment->click();
+    EXPECT_TRUE(w.wpaid->isChecked());
+    // the custom variables of the period are written at once
+    ASSERT_EQ(w.module().sqlcustomvariable->recordCount(), 1);
+    w.module().sqlcustomvariable->edit();
+    w.module().sqlcustomvariable->fieldByName(L("varvalue"))->setValue(3.0);
+    w.module().sqlcustomvariable->post();
+    EXPECT_EQ(raw().value("select 0e0+varvalue from salesmancommvarrecords"), "3");
+    w.btnprocess->click();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    ASSERT_EQ(w.module().sqlrecords->recordCount(), 1);
+    EXPECT_EQ(w.module().sqldetail1->recordCount(), 1);
+    // 50 of the product and 10 of the invoice, all of it paid
+    EXPECT_EQ(raw().value("select round(commissionpaid,4) from salesmanrecords"), "60.0000");
+    EXPECT_EQ(raw().value("select concat(onlyacceptedpaid,onlypaidsales,onlyproductpaid) from salesmancommperiod"),
+              "011");
+    ASSERT_NE(w.findChild<QLineEdit *>(L("wcommpaid1")), nullptr);
+    EXPECT_EQ(s(w.findChild<QLineEdit *>(L("wcommpaid1"))->text()), s(payrollmoney(60.00)));
+    QApplication::processEvents();
+    ztest::screenshot(&w, QStringLiteral("processsalesmancomm1"));
+    w.ttabwidget1->setCurrentIndex(1);
+    EXPECT_TRUE(w.module().sqlperiod->editing());
+    w.btnpost->click();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(w.module().sqlsalaries->recordCount(), 1) << s(messages.join(u'|'));
+    EXPECT_TRUE(w.btnsavepayroll->isEnabled());
+    QApplication::processEvents();
+    ztest::screenshot(&w, QStringLiteral("processsalesmancomm"));
+    w.btnsavepayroll->click();
+    EXPECT_EQ(raw().value("select posted from salesmancommperiod"), "1") << s(messages.join(u'|'));
+    EXPECT_TRUE(ztest::balancedentry(raw(), "I/PY-000001"));
+    // the commission is owed in payroll: the payment window offers it
+    tfrmpaysalaryfo pay;
+    ASSERT_TRUE(pay.run(tdocaction::create)) << s(messages.join(u'|'));
+    EXPECT_EQ(raw().value("select round(sum(debit-credit),4) from salariesrecord where employeeid='E1' and "
+                          "salaryid=2"),
+              "60.0000");
+    printboth(w.report(), "report/SalesmanCommission", [&w] { w.printdocument(w.report()); });
+    // a posted period is not edited
+    messages.clear();
+    EXPECT_FALSE(w.run(tdocaction::edit));
+    EXPECT_EQ(s(messages.join(u'|')), s(getstr(L("str_confirmeditcomm"))));
+
+    tprocessservicedoercommfo v;
+    v.show();
+    EXPECT_EQ(v.mode(), &processservicedoercommmode);
+    ASSERT_TRUE(v.run(tdocaction::create)) << s(messages.join(u'|'));
+    EXPECT_EQ(s(v.wref->text()), "I/PY-000003"); // the payment window holds the second
+    v.btnprocess->click();
+    printboth(v.report(), "report/ServiceDoerCommission", [&v] { v.printdocument(v.report()); });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "inventory/frmproductlabel.h"
 #include "purchasing/frmpurchase.h"
 #include "purchasing/purchasemodes.h"
 #include "reporting/engine/kelvoreport.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -399,6 +401,53 @@ TEST_F(PurchaseWindow, TwoUnitsOfASavedPurchaseGoBackAgainstItsInvoice)
                                                QStringLiteral("/purchasereturn%1.pdf").arg(QLatin1String(lang)));
     }
     kelvo::setkelvooutputs(saved);
+}
+
+// The line tools: Ctrl+1 .. Ctrl+8 show the window's pages (one past them
+// does nothing), the import is offered only while a document is entered,
+// the price history only with the kind's right; a return has the keypad.
+TEST_F(PurchaseWindow, TheLineToolsAndPageShortcutsFollowTheWindowsState)
+{
+    setright("033015", "True");
+    setright("031015", "False");
+    tfrmpurchasefo &f = open(1);
+    ASSERT_EQ(f.tactions.size(), 8u);
+    struct tcase {
+        int action, page;
+    };
+    for (const tcase &c : {tcase{3, 2}, tcase{5, 4}, tcase{1, 0}, tcase{8, 0}}) {
+        f.tactions.at(c.action - 1)->trigger();
+        EXPECT_EQ(f.wpages->currentIndex(), c.page) << c.action;
+    }
+    EXPECT_EQ(f.tactions.at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
+    EXPECT_TRUE(f.purchaseprice->isEnabled());
+    EXPECT_EQ(f.purchaseprice->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F10));
+    EXPECT_EQ(f.inventorybalance->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
+    EXPECT_FALSE(f.exim->isEnabled());
+    f.wbuttonsdetail->donew();
+    EXPECT_TRUE(f.exim->isEnabled());
+    f.wbuttonsdetail->docancel();
+    EXPECT_FALSE(f.exim->isEnabled());
+    // a product on two lines gets two labels
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    answer = QMessageBox::Yes; // the product again on another line
+    line("P1", "1", "4");
+    line("P1", "2", "4");
+    lines()->post();
+    EXPECT_EQ(f.labelproducts(), (QStringList{QStringLiteral("P1"), QStringLiteral("P1")}));
+    tfrmproductlabelfo labels;
+    labels.frmproductlabelfo_onloaded();
+    labels.fillproducts(f.labelproducts());
+    ASSERT_EQ(labels.sqlproductlabel->recordCount(), 2);
+    labels.sqlproductlabel->last();
+    EXPECT_EQ(s(labels.sqlproductlabel->fieldByName(QStringLiteral("productname"))->asString()), "Soap");
+    f.wbuttonsdetail->docancel();
+    tfrmpurchasefo &o = open(0); // the order's price history has its own right
+    EXPECT_FALSE(o.purchaseprice->isEnabled());
+    tfrmpurchasefo &r = open(2);
+    EXPECT_EQ(r.exim, nullptr);
+    EXPECT_EQ(r.menuinputqty->shortcut(), QKeySequence(Qt::Key_F10));
 }
 
 } // namespace

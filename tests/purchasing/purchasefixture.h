@@ -48,7 +48,9 @@ protected:
         conn.close();
         CompanyDbTest::TearDown();
     }
-    tpurchasedocmodule &open(const tdocmode &mode)
+    // The context a window gives its module: the tester's rights and
+    // answers, the units of the company.
+    tdoccontext makecontext()
     {
         tdoccontext c;
         c.userid = QStringLiteral("tester");
@@ -74,6 +76,11 @@ protected:
                             u.fieldByName(QStringLiteral("quantity"))->asFloat(),
                             u.fieldByName(QStringLiteral("qtyfrom"))->asString(),
                             u.fieldByName(QStringLiteral("description"))->asString()});
+        return c;
+    }
+    tpurchasedocmodule &open(const tdocmode &mode)
+    {
+        tdoccontext c = makecontext();
         tpurchasesettings settings;
         settings.defcurrency = QStringLiteral("IDR");
         doc.reset(static_cast<tpurchasedocmodule *>(mode.make(&conn, trans.get(), c)));

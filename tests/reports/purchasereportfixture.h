@@ -63,3 +63,55 @@ inline void fillpurchasereportfixture(ztest::RawConnection &c)
     goodsreceiptline(c, "GR3", "PO2", "V0002", "2026-03-12", "09:00:00", "P0006", 2);
     goodsreceiptline(c, "GR4", "PO3", "V0001", "2026-03-31", "12:00:01", "P0003", 1);
 }
+
+// A purchase order, a goods receipt or a purchase requisition header (the
+// table names it) in rupiah at the head office; an order also gets its
+// purchaser and terms.
+inline void purchasedocumentheader(ztest::RawConnection &c, const char *table, const char *id, int kind,
+                                   const char *supplier, const char *date, const char *time,
+                                   const char *purchaser = nullptr, int type = 0)
+{
+    c.exec(std::string("insert into ") + table + " (purchaseid,kind,division,supplierid,purchasedate,purchasetime," +
+           "currtrans" + (purchaser ? ",purchaser,purchasetype" : "") + ") values ('" + id + "'," +
+           std::to_string(kind) + ",'HO','" + supplier + "','" + date + "','" + time + "','IDR'" +
+           (purchaser ? std::string(",'") + purchaser + "'," + std::to_string(type) : std::string()) + ")");
+}
+
+inline void purchaseorderline(ztest::RawConnection &c, int transid, const char *id, const char *product,
+                              const char *unit, double qty, double gross, double disc, double tax)
+{
+    c.exec("insert into purchaseorderdetail (transid,purchaseid,productid,unit,purchaseqty,grossamount,valuedisc,"
+           "purchasetax,departement) values (" +
+           std::to_string(transid) + ",'" + id + "','" + product + "','" + unit + "'," + std::to_string(qty) + "," +
+           std::to_string(gross) + "," + std::to_string(disc) + "," + std::to_string(tax) + ",'WH')");
+}
+
+inline void requisitionline(ztest::RawConnection &c, int transid, const char *id, const char *product, double qty)
+{
+    c.exec("insert into purchaserequisitiondetail (transid,purchaseid,productid,unit,purchaseqty,departement) "
+           "values (" +
+           std::to_string(transid) + ",'" + id + "','" + product + "','PCS'," + std::to_string(qty) + ",'WH')");
+}
+
+// The purchase documents of the month, after the purchase fixture: the
+// worked order PO1 of the 2nd at 20:00, open, on credit, two lines of the
+// first product in pieces with extra-tax rows of 5 and 3 and a line in
+// boxes; PO2 taken over, in cash, of the second supplier and purchaser;
+// the open requisition RQ1 of the first supplier with a product of its own
+// and one of the second supplier, and RQ2 taken over.
+inline void fillpurchasedocumentfixture(ztest::RawConnection &c)
+{
+    purchasedocumentheader(c, "purchaseorder", "PO1", 0, "V0001", "2026-03-02", "20:00:00", "E001", 2);
+    purchaseorderline(c, 1, "PO1", "P0001", "PCS", 2, 200, 20, 18);
+    purchaseorderline(c, 2, "PO1", "P0001", "PCS", 1, 100, 0, 10);
+    purchaseorderline(c, 3, "PO1", "P0003", "BOX", 1, 50, 0, 5);
+    c.exec("insert into purchaseorderextratax (purchaseid,productid,unit,purchasetax) values ('PO1','P0001','PCS',5),"
+           "('PO1','P0001','PCS',3)");
+    purchasedocumentheader(c, "purchaseorder", "PO2", 1, "V0002", "2026-03-05", "09:00:00", "E002", 0);
+    purchaseorderline(c, 4, "PO2", "P0006", "PCS", 4, 40, 0, 4);
+    purchasedocumentheader(c, "purchaserequisition", "RQ1", 0, "V0001", "2026-03-04", "10:00:00");
+    requisitionline(c, 1, "RQ1", "P0001", 3);
+    requisitionline(c, 2, "RQ1", "P0006", 2);
+    purchasedocumentheader(c, "purchaserequisition", "RQ2", 1, "V0002", "2026-03-06", "10:00:00");
+    requisitionline(c, 3, "RQ2", "P0006", 1);
+}

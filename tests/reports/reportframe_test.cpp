@@ -3,6 +3,7 @@
 #include "reports/reportframe.h"
 #include "reports/finance/ledgerrows.h"
 #include "reports/productanalysis/analysisrows.h"
+#include "reports/purchases/purchasedocumentrows.h"
 #include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
 #include "reports/sales/summaryrows.h"
@@ -68,6 +69,7 @@ protected:
         options->frmoptionsfo_onloaded(); // the program's start makes the shared lists
         fillsalesreportfixture(raw());
         fillpurchasereportfixture(raw());
+        fillpurchasedocumentfixture(raw());
         // A return in the month, for the return reports.
         salesreportinvoice(raw(), "R1", "HO", "C0001", "2026-03-06", "09:00:00", 1);
         salesreturnline(raw(), "R1", 20, "P0001", "PCS", 3, 300, 30, 200, 27, "WH");
@@ -146,6 +148,14 @@ protected:
             raw().exec(std::string("insert into ") + t + "detail (transid,productid,unit,qty) values ('AD1','P0001',"
                        "'PCS',2)");
         }
+        // Down payments of a customer and a supplier, and a customer's note, in the month.
+        raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,currtrans) "
+                   "values ('DP1','HO','C0001','2026-03-05 09:00:00',901,0,100,0,'IDR')");
+        raw().exec("insert into supplierdp (id,division,supplierid,transdate,paymenttype,kind,debit,credit,currtrans) "
+                   "values ('PD1','HO','V0001','2026-03-05 09:00:00',901,0,100,0,'IDR')");
+        raw().exec("insert into customernotes (id,name) values ('CALL','Call')");
+        raw().exec("insert into customernote (transdate,transtime,division,customerid,customernoteid,notes) values "
+                   "('2026-03-05','10:00:00','HO','C0001','CALL','called')");
         registerreportforms();
     }
     void TearDown() override
@@ -166,6 +176,15 @@ protected:
         }
         if (w->wcurrency)
             w->wcurrency->setCurrentIndex(w->wcurrency->findData(QStringLiteral("IDR")));
+        // a history is of one party: the worked invoice's customer, the fixture's supplier
+        if (QLatin1String(def.classname).endsWith(QLatin1String("historiesfo"))) {
+            if (QLineEdit *e = w->listedit(treportfilter::customer))
+                e->setText(QStringLiteral("C0001"));
+            if (QLineEdit *e = w->listedit(treportfilter::supplier))
+                e->setText(QStringLiteral("V0001"));
+            if (w->wstatus)
+                w->wstatus->setCurrentIndex(1); // with the down payments
+        }
         return w;
     }
     static QStringList keys(kit::SqlQuery *q)
@@ -253,6 +272,16 @@ const std::vector<twindowfields> &windowfields()
          purchaseheader + QStringList{"returnpercentdisc", "purchasevaluedisc", "returnvaluedisc"} + purchasetail +
              QStringList{"productid", "departement", "unit", "snproduct", "expireddate", "returnqty", "grossamount",
                          "valuedisc", "memodetail", "returntax", "extratax", "netvalue"}},
+        {"treppurchaseorderfo", true,
+         {"division", "purchaseid", "supplierid", "memo", "memoedit", "productid", "unit", "snproduct", "expireddate",
+          "purchaseqty", "grossamount", "valuedisc", "netvalue", "purchasetax", "extratax", "totalvalue",
+          "memodetail"}},
+        {"trepgoodsreceiptfo", true,
+         {"division", "purchaseid", "supplierid", "memo", "memoedit", "productid", "unit", "purchaseqty", "snproduct",
+          "expireddate", "reward", "memodetail"}},
+        {"treppurchaserequisitionfo", true,
+         {"division", "purchaseid", "supplierid", "memo", "memoedit", "productid", "unit", "purchaseqty", "snproduct",
+          "expireddate", "memodetail"}},
         {"trepgoodsreceiptsummaryfo", true, {"division", "supplierid", "orderid", "productid", "unit", "sumqty"}},
         {"treppurchasetransactiondivshipmentfo", true,
          {"purchaseid", "division", "shipment", "supplierid", "purchaser", "purchasedate", "purchasetime", "memo",
@@ -309,6 +338,21 @@ const std::vector<twindowfields> &windowfields()
         {"trepsalesbyproductgroupfo", true, sums("x").mid(2)},
         {"trepsalesbyproductbrandfo", true, sums("x").mid(2)},
         {"trepcustomerpointfo", true, {"customer", "balance"}},
+        {"trepcustomerdpfo", true, {"division", "divisionname", "customerid", "paymenttype", "paymentname", "balance"}},
+        {"trepsupplierdpfo", true, {"division", "divisionname", "supplierid", "paymenttype", "paymentname", "balance"}},
+        {"trepcustomerbalancesummaryfo", false,
+         {"customerid", "customername", "customeraddrress", "customercreditlimit", "sales", "salesreturn", "others",
+          "payment", "balance"}},
+        {"trepsupplierbalancesummaryfo", true,
+         {"supplierid", "suppliername", "supplieraddrress", "suppliercreditlimit", "purchase", "purchasereturn",
+          "others", "payment", "balance"}},
+        {"trepcustomerhistoriesfo", true,
+         {"transtype", "division", "divisionname", "transid", "transdate", "transtime", "memo", "usercreate",
+          "useredit", "debit", "credit"}},
+        {"trepsupplierhistoriesfo", true,
+         {"transtype", "division", "divisionname", "transid", "transdate", "transtime", "memo", "usercreate",
+          "useredit", "debit", "credit"}},
+        {"trepcustomernotesfo", true, {"division", "divisionname", "customernoteid", "customernotename", "sumcustomernote"}},
         {"treprewardoutdetailfo",
          true,
          {"productid", "productname", "unit", "customerid", "customername", "salesidref", "salesdate", "qty",
@@ -753,6 +797,10 @@ TEST_F(ReportDemoTest, EveryStatementRunsOnTheDemoCompanyAndOffersItsFields)
         for (const treportdef *d : reportdefs()) {
             SCOPED_TRACE(std::string(d->classname) + " costs " + costs);
             auto w = makewindow(*d);
+            // a history runs for one party only
+            for (treportfilter f : {treportfilter::customer, treportfilter::supplier})
+                if (QLatin1String(d->classname).endsWith(QLatin1String("historiesfo")) && w->listedit(f))
+                    w->listedit(f)->setText(QStringLiteral("X"));
             w->btnprocess_onexecute(false);
             ASSERT_TRUE(w->maindataset()->active());
             expectwindowfields(*d, w->maindataset());
@@ -943,6 +991,84 @@ TEST_F(ReportFrameTest, ThePurchaseWindowsTakeAPurchaserAndKeepToTheAllowedDepar
                     q->fieldByName(QStringLiteral("unit"))->asString();
     EXPECT_EQ(rows, (QStringList{"P0001/PCS", "P0003/PCS"}));
     EXPECT_EQ(d->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.NetOperand")).toText(), QStringLiteral("<"));
+}
+
+// The purchase document windows: the order's purchaser, terms and amounts
+// and its variables; a user held to one supplier or purchaser gets it
+// locked in each member, one without the lock keeps what was typed.
+TEST_F(ReportFrameTest, ThePurchaseDocumentWindowsLockTheirPartiesAndTheOrderHandsItsAmounts)
+{
+    using F = treportfilter;
+    {
+        auto w = open(reppurchaseorderdef());
+        ASSERT_NE(w->wtop, nullptr);
+        EXPECT_EQ(w->wtop->currentText(), getstr(QStringLiteral("str_all")));
+        w->wtop->setCurrentIndex(3); // credit
+        w->operatorlist(reports::ck_extratax)->setCurrentIndex(1); // "="
+        w->valueedit(reports::ck_extratax)->setValue(8);
+        w->valueedit(reports::ck_total)->setValue(5); // hidden, still handed over
+        w->listedit(F::supplier)->setText(QStringLiteral("V0001"));
+        w->btnprocess_onexecute(false);
+        kit::SqlQuery *q = w->mainquery();
+        ASSERT_EQ(q->recordCount(), 1);
+        EXPECT_DOUBLE_EQ(q->fieldByName(QStringLiteral("totalvalue"))->asFloat(), 206.0);
+        EXPECT_EQ(w->lookup(QStringLiteral("sqlsupplier"))->fieldByName(QStringLiteral("name"))->asString(),
+                  QStringLiteral("First"));
+        EXPECT_EQ(w->lookup(QStringLiteral("sqlProduct"))->fieldByName(QStringLiteral("id"))->asString(),
+                  QStringLiteral("P0001"));
+        auto var = [&w](const char *name) {
+            return w->TKelvo1->evaluator()->evaluateexpression(QStringLiteral("v.") + QString::fromLatin1(name));
+        };
+        EXPECT_EQ(var("ExtraTaxOperand").toText(), QStringLiteral("="));
+        EXPECT_DOUBLE_EQ(var("ExtraTaxValue").toDouble(), 8.0);
+        EXPECT_EQ(var("TotalOperand").toText(), QString());
+        EXPECT_DOUBLE_EQ(var("TotalValue").toDouble(), 5.0);
+        EXPECT_EQ(var("TermOfPayment").toText(), getstr(QStringLiteral("str_credit")));
+        EXPECT_EQ(var("Supplier").toText(), QStringLiteral("V0001"));
+        EXPECT_EQ(var("Purchaser").toText(), QString());
+        w->close();
+    }
+    for (const treportdef *d : {&repgoodsreceiptdef(), &reppurchaserequisitiondef()}) {
+        SCOPED_TRACE(d->classname);
+        auto w = open(*d);
+        EXPECT_EQ(w->listedit(F::purchaser), nullptr);
+        EXPECT_EQ(w->wtop, nullptr);
+        EXPECT_NE(w->operatorlist(reports::ck_qty), nullptr);
+        EXPECT_EQ(w->operatorlist(reports::ck_total), nullptr);
+        ASSERT_NE(w->wsold, nullptr);
+    }
+    // Without the lock the state file's supplier stays, and may be changed.
+    setright("022002", "V0002");
+    {
+        auto w = open(reppurchaseorderdef());
+        EXPECT_EQ(w->listedit(F::supplier)->text(), QStringLiteral("V0001"));
+        EXPECT_FALSE(w->listedit(F::supplier)->isReadOnly());
+    }
+    setright("022003", "True");
+    setright("024002", "E002");
+    setright("024003", "True");
+    for (const treportdef *d : purchasedocumentreportdefs()) {
+        SCOPED_TRACE(d->classname);
+        auto w = open(*d);
+        EXPECT_EQ(w->listedit(F::supplier)->text(), QStringLiteral("V0002"));
+        EXPECT_TRUE(w->listedit(F::supplier)->isReadOnly());
+        if (QLineEdit *p = w->listedit(F::purchaser)) {
+            EXPECT_EQ(p->text(), QStringLiteral("E002"));
+            EXPECT_TRUE(p->isReadOnly());
+        }
+        EXPECT_FALSE(w->pick(F::supplier));
+        // every document of that supplier, whatever the state file kept
+        w->wsold->setChecked(true);
+        if (w->wtop)
+            w->wtop->setCurrentIndex(0);
+        for (int k = 0; k < reports::ck_count; ++k)
+            if (QComboBox *op = w->operatorlist(reports::tconditionkind(k)))
+                op->setCurrentIndex(0);
+        w->btnprocess_onexecute(false);
+        EXPECT_GT(w->mainquery()->recordCount(), 0);
+        for (kit::SqlQuery *q = w->mainquery(); !q->eof(); q->next())
+            EXPECT_EQ(q->fieldByName(QStringLiteral("supplierid"))->asString(), QStringLiteral("V0002"));
+    }
 }
 
 TEST_F(ReportFrameTest, TheWheelOverAnUnclickedConditionScrollsThePanelAndLeavesTheConditionAlone)

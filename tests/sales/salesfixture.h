@@ -44,6 +44,11 @@ protected:
     // The module of a mode with the given rights on.
     tsalesdocmodule &open(int mode, bool consignsold = false, std::map<QString, QVariant> rights = {})
     {
+        return open(*salestransmode(mode, consignsold), std::move(rights));
+    }
+    // The module of a mode row (one the mode values do not reach).
+    tsalesdocmodule &open(const tsalesmode &row, std::map<QString, QVariant> rights)
+    {
         rights_ = std::move(rights);
         tsalescontext c;
         c.userid = QStringLiteral("tester");
@@ -66,7 +71,7 @@ protected:
                             u.fieldByName(QStringLiteral("qtyfrom"))->asString(),
                             u.fieldByName(QStringLiteral("description"))->asString()});
         configure(c);
-        doc = std::make_unique<tsalesdocmodule>(*salestransmode(mode, consignsold), &conn, trans.get(), c);
+        doc = std::make_unique<tsalesdocmodule>(row, &conn, trans.get(), c);
         doc->openlists();
         doc->openlist();
         return *doc;

@@ -303,7 +303,8 @@ TEST_F(TakeOver, TheLastOfAConsignmentMarksItSoldOut)
         startdocument();
         setorder("SC1");
         ASSERT_EQ(d.takeoverconsignment(true), ttakeoverstatus::done);
-        EXPECT_EQ(rows(d.sqlsalesdetail), "P1:1:BOX,P2:3:PCS");
+        // what is open comes over in pieces, the box too
+        EXPECT_EQ(rows(d.sqlsalesdetail), "P1:12:PCS,P2:3:PCS");
         d.sqlsalesdetail->first();
         d.sqlsalesdetail->edit();
         d.enterunit(QStringLiteral("PCS"));

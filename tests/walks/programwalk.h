@@ -25,6 +25,7 @@
 #include "masterdata/masterforms.h"
 #include "masterdata/parties.h"
 #include "masterdata/products.h"
+#include "payroll/payrollforms.h"
 #include "pos/frmsalespos.h"
 #include "purchasing/purchaseforms.h"
 #include "sales/salesforms.h"
@@ -119,6 +120,7 @@ protected:
         registerinventoryforms();
         registerpurchaseforms();
         registerfinanceforms();
+        registerpayrollforms();
         main = std::make_unique<tmainfo>();
         main->resize(1280, 800);
         main->show();

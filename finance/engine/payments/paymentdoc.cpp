@@ -1,5 +1,7 @@
 #include "finance/engine/payments/paymentdoc.h"
 
+#include "app/balancemodule.h"
+
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -557,10 +559,7 @@ int tpaymentdocmodule::enterpaymenttype()
         // at most what the party has paid down by this type
         const tpayment p = payment();
         kit::SqlQuery dp(QStringLiteral("sqlDP"), conn_, trans_);
-        dp.setSql(QStringLiteral("select sum(debit-credit) as balance from ") + L(side_.downpayments) +
-                  QStringLiteral(" where ") + L(side_.party) +
-                  QStringLiteral("=:pid and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and id<>:ptransid "
-                                 "and paymenttype=:ppayment"));
+        dp.setSql(downpaymentbalancesql(side_.downpayments, side_.party));
         dp.setParam(QStringLiteral("pid"), p.party);
         dp.setParam(QStringLiteral("pdate"), p.moment().toString(QStringLiteral("yyyy/MM/ddHHmmss")));
         dp.setParam(QStringLiteral("ptransid"), p.transid);

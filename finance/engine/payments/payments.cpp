@@ -1,5 +1,6 @@
 #include "finance/engine/payments/payments.h"
 
+
 #include "finance/engine/payments/bookstatements.h"
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
@@ -12,6 +13,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -336,7 +338,8 @@ void tpaymentbook::removerows(const QString &transid)
     tstatement(conn_, QStringLiteral("delete from %1 where %2=:pid").arg(L(side_.lines), L(side_.lineid)))
         .bind("pid", transid)
         .exec();
-    tstatement(conn_, QStringLiteral("delete from %1 where id=:pid").arg(L(side_.downpayments)))
+    // its own use of a down payment: a down-payment document may bear the number too
+    tstatement(conn_, QStringLiteral("delete from %1 where id=:pid and kind=2").arg(L(side_.downpayments)))
         .bind("pid", transid)
         .exec();
     removejournal(conn_, transid);
@@ -687,7 +690,7 @@ bool tpaymentbook::remove(const QString &transid, const QStringList &auditvalues
 
 bool tpaymentbook::addpayment(const QString &division, const QString &party, double amount, int paymenttype,
                               const QString &refpayment, const QDateTime &moment, const QString &currency,
-                              QString *transid)
+                              QString *transid, const QStringList &invoices)
 {
     result_ = {};
     tdocnumbering numbering(&conn_, side_.countercolumn, conn_.changeLog());
@@ -705,7 +708,11 @@ bool tpaymentbook::addpayment(const QString &division, const QString &party, dou
     p.ratedefault = p.rateused = 1;
     p.paymenttype = paymenttype;
     p.refpayment = refpayment;
-    const topeninvoices open = openinvoices(side_, conn_, party, p.transid, moment, 1, currency);
+    topeninvoices open = openinvoices(side_, conn_, party, p.transid, moment, 1, currency);
+    if (!invoices.isEmpty())
+        open.erase(std::remove_if(open.begin(), open.end(),
+                                  [&invoices](const topeninvoice &i) { return !invoices.contains(i.id); }),
+                   open.end());
     allocate(amount, open, p.lines);
     p.amount = paymenttotals(p.lines, 0).real;
     if (!save(p, false)) {

@@ -266,10 +266,11 @@ public:
     // reference `refpayment`, allocated over the party's open invoices and
     // saved. False, with result() telling why and the number given back,
     // when the number could not be drawn or the save was refused or failed;
-    // `transid` is the saved payment's number.
+    // `transid` is the saved payment's number. With `invoices` the amount
+    // goes only to those of the open invoices.
     bool addpayment(const QString &division, const QString &party, double amount, int paymenttype,
                     const QString &refpayment, const QDateTime &moment, const QString &currency,
-                    QString *transid = nullptr);
+                    QString *transid = nullptr, const QStringList &invoices = {});
     // The right an edit or a delete of the payment needs.
     QString editright(const tpayment &payment) const;
     QString deleteright(const tpayment &payment) const;

@@ -1,0 +1,154 @@
+// The consignment purchase report's refresh of the sold quantities over
+// 1,000 purchases of 10 lines (their lines and returns read, what others
+// drew from their layers, the changed lines written, in one save guard)
+// beside a bare select of the same lines; the line printed gives the
+// ratio (aim: below 3). Needs the test server: run through
+//   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/consignreport_bench
+#include "app/companyconnection.h"
+#include "consignment/engine/consignreports.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+#include "support/templatedb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kPurchases = 1000, kLines = 10;
+
+struct Env {
+    std::unique_ptr<ztest::TestDatabase> db;
+    std::unique_ptr<ztest::RawConnection> raw;
+    std::unique_ptr<kit::tmysqlconnection> conn;
+    std::unique_ptr<kit::SqlTransaction> trans;
+    QStringList ids;
+    int round = 0;
+};
+
+Env &env()
+{
+    static Env e;
+    if (e.db)
+        return e;
+    e.db = std::make_unique<ztest::TestDatabase>();
+    e.raw = std::make_unique<ztest::RawConnection>(e.db->name());
+    ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
+    const std::string n = std::to_string(kPurchases - 1), l = std::to_string(kLines - 1);
+    e.raw->exec("set foreign_key_checks=0");
+    e.raw->exec("insert into product (id,name,defunit,groupunit,isactive,category) select concat('P',seq),"
+                "concat('Product ',seq),'PCS','PCS',1,0 from seq_0_to_" + l);
+    e.raw->exec("insert into purchaseconsign (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,"
+                "currtrans,ratedefault,rateused,division) select concat('CP',seq),concat('CP',seq),curdate(),curtime(),"
+                "0,'S1','IDR',1,1,'HO' from seq_0_to_" + n);
+    e.raw->exec("insert into purchaseconsigndetail (transdate,purchaseid,purchaseidref,productid,snproduct,purchaseqty,"
+                "unit,price,departement) select now(),concat('CP',a.seq),concat('CP',a.seq),concat('P',b.seq),'',10,"
+                "'PCS',5,'WH' from seq_0_to_" + n + " a join seq_0_to_" + l + " b");
+    // each line a layer of 10, 3 of them sold
+    e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+                "invvalue,reference,datereference,transtype,isempty) select concat('CP',a.seq),now(),'HO','WH','S1',"
+                "concat('P',b.seq),'',10,0,5,concat('CP',a.seq),'2026010100000000',19,0 from seq_0_to_" + n +
+                " a join seq_0_to_" + l + " b");
+    e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+                "invvalue,reference,datereference,transtype,isempty) select concat('INV',a.seq),now(),'HO','WH','S1',"
+                "concat('P',b.seq),'',0,3,5,concat('CP',a.seq),'2026010100000000',3,0 from seq_0_to_" + n +
+                " a join seq_0_to_" + l + " b");
+    e.raw->exec("set foreign_key_checks=1");
+    e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
+    ztest::opencompany(*e.conn, e.db->name());
+    e.trans = std::make_unique<kit::SqlTransaction>(e.conn.get());
+    for (int i = 0; i < kPurchases; ++i)
+        e.ids << QStringLiteral("CP%1").arg(i);
+    return e;
+}
+
+// The refresh, with every line to write again (the stored sold quantity
+// put aside first, outside the timing).
+void refresh()
+{
+    Env &e = env();
+    refreshconsignsold(*e.conn, *e.trans, {{QStringLiteral("PCS"), 1, {}, {}}}, e.ids);
+}
+
+void unrefresh() { env().raw->exec("update purchaseconsigndetail set salesqty=0"); }
+
+// The same lines read by one bare select.
+void bareselect()
+{
+    Env &e = env();
+    kit::SqlQuery q(QStringLiteral("bare"), e.conn.get(), e.trans.get());
+    q.setSql(QStringLiteral("select transid,purchaseid,productid,snproduct,unit,departement,purchaseqty,salesqty from "
+                            "purchaseconsigndetail where purchaseid like 'CP%' order by purchaseid,transid"));
+    q.open();
+    double sum = 0;
+    for (q.first(); !q.eof(); q.next())
+        sum += q.fieldByName(QStringLiteral("purchaseqty"))->asFloat();
+    benchmark::DoNotOptimize(sum);
+}
+
+void BM_RefreshSold1000Purchases(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        unrefresh();
+        state.ResumeTiming();
+        refresh();
+    }
+}
+BENCHMARK(BM_RefreshSold1000Purchases)->Unit(benchmark::kMillisecond);
+
+void BM_BareSelect10000Lines(benchmark::State &state)
+{
+    for (auto _ : state)
+        bareselect();
+}
+BENCHMARK(BM_BareSelect10000Lines)->Unit(benchmark::kMillisecond);
+
+double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // the two sides alternately, so a busy machine weighs on both alike
+    const int rounds = 5;
+    double refreshed = 0, bare = 0;
+    for (int k = 0; k < rounds; ++k)
+        for (int side = 0; side < 2; ++side) {
+            const bool module = (side == 0) == (k % 2 == 0);
+            if (module)
+                unrefresh();
+            const double t0 = wallNow();
+            module ? refresh() : bareselect();
+            (module ? refreshed : bare) += wallNow() - t0;
+        }
+    std::printf("%d purchases of %d lines: refresh %.1f ms, bare select %.1f ms; ratio %.2f (aim below 3)%s\n",
+                kPurchases, kLines, refreshed / rounds * 1e3, bare / rounds * 1e3, refreshed / bare,
+                refreshed / bare < 3 ? "" : "  OVER THE AIM");
+    // a refresh again, the sold quantities already stored: nothing to write
+    double again = 0;
+    refresh();
+    for (int k = 0; k < rounds; ++k) {
+        const double t0 = wallNow();
+        refresh();
+        again += wallNow() - t0;
+    }
+    std::printf("refreshed again with nothing to write: %.1f ms; ratio %.2f\n", again / rounds * 1e3, again / bare);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    env().trans.reset();
+    env().conn.reset();
+    env().raw.reset();
+    env().db.reset();
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the consignment product reports compute besides their statements:
+// the sold quantities of the consignment purchases' lines, refreshed from
+// the stock ledger, and the paid-state filter the purchase and sales
+// reports share.
+#include "app/helpers.h"
+#include "reports/engine/reportsql.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kit {
+class SqlTransaction;
+class tmysqlconnection;
+} // namespace kit
+
+// The sold quantity (salesqty, in the line's unit) of every own line of
+// the consignment purchases `purchases`: what other documents drew from
+// each purchase's layers (the stock ledger, default units), shared out
+// per product and place to the lines of the serial drawn, in line order,
+// each up to what it received less what its returns took back; what is
+// left goes to the last of them. Written in one save guard; returns the
+// number of lines changed.
+int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
+                       const QStringList &purchases);
+
+// The paid-state boxes: documents not paid in full, paid in full. Both:
+// no condition, "str_all"; one: its condition on paidinfull and its text;
+// neither: no condition and no text.
+struct tpaidfilter {
+    QString condition; // " and paidinfull=0" or " and paidinfull=1", else empty
+    QString textkey;   // "str_all", "str_paidinfull", "str_notpaidinfull" or empty
+};
+tpaidfilter consignpaidfilter(bool notfull, bool full);
+
+// The consignment sales report by transaction: the consignment sales of
+// the range (division, customer, users, paid state, currency), each row
+// with its number also as "id" for the lines; the lines of one sale
+// (":pid") per product and serial, placed, returned and sold counted in
+// the product's default unit, the placement's price per default unit.
+reports::tsqlandparams consignsalesheadersql(const reports::treportrequest &r);
+reports::tsqlandparams consignsaleslinesql(const reports::treportrequest &r);
+// The report by customer: what each customer still holds of each product
+// (and serial) on consignments not settled, as of the request's moment:
+// placed less returned less sold in the default unit, the lines dated
+// after the moment left out, and its value at the lines' prices.
+reports::tsqlandparams consignsalesbycustomersql(const reports::treportrequest &r);
+// The consignment purchase report: the consignment purchases of the range
+// (division, supplier, users, paid state, currency), each with its number
+// also as "id", its value after returns (totpurchase) and what was paid of
+// it (totpayment); the lines of one purchase (":pid") per product, serial
+// and unit: received, returned and sold (as last refreshed).
+reports::tsqlandparams consignpurchaseheadersql(const reports::treportrequest &r);
+reports::tsqlandparams consignpurchaselinesql(const reports::treportrequest &r);

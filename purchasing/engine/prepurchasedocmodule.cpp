@@ -1,0 +1,1039 @@
+#include "purchasing/engine/prepurchasedocmodule.h"
+
+#include "app/productquery.h"
+#include "dataentry/engine/idlist.h"
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "kit/db/sqltransaction.h"
+#include "purchasing/engine/purchasechecks.h"
+#include "purchasing/engine/receiptstock.h"
+
+#include <map>
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+bool hasrow(const kit::DataSet *ds) { return ds->active() && (!ds->isEmpty() || ds->editing()); }
+
+QString str(const kit::DataSet *ds, const char *name)
+{
+    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
+double num(const kit::DataSet *ds, const char *name)
+{
+    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
+    return f && !f->isNull() ? f->asFloat() : 0;
+}
+
+int integer(const kit::DataSet *ds, const char *name)
+{
+    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
+    return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+bool isnull(const kit::DataSet *ds, const char *name)
+{
+    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
+    return !f || f->isNull();
+}
+
+void setfield(kit::DataSet *ds, const char *name, const QVariant &value)
+{
+    if (kit::Field *f = ds->findField(L(name)))
+        f->setValue(value);
+}
+
+// A ";"-separated list as "in" list parameters :<prefix>0, :<prefix>1 ...
+QString inlist(const QString &column, const QString &list, const QString &prefix, QVariantMap &binds)
+{
+    QStringList names;
+    int i = 0;
+    for (const QString &id : splitidlist(list)) {
+        const QString p = prefix + QString::number(i++);
+        names << QStringLiteral(":") + p;
+        binds.insert(p, id);
+    }
+    if (names.isEmpty())
+        return {};
+    return column + QStringLiteral(" in (") + names.join(u',') + QStringLiteral(")");
+}
+
+void bindall(kit::SqlQuery &q, const QVariantMap &binds)
+{
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.setParam(it.key(), it.value());
+}
+
+void notinupdate(kit::DataSet &ds, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (kit::Field *f = ds.findField(L(n)))
+            f->setInUpdate(false);
+}
+
+const char *const defaultproductsql =
+    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
+
+} // namespace
+
+torderreceipt orderstillopen(kit::tmysqlconnection &conn, const UnitList &units, const QString &orderid)
+{
+    torderreceipt r;
+    kit::SqlQuery h(QStringLiteral("sqlorder"), &conn);
+    h.setSql(QStringLiteral("select supplierid,division,memo,shipment,currtrans,kind from purchaseorder where "
+                            "purchaseid=:pid"));
+    h.setParam(QStringLiteral("pid"), orderid);
+    h.open();
+    if (h.isEmpty())
+        return r;
+    r.found = true;
+    r.used = integer(&h, "kind") != 0;
+    r.supplierid = str(&h, "supplierid");
+    r.division = str(&h, "division");
+    r.memo = str(&h, "memo");
+    r.shipment = integer(&h, "shipment");
+    r.currtrans = str(&h, "currtrans");
+
+    auto read = [&](const QString &sql, bool reward) {
+        std::vector<tsourceline> out;
+        kit::SqlQuery d(QStringLiteral("sqlorderdetail"), &conn);
+        d.setSql(sql);
+        d.setParam(QStringLiteral("pid"), orderid);
+        d.open();
+        for (d.first(); !d.eof(); d.next()) {
+            tsourceline l;
+            l.order = orderid;
+            l.productid = str(&d, "productid");
+            l.name = str(&d, "name");
+            l.snproduct = str(&d, "snproduct");
+            l.expireddate = d.fieldByName(QStringLiteral("expireddate"))->value();
+            l.qty = num(&d, "purchaseqty");
+            l.unit = str(&d, "unit");
+            l.memo = str(&d, "memo");
+            l.departement = str(&d, "departement");
+            l.price = num(&d, "price");
+            l.taxid = integer(&d, "taxid");
+            if (!reward) {
+                l.percentdisc = str(&d, "percentdisc");
+                l.valuedisc = num(&d, "valuedisc");
+            }
+            const QString defunit = str(&d, "defunit");
+            const double ratio = l.unit == defunit ? 1 : unitRatio(units, l.unit, defunit);
+            l.ratio = ratio > 0 ? ratio : 1;
+            out.push_back(l);
+        }
+        return out;
+    };
+    const std::vector<tsourceline> lines = read(
+        QStringLiteral("select a.productid,p.name,p.defunit,a.snproduct,a.expireddate,a.purchaseqty,a.unit,a.memo,"
+                       "a.departement,a.price,a.taxid,a.percentdisc,a.valuedisc from purchaseorderdetail a left join "
+                       "product p on p.id=a.productid where a.purchaseid=:pid order by a.transid"),
+        false);
+    r.rewards = read(
+        QStringLiteral("select a.productid,p.name,p.defunit,a.snproduct,a.expireddate,a.purchaseqty,a.unit,a.memo,"
+                       "a.departement,a.price,a.taxid from purchaseorderrewarddetail a left join product p on "
+                       "p.id=a.productid where a.purchaseid=:pid order by a.transid"),
+        true);
+    r.orderedlines = static_cast<int>(lines.size());
+
+    // What the receipts made from the order received of its goods, in
+    // default units; a serial the order does not name counts against the
+    // product's first line.
+    std::map<QString, QString> firstserial;
+    for (const tsourceline &l : lines)
+        firstserial.emplace(l.productid, l.snproduct);
+    kit::SqlQuery g(QStringLiteral("sqlgr"), &conn);
+    g.setSql(QStringLiteral("select a.productid,a.snproduct,a.unit,p.defunit,sum(a.purchaseqty) as qty from "
+                            "goodsreceiptdetail a join goodsreceipt b on b.purchaseid=a.purchaseid left join product p "
+                            "on p.id=a.productid where b.orderid=:pid and a.reward=0 group by a.productid,"
+                            "a.snproduct,a.unit,p.defunit"));
+    g.setParam(QStringLiteral("pid"), orderid);
+    g.open();
+    tqtymap received;
+    for (g.first(); !g.eof(); g.next()) {
+        const QString product = str(&g, "productid");
+        QString serial = str(&g, "snproduct");
+        bool named = false;
+        for (const tsourceline &l : lines)
+            named = named || (l.productid == product && l.snproduct == serial);
+        if (!named && firstserial.count(product))
+            serial = firstserial[product];
+        const QString unit = str(&g, "unit"), defunit = str(&g, "defunit");
+        const double ratio = unit == defunit ? 1 : unitRatio(units, unit, defunit);
+        received[{product, serial}] += num(&g, "qty") * (ratio > 0 ? ratio : 1);
+    }
+    r.lines = remaininglines(lines, {{orderid, received}});
+    return r;
+}
+
+struct tprepurchasedocmodule::tsaverun {
+    QString id, division, supplier, memo, usercreate, useredit, orderid;
+    QDateTime stamp;
+    bool closeorder = false;
+    bool used = false; // a receipt whose goods its purchase holds
+    std::vector<treceiptline> lines;
+};
+
+tprepurchasedocmodule::tprepurchasedocmodule(const tdocmode &mode, kit::tmysqlconnection *connection,
+                                             kit::SqlTransaction *transaction, tdoccontext context, QObject *parent)
+    : tdocmodule(mode, connection, transaction, std::move(context), parent),
+      sqlpurchase(new kit::SqlQuery(QStringLiteral("sqlpurchase"), connection, transaction, this)),
+      sqlpurchasecount(new kit::SqlQuery(QStringLiteral("sqlpurchasecount"), connection, transaction, this)),
+      sqlpurchasedetail(new kit::SqlQuery(QStringLiteral("sqlpurchasedetail"), connection, transaction, this)),
+      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
+      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
+      sqlsupplier(new kit::SqlQuery(QStringLiteral("sqlsupplier"), connection, transaction, this)),
+      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
+      sqlcurrency(new kit::SqlQuery(QStringLiteral("sqlcurrency"), connection, transaction, this)),
+      sqlshipments(new kit::SqlQuery(QStringLiteral("sqlshipments"), connection, transaction, this))
+{
+    const tdocfamily &f = family();
+    const tdoclist l = doclist();
+    sqlpurchase->setSql(l.headersql);
+    sqlpurchase->setUpdateTable(L(f.headertable));
+    sqlpurchase->setKeyFields(QStringLiteral("purchaseid"));
+    sqlpurchasecount->setSql(l.countsql);
+    sqlpurchase->AfterOpen = [](kit::DataSet &ds) { notinupdate(ds, {"updatetimestamp"}); };
+    sqlpurchase->BeforePost = [this](kit::DataSet &ds) {
+        if (stamping_)
+            return;
+        if (ds.state() == kit::DataSetState::Edit) {
+            setfield(&ds, "useredit", ctx_.userid);
+        } else {
+            setfield(&ds, "usercreate", ctx_.userid);
+            setfield(&ds, "useredit", QString());
+        }
+    };
+
+    const QString receiptcols = isreceipt() ? QStringLiteral(",a.reward,a.price,a.taxid,a.percentdisc,a.valuedisc")
+                                            : QString();
+    sqlpurchasedetail->setSql(QStringLiteral("select a.transid,a.transdate,a.purchaseid,a.productid,product.name as "
+                                             "productname,a.snproduct,a.expireddate,a.purchaseqty,a.unit,a.memo,"
+                                             "a.departement,a.usercreate,a.useredit") +
+                              receiptcols + QStringLiteral(" from ") + L(f.detailtable) +
+                              QStringLiteral(" as a left join product on product.id=a.productid where "
+                                             "a.purchaseid=:ppurchaseid order by a.transid"));
+    sqlpurchasedetail->setUpdateTable(L(f.detailtable));
+    sqlpurchasedetail->setKeyFields(QStringLiteral("transid"));
+    sqlpurchasedetail->AfterOpen = [](kit::DataSet &ds) { notinupdate(ds, {"productname"}); };
+    sqlpurchasedetail->AfterInsert = [this](kit::DataSet &ds) {
+        setfield(&ds, "purchaseid", str(sqlpurchase, "purchaseid"));
+        setfield(&ds, "purchaseqty", 1.0);
+        for (const char *c : {"productid", "snproduct", "unit", "memo", "percentdisc", "departement"})
+            setfield(&ds, c, QString());
+        setfield(&ds, "reward", 0);
+        setfield(&ds, "price", 0.0);
+        setfield(&ds, "taxid", 0);
+        setfield(&ds, "valuedisc", 0.0);
+        // the user's own departement when the division has it, else the one
+        // shown last
+        const QString own = listright(QStringLiteral("004002"));
+        QString dep = own;
+        if (sqldepartement->active() && !sqldepartement->isEmpty() &&
+            !sqldepartement->locate(QStringLiteral("id"), own))
+            dep = str(sqldepartement, "id");
+        setfield(&ds, "departement", dep);
+    };
+    sqlpurchasedetail->BeforePost = [this](kit::DataSet &ds) {
+        if (stamping_)
+            return;
+        if (str(&ds, "productid").isEmpty() || !(num(&ds, "purchaseqty") > 0))
+            kit::abortAction();
+        setfield(&ds, "transdate", documentmoment());
+        if (ds.state() == kit::DataSetState::Edit) {
+            setfield(&ds, "useredit", ctx_.userid);
+        } else {
+            setfield(&ds, "usercreate", ctx_.userid);
+            setfield(&ds, "useredit", QString());
+        }
+    };
+
+    sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
+    sqlsupplier->setSql(QStringLiteral("select id,name,suppliergroup,address,telephone,taxid,activeuntil,isactive from "
+                                       "supplier where id=:pid and isactive=1"));
+    sqlcurrency->setSql(QStringLiteral("select id,name,symbol,rate from currencies where isactive=1 order by id"));
+    sqlshipments->setSql(QStringLiteral("select id,name,description from shipments order by id"));
+}
+
+tprepurchasedocmodule::~tprepurchasedocmodule() = default;
+
+std::vector<kit::DataSet *> tprepurchasedocmodule::details() const { return {sqlpurchasedetail}; }
+
+QDateTime tprepurchasedocmodule::now() const
+{
+    return settings_.now.isValid() ? settings_.now : QDateTime::currentDateTime();
+}
+
+bool tprepurchasedocmodule::own() const { return str(sqlpurchase, "usercreate") == ctx_.userid; }
+QString tprepurchasedocmodule::editright() const { return moderight(own() ? "003" : "004"); }
+QString tprepurchasedocmodule::deleteright() const { return moderight(own() ? "005" : "006"); }
+
+// Lists
+
+tdoclist tprepurchasedocmodule::doclist() const
+{
+    tdoclist l;
+    QStringList where;
+    if (!righton(moderight("013")))
+        where << QStringLiteral("kind=0");
+    if (!righton(moderight("002"))) {
+        where << QStringLiteral("(usercreate=:puser or useredit=:puser)");
+        l.binds.insert(QStringLiteral("puser"), ctx_.userid);
+    }
+    const QString defaults = listright(L(docright::defaultdivision));
+    if (!defaults.isEmpty() && righton(L(docright::divisionlocked))) {
+        const QString in = inlist(QStringLiteral("division"), defaults, QStringLiteral("pdiv"), l.binds);
+        if (!in.isEmpty())
+            where << in;
+    }
+    const QString cond = where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    l.countsql = L(mode().countsql) + cond;
+    // the number breaks ties, so that pages of documents of one moment
+    // never overlap
+    l.headersql = L(mode().listsql) + cond + QStringLiteral(" order by purchasedate,purchasetime,purchaseid");
+    return l;
+}
+
+void tprepurchasedocmodule::openlists()
+{
+    QVariantMap binds;
+    const QString where =
+        inlist(QStringLiteral("id"), listright(L(docright::divisions)), QStringLiteral("pdiv"), binds);
+    sqldivision->close();
+    sqldivision->setSql(QStringLiteral("select id,description,frmpurchaserequisitionid,purchaserequisitionidno,"
+                                       "frmgoodsreceiptid,goodsreceiptidno from division where isgroup=0") +
+                        (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
+                        QStringLiteral(" order by id"));
+    bindall(*sqldivision, binds);
+    sqldivision->open();
+    sqlcurrency->close();
+    sqlcurrency->open();
+    sqlshipments->close();
+    sqlshipments->open();
+}
+
+void tprepurchasedocmodule::opendepartements(const QString &division)
+{
+    QVariantMap binds;
+    const QString where =
+        inlist(QStringLiteral("id"), listright(L(docright::departements)), QStringLiteral("pdep"), binds);
+    sqldepartement->close();
+    sqldepartement->setSql(QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision") +
+                           (where.isEmpty() ? QString() : QStringLiteral(" and ") + where) +
+                           QStringLiteral(" order by id"));
+    sqldepartement->setParam(QStringLiteral("pdivision"), division);
+    bindall(*sqldepartement, binds);
+    sqldepartement->open();
+}
+
+void tprepurchasedocmodule::openlist()
+{
+    const tdoclist l = doclist();
+    sqlpurchase->close();
+    sqlpurchase->setSql(l.headersql);
+    bindall(*sqlpurchase, l.binds);
+    sqlpurchase->open();
+    if (!sqlpurchase->isEmpty())
+        sqlpurchase->last();
+    showdetail();
+}
+
+void tprepurchasedocmodule::showdetail()
+{
+    const QString id = hasrow(sqlpurchase) ? str(sqlpurchase, "purchaseid") : QString();
+    if (sqlpurchasedetail->active() && sqlpurchasedetail->editing())
+        sqlpurchasedetail->cancel();
+    sqlpurchasedetail->close();
+    if (id.isEmpty() && !sqlpurchase->editing())
+        return;
+    sqlpurchasedetail->setParam(QStringLiteral("ppurchaseid"), id);
+    sqlpurchasedetail->open();
+    if (hasrow(sqlpurchase)) {
+        const QString division = str(sqlpurchase, "division");
+        if (!division.isEmpty())
+            opendepartements(division);
+        convertcurrency();
+    }
+}
+
+// Header
+
+QDate tprepurchasedocmodule::documentdate() const
+{
+    const QDate d = hasrow(sqlpurchase) ? sqlpurchase->fieldByName(QStringLiteral("purchasedate"))->asDate() : QDate();
+    return d.isValid() ? d : now().date();
+}
+
+QDateTime tprepurchasedocmodule::documentmoment() const
+{
+    const QTime t = hasrow(sqlpurchase) ? sqlpurchase->fieldByName(QStringLiteral("purchasetime"))->asTime() : QTime();
+    return QDateTime(documentdate(), t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0));
+}
+
+void tprepurchasedocmodule::newdocument()
+{
+    clearresult();
+    seteditingsaved(false);
+    setsavefailed(false);
+    forgetnumber();
+    if (!sqlpurchase->active())
+        openlist();
+    if (sqlpurchasedetail->active()) {
+        if (sqlpurchasedetail->editing())
+            sqlpurchasedetail->cancel();
+        sqlpurchasedetail->cancelUpdates();
+    }
+    if (sqlpurchase->editing())
+        sqlpurchase->cancel();
+    sqlpurchase->cancelUpdates();
+    sqlpurchase->append();
+    kit::DataSet *h = sqlpurchase;
+    const QDate day =
+        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : now().date();
+    const QTime t = now().time();
+    setfield(h, "purchasedate", day);
+    setfield(h, "purchasetime", QTime(t.hour(), t.minute(), t.second()));
+    setfield(h, "purchaseid", QString());
+    setfield(h, "kind", 0);
+    setfield(h, "printed", 0);
+    for (const char *c : {"memo", "memoedit", "orderid"})
+        setfield(h, c, QString());
+    const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
+    setfield(h, "division", division);
+    setfield(h, "supplierid", listright(QStringLiteral("022002")));
+    QString currency = listright(QStringLiteral("005001"));
+    if (currency.isEmpty())
+        currency = settings_.defcurrency;
+    setfield(h, "currtrans", currency);
+    if (isreceipt()) {
+        bool ok = false;
+        const int shipment = right(QStringLiteral("010001")).toString().toInt(&ok);
+        setfield(h, "shipment", ok ? QVariant(shipment) : QVariant());
+    }
+    if (!sqlcurrency->active())
+        sqlcurrency->open();
+    double ratedefault = 1, rateused = 0;
+    if (sqlcurrency->locate(QStringLiteral("id"), settings_.defcurrency))
+        ratedefault = num(sqlcurrency, "rate");
+    if (sqlcurrency->locate(QStringLiteral("id"), currency))
+        rateused = num(sqlcurrency, "rate");
+    setfield(h, "ratedefault", ratedefault);
+    setfield(h, "rateused", rateused);
+    convertcurrency();
+    if (!division.isEmpty())
+        opendepartements(division);
+    showdetail();
+}
+
+tdocentry tprepurchasedocmodule::choosedivision(const QString &division)
+{
+    clearresult();
+    try {
+        releasenumber();
+    } catch (const std::exception &e) {
+        refuse(QStringLiteral("str_transid"), QString::fromUtf8(e.what()));
+        return tdocentry::refused;
+    }
+    setfield(sqlpurchase, "division", division);
+    if (division.isEmpty())
+        return tdocentry::empty;
+    opendepartements(division);
+    if (!autonumbered() || sqlpurchase->state() != kit::DataSetState::Insert ||
+        !str(sqlpurchase, "orderid").isEmpty())
+        return tdocentry::ok;
+    if (!drawnumber(division))
+        return tdocentry::refused;
+    if (sqldivision->active())
+        sqldivision->refresh();
+    return tdocentry::ok;
+}
+
+void tprepurchasedocmodule::releasenumber()
+{
+    if (givebacknumber() && sqldivision->active())
+        sqldivision->refresh();
+}
+
+void tprepurchasedocmodule::startedit()
+{
+    if (savefailed())
+        return;
+    seteditingsaved(true);
+}
+
+void tprepurchasedocmodule::aftercancel()
+{
+    if (sqlpurchasedetail->active()) {
+        if (sqlpurchasedetail->editing())
+            sqlpurchasedetail->cancel();
+        sqlpurchasedetail->cancelUpdates();
+    }
+    if (savefailed())
+        sqlpurchase->cancelUpdates();
+    seteditingsaved(false);
+    setsavefailed(false);
+    forgetnumber();
+}
+
+QStringList tprepurchasedocmodule::auditvalues()
+{
+    if (!hasrow(sqlpurchase))
+        return {};
+    const double total = totalqty();
+    return {str(sqlpurchase, "supplierid"), ctx_.formatreal ? ctx_.formatreal(total) : QString::number(total)};
+}
+
+tdocentry tprepurchasedocmodule::entersupplier(const QString &id)
+{
+    clearresult();
+    if (id.isEmpty())
+        return tdocentry::empty;
+    sqlsupplier->close();
+    sqlsupplier->setParam(QStringLiteral("pid"), id);
+    sqlsupplier->open();
+    if (sqlsupplier->isEmpty()) {
+        refuse(QStringLiteral("str_notfound"), id);
+        return tdocentry::notfound;
+    }
+    const QDateTime until = sqlsupplier->fieldByName(QStringLiteral("activeuntil"))->asDateTime();
+    if (sqlpurchase->state() == kit::DataSetState::Insert && until.isValid() && until <= now()) {
+        refuse(QStringLiteral("str_supplierexpired"), id);
+        setfield(sqlpurchase, "supplierid", QString());
+        return tdocentry::expired;
+    }
+    setfield(sqlpurchase, "supplierid", str(sqlsupplier, "id"));
+    return tdocentry::ok;
+}
+
+tdocentry tprepurchasedocmodule::entercurrency(const QString &currency)
+{
+    clearresult();
+    if (!sqlcurrency->active())
+        sqlcurrency->open();
+    if (!sqlcurrency->locate(QStringLiteral("id"), currency)) {
+        refuse(QStringLiteral("str_notfound"), currency);
+        return tdocentry::notfound;
+    }
+    setfield(sqlpurchase, "currtrans", currency);
+    setfield(sqlpurchase, "rateused", num(sqlcurrency, "rate"));
+    convertcurrency();
+    return tdocentry::ok;
+}
+
+void tprepurchasedocmodule::convertcurrency()
+{
+    const double rd = num(sqlpurchase, "ratedefault"), ru = num(sqlpurchase, "rateused");
+    ratetodefault_ = ru > 0 ? rd / ru : 1;
+    ratetoused_ = rd > 0 ? ru / rd : 1;
+}
+
+bool tprepurchasedocmodule::showsrates() const
+{
+    return hasrow(sqlpurchase) && str(sqlpurchase, "currtrans") != settings_.defcurrency;
+}
+
+// Lines
+
+void tprepurchasedocmodule::lookupproduct(const QString &code)
+{
+    sqlfindproduct->close();
+    sqlfindproduct->setParam(QStringLiteral("pid"), code);
+    sqlfindproduct->open();
+}
+
+QStringList tprepurchasedocmodule::otherproducts() const
+{
+    QStringList out;
+    kit::SqlQuery *d = sqlpurchasedetail;
+    kit::Field *f = d->active() ? d->findField(QStringLiteral("productid")) : nullptr;
+    if (!f)
+        return out;
+    const int current = d->currentDisplayRow();
+    for (int r = 0; r < d->displayRowCount(); ++r)
+        if (r != current) {
+            const QString v = d->displayValue(r, f->index()).toString();
+            if (!v.isEmpty())
+                out << v;
+        }
+    return out;
+}
+
+void tprepurchasedocmodule::newline()
+{
+    if (!sqlpurchasedetail->active())
+        showdetail();
+    if (!sqlpurchasedetail->editing())
+        sqlpurchasedetail->append();
+}
+
+tdocentry tprepurchasedocmodule::checkproduct(QString &code)
+{
+    clearresult();
+    code = code.trimmed();
+    if (code.isEmpty())
+        return tdocentry::empty;
+    if (!ctx_.usesnproduct && otherproducts().contains(code)) {
+        if (!ctx_.ask || !ctx_.ask(QStringLiteral("str_duplicateid"))) {
+            refuse(QStringLiteral("str_duplicateid"), code);
+            code.clear();
+            return tdocentry::duplicate;
+        }
+        return tdocentry::ok;
+    }
+    lookupproduct(code);
+    if (sqlfindproduct->isEmpty()) {
+        refuse(QStringLiteral("str_productnotfound"), code);
+        return tdocentry::notfound;
+    }
+    if (integer(sqlfindproduct, "category") == 1) {
+        refuse(QStringLiteral("str_servicecantpurchased"), code);
+        return tdocentry::refused;
+    }
+    code = str(sqlfindproduct, "id");
+    return tdocentry::ok;
+}
+
+tdocentry tprepurchasedocmodule::enterproduct(const QString &code)
+{
+    clearresult();
+    kit::DataSet *d = sqlpurchasedetail;
+    if (!code.isEmpty())
+        lookupproduct(code);
+    const bool found = !code.isEmpty() && !sqlfindproduct->isEmpty();
+    if (!found || integer(sqlfindproduct, "category") == 1) {
+        refuse(found ? QStringLiteral("str_servicecantpurchased") : QStringLiteral("str_productnotfound"), code);
+        setfield(d, "productname", QString());
+        setfield(d, "purchaseqty", 0.0);
+        setfield(d, "unit", QString());
+        return code.isEmpty() ? tdocentry::empty : found ? tdocentry::refused : tdocentry::notfound;
+    }
+    setfield(d, "productid", str(sqlfindproduct, "id"));
+    setfield(d, "productname", str(sqlfindproduct, "name"));
+    setfield(d, "unit", str(sqlfindproduct, "defunit"));
+    if (isreceipt()) {
+        kit::SqlQuery pm(QStringLiteral("sqlcheckstock"), conn_, trans_);
+        pm.setSql(QStringLiteral("select costprice from productmanagement where productid=:pproductid and "
+                                 "divisionid=:pdivisionid and departementid=:pdepartementid"));
+        pm.setParam(QStringLiteral("pproductid"), str(sqlfindproduct, "id"));
+        pm.setParam(QStringLiteral("pdivisionid"), str(sqlpurchase, "division"));
+        pm.setParam(QStringLiteral("pdepartementid"), str(d, "departement"));
+        pm.open();
+        setfield(d, "price", pm.isEmpty() ? num(sqlfindproduct, "costprice") : num(&pm, "costprice"));
+        setfield(d, "taxid", integer(sqlfindproduct, "taxtype"));
+        setfield(d, "percentdisc", QString());
+        setfield(d, "valuedisc", 0.0);
+    }
+    return tdocentry::ok;
+}
+
+double tprepurchasedocmodule::checkstock(double qty)
+{
+    kit::SqlQuery *d = sqlpurchasedetail;
+    const QString product = hasrow(d) ? str(d, "productid") : QString();
+    if (product.isEmpty())
+        return qty;
+    const QString division = str(sqlpurchase, "division"), departement = str(d, "departement");
+    kit::SqlQuery pm(QStringLiteral("sqlcheckstock"), conn_, trans_);
+    pm.setSql(QStringLiteral("select maximum from productmanagement where productid=:pproductid and "
+                             "divisionid=:pdivisionid and departementid=:pdepartementid"));
+    pm.setParam(QStringLiteral("pproductid"), product);
+    pm.setParam(QStringLiteral("pdivisionid"), division);
+    pm.setParam(QStringLiteral("pdepartementid"), departement);
+    pm.open();
+    kit::SqlQuery p(QStringLiteral("sqlmaximum"), conn_, trans_);
+    p.setSql(QStringLiteral("select defunit,maximum from product where id=:pid"));
+    p.setParam(QStringLiteral("pid"), product);
+    p.open();
+    if (p.isEmpty())
+        return qty;
+    const double maximum = pm.isEmpty() ? num(&p, "maximum") : num(&pm, "maximum");
+    const QString unit = str(d, "unit"), defunit = str(&p, "defunit");
+    const double ratio = unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);
+    std::optional<double> balance;
+    if (!departement.isEmpty() && !division.isEmpty()) {
+        tstockplace place;
+        place.productid = product;
+        place.division = division;
+        place.departement = departement;
+        place.at = QDateTime(documentdate(), QTime(23, 59, 59));
+        place.owntransid = documentid();
+        balance = tstockledger(*conn_).onhand(place);
+    }
+    const double r = purchasestockqty(qty, ratio, maximum, balance);
+    return r > 0 ? r : 0;
+}
+
+bool tprepurchasedocmodule::postline()
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    if (!d->editing())
+        return true;
+    try {
+        d->post();
+    } catch (const kit::SilentAbort &) {
+        return false;
+    }
+    emit totalschanged();
+    return true;
+}
+
+int tprepurchasedocmodule::linecount() const
+{
+    return sqlpurchasedetail->active() ? sqlpurchasedetail->displayRowCount() : 0;
+}
+
+double tprepurchasedocmodule::totalqty() const
+{
+    kit::SqlQuery *d = sqlpurchasedetail;
+    kit::Field *f = d->active() ? d->findField(QStringLiteral("purchaseqty")) : nullptr;
+    double sum = 0;
+    if (f)
+        for (int r = 0; r < d->displayRowCount(); ++r)
+            sum += d->displayValue(r, f->index()).toDouble();
+    return sum;
+}
+
+// Taking a purchase order over
+
+void tprepurchasedocmodule::appendline(const tsourceline &l, bool reward)
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    d->append();
+    setfield(d, "productid", l.productid);
+    setfield(d, "productname", l.name);
+    setfield(d, "departement", l.departement);
+    setfield(d, "snproduct", l.snproduct);
+    if (!reward || l.expireddate.toDate().isValid())
+        setfield(d, "expireddate", l.expireddate.toDate().isValid() ? l.expireddate : QVariant());
+    setfield(d, "purchaseqty", l.qty);
+    setfield(d, "unit", l.unit);
+    setfield(d, "memo", l.memo);
+    setfield(d, "price", l.price);
+    setfield(d, "taxid", l.taxid);
+    setfield(d, "percentdisc", reward ? QString() : l.percentdisc);
+    setfield(d, "valuedisc", reward ? 0.0 : l.valuedisc);
+    setfield(d, "reward", reward ? 1 : 0);
+    try {
+        d->post();
+    } catch (const kit::SilentAbort &) {
+        d->cancel();
+    }
+}
+
+tdocentry tprepurchasedocmodule::takeoverorder(const QString &orderid)
+{
+    clearresult();
+    const QString id = orderid.trimmed();
+    if (id.isEmpty() || !isreceipt())
+        return tdocentry::empty;
+    const torderreceipt r = orderstillopen(*conn_, ctx_.units, id);
+    if (!r.found)
+        return tdocentry::notfound;
+    if (r.used) {
+        // the receipt being edited may name the order it closed itself
+        bool ours = false;
+        if (editingsaved()) {
+            kit::SqlQuery q(QStringLiteral("sqlstoredorder"), conn_, trans_);
+            q.setSql(QStringLiteral("select orderid from goodsreceipt where purchaseid=:pid"));
+            q.setParam(QStringLiteral("pid"), documentid());
+            q.open();
+            ours = !q.isEmpty() && str(&q, "orderid") == id;
+        }
+        if (!ours) {
+            refuse(QStringLiteral("str_sourceused"), id, QStringLiteral("orderid"));
+            return tdocentry::refused;
+        }
+    }
+    if (r.orderedlines > 0 && r.lines.empty()) {
+        refuse(QStringLiteral("str_orderreceived"), id, QStringLiteral("orderid"));
+        return tdocentry::refused;
+    }
+    kit::DataSet *h = sqlpurchase;
+    if (!h->editing())
+        h->edit();
+    setfield(h, "orderid", id);
+    setfield(h, "supplierid", r.supplierid);
+    setfield(h, "division", r.division);
+    setfield(h, "memo", r.memo);
+    setfield(h, "shipment", r.shipment);
+    setfield(h, "currtrans", r.currtrans);
+    if (!r.supplierid.isEmpty()) {
+        sqlsupplier->close();
+        sqlsupplier->setParam(QStringLiteral("pid"), r.supplierid);
+        sqlsupplier->open();
+    }
+    if (!r.division.isEmpty())
+        opendepartements(r.division);
+    kit::DataSet *d = sqlpurchasedetail;
+    if (!d->active())
+        showdetail();
+    if (!r.lines.empty()) {
+        if (d->editing())
+            d->cancel();
+        while (!d->isEmpty()) {
+            d->first();
+            d->remove();
+        }
+        for (const tsourceline &l : r.lines)
+            appendline(l, false);
+    }
+    for (const tsourceline &l : r.rewards)
+        appendline(l, true);
+    emit totalschanged();
+    return tdocentry::ok;
+}
+
+// Saving
+
+void tprepurchasedocmodule::settle()
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    if (d->active() && d->editing()) {
+        try {
+            d->post();
+        } catch (const kit::SilentAbort &) {
+            d->cancel();
+        }
+    }
+}
+
+bool tprepurchasedocmodule::beforesave()
+{
+    settle();
+    kit::SqlQuery *h = sqlpurchase;
+    if (h->editing())
+        h->post();
+    run_ = std::make_unique<tsaverun>();
+    tsaverun &run = *run_;
+    run.id = str(h, "purchaseid");
+    run.division = str(h, "division");
+    run.supplier = str(h, "supplierid");
+    run.orderid = isreceipt() ? str(h, "orderid") : QString();
+    run.memo = editingsaved() ? str(h, "memoedit") : str(h, "memo");
+    run.stamp = documentmoment().addMSecs(now().time().msec());
+    if (editingsaved()) {
+        run.usercreate = str(h, "usercreate");
+        run.useredit = ctx_.userid;
+    } else {
+        run.usercreate = ctx_.userid;
+    }
+    // a receipt whose purchase took it over: the purchase holds its goods
+    run.used = isreceipt() && integer(h, "kind") != 0;
+    // Asked before the transaction opens: nothing waits on the answer. No
+    // keeps the order open for further receipts.
+    run.closeorder = !run.orderid.isEmpty() && !(ctx_.ask && ctx_.ask(QStringLiteral("str_reuseorder")));
+    return true;
+}
+
+bool tprepurchasedocmodule::savechecks()
+{
+    tsaverun &run = *run_;
+    kit::SqlQuery *h = sqlpurchase;
+    auto blank = [this](const char *key, const char *field) {
+        return refuse({L(key), QStringLiteral("str_notblank")}, {}, L(field));
+    };
+    if (run.id.isEmpty())
+        return blank("str_transid", "purchaseid");
+    if (run.supplier.isEmpty())
+        return blank("str_supplier", "supplierid");
+    if (str(h, "currtrans").isEmpty())
+        return blank("str_currency", "currtrans");
+    if (isreceipt() && isnull(h, "shipment"))
+        return blank("str_shipment", "shipment");
+    if (run.division.isEmpty())
+        return blank("str_division", "division");
+    if (linecount() == 0)
+        return blank("str_product", "productid");
+    if (!run.orderid.isEmpty()) {
+        // held until the save ends; an order another receipt closed meanwhile
+        // is not received against
+        kit::SqlQuery q(QStringLiteral("sqlorderlock"), conn_, trans_);
+        q.setSql(QStringLiteral("select kind from purchaseorder where purchaseid=:pid for update"));
+        q.setParam(QStringLiteral("pid"), run.orderid);
+        q.open();
+        bool ours = false;
+        if (!q.isEmpty() && integer(&q, "kind") != 0 && editingsaved()) {
+            kit::SqlQuery s(QStringLiteral("sqlstoredorder"), conn_, trans_);
+            s.setSql(QStringLiteral("select orderid from goodsreceipt where purchaseid=:pid"));
+            s.setParam(QStringLiteral("pid"), run.id);
+            s.open();
+            ours = !s.isEmpty() && str(&s, "orderid") == run.orderid;
+        }
+        if (q.isEmpty() || (integer(&q, "kind") != 0 && !ours))
+            return refuse(QStringLiteral("str_documentused"), run.orderid, QStringLiteral("orderid"));
+    }
+    return true;
+}
+
+bool tprepurchasedocmodule::saveheader()
+{
+    kit::SqlQuery *h = sqlpurchase;
+    step("header");
+    stamping_ = true;
+    h->edit();
+    if (str(h, "usercreate").isEmpty())
+        setfield(h, "usercreate", ctx_.userid);
+    for (const char *c : {"memo", "memoedit", "orderid"})
+        if (kit::Field *f = h->findField(L(c)); f && f->isNull())
+            f->setAsString(QString());
+    h->post();
+    stamping_ = false;
+    h->applyUpdates();
+    return true;
+}
+
+bool tprepurchasedocmodule::savelines()
+{
+    tsaverun &run = *run_;
+    kit::SqlQuery *d = sqlpurchasedetail;
+    step("lines");
+    stamping_ = true;
+    const bool reprice = isreceipt() && run.orderid.isEmpty();
+    for (d->first(); !d->eof(); d->next()) {
+        d->edit();
+        setfield(d, "transdate", run.stamp);
+        setfield(d, "purchaseid", run.id);
+        if (str(d, "usercreate").isEmpty())
+            setfield(d, "usercreate", ctx_.userid);
+        const QString product = str(d, "productid");
+        QString defunit;
+        if (isreceipt()) {
+            kit::SqlQuery p(QStringLiteral("sqlfindproduct"), conn_, trans_);
+            p.setSql(QStringLiteral("select defunit,costprice from product where id=:pid"));
+            p.setParam(QStringLiteral("pid"), product);
+            p.open();
+            defunit = str(&p, "defunit");
+            if (reprice) {
+                // the cost price at the line's place, else the product's
+                kit::SqlQuery pm(QStringLiteral("sqlcheckstock"), conn_, trans_);
+                pm.setSql(QStringLiteral("select costprice from productmanagement where productid=:pproductid and "
+                                         "divisionid=:pdivisionid and departementid=:pdepartementid"));
+                pm.setParam(QStringLiteral("pproductid"), product);
+                pm.setParam(QStringLiteral("pdivisionid"), run.division);
+                pm.setParam(QStringLiteral("pdepartementid"), str(d, "departement"));
+                pm.open();
+                const double cost = pm.isEmpty() ? num(&p, "costprice") : num(&pm, "costprice");
+                const QString unit = str(d, "unit");
+                const double ratio = unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);
+                setfield(d, "price", cost * ratetoused_ * ratio);
+            }
+        }
+        d->post();
+        treceiptline l;
+        l.productid = product;
+        l.snproduct = str(d, "snproduct");
+        l.unit = str(d, "unit");
+        l.defunit = defunit;
+        l.departement = str(d, "departement");
+        l.expireddate = d->fieldByName(QStringLiteral("expireddate"))->asDate();
+        l.qty = num(d, "purchaseqty");
+        l.price = num(d, "price");
+        run.lines.push_back(l);
+    }
+    stamping_ = false;
+    d->setParam(QStringLiteral("ppurchaseid"), run.id);
+    d->applyUpdates();
+    return true;
+}
+
+bool tprepurchasedocmodule::savestock()
+{
+    tsaverun &run = *run_;
+    if (!isreceipt() || run.used)
+        return true;
+    step("stock");
+    treceiptdoc doc;
+    doc.id = run.id;
+    doc.division = run.division;
+    doc.supplier = run.supplier;
+    doc.memo = run.memo;
+    doc.usercreate = run.usercreate;
+    doc.useredit = run.useredit;
+    doc.stamp = run.stamp;
+    doc.datereference = lotdatereference(run.stamp);
+    doc.ratetodefault = ratetodefault_;
+    tlotreplace lots;
+    QString unit;
+    if (!receiptstockrows(doc, run.lines, ctx_.units, lots.rows, unit))
+        return refuse(QStringLiteral("str_unitnotfound"), unit);
+    lots.transid = run.id;
+    lots.ownbefore = editingsaved();
+    lots.by.transid = run.id;
+    lots.by.jtdate = run.stamp;
+    lots.by.reftransaction =
+        (ctx_.text ? ctx_.text(QStringLiteral("str_goodsreceipt")) : QStringLiteral("Goods Receipt")) +
+        QStringLiteral(": ") + run.id;
+    lots.by.memo = run.memo;
+    lots.by.usercreate = run.usercreate;
+    const QStringList refused = replacelots(*conn_, lots);
+    if (!refused.isEmpty())
+        return refuse(QStringLiteral("str_lotsdrawn"), refused.join(QStringLiteral(", ")));
+    return true;
+}
+
+bool tprepurchasedocmodule::savepostings()
+{
+    tsaverun &run = *run_;
+    if (run.closeorder) {
+        step("order");
+        kit::SqlQuery q(QStringLiteral("sqlorderused"), conn_, trans_);
+        q.setSql(QStringLiteral("update purchaseorder set kind=1 where purchaseid=:pid"));
+        q.setParam(QStringLiteral("pid"), run.orderid);
+        q.execSql();
+    }
+    return true;
+}
+
+void tprepurchasedocmodule::afterfailedsave()
+{
+    stamping_ = false;
+    run_.reset();
+}
+
+void tprepurchasedocmodule::aftersave()
+{
+    stamping_ = false;
+    run_.reset();
+}
+
+bool tprepurchasedocmodule::deletechecks()
+{
+    const QString id = documentid();
+    if (!isreceipt() || id.isEmpty())
+        return true;
+    // goods another document already drew from the receipt's lots
+    kit::SqlQuery q(QStringLiteral("sqlcheckdelete"), conn_, trans_);
+    q.setSql(QStringLiteral("select transid from inventory where reference=:pid and transid<>:pid limit 1"));
+    q.setParam(QStringLiteral("pid"), id);
+    q.open();
+    if (!q.isEmpty())
+        return refuse(QStringLiteral("str_usedlater"), str(&q, "transid"));
+    return true;
+}
+
+bool tprepurchasedocmodule::markprinted()
+{
+    kit::SqlQuery *h = sqlpurchase;
+    if (!hasrow(h) || h->editing() || integer(h, "printed") != 0)
+        return false;
+    stamping_ = true; // the mark is no edit of the document
+    try {
+        h->edit();
+        setfield(h, "printed", 1);
+        h->post();
+        h->applyUpdates();
+    } catch (...) {
+        stamping_ = false;
+        throw;
+    }
+    stamping_ = false;
+    if (trans_)
+        trans_->commitRetaining();
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The requisition and goods-receipt window: purchase requisitions (mode 0)
+// and goods receipts (mode 1), one instance per mode, the mode fixed at
+// creation from the menu's "prepurchasemode". It hands its module to the
+// document frame, which runs new, edit, save, cancel, delete and print;
+// the window binds its editors and line grid to the module's datasets and
+// runs the module's rules from them. A goods receipt takes a purchase
+// order over through its order number.
+#include "dataentry/docframe.h"
+#include "purchasing/engine/prepurchasedocmodule.h"
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+namespace kit {
+class DbCheckBox;
+class DbDateEdit;
+class DbGrid;
+class DbLineEdit;
+class DbLookupCombo;
+class LookupBuffer;
+} // namespace kit
+
+class tfrmprepurchasefo : public tdocframefo {
+    Q_OBJECT
+public:
+    explicit tfrmprepurchasefo(QWidget *parent = nullptr);
+    explicit tfrmprepurchasefo(int mode, QWidget *parent = nullptr);
+    ~tfrmprepurchasefo() override;
+
+    tprepurchasedocmodule &module() { return *module_; }
+
+    void updatelang() override;
+    void makereadonly(bool readonly) override;
+    void mnuinputqty_onexecute();
+
+    kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr, *wshipment = nullptr;
+    kit::DbLineEdit *wtransid = nullptr, *wtime = nullptr, *wsupplierid = nullptr, *wratedefault = nullptr,
+                    *wrateused = nullptr, *wmemonew = nullptr, *wmemoedit = nullptr, *worderid = nullptr;
+    kit::DbDateEdit *wdate = nullptr;
+    kit::DbCheckBox *wbought = nullptr, *wprinted = nullptr;
+    QToolButton *btnsupplier = nullptr;
+    QLineEdit *wsuppliername = nullptr, *wsupplieraddress = nullptr;
+    kit::DbGrid *wgrid = nullptr;
+    QLineEdit *wamtitem = nullptr, *wamtqty = nullptr;
+    QAction *menuinputqty = nullptr;
+
+protected:
+    void showheader() override;
+    void documentstarted() override;
+    void editstarted() override;
+    bool beforeprint(kelvo::TKelvo &report) override;
+    void afterprint(kelvo::TKelvo &report, bool printed) override;
+    bool checkbeforesave() override;
+    QString saveerror() const override;
+    void aftersave() override;
+
+private:
+    void build();
+    QWidget *buildheader();
+    void bindheader();
+    void bindlines();
+    void supplierentered();
+    void showmemoedit(bool on);
+    QString messagetext() const;
+
+    std::unique_ptr<tprepurchasedocmodule> module_;
+    kit::LookupBuffer *lbdivision_ = nullptr, *lbcurrency_ = nullptr, *lbshipment_ = nullptr;
+    bool scrolling_ = false;
+    bool entering_ = false;
+    QString orderbefore_;
+};

@@ -1,0 +1,191 @@
+#pragma once
+// The rental desk without its window: starting a rent, keeping a running
+// rent's sales order in step with the clock, and checking rents out into a
+// new invoice. The orders are written by the sales engine in its start-rent
+// mode (open by number, new document, product, rent amounts, payment, the
+// checks and the save); everything else a rental action writes (the item,
+// the guide, the history rows, the audit row) goes into the same save guard,
+// which the order's save joins. The item is claimed by a conditional update
+// or a locked read: a rent that another station changed meanwhile is
+// refused or skipped, never written twice. Commands of the items run after
+// the commit only.
+//
+// Numbers are drawn from the division's counters on their own connection
+// and given back while they still are the last one drawn. Messages are not
+// shown here: a refusal leaves the key of its text in message().
+#include "rental/engine/itemcommand.h"
+#include "rental/engine/rentprice.h"
+#include "rental/engine/renttime.h"
+#include "rental/engine/reserved.h"
+#include "sales/engine/salesdocmodule.h"
+#include "sales/engine/salesruletools.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kit {
+class SqlTransaction;
+class tmysqlconnection;
+} // namespace kit
+class tdivisioncounter;
+
+namespace rental {
+
+// An item with its running rent, as the actions read it.
+struct trentitem {
+    QString id, name, groupid, productid, productmainunit, productremainingunit, execprogram;
+    int status = 0;
+    QString customerid, customername, customerguide, salesmanid, salesid;
+    QString defcustomerid, defcustomerguide;
+    QDateTime starttime, endtime;
+    double delaytime = 0, remainingtime = 0, downpayment = 0;
+    int paymenttype = 0;
+    bool unlimited = false;
+    int person = 0;
+    QDate paymentduedate;
+    bool paymentaccepted = false;
+    QString refpayment;
+    int pricelevel = 1;      // the customer's
+    QString salesdiscrules;  // the customer's rule ids
+};
+
+// The item `id` (nullopt: none).
+std::optional<trentitem> readrentitem(kit::tmysqlconnection *connection, const QString &id);
+// The group `id` with its billing rules (a group not found: the defaults).
+trentgroup readrentgroup(kit::tmysqlconnection *connection, const QString &id);
+
+// What the start dialog holds when its OK is pressed.
+struct trentstart {
+    QString itemid, division;
+    QString transid;     // the rent order's number
+    qint64 counter = 0;  // the counter drawn for it (0: typed or none)
+    QString customerid, customerguide, salesmanid;
+    QDateTime starttime, endtime;
+    double delay = 1, remain = 0; // duration and extra time
+    bool unlimited = false;
+    double price = 0;
+    QString percentdisc;
+    double valuedisc = 0; // per unit of time
+    QString currency;
+    double ratedefault = 1, rateused = 1;
+    double downpayment = 0;
+    int paymenttype = 0;
+    QDate duedate;
+    bool accepted = true;
+    QString refpayment;
+    int person = 1;
+};
+
+// The items one check-out closes.
+struct tcheckoutplan {
+    QString customerid;
+    QStringList items; // in id order; more than one: a mass check-out
+    bool mass() const { return items.size() > 1; }
+};
+
+struct tcheckoutresult {
+    QString invoiceid;  // drawn for the payment; empty: the customer has no rent order
+    QStringList orders; // the rent orders the invoice takes over, in number order
+    QStringList closed; // the items reset
+};
+
+// How an update of a running rent ended.
+enum class trentupdate {
+    nothing,    // not in use, no start, or nothing due
+    updated,    // the order's line follows the clock
+    paused,     // time up or stopped: state 2
+    newsegment, // a new price: the rent goes on under a new order
+    skipped,    // another station changed the rent meanwhile
+    failed,     // refused or a database error: message() and error()
+};
+
+class trentdesk {
+public:
+    // `context` is the sales context of the program (user, rights, units,
+    // the company's switches); the desk keeps a start-rent sales module
+    // over it that numbers nothing itself.
+    trentdesk(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tsalescontext context);
+    ~trentdesk();
+    trentdesk(const trentdesk &) = delete;
+    trentdesk &operator=(const trentdesk &) = delete;
+
+    // The moment every action takes as now (by default the clock).
+    std::function<QDateTime()> clock;
+    // Starts the items' commands (by default detached, without a window).
+    tcommandstarter starter;
+    // The discount rules the price check of a running rent evaluates, and
+    // the division's accumulation switch; none: no rule applies.
+    const truletable *rules = nullptr;
+    truleevaluator evaluator;
+    // The division and department of new orders and of the price rows.
+    QString division, departement;
+
+    tsalesdocmodule &orders() { return *orders_; }
+    QString message() const { return message_; }
+    QString error() const { return error_; }
+
+    // Start. Draws the rent order's number of `division` and presets the
+    // start from the item (refused: nullopt, message() says why).
+    std::optional<trentstart> preparestart(const QString &itemid);
+    // Gives the number back when it still is the last one drawn; true when
+    // the counter went down.
+    bool cancelstart(const trentstart &start);
+    // The start priced for `qty` units: the item's product, the price row of
+    // the division and department, the customer's price level and rules,
+    // the start's currency factor (nullopt: no product).
+    std::optional<tprice> pricestart(const trentstart &start, double qty);
+    // The first reserved interval or running rent the start's span meets.
+    std::optional<treservedinterval> startconflict(const trentstart &start);
+    // The order with its line and down payment, the item in use and the
+    // guide, in one save; false: nothing written, the number given back.
+    bool applystart(const trentstart &start);
+
+    // Billing: one running rent, and every item of the groups listed (all
+    // when empty) with its own save each; the number of rents updated.
+    trentupdate updatesalesorder(const QString &itemid, bool closing, bool notify);
+    int recalculate(const QStringList &groups = {}, bool notify = false);
+
+    // Check-out: the items the check-out of `itemid` closes (its customer's
+    // items in use or paused in its group), then the check-out itself in
+    // one save; false: nothing written, message() says why.
+    tcheckoutplan plancheckout(const QString &itemid);
+    bool checkout(const tcheckoutplan &plan, tcheckoutresult &result);
+    // The customer's rent orders an invoice takes over: open orders named by
+    // a rent history row or a closed item, never a running rent's.
+    QStringList rentorders(const QString &customerid);
+    // The number of a drawn invoice goes back (the payment was not saved
+    // and nobody drew since).
+    bool givebackinvoice(const QString &division, const QString &invoiceid);
+
+private:
+    QDateTime now() const;
+    bool refuse(const QString &key, const QString &detail = {});
+    void runcommand(const trentitem &item, int status, bool allvalues);
+    // The parts of an update inside the caller's guard; commands to run
+    // after the commit are collected.
+    trentupdate updateinside(const trentitem &item, const trentgroup &group, bool closing,
+                             std::vector<std::pair<trentitem, int>> &commands, QString &drawn, qint64 &drawncounter);
+    bool writeorder(const QString &number, const trentitem &item, const QString &currency, double ratedefault,
+                    double rateused, double qty, double price, const QString &percentdisc, double valuedisc,
+                    double downpayment);
+    bool saveorder();
+    void writehistory(const trentitem &item, const trentgroup &group);
+    std::optional<tprice> pricenow(const trentitem &item, double factor, double qty = 1, const QString &salesman = {});
+    tdrawnnumber draw(const char *countercolumn);
+
+    kit::tmysqlconnection *conn_;
+    kit::SqlTransaction *trans_;
+    std::unique_ptr<tsalesdocmodule> orders_;
+    std::unique_ptr<tdivisioncounter> counter_;
+    UnitList units_;
+    QString userid_;
+    QString message_, error_;
+};
+
+} // namespace rental

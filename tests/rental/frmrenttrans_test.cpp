@@ -1,0 +1,289 @@
+// The rental desk window on a company database with the clock given: the
+// actions by the item's state, the elapsed and remaining columns, the
+// refresh timer, a check-out into the payment page, and the close refused
+// while the invoice there is being entered.
+#include "rental/frmrenttrans.h"
+#include "rental/frmstartrent.h"
+
+#include "dataentry/qvdbbuttons.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbgrid.h"
+#include "sales/frmsalestrans.h"
+#include "support/appfixture.h"
+#include "support/screenshot.h"
+#include "support/shortcutkeys.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+QDateTime at(int h, int mi = 0) { return QDateTime(QDate(2026, 3, 5), QTime(h, mi)); }
+
+class RentTransWindow : public ztest::MasterDbTest {
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        tfrmrenttransfo::clock() = [this] { return now; };
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("delete from units where unit in ('MIN','HOUR')");
+        raw().exec("insert into units (unit,quantity,qtyfrom,description) values ('MIN',1,'MIN','Minute'),"
+                   "('HOUR',60,'MIN','Hour')");
+        raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,"
+                   "pricelevel,receivableacc,downpaymentacc) values ('C1','Budi',1,0,0,0,'',1,'12.001','21.003')");
+        raw().exec("insert into salesman (id,name,isactive) values ('S1','Anton',1)");
+        raw().exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,taxtype) values "
+                   "('SVC1','Table hour','HOUR','MIN',1,1,60000,0)");
+        raw().exec("insert into rentproductgroup (id,name,mainunit,remainingunit,roundmethod,multiplier,"
+                   "minimumdelay,defcheckoutstatus) values ('G1','Tables',1,0,0,1,0,0)");
+        raw().exec("insert into rentproduct (id,name,groupid,status,productid,productmainunit,productremainingunit,"
+                   "customerid,salesmanid,salesid,starttime,endtime,unlimited) values "
+                   "('T1','Table 1','G1',0,'SVC1','HOUR','MIN','','','',null,null,0),"
+                   "('T2','Table 2','G1',1,'SVC1','HOUR','MIN','C1','S1','','2026-03-05 10:00:00',"
+                   "'2026-03-05 12:00:00',0),"
+                   "('T3','Table 3','G1',2,'SVC1','HOUR','MIN','C1','S1','','2026-03-05 08:00:00',"
+                   "'2026-03-05 09:00:00',0),"
+                   "('T4','Table 4','G1',5,'SVC1','HOUR','MIN','','','',null,null,0)");
+        raw().exec("update division set frmsalesorderid='I/SO-%0:6.6d',salesorderidno=41,frmsalesid='I/SI-%0:6.6d',"
+                   "salesidno=6 where id='HO'");
+        raw().exec("set foreign_key_checks=1");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        tfrmrenttransfo::clock() = [] { return QDateTime::currentDateTime(); };
+        MasterDbTest::TearDown();
+    }
+    void openwindow()
+    {
+        window = std::make_unique<tfrmrenttransfo>();
+        window->wdivision->setCurrentIndex(window->wdivision->findData(QStringLiteral("HO")));
+    }
+    void select(const char *id)
+    {
+        ASSERT_TRUE(window->sqlrentproduct->locate(QStringLiteral("id"), QString::fromLatin1(id)));
+        window->sqlrentproduct_afterscroll();
+    }
+    QDateTime now = at(11, 30);
+    std::unique_ptr<tfrmrenttransfo> window;
+};
+
+TEST_F(RentTransWindow, ActionsFollowTheStateAndTheColumnsTheClock)
+{
+    openwindow();
+    struct Case {
+        const char *item;
+        bool start, payment, print;
+    } cases[] = {{"T1", true, false, false}, {"T2", false, true, true}, {"T3", false, true, true},
+                 {"T1", true, false, false}, {"T3", false, true, false}, {"T4", false, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        select(c.item);
+        EXPECT_EQ(window->btnnew->isEnabled(), c.start);
+        EXPECT_EQ(window->btnpayment->isEnabled(), c.payment);
+        EXPECT_EQ(window->btnprint->isEnabled(), c.print);
+        EXPECT_FALSE(window->btnedit->isEnabled());
+    }
+    // an hour rent 90 minutes in with 30 left
+    select("T2");
+    window->sqlrentproduct->refresh();
+    ASSERT_TRUE(window->sqlrentproduct->locate(QStringLiteral("id"), QStringLiteral("T2")));
+    EXPECT_DOUBLE_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("delaytime2"))->asFloat(), 1.5);
+    EXPECT_DOUBLE_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("remaintime2"))->asFloat(), 0.5);
+    // an hour group shows the time of day only
+    EXPECT_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("starttime"))->displayFormat(), QStringLiteral("hh:nn:ss"));
+    // the timer: minutes x 60,000 ms, 0 by hand only
+    window->wrefreshtime->setValue(5);
+    EXPECT_TRUE(window->ttimer1->isActive());
+    EXPECT_EQ(window->ttimer1->interval(), 300000);
+    window->wrefreshtime->setValue(0);
+    EXPECT_FALSE(window->ttimer1->isActive());
+    window->settimer(true);
+    EXPECT_FALSE(window->ttimer1->isActive());
+    // a find by a part of the name in capitals
+    window->findentered("name", QStringLiteral("BLE 3"), true);
+    EXPECT_EQ(window->sqlrentproduct->fieldByName(QStringLiteral("id"))->asString(), QStringLiteral("T3"));
+}
+
+TEST_F(RentTransWindow, ACheckOutOpensTheInvoiceOnThePaymentPage)
+{
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    openwindow();
+    now = at(10);
+    rental::trentdesk &desk = window->desk();
+    auto x = desk.preparestart(QStringLiteral("T1"));
+    ASSERT_TRUE(x.has_value());
+    x->customerid = QStringLiteral("C1");
+    x->salesmanid = QStringLiteral("S1");
+    x->currency = QStringLiteral("IDR");
+    x->price = 60000;
+    x->endtime = at(12);
+    x->unlimited = false; // a booked rent: its one line stays as it is
+    ASSERT_TRUE(desk.applystart(*x)) << desk.message().toStdString() << desk.error().toStdString();
+    window->btnrefresh->click();
+    select("T1");
+    now = at(12, 5);
+    window->btnpayment_onexecute(); // both questions answered Yes
+    EXPECT_EQ(raw().value("select status from rentproduct where id='T1'"), "0");
+    EXPECT_EQ(window->ttabwidget1->currentWidget(), window->tabpayment);
+    kit::SqlQuery *h = window->paymentwindow->module().sqlsales;
+    ASSERT_TRUE(h->editing());
+    EXPECT_EQ(h->fieldByName(QStringLiteral("salesid"))->asString(), QStringLiteral("I/SI-000007"));
+    EXPECT_EQ(h->fieldByName(QStringLiteral("customerid"))->asString(), QStringLiteral("C1"));
+    kit::DataSet *lines = window->paymentwindow->module().sqlsalesdetail;
+    int taken = 0;
+    for (lines->first(); !lines->eof(); lines->next())
+        if (lines->fieldByName(QStringLiteral("productid"))->asString() == QStringLiteral("SVC1"))
+            ++taken;
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(window->paymentwindow->ttabwidget1->currentIndex(), 5);
+    // the invoice in edit keeps the window open
+    EXPECT_FALSE(window->kit::DockForm::closeform());
+}
+
+
+// As a new user would: a two-hour rent with a down payment started through
+// the dialog, calculated, checked out and paid on the payment page.
+TEST_F(RentTransWindow, ARentWithADownPaymentIsStartedCalculatedCheckedOutAndPaid)
+{
+    options->readunits();
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    raw().exec("update product set inventoryacc='13.001',cogsacc='51.001',salesacc='41.001',salesdiscacc='41.003',"
+               "taxacc='21.002' where id='SVC1'");
+    raw().exec("update customer set salesdiscacc='41.004',rewardacc='52.001' where id='C1'");
+    raw().exec("set foreign_key_checks=1");
+    now = at(10);
+    openwindow();
+    window->wrefreshtime->setValue(0);
+    window->resize(1000, 720);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    select("T1");
+    // every key of the desk reaches one action from the item list
+    for (QAction *a : {window->actstart, window->actpayment, window->actclose}) {
+        const ztest::tkeypress p = ztest::presskey(window->gridproduct, a->shortcut());
+        EXPECT_FALSE(p.ambiguous) << a->objectName().toStdString();
+        EXPECT_EQ(p.reached, std::vector<std::string>{a->objectName().toStdString()});
+    }
+    QTimer::singleShot(0, window.get(), [this] {
+        tfrmstartrentfo *d = window->frmstartrentfo;
+        d->wcustomerid->setText(QStringLiteral("C1"));
+        d->wcustomerid_ondataentered();
+        d->wsalesmanid->setText(QStringLiteral("S1"));
+        d->wunlimited->setChecked(false);
+        d->wdelay->setValue(2);
+        d->wprice->setValue(60000);
+        d->wpaymentid->setCurrentIndex(d->wpaymentid->findData(1));
+        d->wdp->setValue(50000);
+        d->waccepted->setChecked(true);
+        ztest::screenshot(d, QStringLiteral("rent-1-start-dialog"));
+        d->wmemo->setFocus();
+        QTest::keyClick(d->wmemo, Qt::Key_Return); // the dialog's OK
+    });
+    window->gridproduct->setFocus();
+    QTest::keyClick(window->gridproduct, Qt::Key_F1);
+    ASSERT_EQ(raw().value("select concat(status,'|',customerid,'|',time(endtime)) from rentproduct where id='T1'"),
+              "1|C1|12:00:00");
+    EXPECT_EQ(raw().value("select concat(salesqty+0,'|',price+0) from salesorderdetail"), "2|60000");
+    EXPECT_EQ(raw().value("select debit+0 from salesorderpayments"), "50000");
+    now = at(11);
+    window->btncalc_onexecute();
+    select("T1");
+    ztest::screenshot(window.get(), QStringLiteral("rent-2-running"));
+    EXPECT_EQ(raw().value("select status from rentproduct where id='T1'"), "1");
+
+    now = at(12, 10);
+    // back from the dialog
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }));
+    window->gridproduct->setFocus();
+    QTest::keyClick(window->gridproduct, Qt::Key_F7); // check-out, answered Yes
+    ASSERT_EQ(raw().value("select status from rentproduct where id='T1'"), "0") << messages.join(u'|').toStdString();
+    tfrmsalestransfo *pw = window->paymentwindow;
+    kit::SqlQuery *h = pw->module().sqlsales;
+    ASSERT_TRUE(h->editing());
+    QCoreApplication::processEvents();
+    ztest::screenshot(window.get(), QStringLiteral("rent-3-payment-page"));
+    EXPECT_EQ(pw->wgridpayments->column(pw->wgridpayments->currentIndex().column()).field, QStringLiteral("debit"));
+    // the rest in cash
+    kit::SqlQuery *pay = pw->module().sqlpaymentdetail;
+    if (pay->state() != kit::DataSetState::Insert)
+        pay->append();
+    auto cell = [](kit::DbGrid *grid, const char *field, const QVariant &value) {
+        kit::DataSet *ds = grid->dataSet();
+        for (int c = 0; c < grid->columnCountDefined(); ++c)
+            if (grid->column(c).field == QLatin1String(field)) {
+                const QModelIndex i = grid->gridmodel().index(ds->currentDisplayRow(), c);
+                grid->setCurrentIndex(i);
+                return grid->gridmodel().setData(i, value, Qt::EditRole);
+            }
+        return false;
+    };
+    ASSERT_TRUE(cell(pw->wgridpayments, "paymenttype", 1));
+    ASSERT_TRUE(cell(pw->wgridpayments, "debit", QStringLiteral("70000")));
+    pay->post();
+    pw->wbuttonsdetail->dosave();
+    ASSERT_TRUE(pw->lastsaveok()) << messages.join(u'|').toStdString();
+    ztest::screenshot(window.get(), QStringLiteral("rent-4-paid"));
+    EXPECT_EQ(raw().value("select concat(salesid,'|',customerid) from sales"), "I/SI-000007|C1");
+    EXPECT_EQ(raw().value("select sum(netamount)+0 from salesdetail"), "120000");
+    EXPECT_EQ(raw().value("select count(*) from rentproducttrans where rentid='T1'"), "1");
+    window->ttabwidget1->setCurrentWidget(window->tabtrans);
+    window->btnrefresh->click();
+    select("T1");
+    EXPECT_TRUE(window->btnnew->isEnabled());
+    ztest::screenshot(window.get(), QStringLiteral("rent-5-item-free"));
+}
+
+
+TEST_F(RentTransWindow, AMassCheckOutAsksOnceAndDeclinedChangesNothing)
+{
+    openwindow();
+    now = at(10);
+    rental::trentdesk &desk = window->desk();
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    for (const char *id : {"T1", "T2"}) {
+        auto x = desk.preparestart(QString::fromLatin1(id));
+        ASSERT_TRUE(x.has_value());
+        x->customerid = QStringLiteral("C1");
+        x->salesmanid = QStringLiteral("S1");
+        x->currency = QStringLiteral("IDR");
+        x->price = 60000;
+        x->unlimited = true;
+        x->endtime = at(11);
+        ASSERT_TRUE(desk.applystart(*x));
+    }
+    window->btnrefresh->click();
+    select("T2");
+    const std::string before = raw().value("select group_concat(concat(id,status,customerid) order by id) from "
+                                           "rentproduct");
+    std::vector<bool> answers{true, false};
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        const bool a = answers.empty() ? false : bool(answers.front());
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return a ? QMessageBox::Yes : QMessageBox::No;
+    });
+    now = at(12);
+    window->btnpayment_onexecute();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.at(0).startsWith(getstr(QStringLiteral("str_confirmpayrent"))));
+    EXPECT_EQ(messages.at(1), getstr(QStringLiteral("str_masspaymentrent")));
+    EXPECT_EQ(raw().value("select group_concat(concat(id,status,customerid) order by id) from rentproduct"), before);
+    EXPECT_EQ(raw().value("select count(*) from rentproducttrans"), "0");
+    EXPECT_NE(window->ttabwidget1->currentWidget(), window->tabpayment);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The down-payment balances, the balance summaries, the histories and the
+// customer notes report on a small company: what each statement lists for
+// a few filter settings, the conversions by a document's own rates, and
+// the rows the distinct union would have merged.
+#include "reports/engine/balancereports.h"
+#include "app/companyconnection.h"
+#include "support/templatedb.h"
+
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using reports::treportrequest;
+
+class BalanceReportTest : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("insert into customer (id,name,customergroup) values ('C1','One','G1'),('C2','Two','G2'),"
+                   "('C3','Three','G3')");
+        raw().exec("insert into supplier (id,name,rewardacc) values ('V1','Vendor','42.003')");
+        raw().exec("insert into paymenttype (id,name,kind,paymentacc) values (9,'DP cash',4,'11.001'),"
+                   "(8,'DP bank',4,'11.002')");
+        raw().exec("insert into division (id,description,isgroup) values ('BR','Branch',0)");
+        ztest::opencompany(conn, dbname());
+    }
+    QStringList rows(const reports::tsqlandparams &s, const QStringList &fields)
+    {
+        kit::SqlQuery q(QStringLiteral("sqlmain"), &conn);
+        q.setSql(s.sql);
+        for (const auto &[name, value] : s.params)
+            q.setParam(name, value);
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList row;
+            for (const QString &f : fields) {
+                kit::Field *fl = q.fieldByName(f);
+                row << (fl->type() == kit::FieldType::Float ? QString::number(fl->asFloat(), 'f', 2) : fl->asString());
+            }
+            out << row.join(QLatin1Char('/'));
+        }
+        return out;
+    }
+    void dp(const char *table, const char *party, const char *id, const char *division, const char *date, int type,
+            double debit, double credit, int kind = 0)
+    {
+        char sql[512];
+        std::snprintf(sql, sizeof sql,
+                      "insert into %s (id,division,%s,transdate,paymenttype,kind,debit,credit,currtrans,ratedefault,"
+                      "rateused,memo) values ('%s','%s','%s','%s',%d,%d,%.17g,%.17g,'IDR',1,1,'m')",
+                      table, table[0] == 'c' ? "customerid" : "supplierid", id, division, party, date, type, kind,
+                      debit, credit);
+        raw().exec(sql);
+    }
+    kit::tmysqlconnection conn;
+};
+
+TEST_F(BalanceReportTest, DownPaymentBalancesAsOfADayAboveZeroOrAsTheConditionSays)
+{
+    dp("customerdp", "C1", "DP1", "HO", "2026-03-01 08:00:00", 9, 500, 0);
+    dp("customerdp", "C1", "SJ1", "HO", "2026-03-02 08:00:00", 9, 0, 120, 1);
+    dp("customerdp", "C1", "DP2", "BR", "2026-03-03 08:00:00", 9, 80, 0);
+    dp("customerdp", "C2", "DP3", "HO", "2026-03-01 08:00:00", 8, 50, 0);
+    dp("customerdp", "C2", "SJ2", "HO", "2026-03-04 08:00:00", 8, 0, 50, 1); // used up
+    dp("customerdp", "C3", "DP4", "HO", "2026-03-11 08:00:00", 9, 70, 0);   // after the day
+    const QStringList f{"division", "customerid", "paymenttype", "paymentname", "balance"};
+    struct tcase {
+        const char *name;
+        void (*set)(treportrequest &);
+        QStringList want;
+    } cases[] = {
+        {"all: above 0 only, per division", [](treportrequest &) {},
+         {"BR/C1/9/DP cash/80.00", "HO/C1/9/DP cash/380.00"}},
+        {"used up", [](treportrequest &r) { r.conditions[reports::ck_total] = {QStringLiteral("<="), 0}; },
+         {"HO/C2/8/DP bank/0.00"}},
+        {"over all divisions", [](treportrequest &r) { r.groupby = 1; }, {"/C1/9/DP cash/460.00"}},
+        {"a group", [](treportrequest &r) { r.customer = QStringLiteral("group=G2;G3"); }, {}},
+        {"an id with a quote", [](treportrequest &r) { r.customer = QStringLiteral("C1'--"); }, {}},
+        {"the user's divisions", [](treportrequest &r) { r.alloweddivisions = QStringLiteral("BR"); },
+         {"BR/C1/9/DP cash/80.00"}},
+        {"a damaged operator", [](treportrequest &r) { r.conditions[reports::ck_total] = {QStringLiteral("or"), 0}; },
+         {"BR/C1/9/DP cash/80.00", "HO/C1/9/DP cash/380.00"}},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        treportrequest r;
+        r.asof = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+        c.set(r);
+        EXPECT_EQ(rows(reports::downpaymentbalancesql(r, reports::customerreports), f), c.want);
+    }
+    dp("supplierdp", "V1", "PD1", "HO", "2026-03-01 08:00:00", 9, 100, 40);
+    treportrequest r;
+    r.asof = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    r.supplier = QStringLiteral("GROUP=V1"); // the supplier report reads ids only
+    EXPECT_EQ(rows(reports::downpaymentbalancesql(r, reports::supplierreports), {"supplierid", "balance"}),
+              QStringList{});
+    r.supplier = QStringLiteral("V1");
+    EXPECT_EQ(rows(reports::downpaymentbalancesql(r, reports::supplierreports), {"supplierid", "balance"}),
+              QStringList{"V1/60.00"});
+}
+
+TEST_F(BalanceReportTest, TheSummaryCountsWhatWasOpenOnTheDayConvertedByEachRowsOwnRates)
+{
+    auto invoice = [this](const char *table, const char *id, const char *party, const char *date, double amount,
+                          double ratedefault, double rateused, const char *paidinfull = nullptr) {
+        const bool sales = std::string(table) == "sales";
+        const std::string p = sales ? "sales" : "purchase";
+        raw().exec("insert into " + p + " (" + p + "id," + p + "idref,kind," + (sales ? "customerid,billto" : "supplierid") +
+                   ",division," + p + "date,currtrans,ratedefault,rateused,paidinfull,paidinfulldate) values ('" + id +
+                   "','" + id + "',0,'" + party + (sales ? std::string("','") + party : std::string()) + "','HO','" + date +
+                   "','USD'," + std::to_string(ratedefault) + "," + std::to_string(rateused) + "," +
+                   (paidinfull ? "1,'" + std::string(paidinfull) + "'" : std::string("0,null")) + ")");
+        raw().exec("insert into " + p + "detail (" + p + "id," + p + "idref,transdate," + p + "qty,returnqty,price,valuedisc," +
+                   p + "tax,returntax) values ('" + id + "','" + id + "','" + date + " 08:00:00',1,0," +
+                   std::to_string(amount) + ",0,0,0)");
+    };
+    invoice("sales", "I1", "C1", "2026-03-01", 20, 15000, 1);
+    invoice("sales", "I2", "C1", "2026-03-02", 100, 15000, 0); // no rate of use: counted at face value
+    invoice("sales", "I3", "C2", "2026-03-02", 50, 1, 1, "2026-03-10"); // paid in full on the day
+    raw().exec("insert into salespayments (salesid,salesidref,transdate,debit,credit,accepted,ratedefault,rateused) "
+               "values ('P1','I3','2026-03-10 09:00:00',50,0,1,1,1),('P2','I1','2026-03-11 09:00:00',5,0,1,1,1),"
+               "('P3','I2','2026-03-03 09:00:00',10,0,1,1,0)");
+    invoice("purchase", "B1", "V1", "2026-03-02", 50, 1, 1, "2026-03-10");
+    invoice("purchase", "B2", "V1", "2026-03-02", 30, 1, 1);
+    treportrequest r;
+    r.asof = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    EXPECT_EQ(rows(reports::balancesummarysql(r, reports::customerreports),
+                   {"customerid", "customername", "sales", "payment", "balance"}),
+              (QStringList{"C1/One/300100.00/10.00/300090.00", "C2/Two/50.00/50.00/0.00"}));
+    r.conditions[reports::ck_total] = {QStringLiteral(">"), 0};
+    EXPECT_EQ(rows(reports::balancesummarysql(r, reports::customerreports), {"customerid"}), QStringList{"C1"});
+    r.conditions[reports::ck_total] = {};
+    r.customer = QStringLiteral("GROUP=G2");
+    EXPECT_EQ(rows(reports::balancesummarysql(r, reports::customerreports), {"customerid"}), QStringList{"C2"});
+    r.customer.clear();
+    r.division = QStringLiteral("BR");
+    EXPECT_EQ(rows(reports::balancesummarysql(r, reports::customerreports), {"customerid"}), QStringList{});
+    r.division.clear();
+    // a payable paid in full on the day is left out
+    EXPECT_EQ(rows(reports::balancesummarysql(r, reports::supplierreports), {"supplierid", "purchase", "balance"}),
+              QStringList{"V1/30.00/30.00"});
+}
+
+TEST_F(BalanceReportTest, AHistoryKeepsEveryRowOfItsPartyRangeAndCurrency)
+{
+    raw().exec("insert into sales (salesid,salesidref,kind,customerid,billto,division,salesdate,salestime,currtrans,"
+               "ratedefault,rateused,memo) values ('S1','S1',0,'C1','C1','HO','2026-03-02','08:00:00','IDR',1,1,'a'),"
+               "('S2','S2',0,'C1','C1','HO','2026-03-02','09:00:00','USD',1,1,'b'),"
+               "('S3','S3',0,'C2','C2','HO','2026-03-02','09:00:00','IDR',1,1,'c')");
+    raw().exec("insert into salesdetail (salesid,salesidref,transdate,salesqty,price,grossamount,valuedisc,salestax) "
+               "values ('S1','S1','2026-03-02 08:00:00',1,100,100,0,10)");
+    // two equal uses of one sale's down payment
+    dp("customerdp", "C1", "S1", "HO", "2026-03-02 08:00:00", 9, 0, 50, 1);
+    dp("customerdp", "C1", "S1", "HO", "2026-03-02 08:00:00", 9, 0, 50, 1);
+    treportrequest r;
+    r.date1 = QDate(2026, 3, 1);
+    r.date2 = QDate(2026, 3, 2);
+    r.currency = QStringLiteral("IDR");
+    r.customer = QStringLiteral("C1");
+    const QStringList f{"transid", "debit", "credit"};
+    EXPECT_EQ(rows(reports::historysql(r, reports::customerreports, false), f), QStringList{"S1/110.00/0.00"});
+    QStringList all = rows(reports::historysql(r, reports::customerreports, true), f);
+    all.sort(); // rows of one moment keep no order among them
+    EXPECT_EQ(all, (QStringList{"S1/0.00/50.00", "S1/0.00/50.00", "S1/110.00/0.00"}));
+    r.date1 = QDate(2026, 3, 3); // a reversed range lists nothing
+    EXPECT_EQ(rows(reports::historysql(r, reports::customerreports, true), f), QStringList{});
+    r.date1 = QDate(2026, 3, 1);
+    r.division = QStringLiteral("BR");
+    EXPECT_EQ(rows(reports::historysql(r, reports::customerreports, true), f), QStringList{});
+    r.division.clear();
+    r.customer = QStringLiteral("C1' or 1=1 --");
+    EXPECT_EQ(rows(reports::historysql(r, reports::customerreports, true), f), QStringList{});
+    treportrequest s;
+    s.date1 = QDate(2026, 3, 1);
+    s.date2 = QDate(2026, 3, 2);
+    s.currency = QStringLiteral("IDR");
+    s.supplier = QStringLiteral("V1");
+    EXPECT_EQ(rows(reports::historysql(s, reports::supplierreports, true), f), QStringList{});
+}
+
+TEST_F(BalanceReportTest, EqualNotesCountTwiceAndShowOnce)
+{
+    raw().exec("insert into customernotes (id,name) values ('CALL','Call')");
+    raw().exec("insert into customernote (transdate,transtime,division,customerid,customernoteid,notes) values "
+               "('2026-03-05','10:00:00','HO','C1','CALL','called'),('2026-03-05','11:00:00','HO','C1','CALL','called'),"
+               "('2026-03-05','12:00:00','HO','C3','CALL','later'),('2026-03-06','00:00:00','HO','C2','CALL','x')");
+    treportrequest r;
+    r.date1 = r.date2 = QDate(2026, 3, 5);
+    EXPECT_EQ(rows(reports::customernotessql(r), {"division", "customernotename", "sumcustomernote"}),
+              QStringList{"HO/Call/3"});
+    EXPECT_EQ(rows(reports::customernotesdetailsql(r), {"customerid", "notes"}),
+              (QStringList{"C1/called", "C3/later"}));
+    r.customer = QStringLiteral("group=G1;G2");
+    EXPECT_EQ(rows(reports::customernotessql(r), {"sumcustomernote"}), QStringList{"2"});
+    r.customer.clear();
+    r.time2 = QTime(10, 30);
+    EXPECT_EQ(rows(reports::customernotessql(r), {"sumcustomernote"}), QStringList{"1"});
+    r.alloweddivisions = QStringLiteral("BR");
+    EXPECT_EQ(rows(reports::customernotessql(r), {"sumcustomernote"}), QStringList{});
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// A salesman's March commission, through the program as a new user goes:
+// the commission period window opened from the payroll menu, a March
+// period made, its sales calculated, a target typed and the period
+// calculated again, the commission prepared and saved to payroll, the
+// amount owed seen in the salary payment window, and the period printed to
+// a PDF file.
+#include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "payroll/frmpaysalary.h"
+#include "payroll/frmprocesscommission.h"
+#include "reporting/engine/kelvoreport.h"
+#include "tests/walks/programwalk.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class CommissionWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // Andi sells on 5% of the products and 1% of his sales, and is paid as Dewi's employee record
+        exec("insert into salesmancommrules (id,description,category,formula) values (1,'Products',0,"
+             "'v.SalesReal*0.05'),(2,'Sales',1,'v.SalesReal*0.01')");
+        exec("update salesman set commisionrules='1;2' where id='S001'");
+        exec("update product set salesmancommrules='1' where id='P0001'");
+        exec("insert into groupid (id,name,salesmanid,employeeid) values ('G-S001','Andi','S001','E001')");
+        exec(
+            "insert into sales (salesid,salesidref,kind,salesmanid,salesdate,salestime,division,currtrans,customerid,"
+            "billto) values ('I/SI-W00001','I/SI-W00001',0,'S001','2026-03-05','10:00:00','HO','IDR','C0002','C0002')");
+        exec("insert into salesdetail (salesid,salesidref,transdate,departement,productid,salesqty,unit,price,"
+             "grossamount,cogs) values ('I/SI-W00001','I/SI-W00001','2026-03-05 10:00:00','WH','P0001',10,'PCS',"
+             "72000,720000,500000)");
+        exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,kind,paymenttype) values "
+             "('I/SI-W00001','I/SI-W00001','2026-03-05 10:00:00',720000,1,0,1)");
+    }
+};
+
+TEST_F(CommissionWalk, AMarchPeriodCalculatedSavedToPayrollPaidAndPrinted)
+{
+    start();
+    auto *w = openmenu<tprocesssalesmancommfo>("payroll|processsalesmancomm");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    shot("walk-commission-opened");
+    kit::SqlQuery *h = w->module().sqlperiod;
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_FALSE(w->wref->text().isEmpty());
+    const QString ref = w->wref->text();
+    ASSERT_TRUE(h->fieldByName(Q("fromdate"))->enterText(Q("01-03-2026")));
+    ASSERT_TRUE(h->fieldByName(Q("todate"))->enterText(Q("31-03-2026")));
+    EXPECT_EQ(h->fieldByName(Q("postdate"))->asDate(), QDate(2026, 3, 31)); // follows the last day
+    messages.clear();
+    w->btnprocess->click();
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    ASSERT_EQ(w->module().sqlrecords->recordCount(), 1);
+    EXPECT_EQ(w->module().sqlrecords->fieldByName(Q("salesmanid"))->asString(), Q("S001"));
+    // a target of 600,000 typed into Andi's row, and again
+    ASSERT_TRUE(typecell(w->wgridperson, 0, "salestarget", Q("600000")));
+    w->btnprocess->click();
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat_ws(' ',0e0+salestarget,0e0+salesreal,0e0+percent,0e0+productcommission,"
+                    "0e0+commission,0e0+commissionpaid) from salesmanrecords"),
+              "600000 720000 120 36000 7200 43200");
+    shot("walk-commission-calculated");
+    // to payroll
+    w->ttabwidget1->setCurrentIndex(1);
+    w->btnpost->click();
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(w->module().sqlsalaries->recordCount(), 1);
+    shot("walk-commission-prepared");
+    w->btnsavepayroll->click();
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select posted from salesmancommperiod"), "1");
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, s(ref)));
+    }
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
+                    "journaltrans where jtid='" +
+                    s(ref) + "'"),
+              "21.001:0:43200,514.001:43200:0");
+    shot("walk-commission-posted");
+
+    // printed to a PDF file
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) { return r.printpages(dest, false); };
+    kelvo::setkelvooutputs(outputs);
+    w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+    w->TKelvo1->OutputFileName = appdir.filePath(QStringLiteral("walk-commission.pdf"));
+    w->wbuttonsdetail->doprint();
+    kelvo::setkelvooutputs(saved);
+    ASSERT_TRUE(QFile::exists(w->TKelvo1->OutputFileName)) << s(messages.join(u'\n'));
+    const QString text = pdftext(w->TKelvo1->OutputFileName);
+    EXPECT_TRUE(text.contains(Q("S001"))) << s(text);
+    EXPECT_TRUE(text.contains(Q("43,200"))) << s(text);
+    keep(w->TKelvo1->OutputFileName);
+
+    // what Dewi is owed, in the salary payment window
+    auto *pay = openmenu<tfrmpaysalaryfo>("payroll|paysalary");
+    ASSERT_NE(pay, nullptr) << s(messages.join(u'\n'));
+    pay->wbuttonsdetail->donew();
+    ASSERT_EQ(pay->module().chooseemployee(Q("E001")), tdocentry::ok);
+    EXPECT_DOUBLE_EQ(pay->module().balance(), 43200);
+    shot("walk-commission-payment");
+}
+
+} // namespace

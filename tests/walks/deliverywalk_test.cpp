@@ -1,0 +1,129 @@
+// Goods delivered against a sales order, through the program: a sales
+// order of three products, part of it delivered from the delivery order
+// window opened from the main menu (the stock and what the order still
+// holds looked at), the delivery order printed to a PDF file, then the rest
+// delivered and the order closed.
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "app/langtexts.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "reporting/engine/kelvoreport.h"
+#include "sales/delivery/frmpresales.h"
+#include "tests/walks/programwalk.h"
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class DeliveryWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+             "rateused,division,shipment,memo,usercreate) values ('I/SO-W00001','I/SO-W00001',curdate(),'08:00:00',0,"
+             "'C0002','IDR',1,1,'HO',1,'Deliver before noon','" + s(user) + "')");
+        exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
+             "taxid,salestax,percentdisc,valuedisc,netamount,memo,departement) values "
+             "(now(),'I/SO-W00001','I/SO-W00001','P0001',5,'PCS',72000,360000,0,0,'',0,360000,'-','WH'),"
+             "(now(),'I/SO-W00001','I/SO-W00001','P0002',8,'PCS',36500,292000,0,0,'',0,292000,'-','WH'),"
+             "(now(),'I/SO-W00001','I/SO-W00001','P0003',24,'PCS',3500,84000,0,0,'',0,84000,'-','WH')");
+    }
+    std::string stock(const char *product)
+    {
+        return value(std::string("select sum(invin-invout)+0 from inventory where division='HO' and productid='") +
+                     product + "'");
+    }
+    std::string lines(kit::DataSet *l)
+    {
+        std::string out;
+        for (l->first(); !l->eof(); l->next())
+            out += (out.empty() ? "" : ",") + s(l->fieldByName(Q("productid"))->asString()) + ":" +
+                   s(QString::number(l->fieldByName(Q("salesqty"))->asFloat()));
+        return out;
+    }
+    // A new delivery order in HO taking over the order, typed as a clerk types it.
+    void takeover(tfrmpresalesfo *w)
+    {
+        kit::SqlQuery *h = w->module().sqlsales;
+        w->wbuttonsdetail->donew();
+        ASSERT_TRUE(h->editing());
+        ASSERT_TRUE(h->fieldByName(Q("division"))->enterText(Q("HO")));
+        if (h->fieldByName(Q("salesid"))->asString().isEmpty()) // no automatic numbers for this user
+            ASSERT_TRUE(h->fieldByName(Q("salesid"))->enterText(
+                QStringLiteral("DO-W%1").arg(QString::fromStdString(value("select count(*)+1 from deliveryorder")))));
+        type(w->worderid, Q("I/SO-W00001"));
+        key(w, Qt::Key_Tab);
+    }
+};
+
+TEST_F(DeliveryWalk, PartOfASalesOrderDeliveredPrintedThenTheRest)
+{
+    start();
+    const std::string rice = stock("P0001"), oil = stock("P0002"), noodles = stock("P0003");
+    auto *w = openmenu<tfrmpresalesfo>("sales|deliveryorder");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = w->module().sqlsales;
+    kit::SqlQuery *l = w->module().sqlsalesdetail;
+    shot("walk-delivery-list");
+
+    takeover(w);
+    EXPECT_EQ(s(w->wcustomername->text()), value("select name from customer where id='C0002'"));
+    EXPECT_EQ(lines(l), "P0001:5,P0002:8,P0003:24");
+    // three of the rice now, the oil another day
+    l->first();
+    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q("3")));
+    if (l->editing())
+        l->post();
+    l->next();
+    l->remove();
+    shot("walk-delivery-entered");
+    const QString first = h->fieldByName(Q("salesid"))->asString();
+    answer = QMessageBox::Yes; // saved, the order kept open
+    messages.clear();
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(std::stod(stock("P0001")), std::stod(rice) - 3);
+    EXPECT_EQ(std::stod(stock("P0003")), std::stod(noodles) - 24);
+    EXPECT_EQ(value("select kind from salesorder where salesid='I/SO-W00001'"), "0");
+    shot("walk-delivery-saved");
+
+    // printed to a PDF file
+    const QString pdf = appdir.filePath(Q("walk-delivery.pdf"));
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [&pdf](kelvo::TKelvo &r) {
+        r.PrintDestination = kelvo::pd_PDF;
+        r.OutputFileName = pdf;
+        return true;
+    };
+    kelvo::setkelvooutputs(outputs);
+    w->wbuttonsdetail->doprint();
+    kelvo::setkelvooutputs(saved);
+    ASSERT_TRUE(QFile::exists(pdf)) << s(messages.join(u'\n'));
+    keep(pdf);
+    const QString printed = pdftext(pdf);
+    std::cout << s(printed) << "\n";
+    EXPECT_TRUE(printed.contains(first)) << s(printed);
+    EXPECT_TRUE(printed.contains(Q("Rice 5 kg"))) << s(printed);
+
+    // the rest: what is left of the order, and the order closed
+    takeover(w);
+    EXPECT_EQ(lines(l), "P0001:2,P0002:8");
+    kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        return text == getstr(Q("str_reuseorder")) ? QMessageBox::No : QMessageBox::StandardButton(QMessageBox::Yes);
+    });
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(std::stod(stock("P0001")), std::stod(rice) - 5);
+    EXPECT_EQ(std::stod(stock("P0002")), std::stod(oil) - 8);
+    EXPECT_EQ(value("select kind from salesorder where salesid='I/SO-W00001'"), "1");
+    shot("walk-delivery-rest");
+}
+
+} // namespace

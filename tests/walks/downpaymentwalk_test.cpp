@@ -1,0 +1,165 @@
+// Down payments and collected receivables, through the program: a customer's
+// down payment of 500 taken, 120 of it used by a sale, 380 seen in a new
+// document and in the down-payment report; two customers paid in one
+// collective run; the balance summary and the customer's history as PDF.
+#include "finance/frmdownpayment.h"
+#include "finance/frmmassreceivable.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "dataentry/qvdbbuttons.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reports/reportframe.h"
+#include "tests/walks/programwalk.h"
+
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+class DownPaymentWalk : public ztest::ProgramWalk {
+protected:
+    static void choose(QComboBox *box, const char *id)
+    {
+        box->setFocus();
+        const int at = box->findData(QString::fromLatin1(id));
+        ASSERT_GE(at, 0) << id;
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+        QApplication::processEvents();
+    }
+    void invoice(const std::string &id, const char *customer, int amount)
+    {
+        exec("insert into sales (salesid,salesidref,kind,customerid,billto,division,salesdate,salestime,currtrans,"
+             "ratedefault,rateused,duedays) values ('" + id + "','" + id + "',0,'" + customer + "','" + customer +
+             "','HO',current_date,'00:00:00','IDR',1,1,30)");
+        exec("insert into salesdetail (salesid,salesidref,transdate,salesqty,returnqty,price,grossamount,valuedisc,"
+             "salestax,returntax) values ('" + id + "','" + id + "',current_date,1,0," + std::to_string(amount) + "," +
+             std::to_string(amount) + ",0,0,0)");
+    }
+    // The report window of a menu entry (the frame serves several).
+    treportframefo *openreport(const char *path, const char *classname)
+    {
+        QAction *entry = main->mainmenu()->find(QString::fromLatin1(path));
+        EXPECT_NE(entry, nullptr) << path;
+        if (!entry)
+            return nullptr;
+        entry->trigger();
+        QApplication::processEvents();
+        for (treportframefo *w : main->findChildren<treportframefo *>())
+            if (QLatin1String(w->def().classname) == QLatin1String(classname))
+                return w;
+        return nullptr;
+    }
+    // A report window run to a PDF; its text.
+    QString reportpdf(treportframefo *w, const char *name)
+    {
+        const QString pdf = appdir.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
+        w->btnprocess_onexecute(false);
+        w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+        w->TKelvo1->OutputFileName = pdf;
+        EXPECT_TRUE(w->TKelvo1->executereport(false)) << s(messages.join(u'\n'));
+        keep(pdf);
+        return pdftext(pdf);
+    }
+};
+
+TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneRun)
+{
+    registerreportforms(); // the report windows' handlers, before the menu is gated at login
+    start();
+
+    // a down payment of 500 from Toko Makmur
+    auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
+    ASSERT_NE(dp, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(dp->windowTitle()), "Customer Down Payment");
+    dp->wbuttonsdetail->donew();
+    QApplication::processEvents();
+    ASSERT_TRUE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
+    if (s(dp->module().documentid()).empty())
+        choose(dp->wdivision, "HO");
+    const std::string id = s(dp->module().documentid());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    type(dp->wpartyid, QStringLiteral("C0002"));
+    key(dp, Qt::Key_Tab);
+    EXPECT_EQ(s(dp->wpartyname->text()), "Toko Makmur");
+    type(dp->wdebit, QStringLiteral("500"));
+    key(dp, Qt::Key_Tab);
+    shot("walk-downpayment-entered");
+    messages.clear();
+    dp->wbuttonsdetail->dosave();
+    QApplication::processEvents();
+    EXPECT_EQ(value("select concat(id,' ',debit,' ',kind) from customerdp"), id + " 500 0") << s(messages.join(u'\n'));
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, id));
+    }
+    shot("walk-downpayment-saved");
+
+    // a sale uses 120 of it; a new document shows 380 held
+    exec("update customerdp set transdate=transdate - interval 1 hour");
+    exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,printed,currtrans) "
+         "select 'I/SJ-W1',division,customerid,transdate + interval 1 minute,paymenttype,1,0,120,1,currtrans from "
+         "customerdp where kind=0");
+    dp->wbuttonsdetail->donew();
+    QApplication::processEvents();
+    type(dp->wpartyid, QStringLiteral("C0002"));
+    key(dp, Qt::Key_Tab);
+    EXPECT_TRUE(dp->wbalance->text().startsWith(QStringLiteral("380"))) << s(dp->wbalance->text());
+    shot("walk-downpayment-held");
+    dp->wbuttonsdetail->docancel();
+    QApplication::processEvents();
+
+    // the down-payment report
+    auto *rep = openreport("sales|reports|repcustomerdp", "trepcustomerdpfo");
+    ASSERT_NE(rep, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(rep->windowTitle()), "Customer Down Payment Balances");
+    const QString dptext = reportpdf(rep, "walk-repcustomerdp");
+    EXPECT_TRUE(dptext.contains(QStringLiteral("380.00"))) << s(dptext);
+
+    // two customers' invoices paid in one collective run
+    invoice("I/WALK-1", "C0002", 300000);
+    invoice("I/WALK-2", "C0003", 200000);
+    auto *mass = openmenu<tmassreceivablefo>("sales|massreceivable");
+    ASSERT_NE(mass, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(mass->windowTitle()), "Collective Receivable Payment");
+    choose(mass->wdivision, "HO");
+    mass->btnprocess->click();
+    QApplication::processEvents();
+    ASSERT_EQ(mass->wgrid->rowCount(), 2) << s(messages.join(u'\n'));
+    shot("walk-massreceivable-listed");
+    messages.clear();
+    mass->activateWindow();
+    mass->btnsave->click();
+    QApplication::processEvents();
+    EXPECT_EQ(value("select group_concat(concat(customerid,' ',round(amount)) order by customerid) from "
+                    "receivablepayment"),
+              "C0002 300000,C0003 200000")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select count(*) from sales where salesid like 'I/WALK-%' and paidinfull=1"), "2");
+    shot("walk-massreceivable-paid");
+
+    // the balance summary and the customer's history
+    invoice("I/WALK-3", "C0002", 75000);
+    auto *summary = openreport("sales|reports|repaccountreceivablesummary", "trepcustomerbalancesummaryfo");
+    ASSERT_NE(summary, nullptr) << s(messages.join(u'\n'));
+    const QString sumtext = reportpdf(summary, "walk-repcustomerbalancesummary");
+    EXPECT_TRUE(sumtext.contains(QStringLiteral("75,000.00"))) << s(sumtext);
+    auto *history = openreport("sales|reports|repcustomerhistories", "trepcustomerhistoriesfo");
+    ASSERT_NE(history, nullptr) << s(messages.join(u'\n'));
+    history->listedit(treportfilter::customer)->setText(QStringLiteral("C0002"));
+    if (history->wcurrency)
+        history->wcurrency->setCurrentIndex(history->wcurrency->findData(QStringLiteral("IDR")));
+    const QString histtext = reportpdf(history, "walk-repcustomerhistories");
+    // the sale, and the collective payment that paid it
+    EXPECT_TRUE(histtext.contains(QRegularExpression(QStringLiteral("I/WALK-1\\s+300,000.00\\s+0.00"))))
+        << s(histtext);
+    EXPECT_TRUE(histtext.contains(QRegularExpression(QStringLiteral("0.00\\s+300,000.00")))) << s(histtext);
+}
+
+} // namespace
