@@ -114,10 +114,21 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
     select += QStringLiteral(" left join division v on a.division=v.id");
     const QString ref = n.id + QStringLiteral("ref");
     const QString qty = n.qty, tax = n.tax;
+    // Each table summed over the documents still open on the day only: the
+    // server then reads their rows by the reference's index instead of
+    // summing every row of the table.
+    const QString kinds = supplier ? QStringLiteral("(0,2)") : QStringLiteral("(0,2,3)");
+    auto open = [&]() {
+        return QStringLiteral(" and q.") + ref + QStringLiteral(" in (select o.") + n.id + QStringLiteral(" from ") +
+               n.header + QStringLiteral(" o where o.kind in ") + kinds +
+               QStringLiteral(" and (o.paidinfull=0 or o.paidinfulldate>=") + next() + QStringLiteral(") and o.") +
+               n.date + QStringLiteral("<=") + q.bind(day) + QLatin1Char(')');
+    };
     auto summed = [&](const QString &table, const QString &sums, const QString &where, const QString &alias) {
         select += QStringLiteral(" left join (select ") + ref + QStringLiteral(" as id,") + sums +
-                  QStringLiteral(" from ") + table + QStringLiteral(" q where ") + where + QStringLiteral(" group by ") +
-                  ref + QStringLiteral(") ") + alias + QStringLiteral(" on ") + alias + QStringLiteral(".id=a.") + n.id;
+                  QStringLiteral(" from ") + table + QStringLiteral(" q where ") + where + open() +
+                  QStringLiteral(" group by ") + ref + QStringLiteral(") ") + alias + QStringLiteral(" on ") + alias +
+                  QStringLiteral(".id=a.") + n.id;
     };
     summed(n.detail,
            QStringLiteral("sum(if(") + qty + QStringLiteral(">0,") + qty + QStringLiteral("*price-valuedisc+") + tax +
@@ -140,7 +151,7 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
                q.bind(day.addDays(1)) + QLatin1Char(')'),
            QStringLiteral("p"));
 
-    q.where(supplier ? QStringLiteral("a.kind in (0,2)") : QStringLiteral("a.kind in (0,2,3)"));
+    q.where(QStringLiteral("a.kind in ") + kinds);
     q.where(QStringLiteral("(a.paidinfull=0 or (a.paidinfull=1 and a.paidinfulldate>=") + next() +
             QStringLiteral("))"));
     q.where(QStringLiteral("a.") + n.date + QStringLiteral("<=") + q.bind(day));
