@@ -43,6 +43,8 @@ const std::vector<const treportdef *> &reportdefs()
             v.push_back(d);
         for (const treportdef &d : reppartyreportdefs())
             v.push_back(&d);
+        for (const treportdef *d : {&repcustomerbalancedef(), &repbilltosummarydef(), &repsupplierbalancedef()})
+            v.push_back(d);
         for (const treportdef *d : stockmovementreportdefs())
             v.push_back(d);
         for (const treportdef *d : purchasedocumentreportdefs())
@@ -58,6 +60,13 @@ void registerreportforms()
     for (const treportdef *d : reportdefs())
         tmainfo::registerform(QString::fromLatin1(d->classname),
                               [d]() -> tdockform * { return d->create ? d->create(*d) : new treportframefo(*d); });
+    // One class serves the customer balance and the bill-to summary: the
+    // menu entry's mode picks the row.
+    tmainfo::registerform(QStringLiteral("trepcustomerbalancefo"), []() -> tdockform * {
+        const treportdef &d =
+            windowmode(QStringLiteral("customerbalancemode")) == 1 ? repbilltosummarydef() : repcustomerbalancedef();
+        return new treportframefo(d);
+    });
     // The brand performance fills grids of its own and runs no report.
     tmainfo::registerform(QStringLiteral("trepbrandperformancefo"),
                           []() -> tdockform * { return new trepbrandperformancefo; });

@@ -108,6 +108,8 @@ const tfilterrow filterrows[] = {
     {treportfilter::memo, "wmemo", "lbl_memo"},
     {treportfilter::sort, "wsort", "lbl_sortbycustomer"},
     {treportfilter::type, "wtype", "lbl_paymenttype"},
+    {treportfilter::billto, "wbillto", "lbl_billto"},
+    {treportfilter::duedate, "wduedate", "lbl_duedate"},
 };
 
 // The account chain's category rows: all, then categories 0 to 4.
@@ -161,6 +163,7 @@ struct tpicker {
 };
 const tpicker pickers[] = {
     {treportfilter::customer, true, tselectkind::customer, nullptr, nullptr},
+    {treportfilter::billto, true, tselectkind::customer, nullptr, nullptr},
     {treportfilter::salesman, true, tselectkind::salesman, nullptr, nullptr},
     {treportfilter::product, true, tselectkind::product, nullptr, nullptr},
     {treportfilter::supplier, true, tselectkind::supplier, nullptr, nullptr},
@@ -310,6 +313,30 @@ void treportframefo::buildpanel()
             tstatfile1->keep(wsort, QStringLiteral("wsort"));
             filterform_->addRow(wsort);
             continue;
+        case treportfilter::duedate: {
+            // Not kept: every opening starts without the condition, the day today.
+            auto *box = new QWidget(inner);
+            auto *h = new QHBoxLayout(box);
+            h->setContentsMargins(0, 0, 0, 0);
+            wduedate = new QComboBox(box);
+            wduedate->setObjectName(QStringLiteral("wduedate"));
+            for (const QString &op : reports::reportoperators())
+                wduedate->addItem(op, op);
+            wduedatevalue = new QDateEdit(box);
+            wduedatevalue->setObjectName(QStringLiteral("wduedatevalue"));
+            wduedatevalue->setCalendarPopup(true);
+            wduedatevalue->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+            wduedatevalue->setDate(QDate::currentDate());
+            wduedatevalue->setVisible(false);
+            connect(wduedate, &QComboBox::currentIndexChanged, this,
+                    [this] { wduedatevalue->setVisible(!wduedate->currentData().toString().isEmpty()); });
+            h->addWidget(wduedate);
+            h->addWidget(wduedatevalue, 1);
+            auto *label = new QLabel(inner);
+            filterform_->addRow(label, box);
+            labelled_[row.filter] = label;
+            continue;
+        }
         case treportfilter::type:
             wtype = new QComboBox(inner);
             tstatfile1->keep(wtype, L(row.widget));
@@ -412,7 +439,7 @@ void treportframefo::buildpanel()
         labelled_[row.filter] = label;
     }
 
-    if (!def_.templatechoices.empty()) {
+    if (!def_.templatechoices.empty() && !def_.groupbytemplates) {
         wfilter = new QComboBox(inner);
         wfilter->setObjectName(QStringLiteral("wfilter"));
         for (size_t i = 0; i < def_.templatechoices.size(); ++i)
@@ -820,6 +847,12 @@ reports::treportrequest treportframefo::request() const
         r.termofpayment = std::max(0, wtop->currentIndex());
     if (wsort)
         r.sort = wsort->isChecked();
+    if (QLineEdit *b = listedit(treportfilter::billto))
+        r.billto = b->text();
+    if (wduedate) {
+        r.duedateop = wduedate->currentData().toString();
+        r.duedate = wduedatevalue->date();
+    }
     if (wtype) {
         r.type = wtype->currentData().toString();
         if (def_.typeright)
@@ -852,6 +885,8 @@ reports::treportrequest treportframefo::request() const
         r.asof = wdate->dateTime();
     if (wfilter)
         r.choice = wfilter->currentIndex();
+    if (def_.groupbytemplates)
+        r.choice = r.groupby;
     if (waccount) {
         r.account = waccount->currentText().trimmed();
         // The sign follows the list's account of that id.
@@ -1273,6 +1308,7 @@ void treportframefo::setvariables(const reports::treportrequest &r)
         {treportfilter::customer, "Customer"},       {treportfilter::salesman, "Salesman"},
         {treportfilter::servicedoer, "ServiceDoer"}, {treportfilter::supplier, "Supplier"},
         {treportfilter::product, "Product"},         {treportfilter::purchaser, "Purchaser"},
+        {treportfilter::billto, "BillTo"},
     };
     for (const Text &t : texts)
         if (QLineEdit *e = listedit(t.filter))

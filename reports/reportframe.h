@@ -63,7 +63,9 @@ enum class treportfilter {
     accounts,  // the account chain: category, type, group, account, and the buttons that walk the accounts
     memo,      // a memo, matched exactly; not kept
     sort,      // the box that orders the rows by party within the division
-    type       // a type of the row's type table (payment or adjustment), or the first row: all allowed
+    type,      // a type of the row's type table (payment or adjustment), or the first row: all allowed
+    billto,    // the customers billed, picked in the customer list
+    duedate    // a condition on the due date: an operator and a day (today at every opening); not kept
 };
 
 // A lookup buffer the template reads a row's code through: its statement
@@ -206,6 +208,8 @@ struct treportdef {
     // user may see (empty: all), its label key.
     const char *typetable = nullptr, *typeright = nullptr, *typelabel = nullptr;
     const char *typevariable = "TypeOfPayment"; // the chosen type's id, for the template
+    // The template choices follow the group-by list's row (no template list).
+    bool groupbytemplates = false;
 };
 
 // The product lookup of the report windows: one active product by id with
@@ -243,6 +247,8 @@ public:
     QTimeEdit *wtime1 = nullptr, *wtime2 = nullptr;
     QComboBox *wcurrency = nullptr, *wtop = nullptr;
     QComboBox *wtype = nullptr;
+    QComboBox *wduedate = nullptr;
+    QDateEdit *wduedatevalue = nullptr;
     QComboBox *wshipment = nullptr, *wbrand = nullptr, *wgroup = nullptr, *wstatus = nullptr, *wgroupby = nullptr;
     kit::SqlQuery *masterquery() const { return sqlmaster_; }
     void closeform() override;

@@ -63,6 +63,11 @@ struct treportrequest {
     // user's right allows (none listed: every type).
     QString type;
     QStringList allowedtypes;
+    // The bill-to customers, and the due-date condition (the due date on
+    // the left; an empty operator: no condition).
+    QString billto;
+    QString duedateop;
+    QDate duedate;
     // Documents a later one took over (kind 1), and those still open (kind 0):
     // one of them alone limits the report to it, both or neither to none.
     bool open = true, takenover = false;

@@ -8,6 +8,41 @@
 #include <QDate>
 #include <QTime>
 
+void copyrowfields(kit::DataSet &ds, const std::vector<std::pair<const char *, kit::FieldType>> &fields,
+                   const QStringList &names, const QStringList &row)
+{
+    for (const auto &[fieldname, type] : fields) {
+        const QString name = QString::fromLatin1(fieldname);
+        const int i = names.indexOf(name);
+        if (i < 0 || row.value(i).isEmpty())
+            continue;
+        const QString text = row.value(i);
+        kit::Field *field = ds.fieldByName(name);
+        switch (type) {
+        case kit::FieldType::Date:
+            field->setAsDate(QDate::fromString(text.left(10), Qt::ISODate));
+            break;
+        case kit::FieldType::DateTime:
+            field->setAsDateTime(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            break;
+        case kit::FieldType::Time:
+            field->setValue(QTime::fromString(text, QStringLiteral("HH:mm:ss")));
+            break;
+        case kit::FieldType::Boolean:
+            field->setAsBoolean(text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+            break;
+        case kit::FieldType::Integer:
+            field->setValue(text.toInt());
+            break;
+        case kit::FieldType::Float:
+            field->setValue(text.toDouble());
+            break;
+        default:
+            field->setAsString(text);
+        }
+    }
+}
+
 void fillsummary(reports::tsummarykind kind, treportrun &run, kit::DataSet &ds)
 {
     const QStringList names = reports::docsummarycolumns(kind);
@@ -24,33 +59,10 @@ void fillsummary(reports::tsummarykind kind, treportrun &run, kit::DataSet &ds)
         if (!reports::summarykeeps(run.request, a))
             continue;
         ds.append();
-        for (const reports::tsummaryfield &f : reports::summaryfields(kind)) {
-            const QString name = QString::fromLatin1(f.name);
-            const int i = names.indexOf(name);
-            if (i < 0 || row.value(i).isEmpty())
-                continue;
-            const QString text = row.value(i);
-            kit::Field *field = ds.fieldByName(name);
-            switch (f.type) {
-            case kit::FieldType::Date:
-                field->setAsDate(QDate::fromString(text, Qt::ISODate));
-                break;
-            case kit::FieldType::Time:
-                field->setValue(QTime::fromString(text, QStringLiteral("HH:mm:ss")));
-                break;
-            case kit::FieldType::Boolean:
-                field->setAsBoolean(text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
-                break;
-            case kit::FieldType::Integer:
-                field->setValue(text.toInt());
-                break;
-            case kit::FieldType::Float:
-                field->setValue(text.toDouble());
-                break;
-            default:
-                field->setAsString(text);
-            }
-        }
+        std::vector<std::pair<const char *, kit::FieldType>> fields;
+        for (const reports::tsummaryfield &f : reports::summaryfields(kind))
+            fields.emplace_back(f.name, f.type);
+        copyrowfields(ds, fields, names, row);
         ds.fieldByName(QStringLiteral("gross"))->setValue(a.gross);
         ds.fieldByName(QStringLiteral("discount"))->setValue(a.discount);
         ds.fieldByName(QStringLiteral("tax"))->setValue(a.tax);

@@ -6,6 +6,7 @@
 #include "reports/purchases/purchasedocumentrows.h"
 #include "reports/rental/rentalreportrows.h"
 #include "reports/sales/salesreportrows.h"
+#include "reports/sales/summaryrows.h"
 
 #include "app/helpers.h"
 #include "app/langfile.h"
@@ -395,6 +396,8 @@ const std::vector<twindowfields> &windowfields()
         {"trepproductassemblefo", true, assemblylines()},
         {"trepproductdisassemblefo", true, assemblylines()},
         {"treprewardoutfo", true, {"productid", "snproduct", "expireddate", "sumqty", "unit", "rewardvalue"}},
+        {"trepcustomerbalancefo", true, {"salesid", "salesdate", "customerid", "customername", "customeraddrress", "customercreditlimit", "shipto", "telephone", "faximile", "mobilephone", "category", "contactperson", "religion", "birthdate", "sex", "email", "website", "country", "registerdate", "activeuntil", "taxid", "taxiddate", "taxable", "termofpayment", "point", "pricelevel", "salesman", "salesmanname", "salesmanaddress", "salesmancreditlimit", "division", "divisionname", "billto", "billtoname", "billtoaddress", "duedays", "duedate", "currtrans", "ratedefault", "rateused", "sales", "salesreturn", "others", "payment", "balance", "usercreate", "useredit", "memo", "memoedit"}},
+        {"trepsupplierbalancefo", true, {"purchaseid", "purchasedate", "supplierid", "suppliername", "supplieraddrress", "suppliercreditlimit", "purchaser", "purchasername", "purchaseraddress", "purchasercreditlimit", "division", "divisionname", "duedays", "duedate", "currtrans", "ratedefault", "rateused", "purchase", "purchasereturn", "others", "payment", "balance", "usercreate", "useredit", "memo", "memoedit"}},
         {"treppayablepaymentfo", true, {"transid", "transdate", "transtime", "supplierid", "currtrans", "ratedefault", "rateused", "paymenttype", "paymentname", "paymentdescription", "amount", "refpayment", "memo", "memoedit", "division", "divisionname", "printed", "usercreate", "useredit"}},
         {"trepreceivablepaymentfo", true, {"transid", "transdate", "transtime", "customerid", "currtrans", "ratedefault", "rateused", "paymenttype", "paymentname", "paymentdescription", "amount", "refpayment", "memo", "memoedit", "division", "divisionname", "printed", "usercreate", "useredit"}},
         {"treppayableadjustfo", true, {"transid", "transdate", "transtime", "supplierid", "currtrans", "ratedefault", "rateused", "expensestype", "adjustname", "adjustdescription", "debit", "credit", "memo", "memoedit", "division", "purchaseidref", "printed", "usercreate", "useredit"}},
@@ -1190,6 +1193,41 @@ TEST_F(ReportFrameTest, TheTypeListOffersTheAllowedTypesAndAllMeansThoseOnly)
     w->btnprocess_onexecute(false);
     w->mainquery()->first();
     EXPECT_EQ(payments(*w), QStringList{"RP1/Retail"});
+}
+
+} // namespace
+
+namespace {
+
+// One class for the customer balance and the bill-to summary: the menu's
+// mode picks the row, both open side by side, the grouping picks the
+// template and the due-date condition shows its day only with an operator.
+TEST_F(ReportFrameTest, TheCustomerBalanceAndTheBillToSummaryOpenSideBySide)
+{
+    const auto factory = tmainfo::formfactory(QStringLiteral("trepcustomerbalancefo"));
+    ASSERT_TRUE(factory);
+    setwindowmode(QStringLiteral("customerbalancemode"), 0);
+    std::unique_ptr<treportframefo> balance(qobject_cast<treportframefo *>(factory()));
+    setwindowmode(QStringLiteral("customerbalancemode"), 1);
+    std::unique_ptr<treportframefo> billto(qobject_cast<treportframefo *>(factory()));
+    ASSERT_TRUE(balance && billto);
+    EXPECT_EQ(&balance->def(), &repcustomerbalancedef());
+    EXPECT_EQ(&billto->def(), &repbilltosummarydef());
+    ASSERT_TRUE(balance->wgroupby);
+    EXPECT_EQ(billto->wgroupby, nullptr);
+    for (int row : {1, 0}) {
+        balance->wgroupby->setCurrentIndex(row);
+        balance->btnprocess_onexecute(false);
+        EXPECT_TRUE(balance->TKelvo1->FileName().endsWith(row ? QStringLiteral("CustomerBalance2-EN.kvo")
+                                                              : QStringLiteral("CustomerBalance-EN.kvo")))
+            << balance->TKelvo1->FileName().toStdString();
+    }
+    ASSERT_TRUE(balance->wduedate && balance->wduedatevalue);
+    EXPECT_TRUE(balance->wduedatevalue->isHidden());
+    balance->wduedate->setCurrentIndex(4); // "<"
+    EXPECT_FALSE(balance->wduedatevalue->isHidden());
+    EXPECT_EQ(balance->request().duedateop, QStringLiteral("<"));
+    EXPECT_EQ(balance->request().duedate, QDate::currentDate());
 }
 
 } // namespace

@@ -1,0 +1,171 @@
+// The customer balance over a large company: 50,000 invoices of two lines
+// each over a thousand days, every fifth with two extra-tax rows, each paid
+// in part with the invoice and every second one again by a later payment,
+// 5,000 of them still open; the balance's one statement as of the last day
+// beside one grouped sum of the open invoices' lines.
+// Needs the test server: run through
+//   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/openbalance_bench
+// The first lines print the plans and the ratio of the two (aim: below 3).
+#include "app/companyconnection.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "reports/engine/openbalance.h"
+#include "reports/salesreportfixture.h"
+#include "support/templatedb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kInvoices = 50000;
+
+struct Env {
+    std::unique_ptr<ztest::TestDatabase> db;
+    std::unique_ptr<ztest::RawConnection> raw;
+    std::unique_ptr<kit::tmysqlconnection> conn;
+};
+
+Env &env()
+{
+    static Env e;
+    if (e.db)
+        return e;
+    e.db = std::make_unique<ztest::TestDatabase>();
+    e.raw = std::make_unique<ztest::RawConnection>(e.db->name());
+    ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
+    fillsalesreportfixture(*e.raw);
+    const std::string n = std::to_string(kInvoices);
+    // Dates over a thousand days, a fifth of them returns or orders of
+    // other kinds, which the report leaves out.
+    e.raw->exec("insert into sales (salesid,salesidref,division,customerid,salesdate,salestime,kind,currtrans,"
+                "ratedefault,rateused,paidinfull) select concat('B',seq),concat('B',seq),if(seq%4,'HO','BR'),"
+                "concat('C000',1+seq%3),'2024-06-01' + interval (seq%1000) day,sec_to_time(seq%86400),0,'IDR',1,1,"
+                "if(seq%10=0,0,1) from seq_1_to_" + n);
+    e.raw->exec("insert into salesdetail (transdate,salesid,salesidref,productid,unit,salesqty,price,grossamount,"
+                "valuedisc,cogs,salestax,departement) select '2024-06-01',concat('B',1+(seq-1) div 2),"
+                "concat('B',1+(seq-1) div 2),if(seq%2,'P0001','P0003'),'PCS',1+seq%4,100,100*(1+seq%4),seq%3,60,10,"
+                "if(seq%4,'WH','BRS') from seq_1_to_" + std::to_string(2 * kInvoices));
+    e.raw->exec("insert into salesextratax (transdate,salesid,salesidref,productid,unit,salestax) select '2024-06-01',"
+                "concat('B',5*(1+(seq-1) div 2)),concat('B',5*(1+(seq-1) div 2)),'P0001','PCS',1+seq%2 from seq_1_to_" + std::to_string(2 * kInvoices / 5));
+    e.raw->exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,ratedefault,rateused) select "
+                "concat('B',seq),concat('B',seq),'2024-06-01' + interval (seq%1000) day,50,1,1,1 from seq_1_to_" + n);
+    e.raw->exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,ratedefault,rateused) select "
+                "concat('RP',seq),concat('B',2*seq),'2024-06-10' + interval ((2*seq)%1000) day,25,1,1,1 from seq_1_to_" +
+                std::to_string(kInvoices / 2));
+    e.raw->exec("analyze table sales, salesdetail, salesextratax, salespayments");
+    e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
+    ztest::opencompany(*e.conn, e.db->name());
+    e.conn->options = kit::myo_nopreparedstatements | kit::myo_storeresult;
+    return e;
+}
+
+reports::treportrequest march()
+{
+    reports::treportrequest r;
+    r.asof = QDateTime(QDate(2027, 3, 31), QTime(23, 59, 59));
+    return r;
+}
+
+// Opens the statement and reads every row's fields once, as a report does.
+int readall(const reports::tsqlandparams &s)
+{
+    kit::SqlQuery q(QStringLiteral("sqlSales"), env().conn.get());
+    q.setSql(s.sql);
+    for (const auto &[name, value] : s.params)
+        q.setParam(name, value);
+    q.open();
+    int rows = 0;
+    double sum = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        for (int i = 0; i < q.fieldCount(); ++i)
+            benchmark::DoNotOptimize(q.field(i)->asString());
+        sum += q.field(0)->asString().size();
+        ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    return rows;
+}
+
+int report() { return readall(reports::openbalancesql(reports::tbalancekind::customer, march())); }
+
+// One grouped sum of the open invoices' lines.
+QString barestatement()
+{
+    return QStringLiteral("select a.salesid,sum(b.grossamount) from sales a join salesdetail b on "
+                           "b.salesidref=a.salesid where a.kind in (0,2,3) and a.paidinfull=0 group by a.salesid");
+}
+
+int bare() { return readall({barestatement(), {}}); }
+
+void BM_CustomerBalanceOf5000OpenInvoices(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report());
+}
+BENCHMARK(BM_CustomerBalanceOf5000OpenInvoices)->Unit(benchmark::kMillisecond);
+
+void BM_OneGroupedSumOfTheirLines(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bare());
+}
+BENCHMARK(BM_OneGroupedSumOfTheirLines)->Unit(benchmark::kMillisecond);
+
+double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Env &e = env();
+    // The tables' access in the two plans.
+    for (bool bareplan : {false, true}) {
+        reports::tsqlandparams s = reports::openbalancesql(reports::tbalancekind::customer, march());
+        if (bareplan)
+            s = {barestatement(), {}};
+        std::printf("%s\n", bareplan ? "bare select:" : "report:");
+        kit::SqlQuery plan(QStringLiteral("plan"), e.conn.get());
+        plan.setSql(QStringLiteral("explain ") + s.sql);
+        for (const auto &[name, value] : s.params)
+            plan.setParam(name, value);
+        plan.open();
+        for (plan.first(); !plan.eof(); plan.next())
+            std::printf("plan: table %s, type %s, key %s, rows %s\n",
+                        qPrintable(plan.fieldByName(QStringLiteral("table"))->asString()),
+                        qPrintable(plan.fieldByName(QStringLiteral("type"))->asString()),
+                        qPrintable(plan.fieldByName(QStringLiteral("key"))->asString()),
+                        qPrintable(plan.fieldByName(QStringLiteral("rows"))->asString()));
+    }
+    const int rows = report(), barerows = bare();
+    // Both sides alternately, so a busy machine weighs on both alike.
+    const int rounds = 10;
+    double statement = 0, plain = 0;
+    for (int k = 0; k < rounds; ++k)
+        for (int side = 0; side < 2; ++side) {
+            const bool first = (side == 0) == (k % 2 == 0);
+            const double t0 = wallNow();
+            first ? report() : bare();
+            (first ? statement : plain) += wallNow() - t0;
+        }
+    std::printf("%d invoices: balance %d open rows %.1f ms, grouped sum %d rows %.1f ms; ratio %.2f (aim below "
+                "3)%s\n",
+                kInvoices, rows, statement / rounds * 1e3, barerows, plain / rounds * 1e3, statement / plain,
+                statement / plain < 3 ? "" : "  OVER THE AIM");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    e.conn.reset();
+    e.raw.reset();
+    e.db.reset();
+    return 0;
+}

@@ -1,0 +1,229 @@
+#include "reports/engine/openbalance.h"
+
+#include "app/helpers.h"
+
+#include <cmath>
+
+namespace reports {
+
+namespace {
+
+QString L(const char *s) { return QString::fromLatin1(s); }
+
+struct tnames {
+    QString header, id, date, time, detail, reward, extratax, expense, payment, giro, party, qty, tax;
+};
+
+tnames namesof(tbalancekind kind)
+{
+    if (kind == tbalancekind::supplier)
+        return {L("purchase"), L("purchaseid"), L("purchasedate"), L("purchasetime"), L("purchasedetail"),
+                L("purchaserewarddetail"), L("purchaseextratax"), L("purchaseexpensesdetail"), L("purchasepayments"),
+                L("suppliergiro"), L("supplierid"), L("purchaseqty"), L("purchasetax")};
+    return {L("sales"), L("salesid"), L("salesdate"), L("salestime"), L("salesdetail"), L("salesrewarddetail"),
+            L("salesextratax"), L("salesexpensesdetail"), L("salespayments"), L("customergiro"), L("customerid"),
+            L("salesqty"), L("salestax")};
+}
+
+std::vector<std::pair<QString, QString>> columns(tbalancekind kind)
+{
+    const tnames n = namesof(kind);
+    std::vector<std::pair<QString, QString>> v;
+    auto col = [&v](const QString &expr, const QString &name) { v.emplace_back(expr, name); };
+    auto own = [&col](const QString &name) { col(QStringLiteral("a.") + name, name); };
+    own(n.id);
+    own(n.date);
+    own(n.party);
+    const bool supplier = kind == tbalancekind::supplier;
+    col(QStringLiteral("b.name"), supplier ? L("suppliername") : L("customername"));
+    col(QStringLiteral("b.address"), supplier ? L("supplieraddrress") : L("customeraddrress"));
+    col(QStringLiteral("b.creditlimit"), supplier ? L("suppliercreditlimit") : L("customercreditlimit"));
+    if (supplier) {
+        own(L("purchaser"));
+        col(QStringLiteral("c.name"), L("purchasername"));
+        col(QStringLiteral("c.address"), L("purchaseraddress"));
+        col(QStringLiteral("c.creditlimit"), L("purchasercreditlimit"));
+    } else {
+        for (const char *f : {"shipto", "telephone", "faximile", "mobilephone", "category", "contactperson", "religion",
+                              "birthdate", "sex", "email", "website", "country", "registerdate", "activeuntil", "taxid",
+                              "taxiddate", "taxable", "termofpayment", "point", "pricelevel"})
+            col(QStringLiteral("b.") + L(f), L(f));
+        col(QStringLiteral("a.salesmanid"), L("salesman"));
+        col(QStringLiteral("c.name"), L("salesmanname"));
+        col(QStringLiteral("c.address"), L("salesmanaddress"));
+        col(QStringLiteral("c.creditlimit"), L("salesmancreditlimit"));
+    }
+    own(L("division"));
+    col(QStringLiteral("v.description"), L("divisionname"));
+    if (!supplier) {
+        own(L("billto"));
+        col(QStringLiteral("d.name"), L("billtoname"));
+        col(QStringLiteral("d.address"), L("billtoaddress"));
+    }
+    own(L("duedays"));
+    col(QStringLiteral("date_add(a.") + n.date + QStringLiteral(",interval a.duedays day)"), L("duedate"));
+    own(L("currtrans"));
+    own(L("ratedefault"));
+    own(L("rateused"));
+    for (const char *f : {"usercreate", "useredit", "memo", "memoedit"})
+        own(L(f));
+    const QString f = ratefactor(QStringLiteral("a"));
+    col(QStringLiteral("(coalesce(l.s,0)-coalesce(h.s,0)+coalesce(w.s,0)+coalesce(x.s,0))*") + f, L("sumsold"));
+    col(QStringLiteral("(coalesce(l.r,0)-coalesce(h.r,0)+coalesce(w.r,0)+coalesce(x.r,0))*") + f, L("sumreturned"));
+    col(QStringLiteral("coalesce(e.v,0)"), L("sumothers"));
+    col(QStringLiteral("coalesce(p.v,0)"), L("sumpayment"));
+    return v;
+}
+
+} // namespace
+
+QString ratefactor(const QString &alias)
+{
+    const QString d = alias + QStringLiteral(".ratedefault"), u = alias + QStringLiteral(".rateused");
+    return QStringLiteral("if(") + d + QStringLiteral(">0 and ") + u + QStringLiteral(">0,") + d + QLatin1Char('/') +
+           u + QStringLiteral(",1)");
+}
+
+QStringList openbalancecolumns(tbalancekind kind)
+{
+    QStringList names;
+    for (const auto &c : columns(kind))
+        names << c.second;
+    return names;
+}
+
+tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
+{
+    const tnames n = namesof(kind);
+    const bool supplier = kind == tbalancekind::supplier;
+    const QDate day = r.asof.date();
+    treportsql q;
+    // "on or before the day" for a moment: before the next day begins
+    auto next = [&q, &day] { return q.bind(day.addDays(1).startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))); };
+
+    QString select = QStringLiteral("select ");
+    const auto cols = columns(kind);
+    for (size_t i = 0; i < cols.size(); ++i)
+        select += (i ? QStringLiteral(",") : QString()) + cols[i].first + QStringLiteral(" as ") + cols[i].second;
+    select += QStringLiteral(" from ") + n.header + QStringLiteral(" a");
+    if (supplier)
+        select += QStringLiteral(" left join supplier b on a.supplierid=b.id left join employee c on a.purchaser=c.id");
+    else
+        select += QStringLiteral(" left join customer b on a.customerid=b.id left join salesman c on "
+                                 "a.salesmanid=c.id left join customer d on a.billto=d.id");
+    select += QStringLiteral(" left join division v on a.division=v.id");
+    const QString ref = n.id + QStringLiteral("ref");
+    const QString qty = n.qty, tax = n.tax;
+    // Each table summed over the documents still open on the day only: the
+    // server then reads their rows by the reference's index instead of
+    // summing every row of the table.
+    const QString kinds = supplier ? QStringLiteral("(0,2)") : QStringLiteral("(0,2,3)");
+    auto open = [&]() {
+        return QStringLiteral(" and q.") + ref + QStringLiteral(" in (select o.") + n.id + QStringLiteral(" from ") +
+               n.header + QStringLiteral(" o where o.kind in ") + kinds +
+               QStringLiteral(" and (o.paidinfull=0 or o.paidinfulldate>=") + next() + QStringLiteral(") and o.") +
+               n.date + QStringLiteral("<=") + q.bind(day) + QLatin1Char(')');
+    };
+    auto summed = [&](const QString &table, const QString &sums, const QString &where, const QString &alias) {
+        select += QStringLiteral(" left join (select ") + ref + QStringLiteral(" as id,") + sums +
+                  QStringLiteral(" from ") + table + QStringLiteral(" q where ") + where + open() +
+                  QStringLiteral(" group by ") + ref + QStringLiteral(") ") + alias + QStringLiteral(" on ") + alias +
+                  QStringLiteral(".id=a.") + n.id;
+    };
+    summed(n.detail,
+           QStringLiteral("sum(if(") + qty + QStringLiteral(">0,") + qty + QStringLiteral("*price-valuedisc+") + tax +
+               QStringLiteral(",0)) as s,sum(if(returnqty>0,returnqty*price-valuedisc+returntax,0)) as r"),
+           QStringLiteral("transdate<") + next(), QStringLiteral("l"));
+    summed(n.reward, QStringLiteral("sum(") + tax + QStringLiteral(") as s,sum(returntax) as r"),
+           QStringLiteral("transdate<") + next(), QStringLiteral("w"));
+    summed(n.extratax, QStringLiteral("sum(") + tax + QStringLiteral(") as s,sum(returntax) as r"),
+           QStringLiteral("transdate<") + next(), QStringLiteral("x"));
+    summed(n.header,
+           supplier ? QStringLiteral("sum(purchasevaluedisc) as s,sum(returnvaluedisc) as r")
+                    : QStringLiteral("sum(salesvaluedisc) as s,sum(returnvaluedisc) as r"),
+           n.date + QStringLiteral("<=") + q.bind(day), QStringLiteral("h"));
+    summed(n.expense, QStringLiteral("sum((debit-credit)*") + ratefactor(QStringLiteral("q")) + QStringLiteral(") as v"),
+           QStringLiteral("transdate<") + next(), QStringLiteral("e"));
+    // a giro's payment counts from the day the giro was accepted
+    summed(n.payment, QStringLiteral("sum((debit-credit)*") + ratefactor(QStringLiteral("q")) + QStringLiteral(") as v"),
+           QStringLiteral("accepted=1 and transdate<") + next() + QStringLiteral(" and ") + n.id +
+               QStringLiteral(" not in (select transid from ") + n.giro + QStringLiteral(" where accepteddate>=") +
+               q.bind(day.addDays(1)) + QLatin1Char(')'),
+           QStringLiteral("p"));
+
+    q.where(QStringLiteral("a.kind in ") + kinds);
+    q.where(QStringLiteral("(a.paidinfull=0 or (a.paidinfull=1 and a.paidinfulldate>=") + next() +
+            QStringLiteral("))"));
+    q.where(QStringLiteral("a.") + n.date + QStringLiteral("<=") + q.bind(day));
+    if (kind == tbalancekind::billto)
+        q.where(QStringLiteral("a.billto<>a.customerid"));
+    treportcolumns c;
+    c.division = "a.division";
+    if (supplier) {
+        c.supplier = "a.supplierid";
+        c.purchaser = "a.purchaser";
+    } else {
+        c.customer = "a.customerid";
+        c.salesman = "a.salesmanid";
+    }
+    addfilterconditions(q, r, c);
+    if (!supplier && !r.billto.isEmpty())
+        q.where(q.inlist(QStringLiteral("a.billto"), readreportlist(r.billto, false).items));
+    if (isreportoperator(r.duedateop))
+        q.where(QStringLiteral("date_add(a.") + n.date + QStringLiteral(",interval a.duedays day)") +
+                reportoperators().at(reportoperators().indexOf(r.duedateop)) + q.bind(r.duedate));
+
+    QString order;
+    if (kind == tbalancekind::supplier)
+        order = QStringLiteral("a.division,a.purchaser,a.supplierid,a.purchasedate,a.purchasetime");
+    else if (kind == tbalancekind::billto)
+        order = QStringLiteral("a.division,a.billto,a.customerid,a.salesdate,a.salestime");
+    else if (r.groupby == 1)
+        order = QStringLiteral("a.division,a.customerid,a.salesdate,a.salestime");
+    else
+        order = QStringLiteral("a.division,a.salesmanid,a.customerid,a.salesdate,a.salestime");
+    return q.statement(select, {}, order);
+}
+
+bool balancekeeps(const treportrequest &r, double balance)
+{
+    const tcondition &c = r.conditions[ck_total];
+    // the default rounding of the floating-point unit: a half to the even neighbour
+    return !isreportoperator(c.op) || comparevalues(c.op, std::nearbyint(balance), c.value);
+}
+
+const std::vector<tbalancefield> &openbalancefields(tbalancekind kind)
+{
+    using T = kit::FieldType;
+    static const std::vector<tbalancefield> customer{
+        {"salesid", T::String},        {"salesdate", T::Date},           {"customerid", T::String},
+        {"customername", T::String},   {"customeraddrress", T::String},  {"customercreditlimit", T::Float},
+        {"shipto", T::Memo},           {"telephone", T::String},         {"faximile", T::String},
+        {"mobilephone", T::String},    {"category", T::Integer},         {"contactperson", T::String},
+        {"religion", T::Integer},      {"birthdate", T::Date},           {"sex", T::Integer},
+        {"email", T::String},          {"website", T::String},           {"country", T::String},
+        {"registerdate", T::DateTime}, {"activeuntil", T::DateTime},     {"taxid", T::String},
+        {"taxiddate", T::Date},        {"taxable", T::Integer},          {"termofpayment", T::String},
+        {"point", T::Float},           {"pricelevel", T::Integer},       {"salesman", T::String},
+        {"salesmanname", T::String},   {"salesmanaddress", T::String},   {"salesmancreditlimit", T::Float},
+        {"division", T::String},       {"divisionname", T::String},      {"billto", T::String},
+        {"billtoname", T::String},     {"billtoaddress", T::String},     {"duedays", T::Integer},
+        {"duedate", T::Date},          {"currtrans", T::String},         {"ratedefault", T::Float},
+        {"rateused", T::Float},        {"sales", T::Float},              {"salesreturn", T::Float},
+        {"others", T::Float},          {"payment", T::Float},            {"balance", T::Float},
+        {"usercreate", T::String},     {"useredit", T::String},          {"memo", T::Memo},
+        {"memoedit", T::Memo}};
+    static const std::vector<tbalancefield> supplier{
+        {"purchaseid", T::String},          {"purchasedate", T::Date},        {"supplierid", T::String},
+        {"suppliername", T::String},        {"supplieraddrress", T::String},  {"suppliercreditlimit", T::Float},
+        {"purchaser", T::String},           {"purchasername", T::String},     {"purchaseraddress", T::String},
+        {"purchasercreditlimit", T::Float}, {"division", T::String},          {"divisionname", T::String},
+        {"duedays", T::Integer},            {"duedate", T::Date},             {"currtrans", T::String},
+        {"ratedefault", T::Float},          {"rateused", T::Float},           {"purchase", T::Float},
+        {"purchasereturn", T::Float},       {"others", T::Float},             {"payment", T::Float},
+        {"balance", T::Float},              {"usercreate", T::String},        {"useredit", T::String},
+        {"memo", T::Memo},                  {"memoedit", T::Memo}};
+    return kind == tbalancekind::supplier ? supplier : customer;
+}
+
+} // namespace reports

@@ -1,0 +1,200 @@
+// The open balances as of a day, both sides: what each table adds, the
+// rates of the document and of each line, the giros, the day itself, the
+// bill-to rule and the balance condition on the rounded balance.
+#include "reports/engine/openbalance.h"
+#include "app/companyconnection.h"
+#include "salesreportfixture.h"
+#include "support/templatedb.h"
+
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using reports::tbalancekind;
+using reports::treportrequest;
+
+struct tbal {
+    double in = 0, back = 0, others = 0, paid = 0;
+    double balance() const { return in - back + others - paid; }
+};
+
+class OpenBalanceTest : public ztest::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        fillsalesreportfixture(raw());
+        ztest::opencompany(conn, dbname());
+    }
+    static treportrequest asof(const char *day)
+    {
+        treportrequest r;
+        r.asof = QDateTime(QDate::fromString(QString::fromLatin1(day), Qt::ISODate), QTime(23, 59, 59));
+        return r;
+    }
+    std::map<QString, tbal> run(tbalancekind kind, const treportrequest &r)
+    {
+        const reports::tsqlandparams s = reports::openbalancesql(kind, r);
+        kit::SqlQuery q(QStringLiteral("sqlpayable"), &conn);
+        q.setSql(s.sql);
+        for (const auto &[name, value] : s.params)
+            q.setParam(name, value);
+        q.open();
+        EXPECT_EQ(q.fieldCount(), reports::openbalancecolumns(kind).size());
+        std::map<QString, tbal> out;
+        for (q.first(); !q.eof(); q.next()) {
+            tbal b;
+            b.in = q.fieldByName(QStringLiteral("sumsold"))->asFloat();
+            b.back = q.fieldByName(QStringLiteral("sumreturned"))->asFloat();
+            b.others = q.fieldByName(QStringLiteral("sumothers"))->asFloat();
+            b.paid = q.fieldByName(QStringLiteral("sumpayment"))->asFloat();
+            if (reports::balancekeeps(r, b.balance()))
+                out[q.field(0)->asString()] = b;
+        }
+        return out;
+    }
+    // The worked invoice: sold 1,000 after its line discount and with its
+    // tax, header discount 50, reward tax 10, extra tax 20, a return of 200,
+    // expenses 30, payments 500.
+    void workedinvoice(const char *rates = "1,1")
+    {
+        raw().exec(std::string("insert into sales (salesid,salesidref,division,customerid,billto,salesdate,salestime,"
+                               "kind,currtrans,salesvaluedisc,ratedefault,rateused) values "
+                               "('B1','B1','HO','C0001','C0001','2026-05-05','10:00:00',0,'IDR',50,") +
+                   rates + "),('BR1','B1','HO','C0001','C0001','2026-05-08','10:00:00',1,'IDR',0," + rates + ")");
+        raw().exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,price,valuedisc,"
+                   "salestax,returntax) values ('2026-05-05 10:00:00','B1','B1','P0001',10,0,100,50,50,0),"
+                   "('2026-05-08 10:00:00','BR1','B1','P0001',0,2,100,0,0,0)");
+        raw().exec("insert into salesrewarddetail (transdate,salesid,salesidref,productid,salestax) values "
+                   "('2026-05-05 10:00:00','B1','B1','P0006',10)");
+        raw().exec("insert into salesextratax (transdate,salesid,salesidref,productid,salestax) values "
+                   "('2026-05-05 10:00:00','B1','B1','P0001',20)");
+        raw().exec("insert into salesexpensesdetail (transdate,salesid,salesidref,debit,ratedefault,rateused) values "
+                   "('2026-05-05 10:00:00','B1','B1',30,1,1)");
+        raw().exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,ratedefault,rateused) "
+                   "values ('2026-05-05 10:00:00','B1','B1',500,1,1,1)");
+    }
+    kit::tmysqlconnection conn;
+};
+
+TEST_F(OpenBalanceTest, AnInvoiceAddsUpItsTablesAndItsReturnThroughTheRatesAsOfTheDay)
+{
+    workedinvoice();
+    auto rows = run(tbalancekind::customer, asof("2026-05-31"));
+    ASSERT_EQ(rows.count("B1"), 1u);
+    EXPECT_EQ(rows.count("BR1"), 0u); // a return is part of its invoice
+    EXPECT_DOUBLE_EQ(rows["B1"].in, 980);
+    EXPECT_DOUBLE_EQ(rows["B1"].back, 200);
+    EXPECT_DOUBLE_EQ(rows["B1"].others, 30);
+    EXPECT_DOUBLE_EQ(rows["B1"].paid, 500);
+    EXPECT_DOUBLE_EQ(rows["B1"].balance(), 310);
+    // before the return: nothing came back yet
+    EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof("2026-05-07"))["B1"].back, 0);
+    // before the invoice: not listed
+    EXPECT_EQ(run(tbalancekind::customer, asof("2026-05-04")).count("B1"), 0u);
+
+    // the document's rates convert its sales and returns; expenses and
+    // payments go by their own lines' rates
+    raw().exec("update sales set ratedefault=2,rateused=1 where salesid in ('B1','BR1')");
+    EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof("2026-05-31"))["B1"].balance(), 1090);
+    // a rate of 0 converts nothing instead of making the factor infinite
+    raw().exec("update sales set ratedefault=1,rateused=0 where salesid in ('B1','BR1')");
+    EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof("2026-05-31"))["B1"].balance(), 310);
+    raw().exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,ratedefault,rateused) "
+               "values ('2026-05-06 10:00:00','RP1','B1',500,1,1,0)");
+    EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof("2026-05-31"))["B1"].paid, 1000);
+}
+
+TEST_F(OpenBalanceTest, PaymentsCountWhenAcceptedOnTimeAndTheirGiroWasAccepted)
+{
+    workedinvoice();
+    raw().exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,ratedefault,rateused) values "
+               "('2026-06-02 10:00:00','RP2','B1',100,1,1,1),('2026-05-10 10:00:00','RP3','B1',70,0,1,1),"
+               "('2026-05-10 10:00:00','RP4','B1',40,1,1,1)");
+    raw().exec("insert into customergiro (transid,customerid,accepted,accepteddate,giroin) values "
+               "('RP4','C0001',1,'2026-06-05 09:00:00',40)");
+    EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof("2026-05-31"))["B1"].paid, 500);
+    EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof("2026-06-05"))["B1"].paid, 640);
+    // paid in full after the day: listed with what was open then; on or
+    // before it: not listed
+    raw().exec("update sales set paidinfull=1,paidinfulldate='2026-06-01' where salesid='B1'");
+    EXPECT_DOUBLE_EQ(run(tbalancekind::customer, asof("2026-05-31"))["B1"].balance(), 310);
+    EXPECT_EQ(run(tbalancekind::customer, asof("2026-06-01")).count("B1"), 0u);
+}
+
+TEST_F(OpenBalanceTest, TheBillToSummaryAndTheFilters)
+{
+    raw().exec("delete from sales where salesid='I1'"); // the fixture's March invoice
+    workedinvoice();
+    raw().exec("insert into sales (salesid,salesidref,division,customerid,billto,salesmanid,salesdate,salestime,kind,"
+               "currtrans,ratedefault,rateused,duedays) values "
+               "('B2','B2','HO','C0002','C0003','S1','2026-05-06','10:00:00',0,'IDR',1,1,30),"
+               "('B3','B3','HO','C0003','C0003','S2','2026-05-06','10:00:00',2,'IDR',1,1,0)");
+    auto keys = [](const std::map<QString, tbal> &m) {
+        QStringList v;
+        for (const auto &[k, b] : m)
+            v << k;
+        return v;
+    };
+    const treportrequest day = asof("2026-05-31");
+    EXPECT_EQ(keys(run(tbalancekind::customer, day)), (QStringList{"B1", "B2", "B3"}));
+    EXPECT_EQ(keys(run(tbalancekind::billto, day)), QStringList{"B2"});
+    treportrequest r = day;
+    r.billto = QStringLiteral("C0003");
+    EXPECT_EQ(keys(run(tbalancekind::customer, r)), (QStringList{"B2", "B3"}));
+    r = day;
+    r.customer = QStringLiteral("group=WHOLESALE");
+    EXPECT_EQ(keys(run(tbalancekind::customer, r)), (QStringList{"B2", "B3"}));
+    r = day;
+    r.duedateop = QStringLiteral("<");
+    r.duedate = QDate(2026, 5, 31);
+    EXPECT_EQ(keys(run(tbalancekind::customer, r)), (QStringList{"B1", "B3"}));
+    r.duedateop = QStringLiteral("or 1=1 --");
+    EXPECT_EQ(keys(run(tbalancekind::customer, r)), (QStringList{"B1", "B2", "B3"}));
+}
+
+TEST_F(OpenBalanceTest, TheBalanceConditionTakesTheBalanceRoundedHalfToEven)
+{
+    struct tcase {
+        const char *op;
+        double value, balance;
+        bool kept;
+    };
+    const tcase cases[] = {
+        {"<>", 0, 0.4, false}, {"<>", 0, 0.6, true}, {"=", 2, 2.5, true},  {"=", 4, 3.5, true},
+        {">", 0, -0.4, false}, {"", 5, 0, true},     {"drop", 0, 1, true}, {">=", 310, 309.5, true},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.value) + " " + std::to_string(c.balance));
+        treportrequest r;
+        r.conditions[reports::ck_total] = {QString::fromLatin1(c.op), c.value};
+        EXPECT_EQ(reports::balancekeeps(r, c.balance), c.kept);
+    }
+}
+
+TEST_F(OpenBalanceTest, ASuppliersInvoiceKeepsItsBalanceOfTheDayEachInItsOwnCurrency)
+{
+    raw().exec("insert into purchase (purchaseid,purchaseidref,division,supplierid,purchasedate,purchasetime,kind,"
+               "currtrans,ratedefault,rateused,paidinfull,paidinfulldate) values "
+               "('Q1','Q1','HO','V0001','2026-05-05','10:00:00',0,'IDR',1,1,1,'2026-06-03'),"
+               "('QR1','Q1','HO','V0001','2026-06-02','10:00:00',1,'IDR',1,1,0,null),"
+               "('Q2','Q2','HO','V0002','2026-05-06','10:00:00',0,'USD',15000,1,0,null)");
+    raw().exec("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,returnqty,price,"
+               "valuedisc,purchasetax,returntax) values ('2026-05-05 10:00:00','Q1','Q1','P0001',4,0,250,0,0,0),"
+               "('2026-06-02 10:00:00','QR1','Q1','P0001',0,1,250,0,0,0),"
+               "('2026-05-06 10:00:00','Q2','Q2','P0006',2,0,10,0,0,0)");
+    raw().exec("insert into purchasepayments (transdate,purchaseid,purchaseidref,debit,accepted,ratedefault,rateused) "
+               "values ('2026-05-20 10:00:00','PP1','Q1',600,1,1,1),('2026-06-03 10:00:00','PP2','Q1',150,1,1,1)");
+    auto rows = run(tbalancekind::supplier, asof("2026-05-31"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows["Q1"].balance(), 400); // the later return and payment not yet
+    EXPECT_DOUBLE_EQ(rows["Q2"].in, 300000);
+    EXPECT_EQ(run(tbalancekind::supplier, asof("2026-06-03")).count("Q1"), 0u);
+}
+
+} // namespace
