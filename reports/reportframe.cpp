@@ -108,6 +108,7 @@ const tfilterrow filterrows[] = {
     {treportfilter::memo, "wmemo", "lbl_memo"},
     {treportfilter::sort, "wsort", "lbl_sortbycustomer"},
     {treportfilter::type, "wtype", "lbl_paymenttype"},
+    {treportfilter::datecondition, "wpurchasedate", "lbl_purchasedate"},
 };
 
 // The account chain's category rows: all, then categories 0 to 4.
@@ -370,6 +371,31 @@ void treportframefo::buildpanel()
         case treportfilter::accounts:
             buildaccountchain(inner);
             continue;
+        case treportfilter::datecondition: {
+            // The operator is kept; the date, as every date, is not.
+            wdateop = new QComboBox(inner);
+            wdateop->setObjectName(L(row.widget));
+            for (int i = 0; i < reports::reportoperators().size(); ++i)
+                wdateop->addItem(QString(), reports::reportoperators().at(i));
+            wdatevalue = new QDateEdit(inner);
+            wdatevalue->setObjectName(L(row.widget) + QStringLiteral("value"));
+            wdatevalue->setCalendarPopup(true);
+            wdatevalue->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+            wdatevalue->setMaximumDate(QDate(2999, 12, 31));
+            wdatevalue->setVisible(false);
+            auto *box = new QWidget(inner);
+            auto *h = new QHBoxLayout(box);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(wdateop);
+            h->addWidget(wdatevalue, 1);
+            connect(wdateop, &QComboBox::currentIndexChanged, wdatevalue,
+                    [this] { wdatevalue->setVisible(!wdateop->currentData().toString().isEmpty()); });
+            tstatfile1->keep(wdateop, L(row.widget));
+            auto *label = new QLabel(inner);
+            filterform_->addRow(label, box);
+            labelled_[row.filter] = label;
+            continue;
+        }
         case treportfilter::groupby:
             // Not kept: every opening starts at the first row.
             wgroupby = new QComboBox(inner);
@@ -473,6 +499,8 @@ void treportframefo::buildpanel()
         for (int k = 0; k < reports::ck_count; ++k)
             if (ops_[k])
                 values_[k]->setVisible(!ops_[k]->currentData().toString().isEmpty());
+        if (wdateop)
+            wdatevalue->setVisible(!wdateop->currentData().toString().isEmpty());
     });
 }
 
@@ -687,6 +715,12 @@ void treportframefo::updatelang()
                                                        getstr(reports::reportoperatorkeys().at(i)));
         }
     }
+    if (wdateop)
+        for (int i = 0; i < reports::reportoperatorkeys().size(); ++i) {
+            const QString op = reports::reportoperators().at(i);
+            const QString text = getstr(reports::reportoperatorkeys().at(i));
+            wdateop->setItemText(i, op.isEmpty() ? text : op + QStringLiteral("  ") + text);
+        }
     if (wtop)
         for (int i = 0; i < 4; ++i)
             wtop->setItemText(i, getstr(L(termkeys[i])));
@@ -743,6 +777,9 @@ void treportframefo::loaded()
             d->setDate(day);
     if (wdate)
         wdate->setDateTime(QDateTime(day, QTime(23, 59, 59, 999)));
+    // The date condition's date is today, whatever the working date.
+    if (wdatevalue)
+        wdatevalue->setDate(QDate::currentDate());
     if (waccountcat)
         waccountcat_onchange();
     if (wcurrency) {
@@ -782,6 +819,8 @@ void treportframefo::loaded()
     for (int k = 0; k < reports::ck_count; ++k)
         if (ops_[k] && ops_[k]->currentIndex() < 0)
             ops_[k]->setCurrentIndex(0);
+    if (wdateop && wdateop->currentIndex() < 0)
+        wdateop->setCurrentIndex(0);
 }
 
 reports::treportrequest treportframefo::request() const
@@ -834,6 +873,10 @@ reports::treportrequest treportframefo::request() const
             r.conditions[k].op = ops_[k]->currentData().toString();
             r.conditions[k].value = values_[k]->value();
         }
+    if (wdateop) {
+        r.dateop = wdateop->currentData().toString();
+        r.datevalue = wdatevalue->date();
+    }
     if (wshipment && wshipment->currentIndex() >= 0)
         r.shipment = wshipment->currentData().toInt();
     if (wbrand)
@@ -991,8 +1034,13 @@ void treportframefo::btnprocess_onexecute(bool run)
         using rules::EvalValue;
         if (value.typeId() == QMetaType::QDateTime)
             TKelvo1->setreportvariable(name, EvalValue::date(kelvo::datetimetoreal(value.toDateTime())));
+        else if (value.typeId() == QMetaType::QDate)
+            TKelvo1->setreportvariable(name,
+                                       EvalValue::date(kelvo::datetimetoreal(QDateTime(value.toDate(), QTime(0, 0)))));
         else if (value.typeId() == QMetaType::Double)
             TKelvo1->setreportvariable(name, EvalValue::real(value.toDouble()));
+        else if (value.typeId() == QMetaType::Bool)
+            TKelvo1->setreportvariable(name, EvalValue::boolean(value.toBool()));
         else
             TKelvo1->setreportvariable(name, EvalValue::text(value.toString()));
     }

@@ -63,7 +63,8 @@ enum class treportfilter {
     accounts,  // the account chain: category, type, group, account, and the buttons that walk the accounts
     memo,      // a memo, matched exactly; not kept
     sort,      // the box that orders the rows by party within the division
-    type       // a type of the row's type table (payment or adjustment), or the first row: all allowed
+    type,      // a type of the row's type table (payment or adjustment), or the first row: all allowed
+    datecondition // an operator and a date (the value shows while an operator is chosen): a condition on a date
 };
 
 // A lookup buffer the template reads a row's code through: its statement
@@ -252,6 +253,9 @@ public:
     QLineEdit *wmemo = nullptr;             // the memo
     QDateTimeEdit *wdate = nullptr;         // the as-of moment
     QComboBox *wfilter = nullptr;           // the template choice
+    // The date condition: its operator and its date.
+    QComboBox *wdateop = nullptr;
+    QDateEdit *wdatevalue = nullptr;
     // The account chain.
     QComboBox *waccountcat = nullptr, *waccounttype = nullptr, *wgroup2 = nullptr, *waccount = nullptr;
     QLineEdit *wname = nullptr;

@@ -67,6 +67,9 @@ struct treportrequest {
     // one of them alone limits the report to it, both or neither to none.
     bool open = true, takenover = false;
     std::array<tcondition, ck_count> conditions;
+    // The date condition: one of reportoperators() ("" is none) and its date.
+    QString dateop;
+    QDate datevalue;
     bool costs = false; // right "020002": cost and profit figures may be seen
     QString alloweddivisions, alloweddepartements;
     // One shipment id; -1: none chosen, every shipment.
