@@ -1323,6 +1323,12 @@ const std::vector<LookupIndex> &lookupindexes()
         // The ledger of an account over a period, and its opening balance
         // read from the index alone.
         {"journaltrans", "accountid", "accountid,jtdate,approved,division,debit,credit"},
+        // An asset's book value as of a date from the index alone; a
+        // month's depreciation records by their expense account; the
+        // records of one journal number.
+        {"depreciationrecords", "id", "id,transdate,debit,credit"},
+        {"depreciationrecords", "accountid", "accountid,transdate"},
+        {"depreciationrecords", "journalid", "journalid"},
         // The document lists: the newest page read backwards through the
         // index, of one kind or of every kind; the receivable documents of
         // a customer billed.

@@ -1,7 +1,8 @@
 // The ledger reports over a large journal: 200,000 approved lines over a
 // thousand days on twelve accounts. One account's ledger for one month
 // (lines and opening balance) beside a bare select of its lines, and the
-// cash flow statement's two grouped sums beside one grouped sum by type.
+// cash flow statement's sums by type (one statement: opening, closing and
+// period) beside one grouped sum by type.
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/ledgerreport_bench
 // The first lines print the plans (the account and date index should serve)
@@ -98,7 +99,7 @@ int bare() { return readall(bareledger()); }
 int cashflow()
 {
     const reports::treportrequest r = march();
-    return readall(reports::cashflowopeningsql(r)) + readall(reports::cashflowclosingsql(r));
+    return readall(reports::cashflowsumssql(r));
 }
 
 reports::tsqlandparams baretypes()
@@ -123,12 +124,12 @@ void BM_BareSelectOfItsLines(benchmark::State &state)
 }
 BENCHMARK(BM_BareSelectOfItsLines)->Unit(benchmark::kMillisecond);
 
-void BM_CashFlowTwoGroupedSums(benchmark::State &state)
+void BM_CashFlowSumsByType(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(cashflow());
 }
-BENCHMARK(BM_CashFlowTwoGroupedSums)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashFlowSumsByType)->Unit(benchmark::kMillisecond);
 
 void BM_OneGroupedSumByType(benchmark::State &state)
 {
@@ -182,7 +183,7 @@ int main(int argc, char **argv)
     const double l = ratio(ledger, bare), c = ratio(cashflow, baresum);
     std::printf("%d lines: ledger of one account for one month / bare select of its lines: %.2f (aim below 2)%s\n",
                 kLines, l, l < 2 ? "" : "  OVER THE AIM");
-    std::printf("cash flow's two grouped sums / one grouped sum by type: %.2f (aim below 3)%s\n", c,
+    std::printf("cash flow's sums by type / one grouped sum by type: %.2f (aim below 3)%s\n", c,
                 c < 3 ? "" : "  OVER THE AIM");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

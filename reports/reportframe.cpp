@@ -109,7 +109,7 @@ const tfilterrow filterrows[] = {
     {treportfilter::sort, "wsort", "lbl_sortbycustomer"},
     {treportfilter::type, "wtype", "lbl_paymenttype"},
     {treportfilter::billto, "wbillto", "lbl_billto"},
-    {treportfilter::duedate, "wduedate", "lbl_duedate"},
+    {treportfilter::datecondition, "wpurchasedate", "lbl_purchasedate"},
 };
 
 // The account chain's category rows: all, then categories 0 to 4.
@@ -313,30 +313,6 @@ void treportframefo::buildpanel()
             tstatfile1->keep(wsort, QStringLiteral("wsort"));
             filterform_->addRow(wsort);
             continue;
-        case treportfilter::duedate: {
-            // Not kept: every opening starts without the condition, the day today.
-            auto *box = new QWidget(inner);
-            auto *h = new QHBoxLayout(box);
-            h->setContentsMargins(0, 0, 0, 0);
-            wduedate = new QComboBox(box);
-            wduedate->setObjectName(QStringLiteral("wduedate"));
-            for (const QString &op : reports::reportoperators())
-                wduedate->addItem(op, op);
-            wduedatevalue = new QDateEdit(box);
-            wduedatevalue->setObjectName(QStringLiteral("wduedatevalue"));
-            wduedatevalue->setCalendarPopup(true);
-            wduedatevalue->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-            wduedatevalue->setDate(QDate::currentDate());
-            wduedatevalue->setVisible(false);
-            connect(wduedate, &QComboBox::currentIndexChanged, this,
-                    [this] { wduedatevalue->setVisible(!wduedate->currentData().toString().isEmpty()); });
-            h->addWidget(wduedate);
-            h->addWidget(wduedatevalue, 1);
-            auto *label = new QLabel(inner);
-            filterform_->addRow(label, box);
-            labelled_[row.filter] = label;
-            continue;
-        }
         case treportfilter::type:
             wtype = new QComboBox(inner);
             tstatfile1->keep(wtype, L(row.widget));
@@ -397,6 +373,32 @@ void treportframefo::buildpanel()
         case treportfilter::accounts:
             buildaccountchain(inner);
             continue;
+        case treportfilter::datecondition: {
+            // The operator is kept; the date, as every date, is not.
+            const QString name = L(def_.datewidget ? def_.datewidget : row.widget);
+            wdateop = new QComboBox(inner);
+            wdateop->setObjectName(name);
+            for (int i = 0; i < reports::reportoperators().size(); ++i)
+                wdateop->addItem(QString(), reports::reportoperators().at(i));
+            wdatevalue = new QDateEdit(inner);
+            wdatevalue->setObjectName(name + QStringLiteral("value"));
+            wdatevalue->setCalendarPopup(true);
+            wdatevalue->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+            wdatevalue->setMaximumDate(QDate(2999, 12, 31));
+            wdatevalue->setVisible(false);
+            auto *box = new QWidget(inner);
+            auto *h = new QHBoxLayout(box);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(wdateop);
+            h->addWidget(wdatevalue, 1);
+            connect(wdateop, &QComboBox::currentIndexChanged, wdatevalue,
+                    [this] { wdatevalue->setVisible(!wdateop->currentData().toString().isEmpty()); });
+            tstatfile1->keep(wdateop, name);
+            auto *label = new QLabel(inner);
+            filterform_->addRow(label, box);
+            labelled_[row.filter] = label;
+            continue;
+        }
         case treportfilter::groupby:
             // Not kept: every opening starts at the first row.
             wgroupby = new QComboBox(inner);
@@ -500,6 +502,8 @@ void treportframefo::buildpanel()
         for (int k = 0; k < reports::ck_count; ++k)
             if (ops_[k])
                 values_[k]->setVisible(!ops_[k]->currentData().toString().isEmpty());
+        if (wdateop)
+            wdatevalue->setVisible(!wdateop->currentData().toString().isEmpty());
     });
 }
 
@@ -702,8 +706,9 @@ void treportframefo::updatelang()
         const auto it = labelled_.find(row.filter);
         if (it != labelled_.end())
             static_cast<QLabel *>(it->second)
-                ->setText(filterlabel(row.filter == treportfilter::type && def_.typelabel ? def_.typelabel
-                                                                                           : row.labelkey));
+                ->setText(filterlabel(row.filter == treportfilter::type && def_.typelabel             ? def_.typelabel
+                                      : row.filter == treportfilter::datecondition && def_.datelabel ? def_.datelabel
+                                                                                                     : row.labelkey));
     }
     for (const auto &[k, label] : oplabels_) {
         static_cast<QLabel *>(label)->setText(getlabel(L(def_.conditions[k])) + L(conditionrows[k].suffix));
@@ -714,6 +719,12 @@ void treportframefo::updatelang()
                                                        getstr(reports::reportoperatorkeys().at(i)));
         }
     }
+    if (wdateop)
+        for (int i = 0; i < reports::reportoperatorkeys().size(); ++i) {
+            const QString op = reports::reportoperators().at(i);
+            const QString text = getstr(reports::reportoperatorkeys().at(i));
+            wdateop->setItemText(i, op.isEmpty() ? text : op + QStringLiteral("  ") + text);
+        }
     if (wtop)
         for (int i = 0; i < 4; ++i)
             wtop->setItemText(i, getstr(L(termkeys[i])));
@@ -770,6 +781,9 @@ void treportframefo::loaded()
             d->setDate(day);
     if (wdate)
         wdate->setDateTime(QDateTime(day, QTime(23, 59, 59, 999)));
+    // The date condition's date is today, whatever the working date.
+    if (wdatevalue)
+        wdatevalue->setDate(QDate::currentDate());
     if (waccountcat)
         waccountcat_onchange();
     if (wcurrency) {
@@ -809,6 +823,8 @@ void treportframefo::loaded()
     for (int k = 0; k < reports::ck_count; ++k)
         if (ops_[k] && ops_[k]->currentIndex() < 0)
             ops_[k]->setCurrentIndex(0);
+    if (wdateop && wdateop->currentIndex() < 0)
+        wdateop->setCurrentIndex(0);
 }
 
 reports::treportrequest treportframefo::request() const
@@ -849,10 +865,6 @@ reports::treportrequest treportframefo::request() const
         r.sort = wsort->isChecked();
     if (QLineEdit *b = listedit(treportfilter::billto))
         r.billto = b->text();
-    if (wduedate) {
-        r.duedateop = wduedate->currentData().toString();
-        r.duedate = wduedatevalue->date();
-    }
     if (wtype) {
         r.type = wtype->currentData().toString();
         if (def_.typeright)
@@ -867,6 +879,10 @@ reports::treportrequest treportframefo::request() const
             r.conditions[k].op = ops_[k]->currentData().toString();
             r.conditions[k].value = values_[k]->value();
         }
+    if (wdateop) {
+        r.dateop = wdateop->currentData().toString();
+        r.datevalue = wdatevalue->date();
+    }
     if (wshipment && wshipment->currentIndex() >= 0)
         r.shipment = wshipment->currentData().toInt();
     if (wbrand)
@@ -1026,8 +1042,13 @@ void treportframefo::btnprocess_onexecute(bool run)
         using rules::EvalValue;
         if (value.typeId() == QMetaType::QDateTime)
             TKelvo1->setreportvariable(name, EvalValue::date(kelvo::datetimetoreal(value.toDateTime())));
+        else if (value.typeId() == QMetaType::QDate)
+            TKelvo1->setreportvariable(name,
+                                       EvalValue::date(kelvo::datetimetoreal(QDateTime(value.toDate(), QTime(0, 0)))));
         else if (value.typeId() == QMetaType::Double)
             TKelvo1->setreportvariable(name, EvalValue::real(value.toDouble()));
+        else if (value.typeId() == QMetaType::Bool)
+            TKelvo1->setreportvariable(name, EvalValue::boolean(value.toBool()));
         else
             TKelvo1->setreportvariable(name, EvalValue::text(value.toString()));
     }

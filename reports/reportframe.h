@@ -65,7 +65,7 @@ enum class treportfilter {
     sort,      // the box that orders the rows by party within the division
     type,      // a type of the row's type table (payment or adjustment), or the first row: all allowed
     billto,    // the customers billed, picked in the customer list
-    duedate    // a condition on the due date: an operator and a day (today at every opening); not kept
+    datecondition // an operator and a date (the value shows while an operator is chosen): a condition on a date
 };
 
 // A lookup buffer the template reads a row's code through: its statement
@@ -210,6 +210,9 @@ struct treportdef {
     const char *typevariable = "TypeOfPayment"; // the chosen type's id, for the template
     // The template choices follow the group-by list's row (no template list).
     bool groupbytemplates = false;
+    // The date condition's widget name and label key (null: "wpurchasedate",
+    // "lbl_purchasedate").
+    const char *datewidget = nullptr, *datelabel = nullptr;
 };
 
 // The product lookup of the report windows: one active product by id with
@@ -247,8 +250,6 @@ public:
     QTimeEdit *wtime1 = nullptr, *wtime2 = nullptr;
     QComboBox *wcurrency = nullptr, *wtop = nullptr;
     QComboBox *wtype = nullptr;
-    QComboBox *wduedate = nullptr;
-    QDateEdit *wduedatevalue = nullptr;
     QComboBox *wshipment = nullptr, *wbrand = nullptr, *wgroup = nullptr, *wstatus = nullptr, *wgroupby = nullptr;
     kit::SqlQuery *masterquery() const { return sqlmaster_; }
     void closeform() override;
@@ -258,6 +259,9 @@ public:
     QLineEdit *wmemo = nullptr;             // the memo
     QDateTimeEdit *wdate = nullptr;         // the as-of moment
     QComboBox *wfilter = nullptr;           // the template choice
+    // The date condition: its operator and its date.
+    QComboBox *wdateop = nullptr;
+    QDateEdit *wdatevalue = nullptr;
     // The account chain.
     QComboBox *waccountcat = nullptr, *waccounttype = nullptr, *wgroup2 = nullptr, *waccount = nullptr;
     QLineEdit *wname = nullptr;

@@ -335,27 +335,37 @@ const std::vector<tcashflowline> &cashflowlines()
     return lines;
 }
 
-namespace {
-
-tsqlandparams typesums(const treportrequest &r, bool closing)
+tsqlandparams cashflowsumssql(const treportrequest &r)
 {
+    // One pass over the lines up to the later of the two bounds (a reversed
+    // period reads its lines too: its changes come out negated).
     treportsql q;
     tjournalscope s;
     s.toexclusive = true;
-    s.to = closing ? dayafter(r.date2) : daystart(r.date1);
+    const QDateTime first = daystart(r.date1), after = dayafter(r.date2);
+    s.to = std::max(first, after);
+    const QString f = q.bind(moment(first)), a = q.bind(moment(after));
     scopeconditions(q, r, s, QStringLiteral("j"), QStringLiteral("a"));
-    QString select = QStringLiteral("select a.accounttype,sum(j.debit-j.credit) as balance");
-    if (closing)
-        select += QStringLiteral(",sum(case when j.jtdate>=") + q.bind(moment(daystart(r.date1))) +
-                  QStringLiteral(" then j.credit-j.debit else 0 end) as period");
+    const QString select =
+        QStringLiteral("select a.accounttype,sum(case when j.jtdate<%1 then j.debit-j.credit else 0 end) as opening,"
+                       "sum(case when j.jtdate<%2 then j.debit-j.credit else 0 end) as closing,"
+                       "sum(case when j.jtdate>=%1 and j.jtdate<%2 then j.credit-j.debit else 0 end) as period")
+            .arg(f, a);
     return q.statement(select + QStringLiteral(" from journaltrans j join account a on a.id=j.accountid"),
                        QStringLiteral("a.accounttype"), QStringLiteral("a.accounttype"));
 }
 
-} // namespace
-
-tsqlandparams cashflowopeningsql(const treportrequest &r) { return typesums(r, false); }
-tsqlandparams cashflowclosingsql(const treportrequest &r) { return typesums(r, true); }
+tcashflowsums cashflowsumsof(const QList<QStringList> &rows)
+{
+    tcashflowsums sums;
+    for (const QStringList &row : rows) {
+        const int type = row.value(0).toInt();
+        sums.opening[type] = row.value(1).toDouble();
+        sums.closing[type] = row.value(2).toDouble();
+        sums.period[type] = row.value(3).toDouble();
+    }
+    return sums;
+}
 
 std::vector<tcashflowrow> cashflowrows(const tcashflowsums &sums, const std::function<QString(const char *)> &text)
 {

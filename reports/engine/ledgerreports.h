@@ -128,10 +128,11 @@ const std::vector<tcashflowline> &cashflowlines();
 struct tcashflowsums {
     std::map<int, double> opening, closing, period;
 };
-// Two grouped statements: the opening sums per type, and the closing and
-// period sums per type ("accounttype", "balance", "period").
-tsqlandparams cashflowopeningsql(const treportrequest &r);
-tsqlandparams cashflowclosingsql(const treportrequest &r);
+// One statement grouped by type: "accounttype", "opening", "closing",
+// "period", in that order.
+tsqlandparams cashflowsumssql(const treportrequest &r);
+// The sums of that statement's rows (each column as text).
+tcashflowsums cashflowsumsof(const QList<QStringList> &rows);
 struct tcashflowrow {
     int id;
     QString component;

@@ -169,9 +169,9 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
     addfilterconditions(q, r, c);
     if (!supplier && !r.billto.isEmpty())
         q.where(q.inlist(QStringLiteral("a.billto"), readreportlist(r.billto, false).items));
-    if (isreportoperator(r.duedateop))
+    if (isreportoperator(r.dateop))
         q.where(QStringLiteral("date_add(a.") + n.date + QStringLiteral(",interval a.duedays day)") +
-                reportoperators().at(reportoperators().indexOf(r.duedateop)) + q.bind(r.duedate));
+                reportoperators().at(reportoperators().indexOf(r.dateop)) + q.bind(r.datevalue));
 
     QString order;
     if (kind == tbalancekind::supplier)

@@ -63,15 +63,14 @@ struct treportrequest {
     // user's right allows (none listed: every type).
     QString type;
     QStringList allowedtypes;
-    // The bill-to customers, and the due-date condition (the due date on
-    // the left; an empty operator: no condition).
-    QString billto;
-    QString duedateop;
-    QDate duedate;
+    QString billto; // the bill-to customers
     // Documents a later one took over (kind 1), and those still open (kind 0):
     // one of them alone limits the report to it, both or neither to none.
     bool open = true, takenover = false;
     std::array<tcondition, ck_count> conditions;
+    // The date condition: one of reportoperators() ("" is none) and its date.
+    QString dateop;
+    QDate datevalue;
     bool costs = false; // right "020002": cost and profit figures may be seen
     QString alloweddivisions, alloweddepartements;
     // One shipment id; -1: none chosen, every shipment.

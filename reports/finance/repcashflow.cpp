@@ -1,6 +1,6 @@
 // The cash flow statement by the indirect method: the period's profit,
-// then the change of every kind of balance-sheet account, from two sums
-// grouped by account type; the opening cash as a variable.
+// then the change of every kind of balance-sheet account, from one
+// statement of sums grouped by account type; the opening cash as a variable.
 #include "reports/finance/ledgerrows.h"
 
 #include "app/langtexts.h"
@@ -14,13 +14,7 @@ using F = treportfilter;
 
 void fillrows(treportrun &run, kit::DataSet &ds)
 {
-    reports::tcashflowsums sums;
-    for (const QStringList &row : run.read(reports::cashflowopeningsql(run.request)))
-        sums.opening[row.value(0).toInt()] = row.value(1).toDouble();
-    for (const QStringList &row : run.read(reports::cashflowclosingsql(run.request))) {
-        sums.closing[row.value(0).toInt()] = row.value(1).toDouble();
-        sums.period[row.value(0).toInt()] = row.value(2).toDouble();
-    }
+    const reports::tcashflowsums sums = reports::cashflowsumsof(run.read(reports::cashflowsumssql(run.request)));
     const auto text = [](const char *key) { return getstr(QString::fromLatin1(key)); };
     for (const reports::tcashflowrow &r : reports::cashflowrows(sums, text)) {
         ds.append();

@@ -14,6 +14,22 @@ QStringList ids(const QString &text)
     return out;
 }
 
+// The report's variables under the names its template reads.
+bool fixedassetvariables(treportrun &run)
+{
+    const reports::treportrequest &r = run.request;
+    const reports::tcondition &cost = r.conditions[reports::ck_total];
+    run.variables.emplace_back(QStringLiteral("AsOfDate"), QVariant(r.date1));
+    run.variables.emplace_back(QStringLiteral("Department"), r.departement);
+    run.variables.emplace_back(QStringLiteral("InActive"), QVariant(r.status == 1));
+    run.variables.emplace_back(QStringLiteral("Group"), r.ticked.join(u';'));
+    run.variables.emplace_back(QStringLiteral("Cost"), cost.op);
+    run.variables.emplace_back(QStringLiteral("CostValue"), QVariant(cost.value));
+    run.variables.emplace_back(QStringLiteral("AcquisitionDate"), r.dateop);
+    run.variables.emplace_back(QStringLiteral("AcquisitionDateValue"), QVariant(r.datevalue));
+    return true;
+}
+
 } // namespace
 
 reports::tsqlandparams repfixedassetsql(const reports::treportrequest &r)
@@ -29,6 +45,8 @@ reports::tsqlandparams repfixedassetsql(const reports::treportrequest &r)
     f.costop = r.conditions[reports::ck_total].op;
     f.costvalue = r.conditions[reports::ck_total].value;
     f.inactive = r.status == 1;
+    f.dateop = r.dateop;
+    f.datevalue = r.datevalue;
     const tfasql s = fixedassetreportsql(f, [](const QString &key) { return getstr(key); });
     reports::tsqlandparams out;
     out.sql = s.sql;
@@ -47,7 +65,7 @@ const treportdef &repfixedassetdef()
                      "repfixedasset",
                      "cap_repfixedasset",
                      "report/FixedAsset",
-                     {F::date1, F::division, F::departement, F::status, F::ticklist},
+                     {F::date1, F::division, F::departement, F::status, F::ticklist, F::datecondition},
                      conditions,
                      repfixedassetsql};
         d.mainquery = "sqlFixedAsset";
@@ -55,6 +73,7 @@ const treportdef &repfixedassetdef()
         d.statuskeys = {"str_activeassets", "str_includeinactive"};
         d.ticklistsql = "select id,name from fixedassetgroup order by id";
         d.askonclose = true;
+        d.beforerun = fixedassetvariables;
         return d;
     }();
     return def;

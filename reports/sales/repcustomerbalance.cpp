@@ -40,8 +40,8 @@ void fillbalance(reports::tbalancekind kind, treportrun &run, kit::DataSet &ds)
     run.variables.emplace_back(QStringLiteral("Balance"), c.op);
     run.variables.emplace_back(QStringLiteral("BalanceValue"), c.value);
     if (supplier) {
-        run.variables.emplace_back(QStringLiteral("DueDate"), run.request.duedateop);
-        run.variables.emplace_back(QStringLiteral("DueDateValue"), QDateTime(run.request.duedate, QTime(0, 0)));
+        run.variables.emplace_back(QStringLiteral("DueDate"), run.request.dateop);
+        run.variables.emplace_back(QStringLiteral("DueDateValue"), QDateTime(run.request.datevalue, QTime(0, 0)));
     }
 }
 
@@ -55,7 +55,7 @@ treportdef balancedef(reports::tbalancekind kind)
         filters.insert(filters.end(), {F::supplier, F::purchaser});
     else
         filters.insert(filters.end(), {F::customer, F::salesman, F::billto});
-    filters.push_back(F::duedate);
+    filters.push_back(F::datecondition);
     if (kind == reports::tbalancekind::customer)
         filters.push_back(F::groupby);
     static const char *const classes[] = {"trepcustomerbalancefo", "trepcustomerbalancefo", "trepsupplierbalancefo"};
@@ -84,6 +84,8 @@ treportdef balancedef(reports::tbalancekind kind)
     }
     d.lockedparties = supplier ? std::vector<treportfilter>{F::supplier, F::purchaser}
                                : std::vector<treportfilter>{F::customer, F::salesman};
+    d.datewidget = "wduedate";
+    d.datelabel = "lbl_duedate";
     d.askonclose = true;
     return d;
 }

@@ -468,6 +468,24 @@ TEST_F(FixedAssets, DeletingAFreshAssetTakesItsJournalAndRecord)
     EXPECT_EQ(left(), "1/2/6");
 }
 
+// A deleted asset leaves nothing behind (no record can outlive its asset),
+// so its id bought again starts afresh, under the number it had.
+TEST_F(FixedAssets, AnIdBoughtAgainAfterItsDeleteStartsAfresh)
+{
+    ASSERT_TRUE(fa->purchase(asset("A1"))) << why();
+    ASSERT_TRUE(fa->deleteasset(L("A1"))) << why();
+    EXPECT_THROW(raw().exec("insert into depreciationrecords (id,transdate,debit,accountid) values "
+                            "('A1','2026-01-15',1,'11.901')"),
+                 std::exception);
+    ASSERT_TRUE(fa->purchase(asset("A1", 9000))) << why();
+    const std::vector<thistoryrow> h = fa->history(L("A1"));
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_DOUBLE_EQ(h[0].balance, 9000);
+    EXPECT_EQ(lines("P-A1"), "16.901 9000.00 0.00; 11.901 0.00 9000.00");
+    EXPECT_TRUE(balancedentry(raw(), "P-A1"));
+    EXPECT_EQ(left(), "1/1/2");
+}
+
 TEST_F(FixedAssets, TheReportIsAsOfADateAndKeepsToTheRights)
 {
     ASSERT_TRUE(fa->purchase(asset("A1"))) << why();

@@ -64,18 +64,15 @@ protected:
     }
     reports::tcashflowsums cashsums(const treportrequest &r)
     {
-        reports::tcashflowsums sums;
-        auto o = open(reports::cashflowopeningsql(r));
-        for (o->first(); !o->eof(); o->next())
-            sums.opening[o->fieldByName(QStringLiteral("accounttype"))->asInteger()] =
-                o->fieldByName(QStringLiteral("balance"))->asFloat();
-        auto c = open(reports::cashflowclosingsql(r));
+        auto c = open(reports::cashflowsumssql(r));
+        QList<QStringList> rows;
         for (c->first(); !c->eof(); c->next()) {
-            const int t = c->fieldByName(QStringLiteral("accounttype"))->asInteger();
-            sums.closing[t] = c->fieldByName(QStringLiteral("balance"))->asFloat();
-            sums.period[t] = c->fieldByName(QStringLiteral("period"))->asFloat();
+            QStringList row;
+            for (const char *f : {"accounttype", "opening", "closing", "period"})
+                row << c->fieldByName(QLatin1String(f))->asString();
+            rows << row;
         }
-        return sums;
+        return reports::cashflowsumsof(rows);
     }
     int journalcount() { return std::stoi(raw().value("select count(*) from journaltrans")); }
     kit::tmysqlconnection conn;

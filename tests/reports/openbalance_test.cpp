@@ -151,10 +151,10 @@ TEST_F(OpenBalanceTest, TheBillToSummaryAndTheFilters)
     r.customer = QStringLiteral("group=WHOLESALE");
     EXPECT_EQ(keys(run(tbalancekind::customer, r)), (QStringList{"B2", "B3"}));
     r = day;
-    r.duedateop = QStringLiteral("<");
-    r.duedate = QDate(2026, 5, 31);
+    r.dateop = QStringLiteral("<");
+    r.datevalue = QDate(2026, 5, 31);
     EXPECT_EQ(keys(run(tbalancekind::customer, r)), (QStringList{"B1", "B3"}));
-    r.duedateop = QStringLiteral("or 1=1 --");
+    r.dateop = QStringLiteral("or 1=1 --");
     EXPECT_EQ(keys(run(tbalancekind::customer, r)), (QStringList{"B1", "B2", "B3"}));
 }
 

@@ -2,6 +2,7 @@
 // statement; the frame's presets, pickers and the report run to a PDF.
 #include "reports/reportframe.h"
 #include "reports/finance/ledgerrows.h"
+#include "reports/finance/repfixedasset.h"
 #include "reports/productanalysis/analysisrows.h"
 #include "reports/purchases/purchasedocumentrows.h"
 #include "reports/rental/rentalreportrows.h"
@@ -1195,6 +1196,67 @@ TEST_F(ReportFrameTest, TheTypeListOffersTheAllowedTypesAndAllMeansThoseOnly)
     EXPECT_EQ(payments(*w), QStringList{"RP1/Retail"});
 }
 
+// The fixed assets by their acquisition date: the operator's date shows
+// while an operator is chosen, the statement keeps to it, the operator is
+// kept to the next opening and the date starts at today; the template reads
+// the filters under its own names.
+TEST_F(ReportFrameTest, TheFixedAssetsKeepToTheAcquisitionDateCondition)
+{
+    const treportdef &def = repfixedassetdef();
+    {
+        auto w = open(def);
+        w->show();
+        ASSERT_NE(w->wdateop, nullptr);
+        EXPECT_EQ(w->wdateop->currentIndex(), 0);
+        EXPECT_FALSE(w->wdatevalue->isVisible());
+        EXPECT_EQ(w->wdatevalue->date(), QDate::currentDate());
+        // FA1 was acquired on 15 Jan 2026
+        struct Case {
+            const char *op;
+            QDate date;
+            int rows;
+        } cases[] = {
+            {"", QDate(2030, 1, 1), 1},         {"=", QDate(2026, 1, 15), 1}, {"=", QDate(2026, 1, 16), 0},
+            {">", QDate(2026, 1, 15), 0},       {">=", QDate(2026, 1, 15), 1}, {"<", QDate(2026, 1, 15), 0},
+            {"<=", QDate(2026, 1, 15), 1},      {"<>", QDate(2026, 1, 15), 0}, {"<>", QDate(2026, 2, 1), 1},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.op) + " " + c.date.toString(Qt::ISODate).toStdString());
+            w->wdateop->setCurrentIndex(w->wdateop->findData(QLatin1String(c.op)));
+            EXPECT_EQ(w->wdatevalue->isVisible(), *c.op != 0);
+            w->wdatevalue->setDate(c.date);
+            w->btnprocess_onexecute(false);
+            EXPECT_EQ(w->mainquery()->recordCount(), c.rows);
+            auto *ev = w->TKelvo1->evaluator();
+            EXPECT_EQ(ev->evaluateexpression(QStringLiteral("v.AcquisitionDate")).toText(), QLatin1String(c.op));
+            EXPECT_EQ(ev->evaluateexpression(QStringLiteral("DateTimeToString('yyyymmdd', v.AcquisitionDateValue)"))
+                          .toText(),
+                      c.date.toString(QStringLiteral("yyyyMMdd")));
+        }
+        auto *ev = w->TKelvo1->evaluator();
+        EXPECT_EQ(ev->evaluateexpression(QStringLiteral("DateTimeToString('yyyymmdd', v.AsOfDate)")).toText(),
+                  QStringLiteral("20260301"));
+        EXPECT_EQ(ev->evaluateexpression(QStringLiteral("v.Cost")).toText(), QString());
+        w->operatorlist(reports::ck_total)->setCurrentIndex(2); // ">"
+        w->valueedit(reports::ck_total)->setValue(11999);
+        w->btnprocess_onexecute(false);
+        EXPECT_EQ(w->mainquery()->recordCount(), 1);
+        EXPECT_EQ(ev->evaluateexpression(QStringLiteral("v.Cost")).toText(), QStringLiteral(">"));
+        EXPECT_DOUBLE_EQ(ev->evaluateexpression(QStringLiteral("v.CostValue")).toDouble(), 11999);
+        // an asset acquired after the as-of date has no record up to it
+        w->wdate1->setDate(QDate(2026, 1, 14));
+        w->btnprocess_onexecute(false);
+        EXPECT_EQ(w->mainquery()->recordCount(), 0);
+        w->wdateop->setCurrentIndex(w->wdateop->findData(QStringLiteral(">=")));
+        w->close();
+    }
+    auto w = open(def);
+    w->show();
+    EXPECT_EQ(w->wdateop->currentData().toString(), QStringLiteral(">="));
+    EXPECT_TRUE(w->wdatevalue->isVisible());
+    EXPECT_EQ(w->wdatevalue->date(), QDate::currentDate());
+}
+
 } // namespace
 
 namespace {
@@ -1222,12 +1284,12 @@ TEST_F(ReportFrameTest, TheCustomerBalanceAndTheBillToSummaryOpenSideBySide)
                                                               : QStringLiteral("CustomerBalance-EN.kvo")))
             << balance->TKelvo1->FileName().toStdString();
     }
-    ASSERT_TRUE(balance->wduedate && balance->wduedatevalue);
-    EXPECT_TRUE(balance->wduedatevalue->isHidden());
-    balance->wduedate->setCurrentIndex(4); // "<"
-    EXPECT_FALSE(balance->wduedatevalue->isHidden());
-    EXPECT_EQ(balance->request().duedateop, QStringLiteral("<"));
-    EXPECT_EQ(balance->request().duedate, QDate::currentDate());
+    ASSERT_TRUE(balance->wdateop && balance->wdatevalue);
+    EXPECT_TRUE(balance->wdatevalue->isHidden());
+    balance->wdateop->setCurrentIndex(4); // "<"
+    EXPECT_FALSE(balance->wdatevalue->isHidden());
+    EXPECT_EQ(balance->request().dateop, QStringLiteral("<"));
+    EXPECT_EQ(balance->request().datevalue, QDate::currentDate());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/main.h"
 #include "dataentry/docframe.h"
 #include "dataentry/frmselectcommon.h"
+#include "dataentry/frmselecttrans.h"
 #include "dataentry/frmselectmaster.h"
 #include "inventory/inventoryforms.h"
 #include "inventory/inventorymoving.h"
@@ -29,9 +30,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <map>
@@ -354,6 +358,46 @@ TEST_F(StockMovementWindowTest, AWalkThroughTheStockMovementReports)
     auto *pm = qobject_cast<tpurchasedocmodule *>(order->docmodule());
     EXPECT_EQ(lines(pm), (QStringList{"R1/20", "R3/20", "R1/20"}));
     pm->sqlpurchase->cancel();
+}
+
+// Each window picks movement kinds in a dialog of its own: two open windows
+// never share one, the choice goes to the window that asked, and closing
+// one window takes its dialog along and leaves the other's working.
+TEST_F(StockMovementWindowTest, EachWindowOwnsItsKindDialog)
+{
+    auto a = open<trepinventoryfo>(repinventory3def());
+    auto b = open<trepinventoryfo>(repinventory3def());
+    ASSERT_NE(a->wfilter, nullptr);
+    // The dialog answers as a user would: tick the row of `row` (-1: none), then OK.
+    auto pickin = [](int row) {
+        QTimer::singleShot(0, [row] {
+            auto *d = qobject_cast<tfrmselecttransfo *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            if (row >= 0)
+                d->toggle(row);
+            d->accept();
+        });
+    };
+    EXPECT_EQ(a->transdialog, nullptr); // made when first needed
+    pickin(0);
+    a->wfilter_onexecute();
+    b->wfilter->setText(QStringLiteral("3"));
+    pickin(-1);
+    b->wfilter_onexecute();
+    ASSERT_NE(a->transdialog, nullptr);
+    ASSERT_NE(b->transdialog, nullptr);
+    EXPECT_NE(a->transdialog, b->transdialog);
+    EXPECT_EQ(a->transdialog->parent(), a.get());
+    EXPECT_EQ(b->transdialog->parent(), b.get());
+    EXPECT_EQ(s(a->wfilter->text()), "1");
+    EXPECT_EQ(s(b->wfilter->text()), "3");
+
+    QPointer<tfrmselecttransfo> gone = a->transdialog;
+    a.reset();
+    EXPECT_TRUE(gone.isNull());
+    pickin(1);
+    b->wfilter_onexecute();
+    EXPECT_EQ(s(b->wfilter->text()), "2;3");
 }
 
 } // namespace

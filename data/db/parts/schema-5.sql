@@ -435,8 +435,9 @@ CREATE TABLE depreciationrecords (
   useredit char(16) NOT NULL DEFAULT '',
   updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (transid),
-  KEY id (id),
-  KEY accountid (accountid),
+  KEY id (id, transdate, debit, credit),
+  KEY accountid (accountid, transdate),
+  KEY journalid (journalid),
   CONSTRAINT depreciationrecords_ibfk_1 FOREIGN KEY (id) REFERENCES fixedasset (id) ON UPDATE CASCADE,
   CONSTRAINT depreciationrecords_ibfk_2 FOREIGN KEY (accountid) REFERENCES account (id) ON UPDATE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

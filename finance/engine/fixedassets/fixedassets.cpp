@@ -522,13 +522,34 @@ bool tfixedassets::deleteasset(const QString &id)
 
 bool tfixedassets::processed(const QString &division, const QDate &date)
 {
-    // the month's depreciation records of the division's assets (a disposal is no run)
+    // The month's depreciation records of the division's assets (a disposal
+    // is no run): credits on their group's expense account. The expense
+    // accounts are read first, so that the month's records are found
+    // through the account and date index, not through every record of
+    // every asset of the division.
+    QStringList accounts;
+    {
+        kit::SqlQuery q(QStringLiteral("sqlexpenseacc"), conn_, trans_);
+        q.setSql(QStringLiteral("select distinct expenseacc from fixedassetgroup"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            accounts << str(q, "expenseacc");
+    }
+    if (accounts.isEmpty())
+        return false;
     const QDate first(date.year(), date.month(), 1);
     kit::SqlQuery q(QStringLiteral("sqlcheck2"), conn_, trans_);
-    q.setSql(QStringLiteral("select c.transid from fixedasset as a join depreciationrecords as c on c.id=a.id "
+    QStringList names;
+    for (int i = 0; i < accounts.size(); ++i)
+        names << QStringLiteral(":pacc") + QString::number(i);
+    q.setSql(QStringLiteral("select c.transid from depreciationrecords as c join fixedasset as a on a.id=c.id "
                             "join fixedassetgroup as b on b.id=a.fagroup "
-                            "where a.division=:pdivision and c.transdate>=:pfrom and c.transdate<=:pto "
-                            "and c.credit>0 and c.accountid=b.expenseacc limit 1"));
+                            "where c.accountid in (") +
+             names.join(u',') +
+             QStringLiteral(") and c.transdate>=:pfrom and c.transdate<=:pto and c.credit>0 "
+                            "and c.accountid=b.expenseacc and a.division=:pdivision limit 1"));
+    for (int i = 0; i < accounts.size(); ++i)
+        q.setParam(QStringLiteral("pacc") + QString::number(i), accounts[i]);
     q.setParam(QStringLiteral("pdivision"), division);
     q.setParam(QStringLiteral("pfrom"), first);
     q.setParam(QStringLiteral("pto"), first.addMonths(1).addDays(-1));
@@ -565,16 +586,16 @@ std::vector<tdeprecrow> tfixedassets::readrun(const QString &division, const QDa
 {
     std::vector<tdeprecrow> rows;
     kit::SqlQuery q(QStringLiteral("sqlasset"), conn_, trans_);
+    // Each asset's book value read from the records' asset and date index
+    // alone; an asset without a record up to the date is not listed.
     q.setSql(QStringLiteral(
         "select a.id,a.name,a.description,a.acquisitiondate,a.cost,a.usefullife,a.depreciationrate,"
         "a.salvagevalue,a.currentvalue,b.depreciationmethod,b.depreciationacc,b.expenseacc,"
-        "sum(c.debit-c.credit) as currassetvalue "
+        "(select sum(c.debit-c.credit) from depreciationrecords as c where c.id=a.id and c.transdate<=:pdate) "
+        "as currassetvalue "
         "from fixedasset as a join fixedassetgroup as b on b.id=a.fagroup "
-        "join depreciationrecords as c on c.id=a.id "
-        "where a.active=1 and b.depreciationmethod>0 and a.division=:pdivision "
-        "and a.acquisitiondate<:pdate and c.transdate<=:pdate "
-        "group by a.id,a.name,a.description,a.acquisitiondate,a.cost,a.usefullife,a.depreciationrate,"
-        "a.salvagevalue,a.currentvalue,b.depreciationmethod,b.depreciationacc,b.expenseacc "
+        "where a.active=1 and b.depreciationmethod>0 and a.division=:pdivision and a.acquisitiondate<:pdate "
+        "having currassetvalue is not null "
         "order by a.id"));
     q.setParam(QStringLiteral("pdivision"), division);
     q.setParam(QStringLiteral("pdate"), date);
