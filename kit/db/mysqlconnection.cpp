@@ -120,11 +120,6 @@ unsigned long tmysqlconnection::threadId() const
     return handle_ ? mysqlapi().mysql_thread_id(handle_) : 0;
 }
 
-bool tmysqlconnection::serverInTransaction() const
-{
-    return !handle_ || (handle_->server_status & SERVER_STATUS_IN_TRANS);
-}
-
 void tmysqlconnection::raise(const QString &format, MYSQL *h, int number, QString text, const QString &state)
 {
     // A message never ends in an empty server text.

@@ -155,12 +155,6 @@ public:
     // that timed out), so a holder of savepoints can tell that there is
     // nothing left to roll back to.
     quint64 transactionsEnded() const { return transactionsended_; }
-    // Counts a transaction that the server ended without an error to the
-    // statement that lost it, found by a later check of the session state.
-    void noteTransactionEnded() { ++transactionsended_; }
-    // False when the server reports no transaction open on the session; true
-    // also when there is no session to ask (the caller's next request fails).
-    bool serverInTransaction() const;
     unsigned long threadId() const;
     const QString &serverinfo() const { return serverinfo_; }
     const QString &hostinfo() const { return hostinfo_; }

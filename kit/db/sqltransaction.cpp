@@ -169,13 +169,6 @@ void SqlTransaction::commitRetaining()
         throw DatabaseError(objectName() + QStringLiteral(": the connection was lost; the open work is gone"));
     if (workLost())
         throw DatabaseError(objectName() + QStringLiteral(": the server ended the transaction; the open work is gone"));
-    // The server may have ended the transaction without telling the
-    // statement that lost it (a cluster node undoing it for another node's
-    // write): a commit now would report rows that are gone as saved.
-    if (level_ > 0 && !connection_->serverInTransaction()) {
-        connection_->noteTransactionEnded();
-        throw DatabaseError(objectName() + QStringLiteral(": the server ended the transaction; the open work is gone"));
-    }
     // A plain commit: the session is back in autocommit with no transaction
     // open, so it holds no snapshot and no metadata locks between saves.
     connection_->executeDirect(QStringLiteral("COMMIT"));

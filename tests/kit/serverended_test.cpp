@@ -202,39 +202,6 @@ TEST_F(ServerEndedTest, AnEndedTransactionUnknownToTheGuardStillRollsBackWithout
     EXPECT_EQ(header()->pendingCount(), 1);
 }
 
-// A transaction the server ended without failing the statement that lost
-// it: the commit must not report the save as done, and the save is tried
-// again whole (once here), the header then stored once.
-TEST_F(ServerEndedTest, ASilentlyEndedTransactionFailsItsCommitAndSavesAgain)
-{
-    kit::SaveRetry retry(conn);
-    int tries = 0;
-    bool saved = false;
-    for (;;) {
-        retry.begin();
-        ++tries;
-        try {
-            kit::SaveGuard save(wtrans);
-            header()->applyUpdates();
-            if (tries == 1)
-                conn.executeDirect(QStringLiteral("rollback")); // the guard is not told
-            save.commit();
-            saved = true;
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            ADD_FAILURE() << e.what();
-        }
-        break;
-    }
-    EXPECT_TRUE(saved);
-    EXPECT_EQ(tries, 2);
-    EXPECT_EQ(wtrans.level(), 0);
-    EXPECT_EQ(raw().value("select count(*) from sales where salesid='S1'"), "1");
-    EXPECT_EQ(header()->pendingCount(), 0);
-    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
-}
-
 // Every failure keeps the server's number and text, in both the statement
 // modes and whether the result is read whole or row by row.
 TEST_F(ServerEndedTest, ErrorsKeepTheServersNumberAndText)
