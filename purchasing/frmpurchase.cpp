@@ -637,6 +637,14 @@ void tfrmpurchasefo::bindlines()
                 if (number)
                     v = module_->isreturn() ? module_->limitreturnqty(typed) : module_->limitqty(typed);
             };
+        // a price above the cost price of the line's unit is asked about
+        if (kit::Field *f = on("price"))
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
+                bool number = false;
+                const double typed = v.toDouble(&number);
+                if (number)
+                    v = module_->checkprice(typed);
+            };
         for (const char *name : {module_->qtycolumn(), "price", "percentdisc"})
             if (kit::Field *f = on(name))
                 f->ondataentered = [this](kit::Field &) { module_->calcdisc(); };
