@@ -406,7 +406,45 @@ QWidget *tfrmpurchasefo::buildtotals()
     wpurchasenet = add("lblpurchasenet", "lbl_total", "wpurchasenet", &tpurchasetotals::total);
     wamtpayment = add("lblamtpayment", "lbl_payment", "wamtpayment", &tpurchasetotals::payments);
     wpayable = add("lblpayable", "lbl_payable", "wpayable", &tpurchasetotals::payable);
+    wpurchasepoint = new QLineEdit(w);
+    wpurchasepoint->setObjectName(QStringLiteral("wpurchasepoint"));
+    follow(wpurchasepoint);
+    connect(wpurchasepoint, &QLineEdit::editingFinished, this, [this] { pointsentered(); });
+    place("lblpurchasepoint", "lbl_point", wpurchasepoint);
+    wamtpointbefore = addtotal(w, {"wamtpointbefore", [this] {
+                                       return kit::formatFloat(pointsbefore_, displayrealformat());
+                                   }});
+    place("lblamtpointbefore", "lbl_pointbalance", wamtpointbefore);
+    wamtallpoint = addtotal(w, {"wamtallpoint", [this] {
+                                    const double p = module_->points();
+                                    return kit::formatFloat(pointsbefore_ + (module_->isreturn() ? -p : p),
+                                                            displayrealformat());
+                                }});
+    place("lblamtallpoint", "lbl_totalpoint", wamtallpoint);
     return w;
+}
+
+// The points typed: on the document's point row (a return's held to what
+// its invoice earned), the field showing what was taken.
+void tfrmpurchasefo::pointsentered()
+{
+    if (readonly() || !module_->sqlpurchase->editing())
+        return;
+    const QString text = wpurchasepoint->text().trimmed();
+    std::optional<double> typed;
+    try {
+        typed = text.isEmpty() ? std::optional<double>(0) : kit::parseTypedFloat(text);
+    } catch (const kit::FormatError &) {
+        typed.reset();
+    }
+    if (!typed) {
+        message(getstr(QStringLiteral("str_invalidnumber")) + u' ' + text);
+        wpurchasepoint->setText(kit::formatFloat(module_->points(), displayrealformat()));
+        return;
+    }
+    const double taken = module_->enterpoints(*typed);
+    wpurchasepoint->setText(kit::formatFloat(taken, displayrealformat()));
+    showtotals();
 }
 
 void tfrmpurchasefo::updatelang()
@@ -685,6 +723,9 @@ void tfrmpurchasefo::supplierentered()
     limit_ = !id.isEmpty() ? module_->creditlimit() : 0;
     owed_ = !id.isEmpty() ? module_->supplierbalance() : 0;
     showbalance();
+    pointsbefore_ = !id.isEmpty() ? module_->pointsbefore() : 0;
+    if (wpurchasepoint)
+        wpurchasepoint->setText(kit::formatFloat(module_->points(), displayrealformat()));
     // the rates are shown only for a currency other than the company's
     const QString cur = text(module_->sqlpurchase, "currtrans");
     const bool other = !cur.isEmpty() && cur != module_->settings().defcurrency;

@@ -110,6 +110,8 @@ public:
 
     QLineEdit *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr, *wamtnetto = nullptr,
               *wamtexpenses = nullptr, *wpurchasenet = nullptr, *wamtpayment = nullptr, *wpayable = nullptr;
+    // the supplier points: earned (a return: given back), before and after
+    QLineEdit *wpurchasepoint = nullptr, *wamtpointbefore = nullptr, *wamtallpoint = nullptr;
 
 protected:
     // Editing a purchase whose goods were sold since asks first.
@@ -148,6 +150,8 @@ private:
     bool consumedwarned_ = false; // the edit goes on although its goods were sold
     bool askconsumed() const;
     double limit_ = 0, owed_ = 0; // of the supplier shown
+    double pointsbefore_ = 0;     // the supplier's points before the document shown
+    void pointsentered();
     bool entering_ = false;
     QString sourcebefore_; // the take-over field's text before an entry
 };

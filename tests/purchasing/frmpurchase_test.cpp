@@ -134,6 +134,35 @@ TEST_F(PurchaseWindow, APurchaseInAForeignCurrencyIsEnteredAndSaved)
     EXPECT_EQ(raw().value("select concat(currtrans,'|',accepted) from purchase where purchaseid='PB00001'"), "USD|1");
 }
 
+// The points field: what the purchase earns stands on its point row, the
+// balance before and after beside it; a text that is no number changes
+// nothing.
+TEST_F(PurchaseWindow, ThePointsAPurchaseEarnsAreTypedBesideTheSuppliersBalance)
+{
+    raw().exec("insert into purchasepoint (purchaseid,purchaseidref,transdate,supplier,qtyin,qtyout) values "
+               "('X1','X1',now() - interval 1 day,'SUP1',10,0)");
+    raw().exec("update supplier set creditlimit=1000 where id='SUP1'"); // bought on credit
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "2", "4");
+    lines()->post();
+    f.getsummary();
+    EXPECT_EQ(s(f.wamtpointbefore->text()), "10.0");
+    f.wpurchasepoint->setText(QStringLiteral("7"));
+    emit f.wpurchasepoint->editingFinished();
+    EXPECT_EQ(s(f.wamtallpoint->text()), "17.0");
+    f.wpurchasepoint->setText(QStringLiteral("seven"));
+    emit f.wpurchasepoint->editingFinished();
+    EXPECT_EQ(s(f.wpurchasepoint->text()), "7.0");
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select concat(supplier,':',round(qtyin)) from purchasepoint where purchaseid='PB00001'"),
+              "SUP1:7");
+    EXPECT_TRUE(f.wpurchasepoint->isReadOnly());
+}
+
 TEST_F(PurchaseWindow, AnOrderHasItsOwnWindowListAndNumbers)
 {
     tfrmpurchasefo &o = open(0);
