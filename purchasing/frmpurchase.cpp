@@ -290,6 +290,8 @@ void tfrmpurchasefo::build()
         {"dsSupplier", module_->sqlsupplier},
         {"dsProduct", module_->sqlfindproduct},
         {"dsPoint", module_->sqlpoint},
+        {"dsPurchaseGroup", module_->sqlPurchaseGroup},
+        {"dsPurchaseGroupSN", module_->sqlPurchaseGroupSN},
         {"dsPayments", module_->sqlpayments},
         {"dsDivision", module_->sqldivision},
         {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
@@ -1100,6 +1102,9 @@ bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
     if (!h->editing() && h->fieldByName(QStringLiteral("printed"))->asInteger() != 0 &&
         !needright(moderightid(mode()->rights.reprint), module_->documentid()))
         return false;
+    // the grouped line summaries of the print model chosen
+    module_->opengroups(frmoptionsfo && frmoptionsfo->wgroupdetail && frmoptionsfo->wgroupdetail->isChecked(),
+                        frmoptionsfo && frmoptionsfo->wgroupsn && frmoptionsfo->wgroupsn->isChecked());
     const tpurchasetotals t = module_->totals();
     auto set = [&report](const char *name, double value) {
         report.setreportvariable(L(name), rules::EvalValue::real(value));

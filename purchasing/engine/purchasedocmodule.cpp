@@ -111,6 +111,8 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
       sqlpayments(new kit::SqlQuery(QStringLiteral("sqlpayments"), connection, transaction, this)),
       sqlexpenses(new kit::SqlQuery(QStringLiteral("sqlexpenses"), connection, transaction, this)),
       sqlshipments(new kit::SqlQuery(QStringLiteral("sqlshipments"), connection, transaction, this)),
+      sqlPurchaseGroup(new kit::SqlQuery(QStringLiteral("sqlPurchaseGroup"), connection, transaction, this)),
+      sqlPurchaseGroupSN(new kit::SqlQuery(QStringLiteral("sqlPurchaseGroupSN"), connection, transaction, this)),
       pkind_(kind), settings_(std::move(settings))
 {
     {
@@ -815,6 +817,37 @@ double tpurchasedocmodule::limitrewardreturnqty(double qty)
         if (s.snproduct == serial)
             balance = balance.value_or(0) + s.balance;
     return returnrewardserialqty(qty, ratio, balance);
+}
+
+void tpurchasedocmodule::opengroups(bool groupdetail, bool groupsn)
+{
+    const QString table = L(family().detailtable), qty = L(qty_), tax = L(tax_);
+    const QString id = str(sqlpurchase, "purchaseid");
+    if (groupdetail) {
+        kit::SqlQuery *g = sqlPurchaseGroup;
+        g->close();
+        g->setSql(QStringLiteral("select c.id,max(c.name) as productname,sum(a.grossamount) as sumgross,sum(a.") + tax +
+                  QStringLiteral(") as sumtax,sum(a.valuedisc) as sumdisc,sum(a.netamount) as sumnet from ") + table +
+                  QStringLiteral(" a join product b on b.id=a.productid join productgroup c on c.id=b.productgroup "
+                                 "where a.purchaseid=:pid group by c.id order by c.id"));
+        g->setParam(QStringLiteral("pid"), id);
+        g->open();
+    }
+    if (groupsn) {
+        kit::SqlQuery *g = sqlPurchaseGroupSN;
+        g->close();
+        g->setSql(QStringLiteral("select a.productid,max(b.name) as productname,group_concat(a.snproduct separator ',') "
+                                 "as serialnumber,group_concat(date_format(a.expireddate,'%Y/%m/%d%') separator ',') "
+                                 "as expdate,sum(a.") +
+                  qty + QStringLiteral(") as sumqty,a.unit,avg(a.price) as avgprice,sum(a.grossamount) as sumgross,"
+                                       "a.taxid,sum(a.") +
+                  tax + QStringLiteral(") as sumtax,avg(a.percentdisc) as avgdisc,sum(a.valuedisc) as sumdisc,"
+                                       "sum(a.netamount) as sumnet,a.departement from ") +
+                  table + QStringLiteral(" a left join product b on b.id=a.productid where a.purchaseid=:pid group by "
+                                         "a.productid,a.unit,a.taxid,a.departement order by a.productid"));
+        g->setParam(QStringLiteral("pid"), id);
+        g->open();
+    }
 }
 
 double tpurchasedocmodule::pointsbefore() const

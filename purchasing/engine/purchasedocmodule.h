@@ -295,6 +295,13 @@ public:
     kit::SqlQuery *const sqlpayments;
     kit::SqlQuery *const sqlexpenses;
     kit::SqlQuery *const sqlshipments;
+    // The grouped line summaries a printout may use: one row per product
+    // group, and one per product, unit, tax and departement with its serial
+    // numbers; a return sums its returned quantities and tax.
+    kit::SqlQuery *const sqlPurchaseGroup;
+    kit::SqlQuery *const sqlPurchaseGroupSN;
+    // Opens the summaries the print model asks for, of the current document.
+    void opengroups(bool groupdetail, bool groupsn);
 
 protected:
     bool beforesave() override;

@@ -1,6 +1,7 @@
 // The price check of a purchase line against the cost price of its unit,
-// and the supplier points a purchase earns: the balance before it, the one
-// point row and what it saves.
+// the supplier points a purchase earns (the balance before it, the one
+// point row and what it saves), and the grouped line summaries its
+// printouts use.
 #include "purchasefixture.h"
 
 namespace {
@@ -134,6 +135,43 @@ TEST_F(PurchasePoints, ARowWithoutPointsIsNotPosted)
     d.sqlpoint->cancel();
     ASSERT_TRUE(save()) << s(d.result().key());
     EXPECT_EQ(pointrows(d.documentid()), "");
+}
+
+// The print models' summaries: per product group, and per product, unit,
+// tax and departement with the serial numbers gathered.
+TEST_F(PurchasePrice, TheGroupedSummariesGatherTheLines)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Bath','',0),('G2','Linen','',0)");
+    raw().exec("update product set productgroup='G1' where id='P1'");
+    raw().exec("update product set productgroup='G2' where id='P2'");
+    raw().exec("set foreign_key_checks=1");
+    tpurchasedocmodule &d = begin(purchasemode);
+    answer = true; // P1 on two lines
+    line("P1", 2, 5);
+    d.sqlpurchasedetail->edit();
+    set(d.sqlpurchasedetail, "snproduct", QStringLiteral("A1"));
+    d.sqlpurchasedetail->post();
+    line("P1", 3, 5, 1);
+    d.sqlpurchasedetail->edit();
+    set(d.sqlpurchasedetail, "snproduct", QStringLiteral("A2"));
+    d.sqlpurchasedetail->post();
+    line("P2", 1, 3);
+    ASSERT_TRUE(save()) << s(d.result().key()) << " " << s(d.result().detail);
+    d.opengroups(true, true);
+    auto rows = [](kit::SqlQuery *q, std::initializer_list<const char *> columns) {
+        std::string out;
+        for (q->first(); !q->eof(); q->next()) {
+            out += out.empty() ? "" : "|";
+            for (const char *c : columns)
+                out += q->fieldByName(QString::fromLatin1(c))->asString().toStdString() + ",";
+        }
+        return out;
+    };
+    EXPECT_EQ(rows(d.sqlPurchaseGroup, {"id", "productname", "sumgross", "sumdisc", "sumnet"}),
+              "G1,Bath,25,1,24,|G2,Linen,3,0,3,");
+    EXPECT_EQ(rows(d.sqlPurchaseGroupSN, {"productid", "serialnumber", "sumqty", "avgprice", "sumgross"}),
+              "P1,A1,A2,5,5,25,|P2,,1,3,3,");
 }
 
 } // namespace
