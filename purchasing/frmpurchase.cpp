@@ -17,6 +17,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "dataentry/paymentref.h"
 #include "kit/format.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
@@ -708,6 +709,24 @@ void tfrmpurchasefo::bindlines()
                 const int type = p->fieldByName(QStringLiteral("paymenttype"))->asInteger();
                 v = module_->limitpayment(v.toDouble(), fl.asFloat(), type);
             };
+        // a cheque, transfer or giro: its reference, due date and accepted mark
+        if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->asksreference(fl.asInteger()) && paymentref && showpaymentref)
+                    showpaymentref(*paymentref);
+            };
+    };
+    paymentref = new tpurchasepaymentreffo(this);
+    paymentref->setObjectName(QStringLiteral("paymentref"));
+    paymentref->hide();
+    paymentref->valuefield = L(module_->amountcolumn());
+    paymentref->setdatasource(module_->sqlpaymentdetail);
+    showpaymentref = [this](tpurchasepaymentreffo &d) {
+        d.updatelang();
+        d.setWindowTitle(getlabel(module_->isreturn() ? QStringLiteral("lbl_paymentsent")
+                                                      : QStringLiteral("lbl_payment")));
+        d.exec();
+        showtotals();
     };
 }
 

@@ -107,6 +107,10 @@ public:
     void taction_onexecute(int number);
     texim *texim1 = nullptr;
     tfrmpurchasehistorydlgfo *purchasehistory = nullptr;
+    // The payment reference dialog of the payment lines, and how it is shown
+    // (modally; a test answers it in place).
+    class tpurchasepaymentreffo *paymentref = nullptr;
+    std::function<void(class tpurchasepaymentreffo &)> showpaymentref;
 
     QLineEdit *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr, *wamtnetto = nullptr,
               *wamtexpenses = nullptr, *wpurchasenet = nullptr, *wamtpayment = nullptr, *wpayable = nullptr;

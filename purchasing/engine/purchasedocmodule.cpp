@@ -1122,6 +1122,17 @@ double tpurchasedocmodule::downpaymentleft(int paymenttype) const
     return q.isEmpty() ? 0 : num(&q, "balance");
 }
 
+bool tpurchasedocmodule::asksreference(int paymenttype) const
+{
+    kit::DataSet *p = sqlpaymentdetail;
+    if (!pkind_.isreturn && hasrow(p) && integer(p, "kind") == 2)
+        return false;
+    if (!sqlpayments->active() || !sqlpayments->locate(QStringLiteral("id"), paymenttype))
+        return false;
+    const int kind = integer(sqlpayments, "kind");
+    return pkind_.isreturn ? kind != 0 : kind >= 1 && kind <= 3;
+}
+
 double tpurchasedocmodule::limitpayment(double amount, double previous, int paymenttype) const
 {
     if (sqlpayments->active() && sqlpayments->locate(QStringLiteral("id"), paymenttype) &&

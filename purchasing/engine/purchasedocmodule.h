@@ -173,6 +173,11 @@ public:
     double downpaymentleft(int paymenttype) const;
     double limitpayment(double amount, double previous, int paymenttype) const;
     double remainder() const; // F11: the part not yet paid
+    // A payment type chosen on the current payment line asks for its
+    // reference (number, due date, accepted mark, discount): a cheque, bank
+    // transfer or giro; on a return any type but cash. Never for a down
+    // payment an order carried into the purchase.
+    bool asksreference(int paymenttype) const;
 
     tpurchasetotals totals() const;
 

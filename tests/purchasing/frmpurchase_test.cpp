@@ -10,6 +10,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "inventory/frmproductlabel.h"
+#include "dataentry/paymentref.h"
 #include "purchasing/frmpurchase.h"
 #include "purchasing/purchasemodes.h"
 #include "reporting/engine/kelvoreport.h"
@@ -161,6 +162,43 @@ TEST_F(PurchaseWindow, ThePointsAPurchaseEarnsAreTypedBesideTheSuppliersBalance)
     EXPECT_EQ(raw().value("select concat(supplier,':',round(qtyin)) from purchasepoint where purchaseid='PB00001'"),
               "SUP1:7");
     EXPECT_TRUE(f.wpurchasepoint->isReadOnly());
+}
+
+// A cheque, transfer or giro chosen on a payment line asks for its
+// reference; cash and a down payment do not (a return offers no down
+// payment types). The dialog edits the line in place.
+TEST_F(PurchaseWindow, ThePaymentReferenceIsAskedForChequesTransfersAndGiros)
+{
+    struct tcase {
+        int mode;
+        std::vector<int> asked; // of the types 1 cash, 2 transfer, 3 cheque, 4 giro, 5 down payment
+    };
+    for (const tcase &c : {tcase{1, {2, 3, 4}}, tcase{0, {2, 3, 4}}, tcase{2, {2, 3, 4}}}) {
+        SCOPED_TRACE(c.mode);
+        tfrmpurchasefo &f = open(c.mode);
+        std::vector<int> asked;
+        f.showpaymentref = [&asked](tpurchasepaymentreffo &d) {
+            kit::DataSet *p = d.datasource();
+            asked.push_back(p->fieldByName(QStringLiteral("paymenttype"))->asInteger());
+            p->fieldByName(QStringLiteral("refpayment"))->setAsString(QStringLiteral("CHQ-7"));
+        };
+        f.wbuttonsdetail->donew();
+        ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+        ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+        f.wpages->setCurrentIndex(4);
+        kit::DataSet *pay = f.module().sqlpaymentdetail;
+        for (int type = 1; type <= 5; ++type) {
+            pay->append();
+            ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", type));
+            pay->cancel();
+        }
+        EXPECT_EQ(asked, c.asked);
+        pay->append();
+        ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 3));
+        EXPECT_EQ(s(pay->fieldByName(QStringLiteral("refpayment"))->asString()), "CHQ-7");
+        pay->cancel();
+        f.wbuttonsdetail->docancel();
+    }
 }
 
 TEST_F(PurchaseWindow, AnOrderHasItsOwnWindowListAndNumbers)
