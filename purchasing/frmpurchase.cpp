@@ -649,6 +649,7 @@ void tfrmpurchasefo::bindlines()
             f->ondataentered = [this](kit::Field &fl) {
                 if (module_->enterproduct(fl.asString()) != tdocentry::ok && !module_->result().ok())
                     message(messagetext());
+                module_->fillreturnserial(false); // a return's serial from its own list
             };
         }
         if (kit::Field *f = on("unit"))
@@ -695,6 +696,24 @@ void tfrmpurchasefo::bindlines()
             if (kit::Field *f = on(name))
                 f->ondataentered = [this](kit::Field &) { module_->calctax(); };
         showtotals();
+    };
+    // a return's reward lines: the serial from their own list, the quantity
+    // held to that serial number's balance
+    auto rewardsopen = module_->sqlRewardDetail->AfterOpen;
+    module_->sqlRewardDetail->AfterOpen = [this, rewardsopen](kit::DataSet &ds) {
+        if (rewardsopen)
+            rewardsopen(ds);
+        if (!module_->isreturn())
+            return;
+        if (kit::Field *f = ds.findField(QStringLiteral("productid")))
+            f->ondataentered = [this](kit::Field &) { module_->fillreturnserial(true); };
+        if (kit::Field *f = ds.findField(L(module_->qtycolumn())))
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
+                bool number = false;
+                const double typed = v.toDouble(&number);
+                if (number)
+                    v = module_->limitrewardreturnqty(typed);
+            };
     };
     // the payments never exceed what is to be paid
     auto paymentsopen = module_->sqlpaymentdetail->AfterOpen;
