@@ -2130,7 +2130,7 @@ tdocentry tpurchasedocmodule::takeoverorders(const QString &text)
         }
     }
     if (!requisitions) {
-        if (!src.points) {
+        if (!src.points || !(*src.points != 0)) { // no row without points
             clearrows(sqlpoint);
         } else {
             if (sqlpoint->isEmpty())
