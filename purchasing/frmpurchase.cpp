@@ -17,6 +17,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "dataentry/paymentref.h"
 #include "kit/format.h"
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
@@ -290,6 +291,8 @@ void tfrmpurchasefo::build()
         {"dsSupplier", module_->sqlsupplier},
         {"dsProduct", module_->sqlfindproduct},
         {"dsPoint", module_->sqlpoint},
+        {"dsPurchaseGroup", module_->sqlPurchaseGroup},
+        {"dsPurchaseGroupSN", module_->sqlPurchaseGroupSN},
         {"dsPayments", module_->sqlpayments},
         {"dsDivision", module_->sqldivision},
         {"dsCompany", frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
@@ -406,7 +409,45 @@ QWidget *tfrmpurchasefo::buildtotals()
     wpurchasenet = add("lblpurchasenet", "lbl_total", "wpurchasenet", &tpurchasetotals::total);
     wamtpayment = add("lblamtpayment", "lbl_payment", "wamtpayment", &tpurchasetotals::payments);
     wpayable = add("lblpayable", "lbl_payable", "wpayable", &tpurchasetotals::payable);
+    wpurchasepoint = new QLineEdit(w);
+    wpurchasepoint->setObjectName(QStringLiteral("wpurchasepoint"));
+    follow(wpurchasepoint);
+    connect(wpurchasepoint, &QLineEdit::editingFinished, this, [this] { pointsentered(); });
+    place("lblpurchasepoint", "lbl_point", wpurchasepoint);
+    wamtpointbefore = addtotal(w, {"wamtpointbefore", [this] {
+                                       return kit::formatFloat(pointsbefore_, displayrealformat());
+                                   }});
+    place("lblamtpointbefore", "lbl_pointbalance", wamtpointbefore);
+    wamtallpoint = addtotal(w, {"wamtallpoint", [this] {
+                                    const double p = module_->points();
+                                    return kit::formatFloat(pointsbefore_ + (module_->isreturn() ? -p : p),
+                                                            displayrealformat());
+                                }});
+    place("lblamtallpoint", "lbl_totalpoint", wamtallpoint);
     return w;
+}
+
+// The points typed: on the document's point row (a return's held to what
+// its invoice earned), the field showing what was taken.
+void tfrmpurchasefo::pointsentered()
+{
+    if (readonly() || !module_->sqlpurchase->editing())
+        return;
+    const QString text = wpurchasepoint->text().trimmed();
+    std::optional<double> typed;
+    try {
+        typed = text.isEmpty() ? std::optional<double>(0) : kit::parseTypedFloat(text);
+    } catch (const kit::FormatError &) {
+        typed.reset();
+    }
+    if (!typed) {
+        message(getstr(QStringLiteral("str_invalidnumber")) + u' ' + text);
+        wpurchasepoint->setText(kit::formatFloat(module_->points(), displayrealformat()));
+        return;
+    }
+    const double taken = module_->enterpoints(*typed);
+    wpurchasepoint->setText(kit::formatFloat(taken, displayrealformat()));
+    showtotals();
 }
 
 void tfrmpurchasefo::updatelang()
@@ -608,6 +649,7 @@ void tfrmpurchasefo::bindlines()
             f->ondataentered = [this](kit::Field &fl) {
                 if (module_->enterproduct(fl.asString()) != tdocentry::ok && !module_->result().ok())
                     message(messagetext());
+                module_->fillreturnserial(false); // a return's serial from its own list
             };
         }
         if (kit::Field *f = on("unit"))
@@ -637,6 +679,14 @@ void tfrmpurchasefo::bindlines()
                 if (number)
                     v = module_->isreturn() ? module_->limitreturnqty(typed) : module_->limitqty(typed);
             };
+        // a price above the cost price of the line's unit is asked about
+        if (kit::Field *f = on("price"))
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
+                bool number = false;
+                const double typed = v.toDouble(&number);
+                if (number)
+                    v = module_->checkprice(typed);
+            };
         for (const char *name : {module_->qtycolumn(), "price", "percentdisc"})
             if (kit::Field *f = on(name))
                 f->ondataentered = [this](kit::Field &) { module_->calcdisc(); };
@@ -646,6 +696,24 @@ void tfrmpurchasefo::bindlines()
             if (kit::Field *f = on(name))
                 f->ondataentered = [this](kit::Field &) { module_->calctax(); };
         showtotals();
+    };
+    // a return's reward lines: the serial from their own list, the quantity
+    // held to that serial number's balance
+    auto rewardsopen = module_->sqlRewardDetail->AfterOpen;
+    module_->sqlRewardDetail->AfterOpen = [this, rewardsopen](kit::DataSet &ds) {
+        if (rewardsopen)
+            rewardsopen(ds);
+        if (!module_->isreturn())
+            return;
+        if (kit::Field *f = ds.findField(QStringLiteral("productid")))
+            f->ondataentered = [this](kit::Field &) { module_->fillreturnserial(true); };
+        if (kit::Field *f = ds.findField(L(module_->qtycolumn())))
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) {
+                bool number = false;
+                const double typed = v.toDouble(&number);
+                if (number)
+                    v = module_->limitrewardreturnqty(typed);
+            };
     };
     // the payments never exceed what is to be paid
     auto paymentsopen = module_->sqlpaymentdetail->AfterOpen;
@@ -660,6 +728,24 @@ void tfrmpurchasefo::bindlines()
                 const int type = p->fieldByName(QStringLiteral("paymenttype"))->asInteger();
                 v = module_->limitpayment(v.toDouble(), fl.asFloat(), type);
             };
+        // a cheque, transfer or giro: its reference, due date and accepted mark
+        if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
+            f->ondataentered = [this](kit::Field &fl) {
+                if (module_->asksreference(fl.asInteger()) && paymentref && showpaymentref)
+                    showpaymentref(*paymentref);
+            };
+    };
+    paymentref = new tpurchasepaymentreffo(this);
+    paymentref->setObjectName(QStringLiteral("paymentref"));
+    paymentref->hide();
+    paymentref->valuefield = L(module_->amountcolumn());
+    paymentref->setdatasource(module_->sqlpaymentdetail);
+    showpaymentref = [this](tpurchasepaymentreffo &d) {
+        d.updatelang();
+        d.setWindowTitle(getlabel(module_->isreturn() ? QStringLiteral("lbl_paymentsent")
+                                                      : QStringLiteral("lbl_payment")));
+        d.exec();
+        showtotals();
     };
 }
 
@@ -677,6 +763,9 @@ void tfrmpurchasefo::supplierentered()
     limit_ = !id.isEmpty() ? module_->creditlimit() : 0;
     owed_ = !id.isEmpty() ? module_->supplierbalance() : 0;
     showbalance();
+    pointsbefore_ = !id.isEmpty() ? module_->pointsbefore() : 0;
+    if (wpurchasepoint)
+        wpurchasepoint->setText(kit::formatFloat(module_->points(), displayrealformat()));
     // the rates are shown only for a currency other than the company's
     const QString cur = text(module_->sqlpurchase, "currtrans");
     const bool other = !cur.isEmpty() && cur != module_->settings().defcurrency;
@@ -1051,6 +1140,9 @@ bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
     if (!h->editing() && h->fieldByName(QStringLiteral("printed"))->asInteger() != 0 &&
         !needright(moderightid(mode()->rights.reprint), module_->documentid()))
         return false;
+    // the grouped line summaries of the print model chosen
+    module_->opengroups(frmoptionsfo && frmoptionsfo->wgroupdetail && frmoptionsfo->wgroupdetail->isChecked(),
+                        frmoptionsfo && frmoptionsfo->wgroupsn && frmoptionsfo->wgroupsn->isChecked());
     const tpurchasetotals t = module_->totals();
     auto set = [&report](const char *name, double value) {
         report.setreportvariable(L(name), rules::EvalValue::real(value));

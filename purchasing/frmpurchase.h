@@ -107,9 +107,15 @@ public:
     void taction_onexecute(int number);
     texim *texim1 = nullptr;
     tfrmpurchasehistorydlgfo *purchasehistory = nullptr;
+    // The payment reference dialog of the payment lines, and how it is shown
+    // (modally; a test answers it in place).
+    class tpurchasepaymentreffo *paymentref = nullptr;
+    std::function<void(class tpurchasepaymentreffo &)> showpaymentref;
 
     QLineEdit *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr, *wamtnetto = nullptr,
               *wamtexpenses = nullptr, *wpurchasenet = nullptr, *wamtpayment = nullptr, *wpayable = nullptr;
+    // the supplier points: earned (a return: given back), before and after
+    QLineEdit *wpurchasepoint = nullptr, *wamtpointbefore = nullptr, *wamtallpoint = nullptr;
 
 protected:
     // Editing a purchase whose goods were sold since asks first.
@@ -148,6 +154,8 @@ private:
     bool consumedwarned_ = false; // the edit goes on although its goods were sold
     bool askconsumed() const;
     double limit_ = 0, owed_ = 0; // of the supplier shown
+    double pointsbefore_ = 0;     // the supplier's points before the document shown
+    void pointsentered();
     bool entering_ = false;
     QString sourcebefore_; // the take-over field's text before an entry
 };

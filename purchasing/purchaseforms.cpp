@@ -14,6 +14,7 @@ void registerpurchaseforms()
                           []() -> tdockform * { return new tfrmpurchasefo(purchasereturnmode.value); });
     // Requisitions and goods receipts, in the mode the menu entry set.
     tmainfo::registerform(QStringLiteral("tfrmprepurchasefo"), []() -> tdockform * { return new tfrmprepurchasefo(); });
-    for (const tdocmode *m : {&purchaseordermode, &purchasemode, &purchasereturnmode})
+    for (const tdocmode *m : {&purchaseordermode, &purchasemode, &purchasereturnmode, &purchaserequisitionmode,
+                              &goodsreceiptmode})
         registerdocmode(*m);
 }

@@ -15,6 +15,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -110,6 +111,8 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
       sqlpayments(new kit::SqlQuery(QStringLiteral("sqlpayments"), connection, transaction, this)),
       sqlexpenses(new kit::SqlQuery(QStringLiteral("sqlexpenses"), connection, transaction, this)),
       sqlshipments(new kit::SqlQuery(QStringLiteral("sqlshipments"), connection, transaction, this)),
+      sqlPurchaseGroup(new kit::SqlQuery(QStringLiteral("sqlPurchaseGroup"), connection, transaction, this)),
+      sqlPurchaseGroupSN(new kit::SqlQuery(QStringLiteral("sqlPurchaseGroupSN"), connection, transaction, this)),
       pkind_(kind), settings_(std::move(settings))
 {
     {
@@ -194,6 +197,8 @@ tpurchasedocmodule::tpurchasedocmodule(const tdocmode &mode, const tpurchasekind
                 kit::abortAction();
             if ((goods && !(num(&ds, qty_) != 0)) || (reward && !(num(&ds, "grossamount") > 0)))
                 kit::abortAction();
+            if (q == sqlpoint && !(num(&ds, point_) != 0))
+                kit::abortAction(); // a point row without points
             setfield(&ds, "transdate", documentmoment());
             if (ds.state() == kit::DataSetState::Edit) {
                 setfield(&ds, "useredit", ctx_.userid);
@@ -740,6 +745,204 @@ tdocentry tpurchasedocmodule::enterunit(const QString &unit)
     return tdocentry::ok;
 }
 
+std::vector<tpurchasedocmodule::tserialstock> tpurchasedocmodule::returnserials(bool reward) const
+{
+    std::vector<tserialstock> out;
+    kit::DataSet *d = reward ? sqlRewardDetail : sqlpurchasedetail;
+    if (!pkind_.isreturn || !ctx_.usesnproduct || !hasrow(d))
+        return out;
+    const QString product = str(d, "productid"), departement = str(d, "departement");
+    const QString ref = str(sqlpurchase, "purchaseidref");
+    if (product.isEmpty() || departement.isEmpty() || (perinvoice_ && ref.isEmpty()))
+        return out;
+    kit::SqlQuery q(QStringLiteral("sqlSerialNumber"), conn_, trans_);
+    q.setSql(QStringLiteral("SELECT snproduct, expireddate, sum(invin-invout) as balance FROM inventory where "
+                            "productid=:pproductid and division=:pdivisionid and departement=:pdepartementid and "
+                            "date_format(transdate,'%Y/%m/%d')<=:pdate and transid<>:ptransid") +
+             (perinvoice_ ? QStringLiteral(" and reference=:pref") : QString()) +
+             QStringLiteral(" and isempty=0 group by snproduct,expireddate having sum(invin-invout)>0 order by "
+                            "expireddate, snproduct"));
+    q.setParam(QStringLiteral("pproductid"), product);
+    q.setParam(QStringLiteral("pdivisionid"), str(sqlpurchase, "division"));
+    q.setParam(QStringLiteral("pdepartementid"), departement);
+    q.setParam(QStringLiteral("pdate"), documentdate().toString(QStringLiteral("yyyy/MM/dd")));
+    q.setParam(QStringLiteral("ptransid"), str(sqlpurchase, "purchaseid"));
+    if (perinvoice_)
+        q.setParam(QStringLiteral("pref"), ref);
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        out.push_back({str(&q, "snproduct"), q.fieldByName(QStringLiteral("expireddate"))->asDate(),
+                       num(&q, "balance")});
+    return out;
+}
+
+void tpurchasedocmodule::fillreturnserial(bool reward)
+{
+    kit::DataSet *d = reward ? sqlRewardDetail : sqlpurchasedetail;
+    if (!pkind_.isreturn || !ctx_.usesnproduct || !hasrow(d))
+        return;
+    const std::vector<tserialstock> list = returnserials(reward);
+    const QString current = str(d, "snproduct");
+    QString serial = current;
+    if (reward) {
+        if (!list.empty() && d->editing())
+            serial = list.front().snproduct;
+    } else if (list.empty()) {
+        serial.clear();
+    } else if (current.isEmpty()) {
+        serial = list.front().snproduct;
+    }
+    if (serial == current)
+        return;
+    if (!d->editing())
+        d->edit();
+    setfield(d, "snproduct", serial);
+}
+
+double tpurchasedocmodule::limitrewardreturnqty(double qty)
+{
+    kit::DataSet *d = sqlRewardDetail;
+    const QString serial = hasrow(d) ? str(d, "snproduct") : QString();
+    if (!pkind_.isreturn || !ctx_.usesnproduct || serial.isEmpty())
+        return qty;
+    kit::SqlQuery p(QStringLiteral("sqlcheckstock2"), conn_, trans_);
+    p.setSql(QStringLiteral("select defunit from product where id=:pid"));
+    p.setParam(QStringLiteral("pid"), str(d, "productid"));
+    p.open();
+    double ratio = 0;
+    if (p.isEmpty() || !todefaultunit(ctx_.units, str(d, "unit"), str(&p, "defunit"), 1, ratio) || !(ratio > 0))
+        return qty;
+    std::optional<double> balance;
+    for (const tserialstock &s : returnserials(true))
+        if (s.snproduct == serial)
+            balance = balance.value_or(0) + s.balance;
+    return returnrewardserialqty(qty, ratio, balance);
+}
+
+void tpurchasedocmodule::opengroups(bool groupdetail, bool groupsn)
+{
+    const QString table = L(family().detailtable), qty = L(qty_), tax = L(tax_);
+    const QString id = str(sqlpurchase, "purchaseid");
+    if (groupdetail) {
+        kit::SqlQuery *g = sqlPurchaseGroup;
+        g->close();
+        g->setSql(QStringLiteral("select c.id,max(c.name) as productname,sum(a.grossamount) as sumgross,sum(a.") + tax +
+                  QStringLiteral(") as sumtax,sum(a.valuedisc) as sumdisc,sum(a.netamount) as sumnet from ") + table +
+                  QStringLiteral(" a join product b on b.id=a.productid join productgroup c on c.id=b.productgroup "
+                                 "where a.purchaseid=:pid group by c.id order by c.id"));
+        g->setParam(QStringLiteral("pid"), id);
+        g->open();
+    }
+    if (groupsn) {
+        kit::SqlQuery *g = sqlPurchaseGroupSN;
+        g->close();
+        g->setSql(QStringLiteral("select a.productid,max(b.name) as productname,group_concat(a.snproduct separator ',') "
+                                 "as serialnumber,group_concat(date_format(a.expireddate,'%Y/%m/%d%') separator ',') "
+                                 "as expdate,sum(a.") +
+                  qty + QStringLiteral(") as sumqty,a.unit,avg(a.price) as avgprice,sum(a.grossamount) as sumgross,"
+                                       "a.taxid,sum(a.") +
+                  tax + QStringLiteral(") as sumtax,avg(a.percentdisc) as avgdisc,sum(a.valuedisc) as sumdisc,"
+                                       "sum(a.netamount) as sumnet,a.departement from ") +
+                  table + QStringLiteral(" a left join product b on b.id=a.productid where a.purchaseid=:pid group by "
+                                         "a.productid,a.unit,a.taxid,a.departement order by a.productid"));
+        g->setParam(QStringLiteral("pid"), id);
+        g->open();
+    }
+}
+
+double tpurchasedocmodule::pointsbefore() const
+{
+    const QString supplier = str(sqlpurchase, "supplierid");
+    if (supplier.isEmpty())
+        return 0;
+    kit::SqlQuery q(QStringLiteral("sqlpointsum"), conn_, trans_);
+    q.setSql(QStringLiteral("select sum(qtyin-qtyout) as balance from purchasepoint where supplier=:psupplier and "
+                            "transdate<:pnext and purchaseid<>:ppurchaseid"));
+    q.setParam(QStringLiteral("psupplier"), supplier);
+    q.setParam(QStringLiteral("pnext"), QDateTime(documentdate().addDays(1), QTime(0, 0)));
+    q.setParam(QStringLiteral("ppurchaseid"), str(sqlpurchase, "purchaseid"));
+    q.open();
+    return num(&q, "balance");
+}
+
+double tpurchasedocmodule::points() const
+{
+    return sqlpoint->active() && (!sqlpoint->isEmpty() || sqlpoint->editing()) ? num(sqlpoint, point_) : 0;
+}
+
+double tpurchasedocmodule::pointsafter() const
+{
+    return pointsbefore() + (pkind_.isreturn ? -points() : points());
+}
+
+double tpurchasedocmodule::enterpoints(double points)
+{
+    kit::SqlQuery *po = sqlpoint;
+    if (!po->active())
+        return 0;
+    const QString ref = str(sqlpurchase, "purchaseidref");
+    if (pkind_.isreturn && points > 0 && perinvoice_ && !ref.isEmpty()) {
+        kit::SqlQuery pt(QStringLiteral("sqlreturnpoint"), conn_, trans_);
+        pt.setSql(QStringLiteral("select sum(qtyin-qtyout) as balance from purchasepoint where "
+                                 "purchaseidref=:ppurchaseid and purchaseid<>:pexcept"));
+        pt.setParam(QStringLiteral("ppurchaseid"), ref);
+        pt.setParam(QStringLiteral("pexcept"), str(sqlpurchase, "purchaseid"));
+        pt.open();
+        points = std::min(points, std::max(0.0, num(&pt, "balance")));
+    }
+    if (po->editing())
+        po->cancel();
+    if (!(points > 0)) {
+        while (!po->isEmpty()) {
+            po->first();
+            po->remove();
+        }
+        return 0;
+    }
+    if (po->isEmpty()) {
+        po->append();
+        setfield(po, "purchaseid", str(sqlpurchase, "purchaseid"));
+        setfield(po, "purchaseidref", pkind_.isreturn ? ref : str(sqlpurchase, "purchaseid"));
+        setfield(po, "qtyin", 0.0);
+        setfield(po, "qtyout", 0.0);
+    } else {
+        po->first();
+        po->edit();
+    }
+    setfield(po, "supplier", str(sqlpurchase, "supplierid"));
+    setfield(po, point_, points);
+    po->post();
+    return points;
+}
+
+double tpurchasedocmodule::referenceprice()
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    const QString product = hasrow(d) ? str(d, "productid") : QString();
+    if (product.isEmpty())
+        return 0;
+    if (!hasrow(sqlfindproduct) || str(sqlfindproduct, "id") != product)
+        lookupproduct(product);
+    if (sqlfindproduct->isEmpty())
+        return 0;
+    const QString unit = str(d, "unit"), defunit = str(sqlfindproduct, "defunit");
+    const double ratio = unit.isEmpty() || unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);
+    return (ratio > 0 ? ratio : 1) * num(sqlfindproduct, "costprice") * ratetoused_;
+}
+
+double tpurchasedocmodule::checkprice(double typed)
+{
+    kit::DataSet *d = sqlpurchasedetail;
+    if (pkind_.isreturn || !hasrow(d) || str(d, "productid").isEmpty())
+        return typed;
+    const double reference = referenceprice();
+    if (sqlfindproduct->isEmpty())
+        return typed; // no product to measure against: the line says so when posted
+    if (!(typed > reference) || (ctx_.ask && ctx_.ask(QStringLiteral("str_priceup"))))
+        return typed;
+    return reference;
+}
+
 double tpurchasedocmodule::limitqty(double qty, bool ask)
 {
     kit::SqlQuery *d = sqlpurchasedetail;
@@ -915,6 +1118,17 @@ double tpurchasedocmodule::downpaymentleft(int paymenttype) const
     q.setParam(QStringLiteral("ppayment"), paymenttype);
     q.open();
     return q.isEmpty() ? 0 : num(&q, "balance");
+}
+
+bool tpurchasedocmodule::asksreference(int paymenttype) const
+{
+    kit::DataSet *p = sqlpaymentdetail;
+    if (!pkind_.isreturn && hasrow(p) && integer(p, "kind") == 2)
+        return false;
+    if (!sqlpayments->active() || !sqlpayments->locate(QStringLiteral("id"), paymenttype))
+        return false;
+    const int kind = integer(sqlpayments, "kind");
+    return pkind_.isreturn ? kind != 0 : kind >= 1 && kind <= 3;
 }
 
 double tpurchasedocmodule::limitpayment(double amount, double previous, int paymenttype) const
@@ -1329,8 +1543,10 @@ bool tpurchasedocmodule::savelines()
         for (ds->first(); !ds->eof(); ds->next()) {
             if (ds == sqlpaymentdetail && integer(ds, "kind") == 2)
                 continue;
-            if (ds == sqlpoint)
+            if (ds == sqlpoint) {
+                ds->edit(); // the row names the document's supplier as saved
                 setfield(ds, "supplier", run.supplier);
+            }
             stamp(ds);
         }
     }
@@ -1912,7 +2128,7 @@ tdocentry tpurchasedocmodule::takeoverorders(const QString &text)
         }
     }
     if (!requisitions) {
-        if (!src.points) {
+        if (!src.points || !(*src.points != 0)) { // no row without points
             clearrows(sqlpoint);
         } else {
             if (sqlpoint->isEmpty())

@@ -127,6 +127,12 @@ public:
     tdocentry enterproduct(const QString &code);
     // A unit of the product's chain; another is refused ("str_unitnotfound").
     tdocentry enterunit(const QString &unit);
+    // The price the current line's unit has from its product's cost price
+    // at the document's rate (0 without a product).
+    double referenceprice();
+    // A typed price of a purchase or order line above the reference price
+    // asks "str_priceup" (No gives the reference price); a return takes any.
+    double checkprice(double typed);
     // The quantity the current goods line may take (in its unit) under its
     // product's maximum stock at the line's place: the maximum of the
     // product at the division and departement, else the product's own (0:
@@ -149,11 +155,29 @@ public:
     // quantity and gross less discount summed.
     void rebuildextratax();
 
+    // Supplier points. The supplier's balance before this document: its
+    // point rows dated up to the document's date, other documents only.
+    double pointsbefore() const;
+    // The points of the document's one point row: earned by a purchase or
+    // order, given back by a return (0 without a row).
+    double points() const;
+    // The balance after the document (before + earned, a return: - given back).
+    double pointsafter() const;
+    // Points entered: above 0 they stand on the point row (a return's are
+    // held to what its invoice earned less what was given back), 0 or less
+    // removes it; the points taken.
+    double enterpoints(double points);
+
     // Payments: what a payment line may take (the remainder, and for a down
     // payment what the supplier has left of that type).
     double downpaymentleft(int paymenttype) const;
     double limitpayment(double amount, double previous, int paymenttype) const;
     double remainder() const; // F11: the part not yet paid
+    // A payment type chosen on the current payment line asks for its
+    // reference (number, due date, accepted mark, discount): a cheque, bank
+    // transfer or giro; on a return any type but cash. Never for a down
+    // payment an order carried into the purchase.
+    bool asksreference(int paymenttype) const;
 
     tpurchasetotals totals() const;
 
@@ -225,6 +249,25 @@ public:
     // per invoice no more than may still go back of that invoice at the
     // line's place and serial, without one no more than is held there.
     double limitreturnqty(double qty);
+    // The serial numbers a return line may send back: those with stock of
+    // its product at its place up to the document's date (per invoice: of
+    // the invoice's lots only), earliest expiry first. A goods line
+    // (`reward` false) and a reward line each read their own line, so one
+    // line's list never answers for the other. Empty without serial
+    // numbers, a product or a departement.
+    struct tserialstock {
+        QString snproduct;
+        QDate expireddate;
+        double balance = 0;
+    };
+    std::vector<tserialstock> returnserials(bool reward) const;
+    // The line's serial number from its list: a goods line without one takes
+    // the first, and loses the one it has when the list is empty; a reward
+    // line takes the first whatever it held.
+    void fillreturnserial(bool reward);
+    // The reward quantity a return line may send back: no more than its
+    // serial number's balance (a serial number not in the list: as typed).
+    double limitrewardreturnqty(double qty);
     // The columns of the kind: quantity and tax of a line, amount of a
     // payment or expense, the header's discount, a point row's points.
     const char *qtycolumn() const { return qty_; }
@@ -257,6 +300,13 @@ public:
     kit::SqlQuery *const sqlpayments;
     kit::SqlQuery *const sqlexpenses;
     kit::SqlQuery *const sqlshipments;
+    // The grouped line summaries a printout may use: one row per product
+    // group, and one per product, unit, tax and departement with its serial
+    // numbers; a return sums its returned quantities and tax.
+    kit::SqlQuery *const sqlPurchaseGroup;
+    kit::SqlQuery *const sqlPurchaseGroupSN;
+    // Opens the summaries the print model asks for, of the current document.
+    void opengroups(bool groupdetail, bool groupsn);
 
 protected:
     bool beforesave() override;

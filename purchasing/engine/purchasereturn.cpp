@@ -258,6 +258,7 @@ double tpurchasedocmodule::limitreturnqty(double qty)
         place.departement = departement;
         place.at = documentmoment();
         place.owntransid = documentid();
+        place.taking = true;
         double sum = 0;
         for (const tlot &lot : tstockledger(*conn_).lots(place, sn))
             sum += lot.balance;

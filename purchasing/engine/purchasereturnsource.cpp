@@ -50,6 +50,9 @@ std::vector<treturnableline> returnablelines(kit::tmysqlconnection &connection, 
             place.departement = l.departement;
             place.at = at;
             place.owntransid = except;
+            // what the return can take: goods later documents drew from the
+            // lot are no longer there to send back
+            place.taking = true;
             double held = 0;
             for (const tlot &lot : ledger.lots(place, l.snproduct))
                 if (lot.reference == invoice)

@@ -20,6 +20,7 @@
 #include "inventory/inventorymoving.h"
 #include "inventory/productassemble.h"
 #include "inventory/productdisassemble.h"
+#include "purchasing/engine/prepurchasedocmodule.h"
 #include "purchasing/engine/purchasedocmodule.h"
 #include "purchasing/purchaseforms.h"
 #include "kit/db/field.h"
@@ -317,6 +318,31 @@ std::map<std::string, tkindcase> &kindcases()
         [purchase](tdocmodule &m) { return purchase(m).save(); },
         [purchase](tdocmodule &m) { return purchase(m).writeeditlog(QStringLiteral("10")); },
         [purchase](tdocmodule &m) { return purchase(m).deletedocument(QStringLiteral("10")); }};
+    // a requisition and a goods receipt: 2 of the product, the receipt
+    // picked up (shipment 0)
+    auto pre = [](tdocmodule &m) -> tprepurchasedocmodule & { return dynamic_cast<tprepurchasedocmodule &>(m); };
+    const tkindcase prebuying{
+        [pre](tdocmodule &m, const QString &) {
+            tprepurchasedocmodule &p = pre(m);
+            if (p.sqlpurchase->fieldByName(QStringLiteral("supplierid"))->asString().isEmpty()) {
+                ASSERT_EQ(p.entersupplier(QStringLiteral("SUP1")), tdocentry::ok);
+            }
+            if (p.isreceipt())
+                set(p.sqlpurchase, "shipment", 0);
+            p.newline();
+            QString code = QStringLiteral("P1");
+            ASSERT_EQ(p.checkproduct(code), tdocentry::ok);
+            set(p.sqlpurchasedetail, "productid", code);
+            ASSERT_EQ(p.enterproduct(code), tdocentry::ok);
+            set(p.sqlpurchasedetail, "purchaseqty", 2.0);
+            ASSERT_TRUE(p.postline());
+        },
+        [pre](tdocmodule &m) { return pre(m).save(); },
+        // a requisition writes no audit row
+        [pre](tdocmodule &m) { return pre(m).writeeditlog(pre(m).auditvalues()) || m.mode().logcode == 0; },
+        [pre](tdocmodule &m) { return pre(m).deletedocument(pre(m).auditvalues()); }};
+    cases["purchase requisition"] = prebuying;
+    cases["goods receipt"] = prebuying;
     // a journal and a closing: two lines that balance
     auto journal = [](tdocmodule &m) -> tjournalmodule & { return dynamic_cast<tjournalmodule &>(m); };
     tkindcase journals{
@@ -519,6 +545,7 @@ protected:
     {
         return raw().value("select count(*) from logtransactions where fromtransaction=" + std::to_string(code));
     }
+    std::string auditrows() { return raw().value("select count(*) from logtransactions"); }
 
     kit::tmysqlconnection conn;
     std::unique_ptr<kit::SqlTransaction> trans;
@@ -553,6 +580,12 @@ void begin(tdocmodule &d)
         b->newdocument();
         ASSERT_EQ(b->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(b->result().detail);
         ASSERT_EQ(b->entersupplier(QStringLiteral("SUP1")), tdocentry::ok) << s(b->result().key());
+    } else if (auto *q = dynamic_cast<tprepurchasedocmodule *>(&d)) {
+        q->settings().defcurrency = QStringLiteral("IDR"); // as the window sets it from the company
+        q->openlists();
+        q->newdocument();
+        ASSERT_EQ(q->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(q->result().detail);
+        ASSERT_EQ(q->entersupplier(QStringLiteral("SUP1")), tdocentry::ok) << s(q->result().key());
     } else if (auto *j = dynamic_cast<tjournalmodule *>(&d)) {
         j->newdocument();
         ASSERT_EQ(j->choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(j->message());
@@ -586,6 +619,8 @@ void giveback(tdocmodule &d)
         j->givebacknumber();
     else if (auto *y = dynamic_cast<tpartydocmodule *>(&d))
         y->givebacknumber();
+    else if (auto *q = dynamic_cast<tprepurchasedocmodule *>(&d))
+        q->releasenumber();
 }
 
 void startedit(tdocmodule &d)
@@ -681,8 +716,10 @@ TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
     startedit(d);
     ASSERT_TRUE(k.writeeditlog(d));
     trans->commitRetaining(); // the window's edit commits the row at once
-    EXPECT_EQ(logrows(m.logcode), "1");
-    expectsummary(raw().value("select summary from logtransactions"), "EDIT", m, id);
+    // a kind without a code keeps no audit rows at all
+    EXPECT_EQ(m.logcode ? logrows(m.logcode) : auditrows(), m.logcode ? "1" : "0");
+    if (m.logcode)
+        expectsummary(raw().value("select summary from logtransactions"), "EDIT", m, id);
     set(d.header(), "memo", QStringLiteral("edited"));
     ASSERT_TRUE(k.save(d)) << s(d.result().keys.join(u',')) << " " << s(d.result().detail);
     EXPECT_EQ(raw().value(std::string("select memo from ") + f.headertable + " where " + f.idcolumn + "='" + id +
@@ -700,8 +737,10 @@ TEST_P(DocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
     }
     EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), "0");
     EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='" + id + "'"), "0");
-    EXPECT_EQ(logrows(m.logcode), "2");
-    expectsummary(raw().value("select summary from logtransactions order by id desc limit 1"), "DELETE", m, id);
+    // a kind without a code keeps no audit rows at all
+    EXPECT_EQ(m.logcode ? logrows(m.logcode) : auditrows(), m.logcode ? "2" : "0");
+    if (m.logcode)
+        expectsummary(raw().value("select summary from logtransactions order by id desc limit 1"), "DELETE", m, id);
 }
 
 // The field rules of a module tell listening windows by signal, and the
@@ -784,6 +823,7 @@ protected:
     {
         return raw().value("select count(*) from logtransactions where fromtransaction=" + std::to_string(code));
     }
+    std::string auditrows() { return raw().value("select count(*) from logtransactions"); }
     std::string count(const tdocmode &m, const std::string &id)
     {
         return raw().value(std::string("select count(*) from ") + m.family->headertable + " where " +
@@ -892,8 +932,10 @@ TEST_P(DocModeWindow, NewSaveEditDeleteAndPrintThroughTheFrame)
     raw().exec("delete from logtransactions");
     ASSERT_TRUE(frame->run(tdocaction::edit)) << s(messages.join(u'|'));
     EXPECT_FALSE(frame->readonly());
-    EXPECT_EQ(logrows(m.logcode), "1");
-    expectsummary(raw().value("select summary from logtransactions"), "EDIT", m, id);
+    // a kind without a code keeps no audit rows at all
+    EXPECT_EQ(m.logcode ? logrows(m.logcode) : auditrows(), m.logcode ? "1" : "0");
+    if (m.logcode)
+        expectsummary(raw().value("select summary from logtransactions"), "EDIT", m, id);
     set(d.header(), "memo", QStringLiteral("edited"));
     ASSERT_TRUE(frame->run(tdocaction::save)) << s(messages.join(u'|'));
     EXPECT_EQ(raw().value(std::string("select memo from ") + m.family->headertable + " where " +
@@ -945,8 +987,10 @@ TEST_P(DocModeWindow, NewSaveEditDeleteAndPrintThroughTheFrame)
     ASSERT_TRUE(frame->run(tdocaction::remove)) << s(messages.join(u'|'));
     EXPECT_EQ(count(m, id), "0");
     EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), "0");
-    EXPECT_EQ(logrows(m.logcode), "2");
-    expectsummary(raw().value("select summary from logtransactions order by id desc limit 1"), "DELETE", m, id);
+    // a kind without a code keeps no audit rows at all
+    EXPECT_EQ(m.logcode ? logrows(m.logcode) : auditrows(), m.logcode ? "2" : "0");
+    if (m.logcode)
+        expectsummary(raw().value("select summary from logtransactions order by id desc limit 1"), "DELETE", m, id);
     w->close();
 }
 

@@ -10,6 +10,7 @@
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "inventory/frmproductlabel.h"
+#include "dataentry/paymentref.h"
 #include "purchasing/frmpurchase.h"
 #include "purchasing/purchasemodes.h"
 #include "reporting/engine/kelvoreport.h"
@@ -132,6 +133,72 @@ TEST_F(PurchaseWindow, APurchaseInAForeignCurrencyIsEnteredAndSaved)
     EXPECT_EQ(raw().value("select round(sum(credit)) from journaltrans where jtid='PB00001' and accountid='11.001'"),
               "372000");
     EXPECT_EQ(raw().value("select concat(currtrans,'|',accepted) from purchase where purchaseid='PB00001'"), "USD|1");
+}
+
+// The points field: what the purchase earns stands on its point row, the
+// balance before and after beside it; a text that is no number changes
+// nothing.
+TEST_F(PurchaseWindow, ThePointsAPurchaseEarnsAreTypedBesideTheSuppliersBalance)
+{
+    raw().exec("insert into purchasepoint (purchaseid,purchaseidref,transdate,supplier,qtyin,qtyout) values "
+               "('X1','X1',now() - interval 1 day,'SUP1',10,0)");
+    raw().exec("update supplier set creditlimit=1000 where id='SUP1'"); // bought on credit
+    tfrmpurchasefo &f = open(1);
+    f.wbuttonsdetail->donew();
+    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+    line("P1", "2", "4");
+    lines()->post();
+    f.getsummary();
+    EXPECT_EQ(s(f.wamtpointbefore->text()), "10.0");
+    f.wpurchasepoint->setText(QStringLiteral("7"));
+    emit f.wpurchasepoint->editingFinished();
+    EXPECT_EQ(s(f.wamtallpoint->text()), "17.0");
+    f.wpurchasepoint->setText(QStringLiteral("seven"));
+    emit f.wpurchasepoint->editingFinished();
+    EXPECT_EQ(s(f.wpurchasepoint->text()), "7.0");
+    f.wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select concat(supplier,':',round(qtyin)) from purchasepoint where purchaseid='PB00001'"),
+              "SUP1:7");
+    EXPECT_TRUE(f.wpurchasepoint->isReadOnly());
+}
+
+// A cheque, transfer or giro chosen on a payment line asks for its
+// reference; cash and a down payment do not (a return offers no down
+// payment types). The dialog edits the line in place.
+TEST_F(PurchaseWindow, ThePaymentReferenceIsAskedForChequesTransfersAndGiros)
+{
+    struct tcase {
+        int mode;
+        std::vector<int> asked; // of the types 1 cash, 2 transfer, 3 cheque, 4 giro, 5 down payment
+    };
+    for (const tcase &c : {tcase{1, {2, 3, 4}}, tcase{0, {2, 3, 4}}, tcase{2, {2, 3, 4}}}) {
+        SCOPED_TRACE(c.mode);
+        tfrmpurchasefo &f = open(c.mode);
+        std::vector<int> asked;
+        f.showpaymentref = [&asked](tpurchasepaymentreffo &d) {
+            kit::DataSet *p = d.datasource();
+            asked.push_back(p->fieldByName(QStringLiteral("paymenttype"))->asInteger());
+            p->fieldByName(QStringLiteral("refpayment"))->setAsString(QStringLiteral("CHQ-7"));
+        };
+        f.wbuttonsdetail->donew();
+        ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+        ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+        f.wpages->setCurrentIndex(4);
+        kit::DataSet *pay = f.module().sqlpaymentdetail;
+        for (int type = 1; type <= 5; ++type) {
+            pay->append();
+            ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", type));
+            pay->cancel();
+        }
+        EXPECT_EQ(asked, c.asked);
+        pay->append();
+        ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 3));
+        EXPECT_EQ(s(pay->fieldByName(QStringLiteral("refpayment"))->asString()), "CHQ-7");
+        pay->cancel();
+        f.wbuttonsdetail->docancel();
+    }
 }
 
 TEST_F(PurchaseWindow, AnOrderHasItsOwnWindowListAndNumbers)

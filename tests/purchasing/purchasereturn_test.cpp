@@ -290,7 +290,9 @@ TEST_F(PurchaseReturn, ARefundAboveWhatIsOwedGoesOnThePaymentLine)
 TEST_F(PurchaseReturn, TheInvoiceOffersWhatIsLeftAndHeld)
 {
     const QString invoice = buy({{"P1", {10, 5}}, {"P2", {3, 2}}});
-    // 4 returned earlier, 1 sold from the lot since
+    // 4 returned earlier, 1 sold from the lot since (dated after the earlier
+    // return and after the new one: what later documents drew is not there
+    // to send back, whatever the clock)
     tpurchasedocmodule &r = startreturn(invoice);
     setqty(4);
     r.sqlpurchasedetail->last();
@@ -298,7 +300,7 @@ TEST_F(PurchaseReturn, TheInvoiceOffersWhatIsLeftAndHeld)
     ASSERT_TRUE(save()) << s(r.result().key());
     const std::string earlier = s(r.documentid());
     raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
-               "invout,invvalue,reference,datereference,transtype) select 'SALE1',now(),division,departement,"
+               "invout,invvalue,reference,datereference,transtype) select 'SALE1',now() + interval 1 minute,division,departement,"
                "supplier,productid,snproduct,0,1,invvalue,reference,datereference,3 from inventory where transid='" +
                s(invoice) + "' and productid='P1'");
     tstockledger(conn).rebuildlots({QStringLiteral("P1")});
@@ -320,6 +322,90 @@ TEST_F(PurchaseReturn, TheInvoiceOffersWhatIsLeftAndHeld)
     next.sqlpurchasedetail->edit();
     EXPECT_EQ(next.limitreturnqty(12), 9);
     next.sqlpurchasedetail->cancel();
+}
+
+// Points given back are held to what the invoice earned less what earlier
+// returns gave back; the balance after the return is the one before less them.
+TEST_F(PurchaseReturn, PointsGivenBackAreHeldToWhatTheInvoiceEarned)
+{
+    tpurchasedocmodule &p = begin(purchasemode);
+    line("P1", 10, 5);
+    EXPECT_DOUBLE_EQ(p.enterpoints(5), 5);
+    ASSERT_TRUE(save()) << s(p.result().key());
+    const QString invoice = p.documentid();
+    tpurchasedocmodule &r = startreturn(invoice);
+    EXPECT_DOUBLE_EQ(r.points(), 5); // the take-over offers them whole
+    EXPECT_DOUBLE_EQ(r.pointsbefore(), 5);
+    EXPECT_DOUBLE_EQ(r.enterpoints(8), 5);
+    EXPECT_DOUBLE_EQ(r.enterpoints(2), 2);
+    EXPECT_DOUBLE_EQ(r.pointsafter(), 3);
+    setqty(1);
+    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+    EXPECT_EQ(raw().value("select concat(purchaseidref,':',round(qtyin),':',round(qtyout)) from purchasepoint where "
+                          "purchaseid='" + s(r.documentid()) + "'"),
+              s(invoice) + ":0:2");
+    tpurchasedocmodule &next = startreturn(invoice);
+    EXPECT_DOUBLE_EQ(next.points(), 3);
+    EXPECT_DOUBLE_EQ(next.enterpoints(4), 3);
+}
+
+// With serial numbers: the serials a return line may send back are those
+// with stock in the invoice's lots up to the document's date, earliest
+// expiry first; a goods line and a reward line each have their own list.
+TEST_F(PurchaseReturn, GoodsAndRewardLinesEachHaveTheirOwnSerialList)
+{
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+               "expireddate,invin,invout,invvalue,reference,datereference,transtype) values "
+               "('INVX',now() - interval 1 day,'HO','WH','SUP1','P1','SN-A','2027-01-01',1,0,5,'INVX','1',1),"
+               "('INVX',now() - interval 1 day,'HO','WH','SUP1','P1','SN-B','2026-06-01',2,0,5,'INVX','1',1),"
+               "('INVX',now() - interval 1 day,'HO','WH','SUP1','P2','SN-C','2027-01-01',3,0,2,'INVX','1',11),"
+               "('INVY',now() - interval 1 day,'HO','WH','SUP1','P1','SN-D','2026-01-01',4,0,5,'INVY','2',1),"
+               "('INVX2',now() + interval 2 day,'HO','WH','SUP1','P1','SN-E','2026-01-01',4,0,5,'INVX','3',1)");
+    tpurchasedocmodule &r = begin(purchasereturnmode);
+    r.context().usesnproduct = true;
+    set(r.sqlpurchase, "purchaseidref", QStringLiteral("INVX"));
+    auto serials = [&r](bool reward) {
+        std::string out;
+        for (const auto &l : r.returnserials(reward))
+            out += (out.empty() ? "" : ",") + s(l.snproduct) + ":" + std::to_string(int(l.balance));
+        return out;
+    };
+    auto startline = [this](kit::DataSet *d, const char *product) {
+        d->append();
+        set(d, "productid", QString::fromLatin1(product));
+        set(d, "departement", QStringLiteral("WH"));
+        set(d, "unit", QStringLiteral("PCS"));
+        set(d, "snproduct", QString());
+    };
+    kit::DataSet *goods = r.sqlpurchasedetail, *reward = r.sqlRewardDetail;
+    startline(goods, "P1");
+    EXPECT_EQ(serials(false), "SN-B:2,SN-A:1"); // not another invoice's, nor one dated later
+    r.fillreturnserial(false);
+    EXPECT_EQ(s(goods->fieldByName(QStringLiteral("snproduct"))->asString()), "SN-B");
+    set(goods, "snproduct", QStringLiteral("SN-A"));
+    r.fillreturnserial(false); // one chosen stays
+    EXPECT_EQ(s(goods->fieldByName(QStringLiteral("snproduct"))->asString()), "SN-A");
+
+    startline(reward, "P2");
+    set(reward, "snproduct", QStringLiteral("OLD"));
+    EXPECT_EQ(serials(true), "SN-C:3");
+    EXPECT_EQ(serials(false), "SN-B:2,SN-A:1"); // the goods line's list answers for the goods line
+    r.fillreturnserial(true);
+    EXPECT_EQ(s(reward->fieldByName(QStringLiteral("snproduct"))->asString()), "SN-C");
+    EXPECT_DOUBLE_EQ(r.limitrewardreturnqty(5), 3);
+    EXPECT_DOUBLE_EQ(r.limitrewardreturnqty(2), 2);
+    set(reward, "snproduct", QStringLiteral("SN-X"));
+    EXPECT_DOUBLE_EQ(r.limitrewardreturnqty(5), 5); // not in the list: as typed
+
+    // a goods line of a product without stock loses its serial
+    goods->cancel();
+    startline(goods, "P2");
+    set(goods, "departement", QStringLiteral("SH"));
+    set(goods, "snproduct", QStringLiteral("SN-C"));
+    r.fillreturnserial(false);
+    EXPECT_EQ(s(goods->fieldByName(QStringLiteral("snproduct"))->asString()), "");
+    goods->cancel();
+    reward->cancel();
 }
 
 // Bad input saves nothing: no line, more than may go back, an invoice of

@@ -4,6 +4,12 @@
 // numbering, and the refusals that leave nothing saved.
 #include "purchasefixture.h"
 
+#include "inventory/engine/fifostock.h"
+#include "inventory/engine/stockledger.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/saveguard.h"
+#include "kit/db/saveretry.h"
+
 #include <cmath>
 #include <thread>
 
@@ -596,6 +602,121 @@ TEST_F(PurchaseSave, TwoStationsBuyingTheSameGoodsAtOnce)
               std::to_string(2 * rounds) + "|" + std::to_string(2 * rounds) + "|" + std::to_string(6 * rounds));
     EXPECT_EQ(raw().value("select count(*) from purchase a where not exists (select 1 from inventory b where "
                           "b.transid=a.purchaseid and b.reference=a.purchaseid)"),
+              "0");
+}
+
+// A purchase saved again and again at alternating prices while a seller
+// draws its lot, one piece a sale: every sale's row stays in the
+// purchase's lot at the purchase's last cost, the lot never gives more
+// than came in, and every cost correction balances.
+TEST_F(PurchaseSave, ReSavedWhileASellerDrawsItsLot)
+{
+    constexpr int rounds = 40;
+    raw().exec("update product set cogsacc='51.001' where id='P1'");
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 100, 5);
+    ASSERT_TRUE(save()) << s(d.result().key());
+    const QString id = d.documentid();
+    const std::string departement = raw().value("select departement from inventory where transid='" + s(id) + "'");
+    trans->commitRetaining();
+    doc.reset();
+
+    auto purchaser = [&](std::string *failure) {
+        kit::tmysqlconnection c(QStringLiteral("purchaser"));
+        ztest::opencompany(c, dbname());
+        kit::SqlTransaction t(&c);
+        tdoccontext ctx;
+        ctx.userid = QStringLiteral("tester"); // the document's own user
+        ctx.right = [](const QString &r) { return r == QLatin1String("033003") ? QVariant(true) : QVariant(); };
+        ctx.units = {{QStringLiteral("PCS"), 1, {}, {}}};
+        tpurchasesettings settings;
+        settings.defcurrency = QStringLiteral("IDR");
+        tpurchasedocmodule p(purchasemode, purchaseinvoicekind, &c, &t, ctx, settings);
+        p.openlists();
+        p.openlist();
+        for (int i = 0; i < rounds; ++i) {
+            if (!p.opendocument(id)) {
+                *failure = "open " + std::to_string(i);
+                return;
+            }
+            p.sqlpurchase->edit();
+            p.startedit();
+            kit::DataSet *l = p.sqlpurchasedetail;
+            l->first();
+            l->edit();
+            l->fieldByName(QStringLiteral("price"))->setAsFloat(i % 2 ? 5 : 6);
+            p.calcdisc();
+            p.postline();
+            if (!p.save()) {
+                *failure = "save " + std::to_string(i) + ": " + s(p.result().key()) + " " + s(p.result().detail);
+                return;
+            }
+        }
+    };
+    auto seller = [&](std::string *failure) {
+        kit::tmysqlconnection c(QStringLiteral("seller"));
+        ztest::opencompany(c, dbname());
+        kit::SqlTransaction t(&c);
+        const tstockledger ledger(c);
+        const UnitList units{{QStringLiteral("PCS"), 1, {}, {}}};
+        for (int i = 0; i < rounds; ++i) {
+            kit::SaveRetry retry(c);
+            for (;;) {
+                retry.begin();
+                try {
+                    kit::SaveGuard guard(t);
+                    ledger.lockproducts({QStringLiteral("P1")});
+                    tfifoneed need;
+                    need.place.productid = QStringLiteral("P1");
+                    need.place.division = QStringLiteral("HO");
+                    need.place.departement = QString::fromStdString(departement);
+                    need.place.at = QDateTime::currentDateTime().addSecs(60);
+                    need.place.taking = true;
+                    need.unit = need.defunit = QStringLiteral("PCS");
+                    need.qty = 1;
+                    need.lock = true;
+                    tfifolots taken;
+                    const tfifoout out = fifostockout(ledger, taken, need, units);
+                    if (!out.ok()) {
+                        *failure = "sale " + std::to_string(i) + ": too few in the lot";
+                        return;
+                    }
+                    tstockrow row;
+                    row.transid = QStringLiteral("SALE%1").arg(i);
+                    row.transdate = need.place.at;
+                    row.division = need.place.division;
+                    row.departement = need.place.departement;
+                    row.productid = need.place.productid;
+                    row.transtype = 3;
+                    std::vector<tstockrow> rows;
+                    appendstockrows(out, row, rows);
+                    ledger.write(rows);
+                    guard.commit();
+                    break;
+                } catch (const kit::DatabaseError &e) {
+                    if (retry.again(e))
+                        continue;
+                    *failure = "sale " + std::to_string(i) + ": " + e.what();
+                    return;
+                }
+            }
+        }
+    };
+    std::string a, b;
+    std::thread one(purchaser, &a), two(seller, &b);
+    one.join();
+    two.join();
+    EXPECT_EQ(a, "");
+    EXPECT_EQ(b, "");
+    const std::string lot = "(select datereference from inventory where transid='" + s(id) + "')";
+    EXPECT_EQ(raw().value("select concat(count(*),'|',round(sum(invout))) from inventory where transid like 'SALE%' "
+                          "and reference='" + s(id) + "' and datereference=" + lot + " and invvalue=(select invvalue "
+                          "from inventory where transid='" + s(id) + "')"),
+              std::to_string(rounds) + "|" + std::to_string(rounds));
+    EXPECT_EQ(raw().value("select round(sum(invin-invout)) from inventory where productid='P1'"),
+              std::to_string(100 - rounds));
+    EXPECT_EQ(raw().value("select count(*) from (select jtid from journaltrans where jtid like 'SALE%' group by jtid "
+                          "having abs(sum(debit-credit))>0.0001) x"),
               "0");
 }
 

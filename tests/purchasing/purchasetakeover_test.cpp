@@ -242,6 +242,31 @@ TEST_F(PurchaseTakeover, OrdersTakenTogetherAreAddedUpPerProduct)
     }
 }
 
+// An order's points come over onto the purchase's one point row; an order
+// whose point rows add up to nothing leaves the purchase without one.
+TEST_F(PurchaseTakeover, AnOrdersPointsComeOverOnlyWhenThereAreAny)
+{
+    struct tcase {
+        const char *name;
+        double points;
+        int rows;
+    };
+    for (const tcase &c : {tcase{"four points", 4, 1}, tcase{"a row of none", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        tpurchasedocmodule &o = begin(purchaseordermode);
+        line("P1", 2, 5);
+        ASSERT_TRUE(save()) << s(o.result().key());
+        const QString order = o.documentid();
+        // an order saved before rows without points were left out may hold one
+        raw().exec("insert into purchaseorderpoint (purchaseid,purchaseidref,transdate,supplier,qtyin,qtyout) values "
+                   "('" + s(order) + "','" + s(order) + "',now(),'SUP1'," + std::to_string(c.points) + ",0)");
+        tpurchasedocmodule &p = begin(purchasemode);
+        ASSERT_EQ(p.takeoverorders(order), tdocentry::ok) << s(p.result().key());
+        EXPECT_EQ(p.sqlpoint->recordCount(), c.rows);
+        EXPECT_DOUBLE_EQ(p.points(), c.points);
+    }
+}
+
 // A requisition into an order is priced at cost in the line's unit.
 TEST_F(PurchaseTakeover, ARequisitionIsPricedAtCostInItsUnit)
 {
