@@ -9,6 +9,7 @@
 #include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/texim.h"
+#include "inventory/engine/locationstock.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -282,19 +283,12 @@ void tfrminventorymovingfo::showinventorybalance()
     const QString product = text(d, "productid");
     if (product.isEmpty() || !connection())
         return;
-    // the stock of the product per location
-    kit::SqlQuery q(QStringLiteral("sqlinventoryinfo"), connection());
-    q.setSql(QStringLiteral("select a.division,a.departement,sum(a.invin-a.invout) as balance from inventory a "
-                            "where a.productid=:pid and a.isempty=0 group by a.division,a.departement "
-                            "having abs(balance)>0.0001 order by a.division,a.departement"));
-    q.setParam(QStringLiteral("pid"), product);
-    q.open();
+    // the stock of the product per location, from the lot table
     QString t = getstr(QStringLiteral("str_balance")) + QStringLiteral(" : ") + product + QStringLiteral(" - ") +
                 text(d, "productname") + QStringLiteral("\n");
-    for (q.first(); !q.eof(); q.next())
-        t += text(&q, "division") + QStringLiteral(" / ") + text(&q, "departement") + QStringLiteral(": ") +
-             kit::formatFloat(q.fieldByName(QStringLiteral("balance"))->asFloat(), L(qtyformat)) +
-             QStringLiteral("\n");
+    for (const tlocationstock &s : locationstock(*connection(), product))
+        t += s.division + QStringLiteral(" / ") + s.departement + QStringLiteral(": ") +
+             kit::formatFloat(s.balance, L(qtyformat)) + QStringLiteral("\n");
     showmessagesound(t, getcaption(QStringLiteral("cap_information")), 0);
 }
 

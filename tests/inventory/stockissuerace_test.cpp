@@ -7,29 +7,37 @@
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/stockdocfixture.h"
 
-#include <array>
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 QString Q(const char *t) { return QString::fromLatin1(t); }
 
-class StockIssueRace : public ztest::StockDocDb {};
+class StockIssueRace : public ztest::StockDocDb {
+protected:
+    void race(int rounds, const std::string &holding);
+};
 
-TEST_F(StockIssueRace, TwoStationsIssuingTheLastFivePiecesNeverTakeThemTwice)
+// Both stations, round after round; `holding`, when given, is a locking
+// read a third connection runs as the saves start, keeping its locks for
+// a moment.
+void StockIssueRace::race(int rounds, const std::string &holding)
 {
-    constexpr int rounds = 200;
     rights[Q("020010")] = true;
-    lot("A", "PUR1", "2026050100000001", 5, 5);
+    if (value("select count(*) from inventory where transid='PUR1'") == "0")
+        lot("A", "PUR1", "2026050100000001", 5, 5);
     tdoccontext ctx = context();
     ctx.notify = nullptr; // nothing shared between the stations
     const std::string db = dbname();
 
-    std::barrier step(2);
-    std::array<std::atomic<int>, rounds> saved{};
+    std::barrier step(holding.empty() ? 2 : 3);
+    std::vector<std::atomic<int>> saved(static_cast<size_t>(rounds));
     std::mutex faultsmutex;
     std::vector<std::string> faults;
     auto fault = [&](int round, const std::string &what) {
@@ -56,7 +64,13 @@ TEST_F(StockIssueRace, TwoStationsIssuingTheLastFivePiecesNeverTakeThemTwice)
                 QString code = Q("A");
                 entered = entered && m.checkproduct(code) == tdocentry::ok;
                 m.sqlinventoryoutdetail->fieldByName(Q("productid"))->setAsString(code);
-                entered = entered && m.enterproduct(code) == tdocentry::ok && m.enterqty(5) && m.postline();
+                entered = entered && m.enterproduct(code) == tdocentry::ok && m.enterqty(5);
+                // all five are there while the line is entered
+                const double qty = m.sqlinventoryoutdetail->fieldByName(Q("qty"))->asFloat();
+                if (entered && qty != 5)
+                    fault(round, "station " + std::to_string(st) + " was offered " + std::to_string(qty) +
+                                     " at " + m.sqlinventoryout->fieldByName(Q("transtime"))->asString().toStdString());
+                entered = entered && m.postline();
             } catch (const std::exception &e) {
                 fault(round, std::string("entry threw: ") + e.what());
             }
@@ -81,6 +95,8 @@ TEST_F(StockIssueRace, TwoStationsIssuingTheLastFivePiecesNeverTakeThemTwice)
                 if (stock.fieldByName(QStringLiteral("b"))->asFloat() != 0)
                     fault(round, "stock left: " + stock.fieldByName(QStringLiteral("b"))->asString().toStdString());
             }
+            // the stock is read before either station deletes its issue
+            step.arrive_and_wait();
             if (ok) {
                 const QString id = m.transid();
                 if (!m.opendocument(id) || !m.deletedocument({Q("1"), Q("5")}))
@@ -90,9 +106,29 @@ TEST_F(StockIssueRace, TwoStationsIssuingTheLastFivePiecesNeverTakeThemTwice)
         }
         c.close();
     };
+    // A third connection taking a lock the saves need, for a moment, just
+    // as they start: they wait for it and go on.
+    auto holder = [&]() {
+        ztest::RawConnection h(db);
+        for (int round = 0; round < rounds; ++round) {
+            step.arrive_and_wait(); // the documents are ready
+            h.exec("start transaction");
+            h.column(holding);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            h.exec("commit");
+            step.arrive_and_wait(); // the saves are done
+            step.arrive_and_wait(); // the stock is read
+            step.arrive_and_wait();
+        }
+    };
     std::thread a(station, 0), b(station, 1);
+    std::thread c;
+    if (!holding.empty())
+        c = std::thread(holder);
     a.join();
     b.join();
+    if (c.joinable())
+        c.join();
 
     std::string told;
     for (const std::string &f : faults)
@@ -103,6 +139,24 @@ TEST_F(StockIssueRace, TwoStationsIssuingTheLastFivePiecesNeverTakeThemTwice)
     EXPECT_DOUBLE_EQ(number("select sum(invin-invout) from inventory where productid='A'"), 5);
     EXPECT_EQ(value("select count(*) from inventory where transid<>'PUR1'"), "0");
     EXPECT_EQ(value("select count(*) from journaltrans"), "0");
+}
+
+TEST_F(StockIssueRace, TwoStationsIssuingTheLastFivePiecesNeverTakeThemTwice) { race(200, {}); }
+
+// What another save or a report may hold of the product for a moment: the
+// saves wait, then one of them wins.
+TEST_F(StockIssueRace, ALockHeldBrieflyElsewhereStillLetsOneStationWin)
+{
+    const char *held[] = {
+        "select id from product where id='A' for update",
+        "select id from stocklot where productid='A' for update",
+        "select id from inventory where productid='A' for update",
+        "select id from stocklot where productid='A' lock in share mode",
+    };
+    for (const char *sql : held) {
+        SCOPED_TRACE(sql);
+        race(40, sql);
+    }
 }
 
 } // namespace

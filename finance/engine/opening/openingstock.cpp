@@ -688,22 +688,24 @@ bool topeningstock::saveinside(tsaverun &run)
             order.push_back(r.productid);
         last[r.productid] = &r;
     }
-    // in statements of a few hundred products, every value quoted by the
-    // client library
+    // in statements of a couple of hundred products, every value quoted by
+    // the client library; each row finds its place in the list once
+    // (field) and takes its values by that place (elt), rather than
+    // searching the list again for every column
     auto q = [this](const QString &v) { return conn_->quotestatement(v.toUtf8()); };
-    constexpr size_t batch = 500;
+    constexpr size_t batch = 250;
     for (size_t from = 0; from < order.size(); from += batch) {
         const size_t to = std::min(order.size(), from + batch);
         QByteArray cost, supplier, ids;
         for (size_t i = from; i < to; ++i) {
             const tsaverun::trow &r = *last.at(order[i]);
-            const QByteArray id = q(order[i]);
-            cost += " when " + id + " then " + QByteArray::number(r.cost, 'g', 17);
-            supplier += " when " + id + " then " + q(r.supplier);
-            ids += (i > from ? "," : "") + id;
+            cost += ',' + QByteArray::number(r.cost, 'g', 17);
+            supplier += ',' + q(r.supplier);
+            ids += (i > from ? "," : "") + q(order[i]);
         }
-        conn_->execute("update product set costprice=case id" + cost + " end, netpurchase=case id" + cost +
-                       " end, supplier=case id" + supplier + " end where id in (" + ids + ')');
+        conn_->execute("update product set costprice=elt(field(id," + ids + ")" + cost +
+                       "),netpurchase=costprice,supplier=elt(field(id," + ids + ")" + supplier + ") where id in (" +
+                       ids + ')');
     }
     return true;
 }

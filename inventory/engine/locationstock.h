@@ -1,0 +1,34 @@
+#pragma once
+// The stock of one product at each location (division and departement) it
+// has stock at, read from the lot table (stocklot, see stocklots.h): a few
+// rows per product however long its ledger, for the figures read as the
+// user moves from record to record or line to line. Every counted row
+// of the ledger is in it (no date cut, no exclusion of the company
+// switches); locations whose balance is within the empty threshold of 0
+// are left out.
+#include <QString>
+
+#include <vector>
+
+namespace kit {
+class tmysqlconnection;
+}
+
+struct tlocationstock {
+    QString division;
+    QString departement;
+    double balance = 0; // in the product's default unit; may be below 0
+};
+
+// In division, departement order.
+std::vector<tlocationstock> locationstock(kit::tmysqlconnection &connection, const QString &productid);
+
+// The sum of the locations with stock above the empty threshold: what the
+// product holds where it holds any.
+double productonhand(kit::tmysqlconnection &connection, const QString &productid);
+
+// The statement behind locationstock for a dataset shown in a grid:
+// division, divisionname, departement, departementname, inventorybalance
+// and the product's defunit, for :pid, only locations above the empty
+// threshold.
+const char *locationstocksql();
