@@ -256,7 +256,6 @@ void tdocframefo::recordbeforesave(tqvdbbutton &bar)
         else if (auto *edit = qobject_cast<kit::DbLineEdit *>(f); edit && edit->isModified())
             emit edit->editingFinished();
     }
-    keeppresetdivision();
     if (!checkbeforesave())
         bar.abortaction = true;
 }

@@ -260,7 +260,7 @@ protected:
     // takes it, else `last`.
     void setnewfocus(std::vector<QWidget *> editors, QWidget *last);
     // The division a new document starts with counts as chosen once the
-    // user leaves `editor` (or saves) without choosing one: the entry rule
+    // user leaves `editor` without choosing one: the entry rule
     // of the header's `field` runs then, so that a user who draws numbers
     // gets the division's next one.
     void presetdivision(QWidget *editor, const char *field);
