@@ -655,6 +655,29 @@ void tdocframefo::setnewfocus(std::vector<QWidget *> editors, QWidget *last)
     newfocuslast_ = last;
 }
 
+void tdocframefo::presetdivision(QWidget *editor, const char *field)
+{
+    presetdivision_ = QString::fromLatin1(field);
+    connect(qApp, &QApplication::focusChanged, this, [this, editor = QPointer<QWidget>(editor)](QWidget *old,
+                                                                                              QWidget *now) {
+        if (editor && old == editor && now && now != editor && isAncestorOf(now))
+            keeppresetdivision();
+    });
+}
+
+void tdocframefo::keeppresetdivision()
+{
+    // Only a new document without a number, of a user the division numbers:
+    // a division chosen or a number typed stays as it is.
+    kit::DataSet *h = headerset();
+    if (presetdivision_.isEmpty() || !module_ || !h || !h->active() || h->state() != kit::DataSetState::Insert ||
+        !module_->autonumbered() || module_->numberdrawn() || !module_->documentid().trimmed().isEmpty())
+        return;
+    kit::Field *f = h->findField(presetdivision_);
+    if (f && !f->asString().isEmpty() && f->ondataentered)
+        f->ondataentered(*f);
+}
+
 void tdocframefo::updatelang()
 {
     tdockform::updatelang();

@@ -259,6 +259,11 @@ protected:
     // Where the keyboard goes in a new document: the first of `editors` that
     // takes it, else `last`.
     void setnewfocus(std::vector<QWidget *> editors, QWidget *last);
+    // The division a new document starts with counts as chosen once the
+    // user leaves `editor` without choosing one: the entry rule
+    // of the header's `field` runs then, so that a user who draws numbers
+    // gets the division's next one.
+    void presetdivision(QWidget *editor, const char *field);
     // A save runs (the header's moves then are the save's).
     bool saving() const { return saving_; }
     // After a committed save: the saved header placed again, as saving() (its
@@ -352,6 +357,8 @@ private:
     std::vector<std::unique_ptr<kelvo::tkelvodatasource>> sourceitems_;
     std::vector<QPointer<QWidget>> newfocus_;
     QPointer<QWidget> newfocuslast_;
+    QString presetdivision_;
+    void keeppresetdivision();
     void setreportfiles();
     void fillunits(kit::DataSet *product);
 };

@@ -149,6 +149,7 @@ QWidget *tfrminventoryadjustfo::buildheader()
     wdivision = headereditor<kit::DbLookupCombo>(w, "wdivision", QStringLiteral("division"),
                                                  QLatin1String(docright::divisionlocked));
     wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
+    presetdivision(wdivision, "division");
     wtransid = headereditor<kit::DbLineEdit>(w, "wtransid", L(f.idcolumn), moderightid(inventoryadjustmode.rights.autonumber));
     wdate = headereditor<kit::DbDateEdit>(w, "wdate", L(f.datecolumn), QLatin1String(docright::datelocked));
     wtime = headereditor<kit::DbLineEdit>(w, "wtime", L(f.timecolumn), QLatin1String(docright::datelocked));

@@ -173,6 +173,7 @@ QWidget *tfrminventorymovingfo::buildheader()
     const QString datelocked = QLatin1String(docright::datelocked);
     wdivision = combo(lbfromdivision_, module_->sqlfromdivision, "wdivision", "fromdivision", "description",
                       QLatin1String(docright::divisionlocked));
+    presetdivision(wdivision, "fromdivision");
     wdepartement = combo(lbfromdepartement_, module_->sqlfromdepartement, "wdepartement", "fromdepartement", "name",
                          QLatin1String(docright::departementlocked));
     wtodivision = combo(lbtodivision_, module_->sqltodivision, "wtodivision", "todivision", "description", {});

@@ -160,6 +160,7 @@ QWidget *tfrmproductassemblefo::buildheader()
     wdivision = headereditor<kit::DbLookupCombo>(doc, "wdivision", QStringLiteral("division"),
                                                  QLatin1String(docright::divisionlocked));
     wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
+    presetdivision(wdivision, "division");
     wdepartement = headereditor<kit::DbLookupCombo>(doc, "wdepartement", QStringLiteral("departement"),
                                                     QLatin1String(docright::departementlocked));
     wdepartement->setLookup(lbdepartement_, QStringLiteral("id"), QStringLiteral("name"));

@@ -15,6 +15,8 @@
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "dataentry/frmfindmaster.h"
+#include "dataentry/frmselectcommon.h"
+#include "dataentry/frmselectmaster.h"
 #include "dataentry/qvdbbuttondialogs.h"
 #include "finance/financeforms.h"
 #include "inventory/inventoryforms.h"
@@ -28,6 +30,7 @@
 #include "payroll/payrollforms.h"
 #include "pos/frmsalespos.h"
 #include "purchasing/purchaseforms.h"
+#include "reports/reportframe.h"
 #include "sales/salesforms.h"
 #include "support/screenshot.h"
 #include "support/testdb.h"
@@ -90,6 +93,8 @@ protected:
         main.reset();
         options.reset();
         destroyfinders();
+        destroyselectmasters(); // the report windows' pickers
+        destroyselectcommon();
         frmoptionsfo = nullptr;
         frmoptionsvar = nullptr;
         kit::setdialoghook({});
@@ -120,6 +125,7 @@ protected:
         registerinventoryforms();
         registerpurchaseforms();
         registerfinanceforms();
+        registerreportforms();
         registerpayrollforms();
         main = std::make_unique<tmainfo>();
         main->resize(1280, 800);

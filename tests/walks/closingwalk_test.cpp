@@ -1,0 +1,241 @@
+// The first half year's books closed, through the program, as a new
+// bookkeeper does it by the keyboard: the half year holds a sale made in
+// the sales window and an approved expense journal; the closing window is
+// opened from the accounting menu, started with F1, the division, date and
+// retained-earnings account typed, filled with its button, looked at and
+// saved with F3. A sale dated in the closed half year is then refused with
+// the closing named and stays on screen to be dated again; the first sale
+// cannot be deleted any more. Last, the statement of changes in equity of
+// the year is printed to a PDF file and read back.
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/frmjournal.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reports/reportframe.h"
+#include "sales/frmsalestrans.h"
+#include "tests/walks/programwalk.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class ClosingWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // an expense of April, entered and approved earlier
+        exec("insert into journal (jtid,jtdate,jttime,memo,memoedit,division,printed,approved,usercreate,useredit) "
+             "values ('I/JE-W00001','2026-04-10','09:00:00','Shop signboard','','HO',0,1,'" + s(user) + "','')");
+        exec("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,approved,"
+             "usercreate,useredit) values ('I/JE-W00001','2026-04-10 09:00:00','Shop signboard','52.003',150000,0,"
+             "'HO','I/JE-W00001',1,'" + s(user) + "',''),('I/JE-W00001','2026-04-10 09:00:00','Shop signboard',"
+             "'11.001',0,150000,'HO','I/JE-W00001',1,'" + s(user) + "','')");
+    }
+    // The date typed into its box section by section (day, month, year in
+    // the box's own order), then Tab.
+    void typedate(QWidget *window, QDateEdit *box, const QDate &date)
+    {
+        activate(box);
+        box->setFocus();
+        for (int i = 0; i < box->sectionCount(); ++i) {
+            const QDateTimeEdit::Section section = box->sectionAt(i);
+            box->setSelectedSection(section);
+            const QString text = section == QDateTimeEdit::DaySection     ? date.toString(QStringLiteral("dd"))
+                                 : section == QDateTimeEdit::MonthSection ? date.toString(QStringLiteral("MM"))
+                                                                          : date.toString(QStringLiteral("yyyy"));
+            QTest::keyClicks(box, text);
+        }
+        key(window, Qt::Key_Tab);
+        EXPECT_EQ(box->date(), date) << "typed " << s(date.toString(box->displayFormat()));
+    }
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(accountid,':',round(debit),':',round(credit)) order by "
+                     "accountid separator ' '),'') from journaltrans where jtid='" + id + "'");
+    }
+    // A sale of HO to Toko Makmur on `date`: two bags of rice.
+    void sale(tfrmsalestransfo *w, const QDate &date)
+    {
+        kit::SqlQuery *l = w->module().sqlsalesdetail;
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqlsales->editing()) << s(messages.join(u'\n'));
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        typedate(w, w->wdate, date);
+        type(w->wcustomerid, Q("C0002"));
+        key(w, Qt::Key_Tab);
+        if (!l->editing())
+            l->append();
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0001")));
+        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q("2")));
+        if (l->editing())
+            l->post();
+    }
+    void save(QWidget *w)
+    {
+        messages.clear();
+        activate(w);
+        w->setFocus();
+        key(w, Qt::Key_F3);
+    }
+    // The income and expense balance of HO up to a day.
+    std::string result(const char *upto)
+    {
+        return value(std::string("select round(sum(j.credit-j.debit)) from journaltrans j join account a on "
+                                 "a.id=j.accountid where j.division='HO' and a.accountgroup regexp '^(4|5)' and "
+                                 "j.jtdate<'") + upto + "' + interval 1 day");
+    }
+};
+
+TEST_F(ClosingWalk, TheHalfYearClosedASaleInItRefusedAndTheEquityStatementPrinted)
+{
+    start();
+
+    // a sale of May, through the sales window
+    auto *sales = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_NE(sales, nullptr) << s(messages.join(u'\n'));
+    sales->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    sale(sales, QDate(2026, 5, 20));
+    const std::string may = s(sales->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    save(sales);
+    ASSERT_FALSE(sales->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select date(salesdate) from sales where salesid='" + may + "'"), "2026-05-20");
+    std::cout << "May sale " << may << ": " << journal(may) << "\n";
+    shot("walk-closing-maysale");
+    const std::string halfyear = result("2026-06-30");
+    std::cout << "result of the half year before the closing: " << halfyear << "\n";
+    // 140,000 of sales (the customer's price level 2) less 120,000 of cost
+    // and the 150,000 signboard
+    EXPECT_EQ(halfyear, "-130000");
+
+    // the closing, by the keyboard
+    auto *c = openmenu<tfrmjournalclosefo>("accounting|closingbook");
+    ASSERT_NE(c, nullptr) << s(messages.join(u'\n'));
+    c->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = c->module().sqljournal;
+    kit::SqlQuery *l = c->module().sqljournaldetail;
+    EXPECT_FALSE(c->btnfill->isEnabled());
+    shot("walk-closing-list");
+    activate(c);
+    c->setFocus();
+    key(c, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(c->btnfill->isEnabled());
+    type(c->wdivision, Q("HO"));
+    key(c, Qt::Key_Tab);
+    const std::string id = s(h->fieldByName(Q("jtid"))->asString());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    typedate(c, c->wdate, QDate(2026, 6, 30));
+    type(c->waccount2, Q("31.002"));
+    key(c, Qt::Key_Tab);
+    EXPECT_EQ(s(c->wname2->text()), "Retained earnings");
+    type(c->wmemonew, Q("Half year closed"));
+    key(c, Qt::Key_Tab);
+    c->btnfill->setFocus();
+    QTest::keyClick(c->btnfill, Qt::Key_Space);
+    QApplication::processEvents();
+    std::cout << "filled: ";
+    for (l->first(); !l->eof(); l->next())
+        std::cout << s(l->fieldByName(Q("accountid"))->asString()) << " D"
+                  << l->fieldByName(Q("debit"))->asFloat() << " C" << l->fieldByName(Q("credit"))->asFloat() << "; ";
+    std::cout << "\n";
+    // sales back out, cost and the signboard back in, the loss to retained earnings
+    EXPECT_EQ(l->recordCount(), 4) << s(messages.join(u'\n'));
+    EXPECT_EQ(c->wbalance->text().remove(u',').toDouble(), 0);
+    shot("walk-closing-filled");
+    // filled again: asked, the same lines
+    messages.clear();
+    QTest::keyClick(c->btnfill, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(l->recordCount(), 4);
+    EXPECT_EQ(messages.size(), 1) << s(messages.join(u'\n'));
+    save(c);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(accountid,'|',jtdate) from journalclose where jtid='" + id + "'"),
+              "31.002|2026-06-30");
+    EXPECT_EQ(result("2026-06-30"), "0");
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, id));
+    }
+    std::cout << "closing " << id << ": " << journal(id) << "\n";
+    shot("walk-closing-saved");
+
+    // a sale of 15 June: refused, naming the closing, kept on screen
+    auto *again = openmenu<tfrmsalestransfo>("sales|sales");
+    ASSERT_EQ(again, sales);
+    const std::string salesbefore = value("select count(*) from sales");
+    const std::string counter = value("select salesidno from division where id='HO'");
+    sale(sales, QDate(2026, 6, 15));
+    save(sales);
+    EXPECT_TRUE(sales->module().sqlsales->editing());
+    EXPECT_EQ(value("select count(*) from sales"), salesbefore);
+    const QString told = messages.join(u'\n');
+    std::cout << "told: " << s(told) << "\n";
+    EXPECT_TRUE(told.contains(Q("closed through 2026-06-30"))) << s(told);
+    EXPECT_TRUE(told.contains(QString::fromStdString(id))) << s(told);
+    shot("walk-closing-salerefused");
+    // dated today instead: saved
+    typedate(sales, sales->wdate, QDate::currentDate());
+    save(sales);
+    ASSERT_FALSE(sales->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(std::stoi(value("select count(*) from sales")), std::stoi(salesbefore) + 1);
+    const std::string later = s(sales->module().sqlsales->fieldByName(Q("salesid"))->asString());
+    EXPECT_EQ(std::stoi(value("select salesidno from division where id='HO'")), std::stoi(counter) + 1) << later;
+    shot("walk-closing-latersale");
+
+    // the May sale cannot go any more
+    ASSERT_TRUE(sales->module().sqlsales->locate(Q("salesid"), QString::fromStdString(may)));
+    QApplication::processEvents();
+    messages.clear();
+    answer = QMessageBox::Yes;
+    activate(sales);
+    sales->setFocus();
+    key(sales, Qt::Key_F5);
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + may + "'"), "1");
+    std::cout << "delete told: " << s(messages.join(u'\n')) << "\n";
+    EXPECT_TRUE(messages.join(u'\n').contains(Q("closed through 2026-06-30"))) << s(messages.join(u'\n'));
+    EXPECT_EQ(result("2026-06-30"), "0");
+
+    // the statement of changes in equity of the year, to a PDF file
+    auto *e = openmenu<treportframefo>("accounting|repchangeequity");
+    ASSERT_NE(e, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(std::string(e->def().classname), "trepchangeequityfo");
+    typedate(e, e->wdate1, QDate(2026, 1, 1));
+    typedate(e, e->wdate2, QDate(2026, 12, 31));
+    shot("walk-equity-filters");
+    const QString pdf = appdir.filePath(Q("walk-equity.pdf"));
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [&pdf](kelvo::TKelvo &r) {
+        r.PrintDestination = kelvo::pd_PDF;
+        r.OutputFileName = pdf;
+        return true;
+    };
+    kelvo::setkelvooutputs(outputs);
+    activate(e);
+    e->setFocus();
+    key(e, Qt::Key_F7);
+    kelvo::setkelvooutputs(saved);
+    ASSERT_TRUE(QFile::exists(pdf)) << s(messages.join(u'\n'));
+    keep(pdf);
+    const QString printed = pdftext(pdf);
+    std::cout << s(printed) << "\n";
+    shot("walk-equity-printed");
+    EXPECT_TRUE(printed.contains(Q("Retained earnings"))) << s(printed);
+}
+
+} // namespace
