@@ -401,8 +401,15 @@ QVariant netpurchaseprice(const QVariant &cost, const QVariant &discount, const 
 
 double productstock(kit::tmysqlconnection &connection, const QString &productid)
 {
-    // from the lot table: a few rows however long the product's ledger
-    return productonhand(connection, productid);
+    // The ledger itself, by the product's index: asked only when a product
+    // is deactivated or deleted, and the ledger is what the guard answers to.
+    kit::SqlQuery q(QStringLiteral("sqlstock"), &connection, frmoptionsfo ? frmoptionsfo->wtrans : nullptr);
+    q.setSql(QStringLiteral("select coalesce(sum(b),0) from (select sum(invin-invout) as b from inventory "
+                            "where productid=:pid and isempty=0 group by division,departement "
+                            "having sum(invin-invout)>0) s"));
+    q.setParam(QStringLiteral("pid"), productid);
+    q.open();
+    return q.field(0)->asFloat();
 }
 
 QString productunitsfault(const UnitList &units, const QString &groupunit, const QString &defunit)
