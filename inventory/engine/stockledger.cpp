@@ -173,7 +173,7 @@ std::vector<tlot> tstockledger::ledgerlots(const tstockplace &place, const QStri
         "max(transtype=19) as consigned from inventory force index (productid) where " +
         where(place) + " and snproduct=" + q(snproduct) +
         " group by productid,snproduct,supplier,reference,datereference having balance>0.0001 "
-        "order by datereference,snproduct,supplier" +
+        "order by datereference,snproduct,supplier,reference" +
         (lock ? QByteArray(" for update") : QByteArray())));
     s.open();
     std::vector<tlot> out;
@@ -214,7 +214,7 @@ std::map<tstockledger::tlotskey, std::vector<tlot>> tstockledger::ledgerlotsof(c
         "balance,max(transtype=19) as consigned from inventory force index (productid) where " +
         w +
         " group by productid,departement,snproduct,supplier,reference,datereference having balance>0.0001 "
-        "order by productid,departement,datereference,snproduct,supplier" +
+        "order by productid,departement,datereference,snproduct,supplier,reference" +
         (lock ? QByteArray(" for update") : QByteArray())));
     s.open();
     kit::Field *fp = s.fieldByName(QStringLiteral("productid")), *fd = s.fieldByName(QStringLiteral("departement")),
@@ -605,7 +605,8 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
                "inventory.transid=" +
                q(place.owntransid) + " and inventory.isempty=0 and inventory.transdate is not null and " +
                within("inventory.") + lockclause + ')';
-    sql += " order by productid,departement,datereference,snproduct,supplier";
+    // lots of one moment go in the order of their documents' numbers
+    sql += " order by productid,departement,datereference,snproduct,supplier,reference";
 
     struct tfound {
         tlotread read;

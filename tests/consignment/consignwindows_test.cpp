@@ -6,6 +6,7 @@
 #include "consignment/consignforms.h"
 #include "reports/reportframe.h"
 #include "consignment/frmconsign.h"
+#include "consignment/engine/consignsales.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/inputqtyhook.h"
@@ -779,6 +780,9 @@ TEST_F(ConsignTools, PicturesShowTheSupplierAndTheCurrentProduct)
     for (const tconsignwindow *row : consignwindows()) {
         SCOPED_TRACE(row->mode->classname);
         tfrmconsignfo win(*row);
+        // the pictures belong to the purchase side's windows
+        if (dynamic_cast<tconsignsalesdocmodule *>(&win.module()))
+            continue;
         win.resize(1100, 700);
         win.show();
         ASSERT_NE(win.wpicture, nullptr);

@@ -99,8 +99,8 @@ TEST_F(PurchaseReturn, LotsAreTakenOldestFirstInDefaultUnits)
     line("P1", 2, 40, 0, 0, "BOX");
     ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
     const std::string id = s(r.documentid());
-    EXPECT_EQ(raw().value("select group_concat(concat(reference,':',round(invout)) order by datereference) from "
-                          "inventory where transid='" + id + "'"),
+    EXPECT_EQ(raw().value("select group_concat(concat(reference,':',round(invout)) order by datereference,reference) "
+                          "from inventory where transid='" + id + "'"),
               s(first) + ":20," + s(second) + ":4");
     EXPECT_EQ(raw().value("select purchaseidref from purchase where purchaseid='" + id + "'"), id);
     // cost 20 x 2 + 4 x 3 = 52 against a net of 80: a gain of 28 credited
