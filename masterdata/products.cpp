@@ -21,7 +21,6 @@
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/engine/idlist.h"
 #include "inventory/engine/stockledger.h"
-#include "inventory/engine/locationstock.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
@@ -524,9 +523,14 @@ tfrmproductfo::tfrmproductfo(QWidget *parent) : tmasterframefo(products(), paren
     kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;
     kit::SqlTransaction *trans = frmoptionsfo ? frmoptionsfo->wtrans : nullptr;
     sqlInventory = new kit::SqlQuery(QStringLiteral("sqlInventory"), conn, trans, this);
-    // the stock per location from the lot table: it is read again at every
-    // record the user moves to
-    sqlInventory->setSql(QString::fromLatin1(locationstocksql()));
+    sqlInventory->setSql(QStringLiteral(
+        "select inventory.division,division.description as divisionname,inventory.departement,"
+        "departement.name as departementname,sum(inventory.invin-inventory.invout) as inventorybalance,"
+        "product.defunit from inventory left join division on division.id=inventory.division "
+        "left join departement on departement.id=inventory.departement "
+        "left join product on product.id=inventory.productid where inventory.productid=:pid and inventory.isempty=0 "
+        "group by inventory.division,inventory.departement,inventory.productid having inventorybalance>0 "
+        "order by inventory.division,inventory.departement,inventory.productid"));
     sqlInventory->setReadOnly(true);
     // Its fields are made anew each time it opens: they take their titles then.
     sqlInventory->AfterOpen = [this](kit::DataSet &) { inventorytitles(); };
