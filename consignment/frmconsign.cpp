@@ -162,7 +162,18 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
     auto *cm = dynamic_cast<tconsigndocmodule *>(module_.get());
     if (!row.lines.empty() && cm) {
         wgrid = linegrid(body, cm->sqlpurchasedetail, row.lines, cm->sqlfindproduct, [cm](kit::GridColumn &gc) {
-            if (gc.field == QLatin1String("departement"))
+            if (gc.field == QLatin1String("productid"))
+                // the finder lists services and packages too (it searches
+                // again when a switch had to be turned on); the line's own
+                // check refuses what cannot be taken on consignment
+                gc.onbutton = [](QString &value, bool &accepted) {
+                    if (tfrmfindmasterfo *f = frmfindproductfo()) {
+                        f->setshowservice(true);
+                        f->setshowpackage(true);
+                        accepted = f->findmaster(value);
+                    }
+                };
+            else if (gc.field == QLatin1String("departement"))
                 gc.lookup = cm->sqldepartement;
             else if (gc.field == QLatin1String("taxid"))
                 gc.lookup = cm->sqltaxes;

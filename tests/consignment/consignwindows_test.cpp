@@ -8,6 +8,7 @@
 #include "consignment/frmconsign.h"
 #include "consignment/engine/consignsales.h"
 #include "dataentry/frmfinddocument.h"
+#include "dataentry/frmfindmaster.h"
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -538,6 +540,61 @@ TEST_F(ConsignTools, FinderButtonsPickTheSupplierAndItsOpenPurchase)
             EXPECT_TRUE(win.autofill); // a number typed afterwards fills again
         }
         win.wbuttonsdetail->docancel();
+    }
+}
+
+// The product column of the purchase and of the return: its button lists
+// services and packages too, searching again when another window had
+// switched them off; the pick goes into the cell, a cancel leaves it.
+TEST_F(ConsignTools, TheProductFinderListsServicesAndPackagesToo)
+{
+    raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category) values "
+               "('SVC','','Sewing','HOUR','',1,1),('PK','','Hamper','PCS','PCS',1,2)");
+    options->frmoptionsfo_onloaded(); // the product kinds the finder names
+    tfrmfindmasterfo *f = frmfindproductfo();
+    ASSERT_NE(f, nullptr);
+    f->wlimitdata->setValue(0);
+    for (const int window : {0, 1}) {
+        SCOPED_TRACE(window);
+        tfrmconsignfo win(*consignwindows()[window]);
+        win.show();
+        ASSERT_TRUE(win.wgrid);
+        int column = -1;
+        for (int c = 0; c < win.wgrid->columnCountDefined(); ++c)
+            if (win.wgrid->column(c).field == L("productid"))
+                column = c;
+        ASSERT_GE(column, 0);
+        const auto &pick = win.wgrid->column(column).onbutton;
+        ASSERT_TRUE(bool(pick));
+        // stock items only, as a window before left the finder
+        f->setshowservice(false);
+        f->setshowpackage(false);
+        f->dofind(QString());
+        ASSERT_EQ(f->sqllist()->recordCount(), 1);
+        for (const bool accept : {false, true}) {
+            SCOPED_TRACE(accept);
+            QStringList listed;
+            bool service = false, package = false;
+            whenmodal([&](QDialog &d) {
+                auto *shown = qobject_cast<tfrmfindmasterfo *>(&d);
+                ASSERT_TRUE(shown);
+                service = shown->showservice();
+                package = shown->showpackage();
+                kit::DataSet *l = shown->sqllist();
+                for (l->first(); !l->eof(); l->next())
+                    listed << l->fieldByName(L("id"))->asString();
+                l->locate(L("id"), L("PK"));
+            }, accept);
+            QString value;
+            bool accepted = false;
+            pick(value, accepted);
+            EXPECT_TRUE(service && package);
+            listed.sort();
+            EXPECT_EQ(s(listed.join(u',')), "P1,PK,SVC");
+            EXPECT_EQ(accepted, accept);
+            if (accept)
+                EXPECT_EQ(s(value), "PK");
+        }
     }
 }
 
