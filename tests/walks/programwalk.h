@@ -14,6 +14,7 @@
 #include "app/frmoptions.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
+#include "consignment/consignforms.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/frmselectcommon.h"
 #include "dataentry/frmselectmaster.h"
@@ -127,6 +128,7 @@ protected:
         registerfinanceforms();
         registerreportforms();
         registerpayrollforms();
+        registerconsignmentforms();
         main = std::make_unique<tmainfo>();
         main->resize(1280, 800);
         main->show();
