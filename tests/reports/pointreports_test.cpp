@@ -110,6 +110,7 @@ TEST_F(PointReportTest, RewardLinesOfTheRangeByDivisionDepartementMemoProductAnd
         const char *division, *departement, *memo, *product, *supplier;
         const char *alloweddivisions;
         QStringList want;
+        const char *alloweddepartements = "";
     } cases[] = {
         {"everything, ordered by product, unit, customer", "", "", "", "", "", "",
          {"P0001/PCS/C0001/I1/0/0", "P0003/BOX/C0001/I1/1/5", "P0006/PCS/C0001/I1/2/50", "P0007/BOX/C0002/IB/3/30"}},
@@ -117,6 +118,8 @@ TEST_F(PointReportTest, RewardLinesOfTheRangeByDivisionDepartementMemoProductAnd
         {"only the allowed divisions when none is typed", "", "", "", "", "", "HO",
          {"P0001/PCS/C0001/I1/0/0", "P0003/BOX/C0001/I1/1/5", "P0006/PCS/C0001/I1/2/50"}},
         {"the line's departement", "", "BRS", "", "", "", "", {"P0007/BOX/C0002/IB/3/30"}},
+        {"only the allowed departements when none is typed", "", "", "", "", "", "", {"P0007/BOX/C0002/IB/3/30"},
+         "BRS"},
         {"a memo with a quote", "", "", "O'Neil", "", "", "", {"P0006/PCS/C0001/I1/2/50"}},
         {"supplier alone", "", "", "", "", "V0002", "", {"P0006/PCS/C0001/I1/2/50", "P0007/BOX/C0002/IB/3/30"}},
         {"supplier and products", "", "", "", "P0001;P0006", "V0002", "", {"P0006/PCS/C0001/I1/2/50"}},
@@ -136,6 +139,7 @@ TEST_F(PointReportTest, RewardLinesOfTheRangeByDivisionDepartementMemoProductAnd
         r.product = QString::fromUtf8(c.product);
         r.supplier = QString::fromUtf8(c.supplier);
         r.alloweddivisions = QString::fromUtf8(c.alloweddivisions);
+        r.alloweddepartements = QString::fromUtf8(c.alloweddepartements);
         EXPECT_EQ(rows(reports::rewardoutdetailsql(r), f), c.want);
     }
     // a range without sales lists nothing
