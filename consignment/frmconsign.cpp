@@ -24,10 +24,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -178,6 +180,25 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
             else if (gc.field == QLatin1String("taxid"))
                 gc.lookup = cm->sqltaxes;
         });
+        // A line being entered leaves its product cell only with a product
+        // found: moving on within the row brings the cursor back.
+        int productcolumn = -1;
+        for (int c = 0; c < wgrid->columnCountDefined(); ++c)
+            if (wgrid->column(c).field == QLatin1String("productid"))
+                productcolumn = c;
+        if (productcolumn >= 0)
+            connect(wgrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    [this, cm, productcolumn](const QModelIndex &now, const QModelIndex &before) {
+                        kit::DataSet *lines = cm->sqlpurchasedetail;
+                        if (!before.isValid() || before.column() != productcolumn || now.row() != before.row() ||
+                            now.column() == productcolumn || !lines->editing() ||
+                            (cm->sqlfindproduct->active() && !cm->sqlfindproduct->isEmpty()))
+                            return;
+                        QTimer::singleShot(0, wgrid, [grid = wgrid, lines, productcolumn] {
+                            if (lines->editing())
+                                grid->setCurrentIndex(grid->gridmodel().index(lines->currentDisplayRow(), productcolumn));
+                        });
+                    });
         wgrid->horizontalHeader()->setStretchLastSection(true);
         lv->addWidget(wgrid, 1);
         lv->addWidget(totalsbar(

@@ -598,6 +598,38 @@ TEST_F(ConsignTools, TheProductFinderListsServicesAndPackagesToo)
     }
 }
 
+// Leaving the product cell of a line being entered: without a product found
+// the cursor comes back to it; with one it goes on.
+TEST_F(ConsignTools, AProductCellLeftWithoutAProductTakesTheCursorBack)
+{
+    tfrmconsignfo win(*consignwindows()[0]);
+    win.show();
+    auto &m = win.modulekind<tconsignpurchasemodule>();
+    win.wbuttonsdetail->donew();
+    m.sqlpurchase->fieldByName(L("division"))->enterText(L("HO"));
+    m.sqlpurchase->fieldByName(L("supplierid"))->enterText(L("S1"));
+    m.sqlpurchasedetail->append();
+    int product = -1, qty = -1;
+    for (int c = 0; c < win.wgrid->columnCountDefined(); ++c) {
+        if (win.wgrid->column(c).field == L("productid"))
+            product = c;
+        if (win.wgrid->column(c).field == L("purchaseqty"))
+            qty = c;
+    }
+    ASSERT_TRUE(product >= 0 && qty >= 0);
+    const int row = m.sqlpurchasedetail->currentDisplayRow();
+    for (const auto &[code, back] : {std::pair{"NOPE", true}, std::pair{"P1", false}}) {
+        SCOPED_TRACE(code);
+        const QModelIndex at = win.wgrid->gridmodel().index(row, product);
+        win.wgrid->setCurrentIndex(at);
+        win.wgrid->gridmodel().setData(at, L(code), Qt::EditRole);
+        win.wgrid->setCurrentIndex(win.wgrid->gridmodel().index(row, qty));
+        QApplication::processEvents();
+        EXPECT_EQ(win.wgrid->currentIndex().column(), back ? product : qty);
+    }
+    win.wbuttonsdetail->docancel();
+}
+
 // A payment type settled at once takes reference, due date and sent mark out
 // of the user's hands; otherwise the due date decides the mark.
 TEST_F(ConsignTools, ThePaymentTypeAndTheDueDateDecideTheSentMark)
