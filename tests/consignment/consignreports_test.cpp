@@ -91,6 +91,21 @@ TEST_F(ConsignReports, TheSoldQuantityIsSharedOverThePurchasesLines)
     }
 }
 
+// The refresh writes through a JSON table only on servers that read one.
+TEST(ConsignJsonTables, TheServersVersionDecides)
+{
+    struct Case {
+        const char *info;
+        bool json;
+    } cases[] = {
+        {"10.11.19-MariaDB-0+deb12u1", true}, {"5.5.5-10.6.4-MariaDB-log", true}, {"10.5.23-MariaDB", false},
+        {"5.5.5-10.3.39-MariaDB", false},      {"8.0.36", true},                   {"5.7.44-log", false},
+        {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(consignjsontables(QString::fromLatin1(c.info)), c.json) << c.info;
+}
+
 TEST(ConsignPaidFilter, TheTwoBoxes)
 {
     struct Case {

@@ -5,6 +5,8 @@
 #include "app/mainmenu.h"
 #include "consignment/consignforms.h"
 #include "reports/reportframe.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvoevaluator.h"
 #include "consignment/frmconsign.h"
 #include "consignment/engine/consignsales.h"
 #include "dataentry/frmfinddocument.h"
@@ -106,9 +108,9 @@ protected:
         raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,costprice,salesprice1,"
                    "inventoryacc,cogsacc,salesacc,consignrevenueacc) values ('P1','','Batik','PCS','PCS',1,0,5,8,"
                    "'13.001','51.001','41.001','41.001')");
-        raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,"
-                   "pricelevel,receivableacc,salesdiscacc,downpaymentacc,rewardacc) values "
-                   "('C1','Walk in',1,1000000000,0,1,'',1,'12.001','41.004','21.003','52.001')");
+        raw().exec("insert into customer (id,name,customergroup,isactive,creditlimit,creditlimittype,taxable,"
+                   "termofpayment,pricelevel,receivableacc,salesdiscacc,downpaymentacc,rewardacc) values "
+                   "('C1','Walk in','GENERAL',1,1000000000,0,1,'',1,'12.001','41.004','21.003','52.001')");
         raw().exec("update division set frmpurchaseid='CP%d',purchaseidno=0,frmpurchasereturnid='CR%d',"
                    "purchasereturnidno=0,frmpurchasepaymentid='PP%d',purchasepaymentidno=0 where id='HO'");
         raw().exec("set foreign_key_checks=1");
@@ -435,6 +437,45 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
                     lines->fieldByName(L("salesreturn"))->asString() + u'/' + lines->fieldByName(L("sales"))->asString()),
                   "10/4/6");
     }
+}
+
+// The report by customer's group filter and serial box start empty at
+// every opening and reach the statement with the groups the user may see;
+// the groups asked for are the template's "CustomerGroup".
+TEST_F(ConsignWindows, TheCustomerReportsGroupsAndSerialBoxStartEmptyAndReachTheStatement)
+{
+    options->frmoptionsfo_onloaded();
+    setright("023001", "GENERAL;VIP");
+    const treportdef *d = consignreportdefs()[1];
+    auto variable = [](treportframefo &w, const char *name) {
+        return s(w.TKelvo1->evaluator()->evaluateexpression(L("v.") + L(name)).toText());
+    };
+    {
+        treportframefo rep(*d);
+        QLineEdit *groups = rep.listedit(treportfilter::customergroup);
+        ASSERT_TRUE(groups && rep.wsngroup);
+        EXPECT_FALSE(rep.wsngroup->isChecked());
+        groups->setText(L("GENERAL"));
+        rep.listedit(treportfilter::customer)->setText(L("C1"));
+        rep.wsngroup->setChecked(true);
+        const reports::treportrequest r = rep.request();
+        EXPECT_EQ(s(r.customergroup + u'/' + r.allowedcustomergroups), "GENERAL/GENERAL;VIP");
+        EXPECT_TRUE(r.sngroup);
+        rep.wcurrency->setCurrentIndex(rep.wcurrency->findData(L("IDR")));
+        rep.btnprocess_onexecute(false);
+        EXPECT_TRUE(rep.mainquery()->active());
+        EXPECT_EQ(variable(rep, "CustomerGroup"), "GENERAL");
+        EXPECT_EQ(variable(rep, "Filter"), "");
+    }
+    // opened again: the customer is kept, the groups and the box are not
+    treportframefo rep(*d);
+    EXPECT_EQ(s(rep.listedit(treportfilter::customer)->text()), "C1");
+    EXPECT_EQ(s(rep.listedit(treportfilter::customergroup)->text()), "");
+    EXPECT_FALSE(rep.wsngroup->isChecked());
+    // the report by transaction joins serials too, but has no group filter
+    treportframefo bysale(*consignreportdefs()[2]);
+    EXPECT_NE(bysale.wsngroup, nullptr);
+    EXPECT_EQ(bysale.listedit(treportfilter::customergroup), nullptr);
 }
 
 // Closes the next modal dialog once it shows, after `look` has seen it.
