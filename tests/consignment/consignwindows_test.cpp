@@ -1,6 +1,7 @@
 // The consignment windows as rows: each is registered and in the menu,
 // its texts, rights and templates exist, and it opens on a company
 // database, lists its documents and runs a document through its bar.
+#include "app/langtexts.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "consignment/consignforms.h"
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -711,6 +713,149 @@ TEST_F(ConsignTools, PurchaseLinesTakeTheKeypadImportLabelsAndScannedSerials)
     EXPECT_FALSE(back.exim || back.printlabel || back.batchsn);
 }
 
+// The consignment sale's lines: the keypad held under the stock, delimited
+// import (each line looked up as typed), serials scanned one after another
+// into lines of the product last entered; its return does not take a
+// service's code.
+TEST_F(ConsignTools, SalesLinesTakeTheKeypadImportAndScannedSerials)
+{
+    raw().exec("update division set frmsalesid='SC%d',salesidno=0,frmsalesreturnid='SR%d',salesreturnidno=0 where "
+               "id='HO'");
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,inventoryacc,cogsacc,"
+               "salesacc) values ('SVC','','Sewing','PCS','PCS',1,1,'13.001','51.001','41.001')");
+    raw().exec("set foreign_key_checks=1");
+    for (const char *r : {"053018", "054013", "053022"})
+        setright(r, "True");
+    raw().exec("update company set usesnproduct=1");
+    options->sqlcompany->refresh();
+    {
+        std::vector<tstockrow> rows;
+        for (const auto &[id, qty, sn] : std::vector<std::tuple<const char *, double, const char *>>{
+                 {"PUR1", 10, ""}, {"PUR2", 1, "SN-1"}, {"PUR3", 1, "SN-2"}}) {
+            tstockrow r;
+            r.transid = L(id);
+            r.transdate = QDateTime::currentDateTime().addDays(-1);
+            r.division = L("HO");
+            r.departement = L("WH");
+            r.productid = L("P1");
+            r.snproduct = L(sn);
+            r.invin = qty;
+            r.invvalue = 5;
+            r.reference = L(id);
+            r.datereference = lotdatereference(r.transdate);
+            r.transtype = stockcode::purchase;
+            rows.push_back(r);
+        }
+        kit::SaveGuard g(*options->wtrans);
+        tstockledger(options->wmysql).write(rows);
+        g.commit();
+    }
+    const tconsignwindow *sale = nullptr, *back = nullptr;
+    for (const tconsignwindow *w : consignwindows()) {
+        if (w->mode == &consignsalesmode)
+            sale = w;
+        if (w->mode == &consignsalesreturnmode)
+            back = w;
+    }
+    ASSERT_TRUE(sale && back);
+    double counted = 0;
+    setinputqtykeypad([&counted](const QString &code, const std::function<void(double)> &set, double) {
+        EXPECT_EQ(s(code), "P1");
+        set(counted);
+    });
+    {
+        tfrmconsignfo win(*sale);
+        win.show();
+        ASSERT_TRUE(win.menuinputqty && win.exim && win.batchsn);
+        EXPECT_EQ(win.printlabel, nullptr);
+        EXPECT_FALSE(win.exim->isEnabled());
+        auto &m = win.modulekind<tconsignsalesmodule>();
+        kit::SqlQuery *d = m.sqlsalesdetail;
+        win.wbuttonsdetail->donew();
+        EXPECT_TRUE(win.exim->isEnabled());
+        m.sqlsales->fieldByName(L("division"))->enterText(L("HO"));
+        m.sqlsales->fieldByName(L("customerid"))->enterText(L("C1"));
+        // the keypad's count, held under the 12 in stock
+        for (const auto &[typed, kept] : std::vector<std::pair<double, double>>{{7, 7}, {25, 12}}) {
+            d->append();
+            d->fieldByName(L("productid"))->enterText(L("P1"));
+            counted = typed;
+            win.menuinputqty->trigger();
+            EXPECT_DOUBLE_EQ(d->fieldByName(L("salesconsignqty"))->asFloat(), kept) << typed;
+            EXPECT_DOUBLE_EQ(d->fieldByName(L("grossamount"))->asFloat(), kept * 8) << typed;
+            d->cancel();
+        }
+        // import: the product looked up as typed (name, unit, price), the file's quantity kept
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(L("lines.csv"));
+        {
+            QFile f(csv);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("product,quantity\nP1,3\nP1,2\n");
+        }
+        auto *im = win.findChild<texim *>(L("texim1"));
+        ASSERT_TRUE(im);
+        teximform2 *dlg = im->dialog();
+        dlg->findChild<QLineEdit *>(L("wfilename"))->setText(csv);
+        dlg->findChild<QComboBox *>(L("wdelimimp"))->setCurrentIndex(2); // ","
+        dlg->btnopen_onexecute();
+        ASSERT_EQ(dlg->dbimp().rows.size(), 2u);
+        for (int r = 0; r < dlg->matchcount(); ++r)
+            dlg->setmatch(r, -1);
+        dlg->setmatch(d->fieldByName(L("productid"))->index(), 0);
+        dlg->setmatch(d->fieldByName(L("salesconsignqty"))->index(), 1);
+        dlg->importallrow();
+        auto lines = [d] {
+            std::vector<std::string> got;
+            for (d->first(); !d->eof(); d->next())
+                got.push_back(s(d->fieldByName(L("productname"))->asString() + u'|' +
+                                d->fieldByName(L("snproduct"))->asString() + u'|' +
+                                d->fieldByName(L("unit"))->asString() + u'|' +
+                                d->fieldByName(L("salesconsignqty"))->asString() + u'|' +
+                                d->fieldByName(L("grossamount"))->asString()));
+            return got;
+        };
+        EXPECT_EQ(lines(), (std::vector<std::string>{"Batik||PCS|3|24", "Batik||PCS|2|16"}));
+        // serials scanned into new lines: each one of the last product at its price, posted
+        win.batchsn->setChecked(true);
+        EXPECT_FALSE(win.wgrid->returnMovesNext());
+        d->last();
+        d->append();
+        for (const char *sn : {"SN-1", "SN-2"})
+            d->fieldByName(L("snproduct"))->enterText(L(sn));
+        EXPECT_EQ(d->state(), kit::DataSetState::Insert); // the next serial's line
+        d->cancel();
+        EXPECT_EQ(lines(), (std::vector<std::string>{"Batik||PCS|3|24", "Batik||PCS|2|16", "Batik|SN-1|PCS|1|8",
+                                                     "Batik|SN-2|PCS|1|8"}));
+        win.batchsn->setChecked(false);
+        EXPECT_TRUE(win.wgrid->returnMovesNext());
+        win.wbuttonsdetail->dosave();
+        ASSERT_TRUE(win.lastsaveok()) << s(m.result().key()) << " " << s(messages.join(L("|")));
+        EXPECT_FALSE(win.exim->isEnabled());
+    }
+    EXPECT_EQ(raw().value("select group_concat(concat(salesconsignqty+0,'/',snproduct) order by transid) from "
+                          "salesconsigndetail"),
+              "3/,2/,1/SN-1,1/SN-2");
+    // a return: a service's code is refused as typed, the line keeps none
+    tfrmconsignfo win(*back);
+    win.show();
+    EXPECT_FALSE(win.exim || win.batchsn);
+    auto &m = win.modulekind<tconsignsalesreturnmodule>();
+    win.wbuttonsdetail->donew();
+    m.sqlsales->fieldByName(L("division"))->enterText(L("HO"));
+    m.sqlsales->fieldByName(L("customerid"))->enterText(L("C1"));
+    m.sqlsales->fieldByName(L("salesidref"))->enterText(L("SC1"));
+    ASSERT_EQ(m.sqlsalesdetail->recordCount(), 3); // the pieces without a serial, and each serial
+    m.sqlsalesdetail->append();
+    messages.clear();
+    m.sqlsalesdetail->fieldByName(L("productid"))->enterText(L("SVC"));
+    EXPECT_EQ(s(m.sqlsalesdetail->fieldByName(L("productid"))->asString()), "");
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(getstr(L("str_servicecantsalesd")))) << s(messages.last());
+    win.wbuttonsdetail->docancel();
+}
+
 // As a new user would, with every window's own tools: received on
 // consignment, 6 sold at the sales window on credit, the 4 left returned
 // and the balance paid, the supplier and purchase picked with the finders.
@@ -794,7 +939,7 @@ TEST_F(ConsignTools, ReceiveSellAtTheSalesWindowReturnThroughTheFinderAndPay)
 
 // With pictures on, the supplier's picture shows while its box has the
 // focus and the current product's while the grid has it; off, none.
-TEST_F(ConsignTools, PicturesShowTheSupplierAndTheCurrentProduct)
+TEST_F(ConsignTools, PicturesShowThePartyAndTheCurrentProduct)
 {
     auto png = [](QColor colour) {
         QImage i(4, 4, QImage::Format_RGB32);
@@ -812,6 +957,9 @@ TEST_F(ConsignTools, PicturesShowTheSupplierAndTheCurrentProduct)
     up.setSql(L("update product set image=:pimage"));
     up.setParam(L("pimage"), png(Qt::blue));
     up.execSql();
+    up.setSql(L("update customer set image=:pimage"));
+    up.setParam(L("pimage"), png(Qt::green));
+    up.execSql();
     {
         tfrmconsignfo off(*consignwindows()[0]);
         EXPECT_EQ(off.wpicture, nullptr);
@@ -821,27 +969,27 @@ TEST_F(ConsignTools, PicturesShowTheSupplierAndTheCurrentProduct)
     for (const tconsignwindow *row : consignwindows()) {
         SCOPED_TRACE(row->mode->classname);
         tfrmconsignfo win(*row);
-        // the pictures belong to the purchase side's windows
-        if (dynamic_cast<tconsignsalesdocmodule *>(&win.module()))
-            continue;
+        // the purchase side shows the supplier, the sales side the customer
+        auto *sales = dynamic_cast<tconsignsalesdocmodule *>(&win.module());
         win.resize(1100, 700);
         win.show();
         ASSERT_NE(win.wpicture, nullptr);
         win.wbuttonsdetail->donew();
         kit::DataSet *h = win.module().header();
         h->fieldByName(L("division"))->enterText(L("HO"));
-        QWidget *box = win.editor("wsupplierid");
+        QWidget *box = win.editor(sales ? "wcustomerid" : "wsupplierid");
         box->setFocus();
         QApplication::processEvents();
-        h->fieldByName(L("supplierid"))->enterText(L("S1"));
+        h->fieldByName(L(sales ? "customerid" : "supplierid"))->enterText(L(sales ? "C1" : "S1"));
         QApplication::processEvents();
         ASSERT_FALSE(win.wpicture->shownImage().isNull());
-        EXPECT_EQ(win.wpicture->shownImage().pixelColor(1, 1), QColor(Qt::red));
+        EXPECT_EQ(win.wpicture->shownImage().pixelColor(1, 1), QColor(sales ? Qt::green : Qt::red));
         if (!win.wgrid)
             continue;
-        auto &m = dynamic_cast<tconsigndocmodule &>(win.module());
-        m.sqlpurchasedetail->append();
-        m.sqlpurchasedetail->fieldByName(L("productid"))->enterText(L("P1"));
+        kit::DataSet *lines =
+            sales ? sales->sqlsalesdetail : dynamic_cast<tconsigndocmodule &>(win.module()).sqlpurchasedetail;
+        lines->append();
+        lines->fieldByName(L("productid"))->enterText(L("P1"));
         win.wgrid->setFocus();
         QApplication::processEvents();
         ASSERT_FALSE(win.wpicture->shownImage().isNull());
