@@ -1316,6 +1316,9 @@ void treportframefo::setvariables(const reports::treportrequest &r)
     auto var = [this](const QString &name, const EvalValue &v) { TKelvo1->setreportvariable(name, v); };
     if (def_.units.quantity)
         unitvariables();
+    // the company logged in to, as the templates head their pages with it
+    if (frmoptionsfo)
+        var(QStringLiteral("companyname"), EvalValue::text(frmoptionsfo->companyname()));
     std::vector<const tconditionrow *> rows;
     for (reports::tconditionkind k : def_.conditionorder)
         rows.push_back(&conditionrows[k]);

@@ -273,7 +273,8 @@ reports::tsqlandparams consignsalesheadersql(const reports::treportrequest &r)
     return q.statement(
         QStringLiteral("select a.salesid as id,a.salesid,a.salesidref,a.salesdate,a.salestime,a.customerid,a.currtrans,"
                        "a.ratedefault,a.rateused,a.memo,a.memoedit,a.division,a.printed,a.paidinfull,a.paidinfulldate,"
-                       "a.paidinfullref,a.usercreate,a.useredit from salesconsign a"),
+                       "a.paidinfullref,a.usercreate,a.useredit,c.name as customername from salesconsign a left join "
+                       "customer c on c.id=a.customerid"),
         {}, QStringLiteral("a.division,a.salesdate,a.salestime,a.salesid"));
 }
 
@@ -347,7 +348,8 @@ reports::tsqlandparams consignpurchaseheadersql(const reports::treportrequest &r
                        "coalesce(sum((d.purchaseqty-d.returnqty)*d.price+(d.purchasetax-d.returntax)),0) from "
                        "purchaseconsigndetail d where d.purchaseidref=a.purchaseid) as totpurchase,(select "
                        "coalesce(sum(y.paymentvalue),0) from purchaseconsignpayments y where "
-                       "y.purchaseidref=a.purchaseid) as totpayment from purchaseconsign a"),
+                       "y.purchaseidref=a.purchaseid) as totpayment,s.name as suppliername from purchaseconsign a left "
+                       "join supplier s on s.id=a.supplierid"),
         {}, QStringLiteral("a.division,a.purchasedate,a.purchasetime"));
 }
 

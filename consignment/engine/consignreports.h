@@ -40,7 +40,7 @@ tpaidfilter consignpaidfilter(bool notfull, bool full);
 
 // The consignment sales report by transaction: the consignment sales of
 // the range (division, customer, users, paid state, currency), each row
-// with its number also as "id" for the lines; the lines of one sale
+// with its number also as "id" for the lines and its customer's name; the lines of one sale
 // (":pid") per product and serial, placed, returned and sold counted in
 // the product's default unit, the placement's price per default unit;
 // with the serials joined, one line per product with its serials.
@@ -57,7 +57,7 @@ reports::tsqlandparams consignsalesbycustomersql(const reports::treportrequest &
 // The consignment purchase report: the consignment purchases of the range
 // (division, supplier, users, paid state, currency), each with its number
 // also as "id", its value after returns (totpurchase) and what was paid of
-// it (totpayment); the lines of one purchase (":pid") per product, serial
+// it (totpayment), its supplier's name; the lines of one purchase (":pid") per product, serial
 // and unit: received, returned and sold (as last refreshed).
 reports::tsqlandparams consignpurchaseheadersql(const reports::treportrequest &r);
 reports::tsqlandparams consignpurchaselinesql(const reports::treportrequest &r);

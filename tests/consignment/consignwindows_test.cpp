@@ -35,6 +35,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -45,6 +47,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <cstdlib>
 #include <set>
 #include <tuple>
 
@@ -93,6 +97,47 @@ TEST(ConsignRows, EveryWindowIsRegisteredInTheMenuWithItsTextsAndTemplates)
             EXPECT_TRUE(QFile::exists(zomreltest::sourcePath("/data/transaction/") + name + QLatin1String(lang)))
                 << s(name) << lang;
     }
+}
+
+// The text of `report` run to PDF with each language's template `file`
+// (kept beside the screenshots when they are asked for); `run` runs it.
+std::map<std::string, std::string> renderboth(kelvo::TKelvo &report, const char *file, const std::function<void()> &run)
+{
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) { return r.printpages(dest, false); };
+    kelvo::setkelvooutputs(outputs);
+    QTemporaryDir tmp;
+    const char *shots = std::getenv("ZOMREL_SCREENSHOTS");
+    const QString dir = shots && *shots ? QString::fromLocal8Bit(shots) : tmp.path();
+    QDir().mkpath(dir);
+    std::map<std::string, std::string> texts;
+    for (const char *lang : {"EN", "ID"}) {
+        const QString name = zomreltest::sourcePath("/data/") + L(file) + u'-' + L(lang) + QStringLiteral(".kvo");
+        EXPECT_TRUE(QFile::exists(name)) << s(name);
+        report.setreportfilename(name);
+        report.PrintDestination = kelvo::pd_PDF;
+        report.OutputFileName = dir + u'/' + L(file).replace(u'/', u'-') + u'-' + L(lang) + QStringLiteral(".pdf");
+        QFile::remove(report.OutputFileName);
+        run();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), report.OutputFileName, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(30000));
+        texts[lang] = text.readAllStandardOutput().toStdString();
+        EXPECT_FALSE(texts[lang].empty()) << file << " " << lang;
+    }
+    kelvo::setkelvooutputs(saved);
+    return texts;
+}
+
+// Whether every one of `words` stands in `text`.
+::testing::AssertionResult holds(const std::string &text, std::initializer_list<const char *> words)
+{
+    for (const char *w : words)
+        if (text.find(w) == std::string::npos)
+            return ::testing::AssertionFailure() << "no \"" << w << "\" in:\n" << text;
+    return ::testing::AssertionSuccess();
 }
 
 class ConsignWindows : public ztest::MasterDbTest {
@@ -291,6 +336,9 @@ TEST_F(ConsignWindows, ReceiveSellReturnAndPayThroughTheWindows)
                     lines->fieldByName(L("purchasereturn"))->asString() + u'/' +
                     lines->fieldByName(L("sales"))->asString()),
                   "10/4/6");
+        for (const auto &[lang, text] : renderboth(*rep->TKelvo1, "report/PurchaseConsignation",
+                                                   [&rep] { rep->btnprocess_onexecute(true); }))
+            EXPECT_TRUE(holds(text, {"CP1", "Consignor", "P1", "Batik", "10", "4", "6", "30"})) << lang;
     }
     EXPECT_EQ(raw().value("select salesqty from purchaseconsigndetail where purchaseid='CP1'"), "6");
 }
@@ -353,6 +401,10 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         ztest::screenshot(&win, L("consignsales-1-placed"));
         win.wbuttonsdetail->dosave();
         ASSERT_TRUE(win.lastsaveok()) << s(m.result().key()) << " " << s(messages.join(L("|")));
+        // its printout in both languages
+        for (const auto &[lang, text] :
+             renderboth(*win.TKelvo1, "transaction/SalesConsignation", [&win] { win.printdocument(win.TKelvo1); }))
+            EXPECT_TRUE(holds(text, {"SC1", "Walk in", "P1", "Batik", "10", "80"})) << lang;
     }
     EXPECT_EQ(raw().value("select count(*) from inventory"), "1");
     // 6 sold at the consignment-sold input
@@ -386,8 +438,12 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         rep->resize(1100, 700);
         rep->wcurrency->setCurrentIndex(rep->wcurrency->findData(L("IDR")));
         rep->btnprocess_onexecute(false);
-        if (shot)
+        if (shot) {
             ztest::screenshot(rep.get(), L(shot));
+            for (const auto &[lang, text] : renderboth(*rep->TKelvo1, "report/SalesConsignationByCustomer",
+                                                       [&rep] { rep->btnprocess_onexecute(true); }))
+                EXPECT_TRUE(holds(text, {"C1", "Walk in", "P1", "Batik", "4", "32"})) << lang;
+        }
         kit::DataSet *m = rep->maindataset();
         QStringList rows;
         for (m->first(); !m->eof(); m->next())
@@ -414,6 +470,9 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         ASSERT_TRUE(win.lastsaveok()) << s(m.result().key()) << " " << s(messages.join(L("|")));
         ztest::screenshot(&win, L("consignsales-3-return-saved"));
         EXPECT_TRUE(qobject_cast<QCheckBox *>(win.editor("wpaidinfull"))->isChecked());
+        for (const auto &[lang, text] : renderboth(*win.TKelvo1, "transaction/SalesConsignationReturn",
+                                                   [&win] { win.printdocument(win.TKelvo1); }))
+            EXPECT_TRUE(holds(text, {"SR1", "SC1", "Walk in", "P1", "Batik", "4", "32"})) << lang;
     }
     EXPECT_EQ(raw().value("select group_concat(concat(salesid,':',paidinfull) order by salesid) from salesconsign"),
               "INV1:1,SC1:1,SR1:1");
@@ -438,6 +497,9 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         EXPECT_EQ(s(lines->fieldByName(L("salesconsign"))->asString() + u'/' +
                     lines->fieldByName(L("salesreturn"))->asString() + u'/' + lines->fieldByName(L("sales"))->asString()),
                   "10/4/6");
+        for (const auto &[lang, text] :
+             renderboth(*rep.TKelvo1, "report/SalesConsignation", [&rep] { rep.btnprocess_onexecute(true); }))
+            EXPECT_TRUE(holds(text, {"SC1", "Walk in", "P1", "Batik", "10", "4", "6"})) << lang;
     }
 }
 
@@ -447,6 +509,7 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
 TEST_F(ConsignWindows, TheCustomerReportsGroupsAndSerialBoxStartEmptyAndReachTheStatement)
 {
     options->frmoptionsfo_onloaded();
+    options->setcompany(L("Toko Batik"), QString());
     setright("023001", "GENERAL;VIP");
     const treportdef *d = consignreportdefs()[1];
     auto variable = [](treportframefo &w, const char *name) {
@@ -468,6 +531,7 @@ TEST_F(ConsignWindows, TheCustomerReportsGroupsAndSerialBoxStartEmptyAndReachThe
         EXPECT_TRUE(rep.mainquery()->active());
         EXPECT_EQ(variable(rep, "CustomerGroup"), "GENERAL");
         EXPECT_EQ(variable(rep, "Filter"), "");
+        EXPECT_EQ(variable(rep, "companyname"), "Toko Batik");
     }
     // opened again: the customer is kept, the groups and the box are not
     treportframefo rep(*d);
