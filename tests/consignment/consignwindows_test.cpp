@@ -97,6 +97,19 @@ TEST(ConsignRows, EveryWindowIsRegisteredInTheMenuWithItsTextsAndTemplates)
             EXPECT_TRUE(QFile::exists(zomreltest::sourcePath("/data/transaction/") + name + QLatin1String(lang)))
                 << s(name) << lang;
     }
+    // the report rows: registered, their captions, the labels of the
+    // filters of their own and their templates in both languages
+    for (const treportdef *d : consignreportdefs()) {
+        SCOPED_TRACE(d->classname);
+        EXPECT_TRUE(tmainfo::hasform(L(d->classname)));
+        for (const char *k : {d->captionkey, "lbl_customergroup", "lbl_sngrouped", "lbl_asof"}) {
+            EXPECT_TRUE(en.count(k)) << k;
+            EXPECT_TRUE(id.count(k)) << k;
+        }
+        for (const char *lang : {"-EN.kvo", "-ID.kvo"})
+            EXPECT_TRUE(QFile::exists(zomreltest::sourcePath("/data/") + L(d->reporttemplate) + L(lang)))
+                << d->reporttemplate << lang;
+    }
 }
 
 // The text of `report` run to PDF with each language's template `file`
