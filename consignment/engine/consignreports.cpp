@@ -13,9 +13,11 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -97,7 +99,9 @@ void writesold(kit::tmysqlconnection &connection, kit::SqlTransaction &transacti
 int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
                        const QStringList &purchases)
 {
-    constexpr int chunk = 1000; // purchases of one pass
+    // purchases of one pass: a list of a thousand values or more the server
+    // reads as a table of its own, and sorts
+    constexpr int chunk = 500;
     auto ratioof = [&units](const QString &unit, const QString &defunit) {
         const double r = unit == defunit || defunit.isEmpty() ? 1 : unitRatio(units, unit, defunit);
         return r > 0 ? r : 1.0;
@@ -121,48 +125,65 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
                 lock.open();
                 lock.close();
                 // The purchases' own lines and their returns' lines by one
-                // statement: the own lines in order, what the returns took
-                // back summed per product, serial, place and unit.
+                // statement; the own lines then in order, what the returns
+                // took back summed per product, serial, place and unit.
+                struct trow {
+                    qint64 transid;
+                    bool own;
+                    QString ref, product, serial, unit, place;
+                    double qty, sold, returned;
+                };
+                std::vector<trow> rows;
+                std::set<QString> products;
+                {
+                    kit::RowReader q(connection,
+                                     (QStringLiteral("select transid,purchaseid,purchaseidref,productid,snproduct,unit,"
+                                                     "departement,purchaseqty,salesqty,returnqty from "
+                                                     "purchaseconsigndetail where ") +
+                                      kit::sqlinlist(&connection, QStringLiteral("purchaseidref"), ids))
+                                         .toUtf8());
+                    while (q.next()) {
+                        rows.push_back({q.integer(0), q.raw(1) == q.raw(2), q.text(2), q.text(3), q.text(4),
+                                        q.text(5), q.text(6), q.real(7), q.real(8), q.real(9)});
+                        products.insert(rows.back().product);
+                    }
+                }
+                // the products' default units
+                std::map<QString, QString> defunits;
+                if (!products.empty()) {
+                    kit::RowReader q(connection, (QStringLiteral("select id,defunit from product where ") +
+                                                  kit::sqlinlist(&connection, QStringLiteral("id"),
+                                                                 QStringList(products.begin(), products.end())))
+                                                     .toUtf8());
+                    while (q.next())
+                        defunits[q.text(0)] = q.text(1);
+                }
                 std::map<QString, std::vector<tline>> lines;
                 using treturnkey = std::tuple<QString, QString, QString, QString, QString>;
                 std::map<treturnkey, std::pair<double, QString>> returned; // qty, defunit
-                {
-                    kit::RowReader q(connection,
-                                     (QStringLiteral("select a.transid,a.purchaseid,a.purchaseidref,a.productid,"
-                                                     "a.snproduct,a.unit,a.departement,a.purchaseqty,a.salesqty,"
-                                                     "a.returnqty,b.defunit from purchaseconsigndetail a left join "
-                                                     "product b on b.id=a.productid where ") +
-                                      kit::sqlinlist(&connection, QStringLiteral("a.purchaseidref"), ids) +
-                                      QStringLiteral(" order by a.purchaseidref,a.transid"))
-                                         .toUtf8());
-                    std::vector<tline> *own = nullptr;
-                    QByteArray current;
-                    while (q.next()) {
-                        const QByteArray purchase = q.raw(1), ref = q.raw(2);
-                        if (purchase != ref) {
-                            const auto [it, added] = returned.try_emplace(
-                                treturnkey{QString::fromUtf8(ref), q.text(3), q.text(4), q.text(6), q.text(5)},
-                                0.0, q.text(10));
-                            it->second.first += q.real(9);
-                            continue;
-                        }
-                        tline l;
-                        l.transid = q.integer(0);
-                        l.productid = q.text(3);
-                        l.snproduct = q.text(4);
-                        l.unit = q.text(5);
-                        l.departement = q.text(6);
-                        l.ratio = ratioof(l.unit, q.text(10));
-                        l.capacity = q.real(7) * l.ratio;
-                        l.stored = q.real(8);
-                        // the rows come purchase by purchase
-                        if (!own || purchase != current) {
-                            current = purchase;
-                            own = &lines[QString::fromUtf8(purchase)];
-                        }
-                        own->push_back(std::move(l));
+                for (trow &r : rows) {
+                    const auto du = defunits.find(r.product);
+                    const QString defunit = du == defunits.end() ? QString() : du->second;
+                    if (!r.own) {
+                        const auto [it, added] = returned.try_emplace(
+                            treturnkey{r.ref, r.product, r.serial, r.place, r.unit}, 0.0, defunit);
+                        it->second.first += r.returned;
+                        continue;
                     }
+                    tline l;
+                    l.transid = r.transid;
+                    l.productid = std::move(r.product);
+                    l.snproduct = std::move(r.serial);
+                    l.unit = std::move(r.unit);
+                    l.departement = std::move(r.place);
+                    l.ratio = ratioof(l.unit, defunit);
+                    l.capacity = r.qty * l.ratio;
+                    l.stored = r.sold;
+                    lines[r.ref].push_back(std::move(l));
                 }
+                for (auto &[purchase, own] : lines)
+                    std::sort(own.begin(), own.end(),
+                              [](const tline &x, const tline &y) { return x.transid < y.transid; });
                 // what the returns took back lowers what the lines can have sold
                 for (const auto &[key, value] : returned) {
                     const auto &[ref, product, serial, place, unit] = key;

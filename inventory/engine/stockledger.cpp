@@ -307,13 +307,28 @@ tstockledger::drawnfrom(const QStringList &references, const std::vector<int> &o
                   "inventory where reference in (" +
                       in + ") and transid<>reference" +
                       (codes.isEmpty() ? QByteArray() : " and transtype not in (" + codes + ')') + " and isempty=0");
-    std::map<std::array<QByteArray, 6>, double> sums;
-    while (r.next())
-        sums[{r.raw(0), r.raw(1), r.raw(2), r.raw(3), r.raw(4), r.raw(5)}] += r.real(6);
-    for (const auto &[key, qty] : sums)
-        out[QString::fromUtf8(key[0])].push_back({QString::fromUtf8(key[1]), QString::fromUtf8(key[2]),
-                                                  QString::fromUtf8(key[3]), QString::fromUtf8(key[4]),
-                                                  QString::fromUtf8(key[5]), qty});
+    // each group's columns joined by a separator no id holds, as one key
+    std::unordered_map<QByteArray, size_t> at;
+    std::vector<std::pair<QByteArray, double>> sums;
+    QByteArray key;
+    while (r.next()) {
+        key.clear();
+        for (int i = 0; i < 6; ++i) {
+            if (i)
+                key += '\x1f';
+            key.append(r.view(i));
+        }
+        const auto [it, added] = at.try_emplace(key, sums.size());
+        if (added)
+            sums.emplace_back(key, 0.0);
+        sums[it->second].second += r.real(6);
+    }
+    for (const auto &[joined, qty] : sums) {
+        const QList<QByteArray> c = joined.split('\x1f');
+        out[QString::fromUtf8(c.value(0))].push_back({QString::fromUtf8(c.value(1)), QString::fromUtf8(c.value(2)),
+                                                      QString::fromUtf8(c.value(3)), QString::fromUtf8(c.value(4)),
+                                                      QString::fromUtf8(c.value(5)), qty});
+    }
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "kit/db/mysqlconnection.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -37,6 +38,11 @@ public:
     bool null(int i) const { return row_[i] == nullptr; }
     QString text(int i) const { return row_[i] ? QString::fromUtf8(row_[i], static_cast<qsizetype>(len_[i])) : QString(); }
     QByteArray raw(int i) const { return row_[i] ? QByteArray(row_[i], static_cast<qsizetype>(len_[i])) : QByteArray(); }
+    // The column's bytes as the client library holds them, until next().
+    QByteArrayView view(int i) const
+    {
+        return row_[i] ? QByteArrayView(row_[i], static_cast<qsizetype>(len_[i])) : QByteArrayView();
+    }
     double real(int i) const
     {
         double v = 0;
