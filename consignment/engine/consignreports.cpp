@@ -68,11 +68,11 @@ namespace {
 // bound as one JSON text where the server reads it as a table, else the
 // numbers (the program's own, not typed) in the statement.
 void writesold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction,
-               const std::vector<std::pair<qint64, double>> &writes)
+               const std::vector<std::pair<qint64, double>> &writes, tsoldwrite how)
 {
     if (writes.empty())
         return;
-    const bool json = consignjsontables(connection.serverinfo());
+    const bool json = how == tsoldwrite::asserver && consignjsontables(connection.serverinfo());
     QByteArray list;
     list.reserve(static_cast<qsizetype>(writes.size()) * 28);
     char buf[64];
@@ -97,7 +97,7 @@ void writesold(kit::tmysqlconnection &connection, kit::SqlTransaction &transacti
 } // namespace
 
 int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
-                       const QStringList &purchases)
+                       const QStringList &purchases, tsoldwrite write)
 {
     // purchases of one pass: a list of a thousand values or more the server
     // reads as a table of its own, and sorts
@@ -230,7 +230,7 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
                         if (std::abs(qty - l.stored) >= 1e-9)
                             writes.emplace_back(l.transid, qty);
                     }
-                writesold(connection, transaction, writes);
+                writesold(connection, transaction, writes, write);
                 changed += static_cast<int>(writes.size());
             }
             guard.commit();

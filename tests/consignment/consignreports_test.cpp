@@ -84,10 +84,14 @@ TEST_F(ConsignReports, TheSoldQuantityIsSharedOverThePurchasesLines)
         if (c.returned > 0)
             ASSERT_TRUE(returned("CP1", c.returned)) << s(doc->result().key()) << " " << s(doc->result().detail);
         sell("INV1", c.sold);
-        EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}), 0);
-        EXPECT_EQ(soldqty(), c.expected);
-        // a second refresh finds nothing to change
-        EXPECT_EQ(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}), 0);
+        // written through the server's JSON table and by plain values alike
+        for (tsoldwrite how : {tsoldwrite::asserver, tsoldwrite::values}) {
+            raw().exec("update purchaseconsigndetail set salesqty=0");
+            EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how), 0);
+            EXPECT_EQ(soldqty(), c.expected);
+            // a second refresh finds nothing to change
+            EXPECT_EQ(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how), 0);
+        }
     }
 }
 
