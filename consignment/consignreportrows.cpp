@@ -29,6 +29,13 @@ bool paidfiltertext(treportrun &run)
     return true;
 }
 
+// The report by customer has no paid-state boxes: its filter text is empty.
+bool nofiltertext(treportrun &run)
+{
+    run.variables.emplace_back(QStringLiteral("Filter"), QString());
+    return true;
+}
+
 // The purchase report refreshes the sold quantities of the purchases it
 // lists before it reads them.
 class treppurchconsignfo : public treportframefo {
@@ -84,20 +91,22 @@ const std::vector<const treportdef *> &consignreportdefs()
     static const treportdef bycustomer = [] {
         treportdef d{"trepsalesconsignproductsdivcustfo", "repsalesconsignation", "cap_repsalesconsignationcust",
                      "report/SalesConsignationByCustomer",
-                     {F::asof, F::division, F::currency, F::customer, F::product, F::usercreate, F::useredit},
+                     {F::asof, F::division, F::currency, F::customergroup, F::customer, F::product, F::usercreate,
+                      F::useredit, F::sngroup},
                      {},
                      consignsalesbycustomersql,
                      {{"sqlproduct", "dsProduct", "productid", productsql}}};
         d.mainquery = "sqlsales";
         d.maindatasource = "dsSales";
         d.units = {"sumqty", "unit"};
+        d.beforerun = nofiltertext;
         return d;
     }();
     static const treportdef bytransaction = [] {
         treportdef d{"trepsalesconsignproductsdivtransfo", "repsalesconsignation", "cap_repsalesconsignationtrans",
                      "report/SalesConsignation",
                      {F::date1, F::date2, F::division, F::currency, F::customer, F::product, F::usercreate,
-                      F::useredit, F::takenover},
+                      F::useredit, F::takenover, F::sngroup},
                      {},
                      consignsaleslinesql,
                      {{"sqlproduct", "dsProduct", "productid", productsql}}};

@@ -352,15 +352,32 @@ tconsignwindow saleswindow{
         auto &m = w.modulekind<tconsignsalesmodule>();
         kit::SqlQuery *d = m.sqlsalesdetail;
         d->AfterInsert = [&m](kit::DataSet &) { m.newline(); };
-        d->AfterPost = [&w](kit::DataSet &) { w.showtotals(); };
-        d->AfterDelete = d->AfterPost;
+        d->AfterPost = [&w, &m](kit::DataSet &) {
+            m.notelastline();
+            w.showtotals();
+        };
+        d->AfterDelete = [&w](kit::DataSet &) { w.showtotals(); };
+        d->AfterScroll = [&m](kit::DataSet &ds) {
+            if (!ds.editing())
+                m.notelastline();
+        };
         d->AfterOpen = [&w, &m](kit::DataSet &ds) {
             auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-            if (kit::Field *f = on("productid"))
+            if (kit::Field *f = on("productid")) {
                 f->ondataentered = [&w, &m](kit::Field &fl) {
                     if (m.enterproduct(fl.asString()) != tdocentry::ok)
                         w.tellresult();
                 };
+                // while lines are imported, every product written is entered
+                f->onchange = [&w, &m](kit::Field &fl) {
+                    static bool entering = false;
+                    if (!w.importing() || entering || fl.asString().trimmed().isEmpty())
+                        return;
+                    entering = true;
+                    m.enterproduct(fl.asString());
+                    entering = false;
+                };
+            }
             if (kit::Field *f = on("salesconsignqty"))
                 f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitqty(v.toDouble()); };
             if (kit::Field *f = on("salesconsignqty"))
@@ -373,10 +390,7 @@ tconsignwindow saleswindow{
             if (kit::Field *f = on("price"))
                 f->ondataentered = [&m](kit::Field &fl) { m.enterprice(fl.asFloat()); };
             if (kit::Field *f = on("snproduct"))
-                f->ondataentered = [&w, &m](kit::Field &fl) {
-                    if (m.enterserial(fl.asString()) == tdocentry::refused)
-                        w.tellresult();
-                };
+                f->ondataentered = [&w](kit::Field &fl) { w.serialentered(fl.asString()); };
             w.showtotals();
         };
     },
@@ -402,11 +416,20 @@ tconsignwindow salesreturnwindow{
         d->AfterDelete = d->AfterPost;
         d->AfterOpen = [&w, &m](kit::DataSet &ds) {
             auto on = [&ds](const char *name) { return ds.findField(L(name)); };
-            if (kit::Field *f = on("productid"))
+            if (kit::Field *f = on("productid")) {
+                // a typed code of no product, or of a service, is not taken
+                f->onsetvalue = [&w, &m](kit::Field &, QVariant &v, bool &accept) {
+                    const tdocentry e = m.checkproduct(v.toString());
+                    if (e == tdocentry::notfound || e == tdocentry::refused) {
+                        w.tellresult();
+                        accept = false;
+                    }
+                };
                 f->ondataentered = [&w, &m](kit::Field &fl) {
                     if (m.enterproduct(fl.asString()) != tdocentry::ok)
                         w.tellresult();
                 };
+            }
             if (kit::Field *f = on("returnqty"))
                 f->onsetvalue = [&m](kit::Field &, QVariant &v, bool &) { v = m.limitqty(v.toDouble()); };
             if (kit::Field *f = on("returnqty"))

@@ -223,6 +223,8 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
                    {"wamtbrutto", [sm] { return kit::formatFloat(sm->totals().gross, QStringLiteral("#,##0.##")); }}}));
         tstatfile1->keep(wgrid);
         connect(sm, &tdocmodule::totalschanged, this, [this] { showtotals(); });
+        if (row.mode == &consignsalesmode)
+            buildpopup();
     } else {
         lv->addStretch(1);
     }
@@ -259,7 +261,20 @@ tfrmconsignfo::tfrmconsignfo(const tconsignwindow &row, QWidget *parent) : tdocf
         wpicture = addpicture(cm->sqlsupplier, QStringLiteral("image"), false);
     else if (auto *p = dynamic_cast<tconsignpaymentmodule *>(module_.get()))
         wpicture = addpicture(p->sqlsupplier, QStringLiteral("image"), false);
-    if (wpicture) {
+    else if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get())) {
+        // the customer's picture; the grid shows the current product's
+        wpicture = addpicture(sm->sqlcustomer, QStringLiteral("image"), false);
+        if (wpicture) {
+            if (!sm->sqlcustomer->sql().contains(QLatin1String(",image ")))
+                sm->sqlcustomer->setSql(QString(sm->sqlcustomer->sql())
+                                            .replace(QStringLiteral(" from customer"), QStringLiteral(",image from customer")));
+            if (wgrid)
+                wgrid->installEventFilter(this);
+            if (QWidget *e = editor("wcustomerid"))
+                e->installEventFilter(this);
+        }
+    }
+    if (wpicture && !dynamic_cast<tconsignsalesdocmodule *>(module_.get())) {
         // the supplier query reads the picture too
         for (kit::SqlQuery *q : {cm ? cm->sqlsupplier : nullptr,
                                  cm ? nullptr : dynamic_cast<tconsignpaymentmodule &>(*module_).sqlsupplier})
@@ -496,8 +511,11 @@ bool tfrmconsignfo::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && wpicture && frmoptionsfo &&
         frmoptionsfo->companyvalue(QStringLiteral("showpicturetransaction")).toInt() != 0) {
         auto *cm = dynamic_cast<tconsigndocmodule *>(module_.get());
-        if (watched == wgrid && cm)
-            wpicture->setField(cm->sqlfindproduct, QStringLiteral("image"));
+        auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get());
+        if (watched == wgrid && (cm || sm))
+            wpicture->setField(cm ? cm->sqlfindproduct : sm->sqlfindproduct, QStringLiteral("image"));
+        else if (sm && watched == editor("wcustomerid"))
+            wpicture->setField(sm->sqlcustomer, QStringLiteral("image"));
         else if (watched == editor("wsupplierid"))
             wpicture->setField(cm ? cm->sqlsupplier : modulekind<tconsignpaymentmodule>().sqlsupplier,
                                QStringLiteral("image"));
@@ -521,8 +539,9 @@ void tfrmconsignfo::buildpopup()
         addAction(a);
         return a;
     };
-    if (row_.mode == &consignpurchasemode) {
+    if (row_.mode == &consignpurchasemode)
         printlabel = item("printlabel", QKeySequence(), [this] { showproductlabel(); });
+    if (row_.mode == &consignpurchasemode || row_.mode == &consignsalesmode) {
         batchsn = item("batchsn", QKeySequence(), [] {});
         batchsn->setCheckable(true);
         connect(batchsn, &QAction::toggled, this, [this](bool on) { checkbatchsn(on); });
@@ -543,8 +562,14 @@ void tfrmconsignfo::buildpopup()
 
 void tfrmconsignfo::mnuinputqty_onexecute()
 {
+    if (readonly() || !module_->header()->editing())
+        return;
+    if (auto *sm = dynamic_cast<tconsignsalesdocmodule *>(module_.get())) {
+        inputlineqty(sm->sqlsalesdetail, QStringLiteral("productid"), L(sm->qtycolumn()), [this] { showtotals(); });
+        return;
+    }
     auto *cm = dynamic_cast<tconsigndocmodule *>(module_.get());
-    if (!cm || readonly() || !cm->sqlpurchase->editing())
+    if (!cm)
         return;
     inputlineqty(cm->sqlpurchasedetail, QStringLiteral("productid"),
                  L(row_.mode == &consignpurchasemode ? "purchaseqty" : "returnqty"), [this] { showtotals(); });
@@ -559,6 +584,22 @@ void tfrmconsignfo::eximdetail()
 
 void tfrmconsignfo::buildexim()
 {
+    if (auto *sm = dynamic_cast<tconsignsalesmodule *>(module_.get())) {
+        texim1 = new texim(this);
+        texim1->setObjectName(QStringLiteral("texim1"));
+        texim1->datasource = sm->sqlsalesdetail;
+        // an imported line is entered as a typed one: its product looked up
+        // when written, its quantity under the stock cap with its amount
+        texim1->onbeforerowimport = [this](teximform2 &) { importing_ = true; };
+        texim1->onafterrowimport = [this, sm](teximform2 &) {
+            importing_ = false;
+            kit::SqlQuery *d = sm->sqlsalesdetail;
+            if (d->editing() && !d->fieldByName(QStringLiteral("productid"))->asString().trimmed().isEmpty())
+                sm->enterqty(d->fieldByName(QStringLiteral("salesconsignqty"))->asFloat());
+        };
+        texim1->onafterexecute = [this](teximform2 &) { showtotals(); };
+        return;
+    }
     auto &m = modulekind<tconsignpurchasemodule>();
     {
         texim1 = new texim(this);
@@ -605,14 +646,26 @@ void tfrmconsignfo::checkbatchsn(bool on)
 
 void tfrmconsignfo::serialentered(const QString &sn)
 {
-    if (row_.mode != &consignpurchasemode)
+    kit::SqlQuery *line = nullptr;
+    if (row_.mode == &consignsalesmode) {
+        auto &m = modulekind<tconsignsalesmodule>();
+        line = m.sqlsalesdetail;
+        if (m.enterserial(sn) == tdocentry::refused) {
+            tellresult();
+            return;
+        }
+        if (!batchsn || !batchsn->isChecked() || sn.trimmed().isEmpty() || !m.postline())
+            return;
+    } else if (row_.mode == &consignpurchasemode) {
+        auto &m = modulekind<tconsignpurchasemodule>();
+        line = m.sqlpurchasedetail;
+        if (m.enterserial(sn) == tdocentry::notfound)
+            tellresult();
+        if (!batchsn || !batchsn->isChecked() || sn.trimmed().isEmpty() || !m.postline())
+            return;
+    } else {
         return;
-    auto &m = modulekind<tconsignpurchasemodule>();
-    kit::SqlQuery *line = m.sqlpurchasedetail;
-    if (m.enterserial(sn) == tdocentry::notfound)
-        tellresult();
-    if (!batchsn || !batchsn->isChecked() || sn.trimmed().isEmpty() || !m.postline())
-        return;
+    }
     // batch entry: the next serial goes into a new line
     line->append();
     for (int c = 0; wgrid && c < wgrid->columnCountDefined(); ++c)

@@ -110,6 +110,8 @@ const tfilterrow filterrows[] = {
     {treportfilter::type, "wtype", "lbl_paymenttype"},
     {treportfilter::billto, "wbillto", "lbl_billto"},
     {treportfilter::datecondition, "wpurchasedate", "lbl_purchasedate"},
+    {treportfilter::customergroup, "wcustgroup", "lbl_customergroup"},
+    {treportfilter::sngroup, "wsngroup", "lbl_sngrouped"},
 };
 
 // The account chain's category rows: all, then categories 0 to 4.
@@ -173,6 +175,7 @@ const tpicker pickers[] = {
     {treportfilter::departement, false, tselectkind::customer, "departement", "004001"},
     {treportfilter::usercreate, false, tselectkind::customer, "user", nullptr},
     {treportfilter::useredit, false, tselectkind::customer, "user", nullptr},
+    {treportfilter::customergroup, false, tselectkind::customer, "customergroup", nullptr},
 };
 
 const tpicker *pickerof(treportfilter f)
@@ -307,6 +310,12 @@ void treportframefo::buildpanel()
             filterform_->addRow(wsold);
             continue;
         }
+        case treportfilter::sngroup:
+            // Not kept: every opening shows one row per serial number.
+            wsngroup = new QCheckBox(inner);
+            wsngroup->setObjectName(QStringLiteral("wsngroup"));
+            filterform_->addRow(wsngroup);
+            continue;
         case treportfilter::sort:
             wsort = new QCheckBox(inner);
             wsort->setObjectName(QStringLiteral("wsort"));
@@ -410,7 +419,7 @@ void treportframefo::buildpanel()
             auto *e = new QLineEdit(inner);
             e->setObjectName(L(row.widget));
             edits_[row.filter] = e;
-            if (row.filter != treportfilter::serial)
+            if (row.filter != treportfilter::serial && row.filter != treportfilter::customergroup)
                 tstatfile1->keep(e, L(row.widget));
             if (const tpicker *p = pickerof(row.filter)) {
                 auto *box = new QWidget(inner);
@@ -748,6 +757,8 @@ void treportframefo::updatelang()
     }
     if (wsort)
         wsort->setText(getlabel(L(def_.sortlabel ? def_.sortlabel : "lbl_sortbycustomer")));
+    if (wsngroup)
+        wsngroup->setText(getlabel(QStringLiteral("lbl_sngrouped")));
     if (wsold) {
         wsold->setText(getlabel(QStringLiteral("lbl_processed")));
         wunsold->setText(getlabel(QStringLiteral("lbl_unprocessed")));
@@ -863,6 +874,12 @@ reports::treportrequest treportframefo::request() const
         r.termofpayment = std::max(0, wtop->currentIndex());
     if (wsort)
         r.sort = wsort->isChecked();
+    if (wsngroup)
+        r.sngroup = wsngroup->isChecked();
+    if (QLineEdit *g = listedit(treportfilter::customergroup)) {
+        r.customergroup = g->text();
+        r.allowedcustomergroups = righttext("023001");
+    }
     if (QLineEdit *b = listedit(treportfilter::billto))
         r.billto = b->text();
     if (wtype) {
@@ -1299,6 +1316,9 @@ void treportframefo::setvariables(const reports::treportrequest &r)
     auto var = [this](const QString &name, const EvalValue &v) { TKelvo1->setreportvariable(name, v); };
     if (def_.units.quantity)
         unitvariables();
+    // the company logged in to, as the templates head their pages with it
+    if (frmoptionsfo)
+        var(QStringLiteral("companyname"), EvalValue::text(frmoptionsfo->companyname()));
     std::vector<const tconditionrow *> rows;
     for (reports::tconditionkind k : def_.conditionorder)
         rows.push_back(&conditionrows[k]);
@@ -1329,7 +1349,7 @@ void treportframefo::setvariables(const reports::treportrequest &r)
         {treportfilter::customer, "Customer"},       {treportfilter::salesman, "Salesman"},
         {treportfilter::servicedoer, "ServiceDoer"}, {treportfilter::supplier, "Supplier"},
         {treportfilter::product, "Product"},         {treportfilter::purchaser, "Purchaser"},
-        {treportfilter::billto, "BillTo"},
+        {treportfilter::billto, "BillTo"},         {treportfilter::customergroup, "CustomerGroup"},
     };
     for (const Text &t : texts)
         if (QLineEdit *e = listedit(t.filter))

@@ -65,7 +65,9 @@ enum class treportfilter {
     sort,      // the box that orders the rows by party within the division
     type,      // a type of the row's type table (payment or adjustment), or the first row: all allowed
     billto,    // the customers billed, picked in the customer list
-    datecondition // an operator and a date (the value shows while an operator is chosen): a condition on a date
+    datecondition, // an operator and a date (the value shows while an operator is chosen): a condition on a date
+    customergroup, // customer group ids, picked among the groups the user may see; not kept
+    sngroup        // the box that joins a product's serial numbers in one row; clear at every opening
 };
 
 // A lookup buffer the template reads a row's code through: its statement
@@ -253,7 +255,7 @@ public:
     QComboBox *wshipment = nullptr, *wbrand = nullptr, *wgroup = nullptr, *wstatus = nullptr, *wgroupby = nullptr;
     kit::SqlQuery *masterquery() const { return sqlmaster_; }
     void closeform() override;
-    QCheckBox *wunsold = nullptr, *wsold = nullptr, *wsort = nullptr;
+    QCheckBox *wunsold = nullptr, *wsold = nullptr, *wsort = nullptr, *wsngroup = nullptr;
     QListWidget *wticklist = nullptr;
     QLineEdit *wid = nullptr;               // the document id
     QLineEdit *wmemo = nullptr;             // the memo

@@ -6,14 +6,18 @@
 #include "sales/engine/stockcheck.h"
 #include "inventory/stockdocfields.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/rowreader.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/saveretry.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -46,10 +50,58 @@ double share(const std::vector<tline *> &lines, double qty)
 
 } // namespace
 
-int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
-                       const QStringList &purchases)
+bool consignjsontables(const QString &serverinfo)
 {
-    constexpr int chunk = 500; // purchases read at once
+    QString info = serverinfo;
+    if (info.startsWith(QLatin1String("5.5.5-")))
+        info = info.mid(6);
+    const QStringList v = info.section(u'-', 0, 0).split(u'.');
+    const int major = v.value(0).toInt(), minor = v.value(1).toInt();
+    if (info.contains(QLatin1String("mariadb"), Qt::CaseInsensitive))
+        return major > 10 || (major == 10 && minor >= 6);
+    return major >= 8;
+}
+
+namespace {
+
+// The changed lines' sold quantities written by one statement: their list
+// bound as one JSON text where the server reads it as a table, else the
+// numbers (the program's own, not typed) in the statement.
+void writesold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction,
+               const std::vector<std::pair<qint64, double>> &writes, tsoldwrite how)
+{
+    if (writes.empty())
+        return;
+    const bool json = how == tsoldwrite::asserver && consignjsontables(connection.serverinfo());
+    QByteArray list;
+    list.reserve(static_cast<qsizetype>(writes.size()) * 28);
+    char buf[64];
+    for (const auto &[transid, qty] : writes) {
+        const int n = std::snprintf(buf, sizeof buf, json ? "%s[%lld,%.17g]" : "%s(%lld,%.17g)",
+                                    list.isEmpty() ? "" : ",", static_cast<long long>(transid), qty);
+        list.append(buf, n);
+    }
+    kit::SqlQuery u(QStringLiteral("sqlupdatesold"), &connection, &transaction);
+    if (json) {
+        u.setSql(QStringLiteral("update purchaseconsigndetail d join json_table(:psold,'$[*]' columns (transid bigint "
+                                "path '$[0]',salesqty double path '$[1]')) v on v.transid=d.transid set "
+                                "d.salesqty=v.salesqty"));
+        u.setParam(QStringLiteral("psold"), QString::fromLatin1('[' + list + ']'));
+    } else {
+        u.setSql(QStringLiteral("insert into purchaseconsigndetail (transid,salesqty) values ") +
+                 QString::fromLatin1(list) + QStringLiteral(" on duplicate key update salesqty=values(salesqty)"));
+    }
+    u.execSql();
+}
+
+} // namespace
+
+int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
+                       const QStringList &purchases, tsoldwrite write)
+{
+    // purchases of one pass: a list of a thousand values or more the server
+    // reads as a table of its own, and sorts
+    constexpr int chunk = 500;
     auto ratioof = [&units](const QString &unit, const QString &defunit) {
         const double r = unit == defunit || defunit.isEmpty() ? 1 : unitRatio(units, unit, defunit);
         return r > 0 ? r : 1.0;
@@ -64,43 +116,82 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
             const tstockledger ledger(connection);
             for (qsizetype from = 0; from < purchases.size(); from += chunk) {
                 const QStringList ids = purchases.mid(from, chunk);
-                // the purchases' own lines, locked
-                std::map<QString, std::vector<tline>> lines;
-                kit::SqlQuery q(QStringLiteral("sqlpurchasedetail2"), &connection, &transaction);
-                q.setSql(QStringLiteral("select a.transid,a.purchaseid,a.productid,a.snproduct,a.unit,a.departement,"
-                                        "a.purchaseqty,a.salesqty,b.defunit from purchaseconsigndetail a left join "
-                                        "product b on b.id=a.productid where ") +
-                         kit::sqlinlist(&connection, QStringLiteral("a.purchaseid"), ids) +
-                         QStringLiteral(" order by a.purchaseid,a.transid for update"));
-                q.open();
-                for (q.first(); !q.eof(); q.next()) {
-                    tline l;
-                    l.transid = static_cast<qint64>(num(&q, "transid"));
-                    l.productid = str(&q, "productid");
-                    l.snproduct = str(&q, "snproduct");
-                    l.unit = str(&q, "unit");
-                    l.departement = str(&q, "departement");
-                    l.ratio = ratioof(l.unit, str(&q, "defunit"));
-                    l.capacity = num(&q, "purchaseqty") * l.ratio;
-                    l.stored = num(&q, "salesqty");
-                    lines[str(&q, "purchaseid")].push_back(l);
+                // The purchases locked, as their returns, edits and deletes
+                // lock them: their lines then read as committed stay so.
+                kit::SqlQuery lock(QStringLiteral("sqllockpurchase"), &connection, &transaction);
+                lock.setSql(QStringLiteral("select purchaseid from purchaseconsign where ") +
+                            kit::sqlinlist(&connection, QStringLiteral("purchaseid"), ids) +
+                            QStringLiteral(" for update"));
+                lock.open();
+                lock.close();
+                // The purchases' own lines and their returns' lines by one
+                // statement; the own lines then in order, what the returns
+                // took back summed per product, serial, place and unit.
+                struct trow {
+                    qint64 transid;
+                    bool own;
+                    QString ref, product, serial, unit, place;
+                    double qty, sold, returned;
+                };
+                std::vector<trow> rows;
+                std::set<QString> products;
+                {
+                    kit::RowReader q(connection,
+                                     (QStringLiteral("select transid,purchaseid,purchaseidref,productid,snproduct,unit,"
+                                                     "departement,purchaseqty,salesqty,returnqty from "
+                                                     "purchaseconsigndetail where ") +
+                                      kit::sqlinlist(&connection, QStringLiteral("purchaseidref"), ids))
+                                         .toUtf8());
+                    while (q.next()) {
+                        rows.push_back({q.integer(0), q.raw(1) == q.raw(2), q.text(2), q.text(3), q.text(4),
+                                        q.text(5), q.text(6), q.real(7), q.real(8), q.real(9)});
+                        products.insert(rows.back().product);
+                    }
                 }
+                // the products' default units
+                std::map<QString, QString> defunits;
+                if (!products.empty()) {
+                    kit::RowReader q(connection, (QStringLiteral("select id,defunit from product where ") +
+                                                  kit::sqlinlist(&connection, QStringLiteral("id"),
+                                                                 QStringList(products.begin(), products.end())))
+                                                     .toUtf8());
+                    while (q.next())
+                        defunits[q.text(0)] = q.text(1);
+                }
+                std::map<QString, std::vector<tline>> lines;
+                using treturnkey = std::tuple<QString, QString, QString, QString, QString>;
+                std::map<treturnkey, std::pair<double, QString>> returned; // qty, defunit
+                for (trow &r : rows) {
+                    const auto du = defunits.find(r.product);
+                    const QString defunit = du == defunits.end() ? QString() : du->second;
+                    if (!r.own) {
+                        const auto [it, added] = returned.try_emplace(
+                            treturnkey{r.ref, r.product, r.serial, r.place, r.unit}, 0.0, defunit);
+                        it->second.first += r.returned;
+                        continue;
+                    }
+                    tline l;
+                    l.transid = r.transid;
+                    l.productid = std::move(r.product);
+                    l.snproduct = std::move(r.serial);
+                    l.unit = std::move(r.unit);
+                    l.departement = std::move(r.place);
+                    l.ratio = ratioof(l.unit, defunit);
+                    l.capacity = r.qty * l.ratio;
+                    l.stored = r.sold;
+                    lines[r.ref].push_back(std::move(l));
+                }
+                for (auto &[purchase, own] : lines)
+                    std::sort(own.begin(), own.end(),
+                              [](const tline &x, const tline &y) { return x.transid < y.transid; });
                 // what the returns took back lowers what the lines can have sold
-                kit::SqlQuery ret(QStringLiteral("sqlreturned"), &connection, &transaction);
-                ret.setSql(QStringLiteral("select a.purchaseidref,a.productid,a.snproduct,a.departement,a.unit,"
-                                          "sum(a.returnqty) as qty,b.defunit from purchaseconsigndetail a left join "
-                                          "product b on b.id=a.productid where ") +
-                           kit::sqlinlist(&connection, QStringLiteral("a.purchaseidref"), ids) +
-                           QStringLiteral(" and a.purchaseid<>a.purchaseidref group by a.purchaseidref,a.productid,"
-                                          "a.snproduct,a.departement,a.unit,b.defunit"));
-                ret.open();
-                for (ret.first(); !ret.eof(); ret.next()) {
-                    double qty = num(&ret, "qty") * ratioof(str(&ret, "unit"), str(&ret, "defunit"));
-                    for (tline &l : lines[str(&ret, "purchaseidref")]) {
+                for (const auto &[key, value] : returned) {
+                    const auto &[ref, product, serial, place, unit] = key;
+                    double qty = value.first * ratioof(unit, value.second);
+                    for (tline &l : lines[ref]) {
                         if (qty <= emptylot)
                             break;
-                        if (l.productid != str(&ret, "productid") || l.departement != str(&ret, "departement") ||
-                            l.snproduct != str(&ret, "snproduct"))
+                        if (l.productid != product || l.departement != place || l.snproduct != serial)
                             continue;
                         const double take = std::min(l.capacity, qty);
                         l.capacity -= take;
@@ -132,28 +223,14 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
                             place.back()->sold += left;
                     }
                 }
-                // the changed lines written a few hundred at a time
                 std::vector<std::pair<qint64, double>> writes;
                 for (const auto &[purchase, own] : lines)
                     for (const tline &l : own) {
-                        const double sold = l.sold / l.ratio;
-                        if (std::abs(sold - l.stored) >= 1e-9)
-                            writes.emplace_back(l.transid, sold);
+                        const double qty = l.sold / l.ratio;
+                        if (std::abs(qty - l.stored) >= 1e-9)
+                            writes.emplace_back(l.transid, qty);
                     }
-                for (size_t at = 0; at < writes.size(); at += chunk) {
-                    const size_t end = std::min(writes.size(), at + chunk);
-                    QString values;
-                    for (size_t i = at; i < end; ++i)
-                        values += (i == at ? QString() : QStringLiteral(",")) + QStringLiteral("(:t%1,:q%1)").arg(i - at);
-                    kit::SqlQuery u(QStringLiteral("sqlupdatesold"), &connection, &transaction);
-                    u.setSql(QStringLiteral("insert into purchaseconsigndetail (transid,salesqty) values ") + values +
-                             QStringLiteral(" on duplicate key update salesqty=values(salesqty)"));
-                    for (size_t i = at; i < end; ++i) {
-                        u.setParam(QStringLiteral("t%1").arg(i - at), writes[i].first);
-                        u.setParam(QStringLiteral("q%1").arg(i - at), writes[i].second);
-                    }
-                    u.execSql();
-                }
+                writesold(connection, transaction, writes, write);
                 changed += static_cast<int>(writes.size());
             }
             guard.commit();
@@ -188,6 +265,14 @@ QString defaultqty(const char *column)
                           "du.quantity>0 then u.quantity/du.quantity else 1 end)");
 }
 
+// The serial column: the line's own, or with the serials joined every
+// serial of the row's group once, in order (lines without one add none).
+QString serials(const reports::treportrequest &r)
+{
+    return r.sngroup ? QStringLiteral("group_concat(distinct nullif(b.snproduct,'') order by b.snproduct) as snproduct")
+                     : QStringLiteral("b.snproduct");
+}
+
 const char *const unitjoins = " left join product p on p.id=b.productid left join units u on u.unit=b.unit left "
                               "join units du on du.unit=p.defunit";
 
@@ -209,7 +294,8 @@ reports::tsqlandparams consignsalesheadersql(const reports::treportrequest &r)
     return q.statement(
         QStringLiteral("select a.salesid as id,a.salesid,a.salesidref,a.salesdate,a.salestime,a.customerid,a.currtrans,"
                        "a.ratedefault,a.rateused,a.memo,a.memoedit,a.division,a.printed,a.paidinfull,a.paidinfulldate,"
-                       "a.paidinfullref,a.usercreate,a.useredit from salesconsign a"),
+                       "a.paidinfullref,a.usercreate,a.useredit,c.name as customername from salesconsign a left join "
+                       "customer c on c.id=a.customerid"),
         {}, QStringLiteral("a.division,a.salesdate,a.salestime,a.salesid"));
 }
 
@@ -220,14 +306,15 @@ reports::tsqlandparams consignsaleslinesql(const reports::treportrequest &r)
     reports::treportcolumns c;
     c.product = "b.productid";
     reports::addfilterconditions(q, r, c);
-    return q.statement(QStringLiteral("select b.salesidref,b.productid,b.snproduct,coalesce(p.defunit,b.unit) as unit,"
-                                      "max(case when b.salesconsignqty>0 then b.price/(") +
+    return q.statement(QStringLiteral("select b.salesidref,b.productid,") + serials(r) +
+                           QStringLiteral(",coalesce(p.defunit,b.unit) as unit,max(case when b.salesconsignqty>0 then b.price/(") +
                            defaultqty("salesconsignqty").section(u'*', 1) + QStringLiteral(") end) as price,sum(") +
                            defaultqty("salesconsignqty") + QStringLiteral(") as salesconsign,sum(") +
                            defaultqty("returnqty") + QStringLiteral(") as salesreturn,sum(") + defaultqty("salesqty") +
                            QStringLiteral(") as sales from salesconsigndetail b") + QLatin1String(unitjoins),
-                       QStringLiteral("b.salesidref,b.productid,b.snproduct,coalesce(p.defunit,b.unit)"),
-                       QStringLiteral("b.productid,b.snproduct"));
+                       QStringLiteral("b.salesidref,b.productid,") + (r.sngroup ? QString() : QStringLiteral("b.snproduct,")) +
+                           QStringLiteral("coalesce(p.defunit,b.unit)"),
+                       r.sngroup ? QStringLiteral("b.productid") : QStringLiteral("b.productid,b.snproduct"));
 }
 
 reports::tsqlandparams consignsalesbycustomersql(const reports::treportrequest &r)
@@ -240,23 +327,26 @@ reports::tsqlandparams consignsalesbycustomersql(const reports::treportrequest &
     q.where(QStringLiteral("b.transdate<=") + at);
     reports::treportcolumns c;
     c.division = "a.division";
+    c.customergroup = "c.customergroup";
     c.customer = "a.customerid";
     c.product = "b.productid";
     c.usercreate = "a.usercreate";
     c.useredit = "a.useredit";
     c.currency = "a.currtrans";
     reports::addfilterconditions(q, r, c);
+    const QString group = r.sngroup ? QStringLiteral("a.customerid,b.productid")
+                                    : QStringLiteral("a.customerid,b.productid,b.snproduct");
     const QString open = QStringLiteral("(") + defaultqty("salesconsignqty") + QStringLiteral("-") +
                          defaultqty("returnqty") + QStringLiteral("-") + defaultqty("salesqty") + QStringLiteral(")");
     return q.statement(
         QStringLiteral("select a.customerid,c.name,c.address,c.shipto,c.telephone,c.faximile,c.mobilephone,"
-                       "c.contactperson,c.email,c.website,c.pricelevel,b.productid,b.snproduct,max(b.expireddate) as "
-                       "expireddate,coalesce(p.defunit,b.unit) as unit,sum(") +
+                       "c.contactperson,c.email,c.website,c.pricelevel,b.productid,") +
+            serials(r) + QStringLiteral(",max(b.expireddate) as expireddate,coalesce(p.defunit,b.unit) as unit,sum(") +
             open + QStringLiteral(") as sumqty,sum((b.salesconsignqty-b.returnqty-b.salesqty)*b.price) as sumvalue "
                                   "from salesconsign a join salesconsigndetail b on b.salesidref=a.salesid left join "
                                   "customer c on c.id=a.customerid") +
             QLatin1String(unitjoins),
-        QStringLiteral("a.customerid,b.productid,b.snproduct"), QStringLiteral("a.customerid,b.productid,b.snproduct"));
+        group, group);
 }
 
 reports::tsqlandparams consignpurchaseheadersql(const reports::treportrequest &r)
@@ -279,7 +369,8 @@ reports::tsqlandparams consignpurchaseheadersql(const reports::treportrequest &r
                        "coalesce(sum((d.purchaseqty-d.returnqty)*d.price+(d.purchasetax-d.returntax)),0) from "
                        "purchaseconsigndetail d where d.purchaseidref=a.purchaseid) as totpurchase,(select "
                        "coalesce(sum(y.paymentvalue),0) from purchaseconsignpayments y where "
-                       "y.purchaseidref=a.purchaseid) as totpayment from purchaseconsign a"),
+                       "y.purchaseidref=a.purchaseid) as totpayment,s.name as suppliername from purchaseconsign a left "
+                       "join supplier s on s.id=a.supplierid"),
         {}, QStringLiteral("a.division,a.purchasedate,a.purchasetime"));
 }
 

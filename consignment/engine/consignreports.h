@@ -21,8 +21,16 @@ class tmysqlconnection;
 // each up to what it received less what its returns took back; what is
 // left goes to the last of them. Written in one save guard; returns the
 // number of lines changed.
+// The changed lines are written through a JSON table where the server
+// reads one (`asserver`), else by their values in the statement.
+enum class tsoldwrite { asserver, values };
 int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
-                       const QStringList &purchases);
+                       const QStringList &purchases, tsoldwrite write = tsoldwrite::asserver);
+
+// Whether a server of this version text reads a JSON list as a table
+// (MariaDB 10.6 and later, MySQL 8); the refresh writes its lines so where
+// it can.
+bool consignjsontables(const QString &serverinfo);
 
 // The paid-state boxes: documents not paid in full, paid in full. Both:
 // no condition, "str_all"; one: its condition on paidinfull and its text;
@@ -35,20 +43,24 @@ tpaidfilter consignpaidfilter(bool notfull, bool full);
 
 // The consignment sales report by transaction: the consignment sales of
 // the range (division, customer, users, paid state, currency), each row
-// with its number also as "id" for the lines; the lines of one sale
+// with its number also as "id" for the lines and its customer's name; the lines of one sale
 // (":pid") per product and serial, placed, returned and sold counted in
-// the product's default unit, the placement's price per default unit.
+// the product's default unit, the placement's price per default unit;
+// with the serials joined, one line per product with its serials.
 reports::tsqlandparams consignsalesheadersql(const reports::treportrequest &r);
 reports::tsqlandparams consignsaleslinesql(const reports::treportrequest &r);
 // The report by customer: what each customer still holds of each product
 // (and serial) on consignments not settled, as of the request's moment:
 // placed less returned less sold in the default unit, the lines dated
-// after the moment left out, and its value at the lines' prices.
+// after the moment left out, and its value at the lines' prices; only
+// customers of the groups asked for (none asked: every group that is not a
+// heading), among those the user may see. With the serials joined, one row
+// per customer and product with its serials.
 reports::tsqlandparams consignsalesbycustomersql(const reports::treportrequest &r);
 // The consignment purchase report: the consignment purchases of the range
 // (division, supplier, users, paid state, currency), each with its number
 // also as "id", its value after returns (totpurchase) and what was paid of
-// it (totpayment); the lines of one purchase (":pid") per product, serial
+// it (totpayment), its supplier's name; the lines of one purchase (":pid") per product, serial
 // and unit: received, returned and sold (as last refreshed).
 reports::tsqlandparams consignpurchaseheadersql(const reports::treportrequest &r);
 reports::tsqlandparams consignpurchaselinesql(const reports::treportrequest &r);

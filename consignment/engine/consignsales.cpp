@@ -946,6 +946,13 @@ tdocentry tconsignsalesmodule::enterserial(const QString &serial)
         setf(d, "expireddate", QVariant());
         return tdocentry::empty;
     }
+    if (str(d, "productid").trimmed().isEmpty() && !lastproduct_.isEmpty()) {
+        // a serial scanned first: the line is of the product last entered
+        if (enterproduct(lastproduct_) != tdocentry::ok)
+            return tdocentry::refused;
+        enterprice(lastprice_);
+        clearresult();
+    }
     if (ctx_.duplicatesn) {
         // a serial entered twice on the document is refused
         const int cur = d->currentDisplayRow();
@@ -973,6 +980,15 @@ tdocentry tconsignsalesmodule::enterserial(const QString &serial)
     setf(d, "salesconsignqty", limitqty(num(d, "salesconsignqty")));
     lineamount();
     return tdocentry::ok;
+}
+
+void tconsignsalesmodule::notelastline()
+{
+    kit::DataSet *d = sqlsalesdetail;
+    if (!d->active() || d->isEmpty() || str(d, "productid").trimmed().isEmpty())
+        return;
+    lastproduct_ = str(d, "productid");
+    lastprice_ = num(d, "price");
 }
 
 bool tconsignsalesmodule::beforesave() { return gathersave(); }
@@ -1162,6 +1178,24 @@ const tconsigngood *tconsignsalesreturnmodule::groupof(const QString &productid,
             return &g;
     }
     return departement.isEmpty() && serial.isEmpty() ? first : nullptr;
+}
+
+tdocentry tconsignsalesreturnmodule::checkproduct(const QString &code)
+{
+    clearresult();
+    const QString id = code.trimmed();
+    if (id.isEmpty())
+        return tdocentry::empty;
+    lookupproduct(id);
+    if (!hasrow(sqlfindproduct)) {
+        refuse(QStringLiteral("str_productnotfound"), id, QStringLiteral("productid"));
+        return tdocentry::notfound;
+    }
+    if (num(sqlfindproduct, "category") == 1) {
+        refuse(QStringLiteral("str_servicecantsalesd"), id, QStringLiteral("productid"));
+        return tdocentry::refused;
+    }
+    return tdocentry::ok;
 }
 
 tdocentry tconsignsalesreturnmodule::enterproduct(const QString &code)

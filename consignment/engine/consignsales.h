@@ -153,7 +153,11 @@ public:
     // A serial with stock at the line's place; refused when the document
     // has it already (with duplicate serials refused) or none is in stock;
     // an expired one is asked about ("str_warningexpired", No empties it).
+    // A line without a product takes the one last entered, at its price.
     tdocentry enterserial(const QString &serial);
+    // The current line's product and price, remembered for the next line
+    // whose serial is scanned first.
+    void notelastline();
     struct tlayer {
         QString snproduct;
         QDate expireddate;
@@ -170,6 +174,8 @@ protected:
     bool deleteuses(const QString &id) override;
 
 private:
+    QString lastproduct_;
+    double lastprice_ = 0;
     tstockplace place(const QString &productid, const QString &departement) const;
     // What the document's lines other than the current take of a product
     // at a departement (serial: of that serial), default units.
@@ -199,6 +205,9 @@ public:
     // unit, price and all that is open; a service
     // ("str_servicecantsreturned") or a product not open is refused.
     tdocentry enterproduct(const QString &code);
+    // A code typed into a line: an unknown product ("str_productnotfound")
+    // or a service ("str_servicecantsalesd") is not taken.
+    tdocentry checkproduct(const QString &code);
     // At most what is open of the line's group less the return's other
     // lines of it, in the line's unit.
     double limitqty(double qty);

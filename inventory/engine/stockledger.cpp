@@ -4,9 +4,12 @@
 #include "kit/db/field.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/rowreader.h"
 #include "kit/db/sqlquery.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <charconv>
 #include <set>
 #include <tuple>
@@ -19,57 +22,10 @@ using tlotident = std::array<QString, 7>;
 
 // The rows of one statement read straight from the client library: the lot
 // reads of a save are many rows of few columns.
-class rows {
+class rows : public kit::RowReader {
 public:
-    rows(kit::tmysqlconnection &c, const QByteArray &sql) : res_(c.execute(sql, true).result) {}
-    ~rows()
-    {
-        if (res_)
-            kit::mysqlapi().mysql_free_result(res_);
-    }
-    rows(const rows &) = delete;
-    rows &operator=(const rows &) = delete;
-    bool next()
-    {
-        if (!res_)
-            return false;
-        const auto &api = kit::mysqlapi();
-        row_ = api.mysql_fetch_row(res_);
-        if (!row_)
-            return false;
-        len_ = api.mysql_fetch_lengths(res_);
-        return true;
-    }
-    bool null(int i) const { return row_[i] == nullptr; }
-    QString text(int i) const { return row_[i] ? QString::fromUtf8(row_[i], static_cast<qsizetype>(len_[i])) : QString(); }
-    QByteArray raw(int i) const { return row_[i] ? QByteArray(row_[i], static_cast<qsizetype>(len_[i])) : QByteArray(); }
-    double real(int i) const
-    {
-        double v = 0;
-        if (row_[i])
-            std::from_chars(row_[i], row_[i] + len_[i], v);
-        return v;
-    }
-    qint64 integer(int i) const
-    {
-        qint64 v = 0;
-        if (row_[i])
-            std::from_chars(row_[i], row_[i] + len_[i], v);
-        return v;
-    }
-    QDateTime datetime(int i) const
-    {
-        if (!row_[i])
-            return {};
-        return QDateTime::fromString(QString::fromLatin1(row_[i], static_cast<qsizetype>(len_[i])).left(19),
-                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
+    using kit::RowReader::RowReader;
     tlotident ident() const { return {text(0), text(1), text(2), text(3), text(4), text(5), text(6)}; }
-
-private:
-    MYSQL_RES *res_ = nullptr;
-    MYSQL_ROW row_ = nullptr;
-    unsigned long *len_ = nullptr;
 };
 
 // The company switches of a place, when its exclusion is built by
@@ -345,13 +301,34 @@ tstockledger::drawnfrom(const QStringList &references, const std::vector<int> &o
         codes += (codes.isEmpty() ? "" : ",") + QByteArray::number(t);
     for (const QString &r : references)
         in += (in.isEmpty() ? "" : ",") + q(r);
-    rows r(conn_, "select reference,productid,division,departement,snproduct,datereference,sum(invout-invin) from "
+    // The rows as they stand, summed here: over many documents a grouping
+    // in the server sorts a temporary table many times the rows' size.
+    rows r(conn_, "select reference,productid,division,departement,snproduct,datereference,invout-invin from "
                   "inventory where reference in (" +
                       in + ") and transid<>reference" +
-                      (codes.isEmpty() ? QByteArray() : " and transtype not in (" + codes + ')') +
-                      " and isempty=0 group by reference,productid,division,departement,snproduct,datereference");
-    while (r.next())
-        out[r.text(0)].push_back({r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.real(6)});
+                      (codes.isEmpty() ? QByteArray() : " and transtype not in (" + codes + ')') + " and isempty=0");
+    // each group's columns joined by a separator no id holds, as one key
+    std::unordered_map<QByteArray, size_t> at;
+    std::vector<std::pair<QByteArray, double>> sums;
+    QByteArray key;
+    while (r.next()) {
+        key.clear();
+        for (int i = 0; i < 6; ++i) {
+            if (i)
+                key += '\x1f';
+            key.append(r.view(i));
+        }
+        const auto [it, added] = at.try_emplace(key, sums.size());
+        if (added)
+            sums.emplace_back(key, 0.0);
+        sums[it->second].second += r.real(6);
+    }
+    for (const auto &[joined, qty] : sums) {
+        const QList<QByteArray> c = joined.split('\x1f');
+        out[QString::fromUtf8(c.value(0))].push_back({QString::fromUtf8(c.value(1)), QString::fromUtf8(c.value(2)),
+                                                      QString::fromUtf8(c.value(3)), QString::fromUtf8(c.value(4)),
+                                                      QString::fromUtf8(c.value(5)), qty});
+    }
     return out;
 }
 

@@ -169,6 +169,9 @@ void addfilterconditions(treportsql &q, const treportrequest &r, const treportco
                        "isactive=1");
     if (c.shipment && r.shipment >= 0)
         q.where(QLatin1String(c.shipment) + QLatin1Char('=') + q.bind(r.shipment));
+    if (c.customergroup)
+        placecondition(q, QLatin1String(c.customergroup), r.customergroup, r.allowedcustomergroups, "customergroup",
+                       "isgroup=0");
     partycondition(q, c.customer, r.customer, "customer", "customergroup");
     partycondition(q, c.salesman, r.salesman, "salesman", "salesmangroup");
     partycondition(q, c.servicedoer, r.servicedoer, "servicedoer", "servicedoergroup");

@@ -73,6 +73,12 @@ struct treportrequest {
     QDate datevalue;
     bool costs = false; // right "020002": cost and profit figures may be seen
     QString alloweddivisions, alloweddepartements;
+    // Customer group ids, and the groups right "023001" lets the user see
+    // (an empty text: every group).
+    QString customergroup, allowedcustomergroups;
+    // One row per product with its serial numbers joined, instead of one
+    // row per serial number.
+    bool sngroup = false;
     // One shipment id; -1: none chosen, every shipment.
     int shipment = -1;
     // One brand id or one rentable-item group id; empty: all of them.
@@ -153,6 +159,9 @@ struct treportcolumns {
     // The group column of the supplier and employee tables where the
     // filter takes "GROUP="; null: the text is read as ids only.
     const char *suppliergroup = nullptr, *purchasergroup = nullptr;
+    // The customer's group column: the listed groups, or with none every
+    // group that is not a heading; either way only those the right allows.
+    const char *customergroup = nullptr;
     // The product filter takes "GROUP=" (product groups).
     bool productgroups = true;
     // A department column kept to the departments the right allows when it
@@ -162,7 +171,7 @@ struct treportcolumns {
 
 // The shared filters as conditions, in the windows' order: date-time range
 // (or the day range of a window without times), division (always),
-// department (always), shipment, customer, salesman, service doer, supplier,
+// department (always), shipment, customer group, customer, salesman, service doer, supplier,
 // purchaser, serial number, taken-over state, product set with supplier,
 // creating and editing user, currency (always), terms of payment.
 void addfilterconditions(treportsql &q, const treportrequest &r, const treportcolumns &c);

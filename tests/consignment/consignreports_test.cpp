@@ -84,11 +84,30 @@ TEST_F(ConsignReports, TheSoldQuantityIsSharedOverThePurchasesLines)
         if (c.returned > 0)
             ASSERT_TRUE(returned("CP1", c.returned)) << s(doc->result().key()) << " " << s(doc->result().detail);
         sell("INV1", c.sold);
-        EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}), 0);
-        EXPECT_EQ(soldqty(), c.expected);
-        // a second refresh finds nothing to change
-        EXPECT_EQ(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}), 0);
+        // written through the server's JSON table and by plain values alike
+        for (tsoldwrite how : {tsoldwrite::asserver, tsoldwrite::values}) {
+            raw().exec("update purchaseconsigndetail set salesqty=0");
+            EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how), 0);
+            EXPECT_EQ(soldqty(), c.expected);
+            // a second refresh finds nothing to change
+            EXPECT_EQ(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how), 0);
+        }
     }
+}
+
+// The refresh writes through a JSON table only on servers that read one.
+TEST(ConsignJsonTables, TheServersVersionDecides)
+{
+    struct Case {
+        const char *info;
+        bool json;
+    } cases[] = {
+        {"10.11.19-MariaDB-0+deb12u1", true}, {"5.5.5-10.6.4-MariaDB-log", true}, {"10.5.23-MariaDB", false},
+        {"5.5.5-10.3.39-MariaDB", false},      {"8.0.36", true},                   {"5.7.44-log", false},
+        {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(consignjsontables(QString::fromLatin1(c.info)), c.json) << c.info;
 }
 
 TEST(ConsignPaidFilter, TheTwoBoxes)

@@ -707,4 +707,81 @@ TEST_F(ConsignSales, TheSalesReportsCountInTheDefaultUnit)
               "P2/PCS/12/24/0/6");
 }
 
+// The report by customer keeps to the customer groups asked for and to
+// those the user may see, and joins a product's serials on request; the
+// by-transaction lines join them alike.
+TEST_F(ConsignSales, TheCustomerReportKeepsToTheGroupsAndJoinsTheSerials)
+{
+    stockin("PUR3", "P2", 1, 7, "SN-A");
+    stockin("PUR4", "P2", 1, 7, "SN-B");
+    placed(3); // SC1: 3 without a serial
+    {
+        auto &m = sales(); // SC2: SN-B and SN-A
+        m.context().usesnproduct = true;
+        header(m);
+        for (const char *sn : {"SN-B", "SN-A"}) {
+            m.newline();
+            ASSERT_EQ(m.enterproduct(Q("P2")), tdocentry::ok);
+            ASSERT_EQ(m.enterserial(Q(sn)), tdocentry::ok) << s(m.result().key());
+            ASSERT_TRUE(m.postline());
+        }
+        ASSERT_TRUE(m.save()) << s(m.result().key()) << " " << s(m.result().detail);
+    }
+    // a group id fit to break the statement is only a value
+    auto exec = [this](const std::string &sql) {
+        kit::SqlQuery u(Q("u"), &conn, trans.get());
+        u.setSql(Q(sql.c_str()));
+        u.execSql();
+    };
+    exec("insert into customergroup (id,description,parent,isgroup,gainlossreceivableacc) values "
+         "('OTHER','Others','',0,'42.004'),('ALL','All customers','',1,'42.004'),"
+         "('x'' or 1=1 -- ','Odd','',0,'42.004')");
+    auto rows = [this](const reports::tsqlandparams &q, const char *columns, const char *pid = nullptr) {
+        kit::SqlQuery r(Q("r"), &conn, trans.get());
+        r.setSql(Q("select group_concat(concat_ws('/',") + Q(columns) + Q(") separator ' ') as x from (") + q.sql +
+                 Q(") z"));
+        for (const auto &[name, v] : q.params)
+            r.setParam(name.mid(name.startsWith(u':') ? 1 : 0), v);
+        if (pid)
+            r.setParam(Q("pid"), Q(pid));
+        r.open();
+        return s(r.fieldByName(Q("x"))->asString());
+    };
+    const char *const perserial = "C1/P2//3 C1/P2/SN-A/1 C1/P2/SN-B/1";
+    struct Case {
+        const char *what;
+        const char *groups, *allowed, *customergroup; // customergroup: C1's group, null: GENERAL
+        bool joined;
+        const char *expected;
+    } cases[] = {
+        {"every group", "", "", nullptr, false, perserial},
+        {"C1's group asked", "GENERAL", "", nullptr, false, perserial},
+        {"another group asked", "OTHER", "", nullptr, false, ""},
+        {"an odd group id", "x' or 1=1 -- ", "", nullptr, false, ""},
+        {"the right lists C1's group", "", "OTHER;GENERAL", nullptr, false, perserial},
+        {"the right leaves C1's group out", "", "OTHER", nullptr, false, ""},
+        {"asked for a group the right leaves out", "GENERAL", "OTHER", nullptr, false, ""},
+        {"C1 in a heading group", "", "", "ALL", false, ""},
+        {"C1 without a group", "", "", "", false, ""},
+        {"serials joined", "", "", nullptr, true, "C1/P2/SN-A,SN-B/5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(std::string("update customer set customergroup='") + (c.customergroup ? c.customergroup : "GENERAL") +
+             "' where id='C1'");
+        reports::treportrequest q;
+        q.currency = Q("IDR");
+        q.asof = QDateTime::currentDateTime().addSecs(60);
+        q.customergroup = Q(c.groups);
+        q.allowedcustomergroups = Q(c.allowed);
+        q.sngroup = c.joined;
+        EXPECT_EQ(rows(consignsalesbycustomersql(q), "customerid,productid,snproduct,sumqty+0"), c.expected);
+    }
+    reports::treportrequest q;
+    q.sngroup = true;
+    EXPECT_EQ(rows(consignsaleslinesql(q), "productid,snproduct,salesconsign+0", "SC2"), "P2/SN-A,SN-B/2");
+    q.sngroup = false;
+    EXPECT_EQ(rows(consignsaleslinesql(q), "productid,snproduct,salesconsign+0", "SC2"), "P2/SN-A/1 P2/SN-B/1");
+}
+
 } // namespace

@@ -1,10 +1,13 @@
 // The consignment windows as rows: each is registered and in the menu,
 // its texts, rights and templates exist, and it opens on a company
 // database, lists its documents and runs a document through its bar.
+#include "app/langtexts.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "consignment/consignforms.h"
 #include "reports/reportframe.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvoevaluator.h"
 #include "consignment/frmconsign.h"
 #include "consignment/engine/consignsales.h"
 #include "dataentry/frmfinddocument.h"
@@ -33,6 +36,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -44,7 +49,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <cstdlib>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -91,6 +99,60 @@ TEST(ConsignRows, EveryWindowIsRegisteredInTheMenuWithItsTextsAndTemplates)
             EXPECT_TRUE(QFile::exists(zomreltest::sourcePath("/data/transaction/") + name + QLatin1String(lang)))
                 << s(name) << lang;
     }
+    // the report rows: registered, their captions, the labels of the
+    // filters of their own and their templates in both languages
+    for (const treportdef *d : consignreportdefs()) {
+        SCOPED_TRACE(d->classname);
+        EXPECT_TRUE(tmainfo::hasform(L(d->classname)));
+        for (const char *k : {d->captionkey, "lbl_customergroup", "lbl_sngrouped", "lbl_asof"}) {
+            EXPECT_TRUE(en.count(k)) << k;
+            EXPECT_TRUE(id.count(k)) << k;
+        }
+        for (const char *lang : {"-EN.kvo", "-ID.kvo"})
+            EXPECT_TRUE(QFile::exists(zomreltest::sourcePath("/data/") + L(d->reporttemplate) + L(lang)))
+                << d->reporttemplate << lang;
+    }
+}
+
+// The text of `report` run to PDF with each language's template `file`
+// (kept beside the screenshots when they are asked for); `run` runs it.
+std::map<std::string, std::string> renderboth(kelvo::TKelvo &report, const char *file, const std::function<void()> &run)
+{
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) { return r.printpages(dest, false); };
+    kelvo::setkelvooutputs(outputs);
+    QTemporaryDir tmp;
+    const char *shots = std::getenv("ZOMREL_SCREENSHOTS");
+    const QString dir = shots && *shots ? QString::fromLocal8Bit(shots) : tmp.path();
+    QDir().mkpath(dir);
+    std::map<std::string, std::string> texts;
+    for (const char *lang : {"EN", "ID"}) {
+        const QString name = zomreltest::sourcePath("/data/") + L(file) + u'-' + L(lang) + QStringLiteral(".kvo");
+        EXPECT_TRUE(QFile::exists(name)) << s(name);
+        report.setreportfilename(name);
+        report.PrintDestination = kelvo::pd_PDF;
+        report.OutputFileName = dir + u'/' + L(file).replace(u'/', u'-') + u'-' + L(lang) + QStringLiteral(".pdf");
+        QFile::remove(report.OutputFileName);
+        run();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), report.OutputFileName, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(30000));
+        texts[lang] = text.readAllStandardOutput().toStdString();
+        EXPECT_FALSE(texts[lang].empty()) << file << " " << lang;
+    }
+    kelvo::setkelvooutputs(saved);
+    return texts;
+}
+
+// Whether every one of `words` stands in `text`.
+::testing::AssertionResult holds(const std::string &text, std::initializer_list<const char *> words)
+{
+    for (const char *w : words)
+        if (text.find(w) == std::string::npos)
+            return ::testing::AssertionFailure() << "no \"" << w << "\" in:\n" << text;
+    return ::testing::AssertionSuccess();
 }
 
 class ConsignWindows : public ztest::MasterDbTest {
@@ -108,9 +170,9 @@ protected:
         raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,costprice,salesprice1,"
                    "inventoryacc,cogsacc,salesacc,consignrevenueacc) values ('P1','','Batik','PCS','PCS',1,0,5,8,"
                    "'13.001','51.001','41.001','41.001')");
-        raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,"
-                   "pricelevel,receivableacc,salesdiscacc,downpaymentacc,rewardacc) values "
-                   "('C1','Walk in',1,1000000000,0,1,'',1,'12.001','41.004','21.003','52.001')");
+        raw().exec("insert into customer (id,name,customergroup,isactive,creditlimit,creditlimittype,taxable,"
+                   "termofpayment,pricelevel,receivableacc,salesdiscacc,downpaymentacc,rewardacc) values "
+                   "('C1','Walk in','GENERAL',1,1000000000,0,1,'',1,'12.001','41.004','21.003','52.001')");
         raw().exec("update division set frmpurchaseid='CP%d',purchaseidno=0,frmpurchasereturnid='CR%d',"
                    "purchasereturnidno=0,frmpurchasepaymentid='PP%d',purchasepaymentidno=0 where id='HO'");
         raw().exec("set foreign_key_checks=1");
@@ -289,6 +351,9 @@ TEST_F(ConsignWindows, ReceiveSellReturnAndPayThroughTheWindows)
                     lines->fieldByName(L("purchasereturn"))->asString() + u'/' +
                     lines->fieldByName(L("sales"))->asString()),
                   "10/4/6");
+        for (const auto &[lang, text] : renderboth(*rep->TKelvo1, "report/PurchaseConsignation",
+                                                   [&rep] { rep->btnprocess_onexecute(true); }))
+            EXPECT_TRUE(holds(text, {"CP1", "Consignor", "P1", "Batik", "10", "4", "6", "30"})) << lang;
     }
     EXPECT_EQ(raw().value("select salesqty from purchaseconsigndetail where purchaseid='CP1'"), "6");
 }
@@ -351,6 +416,10 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         ztest::screenshot(&win, L("consignsales-1-placed"));
         win.wbuttonsdetail->dosave();
         ASSERT_TRUE(win.lastsaveok()) << s(m.result().key()) << " " << s(messages.join(L("|")));
+        // its printout in both languages
+        for (const auto &[lang, text] :
+             renderboth(*win.TKelvo1, "transaction/SalesConsignation", [&win] { win.printdocument(win.TKelvo1); }))
+            EXPECT_TRUE(holds(text, {"SC1", "Walk in", "P1", "Batik", "10", "80"})) << lang;
     }
     EXPECT_EQ(raw().value("select count(*) from inventory"), "1");
     // 6 sold at the consignment-sold input
@@ -384,8 +453,12 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         rep->resize(1100, 700);
         rep->wcurrency->setCurrentIndex(rep->wcurrency->findData(L("IDR")));
         rep->btnprocess_onexecute(false);
-        if (shot)
+        if (shot) {
             ztest::screenshot(rep.get(), L(shot));
+            for (const auto &[lang, text] : renderboth(*rep->TKelvo1, "report/SalesConsignationByCustomer",
+                                                       [&rep] { rep->btnprocess_onexecute(true); }))
+                EXPECT_TRUE(holds(text, {"C1", "Walk in", "P1", "Batik", "4", "32"})) << lang;
+        }
         kit::DataSet *m = rep->maindataset();
         QStringList rows;
         for (m->first(); !m->eof(); m->next())
@@ -412,6 +485,9 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         ASSERT_TRUE(win.lastsaveok()) << s(m.result().key()) << " " << s(messages.join(L("|")));
         ztest::screenshot(&win, L("consignsales-3-return-saved"));
         EXPECT_TRUE(qobject_cast<QCheckBox *>(win.editor("wpaidinfull"))->isChecked());
+        for (const auto &[lang, text] : renderboth(*win.TKelvo1, "transaction/SalesConsignationReturn",
+                                                   [&win] { win.printdocument(win.TKelvo1); }))
+            EXPECT_TRUE(holds(text, {"SR1", "SC1", "Walk in", "P1", "Batik", "4", "32"})) << lang;
     }
     EXPECT_EQ(raw().value("select group_concat(concat(salesid,':',paidinfull) order by salesid) from salesconsign"),
               "INV1:1,SC1:1,SR1:1");
@@ -436,7 +512,51 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         EXPECT_EQ(s(lines->fieldByName(L("salesconsign"))->asString() + u'/' +
                     lines->fieldByName(L("salesreturn"))->asString() + u'/' + lines->fieldByName(L("sales"))->asString()),
                   "10/4/6");
+        for (const auto &[lang, text] :
+             renderboth(*rep.TKelvo1, "report/SalesConsignation", [&rep] { rep.btnprocess_onexecute(true); }))
+            EXPECT_TRUE(holds(text, {"SC1", "Walk in", "P1", "Batik", "10", "4", "6"})) << lang;
     }
+}
+
+// The report by customer's group filter and serial box start empty at
+// every opening and reach the statement with the groups the user may see;
+// the groups asked for are the template's "CustomerGroup".
+TEST_F(ConsignWindows, TheCustomerReportsGroupsAndSerialBoxStartEmptyAndReachTheStatement)
+{
+    options->frmoptionsfo_onloaded();
+    options->setcompany(L("Toko Batik"), QString());
+    setright("023001", "GENERAL;VIP");
+    const treportdef *d = consignreportdefs()[1];
+    auto variable = [](treportframefo &w, const char *name) {
+        return s(w.TKelvo1->evaluator()->evaluateexpression(L("v.") + L(name)).toText());
+    };
+    {
+        treportframefo rep(*d);
+        QLineEdit *groups = rep.listedit(treportfilter::customergroup);
+        ASSERT_TRUE(groups && rep.wsngroup);
+        EXPECT_FALSE(rep.wsngroup->isChecked());
+        groups->setText(L("GENERAL"));
+        rep.listedit(treportfilter::customer)->setText(L("C1"));
+        rep.wsngroup->setChecked(true);
+        const reports::treportrequest r = rep.request();
+        EXPECT_EQ(s(r.customergroup + u'/' + r.allowedcustomergroups), "GENERAL/GENERAL;VIP");
+        EXPECT_TRUE(r.sngroup);
+        rep.wcurrency->setCurrentIndex(rep.wcurrency->findData(L("IDR")));
+        rep.btnprocess_onexecute(false);
+        EXPECT_TRUE(rep.mainquery()->active());
+        EXPECT_EQ(variable(rep, "CustomerGroup"), "GENERAL");
+        EXPECT_EQ(variable(rep, "Filter"), "");
+        EXPECT_EQ(variable(rep, "companyname"), "Toko Batik");
+    }
+    // opened again: the customer is kept, the groups and the box are not
+    treportframefo rep(*d);
+    EXPECT_EQ(s(rep.listedit(treportfilter::customer)->text()), "C1");
+    EXPECT_EQ(s(rep.listedit(treportfilter::customergroup)->text()), "");
+    EXPECT_FALSE(rep.wsngroup->isChecked());
+    // the report by transaction joins serials too, but has no group filter
+    treportframefo bysale(*consignreportdefs()[2]);
+    EXPECT_NE(bysale.wsngroup, nullptr);
+    EXPECT_EQ(bysale.listedit(treportfilter::customergroup), nullptr);
 }
 
 // Closes the next modal dialog once it shows, after `look` has seen it.
@@ -759,6 +879,149 @@ TEST_F(ConsignTools, PurchaseLinesTakeTheKeypadImportLabelsAndScannedSerials)
     EXPECT_FALSE(back.exim || back.printlabel || back.batchsn);
 }
 
+// The consignment sale's lines: the keypad held under the stock, delimited
+// import (each line looked up as typed), serials scanned one after another
+// into lines of the product last entered; its return does not take a
+// service's code.
+TEST_F(ConsignTools, SalesLinesTakeTheKeypadImportAndScannedSerials)
+{
+    raw().exec("update division set frmsalesid='SC%d',salesidno=0,frmsalesreturnid='SR%d',salesreturnidno=0 where "
+               "id='HO'");
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,inventoryacc,cogsacc,"
+               "salesacc) values ('SVC','','Sewing','PCS','PCS',1,1,'13.001','51.001','41.001')");
+    raw().exec("set foreign_key_checks=1");
+    for (const char *r : {"053018", "054013", "053022"})
+        setright(r, "True");
+    raw().exec("update company set usesnproduct=1");
+    options->sqlcompany->refresh();
+    {
+        std::vector<tstockrow> rows;
+        for (const auto &[id, qty, sn] : std::vector<std::tuple<const char *, double, const char *>>{
+                 {"PUR1", 10, ""}, {"PUR2", 1, "SN-1"}, {"PUR3", 1, "SN-2"}}) {
+            tstockrow r;
+            r.transid = L(id);
+            r.transdate = QDateTime::currentDateTime().addDays(-1);
+            r.division = L("HO");
+            r.departement = L("WH");
+            r.productid = L("P1");
+            r.snproduct = L(sn);
+            r.invin = qty;
+            r.invvalue = 5;
+            r.reference = L(id);
+            r.datereference = lotdatereference(r.transdate);
+            r.transtype = stockcode::purchase;
+            rows.push_back(r);
+        }
+        kit::SaveGuard g(*options->wtrans);
+        tstockledger(options->wmysql).write(rows);
+        g.commit();
+    }
+    const tconsignwindow *sale = nullptr, *back = nullptr;
+    for (const tconsignwindow *w : consignwindows()) {
+        if (w->mode == &consignsalesmode)
+            sale = w;
+        if (w->mode == &consignsalesreturnmode)
+            back = w;
+    }
+    ASSERT_TRUE(sale && back);
+    double counted = 0;
+    setinputqtykeypad([&counted](const QString &code, const std::function<void(double)> &set, double) {
+        EXPECT_EQ(s(code), "P1");
+        set(counted);
+    });
+    {
+        tfrmconsignfo win(*sale);
+        win.show();
+        ASSERT_TRUE(win.menuinputqty && win.exim && win.batchsn);
+        EXPECT_EQ(win.printlabel, nullptr);
+        EXPECT_FALSE(win.exim->isEnabled());
+        auto &m = win.modulekind<tconsignsalesmodule>();
+        kit::SqlQuery *d = m.sqlsalesdetail;
+        win.wbuttonsdetail->donew();
+        EXPECT_TRUE(win.exim->isEnabled());
+        m.sqlsales->fieldByName(L("division"))->enterText(L("HO"));
+        m.sqlsales->fieldByName(L("customerid"))->enterText(L("C1"));
+        // the keypad's count, held under the 12 in stock
+        for (const auto &[typed, kept] : std::vector<std::pair<double, double>>{{7, 7}, {25, 12}}) {
+            d->append();
+            d->fieldByName(L("productid"))->enterText(L("P1"));
+            counted = typed;
+            win.menuinputqty->trigger();
+            EXPECT_DOUBLE_EQ(d->fieldByName(L("salesconsignqty"))->asFloat(), kept) << typed;
+            EXPECT_DOUBLE_EQ(d->fieldByName(L("grossamount"))->asFloat(), kept * 8) << typed;
+            d->cancel();
+        }
+        // import: the product looked up as typed (name, unit, price), the file's quantity kept
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(L("lines.csv"));
+        {
+            QFile f(csv);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("product,quantity\nP1,3\nP1,2\n");
+        }
+        auto *im = win.findChild<texim *>(L("texim1"));
+        ASSERT_TRUE(im);
+        teximform2 *dlg = im->dialog();
+        dlg->findChild<QLineEdit *>(L("wfilename"))->setText(csv);
+        dlg->findChild<QComboBox *>(L("wdelimimp"))->setCurrentIndex(2); // ","
+        dlg->btnopen_onexecute();
+        ASSERT_EQ(dlg->dbimp().rows.size(), 2u);
+        for (int r = 0; r < dlg->matchcount(); ++r)
+            dlg->setmatch(r, -1);
+        dlg->setmatch(d->fieldByName(L("productid"))->index(), 0);
+        dlg->setmatch(d->fieldByName(L("salesconsignqty"))->index(), 1);
+        dlg->importallrow();
+        auto lines = [d] {
+            std::vector<std::string> got;
+            for (d->first(); !d->eof(); d->next())
+                got.push_back(s(d->fieldByName(L("productname"))->asString() + u'|' +
+                                d->fieldByName(L("snproduct"))->asString() + u'|' +
+                                d->fieldByName(L("unit"))->asString() + u'|' +
+                                d->fieldByName(L("salesconsignqty"))->asString() + u'|' +
+                                d->fieldByName(L("grossamount"))->asString()));
+            return got;
+        };
+        EXPECT_EQ(lines(), (std::vector<std::string>{"Batik||PCS|3|24", "Batik||PCS|2|16"}));
+        // serials scanned into new lines: each one of the last product at its price, posted
+        win.batchsn->setChecked(true);
+        EXPECT_FALSE(win.wgrid->returnMovesNext());
+        d->last();
+        d->append();
+        for (const char *sn : {"SN-1", "SN-2"})
+            d->fieldByName(L("snproduct"))->enterText(L(sn));
+        EXPECT_EQ(d->state(), kit::DataSetState::Insert); // the next serial's line
+        d->cancel();
+        EXPECT_EQ(lines(), (std::vector<std::string>{"Batik||PCS|3|24", "Batik||PCS|2|16", "Batik|SN-1|PCS|1|8",
+                                                     "Batik|SN-2|PCS|1|8"}));
+        win.batchsn->setChecked(false);
+        EXPECT_TRUE(win.wgrid->returnMovesNext());
+        win.wbuttonsdetail->dosave();
+        ASSERT_TRUE(win.lastsaveok()) << s(m.result().key()) << " " << s(messages.join(L("|")));
+        EXPECT_FALSE(win.exim->isEnabled());
+    }
+    EXPECT_EQ(raw().value("select group_concat(concat(salesconsignqty+0,'/',snproduct) order by transid) from "
+                          "salesconsigndetail"),
+              "3/,2/,1/SN-1,1/SN-2");
+    // a return: a service's code is refused as typed, the line keeps none
+    tfrmconsignfo win(*back);
+    win.show();
+    EXPECT_FALSE(win.exim || win.batchsn);
+    auto &m = win.modulekind<tconsignsalesreturnmodule>();
+    win.wbuttonsdetail->donew();
+    m.sqlsales->fieldByName(L("division"))->enterText(L("HO"));
+    m.sqlsales->fieldByName(L("customerid"))->enterText(L("C1"));
+    m.sqlsales->fieldByName(L("salesidref"))->enterText(L("SC1"));
+    ASSERT_EQ(m.sqlsalesdetail->recordCount(), 3); // the pieces without a serial, and each serial
+    m.sqlsalesdetail->append();
+    messages.clear();
+    m.sqlsalesdetail->fieldByName(L("productid"))->enterText(L("SVC"));
+    EXPECT_EQ(s(m.sqlsalesdetail->fieldByName(L("productid"))->asString()), "");
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(getstr(L("str_servicecantsalesd")))) << s(messages.last());
+    win.wbuttonsdetail->docancel();
+}
+
 // As a new user would, with every window's own tools: received on
 // consignment, 6 sold at the sales window on credit, the 4 left returned
 // and the balance paid, the supplier and purchase picked with the finders.
@@ -842,7 +1105,7 @@ TEST_F(ConsignTools, ReceiveSellAtTheSalesWindowReturnThroughTheFinderAndPay)
 
 // With pictures on, the supplier's picture shows while its box has the
 // focus and the current product's while the grid has it; off, none.
-TEST_F(ConsignTools, PicturesShowTheSupplierAndTheCurrentProduct)
+TEST_F(ConsignTools, PicturesShowThePartyAndTheCurrentProduct)
 {
     auto png = [](QColor colour) {
         QImage i(4, 4, QImage::Format_RGB32);
@@ -860,6 +1123,9 @@ TEST_F(ConsignTools, PicturesShowTheSupplierAndTheCurrentProduct)
     up.setSql(L("update product set image=:pimage"));
     up.setParam(L("pimage"), png(Qt::blue));
     up.execSql();
+    up.setSql(L("update customer set image=:pimage"));
+    up.setParam(L("pimage"), png(Qt::green));
+    up.execSql();
     {
         tfrmconsignfo off(*consignwindows()[0]);
         EXPECT_EQ(off.wpicture, nullptr);
@@ -869,27 +1135,27 @@ TEST_F(ConsignTools, PicturesShowTheSupplierAndTheCurrentProduct)
     for (const tconsignwindow *row : consignwindows()) {
         SCOPED_TRACE(row->mode->classname);
         tfrmconsignfo win(*row);
-        // the pictures belong to the purchase side's windows
-        if (dynamic_cast<tconsignsalesdocmodule *>(&win.module()))
-            continue;
+        // the purchase side shows the supplier, the sales side the customer
+        auto *sales = dynamic_cast<tconsignsalesdocmodule *>(&win.module());
         win.resize(1100, 700);
         win.show();
         ASSERT_NE(win.wpicture, nullptr);
         win.wbuttonsdetail->donew();
         kit::DataSet *h = win.module().header();
         h->fieldByName(L("division"))->enterText(L("HO"));
-        QWidget *box = win.editor("wsupplierid");
+        QWidget *box = win.editor(sales ? "wcustomerid" : "wsupplierid");
         box->setFocus();
         QApplication::processEvents();
-        h->fieldByName(L("supplierid"))->enterText(L("S1"));
+        h->fieldByName(L(sales ? "customerid" : "supplierid"))->enterText(L(sales ? "C1" : "S1"));
         QApplication::processEvents();
         ASSERT_FALSE(win.wpicture->shownImage().isNull());
-        EXPECT_EQ(win.wpicture->shownImage().pixelColor(1, 1), QColor(Qt::red));
+        EXPECT_EQ(win.wpicture->shownImage().pixelColor(1, 1), QColor(sales ? Qt::green : Qt::red));
         if (!win.wgrid)
             continue;
-        auto &m = dynamic_cast<tconsigndocmodule &>(win.module());
-        m.sqlpurchasedetail->append();
-        m.sqlpurchasedetail->fieldByName(L("productid"))->enterText(L("P1"));
+        kit::DataSet *lines =
+            sales ? sales->sqlsalesdetail : dynamic_cast<tconsigndocmodule &>(win.module()).sqlpurchasedetail;
+        lines->append();
+        lines->fieldByName(L("productid"))->enterText(L("P1"));
         win.wgrid->setFocus();
         QApplication::processEvents();
         ASSERT_FALSE(win.wpicture->shownImage().isNull());
