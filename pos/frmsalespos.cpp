@@ -60,7 +60,7 @@ tsalescontext poscontext(const tdoccontext &common)
 }
 
 const std::vector<tdoclinecolumn> linecolumns = {
-    {"departement", kit::GridColumnKind::Text, "str_departement"},
+    {"departement", kit::GridColumnKind::Lookup, "str_departement"},
     {"productid", kit::GridColumnKind::Text, "str_id"},
     {"productname", kit::GridColumnKind::Text, "str_name", true},
     {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
@@ -71,7 +71,7 @@ const std::vector<tdoclinecolumn> linecolumns = {
     {"grossamount", kit::GridColumnKind::Real, "str_gross", true},
     {"percentdisc", kit::GridColumnKind::Text, "str_discount"},
     {"valuedisc", kit::GridColumnKind::Real, "str_discount"},
-    {"taxid", kit::GridColumnKind::Text, "str_tax"},
+    {"taxid", kit::GridColumnKind::Lookup, "str_tax"},
     {"salestax", kit::GridColumnKind::Real, "str_tax", true},
     {"netamount", kit::GridColumnKind::Real, "str_net", true},
     {"servicedoerid", kit::GridColumnKind::Text, "str_servicedoer"},
@@ -311,7 +311,8 @@ void tfrmsalesposfo::build()
     ig->addWidget(totals, 0, 3, 3, 1);
     v->addWidget(item);
 
-    wgrid = linegrid(wclient, module_->sqlsalesdetail, linecolumns, module_->sqlfindproduct);
+    wgrid = linegrid(wclient, module_->sqlsalesdetail, linecolumns, module_->sqlfindproduct,
+                     [this](kit::GridColumn &g) { adjustlinecolumn(g); });
     wgrid->setObjectName(QStringLiteral("wgrid"));
     hidecolumns();
     v->addWidget(wgrid, 1);

@@ -38,6 +38,7 @@ namespace kit {
 class DataSet;
 class DbDateEdit;
 class DbGrid;
+struct GridColumn;
 class DbLineEdit;
 class DbLookupCombo;
 class LookupBuffer;
@@ -203,6 +204,7 @@ private:
     QString defaultdivision_; // the division of the next new sale
     // line actions (pos/frmsalespos_lineactions.cpp)
     void buildpanelboxes(QWidget *item, QGridLayout *grid);
+    void adjustlinecolumn(kit::GridColumn &g);
     void wirelineactions();
     void fillunits();
     void showpanelline();

@@ -106,11 +106,29 @@ void tfrmsalesposfo::buildpanelboxes(QWidget *item, QGridLayout *grid)
     wdepname->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(textlabel(item, "lblunit", "lbl_unit"), 2, 0);
     grid->addWidget(wunit2, 3, 0);
-    grid->addWidget(textlabel(item, "lbldep", "lbl_departement"), 4, 0);
+    grid->addWidget(textlabel(item, "lbldep", "lbl_departement"), 3, 1);
     auto *dep = new QHBoxLayout;
     dep->addWidget(wdep1);
     dep->addWidget(wdepname, 1);
-    grid->addLayout(dep, 4, 1, 1, 2);
+    grid->addLayout(dep, 3, 2);
+}
+
+void tfrmsalesposfo::adjustlinecolumn(kit::GridColumn &g)
+{
+    // The departement and tax cells choose from their lists (the tax by its
+    // name with the percent); the first eight columns sort the lines by a
+    // local index of their own.
+    static const char *const sorted[] = {"departement", "productid", "productname", "snproduct",
+                                         "expireddate", "salesqty",  "unit",        "price"};
+    if (std::find_if(std::begin(sorted), std::end(sorted), [&g](const char *f) { return g.field == L(f); }) !=
+        std::end(sorted))
+        g.localindex = module_->sqlsalesdetail->addIndex({g.field, {g.field}, false});
+    if (g.field == QLatin1String("departement")) {
+        g.lookup = module_->sqldepartement;
+    } else if (g.field == QLatin1String("taxid")) {
+        g.lookup = module_->sqltaxes;
+        g.showlookuptext = true;
+    }
 }
 
 void tfrmsalesposfo::fillunits()

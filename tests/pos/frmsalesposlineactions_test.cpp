@@ -15,6 +15,7 @@
 #include "pos/frmsalespos.h"
 #include "sales/frmroundingprice.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -258,6 +259,7 @@ TEST_F(FrmSalesPosLineActions, ThePanelsUnitBoxAndTheLinesALockedOrderFixes)
                 (pole.contains(QStringLiteral("6,000")) || pole.contains(QStringLiteral("6000"))))
         << s(pole);
     EXPECT_DOUBLE_EQ(w->module().totals().salesnet, 6000);
+    ztest::screenshot(w.get(), QStringLiteral("pos-panel"));
 
     // the payment box taken: the total and the payment on the display
     w->activateWindow();
