@@ -270,6 +270,14 @@ TEST_F(PosLineTools, ValuesTypedIntoTheLineFieldsRunTheLineRules)
     EXPECT_TRUE(enter("salesqty", "9"));
     EXPECT_DOUBLE_EQ(f(m, "salesqty"), 6); // 10 in stock, 4 kept back
     EXPECT_FALSE(said.empty());
+    // another departement of the division: the stock of that place
+    raw().exec("insert into departement (id,name,division,isactive) values ('SH','Shop front','HO',1)");
+    stock("MIN", 0); // nothing there yet
+    raw().exec("update inventory set departement='SH', invin=7 where productid='MIN' and invin=0");
+    said.clear();
+    EXPECT_TRUE(enter("departement", "SH"));
+    EXPECT_DOUBLE_EQ(f(m, "salesqty"), 3) << "7 there, 4 kept back";
+    EXPECT_FALSE(said.empty());
 }
 
 } // namespace
