@@ -137,20 +137,28 @@ void tfrmsalesposfo::fillunits()
     sqlunits_->close();
     sqlunits_->open();
     kit::DataSet *p = module_->sqlfindproduct;
-    if (p->active() && !p->isEmpty()) {
+    kit::DataSet *d = module_->sqlsalesdetail;
+    const QString product = hasline(d) ? linetext(d, "productid") : QString();
+    const QString unit = hasline(d) ? linetext(d, "unit") : QString();
+    std::vector<UnitOfMeasure> list;
+    if (!product.isEmpty() && p->active() && !p->isEmpty() &&
+        linetext(p, "id").compare(product, Qt::CaseInsensitive) == 0) {
         const QString family = linetext(p, "groupunit"), defunit = linetext(p, "defunit");
-        std::vector<UnitOfMeasure> list;
         for (const UnitOfMeasure &u : module_->context().units)
             if (u.unit == defunit || (!family.isEmpty() && u.qtyfrom == family))
                 list.push_back(u);
-        std::sort(list.begin(), list.end(),
-                  [](const UnitOfMeasure &a, const UnitOfMeasure &b) { return a.unit < b.unit; });
-        for (const UnitOfMeasure &u : list) {
-            sqlunits_->append();
-            sqlunits_->field(0)->setValue(u.unit);
-            sqlunits_->field(1)->setValue(u.description);
-            sqlunits_->post();
-        }
+    }
+    // the line's own unit is always shown
+    if (!unit.isEmpty() && std::none_of(list.begin(), list.end(), [&unit](const UnitOfMeasure &u) {
+            return u.unit.compare(unit, Qt::CaseInsensitive) == 0;
+        }))
+        list.push_back({unit, 1, {}, {}});
+    std::sort(list.begin(), list.end(), [](const UnitOfMeasure &a, const UnitOfMeasure &b) { return a.unit < b.unit; });
+    for (const UnitOfMeasure &u : list) {
+        sqlunits_->append();
+        sqlunits_->field(0)->setValue(u.unit);
+        sqlunits_->field(1)->setValue(u.description);
+        sqlunits_->post();
     }
     lbunits_->load();
 }
@@ -211,6 +219,8 @@ void tfrmsalesposfo::wirelineactions()
     // the customer sees the total and the payment while it is typed
     new tfocuswatch(wpayment, [this] { polepayment(); });
     connect(module_->sqldepartement, &kit::DataSet::opened, this, [this] { showpanelline(); });
+    // the panel follows the line the grid moves to
+    connect(module_->sqlsalesdetail, &kit::DataSet::currentRowChanged, this, [this] { showpanelline(); });
 }
 
 void tfrmsalesposfo::poleproduct()

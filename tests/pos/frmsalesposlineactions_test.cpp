@@ -260,6 +260,11 @@ TEST_F(FrmSalesPosLineActions, ThePanelsUnitBoxAndTheLinesALockedOrderFixes)
         << s(pole);
     EXPECT_DOUBLE_EQ(w->module().totals().salesnet, 6000);
     ztest::screenshot(w.get(), QStringLiteral("pos-panel"));
+    // back on the line, the panel shows its unit and departement
+    gotoline(0);
+    QApplication::processEvents();
+    EXPECT_EQ(s(w->wunit2->currentText()), "PAIR");
+    EXPECT_EQ(s(w->wdepname->text()), "Main store");
 
     // the payment box taken: the total and the payment on the display
     w->activateWindow();
