@@ -316,6 +316,10 @@ TEST_F(FrmSalesPosLineActions, TheProductDialogTakesDiscountAndTax)
     EXPECT_DOUBLE_EQ(lf("netamount"), 1980);
     type(w->frmproductposfo->wtaxvalue, "100");
     EXPECT_DOUBLE_EQ(lf("netamount"), 1900);
+    w->frmproductposfo->show();
+    QApplication::processEvents();
+    ztest::screenshot(w->frmproductposfo, QStringLiteral("pos-productdialog"));
+    w->frmproductposfo->hide();
     ASSERT_TRUE(w->module().postline());
     EXPECT_DOUBLE_EQ(w->module().totals().salesnet, 1900);
 }
