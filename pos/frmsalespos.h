@@ -209,6 +209,7 @@ private:
     void fillunits();
     void showpanelline();
     void makereadonlypanel(bool readonly);
+    bool toolline();
     void poleproduct();
     void polepayment();
     kit::DataSet *sqlunits_ = nullptr;

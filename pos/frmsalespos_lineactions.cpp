@@ -219,8 +219,41 @@ void tfrmsalesposfo::wirelineactions()
     // the customer sees the total and the payment while it is typed
     new tfocuswatch(wpayment, [this] { polepayment(); });
     connect(module_->sqldepartement, &kit::DataSet::opened, this, [this] { showpanelline(); });
+    // the popup works on the line under the mouse
+    connect(wgrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        kit::SqlQuery *d = module_->sqlsalesdetail;
+        const QModelIndex at = wgrid->indexAt(p);
+        if (!at.isValid() || !d->active() || d->isInsertRow(at.row()) || at.row() == d->currentDisplayRow())
+            return;
+        int row = at.row();
+        if (d->state() == kit::DataSetState::Insert && linetext(d, "productid").isEmpty()) {
+            const int keep = row < d->currentDisplayRow() ? row : row - 1;
+            module_->cancelline();
+            row = keep;
+        }
+        try {
+            d->moveToDisplayRow(row);
+        } catch (const kit::SilentAbort &) {
+            // the line in entry could not be posted: it stays current
+        }
+    });
     // the panel follows the line the grid moves to
     connect(module_->sqlsalesdetail, &kit::DataSet::currentRowChanged, this, [this] { showpanelline(); });
+}
+
+bool tfrmsalesposfo::toolline()
+{
+    // An empty line waiting for the next item gives way to the last line
+    // rung up: the line a tool works on is one with a product.
+    kit::SqlQuery *d = module_->sqlsalesdetail;
+    if (!d->active())
+        return false;
+    if (d->state() == kit::DataSetState::Insert && linetext(d, "productid").isEmpty()) {
+        module_->cancelline();
+        if (!d->isEmpty())
+            d->last();
+    }
+    return hasline(d) && !linetext(d, "productid").isEmpty();
 }
 
 void tfrmsalesposfo::poleproduct()
@@ -251,7 +284,7 @@ void tfrmsalesposfo::polepayment()
 void tfrmsalesposfo::showinventorybalance()
 {
     kit::DataSet *d = module_->sqlsalesdetail;
-    if (!mnuinventorybalance->isEnabled() || !hasline(d) || linetext(d, "productid").isEmpty())
+    if (!mnuinventorybalance->isEnabled() || !toolline())
         return;
     kit::DataSet *p = module_->sqlfindproduct;
     auto *dialog = new tfrminventoryinfofo(this);
@@ -267,7 +300,7 @@ void tfrmsalesposfo::showinventorybalance()
 void tfrmsalesposfo::showpurchasehistory()
 {
     kit::DataSet *d = module_->sqlsalesdetail;
-    if (!mnupurchaseprice->isEnabled() || !hasline(d) || linetext(d, "productid").isEmpty())
+    if (!mnupurchaseprice->isEnabled() || !toolline())
         return;
     if (!frmpurchasehistorydlgfo) {
         frmpurchasehistorydlgfo = new tfrmpurchasehistorydlgfo(this);
@@ -281,7 +314,7 @@ void tfrmsalesposfo::showpurchasehistory()
 void tfrmsalesposfo::showsalespricehistory()
 {
     kit::DataSet *d = module_->sqlsalesdetail;
-    if (!mnusalesprice->isEnabled() || !hasline(d) || linetext(d, "productid").isEmpty())
+    if (!mnusalesprice->isEnabled() || !toolline())
         return;
     if (!frmsaleshistorydlgfo)
         frmsaleshistorydlgfo = new tfrmsaleshistorydlgfo(this);
@@ -319,7 +352,7 @@ void tfrmsalesposfo::showroundingprice()
 {
     const tposstate s = state();
     kit::DataSet *d = module_->sqlsalesdetail;
-    if ((s != tposstate::newsale && s != tposstate::editing) || !hasline(d))
+    if ((s != tposstate::newsale && s != tposstate::editing) || !toolline())
         return;
     tfrmroundingpricefo dialog(this);
     if (!dialog.setline(!linetext(d, "productid").isEmpty(), linenumber(d, "salesqty"), linenumber(d, "price"),

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -175,6 +176,18 @@ TEST_F(FrmSalesPosLineActions, OneDiscountForAllLinesAndNoneWithFixedDiscounts)
     startsale();
     item("P1", "2");
     item("R1", "1");
+    // between items a tool takes the last line rung up
+    double qty = 0;
+    whenmodal([&qty](QDialog &d) { qty = qobject_cast<tfrmroundingpricefo *>(&d)->wqty->value(); }, false);
+    w->frmoptionsposfo->action("actRoundPrice")->trigger();
+    EXPECT_DOUBLE_EQ(qty, 1);
+    EXPECT_EQ(s(w->module().sqlsalesdetail->fieldByName(QStringLiteral("productid"))->asString()), "R1");
+    // the popup over the first line works on that line
+    QApplication::processEvents();
+    const QRect cell = w->wgrid->visualRect(w->wgrid->gridmodel().index(0, 1));
+    emit w->wgrid->customContextMenuRequested(cell.center());
+    w->tpopupmenu1->close();
+    EXPECT_EQ(s(w->module().sqlsalesdetail->fieldByName(QStringLiteral("productid"))->asString()), "P1");
     w->askmassdisc = [](QString &text) {
         EXPECT_EQ(s(text), "0");
         text = QStringLiteral("10");
