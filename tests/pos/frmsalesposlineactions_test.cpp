@@ -55,6 +55,7 @@ protected:
         setright("053018", "True");
         setright("003002", "HO");
         setright("053016", "True");
+        setright("053015", "True");
         raw().exec("set foreign_key_checks=0");
         raw().exec("insert into units (unit,quantity,qtyfrom,description) values ('PAIR',2,'PCS','Pair')");
         raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,"
@@ -236,6 +237,28 @@ TEST_F(FrmSalesPosLineActions, APastSalesPriceIsTakenOnlyWhileASaleIsEntered)
     EXPECT_EQ(rows, 2);
     EXPECT_DOUBLE_EQ(lf("price"), 1000) << "a sale only viewed keeps its price";
     EXPECT_FALSE(w->module().sqlsalesdetail->editing());
+
+    // the stock of the line's product, and its purchases from every supplier
+    QString shown;
+    w->mnuinventorybalance->setEnabled(true); // the option's stock popup
+    whenmodal([&shown](QDialog &d) {
+        auto *info = qobject_cast<tfrminventoryinfofo *>(&d);
+        ASSERT_NE(info, nullptr);
+        shown = info->productid + u'/' + info->productunit;
+    }, true);
+    w->mnuinventorybalance->trigger();
+    EXPECT_EQ(s(shown), "P1/PCS");
+    bool supplierchoice = true;
+    whenmodal([&supplierchoice, &shown](QDialog &d) {
+        auto *h = qobject_cast<tfrmpurchasehistorydlgfo *>(&d);
+        ASSERT_NE(h, nullptr);
+        supplierchoice = h->wallid->isVisible();
+        shown = h->wproductida->text();
+    }, true);
+    w->mnupurchaseprice->trigger();
+    EXPECT_FALSE(supplierchoice);
+    EXPECT_EQ(s(shown), "P1");
+    EXPECT_DOUBLE_EQ(lf("price"), 1000);
 
     w.reset();
     open();
