@@ -27,6 +27,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,21 +52,24 @@ double linenumber(kit::DataSet *d, const char *field)
 
 bool hasline(kit::DataSet *d) { return d->active() && !(d->isEmpty() && !d->editing()); }
 
-// Runs `run` each time the watched widget takes the focus.
-class tfocuswatch : public QObject {
+// Runs `run` each time the watched widget gets an event of the type,
+// before the widget handles it.
+class teventwatch : public QObject {
 public:
-    tfocuswatch(QWidget *watched, std::function<void()> run) : QObject(watched), run_(std::move(run))
+    teventwatch(QWidget *watched, QEvent::Type type, std::function<void()> run)
+        : QObject(watched), type_(type), run_(std::move(run))
     {
         watched->installEventFilter(this);
     }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::FocusIn && run_)
+        if (e->type() == type_ && run_)
             run_();
         return QObject::eventFilter(o, e);
     }
 
 private:
+    QEvent::Type type_;
     std::function<void()> run_;
 };
 
@@ -217,7 +221,14 @@ void tfrmsalesposfo::wirelineactions()
         return ok;
     };
     // the customer sees the total and the payment while it is typed
-    new tfocuswatch(wpayment, [this] { polepayment(); });
+    new teventwatch(wpayment, QEvent::FocusIn, [this] { polepayment(); });
+    // sorting leaves no room for the empty line waiting for the next item
+    // (it could not be posted): it goes, and the next item appends another
+    new teventwatch(wgrid->horizontalHeader()->viewport(), QEvent::MouseButtonPress, [this] {
+        kit::SqlQuery *d = module_->sqlsalesdetail;
+        if (d->active() && d->state() == kit::DataSetState::Insert && linetext(d, "productid").isEmpty())
+            module_->cancelline();
+    });
     connect(module_->sqldepartement, &kit::DataSet::opened, this, [this] { showpanelline(); });
     // the popup works on the line under the mouse
     connect(wgrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -358,6 +359,40 @@ TEST_F(FrmSalesPosLineActions, TheProductDialogTakesDiscountAndTax)
     w->frmproductposfo->hide();
     ASSERT_TRUE(w->module().postline());
     EXPECT_DOUBLE_EQ(w->module().totals().salesnet, 1900);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrmSalesPosLineActions, ATitleClickSortsTheLinesByThatColumn)
+{
+    open();
+    startsale();
+    item("P1", "2");
+    item("R1", "1");
+    int product = -1;
+    for (int c = 0; c < w->wgrid->columnCountDefined(); ++c)
+        if (w->wgrid->column(c).field == QLatin1String("productid"))
+            product = c;
+    ASSERT_GE(product, 0);
+    ASSERT_GE(w->wgrid->column(product).localindex, 0);
+    auto order = [this] {
+        std::string out;
+        kit::SqlQuery *d = w->module().sqlsalesdetail;
+        const int p = d->fieldByName(QStringLiteral("productid"))->index();
+        for (int row = 0; row < d->displayRowCount(); ++row)
+            if (!d->isInsertRow(row))
+                out += s(d->displayValue(row, p).toString()) + " ";
+        return out;
+    };
+    const std::string before = order();
+    QHeaderView *titles = w->wgrid->horizontalHeader();
+    const QPoint at(titles->sectionViewportPosition(product) + titles->sectionSize(product) / 2, titles->height() / 2);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, at); // the second click: descending
+    const std::string after = order();
+    EXPECT_EQ(after.substr(0, 3), "R1 ") << before << "-> " << after;
 }
 
 } // namespace
