@@ -40,9 +40,22 @@ tfrmproductposfo::tfrmproductposfo(tsalesposmodule &module, tidboxhost host, QWi
         auto *e = new kit::DbLineEdit(this);
         e->setObjectName(L(name));
         e->setField(module.sqlsalesdetail, L(field));
-        e->setReadOnly(true);
+        e->link().setLocked(true);
         e->setFocusPolicy(Qt::NoFocus);
         return e;
+    };
+    // typed by the cashier: the window's line steps run on the field
+    auto typed = [this, &module](kit::DbLineEdit *e, const char *name, const char *field) {
+        e->setParent(this);
+        e->setObjectName(L(name));
+        e->setField(module.sqlsalesdetail, L(field));
+        return e;
+    };
+    auto chosen = [this, &module](const char *name, const char *field) {
+        auto *c = new kit::DbLookupCombo(this);
+        c->setObjectName(L(name));
+        c->setField(module.sqlsalesdetail, L(field));
+        return c;
     };
     wid = plain("wid");
     QFont big = wid->font();
@@ -50,15 +63,20 @@ tfrmproductposfo::tfrmproductposfo(tsalesposmodule &module, tidboxhost host, QWi
     wid->setFont(big);
     wname = bound("wname", "productname");
     wqty = plain("wqty");
-    wunit = bound("wunit", "unit");
+    wunit = chosen("wunit", "unit");
     wsn1 = plain("wsn1");
     wexpdate = bound("wexpdate", "expireddate");
-    wprice = bound("wprice", "price");
-    wpercentdisc = bound("wpercentdisc", "percentdisc");
-    wvaluedisc = bound("wvaluedisc", "valuedisc");
-    wtaxid = bound("wtaxid", "taxid");
+    wprice = typed(new kit::DbNumberEdit, "wprice", "price");
+    wpercentdisc = typed(new kit::DbLineEdit, "wpercentdisc", "percentdisc");
+    wvaluedisc = typed(new kit::DbNumberEdit, "wvaluedisc", "valuedisc");
+    wtaxid = chosen("wtaxid", "taxid");
+    lbtaxes_ = new kit::LookupBuffer(QStringLiteral("lbtaxes"), this);
+    lbtaxes_->setDataSet(module.sqltaxes, {QStringLiteral("id"), QStringLiteral("name1")});
+    if (module.sqltaxes->active())
+        lbtaxes_->load();
+    wtaxid->setLookup(lbtaxes_, QStringLiteral("id"), QStringLiteral("name1"));
     wbrutto2 = bound("wbrutto2", "grossamount");
-    wtaxvalue = bound("wtaxvalue", "salestax");
+    wtaxvalue = typed(new kit::DbNumberEdit, "wtaxvalue", "salestax");
     wnetto = bound("wnetto", "netamount");
     QWidget *editors[] = {wid,          wname,      wqty,     wunit,     wsn1,      wexpdate, wprice,
                           wpercentdisc, wvaluedisc, wtaxid,   wbrutto2,  wtaxvalue, wnetto};
@@ -98,6 +116,7 @@ tfrmproductposfo::tfrmproductposfo(tsalesposmodule &module, tidboxhost host, QWi
         addAction(a);
         ++k;
     }
+    setlinereadonly(true, true, true);
     connect(wid, &QLineEdit::returnPressed, this, &tfrmproductposfo::identered);
     connect(wqty, &QLineEdit::returnPressed, this, &tfrmproductposfo::qtyentered);
     connect(wsn1, &QLineEdit::returnPressed, this, &tfrmproductposfo::snentered);
@@ -131,6 +150,20 @@ void tfrmproductposfo::writestate()
     options_.write(data);
     QDir().mkpath(QFileInfo(statefile()).absolutePath());
     data.save(statefile());
+}
+
+void tfrmproductposfo::setlinereadonly(bool readonly, bool pricefixed, bool discfixed)
+{
+    const std::pair<kit::DbLineEdit *, bool> edits[] = {
+        {wprice, pricefixed}, {wpercentdisc, discfixed}, {wvaluedisc, discfixed}, {wtaxvalue, false}};
+    for (const auto &[e, fixed] : edits) {
+        e->link().setLocked(readonly || fixed);
+        e->setFocusPolicy(readonly || fixed ? Qt::NoFocus : Qt::StrongFocus);
+    }
+    for (kit::DbLookupCombo *c : {wunit, wtaxid}) {
+        c->link().setLocked(readonly);
+        c->setEnabled(!readonly);
+    }
 }
 
 void tfrmproductposfo::setswitch(tidboxoptions::tswitch which, bool on)

@@ -19,7 +19,9 @@ class QLineEdit;
 class tsalesposmodule;
 namespace kit {
 class DbLineEdit;
-}
+class DbLookupCombo;
+class LookupBuffer;
+} // namespace kit
 
 class tfrmproductposfo : public QDialog {
     Q_OBJECT
@@ -46,10 +48,17 @@ public:
     void qtyentered();
     void snentered();
 
+    // The line's editors: price, discount text and amount, tax and its
+    // amount are typed here and run the window's line steps (they are bound
+    // to the line fields); the unit and the tax are chosen from lists.
+    // readonly: none is typed (no sale in entry); the price and the
+    // discounts also stay as they are with their lock rights.
+    void setlinereadonly(bool readonly, bool pricefixed, bool discfixed);
+
     QLineEdit *wid = nullptr, *wqty = nullptr, *wsn1 = nullptr;
-    kit::DbLineEdit *wname = nullptr, *wunit = nullptr, *wexpdate = nullptr, *wprice = nullptr,
-                    *wpercentdisc = nullptr, *wvaluedisc = nullptr, *wtaxid = nullptr, *wbrutto2 = nullptr,
-                    *wtaxvalue = nullptr, *wnetto = nullptr;
+    kit::DbLineEdit *wname = nullptr, *wexpdate = nullptr, *wprice = nullptr, *wpercentdisc = nullptr,
+                    *wvaluedisc = nullptr, *wbrutto2 = nullptr, *wtaxvalue = nullptr, *wnetto = nullptr;
+    kit::DbLookupCombo *wunit = nullptr, *wtaxid = nullptr;
     QCheckBox *wconvert = nullptr, *wauto1 = nullptr, *wautosave = nullptr, *wsninput = nullptr;
 
 protected:
@@ -63,4 +72,5 @@ private:
     std::unique_ptr<tposidbox> box_;
     tidboxoptions options_;
     QLabel *labels_[14] = {};
+    kit::LookupBuffer *lbtaxes_ = nullptr;
 };

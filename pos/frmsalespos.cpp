@@ -60,18 +60,18 @@ tsalescontext poscontext(const tdoccontext &common)
 }
 
 const std::vector<tdoclinecolumn> linecolumns = {
-    {"departement", kit::GridColumnKind::Text, "str_departement"},
+    {"departement", kit::GridColumnKind::Lookup, "str_departement"},
     {"productid", kit::GridColumnKind::Text, "str_id"},
     {"productname", kit::GridColumnKind::Text, "str_name", true},
     {"snproduct", kit::GridColumnKind::Text, "str_serialnumber"},
     {"expireddate", kit::GridColumnKind::Date, "str_expireddate"},
     {"salesqty", kit::GridColumnKind::Real, "str_quantity"},
-    {"unit", kit::GridColumnKind::Text, "str_unit"},
+    {"unit", kit::GridColumnKind::Lookup, "str_unit"},
     {"price", kit::GridColumnKind::Real, "str_price"},
     {"grossamount", kit::GridColumnKind::Real, "str_gross", true},
     {"percentdisc", kit::GridColumnKind::Text, "str_discount"},
     {"valuedisc", kit::GridColumnKind::Real, "str_discount"},
-    {"taxid", kit::GridColumnKind::Text, "str_tax"},
+    {"taxid", kit::GridColumnKind::Lookup, "str_tax"},
     {"salestax", kit::GridColumnKind::Real, "str_tax", true},
     {"netamount", kit::GridColumnKind::Real, "str_net", true},
     {"servicedoerid", kit::GridColumnKind::Text, "str_servicedoer"},
@@ -186,6 +186,7 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
 
     build();
     bindcommands();
+    wirelineactions();
     updatelang();
     applyframeoptions();
     applyoptions();
@@ -268,6 +269,7 @@ void tfrmsalesposfo::build()
     ig->addWidget(wsn1, 2, 2);
     ig->setColumnStretch(0, 2);
     ig->setColumnStretch(2, 3);
+    buildpanelboxes(item, ig);
     connect(wid, &QLineEdit::returnPressed, this, &tfrmsalesposfo::identered);
     // the box's finder button: products, or customers after "/"
     QAction *finder = wid->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
@@ -309,7 +311,8 @@ void tfrmsalesposfo::build()
     ig->addWidget(totals, 0, 3, 3, 1);
     v->addWidget(item);
 
-    wgrid = linegrid(wclient, module_->sqlsalesdetail, linecolumns, module_->sqlfindproduct);
+    wgrid = linegrid(wclient, module_->sqlsalesdetail, linecolumns, module_->sqlfindproduct,
+                     [this](kit::GridColumn &g) { adjustlinecolumn(g); });
     wgrid->setObjectName(QStringLiteral("wgrid"));
     hidecolumns();
     v->addWidget(wgrid, 1);
@@ -578,6 +581,7 @@ void tfrmsalesposfo::makereadonly(bool readonly)
         for (int c = 0; c < wgrid->columnCountDefined(); ++c)
             if (wgrid->column(c).field == QLatin1String("price"))
                 wgrid->gridmodel().setColumnReadOnly(c, true);
+    makereadonlypanel(readonly);
 }
 
 void tfrmsalesposfo::newrecord()
@@ -606,6 +610,18 @@ void tfrmsalesposfo::documentstarted()
         module_->sqlsales->cancel(); // a cancelled prompt starts no sale
         return;
     }
+    // the cashier's preset customer, bill-to and salesman are entered as
+    // typed ones are: the customer's level, tax status and terms apply
+    kit::SqlQuery *h = module_->sqlsales;
+    if (!h->fieldByName(QStringLiteral("customerid"))->asString().isEmpty()) {
+        frmothersposfo->wcustomerid_ondataentered();
+        if (state() != tposstate::newsale)
+            return; // the customer's open invoices gave the sale up
+        frmothersposfo->wbillto_ondataentered();
+    }
+    if (!h->fieldByName(QStringLiteral("salesmanid"))->asString().isEmpty())
+        frmothersposfo->wsalesmanid_ondataentered();
+    showheader();
     hidecolumns();
     tqvpoledisplay1->setindexvalue(0);
     tqvpoledisplay1->refreshdisplay();
@@ -1025,6 +1041,7 @@ tidboxhost tfrmsalesposfo::idboxhost()
         return true;
     };
     h.customerchanged = [this] { showheader(); };
+    h.productentered = [this] { poleproduct(); };
     h.cancelsale = [this] { cancelrecord(); };
     return h;
 }
@@ -1078,7 +1095,12 @@ void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
         } catch (const std::exception &) {
         }
     }
-    poleline();
+    showpanelline();
+    // the product just entered stays on the pole display with its line
+    if (std::exchange(poleproduct_, false))
+        tqvpoledisplay1->refreshdisplay();
+    else
+        poleline();
 }
 
 void tfrmsalesposfo::poleline()

@@ -28,12 +28,17 @@ class tfrmtaxposfo;
 class tfrmexpensesposfo;
 class QDialog;
 class tqvpoledisplay;
+class tfrmpurchasehistorydlgfo;
+class tfrmsaleshistorydlgfo;
+class QGridLayout;
 namespace kelvo {
 class TKelvo;
 }
 namespace kit {
+class DataSet;
 class DbDateEdit;
 class DbGrid;
+struct GridColumn;
 class DbLineEdit;
 class DbLookupCombo;
 class LookupBuffer;
@@ -92,6 +97,27 @@ public:
     void updatelang() override;
     // The buttons of the state shown.
     void updatebuttons();
+
+    // The grid's line tools (pos/frmsalespos_lineactions.cpp): the stock of
+    // the line's product, its purchase and sales price histories (a past
+    // sales price taken into the line), one discount for all lines and the
+    // line rounded to a total.
+    void showinventorybalance();
+    void showpurchasehistory();
+    void showsalespricehistory();
+    void showmassdisc();
+    void showroundingprice();
+    // true: the line editors are fixed as a locked sales order gave the
+    // lines (the quantity box and the payment stay as they are); false:
+    // back to the sale's own read-only rules.
+    void makereadonlyproduct(bool readonly);
+    // The mass discount's prompt (initial text "0"): false when cancelled.
+    // Tests answer it.
+    std::function<bool(QString &text)> askmassdisc;
+    kit::DbLookupCombo *wunit2 = nullptr, *wdep1 = nullptr;
+    QLineEdit *wdepname = nullptr;
+    tfrmpurchasehistorydlgfo *frmpurchasehistorydlgfo = nullptr;
+    tfrmsaleshistorydlgfo *frmsaleshistorydlgfo = nullptr;
 
     // The prompt for a typed number (without right "053018"): false when
     // cancelled. Tests answer it.
@@ -176,6 +202,20 @@ private:
     theldsale held_[3];
     QString shownstatus_;
     QString defaultdivision_; // the division of the next new sale
+    // line actions (pos/frmsalespos_lineactions.cpp)
+    void buildpanelboxes(QWidget *item, QGridLayout *grid);
+    void adjustlinecolumn(kit::GridColumn &g);
+    void wirelineactions();
+    void fillunits();
+    void showpanelline();
+    void makereadonlypanel(bool readonly);
+    bool toolline();
+    void poleproduct();
+    void polepayment();
+    kit::DataSet *sqlunits_ = nullptr;
+    kit::LookupBuffer *lbunits_ = nullptr, *lbdepartement_ = nullptr;
+    bool productlocked_ = false; // a locked sales order fixed the lines
+    bool poleproduct_ = false;   // the entry showed its product on the pole display
 };
 
 // Registers the cashier window with the main window (class "tfrmsalesposfo").

@@ -308,7 +308,8 @@ void tposidbox::item(QString code)
             if (ask(QStringLiteral("str_productexists"))) {
                 const double before = number(d, "salesqty");
                 d->edit();
-                m_.enterproduct(code);
+                if (m_.enterproduct(code) == tentry::ok && host_.productentered)
+                    host_.productentered();
                 applyqty(before);
                 qty1 = before;
                 applydecoded(); // a scale code's weight is this line's new quantity
@@ -328,6 +329,8 @@ void tposidbox::item(QString code)
         text = typed; // the box keeps what was scanned
         return;
     }
+    if (host_.productentered)
+        host_.productentered();
     // The decoded quantity belongs to the scanned line, before it is posted.
     const bool decoded = options.convert && (!weight_.isEmpty() || !price_.isEmpty());
     if (options.sninput) {
@@ -472,6 +475,8 @@ void tposidbox::enterdialog()
         say(QStringLiteral("str_productnotfound"), typed);
         return;
     }
+    if (host_.productentered)
+        host_.productentered();
     text.clear();
     if (options.convert && (!weight_.isEmpty() || !price_.isEmpty())) {
         applydecoded();

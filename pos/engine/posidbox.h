@@ -75,6 +75,8 @@ struct tidboxhost {
     std::function<bool(const QString &productid, const QString &name)> maydeleteline;
     // The sale's customer changed (the general-data steps ran).
     std::function<void()> customerchanged;
+    // A line took its product (the customer display shows it).
+    std::function<void()> productentered;
     // The customer has as many open invoices as the limit allows: the sale
     // in entry is given up.
     std::function<void()> cancelsale;
