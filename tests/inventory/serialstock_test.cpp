@@ -4,6 +4,11 @@
 // its own rows and the rows the switches leave out.
 #include "inventory/engine/serialstock.h"
 #include "inventory/engine/stockledger.h"
+#include "inventory/inventoryadjust.h"
+#include "inventory/inventorymoving.h"
+#include "inventory/inventoryout.h"
+#include "inventory/productassemble.h"
+#include "inventory/productdisassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/stockdocfixture.h"
@@ -200,6 +205,115 @@ TEST_F(SerialStock, AHistoryOfSoldSerialNumbersIsNotRead)
             }
         }
         EXPECT_GE(steps, 3);
+    }
+}
+
+// The stock documents' serial lists read the same reader: a serial number
+// sold out by a row without its expiry date (SN9) is no longer offered,
+// and the one bought again after it was sold out (SN2) shows the lot it
+// is in.
+class SerialLists : public SerialStock {
+protected:
+    void SetUp() override
+    {
+        ztest::StockDocDb::SetUp();
+        usesnproduct = true;
+        rights[Q("020010")] = true;
+        row("PUR1", "2026-05-01 08:00:00", "SN1", "2027-01-01", 3, 0, 5, "PUR1", 1);
+        row("PUR2", "2026-05-01 08:00:00", "SN2", "2026-10-01", 2, 0, 6, "PUR2", 1);
+        row("SAL2", "2026-05-02 08:00:00", "SN2", "2026-10-01", 0, 2, 6, "PUR2", 3);
+        row("PUR3", "2026-05-04 08:00:00", "SN2", "2027-03-01", 1, 0, 7, "PUR3", 1);
+        row("PURC", "2026-05-02 08:00:00", "SN9", "2026-09-01", 2, 0, 5, "PURC", 1);
+        row("SALC", "2026-05-03 08:00:00", "SN9", nullptr, 0, 2, 5, "PURC", 3);
+    }
+    static std::string list(kit::DataSet &q)
+    {
+        std::string out;
+        for (q.first(); !q.eof(); q.next())
+            out += q.fieldByName(Q("snproduct"))->asString().toStdString() + "/" +
+                   q.fieldByName(Q("expireddate"))->asDate().toString(Q("yyyyMMdd")).toStdString() + "/" +
+                   QString::number(q.fieldByName(Q("balance"))->asFloat()).toStdString() + " ";
+        return out;
+    }
+    static std::string text(kit::DataSet *d, const char *f) { return d->fieldByName(Q(f))->asString().toStdString(); }
+};
+
+TEST_F(SerialLists, EachStockDocumentOffersTheSerialNumbersItsLotsHold)
+{
+    const std::string held = "SN1/20270101/3 SN2/20270301/1 ";
+    {
+        SCOPED_TRACE("stock issue");
+        auto &m = open<tinventoryoutmodule>(inventoryoutmode);
+        m.openlists();
+        m.newdocument();
+        ASSERT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
+        m.newline();
+        QString code = Q("A");
+        ASSERT_EQ(m.checkproduct(code), tdocentry::ok);
+        m.sqlinventoryoutdetail->fieldByName(Q("productid"))->setAsString(code);
+        ASSERT_EQ(m.enterproduct(code), tdocentry::ok);
+        EXPECT_EQ(text(m.sqlinventoryoutdetail, "snproduct"), "SN1");
+        m.showsnlist();
+        EXPECT_EQ(list(*m.sqlSerialNumber), held);
+    }
+    {
+        SCOPED_TRACE("assembly");
+        auto &m = open<tproductassemblemodule>(productassemblemode);
+        m.openlists();
+        m.newdocument();
+        ASSERT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
+        m.newline();
+        QString code = Q("A");
+        ASSERT_EQ(m.checkcomponent(code), tdocentry::ok);
+        ASSERT_EQ(m.entercomponent(code), tdocentry::ok);
+        EXPECT_EQ(text(m.sqlassembledetail, "snproduct"), "SN1");
+        m.showsnlist();
+        EXPECT_EQ(list(*m.sqlSerialNumber), held);
+    }
+    {
+        SCOPED_TRACE("disassembly");
+        auto &m = open<tproductdisassemblemodule>(productdisassemblemode);
+        m.openlists();
+        m.newdocument();
+        ASSERT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
+        ASSERT_EQ(m.entergroup(Q("A")), tdocentry::ok);
+        EXPECT_EQ(text(m.sqlproductdisassemble, "snproduct"), "SN1");
+        EXPECT_EQ(list(*m.sqlSerialNumber), held);
+    }
+    {
+        SCOPED_TRACE("move");
+        auto &m = open<tinventorymovingmodule>(inventorymovingmode);
+        m.openlists();
+        m.newdocument();
+        ASSERT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
+        m.sqlinventorymoving->fieldByName(Q("fromdepartement"))->setAsString(Q("WH"));
+        kit::DataSet *d = m.sqlinventorymovingdetail;
+        d->append();
+        QString code = Q("A");
+        ASSERT_EQ(m.checkproduct(code), tdocentry::ok);
+        d->fieldByName(Q("productid"))->setAsString(code);
+        ASSERT_EQ(m.enterproduct(code), tdocentry::ok);
+        EXPECT_EQ(m.serials().join(u' ').toStdString(), "SN1 SN2");
+        d->fieldByName(Q("snproduct"))->setAsString(Q("SN2"));
+        ASSERT_EQ(m.entersn(Q("SN2")), tdocentry::ok);
+        EXPECT_EQ(d->fieldByName(Q("expireddate"))->asDate(), QDate(2027, 3, 1));
+    }
+    {
+        SCOPED_TRACE("adjustment");
+        auto &m = open<tinventoryadjustmodule>(inventoryadjustmode);
+        m.openlists();
+        m.newdocument();
+        ASSERT_TRUE(m.choosedivision(Q("HO")));
+        m.choosedepartement(Q("WH"));
+        kit::DataSet *d = m.sqlinventoryadjustdetail;
+        d->append();
+        ASSERT_TRUE(d->fieldByName(Q("productid"))->enterValue(Q("A")));
+        // the emptied lot's earlier expiry counted 0 for SN2 before
+        ASSERT_TRUE(d->fieldByName(Q("snproduct"))->enterValue(Q("SN2")));
+        EXPECT_EQ(d->fieldByName(Q("recorded"))->asFloat(), 1);
+        EXPECT_EQ(d->fieldByName(Q("expireddate"))->asDate(), QDate(2027, 3, 1));
+        ASSERT_TRUE(d->fieldByName(Q("snproduct"))->enterValue(Q("SN9")));
+        EXPECT_EQ(d->fieldByName(Q("recorded"))->asFloat(), 0);
     }
 }
 
