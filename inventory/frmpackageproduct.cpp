@@ -379,11 +379,21 @@ void tfrmpackageproductfo::componentapplied()
         return;
     // The package's cost is what its components now add up to, in one
     // committed step with the component's change.
-    recomputepackagecost(frmoptionsfo->wmysql, frmoptionsfo->wtrans, id, frmoptionsfo->currentuserid());
+    const tpackagecost cost =
+        recomputepackagecost(frmoptionsfo->wmysql, frmoptionsfo->wtrans, id, frmoptionsfo->currentuserid());
     frmoptionsfo->wtrans->commitRetaining();
     kit::SqlQuery *q = sqlpackage();
-    if (q->editing())
+    if (q->editing()) {
+        // The package row being edited takes the new cost along, so that
+        // its save does not write back the cost it was read with.
+        if (text(*q, "id") == id) {
+            if (kit::Field *f = q->findField(QStringLiteral("costprice")))
+                f->setValue(cost.costprice);
+            if (kit::Field *f = q->findField(QStringLiteral("netpurchase")))
+                f->setValue(cost.netpurchase);
+        }
         return;
+    }
     refreshing_ = true;
     struct Back {
         bool &flag;

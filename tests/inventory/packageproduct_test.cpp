@@ -173,6 +173,24 @@ TEST_F(PackageDb, ComponentsAreAddedAndDeletedByKeyAndTheGridKeepsItsTitles)
     }
 }
 
+// The package being edited while its components change (the bar's Edit
+// taken first): saving the package keeps the cost its components give.
+TEST_F(PackageDb, APackageSavedAfterItsComponentsChangedKeepsTheirCost)
+{
+    auto w = open();
+    ASSERT_TRUE(w->sqlpackage()->locate(QStringLiteral("id"), QStringLiteral("P")));
+    w->sqlpackage()->edit();
+    w->sqlpackage()->fieldByName(QStringLiteral("name"))->setAsString(QStringLiteral("Gift box, large"));
+    addcomponent(*w, "A", 2);
+    addcomponent(*w, "B", 1);
+    EXPECT_EQ(cost("P"), "3700/3500");
+    ASSERT_TRUE(w->sqlpackage()->editing());
+    w->sqlpackage()->post();
+    EXPECT_EQ(cost("P"), "3700/3500");
+    EXPECT_EQ(raw().value("select name from product where id='P'"), "Gift box, large");
+    EXPECT_EQ(w->sqlpackage()->fieldByName(QStringLiteral("costprice"))->asFloat(), 3700);
+}
+
 TEST_F(PackageDb, WithoutThePackageRightNeitherListChanges)
 {
     setright("020021", "False");
