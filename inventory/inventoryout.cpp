@@ -603,13 +603,19 @@ bool tinventoryoutmodule::writeeditlog(const QStringList &fields)
     return true;
 }
 
+// After a delete the next document shows (its reads fail alone: the
+// delete is told done, the connection lost).
+void tinventoryoutmodule::afterdelete(bool deleted)
+{
+    if (deleted)
+        headerscrolled();
+}
+
 bool tinventoryoutmodule::deletedocument(const QStringList &fields)
 {
     const bool deleted = tdocmodule::deletedocument(fields);
     if (!deleted)
         sqlinventoryout->cancelUpdates();
-    else
-        headerscrolled();
     return deleted;
 }
 
