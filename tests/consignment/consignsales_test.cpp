@@ -387,8 +387,8 @@ TEST_F(ConsignSales, ASerialSoldOutIsNotHeldWhateverItsRowsCarry)
         r.invout = 1;
         r.invvalue = 7;
         r.reference = Q(ref);
-        r.datereference =
-            QString::fromStdString(value(std::string("select datereference from inventory where transid='") + ref + "'"));
+        r.datereference = QString::fromStdString(
+            value(std::string("select datereference from inventory where transid='") + ref + "'"));
         r.transtype = stockcode::sales;
         out.push_back(r);
     }
@@ -405,7 +405,8 @@ TEST_F(ConsignSales, ASerialSoldOutIsNotHeldWhateverItsRowsCarry)
     ASSERT_EQ(m.enterproduct(Q("P2")), tdocentry::ok);
     std::string held;
     for (const auto &l : m.layers())
-        held += s(l.snproduct) + "/" + s(l.expireddate.toString(Qt::ISODate)) + "/" + std::to_string(int(l.balance)) + " ";
+        held += s(l.snproduct) + "/" + s(l.expireddate.toString(Qt::ISODate)) + "/" +
+                std::to_string(int(l.balance)) + " ";
     EXPECT_EQ(held, "SN-BACK/2032-01-01/1 ");
     EXPECT_EQ(m.enterserial(Q("SN-GONE")), tdocentry::refused);
     EXPECT_EQ(s(m.result().key()), "str_snnotinstock");

@@ -168,7 +168,8 @@ TEST_F(PackageDb, ComponentsAreAddedAndDeletedByKeyAndTheGridKeepsItsTitles)
     for (const char *package : {"Q", "P"}) {
         ASSERT_TRUE(w->sqlpackage()->locate(QStringLiteral("id"), QString::fromLatin1(package)));
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(s(g->model()->headerData(i, Qt::Horizontal).toString()), s(getstr(QString::fromLatin1(titles[i]))))
+            EXPECT_EQ(s(g->model()->headerData(i, Qt::Horizontal).toString()),
+                      s(getstr(QString::fromLatin1(titles[i]))))
                 << package << " " << i;
     }
 }

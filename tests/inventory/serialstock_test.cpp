@@ -20,9 +20,9 @@ namespace {
 QString Q(const char *t) { return QString::fromLatin1(t); }
 
 struct tplace {
-    const char *at;    // the document's moment
-    const char *own;   // its number
-    bool noorders;     // sales orders do not take stock
+    const char *at;  // the document's moment
+    const char *own; // its number
+    bool noorders;   // sales orders do not take stock
 };
 
 class SerialStock : public ztest::StockDocDb {
@@ -35,17 +35,16 @@ protected:
                                "snproduct,expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,"
                                "usercreate,useredit,isempty) values ('") +
                    transid + "','" + at + "','HO','" + departement + "','S1','A','" + sn + "'," +
-                   (expiry ? std::string("'") + expiry + "'" : std::string("null")) + "," + std::to_string(in) +
-                   "," + std::to_string(out) + "," + std::to_string(value) + ",'" + ref + "','" + ref + "01'," +
-                   std::to_string(code) + ",'','t','',"+std::to_string(empty)+")");
+                   (expiry ? std::string("'") + expiry + "'" : std::string("null")) + "," + std::to_string(in) + "," +
+                   std::to_string(out) + "," + std::to_string(value) + ",'" + ref + "','" + ref + "01'," +
+                   std::to_string(code) + ",'','t',''," + std::to_string(empty) + ")");
     }
     void setplace(kit::SqlQuery &q, const tplace &p, const char *sn = nullptr)
     {
         q.setParam(Q("pproductid"), Q("A"));
         q.setParam(Q("pdivisionid"), Q("HO"));
         q.setParam(Q("pdepartementid"), Q("WH"));
-        q.setParam(Q("pdate"),
-                   stockdatekey(QDateTime::fromString(Q(p.at), Q("yyyy-MM-dd HH:mm:ss"))));
+        q.setParam(Q("pdate"), stockdatekey(QDateTime::fromString(Q(p.at), Q("yyyy-MM-dd HH:mm:ss"))));
         q.setParam(Q("ptransid"), Q(p.own));
         if (sn)
             q.setParam(Q("psn"), Q(sn));
@@ -60,10 +59,10 @@ protected:
         std::string out;
         for (q.first(); !q.eof(); q.next()) {
             for (kit::Field *f : q.fields()) {
-                const QString v = f->isNull() ? Q("-")
+                const QString v = f->isNull()                     ? Q("-")
                                   : f->name() == Q("expireddate") ? f->asDate().toString(Q("yyyyMMdd"))
-                                  : f->name() == Q("snproduct") ? f->asString()
-                                                               : QString::number(f->asFloat());
+                                  : f->name() == Q("snproduct")   ? f->asString()
+                                                                  : QString::number(f->asFloat());
                 out += v.toStdString() + (f == q.fields().back() ? "" : "/");
             }
             out += " ";
@@ -115,11 +114,10 @@ TEST_F(SerialStock, TheListsGiveWhatEveryLedgerRowOfTheLocationSums)
 {
     const tplace places[] = {
         {"2026-05-10 12:00:00", "OWN", false}, // the document's rows left out: SN3 is there again
-        {"2026-05-10 12:00:00", "OTHER", false},
-        {"2026-05-10 12:00:00", "OWN", true},  // the order's piece is back
-        {"2026-05-30 12:00:00", "", false},    // after every row
-        {"2026-05-03 08:00:00", "", false},    // to the second: SAL1 counts
-        {"2026-04-01 00:00:00", "", false},    // before every row
+        {"2026-05-10 12:00:00", "OTHER", false}, {"2026-05-10 12:00:00", "OWN", true}, // the order's piece is back
+        {"2026-05-30 12:00:00", "", false},                                            // after every row
+        {"2026-05-03 08:00:00", "", false},                                            // to the second: SAL1 counts
+        {"2026-04-01 00:00:00", "", false},                                            // before every row
     };
     for (const tplace &p : places) {
         SCOPED_TRACE(std::string(p.at) + " " + p.own + (p.noorders ? " without orders" : ""));

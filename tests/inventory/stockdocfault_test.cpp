@@ -76,52 +76,64 @@ protected:
         const char *name;
         const char *header, *lines;
         std::function<tdocmodule &(StockDocFault &)> enter; // a new document, entered
-        std::function<bool(tdocmodule &)> check; // the window's checks before its save
-        std::function<bool(tdocmodule &)> remove; // the open document
+        std::function<bool(tdocmodule &)> check;            // the window's checks before its save
+        std::function<bool(tdocmodule &)> remove;           // the open document
     };
     static std::vector<tkind> kinds()
     {
         return {
-            {"disassembly", "productdisassemble", "productdisassembledetail",
-             [](StockDocFault &t) -> tdocmodule & {
-                 auto &m = t.open<tproductdisassemblemodule>(productdisassemblemode);
-                 m.openlists();
-                 m.newdocument();
-                 EXPECT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
-                 EXPECT_EQ(m.entergroup(Q("BOX")), tdocentry::ok);
-                 EXPECT_TRUE(m.entergroupqty(1));
-                 for (const char *p : {"A", "B"}) {
-                     m.newline();
-                     QString code = Q(p);
-                     EXPECT_EQ(m.checkcomponent(code), tdocentry::ok);
-                     m.sqldisassembledetail->fieldByName(Q("productid"))->setAsString(code);
-                     EXPECT_EQ(m.entercomponent(code), tdocentry::ok);
-                     EXPECT_TRUE(m.enterqty(10));
-                     EXPECT_TRUE(m.entercogs(5));
-                     EXPECT_TRUE(m.postline());
-                 }
-                 return m;
-             },
-             [](tdocmodule &d) { return dynamic_cast<tproductdisassemblemodule &>(d).checkbeforesave().isEmpty(); },
-             [](tdocmodule &d) { return d.deletedocument({Q("BOX"), Q("1"), Q("20"), Q("100")}); },},
-            {"stock issue", "inventoryout", "inventoryoutdetail",
-             [](StockDocFault &t) -> tdocmodule & {
-                 auto &m = t.open<tinventoryoutmodule>(inventoryoutmode);
-                 m.openlists();
-                 m.newdocument();
-                 EXPECT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
-                 m.sqlinventoryout->fieldByName(Q("accountid"))->setAsString(Q("61.001"));
-                 m.newline();
-                 QString code = Q("A");
-                 EXPECT_EQ(m.checkproduct(code), tdocentry::ok);
-                 m.sqlinventoryoutdetail->fieldByName(Q("productid"))->setAsString(code);
-                 EXPECT_EQ(m.enterproduct(code), tdocentry::ok);
-                 EXPECT_TRUE(m.enterqty(4));
-                 EXPECT_TRUE(m.postline());
-                 return m;
-             },
-             [](tdocmodule &d) { return dynamic_cast<tinventoryoutmodule &>(d).checkbeforesave().isEmpty(); },
-             [](tdocmodule &d) { return d.deletedocument({Q("1"), Q("4")}); },},
+            {
+                "disassembly",
+                "productdisassemble",
+                "productdisassembledetail",
+                [](StockDocFault &t) -> tdocmodule & {
+                    auto &m = t.open<tproductdisassemblemodule>(productdisassemblemode);
+                    m.openlists();
+                    m.newdocument();
+                    EXPECT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
+                    EXPECT_EQ(m.entergroup(Q("BOX")), tdocentry::ok);
+                    EXPECT_TRUE(m.entergroupqty(1));
+                    for (const char *p : {"A", "B"}) {
+                        m.newline();
+                        QString code = Q(p);
+                        EXPECT_EQ(m.checkcomponent(code), tdocentry::ok);
+                        m.sqldisassembledetail->fieldByName(Q("productid"))->setAsString(code);
+                        EXPECT_EQ(m.entercomponent(code), tdocentry::ok);
+                        EXPECT_TRUE(m.enterqty(10));
+                        EXPECT_TRUE(m.entercogs(5));
+                        EXPECT_TRUE(m.postline());
+                    }
+                    return m;
+                },
+                [](tdocmodule &d) { return dynamic_cast<tproductdisassemblemodule &>(d).checkbeforesave().isEmpty(); },
+                [](tdocmodule &d) {
+                    return d.deletedocument({Q("BOX"), Q("1"), Q("20"), Q("100")});
+                },
+            },
+            {
+                "stock issue",
+                "inventoryout",
+                "inventoryoutdetail",
+                [](StockDocFault &t) -> tdocmodule & {
+                    auto &m = t.open<tinventoryoutmodule>(inventoryoutmode);
+                    m.openlists();
+                    m.newdocument();
+                    EXPECT_EQ(m.choosedivision(Q("HO")), tdocentry::ok);
+                    m.sqlinventoryout->fieldByName(Q("accountid"))->setAsString(Q("61.001"));
+                    m.newline();
+                    QString code = Q("A");
+                    EXPECT_EQ(m.checkproduct(code), tdocentry::ok);
+                    m.sqlinventoryoutdetail->fieldByName(Q("productid"))->setAsString(code);
+                    EXPECT_EQ(m.enterproduct(code), tdocentry::ok);
+                    EXPECT_TRUE(m.enterqty(4));
+                    EXPECT_TRUE(m.postline());
+                    return m;
+                },
+                [](tdocmodule &d) { return dynamic_cast<tinventoryoutmodule &>(d).checkbeforesave().isEmpty(); },
+                [](tdocmodule &d) {
+                    return d.deletedocument({Q("1"), Q("4")});
+                },
+            },
         };
     }
     static std::string key(tdocmodule &d) { return s(d.result().key()); }
