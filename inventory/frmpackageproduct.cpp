@@ -213,6 +213,15 @@ void tfrmpackageproductfo::preparewindow()
 
 bool tfrmpackageproductfo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == wproductpackage && event->type() == QEvent::ShortcutOverride) {
+        // F2 opens the cell's editor here, as in any grid: it is not the
+        // bar's Edit of the package above
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched == wproductpackage && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const int row = wproductpackage->currentIndex().row();

@@ -59,31 +59,6 @@ protected:
     {
         return typecell(grid, lines->currentDisplayRow(), field, text);
     }
-    // A cell of the current line typed into as a double click opens it (F2
-    // belongs to the bar's Edit in a master window), then Return.
-    static bool typein(kit::DbGrid *grid, kit::DataSet *lines, const char *field, const QString &text)
-    {
-        int column = -1;
-        for (int c = 0; c < grid->columnCountDefined(); ++c)
-            if (grid->column(c).field == QLatin1String(field))
-                column = c;
-        if (column < 0)
-            return false;
-        const QModelIndex at = grid->gridmodel().index(lines->currentDisplayRow(), column);
-        activate(grid);
-        grid->setFocus();
-        grid->setCurrentIndex(at);
-        grid->edit(at);
-        QApplication::processEvents();
-        QWidget *editor = QApplication::focusWidget();
-        if (!editor || editor == grid)
-            return false;
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-        return true;
-    }
 };
 
 TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
@@ -259,18 +234,18 @@ TEST_F(StockWalk, APackageMadeUpAndTheFoodPricesSetByFormula)
     w->wproductpackage->setFocus();
     key(w, Qt::Key_Insert); // a first component
     ASSERT_TRUE(parts->editing());
-    ASSERT_TRUE(typein(w->wproductpackage, parts, "productid", Q("P0003")));
-    ASSERT_TRUE(typein(w->wproductpackage, parts, "qty", Q("4")));
-    EXPECT_FALSE(w->sqlpackage()->editing()); // the package itself untouched
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "productid", Q("P0003")));
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "qty", Q("4")));
+    EXPECT_FALSE(w->sqlpackage()->editing()); // F2 opened the cells, not the package
     w->wproductpackage->setFocus();
     key(w, Qt::Key_Down); // stored, and a new one below
     ASSERT_TRUE(parts->editing());
-    ASSERT_TRUE(typein(w->wproductpackage, parts, "productid", Q("P0001")));
-    ASSERT_TRUE(typein(w->wproductpackage, parts, "qty", Q("1")));
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "productid", Q("P0001")));
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "qty", Q("1")));
     w->wproductpackage->setFocus();
     key(w, Qt::Key_Down);
-    ASSERT_TRUE(typein(w->wproductpackage, parts, "productid", Q("P0004")));
-    ASSERT_TRUE(typein(w->wproductpackage, parts, "qty", Q("2")));
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "productid", Q("P0004")));
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "qty", Q("2")));
     w->wproductpackage->setFocus();
     key(w, Qt::Key_Up);
     EXPECT_EQ(value("select round(costprice) from product where id='PK01'"), "74000");
