@@ -76,10 +76,19 @@ const std::vector<tdocumentfinderkind> kkinds = {
      nullptr, " order by a.purchaseid desc", nullptr},
     {D::snproduct, "tfrmfindsnproductfo", "frmfindsnproduct", "cap_findsnproduct", true, "gridsnproduct",
      "sqlsnproduct", "snproduct",
-     "select snproduct,expireddate,sum(invin-invout) as balance from inventory", nullptr,
-     {{"productid=:pproductid", "productid", W::nonempty}}, {{nullptr, "snproduct"}},
+     // the rows of the lots holding stock (the lot table, stocklot), not the
+     // product's whole history
+     "select inventory.snproduct as snproduct,inventory.expireddate as expireddate,"
+     "sum(inventory.invin-inventory.invout) as balance from stocklot join inventory on "
+     "inventory.reference=stocklot.reference and inventory.datereference=stocklot.datereference and "
+     "inventory.productid=stocklot.productid and inventory.division=stocklot.division and "
+     "inventory.departement=stocklot.departement and inventory.snproduct=stocklot.snproduct and "
+     "inventory.supplier=stocklot.supplier and inventory.isempty=0 and inventory.transdate is not null",
+     "stocklot.balance>0", {{"stocklot.productid=:pproductid", "productid", W::nonempty}},
+     {{nullptr, "stocklot.snproduct"}},
      {{"snproduct", "str_serialnumber"}, {"expireddate", "str_expireddate"}, {"balance", "str_balance", true}},
-     " group by snproduct,expireddate having sum(invin-invout)>0", " order by snproduct,expireddate", nullptr},
+     " group by inventory.snproduct,inventory.expireddate having sum(inventory.invin-inventory.invout)>0",
+     " order by snproduct,expireddate", nullptr},
     {D::purchaseorder2, "tfrmfindpurchaseorderid2fo", "frmfindpurchaseorderid2", "cap_findpurchaseorderid", false,
      "wgrid", "sqlid", "purchaseid", kpurchaseorderselect, "a.kind=0", {}, kpurchaseitems, kpocolumns, nullptr,
      " order by a.purchaseid desc", nullptr},

@@ -4,6 +4,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/frmfindmaster.h"
+#include "dataentry/qvdbbuttons.h"
 #include "inventory/packageproduct.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
@@ -12,6 +13,7 @@
 
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -160,6 +162,7 @@ tfrmpackageproductfo::tfrmpackageproductfo(QWidget *parent) : tmasterframefo(pac
         wproductpackage->gridmodel().setColumnReadOnly(c, true);
     wproductpackage->horizontalHeader()->setStretchLastSection(true);
     connect(wproductpackage, &kit::DbGrid::entryRefused, this, [](const QString &m) { showmessagesound(m, {}, 1); });
+    wproductpackage->installEventFilter(this);
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("wcomponents"));
@@ -208,6 +211,62 @@ void tfrmpackageproductfo::preparewindow()
     wproductpackage->setEditable(edit);
 }
 
+bool tfrmpackageproductfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == wproductpackage && event->type() == QEvent::ShortcutOverride) {
+        // F2 opens the cell's editor here, as in any grid: it is not the
+        // bar's Edit of the package above
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    if (watched == wproductpackage && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        const int row = wproductpackage->currentIndex().row();
+        const bool last = !sqlpackagedetail->active() || sqlpackagedetail->isEmpty() || row < 0 ||
+                          row >= wproductpackage->model()->rowCount() - 1;
+        if (k->modifiers() == Qt::NoModifier && (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && last))) {
+            componentkey(true);
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
+            componentkey(false);
+            return true;
+        }
+    }
+    return tmasterframefo::eventFilter(watched, event);
+}
+
+void tfrmpackageproductfo::componentkey(bool add)
+{
+    kit::SqlQuery *d = sqlpackagedetail;
+    if (!d->active() || d->readOnly() || !sqlpackage()->active() || sqlpackage()->isEmpty())
+        return;
+    try {
+        if (add) {
+            // a new component past the last one; one still empty stays the new one
+            if (d->editing()) {
+                if (d->state() == kit::DataSetState::Insert && text(*d, "productid").trimmed().isEmpty())
+                    return;
+                d->post();
+            }
+            d->append();
+            wproductpackage->setCurrentIndex(wproductpackage->model()->index(d->currentDisplayRow(), 0));
+            return;
+        }
+        if (d->editing())
+            d->cancel();
+        if (d->isEmpty() || !confirmdelete())
+            return;
+        d->remove();
+    } catch (const kit::SilentAbort &) {
+    } catch (const std::exception &e) {
+        showmessagesound(QString::fromUtf8(e.what()), getcaption(QStringLiteral("cap_error")), 1);
+    }
+}
+
 void tfrmpackageproductfo::updatelang()
 {
     tmasterframefo::updatelang();
@@ -221,9 +280,10 @@ void tfrmpackageproductfo::updatelang()
     }
     wpackagetitle->setText(getstr(QStringLiteral("str_packagedetail")));
     const char *titles[] = {"str_id", "str_name", "str_quantity", "str_unit", "str_cogs", "str_subtotal"};
-    for (int i = 0; i < 6; ++i) {
-        wproductpackage->setColumnTitle(i, getstr(QString::fromLatin1(titles[i])));
-    }
+    // the grid's own headers: the components' fields are made anew each time
+    // another package's components are read, and would lose a field title
+    for (int i = 0; i < 6; ++i)
+        wproductpackage->setColumnHeader(i, getstr(QString::fromLatin1(titles[i])));
     getsummary();
 }
 
@@ -328,11 +388,21 @@ void tfrmpackageproductfo::componentapplied()
         return;
     // The package's cost is what its components now add up to, in one
     // committed step with the component's change.
-    recomputepackagecost(frmoptionsfo->wmysql, frmoptionsfo->wtrans, id, frmoptionsfo->currentuserid());
+    const tpackagecost cost =
+        recomputepackagecost(frmoptionsfo->wmysql, frmoptionsfo->wtrans, id, frmoptionsfo->currentuserid());
     frmoptionsfo->wtrans->commitRetaining();
     kit::SqlQuery *q = sqlpackage();
-    if (q->editing())
+    if (q->editing()) {
+        // The package row being edited takes the new cost along, so that
+        // its save does not write back the cost it was read with.
+        if (text(*q, "id") == id) {
+            if (kit::Field *f = q->findField(QStringLiteral("costprice")))
+                f->setValue(cost.costprice);
+            if (kit::Field *f = q->findField(QStringLiteral("netpurchase")))
+                f->setValue(cost.netpurchase);
+        }
         return;
+    }
     refreshing_ = true;
     struct Back {
         bool &flag;

@@ -34,10 +34,14 @@ public:
 
 protected:
     void preparewindow() override;
+    // In the components grid: Insert, or Down on its last row, adds a
+    // component; Ctrl+Delete deletes the current one after asking.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void addreportsources(const std::function<void(const QString &, kit::DataSet *)> &add,
                           kelvo::tkelvolookupbuffers &) override;
 
 private:
+    void componentkey(bool add);
     void findproduct(const QString &id);
     void componentapplied();
     void subtotal();

@@ -2,6 +2,7 @@
 
 #include "dataentry/dbsave.h"
 #include "inventory/engine/fifostock.h"
+#include "inventory/engine/serialstock.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -603,18 +604,11 @@ void tinventoryadjustmodule::checkstock()
     } else {
         // One serial number: its balance per expiry date, the first one.
         kit::SqlQuery q(QStringLiteral("sqlstockavail2"), conn_, trans_);
-        QString sql = QStringLiteral(
-            "select expireddate,sum(invin-invout) as balance from inventory where productid=:pproduct and "
-            "division=:pdivision and departement=:pdepartement and transdate<=:pdate and transid<>:ptransid and "
-            "snproduct=:psn and isempty=0");
-        const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-        if (!exclusion.isEmpty())
-            sql += QStringLiteral(" and ") + exclusion; // from the company switches, never from input
-        q.setSql(sql + QStringLiteral(" group by expireddate order by expireddate"));
-        q.setParam(QStringLiteral("pproduct"), str(d, "productid"));
-        q.setParam(QStringLiteral("pdivision"), str(sqlinventoryadjust, "division"));
-        q.setParam(QStringLiteral("pdepartement"), departement_);
-        q.setParam(QStringLiteral("pdate"), documentmoment().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        q.setSql(serialexpirysql(stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase)));
+        q.setParam(QStringLiteral("pproductid"), str(d, "productid"));
+        q.setParam(QStringLiteral("pdivisionid"), str(sqlinventoryadjust, "division"));
+        q.setParam(QStringLiteral("pdepartementid"), departement_);
+        q.setParam(QStringLiteral("pdate"), stockdatekey(documentmoment()));
         q.setParam(QStringLiteral("ptransid"), str(sqlinventoryadjust, family().idcolumn));
         q.setParam(QStringLiteral("psn"), sn);
         q.open();

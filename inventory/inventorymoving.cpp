@@ -4,6 +4,7 @@
 #include "dataentry/dbsave.h"
 #include "finance/engine/journallines.h"
 #include "inventory/engine/fifostock.h"
+#include "inventory/engine/serialstock.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/format.h"
@@ -527,15 +528,11 @@ std::vector<tserial> serialrows(kit::tmysqlconnection *conn, const tstockplace &
 {
     // the serial numbers with their expiry and balance at the source
     kit::SqlQuery q(QStringLiteral("sqlSerialNumber"), conn);
-    q.setSql(QStringLiteral("select snproduct,expireddate,sum(invin-invout) as balance from inventory where "
-                            "productid=:pproductid and snproduct<>'' and division=:pdivisionid and "
-                            "departement=:pdepartementid and transdate<=:pdate and transid<>:ptransid and isempty=0") +
-             (place.exclusion.isEmpty() ? QString() : QStringLiteral(" and ") + place.exclusion) +
-             QStringLiteral(" group by snproduct,expireddate having balance>0.0001 order by expireddate,snproduct"));
+    q.setSql(serialstocksql(place.exclusion, tserialgroup::expiry));
     q.setParam(QStringLiteral("pproductid"), place.productid);
     q.setParam(QStringLiteral("pdivisionid"), place.division);
     q.setParam(QStringLiteral("pdepartementid"), place.departement);
-    q.setParam(QStringLiteral("pdate"), place.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    q.setParam(QStringLiteral("pdate"), stockdatekey(place.at));
     q.setParam(QStringLiteral("ptransid"), place.owntransid);
     q.open();
     std::vector<tserial> out;

@@ -6,6 +6,7 @@
 #include "app/langtexts.h"
 #include "dataentry/dbsave.h"
 #include "inventory/engine/fifostock.h"
+#include "inventory/engine/serialstock.h"
 #include "inventory/stockdocfields.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -94,14 +95,7 @@ tinventoryoutmodule::tinventoryoutmodule(kit::tmysqlconnection *connection, kit:
     sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
     sqlfindaccount->setSql(QStringLiteral("select id,name from account where id=:pid"));
     const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-    sqlSerialNumber->setSql(
-        QStringLiteral("SELECT snproduct, expireddate, invvalue, sum(invin-invout) as balance FROM inventory where "
-                       "productid=:pproductid and snproduct<>'' and division=:pdivisionid and "
-                       "departement=:pdepartementid and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and "
-                       "transid<>:ptransid and isempty=0 ") +
-        (exclusion.isEmpty() ? QString() : QStringLiteral(" and ") + exclusion) +
-        QStringLiteral(" group by snproduct,expireddate,invvalue having balance>0.0001 order by expireddate, "
-                       "snproduct"));
+    sqlSerialNumber->setSql(serialstocksql(exclusion, tserialgroup::expiryvalue));
     auto stamp = [this](kit::DataSet &ds) {
         if (ds.state() == kit::DataSetState::Edit) {
             setf(&ds, "useredit", ctx_.userid);
@@ -609,13 +603,19 @@ bool tinventoryoutmodule::writeeditlog(const QStringList &fields)
     return true;
 }
 
+// After a delete the next document shows (its reads fail alone: the
+// delete is told done, the connection lost).
+void tinventoryoutmodule::afterdelete(bool deleted)
+{
+    if (deleted)
+        headerscrolled();
+}
+
 bool tinventoryoutmodule::deletedocument(const QStringList &fields)
 {
     const bool deleted = tdocmodule::deletedocument(fields);
     if (!deleted)
         sqlinventoryout->cancelUpdates();
-    else
-        headerscrolled();
     return deleted;
 }
 

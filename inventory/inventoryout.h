@@ -119,6 +119,7 @@ protected:
     bool saveheader() override;
     bool savelines() override;
     bool savestock() override;
+    void afterdelete(bool deleted) override;
     bool savepostings() override;
     void afterfailedsave() override;
     void aftersave() override;

@@ -7,6 +7,7 @@
 #include "app/logtransactions.h"
 #include "dataentry/dbsave.h"
 #include "dataentry/engine/divisioncounter.h"
+#include "inventory/engine/serialstock.h"
 #include "kit/db/field.h"
 #include "kit/format.h"
 #include "kit/db/mysqlconnection.h"
@@ -125,14 +126,7 @@ tproductassemblemodule::tproductassemblemodule(kit::tmysqlconnection *connection
     sqlfindproduct2->setSql(productsql);
     sqlinvoiceno->setSql(QStringLiteral("select id from productassemble where id=:pid"));
     const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-    sqlSerialNumber->setSql(
-        QStringLiteral("SELECT snproduct, expireddate, invvalue, sum(invin-invout) as balance FROM inventory where "
-                       "productid=:pproductid and snproduct<>'' and division=:pdivisionid and "
-                       "departement=:pdepartementid and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and "
-                       "transid<>:ptransid and isempty=0 ") +
-        (exclusion.isEmpty() ? QString() : QStringLiteral(" and ") + exclusion) +
-        QStringLiteral(" group by snproduct,expireddate,invvalue having balance>0.0001 order by expireddate, "
-                       "snproduct"));
+    sqlSerialNumber->setSql(serialstocksql(exclusion, tserialgroup::expiryvalue));
     sqlgroup->setSql(QStringLiteral("select id,qty,unit\nfrom productassemble\nwhere productid=:pid\norder by "
                                     "transdate desc, transtime desc"));
     sqldetail->setSql(QStringLiteral("select\ntransid,\nproductid,\nunit,\nqty\nfrom productassembledetail\nwhere "

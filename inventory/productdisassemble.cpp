@@ -5,6 +5,7 @@
 #include "inventory/productdisassemble.h"
 
 #include "dataentry/dbsave.h"
+#include "inventory/engine/serialstock.h"
 #include "inventory/stockdocfields.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -86,14 +87,7 @@ tproductdisassemblemodule::tproductdisassemblemodule(kit::tmysqlconnection *conn
     sqlfindproduct->setSql(productsql);
     sqlfindproduct2->setSql(productsql);
     const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-    sqlSerialNumber->setSql(
-        QStringLiteral("SELECT snproduct, expireddate, invvalue, sum(invin-invout) as balance FROM inventory where "
-                       "productid=:pproductid and snproduct<>'' and division=:pdivisionid and "
-                       "departement=:pdepartementid and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and "
-                       "transid<>:ptransid and isempty=0 ") +
-        (exclusion.isEmpty() ? QString() : QStringLiteral(" and ") + exclusion) +
-        QStringLiteral(" group by snproduct,expireddate,invvalue having balance>0.0001 order by expireddate, "
-                       "snproduct"));
+    sqlSerialNumber->setSql(serialstocksql(exclusion, tserialgroup::expiryvalue));
     // the latest first: an auto-fill takes the newest earlier document
     sqlgroup->setSql(QStringLiteral("select id,transdate,transtime from productdisassemble where productid=:pid "
                                     "order by transdate desc, transtime desc, id desc"));

@@ -157,6 +157,8 @@ protected:
     bool saveheader() override;
     bool savelines() override;
     bool savestock() override;
+    bool deletechecks() override; // refused while other documents drew from its lots
+    void afterdelete(bool deleted) override;
     bool savepostings() override;
     bool saveothers() override;
     void afterfailedsave() override;

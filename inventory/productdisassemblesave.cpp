@@ -395,20 +395,32 @@ bool tproductdisassemblemodule::saveothers()
     return true;
 }
 
+bool tproductdisassemblemodule::deletechecks()
+{
+    // The rows other documents drew from this document's lots would be
+    // left without their lot. (Read in the delete's transaction: a lost
+    // connection is told as the delete's failure.)
+    const QString by = lotsdrawnby(transid());
+    if (!by.isEmpty())
+        return refuse(QStringLiteral("str_lotsdrawn"), by);
+    return true;
+}
+
+// After a delete the next document shows (its reads fail alone: the
+// delete is told done, the connection lost).
+void tproductdisassemblemodule::afterdelete(bool deleted)
+{
+    if (deleted)
+        headerscrolled();
+}
+
 bool tproductdisassemblemodule::deletedocument(const QStringList &fields)
 {
     clearresult();
     if (!hasrow(sqlproductdisassemble) || sqlproductdisassemble->editing())
         return false;
-    // The rows other documents drew from this document's lots would be
-    // left without their lot.
-    const QString by = lotsdrawnby(transid());
-    if (!by.isEmpty())
-        return refuse(QStringLiteral("str_lotsdrawn"), by);
     const bool deleted = tdocmodule::deletedocument(fields);
     if (!deleted)
         sqlproductdisassemble->cancelUpdates();
-    else
-        headerscrolled();
     return deleted;
 }

@@ -21,6 +21,7 @@
 #include "dataentry/qvdbbuttons.h"
 #include "dataentry/engine/idlist.h"
 #include "inventory/engine/stockledger.h"
+#include "inventory/engine/locationstock.h"
 #include "kit/db/fieldparamlink.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
@@ -400,15 +401,8 @@ QVariant netpurchaseprice(const QVariant &cost, const QVariant &discount, const 
 
 double productstock(kit::tmysqlconnection &connection, const QString &productid)
 {
-    // The ledger itself, by the product's index: asked only when a product
-    // is deactivated or deleted, and the ledger is what the guard answers to.
-    kit::SqlQuery q(QStringLiteral("sqlstock"), &connection, frmoptionsfo ? frmoptionsfo->wtrans : nullptr);
-    q.setSql(QStringLiteral("select coalesce(sum(b),0) from (select sum(invin-invout) as b from inventory "
-                            "where productid=:pid and isempty=0 group by division,departement "
-                            "having sum(invin-invout)>0) s"));
-    q.setParam(QStringLiteral("pid"), productid);
-    q.open();
-    return q.field(0)->asFloat();
+    // from the lot table: a few rows however long the product's ledger
+    return productonhand(connection, productid);
 }
 
 QString productunitsfault(const UnitList &units, const QString &groupunit, const QString &defunit)
@@ -523,14 +517,9 @@ tfrmproductfo::tfrmproductfo(QWidget *parent) : tmasterframefo(products(), paren
     kit::tmysqlconnection *conn = frmoptionsfo ? &frmoptionsfo->wmysql : nullptr;
     kit::SqlTransaction *trans = frmoptionsfo ? frmoptionsfo->wtrans : nullptr;
     sqlInventory = new kit::SqlQuery(QStringLiteral("sqlInventory"), conn, trans, this);
-    sqlInventory->setSql(QStringLiteral(
-        "select inventory.division,division.description as divisionname,inventory.departement,"
-        "departement.name as departementname,sum(inventory.invin-inventory.invout) as inventorybalance,"
-        "product.defunit from inventory left join division on division.id=inventory.division "
-        "left join departement on departement.id=inventory.departement "
-        "left join product on product.id=inventory.productid where inventory.productid=:pid and inventory.isempty=0 "
-        "group by inventory.division,inventory.departement,inventory.productid having inventorybalance>0 "
-        "order by inventory.division,inventory.departement,inventory.productid"));
+    // the stock per location from the lot table: it is read again at every
+    // record the user moves to
+    sqlInventory->setSql(QString::fromLatin1(locationstocksql()));
     sqlInventory->setReadOnly(true);
     // Its fields are made anew each time it opens: they take their titles then.
     sqlInventory->AfterOpen = [this](kit::DataSet &) { inventorytitles(); };

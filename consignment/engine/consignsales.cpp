@@ -5,6 +5,7 @@
 #include "app/helpers.h"
 #include "app/langtexts.h"
 #include "dataentry/engine/unsaved.h"
+#include "inventory/engine/serialstock.h"
 #include "inventory/stockdocfields.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
@@ -889,12 +890,7 @@ std::vector<tconsignsalesmodule::tlayer> tconsignsalesmodule::layers() const
         return out;
     const tstockplace p = place(product, dep);
     kit::SqlQuery q(QStringLiteral("sqlSerialNumber"), conn_, trans_);
-    q.setSql(QStringLiteral("select snproduct,expireddate,sum(invin-invout) as balance from inventory where "
-                            "productid=:pproductid and snproduct<>'' and division=:pdivisionid and "
-                            "departement=:pdepartementid and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and "
-                            "transid<>:ptransid and isempty=0") +
-             (p.exclusion.isEmpty() ? QString() : QStringLiteral(" and ") + p.exclusion) +
-             QStringLiteral(" group by snproduct,expireddate having balance>0.0001 order by expireddate,snproduct"));
+    q.setSql(serialstocksql(p.exclusion, tserialgroup::expiry));
     q.setParam(QStringLiteral("pproductid"), product);
     q.setParam(QStringLiteral("pdivisionid"), p.division);
     q.setParam(QStringLiteral("pdepartementid"), dep);

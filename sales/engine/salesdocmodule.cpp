@@ -7,6 +7,7 @@
 #include "app/texthelpers.h"
 #include "dataentry/engine/unsaved.h"
 #include "dataentry/engine/divisioncounter.h"
+#include "inventory/engine/serialstock.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -121,14 +122,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
     sqlsalesman->setSql(QStringLiteral("select * from salesman where id=:pid and isactive=1"));
     {
         const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-        sqlSerialNumber->setSql(
-            QStringLiteral("SELECT snproduct, expireddate, invvalue, sum(invin-invout) as balance FROM inventory "
-                           "where productid=:pproductid and snproduct<>'' and division=:pdivisionid and "
-                           "departement=:pdepartementid and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pdate and "
-                           "transid<>:ptransid and isempty=0 ") +
-            (exclusion.isEmpty() ? QString() : QStringLiteral("and ") + exclusion + QLatin1Char(' ')) +
-            QStringLiteral("group by snproduct,expireddate,invvalue having balance>0.0001 "
-                           "order by expireddate, snproduct"));
+        sqlSerialNumber->setSql(serialstocksql(exclusion, tserialgroup::expiryvalue));
         sqlSerialNumber->setReadOnly(true);
     }
     sqlBillTo->setSql(QStringLiteral("select ") + L(customercolumns) + QStringLiteral(" from customer where id=:pid"));

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <tuple>
 #include <thread>
 
 namespace {
@@ -363,6 +364,54 @@ TEST_F(ConsignSales, SerialsAreHeldOnceAndAnExpiredOneIsAsked)
     ASSERT_EQ(n.enterproduct(Q("P2")), tdocentry::ok);
     EXPECT_EQ(n.enterserial(Q("SN-NEW")), tdocentry::refused);
     EXPECT_EQ(s(n.result().key()), "str_snnotinstock");
+}
+
+// The serial layers are summed over the lots that hold stock: one sold out
+// by a row without its expiry date is not held; one sold out and bought
+// again is held with the expiry of the lot it is in.
+TEST_F(ConsignSales, ASerialSoldOutIsNotHeldWhateverItsRowsCarry)
+{
+    stockin("PUR7", "P2", 1, 7, "SN-GONE", QDate(2031, 1, 1));
+    stockin("PUR8", "P2", 1, 7, "SN-BACK", QDate(2030, 1, 1));
+    std::vector<tstockrow> out;
+    for (const auto &[sn, ref, expiry] : {std::tuple{"SN-GONE", "PUR7", QDate()},
+                                          std::tuple{"SN-BACK", "PUR8", QDate(2030, 1, 1)}}) {
+        tstockrow r;
+        r.transid = Q("SAL7");
+        r.transdate = QDateTime::currentDateTime().addDays(-1);
+        r.division = Q("HO");
+        r.departement = Q("WH");
+        r.productid = Q("P2");
+        r.snproduct = Q(sn);
+        r.expireddate = expiry;
+        r.invout = 1;
+        r.invvalue = 7;
+        r.reference = Q(ref);
+        r.datereference = QString::fromStdString(
+            value(std::string("select datereference from inventory where transid='") + ref + "'"));
+        r.transtype = stockcode::sales;
+        out.push_back(r);
+    }
+    {
+        kit::SaveGuard g(*trans);
+        tstockledger(conn).write(out);
+        g.commit();
+    }
+    stockin("PUR9", "P2", 1, 8, "SN-BACK", QDate(2032, 1, 1));
+    auto &m = sales();
+    m.context().usesnproduct = true;
+    header(m);
+    m.newline();
+    ASSERT_EQ(m.enterproduct(Q("P2")), tdocentry::ok);
+    std::string held;
+    for (const auto &l : m.layers())
+        held += s(l.snproduct) + "/" + s(l.expireddate.toString(Qt::ISODate)) + "/" +
+                std::to_string(int(l.balance)) + " ";
+    EXPECT_EQ(held, "SN-BACK/2032-01-01/1 ");
+    EXPECT_EQ(m.enterserial(Q("SN-GONE")), tdocentry::refused);
+    EXPECT_EQ(s(m.result().key()), "str_snnotinstock");
+    EXPECT_EQ(m.enterserial(Q("SN-BACK")), tdocentry::ok);
+    EXPECT_EQ(m.sqlsalesdetail->fieldByName(Q("expireddate"))->asDate(), QDate(2032, 1, 1));
 }
 
 TEST_F(ConsignSales, BadEntriesSaveNothing)

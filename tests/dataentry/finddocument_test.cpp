@@ -80,9 +80,12 @@ TEST_F(FindDocument, MembersListTheirDocuments)
                "('SC-1','2026-01-01',0,'C1',0),('SC-2','2026-01-01',0,'C2',0),('SC-3','2026-01-01',1,'C2',0)");
     raw().exec("insert into purchase (purchaseid,purchasedate,kind,supplierid,division,paidinfull) values "
                "('P-1','2026-01-01',0,'S1','D1',0),('P-2','2026-02-01',0,'S1','D2',1),('P-3','2026-02-01',1,'S1','D1',0)");
-    raw().exec("insert into inventory (productid,snproduct,expireddate,invin,invout) values "
-               "('A','SN1','2027-01-01',2,0),('A','SN1','2027-01-01',0,2),('A','SN2',null,5,1),"
-               "('B','SN3',null,1,0),('B','SN4',null,0,1)");
+    // Stock rows as the ledger counts them (dated); SN5's lot was sold out by
+    // a row without its expiry date and holds nothing.
+    raw().exec("insert into inventory (transdate,productid,snproduct,expireddate,invin,invout,reference) values "
+               "(now(),'A','SN1','2027-01-01',2,0,''),(now(),'A','SN1','2027-01-01',0,2,''),"
+               "(now(),'A','SN2',null,5,1,''),(now(),'B','SN3',null,1,0,''),(now(),'B','SN4',null,0,1,''),"
+               "(now(),'B','SN5','2027-02-01',1,0,'P5'),(now(),'B','SN5',null,0,1,'P5')");
     struct Case {
         const char *name;
         tdocfind kind;

@@ -8,6 +8,8 @@
 #include "kit/widgets/dbgrid.h"
 #include "support/appfixture.h"
 
+#include <QTest>
+
 #include <memory>
 
 namespace {
@@ -118,6 +120,78 @@ TEST_F(PackageDb, UnknownAndEmptyProductsAreNeverStored)
     EXPECT_EQ(raw().value("select count(*) from productpackage"), "0");
 }
 
+// In the components grid Insert, or Down on its last line, stores the line
+// being typed and starts a new one (an empty new one stays the only one);
+// Ctrl+Delete deletes the current component after asking. The grid's
+// titles stay when another package's components are read.
+TEST_F(PackageDb, ComponentsAreAddedAndDeletedByKeyAndTheGridKeepsItsTitles)
+{
+    auto w = open();
+    ASSERT_TRUE(w->sqlpackage()->locate(QStringLiteral("id"), QStringLiteral("P")));
+    kit::SqlQuery *d = w->sqlpackagedetail;
+    kit::DbGrid *g = w->wproductpackage;
+    auto typed = [d](const char *product, double qty) {
+        ASSERT_TRUE(d->fieldByName(QStringLiteral("productid"))->enterValue(QString::fromLatin1(product)));
+        ASSERT_TRUE(d->fieldByName(QStringLiteral("qty"))->enterValue(qty));
+    };
+    QTest::keyClick(g, Qt::Key_Insert);
+    ASSERT_EQ(d->state(), kit::DataSetState::Insert);
+    typed("A", 2);
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(cost("P"), "3000/2800");
+    ASSERT_EQ(d->state(), kit::DataSetState::Insert);
+    QTest::keyClick(g, Qt::Key_Insert); // the new one is still empty
+    EXPECT_EQ(d->recordCount(), 1);
+    typed("B", 1);
+    QTest::keyClick(g, Qt::Key_Insert);
+    EXPECT_EQ(cost("P"), "3700/3500");
+    d->cancel();
+    EXPECT_EQ(d->recordCount(), 2);
+
+    const struct {
+        const char *product;
+        QMessageBox::StandardButton answer;
+        const char *left;
+    } deletes[] = {{"B", QMessageBox::No, "3700/3500"}, {"B", QMessageBox::Yes, "3000/2800"}};
+    for (const auto &c : deletes) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(d->locate(QStringLiteral("productid"), QString::fromLatin1(c.product)));
+        messages.clear();
+        answer = c.answer;
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(cost("P"), c.left);
+    }
+    EXPECT_EQ(raw().value("select group_concat(productid) from productpackage where packageid='P'"), "A");
+
+    const char *titles[] = {"str_id", "str_name", "str_quantity", "str_unit", "str_cogs", "str_subtotal"};
+    for (const char *package : {"Q", "P"}) {
+        ASSERT_TRUE(w->sqlpackage()->locate(QStringLiteral("id"), QString::fromLatin1(package)));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(s(g->model()->headerData(i, Qt::Horizontal).toString()),
+                      s(getstr(QString::fromLatin1(titles[i]))))
+                << package << " " << i;
+    }
+}
+
+// The package being edited while its components change (the bar's Edit
+// taken first): saving the package keeps the cost its components give.
+TEST_F(PackageDb, APackageSavedAfterItsComponentsChangedKeepsTheirCost)
+{
+    auto w = open();
+    ASSERT_TRUE(w->sqlpackage()->locate(QStringLiteral("id"), QStringLiteral("P")));
+    w->sqlpackage()->edit();
+    w->sqlpackage()->fieldByName(QStringLiteral("name"))->setAsString(QStringLiteral("Gift box, large"));
+    addcomponent(*w, "A", 2);
+    addcomponent(*w, "B", 1);
+    EXPECT_EQ(cost("P"), "3700/3500");
+    ASSERT_TRUE(w->sqlpackage()->editing());
+    w->sqlpackage()->post();
+    EXPECT_EQ(cost("P"), "3700/3500");
+    EXPECT_EQ(raw().value("select name from product where id='P'"), "Gift box, large");
+    EXPECT_EQ(w->sqlpackage()->fieldByName(QStringLiteral("costprice"))->asFloat(), 3700);
+}
+
 TEST_F(PackageDb, WithoutThePackageRightNeitherListChanges)
 {
     setright("020021", "False");
@@ -126,6 +200,8 @@ TEST_F(PackageDb, WithoutThePackageRightNeitherListChanges)
     EXPECT_FALSE(w->editallowed());
     EXPECT_ANY_THROW(w->sqlpackage()->edit());
     EXPECT_ANY_THROW(w->sqlpackagedetail->append());
+    QTest::keyClick(w->wproductpackage, Qt::Key_Insert);
+    EXPECT_FALSE(w->sqlpackagedetail->editing());
     EXPECT_FALSE(w->wproductpackage->editTriggers() != QAbstractItemView::NoEditTriggers &&
                  w->wproductpackage->gridmodel().flags(w->wproductpackage->model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_EQ(raw().value("select count(*) from productpackage"), "0");

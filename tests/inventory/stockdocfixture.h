@@ -55,6 +55,7 @@ protected:
         c.notify = [this](const QString &key) { notices += key.toStdString() + " "; };
         c.units = {{QStringLiteral("PCS"), 1, {}, {}}, {QStringLiteral("DOZ"), 12, {}, {}}};
         c.salesordertoinventory = true;
+        c.usesnproduct = usesnproduct;
         return c;
     }
     template <class M> M &open(const tdocmode &mode)
@@ -94,6 +95,7 @@ protected:
     std::unique_ptr<tdocmodule> doc;
     std::map<QString, QVariant> rights;
     std::string notices;
+    bool usesnproduct = false; // the company's serial-number switch
 };
 
 } // namespace ztest

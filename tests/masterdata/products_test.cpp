@@ -4,6 +4,7 @@
 // one transaction with the product row, the stock guard, posting accounts,
 // pictures, brands and the product management grid.
 #include "app/helpers.h"
+#include "inventory/engine/stockledger.h"
 #include "dataentry/frmselectmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/fieldparamlink.h"
@@ -63,6 +64,23 @@ protected:
         ASSERT_FALSE(w->tfieldparamlink1->pending());
     }
     QString field(const char *name) { return products->fieldByName(q(name))->asString(); }
+    // Stock moved through the stock ledger, as a document's save writes it:
+    // the ledger keeps the lot table the stock figures read.
+    void stock(const char *transid, const char *product, const char *departement, double in, double out = 0)
+    {
+        tstockrow r;
+        r.transid = q(transid);
+        r.transdate = QDateTime(QDate(2026, 1, 5), QTime(9, 0));
+        r.division = q("D");
+        r.departement = q(departement);
+        r.productid = q(product);
+        r.invin = in;
+        r.invout = out;
+        r.reference = q("T1");
+        r.datereference = q("2026010500000001");
+        r.transtype = in > 0 ? stockcode::purchase : stockcode::inventoryout;
+        tstockledger(options->wmysql).write({r});
+    }
     std::unique_ptr<tfrmproductfo> w;
     kit::SqlQuery *groups = nullptr, *products = nullptr;
 };
@@ -372,7 +390,10 @@ TEST_F(UnitChange, AFailedProductRowUndoesTheDocumentsAndKeepsTheTypedRow)
 
 TEST_F(ProductsTest, StockGuardAsksTheLedgerWhetherTheBalanceIsShownOrNot)
 {
-    raw().exec("insert into inventory (transid,productid,division,departement,invin) values ('T1','!P1','D','01',3)");
+    stock("T1", "!P1", "01", 3);
+    // a location drawn to nothing holds no stock
+    stock("T1", "!P1", "02", 2);
+    stock("OUT1", "!P1", "02", 0, 2);
     for (bool shown : {false, true}) {
         SCOPED_TRACE(shown);
         open();
@@ -399,6 +420,15 @@ TEST_F(ProductsTest, StockGuardAsksTheLedgerWhetherTheBalanceIsShownOrNot)
         EXPECT_EQ(messages.last(), getstr(q("str_deletenotempty")));
         EXPECT_EQ(raw().value("select count(*) from product where id='!P1'"), "1");
     }
+    // Its stock gone out: no question any more, and no location listed.
+    stock("OUT2", "!P1", "01", 0, 3);
+    ASSERT_TRUE(products->locate(q("id"), q("!P2")));
+    ASSERT_TRUE(products->locate(q("id"), q("!P1")));
+    EXPECT_EQ(w->sqlInventory->recordCount(), 0);
+    messages.clear();
+    EXPECT_TRUE(products->fieldByName(q("isactive"))->enterValue(0));
+    EXPECT_TRUE(messages.isEmpty());
+    products->cancel();
     // Without stock: no question, and the delete goes through.
     ASSERT_TRUE(products->locate(q("id"), q("!P2")));
     messages.clear();
@@ -417,7 +447,7 @@ TEST_F(ProductsTest, StockGuardAsksTheLedgerWhetherTheBalanceIsShownOrNot)
 // of the general page are shown but never typed into, the cost price is.
 TEST_F(ProductsTest, TheBalancePageKeepsItsTitlesAndThePurchaseFiguresAreShownOnly)
 {
-    raw().exec("insert into inventory (transid,productid,division,departement,invin) values ('T1','!P1','D','01',3)");
+    stock("T1", "!P1", "01", 3);
     open();
     gotogroup("!A");
     ASSERT_TRUE(products->locate(q("id"), q("!P1")));

@@ -499,6 +499,32 @@ TEST_F(SalesDocument, SerialNumbersComeFromTheStockOfTheLinesPlace)
     d.sqlsales->cancel();
 }
 
+// The list sums the lots that hold stock: a serial number sold out by a row
+// without its expiry date is not offered (a sum over every row kept its
+// expiry's piece); one sold out and bought again shows the lot it is in.
+TEST_F(SalesDocument, ASerialNumberSoldOutIsNotOfferedWhateverItsRowsCarry)
+{
+    raw().exec("insert into inventory (transid,transdate,division,departement,productid,snproduct,expireddate,invin,"
+               "invout,invvalue,reference,datereference,transtype) values "
+               "('PUR',now()-interval 3 day,'HO','WH','P1','SN-D','2029-01-01',1,0,600,'PUR','2026010100000000',1),"
+               "('OUT',now()-interval 2 day,'HO','WH','P1','SN-D',null,0,1,600,'PUR','2026010100000000',3),"
+               "('PUR',now()-interval 3 day,'HO','WH','P1','SN-E','2028-01-01',1,0,600,'PUR','2026010100000000',1),"
+               "('OUT',now()-interval 2 day,'HO','WH','P1','SN-E','2028-01-01',0,1,600,'PUR','2026010100000000',3),"
+               "('PU2',now()-interval 1 day,'HO','WH','P1','SN-E','2030-06-01',1,0,650,'PU2','2026010200000000',1)");
+    tsalesdocmodule &d = open(1);
+    d.context().usesnproduct = true;
+    startdocument();
+    d.newline();
+    ASSERT_EQ(d.enterproduct(QStringLiteral("P1")), tentry::ok);
+    ASSERT_TRUE(d.sqlSerialNumber->active());
+    std::string list;
+    for (d.sqlSerialNumber->first(); !d.sqlSerialNumber->eof(); d.sqlSerialNumber->next())
+        list += t(d.sqlSerialNumber, "snproduct") + "/" + t(d.sqlSerialNumber, "expireddate") + "/" +
+                t(d.sqlSerialNumber, "invvalue") + " ";
+    EXPECT_EQ(list, "SN-E/2030-06-01/650 ");
+    d.sqlsales->cancel();
+}
+
 TEST_F(SalesDocument, DuplicateSerialNumbersRefusedWhenTheCompanyLooksForThem)
 {
     raw().exec("insert into inventory (transid,transdate,division,departement,productid,snproduct,invin,invvalue,"

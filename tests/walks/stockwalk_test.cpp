@@ -5,7 +5,10 @@
 #include "dataentry/frmreqauhority.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
+#include "dataentry/frmfinddocument.h"
 #include "inventory/frminventoryout.h"
+#include "inventory/frmmasspricing.h"
+#include "inventory/frmpackageproduct.h"
 #include "inventory/frmpacking.h"
 #include "inventory/frmproductdisassemble.h"
 #include "inventory/frmproductlabel.h"
@@ -19,8 +22,11 @@
 #include "tests/walks/programwalk.h"
 
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -202,6 +208,116 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     list->wbuttonsdetail->doclose();
     QApplication::processEvents();
     EXPECT_TRUE(!open || !open->isVisible());
+}
+
+// A gift package made up of noodles and rice in its window, then the
+// prices of the food group raised by the default formula in the mass
+// pricing window, its purchase finder looked at on the way; by keyboard.
+TEST_F(StockWalk, APackageMadeUpAndTheFoodPricesSetByFormula)
+{
+    exec("insert into productgroup (id,name,parent,isgroup,inventoryacc,taxacc,cogsacc,salesacc,salesdiscacc,"
+         "salesreturnacc,consignrevenueacc,consignexpenseacc) values ('GIFT','Gifts','',0,'13.001','21.004',"
+         "'51.001','41.001','41.002','41.003','41.004','51.002')");
+    exec("insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,"
+         "salesprice1,isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,"
+         "consignrevenueacc,consignexpenseacc) values ('PK01','','Gift package','GIFT',2,'PCS','PCS',0,0,90000,1,"
+         "'',0,'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')");
+    start();
+
+    // the package's components, typed into its lower grid
+    auto *w = openmenu<tfrmpackageproductfo>("product|sellingpackage");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(w->sqlpackage()->locate(Q("id"), Q("PK01")));
+    kit::SqlQuery *parts = w->sqlpackagedetail;
+    ASSERT_TRUE(parts->active());
+    activate(w->wproductpackage);
+    w->wproductpackage->setFocus();
+    key(w, Qt::Key_Insert); // a first component
+    ASSERT_TRUE(parts->editing());
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "productid", Q("P0003")));
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "qty", Q("4")));
+    EXPECT_FALSE(w->sqlpackage()->editing()); // F2 opened the cells, not the package
+    w->wproductpackage->setFocus();
+    key(w, Qt::Key_Down); // stored, and a new one below
+    ASSERT_TRUE(parts->editing());
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "productid", Q("P0001")));
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "qty", Q("1")));
+    w->wproductpackage->setFocus();
+    key(w, Qt::Key_Down);
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "productid", Q("P0004")));
+    ASSERT_TRUE(cell(w->wproductpackage, parts, "qty", Q("2")));
+    w->wproductpackage->setFocus();
+    key(w, Qt::Key_Up);
+    EXPECT_EQ(value("select round(costprice) from product where id='PK01'"), "74000");
+    shot("walk-package-three");
+    // the water taken out again: Ctrl+Delete on its line, answered Yes
+    ASSERT_TRUE(parts->locate(Q("productid"), Q("P0004")));
+    w->wproductpackage->setFocus();
+    answer = QMessageBox::Yes;
+    key(w, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(value("select group_concat(concat(productid,':',round(qty),'x',round(cogs)) order by productid) from "
+                    "productpackage where packageid='PK01'"),
+              "P0001:1x60000,P0003:4x2500");
+    // 4 x 2,500 + 60,000
+    EXPECT_EQ(value("select round(costprice) from product where id='PK01'"), "70000");
+    EXPECT_EQ(w->amttotal(), 70000);
+    shot("walk-package-components");
+
+    // the food prices from the default formula: cost + 10 %
+    auto *m = openmenu<tfrmmasspricingfo>("product|masspricing");
+    ASSERT_NE(m, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(m->wexpression->toPlainText()), "IIF(costprice>0,costprice*1.1,salesprice1)");
+    activate(m->wproduct);
+    m->wproduct->setFocus();
+    QTest::keyClick(m->wproduct, Qt::Key_Space);
+    EXPECT_TRUE(m->wproduct->isChecked());
+    const int food = m->wproductgroup->findData(Q("FOOD"));
+    ASSERT_GE(food, 0);
+    m->wproductgroup->setFocus();
+    for (int i = 0; i < 50 && m->wproductgroup->currentIndex() != food; ++i)
+        QTest::keyClick(m->wproductgroup, m->wproductgroup->currentIndex() < food ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(m->wproductgroup->currentIndex(), food);
+    // Return in the empty purchase box shows the purchase finder; Escape leaves it
+    bool finder = false;
+    QTimer::singleShot(200, [&] {
+        if (auto *f = qobject_cast<tfrmfinddocumentfo *>(QApplication::activeModalWidget())) {
+            finder = true;
+            ztest::screenshot(f, Q("walk-masspricing-purchasefinder"));
+            QTest::keyClick(f, Qt::Key_Escape);
+        }
+    });
+    activate(m->wpurchaseid);
+    m->wpurchaseid->setFocus();
+    QTest::keyClick(m->wpurchaseid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(finder);
+    EXPECT_TRUE(m->wpurchaseid->text().isEmpty());
+    activate(m->btnrefresh);
+    m->btnrefresh->setFocus();
+    QTest::keyClick(m->btnrefresh, Qt::Key_Space);
+    ASSERT_TRUE(m->sqlproduct->active());
+    const int foods = m->sqlproduct->recordCount();
+    EXPECT_GE(foods, 5);
+    m->wtarget->setFocus();
+    QTest::keyClick(m->wtarget, Qt::Key_Home); // the first target: sales price 1
+    EXPECT_EQ(m->wtarget->currentIndex(), 0);
+    shot("walk-masspricing-listed");
+    activate(m->btnapply);
+    m->btnapply->setFocus();
+    QTest::keyClick(m->btnapply, Qt::Key_Space);
+    ASSERT_TRUE(m->btncommit->isEnabled()) << s(messages.join(u'\n'));
+    shot("walk-masspricing-applied");
+    // nothing stored before the commit
+    EXPECT_EQ(value("select round(salesprice1) from product where id='P0003'"), "3500");
+    m->btncommit->setFocus();
+    QTest::keyClick(m->btncommit, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(value("select concat(round(salesprice1),'/',round(salesprice2)) from product where id='P0003'"),
+              "2750/3300");
+    EXPECT_EQ(value("select round(salesprice1) from product where id='P0001'"), "66000");
+    // another group's prices stay
+    EXPECT_EQ(value("select round(salesprice1) from product where id='P0007'"), "325000");
+    shot("walk-masspricing-saved");
 }
 
 } // namespace
