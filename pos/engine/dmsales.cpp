@@ -45,6 +45,10 @@ tdmsalesfo::tdmsalesfo(kit::tmysqlconnection *connection, kit::SqlTransaction *t
     tposdefaults d;
     d.posted = true; // the save takes the stock and writes the journal
     setdefaults(d);
+    // Nobody types into a stored sale here: moving through its lines looks
+    // no product up for the entry rules (the save reads its own).
+    sqlsalesdetail->AfterScroll = nullptr;
+    sqlRewardDetail->AfterScroll = nullptr;
     // The posted mark: set by a posting, kept by a re-save.
     auto before = sqlsales->BeforePost;
     sqlsales->BeforePost = [this, before](kit::DataSet &ds) {
