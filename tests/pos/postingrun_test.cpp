@@ -402,6 +402,86 @@ TEST_F(PosPosting, AFailedSaleStaysUnpostedAndTheRunGoesOn)
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + other + "'"), "2");
 }
 
+// A unit the units table does not know and a sale another station deleted
+// after it was loaded: refused, nothing written, the sale as it was.
+TEST_F(PosPosting, AnUnknownUnitOrADeletedSaleIsRefusedWithNothingWritten)
+{
+    lot("P1", 10, 6, "L1", 3);
+    tsalesposmodule &a = sale(false);
+    line(a, "P1", 2);
+    const std::string unit = store(a);
+    raw().exec("update salesdetail set unit='CRATE' where salesid='" + unit + "'");
+    const tpostingresult r = post(unit);
+    ASSERT_EQ(r.failed.size(), 1u);
+    EXPECT_EQ(ps(r.failed[0].keys.join(u',')), "str_unitnotfound");
+    EXPECT_EQ(ps(r.failed[0].detail), "CRATE (P1)");
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + unit + "'"), "0");
+    EXPECT_EQ(value("select posted from sales where salesid='" + unit + "'"), "0");
+
+    tsalesposmodule &b = sale(false);
+    line(b, "P1", 2);
+    const std::string gone = store(b);
+    auto p = poster();
+    tdmsalesfo d(&p->conn, p->trans.get(), p->ctx);
+    ASSERT_TRUE(d.setid(QString::fromStdString(gone)));
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("delete from salesdetail where salesid='" + gone + "'");
+    raw().exec("delete from salespayments where salesid='" + gone + "'");
+    raw().exec("delete from sales where salesid='" + gone + "'");
+    raw().exec("set foreign_key_checks=1");
+    EXPECT_FALSE(d.recordsave());
+    EXPECT_EQ(ps(d.message()), "str_saledeleted");
+    EXPECT_EQ(value("select count(*) from sales where salesid='" + gone + "'"), "0");
+    EXPECT_EQ(value("select count(*) from salesdetail where salesid='" + gone + "'"), "0");
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + gone + "'"), "0");
+    EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + gone + "'"), "0");
+}
+
+// The connection cut while the run goes: every sale the run reports posted
+// is whole, every other one unposted with nothing written.
+TEST_F(PosPosting, AConnectionCutMidRunLeavesEachSaleWholeOrUnposted)
+{
+    lot("P1", 50, 6, "L1", 3);
+    QStringList ids;
+    for (int i = 0; i < 4; ++i) {
+        tsalesposmodule &m = sale(false);
+        line(m, "P1", 2);
+        ids << QString::fromStdString(store(m));
+    }
+    auto p = poster();
+    kit::SqlQuery q(QStringLiteral("q"), &p->conn);
+    q.setSql(QStringLiteral("select connection_id() as id"));
+    q.open();
+    const std::string connid = ps(q.fieldByName(QStringLiteral("id"))->asString());
+    q.close();
+    const tpostingresult r = postsales(&p->conn, p->trans.get(), p->ctx, ids, true,
+                                       [&](const QString &, int index, int) {
+                                           if (index == 3)
+                                               raw().exec("kill " + connid);
+                                       });
+    EXPECT_GE(r.posted.size(), 2);
+    for (const QString &id : ids) {
+        SCOPED_TRACE(ps(id));
+        const std::string sid = ps(id);
+        const bool posted = r.posted.contains(id);
+        EXPECT_EQ(value("select posted from sales where salesid='" + sid + "'"), posted ? "1" : "0");
+        EXPECT_EQ(value("select coalesce(sum(invout),0)+0 from inventory where transid='" + sid + "'"), posted ? "2" : "0");
+        if (posted) {
+            EXPECT_TRUE(ztest::balancedentry(raw(), sid));
+        } else {
+            EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + sid + "'"), "0");
+        }
+    }
+    // a sale the run did not reach (it ended at the lost connection) is
+    // neither posted nor failed
+    EXPECT_LE(r.posted.size() + static_cast<qsizetype>(r.failed.size()), 4);
+    if (!r.connectionlost) {
+        EXPECT_EQ(r.posted.size() + static_cast<qsizetype>(r.failed.size()), 4);
+    }
+    std::printf("cut run: %d posted, %d failed%s\n", static_cast<int>(r.posted.size()), static_cast<int>(r.failed.size()),
+                r.connectionlost ? ", ended at the lost connection" : "");
+}
+
 // The stock check before a run: the need per product and departement in
 // default units over units, serial numbers, packages and reward goods,
 // against what the lots give at each sale's moment; the adjustment brings
