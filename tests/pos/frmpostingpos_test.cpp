@@ -12,20 +12,27 @@
 #include "kit/widgets/dbeditors.h"
 #include "pos/engine/posmode.h"
 #include "pos/frmpostingpos.h"
+#include "pos/frmoptionspos.h"
 #include "pos/frmresavesales.h"
 #include "pos/frmsalespos.h"
 #include "dataentry/docframe.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QTest>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -49,7 +56,8 @@ protected:
         raw().exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,costprice,taxtype,"
                    "inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values "
                    "('P1','Soap','PCS','PCS',1,0,10,4,0,'13.001','51.001','41.001','41.003','21.002'),"
-                   "('SV','Repair','PCS','PCS',1,1,100,0,0,'13.001','51.001','41.101','41.103','21.002')");
+                   "('SV','Repair','PCS','PCS',1,1,100,0,0,'13.001','51.001','41.101','41.103','21.002'),"
+                   "('P2','Rice','PCS','PCS',1,0,30,4,0,'13.001','51.001','41.001','41.003','21.002')");
         raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
                    "reference,datereference,transtype) values ('PUR1',now()-interval 3 day,'HO','WH','P1',3,0,4,"
                    "'PUR1','2026010100000001',1)");
@@ -106,6 +114,21 @@ protected:
     std::unique_ptr<tfrmresavesalesfo> resave;
     QStringList told;
 };
+
+// The end of a run: the count posted, then every sale not posted with its
+// number and reason, and a run ended by a lost connection.
+TEST(PostingSummary, ListsEverySaleNotPostedWithItsReason)
+{
+    tpostingresult r;
+    r.total = 4;
+    r.posted = QStringList{QStringLiteral("S1")};
+    r.skipped = QStringList{QStringLiteral("S3")};
+    r.failed.push_back({QStringLiteral("S2"), {QStringLiteral("str_stockshortage")}, QStringLiteral("P1: 2 PCS")});
+    r.connectionlost = true;
+    const QString text = postingsummary(r, [](const QString &key) { return QStringLiteral("<") + key + u'>'; });
+    EXPECT_EQ(s(text), "<str_postingdone> 1/4\n<str_notposted>\nS2: <str_stockshortage> P1: 2 PCS\n"
+                       "S3: <str_alreadyposted>\n<str_postingstopped>");
+}
 
 TEST_F(FrmPostingPos, BothWindowsAreRegistered)
 {
@@ -206,6 +229,89 @@ TEST_F(FrmPostingPos, TheReSaveToolPostsThePeriodAgain)
     EXPECT_EQ(raw().value("select sum(invout)+0 from inventory where transid='" + a + "'"), "2");
     EXPECT_TRUE(ztest::balancedentry(raw(), a));
     ztest::screenshot(resave.get(), QStringLiteral("frmresavesales-done"));
+}
+
+// A cashier's day as a user meets it, by keys: immediate posting off,
+// three sales rung up and paid; the posting window opened from the
+// cashier's menu; the day posted, one product short, the prepared
+// adjustment numbered, given its contra account and posted; the day posted
+// again, with its journal.
+TEST_F(FrmPostingPos, ACashiersDayRungUpUnpostedThenPosted)
+{
+    main = std::make_unique<tmainfo>();
+    mainfo = main.get();
+    setright("053023", "True");
+    auto pos = std::make_unique<tfrmsalesposfo>();
+    pos->frmoptionsposfo->wposted->setChecked(false);
+    pos->frmoptionsposfo->wautosave->setChecked(true);
+    pos->frmoptionsposfo->wautoprint->setChecked(false);
+    pos->frmoptionsposfo->wcustomerid->setText(QStringLiteral("C1"));
+    pos->frmoptionsposfo->wsalesmanid->setText(QStringLiteral("S1"));
+    pos->show();
+    QApplication::processEvents();
+    pos->activateWindow();
+    auto type = [&](QWidget *at, const char *keys) {
+        at->setFocus();
+        QTest::keyClicks(at, QString::fromLatin1(keys));
+        QTest::keyClick(at, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    const std::vector<std::pair<std::vector<const char *>, const char *>> day = {
+        {{"P1"}, "10"}, {{"SV"}, "100"}, {{"P1", "P2", "SV"}, "140"}}; // no rice in stock
+    for (const auto &[codes, paid] : day) {
+        pos->wid->setFocus();
+        QTest::keyClick(pos->wid, Qt::Key_F1);
+        QApplication::processEvents();
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'|'));
+        pos->module().entercustomer();
+        for (const char *code : codes)
+            type(pos->wid, code);
+        type(pos->wpayment, paid);
+        ASSERT_EQ(pos->state(), tposstate::saved) << s(pos->module().message()) << s(pos->module().error());
+    }
+    ztest::screenshot(pos.get(), QStringLiteral("walk-postlater-rungup"));
+    EXPECT_EQ(raw().value("select count(*) from sales where posted=0"), "3");
+    EXPECT_EQ(raw().value("select count(*) from journaltrans"), "0");
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,':',salesqty+0,':',departement) order by transid) "
+                          "from salesdetail"),
+              "P1:1:WH,SV:1:WH,P1:1:WH,P2:1:WH,SV:1:WH");
+
+    ASSERT_TRUE(pos->mnupostingpos->isEnabled());
+    pos->mnupostingpos->trigger();
+    QApplication::processEvents();
+    auto *w = qobject_cast<tfrmpostingposfo *>(windowvariable(QStringLiteral("frmpostingposfo")).data());
+    ASSERT_NE(w, nullptr);
+    ztest::screenshot(w, QStringLiteral("walk-postlater-window"));
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages.back().indexOf(getstr(QStringLiteral("str_posposting3"))), -1) << s(messages.back());
+    tfrminventoryadjustfo *adjust = adjustwindow();
+    ASSERT_NE(adjust, nullptr);
+    ztest::screenshot(adjust, QStringLiteral("walk-postlater-adjustment"));
+    adjust->module().sqlinventoryadjust->fieldByName(QStringLiteral("id"))->setValue(QStringLiteral("ADJ-1"));
+    adjust->waccountid->setText(QStringLiteral("53.003"));
+    adjust->btnpost_onexecute();
+    ASSERT_EQ(raw().value("select posted from inventoryadjust where id='ADJ-1'"), "1") << s(messages.join(u'|'));
+
+    messages.clear();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(s(messages.back()), s(getstr(QStringLiteral("str_postingdone"))) + " 3/3");
+    ztest::screenshot(w, QStringLiteral("walk-postlater-posted"));
+    EXPECT_EQ(raw().value("select count(*) from sales where posted=1"), "3");
+    EXPECT_EQ(raw().value("select count(distinct jtid) from journaltrans where jtid in (select salesid from sales)"),
+              "3");
+    std::cout << "journal of the day:\n";
+    for (const std::string &row : raw().column("select concat(jtid,'  ',accountid,'  D ',round(debit,2),'  C ',"
+                                               "round(credit,2)) from journaltrans where jtid in (select salesid "
+                                               "from sales) order by jtid,accountid"))
+        std::cout << "  " << row << "\n";
+    for (const std::string &id : raw().column("select salesid from sales"))
+        EXPECT_TRUE(ztest::balancedentry(raw(), id)) << id;
+    pos.reset();
 }
 
 } // namespace
