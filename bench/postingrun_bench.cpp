@@ -34,16 +34,20 @@ void storesales(ztest::RawConnection &raw, const std::string &prefix)
     const std::string n = std::to_string(kSales);
     raw.exec("set foreign_key_checks=0");
     raw.exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,currtrans,ratedefault,"
-             "rateused,division,salesmanid,shipment,memo,memoedit,posted,usercreate) select concat('" + prefix +
-             "',lpad(seq,5,'0')),concat('" + prefix + "',lpad(seq,5,'0')),curdate(),sec_to_time(28800+seq*3),0,'C1',"
-             "'C1','IDR',1,1,'HO','S1',0,'-','-',0,'bench' from seq_1_to_" + n);
+             "rateused,division,salesmanid,shipment,memo,memoedit,posted,usercreate) select concat('" +
+             prefix + "',lpad(seq,5,'0')),concat('" + prefix +
+             "',lpad(seq,5,'0')),curdate(),sec_to_time(28800+seq*3),0,'C1',"
+             "'C1','IDR',1,1,'HO','S1',0,'-','-',0,'bench' from seq_1_to_" +
+             n);
     for (int l = 0; l < kLines; ++l)
         raw.exec("insert into salesdetail (transdate,salesid,salesidref,productid,snproduct,salesqty,unit,price,"
                  "grossamount,taxid,salestax,percentdisc,valuedisc,netamount,memo,departement,usercreate) select "
-                 "now(),concat('" + prefix + "',lpad(seq,5,'0')),concat('" + prefix + "',lpad(seq,5,'0')),'P" +
-                 std::to_string(l) + "','',2,'PCS',1000,2000,0,0,'',0,2000,'','WH','bench' from seq_1_to_" + n);
+                 "now(),concat('" +
+                 prefix + "',lpad(seq,5,'0')),concat('" + prefix + "',lpad(seq,5,'0')),'P" + std::to_string(l) +
+                 "','',2,'PCS',1000,2000,0,0,'',0,2000,'','WH','bench' from seq_1_to_" + n);
     raw.exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,paymenttype,kind,currtrans,"
-             "ratedefault,rateused,usercreate) select concat('" + prefix + "',lpad(seq,5,'0')),concat('" + prefix +
+             "ratedefault,rateused,usercreate) select concat('" +
+             prefix + "',lpad(seq,5,'0')),concat('" + prefix +
              "',lpad(seq,5,'0')),now(),10000,1,71,0,'IDR',1,1,'bench' from seq_1_to_" + n);
     raw.exec("set foreign_key_checks=1");
 }
@@ -61,10 +65,12 @@ int main(int argc, char **argv)
              "values ('C1','Toko Maju',1,0,0,1,1,'12.001')");
     raw.exec("insert into product (id,name,defunit,isactive,category,salesprice1,netpurchase,taxtype,inventoryacc,"
              "cogsacc,salesacc,salesdiscacc,taxacc) select concat('P',seq),concat('Product ',seq),'PCS',1,0,1000,600,0,"
-             "'13.001','51.001','41.001','41.003','21.002' from seq_0_to_" + std::to_string(kLines - 1));
+             "'13.001','51.001','41.001','41.003','21.002' from seq_0_to_" +
+             std::to_string(kLines - 1));
     raw.exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,reference,"
              "datereference,transtype) select 'OPEN',curdate()-interval 1 day,'HO','WH',concat('P',seq),1000000,600,"
-             "'OPEN','2026010100000000',99 from seq_0_to_" + std::to_string(kLines - 1));
+             "'OPEN','2026010100000000',99 from seq_0_to_" +
+             std::to_string(kLines - 1));
     raw.exec("replace into paymenttype (id,name,kind,paymentacc,cashdiscacc,expenseacc,defexpense) values "
              "(71,'Cash',0,'11.001','','',0)");
     raw.exec("set foreign_key_checks=1");
@@ -127,12 +133,16 @@ int main(int argc, char **argv)
             rows += std::string(rows.empty() ? "" : ",") + "('" + sid + "',now(),'HO','WH','','P" + std::to_string(l) +
                     "','',0,2,600,'OPEN','2026010100000000',3,'-','bench','',0)";
         run("insert into bareinventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
-            "invout,invvalue,reference,datereference,transtype,memo,usercreate,useredit,isempty) values " + rows);
+            "invout,invvalue,reference,datereference,transtype,memo,usercreate,useredit,isempty) values " +
+            rows);
         run("update stocklot set balance=balance where productid in ('P0','P1','P2','P3','P4') and reference='OPEN'");
         run("insert into barejournal (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,usercreate) "
-            "values ('" + sid + "',now(),'-','11.001',10000,0,'HO','Sales','bench'),('" + sid +
-            "',now(),'-','41.001',0,10000,'HO','Sales','bench'),('" + sid + "',now(),'-','51.001',6000,0,'HO','Sales',"
-            "'bench'),('" + sid + "',now(),'-','13.001',0,6000,'HO','Sales','bench')");
+            "values ('" +
+            sid + "',now(),'-','11.001',10000,0,'HO','Sales','bench'),('" + sid +
+            "',now(),'-','41.001',0,10000,'HO','Sales','bench'),('" + sid +
+            "',now(),'-','51.001',6000,0,'HO','Sales',"
+            "'bench'),('" +
+            sid + "',now(),'-','13.001',0,6000,'HO','Sales','bench')");
         run("update sales set posted=1 where salesid='" + sid + "'");
         for (int l = 0; l < kLines; ++l)
             run("update salesdetail set cogs=1200,transdate=now() where salesid='" + sid + "' and productid='P" +
@@ -154,8 +164,9 @@ int main(int argc, char **argv)
                 const tpostingresult r = postsales(&conn, &trans, c, chunk, true);
                 posted += static_cast<int>(r.posted.size());
                 if (r.posted.size() != chunk.size())
-                    throw std::runtime_error("not every sale posted: " +
-                                             (r.failed.empty() ? std::string() : r.failed.front().detail.toStdString()));
+                    throw std::runtime_error("not every sale posted: " + (r.failed.empty()
+                                                                              ? std::string()
+                                                                              : r.failed.front().detail.toStdString()));
             } else {
                 for (int i = 0; i < chunk.size(); ++i)
                     baresale(from + i + 1);

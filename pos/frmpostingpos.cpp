@@ -173,7 +173,7 @@ bool tfrmpostingposfo::btnprocess_onexecute()
     const QString refusal = postingrangerefusal(range, ctx.right, true);
     if (!refusal.isEmpty()) {
         say(refusal == QLatin1String("str_notblank") ? getlabel(QStringLiteral("lbl_division")) + getstr(refusal)
-                                                      : getstr(refusal) + u' ' + range.division);
+                                                     : getstr(refusal) + u' ' + range.division);
         return false;
     }
     last_ = {};

@@ -416,7 +416,8 @@ void tfrmsalesposfo::bindcommands()
     mnuresavesales = entry(mnuadditional, "mnuresavesales", nullptr);
     mnupostingpos->setEnabled(userright(QStringLiteral("053023")));
     mnuresavesales->setEnabled(userright(QStringLiteral("001007")));
-    for (const auto &[a, name] : {std::pair{mnupostingpos, "tfrmpostingposfo"}, std::pair{mnuresavesales, "tfrmresavesalesfo"}})
+    for (const auto &[a, name] :
+         {std::pair{mnupostingpos, "tfrmpostingposfo"}, std::pair{mnuresavesales, "tfrmresavesalesfo"}})
         connect(a, &QAction::triggered, this, [name] {
             // the main menu's window: its variable is the class without the "t"
             if (const tmainfo::tformfactory f = tmainfo::formfactory(L(name)); f && mainfo)

@@ -94,8 +94,9 @@ tstockcheck checkpostingstock(kit::tmysqlconnection &connection, const tpostingr
         "select s.salesid,s.salesdate,s.salestime,d.departement,d.productid,d.unit,d.salesqty,p.defunit,p.category "
         "from sales s join %1 d on d.salesid=s.salesid join product p on p.id=d.productid where ");
     kit::SqlQuery q(QStringLiteral("sqlproducttotal"), &connection);
-    q.setSql(columns.arg(QStringLiteral("salesdetail")) + where + QStringLiteral(" and p.category in (0,2) union all ") +
-             columns.arg(QStringLiteral("salesrewarddetail")) + where + QStringLiteral(" and p.category in (0,2)"));
+    q.setSql(columns.arg(QStringLiteral("salesdetail")) + where +
+             QStringLiteral(" and p.category in (0,2) union all ") + columns.arg(QStringLiteral("salesrewarddetail")) +
+             where + QStringLiteral(" and p.category in (0,2)"));
     bind(q, binds);
     q.open();
 

@@ -71,9 +71,9 @@ struct tpostfailure {
 };
 
 struct tpostingresult {
-    int total = 0;              // sales in the run
-    QStringList posted;         // in order
-    QStringList skipped;        // posted by another station meanwhile
+    int total = 0;       // sales in the run
+    QStringList posted;  // in order
+    QStringList skipped; // posted by another station meanwhile
     std::vector<tpostfailure> failed;
     bool connectionlost = false; // the run ended early; the sales after it were not tried
 };

@@ -58,9 +58,9 @@ protected:
     {
         raw().exec("set foreign_key_checks=0");
         raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
-                   "invout,invvalue,reference,datereference,transtype) values ('" + std::string(reference) +
-                   "',now()-interval " + std::to_string(days) + " day,'HO','WH','','" + product + "',''," +
-                   std::to_string(qty) + ",0," + std::to_string(value) + ",'" + reference +
+                   "invout,invvalue,reference,datereference,transtype) values ('" +
+                   std::string(reference) + "',now()-interval " + std::to_string(days) + " day,'HO','WH','','" +
+                   product + "',''," + std::to_string(qty) + ",0," + std::to_string(value) + ",'" + reference +
                    "',date_format(now()-interval " + std::to_string(days) + " day,'%Y%m%d%H%i%s00'),1)");
         raw().exec("set foreign_key_checks=1");
     }
@@ -105,7 +105,10 @@ protected:
             p->fieldByName(QStringLiteral("duedate"))->setValue(QDate::currentDate().addDays(30));
         p->post();
     }
-    static std::string id(tsalesposmodule &m) { return ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString()); }
+    static std::string id(tsalesposmodule &m)
+    {
+        return ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    }
     std::string store(tsalesposmodule &m)
     {
         EXPECT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
@@ -168,6 +171,7 @@ TEST_F(PosPosting, TheModuleLoadsAStoredSale)
     raw().exec("update sales set ratedefault=1,rateused=0 where salesid='" + sid + "'");
 
     setright("029003", QStringLiteral("2;5"));
+    setright("009001", QStringLiteral("71;73"));
     auto p = poster();
     tdmsalesfo d(&p->conn, p->trans.get(), p->ctx);
     ASSERT_TRUE(d.setid(QString::fromStdString(sid)));
@@ -178,6 +182,8 @@ TEST_F(PosPosting, TheModuleLoadsAStoredSale)
     EXPECT_DOUBLE_EQ(d.ratetodefault(), 1);
     d.sqlexpenses->open();
     EXPECT_EQ(d.sqlexpenses->recordCount(), 2); // only the kinds 2 and 5 of the right
+    d.sqlpayments->open();
+    EXPECT_EQ(d.sqlpayments->recordCount(), 2); // the payment types of right "009001"
 
     EXPECT_FALSE(d.setid(QStringLiteral("NOSUCHSALE")));
     EXPECT_TRUE(d.sqlsales->isEmpty());
@@ -204,9 +210,9 @@ TEST_F(PosPosting, PostedLaterIsPostedAsAtTheRegister)
     raw().exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit) values "
                "('DP1','HO','C1',curdate()-interval 1 day,74,0,5000,0)");
     auto fill = [](tsalesposmodule &m) {
-        line(m, "P1", 5);  // 50
-        line(m, "PI", 2);  // 220 with its tax
-        line(m, "SV", 1);  // 100
+        line(m, "P1", 5); // 50
+        line(m, "PI", 2); // 220 with its tax
+        line(m, "SV", 1); // 100
         payment(m, 74, 50);
         payment(m, 72, 100, 5);
         payment(m, 73, 60, 2, false);
@@ -215,15 +221,25 @@ TEST_F(PosPosting, PostedLaterIsPostedAsAtTheRegister)
         std::string all;
         all += value("select group_concat(concat_ws('|',productid,departement,supplier,invin+0,invout+0,invvalue+0,"
                      "reference,datereference,transtype,division,memo) order by productid,reference) from inventory "
-                     "where transid='" + sid + "'") + "\n";
+                     "where transid='" +
+                     sid + "'") +
+               "\n";
         all += value("select group_concat(concat_ws('|',accountid,round(debit,6),round(credit,6),division,memo) "
-                     "order by accountid,debit,credit) from journaltrans where jtid='" + sid + "'") + "\n";
+                     "order by accountid,debit,credit) from journaltrans where jtid='" +
+                     sid + "'") +
+               "\n";
         all += value("select group_concat(concat_ws('|',productid,round(cogs,6)) order by transid) from salesdetail "
-                     "where salesid='" + sid + "'") + "\n";
+                     "where salesid='" +
+                     sid + "'") +
+               "\n";
         all += value("select group_concat(concat_ws('|',giroin+0,paymenttype,accepted,duedate,customerid,division)) "
-                     "from customergiro where transid='" + sid + "'") + "\n";
+                     "from customergiro where transid='" +
+                     sid + "'") +
+               "\n";
         all += value("select group_concat(concat_ws('|',kind,debit+0,credit+0,paymenttype,transdate)) from customerdp "
-                     "where id='" + sid + "'") + "\n";
+                     "where id='" +
+                     sid + "'") +
+               "\n";
         all += value("select concat_ws('|',posted,paidinfull) from sales where salesid='" + sid + "'");
         return all;
     };
@@ -253,9 +269,9 @@ TEST_F(PosPosting, ThePostingsOfAStoredSale)
         const char *name;
         std::function<void()> stock;
         std::function<void(tsalesposmodule &)> fill;
-        std::function<void(const std::string &)> after; // the stored sale changed before its posting
-        std::vector<std::pair<const char *, double>> nets;             // account, debit less credit
-        const char *stockrows;                                          // reference:out, empty: not checked
+        std::function<void(const std::string &)> after;    // the stored sale changed before its posting
+        std::vector<std::pair<const char *, double>> nets; // account, debit less credit
+        const char *stockrows;                             // reference:out, empty: not checked
     };
     const tcase cases[] = {
         {"2 units at 50 with 10 tax added, paid 110 cash",
@@ -273,48 +289,63 @@ TEST_F(PosPosting, ThePostingsOfAStoredSale)
              line(m, "PI", 1);
              payment(m, 71, 110);
          },
-         nullptr, {{"41.201", -100}, {"21.202", -10}, {"11.001", 110}}, "L1:1"},
+         nullptr,
+         {{"41.201", -100}, {"21.202", -10}, {"11.001", 110}},
+         "L1:1"},
         {"lots of 3 and 10 and a line of 5: 3 and 2, each at its value",
          [this] {
              lot("P1", 3, 6, "LA", 5);
              lot("P1", 10, 7, "LB", 4);
          },
-         [](tsalesposmodule &m) { line(m, "P1", 5); }, nullptr,
-         {{"51.001", 3 * 6 + 2 * 7}, {"13.001", -(3 * 6 + 2 * 7)}, {"12.001", 50}}, "LA:3,LB:2"},
+         [](tsalesposmodule &m) { line(m, "P1", 5); },
+         nullptr,
+         {{"51.001", 3 * 6 + 2 * 7}, {"13.001", -(3 * 6 + 2 * 7)}, {"12.001", 50}},
+         "LA:3,LB:2"},
         {"one box of 12 takes 12 out",
          [this] { lot("P1", 20, 6, "L1", 3); },
          [](tsalesposmodule &m) { line(m, "P1", 1, 120); },
          [this](const std::string &sid) {
              raw().exec("update salesdetail set unit='BOX' where salesid='" + sid + "'");
          },
-         {{"51.001", 72}, {"41.001", -120}}, "L1:12"},
+         {{"51.001", 72}, {"41.001", -120}},
+         "L1:12"},
         {"a card of 100 with a discount of 5: 100 in, 5 out, 5 to the discount account",
          nullptr,
          [](tsalesposmodule &m) {
              line(m, "SV", 1);
              payment(m, 72, 100, 5);
          },
-         nullptr, {{"11.003", 95}, {"61.001", 5}, {"41.101", -100}, {"12.001", 0}}, ""},
+         nullptr,
+         {{"11.003", 95}, {"61.001", 5}, {"41.101", -100}, {"12.001", 0}},
+         ""},
         {"an open giro of 100 with 5 off: a giro of 95 and 100 owed with it",
          nullptr,
          [](tsalesposmodule &m) {
              line(m, "SV", 1);
              payment(m, 73, 100, 5, false);
          },
-         nullptr, {{"61.002", 5}, {"12.001", 95}, {"41.101", -100}}, ""},
+         nullptr,
+         {{"61.002", 5}, {"12.001", 95}, {"41.101", -100}},
+         ""},
         {"40 unpaid and an open giro of 60: one receivable of 100",
          nullptr,
          [](tsalesposmodule &m) {
              line(m, "SV", 1);
              payment(m, 73, 60, 0, false);
          },
-         nullptr, {{"12.001", 100}, {"41.101", -100}}, ""},
+         nullptr,
+         {{"12.001", 100}, {"41.101", -100}},
+         ""},
         {"a tax id not in the list posts the line's stored tax",
-         nullptr, [](tsalesposmodule &m) { line(m, "SV", 1); },
+         nullptr,
+         [](tsalesposmodule &m) { line(m, "SV", 1); },
          [this](const std::string &sid) {
-             raw().exec("update salesdetail set taxid=999,salestax=7,netamount=grossamount-valuedisc+7 where salesid='" + sid + "'");
+             raw().exec(
+                 "update salesdetail set taxid=999,salestax=7,netamount=grossamount-valuedisc+7 where salesid='" + sid +
+                 "'");
          },
-         {{"21.002", -7}, {"12.001", 107}, {"41.101", -100}}, ""},
+         {{"21.002", -7}, {"12.001", 107}, {"41.101", -100}},
+         ""},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,7 +364,8 @@ TEST_F(PosPosting, ThePostingsOfAStoredSale)
             EXPECT_NEAR(net(sid, account), v, 1e-6) << account;
         if (*c.stockrows) {
             EXPECT_EQ(value("select group_concat(concat(reference,':',invout+0) order by reference) from inventory "
-                            "where transid='" + sid + "'"),
+                            "where transid='" +
+                            sid + "'"),
                       c.stockrows);
         }
         EXPECT_EQ(value("select posted from sales where salesid='" + sid + "'"), "1");
@@ -352,7 +384,8 @@ TEST_F(PosPosting, ADownPaymentIsUsedOnceHoweverOftenTheSaleIsPosted)
     const std::string sid = store(m);
     ASSERT_EQ(post(sid).posted.size(), 1);
     EXPECT_DOUBLE_EQ(net(sid, "21.003"), 50);
-    const std::string dp = "select concat(count(*),':',sum(credit)+0,':',min(kind)) from customerdp where id='" + sid + "'";
+    const std::string dp =
+        "select concat(count(*),':',sum(credit)+0,':',min(kind)) from customerdp where id='" + sid + "'";
     EXPECT_EQ(value(dp), "1:50:1");
     const tpostingresult again = post(QStringList{QString::fromStdString(sid)}, false);
     ASSERT_EQ(again.posted.size(), 1);
@@ -380,12 +413,12 @@ TEST_F(PosPosting, AFailedSaleStaysUnpostedAndTheRunGoesOn)
 
     std::vector<std::string> steps;
     auto p = poster();
-    const QStringList ids{QString::fromStdString(shortsale), QString::fromStdString(fine), QString::fromStdString(other)};
-    const tpostingresult r = postsales(&p->conn, p->trans.get(), p->ctx, ids, true,
-                                       [&](const QString &sid, int index, int count) {
-                                           steps.push_back(ps(sid) + " " + std::to_string(index) + "/" +
-                                                           std::to_string(count));
-                                       });
+    const QStringList ids{QString::fromStdString(shortsale), QString::fromStdString(fine),
+                          QString::fromStdString(other)};
+    const tpostingresult r =
+        postsales(&p->conn, p->trans.get(), p->ctx, ids, true, [&](const QString &sid, int index, int count) {
+            steps.push_back(ps(sid) + " " + std::to_string(index) + "/" + std::to_string(count));
+        });
     EXPECT_EQ(steps, (std::vector<std::string>{shortsale + " 1/3", fine + " 2/3", other + " 3/3"}));
     EXPECT_EQ(r.total, 3);
     EXPECT_EQ(ps(r.posted.join(u',')), fine);
@@ -454,18 +487,19 @@ TEST_F(PosPosting, AConnectionCutMidRunLeavesEachSaleWholeOrUnposted)
     q.open();
     const std::string connid = ps(q.fieldByName(QStringLiteral("id"))->asString());
     q.close();
-    const tpostingresult r = postsales(&p->conn, p->trans.get(), p->ctx, ids, true,
-                                       [&](const QString &, int index, int) {
-                                           if (index == 3)
-                                               raw().exec("kill " + connid);
-                                       });
+    const tpostingresult r =
+        postsales(&p->conn, p->trans.get(), p->ctx, ids, true, [&](const QString &, int index, int) {
+            if (index == 3)
+                raw().exec("kill " + connid);
+        });
     EXPECT_GE(r.posted.size(), 2);
     for (const QString &id : ids) {
         SCOPED_TRACE(ps(id));
         const std::string sid = ps(id);
         const bool posted = r.posted.contains(id);
         EXPECT_EQ(value("select posted from sales where salesid='" + sid + "'"), posted ? "1" : "0");
-        EXPECT_EQ(value("select coalesce(sum(invout),0)+0 from inventory where transid='" + sid + "'"), posted ? "2" : "0");
+        EXPECT_EQ(value("select coalesce(sum(invout),0)+0 from inventory where transid='" + sid + "'"),
+                  posted ? "2" : "0");
         if (posted) {
             EXPECT_TRUE(ztest::balancedentry(raw(), sid));
         } else {
@@ -478,8 +512,8 @@ TEST_F(PosPosting, AConnectionCutMidRunLeavesEachSaleWholeOrUnposted)
     if (!r.connectionlost) {
         EXPECT_EQ(r.posted.size() + static_cast<qsizetype>(r.failed.size()), 4);
     }
-    std::printf("cut run: %d posted, %d failed%s\n", static_cast<int>(r.posted.size()), static_cast<int>(r.failed.size()),
-                r.connectionlost ? ", ended at the lost connection" : "");
+    std::printf("cut run: %d posted, %d failed%s\n", static_cast<int>(r.posted.size()),
+                static_cast<int>(r.failed.size()), r.connectionlost ? ", ended at the lost connection" : "");
 }
 
 // The stock check before a run: the need per product and departement in
@@ -505,10 +539,19 @@ TEST_F(PosPosting, TheStockCheckBeforeARun)
     };
     const tcase cases[] = {
         {"need 5 with 3 in stock", {{"P1", 3}}, {{"P1", 5, nullptr, 0, "10:00:00"}}, 0, 0, "WH|P1|2|5", "10:00:00"},
-        {"two rows of one product in two units add up", {{"P1", 3}},
-         {{"P1", 1, "BOX", 0, "11:00:00"}, {"P1", 3, nullptr, 0, "09:30:00"}}, 0, 0, "WH|P1|12|15", "09:30:00"},
-        {"a package sold 3 times takes 3 of each component", {{"P1", 1}},
-         {{"PK", 1, nullptr, 1, "10:00:00"}, {"PK", 2, nullptr, 0, "10:00:00"}}, 1, 0, "WH|P1|2|3,WH|P2|3|3",
+        {"two rows of one product in two units add up",
+         {{"P1", 3}},
+         {{"P1", 1, "BOX", 0, "11:00:00"}, {"P1", 3, nullptr, 0, "09:30:00"}},
+         0,
+         0,
+         "WH|P1|12|15",
+         "09:30:00"},
+        {"a package sold 3 times takes 3 of each component",
+         {{"P1", 1}},
+         {{"PK", 1, nullptr, 1, "10:00:00"}, {"PK", 2, nullptr, 0, "10:00:00"}},
+         1,
+         0,
+         "WH|P1|2|3,WH|P2|3|3",
          "00:00:00"},
         {"services never block", {}, {{"SV", 5, nullptr, 0, "10:00:00"}}, 0, 0, "", nullptr},
         {"enough stock", {{"P1", 5}}, {{"P1", 5, nullptr, 0, "10:00:00"}}, 0, 0, "", nullptr},
@@ -526,8 +569,9 @@ TEST_F(PosPosting, TheStockCheckBeforeARun)
         for (const tsale &s : c.sales) {
             const std::string sid = "S" + std::to_string(++n);
             raw().exec("insert into sales (salesid,salesidref,kind,posted,customerid,billto,salesdate,salestime,"
-                       "division) values ('" + sid + "','" + sid + "',0,0,'C1','C1',curdate()-interval " +
-                       std::to_string(s.dayago) + " day,'" + s.time + "','HO')");
+                       "division) values ('" +
+                       sid + "','" + sid + "',0,0,'C1','C1',curdate()-interval " + std::to_string(s.dayago) + " day,'" +
+                       s.time + "','HO')");
             raw().exec("insert into salesdetail (salesid,salesidref,productid,salesqty,unit,departement) values ('" +
                        sid + "','" + sid + "','" + s.product + "'," + std::to_string(s.qty) + ",'" +
                        (s.unit ? s.unit : "PCS") + "','WH')");
@@ -560,9 +604,10 @@ TEST_F(PosPosting, TheStockCheckFollowsEachSalesMoment)
 {
     lot("P1", 2, 6, "L1", 10);
     raw().exec("set foreign_key_checks=0");
-    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
-               "invvalue,reference,datereference,transtype) values ('L2',concat(curdate(),' 12:00:00'),'HO','WH','',"
-               "'P1','',5,0,6,'L2',date_format(concat(curdate(),' 12:00:00'),'%Y%m%d%H%i%s00'),1)");
+    raw().exec(
+        "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+        "invvalue,reference,datereference,transtype) values ('L2',concat(curdate(),' 12:00:00'),'HO','WH','',"
+        "'P1','',5,0,6,'L2',date_format(concat(curdate(),' 12:00:00'),'%Y%m%d%H%i%s00'),1)");
     raw().exec("insert into sales (salesid,salesidref,kind,posted,customerid,salesdate,salestime,division) values "
                "('S1','S1',0,0,'C1',curdate(),'10:00:00','HO'),('S2','S2',0,0,'C1',curdate(),'13:00:00','HO')");
     raw().exec("insert into salesdetail (salesid,salesidref,productid,salesqty,unit,departement) values "
@@ -598,18 +643,19 @@ TEST_F(PosPosting, ARunNeedsAForwardRangeAndAnAllowedDivision)
 TEST_F(PosPosting, TheSalesOfARun)
 {
     raw().exec("set foreign_key_checks=0");
-    raw().exec("insert into sales (salesid,salesidref,kind,posted,customerid,salesdate,salestime,division) values "
-               "('A','A',0,0,'C1',curdate(),'10:00:00','HO'),('B','B',0,0,'C1',curdate(),'09:00:00','HO'),"
-               "('C','C',0,1,'C1',curdate(),'08:00:00','HO'),('D','D',1,0,'C1',curdate(),'08:00:00','HO'),"
-               "('E','E',0,0,'C1',curdate(),'08:00:00','BR'),('F','F',0,0,'C1',curdate()-interval 2 day,'08:00:00','HO')");
+    raw().exec(
+        "insert into sales (salesid,salesidref,kind,posted,customerid,salesdate,salestime,division) values "
+        "('A','A',0,0,'C1',curdate(),'10:00:00','HO'),('B','B',0,0,'C1',curdate(),'09:00:00','HO'),"
+        "('C','C',0,1,'C1',curdate(),'08:00:00','HO'),('D','D',1,0,'C1',curdate(),'08:00:00','HO'),"
+        "('E','E',0,0,'C1',curdate(),'08:00:00','BR'),('F','F',0,0,'C1',curdate()-interval 2 day,'08:00:00','HO')");
     raw().exec("set foreign_key_checks=1");
     tsalesposmodule &m = open(defaults(false));
     kit::tmysqlconnection &c = *m.connection();
     EXPECT_EQ(ps(postingsales(c, today(), true).join(u',')), "B,A");
     tpostingrange all{QDate::currentDate(), QDate::currentDate(), QString()};
     EXPECT_EQ(ps(postingsales(c, all, false).join(u',')), "C,E,B,A");
-    EXPECT_EQ(ps(postingsales(c, {QDate::currentDate(), QDate::currentDate().addDays(-1), QString()}, false).join(u',')),
-              "");
+    EXPECT_EQ(
+        ps(postingsales(c, {QDate::currentDate(), QDate::currentDate().addDays(-1), QString()}, false).join(u',')), "");
 }
 
 // The re-save run posts a posted sale again (one set of rows, its mark
@@ -656,8 +702,8 @@ TEST_F(PosPosting, APostingCutAtEveryStatementIsWholeOrNone)
         payment(m, 73, 30, 1, false);
         ids.push_back(store(m));
     }
-    const char *tables[] = {"sales", "salesdetail", "salespayments", "inventory", "journaltrans", "customergiro",
-                            "customerdp"};
+    const char *tables[] = {"sales",        "salesdetail",  "salespayments", "inventory",
+                            "journaltrans", "customergiro", "customerdp"};
     for (const char *table : tables)
         for (const char *event : {"insert", "update", "delete"})
             raw().exec(std::string("create trigger zfail_") + table + "_" + event + " before " + event + " on " +
