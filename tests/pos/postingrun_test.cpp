@@ -622,6 +622,32 @@ TEST_F(PosPosting, TheStockCheckFollowsEachSalesMoment)
     EXPECT_DOUBLE_EQ(check.shortages[0].counted, 3);
 }
 
+// Reward goods count in the need; stock an order holds counts only while
+// orders take stock out (the company's switch).
+TEST_F(PosPosting, TheStockCheckCountsRewardGoodsAndTheCompanysExclusions)
+{
+    lot("P1", 5, 6, "L1", 10);
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+               "invvalue,reference,datereference,transtype) values ('SO1',now()-interval 5 day,'HO','WH','','P1','',0,3,"
+               "6,'L1',date_format(now()-interval 10 day,'%Y%m%d%H%i%s00'),10)");
+    raw().exec("insert into sales (salesid,salesidref,kind,posted,customerid,salesdate,salestime,division) values "
+               "('S1','S1',0,0,'C1',curdate(),'10:00:00','HO')");
+    raw().exec("insert into salesdetail (salesid,salesidref,productid,salesqty,unit,departement) values "
+               "('S1','S1','P1',3,'PCS','WH')");
+    raw().exec("insert into salesrewarddetail (salesid,salesidref,productid,salesqty,unit,departement) values "
+               "('S1','S1','P1',1,'PCS','WH')");
+    raw().exec("set foreign_key_checks=1");
+    tsalesposmodule &m = open(defaults(false));
+    // orders take no stock: the order's 3 stay in the lot, 4 wanted of 5
+    EXPECT_TRUE(checkpostingstock(*m.connection(), today(), m.context().units, false, false).ok());
+    // orders take stock: 2 left for 4
+    const tstockcheck c = checkpostingstock(*m.connection(), today(), m.context().units, true, false);
+    ASSERT_EQ(c.shortages.size(), 1u);
+    EXPECT_DOUBLE_EQ(c.shortages[0].need, 4);
+    EXPECT_DOUBLE_EQ(c.shortages[0].shortage, 2);
+}
+
 TEST_F(PosPosting, ARunNeedsAForwardRangeAndAnAllowedDivision)
 {
     auto right = [this](const QString &id) {
