@@ -4,8 +4,10 @@
 // - 1,000 sales of 5 lines stored unposted, checked for stock and posted by
 //   the posting run (one sales data module, one transaction per sale:
 //   stock out by lots, journal, payments, the posted mark) beside a bare
-//   batch writing the same rows, one transaction per sale; the line prints
-//   the ratio (aim: below 3).
+//   batch doing the same reads and writes as plain statements, one
+//   transaction per sale, the two sides by turns; the line prints the
+//   ratio (aim: below 3). ZOMREL_BENCH_LOG=FILE has the server log the
+//   statements of the first two postings there.
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqltransaction.h"
@@ -99,11 +101,12 @@ int main(int argc, char **argv)
     QStringList ids = postingsales(conn, range, true);
     if (ids.size() != kSales)
         throw std::runtime_error("not every stored sale found");
-    if (std::getenv("ZOMREL_BENCH_COUNT")) {
-        // the statements of one sale's posting, for looking at
-        conn.execute("set global general_log_file='/tmp/zdb-h1/general.log'");
+    if (const char *log = std::getenv("ZOMREL_BENCH_LOG")) {
+        // the statements of the first two postings (the second with the module
+        // warm) into the server's log file named there, for looking at
+        conn.execute("set global general_log_file=" + conn.quotestatement(QByteArray(log)));
         conn.execute("set global general_log=1");
-        postsales(&conn, &trans, c, QStringList{ids.takeFirst()}, true);
+        postsales(&conn, &trans, c, QStringList{ids.takeFirst(), ids.takeFirst()}, true);
         conn.execute("set global general_log=0");
     }
     // the same work as plain statements, one transaction per sale: the
