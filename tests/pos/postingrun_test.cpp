@@ -301,6 +301,12 @@ TEST_F(PosPosting, ThePostingsOfAStoredSale)
          nullptr,
          {{"51.001", 3 * 6 + 2 * 7}, {"13.001", -(3 * 6 + 2 * 7)}, {"12.001", 50}},
          "LA:3,LB:2"},
+        {"a lot of 0.00005 is no stock",
+         [this] {
+             lot("P1", 0.00005, 6, "LTINY", 6);
+             lot("P1", 10, 7, "LB", 4);
+         },
+         [](tsalesposmodule &m) { line(m, "P1", 5); }, nullptr, {{"51.001", 35}}, "LB:5"},
         {"one box of 12 takes 12 out",
          [this] { lot("P1", 20, 6, "L1", 3); },
          [](tsalesposmodule &m) { line(m, "P1", 1, 120); },
