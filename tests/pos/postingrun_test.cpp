@@ -306,7 +306,10 @@ TEST_F(PosPosting, ThePostingsOfAStoredSale)
              lot("P1", 0.00005, 6, "LTINY", 6);
              lot("P1", 10, 7, "LB", 4);
          },
-         [](tsalesposmodule &m) { line(m, "P1", 5); }, nullptr, {{"51.001", 35}}, "LB:5"},
+         [](tsalesposmodule &m) { line(m, "P1", 5); },
+         nullptr,
+         {{"51.001", 35}},
+         "LB:5"},
         {"one box of 12 takes 12 out",
          [this] { lot("P1", 20, 6, "L1", 3); },
          [](tsalesposmodule &m) { line(m, "P1", 1, 120); },
@@ -634,9 +637,10 @@ TEST_F(PosPosting, TheStockCheckCountsRewardGoodsAndTheCompanysExclusions)
 {
     lot("P1", 5, 6, "L1", 10);
     raw().exec("set foreign_key_checks=0");
-    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
-               "invvalue,reference,datereference,transtype) values ('SO1',now()-interval 5 day,'HO','WH','','P1','',0,3,"
-               "6,'L1',date_format(now()-interval 10 day,'%Y%m%d%H%i%s00'),10)");
+    raw().exec(
+        "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+        "invvalue,reference,datereference,transtype) values ('SO1',now()-interval 5 day,'HO','WH','','P1','',0,3,"
+        "6,'L1',date_format(now()-interval 10 day,'%Y%m%d%H%i%s00'),10)");
     raw().exec("insert into sales (salesid,salesidref,kind,posted,customerid,salesdate,salestime,division) values "
                "('S1','S1',0,0,'C1',curdate(),'10:00:00','HO')");
     raw().exec("insert into salesdetail (salesid,salesidref,productid,salesqty,unit,departement) values "
