@@ -232,9 +232,9 @@ tfrmmaintenancefo::tfrmmaintenancefo(QWidget *parent) : tdockform(parent)
     // The tool belongs to the point of sale; without it the entry stays off.
     resave->setEnabled(tmainfo::hasform(QStringLiteral("tfrmresavesalesfo")) && mainfo);
     connect(resave, &QAction::triggered, this, [] {
-        static twindowvar frmresavesalesfo;
+        // the one window, whichever menu opens it
         if (const tmainfo::tformfactory f = tmainfo::formfactory(QStringLiteral("tfrmresavesalesfo")); f && mainfo)
-            mainfo->showmdichild(f, frmresavesalesfo);
+            mainfo->showmdichild(f, windowvariable(QStringLiteral("frmresavesalesfo")));
     });
     toolsl->addWidget(menu);
     toolsl->addStretch(1);

@@ -570,7 +570,8 @@ void tfrminventoryadjustfo::mnuinputqty_onexecute()
 }
 
 bool tfrminventoryadjustfo::feedmissing(const QString &division, const QString &departement,
-                                        const QString &productid, const QString &defunit, double qty)
+                                        const QString &productid, const QString &defunit, double qty,
+                                        const QDateTime &at)
 {
     struct Fed {
         bool &flag;
@@ -589,6 +590,11 @@ bool tfrminventoryadjustfo::feedmissing(const QString &division, const QString &
         for (QWidget *w : std::initializer_list<QWidget *>{wdate, wtime})
             w->setEnabled(true);
         wtime->setReadOnly(false);
+        // before the sales it brings the stock in for
+        if (at.isValid()) {
+            h->fieldByName(QString::fromLatin1(module_->family().datecolumn))->setValue(at.date());
+            h->fieldByName(QString::fromLatin1(module_->family().timecolumn))->setValue(at.time());
+        }
     }
     const bool ok = module_->addcounted(productid, departement, defunit, qty);
     showtotals();
@@ -596,12 +602,12 @@ bool tfrminventoryadjustfo::feedmissing(const QString &division, const QString &
 }
 
 bool feedinventoryadjust(const QString &division, const QString &departement, const QString &productid,
-                         const QString &defunit, double qty)
+                         const QString &defunit, double qty, const QDateTime &at)
 {
     if (!mainfo)
         return false;
     twindowvar &var = windowvariable(QStringLiteral("frminventoryadjustfo"));
     mainfo->showmdichild([] { return new tfrminventoryadjustfo(); }, var);
     auto *w = qobject_cast<tfrminventoryadjustfo *>(var.data());
-    return w && w->feedmissing(division, departement, productid, defunit, qty);
+    return w && w->feedmissing(division, departement, productid, defunit, qty, at);
 }

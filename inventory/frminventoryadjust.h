@@ -55,10 +55,11 @@ public:
 
     // The point-of-sale posting counts a quantity it could not take out of
     // stock into the document being entered here (a new one of `division`
-    // when none is); saving and posting stay with the user. False when the
-    // departement is not one of the document's division.
+    // when none is, dated `at` when that is given); saving and posting stay
+    // with the user. False when the departement is not one of the
+    // document's division.
     bool feedmissing(const QString &division, const QString &departement, const QString &productid,
-                     const QString &defunit, double qty);
+                     const QString &defunit, double qty, const QDateTime &at = {});
     // Set while the point-of-sale posting feeds a line: moving between
     // lines then looks no product up.
     bool fedbyposting = false;
@@ -122,4 +123,4 @@ private:
 // then brought forward) and feeds it as tfrminventoryadjustfo::feedmissing
 // does; the point-of-sale posting's way in.
 bool feedinventoryadjust(const QString &division, const QString &departement, const QString &productid,
-                         const QString &defunit, double qty);
+                         const QString &defunit, double qty, const QDateTime &at = {});

@@ -20,6 +20,8 @@
 #include "pos/engine/poledisplay.h"
 #include "pos/engine/postotals.h"
 #include "pos/frmfindsalesid2.h"
+#include "pos/frmpostingpos.h"
+#include "pos/frmresavesales.h"
 #include "pos/frmoptionspos.h"
 #include "pos/frmproductpos.h"
 #include "pos/frmotherspos.h"
@@ -411,6 +413,19 @@ void tfrmsalesposfo::bindcommands()
     mnuothertax = entry(mnuadditional, "mnuothertax", nullptr);
     connect(mnusalesexpenses, &QAction::triggered, this, [this] { showsub(frmexpensesposfo); });
     connect(mnuothertax, &QAction::triggered, this, [this] { showsub(frmtaxposfo); });
+    // The stored sales posted later, and all sales of a period posted again.
+    mnuadditional->addSeparator();
+    mnupostingpos = entry(mnuadditional, "mnupostingpos", nullptr);
+    mnuresavesales = entry(mnuadditional, "mnuresavesales", nullptr);
+    mnupostingpos->setEnabled(userright(QStringLiteral("053023")));
+    mnuresavesales->setEnabled(userright(QStringLiteral("001007")));
+    for (const auto &[a, name] :
+         {std::pair{mnupostingpos, "tfrmpostingposfo"}, std::pair{mnuresavesales, "tfrmresavesalesfo"}})
+        connect(a, &QAction::triggered, this, [name] {
+            // the main menu's window: its variable is the class without the "t"
+            if (const tmainfo::tformfactory f = tmainfo::formfactory(L(name)); f && mainfo)
+                mainfo->showmdichild(f, windowvariable(L(name).mid(1)));
+        });
     mnupayment = entry(wmenu, "payment", "actpayment");
     mnuoptions = wmenu->addAction(QString());
     mnuoptions->setObjectName(QStringLiteral("options"));
@@ -1002,6 +1017,8 @@ void tfrmsalesposfo::updatelang()
         a->setText(getlabel(L(key)));
     mnuroundprice->setText(getstr(QStringLiteral("str_roundprice")));
     mnuadditional->setTitle(getlabel(QStringLiteral("lbl_additional")));
+    mnupostingpos->setText(getlabel(QStringLiteral("lbl_postingpos")));
+    mnuresavesales->setText(getlabel(QStringLiteral("lbl_resavesales")));
     mnupending->setTitle(getlabel(QStringLiteral("lbl_pendingsales")));
     for (int i = 0; i < 3; ++i) {
         savepending[i]->setText(getlabel(QStringLiteral("lbl_savepending%1").arg(i + 1)));
@@ -1216,4 +1233,7 @@ void registerposforms()
 {
     registerposmodes();
     tmainfo::registerform(QStringLiteral("tfrmsalesposfo"), []() -> tdockform * { return new tfrmsalesposfo; });
+    // the posting of stored sales and the re-save tool
+    tmainfo::registerform(QStringLiteral("tfrmpostingposfo"), []() -> tdockform * { return new tfrmpostingposfo; });
+    tmainfo::registerform(QStringLiteral("tfrmresavesalesfo"), []() -> tdockform * { return new tfrmresavesalesfo; });
 }

@@ -149,6 +149,7 @@ public:
     // grid's popup: each triggers the options dialog's action of its key.
     QAction *mnuinputproduct = nullptr, *mnugeneraldata = nullptr, *mnupayment = nullptr;
     QMenu *mnuadditional = nullptr, *mnupending = nullptr;
+    QAction *mnupostingpos = nullptr, *mnuresavesales = nullptr; // the posting window and the re-save tool
     QAction *mnusalesexpenses = nullptr, *mnuothertax = nullptr, *mnuorder = nullptr, *mnudo = nullptr;
     QAction *savepending[3] = {}, *loadpending[3] = {};
     QMenu *tpopupmenu1 = nullptr;

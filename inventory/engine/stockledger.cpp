@@ -777,6 +777,12 @@ QStringList tstockledger::serials(const tstockplace &place) const
     return out;
 }
 
+void tstockledger::clearemptymarks() const
+{
+    conn_.execute("update inventory set isempty=0 where isempty<>0");
+    rebuildlots();
+}
+
 void tstockledger::rebuildlots(const QStringList &productids) const
 {
     QByteArray in;

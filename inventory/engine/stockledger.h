@@ -191,6 +191,9 @@ public:
     // product when empty): for rows changed by a statement of their own
     // (a product's unit change rescales them).
     void rebuildlots(const QStringList &productids = {}) const;
+    // Every movement set aside from the balances (isempty) counts again,
+    // the lot table filled again from the rows; the caller's transaction.
+    void clearemptymarks() const;
 
     // The same figures summed over every ledger row, without the lot table:
     // slow; for checks of the table.
