@@ -30,6 +30,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/engine/universalprinter.h"
 #include "reporting/rules/kelvodatasources.h"
+#include "sales/salesprint.h"
 
 #include <QAction>
 #include <QDate>
@@ -126,7 +127,7 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
     frmoptionsposfo->hide();
     frmoptionsposfo->printreport = [this] { printdaysummary(false); };
     frmoptionsposfo->opendrawer = [this] {
-        kelvo::TKelvo *r = report();
+        kelvo::TKelvo *r = printer_ ? printer_->TKelvo1 : report();
         if (!r)
             return;
         try {
@@ -185,6 +186,7 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
         *changed = [this] { wsalesnet->setText(shown(module_->totals().salesnet)); };
 
     build();
+    buildreceipt();
     bindcommands();
     updatelang();
     applyframeoptions();
@@ -687,8 +689,10 @@ void tfrmsalesposfo::recordsave()
     const tposstate s = state();
     if (s != tposstate::newsale && s != tposstate::editing)
         return;
-    run(tdocaction::save);
+    const bool saved = run(tdocaction::save);
     updatebuttons();
+    if (saved && state() == tposstate::saved && frmoptionsposfo->options().autoprint)
+        printsales();
 }
 
 void tfrmsalesposfo::paymententered()
@@ -784,13 +788,6 @@ void tfrmsalesposfo::recorddelete()
 }
 
 void tfrmsalesposfo::documentdeleted() { gotoidle(); }
-
-void tfrmsalesposfo::printsales()
-{
-    if (!btnprint->isEnabled())
-        return;
-    run(tdocaction::print);
-}
 
 void tfrmsalesposfo::showheader()
 {

@@ -28,6 +28,8 @@ class tfrmtaxposfo;
 class tfrmexpensesposfo;
 class QDialog;
 class tqvpoledisplay;
+class tsalesprint;
+struct tsalesprintamounts;
 namespace kelvo {
 class TKelvo;
 }
@@ -57,7 +59,17 @@ public:
     void recordsave();
     void cancelrecord();
     void recorddelete();
+    // The receipt ("transaction/SalesPOSA"), then the tax invoice offered
+    // when the sale carries tax; a new sale follows with the automatic-new
+    // option (pos/frmsalespos_receipt.cpp).
     void printsales();
+    void printtax();
+    // The sales printer of the receipt (TKelvo1) and the tax invoice
+    // (TKelvo2); the receipt's printer, raw or not, with its cash drawer,
+    // is kept in the window's state file.
+    tsalesprint &printer() { return *printer_; }
+    // The amounts the receipt reads, as the cashier's screen shows them.
+    tsalesprintamounts receiptamounts();
     void findtransid();
     void showoptions();
     // Shows the saved sale with that number; false when there is none.
@@ -99,6 +111,10 @@ public:
     // Where the day summary goes besides its printer (tests send it to a file).
     std::function<void(kelvo::TKelvo &)> daysummaryoutput;
     QString daysummarytemplate; // empty: "report/salespayment" beside the program
+    // The Yes/No questions of printing by text key (tests answer them).
+    std::function<bool(const QString &key)> askprint;
+    // The template file of a report base name; none: beside the program.
+    std::function<QString(const QString &base)> reportfile;
 
     // header
     kit::DbLookupCombo *wdivision = nullptr;
@@ -155,6 +171,8 @@ protected:
     bool closequery(kit::ModalResult &result) override;
 
 private:
+    void buildreceipt();
+    tsalesprint *printer_ = nullptr;
     void build();
     void bindcommands();
     void applyoptions();
