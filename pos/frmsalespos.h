@@ -113,8 +113,6 @@ public:
     QString daysummarytemplate; // empty: "report/salespayment" beside the program
     // The Yes/No questions of printing by text key (tests answer them).
     std::function<bool(const QString &key)> askprint;
-    // The template file of a report base name; none: beside the program.
-    std::function<QString(const QString &base)> reportfile;
 
     // header
     kit::DbLookupCombo *wdivision = nullptr;

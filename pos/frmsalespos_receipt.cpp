@@ -35,9 +35,7 @@ void tfrmsalesposfo::buildreceipt()
     };
     h.groupdetail = [] { return frmoptionsfo && frmoptionsfo->wgroupdetail && frmoptionsfo->wgroupdetail->isChecked(); };
     h.groupsn = [] { return frmoptionsfo && frmoptionsfo->wgroupsn && frmoptionsfo->wgroupsn->isChecked(); };
-    h.reportfile = [this](const QString &base) {
-        return reportfile ? reportfile(base) : kit::apppath() + getreportfile(base);
-    };
+    h.reportfile = [](const QString &base) { return kit::apppath() + getreportfile(base); };
     // the cashier is offered the tax invoice whenever the sale carries tax
     h.offertax = [this] { return module_->totals().amttax > 0; };
     h.amounts = [this] { return receiptamounts(); };

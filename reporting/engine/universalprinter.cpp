@@ -668,7 +668,7 @@ tuniversalprintercanvas::~tuniversalprintercanvas() = default;
 
 cairo_t *tuniversalprintercanvas::context() const
 {
-    return printer_->rawmode() ? nullptr : printer_->context();
+    return printer_->rawjob() ? nullptr : printer_->context();
 }
 
 bool tuniversalprintercanvas::textasgraphic() const
@@ -787,7 +787,8 @@ void tuniversalprinter::updatepagesize()
         page_width_ = page_paperwidth_;
         page_height_ = page_paperheight_;
     }
-    if (!rawmode_) {
+    {
+        // a raw printer's report may still be painted into a file
         const double ppmm = canvas_->pixelsPerMm();
         canvas_->setdevicesize(int(std::nearbyint(page_width_ * ppmm)),
                                int(std::nearbyint(page_height_ * ppmm)));
@@ -1117,7 +1118,7 @@ void tuniversalprinter::begindoc()
         abortdoc();
         throw;
     }
-    if (!rawmode_ && !antialias_ && cr_)
+    if (!rawjob() && !antialias_ && cr_)
         cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     canvas_->setresolution(dpix_, dpiy_); // fonts are applied anew
     jobopen_ = true;
@@ -1618,12 +1619,13 @@ void tuniversalprinter::printmetapages(const std::vector<kelvo::tmetapage> &page
 {
     // A selection that cannot be read stops before anything is opened.
     const std::vector<int> sequence = pagesequence(int(pages.size()));
+    const bool raw = rawjob();
     begindoc();
     try {
         bool first = true;
         for (int copy = 0; copy < copiesinstream(); ++copy) {
             for (const int index : sequence) {
-                if (rawmode_) {
+                if (raw) {
                     for (const QString &line : rawlines(pages[std::size_t(index)]))
                         writerawline(line);
                     if (!raw_continuespage_)

@@ -330,6 +330,9 @@ public:
 
     bool rawmode() const { return rawmode_; }
     void setrawmode(bool on);
+    // Whether a job carries raw text: raw mode on a printer. A file (PDF,
+    // PostScript, PNG) of a raw printer's report is painted.
+    bool rawjob() const { return rawmode_ && outputformat_ == cai_GDIPrinter; }
     trawprintercommand raw_printercode() const { return raw_printercode_; }
     void setraw_printercode(int code);
     bool raw_continuespage() const { return raw_continuespage_; }
