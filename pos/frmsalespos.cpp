@@ -158,6 +158,11 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
             opened(ds);
         if (kit::Field *f = ds.findField(QStringLiteral("division")))
             f->ondataentered = [this](kit::Field &fl) { divisionentered(fl.asString()); };
+        // ids typed into the general data are taken over as the finders' are
+        if (kit::Field *f = ds.findField(QStringLiteral("orderid")))
+            f->ondataentered = [this](kit::Field &fl) { takeorders(fl.asString(), true); };
+        if (kit::Field *f = ds.findField(QStringLiteral("deliveryorderid")))
+            f->ondataentered = [this](kit::Field &fl) { takedeliveryorders(fl.asString()); };
     };
     defaultdivision_ = frmoptionsposfo->options().division;
     idbox_ = std::make_unique<tposidbox>(*module_, idboxhost());
@@ -187,6 +192,7 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
 
     build();
     buildreceipt();
+    buildtakeover();
     bindcommands();
     updatelang();
     applyframeoptions();
@@ -378,6 +384,8 @@ void tfrmsalesposfo::bindcommands()
         {"actoptions", [this] { showoptions(); }},
         {"actproduct", [this] { showinpproduct(); }},
         {"actother", [this] { showothers(); }},
+        {"actorder", [this] { showorder(); }},
+        {"actdo", [this] { showdo(); }},
         {"actclose", [this] { tdockform::closeform(); }},
     };
     for (const auto &[name, run] : commands) {

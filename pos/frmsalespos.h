@@ -29,6 +29,7 @@ class tfrmexpensesposfo;
 class QDialog;
 class tqvpoledisplay;
 class tsalesprint;
+class tfrmfinddocumentfo;
 struct tsalesprintamounts;
 namespace kelvo {
 class TKelvo;
@@ -70,6 +71,16 @@ public:
     tsalesprint &printer() { return *printer_; }
     // The amounts the receipt reads, as the cashier's screen shows them.
     tsalesprintamounts receiptamounts();
+    // Sales orders and delivery orders taken over (Ctrl+O, Ctrl+D; also
+    // typed into the general data): the finder of the sale's division,
+    // then the ids checked and copied into the sale in entry
+    // (pos/frmsalespos_takeover.cpp).
+    void showorder();
+    void showdo();
+    bool takeorders(const QString &ids, bool accumulated);
+    bool takedeliveryorders(const QString &ids);
+    // The payment box taking the focus: the reward goods and points.
+    void paymentfocused();
     void findtransid();
     void showoptions();
     // Shows the saved sale with that number; false when there is none.
@@ -171,6 +182,9 @@ protected:
 private:
     void buildreceipt();
     tsalesprint *printer_ = nullptr;
+    void buildtakeover();
+    bool aftertakeover(int status);
+    tfrmfinddocumentfo *orderfinder_ = nullptr, *dofinder_ = nullptr;
     void build();
     void bindcommands();
     void applyoptions();

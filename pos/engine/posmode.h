@@ -78,7 +78,8 @@ public:
     // anything is copied: unknown ("str_notfound"), used by another
     // document ("str_sourceused"), of another division than the sale's or of
     // another customer than the first order's ("str_sourceothercustomer"),
-    // each naming the id, refuse it with the sale as it was. Then the
+    // each naming the id, refuse it with the sale and its ids as they were
+    // (the ids last taken over, or saved). Then the
     // header, lines, rewards, extra taxes, expenses, down payments and
     // points are copied as the sales document copies them; `accumulated`
     // leaves out what earlier sales of the orders took (a line with nothing
@@ -102,5 +103,8 @@ protected:
 
 private:
     ttakeoverstatus checksources(const char *table, const char *column, const QStringList &ids);
+    QString storedsources(const char *column);
+    QString &keptsources(const char *column);
+    QString keptfor_, keptorders_, keptdos_;
     tposdefaults defaults_;
 };

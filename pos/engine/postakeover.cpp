@@ -23,19 +23,33 @@ QStringList idsof(const QString &text)
 
 } // namespace
 
+QString tsalesposmodule::storedsources(const char *column)
+{
+    kit::SqlQuery q(QStringLiteral("sqlstoredsource"), connection());
+    q.setSql(QStringLiteral("select ") + QString::fromLatin1(column) +
+             QStringLiteral(" as ref from sales where salesid=:pid"));
+    q.setParam(QStringLiteral("pid"), str(sqlsales, "salesid"));
+    q.open();
+    return q.isEmpty() ? QString() : str(&q, "ref");
+}
+
+QString &tsalesposmodule::keptsources(const char *column)
+{
+    // what the sale held before the ids now typed: the last ones taken over
+    // into it, or what it was saved with
+    const QString id = str(sqlsales, "salesid");
+    if (keptfor_ != id) {
+        keptfor_ = id;
+        keptorders_ = storedsources("orderid");
+        keptdos_ = storedsources("deliveryorderid");
+    }
+    return QLatin1String(column) == QLatin1String("orderid") ? keptorders_ : keptdos_;
+}
+
 ttakeoverstatus tsalesposmodule::checksources(const char *table, const char *column, const QStringList &ids)
 {
     // a source this sale already holds since its last save stays its own
-    QStringList ours;
-    {
-        kit::SqlQuery q(QStringLiteral("sqlstoredsource"), connection());
-        q.setSql(QStringLiteral("select ") + QString::fromLatin1(column) +
-                 QStringLiteral(" as ref from sales where salesid=:pid"));
-        q.setParam(QStringLiteral("pid"), str(sqlsales, "salesid"));
-        q.open();
-        if (!q.isEmpty())
-            ours = idsof(str(&q, "ref"));
-    }
+    const QStringList ours = idsof(storedsources(column));
     kit::SqlQuery q(QStringLiteral("sqlsource"), connection());
     q.setSql(QStringLiteral("select kind,division,customerid from ") + QString::fromLatin1(table) +
              QStringLiteral(" where salesid=:pid"));
@@ -76,14 +90,18 @@ ttakeoverstatus tsalesposmodule::takeorders(const QString &text, bool accumulate
     const QStringList ids = idsof(text);
     if (ids.isEmpty())
         return ttakeoverstatus::notfound;
-    const ttakeoverstatus checked = checksources("salesorder", "orderid", ids);
-    if (checked != ttakeoverstatus::done)
-        return checked;
-    setfield(sqlsales, "orderid", ids.join(u';'));
-    const ttakeoverstatus s = takeoverorders(true, accumulated);
-    if (s != ttakeoverstatus::done && s != ttakeoverstatus::notfound) {
+    QString &before = keptsources("orderid");
+    // a refusal puts the ids back as they were
+    ttakeoverstatus s = checksources("salesorder", "orderid", ids);
+    if (s == ttakeoverstatus::done) {
+        setfield(sqlsales, "orderid", ids.join(u';'));
+        s = takeoverorders(true, accumulated);
+    }
+    if (s == ttakeoverstatus::done) {
+        before = ids.join(u';');
+    } else {
         const tdocresult kept = result();
-        setfield(sqlsales, "orderid", QString());
+        setfield(sqlsales, "orderid", before);
         resultref() = kept;
     }
     return s;
@@ -97,14 +115,17 @@ ttakeoverstatus tsalesposmodule::takedeliveryorders(const QString &text)
     const QStringList ids = idsof(text);
     if (ids.isEmpty())
         return ttakeoverstatus::notfound;
-    const ttakeoverstatus checked = checksources("deliveryorder", "deliveryorderid", ids);
-    if (checked != ttakeoverstatus::done)
-        return checked;
-    setfield(sqlsales, "deliveryorderid", ids.join(u';'));
-    const ttakeoverstatus s = takeoverdeliveryorders();
-    if (s != ttakeoverstatus::done && s != ttakeoverstatus::notfound) {
+    QString &before = keptsources("deliveryorderid");
+    ttakeoverstatus s = checksources("deliveryorder", "deliveryorderid", ids);
+    if (s == ttakeoverstatus::done) {
+        setfield(sqlsales, "deliveryorderid", ids.join(u';'));
+        s = takeoverdeliveryorders();
+    }
+    if (s == ttakeoverstatus::done) {
+        before = ids.join(u';');
+    } else {
         const tdocresult kept = result();
-        setfield(sqlsales, "deliveryorderid", QString());
+        setfield(sqlsales, "deliveryorderid", before);
         resultref() = kept;
     }
     return s;

@@ -233,3 +233,47 @@ TEST_F(FrmSalesPosReceipt, ASavedSalePrintsItsReceiptIntoAPdf)
 }
 
 } // namespace
+
+namespace {
+
+// An order typed into the general data is taken over into the sale on
+// screen; one of another division is refused with its id named and the
+// sale left as it was.
+TEST_F(FrmSalesPosReceipt, AnOrderTypedIntoTheGeneralDataIsTakenOver)
+{
+    raw().exec("set foreign_key_checks=0");
+    for (const char *o : {"SO1,HO", "SO2,BR"}) {
+        const std::string id = std::string(o).substr(0, 3), division = std::string(o).substr(4), customer = "CASH";
+        raw().exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,"
+                   "ratedefault,rateused,division,shipment,memo,orderid,usercreate,shipto,billto,salesmanid) values "
+                   "('" + id + "','" + id + "',curdate(),'08:00:00',0,'" + customer + "','IDR',1,1,'" + division + "',1,'',"
+                   "'','tester','','" + customer + "','S1')");
+        raw().exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,snproduct,salesqty,unit,price,"
+                   "grossamount,taxid,salestax,percentdisc,valuedisc,netamount,memo,departement) values (now(),'" +
+                   id + "','" + id + "','P40','',2,'PCS',40000,80000,0,0,'',0,80000,'','WH')");
+    }
+    raw().exec("set foreign_key_checks=1");
+    w = std::make_unique<tfrmsalesposfo>();
+    w->show();
+    w->frmoptionsposfo->wcustomerid->setText(QStringLiteral("CASH"));
+    w->frmoptionsposfo->wsalesmanid->setText(QStringLiteral("S1"));
+    QApplication::processEvents();
+    w->activateWindow();
+    w->wid->setFocus();
+    QTest::keyClick(w->wid, Qt::Key_F1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    w->module().entercustomer();
+    kit::Field *orders = w->module().sqlsales->fieldByName(QStringLiteral("orderid"));
+    orders->enterText(QStringLiteral("SO2"));
+    EXPECT_EQ(w->module().sqlsalesdetail->recordCount(), 0);
+    EXPECT_EQ(s(orders->asString()), "");
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.back().endsWith(QStringLiteral("SO2"))) << s(messages.back());
+    orders->enterText(QStringLiteral("SO1"));
+    EXPECT_EQ(w->module().sqlsalesdetail->recordCount(), 1);
+    EXPECT_EQ(w->module().totals().salesnet, 80000);
+    EXPECT_NE(w->wsalesnet->text().indexOf(QStringLiteral("80")), -1) << s(w->wsalesnet->text());
+}
+
+} // namespace

@@ -121,6 +121,12 @@ TEST_F(PosTakeover, EveryOrderIsCheckedBeforeAnythingIsCopied)
         EXPECT_EQ(lines(m), c.lines);
         EXPECT_EQ(field(m, "orderid"), c.orderid);
     }
+    // a refusal keeps what was taken over before
+    tsalesposmodule &k = sale();
+    ASSERT_EQ(k.takeorders(QStringLiteral("SO2"), false), ttakeoverstatus::done);
+    EXPECT_EQ(k.takeorders(QStringLiteral("SOU"), false), ttakeoverstatus::used);
+    EXPECT_EQ(field(k, "orderid"), "SO2");
+    EXPECT_EQ(lines(k), "P1 5");
     // a sale from delivery orders takes no order besides
     tsalesposmodule &m = sale();
     m.sqlsales->fieldByName(QStringLiteral("deliveryorderid"))->setAsString(QStringLiteral("DO1"));
