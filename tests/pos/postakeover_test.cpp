@@ -171,4 +171,34 @@ TEST_F(PosTakeover, TheSaveMarksOnlyOpenOrdersUsed)
     EXPECT_EQ(ps(other.message()), "str_sourceused");
 }
 
+// Delivery orders: checked id by id as orders are, their lines copied, and
+// the save marks them used.
+TEST_F(PosTakeover, DeliveryOrdersAreCheckedAndMarkedUsed)
+{
+    raw().exec("set foreign_key_checks=0");
+    for (const char *d : {"DO1,0", "DOU,1"}) {
+        const std::string id = std::string(d).substr(0, 3), kind = std::string(d).substr(4);
+        raw().exec("insert into deliveryorder (salesid,orderid,salesdate,salestime,kind,customerid,currtrans,"
+                   "ratedefault,rateused,division,shipment,memo,usercreate) values ('" + id +
+                   "','',curdate(),'08:00:00'," + kind + ",'C1','IDR',1,1,'HO',1,'','tester')");
+        raw().exec("insert into deliveryorderdetail (transdate,salesid,productid,snproduct,salesqty,unit,"
+                   "price,taxid,percentdisc,valuedisc,memo,departement,reward) values (now(),'" + id +
+                   "','P2','',3,'PCS',1000,0,'',0,'','WH',0)");
+    }
+    raw().exec("set foreign_key_checks=1");
+    tsalesposmodule &m = sale();
+    EXPECT_EQ(m.takedeliveryorders(QStringLiteral("DO1;DOU")), ttakeoverstatus::used);
+    EXPECT_EQ(ps(m.message()), "str_sourceused");
+    EXPECT_EQ(ps(m.error()), "DOU");
+    EXPECT_EQ(lines(m), "");
+    EXPECT_EQ(field(m, "deliveryorderid"), "");
+    ASSERT_EQ(m.takedeliveryorders(QStringLiteral("DO1")), ttakeoverstatus::done) << ps(m.message());
+    EXPECT_EQ(lines(m), "P2 3");
+    EXPECT_EQ(field(m, "deliveryorderid"), "DO1");
+    // orders are not taken besides delivery orders
+    EXPECT_EQ(m.takeorders(QStringLiteral("SO1"), false), ttakeoverstatus::notfound);
+    ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
+    EXPECT_EQ(raw().value("select kind from deliveryorder where salesid='DO1'"), "1");
+}
+
 } // namespace

@@ -832,6 +832,32 @@ TEST_F(PrinterTest, ChosenPagesAndCopiesReachEveryOutput)
                                                            "Page 1\n\x0cPage 3\n\x0c"));
         EXPECT_TRUE(p.printed());
     }
+    // A receipt printer's report saved to a file is painted, not raw text.
+    for (const outputtypety format : {cai_PDF, cai_PNG}) {
+        tuniversalprinter p;
+        p.setrawmode(true);
+        p.setraw_printercode(rpcEpsonTMSeries);
+        p.setraw_cutpaperonfinish(true);
+        p.setraw_draweraction(cdaOpenAfter);
+        p.setpage_paperwidth(300 * 25.4 / 72);
+        p.setpage_paperheight(200 * 25.4 / 72);
+        p.setoutputformat(format);
+        p.setoutputfilename(path(format == cai_PDF ? "raw.pdf" : "raw.png"));
+        p.printmetapages(report);
+        EXPECT_TRUE(p.printed());
+        if (format == cai_PDF) {
+            EXPECT_EQ(pdfpages(path("raw.pdf")), 4);
+            EXPECT_TRUE(pdftext(path("raw.pdf")).contains("Page 3"));
+        } else {
+            QImage page(p.pngfilename(1));
+            ASSERT_FALSE(page.isNull());
+            bool inked = false;
+            for (int y = 0; y < page.height() && !inked; ++y)
+                for (int x = 0; x < page.width() && !inked; ++x)
+                    inked = qGray(page.pixel(x, y)) < 128;
+            EXPECT_TRUE(inked); // the text is on the page
+        }
+    }
     // A selection that names no page of the report stops before any job.
     {
         tuniversalprinter p;
