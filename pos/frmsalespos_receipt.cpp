@@ -54,6 +54,9 @@ void tfrmsalesposfo::buildreceipt()
     p.setraw_continuespage(true);
     p.setraw_cutpaperonfinish(true);
     p.setraw_draweraction(cdaOpenAfter);
+    // both go to the printer unless the user chose otherwise
+    printer_->TKelvo1->PrintDestination = kelvo::pd_Printer;
+    printer_->TKelvo2->PrintDestination = kelvo::pd_Printer;
     // the row's own printout gives its place in the state file to the receipt
     if (kelvo::TKelvo *r = report())
         r->setstatfile(nullptr);

@@ -12,6 +12,7 @@
 #include "reporting/engine/universalprinter.h"
 #include "sales/salesprint.h"
 #include "support/appfixture.h"
+#include "support/screenshot.h"
 #include "support/testpaths.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -210,6 +212,7 @@ TEST_F(FrmSalesPosReceipt, ASavedSalePrintsItsReceiptIntoAPdf)
     w->wpayment->setFocus();
     type("50000");
     ASSERT_EQ(w->state(), tposstate::saved) << s(w->module().message());
+    ztest::screenshot(w.get(), QStringLiteral("pos-saved-before-receipt"));
     EXPECT_EQ(w->receiptamounts().changedue, 7500);
     EXPECT_EQ(w->receiptamounts().payment, 50000);
 
@@ -274,6 +277,68 @@ TEST_F(FrmSalesPosReceipt, AnOrderTypedIntoTheGeneralDataIsTakenOver)
     EXPECT_EQ(w->module().sqlsalesdetail->recordCount(), 1);
     EXPECT_EQ(w->module().totals().salesnet, 80000);
     EXPECT_NE(w->wsalesnet->text().indexOf(QStringLiteral("80")), -1) << s(w->wsalesnet->text());
+}
+
+} // namespace
+
+namespace {
+
+// A sale with tax offers its tax invoice after the receipt; the first print
+// on paper draws the division's next tax number, kept on the sale, and a
+// reprint draws none.
+TEST_F(FrmSalesPosReceipt, ASaleWithTaxOffersItsTaxInvoiceWhichDrawsOneNumber)
+{
+    setright("053012", "True");
+    setright("053017", "True");
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,pricelevel,"
+               "receivableacc,salesdiscacc) values ('TAXC','Taxed',1,1000000000,0,1,'',1,'12.001','41.004')");
+    raw().exec("replace into taxes (id,name,percent,inclusive) values (77,'VAT',10,0)");
+    raw().exec("update product set taxtype=77 where id='P40'");
+    raw().exec("update division set frmtaxid='TX-%0:4.4d',taxidno=41 where id='HO'");
+    raw().exec("set foreign_key_checks=1");
+    for (const char *f : {"lp1", "lp2"}) {
+        QFile device(appdir.filePath(QString::fromLatin1(f)));
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    }
+    w = std::make_unique<tfrmsalesposfo>();
+    w->show();
+    w->frmoptionsposfo->wcustomerid->setText(QStringLiteral("TAXC"));
+    w->frmoptionsposfo->wsalesmanid->setText(QStringLiteral("S1"));
+    w->frmoptionsposfo->wautosave->setChecked(true);
+    w->frmoptionsposfo->wautoprint->setChecked(true);
+    w->frmoptionsposfo->wautonew->setChecked(false);
+    std::vector<std::string> asked;
+    w->askprint = [&asked](const QString &key) {
+        asked.push_back(s(key));
+        return true;
+    };
+    w->printer().TKelvo1->printer().setprintername(appdir.filePath(QStringLiteral("lp1")).toStdString());
+    w->printer().TKelvo2->printer().setprintername(appdir.filePath(QStringLiteral("lp2")).toStdString());
+    QApplication::processEvents();
+    w->activateWindow();
+    w->wid->setFocus();
+    QTest::keyClick(w->wid, Qt::Key_F1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    w->module().entercustomer();
+    const std::string id = s(w->module().sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    type("P40");
+    ASSERT_GT(w->module().totals().amttax, 0);
+    w->wpayment->setFocus();
+    type("44000");
+    ASSERT_EQ(w->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(asked, std::vector<std::string>{"str_printtaxid"});
+    const std::string sql = "select concat(printed,'/',taxprinted,'/',taxprintid) from sales where salesid='" + id + "'";
+    EXPECT_EQ(raw().value(sql), "1/1/TX-0042") << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select taxidno from division where id='HO'"), "42");
+    EXPECT_GT(QFileInfo(appdir.filePath(QStringLiteral("lp2"))).size(), 0) << s(messages.join(u'\n'));
+    // printed again: the same number, the counter where it was
+    QTest::keyClick(w->wid, Qt::Key_F6);
+    QApplication::processEvents();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(raw().value(sql), "1/1/TX-0042");
+    EXPECT_EQ(raw().value("select taxidno from division where id='HO'"), "42");
 }
 
 } // namespace
