@@ -164,6 +164,16 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
         if (kit::Field *f = ds.findField(QStringLiteral("deliveryorderid")))
             f->ondataentered = [this](kit::Field &fl) { takedeliveryorders(fl.asString()); };
     };
+    // the customer's name follows the customer however it was chosen
+    for (kit::DataSet::Event *e : {&module_->sqlcustomer->AfterOpen, &module_->sqlcustomer->AfterClose}) {
+        auto before = *e;
+        *e = [this, before](kit::DataSet &ds) {
+            if (before)
+                before(ds);
+            if (wcustomername)
+                showheader();
+        };
+    }
     defaultdivision_ = frmoptionsposfo->options().division;
     idbox_ = std::make_unique<tposidbox>(*module_, idboxhost());
     {
@@ -699,6 +709,9 @@ void tfrmsalesposfo::recordsave()
         return;
     const bool saved = run(tdocaction::save);
     updatebuttons();
+    // the next customer's sale is a key away; the saved one is read only
+    if (saved && btnnew->isEnabled())
+        btnnew->setFocus();
     if (saved && state() == tposstate::saved && frmoptionsposfo->options().autoprint)
         printsales();
 }

@@ -213,6 +213,8 @@ TEST_F(FrmSalesPosReceipt, ASavedSalePrintsItsReceiptIntoAPdf)
     type("50000");
     ASSERT_EQ(w->state(), tposstate::saved) << s(w->module().message());
     ztest::screenshot(w.get(), QStringLiteral("pos-saved-before-receipt"));
+    EXPECT_EQ(w->wcustomername->text(), QStringLiteral("Cash"));
+    EXPECT_EQ(QApplication::focusWidget(), w->btnnew); // the next customer is F1 or Enter away
     EXPECT_EQ(w->receiptamounts().changedue, 7500);
     EXPECT_EQ(w->receiptamounts().payment, 50000);
 
