@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/statfile.h"
 #include "pos/frmoptionspos.h"
 #include "pos/frmsalespos.h"
 #include "reporting/engine/kelvoreport.h"
@@ -341,6 +342,29 @@ TEST_F(FrmSalesPosReceipt, ASaleWithTaxOffersItsTaxInvoiceWhichDrawsOneNumber)
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(raw().value(sql), "1/1/TX-0042");
     EXPECT_EQ(raw().value("select taxidno from division where id='HO'"), "42");
+}
+
+} // namespace
+
+namespace {
+
+// The receipt printer's settings are the window's: kept in its state file.
+TEST_F(FrmSalesPosReceipt, TheReceiptPrinterIsKeptInTheWindowsStateFile)
+{
+    w = std::make_unique<tfrmsalesposfo>();
+    tuniversalprinter &p = w->printer().TKelvo1->printer();
+    p.setraw_printercode(rpcStarSPSeries);
+    p.setraw_drawermode(cdmCommand);
+    p.setraw_drawercommand(QStringLiteral("drawer --kick"));
+    w->tstatfile1->writeStat();
+    w.reset();
+    w = std::make_unique<tfrmsalesposfo>();
+    w->tstatfile1->readStat();
+    tuniversalprinter &q = w->printer().TKelvo1->printer();
+    EXPECT_TRUE(q.rawmode());
+    EXPECT_EQ(q.raw_printercode(), rpcStarSPSeries);
+    EXPECT_EQ(q.raw_drawermode(), cdmCommand);
+    EXPECT_EQ(s(q.raw_drawercommand()), "drawer --kick");
 }
 
 } // namespace
