@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,45 @@ TEST_F(FrmSalesPosReceipt, TheReceiptPrinterIsKeptInTheWindowsStateFile)
     EXPECT_EQ(q.raw_printercode(), rpcStarSPSeries);
     EXPECT_EQ(q.raw_drawermode(), cdmCommand);
     EXPECT_EQ(s(q.raw_drawercommand()), "drawer --kick");
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+O and Ctrl+D typed in the ID box open the sales-order and the
+// delivery-order finder of the sale's division; cancelled, nothing changes.
+TEST_F(FrmSalesPosReceipt, TheOrderKeysOpenTheirFindersFromTheIdBox)
+{
+    w = std::make_unique<tfrmsalesposfo>();
+    w->show();
+    w->frmoptionsposfo->wcustomerid->setText(QStringLiteral("CASH"));
+    w->frmoptionsposfo->wsalesmanid->setText(QStringLiteral("S1"));
+    QApplication::processEvents();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->wid->setFocus();
+    QTest::keyClick(w->wid, Qt::Key_F1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    for (const auto &[key, unit] : {std::pair{Qt::Key_O, "frmfindsalesorderid"}, std::pair{Qt::Key_D, "frmfinddeliveryorderid"}}) {
+        SCOPED_TRACE(unit);
+        QString shown;
+        QTimer::singleShot(300, [&shown] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                shown = m->objectName();
+                m->close();
+            }
+        });
+        w->activateWindow(); // back from the last finder
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->wid->setFocus();
+        QTest::keyClick(w->wid, key, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(unit), Qt::CaseInsensitive)) << s(shown);
+        EXPECT_EQ(w->module().sqlsalesdetail->recordCount(), 0);
+    }
 }
 
 } // namespace
