@@ -752,8 +752,26 @@ tuniversalprinter::~tuniversalprinter()
     releasesurface();
 }
 
-std::string tuniversalprinter::rawtext(const QString &text)
+std::string tuniversalprinter::rawtext(const QString &text, rawcodepagety page)
 {
+    if (page == rcpCP437) {
+        // the upper half of code page 437, 0x80 .. 0xff
+        static const char16_t upper[] = u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+                                        u"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
+        static_assert(sizeof upper / sizeof upper[0] == 129, "128 characters and the end");
+        std::string out;
+        out.reserve(std::size_t(text.size()));
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                out += char(u);
+                continue;
+            }
+            const char16_t *at = std::char_traits<char16_t>::find(upper, 128, u);
+            out += at ? char(0x80 + (at - upper)) : '?';
+        }
+        return out;
+    }
     const QByteArray bytes = text.toLatin1();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
@@ -1263,7 +1281,7 @@ void tuniversalprinter::writerawline(const QString &text)
 {
     if (!rawmode_)
         return;
-    writeraw(rawtext(text) + esclist_[escLineFeed]);
+    writeraw(rawtext(text, raw_codepage_) + esclist_[escLineFeed]);
     if (job_)
         rawtextsent_ = true;
 }
@@ -1283,6 +1301,7 @@ void tuniversalprinter::dostatread(const kit::StatSection &s)
         setrawmode(s.readBool(QStringLiteral("rawmode"), rawmode_));
     if (s.contains(QStringLiteral("printercode")))
         setraw_printercode(s.readInt(QStringLiteral("printercode"), raw_printercode_));
+    setraw_codepage(s.readInt(QStringLiteral("codepage"), raw_codepage_));
     raw_cutpaperonfinish_ = s.readBool(QStringLiteral("cutpaperonfinished"), raw_cutpaperonfinish_);
     raw_continuespage_ = s.readBool(QStringLiteral("continuespage"), raw_continuespage_);
     if (s.contains(QStringLiteral("printername")))
@@ -1311,6 +1330,7 @@ void tuniversalprinter::dostatwrite(kit::StatSection &s) const
 {
     s.writeBool(QStringLiteral("rawmode"), rawmode_);
     s.writeInt(QStringLiteral("printercode"), raw_printercode_);
+    s.writeInt(QStringLiteral("codepage"), raw_codepage_);
     s.writeBool(QStringLiteral("cutpaperonfinished"), raw_cutpaperonfinish_);
     s.writeBool(QStringLiteral("continuespage"), raw_continuespage_);
     s.writeText(QStringLiteral("printername"), QString::fromStdString(printername_));
@@ -1433,6 +1453,7 @@ void tuniversalprinter::filldialog(tpagesetupdlgfo &dialog)
     u->listprintercode->setCurrentIndex(raw_printercode_ >= rpcEpson && raw_printercode_ <= rpcStarSPSeries
                                             ? int(raw_printercode_)
                                             : -1);
+    u->listcodepage->setCurrentIndex(int(raw_codepage_));
     u->boolcontpage->setChecked(raw_continuespage_);
     u->boolrawmode->setChecked(rawmode_);
     QRadioButton *actions[] = {u->cdnotopen, u->cdopenbefore, u->cdopenafter};
@@ -1469,6 +1490,8 @@ void tuniversalprinter::readdialog(const tpagesetupdlgfo &dialog)
     setrawmode(u->boolrawmode->isChecked());
     if (u->listprintercode->currentIndex() >= 0)
         setraw_printercode(u->listprintercode->currentIndex());
+    if (u->listcodepage->currentIndex() >= 0)
+        setraw_codepage(u->listcodepage->currentIndex());
     raw_continuespage_ = u->boolcontpage->isChecked();
     copies_ = int(std::nearbyint(u->edcopies->value()));
     raw_linesperpage_ = u->wlinesperpage->value();

@@ -29,6 +29,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -355,8 +356,10 @@ public:
     void setscaley(double value) { scaley_ = value; }
 
     const esclistty &esclist() const { return esclist_; }
-    // The 8-bit text of a raw line (Latin-1; other characters become "?").
-    static std::string rawtext(const QString &text);
+    // The 8-bit text of a raw line in a code page (other characters become "?").
+    static std::string rawtext(const QString &text, rawcodepagety page = rcpLatin1);
+    rawcodepagety raw_codepage() const { return raw_codepage_; }
+    void setraw_codepage(int page) { raw_codepage_ = rawcodepagety(std::clamp(page, int(rcpLatin1), int(rcpCP437))); }
 
     // Printers and papers.
     printerarty getprinters();
@@ -469,6 +472,7 @@ private:
     std::string defaultprintername_;
     bool rawmode_ = false;
     trawprintercommand raw_printercode_ = rpcEpson;
+    rawcodepagety raw_codepage_ = rcpLatin1;
     bool raw_continuespage_ = false;
     bool raw_cutpaperonfinish_ = false;
     int raw_linesperpage_ = 16;

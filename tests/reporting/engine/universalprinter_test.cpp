@@ -527,6 +527,45 @@ TEST_F(PrinterTest, RawLinesOnlyInRawModeAndCodeSetsOutsideTheListKeepTheTable)
     EXPECT_EQ(hex(fake->jobs[1].data), "1B 40 43 61 66 E9 0A");
 }
 
+// Raw text in the printer's code page; what it has no byte for is "?".
+TEST_F(PrinterTest, RawTextInTheChosenCodePage)
+{
+    struct Case {
+        rawcodepagety page;
+        const char *text;
+        std::string expected;
+    } cases[] = {
+        {rcpLatin1, "Café ü ─", "43 61 66 E9 20 FC 20 3F 0A"},
+        {rcpCP437, "Café ü ─", "43 61 66 82 20 81 20 C4 0A"},
+        {rcpCP437, "½ € \u00a0", "AB 20 3F 20 FF 0A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString dev = device("lp0");
+        tuniversalprinter p;
+        p.setoutputformat(cai_GDIPrinter);
+        p.setrawmode(true);
+        p.setraw_printercode(rpcIBM); // no reset sequence around the text
+        p.setraw_continuespage(true);
+        p.setraw_codepage(c.page);
+        p.setprintername(dev.toStdString());
+        p.begindoc();
+        p.writerawline(QString::fromUtf8(c.text));
+        p.enddoc();
+        EXPECT_EQ(hex(readfile(dev).toStdString()), c.expected);
+    }
+    // kept in the state file; a value out of range is the nearest one
+    tuniversalprinter p;
+    p.setraw_codepage(rcpCP437);
+    kit::StatSection s("printer");
+    p.dostatwrite(s);
+    tuniversalprinter q;
+    q.dostatread(s);
+    EXPECT_EQ(q.raw_codepage(), rcpCP437);
+    q.setraw_codepage(9);
+    EXPECT_EQ(q.raw_codepage(), rcpCP437);
+}
+
 TEST_F(PrinterTest, DrawerThroughASerialPort)
 {
     const QString port = device("ttyS1");
