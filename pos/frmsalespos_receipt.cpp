@@ -46,11 +46,13 @@ void tfrmsalesposfo::buildreceipt()
     }
     printer_->setsource(QStringLiteral("dsShipments"), sqlshipments);
 
-    // A receipt printer until the user chooses otherwise: raw text on
-    // continuous paper, cut at the end, the drawer opened after the cut.
+    // A receipt printer until the user chooses otherwise: raw text in its
+    // first code page on continuous paper, cut at the end, the drawer
+    // opened after the cut.
     tuniversalprinter &p = printer_->TKelvo1->printer();
     p.setrawmode(true);
     p.setraw_printercode(rpcEpsonTMSeries);
+    p.setraw_codepage(rcpCP437);
     p.setraw_continuespage(true);
     p.setraw_cutpaperonfinish(true);
     p.setraw_draweraction(cdaOpenAfter);

@@ -139,6 +139,7 @@ TEST_F(FrmSalesPosReceipt, TheReceiptGoesToTheReceiptPrinterWithCutAndKickAndANe
     tuniversalprinter &p = receipt->printer();
     EXPECT_TRUE(p.rawmode());
     EXPECT_TRUE(p.raw_cutpaperonfinish());
+    EXPECT_EQ(p.raw_codepage(), rcpCP437);
     EXPECT_EQ(p.raw_draweraction(), cdaOpenAfter);
     p.setprintername(slave.toStdString());
     receipt->PrintDestination = kelvo::pd_Printer;
