@@ -32,6 +32,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/engine/universalprinter.h"
 #include "reporting/rules/kelvodatasources.h"
+#include "sales/salesprint.h"
 
 #include <QAction>
 #include <QDate>
@@ -128,7 +129,7 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
     frmoptionsposfo->hide();
     frmoptionsposfo->printreport = [this] { printdaysummary(false); };
     frmoptionsposfo->opendrawer = [this] {
-        kelvo::TKelvo *r = report();
+        kelvo::TKelvo *r = printer_ ? printer_->TKelvo1 : report();
         if (!r)
             return;
         try {
@@ -159,7 +160,22 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
             opened(ds);
         if (kit::Field *f = ds.findField(QStringLiteral("division")))
             f->ondataentered = [this](kit::Field &fl) { divisionentered(fl.asString()); };
+        // ids typed into the general data are taken over as the finders' are
+        if (kit::Field *f = ds.findField(QStringLiteral("orderid")))
+            f->ondataentered = [this](kit::Field &fl) { takeorders(fl.asString(), true); };
+        if (kit::Field *f = ds.findField(QStringLiteral("deliveryorderid")))
+            f->ondataentered = [this](kit::Field &fl) { takedeliveryorders(fl.asString()); };
     };
+    // the customer's name follows the customer however it was chosen
+    for (kit::DataSet::Event *e : {&module_->sqlcustomer->AfterOpen, &module_->sqlcustomer->AfterClose}) {
+        auto before = *e;
+        *e = [this, before](kit::DataSet &ds) {
+            if (before)
+                before(ds);
+            if (wcustomername)
+                showheader();
+        };
+    }
     defaultdivision_ = frmoptionsposfo->options().division;
     idbox_ = std::make_unique<tposidbox>(*module_, idboxhost());
     {
@@ -187,6 +203,8 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
         *changed = [this] { wsalesnet->setText(shown(module_->totals().salesnet)); };
 
     build();
+    buildreceipt();
+    buildtakeover();
     bindcommands();
     wirelineactions();
     updatelang();
@@ -381,6 +399,8 @@ void tfrmsalesposfo::bindcommands()
         {"actoptions", [this] { showoptions(); }},
         {"actproduct", [this] { showinpproduct(); }},
         {"actother", [this] { showothers(); }},
+        {"actorder", [this] { showorder(); }},
+        {"actdo", [this] { showdo(); }},
         {"actclose", [this] { tdockform::closeform(); }},
     };
     for (const auto &[name, run] : commands) {
@@ -718,8 +738,13 @@ void tfrmsalesposfo::recordsave()
     const tposstate s = state();
     if (s != tposstate::newsale && s != tposstate::editing)
         return;
-    run(tdocaction::save);
+    const bool saved = run(tdocaction::save);
     updatebuttons();
+    // the next customer's sale is a key away; the saved one is read only
+    if (saved && btnnew->isEnabled())
+        btnnew->setFocus();
+    if (saved && state() == tposstate::saved && frmoptionsposfo->options().autoprint)
+        printsales();
 }
 
 void tfrmsalesposfo::paymententered()
@@ -815,13 +840,6 @@ void tfrmsalesposfo::recorddelete()
 }
 
 void tfrmsalesposfo::documentdeleted() { gotoidle(); }
-
-void tfrmsalesposfo::printsales()
-{
-    if (!btnprint->isEnabled())
-        return;
-    run(tdocaction::print);
-}
 
 void tfrmsalesposfo::showheader()
 {

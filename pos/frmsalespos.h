@@ -31,6 +31,9 @@ class tqvpoledisplay;
 class tfrmpurchasehistorydlgfo;
 class tfrmsaleshistorydlgfo;
 class QGridLayout;
+class tsalesprint;
+class tfrmfinddocumentfo;
+struct tsalesprintamounts;
 namespace kelvo {
 class TKelvo;
 }
@@ -62,7 +65,27 @@ public:
     void recordsave();
     void cancelrecord();
     void recorddelete();
+    // The receipt ("transaction/SalesPOSA"), then the tax invoice offered
+    // when the sale carries tax; a new sale follows with the automatic-new
+    // option (pos/frmsalespos_receipt.cpp).
     void printsales();
+    void printtax();
+    // The sales printer of the receipt (TKelvo1) and the tax invoice
+    // (TKelvo2); the receipt's printer, raw or not, with its cash drawer,
+    // is kept in the window's state file.
+    tsalesprint &printer() { return *printer_; }
+    // The amounts the receipt reads, as the cashier's screen shows them.
+    tsalesprintamounts receiptamounts();
+    // Sales orders and delivery orders taken over (Ctrl+O, Ctrl+D; also
+    // typed into the general data): the finder of the sale's division,
+    // then the ids checked and copied into the sale in entry
+    // (pos/frmsalespos_takeover.cpp).
+    void showorder();
+    void showdo();
+    bool takeorders(const QString &ids, bool accumulated);
+    bool takedeliveryorders(const QString &ids);
+    // The payment box taking the focus: the reward goods and points.
+    void paymentfocused();
     void findtransid();
     void showoptions();
     // Shows the saved sale with that number; false when there is none.
@@ -125,6 +148,8 @@ public:
     // Where the day summary goes besides its printer (tests send it to a file).
     std::function<void(kelvo::TKelvo &)> daysummaryoutput;
     QString daysummarytemplate; // empty: "report/salespayment" beside the program
+    // The Yes/No questions of printing by text key (tests answer them).
+    std::function<bool(const QString &key)> askprint;
 
     // header
     kit::DbLookupCombo *wdivision = nullptr;
@@ -182,6 +207,11 @@ protected:
     bool closequery(kit::ModalResult &result) override;
 
 private:
+    void buildreceipt();
+    tsalesprint *printer_ = nullptr;
+    void buildtakeover();
+    bool aftertakeover(int status);
+    tfrmfinddocumentfo *orderfinder_ = nullptr, *dofinder_ = nullptr;
     void build();
     void bindcommands();
     void applyoptions();

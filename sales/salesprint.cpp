@@ -212,8 +212,8 @@ bool tsalesprint::printsales()
     const bool ok = TKelvo1->executereport(true);
     if (ok && approvalgranted)
         finishapproval();
-    if (hasfield(h, "taxprint") && num(h, "taxprint") == 1 && hooks_.askyes &&
-        hooks_.askyes(QStringLiteral("str_printtaxid")))
+    const bool offer = hooks_.offertax ? hooks_.offertax() : hasfield(h, "taxprint") && num(h, "taxprint") == 1;
+    if (offer && hooks_.askyes && hooks_.askyes(QStringLiteral("str_printtaxid")))
         printtax();
     return ok;
 }
@@ -442,4 +442,5 @@ void tsalesprint::setvariables(kelvo::TKelvo &report, bool document)
     set("PointBefore", a.pointbefore);
     set("CurrentPoint", a.currentpoint);
     set("PointAfter", a.pointafter);
+    set("ChangeDue", a.changedue);
 }

@@ -51,6 +51,7 @@ struct tsalesprintamounts {
     double expensetotal = 0, payment = 0, paymentdiscount = 0, paymentcharge = 0, realpayment = 0;
     double receivablebalance = 0, receivable = 0;
     double pointbefore = 0, currentpoint = 0, pointafter = 0;
+    double changedue = 0; // what the cashier hands back
 
     // The amounts the module's totals carry (rewards, points and payment
     // discounts stay 0 for the window to fill).
@@ -75,6 +76,9 @@ struct tsalesprinthooks {
     std::function<tsalesprintamounts()> amounts;
     // The language's template file of a base name ("transaction/Sales").
     std::function<QString(const QString &base)> reportfile;
+    // Whether the tax invoice is offered after the document; none: when
+    // the document asks for one (its taxprint mark).
+    std::function<bool()> offertax;
 };
 
 class tsalesprint : public QObject {

@@ -73,6 +73,22 @@ public:
     // The change shown for an amount tendered.
     double change(double tendered) const;
 
+    // Sales orders (";"-separated ids) taken over into the sale in entry
+    // (pos/engine/postakeover.cpp): each id checked on its own before
+    // anything is copied: unknown ("str_notfound"), used by another
+    // document ("str_sourceused"), of another division than the sale's or of
+    // another customer than the first order's ("str_sourceothercustomer"),
+    // each naming the id, refuse it with the sale and its ids as they were
+    // (the ids last taken over, or saved). Then the
+    // header, lines, rewards, extra taxes, expenses, down payments and
+    // points are copied as the sales document copies them; `accumulated`
+    // leaves out what earlier sales of the orders took (a line with nothing
+    // left is not copied). Nothing is done while the sale holds delivery
+    // orders.
+    ttakeoverstatus takeorders(const QString &ids, bool accumulated);
+    // Delivery orders likewise, into the sale's delivery-order ids.
+    ttakeoverstatus takedeliveryorders(const QString &ids);
+
 protected:
     // The header's paid-in-full state follows the payments and the credit
     // part before the save's checks.
@@ -86,5 +102,9 @@ protected:
     bool postsatsave() const override { return defaults_.posted; }
 
 private:
+    ttakeoverstatus checksources(const char *table, const char *column, const QStringList &ids);
+    QString storedsources(const char *column);
+    QString &keptsources(const char *column);
+    QString keptfor_, keptorders_, keptdos_;
     tposdefaults defaults_;
 };

@@ -20,6 +20,7 @@ tpagesetupdlgfo::tpagesetupdlgfo(QWidget *parent)
         {ui_->lprinters, ui_->cprinters},     {ui_->lcopies, ui_->edcopies},
         {ui_->lpapers, ui_->cpapers},         {ui_->lpaperwidth, ui_->cpaperwidth},
         {ui_->lpaperheight, ui_->cpaperheight}, {ui_->lprintercode, ui_->listprintercode},
+        {ui_->lcodepage, ui_->listcodepage},
         {ui_->llinesperpage, ui_->wlinesperpage}, {ui_->lleft, ui_->cleft},
         {ui_->lright, ui_->cright},           {ui_->ltop, ui_->ctop},
         {ui_->lbottom, ui_->cbottom},         {ui_->lscalex, ui_->wdpix},
@@ -30,6 +31,8 @@ tpagesetupdlgfo::tpagesetupdlgfo(QWidget *parent)
     ui_->edcopies->setValue(1);
     for (int i = rpcEpson; i <= rpcStarSPSeries; ++i)
         ui_->listprintercode->addItem(printercodename(trawprintercommand(i)));
+    for (int i = rcpLatin1; i <= rcpCP437; ++i)
+        ui_->listcodepage->addItem(codepagename(rawcodepagety(i)));
     for (int i = 1; i <= 9; ++i)
         ui_->wport->addItem(QStringLiteral("COM%1").arg(i));
     connect(ui_->cpapers, &QComboBox::activated, this, [this] { cpapers_onchange(); });
@@ -67,6 +70,7 @@ void tpagesetupdlgfo::pagesetupdlgfo_oncreate()
     ui_->lpaperwidth->setText(t(284));
     ui_->lpaperheight->setText(t(285));
     ui_->lprintercode->setText(t(286));
+    ui_->lcodepage->setText(t(387));
     ui_->boolcontpage->setText(t(287));
     ui_->boolcutpaper->setText(t(289));
     ui_->cdnotopen->setText(t(290));

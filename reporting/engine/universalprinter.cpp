@@ -668,7 +668,7 @@ tuniversalprintercanvas::~tuniversalprintercanvas() = default;
 
 cairo_t *tuniversalprintercanvas::context() const
 {
-    return printer_->rawmode() ? nullptr : printer_->context();
+    return printer_->rawjob() ? nullptr : printer_->context();
 }
 
 bool tuniversalprintercanvas::textasgraphic() const
@@ -752,8 +752,26 @@ tuniversalprinter::~tuniversalprinter()
     releasesurface();
 }
 
-std::string tuniversalprinter::rawtext(const QString &text)
+std::string tuniversalprinter::rawtext(const QString &text, rawcodepagety page)
 {
+    if (page == rcpCP437) {
+        // the upper half of code page 437, 0x80 .. 0xff
+        static const char16_t upper[] = u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+                                        u"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
+        static_assert(sizeof upper / sizeof upper[0] == 129, "128 characters and the end");
+        std::string out;
+        out.reserve(std::size_t(text.size()));
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                out += char(u);
+                continue;
+            }
+            const char16_t *at = std::char_traits<char16_t>::find(upper, 128, u);
+            out += at ? char(0x80 + (at - upper)) : '?';
+        }
+        return out;
+    }
     const QByteArray bytes = text.toLatin1();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
@@ -787,7 +805,8 @@ void tuniversalprinter::updatepagesize()
         page_width_ = page_paperwidth_;
         page_height_ = page_paperheight_;
     }
-    if (!rawmode_) {
+    {
+        // a raw printer's report may still be painted into a file
         const double ppmm = canvas_->pixelsPerMm();
         canvas_->setdevicesize(int(std::nearbyint(page_width_ * ppmm)),
                                int(std::nearbyint(page_height_ * ppmm)));
@@ -1117,7 +1136,7 @@ void tuniversalprinter::begindoc()
         abortdoc();
         throw;
     }
-    if (!rawmode_ && !antialias_ && cr_)
+    if (!rawjob() && !antialias_ && cr_)
         cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     canvas_->setresolution(dpix_, dpiy_); // fonts are applied anew
     jobopen_ = true;
@@ -1262,7 +1281,7 @@ void tuniversalprinter::writerawline(const QString &text)
 {
     if (!rawmode_)
         return;
-    writeraw(rawtext(text) + esclist_[escLineFeed]);
+    writeraw(rawtext(text, raw_codepage_) + esclist_[escLineFeed]);
     if (job_)
         rawtextsent_ = true;
 }
@@ -1282,6 +1301,7 @@ void tuniversalprinter::dostatread(const kit::StatSection &s)
         setrawmode(s.readBool(QStringLiteral("rawmode"), rawmode_));
     if (s.contains(QStringLiteral("printercode")))
         setraw_printercode(s.readInt(QStringLiteral("printercode"), raw_printercode_));
+    setraw_codepage(s.readInt(QStringLiteral("codepage"), raw_codepage_));
     raw_cutpaperonfinish_ = s.readBool(QStringLiteral("cutpaperonfinished"), raw_cutpaperonfinish_);
     raw_continuespage_ = s.readBool(QStringLiteral("continuespage"), raw_continuespage_);
     if (s.contains(QStringLiteral("printername")))
@@ -1310,6 +1330,7 @@ void tuniversalprinter::dostatwrite(kit::StatSection &s) const
 {
     s.writeBool(QStringLiteral("rawmode"), rawmode_);
     s.writeInt(QStringLiteral("printercode"), raw_printercode_);
+    s.writeInt(QStringLiteral("codepage"), raw_codepage_);
     s.writeBool(QStringLiteral("cutpaperonfinished"), raw_cutpaperonfinish_);
     s.writeBool(QStringLiteral("continuespage"), raw_continuespage_);
     s.writeText(QStringLiteral("printername"), QString::fromStdString(printername_));
@@ -1432,6 +1453,7 @@ void tuniversalprinter::filldialog(tpagesetupdlgfo &dialog)
     u->listprintercode->setCurrentIndex(raw_printercode_ >= rpcEpson && raw_printercode_ <= rpcStarSPSeries
                                             ? int(raw_printercode_)
                                             : -1);
+    u->listcodepage->setCurrentIndex(int(raw_codepage_));
     u->boolcontpage->setChecked(raw_continuespage_);
     u->boolrawmode->setChecked(rawmode_);
     QRadioButton *actions[] = {u->cdnotopen, u->cdopenbefore, u->cdopenafter};
@@ -1468,6 +1490,8 @@ void tuniversalprinter::readdialog(const tpagesetupdlgfo &dialog)
     setrawmode(u->boolrawmode->isChecked());
     if (u->listprintercode->currentIndex() >= 0)
         setraw_printercode(u->listprintercode->currentIndex());
+    if (u->listcodepage->currentIndex() >= 0)
+        setraw_codepage(u->listcodepage->currentIndex());
     raw_continuespage_ = u->boolcontpage->isChecked();
     copies_ = int(std::nearbyint(u->edcopies->value()));
     raw_linesperpage_ = u->wlinesperpage->value();
@@ -1618,12 +1642,13 @@ void tuniversalprinter::printmetapages(const std::vector<kelvo::tmetapage> &page
 {
     // A selection that cannot be read stops before anything is opened.
     const std::vector<int> sequence = pagesequence(int(pages.size()));
+    const bool raw = rawjob();
     begindoc();
     try {
         bool first = true;
         for (int copy = 0; copy < copiesinstream(); ++copy) {
             for (const int index : sequence) {
-                if (rawmode_) {
+                if (raw) {
                     for (const QString &line : rawlines(pages[std::size_t(index)]))
                         writerawline(line);
                     if (!raw_continuespage_)

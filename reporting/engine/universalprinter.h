@@ -29,6 +29,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -330,6 +331,9 @@ public:
 
     bool rawmode() const { return rawmode_; }
     void setrawmode(bool on);
+    // Whether a job carries raw text: raw mode on a printer. A file (PDF,
+    // PostScript, PNG) of a raw printer's report is painted.
+    bool rawjob() const { return rawmode_ && outputformat_ == cai_GDIPrinter; }
     trawprintercommand raw_printercode() const { return raw_printercode_; }
     void setraw_printercode(int code);
     bool raw_continuespage() const { return raw_continuespage_; }
@@ -352,8 +356,10 @@ public:
     void setscaley(double value) { scaley_ = value; }
 
     const esclistty &esclist() const { return esclist_; }
-    // The 8-bit text of a raw line (Latin-1; other characters become "?").
-    static std::string rawtext(const QString &text);
+    // The 8-bit text of a raw line in a code page (other characters become "?").
+    static std::string rawtext(const QString &text, rawcodepagety page = rcpLatin1);
+    rawcodepagety raw_codepage() const { return raw_codepage_; }
+    void setraw_codepage(int page) { raw_codepage_ = rawcodepagety(std::clamp(page, int(rcpLatin1), int(rcpCP437))); }
 
     // Printers and papers.
     printerarty getprinters();
@@ -466,6 +472,7 @@ private:
     std::string defaultprintername_;
     bool rawmode_ = false;
     trawprintercommand raw_printercode_ = rpcEpson;
+    rawcodepagety raw_codepage_ = rcpLatin1;
     bool raw_continuespage_ = false;
     bool raw_cutpaperonfinish_ = false;
     int raw_linesperpage_ = 16;

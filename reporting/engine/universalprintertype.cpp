@@ -54,6 +54,11 @@ esclistty printercodes(trawprintercommand code)
     return list;
 }
 
+QString codepagename(rawcodepagety page)
+{
+    return page == rcpCP437 ? QStringLiteral("PC 437") : QStringLiteral("Latin-1 (ISO 8859-1)");
+}
+
 QString printercodename(trawprintercommand code)
 {
     switch (code) {

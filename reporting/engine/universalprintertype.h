@@ -46,6 +46,9 @@ struct stdpagety {
 using stdpagearty = QVector<stdpagety>;
 
 enum trawprintercommand : int { rpcEpson, rpcEpsonTMSeries, rpcIBM, rpcStarSPSeries };
+// The 8-bit code page of raw text: Latin-1, or the PC code page 437 that
+// most receipt printers start in.
+enum rawcodepagety : int { rcpLatin1, rcpCP437 };
 
 enum draweractionty { cdaNotOpen, cdaOpenBefore, cdaOpenAfter };
 enum drawermodety { cdmPrinter, cdmSerial, cdmCommand };
@@ -76,6 +79,8 @@ using pagerangearty = QVector<pagerangety>;
 esclistty printercodes(trawprintercommand code);
 // "Epson (ESC/ESC/P2)", "Epson TM Series", "IBM", "Star SP Series".
 QString printercodename(trawprintercommand code);
+// "Latin-1 (ISO 8859-1)", "PC 437".
+QString codepagename(rawcodepagety page);
 
 // The printer layer's and the barcode painter's own messages, in the
 // engine's current language (English, or Indonesian for "id").

@@ -789,7 +789,8 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
             if (!orders.isEmpty()) {
                 const tidlist l = bindids(orders, QStringLiteral("pid"));
                 kit::SqlQuery q(QStringLiteral("sqlorderused"), conn_);
-                q.setSql(QStringLiteral("update salesorder set kind=1 where salesid in ") + l.in);
+                // an order closed otherwise keeps its own kind
+                q.setSql(QStringLiteral("update salesorder set kind=1 where kind=0 and salesid in ") + l.in);
                 bind(q, l.binds);
                 q.execSql();
             }
@@ -804,7 +805,7 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
     if (!dos.isEmpty()) {
         const tidlist l = bindids(dos, QStringLiteral("pid"));
         kit::SqlQuery q(QStringLiteral("sqldoused"), conn_);
-        q.setSql(QStringLiteral("update deliveryorder set kind=1 where salesid in ") + l.in);
+        q.setSql(QStringLiteral("update deliveryorder set kind=1 where kind=0 and salesid in ") + l.in);
         bind(q, l.binds);
         q.execSql();
     }

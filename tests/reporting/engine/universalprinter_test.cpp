@@ -527,6 +527,45 @@ TEST_F(PrinterTest, RawLinesOnlyInRawModeAndCodeSetsOutsideTheListKeepTheTable)
     EXPECT_EQ(hex(fake->jobs[1].data), "1B 40 43 61 66 E9 0A");
 }
 
+// Raw text in the printer's code page; what it has no byte for is "?".
+TEST_F(PrinterTest, RawTextInTheChosenCodePage)
+{
+    struct Case {
+        rawcodepagety page;
+        const char *text;
+        std::string expected;
+    } cases[] = {
+        {rcpLatin1, "Café ü ─", "43 61 66 E9 20 FC 20 3F 0A"},
+        {rcpCP437, "Café ü ─", "43 61 66 82 20 81 20 C4 0A"},
+        {rcpCP437, "½ € \u00a0", "AB 20 3F 20 FF 0A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString dev = device("lp0");
+        tuniversalprinter p;
+        p.setoutputformat(cai_GDIPrinter);
+        p.setrawmode(true);
+        p.setraw_printercode(rpcIBM); // no reset sequence around the text
+        p.setraw_continuespage(true);
+        p.setraw_codepage(c.page);
+        p.setprintername(dev.toStdString());
+        p.begindoc();
+        p.writerawline(QString::fromUtf8(c.text));
+        p.enddoc();
+        EXPECT_EQ(hex(readfile(dev).toStdString()), c.expected);
+    }
+    // kept in the state file; a value out of range is the nearest one
+    tuniversalprinter p;
+    p.setraw_codepage(rcpCP437);
+    kit::StatSection s("printer");
+    p.dostatwrite(s);
+    tuniversalprinter q;
+    q.dostatread(s);
+    EXPECT_EQ(q.raw_codepage(), rcpCP437);
+    q.setraw_codepage(9);
+    EXPECT_EQ(q.raw_codepage(), rcpCP437);
+}
+
 TEST_F(PrinterTest, DrawerThroughASerialPort)
 {
     const QString port = device("ttyS1");
@@ -831,6 +870,32 @@ TEST_F(PrinterTest, ChosenPagesAndCopiesReachEveryOutput)
                                                            "Page 1\n\x0cPage 3\n\x0c"
                                                            "Page 1\n\x0cPage 3\n\x0c"));
         EXPECT_TRUE(p.printed());
+    }
+    // A receipt printer's report saved to a file is painted, not raw text.
+    for (const outputtypety format : {cai_PDF, cai_PNG}) {
+        tuniversalprinter p;
+        p.setrawmode(true);
+        p.setraw_printercode(rpcEpsonTMSeries);
+        p.setraw_cutpaperonfinish(true);
+        p.setraw_draweraction(cdaOpenAfter);
+        p.setpage_paperwidth(300 * 25.4 / 72);
+        p.setpage_paperheight(200 * 25.4 / 72);
+        p.setoutputformat(format);
+        p.setoutputfilename(path(format == cai_PDF ? "raw.pdf" : "raw.png"));
+        p.printmetapages(report);
+        EXPECT_TRUE(p.printed());
+        if (format == cai_PDF) {
+            EXPECT_EQ(pdfpages(path("raw.pdf")), 4);
+            EXPECT_TRUE(pdftext(path("raw.pdf")).contains("Page 3"));
+        } else {
+            QImage page(p.pngfilename(1));
+            ASSERT_FALSE(page.isNull());
+            bool inked = false;
+            for (int y = 0; y < page.height() && !inked; ++y)
+                for (int x = 0; x < page.width() && !inked; ++x)
+                    inked = qGray(page.pixel(x, y)) < 128;
+            EXPECT_TRUE(inked); // the text is on the page
+        }
     }
     // A selection that names no page of the report stops before any job.
     {
