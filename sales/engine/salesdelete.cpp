@@ -426,9 +426,17 @@ void tsalesdocmodule::linetakenout(kit::DataSet &line)
     kit::DataSet *x = sqlextrataxdata;
     if (!product.isEmpty() && x->locate(QStringLiteral("id"), product)) {
         constexpr double slack = 1e-9; // sums of reals, not a business tolerance
-        if (num(x, "qty") <= qty + slack && num(x, "taxbase") <= base + slack)
+        if (num(x, "qty") <= qty + slack && num(x, "taxbase") <= base + slack) {
             x->remove();
-        else
+            // a return gives back no extra tax of goods it no longer returns
+            kit::DataSet *t = sqlextratax;
+            if (mode_.isreturn && t->active()) {
+                if (t->editing())
+                    t->cancel();
+                while (t->locate(QStringLiteral("productid"), product))
+                    t->remove();
+            }
+        } else
             adjustextrataxdata(product, line, -qty, -base, false);
     }
     // nor do the sales summaries the rule formulas read

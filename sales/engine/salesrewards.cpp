@@ -76,6 +76,10 @@ void tsalesdocmodule::setuprewards()
         kit::Field *qty = ds.fieldByName(L(mode_.family->qtycolumn));
         if (str(&ds, "productid").trimmed().isEmpty() || qty->isNull() || qty->asFloat() == 0)
             kit::abortAction();
+        // a returned reward good is worth its cost: one without a value is
+        // no line of a return (what an invoice gave is taken over as it was)
+        if (mode_.isreturn && !takingover_ && num(&ds, "grossamount") == 0)
+            kit::abortAction();
         setfield(&ds, "transdate", QDateTime(documentdate(), documenttime()));
         stampuser(ds);
         // a line the user added (not one the rules gave) is the user's
@@ -86,12 +90,13 @@ void tsalesdocmodule::setuprewards()
     sqlpoint->BeforePost = [this](kit::DataSet &ds) {
         if (!sqlsales->active() || !sqlsales->editing())
             return;
-        kit::Field *q = ds.fieldByName(QStringLiteral("qtyin"));
+        kit::Field *q = ds.fieldByName(L(pointcolumn()));
         if (q->isNull() || (ds.state() == kit::DataSetState::Insert && q->asFloat() == 0))
             kit::abortAction();
         setfield(&ds, "customer", str(sqlsales, "customerid"));
         setfield(&ds, "salesid", str(sqlsales, "salesid"));
-        setfield(&ds, "salesidref", str(sqlsales, "salesid"));
+        // a return's points are those of its invoice
+        setfield(&ds, "salesidref", str(sqlsales, mode_.isreturn ? "salesidref" : "salesid"));
         setfield(&ds, "transdate", QDateTime(documentdate(), documenttime()));
         stampuser(ds);
     };
@@ -200,6 +205,12 @@ tentry tsalesdocmodule::enterrewardproduct(const QString &code)
         rewardamounts(r, nullptr, *mode_.family);
         return code.isEmpty() ? tentry::empty : tentry::notfound;
     }
+    // against an invoice only what it gave comes back
+    if (mode_.isreturn && perinvoice_ &&
+        (!sqlreturnreward || !sqlreturnreward->active() || !sqlreturnreward->locate(QStringLiteral("productid"), id))) {
+        refuse(QStringLiteral("str_productnotmatch"), id);
+        return tentry::refused;
+    }
     setfield(r, "productid", id);
     openplace(sqlcheckstock2, id, str(sqlsales, "division"), str(r, "departement"));
     showsnlist2();
@@ -207,8 +218,16 @@ tentry tsalesdocmodule::enterrewardproduct(const QString &code)
         setfield(r, "snproduct", str(sqlSerialNumber2, "snproduct"));
         setfield(r, "expireddate", sqlSerialNumber2->fieldByName(QStringLiteral("expireddate"))->value());
     }
-    const QVariantMap source = sqlcheckstock2->isEmpty() ? rowof(sqlfindproduct2) : rowof(sqlcheckstock2);
     setfield(r, "productname", str(sqlfindproduct2, "name"));
+    if (mode_.isreturn) {
+        // a reward good comes back at its cost, in the document's currency
+        setfield(r, "price", rewardcost());
+        setfield(r, "taxid", static_cast<int>(num(sqlfindproduct2, "taxtype")));
+        setfield(r, "unit", str(sqlfindproduct2, "defunit"));
+        rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))), *mode_.family);
+        return tentry::ok;
+    }
+    const QVariantMap source = sqlcheckstock2->isEmpty() ? rowof(sqlfindproduct2) : rowof(sqlcheckstock2);
     setfield(r, "price", getsalesprice(source, customerlevel(), 1) * currencyfactor_);
     const bool taxable = sqlcustomer->active() && !sqlcustomer->isEmpty() && num(sqlcustomer, "taxable") != 0;
     setfield(r, "taxid", taxable ? static_cast<int>(num(sqlfindproduct2, "taxtype")) : 0);
@@ -300,9 +319,15 @@ void tsalesdocmodule::enterrewardunit(const QString &unit)
     setfield(r, "unit", unit);
     if (!sqlfindproduct2->active() || sqlfindproduct2->isEmpty())
         return;
+    const double ratio = getunitratio(ctx_.units, unit, str(sqlfindproduct2, "defunit"));
+    if (mode_.isreturn) {
+        setfield(r, mode_.family->qtycolumn, checkstock2(num(r, mode_.family->qtycolumn)));
+        setfield(r, "price", ratio * rewardcost());
+        rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))), *mode_.family);
+        return;
+    }
     const QVariantMap source = sqlcheckstock2->active() && !sqlcheckstock2->isEmpty() ? rowof(sqlcheckstock2)
                                                                                        : rowof(sqlfindproduct2);
-    const double ratio = getunitratio(ctx_.units, unit, str(sqlfindproduct2, "defunit"));
     setfield(r, "price", ratio * getsalesprice(source, customerlevel(), num(r, mode_.family->qtycolumn)) * currencyfactor_);
     rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))), *mode_.family);
 }
@@ -337,6 +362,27 @@ double tsalesdocmodule::rewardcostprice(const QString &productid)
     return q.isEmpty() ? 0 : num(&q, "costprice");
 }
 
+// The cost of the current reward product per default unit at the line's
+// place (the product's own without a place row), in the document's currency.
+double tsalesdocmodule::rewardcost() const
+{
+    const double cost = sqlcheckstock2->active() && !sqlcheckstock2->isEmpty() ? num(sqlcheckstock2, "costprice")
+                        : sqlfindproduct2->active() && !sqlfindproduct2->isEmpty() ? num(sqlfindproduct2, "costprice")
+                                                                                    : 0;
+    return cost * currencyfactor_;
+}
+
+const char *tsalesdocmodule::pointcolumn() const
+{
+    return mode_.family->pointcolumn ? mode_.family->pointcolumn : "qtyin";
+}
+
+double tsalesdocmodule::returnablepoints() const
+{
+    return sqlreturnpoint && sqlreturnpoint->active() && !sqlreturnpoint->isEmpty() ? num(sqlreturnpoint, "balance")
+                                                                                     : 0;
+}
+
 double tsalesdocmodule::pointbefore()
 {
     kit::SqlQuery q(QStringLiteral("sqlpointsum"), conn_);
@@ -351,7 +397,7 @@ double tsalesdocmodule::pointbefore()
 
 double tsalesdocmodule::points() const
 {
-    return sqlpoint->active() && !sqlpoint->isEmpty() ? num(sqlpoint, "qtyin") : 0;
+    return sqlpoint->active() && !sqlpoint->isEmpty() ? num(sqlpoint, pointcolumn()) : 0;
 }
 
 void tsalesdocmodule::enterpoints(double value)
@@ -359,14 +405,17 @@ void tsalesdocmodule::enterpoints(double value)
     kit::DataSet *p = sqlpoint;
     if (!p->active())
         return;
+    // a return takes back no more points than its invoice still holds
+    if (mode_.isreturn && perinvoice_ && value > returnablepoints())
+        value = std::max(returnablepoints(), 0.0);
     if (p->isEmpty() && !p->editing()) {
         if (value == 0)
             return; // no row for no points
         p->append();
-        setfield(p, "qtyin", 0.0);
+        setfield(p, pointcolumn(), 0.0);
     } else if (!p->editing())
         p->edit();
-    setfield(p, "qtyin", value);
+    setfield(p, pointcolumn(), value);
     try {
         p->post();
     } catch (const kit::SilentAbort &) {
@@ -385,6 +434,28 @@ bool tsalesdocmodule::calcreward()
     auto setboth = [this, R, P](const QString &name, const QVariant &value) {
         setrule(R, name, value);
         setrule(P, name, value);
+    };
+    // A return's reward lines and points change only when every rule ran:
+    // a formula failing leaves them as they were, with the evaluator's text.
+    bool failed = false;
+    QString failure;
+    auto evaluate = [this, &failed, &failure](truleset set, const QString &formula) -> double {
+        if (!mode_.isreturn)
+            return evaluaterule(set, formula).toDouble();
+        if (failed)
+            return 0;
+        try {
+            const QVariant v = evaluaterule(set, formula);
+            // no value of a formula that says something: the evaluator
+            // could not read it (and has told the user so)
+            if (!v.isValid() && !formula.trimmed().isEmpty())
+                failed = true;
+            return v.toDouble();
+        } catch (const std::exception &e) {
+            failed = true;
+            failure = formula + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            return 0;
+        }
     };
 
     // The products of the lines.
@@ -517,13 +588,13 @@ bool tsalesdocmodule::calcreward()
             for (const QString &id : ruleids(p.pointrules)) {
                 const tsalesrule *rule = book.pointreward.find(id);
                 if (rule && rule->category == 0 && ruleinlist(id, pointlist))
-                    points += evaluaterule(P, rule->formula).toDouble();
+                    points += evaluate(P, rule->formula);
             }
             for (const QString &id : ruleids(p.rewardrules)) {
                 const tsalesrule *rule = book.productreward.find(id);
                 if (!rule || rule->category != 0 || !ruleinlist(id, rewardlist))
                     continue;
-                const double a = evaluaterule(R, rule->formula).toDouble();
+                const double a = evaluate(R, rule->formula);
                 if (a > 0)
                     addreward(work, rule->productid, rule->departement, rule->unit, a);
             }
@@ -532,11 +603,15 @@ bool tsalesdocmodule::calcreward()
             const tsalesrule *rule = book.productreward.find(id);
             if (!rule || rule->category != 1)
                 continue;
-            const double a = evaluaterule(R, rule->formula).toDouble();
+            const double a = evaluate(R, rule->formula);
             if (a > 0)
                 addreward(work, rule->productid, rule->departement, rule->unit, a);
         }
 
+        if (failed) {
+            refuse(QStringLiteral("str_rulefailed"), failure);
+            return r->active() && !r->isEmpty();
+        }
         if (!rewardsfrozen_) {
             const traised computing(calculating_);
             for (qint64 b : replace)
@@ -548,6 +623,7 @@ bool tsalesdocmodule::calcreward()
                 setfield(r, "departement", w.departement);
                 enterrewardproduct(w.productid);
                 setfield(r, mode_.family->qtycolumn, w.amount);
+                // (a return's: at cost, no more than the invoice still holds)
                 enterrewardunit(w.unit.isEmpty() ? str(r, "unit") : w.unit);
                 if (postreward())
                     computedrewards_.push_back(r->bookmark());
@@ -572,7 +648,11 @@ bool tsalesdocmodule::calcreward()
         for (const QString &id : pointids) {
             const tsalesrule *rule = book.pointreward.find(id);
             if (rule && rule->category == 1)
-                points += evaluaterule(P, rule->formula).toDouble();
+                points += evaluate(P, rule->formula);
+        }
+        if (failed) {
+            refuse(QStringLiteral("str_rulefailed"), failure);
+            return r->active() && !r->isEmpty();
         }
         enterpoints(points);
     }

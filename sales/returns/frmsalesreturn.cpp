@@ -743,8 +743,13 @@ void tfrmsalesreturnfo::bindlines()
                     v = code;
             };
             f->ondataentered = [this](kit::Field &fl) {
-                if (module_->enterrewardproduct(fl.asString()) == tentry::notfound)
+                const tentry e = module_->enterrewardproduct(fl.asString());
+                if (e == tentry::notfound)
                     message(fl.asString() + getstr(QStringLiteral("str_notfound")));
+                else if (e == tentry::refused) {
+                    message(resulttext()); // not among what the invoice gave
+                    return;
+                }
                 module_->limitrewardstock();
             };
         }
@@ -961,6 +966,13 @@ bool tfrmsalesreturnfo::checkbeforesave()
         (sqlshipments_->active() && !sqlshipments_->locate(QStringLiteral("id"), shipper->asInteger()))) {
         message(getstr(QStringLiteral("str_shipment")) + getstr(QStringLiteral("str_notblank")));
         wshipment->setFocus();
+        return false;
+    }
+    // the reward goods and points as the rules give them for what goes back
+    module_->calcreward();
+    if (module_->message() == QLatin1String("str_rulefailed")) {
+        message(resulttext());
+        ttabwidget1->setCurrentIndex(1);
         return false;
     }
     // What the invoice cannot absorb is paid out: the refund waits on the
