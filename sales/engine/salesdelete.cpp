@@ -346,7 +346,15 @@ bool tsalesdocmodule::deletechecks()
         q.setParam(QStringLiteral("pid"), invoice);
         q.open();
     }
-    deletingrows_ = tstockledger(*conn_).documentrows(id);
+    tstockledger ledger(*conn_);
+    deletingrows_ = ledger.documentrows(id);
+    // the goods it put back are taken out again: their products are locked
+    // as a sale of them locks them, so neither reads the lots before the
+    // other's change is committed
+    QStringList products;
+    for (const tstockrow &r : deletingrows_)
+        products << r.productid;
+    ledger.lockproducts(products);
     return true;
 }
 
