@@ -9,11 +9,13 @@
 #include "app/helpers.h"
 #include "app/productquery.h"
 #include "kit/db/field.h"
+#include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -458,21 +460,30 @@ bool tsalesdocmodule::calcreward()
         }
     };
 
-    // The products of the lines.
+    // The products of the lines, read at once (and their costs at the
+    // lines' places): the rules are then worked out in memory.
     const kit::DataSet *lines = sqlsalesdetail;
     std::map<QString, trewardproduct> products;
-    auto productof = [this, &products](const QString &id) -> const trewardproduct & {
-        auto it = products.find(id);
-        if (it != products.end())
-            return it->second;
+    std::map<std::pair<QString, QString>, std::array<double, 4>> places; // (product, departement) -> costs
+    auto readproducts = [this, &products, &places, lines] {
+        QStringList ids;
+        if (lines->active()) {
+            const int pid = lines->fieldByName(QStringLiteral("productid"))->index();
+            for (int row = 0; row < lines->displayRowCount(); ++row)
+                ids << lines->displayValue(row, pid).toString();
+        }
+        ids.removeDuplicates();
+        ids.removeAll(QString());
+        if (ids.isEmpty())
+            return;
         kit::SqlQuery q(QStringLiteral("sqlrewardproduct"), conn_);
-        q.setSql(QStringLiteral("select defunit,productgroup,supplier,factory,author,salesproductrewardrules,"
+        q.setSql(QStringLiteral("select id,defunit,productgroup,supplier,factory,author,salesproductrewardrules,"
                                 "salespointrewardrules,costprice,purchasedisc,purchasetax,netpurchase from product "
-                                "where id=:pid"));
-        q.setParam(QStringLiteral("pid"), id);
+                                "where ") +
+                 kit::sqlinlist(conn_, QStringLiteral("id"), ids));
         q.open();
-        trewardproduct p;
-        if (!q.isEmpty()) {
+        for (q.first(); !q.eof(); q.next()) {
+            trewardproduct p;
             p.found = true;
             p.defunit = str(&q, "defunit");
             p.group = str(&q, "productgroup");
@@ -485,8 +496,29 @@ bool tsalesdocmodule::calcreward()
             p.purchasedisc = num(&q, "purchasedisc");
             p.purchasetax = num(&q, "purchasetax");
             p.netpurchase = num(&q, "netpurchase");
+            products.emplace(str(&q, "id"), p);
         }
-        return products.emplace(id, p).first->second;
+        QStringList ruled;
+        for (const auto &[id, p] : products)
+            if (!p.rewardrules.isEmpty() || !p.pointrules.isEmpty())
+                ruled << id;
+        if (ruled.isEmpty())
+            return;
+        kit::SqlQuery m(QStringLiteral("sqlrewardsource"), conn_);
+        m.setSql(QStringLiteral("select productid,departementid,costprice,purchasedisc,purchasetax,netpurchase from "
+                                "productmanagement where divisionid=:pdivisionid and ") +
+                 kit::sqlinlist(conn_, QStringLiteral("productid"), ruled));
+        m.setParam(QStringLiteral("pdivisionid"), str(sqlsales, "division"));
+        m.open();
+        for (m.first(); !m.eof(); m.next())
+            places[{str(&m, "productid"), str(&m, "departementid")}] = {
+                num(&m, "costprice"), num(&m, "purchasedisc"), num(&m, "purchasetax"), num(&m, "netpurchase")};
+    };
+    readproducts();
+    const trewardproduct none;
+    auto productof = [&products, &none](const QString &id) -> const trewardproduct & {
+        auto it = products.find(id);
+        return it == products.end() ? none : it->second;
     };
     struct tlinevalues {
         QString productid, unit, departement;
@@ -547,7 +579,6 @@ bool tsalesdocmodule::calcreward()
             replace.insert(replace.end(), unknown.begin(), unknown.end());
 
         std::vector<trewardwork> work;
-        const QString division = str(sqlsales, "division");
         for (const tlinevalues &v : values) {
             const trewardproduct &p = productof(v.productid);
             if (!p.found || (p.rewardrules.isEmpty() && p.pointrules.isEmpty()))
@@ -555,21 +586,11 @@ bool tsalesdocmodule::calcreward()
             const double qtybase = getunitratio(ctx_.units, v.unit, p.defunit) * v.qty;
             // costs of the line's location when it keeps its own
             double cost = p.costprice, pdisc = p.purchasedisc, ptax = p.purchasetax, pnet = p.netpurchase;
-            {
-                kit::SqlQuery m(QStringLiteral("sqlrewardsource"), conn_);
-                m.setSql(QStringLiteral("select costprice,purchasedisc,purchasetax,netpurchase from productmanagement "
-                                        "where productid=:pproductid and divisionid=:pdivisionid and "
-                                        "departementid=:pdepartementid"));
-                m.setParam(QStringLiteral("pproductid"), v.productid);
-                m.setParam(QStringLiteral("pdivisionid"), division);
-                m.setParam(QStringLiteral("pdepartementid"), v.departement);
-                m.open();
-                if (!m.isEmpty()) {
-                    cost = num(&m, "costprice");
-                    pdisc = num(&m, "purchasedisc");
-                    ptax = num(&m, "purchasetax");
-                    pnet = num(&m, "netpurchase");
-                }
+            if (const auto place = places.find({v.productid, v.departement}); place != places.end()) {
+                cost = place->second[0];
+                pdisc = place->second[1];
+                ptax = place->second[2];
+                pnet = place->second[3];
             }
             setboth(QStringLiteral("ProductQuantity"), qtybase);
             setboth(QStringLiteral("ProductPercentDiscount"), 0);
