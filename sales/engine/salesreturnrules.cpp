@@ -64,6 +64,12 @@ void tsalesdocmodule::setupreturns()
                        "productid=:pproductid and salesidref=:pref and date_format(transdate,'%Y/%m/%d')<=:pdate and "
                        "salesid<>:ptransid group by snproduct,expireddate having balance>0 order by expireddate,"
                        "snproduct"));
+    // and of a reward good the invoice gave
+    sqlSerialNumber2->setSql(
+        QStringLiteral("select snproduct,expireddate,sum(salesqty-returnqty) as balance from salesrewarddetail where "
+                       "productid=:pproductid and salesidref=:pref and date_format(transdate,'%Y/%m/%d')<=:pdate and "
+                       "salesid<>:ptransid group by snproduct,expireddate having balance>0 order by expireddate,"
+                       "snproduct"));
     sqlsales->AfterScroll = [this, previous = sqlsales->AfterScroll](kit::DataSet &ds) {
         if (previous)
             previous(ds);

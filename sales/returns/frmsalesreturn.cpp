@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmfindmaster.h"
+#include "dataentry/paymentref.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -703,13 +704,25 @@ void tfrmsalesreturnfo::bindlines()
             paymentsopened(ds);
         if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
             f->ondataentered = [this](kit::Field &) {
-                module_->enterpaymenttype();
+                if (module_->enterpaymenttype() && paymentref && showpaymentref)
+                    showpaymentref(*paymentref);
                 showtotals();
             };
         if (kit::Field *f = ds.findField(QStringLiteral("credit"))) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) { v = module_->allowedpayment(v.toDouble()); };
             f->ondataentered = [this](kit::Field &) { module_->enterpayment(); };
         }
+    };
+    paymentref = new tpurchasepaymentreffo(this);
+    paymentref->setObjectName(QStringLiteral("paymentref"));
+    paymentref->hide();
+    paymentref->valuefield = QStringLiteral("credit");
+    paymentref->setdatasource(module_->sqlpaymentdetail);
+    showpaymentref = [this](tpurchasepaymentreffo &d) {
+        d.updatelang();
+        d.setWindowTitle(getlabel(QStringLiteral("lbl_paymentsent")));
+        d.exec();
+        showtotals();
     };
     // a reward line names a product and goes back up to what the invoice gave
     kit::SqlQuery *r = module_->sqlRewardDetail;

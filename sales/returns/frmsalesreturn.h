@@ -10,6 +10,7 @@
 #include "dataentry/docframe.h"
 #include "sales/engine/salesdocmodule.h"
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -27,6 +28,7 @@ class DbLookupCombo;
 class LookupBuffer;
 } // namespace kit
 class tfrmfinddocumentfo;
+class tpurchasepaymentreffo;
 class tsalesprint;
 
 class tfrmsalesreturnfo : public tdocframefo {
@@ -51,6 +53,11 @@ public:
     void printsales();
     // The printing of the return (made at the first print).
     tsalesprint &printer();
+    // A cheque, transfer or giro paid out takes its reference, due date and
+    // accepted mark in the payment reference dialog on the current payment
+    // row (shown modally; tests replace the showing).
+    tpurchasepaymentreffo *paymentref = nullptr;
+    std::function<void(tpurchasepaymentreffo &)> showpaymentref;
 
     // Header.
     kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr, *wshipment = nullptr;
