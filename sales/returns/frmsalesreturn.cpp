@@ -777,7 +777,10 @@ void tfrmsalesreturnfo::bindlines()
 void tfrmsalesreturnfo::customerentered()
 {
     kit::SqlQuery *c = module_->sqlcustomer;
-    const bool found = c->active() && !c->isEmpty();
+    // (no return shown, as after a delete: no customer either)
+    kit::SqlQuery *h = module_->sqlsales;
+    const bool shown = h->active() && (h->editing() || !h->isEmpty()) && !text(h, "customerid").isEmpty();
+    const bool found = shown && c->active() && !c->isEmpty();
     wcustomername->setText(found ? text(c, "name") : QString());
     wcustomeraddress->setText(found ? text(c, "address") : QString());
     showinvoice();
@@ -787,7 +790,9 @@ void tfrmsalesreturnfo::customerentered()
 void tfrmsalesreturnfo::salesmanentered()
 {
     kit::SqlQuery *s = module_->sqlsalesman;
-    wsalesmanname->setText(s->active() && !s->isEmpty() ? text(s, "name") : QString());
+    kit::SqlQuery *h = module_->sqlsales;
+    const bool shown = h->active() && (h->editing() || !h->isEmpty()) && !text(h, "salesmanid").isEmpty();
+    wsalesmanname->setText(shown && s->active() && !s->isEmpty() ? text(s, "name") : QString());
 }
 
 // The invoice named: it is taken over (its open rows with the finder's

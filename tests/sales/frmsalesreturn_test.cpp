@@ -356,6 +356,8 @@ TEST_F(SalesReturnWindow, AReturnWithARewardAndAGiroRefundIsDeletedWhole)
     EXPECT_EQ(stock(), before);
     EXPECT_NEAR(openof(inv), owed, 1e-6);
     shot("return-8-deleted");
+    EXPECT_TRUE(w->wcustomername->text().isEmpty()); // the deleted return's customer no longer shown
+    EXPECT_TRUE(w->wsalesmanname->text().isEmpty());
 }
 
 TEST_F(SalesReturnWindow, AReturnWithoutInvoiceShowsItsNoteAndRefersToItself)
