@@ -222,6 +222,17 @@ TEST_F(SalesReturnSave, BadReturnsAreRefusedWithNothingSaved)
         EXPECT_EQ(raw().value("select count(*) from journaltrans"), journal);
         EXPECT_EQ(raw().value("select count(*) from salesdetail"), lines);
     }
+    // a unit no list knows
+    const std::string stock = raw().value("select count(*) from inventory");
+    startreturn(*r, inv, {{"P1", 1}});
+    r->sqlsalesdetail->first();
+    r->sqlsalesdetail->edit();
+    r->sqlsalesdetail->fieldByName(L("unit"))->setAsString(L("XX"));
+    r->sqlsalesdetail->post();
+    EXPECT_FALSE(r->save());
+    EXPECT_EQ(s(r->message()), "str_unitnotfound");
+    EXPECT_EQ(raw().value("select count(*) from inventory"), stock);
+    EXPECT_EQ(raw().value("select count(*) from sales where kind=1"), "0");
 }
 
 TEST_F(SalesReturnSave, ReturnableQuantityLeavesOutTheReturnsOwnLines)
@@ -785,6 +796,64 @@ TEST_F(SalesReturnEntry, AReturnWithoutInvoiceIsPricedAsASaleAndRefersToItself)
     EXPECT_EQ(raw().value("select salesidref from salesdetail where salesid='" + id + "'"), id);
     EXPECT_EQ(instock(id), id + ":50@120:4");
     EXPECT_TRUE(balancedentry(raw(), id));
+}
+
+// The money of a return besides its goods: expense and payment rows start
+// with the user's defaults, and no payment amount makes the refunds more
+// than the return gives back.
+TEST_F(SalesReturnEntry, ExpenseAndPaymentRowsStartWithTheUsersDefaultsAndKeepWithinTheNet)
+{
+    const std::string inv = sell(10);
+    if (!doc)
+        open(1, false, numbering());
+    tsalescontext c = doc->context();
+    c.right = [](const QString &id) {
+        return id == L("029004") ? QVariant(3) : id == L("009002") ? QVariant(1)
+               : numbering().count(id)                             ? QVariant(true)
+                                                                   : QVariant();
+    };
+    auto r = std::make_unique<tsalesdocmodule>(salesreturnmode(), &conn, trans.get(), c);
+    r->openlists();
+    r->openlist();
+    r->newdocument();
+    r->choosedivision(L("HO"));
+    r->sqlsales->fieldByName(L("salesidref"))->setAsString(QString::fromStdString(inv));
+    ASSERT_EQ(r->takeoverinvoice(true), tentry::ok);
+    ASSERT_NEAR(r->totals().salesnet, 2200, 1e-6);
+
+    r->newexpense();
+    kit::DataSet *e = r->sqlexpensesdetail;
+    EXPECT_EQ(e->fieldByName(L("salesexpid"))->asInteger(), 3);
+    EXPECT_DOUBLE_EQ(e->fieldByName(L("credit"))->asFloat(), 0);
+    e->cancel();
+
+    kit::DataSet *p = r->sqlpaymentdetail;
+    r->newpayment();
+    EXPECT_EQ(p->fieldByName(L("paymenttype"))->asInteger(), 1);
+    EXPECT_EQ(p->fieldByName(L("accepted"))->asInteger(), 1);
+    EXPECT_EQ(p->fieldByName(L("duedate"))->asDate(), r->documentdate());
+    p->fieldByName(L("credit"))->setValue(600.0);
+    p->post();
+    r->newpayment();
+    struct Case {
+        const char *what;
+        double typed, kept;
+    } cases[] = {
+        {"more than is left is cut to what is left", 1700, 1600},
+        {"within the net it stays", 300, 300},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_DOUBLE_EQ(r->allowedpayment(k.typed), k.kept);
+    }
+    EXPECT_DOUBLE_EQ(r->restpayment(), 1600); // what F11 fills in
+    p->fieldByName(L("credit"))->setValue(500.0);
+    r->enterpaymentdiscpercent(10);
+    EXPECT_DOUBLE_EQ(p->fieldByName(L("discountvalue"))->asFloat(), 50);
+    p->post();
+    r->getsummary();
+    EXPECT_DOUBLE_EQ(r->totals().amtpayment, 1100);
+    EXPECT_DOUBLE_EQ(r->totals().cashdisc, 50);
 }
 
 TEST_F(SalesReturnEntry, WhatTheInvoiceCannotAbsorbIsPreparedAsARefund)
