@@ -387,8 +387,33 @@ QWidget *tfrmsalesreturnfo::buildpages()
     place("lblcurbalance", "lbl_balance", wcurbalance);
 
     ttabwidget1->addTab(summary, QString());
-    wgridreward = makegrid(ttabwidget1, "wgridreward", module_->sqlRewardDetail, rewardcolumns);
-    ttabwidget1->addTab(wgridreward, QString());
+    auto *rewardpage = new QWidget(ttabwidget1);
+    rewardpage->setObjectName(QStringLiteral("wrewardpage"));
+    auto *rv = new QVBoxLayout(rewardpage);
+    rv->setContentsMargins(0, 0, 0, 0);
+    wgridreward = makegrid(rewardpage, "wgridreward", module_->sqlRewardDetail, rewardcolumns);
+    rv->addWidget(wgridreward, 1);
+    auto *pointrow = new QWidget(rewardpage);
+    auto *ph = new QHBoxLayout(pointrow);
+    ph->setContentsMargins(4, 2, 4, 2);
+    wsalespoint = addtotal(pointrow, {"wsalespoint", [this] { return money(module_->points()); }});
+    wsalespoint->setReadOnly(false);
+    connect(wsalespoint, &QLineEdit::editingFinished, this, [this] { pointsentered(); });
+    wamtpointbefore = addtotal(pointrow, {"wamtpointbefore", [this] { return money(pointsbefore_); }});
+    wamtallpoint = addtotal(pointrow, {"wamtallpoint", [this] {
+                                           const double p = module_->points();
+                                           // (negative points typed show nothing after)
+                                           return p >= 0 && pointsbefore_ >= 0 ? money(pointsbefore_ - p) : QString();
+                                       }});
+    ph->addWidget(textlabel(pointrow, "lblsalespoint", "lbl_point"));
+    ph->addWidget(wsalespoint);
+    ph->addWidget(textlabel(pointrow, "lblamtpointbefore", "lbl_pointbalance"));
+    ph->addWidget(wamtpointbefore);
+    ph->addWidget(textlabel(pointrow, "lblamtallpoint", "lbl_totalpoint"));
+    ph->addWidget(wamtallpoint);
+    ph->addStretch(1);
+    rv->addWidget(pointrow);
+    ttabwidget1->addTab(rewardpage, QString());
     wgridexpenses = makegrid(ttabwidget1, "wgridexpenses", module_->sqlexpensesdetail, expensecolumns);
     ttabwidget1->addTab(wgridexpenses, QString());
     wgridtax = makegrid(ttabwidget1, "wgridtax", module_->sqlextratax, taxcolumns);
@@ -454,6 +479,7 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
     const bool lines = !readonly && linesopen_;
     wgrid->setEditable(lines);
     module_->sqlsalesdetail->setReadOnly(!lines);
+    wsalespoint->setReadOnly(!lines);
     for (kit::DbGrid *g : {wgridreward, wgridexpenses, wgridtax, wgridpayments}) {
         g->setEditable(lines);
         g->dataSet()->setReadOnly(!lines);
@@ -783,7 +809,28 @@ void tfrmsalesreturnfo::customerentered()
     const bool found = shown && c->active() && !c->isEmpty();
     wcustomername->setText(found ? text(c, "name") : QString());
     wcustomeraddress->setText(found ? text(c, "address") : QString());
+    pointsbefore_ = found ? module_->pointbefore() : 0;
     showinvoice();
+    showtotals();
+}
+
+// The points typed: on the return's point row, held to what the invoice
+// still holds; the box shows what was taken.
+void tfrmsalesreturnfo::pointsentered()
+{
+    if (readonly() || !module_->sqlsales->editing())
+        return;
+    const QString typed = wsalespoint->text().trimmed();
+    std::optional<double> value;
+    try {
+        value = typed.isEmpty() ? std::optional<double>(0) : kit::parseTypedFloat(typed);
+    } catch (const kit::FormatError &) {
+        value.reset();
+    }
+    if (!value)
+        message(getstr(QStringLiteral("str_invalidnumberformat")).arg(typed));
+    else
+        module_->enterpoints(*value);
     showtotals();
 }
 

@@ -78,6 +78,10 @@ public:
     QLineEdit *wamtitem = nullptr, *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr,
               *wamtnetto = nullptr, *wamtexpenses = nullptr, *wsalesnet = nullptr, *wamtpayment = nullptr,
               *wpayable = nullptr, *wcurbalance = nullptr;
+    // The reward page's points: taken back (typed, held to what the
+    // invoice still holds), the customer's before the return and after it.
+    QLineEdit *wsalespoint = nullptr, *wamtpointbefore = nullptr, *wamtallpoint = nullptr;
+    void pointsentered();
 
 protected:
     tlisttexts listtexts() const override;
@@ -115,4 +119,5 @@ private:
     bool takeover_ = false;  // choosing an invoice copies its open rows
     bool linesopen_ = false; // the grids take entries (an invoice or the switch given)
     bool scrolling_ = false;
+    double pointsbefore_ = 0; // the customer's points before this return
 };

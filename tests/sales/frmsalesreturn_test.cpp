@@ -276,6 +276,8 @@ TEST_F(SalesReturnWindow, AReturnWithARewardAndAGiroRefundIsDeletedWhole)
 {
     const std::string inv = sell(true);
     raw().exec("update customer set creditlimit=0 where id='C1'"); // the whole return is paid out
+    raw().exec("insert into salespoint (salesid,salesidref,transdate,customer,qtyin,qtyout) values ('" + inv + "','" +
+               inv + "',now()-interval 1 day,'C1',40,0)");
     const auto stock = [&] {
         return raw().value("select group_concat(concat(productid,':',b) order by productid) from (select productid,"
                            "sum(invin-invout) as b from inventory group by productid) x");
@@ -303,6 +305,13 @@ TEST_F(SalesReturnWindow, AReturnWithARewardAndAGiroRefundIsDeletedWhole)
     EXPECT_DOUBLE_EQ(r->fieldByName(L("returnqty"))->asFloat(), 2);
     EXPECT_DOUBLE_EQ(r->fieldByName(L("price"))->asFloat(), 2000);
     r->post();
+    // the points: no more back than the invoice gave
+    const auto shown = [this](double v) { return s(kit::formatFloat(v, options->wformdispreal->currentText())); };
+    EXPECT_EQ(s(w->wamtpointbefore->text()), shown(40));
+    w->wsalespoint->setText(L("50"));
+    emit w->wsalespoint->editingFinished();
+    EXPECT_EQ(s(w->wsalespoint->text()), shown(40));
+    EXPECT_EQ(s(w->wamtallpoint->text()), shown(0));
     shot("return-6-reward");
     // saved: the refund waits on the payment page, paid by giro
     messages.clear();
@@ -333,6 +342,8 @@ TEST_F(SalesReturnWindow, AReturnWithARewardAndAGiroRefundIsDeletedWhole)
     EXPECT_EQ(raw().value("select concat(round(giroout,2),':',accepted) from customergiro where transid='" + id + "'"),
               "1060.00:0"); // 3 x 220 and the reward's tax, 10 % of 4000
     EXPECT_TRUE(ztest::balancedentry(raw(), id));
+    EXPECT_EQ(raw().value("select concat(salesidref,':',qtyout) from salespoint where salesid='" + id + "'"),
+              inv + ":40");
 
     // without the right to delete one's own returns a supervisor is asked;
     // refused, the return stays whole
@@ -351,7 +362,7 @@ TEST_F(SalesReturnWindow, AReturnWithARewardAndAGiroRefundIsDeletedWhole)
     EXPECT_EQ(asked.size(), 1u);
     for (const char *where : {"sales where salesid", "salesdetail where salesid", "salesrewarddetail where salesid",
                               "salespayments where salesid", "inventory where transid", "journaltrans where jtid",
-                              "customergiro where transid"})
+                              "customergiro where transid", "salespoint where salesid"})
         EXPECT_EQ(raw().value(std::string("select count(*) from ") + where + "='" + id + "'"), "0") << where;
     EXPECT_EQ(stock(), before);
     EXPECT_NEAR(openof(inv), owed, 1e-6);
