@@ -854,6 +854,12 @@ TEST_F(SalesReturnEntry, ExpenseAndPaymentRowsStartWithTheUsersDefaultsAndKeepWi
     r->getsummary();
     EXPECT_DOUBLE_EQ(r->totals().amtpayment, 1100);
     EXPECT_DOUBLE_EQ(r->totals().cashdisc, 50);
+    // a payment type without its account: refused, nothing saved
+    raw().exec("update paymenttype set paymentacc='' where id=1");
+    EXPECT_FALSE(r->save());
+    EXPECT_EQ(s(r->message()), "str_noaccount");
+    EXPECT_EQ(raw().value("select count(*) from sales where kind=1"), "0");
+    EXPECT_EQ(raw().value("select count(*) from salespayments where salesid<>'" + inv + "'"), "0");
 }
 
 TEST_F(SalesReturnEntry, WhatTheInvoiceCannotAbsorbIsPreparedAsARefund)
