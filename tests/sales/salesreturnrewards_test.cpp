@@ -250,13 +250,22 @@ TEST_F(SalesReturnRewards, AnExtraTaxRowGoesWithItsProductsLastLine)
     const double gross = r->sqlextrataxdata->fieldByName(L("taxbase"))->asFloat();
     EXPECT_DOUBLE_EQ(t->fieldByName(L("returnqty"))->asFloat(), 5);
     EXPECT_NEAR(t->fieldByName(L("returntax"))->asFloat(), gross / 10, 1e-9);
+    // a line of 2 made 1: the row follows with its tax
+    r->sqlsalesdetail->first();
+    const double two = r->sqlsalesdetail->fieldByName(L("grossamount"))->asFloat();
+    r->sqlsalesdetail->edit();
+    r->enterqty(1, true);
+    ASSERT_TRUE(r->postline());
+    const double one = r->sqlsalesdetail->fieldByName(L("grossamount"))->asFloat();
+    EXPECT_DOUBLE_EQ(t->fieldByName(L("returnqty"))->asFloat(), 4);
+    EXPECT_NEAR(t->fieldByName(L("returntax"))->asFloat(), (gross - two + one) / 10, 1e-9);
     // one line out: the row follows the other
     r->sqlsalesdetail->first();
     const double firstgross = r->sqlsalesdetail->fieldByName(L("grossamount"))->asFloat();
     r->sqlsalesdetail->remove();
     ASSERT_EQ(t->recordCount(), 1);
     EXPECT_DOUBLE_EQ(t->fieldByName(L("returnqty"))->asFloat(), 3);
-    EXPECT_NEAR(t->fieldByName(L("returntax"))->asFloat(), (gross - firstgross) / 10, 1e-9);
+    EXPECT_NEAR(t->fieldByName(L("returntax"))->asFloat(), (gross - two + one - firstgross) / 10, 1e-9);
     // the last out: no extra tax of goods not returned
     r->sqlsalesdetail->first();
     r->sqlsalesdetail->remove();

@@ -454,6 +454,13 @@ TEST_F(SalesReturnSave, ADeletedReturnTakesBackWhatItDid)
               "1:" + last);
     const double afterfirst = 520 + 4 * 130;
 
+    // one's own return takes the right of one's own, another's the other
+    ASSERT_TRUE(r->opendocument(QString::fromStdString(first)));
+    EXPECT_EQ(s(r->deleteright()), "054005");
+    raw().exec("update sales set usercreate='someone' where salesid='" + first + "'");
+    ASSERT_TRUE(r->opendocument(QString::fromStdString(first)));
+    EXPECT_EQ(s(r->deleteright()), "054006");
+
     // the return that settled the invoice: its mark goes with it
     ASSERT_TRUE(r->opendocument(QString::fromStdString(last)));
     ASSERT_TRUE(r->deletedocument(QStringLiteral("1,320"))) << s(r->message()) << s(r->error());
