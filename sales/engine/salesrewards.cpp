@@ -548,6 +548,9 @@ bool tsalesdocmodule::calcreward()
     }
 
     double points = 0;
+    // a return without an invoice has no reward goods to give back
+    if (mode_.isreturn && returnedinvoice().isEmpty())
+        flagged = false;
     if (flagged) {
         if (!sqlsales->active() || !sqlsales->editing())
             return r->active() && !r->isEmpty(); // a saved document is shown as it was saved
