@@ -200,6 +200,10 @@ tentry tsalesdocmodule::takeoverinvoice(bool copy)
             // what the invoice gave, as it gave it; the rules may give
             // these lines again
             takingover_ = calculating_ = true;
+            struct tlowered {
+                bool &a, &b;
+                ~tlowered() { a = b = false; }
+            } lowered{takingover_, calculating_};
             for (sqlreturnreward->first(); !sqlreturnreward->eof(); sqlreturnreward->next()) {
                 newreward();
                 for (const char *c : {"departement", "productid", "snproduct", "expireddate", "unit", "price", "taxid",
@@ -214,7 +218,6 @@ tentry tsalesdocmodule::takeoverinvoice(bool copy)
                     r->cancel();
                 }
             }
-            takingover_ = calculating_ = false;
         }
         kit::DataSet *e = sqlexpensesdetail;
         if (e->active())
