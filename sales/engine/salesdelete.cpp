@@ -346,7 +346,15 @@ bool tsalesdocmodule::deletechecks()
         q.setParam(QStringLiteral("pid"), invoice);
         q.open();
     }
-    deletingrows_ = tstockledger(*conn_).documentrows(id);
+    tstockledger ledger(*conn_);
+    deletingrows_ = ledger.documentrows(id);
+    // the goods it put back are taken out again: their products are locked
+    // as a sale of them locks them, so neither reads the lots before the
+    // other's change is committed
+    QStringList products;
+    for (const tstockrow &r : deletingrows_)
+        products << r.productid;
+    ledger.lockproducts(products);
     return true;
 }
 
@@ -426,9 +434,17 @@ void tsalesdocmodule::linetakenout(kit::DataSet &line)
     kit::DataSet *x = sqlextrataxdata;
     if (!product.isEmpty() && x->locate(QStringLiteral("id"), product)) {
         constexpr double slack = 1e-9; // sums of reals, not a business tolerance
-        if (num(x, "qty") <= qty + slack && num(x, "taxbase") <= base + slack)
+        if (num(x, "qty") <= qty + slack && num(x, "taxbase") <= base + slack) {
             x->remove();
-        else
+            // a return gives back no extra tax of goods it no longer returns
+            kit::DataSet *t = sqlextratax;
+            if (mode_.isreturn && t->active()) {
+                if (t->editing())
+                    t->cancel();
+                while (t->locate(QStringLiteral("productid"), product))
+                    t->remove();
+            }
+        } else
             adjustextrataxdata(product, line, -qty, -base, false);
     }
     // nor do the sales summaries the rule formulas read

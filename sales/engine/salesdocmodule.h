@@ -364,7 +364,8 @@ public:
     double returnableqty(const QString &productid, const QString &unit);
     // The same per product in its default unit, without the lines of
     // `returnid`; `insave` reads locked.
-    std::map<QString, double> returnablequantities(const QString &invoice, const QString &returnid, bool insave);
+    std::map<QString, double> returnablequantities(const QString &invoice, const QString &returnid, bool insave,
+                                                   const char *table = "salesdetail");
     // The invoice the return is made against (empty for a return without
     // one, whose reference is its own number) and the per-invoice switch:
     // off, the return refers to itself and its lines are free.
@@ -473,7 +474,11 @@ public:
     // The customer's points before this document, and this document's.
     double pointbefore();
     double points() const;
+    // Sets this document's points (a return's: no more than its invoice
+    // still holds).
     void enterpoints(double points);
+    // The points a return may still take back of its invoice.
+    double returnablepoints() const;
     // The cost price of a product (the value of a reward line taken over
     // from a delivery order).
     double rewardcostprice(const QString &productid);
@@ -652,6 +657,9 @@ private:
     std::vector<qint64> handrewards_, computedrewards_; // bookmarks of reward lines
     bool calculating_ = false, rewardsasked_ = false, rewardsfrozen_ = false;
     bool rewardbyhand_ = false;
+    bool takingover_ = false; // an invoice's reward lines come in as it gave them
+    double rewardcost() const;
+    const char *pointcolumn() const;
     QString lastrewardproduct_; // last posted, or last scrolled to while not editing
     double lastrewardprice_ = 0; // last posted
     // Opens a serial list for a product at a departement of the header's

@@ -40,12 +40,18 @@ void tsalesdocmodule::setupreturns()
                                                  "salesvaluedisc,shipment,earlydiscdays,earlydiscvalue,duedays from "
                                                  "sales where salesid=:psalesid and posted=1 and (kind=0 or kind=3)"));
     sqlreturndetail = make("sqlreturndetail", L(returndetailsql));
+    // (the returns' rows are priced at cost and placed where the goods go
+    // back: they count against the invoice's rows of their product as
+    // given, whatever their price, tax and departement)
     sqlreturnreward = make("sqlreturnreward",
-                           QStringLiteral("select productid,snproduct,expireddate,unit,price,taxid,memo,departement,"
+                           QStringLiteral("select productid,snproduct,expireddate,unit,"
+                                          "max(case when salesid=:psalesid then price end) as price,"
+                                          "max(case when salesid=:psalesid then taxid end) as taxid,"
+                                          "max(case when salesid=:psalesid then memo end) as memo,"
+                                          "max(case when salesid=:psalesid then departement end) as departement,"
                                           "sum(salesqty-returnqty) as qtybal from salesrewarddetail where "
                                           "salesidref=:psalesid and salesid<>:pexcept group by productid,snproduct,"
-                                          "expireddate,unit,price,taxid,memo,departement having qtybal>0 order by "
-                                          "min(transid)"));
+                                          "expireddate,unit having qtybal>0 order by min(transid)"));
     sqlreturnexpenses = make("sqlreturnexpenses",
                              QStringLiteral("select salesexpid,sum(debit-credit) as balance from salesexpensesdetail "
                                             "where salesidref=:psalesid and salesid<>:pexcept group by salesexpid "
@@ -55,6 +61,12 @@ void tsalesdocmodule::setupreturns()
     // the serial numbers of a product the invoice still has open
     sqlSerialNumber->setSql(
         QStringLiteral("select snproduct,expireddate,sum(salesqty-returnqty) as balance from salesdetail where "
+                       "productid=:pproductid and salesidref=:pref and date_format(transdate,'%Y/%m/%d')<=:pdate and "
+                       "salesid<>:ptransid group by snproduct,expireddate having balance>0 order by expireddate,"
+                       "snproduct"));
+    // and of a reward good the invoice gave
+    sqlSerialNumber2->setSql(
+        QStringLiteral("select snproduct,expireddate,sum(salesqty-returnqty) as balance from salesrewarddetail where "
                        "productid=:pproductid and salesidref=:pref and date_format(transdate,'%Y/%m/%d')<=:pdate and "
                        "salesid<>:ptransid group by snproduct,expireddate having balance>0 order by expireddate,"
                        "snproduct"));
@@ -184,7 +196,14 @@ tentry tsalesdocmodule::takeoverinvoice(bool copy)
             postline();
         }
         kit::DataSet *r = sqlRewardDetail;
-        if (r->active())
+        if (r->active()) {
+            // what the invoice gave, as it gave it; the rules may give
+            // these lines again
+            takingover_ = calculating_ = true;
+            struct tlowered {
+                bool &a, &b;
+                ~tlowered() { a = b = false; }
+            } lowered{takingover_, calculating_};
             for (sqlreturnreward->first(); !sqlreturnreward->eof(); sqlreturnreward->next()) {
                 newreward();
                 for (const char *c : {"departement", "productid", "snproduct", "expireddate", "unit", "price", "taxid",
@@ -194,10 +213,12 @@ tentry tsalesdocmodule::takeoverinvoice(bool copy)
                 enterrewardqty(num(sqlreturnreward, "qtybal"));
                 try {
                     r->post();
+                    computedrewards_.push_back(r->bookmark());
                 } catch (const kit::SilentAbort &) {
                     r->cancel();
                 }
             }
+        }
         kit::DataSet *e = sqlexpensesdetail;
         if (e->active())
             for (sqlreturnexpenses->first(); !sqlreturnexpenses->eof(); sqlreturnexpenses->next()) {
@@ -226,7 +247,7 @@ tentry tsalesdocmodule::takeoverinvoice(bool copy)
                 setfield(p, "salesidref", ref);
                 setfield(p, "transdate", documentdate());
                 setfield(p, "customer", str(h, "customerid"));
-                setfield(p, "qtyout", num(sqlreturnpoint, "balance"));
+                setfield(p, pointcolumn(), num(sqlreturnpoint, "balance"));
                 try {
                     p->post();
                 } catch (const kit::SilentAbort &) {
@@ -236,6 +257,9 @@ tentry tsalesdocmodule::takeoverinvoice(bool copy)
         }
     }
     getsummary();
+    // the rules say what of the reward goods and points goes back
+    if (copy)
+        calcreward();
     return tentry::ok;
 }
 

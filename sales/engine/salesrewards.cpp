@@ -9,11 +9,13 @@
 #include "app/helpers.h"
 #include "app/productquery.h"
 #include "kit/db/field.h"
+#include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -76,6 +78,10 @@ void tsalesdocmodule::setuprewards()
         kit::Field *qty = ds.fieldByName(L(mode_.family->qtycolumn));
         if (str(&ds, "productid").trimmed().isEmpty() || qty->isNull() || qty->asFloat() == 0)
             kit::abortAction();
+        // a returned reward good is worth its cost: one without a value is
+        // no line of a return (what an invoice gave is taken over as it was)
+        if (mode_.isreturn && !takingover_ && num(&ds, "grossamount") == 0)
+            kit::abortAction();
         setfield(&ds, "transdate", QDateTime(documentdate(), documenttime()));
         stampuser(ds);
         // a line the user added (not one the rules gave) is the user's
@@ -86,12 +92,13 @@ void tsalesdocmodule::setuprewards()
     sqlpoint->BeforePost = [this](kit::DataSet &ds) {
         if (!sqlsales->active() || !sqlsales->editing())
             return;
-        kit::Field *q = ds.fieldByName(QStringLiteral("qtyin"));
+        kit::Field *q = ds.fieldByName(L(pointcolumn()));
         if (q->isNull() || (ds.state() == kit::DataSetState::Insert && q->asFloat() == 0))
             kit::abortAction();
         setfield(&ds, "customer", str(sqlsales, "customerid"));
         setfield(&ds, "salesid", str(sqlsales, "salesid"));
-        setfield(&ds, "salesidref", str(sqlsales, "salesid"));
+        // a return's points are those of its invoice
+        setfield(&ds, "salesidref", str(sqlsales, mode_.isreturn ? "salesidref" : "salesid"));
         setfield(&ds, "transdate", QDateTime(documentdate(), documenttime()));
         stampuser(ds);
     };
@@ -200,6 +207,12 @@ tentry tsalesdocmodule::enterrewardproduct(const QString &code)
         rewardamounts(r, nullptr, *mode_.family);
         return code.isEmpty() ? tentry::empty : tentry::notfound;
     }
+    // against an invoice only what it gave comes back
+    if (mode_.isreturn && perinvoice_ &&
+        (!sqlreturnreward || !sqlreturnreward->active() || !sqlreturnreward->locate(QStringLiteral("productid"), id))) {
+        refuse(QStringLiteral("str_productnotmatch"), id);
+        return tentry::refused;
+    }
     setfield(r, "productid", id);
     openplace(sqlcheckstock2, id, str(sqlsales, "division"), str(r, "departement"));
     showsnlist2();
@@ -207,8 +220,16 @@ tentry tsalesdocmodule::enterrewardproduct(const QString &code)
         setfield(r, "snproduct", str(sqlSerialNumber2, "snproduct"));
         setfield(r, "expireddate", sqlSerialNumber2->fieldByName(QStringLiteral("expireddate"))->value());
     }
-    const QVariantMap source = sqlcheckstock2->isEmpty() ? rowof(sqlfindproduct2) : rowof(sqlcheckstock2);
     setfield(r, "productname", str(sqlfindproduct2, "name"));
+    if (mode_.isreturn) {
+        // a reward good comes back at its cost, in the document's currency
+        setfield(r, "price", rewardcost());
+        setfield(r, "taxid", static_cast<int>(num(sqlfindproduct2, "taxtype")));
+        setfield(r, "unit", str(sqlfindproduct2, "defunit"));
+        rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))), *mode_.family);
+        return tentry::ok;
+    }
+    const QVariantMap source = sqlcheckstock2->isEmpty() ? rowof(sqlfindproduct2) : rowof(sqlcheckstock2);
     setfield(r, "price", getsalesprice(source, customerlevel(), 1) * currencyfactor_);
     const bool taxable = sqlcustomer->active() && !sqlcustomer->isEmpty() && num(sqlcustomer, "taxable") != 0;
     setfield(r, "taxid", taxable ? static_cast<int>(num(sqlfindproduct2, "taxtype")) : 0);
@@ -300,9 +321,15 @@ void tsalesdocmodule::enterrewardunit(const QString &unit)
     setfield(r, "unit", unit);
     if (!sqlfindproduct2->active() || sqlfindproduct2->isEmpty())
         return;
+    const double ratio = getunitratio(ctx_.units, unit, str(sqlfindproduct2, "defunit"));
+    if (mode_.isreturn) {
+        setfield(r, mode_.family->qtycolumn, checkstock2(num(r, mode_.family->qtycolumn)));
+        setfield(r, "price", ratio * rewardcost());
+        rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))), *mode_.family);
+        return;
+    }
     const QVariantMap source = sqlcheckstock2->active() && !sqlcheckstock2->isEmpty() ? rowof(sqlcheckstock2)
                                                                                        : rowof(sqlfindproduct2);
-    const double ratio = getunitratio(ctx_.units, unit, str(sqlfindproduct2, "defunit"));
     setfield(r, "price", ratio * getsalesprice(source, customerlevel(), num(r, mode_.family->qtycolumn)) * currencyfactor_);
     rewardamounts(r, findtax(static_cast<int>(num(r, "taxid"))), *mode_.family);
 }
@@ -337,6 +364,27 @@ double tsalesdocmodule::rewardcostprice(const QString &productid)
     return q.isEmpty() ? 0 : num(&q, "costprice");
 }
 
+// The cost of the current reward product per default unit at the line's
+// place (the product's own without a place row), in the document's currency.
+double tsalesdocmodule::rewardcost() const
+{
+    const double cost = sqlcheckstock2->active() && !sqlcheckstock2->isEmpty() ? num(sqlcheckstock2, "costprice")
+                        : sqlfindproduct2->active() && !sqlfindproduct2->isEmpty() ? num(sqlfindproduct2, "costprice")
+                                                                                    : 0;
+    return cost * currencyfactor_;
+}
+
+const char *tsalesdocmodule::pointcolumn() const
+{
+    return mode_.family->pointcolumn ? mode_.family->pointcolumn : "qtyin";
+}
+
+double tsalesdocmodule::returnablepoints() const
+{
+    return sqlreturnpoint && sqlreturnpoint->active() && !sqlreturnpoint->isEmpty() ? num(sqlreturnpoint, "balance")
+                                                                                     : 0;
+}
+
 double tsalesdocmodule::pointbefore()
 {
     kit::SqlQuery q(QStringLiteral("sqlpointsum"), conn_);
@@ -351,7 +399,7 @@ double tsalesdocmodule::pointbefore()
 
 double tsalesdocmodule::points() const
 {
-    return sqlpoint->active() && !sqlpoint->isEmpty() ? num(sqlpoint, "qtyin") : 0;
+    return sqlpoint->active() && !sqlpoint->isEmpty() ? num(sqlpoint, pointcolumn()) : 0;
 }
 
 void tsalesdocmodule::enterpoints(double value)
@@ -359,14 +407,17 @@ void tsalesdocmodule::enterpoints(double value)
     kit::DataSet *p = sqlpoint;
     if (!p->active())
         return;
+    // a return takes back no more points than its invoice still holds
+    if (mode_.isreturn && perinvoice_ && value > returnablepoints())
+        value = std::max(returnablepoints(), 0.0);
     if (p->isEmpty() && !p->editing()) {
         if (value == 0)
             return; // no row for no points
         p->append();
-        setfield(p, "qtyin", 0.0);
+        setfield(p, pointcolumn(), 0.0);
     } else if (!p->editing())
         p->edit();
-    setfield(p, "qtyin", value);
+    setfield(p, pointcolumn(), value);
     try {
         p->post();
     } catch (const kit::SilentAbort &) {
@@ -386,22 +437,53 @@ bool tsalesdocmodule::calcreward()
         setrule(R, name, value);
         setrule(P, name, value);
     };
+    // A return's reward lines and points change only when every rule ran:
+    // a formula failing leaves them as they were, with the evaluator's text.
+    bool failed = false;
+    QString failure;
+    auto evaluate = [this, &failed, &failure](truleset set, const QString &formula) -> double {
+        if (!mode_.isreturn)
+            return evaluaterule(set, formula).toDouble();
+        if (failed)
+            return 0;
+        try {
+            const QVariant v = evaluaterule(set, formula);
+            // no value of a formula that says something: the evaluator
+            // could not read it (and has told the user so)
+            if (!v.isValid() && !formula.trimmed().isEmpty())
+                failed = true;
+            return v.toDouble();
+        } catch (const std::exception &e) {
+            failed = true;
+            failure = formula + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            return 0;
+        }
+    };
 
-    // The products of the lines.
+    // The products of the lines, read at once (and their costs at the
+    // lines' places): the rules are then worked out in memory.
     const kit::DataSet *lines = sqlsalesdetail;
     std::map<QString, trewardproduct> products;
-    auto productof = [this, &products](const QString &id) -> const trewardproduct & {
-        auto it = products.find(id);
-        if (it != products.end())
-            return it->second;
+    std::map<std::pair<QString, QString>, std::array<double, 4>> places; // (product, departement) -> costs
+    auto readproducts = [this, &products, &places, lines] {
+        QStringList ids;
+        if (lines->active()) {
+            const int pid = lines->fieldByName(QStringLiteral("productid"))->index();
+            for (int row = 0; row < lines->displayRowCount(); ++row)
+                ids << lines->displayValue(row, pid).toString();
+        }
+        ids.removeDuplicates();
+        ids.removeAll(QString());
+        if (ids.isEmpty())
+            return;
         kit::SqlQuery q(QStringLiteral("sqlrewardproduct"), conn_);
-        q.setSql(QStringLiteral("select defunit,productgroup,supplier,factory,author,salesproductrewardrules,"
+        q.setSql(QStringLiteral("select id,defunit,productgroup,supplier,factory,author,salesproductrewardrules,"
                                 "salespointrewardrules,costprice,purchasedisc,purchasetax,netpurchase from product "
-                                "where id=:pid"));
-        q.setParam(QStringLiteral("pid"), id);
+                                "where ") +
+                 kit::sqlinlist(conn_, QStringLiteral("id"), ids));
         q.open();
-        trewardproduct p;
-        if (!q.isEmpty()) {
+        for (q.first(); !q.eof(); q.next()) {
+            trewardproduct p;
             p.found = true;
             p.defunit = str(&q, "defunit");
             p.group = str(&q, "productgroup");
@@ -414,8 +496,29 @@ bool tsalesdocmodule::calcreward()
             p.purchasedisc = num(&q, "purchasedisc");
             p.purchasetax = num(&q, "purchasetax");
             p.netpurchase = num(&q, "netpurchase");
+            products.emplace(str(&q, "id"), p);
         }
-        return products.emplace(id, p).first->second;
+        QStringList ruled;
+        for (const auto &[id, p] : products)
+            if (!p.rewardrules.isEmpty() || !p.pointrules.isEmpty())
+                ruled << id;
+        if (ruled.isEmpty())
+            return;
+        kit::SqlQuery m(QStringLiteral("sqlrewardsource"), conn_);
+        m.setSql(QStringLiteral("select productid,departementid,costprice,purchasedisc,purchasetax,netpurchase from "
+                                "productmanagement where divisionid=:pdivisionid and ") +
+                 kit::sqlinlist(conn_, QStringLiteral("productid"), ruled));
+        m.setParam(QStringLiteral("pdivisionid"), str(sqlsales, "division"));
+        m.open();
+        for (m.first(); !m.eof(); m.next())
+            places[{str(&m, "productid"), str(&m, "departementid")}] = {
+                num(&m, "costprice"), num(&m, "purchasedisc"), num(&m, "purchasetax"), num(&m, "netpurchase")};
+    };
+    readproducts();
+    const trewardproduct none;
+    auto productof = [&products, &none](const QString &id) -> const trewardproduct & {
+        auto it = products.find(id);
+        return it == products.end() ? none : it->second;
     };
     struct tlinevalues {
         QString productid, unit, departement;
@@ -445,6 +548,9 @@ bool tsalesdocmodule::calcreward()
     }
 
     double points = 0;
+    // a return without an invoice has no reward goods to give back
+    if (mode_.isreturn && returnedinvoice().isEmpty())
+        flagged = false;
     if (flagged) {
         if (!sqlsales->active() || !sqlsales->editing())
             return r->active() && !r->isEmpty(); // a saved document is shown as it was saved
@@ -476,7 +582,6 @@ bool tsalesdocmodule::calcreward()
             replace.insert(replace.end(), unknown.begin(), unknown.end());
 
         std::vector<trewardwork> work;
-        const QString division = str(sqlsales, "division");
         for (const tlinevalues &v : values) {
             const trewardproduct &p = productof(v.productid);
             if (!p.found || (p.rewardrules.isEmpty() && p.pointrules.isEmpty()))
@@ -484,21 +589,11 @@ bool tsalesdocmodule::calcreward()
             const double qtybase = getunitratio(ctx_.units, v.unit, p.defunit) * v.qty;
             // costs of the line's location when it keeps its own
             double cost = p.costprice, pdisc = p.purchasedisc, ptax = p.purchasetax, pnet = p.netpurchase;
-            {
-                kit::SqlQuery m(QStringLiteral("sqlrewardsource"), conn_);
-                m.setSql(QStringLiteral("select costprice,purchasedisc,purchasetax,netpurchase from productmanagement "
-                                        "where productid=:pproductid and divisionid=:pdivisionid and "
-                                        "departementid=:pdepartementid"));
-                m.setParam(QStringLiteral("pproductid"), v.productid);
-                m.setParam(QStringLiteral("pdivisionid"), division);
-                m.setParam(QStringLiteral("pdepartementid"), v.departement);
-                m.open();
-                if (!m.isEmpty()) {
-                    cost = num(&m, "costprice");
-                    pdisc = num(&m, "purchasedisc");
-                    ptax = num(&m, "purchasetax");
-                    pnet = num(&m, "netpurchase");
-                }
+            if (const auto place = places.find({v.productid, v.departement}); place != places.end()) {
+                cost = place->second[0];
+                pdisc = place->second[1];
+                ptax = place->second[2];
+                pnet = place->second[3];
             }
             setboth(QStringLiteral("ProductQuantity"), qtybase);
             setboth(QStringLiteral("ProductPercentDiscount"), 0);
@@ -517,13 +612,13 @@ bool tsalesdocmodule::calcreward()
             for (const QString &id : ruleids(p.pointrules)) {
                 const tsalesrule *rule = book.pointreward.find(id);
                 if (rule && rule->category == 0 && ruleinlist(id, pointlist))
-                    points += evaluaterule(P, rule->formula).toDouble();
+                    points += evaluate(P, rule->formula);
             }
             for (const QString &id : ruleids(p.rewardrules)) {
                 const tsalesrule *rule = book.productreward.find(id);
                 if (!rule || rule->category != 0 || !ruleinlist(id, rewardlist))
                     continue;
-                const double a = evaluaterule(R, rule->formula).toDouble();
+                const double a = evaluate(R, rule->formula);
                 if (a > 0)
                     addreward(work, rule->productid, rule->departement, rule->unit, a);
             }
@@ -532,11 +627,15 @@ bool tsalesdocmodule::calcreward()
             const tsalesrule *rule = book.productreward.find(id);
             if (!rule || rule->category != 1)
                 continue;
-            const double a = evaluaterule(R, rule->formula).toDouble();
+            const double a = evaluate(R, rule->formula);
             if (a > 0)
                 addreward(work, rule->productid, rule->departement, rule->unit, a);
         }
 
+        if (failed) {
+            refuse(QStringLiteral("str_rulefailed"), failure);
+            return r->active() && !r->isEmpty();
+        }
         if (!rewardsfrozen_) {
             const traised computing(calculating_);
             for (qint64 b : replace)
@@ -548,6 +647,7 @@ bool tsalesdocmodule::calcreward()
                 setfield(r, "departement", w.departement);
                 enterrewardproduct(w.productid);
                 setfield(r, mode_.family->qtycolumn, w.amount);
+                // (a return's: at cost, no more than the invoice still holds)
                 enterrewardunit(w.unit.isEmpty() ? str(r, "unit") : w.unit);
                 if (postreward())
                     computedrewards_.push_back(r->bookmark());
@@ -572,7 +672,11 @@ bool tsalesdocmodule::calcreward()
         for (const QString &id : pointids) {
             const tsalesrule *rule = book.pointreward.find(id);
             if (rule && rule->category == 1)
-                points += evaluaterule(P, rule->formula).toDouble();
+                points += evaluate(P, rule->formula);
+        }
+        if (failed) {
+            refuse(QStringLiteral("str_rulefailed"), failure);
+            return r->active() && !r->isEmpty();
         }
         enterpoints(points);
     }

@@ -878,8 +878,9 @@ bool tsalesdocmodule::lockreturnedinvoice(tsaverun &run)
 }
 
 std::map<QString, double> tsalesdocmodule::returnablequantities(const QString &invoice, const QString &returnid,
-                                                                bool insave)
+                                                                bool insave, const char *table)
 {
+    // (`table`: the lines, or the reward goods, of the invoice and its returns)
     // sold by the invoice, less what other returns of it gave back, per
     // product in its default unit; read locked (inside a save the invoice
     // row is locked first)
@@ -887,9 +888,9 @@ std::map<QString, double> tsalesdocmodule::returnablequantities(const QString &i
     if (invoice.isEmpty())
         return open;
     kit::SqlQuery q(QStringLiteral("sqlreturndetail"), conn_);
-    q.setSql(QStringLiteral("select a.salesid,a.productid,a.unit,a.salesqty,a.returnqty,b.defunit from salesdetail a "
-                            "join product b on b.id=a.productid where (a.salesid=:pinvoice or a.salesidref=:pinvoice) "
-                            "and a.salesid<>:preturn") +
+    q.setSql(QStringLiteral("select a.salesid,a.productid,a.unit,a.salesqty,a.returnqty,b.defunit from ") + L(table) +
+             QStringLiteral(" a join product b on b.id=a.productid where (a.salesid=:pinvoice or "
+                            "a.salesidref=:pinvoice) and a.salesid<>:preturn") +
              (insave ? QStringLiteral(" lock in share mode") : QString()));
     q.setParam(QStringLiteral("pinvoice"), invoice);
     q.setParam(QStringLiteral("preturn"), returnid);
@@ -977,6 +978,40 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
                 return refuse(QStringLiteral("str_returnexceeds"),
                               productid + QStringLiteral(": ") + QString::number(qty - std::max(left, 0.0), 'g', 12) +
                                   u' ' + run.products.at(productid).defunit);
+        }
+        // the reward goods and points likewise: what the invoice gave less
+        // what its other returns took back
+        std::map<QString, double> given = returnablequantities(run.invoice, run.id, true, "salesrewarddetail");
+        std::map<QString, double> rewardwanted;
+        if (sqlRewardDetail->active())
+            for (sqlRewardDetail->first(); !sqlRewardDetail->eof(); sqlRewardDetail->next()) {
+                const QString productid = str(sqlRewardDetail, "productid");
+                const tproductrow &p = run.products.at(productid);
+                double qty = 0;
+                if (!indefault(ctx_.units, str(sqlRewardDetail, "unit"), p.defunit, num(sqlRewardDetail, "returnqty"),
+                               qty))
+                    return refuse(QStringLiteral("str_unitnotfound"),
+                                  str(sqlRewardDetail, "unit") + QStringLiteral(" (") + productid + QStringLiteral(")"));
+                rewardwanted[productid] += qty;
+            }
+        for (const auto &[productid, qty] : rewardwanted) {
+            const double left = given.count(productid) ? given.at(productid) : 0;
+            if (qty > left + 0.000001)
+                return refuse(QStringLiteral("str_returnrewardexceeds"),
+                              productid + QStringLiteral(": ") + QString::number(qty - std::max(left, 0.0), 'g', 12) +
+                                  u' ' + run.products.at(productid).defunit);
+        }
+        if (sqlpoint->active() && !sqlpoint->isEmpty()) {
+            kit::SqlQuery q(QStringLiteral("sqlreturnpoint"), conn_);
+            q.setSql(QStringLiteral("select coalesce(sum(qtyin-qtyout),0) as balance from salespoint where "
+                                    "salesidref=:pinvoice and salesid<>:preturn lock in share mode"));
+            q.setParam(QStringLiteral("pinvoice"), run.invoice);
+            q.setParam(QStringLiteral("preturn"), run.id);
+            q.open();
+            const double left = num(&q, "balance"), wanted = num(sqlpoint, "qtyout");
+            if (wanted > left + 0.000001)
+                return refuse(QStringLiteral("str_returnpointexceeds"),
+                              QString::number(wanted - std::max(left, 0.0), 'g', 12));
         }
         sold = run.ledger->documentrows(run.invoice);
         kit::SqlQuery r(QStringLiteral("sqlreturns"), conn_);

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "dataentry/frmfinddocument.h"
 #include "dataentry/frmfindmaster.h"
+#include "dataentry/paymentref.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -386,8 +387,33 @@ QWidget *tfrmsalesreturnfo::buildpages()
     place("lblcurbalance", "lbl_balance", wcurbalance);
 
     ttabwidget1->addTab(summary, QString());
-    wgridreward = makegrid(ttabwidget1, "wgridreward", module_->sqlRewardDetail, rewardcolumns);
-    ttabwidget1->addTab(wgridreward, QString());
+    auto *rewardpage = new QWidget(ttabwidget1);
+    rewardpage->setObjectName(QStringLiteral("wrewardpage"));
+    auto *rv = new QVBoxLayout(rewardpage);
+    rv->setContentsMargins(0, 0, 0, 0);
+    wgridreward = makegrid(rewardpage, "wgridreward", module_->sqlRewardDetail, rewardcolumns);
+    rv->addWidget(wgridreward, 1);
+    auto *pointrow = new QWidget(rewardpage);
+    auto *ph = new QHBoxLayout(pointrow);
+    ph->setContentsMargins(4, 2, 4, 2);
+    wsalespoint = addtotal(pointrow, {"wsalespoint", [this] { return money(module_->points()); }});
+    wsalespoint->setReadOnly(false);
+    connect(wsalespoint, &QLineEdit::editingFinished, this, [this] { pointsentered(); });
+    wamtpointbefore = addtotal(pointrow, {"wamtpointbefore", [this] { return money(pointsbefore_); }});
+    wamtallpoint = addtotal(pointrow, {"wamtallpoint", [this] {
+                                           const double p = module_->points();
+                                           // (negative points typed show nothing after)
+                                           return p >= 0 && pointsbefore_ >= 0 ? money(pointsbefore_ - p) : QString();
+                                       }});
+    ph->addWidget(textlabel(pointrow, "lblsalespoint", "lbl_point"));
+    ph->addWidget(wsalespoint);
+    ph->addWidget(textlabel(pointrow, "lblamtpointbefore", "lbl_pointbalance"));
+    ph->addWidget(wamtpointbefore);
+    ph->addWidget(textlabel(pointrow, "lblamtallpoint", "lbl_totalpoint"));
+    ph->addWidget(wamtallpoint);
+    ph->addStretch(1);
+    rv->addWidget(pointrow);
+    ttabwidget1->addTab(rewardpage, QString());
     wgridexpenses = makegrid(ttabwidget1, "wgridexpenses", module_->sqlexpensesdetail, expensecolumns);
     ttabwidget1->addTab(wgridexpenses, QString());
     wgridtax = makegrid(ttabwidget1, "wgridtax", module_->sqlextratax, taxcolumns);
@@ -453,6 +479,7 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
     const bool lines = !readonly && linesopen_;
     wgrid->setEditable(lines);
     module_->sqlsalesdetail->setReadOnly(!lines);
+    wsalespoint->setReadOnly(!lines);
     for (kit::DbGrid *g : {wgridreward, wgridexpenses, wgridtax, wgridpayments}) {
         g->setEditable(lines);
         g->dataSet()->setReadOnly(!lines);
@@ -703,13 +730,25 @@ void tfrmsalesreturnfo::bindlines()
             paymentsopened(ds);
         if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
             f->ondataentered = [this](kit::Field &) {
-                module_->enterpaymenttype();
+                if (module_->enterpaymenttype() && paymentref && showpaymentref)
+                    showpaymentref(*paymentref);
                 showtotals();
             };
         if (kit::Field *f = ds.findField(QStringLiteral("credit"))) {
             f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) { v = module_->allowedpayment(v.toDouble()); };
             f->ondataentered = [this](kit::Field &) { module_->enterpayment(); };
         }
+    };
+    paymentref = new tpurchasepaymentreffo(this);
+    paymentref->setObjectName(QStringLiteral("paymentref"));
+    paymentref->hide();
+    paymentref->valuefield = QStringLiteral("credit");
+    paymentref->setdatasource(module_->sqlpaymentdetail);
+    showpaymentref = [this](tpurchasepaymentreffo &d) {
+        d.updatelang();
+        d.setWindowTitle(getlabel(QStringLiteral("lbl_paymentsent")));
+        d.exec();
+        showtotals();
     };
     // a reward line names a product and goes back up to what the invoice gave
     kit::SqlQuery *r = module_->sqlRewardDetail;
@@ -743,8 +782,13 @@ void tfrmsalesreturnfo::bindlines()
                     v = code;
             };
             f->ondataentered = [this](kit::Field &fl) {
-                if (module_->enterrewardproduct(fl.asString()) == tentry::notfound)
+                const tentry e = module_->enterrewardproduct(fl.asString());
+                if (e == tentry::notfound)
                     message(fl.asString() + getstr(QStringLiteral("str_notfound")));
+                else if (e == tentry::refused) {
+                    message(resulttext()); // not among what the invoice gave
+                    return;
+                }
                 module_->limitrewardstock();
             };
         }
@@ -759,17 +803,43 @@ void tfrmsalesreturnfo::bindlines()
 void tfrmsalesreturnfo::customerentered()
 {
     kit::SqlQuery *c = module_->sqlcustomer;
-    const bool found = c->active() && !c->isEmpty();
+    // (no return shown, as after a delete: no customer either)
+    kit::SqlQuery *h = module_->sqlsales;
+    const bool shown = h->active() && (h->editing() || !h->isEmpty()) && !text(h, "customerid").isEmpty();
+    const bool found = shown && c->active() && !c->isEmpty();
     wcustomername->setText(found ? text(c, "name") : QString());
     wcustomeraddress->setText(found ? text(c, "address") : QString());
+    pointsbefore_ = found ? module_->pointbefore() : 0;
     showinvoice();
+    showtotals();
+}
+
+// The points typed: on the return's point row, held to what the invoice
+// still holds; the box shows what was taken.
+void tfrmsalesreturnfo::pointsentered()
+{
+    if (readonly() || !module_->sqlsales->editing())
+        return;
+    const QString typed = wsalespoint->text().trimmed();
+    std::optional<double> value;
+    try {
+        value = typed.isEmpty() ? std::optional<double>(0) : kit::parseTypedFloat(typed);
+    } catch (const kit::FormatError &) {
+        value.reset();
+    }
+    if (!value)
+        message(getstr(QStringLiteral("str_invalidnumberformat")).arg(typed));
+    else
+        module_->enterpoints(*value);
     showtotals();
 }
 
 void tfrmsalesreturnfo::salesmanentered()
 {
     kit::SqlQuery *s = module_->sqlsalesman;
-    wsalesmanname->setText(s->active() && !s->isEmpty() ? text(s, "name") : QString());
+    kit::SqlQuery *h = module_->sqlsales;
+    const bool shown = h->active() && (h->editing() || !h->isEmpty()) && !text(h, "salesmanid").isEmpty();
+    wsalesmanname->setText(shown && s->active() && !s->isEmpty() ? text(s, "name") : QString());
 }
 
 // The invoice named: it is taken over (its open rows with the finder's
@@ -961,6 +1031,13 @@ bool tfrmsalesreturnfo::checkbeforesave()
         (sqlshipments_->active() && !sqlshipments_->locate(QStringLiteral("id"), shipper->asInteger()))) {
         message(getstr(QStringLiteral("str_shipment")) + getstr(QStringLiteral("str_notblank")));
         wshipment->setFocus();
+        return false;
+    }
+    // the reward goods and points as the rules give them for what goes back
+    module_->calcreward();
+    if (module_->message() == QLatin1String("str_rulefailed")) {
+        message(resulttext());
+        ttabwidget1->setCurrentIndex(1);
         return false;
     }
     // What the invoice cannot absorb is paid out: the refund waits on the

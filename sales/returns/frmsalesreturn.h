@@ -10,6 +10,7 @@
 #include "dataentry/docframe.h"
 #include "sales/engine/salesdocmodule.h"
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -27,6 +28,7 @@ class DbLookupCombo;
 class LookupBuffer;
 } // namespace kit
 class tfrmfinddocumentfo;
+class tpurchasepaymentreffo;
 class tsalesprint;
 
 class tfrmsalesreturnfo : public tdocframefo {
@@ -51,6 +53,11 @@ public:
     void printsales();
     // The printing of the return (made at the first print).
     tsalesprint &printer();
+    // A cheque, transfer or giro paid out takes its reference, due date and
+    // accepted mark in the payment reference dialog on the current payment
+    // row (shown modally; tests replace the showing).
+    tpurchasepaymentreffo *paymentref = nullptr;
+    std::function<void(tpurchasepaymentreffo &)> showpaymentref;
 
     // Header.
     kit::DbLookupCombo *wdivision = nullptr, *wcurrency = nullptr, *wshipment = nullptr;
@@ -71,6 +78,10 @@ public:
     QLineEdit *wamtitem = nullptr, *wamtbrutto = nullptr, *wamtdisc = nullptr, *wamttax = nullptr,
               *wamtnetto = nullptr, *wamtexpenses = nullptr, *wsalesnet = nullptr, *wamtpayment = nullptr,
               *wpayable = nullptr, *wcurbalance = nullptr;
+    // The reward page's points: taken back (typed, held to what the
+    // invoice still holds), the customer's before the return and after it.
+    QLineEdit *wsalespoint = nullptr, *wamtpointbefore = nullptr, *wamtallpoint = nullptr;
+    void pointsentered();
 
 protected:
     tlisttexts listtexts() const override;
@@ -108,4 +119,5 @@ private:
     bool takeover_ = false;  // choosing an invoice copies its open rows
     bool linesopen_ = false; // the grids take entries (an invoice or the switch given)
     bool scrolling_ = false;
+    double pointsbefore_ = 0; // the customer's points before this return
 };

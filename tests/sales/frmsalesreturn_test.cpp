@@ -10,6 +10,7 @@
 #include "app/frmoptions.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/paymentref.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/journalassert.h"
 #include "kit/apppath.h"
@@ -69,8 +70,9 @@ protected:
         destroyfinders();
         MasterDbTest::TearDown();
     }
-    // An invoice of 10 pieces at 200 plus 10 %, from the two lots.
-    std::string sell()
+    // An invoice of 10 pieces at 200 plus 10 %, from the two lots (with
+    // `reward`, two pieces of shampoo given with them).
+    std::string sell(bool reward = false)
     {
         tsalesdocmodule d(*salestransmode(1), &options->wmysql, options->wtrans, makesalescontext());
         d.openlists();
@@ -92,6 +94,17 @@ protected:
         EXPECT_EQ(d.enterproduct(code), tentry::ok) << s(d.message());
         d.enterqty(10, true);
         EXPECT_TRUE(d.postline()) << s(d.message());
+        if (reward) {
+            raw().exec("insert into inventory (transid,reference,invin,invvalue,datereference,transdate,division,"
+                       "departement,supplier,productid,snproduct,invout,transtype) values ('PO3','PO3',5,2000,"
+                       "'2026020100000002',now()-interval 2 day,'HO','" + dep + "','','P2','',0,1)");
+            d.newreward();
+            QString r = L("P2");
+            EXPECT_EQ(d.checkrewardproduct(r), tentry::ok);
+            EXPECT_EQ(d.enterrewardproduct(r), tentry::ok);
+            d.enterrewardqty(2);
+            EXPECT_TRUE(d.postreward()) << s(d.message());
+        }
         EXPECT_TRUE(d.save()) << s(d.message()) << s(d.error());
         return s(d.sqlsales->fieldByName(L("salesid"))->asString());
     }
@@ -254,6 +267,108 @@ TEST_F(SalesReturnWindow, ARefundTheInvoiceCannotAbsorbWaitsOnThePaymentPage)
     const std::string id = s(hf("salesid")->asString());
     EXPECT_EQ(raw().value("select round(credit,2) from salespayments where salesid='" + id + "'"), "440.00");
     EXPECT_TRUE(ztest::balancedentry(raw(), id));
+}
+
+// Goods and a reward returned and paid out by giro, each page looked at;
+// the delete asks for the right it lacks and, once given, leaves the stock
+// and the invoice as before the return.
+TEST_F(SalesReturnWindow, AReturnWithARewardAndAGiroRefundIsDeletedWhole)
+{
+    const std::string inv = sell(true);
+    raw().exec("update customer set creditlimit=0 where id='C1'"); // the whole return is paid out
+    raw().exec("insert into salespoint (salesid,salesidref,transdate,customer,qtyin,qtyout) values ('" + inv + "','" +
+               inv + "',now()-interval 1 day,'C1',40,0)");
+    const auto stock = [&] {
+        return raw().value("select group_concat(concat(productid,':',b) order by productid) from (select productid,"
+                           "sum(invin-invout) as b from inventory group by productid) x");
+    };
+    const std::string before = stock();
+    const double owed = openof(inv);
+    open();
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(hf("division")->enterText(L("HO")));
+    ASSERT_TRUE(hf("customerid")->enterText(L("C1")));
+    ASSERT_TRUE(hf("shipment")->enterText(QString::fromStdString(raw().value("select min(id) from shipments"))));
+    ASSERT_TRUE(hf("salesidref")->enterText(QString::fromStdString(inv)));
+    line("P1", "3");
+    lines()->post();
+    // the reward page: the shampoo the invoice gave, at its cost, no more than 2
+    w->ttabwidget1->setCurrentIndex(1);
+    kit::SqlQuery *r = w->module().sqlRewardDetail;
+    r->append();
+    messages.clear();
+    ASSERT_TRUE(r->fieldByName(L("productid"))->enterText(L("P1")));
+    ASSERT_EQ(messages.size(), 1); // the soap was sold, not given
+    EXPECT_EQ(s(messages.first()), s(getstr(L("str_productnotmatch"))) + " P1");
+    ASSERT_TRUE(r->fieldByName(L("productid"))->enterText(L("P2")));
+    ASSERT_TRUE(r->fieldByName(L("returnqty"))->enterText(L("5")));
+    EXPECT_DOUBLE_EQ(r->fieldByName(L("returnqty"))->asFloat(), 2);
+    EXPECT_DOUBLE_EQ(r->fieldByName(L("price"))->asFloat(), 2000);
+    r->post();
+    // the points: no more back than the invoice gave
+    const auto shown = [this](double v) { return s(kit::formatFloat(v, options->wformdispreal->currentText())); };
+    EXPECT_EQ(s(w->wamtpointbefore->text()), shown(40));
+    w->wsalespoint->setText(L("50"));
+    emit w->wsalespoint->editingFinished();
+    EXPECT_EQ(s(w->wsalespoint->text()), shown(40));
+    EXPECT_EQ(s(w->wamtallpoint->text()), shown(0));
+    shot("return-6-reward");
+    // saved: the refund waits on the payment page, paid by giro
+    messages.clear();
+    w->wbuttonsdetail->dosave();
+    EXPECT_FALSE(w->lastsaveok());
+    kit::SqlQuery *p = w->module().sqlpaymentdetail;
+    ASSERT_EQ(p->recordCount(), 1);
+    p->edit();
+    bool referenced = false;
+    w->showpaymentref = [&referenced](tpurchasepaymentreffo &d) {
+        // the giro is handed over, cleared later
+        referenced = d.valuefield == QLatin1String("credit");
+        d.datasource()->fieldByName(L("accepted"))->setValue(0);
+    };
+    ASSERT_TRUE(p->fieldByName(L("paymenttype"))->enterText(L("4")));
+    EXPECT_TRUE(referenced);
+    p->post();
+    for (int page = 0; page < w->ttabwidget1->count(); ++page) {
+        w->ttabwidget1->setCurrentIndex(page);
+        shot(("return-7-page" + std::to_string(page)).c_str());
+    }
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+    const std::string id = s(hf("salesid")->asString());
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,':',invin,':',transtype) order by productid) from "
+                          "inventory where transid='" + id + "'"),
+              "P1:3:4,P2:2:14");
+    EXPECT_EQ(raw().value("select concat(round(giroout,2),':',accepted) from customergiro where transid='" + id + "'"),
+              "1060.00:0"); // 3 x 220 and the reward's tax, 10 % of 4000
+    EXPECT_TRUE(ztest::balancedentry(raw(), id));
+    EXPECT_EQ(raw().value("select concat(salesidref,':',qtyout) from salespoint where salesid='" + id + "'"),
+              inv + ":40");
+
+    // without the right to delete one's own returns a supervisor is asked;
+    // refused, the return stays whole
+    setright("054005", "False");
+    std::vector<std::string> asked;
+    w->approval().runmodal = [&asked](tfrmreqauhorityfo &d) {
+        asked.push_back(s(d.kind));
+        return 0;
+    };
+    w->wbuttonsdetail->dodelete();
+    EXPECT_EQ(asked, std::vector<std::string>{"054005"});
+    EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + id + "'"), "2");
+    // with it: the return goes whole, its giro too
+    setright("054005", "True");
+    w->wbuttonsdetail->dodelete();
+    EXPECT_EQ(asked.size(), 1u);
+    for (const char *where : {"sales where salesid", "salesdetail where salesid", "salesrewarddetail where salesid",
+                              "salespayments where salesid", "inventory where transid", "journaltrans where jtid",
+                              "customergiro where transid", "salespoint where salesid"})
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + where + "='" + id + "'"), "0") << where;
+    EXPECT_EQ(stock(), before);
+    EXPECT_NEAR(openof(inv), owed, 1e-6);
+    shot("return-8-deleted");
+    EXPECT_TRUE(w->wcustomername->text().isEmpty()); // the deleted return's customer no longer shown
+    EXPECT_TRUE(w->wsalesmanname->text().isEmpty());
 }
 
 TEST_F(SalesReturnWindow, AReturnWithoutInvoiceShowsItsNoteAndRefersToItself)

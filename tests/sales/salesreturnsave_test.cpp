@@ -12,6 +12,7 @@
 #include "kit/db/statementhook.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -221,6 +222,17 @@ TEST_F(SalesReturnSave, BadReturnsAreRefusedWithNothingSaved)
         EXPECT_EQ(raw().value("select count(*) from journaltrans"), journal);
         EXPECT_EQ(raw().value("select count(*) from salesdetail"), lines);
     }
+    // a unit no list knows
+    const std::string stock = raw().value("select count(*) from inventory");
+    startreturn(*r, inv, {{"P1", 1}});
+    r->sqlsalesdetail->first();
+    r->sqlsalesdetail->edit();
+    r->sqlsalesdetail->fieldByName(L("unit"))->setAsString(L("XX"));
+    r->sqlsalesdetail->post();
+    EXPECT_FALSE(r->save());
+    EXPECT_EQ(s(r->message()), "str_unitnotfound");
+    EXPECT_EQ(raw().value("select count(*) from inventory"), stock);
+    EXPECT_EQ(raw().value("select count(*) from sales where kind=1"), "0");
 }
 
 TEST_F(SalesReturnSave, ReturnableQuantityLeavesOutTheReturnsOwnLines)
@@ -442,6 +454,13 @@ TEST_F(SalesReturnSave, ADeletedReturnTakesBackWhatItDid)
               "1:" + last);
     const double afterfirst = 520 + 4 * 130;
 
+    // one's own return takes the right of one's own, another's the other
+    ASSERT_TRUE(r->opendocument(QString::fromStdString(first)));
+    EXPECT_EQ(s(r->deleteright()), "054005");
+    raw().exec("update sales set usercreate='someone' where salesid='" + first + "'");
+    ASSERT_TRUE(r->opendocument(QString::fromStdString(first)));
+    EXPECT_EQ(s(r->deleteright()), "054006");
+
     // the return that settled the invoice: its mark goes with it
     ASSERT_TRUE(r->opendocument(QString::fromStdString(last)));
     ASSERT_TRUE(r->deletedocument(QStringLiteral("1,320"))) << s(r->message()) << s(r->error());
@@ -495,6 +514,142 @@ TEST_F(SalesReturnSave, AnInvoiceDeletedTakesItsReturnsWhole)
                                   "journaltrans where jtid"})
             EXPECT_EQ(raw().value(std::string("select count(*) from ") + where + "='" + id + "'"), "0") << where;
     }
+}
+
+// A return's delete and an invoice's delete with its returns, cut at each
+// statement in turn: the documents stay whole, their accepted giros, stock,
+// journal and audit rows with them, until a delete goes through whole.
+TEST_F(SalesReturnSave, DeletesCutAtEveryStatementAreWholeOrNone)
+{
+    lotin("PO3", "2026030100000001", 1000, 130);
+    auto r = clerk(conn, trans.get());
+    const auto giro = [&](const std::string &id) {
+        raw().exec("insert into customergiro (transid,transidref,transdate,customerid,accepted,giroout,paymenttype) "
+                   "values ('" + id + "','" + id + "',now(),'C1',1,50,1)");
+    };
+    const std::string invoice = sell(60);
+    struct Case {
+        const char *what;
+        std::function<std::string()> prepare; // the document to delete, on the module returned by `module`
+        std::function<tsalesdocmodule &()> module;
+    } cases[] = {
+        {"a return",
+         [&] {
+             startreturn(*r, invoice, {{"P1", 1}});
+             EXPECT_TRUE(r->save()) << s(r->message()) << s(r->error());
+             giro(rid(*r));
+             EXPECT_TRUE(r->opendocument(QString::fromStdString(rid(*r))));
+             return rid(*r);
+         },
+         [&]() -> tsalesdocmodule & { return *r; }},
+        {"an invoice with two returns",
+         [&] {
+             const std::string inv = sell(10);
+             for (double qty : {3.0, 2.0}) {
+                 startreturn(*r, inv, {{"P1", qty}});
+                 EXPECT_TRUE(r->save()) << s(r->message()) << s(r->error());
+                 giro(rid(*r));
+             }
+             EXPECT_TRUE(doc->opendocument(QString::fromStdString(inv)));
+             return inv;
+         },
+         [&]() -> tsalesdocmodule & { return *doc; }},
+    };
+    const auto state = [&] {
+        return raw().value("select concat_ws('/',(select count(*) from sales),(select count(*) from salesdetail),"
+                           "(select count(*) from inventory),(select coalesce(sum(invin-invout),0) from inventory),"
+                           "(select count(*) from journaltrans),(select count(*) from customergiro),"
+                           "(select count(*) from logtransactions),(select sum(paidinfull) from sales))");
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool deleted = false;
+        for (int nth = 1; !deleted && nth < 200; ++nth) {
+            SCOPED_TRACE(nth);
+            const std::string id = c.prepare();
+            const std::string was = state();
+            auto sent = std::make_shared<int>(0);
+            kit::setstatementhook([&, sent, nth](const kit::tmysqlconnection &k, const QByteArray &) {
+                if (&k == &conn && ++*sent == nth)
+                    throw kit::DatabaseError(QStringLiteral("failed on purpose"));
+            });
+            EXPECT_NO_THROW(deleted = c.module().deletedocument(QStringLiteral("0")));
+            kit::setstatementhook(nullptr);
+            if (deleted)
+                break;
+            EXPECT_EQ(state(), was);
+            EXPECT_EQ(raw().value("select count(*) from sales where salesid='" + id + "'"), "1");
+            ASSERT_FALSE(HasFailure());
+        }
+        EXPECT_TRUE(deleted);
+    }
+    // no giro, line or stock row is left of a deleted document
+    for (const char *orphans : {"customergiro where transid", "salesdetail where salesid", "inventory where transid"})
+        EXPECT_EQ(raw().value(std::string("select count(*) from ") + orphans +
+                              " not in (select salesid from sales) and " +
+                              (std::string(orphans).rfind("inventory", 0) == 0 ? "transtype<>1" : "1")),
+                  "0")
+            << orphans;
+}
+
+// One station deleting a return while another sells the goods it put back,
+// many times over: one of them goes through, the other is told the
+// shortage; no lot ever goes below nothing.
+TEST_F(SalesReturnSave, DeletingAReturnWhileItsGoodsAreSold)
+{
+    kit::tmysqlconnection c1, c2;
+    ztest::opencompany(c1, dbname());
+    ztest::opencompany(c2, dbname());
+    kit::SqlTransaction t1(&c1), t2(&c2);
+    auto deleter = clerk(c1, &t1);
+    tsalescontext c = doc ? doc->context() : open(1, false, numbering()).context();
+    c.right = [](const QString &id) { return numbering().count(id) ? QVariant(true) : QVariant(); };
+    c.ask = [](const QString &) { return true; };
+    c.setvariable = nullptr;
+    auto seller = std::make_unique<tsalesdocmodule>(*salestransmode(1), &c2, &t2, c);
+    seller->openlists();
+    seller->openlist();
+    int deletes = 0, sales = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        for (const char *t : {"inventory", "sales", "salesdetail", "journaltrans", "customergiro", "salespayments"})
+            raw().exec(std::string("delete from ") + t);
+        lotin("PO1", "2026010100000001", 10, 100);
+        const std::string inv = sell(10);
+        auto first = clerk(conn, trans.get());
+        startreturn(*first, inv, {{"P1", 5}});
+        ASSERT_TRUE(first->save()) << s(first->message()) << s(first->error());
+        ASSERT_TRUE(deleter->opendocument(QString::fromStdString(rid(*first))));
+        seller->newdocument();
+        seller->choosedivision(L("HO"));
+        seller->sqlsales->fieldByName(L("customerid"))->setAsString(L("C1"));
+        seller->entercustomer();
+        seller->newline();
+        seller->sqlsalesdetail->fieldByName(L("snproduct"))->setAsString(QString());
+        priceline(*seller, "salesqty", "salestax", 5);
+        seller->sqlsalesdetail->post();
+        seller->getsummary();
+        bool deleted = false, sold = false;
+        std::thread ta([&] { deleted = deleter->deletedocument(QStringLiteral("0")); });
+        std::thread tb([&] { sold = seller->save(); });
+        ta.join();
+        tb.join();
+        ASSERT_NE(deleted, sold) << "lots " << raw().value("select group_concat(concat(reference,':',balance)) from stocklot")
+                                 << "; " << s(deleter->message()) << " " << s(deleter->error()) << " / "
+                                 << s(seller->message()) << " " << s(seller->error());
+        if (deleted) {
+            ++deletes;
+            EXPECT_EQ(s(seller->message()) + " " + s(seller->error()), "str_stockshortage P1: 5 PCS");
+        } else {
+            ++sales;
+            EXPECT_EQ(s(deleter->message()) + " " + s(deleter->error()), "str_stockshortage P1: 5");
+        }
+        ASSERT_EQ(raw().value("select count(*) from (select sum(invin-invout) as b from inventory group by "
+                              "productid,reference,datereference having b<-0.000001) x"),
+                  "0");
+        ASSERT_EQ(raw().value("select sum(invin-invout)+0 from inventory"), "0");
+    }
+    EXPECT_GT(deletes + sales, 0);
 }
 
 // Entering a return: the invoice taken over with what is still open of it,
@@ -648,6 +803,70 @@ TEST_F(SalesReturnEntry, AReturnWithoutInvoiceIsPricedAsASaleAndRefersToItself)
     EXPECT_EQ(raw().value("select salesidref from salesdetail where salesid='" + id + "'"), id);
     EXPECT_EQ(instock(id), id + ":50@120:4");
     EXPECT_TRUE(balancedentry(raw(), id));
+}
+
+// The money of a return besides its goods: expense and payment rows start
+// with the user's defaults, and no payment amount makes the refunds more
+// than the return gives back.
+TEST_F(SalesReturnEntry, ExpenseAndPaymentRowsStartWithTheUsersDefaultsAndKeepWithinTheNet)
+{
+    const std::string inv = sell(10);
+    if (!doc)
+        open(1, false, numbering());
+    tsalescontext c = doc->context();
+    c.right = [](const QString &id) {
+        return id == L("029004") ? QVariant(3) : id == L("009002") ? QVariant(1)
+               : numbering().count(id)                             ? QVariant(true)
+                                                                   : QVariant();
+    };
+    auto r = std::make_unique<tsalesdocmodule>(salesreturnmode(), &conn, trans.get(), c);
+    r->openlists();
+    r->openlist();
+    r->newdocument();
+    r->choosedivision(L("HO"));
+    r->sqlsales->fieldByName(L("salesidref"))->setAsString(QString::fromStdString(inv));
+    ASSERT_EQ(r->takeoverinvoice(true), tentry::ok);
+    ASSERT_NEAR(r->totals().salesnet, 2200, 1e-6);
+
+    r->newexpense();
+    kit::DataSet *e = r->sqlexpensesdetail;
+    EXPECT_EQ(e->fieldByName(L("salesexpid"))->asInteger(), 3);
+    EXPECT_DOUBLE_EQ(e->fieldByName(L("credit"))->asFloat(), 0);
+    e->cancel();
+
+    kit::DataSet *p = r->sqlpaymentdetail;
+    r->newpayment();
+    EXPECT_EQ(p->fieldByName(L("paymenttype"))->asInteger(), 1);
+    EXPECT_EQ(p->fieldByName(L("accepted"))->asInteger(), 1);
+    EXPECT_EQ(p->fieldByName(L("duedate"))->asDate(), r->documentdate());
+    p->fieldByName(L("credit"))->setValue(600.0);
+    p->post();
+    r->newpayment();
+    struct Case {
+        const char *what;
+        double typed, kept;
+    } cases[] = {
+        {"more than is left is cut to what is left", 1700, 1600},
+        {"within the net it stays", 300, 300},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_DOUBLE_EQ(r->allowedpayment(k.typed), k.kept);
+    }
+    EXPECT_DOUBLE_EQ(r->restpayment(), 1600); // what F11 fills in
+    p->fieldByName(L("credit"))->setValue(500.0);
+    r->enterpaymentdiscpercent(10);
+    EXPECT_DOUBLE_EQ(p->fieldByName(L("discountvalue"))->asFloat(), 50);
+    p->post();
+    r->getsummary();
+    EXPECT_DOUBLE_EQ(r->totals().amtpayment, 1100);
+    EXPECT_DOUBLE_EQ(r->totals().cashdisc, 50);
+    // a payment type without its account: refused, nothing saved
+    raw().exec("update paymenttype set paymentacc='' where id=1");
+    EXPECT_FALSE(r->save());
+    EXPECT_EQ(s(r->message()), "str_noaccount");
+    EXPECT_EQ(raw().value("select count(*) from sales where kind=1"), "0");
+    EXPECT_EQ(raw().value("select count(*) from salespayments where salesid<>'" + inv + "'"), "0");
 }
 
 TEST_F(SalesReturnEntry, WhatTheInvoiceCannotAbsorbIsPreparedAsARefund)
