@@ -16,6 +16,8 @@
 #include "kit/widgets/shortcuteditor.h"
 #include "rental/frmmoverent.h"
 #include "rental/frmstartrent.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvoevaluator.h"
 #include "sales/frmsalestrans.h"
 #include "sales/salesprint.h"
@@ -342,6 +344,7 @@ void tfrmrenttransfo::updatelang()
             btnreservnew->setText(getlabel(QStringLiteral("lbl_new")));
             btnreservsave->setText(getlabel(QStringLiteral("lbl_save")));
             btnreservdelete->setText(getlabel(QStringLiteral("lbl_del")));
+            btnreservprint->setText(getlabel(QStringLiteral("lbl_print")));
         }
     }
     const char *titles[] = {"str_id",         "str_name",        "str_image",      "str_status",

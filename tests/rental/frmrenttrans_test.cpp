@@ -6,10 +6,12 @@
 #include "rental/frmmoverent.h"
 #include "rental/frmstartrent.h"
 
+#include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvoreport.h"
 #include "sales/frmsalestrans.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
@@ -19,13 +21,17 @@
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -430,6 +436,97 @@ TEST_F(RentTransWindow, ATableReservedWithADownPaymentRefusesAWiderSpanAndIsExec
     EXPECT_EQ(raw().value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "1|C1");
     EXPECT_EQ(window->sqlreserved->recordCount(), 1);
     EXPECT_TRUE(window->sqlreservation->isEmpty());
+}
+
+// The customer of a reservation picked with the customer finder (Return in
+// the empty cell), and the saved reservation printed in both languages
+// with its item, customer, span and down payment.
+TEST_F(RentTransWindow, AReservationsCustomerIsFoundAndItsFormPrintedInBothLanguages)
+{
+    raw().exec("update paymenttype set paymentacc='11.001' where id=1");
+    raw().exec("update customer set address='Jl. Merdeka 5' where id='C1'");
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into customer (id,name,isactive,downpaymentacc) values ('C2','Sari',1,'21.003')");
+    raw().exec("set foreign_key_checks=1");
+    now = at(10);
+    openwindow();
+    window->wrefreshtime->setValue(0);
+    window->ttabwidget1->setCurrentWidget(window->tabreserv);
+    window->btnreservnew_onexecute();
+    EXPECT_FALSE(window->btnreservprint->isEnabled()); // nothing saved to print
+    window->wrentid->setCurrentIndex(window->wrentid->findData(QStringLiteral("T1")));
+    // the finder opens on Return in the empty cell; OK takes the chosen customer
+    QString shown;
+    QTimer::singleShot(0, window.get(), [&] {
+        tfrmfindmasterfo *f = frmfindcustomerfo();
+        shown = f->isVisible() ? QStringLiteral("shown") : QString();
+        ASSERT_TRUE(f->sqllist()->locate(QStringLiteral("id"), QStringLiteral("C2")));
+        f->accept();
+    });
+    window->wrcustomer->setFocus();
+    QTest::keyClick(window->wrcustomer, Qt::Key_Return);
+    EXPECT_EQ(shown, QStringLiteral("shown"));
+    EXPECT_EQ(window->wrcustomer->text(), QStringLiteral("C2"));
+    EXPECT_EQ(window->wrcustomername->text(), QStringLiteral("Sari"));
+    // the button opens it on the typed id; cancelled, the cell keeps its text
+    window->wrcustomer->setText(QStringLiteral("C1"));
+    QString positioned;
+    QTimer::singleShot(0, window.get(), [&] {
+        tfrmfindmasterfo *f = frmfindcustomerfo();
+        positioned = f->sqllist()->fieldByName(QStringLiteral("id"))->asString();
+        f->reject();
+    });
+    window->btnrcustomer->click();
+    EXPECT_EQ(positioned, QStringLiteral("C1"));
+    EXPECT_EQ(window->wrcustomer->text(), QStringLiteral("C1"));
+    window->wrcustomer_ondataentered();
+    EXPECT_EQ(window->wrcustomername->text(), QStringLiteral("Budi"));
+    window->wfrom->setDateTime(at(19));
+    window->wto->setDateTime(at(21, 30));
+    window->wrdp->setValue(1250);
+    window->wrpaymentid->setCurrentIndex(window->wrpaymentid->findData(1));
+    window->wpaymentref->setText(QStringLiteral("TRF-77"));
+    window->wrmemo->setText(QStringLiteral("Window seat"));
+    window->btnreservsave_onexecute();
+    ASSERT_EQ(raw().value("select concat(customerid,'|',customername) from productrentreserv"), "C1|Budi")
+        << messages.join(u'|').toStdString();
+    ASSERT_TRUE(window->btnreservprint->isEnabled());
+
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) { return r.printpages(dest, false); };
+    kelvo::setkelvooutputs(outputs);
+    QTemporaryDir dir;
+    QDir().mkpath(kit::apppath() + QStringLiteral("transaction"));
+    struct Case {
+        const char *language, *file, *title;
+    } cases[] = {{"en", "-EN.kvo", "RESERVATION"}, {"id", "-ID.kvo", "RESERVASI"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/transaction/Reservation") + QString::fromLatin1(c.file),
+                                kit::apppath() + QStringLiteral("transaction/Reservation") + QString::fromLatin1(c.file)));
+        tlangtexts::instance().settextlanguage(QString::fromLatin1(c.language));
+        window->TKelvo1->PrintDestination = kelvo::pd_PDF;
+        window->TKelvo1->OutputFileName = dir.filePath(QStringLiteral("Reservation") + QString::fromLatin1(c.file) +
+                                                       QStringLiteral(".pdf"));
+        messages.clear();
+        window->btnreservprint->click();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_GT(QFileInfo(window->TKelvo1->OutputFileName).size(), 500);
+        QStringList texts;
+        for (const auto &page : window->TKelvo1->metapages())
+            texts << page.texts();
+        const QString all = texts.join(u'\n');
+        for (const QString &want : {QString::fromLatin1(c.title), QStringLiteral("T1"), QStringLiteral("Table 1"),
+                                    QStringLiteral("Budi"), QStringLiteral("Jl. Merdeka 5"), QStringLiteral("05-03-2026"),
+                                    QStringLiteral("19:00"), QStringLiteral("21:30"), QStringLiteral("1,250.00"),
+                                    QStringLiteral("TRF-77"), QStringLiteral("Window seat")})
+            EXPECT_TRUE(all.contains(want)) << want.toStdString() << " in " << all.toStdString();
+    }
+    tlangtexts::instance().settextlanguage(QStringLiteral("en"));
+    kelvo::setkelvooutputs(saved);
+    destroyfinders();
 }
 
 } // namespace
