@@ -813,6 +813,8 @@ void tfrmrenttransfo::btnpayment_onexecute()
         kit::SqlQuery *h = paymentwindow->module().sqlsales;
         if (h->active() && h->editing()) {
             h->fieldByName(QStringLiteral("salesid"))->setValue(r.invoiceid);
+            // the invoice holds its number as drawn: a cancel gives it back
+            paymentwindow->module().adoptnumber(r.division, r.invoicecounter);
             paymentwindow->takeoverdocuments(r.orders.join(u';'), true, false);
         }
         if (paymentwindow->ttabwidget1->count() > 5)
@@ -893,12 +895,14 @@ bool tfrmrenttransfo::closequery(kit::ModalResult &result)
 void tfrmrenttransfo::onclose()
 {
     ttimer1->stop();
-    if (tstatfile1)
-        try {
-            tstatfile1->writeStat();
-        } catch (const std::exception &) {
-            // the layout is not kept this time
-        }
+    // the desk's own state and the payment window's, which lives on its page
+    for (kit::StatFile *f : {tstatfile1, paymentwindow ? paymentwindow->tstatfile1 : nullptr})
+        if (f)
+            try {
+                f->writeStat();
+            } catch (const std::exception &) {
+                // the layout is not kept this time
+            }
     tdockform::onclose();
 }
 

@@ -8,6 +8,7 @@
 
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
@@ -157,6 +158,69 @@ TEST_F(RentTransWindow, ACheckOutOpensTheInvoiceOnThePaymentPage)
     EXPECT_EQ(window->paymentwindow->ttabwidget1->currentIndex(), 5);
     // the invoice in edit keeps the window open
     EXPECT_FALSE(window->kit::DockForm::closeform());
+    // cancelled, the window closes and writes its state and the payment window's
+    const QString desksta = kit::apppath() + QStringLiteral("config/renttrans.sta");
+    const QString paysta = kit::apppath() + QStringLiteral("config/frmrentalpayment.sta");
+    EXPECT_FALSE(QFile::exists(paysta));
+    window->paymentwindow->wbuttonsdetail->docancel();
+    EXPECT_FALSE(h->editing());
+    ASSERT_TRUE(window->kit::DockForm::closeform());
+    EXPECT_GT(QFileInfo(desksta).size(), 0);
+    EXPECT_GT(QFileInfo(paysta).size(), 0);
+}
+
+// The invoice number a check-out drew goes back when its payment is
+// cancelled, as a cancelled document's does: the next check-out takes it,
+// unless another station drew a later number meanwhile.
+TEST_F(RentTransWindow, ACancelledPaymentGivesItsInvoiceNumberBack)
+{
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    struct Case {
+        bool drawnmeanwhile;
+        const char *counter, *next;
+    } cases[] = {{false, "6", "I/SI-000007"}, {true, "8", "I/SI-000009"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.drawnmeanwhile);
+        raw().exec("update division set salesidno=6 where id='HO'");
+        openwindow();
+        window->wrefreshtime->setValue(0);
+        for (int round = 0; round < 2; ++round) {
+            now = at(10);
+            rental::trentdesk &desk = window->desk();
+            auto x = desk.preparestart(QStringLiteral("T1"));
+            ASSERT_TRUE(x.has_value());
+            x->customerid = QStringLiteral("C1");
+            x->salesmanid = QStringLiteral("S1");
+            x->currency = QStringLiteral("IDR");
+            x->price = 60000;
+            x->endtime = at(12);
+            x->unlimited = false;
+            ASSERT_TRUE(desk.applystart(*x)) << desk.message().toStdString() << desk.error().toStdString();
+            window->ttabwidget1->setCurrentWidget(window->tabtrans);
+            window->btnrefresh->click();
+            select("T1");
+            now = at(12, 5);
+            window->btnpayment_onexecute();
+            kit::SqlQuery *h = window->paymentwindow->module().sqlsales;
+            ASSERT_TRUE(h->editing());
+            const QString number = h->fieldByName(QStringLiteral("salesid"))->asString();
+            if (round == 1) {
+                EXPECT_EQ(number.toStdString(), c.next);
+                break;
+            }
+            EXPECT_EQ(number, QStringLiteral("I/SI-000007"));
+            if (c.drawnmeanwhile)
+                raw().exec("update division set salesidno=salesidno+1 where id='HO'");
+            window->paymentwindow->wbuttonsdetail->docancel();
+            EXPECT_FALSE(h->editing());
+            EXPECT_EQ(raw().value("select salesidno from division where id='HO'"), c.counter);
+        }
+        window->paymentwindow->wbuttonsdetail->docancel();
+        window.reset();
+        raw().exec("delete from salesorderdetail");
+        raw().exec("delete from salesorderpayments");
+        raw().exec("delete from salesorder");
+    }
 }
 
 
