@@ -70,6 +70,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        destroyfinders(); // a finder a test opened goes with the session
         tfrmrenttransfo::clock() = [] { return QDateTime::currentDateTime(); };
         MasterDbTest::TearDown();
     }
@@ -561,6 +562,15 @@ TEST_F(RentTransWindow, AReservationsCustomerIsFoundAndItsFormPrintedInBothLangu
     outputs.dialog = [](kelvo::TKelvo &) { return true; };
     outputs.print = [](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) { return r.printpages(dest, false); };
     kelvo::setkelvooutputs(outputs);
+    // the outputs and the language as they were, also when a case stops the test
+    struct Restore {
+        kelvo::KelvoOutputs outputs;
+        ~Restore()
+        {
+            tlangtexts::instance().settextlanguage(QStringLiteral("en"));
+            kelvo::setkelvooutputs(outputs);
+        }
+    } restore{saved};
     QTemporaryDir dir;
     QDir().mkpath(kit::apppath() + QStringLiteral("transaction"));
     struct Case {
@@ -588,9 +598,6 @@ TEST_F(RentTransWindow, AReservationsCustomerIsFoundAndItsFormPrintedInBothLangu
                                     QStringLiteral("TRF-77"), QStringLiteral("Window seat")})
             EXPECT_TRUE(all.contains(want)) << want.toStdString() << " in " << all.toStdString();
     }
-    tlangtexts::instance().settextlanguage(QStringLiteral("en"));
-    kelvo::setkelvooutputs(saved);
-    destroyfinders();
 }
 
 } // namespace
