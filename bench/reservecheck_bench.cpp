@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kDone = 50000;
 constexpr int kRounds = 2000;
+constexpr int kBlocks = 20;
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -50,26 +51,30 @@ int main(int argc, char **argv)
     kit::tmysqlconnection conn(QStringLiteral("wmysql"));
     ztest::opencompany(conn, db->name());
 
-    int conflicts = 0;
-    double t0 = wallNow();
-    for (int i = 0; i < kRounds; ++i) {
-        const auto rows = rental::reservedintervals(&conn, QStringLiteral("T1"));
-        if (rental::reservedconflict(QStringLiteral("2030/01/03090000"), QStringLiteral("2030/01/03110000"), rows))
-            ++conflicts;
+    // Both in alternating blocks, so that a busy machine weighs on both alike.
+    int conflicts = 0, rows = 0;
+    double check = 0, bare = 0;
+    for (int block = 0; block < kBlocks; ++block) {
+        double t0 = wallNow();
+        for (int i = 0; i < kRounds / kBlocks; ++i) {
+            const auto intervals = rental::reservedintervals(&conn, QStringLiteral("T1"));
+            if (rental::reservedconflict(QStringLiteral("2030/01/03090000"), QStringLiteral("2030/01/03110000"),
+                                         intervals))
+                ++conflicts;
+        }
+        check += wallNow() - t0;
+        t0 = wallNow();
+        for (int i = 0; i < kRounds / kBlocks; ++i) {
+            kit::SqlQuery q(QStringLiteral("sqlbare"), &conn);
+            q.setSql(QStringLiteral("select id,fordate,fortime,todate,totime from productrentreserv where done=0 and "
+                                    "productrentid=:pid"));
+            q.setParam(QStringLiteral("pid"), QStringLiteral("T1"));
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                ++rows;
+        }
+        bare += wallNow() - t0;
     }
-    const double check = wallNow() - t0;
-    t0 = wallNow();
-    int rows = 0;
-    for (int i = 0; i < kRounds; ++i) {
-        kit::SqlQuery q(QStringLiteral("sqlbare"), &conn);
-        q.setSql(QStringLiteral("select id,fordate,fortime,todate,totime from productrentreserv where done=0 and "
-                                "productrentid=:pid"));
-        q.setParam(QStringLiteral("pid"), QStringLiteral("T1"));
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            ++rows;
-    }
-    const double bare = wallNow() - t0;
     std::printf("reservation check: %d x %.3f ms (%d conflicts)\n", kRounds, 1000 * check / kRounds, conflicts);
     std::printf("bare select:       %d x %.3f ms (%d rows)\n", kRounds, 1000 * bare / kRounds, rows);
     std::printf("ratio %.2f\n", bare > 0 ? check / bare : 0.0);

@@ -16,6 +16,8 @@
 #include "kit/widgets/shortcuteditor.h"
 #include "rental/frmmoverent.h"
 #include "rental/frmstartrent.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
 #include "reporting/rules/kelvoevaluator.h"
 #include "sales/frmsalestrans.h"
 #include "sales/salesprint.h"
@@ -342,6 +344,7 @@ void tfrmrenttransfo::updatelang()
             btnreservnew->setText(getlabel(QStringLiteral("lbl_new")));
             btnreservsave->setText(getlabel(QStringLiteral("lbl_save")));
             btnreservdelete->setText(getlabel(QStringLiteral("lbl_del")));
+            btnreservprint->setText(getlabel(QStringLiteral("lbl_print")));
         }
     }
     const char *titles[] = {"str_id",         "str_name",        "str_image",      "str_status",
@@ -810,6 +813,8 @@ void tfrmrenttransfo::btnpayment_onexecute()
         kit::SqlQuery *h = paymentwindow->module().sqlsales;
         if (h->active() && h->editing()) {
             h->fieldByName(QStringLiteral("salesid"))->setValue(r.invoiceid);
+            // the invoice holds its number as drawn: a cancel gives it back
+            paymentwindow->module().adoptnumber(r.division, r.invoicecounter);
             paymentwindow->takeoverdocuments(r.orders.join(u';'), true, false);
         }
         if (paymentwindow->ttabwidget1->count() > 5)
@@ -890,12 +895,14 @@ bool tfrmrenttransfo::closequery(kit::ModalResult &result)
 void tfrmrenttransfo::onclose()
 {
     ttimer1->stop();
-    if (tstatfile1)
-        try {
-            tstatfile1->writeStat();
-        } catch (const std::exception &) {
-            // the layout is not kept this time
-        }
+    // the desk's own state and the payment window's, which lives on its page
+    for (kit::StatFile *f : {tstatfile1, paymentwindow ? paymentwindow->tstatfile1 : nullptr})
+        if (f)
+            try {
+                f->writeStat();
+            } catch (const std::exception &) {
+                // the layout is not kept this time
+            }
     tdockform::onclose();
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -27,10 +28,15 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTimer;
+class QToolButton;
 class tfrmsalestransfo;
 class tfrmstartrentfo;
 class tfrmmoverentfo;
 class tsalesprint;
+namespace kelvo {
+class TKelvo;
+class tkelvodatasource;
+} // namespace kelvo
 namespace kit {
 class DbGrid;
 class DockPanel;
@@ -70,6 +76,12 @@ public:
     void btnreservsave_onexecute();
     void btnreservdelete_onexecute();
     void btnexecreserv_onexecute();
+    // The customer cell: the finder (its button, or Return in an empty
+    // cell) and the name of the customer entered.
+    void wrcustomer_onexecute();
+    void wrcustomer_ondataentered();
+    // The current reservation's form with the report's action dialog.
+    void printreserv();
     void refreshreservations(qint64 keepid = 0);
     void btnprint_onexecute();
     void btnrefresh_onexecute();
@@ -99,12 +111,17 @@ public:
     kit::SqlQuery *sqlreservation = nullptr, *sqlreserved = nullptr;
     kit::DbGrid *gridreserv = nullptr, *gridreserved = nullptr;
     QComboBox *wrentid = nullptr, *wrpaymentid = nullptr;
-    QLineEdit *wrcustomer = nullptr, *wpaymentref = nullptr, *wrmemo = nullptr;
+    QLineEdit *wrcustomer = nullptr, *wrcustomername = nullptr, *wpaymentref = nullptr, *wrmemo = nullptr;
+    QToolButton *btnrcustomer = nullptr;
     QDateTimeEdit *wfrom = nullptr, *wto = nullptr;
     QDateEdit *wduedate = nullptr;
     QDoubleSpinBox *wrdp = nullptr;
     QCheckBox *waccepted = nullptr;
-    QPushButton *btnreservnew = nullptr, *btnreservsave = nullptr, *btnreservdelete = nullptr;
+    QPushButton *btnreservnew = nullptr, *btnreservsave = nullptr, *btnreservdelete = nullptr,
+                *btnreservprint = nullptr;
+    // the current reservation's customer, for the printed form
+    kit::SqlQuery *sqlcustomer2 = nullptr;
+    kelvo::TKelvo *TKelvo1 = nullptr;
     rental::treservation reservation; // the one the editor holds (id 0: new)
     tfrmsalestransfo *paymentwindow = nullptr; // the rental payment, docked on its page
     kit::DockPanel *tdockpanel1 = nullptr;
@@ -127,6 +144,7 @@ private:
     std::unique_ptr<rental::trentdesk> desk_;
     std::unique_ptr<rental::treservations> book_;
     std::unique_ptr<truletable> rules_;
+    std::vector<std::unique_ptr<kelvo::tkelvodatasource>> reportsources_;
     tsalesprint *printer_ = nullptr;
     kit::StatFile *tstatfile1 = nullptr;
     bool printwason_ = false;

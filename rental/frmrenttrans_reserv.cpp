@@ -8,10 +8,15 @@
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
+#include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvodatasource.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/rules/kelvodatasources.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +30,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace rental;
@@ -51,6 +57,33 @@ void tfrmrenttransfo::buildreservations()
         "a.totime,a.memo,a.downpayment,a.usercreate,a.useredit,a.done from productrentreserv as a left join rentproduct "
         "as b on b.id=a.productrentid where a.done=1 order by a.fordate desc,a.fortime desc,a.todate,a.totime "
         "limit 0,100"));
+    sqlcustomer2 = new kit::SqlQuery(QStringLiteral("sqlcustomer2"), conn, nullptr, this);
+    sqlcustomer2->setReadOnly(true);
+    sqlcustomer2->setSql(QStringLiteral(
+        "select id,name,customergroup,address,telephone,faximile,mobilephone,category,contactperson,religion,birthdate,"
+        "sex,email,website,country,creditlimit,registerdate,activeuntil,taxid,taxiddate,taxable,termofpayment,isactive,"
+        "defsalesmanid,salesdiscrules,salesproductrewardrules,salespointrewardrules,paymentdiscrules,receivableacc,"
+        "salesdiscacc,rewardacc,downpaymentacc,point,shipto,pricelevel,image from customer where id=:pid"));
+
+    // the printed form over the open reservations (the current one), its
+    // customer, the company and the user
+    auto *sources = new rules::tkelvodatasources(this);
+    const std::pair<QString, kit::DataSet *> reportsets[] = {
+        {QStringLiteral("dsReservation"), sqlreservation},
+        {QStringLiteral("dsCustomerReserv"), sqlcustomer2},
+        {QStringLiteral("dsCompany"), frmoptionsfo ? frmoptionsfo->sqlcompany : nullptr},
+        {QStringLiteral("dsUser"), frmoptionsfo ? frmoptionsfo->sqluser : nullptr}};
+    for (const auto &[name, ds] : reportsets) {
+        if (!ds)
+            continue;
+        reportsources_.push_back(std::make_unique<kelvo::tkelvodatasource>(name, ds));
+        sources->adddatasource(reportsources_.back().get());
+    }
+    TKelvo1 = new kelvo::TKelvo(this);
+    TKelvo1->setObjectName(QStringLiteral("TKelvo1"));
+    TKelvo1->setDataSources(sources);
+    TKelvo1->ReportAction = kelvo::ra_all;
+    TKelvo1->PrintDestination = kelvo::pd_Printer;
 
     auto *page = new QVBoxLayout(tabreserv);
     auto *split = new QSplitter(Qt::Vertical, tabreserv);
@@ -83,7 +116,26 @@ void tfrmrenttransfo::buildreservations()
     row("lblrentid", wrentid);
     wrcustomer = new QLineEdit(editor);
     wrcustomer->setObjectName(QStringLiteral("wrcustomer"));
-    row("lblrcustomer", wrcustomer);
+    btnrcustomer = new QToolButton(editor);
+    btnrcustomer->setObjectName(QStringLiteral("btnrcustomer"));
+    btnrcustomer->setText(QStringLiteral("..."));
+    btnrcustomer->setFocusPolicy(Qt::NoFocus);
+    wrcustomername = new QLineEdit(editor);
+    wrcustomername->setObjectName(QStringLiteral("wrcustomername"));
+    wrcustomername->setReadOnly(true);
+    wrcustomername->setFocusPolicy(Qt::NoFocus);
+    {
+        auto *cell = new QWidget(editor);
+        auto *h = new QHBoxLayout(cell);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(wrcustomer);
+        h->addWidget(btnrcustomer);
+        h->addWidget(wrcustomername, 1);
+        auto *l = new QLabel(editor);
+        l->setObjectName(QStringLiteral("lblrcustomer"));
+        l->setBuddy(wrcustomer);
+        form->addRow(l, cell);
+    }
     wfrom = new QDateTimeEdit(editor);
     wfrom->setObjectName(QStringLiteral("wfrom"));
     wfrom->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -122,6 +174,7 @@ void tfrmrenttransfo::buildreservations()
     button(btnreservnew, "btnreservnew");
     button(btnreservsave, "btnreservsave");
     button(btnreservdelete, "btnreservdelete");
+    button(btnreservprint, "btnreservprint");
     // the execution lives on this page
     btnexecreserv->setParent(editor);
     buttons->addWidget(btnexecreserv);
@@ -144,9 +197,18 @@ void tfrmrenttransfo::buildreservations()
     connect(btnreservnew, &QPushButton::clicked, this, [this] { btnreservnew_onexecute(); });
     connect(btnreservsave, &QPushButton::clicked, this, [this] { btnreservsave_onexecute(); });
     connect(btnreservdelete, &QPushButton::clicked, this, [this] { btnreservdelete_onexecute(); });
+    connect(btnreservprint, &QPushButton::clicked, this, [this] { printreserv(); });
     connect(btnexecreserv, &QPushButton::clicked, this, [this] { btnexecreserv_onexecute(); });
+    // the customer finder: its button, or Return in an empty cell
+    connect(btnrcustomer, &QToolButton::clicked, this, [this] { wrcustomer_onexecute(); });
+    connect(wrcustomer, &QLineEdit::returnPressed, this, [this] {
+        if (wrcustomer->text().trimmed().isEmpty())
+            wrcustomer_onexecute();
+    });
+    connect(wrcustomer, &QLineEdit::editingFinished, this, [this] { wrcustomer_ondataentered(); });
     btnexecreserv->setEnabled(false);
     btnreservdelete->setEnabled(false);
+    btnreservprint->setEnabled(false);
 }
 
 void tfrmrenttransfo::refreshreservations(qint64 keepid)
@@ -188,6 +250,7 @@ void tfrmrenttransfo::showreservation(const treservation &r)
     reservation = r;
     wrentid->setCurrentIndex(std::max(0, wrentid->findData(r.productrentid)));
     wrcustomer->setText(r.customerid);
+    wrcustomer_ondataentered();
     wfrom->setDateTime(r.start());
     wto->setDateTime(r.end());
     wrdp->setValue(r.downpayment);
@@ -198,6 +261,49 @@ void tfrmrenttransfo::showreservation(const treservation &r)
     wrmemo->setText(r.memo);
     btnreservdelete->setEnabled(r.id != 0);
     btnexecreserv->setEnabled(r.id != 0);
+    btnreservprint->setEnabled(r.id != 0);
+}
+
+void tfrmrenttransfo::wrcustomer_onexecute()
+{
+    QString value = wrcustomer->text().trimmed();
+    if (tfrmfindmasterfo *f = frmfindcustomerfo(); f && f->findmaster(value)) {
+        wrcustomer->setText(value);
+        wrcustomer_ondataentered();
+    }
+    wrcustomer->setFocus();
+}
+
+void tfrmrenttransfo::wrcustomer_ondataentered()
+{
+    const QString id = wrcustomer->text().trimmed();
+    sqlcustomer2->close();
+    sqlcustomer2->setParam(QStringLiteral("pid"), id);
+    if (!id.isEmpty() && sqlcustomer2->connection() && sqlcustomer2->connection()->connected())
+        sqlcustomer2->open();
+    wrcustomername->setText(sqlcustomer2->active() && !sqlcustomer2->isEmpty()
+                                ? sqlcustomer2->fieldByName(QStringLiteral("name"))->asString()
+                                : QString());
+}
+
+void tfrmrenttransfo::printreserv()
+{
+    // the saved reservation the page shows, with its customer
+    if (reservation.id == 0 || !sqlreservation->active() ||
+        !sqlreservation->locate(QStringLiteral("id"), reservation.id))
+        return;
+    wrcustomer->setText(sqlreservation->fieldByName(QStringLiteral("customerid"))->asString());
+    wrcustomer_ondataentered();
+    settimer(false);
+    TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/Reservation")));
+    TKelvo1->DialogCaption = TKelvo1->DesignCaption = TKelvo1->PreviewCaption =
+        getcaption(QStringLiteral("cap_reservation"));
+    try {
+        TKelvo1->executereport(true);
+    } catch (const std::exception &e) {
+        showmessagesound(QString::fromUtf8(e.what()), QString(), 1);
+    }
+    settimer(true);
 }
 
 void tfrmrenttransfo::sqlreservation_afterscroll()

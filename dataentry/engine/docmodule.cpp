@@ -61,6 +61,15 @@ bool tdocnumbering::giveback()
     return down;
 }
 
+void tdocnumbering::adopt(const QString &division, qint64 counter)
+{
+    if (!counters_ || division.isEmpty() || counter <= 0)
+        return;
+    held_ = true;
+    division_ = division;
+    counter_ = counter;
+}
+
 void tdocnumbering::kept()
 {
     held_ = false;

@@ -181,6 +181,9 @@ public:
     // Gives the held number back (see the rule above); true when the counter
     // went down. Nothing is held afterwards.
     bool giveback();
+    // A number of this kind that another part of the program drew for
+    // this document: held as if drawn here, so a cancel gives it back.
+    void adopt(const QString &division, qint64 counter);
     // A committed save kept the held number; or the document was left
     // without saving and its number is not this module's any more.
     void kept();
@@ -265,6 +268,10 @@ public:
     // Throws what the counter throws (the document keeps its number).
     bool givebacknumber();
     void forgetnumber() { numbering_.kept(); }
+    // The new document takes a number drawn for it elsewhere (of this
+    // kind, `counter` of `division`): it is held as a drawn one, kept by
+    // the save and given back by a cancel.
+    void adoptnumber(const QString &division, qint64 counter) { numbering_.adopt(division, counter); }
 
     // The steps of the entry a window or a posting run drives, the same for
     // every kind; a kind adds its own to each.

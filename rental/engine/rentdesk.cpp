@@ -858,6 +858,8 @@ bool trentdesk::checkout(const tcheckoutplan &plan, tcheckoutresult &result)
                     const tdrawnnumber n = draw("salesidno");
                     invoicecounter = n.counter;
                     result.invoiceid = n.number;
+                    result.division = division;
+                    result.invoicecounter = n.counter;
                     writeLogRow(makeLogRow(userid_, rentCheckOutSummary(n.number, result.orders), logkind::rental),
                                 conn_, trans_);
                 }

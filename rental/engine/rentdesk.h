@@ -113,6 +113,8 @@ struct tcheckoutplan {
 
 struct tcheckoutresult {
     QString invoiceid;  // drawn for the payment; empty: the customer has no rent order
+    QString division;   // whose counter drew it
+    qint64 invoicecounter = 0;
     QStringList orders; // the rent orders the invoice takes over, in number order
     QStringList closed; // the items reset
 };

@@ -3,6 +3,8 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 
+#include <algorithm>
+
 namespace rental {
 
 QString reservedtext(const QDateTime &moment)
@@ -17,13 +19,12 @@ QString reservedintervalsql()
                           "concat(date_format(todate,'%Y/%m/%d'),date_format(totime,'%H%i%s')) as endtime"
                           " from productrentreserv "
                           "where done=0 and productrentid=:pid"
-                          " union "
+                          " union all "
                           "select 0 as id,"
                           "date_format(starttime,'%Y/%m/%d%H%i%s') as begintime,"
                           "date_format(endtime,'%Y/%m/%d%H%i%s') as endtime"
                           " from rentproduct"
-                          " where status=1 and id=:pid"
-                          " order by begintime, endtime");
+                          " where status=1 and id=:pid");
 }
 
 std::vector<treservedinterval> reservedintervals(kit::tmysqlconnection *connection, const QString &itemid)
@@ -37,6 +38,11 @@ std::vector<treservedinterval> reservedintervals(kit::tmysqlconnection *connecti
         rows.push_back({q.fieldByName(QStringLiteral("id"))->asLargeInt(),
                         q.fieldByName(QStringLiteral("begintime"))->asString(),
                         q.fieldByName(QStringLiteral("endtime"))->asString()});
+    // in time order, sorted here: the server then streams the two parts
+    // without a temporary table
+    std::stable_sort(rows.begin(), rows.end(), [](const treservedinterval &a, const treservedinterval &b) {
+        return a.begintime != b.begintime ? a.begintime < b.begintime : a.endtime < b.endtime;
+    });
     return rows;
 }
 

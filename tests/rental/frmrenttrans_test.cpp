@@ -6,10 +6,13 @@
 #include "rental/frmmoverent.h"
 #include "rental/frmstartrent.h"
 
+#include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
+#include "reporting/engine/kelvoreport.h"
 #include "sales/frmsalestrans.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
@@ -19,13 +22,17 @@
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -63,6 +70,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        destroyfinders(); // a finder a test opened goes with the session
         tfrmrenttransfo::clock() = [] { return QDateTime::currentDateTime(); };
         MasterDbTest::TearDown();
     }
@@ -151,6 +159,69 @@ TEST_F(RentTransWindow, ACheckOutOpensTheInvoiceOnThePaymentPage)
     EXPECT_EQ(window->paymentwindow->ttabwidget1->currentIndex(), 5);
     // the invoice in edit keeps the window open
     EXPECT_FALSE(window->kit::DockForm::closeform());
+    // cancelled, the window closes and writes its state and the payment window's
+    const QString desksta = kit::apppath() + QStringLiteral("config/renttrans.sta");
+    const QString paysta = kit::apppath() + QStringLiteral("config/frmrentalpayment.sta");
+    EXPECT_FALSE(QFile::exists(paysta));
+    window->paymentwindow->wbuttonsdetail->docancel();
+    EXPECT_FALSE(h->editing());
+    ASSERT_TRUE(window->kit::DockForm::closeform());
+    EXPECT_GT(QFileInfo(desksta).size(), 0);
+    EXPECT_GT(QFileInfo(paysta).size(), 0);
+}
+
+// The invoice number a check-out drew goes back when its payment is
+// cancelled, as a cancelled document's does: the next check-out takes it,
+// unless another station drew a later number meanwhile.
+TEST_F(RentTransWindow, ACancelledPaymentGivesItsInvoiceNumberBack)
+{
+    raw().exec("update rentproduct set status=0,customerid='',starttime=null,endtime=null where id in ('T2','T3')");
+    struct Case {
+        bool drawnmeanwhile;
+        const char *counter, *next;
+    } cases[] = {{false, "6", "I/SI-000007"}, {true, "8", "I/SI-000009"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.drawnmeanwhile);
+        raw().exec("update division set salesidno=6 where id='HO'");
+        openwindow();
+        window->wrefreshtime->setValue(0);
+        for (int round = 0; round < 2; ++round) {
+            now = at(10);
+            rental::trentdesk &desk = window->desk();
+            auto x = desk.preparestart(QStringLiteral("T1"));
+            ASSERT_TRUE(x.has_value());
+            x->customerid = QStringLiteral("C1");
+            x->salesmanid = QStringLiteral("S1");
+            x->currency = QStringLiteral("IDR");
+            x->price = 60000;
+            x->endtime = at(12);
+            x->unlimited = false;
+            ASSERT_TRUE(desk.applystart(*x)) << desk.message().toStdString() << desk.error().toStdString();
+            window->ttabwidget1->setCurrentWidget(window->tabtrans);
+            window->btnrefresh->click();
+            select("T1");
+            now = at(12, 5);
+            window->btnpayment_onexecute();
+            kit::SqlQuery *h = window->paymentwindow->module().sqlsales;
+            ASSERT_TRUE(h->editing());
+            const QString number = h->fieldByName(QStringLiteral("salesid"))->asString();
+            if (round == 1) {
+                EXPECT_EQ(number.toStdString(), c.next);
+                break;
+            }
+            EXPECT_EQ(number, QStringLiteral("I/SI-000007"));
+            if (c.drawnmeanwhile)
+                raw().exec("update division set salesidno=salesidno+1 where id='HO'");
+            window->paymentwindow->wbuttonsdetail->docancel();
+            EXPECT_FALSE(h->editing());
+            EXPECT_EQ(raw().value("select salesidno from division where id='HO'"), c.counter);
+        }
+        window->paymentwindow->wbuttonsdetail->docancel();
+        window.reset();
+        raw().exec("delete from salesorderdetail");
+        raw().exec("delete from salesorderpayments");
+        raw().exec("delete from salesorder");
+    }
 }
 
 
@@ -430,6 +501,103 @@ TEST_F(RentTransWindow, ATableReservedWithADownPaymentRefusesAWiderSpanAndIsExec
     EXPECT_EQ(raw().value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "1|C1");
     EXPECT_EQ(window->sqlreserved->recordCount(), 1);
     EXPECT_TRUE(window->sqlreservation->isEmpty());
+}
+
+// The customer of a reservation picked with the customer finder (Return in
+// the empty cell), and the saved reservation printed in both languages
+// with its item, customer, span and down payment.
+TEST_F(RentTransWindow, AReservationsCustomerIsFoundAndItsFormPrintedInBothLanguages)
+{
+    raw().exec("update paymenttype set paymentacc='11.001' where id=1");
+    raw().exec("update customer set address='Jl. Merdeka 5' where id='C1'");
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into customer (id,name,isactive,downpaymentacc) values ('C2','Sari',1,'21.003')");
+    raw().exec("set foreign_key_checks=1");
+    now = at(10);
+    openwindow();
+    window->wrefreshtime->setValue(0);
+    window->ttabwidget1->setCurrentWidget(window->tabreserv);
+    window->btnreservnew_onexecute();
+    EXPECT_FALSE(window->btnreservprint->isEnabled()); // nothing saved to print
+    window->wrentid->setCurrentIndex(window->wrentid->findData(QStringLiteral("T1")));
+    // the finder opens on Return in the empty cell; OK takes the chosen customer
+    QString shown;
+    QTimer::singleShot(0, window.get(), [&] {
+        tfrmfindmasterfo *f = frmfindcustomerfo();
+        shown = f->isVisible() ? QStringLiteral("shown") : QString();
+        ASSERT_TRUE(f->sqllist()->locate(QStringLiteral("id"), QStringLiteral("C2")));
+        f->accept();
+    });
+    window->wrcustomer->setFocus();
+    QTest::keyClick(window->wrcustomer, Qt::Key_Return);
+    EXPECT_EQ(shown, QStringLiteral("shown"));
+    EXPECT_EQ(window->wrcustomer->text(), QStringLiteral("C2"));
+    EXPECT_EQ(window->wrcustomername->text(), QStringLiteral("Sari"));
+    // the button opens it on the typed id; cancelled, the cell keeps its text
+    window->wrcustomer->setText(QStringLiteral("C1"));
+    QString positioned;
+    QTimer::singleShot(0, window.get(), [&] {
+        tfrmfindmasterfo *f = frmfindcustomerfo();
+        positioned = f->sqllist()->fieldByName(QStringLiteral("id"))->asString();
+        f->reject();
+    });
+    window->btnrcustomer->click();
+    EXPECT_EQ(positioned, QStringLiteral("C1"));
+    EXPECT_EQ(window->wrcustomer->text(), QStringLiteral("C1"));
+    window->wrcustomer_ondataentered();
+    EXPECT_EQ(window->wrcustomername->text(), QStringLiteral("Budi"));
+    window->wfrom->setDateTime(at(19));
+    window->wto->setDateTime(at(21, 30));
+    window->wrdp->setValue(1250);
+    window->wrpaymentid->setCurrentIndex(window->wrpaymentid->findData(1));
+    window->wpaymentref->setText(QStringLiteral("TRF-77"));
+    window->wrmemo->setText(QStringLiteral("Window seat"));
+    window->btnreservsave_onexecute();
+    ASSERT_EQ(raw().value("select concat(customerid,'|',customername) from productrentreserv"), "C1|Budi")
+        << messages.join(u'|').toStdString();
+    ASSERT_TRUE(window->btnreservprint->isEnabled());
+
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [](kelvo::TKelvo &r, kelvo::printdestinationty dest, bool) { return r.printpages(dest, false); };
+    kelvo::setkelvooutputs(outputs);
+    // the outputs and the language as they were, also when a case stops the test
+    struct Restore {
+        kelvo::KelvoOutputs outputs;
+        ~Restore()
+        {
+            tlangtexts::instance().settextlanguage(QStringLiteral("en"));
+            kelvo::setkelvooutputs(outputs);
+        }
+    } restore{saved};
+    QTemporaryDir dir;
+    QDir().mkpath(kit::apppath() + QStringLiteral("transaction"));
+    struct Case {
+        const char *language, *file, *title;
+    } cases[] = {{"en", "-EN.kvo", "RESERVATION"}, {"id", "-ID.kvo", "RESERVASI"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/transaction/Reservation") + QString::fromLatin1(c.file),
+                                kit::apppath() + QStringLiteral("transaction/Reservation") + QString::fromLatin1(c.file)));
+        tlangtexts::instance().settextlanguage(QString::fromLatin1(c.language));
+        window->TKelvo1->PrintDestination = kelvo::pd_PDF;
+        window->TKelvo1->OutputFileName = dir.filePath(QStringLiteral("Reservation") + QString::fromLatin1(c.file) +
+                                                       QStringLiteral(".pdf"));
+        messages.clear();
+        window->btnreservprint->click();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_GT(QFileInfo(window->TKelvo1->OutputFileName).size(), 500);
+        QStringList texts;
+        for (const auto &page : window->TKelvo1->metapages())
+            texts << page.texts();
+        const QString all = texts.join(u'\n');
+        for (const QString &want : {QString::fromLatin1(c.title), QStringLiteral("T1"), QStringLiteral("Table 1"),
+                                    QStringLiteral("Budi"), QStringLiteral("Jl. Merdeka 5"), QStringLiteral("05-03-2026"),
+                                    QStringLiteral("19:00"), QStringLiteral("21:30"), QStringLiteral("1,250.00"),
+                                    QStringLiteral("TRF-77"), QStringLiteral("Window seat")})
+            EXPECT_TRUE(all.contains(want)) << want.toStdString() << " in " << all.toStdString();
+    }
 }
 
 } // namespace

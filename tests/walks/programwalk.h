@@ -32,6 +32,7 @@
 #include "pos/frmsalespos.h"
 #include "purchasing/purchaseforms.h"
 #include "reports/reportframe.h"
+#include "rental/rentalforms.h"
 #include "sales/salesforms.h"
 #include "support/screenshot.h"
 #include "support/testdb.h"
@@ -129,6 +130,7 @@ protected:
         registerreportforms();
         registerpayrollforms();
         registerconsignmentforms();
+        registerrentalforms();
         main = std::make_unique<tmainfo>();
         main->resize(1280, 800);
         main->show();

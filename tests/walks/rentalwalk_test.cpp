@@ -1,0 +1,246 @@
+// A rental through the program, as a new cashier does it by the keyboard:
+// the rental desk opened from the rent menu, a billiard table rented for two
+// hours with F1 (customer, salesman and duration typed in the start dialog,
+// Return for OK), another table reserved for tomorrow evening with a down
+// payment on the reservation page (its customer picked in the customer
+// finder), the reservation printed to a PDF file that is read back, then the
+// first table checked out with F7 and paid in cash on the payment page with
+// F3; the items, the order, the journal and the invoice looked at after each
+// step.
+#include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "reporting/engine/kelvoreport.h"
+#include "rental/frmrenttrans.h"
+#include "rental/frmstartrent.h"
+#include "sales/frmsalestrans.h"
+#include "tests/walks/programwalk.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class RentalWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // two billiard tables billed by the hour on a service of 60,000 an hour
+        exec("insert into product (id,aliasid,name,description,productgroup,category,groupunit,defunit,salesprice1,"
+             "salesprice2,salesprice3,isactive,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,"
+             "salesreturnacc) values ('SV-TBL','','Billiard table hour','','SERVICE',1,'HOUR','HOUR',60000,60000,"
+             "60000,1,0,'13.001','51.001','21.004','41.001','41.002','41.003')");
+        exec("insert into rentproductgroup (id,name,limitstart,limitend,mainunit,remainingunit,roundmethod,multiplier,"
+             "minimumdelay,defcheckoutstatus) values ('BIL','Billiard','00:00:00','23:59:59',1,0,0,1,0,0)");
+        exec("insert into rentproduct (id,name,groupid,status,productid,productmainunit,productremainingunit,"
+             "customerid,salesmanid,salesid,unlimited) values ('T1','Table 1','BIL',0,'SV-TBL','HOUR','HOUR','','','',"
+             "0),('T2','Table 2','BIL',0,'SV-TBL','HOUR','HOUR','','','',0)");
+    }
+    // `print` run with the printer's dialog answered by a PDF file; its text.
+    QString printed(const QString &name, const std::function<void()> &print)
+    {
+        const QString pdf = appdir.filePath(name + QStringLiteral(".pdf"));
+        QFile::remove(pdf);
+        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+        kelvo::KelvoOutputs outputs = saved;
+        outputs.dialog = [&pdf](kelvo::TKelvo &r) {
+            r.PrintDestination = kelvo::pd_PDF;
+            r.OutputFileName = pdf;
+            return true;
+        };
+        kelvo::setkelvooutputs(outputs);
+        print();
+        QApplication::processEvents();
+        kelvo::setkelvooutputs(saved);
+        if (!QFile::exists(pdf)) {
+            ADD_FAILURE() << "no " << s(name) << ".pdf: " << s(messages.join(u'\n'));
+            return {};
+        }
+        keep(pdf);
+        const QString text = pdftext(pdf);
+        std::cout << "---- " << s(name) << ".pdf\n" << s(text) << "\n";
+        return text;
+    }
+    // A button pressed from the keyboard: focused, then Space.
+    void press(QAbstractButton *b)
+    {
+        activate(b);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    void typetab(QWidget *window, QWidget *box, const char *text)
+    {
+        type(box, Q(text));
+        key(window, Qt::Key_Tab);
+    }
+    static void contains(const QString &text, std::initializer_list<const char *> parts)
+    {
+        for (const char *p : parts)
+            EXPECT_TRUE(text.contains(Q(p))) << p << "\n" << s(text);
+    }
+};
+
+TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPaid)
+{
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(w->wgroup->currentData().toString()), "BIL");
+    shot("walk-rent-1-desk");
+
+    // Table 1 for two hours: F1 on the item list, the dialog filled by keys
+    ASSERT_TRUE(w->sqlrentproduct->locate(Q("id"), Q("T1")));
+    w->sqlrentproduct_afterscroll();
+    ASSERT_TRUE(w->btnnew->isEnabled());
+    bool dialogshown = false;
+    QTimer::singleShot(50, w, [&] {
+        tfrmstartrentfo *d = w->frmstartrentfo;
+        dialogshown = d->isVisible();
+        typetab(d, d->wcustomerid, "C0002");
+        typetab(d, d->wsalesmanid, "S001");
+        if (d->wunlimited->isChecked()) {
+            d->wunlimited->setFocus();
+            QTest::keyClick(d->wunlimited, Qt::Key_Space);
+        }
+        typetab(d, d->wdelay, "2");
+        ztest::screenshot(d, Q("walk-rent-2-start-dialog"));
+        d->wmemo->setFocus();
+        QTest::keyClick(d->wmemo, Qt::Key_Return); // OK
+    });
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    key(w, Qt::Key_F1);
+    EXPECT_TRUE(dialogshown);
+    const std::string order = value("select salesid from rentproduct where id='T1'");
+    ASSERT_EQ(value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "1|C0002")
+        << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(0e0+salesqty,'|',0e0+price,'|',0e0+netamount) from salesorderdetail where "
+                    "salesid='" + order + "'"),
+              "2|60000|120000");
+    std::cout << "rent order: " << order << "\n";
+    activate(w);
+    shot("walk-rent-3-running");
+
+    // Table 2 reserved for tomorrow 19:00 to 21:00 with 100,000 down
+    w->ttabwidget1->setCurrentWidget(w->tabtrans);
+    w->gridproduct->setFocus();
+    // the pages' tabs by the arrow keys
+    activate(w);
+    w->ttabwidget1->tabBar()->setFocus();
+    key(w, Qt::Key_Right);
+    key(w, Qt::Key_Right);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabreserv);
+    press(w->btnreservnew);
+    w->wrentid->setFocus();
+    QTest::keyClicks(w->wrentid, Q("T2"));
+    EXPECT_EQ(s(w->wrentid->currentData().toString()), "T2");
+    // Return in the empty customer cell opens the finder; Return there picks
+    bool findershown = false;
+    QTimer::singleShot(50, w, [&] {
+        tfrmfindmasterfo *f = frmfindcustomerfo();
+        findershown = f->isVisible();
+        ASSERT_TRUE(f->sqllist()->locate(Q("id"), Q("C0002")));
+        ztest::screenshot(f, Q("walk-rent-4-customer-finder"));
+        f->btnok->setFocus();
+        QTest::keyClick(f->btnok, Qt::Key_Space);
+    });
+    w->wrcustomer->setFocus();
+    QTest::keyClick(w->wrcustomer, Qt::Key_Return);
+    EXPECT_TRUE(findershown);
+    EXPECT_EQ(s(w->wrcustomer->text()), "C0002");
+    EXPECT_EQ(s(w->wrcustomername->text()), "Toko Makmur");
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    w->wfrom->setDateTime(QDateTime(tomorrow, QTime(19, 0)));
+    w->wto->setDateTime(QDateTime(tomorrow, QTime(21, 0)));
+    typetab(w, w->wrdp, "100000");
+    typetab(w, w->wpaymentref, "DP-1");
+    typetab(w, w->wrmemo, "Birthday, two tables");
+    messages.clear();
+    press(w->btnreservsave);
+    ASSERT_EQ(value("select concat(productrentid,'|',customerid,'|',customername,'|',0e0+downpayment,'|',done) from "
+                    "productrentreserv"),
+              "T2|C0002|Toko Makmur|100000|0")
+        << s(messages.join(u'\n'));
+    const std::string journal = value("select journalid from productrentreserv");
+    EXPECT_FALSE(journal.empty());
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, journal));
+    }
+    std::cout << "reservation journal " << journal << ": "
+              << value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by id) from "
+                       "journaltrans where jtid='" + journal + "'")
+              << "\n";
+    shot("walk-rent-5-reserved");
+
+    // printed: the reservation's form with its table, customer, span and down payment
+    ASSERT_TRUE(w->btnreservprint->isEnabled());
+    const QString form = printed(QStringLiteral("walk-rent-reservation"), [&] { press(w->btnreservprint); });
+    contains(form, {"RESERVATION", "T2", "Table 2", "Toko Makmur", "Jl. Pasar Baru 7", "19:00", "21:00",
+                    "100,000.00", "DP-1", "Birthday, two tables"});
+    contains(form, {s(tomorrow.toString(Q("dd-MM-yyyy"))).c_str()});
+
+    // Table 1 checked out with F7 (both questions answered Yes) into the payment page
+    activate(w);
+    w->ttabwidget1->tabBar()->setFocus();
+    key(w, Qt::Key_Left);
+    key(w, Qt::Key_Left);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabtrans);
+    ASSERT_TRUE(w->sqlrentproduct->locate(Q("id"), Q("T1")));
+    w->sqlrentproduct_afterscroll();
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    messages.clear();
+    key(w, Qt::Key_F7);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    tfrmsalestransfo *pw = w->paymentwindow;
+    kit::SqlQuery *h = pw->module().sqlsales;
+    ASSERT_TRUE(h->editing());
+    const QString invoice = h->fieldByName(Q("salesid"))->asString();
+    EXPECT_EQ(value("select status from rentproduct where id='T1'"), "0");
+    QApplication::processEvents();
+    shot("walk-rent-6-payment-page");
+    // 120,000 in cash, typed into the payment row the cursor waits in
+    kit::DbGrid *pay = pw->wgridpayments;
+    const int row = std::max(0, pay->dataSet()->currentDisplayRow());
+    ASSERT_TRUE(typecell(pay, row, "paymenttype", Q("1")));
+    ASSERT_TRUE(typecell(pay, row, "debit", Q("120000")));
+    activate(pw);
+    pw->setFocus();
+    key(pw, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select concat(customerid,'|',paidinfull) from sales where salesid='" + s(invoice) + "'"),
+              "C0002|1");
+    EXPECT_EQ(value("select 0e0+sum(debit) from salespayments where salesid='" + s(invoice) + "'"), "120000");
+    EXPECT_EQ(value("select count(*) from rentproducttrans where rentid='T1' and id='" + order + "'"), "1");
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, s(invoice)));
+    }
+    std::cout << "invoice " << s(invoice) << " journal: "
+              << value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by id) from "
+                       "journaltrans where jtid='" + s(invoice) + "'")
+              << "\n";
+    shot("walk-rent-7-paid");
+    // the desk again: Table 1 free, Table 2 still free until its reservation comes
+    w->ttabwidget1->setCurrentWidget(w->tabtrans);
+    w->btnrefresh->click();
+    QApplication::processEvents();
+    shot("walk-rent-8-desk-after");
+}
+
+} // namespace
