@@ -32,7 +32,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTimer>
+#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -174,6 +174,35 @@ QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::S
     return w;
 }
 
+// A tab's refresh and print buttons take their captions in updatelang.
+void captionbuttons(QPushButton *refresh, QPushButton *print)
+{
+    refresh->setProperty("langkey", QStringLiteral("lbl_refresh"));
+    print->setProperty("langkey", QStringLiteral("lbl_print"));
+}
+
+// Until the window has a state file, a splitter gives its option panel the
+// rightmost 350 pixels whenever it is shown or resized. A splitter of a tab
+// not yet shown has no width of its own, so each acts on its own events.
+class tfirstlayout : public QObject {
+public:
+    explicit tfirstlayout(QSplitter *s) : QObject(s), splitter_(s) { s->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == splitter_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show) && splitter_->isVisible())
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const int panel = 350;
+        splitter_->setSizes({std::max(0, splitter_->width() - splitter_->handleWidth() - panel), panel});
+    }
+    QSplitter *splitter_;
+};
+
 void bindchart(tchartbox &box, kit::DataSet *ds, const QString &x, const std::vector<QString> &series)
 {
     kelvo::TxoCustomChartWidget *c = box.chart->Chart();
@@ -275,6 +304,9 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
         ttabwidget1->addTab(page, QString());
     }
     connect(ttabwidget1, &QTabWidget::currentChanged, this, [this](int i) { ttabwidget1_onactivepagechanged(i); });
+    if (firstlayout_)
+        for (QSplitter *s : splitters_)
+            new tfirstlayout(s);
 
     // The currency list.
     if (frmoptionsfo && frmoptionsfo->wmysql.connected()) {
@@ -350,6 +382,7 @@ QWidget *tfrmanalysiscenterfo::buildratios()
     }
     auto *refresh = new QPushButton(inner);
     refresh->setObjectName(QStringLiteral("btnanalysrefresh"));
+    refresh->setProperty("langkey", QStringLiteral("lbl_refresh"));
     connect(refresh, &QPushButton::clicked, this, [this] { analize(); });
     grid->addWidget(refresh, int(defs.size()), 0, Qt::AlignLeft);
     scroll->setWidget(inner);
@@ -412,6 +445,7 @@ QWidget *tfrmanalysiscenterfo::buildschedule(tanalysisside side)
     refresh->setObjectName(QStringLiteral("btn") + n + QStringLiteral("refresh"));
     auto *print = new QPushButton(right);
     print->setObjectName(QStringLiteral("btn") + n + QStringLiteral("print"));
+    captionbuttons(refresh, print);
     buttons->addWidget(refresh);
     buttons->addWidget(print);
     rightlay->addLayout(buttons);
@@ -518,6 +552,7 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
     auto *print = new QPushButton(right);
     refresh->setObjectName(t.ranking ? QStringLiteral("btnproductrankrefresh") : QStringLiteral("btnsalesgrouprefresh"));
     print->setObjectName(t.ranking ? QStringLiteral("btnproductrankprint") : QStringLiteral("btnsalesgroupprint"));
+    captionbuttons(refresh, print);
     buttons->addWidget(refresh);
     buttons->addWidget(print);
     rightlay->addLayout(buttons);
@@ -576,6 +611,7 @@ QWidget *tfrmanalysiscenterfo::buildcustomers()
     refresh->setObjectName(QStringLiteral("btnrefreshcust"));
     auto *print = new QPushButton(right);
     print->setObjectName(QStringLiteral("btncustomerprint"));
+    captionbuttons(refresh, print);
     buttons->addWidget(refresh);
     buttons->addWidget(print);
     rightlay->addLayout(buttons);
@@ -598,6 +634,9 @@ void tfrmanalysiscenterfo::updatelang()
     for (QLabel *l : findChildren<QLabel *>())
         if (l->property("langkey").isValid())
             l->setText(getlabel(l->property("langkey").toString()));
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->property("langkey").isValid())
+            b->setText(getlabel(b->property("langkey").toString()));
     for (size_t i = 0; i < analysistabs().size(); ++i)
         ttabwidget1->setTabText(int(i), getlabel(L(analysistabs()[i].captionkey)));
     const auto &defs = reports::analysisratios();
@@ -643,18 +682,6 @@ void tfrmanalysiscenterfo::updatelang()
     customerchart.chart->Chart()->ChartCaption = getstr(QStringLiteral("str_customerfrequency"));
     customerchart.chart->Chart()->X_AxisCaption = getstr(QStringLiteral("str_visitcount"));
     customerchart.chart->Chart()->Y_AxisCaption = getstr(QStringLiteral("str_customercount"));
-}
-
-void tfrmanalysiscenterfo::resizeEvent(QResizeEvent *event)
-{
-    tdockform::resizeEvent(event);
-    if (!firstlayout_)
-        return;
-    // After the layout has placed the splitters.
-    QTimer::singleShot(0, this, [this] {
-        for (QSplitter *s : splitters_)
-            s->setSizes({std::max(0, s->width() - s->handleWidth() - 350), 350});
-    });
 }
 
 void tfrmanalysiscenterfo::onactivate()
