@@ -231,7 +231,13 @@ tduesummary tdmanalysismo::schedule(tanalysisside side, const tdueoptions &o, co
         QStringList ids;
         for (q->first(); !q->eof(); q->next())
             ids << q->fieldByName(L(names[0]))->asString();
-        if (!ids.isEmpty())
+        // A long list costs more in statements than the open documents it
+        // leaves out: past a few hundred ids every open document is asked
+        // in one statement, and the lookup below keeps those of the list.
+        constexpr int longlist = 500;
+        if (ids.size() > longlist)
+            ids.clear();
+        if (q->recordCount() > 0)
             for (tdocumentbalance &d : module->balances({}, ids, {}, today_, {}, true, 1, {}))
                 balances.insert(d.id, d);
     }
