@@ -174,6 +174,14 @@ QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::S
     return w;
 }
 
+// A label whose text updatelang sets from a key.
+QLabel *keyedlabel(QWidget *parent, const char *key)
+{
+    auto *l = new QLabel(parent);
+    l->setProperty("langkey", QString::fromLatin1(key));
+    return l;
+}
+
 // A tab's refresh and print buttons take their captions in updatelang.
 void captionbuttons(QPushButton *refresh, QPushButton *print)
 {
@@ -510,11 +518,18 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
         t.groupby = new QComboBox(right);
         for (int i = 0; i < 6; ++i)
             t.groupby->addItem(QString());
-        form->addRow(new QLabel(right), t.groupby);
+        form->addRow(keyedlabel(right, "lbl_groupby"), t.groupby);
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{t.date1, t.date2, t.time1, t.time2, t.product, t.sort,
-                                                       t.sortmode, t.limit})
-        form->addRow(new QLabel(right), w);
+    for (auto [w, key] : std::initializer_list<std::pair<QWidget *, const char *>>{
+             {t.date1, "lbl_fromdate"},
+             {t.date2, "lbl_todate"},
+             {t.time1, "lbl_fromtime"},
+             {t.time2, "lbl_totime"},
+             {t.product, "lbl_product"},
+             {t.sort, "lbl_orderby"},
+             {t.sortmode, "lbl_ordermode"},
+             {t.limit, "lbl_datalimit"}})
+        form->addRow(keyedlabel(right, key), w);
     rightlay->addLayout(form);
     auto *boxes = new QHBoxLayout;
     for (int i = first; i < 7; ++i) {
@@ -602,9 +617,14 @@ QWidget *tfrmanalysiscenterfo::buildcustomers()
     wnewcust = new QLabel(QStringLiteral("0"), right);
     wactivecust = new QLabel(QStringLiteral("0"), right);
     winactivecust = new QLabel(QStringLiteral("0"), right);
-    for (QWidget *w : std::initializer_list<QWidget *>{wcustdate1, wcustdate2, wrange, wnewcust, wactivecust,
-                                                       winactivecust})
-        form->addRow(new QLabel(right), w);
+    for (auto [w, key] : std::initializer_list<std::pair<QWidget *, const char *>>{
+             {wcustdate1, "lbl_fromdate"},
+             {wcustdate2, "lbl_todate"},
+             {wrange, "lbl_range"},
+             {wnewcust, "lbl_newcustomer"},
+             {wactivecust, "lbl_activecustomer"},
+             {winactivecust, "lbl_inactivecustomer"}})
+        form->addRow(keyedlabel(right, key), w);
     rightlay->addLayout(form);
     auto *buttons = new QHBoxLayout;
     auto *refresh = new QPushButton(right);

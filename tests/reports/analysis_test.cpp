@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -359,7 +360,8 @@ TEST_F(AnalysisTest, CustomerVisitsFallIntoRangesAndInactiveIsAllLessActive)
 
 // Docked, the window is sized while the ratio tab shows: each other tab's
 // splitter gets its width only when its tab first shows, and then gives the
-// grid what the 350-pixel option panel leaves. Every button has its caption.
+// grid what the 350-pixel option panel leaves. Every button and every
+// label of the option panels has its caption.
 TEST_F(AnalysisTest, TabsShownAfterTheFirstLayoutKeepTheirGridAndEveryButtonItsCaption)
 {
     tfrmanalysiscenterfo w;
@@ -385,11 +387,22 @@ TEST_F(AnalysisTest, TabsShownAfterTheFirstLayoutKeepTheirGridAndEveryButtonItsC
     w.ttabwidget1->setCurrentIndex(2);
     QApplication::processEvents();
     ztest::screenshot(&w, QStringLiteral("analysis-receivable-tab"));
+    w.ttabwidget1->setCurrentIndex(6);
+    QApplication::processEvents();
+    ztest::screenshot(&w, QStringLiteral("analysis-salessummary-tab"));
     QStringList bare;
     for (QPushButton *b : w.findChildren<QPushButton *>())
         if (b->text().trimmed().isEmpty())
             bare << b->objectName();
     EXPECT_TRUE(bare.isEmpty()) << bare.join(u' ').toStdString();
+    // The labels of the option panels too.
+    for (QFormLayout *form : w.findChildren<QFormLayout *>())
+        for (int row = 0; row < form->rowCount(); ++row)
+            if (QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole))
+                if (auto *label = qobject_cast<QLabel *>(item->widget()))
+                    EXPECT_FALSE(label->text().trimmed().isEmpty())
+                        << form->itemAt(row, QFormLayout::FieldRole)->widget()->metaObject()->className() << " of "
+                        << form->parentWidget()->parentWidget()->objectName().toStdString();
     for (const char *name : {"btnanalysrefresh", "btnreceivablerefresh", "btnproductrankrefresh", "btnrefreshcust"})
         EXPECT_EQ(w.findChild<QPushButton *>(QString::fromLatin1(name))->text(), getlabel(QStringLiteral("lbl_refresh")))
             << name;
