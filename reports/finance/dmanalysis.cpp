@@ -226,7 +226,7 @@ tduesummary tdmanalysismo::schedule(tanalysisside side, const tdueoptions &o, co
     const QString today_ = today.toString(QStringLiteral("yyyy/MM/dd"));
     // The invoices' balances in one statement, in the company's currency:
     // an invoice counts only under its own party, as asked one by one.
-    QHash<QString, tdocumentbalance> balances;
+    QHash<QString, std::pair<QString, double>> balances; // id: its party and balance
     tbalancemodule *module = sales ? static_cast<tbalancemodule *>(dmcustomerbalancemo)
                                    : static_cast<tbalancemodule *>(dmsupplierbalancemo);
     if (invoices && module) {
@@ -240,9 +240,12 @@ tduesummary tdmanalysismo::schedule(tanalysisside side, const tdueoptions &o, co
         constexpr int longlist = 500;
         if (ids.size() > longlist)
             ids.clear();
-        if (q->recordCount() > 0)
-            for (tdocumentbalance &d : module->balances({}, ids, {}, today_, {}, true, 1, {}))
-                balances.insert(d.id, d);
+        if (q->recordCount() > 0) {
+            std::vector<tdocumentbalance> all = module->balances({}, ids, {}, today_, {}, true, 1, {});
+            balances.reserve(qsizetype(all.size()));
+            for (tdocumentbalance &d : all)
+                balances.insert(d.id, {std::move(d.party), d.balance});
+        }
     }
     // The fields looked up once, not per row.
     const kit::Field *fratedefault = q->fieldByName(QStringLiteral("ratedefault"));
@@ -272,8 +275,8 @@ tduesummary tdmanalysismo::schedule(tanalysisside side, const tdueoptions &o, co
             const QString invoice = from[0]->asString();
             const auto found = balances.constFind(invoice);
             const double company =
-                found != balances.constEnd() && found->party.compare(from[2]->asString(), Qt::CaseInsensitive) == 0
-                    ? found->balance
+                found != balances.constEnd() && found->first.compare(from[2]->asString(), Qt::CaseInsensitive) == 0
+                    ? found->second
                     : 0.0;
             item.amount = company;
             const double own = company * reports::analysisreversefactor(rateused, ratedefault);
