@@ -87,54 +87,84 @@ struct tbalancetexts {
     tbalancesum gross, detailtax, disc, extratax, rewardtax, expenses, payments;
 };
 
+// The date condition on a header's date and time columns (prefixed by the
+// header's alias, when it has one), and on a row's transdate.
+QString headerdatecondition(const tbalancetables &t, bool bydate, bool bytime, const QString &alias = {})
+{
+    if (bytime)
+        return QStringLiteral(" and concat(date_format(%1%2,'%Y/%m/%d'),date_format(%1%3,'%H%i%s'))<=:pasofdatetime")
+            .arg(alias, n(t.date), n(t.time));
+    if (bydate)
+        return QStringLiteral(" and date_format(%1%2,'%Y/%m/%d')<=:pasofdate").arg(alias, n(t.date));
+    return {};
+}
+QString transdatecondition(bool bydate, bool bytime, const QString &alias = {})
+{
+    if (bytime)
+        return QStringLiteral(" and date_format(%1transdate,'%Y/%m/%d%H%i%s')<=:pasofdatetime").arg(alias);
+    if (bydate)
+        return QStringLiteral(" and date_format(%1transdate,'%Y/%m/%d')<=:pasofdate").arg(alias);
+    return {};
+}
+
+// The sums of a document's lines, their columns prefixed by the lines'
+// alias when they have one.
+tbalancesum linegross(const tbalancetables &t, const QString &a)
+{
+    return {QStringLiteral("SUM(IF(%1%2>0,((%1%2*%1price)-%1valuedisc),0)-IF(%1returnqty>0,(("
+                           "%1returnqty*%1price)-%1valuedisc),0))")
+                .arg(a, n(t.qty)),
+            {}};
+}
+tbalancesum linetax(const tbalancetables &t, const QString &a)
+{
+    return {QStringLiteral("SUM(%1%2-%1returntax)").arg(a, n(t.tax)), {}};
+}
+
+// The open documents (their columns prefixed by the header's alias, when
+// it has one), without order.
+QString documentssql(const tbalancetables &t, bool bydate, bool bytime, const QString &leaveout, const QString &party,
+                     const QString &invoice, const QString &h = {})
+{
+    QString sql = QStringLiteral("select %4%1, %4ratedefault, %4rateused, %4%2, "
+                                 "%4earlydiscdays, %4earlydiscvalue, %4duedays, "
+                                 "%4currtrans from %3 where (%4paidinfull=0")
+                      .arg(n(t.id), n(t.date), n(t.header), h);
+    if (bydate)
+        sql += QStringLiteral(" or (%1paidinfull=1 and "
+                              "date_format(%1paidinfulldate,'%Y/%m/%d')>=:pasofdate)")
+                   .arg(h);
+    if (!leaveout.isEmpty())
+        sql += QStringLiteral(" or (%1paidinfull=1 and %1paidinfullref=:pleaveout)").arg(h);
+    sql += QStringLiteral(") and %2kind in (%1)").arg(n(t.kinds), h);
+    if (!party.isEmpty())
+        sql += QStringLiteral(" and %2%1=:pparty").arg(n(t.party), h);
+    sql += headerdatecondition(t, bydate, bytime, h);
+    if (!invoice.isEmpty())
+        sql += QStringLiteral(" and %2%1=:pinvoice").arg(n(t.id), h);
+    return sql;
+}
+
 tbalancetexts balancetexts(const tbalancetables &t, const QString &asofdate, const QString &asoftime,
                            const QString &leaveout, const QString &party, const QString &invoice, bool acceptedonly)
 {
     const bool bydate = !asofdate.isEmpty();
     const bool bytime = bydate && !asoftime.isEmpty();
-    // The date condition on a header's date and time columns, and on a row's
-    // transdate.
-    QString headerdate, transdate;
-    if (bytime) {
-        headerdate = QStringLiteral(" and "
-                                    "concat(date_format(%1,'%Y/%m/"
-                                    "%d'),date_format(%2,'%H%i%s'))<=:pasofdatetime")
-                         .arg(n(t.date), n(t.time));
-        transdate = QStringLiteral(" and date_format(transdate,'%Y/%m/%d%H%i%s')<=:pasofdatetime");
-    } else if (bydate) {
-        headerdate = QStringLiteral(" and date_format(%1,'%Y/%m/%d')<=:pasofdate").arg(n(t.date));
-        transdate = QStringLiteral(" and date_format(transdate,'%Y/%m/%d')<=:pasofdate");
-    }
+    const QString headerdate = headerdatecondition(t, bydate, bytime);
     const QString notleftout = leaveout.isEmpty() ? QString() : QStringLiteral(" and %1<>:pleaveout").arg(n(t.id));
     // The rows of one document that count: the lines, taxes, expenses and
     // payments.
-    const QString rowsof = QStringLiteral(" where %1=:pdocument").arg(n(t.idref)) + transdate + notleftout;
+    const QString rowsof = QStringLiteral(" where %1=:pdocument").arg(n(t.idref)) +
+                           transdatecondition(bydate, bytime) + notleftout;
 
     tbalancetexts x;
-    QString sql = QStringLiteral("select %1, ratedefault, rateused, %2, "
-                                 "earlydiscdays, earlydiscvalue, duedays, "
-                                 "currtrans from %3 where (paidinfull=0")
-                      .arg(n(t.id), n(t.date), n(t.header));
-    if (bydate)
-        sql += QStringLiteral(" or (paidinfull=1 and "
-                              "date_format(paidinfulldate,'%Y/%m/%d')>=:pasofdate)");
-    if (!leaveout.isEmpty())
-        sql += QStringLiteral(" or (paidinfull=1 and paidinfullref=:pleaveout)");
-    sql += QStringLiteral(") and kind in (%1)").arg(n(t.kinds));
-    if (!party.isEmpty())
-        sql += QStringLiteral(" and %1=:pparty").arg(n(t.party));
-    sql += headerdate;
-    if (!invoice.isEmpty())
-        sql += QStringLiteral(" and %1=:pinvoice").arg(n(t.id));
-    x.documents = sql;
-    x.order = QStringLiteral(" order by %1, %2").arg(n(t.date), n(t.time));
+    x.documents = documentssql(t, bydate, bytime, leaveout, party, invoice);
+    // Documents of one moment in the order of their numbers.
+    x.order = QStringLiteral(" order by %1, %2, %3").arg(n(t.date), n(t.time), n(t.id));
 
     const QString detailrows = QStringLiteral(" from %1").arg(n(t.detail)) + rowsof;
-    x.gross = {QStringLiteral("SUM(IF(%1>0,((%1*price)-valuedisc),0)-IF(returnqty>0,(("
-                              "returnqty*price)-valuedisc),0))")
-                   .arg(n(t.qty)),
-               detailrows};
-    x.detailtax = {QStringLiteral("SUM(%1-returntax)").arg(n(t.tax)), detailrows};
+    x.gross = {linegross(t, {}).expression, detailrows};
+    x.detailtax = {linetax(t, {}).expression, detailrows};
     x.disc = {QStringLiteral("sum(%1-returnvaluedisc)").arg(n(t.valuedisc)),
               QStringLiteral(" from %1 where %2=:pdocument").arg(n(t.header), n(t.idref)) + notleftout + headerdate};
     x.extratax = {QStringLiteral("SUM(%1-returntax)").arg(n(t.tax)), QStringLiteral(" from %1").arg(n(t.extratax)) + rowsof};
@@ -296,22 +326,33 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
 {
     const tbalancetables &t = tables_;
     const tbalancetexts x = balancetexts(t, asofdate, asoftime, leaveout, party, {}, acceptedonly);
-    // Each document's sums in its own row: the one-document statements
-    // bound to the header row (alias h) instead of a parameter.
+    const bool bydate = !asofdate.isEmpty();
+    const bool bytime = bydate && !asoftime.isEmpty();
+    // Each document's sums in its own row: its lines joined once and summed
+    // by document, the other one-document statements bound to the header
+    // row (alias h) instead of a parameter.
     const QString outer = QStringLiteral("h.") + n(t.id);
     auto sub = [&outer](const tbalancesum &sum, const char *as) {
         QString rows = sum.rows;
         rows.replace(QStringLiteral(":pdocument"), outer);
         return QStringLiteral(",(select ") + sum.expression + rows + QStringLiteral(") as ") + QLatin1String(as);
     };
-    const QString columns = sub(x.gross, "zgross") + sub(x.detailtax, "zdetailtax") + sub(x.disc, "zdisc") +
+    const QString d = QStringLiteral("d.");
+    const QString columns = u',' + linegross(t, d).expression + QStringLiteral(" as zgross,") +
+                            linetax(t, d).expression + QStringLiteral(" as zdetailtax") + sub(x.disc, "zdisc") +
                             sub(x.extratax, "zextratax") + sub(x.rewardtax, "zrewardtax") +
                             sub(x.expenses, "zexpenses") + sub(x.payments, "zpayments") + QStringLiteral(",h.") +
                             n(t.party) + QStringLiteral(" as zparty,h.") + n(t.time) + QStringLiteral(" as ztime");
-    QString select = x.documents;
+    const QString lines = QStringLiteral(" left join %1 d on d.%2=h.%3").arg(n(t.detail), n(t.idref), n(t.id)) +
+                          transdatecondition(bydate, bytime, d) +
+                          (leaveout.isEmpty() ? QString() : QStringLiteral(" and d.%1<>:pleaveout").arg(n(t.id)));
+    QString select = documentssql(t, bydate, bytime, leaveout, party, {}, QStringLiteral("h."));
     const QString from = QStringLiteral(" from ") + n(t.header) + QStringLiteral(" where ");
     const int at = select.indexOf(from);
-    select.replace(at, from.size(), columns + QStringLiteral(" from ") + n(t.header) + QStringLiteral(" h where "));
+    select.replace(at, from.size(), columns + QStringLiteral(" from ") + n(t.header) + QStringLiteral(" h") + lines +
+                                        QStringLiteral(" where "));
+    const QString order =
+        QStringLiteral(" group by h.%1 order by h.%2, h.%3, h.%1").arg(n(t.id), n(t.date), n(t.time));
 
     QHash<QString, QVariant> values{
         {QStringLiteral("pparty"), party},
@@ -324,7 +365,7 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
     // the round trips they save).
     std::vector<QString> statements;
     if (invoices.isEmpty())
-        statements.push_back(select + x.order);
+        statements.push_back(select + order);
     constexpr int part = 100;
     for (int from = 0; from < invoices.size(); from += part) {
         QStringList names;
@@ -334,7 +375,7 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
             names << u':' + name;
         }
         statements.push_back(select + QStringLiteral(" and h.") + n(t.id) + QStringLiteral(" in (") +
-                             names.join(u',') + u')' + x.order);
+                             names.join(u',') + u')' + order);
     }
     std::vector<tdocumentbalance> out;
     std::vector<QTime> times; // beside out: the order of the one-by-one balance across the parts
@@ -389,7 +430,8 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
             order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             const QDate da = out[a].date.toDate(), db = out[b].date.toDate();
-            return da != db ? da < db : times[a] < times[b];
+            return da != db ? da < db : times[a] != times[b] ? times[a] < times[b]
+                                              : out[a].id.compare(out[b].id, Qt::CaseInsensitive) < 0;
         });
         std::vector<tdocumentbalance> sorted;
         sorted.reserve(out.size());

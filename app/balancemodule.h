@@ -82,9 +82,10 @@ public:
     // whole day), limited to one document when invoice is given and
     // without the rows written by the transaction leaveout. When openlist
     // is given it is emptied and receives the documents with a positive
-    // remainder. acceptedonly counts only accepted payments. Documents in
-    // another currency than currency are converted by their own rates and
-    // then by rate. A database error is passed on.
+    // remainder, oldest first (those of one moment by number). acceptedonly
+    // counts only accepted payments. Documents in another currency than
+    // currency are converted by their own rates and then by rate. A
+    // database error is passed on.
     double balance(const QString &party, const QString &invoice, const QString &leaveout, const QString &asofdate,
                    const QString &asoftime, kit::DataSet *openlist, bool acceptedonly, double rate,
                    const QString &currency);
@@ -92,9 +93,10 @@ public:
     // The same documents and amounts in one statement for many documents:
     // every document balance() counts (a positive or negative remainder; a
     // document whose amount is not positive before payments is left out as
-    // balance() leaves it), oldest first. invoices limits them to those ids
-    // (empty: no limit); the other arguments are balance()'s. The sum of
-    // their `balance` is what balance() returns.
+    // balance() leaves it), oldest first (those of one moment by number).
+    // invoices limits them to those ids (empty: no limit); the other
+    // arguments are balance()'s. The sum of their `balance` is what
+    // balance() returns.
     std::vector<tdocumentbalance> balances(const QString &party, const QStringList &invoices, const QString &leaveout,
                                            const QString &asofdate, const QString &asoftime, bool acceptedonly,
                                            double rate, const QString &currency);

@@ -83,7 +83,20 @@ int readall(const reports::tsqlandparams &s)
 
 int ledger()
 {
-    const reports::treportrequest r = march();
+    // As the window runs it: the divisions of the empty box read first.
+    reports::treportrequest r = march();
+    QStringList ids;
+    {
+        const reports::tsqlandparams d = reports::usabledivisionsql(r);
+        kit::SqlQuery q(QStringLiteral("sqldivisions"), env().conn.get());
+        q.setSql(d.sql);
+        for (const auto &[name, value] : d.params)
+            q.setParam(name, value);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            ids << q.field(0)->asString();
+    }
+    r.usabledivisions = ids;
     return readall(reports::ledgerlinessql(r, QStringLiteral("1201"))) +
            readall(reports::ledgeropeningsql(r, QStringLiteral("1201"), 0));
 }

@@ -786,6 +786,7 @@ void DataSet::post()
     }
     const bool track = tracksChanges();
     Record *rec = nullptr;
+    int placed = -1; // where an inserted record stands in the view
     if (state_ == DataSetState::Insert) {
         Record *r = newRecord().release();
         r->values = std::move(buffer_);
@@ -805,6 +806,7 @@ void DataSet::post()
         }
         records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), rowOf(r));
         view_.insert(view_.begin() + insertrow_, rowOf(r));
+        placed = insertrow_;
     } else {
         rec = editrec_;
         if (modified_) {
@@ -826,7 +828,8 @@ void DataSet::post()
         cur_ = viewPos(rec);
         emitReset();
     } else {
-        cur_ = viewPos(rec);
+        // An appended record's place is known: no search through the view.
+        cur_ = placed >= 0 ? placed : viewPos(rec);
         if (!controlsoff_)
             emit rowChanged(cur_);
     }

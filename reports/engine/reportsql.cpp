@@ -94,16 +94,28 @@ QStringList allowedids(const QString &righttext)
 // A place filter (division, department): the typed or picked ids, or with
 // none every place of `table` that `usable` admits; either way only the
 // places the right allows, whatever the text's source.
+// Every place of `table` that `usable` admits and the right allows.
+QString usableplaces(treportsql &q, const QString &righttext, const char *table, const char *usable)
+{
+    const QStringList allowed = allowedids(righttext);
+    QString sub = QStringLiteral("select id from ") + QLatin1String(table) + QStringLiteral(" where ") +
+                  QLatin1String(usable);
+    if (!allowed.isEmpty())
+        sub += QStringLiteral(" and id in (") + q.bindlist(allowed) + QLatin1Char(')');
+    return sub;
+}
+
 void placecondition(treportsql &q, const QString &column, const QString &text, const QString &righttext,
-                    const char *table, const char *usable)
+                    const char *table, const char *usable, const std::optional<QStringList> &read = {})
 {
     const QStringList allowed = allowedids(righttext);
     if (text.isEmpty()) {
-        QString sub = QStringLiteral("select id from ") + QLatin1String(table) + QStringLiteral(" where ") +
-                      QLatin1String(usable);
-        if (!allowed.isEmpty())
-            sub += QStringLiteral(" and id in (") + q.bindlist(allowed) + QLatin1Char(')');
-        q.where(column + QStringLiteral(" in (") + sub + QLatin1Char(')'));
+        // Ids read before the run are bound: the server then checks each
+        // row against a list instead of joining the table to every row.
+        if (read)
+            q.where(q.inlist(column, *read));
+        else
+            q.where(column + QStringLiteral(" in (") + usableplaces(q, righttext, table, usable) + QLatin1Char(')'));
         return;
     }
     q.where(q.inlist(column, readreportlist(text, false).items));
@@ -148,6 +160,12 @@ void plaincondition(treportsql &q, const char *column, const QString &text)
 
 } // namespace
 
+tsqlandparams usabledivisionsql(const treportrequest &r)
+{
+    treportsql q;
+    return q.statement(usableplaces(q, r.alloweddivisions, "division", "isgroup=0"), {}, QStringLiteral("id"));
+}
+
 void addfilterconditions(treportsql &q, const treportrequest &r, const treportcolumns &c)
 {
     if (c.date && !c.time)
@@ -163,7 +181,8 @@ void addfilterconditions(treportsql &q, const treportrequest &r, const treportco
                 QStringLiteral(" and ") + q.bind(datetimebound(r.date2, r.time2)));
     }
     if (c.division)
-        placecondition(q, QLatin1String(c.division), r.division, r.alloweddivisions, "division", "isgroup=0");
+        placecondition(q, QLatin1String(c.division), r.division, r.alloweddivisions, "division", "isgroup=0",
+                       r.usabledivisions);
     if (c.departement)
         placecondition(q, QLatin1String(c.departement), r.departement, r.alloweddepartements, "departement",
                        "isactive=1");

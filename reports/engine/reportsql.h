@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,10 @@ struct treportrequest {
     // One row per product with its serial numbers joined, instead of one
     // row per serial number.
     bool sngroup = false;
+    // The divisions of an empty division box, read once by usabledivisionsql
+    // before a run that sums many rows (unset: the statement asks the
+    // division table itself).
+    std::optional<QStringList> usabledivisions;
     // One shipment id; -1: none chosen, every shipment.
     int shipment = -1;
     // One brand id or one rentable-item group id; empty: all of them.
@@ -175,6 +180,9 @@ struct treportcolumns {
 // purchaser, serial number, taken-over state, product set with supplier,
 // creating and editing user, currency (always), terms of payment.
 void addfilterconditions(treportsql &q, const treportrequest &r, const treportcolumns &c);
+// The ids of the divisions an empty division box stands for (those the
+// right allows), to be read into `usabledivisions`.
+tsqlandparams usabledivisionsql(const treportrequest &r);
 
 // The conditions of the set operators, each on its summed column (an empty
 // column: the window has no such condition), joined in the fixed order.

@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <array>
+
 #include <cmath>
 
 tdmanalysismo *dmanalysismo = nullptr;
@@ -224,44 +226,75 @@ tduesummary tdmanalysismo::schedule(tanalysisside side, const tdueoptions &o, co
     const QString today_ = today.toString(QStringLiteral("yyyy/MM/dd"));
     // The invoices' balances in one statement, in the company's currency:
     // an invoice counts only under its own party, as asked one by one.
-    QHash<QString, tdocumentbalance> balances;
+    QHash<QString, std::pair<QString, double>> balances; // id: its party and balance
     tbalancemodule *module = sales ? static_cast<tbalancemodule *>(dmcustomerbalancemo)
                                    : static_cast<tbalancemodule *>(dmsupplierbalancemo);
     if (invoices && module) {
         QStringList ids;
+        const kit::Field *id = q->fieldByName(L(names[0]));
         for (q->first(); !q->eof(); q->next())
-            ids << q->fieldByName(L(names[0]))->asString();
-        if (!ids.isEmpty())
-            for (tdocumentbalance &d : module->balances({}, ids, {}, today_, {}, true, 1, {}))
-                balances.insert(d.id, d);
+            ids << id->asString();
+        // A long list costs more in statements than the open documents it
+        // leaves out: past a few hundred ids every open document is asked
+        // in one statement, and the lookup below keeps those of the list.
+        constexpr int longlist = 500;
+        if (ids.size() > longlist)
+            ids.clear();
+        if (q->recordCount() > 0) {
+            std::vector<tdocumentbalance> all = module->balances({}, ids, {}, today_, {}, true, 1, {});
+            balances.reserve(qsizetype(all.size()));
+            for (tdocumentbalance &d : all)
+                balances.insert(d.id, {std::move(d.party), d.balance});
+        }
+    }
+    // The fields looked up once, not per row.
+    const kit::Field *fratedefault = q->fieldByName(QStringLiteral("ratedefault"));
+    const kit::Field *frateused = q->fieldByName(QStringLiteral("rateused"));
+    const kit::Field *fduedate = q->fieldByName(QStringLiteral("duedate"));
+    const kit::Field *famount = invoices ? nullptr : q->fieldByName(amount);
+    std::array<const kit::Field *, 4> from{};
+    std::array<kit::Field *, 4> to{};
+    kit::Field *listduedate = nullptr, *listbalance = nullptr;
+    if (invoices) {
+        for (size_t i = 0; i < from.size(); ++i) {
+            from[i] = q->fieldByName(L(names[i]));
+            to[i] = list->fieldByName(L(names[i]));
+        }
+        listduedate = list->fieldByName(QStringLiteral("duedate"));
+        listbalance = list->fieldByName(QStringLiteral("balance"));
+        list->disableControls();
     }
     std::vector<reports::tdueitem> items;
+    items.reserve(size_t(q->recordCount()));
     for (q->first(); !q->eof(); q->next()) {
-        const double ratedefault = q->fieldByName(QStringLiteral("ratedefault"))->asFloat();
-        const double rateused = q->fieldByName(QStringLiteral("rateused"))->asFloat();
+        const double ratedefault = fratedefault->asFloat();
+        const double rateused = frateused->asFloat();
         reports::tdueitem item;
-        item.duedate = q->fieldByName(QStringLiteral("duedate"))->asDateTime().date();
+        item.duedate = fduedate->asDateTime().date();
         if (invoices) {
-            const QString party = q->fieldByName(L(names[2]))->asString();
-            const QString invoice = q->fieldByName(L(names[0]))->asString();
+            const QString invoice = from[0]->asString();
             const auto found = balances.constFind(invoice);
             const double company =
-                found != balances.constEnd() && found->party.compare(party, Qt::CaseInsensitive) == 0 ? found->balance : 0.0;
+                found != balances.constEnd() && found->first.compare(from[2]->asString(), Qt::CaseInsensitive) == 0
+                    ? found->second
+                    : 0.0;
             item.amount = company;
             const double own = company * reports::analysisreversefactor(rateused, ratedefault);
             if (std::abs(own) > 0.0001) {
                 list->append();
-                for (const char *n : names)
-                    list->fieldByName(L(n))->setValue(q->fieldByName(L(n))->value());
-                list->fieldByName(QStringLiteral("duedate"))->setAsDate(item.duedate);
-                list->fieldByName(QStringLiteral("balance"))->setAsFloat(own);
+                for (size_t i = 0; i < from.size(); ++i)
+                    to[i]->setValue(from[i]->value());
+                listduedate->setAsDate(item.duedate);
+                listbalance->setAsFloat(own);
                 list->post();
             }
         } else {
-            item.amount = q->fieldByName(amount)->asFloat() * reports::analysiscompanyfactor(ratedefault, rateused);
+            item.amount = famount->asFloat() * reports::analysiscompanyfactor(ratedefault, rateused);
         }
         items.push_back(item);
     }
+    if (invoices)
+        list->enableControls();
     if (invoices)
         list->first();
     q->first();

@@ -32,7 +32,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTimer>
+#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -174,6 +174,43 @@ QWidget *chartpanel(QWidget *parent, const QString &name, tchartbox &box, kit::S
     return w;
 }
 
+// A label whose text updatelang sets from a key.
+QLabel *keyedlabel(QWidget *parent, const char *key)
+{
+    auto *l = new QLabel(parent);
+    l->setProperty("langkey", QString::fromLatin1(key));
+    return l;
+}
+
+// A tab's refresh and print buttons take their captions in updatelang.
+void captionbuttons(QPushButton *refresh, QPushButton *print)
+{
+    refresh->setProperty("langkey", QStringLiteral("lbl_refresh"));
+    print->setProperty("langkey", QStringLiteral("lbl_print"));
+}
+
+// Until the window has a state file, a splitter gives its option panel the
+// rightmost 350 pixels whenever it is shown or resized. A splitter of a tab
+// not yet shown has no width of its own, so each acts on its own events.
+class tfirstlayout : public QObject {
+public:
+    explicit tfirstlayout(QSplitter *s) : QObject(s), splitter_(s) { s->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == splitter_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show) && splitter_->isVisible())
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const int panel = 350;
+        splitter_->setSizes({std::max(0, splitter_->width() - splitter_->handleWidth() - panel), panel});
+    }
+    QSplitter *splitter_;
+};
+
 void bindchart(tchartbox &box, kit::DataSet *ds, const QString &x, const std::vector<QString> &series)
 {
     kelvo::TxoCustomChartWidget *c = box.chart->Chart();
@@ -275,6 +312,9 @@ tfrmanalysiscenterfo::tfrmanalysiscenterfo(QWidget *parent) : tdockform(parent)
         ttabwidget1->addTab(page, QString());
     }
     connect(ttabwidget1, &QTabWidget::currentChanged, this, [this](int i) { ttabwidget1_onactivepagechanged(i); });
+    if (firstlayout_)
+        for (QSplitter *s : splitters_)
+            new tfirstlayout(s);
 
     // The currency list.
     if (frmoptionsfo && frmoptionsfo->wmysql.connected()) {
@@ -350,6 +390,7 @@ QWidget *tfrmanalysiscenterfo::buildratios()
     }
     auto *refresh = new QPushButton(inner);
     refresh->setObjectName(QStringLiteral("btnanalysrefresh"));
+    refresh->setProperty("langkey", QStringLiteral("lbl_refresh"));
     connect(refresh, &QPushButton::clicked, this, [this] { analize(); });
     grid->addWidget(refresh, int(defs.size()), 0, Qt::AlignLeft);
     scroll->setWidget(inner);
@@ -412,6 +453,7 @@ QWidget *tfrmanalysiscenterfo::buildschedule(tanalysisside side)
     refresh->setObjectName(QStringLiteral("btn") + n + QStringLiteral("refresh"));
     auto *print = new QPushButton(right);
     print->setObjectName(QStringLiteral("btn") + n + QStringLiteral("print"));
+    captionbuttons(refresh, print);
     buttons->addWidget(refresh);
     buttons->addWidget(print);
     rightlay->addLayout(buttons);
@@ -476,11 +518,18 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
         t.groupby = new QComboBox(right);
         for (int i = 0; i < 6; ++i)
             t.groupby->addItem(QString());
-        form->addRow(new QLabel(right), t.groupby);
+        form->addRow(keyedlabel(right, "lbl_groupby"), t.groupby);
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{t.date1, t.date2, t.time1, t.time2, t.product, t.sort,
-                                                       t.sortmode, t.limit})
-        form->addRow(new QLabel(right), w);
+    for (auto [w, key] : std::initializer_list<std::pair<QWidget *, const char *>>{
+             {t.date1, "lbl_fromdate"},
+             {t.date2, "lbl_todate"},
+             {t.time1, "lbl_fromtime"},
+             {t.time2, "lbl_totime"},
+             {t.product, "lbl_product"},
+             {t.sort, "lbl_orderby"},
+             {t.sortmode, "lbl_ordermode"},
+             {t.limit, "lbl_datalimit"}})
+        form->addRow(keyedlabel(right, key), w);
     rightlay->addLayout(form);
     auto *boxes = new QHBoxLayout;
     for (int i = first; i < 7; ++i) {
@@ -518,6 +567,7 @@ QWidget *tfrmanalysiscenterfo::buildsales(tsalestab &t)
     auto *print = new QPushButton(right);
     refresh->setObjectName(t.ranking ? QStringLiteral("btnproductrankrefresh") : QStringLiteral("btnsalesgrouprefresh"));
     print->setObjectName(t.ranking ? QStringLiteral("btnproductrankprint") : QStringLiteral("btnsalesgroupprint"));
+    captionbuttons(refresh, print);
     buttons->addWidget(refresh);
     buttons->addWidget(print);
     rightlay->addLayout(buttons);
@@ -567,15 +617,21 @@ QWidget *tfrmanalysiscenterfo::buildcustomers()
     wnewcust = new QLabel(QStringLiteral("0"), right);
     wactivecust = new QLabel(QStringLiteral("0"), right);
     winactivecust = new QLabel(QStringLiteral("0"), right);
-    for (QWidget *w : std::initializer_list<QWidget *>{wcustdate1, wcustdate2, wrange, wnewcust, wactivecust,
-                                                       winactivecust})
-        form->addRow(new QLabel(right), w);
+    for (auto [w, key] : std::initializer_list<std::pair<QWidget *, const char *>>{
+             {wcustdate1, "lbl_fromdate"},
+             {wcustdate2, "lbl_todate"},
+             {wrange, "lbl_range"},
+             {wnewcust, "lbl_newcustomer"},
+             {wactivecust, "lbl_activecustomer"},
+             {winactivecust, "lbl_inactivecustomer"}})
+        form->addRow(keyedlabel(right, key), w);
     rightlay->addLayout(form);
     auto *buttons = new QHBoxLayout;
     auto *refresh = new QPushButton(right);
     refresh->setObjectName(QStringLiteral("btnrefreshcust"));
     auto *print = new QPushButton(right);
     print->setObjectName(QStringLiteral("btncustomerprint"));
+    captionbuttons(refresh, print);
     buttons->addWidget(refresh);
     buttons->addWidget(print);
     rightlay->addLayout(buttons);
@@ -598,6 +654,9 @@ void tfrmanalysiscenterfo::updatelang()
     for (QLabel *l : findChildren<QLabel *>())
         if (l->property("langkey").isValid())
             l->setText(getlabel(l->property("langkey").toString()));
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->property("langkey").isValid())
+            b->setText(getlabel(b->property("langkey").toString()));
     for (size_t i = 0; i < analysistabs().size(); ++i)
         ttabwidget1->setTabText(int(i), getlabel(L(analysistabs()[i].captionkey)));
     const auto &defs = reports::analysisratios();
@@ -643,18 +702,6 @@ void tfrmanalysiscenterfo::updatelang()
     customerchart.chart->Chart()->ChartCaption = getstr(QStringLiteral("str_customerfrequency"));
     customerchart.chart->Chart()->X_AxisCaption = getstr(QStringLiteral("str_visitcount"));
     customerchart.chart->Chart()->Y_AxisCaption = getstr(QStringLiteral("str_customercount"));
-}
-
-void tfrmanalysiscenterfo::resizeEvent(QResizeEvent *event)
-{
-    tdockform::resizeEvent(event);
-    if (!firstlayout_)
-        return;
-    // After the layout has placed the splitters.
-    QTimer::singleShot(0, this, [this] {
-        for (QSplitter *s : splitters_)
-            s->setSizes({std::max(0, s->width() - s->handleWidth() - 350), 350});
-    });
 }
 
 void tfrmanalysiscenterfo::onactivate()

@@ -118,9 +118,6 @@ public:
 
 protected:
     void onactivate() override;
-    // Until the window has a state file, the option panels take the
-    // rightmost 350 pixels.
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildratios();
@@ -131,6 +128,8 @@ private:
     reports::tsalesanalysis salesoptions(const tsalestab &t) const;
     void salesfooter(tsalestab &t, kit::DataSet *ds);
     std::array<tscheduletab, 4> schedules_;
+    // The splitters that give their option panel the rightmost 350 pixels
+    // until the window has a state file.
     std::vector<QSplitter *> splitters_;
     bool firstlayout_ = false;
 };

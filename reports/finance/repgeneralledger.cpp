@@ -12,6 +12,14 @@ reports::tsqlandparams lines(const reports::treportrequest &r) { return reports:
 
 bool opening(treportrun &run)
 {
+    // The opening sums every earlier line of the account: an empty division
+    // box is read into its ids once, and the lines and the opening bind them.
+    if (run.request.division.isEmpty()) {
+        QStringList ids;
+        for (const QStringList &row : run.read(reports::usabledivisionsql(run.request)))
+            ids << row.value(0);
+        run.request.usabledivisions = ids;
+    }
     const QList<QStringList> rows =
         run.read(reports::ledgeropeningsql(run.request, run.request.account, run.request.accountcategory));
     // No line before the period: the sum is null and counts 0.

@@ -20,14 +20,18 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QApplication>
 #include <QSplitter>
+
+#include "support/screenshot.h"
 
 namespace {
 
@@ -352,6 +356,59 @@ TEST_F(AnalysisTest, CustomerVisitsFallIntoRangesAndInactiveIsAllLessActive)
     EXPECT_EQ(s.newcustomers, 2);
     EXPECT_EQ(s.active, 2);
     EXPECT_EQ(s.inactive, std::stoll(raw().value("select count(*) from customer")) - 2);
+}
+
+// Docked, the window is sized while the ratio tab shows: each other tab's
+// splitter gets its width only when its tab first shows, and then gives the
+// grid what the 350-pixel option panel leaves. Every button and every
+// label of the option panels has its caption.
+TEST_F(AnalysisTest, TabsShownAfterTheFirstLayoutKeepTheirGridAndEveryButtonItsCaption)
+{
+    tfrmanalysiscenterfo w;
+    w.wdivision->setText(QStringLiteral("HO"));
+    w.resize(1200, 700);
+    w.show();
+    QApplication::processEvents();
+    for (const char *page : {"ttabpage1", "ttabpage2", "ttabpage3", "ttabpage4", "ttabpage8"}) {
+        SCOPED_TRACE(page);
+        auto *split = w.findChild<QSplitter *>(QString::fromLatin1(page));
+        ASSERT_NE(split, nullptr);
+        w.ttabwidget1->setCurrentWidget(split);
+        QApplication::processEvents();
+        const QList<int> sizes = split->sizes();
+        ASSERT_EQ(sizes.size(), 2);
+        EXPECT_NEAR(sizes[1], 350, 2);
+        EXPECT_GT(sizes[0], 600);
+    }
+    // After a later resize the panel keeps its 350 pixels.
+    w.resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_NEAR(w.findChild<QSplitter *>(QStringLiteral("ttabpage8"))->sizes().value(1), 350, 2);
+    w.ttabwidget1->setCurrentIndex(2);
+    QApplication::processEvents();
+    ztest::screenshot(&w, QStringLiteral("analysis-receivable-tab"));
+    w.ttabwidget1->setCurrentIndex(6);
+    QApplication::processEvents();
+    ztest::screenshot(&w, QStringLiteral("analysis-salessummary-tab"));
+    QStringList bare;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text().trimmed().isEmpty())
+            bare << b->objectName();
+    EXPECT_TRUE(bare.isEmpty()) << bare.join(u' ').toStdString();
+    // The labels of the option panels too.
+    for (QFormLayout *form : w.findChildren<QFormLayout *>())
+        for (int row = 0; row < form->rowCount(); ++row)
+            if (QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole))
+                if (auto *label = qobject_cast<QLabel *>(item->widget()))
+                    EXPECT_FALSE(label->text().trimmed().isEmpty())
+                        << form->itemAt(row, QFormLayout::FieldRole)->widget()->metaObject()->className() << " of "
+                        << form->parentWidget()->parentWidget()->objectName().toStdString();
+    for (const char *name : {"btnanalysrefresh", "btnreceivablerefresh", "btnproductrankrefresh", "btnrefreshcust"})
+        EXPECT_EQ(w.findChild<QPushButton *>(QString::fromLatin1(name))->text(), getlabel(QStringLiteral("lbl_refresh")))
+            << name;
+    for (const char *name : {"btnpayableprint", "btnsalesgroupprint", "btncustomerprint"})
+        EXPECT_EQ(w.findChild<QPushButton *>(QString::fromLatin1(name))->text(), getlabel(QStringLiteral("lbl_print")))
+            << name;
 }
 
 TEST_F(AnalysisTest, EveryTabAndTheExportReadOnlyAndTheReceivablesPrint)

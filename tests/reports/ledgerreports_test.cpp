@@ -138,6 +138,26 @@ TEST_F(LedgerReportTest, TheLedgerOpensWithTheBalanceBeforeThePeriodSignedByCate
     EXPECT_TRUE(open(reports::ledgeropeningsql(r, QStringLiteral("4101"), 3))
                     ->fieldByName(QStringLiteral("balance"))
                     ->isNull());
+    // An empty division box read into its ids before the run, as the window
+    // does, gives what the statement's own look-up of the divisions gives.
+    ledgerline(raw(), "B1", "2026-02-12 10:00:00", "1101", 70, 0, "BR");
+    ledgerline(raw(), "B2", "2026-03-02 10:00:00", "1101", 9, 0, "BR");
+    r.usercreate.clear();
+    for (const char *allowed : {"", "HO", "BR", "XX"}) {
+        SCOPED_TRACE(allowed);
+        treportrequest k = r;
+        k.alloweddivisions = QString::fromLatin1(allowed);
+        treportrequest read = k;
+        read.usabledivisions = rows(*open(reports::usabledivisionsql(k)), {"id"});
+        const reports::tsqlandparams opening = reports::ledgeropeningsql(read, QStringLiteral("1101"), 0);
+        EXPECT_FALSE(opening.sql.contains(QStringLiteral("from division"))) << opening.sql.toStdString();
+        EXPECT_EQ(open(opening)->fieldByName(QStringLiteral("balance"))->asString(),
+                  open(reports::ledgeropeningsql(k, QStringLiteral("1101"), 0))
+                      ->fieldByName(QStringLiteral("balance"))
+                      ->asString());
+        EXPECT_EQ(rows(*open(reports::ledgerlinessql(read, QStringLiteral("1101"))), {"jtid"}),
+                  rows(*open(reports::ledgerlinessql(k, QStringLiteral("1101"))), {"jtid"}));
+    }
 }
 
 TEST_F(LedgerReportTest, TheGroupAndAccountListsKeepToTheCategoryTypeAndTheGroupsTheUserMaySee)
