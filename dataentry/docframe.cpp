@@ -256,7 +256,7 @@ void tdocframefo::recordbeforesave(tqvdbbutton &bar)
         else if (auto *edit = qobject_cast<kit::DbLineEdit *>(f); edit && edit->isModified())
             emit edit->editingFinished();
     }
-    if (!checkbeforesave())
+    if (!drawpresetnumber() || !checkbeforesave())
         bar.abortaction = true;
 }
 
@@ -665,17 +665,38 @@ void tdocframefo::presetdivision(QWidget *editor, const char *field)
     });
 }
 
-void tdocframefo::keeppresetdivision()
+bool tdocframefo::wantsnumber() const
 {
     // Only a new document without a number, of a user the division numbers:
     // a division chosen or a number typed stays as it is.
     kit::DataSet *h = headerset();
-    if (presetdivision_.isEmpty() || !module_ || !h || !h->active() || h->state() != kit::DataSetState::Insert ||
-        !module_->autonumbered() || module_->numberdrawn() || !module_->documentid().trimmed().isEmpty())
+    return !presetdivision_.isEmpty() && module_ && h && h->active() && h->state() == kit::DataSetState::Insert &&
+           module_->autonumbered() && !module_->numberdrawn() && module_->documentid().trimmed().isEmpty();
+}
+
+void tdocframefo::keeppresetdivision()
+{
+    if (!wantsnumber())
         return;
-    kit::Field *f = h->findField(presetdivision_);
+    kit::Field *f = headerset()->findField(presetdivision_);
     if (f && !f->asString().isEmpty() && f->ondataentered)
         f->ondataentered(*f);
+}
+
+bool tdocframefo::drawpresetnumber()
+{
+    if (!wantsnumber())
+        return true;
+    // Only the number: what the division's entry rule presets besides (a
+    // department) may have been changed by the user since.
+    kit::Field *f = headerset()->findField(presetdivision_);
+    const QString division = f ? f->asString().trimmed() : QString();
+    if (division.isEmpty())
+        return true; // the checks ask for the division
+    if (module_->drawnumber(division))
+        return true;
+    message(saveerror());
+    return false;
 }
 
 void tdocframefo::updatelang()

@@ -262,7 +262,8 @@ protected:
     // The division a new document starts with counts as chosen once the
     // user leaves `editor` without choosing one: the entry rule
     // of the header's `field` runs then, so that a user who draws numbers
-    // gets the division's next one.
+    // gets the division's next one. A document still without a number when
+    // it is saved draws it then from the division it stands on.
     void presetdivision(QWidget *editor, const char *field);
     // A save runs (the header's moves then are the save's).
     bool saving() const { return saving_; }
@@ -358,7 +359,13 @@ private:
     std::vector<QPointer<QWidget>> newfocus_;
     QPointer<QWidget> newfocuslast_;
     QString presetdivision_;
+    // A new document without a number, of a user the division numbers.
+    bool wantsnumber() const;
     void keeppresetdivision();
+    // The save of such a document draws the number of the division it
+    // stands on (a locked division box is never left); false when the draw
+    // failed (told).
+    bool drawpresetnumber();
     void setreportfiles();
     void fillunits(kit::DataSet *product);
 };

@@ -486,14 +486,16 @@ void tqvdbbutton::updatebuttonstate()
 // linked record) goes through the same path as the Edit button: the
 // question when asked for, and the window's before-edit checks and its
 // after-edit handler. A refusal returns the record to browse state, so the
-// typed value is not taken.
+// typed value is not taken. Code walking the records with the controls
+// disabled (a save stamping its number on every line) edits them as its
+// own: no question, no edit events.
 void tqvdbbutton::datasetstatechanged()
 {
     const bool editing = dataset_ && dataset_->state() == kit::DataSetState::Edit;
     const bool entered = editing && !wasediting_;
     wasediting_ = dataset_ && dataset_->editing();
     updatebuttonstate();
-    if (!entered || destroying_)
+    if (!entered || destroying_ || dataset_->controlsDisabled())
         return;
     if (inaction_ > 0)
         return; // the bar's own edit asks and fires itself

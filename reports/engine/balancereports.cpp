@@ -154,11 +154,16 @@ tsqlandparams balancesummarysql(const treportrequest &r, const tpartyreportside 
         cols.salesman = "a.salesmanid";
         addfilterconditions(q, r, cols);
         partyfilter(q, party, r.customer, side);
+        partyfilter(q, QStringLiteral("a.billto"), r.billto, side);
     } else {
         cols.purchaser = "a.purchaser";
         addfilterconditions(q, r, cols);
         partyfilter(q, party, r.supplier, side);
     }
+    // the due date: the document's date and its days of credit
+    if (isreportoperator(r.dateop))
+        q.where(QStringLiteral("date_add(a.") + date + QStringLiteral(",interval a.duedays day)") +
+                reportoperators().at(reportoperators().indexOf(r.dateop)) + q.bind(r.datevalue));
     const QStringList where = q.takewhere();
     // summed per party inside, so that each document's sums are read once
     const QString inner = QStringLiteral("select ") + party + QStringLiteral(" as party,sum(") + gross +
@@ -183,6 +188,23 @@ tsqlandparams balancesummarysql(const treportrequest &r, const tpartyreportside 
                        "x.zgross-x.zreturn+x.zothers-x.zpayments as balance from (") +
         inner + QStringLiteral(") as x left join ") + L(side.partytable) + QStringLiteral(" b on b.id=x.party");
     return q.statement(head, QString(), QStringLiteral("x.party"));
+}
+
+tsqlandparams historypartysql(const treportrequest &r, const tpartyreportside &side)
+{
+    treportsql q;
+    q.where(QStringLiteral("id=") + q.bind(side.customer ? r.customer : r.supplier));
+    return q.statement(
+        side.customer
+            ? QStringLiteral("select id,name,customergroup,address,telephone,faximile,mobilephone,category,"
+                             "contactperson,religion,birthdate,sex,email,website,country,creditlimit,registerdate,"
+                             "activeuntil,taxid,taxiddate,taxable,termofpayment,isactive,defsalesmanid,salesdiscrules,"
+                             "salesproductrewardrules,salespointrewardrules,paymentdiscrules,receivableacc,"
+                             "salesdiscacc,rewardacc,downpaymentacc,point,shipto,pricelevel from customer")
+            : QStringLiteral("select id,name,suppliergroup,address,telephone,faximile,mobilephone,category,"
+                             "contactperson,religion,birthdate,sex,email,website,country,creditlimit,registerdate,"
+                             "activeuntil,isactive from supplier"),
+        QString(), QString());
 }
 
 tsqlandparams historysql(const treportrequest &r, const tpartyreportside &side, bool downpayments)

@@ -32,7 +32,9 @@ tsqlandparams customernotesdetailsql(const treportrequest &r);
 // The balance summary as of the day of `r.asof`: one row per party of what
 // its documents not yet paid in full on that day still owed, every amount
 // converted by its document's (or its row's) own rates (1 when the rate
-// used is not above 0); the condition on the balance (ck_total) kept.
+// used is not above 0); the condition on the balance (ck_total) kept. The
+// receivables may be limited to the customers billed (`billto`, ids or
+// "GROUP="), both sides by the documents' due dates (`dateop`, `datevalue`).
 tsqlandparams balancesummarysql(const treportrequest &r, const tpartyreportside &side);
 
 // The history of one party from date1 to date2 in one currency: its
@@ -40,5 +42,8 @@ tsqlandparams balancesummarysql(const treportrequest &r, const tpartyreportside 
 // `downpayments`) in date and time order, every row kept (two equal rows
 // are two rows).
 tsqlandparams historysql(const treportrequest &r, const tpartyreportside &side, bool downpayments);
+// The master row of a history's one party (its id bound), for the heading
+// of the printout.
+tsqlandparams historypartysql(const treportrequest &r, const tpartyreportside &side);
 
 } // namespace reports

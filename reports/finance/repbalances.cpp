@@ -37,6 +37,8 @@ tsqlandparams supplierhistory(const treportrequest &r)
 {
     return reports::historysql(r, reports::supplierreports, r.status == 1);
 }
+tsqlandparams customerrow(treportrun &run) { return reports::historypartysql(run.request, reports::customerreports); }
+tsqlandparams supplierrow(treportrun &run) { return reports::historypartysql(run.request, reports::supplierreports); }
 tsqlandparams notesdetail(treportrun &run) { return reports::customernotesdetailsql(run.request); }
 
 // The balance condition's variables of the down-payment templates.
@@ -117,14 +119,16 @@ treportdef summarydef(bool customer)
                  customer ? "repcustomerbalancesummary" : "repsupplierbalancesummary",
                  customer ? "cap_repcustomerbalancesummary" : "cap_repsupplierbalancesummary",
                  customer ? "report/CustomerBalanceSummary" : "report/SupplierBalanceSummary",
-                 customer ? std::vector<F>{F::asof, F::division, F::customer, F::salesman}
-                          : std::vector<F>{F::asof, F::division, F::supplier, F::purchaser},
+                 customer ? std::vector<F>{F::asof, F::division, F::customer, F::salesman, F::billto, F::datecondition}
+                          : std::vector<F>{F::asof, F::division, F::supplier, F::purchaser, F::datecondition},
                  conditions,
                  customer ? customersummary : suppliersummary,
                  {}};
     d.mainquery = customer ? "sqlCustomerBalance" : "sqlsupplierBalance";
     d.maindatasource = customer ? "dsCustomerBalance" : "dssupplierBalance";
     d.beforerun = summaryvariables;
+    d.datewidget = "wduedate";
+    d.datelabel = "lbl_duedate";
     d.askonclose = true;
     d.lockedparties = customer ? std::vector<F>{F::customer, F::salesman} : std::vector<F>{F::supplier, F::purchaser};
     return d;
@@ -145,6 +149,9 @@ treportdef historydef(bool customer)
     d.maindatasource = customer ? "dsCustomerHistories" : "dssupplierHistories";
     d.statuskeys = {"str_withoutdp", "str_includedp"};
     d.beforerun = customer ? customerhistoryvariables : supplierhistoryvariables;
+    // the party's master row, read again on every run for the party typed
+    d.extras = {customer ? treportextra{"sqlcustomer", "dsCustomer", customerrow}
+                         : treportextra{"sqlsupplier", "dssupplier", supplierrow}};
     return d;
 }
 

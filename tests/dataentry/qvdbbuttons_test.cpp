@@ -300,6 +300,16 @@ TEST_F(BarTest, TypingIntoABrowsedRecordRunsTheEditChecks)
     EXPECT_EQ(ds.state(), kit::DataSetState::Browse);
     EXPECT_EQ(traced(), "");
     EXPECT_EQ(dialogs.asked.size(), 1u);
+    // Code editing the records with the controls disabled asks nothing
+    // and runs no edit event: the edit is its own.
+    ds.disableControls();
+    ds.edit();
+    ds.fieldByName("name")->setValue(QStringLiteral("stamped"));
+    ds.post();
+    ds.enableControls();
+    EXPECT_EQ(ds.fieldByName("name")->asString().toStdString(), "stamped");
+    EXPECT_EQ(traced(), "");
+    EXPECT_EQ(dialogs.asked.size(), 1u);
 }
 
 TEST_F(BarTest, ButtonsFollowTheDataset)

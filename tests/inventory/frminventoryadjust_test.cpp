@@ -199,6 +199,44 @@ TEST_F(AdjustWindow, CountShortAndOverThenPost)
     EXPECT_EQ(raw().value("select fromtransaction from logtransactions where summary like 'DELETE%'"), "15");
 }
 
+// A user whose division is preset and locked never leaves the division
+// box: the save draws the division's number, and keeps the department the
+// user chose on the preset division.
+TEST_F(AdjustWindow, ALockedPresetDivisionGetsItsNumberWhenTheDocumentIsSaved)
+{
+    raw().exec("insert into departement (id,name,division) values ('WH2','Back store','HO')");
+    setright("020010", "True"); // numbers drawn from the division
+    setright("003002", "HO");
+    setright("003003", "True");
+    tfrminventoryadjustfo &a = open();
+    const std::string counter = raw().value("select inventoryidno from division where id='HO'");
+    a.wbuttonsdetail->donew();
+    ASSERT_EQ(s(header("division")->asString()), "HO");
+    EXPECT_TRUE(header("id")->asString().isEmpty()); // nothing drawn before the save
+    a.module().choosedepartement(QStringLiteral("WH2"));
+    count("P1", 7);
+    a.waccountid->setText(QStringLiteral("53.003"));
+    messages.clear();
+    a.wbuttonsdetail->dosave();
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    EXPECT_FALSE(a.module().sqlinventoryadjust->editing());
+    const std::string number = id();
+    ASSERT_FALSE(number.empty());
+    EXPECT_EQ(raw().value("select concat(a.division,'/',d.departement,'/',count(*)) from inventoryadjust a join "
+                          "inventoryadjustdetail d on d.transid=a.id where a.id='" + number + "' group by a.id"),
+              "HO/WH2/1");
+    EXPECT_EQ(raw().value("select inventoryidno from division where id='HO'"), std::to_string(std::stoi(counter) + 1));
+
+    // a number typed by a user who may type one is kept as typed
+    setright("020010", "False");
+    a.wbuttonsdetail->donew();
+    ASSERT_TRUE(header("id")->enterText(QStringLiteral("ADJ-OWN")));
+    count("P2", 5);
+    a.wbuttonsdetail->dosave();
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust where id='ADJ-OWN'"), "1");
+    EXPECT_EQ(raw().value("select inventoryidno from division where id='HO'"), std::to_string(std::stoi(counter) + 1));
+}
+
 // After the lines bar's New the keyboard is in the new line's first cell:
 // the code typed at once lands in the line.
 TEST_F(AdjustWindow, ANewLineTakesTheCodeTypedRightAfterTheBarsNew)

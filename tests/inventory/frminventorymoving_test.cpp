@@ -115,6 +115,29 @@ protected:
     QString file = dir.path() + QStringLiteral("/send.zie");
 };
 
+// The source division preset and locked is never left: the save draws its
+// number.
+TEST_F(MovingWindow, ALockedPresetSourceDivisionGetsItsNumberWhenTheMoveIsSaved)
+{
+    setright("003002", "HO");
+    setright("003003", "True");
+    tfrminventorymovingfo &f = open(0);
+    w->wbuttonsdetail->donew();
+    ASSERT_EQ(s(header()->fieldByName(QStringLiteral("fromdivision"))->asString()), "HO");
+    EXPECT_EQ(s(f.wtransid->text()), "");
+    ASSERT_TRUE(enterheader("todivision", QStringLiteral("HO")));
+    header()->fieldByName(QStringLiteral("fromdepartement"))->enterText(QStringLiteral("WH"));
+    header()->fieldByName(QStringLiteral("todepartement"))->enterText(QStringLiteral("SH"));
+    line("P1", "5");
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(f.wtransid->text()), "I/IN-000001");
+    EXPECT_EQ(count("inventorymovingdetail", "transid='I/IN-000001'"), "1");
+    EXPECT_EQ(raw().value("select group_concat(concat(departement,':',invin-invout) order by id) from inventory where "
+                          "transid='I/IN-000001'"),
+              "WH:-5,SH:5");
+}
+
 TEST_F(MovingWindow, AMoveIsEnteredSavedAndShownReadOnly)
 {
     tfrminventorymovingfo &f = open(0);

@@ -145,6 +145,65 @@ TEST_F(BalanceReportTest, TheSummaryCountsWhatWasOpenOnTheDayConvertedByEachRows
     // a payable paid in full on the day is left out
     EXPECT_EQ(rows(reports::balancesummarysql(r, reports::supplierreports), {"supplierid", "purchase", "balance"}),
               QStringList{"V1/30.00/30.00"});
+
+    // I1 billed to C3 and due on 2026-03-31, the others due on their own day
+    raw().exec("update sales set billto='C3',duedays=30 where salesid='I1'");
+    raw().exec("update purchase set duedays=10 where purchaseid='B2'");
+    struct tcase {
+        const char *name;
+        void (*set)(treportrequest &);
+        QStringList want;
+    } cases[] = {
+        {"billed to one", [](treportrequest &r) { r.billto = QStringLiteral("C3"); },
+         {"C1/One/300000.00/0.00/300000.00"}},
+        {"billed to a group", [](treportrequest &r) { r.billto = QStringLiteral("group=G3"); },
+         {"C1/One/300000.00/0.00/300000.00"}},
+        {"billed to themselves", [](treportrequest &r) { r.billto = QStringLiteral("C1;C2"); },
+         {"C1/One/100.00/10.00/90.00", "C2/Two/50.00/50.00/0.00"}},
+        {"billed to an id with a quote", [](treportrequest &r) { r.billto = QStringLiteral("C3' or 1=1 --"); }, {}},
+        {"due after a day",
+         [](treportrequest &r) {
+             r.dateop = QStringLiteral(">");
+             r.datevalue = QDate(2026, 3, 15);
+         },
+         {"C1/One/300000.00/0.00/300000.00"}},
+        {"due on a day",
+         [](treportrequest &r) {
+             r.dateop = QStringLiteral("=");
+             r.datevalue = QDate(2026, 3, 2);
+         },
+         {"C1/One/100.00/10.00/90.00", "C2/Two/50.00/50.00/0.00"}},
+        {"due and billed",
+         [](treportrequest &r) {
+             r.dateop = QStringLiteral("<=");
+             r.datevalue = QDate(2026, 3, 31);
+             r.billto = QStringLiteral("C2");
+         },
+         {"C2/Two/50.00/50.00/0.00"}},
+        {"a damaged due-date operator",
+         [](treportrequest &r) {
+             r.dateop = QStringLiteral("=0 or ");
+             r.datevalue = QDate(2026, 3, 2);
+         },
+         {"C1/One/300100.00/10.00/300090.00", "C2/Two/50.00/50.00/0.00"}},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        treportrequest q;
+        q.asof = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+        c.set(q);
+        EXPECT_EQ(rows(reports::balancesummarysql(q, reports::customerreports),
+                       {"customerid", "customername", "sales", "payment", "balance"}),
+                  c.want);
+    }
+    // the payables by their due dates (B2 due on 2026-03-12)
+    r.dateop = QStringLiteral(">=");
+    r.datevalue = QDate(2026, 3, 12);
+    EXPECT_EQ(rows(reports::balancesummarysql(r, reports::supplierreports), {"supplierid", "balance"}),
+              QStringList{"V1/30.00"});
+    r.dateop = QStringLiteral("<");
+    EXPECT_EQ(rows(reports::balancesummarysql(r, reports::supplierreports), {"supplierid", "balance"}),
+              QStringList{});
 }
 
 TEST_F(BalanceReportTest, AHistoryKeepsEveryRowOfItsPartyRangeAndCurrency)
@@ -182,6 +241,13 @@ TEST_F(BalanceReportTest, AHistoryKeepsEveryRowOfItsPartyRangeAndCurrency)
     s.currency = QStringLiteral("IDR");
     s.supplier = QStringLiteral("V1");
     EXPECT_EQ(rows(reports::historysql(s, reports::supplierreports, true), f), QStringList{});
+    // the party's master row for the heading
+    const QStringList party{"id", "name"};
+    EXPECT_EQ(rows(reports::historypartysql(s, reports::supplierreports), party), QStringList{"V1/Vendor"});
+    EXPECT_EQ(rows(reports::historypartysql(r, reports::customerreports), party), QStringList{});
+    r.customer = QStringLiteral("C2");
+    EXPECT_EQ(rows(reports::historypartysql(r, reports::customerreports), {"id", "name", "customergroup"}),
+              QStringList{"C2/Two/G2"});
 }
 
 TEST_F(BalanceReportTest, EqualNotesCountTwiceAndShowOnce)

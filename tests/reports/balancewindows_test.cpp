@@ -1,8 +1,12 @@
-// The history windows as a user runs them: refused without a party, and
-// printed from the party's open balance at the end of the day before the
-// range, which the balance module computes.
+// The balance summary and the history windows as a user runs them: the
+// summary limited by the customers billed and the due date; the history
+// refused without a party, and printed under the party's master row from
+// its open balance at the end of the day before the range, which the
+// balance module computes.
 #include "app/dmcustomerbalance.h"
 #include "app/frmoptions.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvoreport.h"
 #include "reports/finance/balancerows.h"
 #include "support/appfixture.h"
@@ -10,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -41,12 +46,56 @@ protected:
     }
 };
 
+const treportdef *balancedef(const char *classname)
+{
+    for (const treportdef *d : balancereportdefs())
+        if (QLatin1String(d->classname) == QLatin1String(classname))
+            return d;
+    return nullptr;
+}
+
+TEST_F(HistoryWindow, TheSummaryTakesTheBillToAndTheDueDateTheUserSets)
+{
+    const treportdef *def = balancedef("trepcustomerbalancesummaryfo");
+    ASSERT_NE(def, nullptr);
+    treportframefo w(*def);
+    ASSERT_NE(w.listedit(treportfilter::billto), nullptr);
+    ASSERT_NE(w.wdateop, nullptr);
+    EXPECT_EQ(s(w.wdateop->objectName()), "wduedate");
+    raw().exec("update sales set billto='C2',duedays=20 where salesid='H2'"); // due on 2026-03-30
+    w.wdate->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+    struct tcase {
+        const char *billto, *op;
+        QDate due;
+        double sales; // C1's, -1: no row
+    } cases[] = {
+        {"", "", {}, 1734},
+        {"C2", "", {}, 500},
+        {"C9", "", {}, -1},
+        {"", "<", QDate(2026, 3, 30), 1234},
+        {"C2", ">=", QDate(2026, 3, 30), 500},
+        {"C2", "<", QDate(2026, 3, 30), -1},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.billto) + " " + c.op);
+        w.listedit(treportfilter::billto)->setText(QString::fromLatin1(c.billto));
+        w.wdateop->setCurrentIndex(w.wdateop->findData(QString::fromLatin1(c.op)));
+        w.wdatevalue->setDate(c.due);
+        w.btnprocess_onexecute(false);
+        kit::DataSet *rows = w.maindataset();
+        ASSERT_TRUE(rows->active());
+        if (c.sales < 0) {
+            EXPECT_EQ(rows->recordCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(rows->recordCount(), 1);
+        EXPECT_DOUBLE_EQ(rows->fieldByName(QStringLiteral("sales"))->asFloat(), c.sales);
+    }
+}
+
 TEST_F(HistoryWindow, RefusedWithoutAPartyAndPrintedFromTheBalanceOfTheDayBefore)
 {
-    const treportdef *def = nullptr;
-    for (const treportdef *d : balancereportdefs())
-        if (QLatin1String(d->classname) == QLatin1String("trepcustomerhistoriesfo"))
-            def = d;
+    const treportdef *def = balancedef("trepcustomerhistoriesfo");
     ASSERT_NE(def, nullptr);
     treportframefo w(*def);
     w.wdate1->setDate(QDate(2026, 3, 5));
@@ -61,6 +110,11 @@ TEST_F(HistoryWindow, RefusedWithoutAPartyAndPrintedFromTheBalanceOfTheDayBefore
     w.btnprocess_onexecute(false);
     ASSERT_TRUE(w.maindataset()->active());
     EXPECT_EQ(w.maindataset()->recordCount(), 1);
+    // the party's master row heads the printout
+    kit::SqlQuery *party = w.extra(QStringLiteral("sqlcustomer"));
+    ASSERT_NE(party, nullptr);
+    ASSERT_TRUE(party->active());
+    EXPECT_EQ(s(party->fieldByName(QStringLiteral("name"))->asString()), "One");
     tdmcustomerbalancemo balances(&frmoptionsfo->wmysql);
     EXPECT_DOUBLE_EQ(balances.balance(QStringLiteral("C1"), {}, {}, QStringLiteral("2026/03/04"), {}, nullptr, true, 1,
                                       QStringLiteral("IDR")),
@@ -76,6 +130,7 @@ TEST_F(HistoryWindow, RefusedWithoutAPartyAndPrintedFromTheBalanceOfTheDayBefore
     const QString shown = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("Beginning balance\\s+1,234.00")))) << s(shown);
     EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("H2\\s+500.00")))) << s(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("C1 - One"))) << s(shown);
 }
 
 } // namespace
