@@ -1239,9 +1239,31 @@ tpurchasetotals tpurchasedocmodule::totals() const
 
 // Saving
 
+bool tpurchasedocmodule::drawpresetnumber()
+{
+    kit::SqlQuery *h = sqlpurchase;
+    const QString division = str(h, "division");
+    if (!str(h, "purchaseid").trimmed().isEmpty() || division.isEmpty() || !autonumbered() ||
+        h->state() != kit::DataSetState::Insert)
+        return true;
+    if (!drawnumber(division))
+        return false;
+    if (!pkind_.isreturn || !perinvoice_)
+        setfield(h, "purchaseidref", str(h, "purchaseid"));
+    if (sqldivision->active())
+        sqldivision->refresh();
+    return true;
+}
+
 tpurchasecheck tpurchasedocmodule::checkbeforesave()
 {
     kit::SqlQuery *h = sqlpurchase;
+    if (!drawpresetnumber()) {
+        tpurchasecheck c;
+        c.keys = result().keys;
+        c.focus = QStringLiteral("purchaseid");
+        return c;
+    }
     tpurchasecheckvalues v;
     v.transid = str(h, "purchaseid");
     v.supplier = str(h, "supplierid");
@@ -1282,6 +1304,8 @@ void tpurchasedocmodule::stamp(kit::DataSet *ds, bool keeptransdate)
 bool tpurchasedocmodule::beforesave()
 {
     kit::SqlQuery *h = sqlpurchase;
+    if (!drawpresetnumber())
+        return false;
     if (h->editing())
         h->post();
     // an open line is posted when it is complete, else left out
@@ -1463,6 +1487,10 @@ bool tpurchasedocmodule::savechecks()
             p.discountvalue = num(pq, "discountvalue");
             auto it = types.find(integer(pq, "paymenttype"));
             p.typefound = it != types.end();
+            // an amount paid by no known type would count as paid and post nothing
+            if (!p.typefound && p.debit != 0)
+                return refuse({QStringLiteral("str_paymenttype"), QStringLiteral("str_notfound")}, {},
+                              QStringLiteral("payments"));
             if (p.typefound) {
                 p.typekind = it->second.kind;
                 p.paymentacc = it->second.paymentacc;

@@ -270,6 +270,12 @@ double tpurchasedocmodule::limitreturnqty(double qty)
 tpurchasecheck tpurchasedocmodule::checkreturnbeforesave()
 {
     kit::SqlQuery *h = sqlpurchase;
+    if (!drawpresetnumber()) {
+        tpurchasecheck c;
+        c.keys = result().keys;
+        c.focus = QStringLiteral("purchaseid");
+        return c;
+    }
     tpurchasecheckvalues v;
     v.transid = str(h, "purchaseid");
     v.supplier = str(h, "supplierid");

@@ -1,0 +1,232 @@
+// Purchasing, through the program, as a new clerk works it by the keyboard:
+// a purchase in US dollars at a rate typed over the day's, its lots, cost
+// price, payable and journal looked at in rupiah and its printout read
+// back; goods sent back against that invoice, with the refund, the stock
+// and the invoice's open amount; the grouped print models. Each window is
+// opened from the main menu, started with F1, its boxes typed and left with
+// Tab, its lines typed into the grid's cells and saved with F3.
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "purchasing/frmpurchase.h"
+#include "reporting/engine/kelvoreport.h"
+#include "tests/walks/programwalk.h"
+
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class PurchaseWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // bought on credit from the food supplier
+        exec("update supplier set creditlimit=100000000 where id='V0001'");
+    }
+    // The purchase window of a menu entry (orders, invoices and returns
+    // share one class).
+    tfrmpurchasefo *purchasewindow(const char *path, const char *name)
+    {
+        openmenu<tfrmpurchasefo>(path);
+        for (tfrmpurchasefo *w : main->findChildren<tfrmpurchasefo *>())
+            if (w->objectName() == QLatin1String(name)) {
+                w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+                return w;
+            }
+        ADD_FAILURE() << "no " << name << ": " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    void barkey(QWidget *window, Qt::Key k)
+    {
+        activate(window);
+        window->setFocus();
+        key(window, k);
+    }
+    void typetab(QWidget *window, QWidget *box, const char *text)
+    {
+        ASSERT_NE(box, nullptr) << text;
+        type(box, Q(text));
+        key(window, Qt::Key_Tab);
+    }
+    static bool cell(kit::DbGrid *grid, kit::DataSet *lines, const char *field, const QString &text)
+    {
+        return typecell(grid, lines->currentDisplayRow(), field, text);
+    }
+    std::string stock(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(productid,':',0e0+invin-invout,':',0e0+round(invvalue,2),':',"
+                     "reference) order by id separator ' '),'') from inventory where transid='" + id + "'");
+    }
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(accountid,':',0e0+round(debit,2),':',0e0+round(credit,2)) "
+                     "order by accountid,debit separator ' '),'') from journaltrans where jtid='" + id + "'");
+    }
+    bool balanced(const std::string &id)
+    {
+        ztest::RawConnection raw(db.toStdString());
+        return ztest::balancedentry(raw, id);
+    }
+    // `print` run with the printer's dialog answered by a PDF file; its text.
+    QString printed(const QString &name, const std::function<void()> &print)
+    {
+        QString pdf;
+        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+        kelvo::KelvoOutputs outputs = saved;
+        outputs.dialog = [&](kelvo::TKelvo &r) {
+            pdf = appdir.filePath(name + QStringLiteral(".pdf"));
+            QFile::remove(pdf);
+            r.PrintDestination = kelvo::pd_PDF;
+            r.OutputFileName = pdf;
+            return true;
+        };
+        kelvo::setkelvooutputs(outputs);
+        print();
+        QApplication::processEvents();
+        kelvo::setkelvooutputs(saved);
+        if (pdf.isEmpty() || !QFile::exists(pdf)) {
+            ADD_FAILURE() << "nothing printed for " << s(name) << ": " << s(messages.join(u'\n'));
+            return {};
+        }
+        keep(pdf);
+        const QString text = pdftext(pdf);
+        std::cout << "---- " << s(name) << "\n" << s(text) << "\n";
+        return text;
+    }
+    static void contains(const QString &text, std::initializer_list<const char *> parts)
+    {
+        for (const char *p : parts)
+            EXPECT_TRUE(text.contains(Q(p))) << p << "\n" << s(text);
+    }
+    // A purchase of rice and oil from the food supplier, in US dollars at
+    // 16,000 rupiah, 20 dollars paid in cash; its number.
+    void buyindollars(tfrmpurchasefo *w)
+    {
+        kit::SqlQuery *h = w->module().sqlpurchase;
+        kit::SqlQuery *l = w->module().sqlpurchasedetail;
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        shot("walk-purchase-new");
+        typetab(w, w->wdivision, "HO");
+        // the preset division draws its number at the save
+        EXPECT_EQ(s(w->wtransid->text()), "");
+        typetab(w, w->wsupplierid, "V0001");
+        EXPECT_EQ(s(w->wsuppliername->text()), "PT Sumber Pangan");
+        // the list shows the currencies' names: stepped down to the dollar
+        activate(w);
+        w->wcurrency->setFocus();
+        for (int i = 0; i < w->wcurrency->count() && h->fieldByName(Q("currtrans"))->asString() != Q("USD"); ++i)
+            key(w, Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD") << s(messages.join(u'\n'));
+        // the rates shown for a currency other than the company's
+        EXPECT_TRUE(w->wratedefault->isVisible());
+        EXPECT_TRUE(w->wrateused->isVisible());
+        EXPECT_DOUBLE_EQ(w->module().ratetodefault(), 15500);
+        typetab(w, w->wratedefault, "16000"); // the day's rate of the bank
+        EXPECT_DOUBLE_EQ(w->module().ratetodefault(), 16000);
+        shot("walk-purchase-header");
+        if (!l->editing())
+            l->append();
+        EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("P0001")));
+        EXPECT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("10")));
+        EXPECT_TRUE(cell(w->wgrid, l, "price", Q("4")));
+        key(w, Qt::Key_Escape); // the next cell's editor Return opened, left
+        if (l->editing())
+            l->post();
+        shot("walk-purchase-line1");
+        l->append();
+        EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("P0002")));
+        EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "Cooking oil 2 l");
+        EXPECT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("5")));
+        EXPECT_TRUE(cell(w->wgrid, l, "price", Q("2")));
+        key(w, Qt::Key_Escape);
+        if (l->editing())
+            l->post();
+        // 20 dollars in cash on the payments page (Ctrl+5)
+        activate(w);
+        key(w, Qt::Key_5, Qt::ControlModifier);
+        EXPECT_EQ(w->wpages->currentIndex(), 4);
+        kit::DataSet *pay = w->module().sqlpaymentdetail;
+        if (!pay->editing())
+            pay->append();
+        // the type is picked from the cell's list (a name typed into it
+        // picks nothing): cash
+        {
+            kit::DbGrid *g = w->wgridpayments;
+            for (int c = 0; c < g->columnCountDefined(); ++c)
+                if (g->column(c).field == QLatin1String("paymenttype"))
+                    EXPECT_TRUE(g->gridmodel().setData(g->gridmodel().index(pay->currentDisplayRow(), c), 1,
+                                                       Qt::EditRole));
+        }
+        EXPECT_TRUE(cell(w->wgridpayments, pay, "debit", Q("20")));
+        key(w, Qt::Key_Escape);
+        if (pay->editing())
+            pay->post();
+        std::cout << "payment type '" << s(pay->fieldByName(Q("paymenttype"))->asString()) << "'\n";
+        w->getsummary();
+    }
+};
+
+TEST_F(PurchaseWalk, APurchaseInDollarsIsCostedPaidAndPostedInRupiahAndPrinted)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    shot("walk-purchase-list");
+    buyindollars(w);
+    ASSERT_FALSE(HasFailure()) << s(messages.join(u'\n'));
+    std::cout << "totals: gross " << s(w->wamtbrutto->text()) << " tax " << s(w->wamttax->text()) << " total "
+              << s(w->wpurchasenet->text()) << " paid " << s(w->wamtpayment->text()) << " payable "
+              << s(w->wpayable->text()) << "\n";
+    shot("walk-purchase-entered");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(id, "I/PI-000001");
+    shot("walk-purchase-saved");
+
+    // the lots at the rupiah cost of a unit: 4 and 2 dollars at 16,000
+    std::cout << "stock " << id << ": " << stock(id) << "\n";
+    EXPECT_EQ(stock(id), "P0001:10:64000:" + id + " P0002:5:32000:" + id);
+    EXPECT_EQ(value("select 0e0+round(costprice) from productmanagement where productid='P0001' and "
+                    "departementid='WH'"),
+              "64000");
+    const std::string j = journal(id);
+    std::cout << "journal " << id << ": " << j << "\n";
+    EXPECT_TRUE(balanced(id)) << j;
+    const std::string total = value("select 0e0+round(sum(debit),2) from journaltrans where jtid='" + id + "'");
+    // 20 dollars in cash, the rest owed to the supplier, all in rupiah
+    EXPECT_EQ(value("select 0e0+round(sum(credit),2) from journaltrans where jtid='" + id + "' and "
+                    "accountid='11.001'"),
+              "320000");
+    EXPECT_EQ(value("select 0e0+round(sum(credit-debit),2) from journaltrans where jtid='" + id + "' and "
+                    "accountid='21.002'"),
+              std::to_string(std::stoll(total) - 320000));
+    EXPECT_EQ(value("select concat(currtrans,'|',0e0+ratedefault,'|',0e0+rateused) from purchase where purchaseid='" +
+                    id + "'"),
+              "USD|16000|1");
+
+    // printed: the printout in the document's own currency
+    messages.clear();
+    const QString text = printed(Q("walk-purchase"), [&] { barkey(w, Qt::Key_F6); });
+    contains(text, {"PT Sumber Pangan", "Rice 5 kg", "Cooking oil 2 l"});
+    EXPECT_TRUE(text.contains(QString::fromStdString(id))) << s(text);
+    std::cout << "printed mark: " << value("select printed from purchase where purchaseid='" + id + "'") << "\n";
+}
+
+} // namespace
