@@ -712,8 +712,17 @@ tdocentry tpurchasedocmodule::enterproduct(const QString &code)
     setfield(d, "taxid", integer(sqlfindproduct, "taxtype"));
     if (num(d, qty_) <= 0)
         setfield(d, qty_, 1.0);
-    // the cost price in the document's currency
+    // the cost price in the document's currency; goods going back against
+    // an invoice at the price, unit and tax they were bought at there
     setfield(d, "price", num(sqlfindproduct, "costprice") * ratetoused_);
+    if (pkind_.isreturn && perinvoice_)
+        for (const treturnableline &l : returnable_)
+            if (l.productid == str(sqlfindproduct, "id")) {
+                setfield(d, "unit", l.unit);
+                setfield(d, "taxid", l.taxid);
+                setfield(d, "price", l.price);
+                break;
+            }
     calcdisc();
     calctax();
     return tdocentry::ok;

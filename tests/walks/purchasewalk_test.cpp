@@ -110,8 +110,8 @@ protected:
             EXPECT_TRUE(text.contains(Q(p))) << p << "\n" << s(text);
     }
     // A purchase of rice and oil from the food supplier, in US dollars at
-    // 16,000 rupiah, 20 dollars paid in cash; its number.
-    void buyindollars(tfrmpurchasefo *w)
+    // 16,000 rupiah, 20 dollars paid in cash (or all on credit).
+    void buyindollars(tfrmpurchasefo *w, bool paid = true)
     {
         kit::SqlQuery *h = w->module().sqlpurchase;
         kit::SqlQuery *l = w->module().sqlpurchasedetail;
@@ -155,6 +155,10 @@ protected:
         key(w, Qt::Key_Escape);
         if (l->editing())
             l->post();
+        if (!paid) {
+            w->getsummary();
+            return;
+        }
         // 20 dollars in cash on the payments page (Ctrl+5)
         activate(w);
         key(w, Qt::Key_5, Qt::ControlModifier);
@@ -175,7 +179,7 @@ protected:
         key(w, Qt::Key_Escape);
         if (pay->editing())
             pay->post();
-        std::cout << "payment type '" << s(pay->fieldByName(Q("paymenttype"))->asString()) << "'\n";
+        EXPECT_EQ(s(pay->fieldByName(Q("paymenttype"))->asString()), "1");
         w->getsummary();
     }
 };
@@ -227,6 +231,82 @@ TEST_F(PurchaseWalk, APurchaseInDollarsIsCostedPaidAndPostedInRupiahAndPrinted)
     contains(text, {"PT Sumber Pangan", "Rice 5 kg", "Cooking oil 2 l"});
     EXPECT_TRUE(text.contains(QString::fromStdString(id))) << s(text);
     std::cout << "printed mark: " << value("select printed from purchase where purchaseid='" + id + "'") << "\n";
+}
+
+// Two bags of rice of that purchase sent back against its invoice: typed
+// by its number, the line typed by hand; the lot it came in with, the
+// refund against the invoice's open amount, the journal and the printout.
+TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOwed)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    buyindollars(w, false);
+    ASSERT_FALSE(HasFailure()) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string invoice = s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    const double ricebefore = std::stod(value("select sum(invin-invout) from inventory where productid='P0001'"));
+
+    tfrmpurchasefo *r = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(r, nullptr);
+    kit::SqlQuery *h = r->module().sqlpurchase;
+    kit::SqlQuery *l = r->module().sqlpurchasedetail;
+    messages.clear();
+    barkey(r, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(r->wperinvoice->isChecked());
+    typetab(r, r->wpurchaseidref, invoice.c_str());
+    EXPECT_EQ(s(h->fieldByName(Q("supplierid"))->asString()), "V0001") << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
+    std::cout << "invoice balance shown: " << s(r->winvoicebalance->text()) << "\n";
+    EXPECT_EQ(s(r->winvoicebalance->text()), "55.5"); // bought on credit: all of it open
+    if (!l->editing())
+        l->append();
+    ASSERT_TRUE(cell(r->wgrid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
+    ASSERT_TRUE(cell(r->wgrid, l, "returnqty", Q("2")));
+    key(r, Qt::Key_Escape);
+    if (l->editing())
+        l->post();
+    r->getsummary();
+    EXPECT_EQ(s(r->wpurchasenet->text()), "8.9");
+    shot("walk-return-entered");
+    messages.clear();
+    barkey(r, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(r->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(id.empty());
+    shot("walk-return-saved");
+
+    // out of the invoice's own lot, at its cost in rupiah
+    std::cout << "return stock " << id << ": " << stock(id) << "\n";
+    EXPECT_EQ(stock(id), "P0001:-2:64000:" + invoice);
+    EXPECT_DOUBLE_EQ(std::stod(value("select sum(invin-invout) from inventory where productid='P0001'")),
+                     ricebefore - 2);
+    const std::string j = journal(id);
+    std::cout << "return journal " << id << ": " << j << "\n";
+    EXPECT_TRUE(balanced(id)) << j;
+    // at the invoice's price and rate: 2 x 4 dollars and their 11% tax
+    // (8.88 dollars) off the payable, the goods out at their cost, no gain
+    // or loss
+    EXPECT_EQ(j, "13.001:0:128000 21.002:142080:0 21.004:0:14080");
+
+    // a second return sees what is still open on the invoice
+    barkey(r, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(r, r->wpurchaseidref, invoice.c_str());
+    std::cout << "invoice balance after the return: " << s(r->winvoicebalance->text()) << "\n";
+    EXPECT_EQ(s(r->winvoicebalance->text()), "46.6");
+    shot("walk-return-second");
+    barkey(r, Qt::Key_F4);
+    EXPECT_FALSE(h->editing());
+
+    // printed
+    messages.clear();
+    const QString text = printed(Q("walk-return"), [&] { barkey(r, Qt::Key_F6); });
+    contains(text, {"PT Sumber Pangan", "Rice 5 kg"});
+    EXPECT_TRUE(text.contains(QString::fromStdString(id))) << s(text);
 }
 
 } // namespace
