@@ -845,7 +845,7 @@ void tpurchasedocmodule::opengroups(bool groupdetail, bool groupsn)
     if (groupsn) {
         kit::SqlQuery *g = sqlPurchaseGroupSN;
         g->close();
-        g->setSql(QStringLiteral("select a.productid,max(b.name) as productname,group_concat(a.snproduct separator ',') "
+        g->setSql(QStringLiteral("select a.productid,max(b.name) as productname,group_concat(nullif(a.snproduct,'') separator ',') "
                                  "as serialnumber,group_concat(date_format(a.expireddate,'%Y/%m/%d%') separator ',') "
                                  "as expdate,sum(a.") +
                   qty + QStringLiteral(") as sumqty,a.unit,avg(a.price) as avgprice,sum(a.grossamount) as sumgross,"

@@ -16,6 +16,7 @@
 #include "tests/walks/programwalk.h"
 
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <functional>
@@ -307,6 +308,85 @@ TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOw
     const QString text = printed(Q("walk-return"), [&] { barkey(r, Qt::Key_F6); });
     contains(text, {"PT Sumber Pangan", "Rice 5 kg"});
     EXPECT_TRUE(text.contains(QString::fromStdString(id))) << s(text);
+}
+
+// The grouped print models of the options: the printout's line band over
+// the product groups (one row per group with its sums) or over the
+// products gathered with their serial numbers (one row per product, unit,
+// tax and departement). The shipped printout prints the lines as entered,
+// so the company's own template is put in its place: the lines band of the
+// shipped one turned to the grouped datasets.
+TEST_F(PurchaseWalk, TheGroupedPrintModelsPrintOneRowPerGroupAndPerProduct)
+{
+    // the transaction templates as the company keeps them, the purchase's its own
+    const QString staged = zomreltest::stagedPath("/transaction");
+    const QString dir = appdir.filePath(QStringLiteral("transaction"));
+    QFile::remove(dir);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (const QString &f : QDir(staged).entryList(QDir::Files))
+        if (f != QLatin1String("Purchase-EN.kvo"))
+            QFile::link(staged + QLatin1Char('/') + f, dir + QLatin1Char('/') + f);
+    QFile shipped(staged + QStringLiteral("/Purchase-EN.kvo"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QString original = QString::fromUtf8(shipped.readAll());
+    const int band = original.indexOf(QStringLiteral("Report_Content.Data_Tabulators.DataSource"));
+    ASSERT_GT(band, 0);
+    auto model = [&](const char *source, std::initializer_list<std::pair<const char *, const char *>> fields) {
+        QString lines = original.mid(band);
+        lines.replace(QStringLiteral("'dspurchasedetail'"), QLatin1Char('\'') + Q(source) + QLatin1Char('\''));
+        lines.replace(QStringLiteral("'dspurchasedetail.netamount'"),
+                      QLatin1Char('\'') + Q(source) + QStringLiteral(".sumnet'"));
+        for (const auto &[from, to] : fields)
+            lines.replace(QStringLiteral("DataField = '%1'").arg(Q(from)), QStringLiteral("DataField = '%1'").arg(Q(to)));
+        QFile f(dir + QStringLiteral("/Purchase-EN.kvo"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((original.left(band) + lines).toUtf8());
+    };
+    model("dspurchasegroup", {{"productid", "id"}, {"snproduct", ""}, {"purchaseqty", "sumgross"}, {"unit", ""}});
+
+    start();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wsupplierid, "V0001");
+    // rice on two lines, 4 and 6 bags, and oil
+    const char *lines[][3] = {{"P0001", "4", "60000"}, {"P0001", "6", "60000"}, {"P0002", "5", "30000"}};
+    for (const auto &line : lines) {
+        if (l->editing())
+            l->post();
+        l->append();
+        ASSERT_TRUE(cell(w->wgrid, l, "productid", Q(line[0]))) << s(messages.join(u'\n'));
+        ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q(line[1])));
+        ASSERT_TRUE(cell(w->wgrid, l, "price", Q(line[2])));
+        key(w, Qt::Key_Escape);
+    }
+    if (l->editing())
+        l->post();
+    ASSERT_EQ(l->recordCount(), 3) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+
+    // product groups only: one row of food, its gross and net summed
+    options->wgroupdetail->setChecked(true);
+    const QString groups = printed(Q("walk-purchase-groups"), [&] { barkey(w, Qt::Key_F6); });
+    contains(groups, {"FOOD", "Food and beverages", "750,000", "832500"});
+    EXPECT_FALSE(groups.contains(Q("Rice 5 kg"))) << s(groups);
+    EXPECT_EQ(value("select count(*) from purchasedetail where purchaseid='" + id + "'"), "3");
+
+    // the products gathered: rice once with its 10 bags, oil with its 5
+    model("dspurchasegroupsn", {{"snproduct", "serialnumber"}, {"purchaseqty", "sumqty"}});
+    options->wgroupsn->setChecked(true);
+    const QString gathered = printed(Q("walk-purchase-gathered"), [&] { barkey(w, Qt::Key_F6); });
+    contains(gathered, {"Rice 5 kg", "Cooking oil 2 l"});
+    EXPECT_EQ(gathered.count(Q("Rice 5 kg")), 1) << s(gathered);
+    EXPECT_FALSE(gathered.contains(QRegularExpression(QStringLiteral("Rice 5 kg\\s+,")))) << s(gathered);
+    EXPECT_TRUE(gathered.contains(QRegularExpression(QStringLiteral("Rice 5 kg\\s+10 PCS\\s+666000")))) << s(gathered);
+    EXPECT_TRUE(gathered.contains(QRegularExpression(QStringLiteral("Cooking oil 2 l\\s+5 PCS")))) << s(gathered);
+    options->wstandard->setChecked(true);
 }
 
 } // namespace
