@@ -11,6 +11,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
+#include "purchasing/frmprepurchase.h"
 #include "purchasing/frmpurchase.h"
 #include "reporting/engine/kelvoreport.h"
 #include "tests/walks/programwalk.h"
@@ -41,6 +42,18 @@ protected:
     {
         openmenu<tfrmpurchasefo>(path);
         for (tfrmpurchasefo *w : main->findChildren<tfrmpurchasefo *>())
+            if (w->objectName() == QLatin1String(name)) {
+                w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+                return w;
+            }
+        ADD_FAILURE() << "no " << name << ": " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    // A window of a menu entry by its name (several share one class).
+    template <class W> W *namedwindow(const char *path, const char *name)
+    {
+        openmenu<W>(path);
+        for (W *w : main->findChildren<W *>())
             if (w->objectName() == QLatin1String(name)) {
                 w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
                 return w;
@@ -387,6 +400,127 @@ TEST_F(PurchaseWalk, TheGroupedPrintModelsPrintOneRowPerGroupAndPerProduct)
     EXPECT_TRUE(gathered.contains(QRegularExpression(QStringLiteral("Rice 5 kg\\s+10 PCS\\s+666000")))) << s(gathered);
     EXPECT_TRUE(gathered.contains(QRegularExpression(QStringLiteral("Cooking oil 2 l\\s+5 PCS")))) << s(gathered);
     options->wstandard->setChecked(true);
+}
+
+// The road of a larger shop: ten bags of rice requested, ordered from the
+// request, six received against the order, and the invoice made from the
+// receipt: the stock counted once (six), four still open on the order.
+TEST_F(PurchaseWalk, RequestedOrderedPartlyReceivedAndInvoicedFromTheReceipt)
+{
+    start();
+    const double before = std::stod(value("select sum(invin-invout) from inventory where productid='P0001'"));
+    auto header = [](kit::SqlQuery *h, const char *f) { return s(h->fieldByName(Q(f))->asString()); };
+    auto oneline = [&](QWidget *w, kit::DbGrid *grid, kit::DataSet *l, const char *qtyfield, const char *qty,
+                       const char *price) {
+        if (!l->editing())
+            l->append();
+        ASSERT_TRUE(cell(grid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
+        ASSERT_TRUE(cell(grid, l, qtyfield, Q(qty)));
+        if (price)
+            ASSERT_TRUE(cell(grid, l, "price", Q(price)));
+        key(w, Qt::Key_Escape);
+        if (l->editing())
+            l->post();
+    };
+
+    // requested
+    auto *rq = namedwindow<tfrmprepurchasefo>("purchase|purchaserequisition", "frmprepurchasefo");
+    ASSERT_NE(rq, nullptr);
+    kit::SqlQuery *rh = rq->module().sqlpurchase;
+    barkey(rq, Qt::Key_F1);
+    ASSERT_TRUE(rh->editing()) << s(messages.join(u'\n'));
+    typetab(rq, rq->wsupplierid, "V0001");
+    // numbered by hand where the user has no automatic numbering
+    if (!rq->wtransid->isReadOnly())
+        typetab(rq, rq->wtransid, "RQ-WALK-1");
+    oneline(rq, rq->wgrid, rq->module().sqlpurchasedetail, "purchaseqty", "10", nullptr);
+    barkey(rq, Qt::Key_F3);
+    ASSERT_TRUE(rq->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string requisition = header(rh, "purchaseid");
+    ASSERT_FALSE(requisition.empty());
+    shot("walk-road-requested");
+
+    // ordered from the request
+    tfrmpurchasefo *po = namedwindow<tfrmpurchasefo>("purchase|purchaseorder", "frmpurchaseorderfo");
+    ASSERT_NE(po, nullptr);
+    kit::SqlQuery *oh = po->module().sqlpurchase;
+    kit::SqlQuery *ol = po->module().sqlpurchasedetail;
+    barkey(po, Qt::Key_F1);
+    ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
+    typetab(po, po->worderid, requisition.c_str());
+    ASSERT_EQ(ol->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(ol->fieldByName(Q("purchaseqty"))->asFloat(), 10);
+    ol->first();
+    ASSERT_TRUE(cell(po->wgrid, ol, "price", Q("60000")));
+    key(po, Qt::Key_Escape);
+    if (ol->editing())
+        ol->post();
+    shot("walk-road-order-entered");
+    messages.clear();
+    barkey(po, Qt::Key_F3);
+    ASSERT_TRUE(po->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string order = header(oh, "purchaseid");
+    ASSERT_FALSE(order.empty());
+    // the question whether to keep the requisition open answered Yes: open
+    EXPECT_EQ(value("select kind from purchaserequisition where purchaseid='" + requisition + "'"), "0");
+
+    // six received against the order
+    auto *gr = namedwindow<tfrmprepurchasefo>("purchase|goodsreceipt", "frmgoodsreceiptfo");
+    ASSERT_NE(gr, nullptr);
+    kit::SqlQuery *gh = gr->module().sqlpurchase;
+    kit::SqlQuery *gl = gr->module().sqlpurchasedetail;
+    barkey(gr, Qt::Key_F1);
+    ASSERT_TRUE(gh->editing()) << s(messages.join(u'\n'));
+    typetab(gr, gr->worderid, order.c_str());
+    if (!gr->wtransid->isReadOnly() && gr->wtransid->text().isEmpty())
+        typetab(gr, gr->wtransid, "GR-WALK-1");
+    ASSERT_EQ(gl->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(gl->fieldByName(Q("purchaseqty"))->asFloat(), 10);
+    gl->first();
+    ASSERT_TRUE(cell(gr->wgrid, gl, "purchaseqty", Q("6")));
+    key(gr, Qt::Key_Escape);
+    if (gl->editing())
+        gl->post();
+    shot("walk-road-receipt-entered");
+    messages.clear();
+    barkey(gr, Qt::Key_F3);
+    ASSERT_TRUE(gr->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string receipt = header(gh, "purchaseid");
+    ASSERT_FALSE(receipt.empty());
+    EXPECT_DOUBLE_EQ(std::stod(value("select sum(invin-invout) from inventory where productid='P0001'")), before + 6);
+
+    // invoiced from the receipt
+    tfrmpurchasefo *pi = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(pi, nullptr);
+    kit::SqlQuery *ph = pi->module().sqlpurchase;
+    kit::SqlQuery *pl = pi->module().sqlpurchasedetail;
+    barkey(pi, Qt::Key_F1);
+    ASSERT_TRUE(ph->editing()) << s(messages.join(u'\n'));
+    typetab(pi, pi->wriid, receipt.c_str());
+    ASSERT_EQ(pl->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pl->fieldByName(Q("purchaseqty"))->asFloat(), 6);
+    shot("walk-road-invoice-entered");
+    messages.clear();
+    barkey(pi, Qt::Key_F3);
+    ASSERT_TRUE(pi->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string invoice = header(ph, "purchaseid");
+    shot("walk-road-invoiced");
+
+    // six in stock once, the receipt's rows replaced by the invoice's
+    EXPECT_DOUBLE_EQ(std::stod(value("select sum(invin-invout) from inventory where productid='P0001'")), before + 6);
+    std::cout << "receipt rows: " << stock(receipt) << " invoice rows: " << stock(invoice) << "\n";
+    EXPECT_TRUE(balanced(invoice)) << journal(invoice);
+    EXPECT_EQ(value("select kind from goodsreceipt where purchaseid='" + receipt + "'"), "1");
+    // four still open on the order: a second receipt offers them
+    gr = namedwindow<tfrmprepurchasefo>("purchase|goodsreceipt", "frmgoodsreceiptfo");
+    ASSERT_NE(gr, nullptr);
+    barkey(gr, Qt::Key_F1);
+    ASSERT_TRUE(gh->editing()) << s(messages.join(u'\n'));
+    typetab(gr, gr->worderid, order.c_str());
+    ASSERT_EQ(gl->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(gl->fieldByName(Q("purchaseqty"))->asFloat(), 4);
+    shot("walk-road-still-open");
+    barkey(gr, Qt::Key_F4);
 }
 
 } // namespace
