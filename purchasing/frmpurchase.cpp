@@ -563,6 +563,7 @@ void tfrmpurchasefo::bindheader()
         if (kit::Field *f = on("currtrans"))
             f->ondataentered = [this](kit::Field &fl) {
                 module_->entercurrency(fl.asString());
+                showrates();
                 showtotals();
             };
         if (kit::Field *f = on("purchaser"))
@@ -766,7 +767,12 @@ void tfrmpurchasefo::supplierentered()
     pointsbefore_ = !id.isEmpty() ? module_->pointsbefore() : 0;
     if (wpurchasepoint)
         wpurchasepoint->setText(kit::formatFloat(module_->points(), displayrealformat()));
-    // the rates are shown only for a currency other than the company's
+    showrates();
+}
+
+// The rates are shown only for a currency other than the company's.
+void tfrmpurchasefo::showrates()
+{
     const QString cur = text(module_->sqlpurchase, "currtrans");
     const bool other = !cur.isEmpty() && cur != module_->settings().defcurrency;
     wratedefault->setVisible(other);

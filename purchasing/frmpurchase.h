@@ -139,6 +139,7 @@ private:
     void bindheader();
     void bindlines();
     void supplierentered();
+    void showrates();
     void showbalance();
     void buildparty(QWidget *header, class QGridLayout *grid);
     void bindreturn(QWidget *header, class QGridLayout *grid);

@@ -807,6 +807,17 @@ bool tprepurchasedocmodule::beforesave()
 {
     settle();
     kit::SqlQuery *h = sqlpurchase;
+    // The division preset on a new document drew no number: with automatic
+    // numbering the document takes the next one now.
+    if (str(h, "purchaseid").trimmed().isEmpty() && !str(h, "division").isEmpty() && autonumbered() &&
+        !editingsaved()) {
+        if (!h->editing())
+            h->edit();
+        if (!drawnumber(str(h, "division")))
+            return false;
+        if (sqldivision->active())
+            sqldivision->refresh();
+    }
     if (h->editing())
         h->post();
     run_ = std::make_unique<tsaverun>();

@@ -712,8 +712,17 @@ tdocentry tpurchasedocmodule::enterproduct(const QString &code)
     setfield(d, "taxid", integer(sqlfindproduct, "taxtype"));
     if (num(d, qty_) <= 0)
         setfield(d, qty_, 1.0);
-    // the cost price in the document's currency
+    // the cost price in the document's currency; goods going back against
+    // an invoice at the price, unit and tax they were bought at there
     setfield(d, "price", num(sqlfindproduct, "costprice") * ratetoused_);
+    if (pkind_.isreturn && perinvoice_)
+        for (const treturnableline &l : returnable_)
+            if (l.productid == str(sqlfindproduct, "id")) {
+                setfield(d, "unit", l.unit);
+                setfield(d, "taxid", l.taxid);
+                setfield(d, "price", l.price);
+                break;
+            }
     calcdisc();
     calctax();
     return tdocentry::ok;
@@ -836,7 +845,7 @@ void tpurchasedocmodule::opengroups(bool groupdetail, bool groupsn)
     if (groupsn) {
         kit::SqlQuery *g = sqlPurchaseGroupSN;
         g->close();
-        g->setSql(QStringLiteral("select a.productid,max(b.name) as productname,group_concat(a.snproduct separator ',') "
+        g->setSql(QStringLiteral("select a.productid,max(b.name) as productname,group_concat(nullif(a.snproduct,'') separator ',') "
                                  "as serialnumber,group_concat(date_format(a.expireddate,'%Y/%m/%d%') separator ',') "
                                  "as expdate,sum(a.") +
                   qty + QStringLiteral(") as sumqty,a.unit,avg(a.price) as avgprice,sum(a.grossamount) as sumgross,"
@@ -1239,9 +1248,31 @@ tpurchasetotals tpurchasedocmodule::totals() const
 
 // Saving
 
+bool tpurchasedocmodule::drawpresetnumber()
+{
+    kit::SqlQuery *h = sqlpurchase;
+    const QString division = str(h, "division");
+    if (!str(h, "purchaseid").trimmed().isEmpty() || division.isEmpty() || !autonumbered() ||
+        h->state() != kit::DataSetState::Insert)
+        return true;
+    if (!drawnumber(division))
+        return false;
+    if (!pkind_.isreturn || !perinvoice_)
+        setfield(h, "purchaseidref", str(h, "purchaseid"));
+    if (sqldivision->active())
+        sqldivision->refresh();
+    return true;
+}
+
 tpurchasecheck tpurchasedocmodule::checkbeforesave()
 {
     kit::SqlQuery *h = sqlpurchase;
+    if (!drawpresetnumber()) {
+        tpurchasecheck c;
+        c.keys = result().keys;
+        c.focus = QStringLiteral("purchaseid");
+        return c;
+    }
     tpurchasecheckvalues v;
     v.transid = str(h, "purchaseid");
     v.supplier = str(h, "supplierid");
@@ -1282,6 +1313,8 @@ void tpurchasedocmodule::stamp(kit::DataSet *ds, bool keeptransdate)
 bool tpurchasedocmodule::beforesave()
 {
     kit::SqlQuery *h = sqlpurchase;
+    if (!drawpresetnumber())
+        return false;
     if (h->editing())
         h->post();
     // an open line is posted when it is complete, else left out
@@ -1463,6 +1496,10 @@ bool tpurchasedocmodule::savechecks()
             p.discountvalue = num(pq, "discountvalue");
             auto it = types.find(integer(pq, "paymenttype"));
             p.typefound = it != types.end();
+            // an amount paid by no known type would count as paid and post nothing
+            if (!p.typefound && p.debit != 0)
+                return refuse({QStringLiteral("str_paymenttype"), QStringLiteral("str_notfound")}, {},
+                              QStringLiteral("payments"));
             if (p.typefound) {
                 p.typekind = it->second.kind;
                 p.paymentacc = it->second.paymentacc;

@@ -322,6 +322,10 @@ protected:
     bool deletechecksafter() override;
 
 private:
+    // The division preset on a new document drew no number: with automatic
+    // numbering it takes the next one before its checks. False when none
+    // could be drawn (the result says why).
+    bool drawpresetnumber();
     bool ownpurchase() const;
     QStringList storedsources(const char *column) const;
     tdocentry refusesource(int state, const QString &id);

@@ -103,8 +103,9 @@ tdocentry tpurchasedocmodule::takeoverinvoice(const QString &invoice, bool autof
         return tdocentry::empty;
     kit::SqlQuery *h = sqlpurchase;
     kit::SqlQuery src(QStringLiteral("sqlreturn"), conn_, trans_);
-    src.setSql(QStringLiteral("select purchaseid,kind,supplierid,division,currtrans,purchaser,purchasepercentdisc,"
-                              "purchasevaluedisc,shipment from purchase where purchaseid=:ppurchaseid"));
+    src.setSql(QStringLiteral("select purchaseid,kind,supplierid,division,currtrans,ratedefault,rateused,purchaser,"
+                              "purchasepercentdisc,purchasevaluedisc,shipment from purchase where "
+                              "purchaseid=:ppurchaseid"));
     src.setParam(QStringLiteral("ppurchaseid"), ref);
     src.open();
     const QString supplier = str(h, "supplierid");
@@ -123,6 +124,14 @@ tdocentry tpurchasedocmodule::takeoverinvoice(const QString &invoice, bool autof
         entersupplier(str(&src, "supplierid"));
     if (str(&src, "currtrans") != str(h, "currtrans"))
         entercurrency(str(&src, "currtrans"));
+    // the goods go back at the rates they were bought at, so the refund is
+    // what the invoice owes for them
+    if (str(&src, "currtrans") == str(h, "currtrans") && num(&src, "ratedefault") > 0 &&
+        num(&src, "rateused") > 0) {
+        setfield(h, "ratedefault", num(&src, "ratedefault"));
+        setfield(h, "rateused", num(&src, "rateused"));
+        convertcurrency();
+    }
     setfield(h, "purchaser", str(&src, "purchaser"));
     setfield(h, hpercent_, num(&src, "purchasepercentdisc"));
     setfield(h, hvalue_, num(&src, "purchasevaluedisc"));
@@ -270,6 +279,12 @@ double tpurchasedocmodule::limitreturnqty(double qty)
 tpurchasecheck tpurchasedocmodule::checkreturnbeforesave()
 {
     kit::SqlQuery *h = sqlpurchase;
+    if (!drawpresetnumber()) {
+        tpurchasecheck c;
+        c.keys = result().keys;
+        c.focus = QStringLiteral("purchaseid");
+        return c;
+    }
     tpurchasecheckvalues v;
     v.transid = str(h, "purchaseid");
     v.supplier = str(h, "supplierid");

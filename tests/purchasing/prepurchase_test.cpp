@@ -143,6 +143,23 @@ TEST_F(PrePurchase, AReceiptBringsItsGoodsInAtTheCostOfADefaultUnit)
     }
 }
 
+// A requisition or receipt whose division came preset (no division typed,
+// so no number drawn) takes the next number at its save.
+TEST_F(PrePurchase, APresetDivisionDrawsItsNumberAtTheSave)
+{
+    for (const tdocmode *m : {&purchaserequisitionmode, &goodsreceiptmode}) {
+        SCOPED_TRACE(m->kind);
+        tprepurchasedocmodule &r = beginpre(*m);
+        r.releasenumber(); // as a document opened with its division preset
+        ASSERT_TRUE(r.documentid().isEmpty());
+        preline("P1", 2);
+        ASSERT_TRUE(r.save()) << s(r.result().keys.join(u','));
+        EXPECT_EQ(s(r.documentid()), m == &goodsreceiptmode ? "GR00001" : "RQ00001");
+    }
+    EXPECT_EQ(raw().value("select purchaseid from purchaserequisition"), "RQ00001");
+    EXPECT_EQ(raw().value("select purchaseid from goodsreceipt"), "GR00001");
+}
+
 // The lots' key: the date's digits, then the millisecond of the day.
 TEST_F(PrePurchase, TheLotKeyIsTheDateAndTheMillisecondOfTheDay)
 {

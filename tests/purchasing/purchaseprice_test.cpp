@@ -174,4 +174,20 @@ TEST_F(PurchasePrice, TheGroupedSummariesGatherTheLines)
               "P1,A1,A2,5,5,25,|P2,,1,3,3,");
 }
 
+// Lines of one product without serial numbers gather under no serial
+// number, not under the commas between their empty ones.
+TEST_F(PurchasePrice, LinesWithoutSerialNumbersGatherUnderNone)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    answer = true; // P1 on two lines
+    line("P1", 2, 5);
+    line("P1", 3, 5);
+    ASSERT_TRUE(save()) << s(d.result().key()) << " " << s(d.result().detail);
+    d.opengroups(false, true);
+    kit::SqlQuery *g = d.sqlPurchaseGroupSN;
+    ASSERT_EQ(g->recordCount(), 1);
+    EXPECT_EQ(s(g->fieldByName(QStringLiteral("serialnumber"))->asString()), "");
+    EXPECT_DOUBLE_EQ(g->fieldByName(QStringLiteral("sumqty"))->asFloat(), 5);
+}
+
 } // namespace

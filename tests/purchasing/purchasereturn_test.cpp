@@ -87,6 +87,36 @@ TEST_F(PurchaseReturn, GoodsGoBackOutOfTheInvoicesLotAtItsCost)
 
 // Lots and units: a unit of 12 returning 2 takes 24, older lots first; a
 // return without an invoice takes the lots of any reference.
+// A return against an invoice takes the invoice's currency and rates, not
+// the day's: what goes back is refunded at what it was bought at.
+TEST_F(PurchaseReturn, TheInvoicesCurrencyAndRatesComeWithIt)
+{
+    const QString invoice = buy({{"P1", {5, 10}}});
+    raw().exec("update purchase set currtrans='USD',ratedefault=16000,rateused=1 where purchaseid='" + s(invoice) +
+               "'");
+    tpurchasedocmodule &r = startreturn(invoice);
+    kit::DataSet *h = r.sqlpurchase;
+    EXPECT_EQ(s(h->fieldByName(QStringLiteral("currtrans"))->asString()), "USD");
+    EXPECT_DOUBLE_EQ(h->fieldByName(QStringLiteral("ratedefault"))->asFloat(), 16000);
+    EXPECT_DOUBLE_EQ(h->fieldByName(QStringLiteral("rateused"))->asFloat(), 1);
+    EXPECT_DOUBLE_EQ(r.ratetodefault(), 16000);
+    ASSERT_EQ(r.sqlpurchasedetail->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(r.sqlpurchasedetail->fieldByName(QStringLiteral("price"))->asFloat(), 10);
+    // a product typed by hand goes back at the invoice's price, not at
+    // the product's cost price of today
+    raw().exec("update product set costprice=7 where id='P1'");
+    tpurchasedocmodule &typed = startreturn(invoice, false);
+    ASSERT_EQ(typed.sqlpurchasedetail->recordCount(), 0);
+    typed.newline();
+    set(typed.sqlpurchasedetail, "productid", QStringLiteral("P1"));
+    ASSERT_EQ(typed.enterproduct(QStringLiteral("P1")), tdocentry::ok);
+    EXPECT_DOUBLE_EQ(typed.sqlpurchasedetail->fieldByName(QStringLiteral("price"))->asFloat(), 10);
+    EXPECT_EQ(s(typed.sqlpurchasedetail->fieldByName(QStringLiteral("unit"))->asString()), "PCS");
+    // a payment line entered after it follows the same rates
+    payment(1, 5);
+    EXPECT_DOUBLE_EQ(typed.sqlpaymentdetail->fieldByName(QStringLiteral("ratedefault"))->asFloat(), 16000);
+}
+
 TEST_F(PurchaseReturn, LotsAreTakenOldestFirstInDefaultUnits)
 {
     raw().exec("update product set groupunit='PCS' where id='P1'");
@@ -467,7 +497,6 @@ TEST_F(PurchaseReturn, RefusedReturnsSaveNothing)
     r.newline();
     EXPECT_EQ(r.checkproduct(code), tdocentry::refused);
     EXPECT_EQ(s(r.result().key()), "str_productnotmatch");
-    r.sqlpurchasedetail->cancel();
     // saved, then the purchase it went back from cannot be deleted
     ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
     tpurchasedocmodule &p = open(purchasemode);

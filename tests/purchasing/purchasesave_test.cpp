@@ -365,7 +365,44 @@ TEST_F(PurchaseSave, NumbersDrawnAndGivenBack)
     EXPECT_TRUE(d.documentid().isEmpty());
 }
 
-// Refused input: nothing is saved and the document keeps its entries.
+// A new document whose division came preset (no division typed, so no
+// number drawn) takes the next number at its checks and its save.
+TEST_F(PurchaseSave, APresetDivisionDrawsItsNumberAtTheSave)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    d.givebacknumber(); // as a document opened with its division preset
+    ASSERT_TRUE(d.documentid().isEmpty());
+    line("P1", 2, 5);
+    payment(1, 10);
+    const tpurchasecheck c = d.checkbeforesave();
+    EXPECT_TRUE(c.ok()) << s(c.keys.join(u','));
+    EXPECT_EQ(s(d.documentid()), "PB00042");
+    d.givebacknumber();
+    ASSERT_TRUE(save()) << s(d.result().keys.join(u','));
+    EXPECT_EQ(raw().value("select concat(purchaseid,'|',purchaseidref) from purchase"), "PB00042|PB00042");
+    EXPECT_EQ(raw().value("select purchaseidno from division where id='HO'"), "42");
+}
+
+// A payment line with an amount but no payment type known is refused: it
+// would count as paid and post nothing, leaving the journal unbalanced.
+TEST_F(PurchaseSave, APaymentOfNoKnownTypeIsRefused)
+{
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5);
+    payment(0, 20);
+    EXPECT_FALSE(save());
+    EXPECT_EQ(s(d.result().keys.join(u',')), "str_paymenttype,str_notfound");
+    EXPECT_EQ(raw().value("select count(*) from purchase"), "0");
+    EXPECT_EQ(raw().value("select count(*) from journaltrans"), "0");
+    kit::DataSet *p = d.sqlpaymentdetail;
+    p->first();
+    p->edit();
+    set(p, "paymenttype", 1);
+    p->post();
+    ASSERT_TRUE(save()) << s(d.result().keys.join(u','));
+    EXPECT_TRUE(ztest::balancedentry(journal(d.documentid())));
+}
+
 TEST_F(PurchaseSave, RefusedInputSavesNothing)
 {
     tpurchasedocmodule &d = begin(purchasemode);

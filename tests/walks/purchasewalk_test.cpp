@@ -1,0 +1,526 @@
+// Purchasing, through the program, as a new clerk works it by the keyboard:
+// a purchase in US dollars at a rate typed over the day's, its lots, cost
+// price, payable and journal looked at in rupiah and its printout read
+// back; goods sent back against that invoice, with the refund, the stock
+// and the invoice's open amount; the grouped print models. Each window is
+// opened from the main menu, started with F1, its boxes typed and left with
+// Tab, its lines typed into the grid's cells and saved with F3.
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "finance/journalassert.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
+#include "purchasing/frmprepurchase.h"
+#include "purchasing/frmpurchase.h"
+#include "reporting/engine/kelvoreport.h"
+#include "tests/walks/programwalk.h"
+
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+class PurchaseWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        // bought on credit from the food supplier
+        exec("update supplier set creditlimit=100000000 where id='V0001'");
+    }
+    // The purchase window of a menu entry (orders, invoices and returns
+    // share one class).
+    tfrmpurchasefo *purchasewindow(const char *path, const char *name)
+    {
+        openmenu<tfrmpurchasefo>(path);
+        for (tfrmpurchasefo *w : main->findChildren<tfrmpurchasefo *>())
+            if (w->objectName() == QLatin1String(name)) {
+                w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+                return w;
+            }
+        ADD_FAILURE() << "no " << name << ": " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    // A window of a menu entry by its name (several share one class).
+    template <class W> W *namedwindow(const char *path, const char *name)
+    {
+        openmenu<W>(path);
+        for (W *w : main->findChildren<W *>())
+            if (w->objectName() == QLatin1String(name)) {
+                w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+                return w;
+            }
+        ADD_FAILURE() << "no " << name << ": " << s(messages.join(u'\n'));
+        return nullptr;
+    }
+    void barkey(QWidget *window, Qt::Key k)
+    {
+        activate(window);
+        window->setFocus();
+        key(window, k);
+    }
+    void typetab(QWidget *window, QWidget *box, const char *text)
+    {
+        ASSERT_NE(box, nullptr) << text;
+        type(box, Q(text));
+        key(window, Qt::Key_Tab);
+    }
+    static bool cell(kit::DbGrid *grid, kit::DataSet *lines, const char *field, const QString &text)
+    {
+        return typecell(grid, lines->currentDisplayRow(), field, text);
+    }
+    std::string stock(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(productid,':',0e0+invin-invout,':',0e0+round(invvalue,2),':',"
+                     "reference) order by id separator ' '),'') from inventory where transid='" + id + "'");
+    }
+    std::string journal(const std::string &id)
+    {
+        return value("select ifnull(group_concat(concat(accountid,':',0e0+round(debit,2),':',0e0+round(credit,2)) "
+                     "order by accountid,debit separator ' '),'') from journaltrans where jtid='" + id + "'");
+    }
+    bool balanced(const std::string &id)
+    {
+        ztest::RawConnection raw(db.toStdString());
+        return ztest::balancedentry(raw, id);
+    }
+    // `print` run with the printer's dialog answered by a PDF file; its text.
+    QString printed(const QString &name, const std::function<void()> &print)
+    {
+        QString pdf;
+        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+        kelvo::KelvoOutputs outputs = saved;
+        outputs.dialog = [&](kelvo::TKelvo &r) {
+            pdf = appdir.filePath(name + QStringLiteral(".pdf"));
+            QFile::remove(pdf);
+            r.PrintDestination = kelvo::pd_PDF;
+            r.OutputFileName = pdf;
+            return true;
+        };
+        kelvo::setkelvooutputs(outputs);
+        print();
+        QApplication::processEvents();
+        kelvo::setkelvooutputs(saved);
+        if (pdf.isEmpty() || !QFile::exists(pdf)) {
+            ADD_FAILURE() << "nothing printed for " << s(name) << ": " << s(messages.join(u'\n'));
+            return {};
+        }
+        keep(pdf);
+        const QString text = pdftext(pdf);
+        std::cout << "---- " << s(name) << "\n" << s(text) << "\n";
+        return text;
+    }
+    static void contains(const QString &text, std::initializer_list<const char *> parts)
+    {
+        for (const char *p : parts)
+            EXPECT_TRUE(text.contains(Q(p))) << p << "\n" << s(text);
+    }
+    // A purchase of rice and oil from the food supplier, in US dollars at
+    // 16,000 rupiah, 20 dollars paid in cash (or all on credit).
+    void buyindollars(tfrmpurchasefo *w, bool paid = true)
+    {
+        kit::SqlQuery *h = w->module().sqlpurchase;
+        kit::SqlQuery *l = w->module().sqlpurchasedetail;
+        messages.clear();
+        barkey(w, Qt::Key_F1);
+        EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        shot("walk-purchase-new");
+        typetab(w, w->wdivision, "HO");
+        // the preset division draws its number at the save
+        EXPECT_EQ(s(w->wtransid->text()), "");
+        typetab(w, w->wsupplierid, "V0001");
+        EXPECT_EQ(s(w->wsuppliername->text()), "PT Sumber Pangan");
+        // the list shows the currencies' names: stepped down to the dollar
+        activate(w);
+        w->wcurrency->setFocus();
+        for (int i = 0; i < w->wcurrency->count() && h->fieldByName(Q("currtrans"))->asString() != Q("USD"); ++i)
+            key(w, Qt::Key_Down);
+        key(w, Qt::Key_Tab);
+        EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD") << s(messages.join(u'\n'));
+        // the rates shown for a currency other than the company's
+        EXPECT_TRUE(w->wratedefault->isVisible());
+        EXPECT_TRUE(w->wrateused->isVisible());
+        EXPECT_DOUBLE_EQ(w->module().ratetodefault(), 15500);
+        typetab(w, w->wratedefault, "16000"); // the day's rate of the bank
+        EXPECT_DOUBLE_EQ(w->module().ratetodefault(), 16000);
+        shot("walk-purchase-header");
+        if (!l->editing())
+            l->append();
+        EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("P0001")));
+        EXPECT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("10")));
+        EXPECT_TRUE(cell(w->wgrid, l, "price", Q("4")));
+        key(w, Qt::Key_Escape); // the next cell's editor Return opened, left
+        if (l->editing())
+            l->post();
+        shot("walk-purchase-line1");
+        l->append();
+        EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("P0002")));
+        EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "Cooking oil 2 l");
+        EXPECT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("5")));
+        EXPECT_TRUE(cell(w->wgrid, l, "price", Q("2")));
+        key(w, Qt::Key_Escape);
+        if (l->editing())
+            l->post();
+        if (!paid) {
+            w->getsummary();
+            return;
+        }
+        // 20 dollars in cash on the payments page (Ctrl+5)
+        activate(w);
+        key(w, Qt::Key_5, Qt::ControlModifier);
+        EXPECT_EQ(w->wpages->currentIndex(), 4);
+        kit::DataSet *pay = w->module().sqlpaymentdetail;
+        if (!pay->editing())
+            pay->append();
+        // the type is picked from the cell's list (a name typed into it
+        // picks nothing): cash
+        {
+            kit::DbGrid *g = w->wgridpayments;
+            for (int c = 0; c < g->columnCountDefined(); ++c)
+                if (g->column(c).field == QLatin1String("paymenttype"))
+                    EXPECT_TRUE(g->gridmodel().setData(g->gridmodel().index(pay->currentDisplayRow(), c), 1,
+                                                       Qt::EditRole));
+        }
+        EXPECT_TRUE(cell(w->wgridpayments, pay, "debit", Q("20")));
+        key(w, Qt::Key_Escape);
+        if (pay->editing())
+            pay->post();
+        EXPECT_EQ(s(pay->fieldByName(Q("paymenttype"))->asString()), "1");
+        w->getsummary();
+    }
+};
+
+TEST_F(PurchaseWalk, APurchaseInDollarsIsCostedPaidAndPostedInRupiahAndPrinted)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    shot("walk-purchase-list");
+    buyindollars(w);
+    ASSERT_FALSE(HasFailure()) << s(messages.join(u'\n'));
+    std::cout << "totals: gross " << s(w->wamtbrutto->text()) << " tax " << s(w->wamttax->text()) << " total "
+              << s(w->wpurchasenet->text()) << " paid " << s(w->wamtpayment->text()) << " payable "
+              << s(w->wpayable->text()) << "\n";
+    shot("walk-purchase-entered");
+    messages.clear();
+    barkey(w, Qt::Key_F3);
+    ASSERT_FALSE(w->module().sqlpurchase->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    EXPECT_EQ(id, "I/PI-000001");
+    shot("walk-purchase-saved");
+
+    // the lots at the rupiah cost of a unit: 4 and 2 dollars at 16,000
+    std::cout << "stock " << id << ": " << stock(id) << "\n";
+    EXPECT_EQ(stock(id), "P0001:10:64000:" + id + " P0002:5:32000:" + id);
+    EXPECT_EQ(value("select 0e0+round(costprice) from productmanagement where productid='P0001' and "
+                    "departementid='WH'"),
+              "64000");
+    const std::string j = journal(id);
+    std::cout << "journal " << id << ": " << j << "\n";
+    EXPECT_TRUE(balanced(id)) << j;
+    const std::string total = value("select 0e0+round(sum(debit),2) from journaltrans where jtid='" + id + "'");
+    // 20 dollars in cash, the rest owed to the supplier, all in rupiah
+    EXPECT_EQ(value("select 0e0+round(sum(credit),2) from journaltrans where jtid='" + id + "' and "
+                    "accountid='11.001'"),
+              "320000");
+    EXPECT_EQ(value("select 0e0+round(sum(credit-debit),2) from journaltrans where jtid='" + id + "' and "
+                    "accountid='21.002'"),
+              std::to_string(std::stoll(total) - 320000));
+    EXPECT_EQ(value("select concat(currtrans,'|',0e0+ratedefault,'|',0e0+rateused) from purchase where purchaseid='" +
+                    id + "'"),
+              "USD|16000|1");
+
+    // printed: the printout in the document's own currency
+    messages.clear();
+    const QString text = printed(Q("walk-purchase"), [&] { barkey(w, Qt::Key_F6); });
+    contains(text, {"PT Sumber Pangan", "Rice 5 kg", "Cooking oil 2 l"});
+    EXPECT_TRUE(text.contains(QString::fromStdString(id))) << s(text);
+    std::cout << "printed mark: " << value("select printed from purchase where purchaseid='" + id + "'") << "\n";
+}
+
+// Two bags of rice of that purchase sent back against its invoice: typed
+// by its number, the line typed by hand; the lot it came in with, the
+// refund against the invoice's open amount, the journal and the printout.
+TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOwed)
+{
+    start();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    buyindollars(w, false);
+    ASSERT_FALSE(HasFailure()) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string invoice = s(w->module().sqlpurchase->fieldByName(Q("purchaseid"))->asString());
+    const double ricebefore = std::stod(value("select sum(invin-invout) from inventory where productid='P0001'"));
+
+    tfrmpurchasefo *r = purchasewindow("purchase|purchasereturn", "frmpurchasereturnfo");
+    ASSERT_NE(r, nullptr);
+    kit::SqlQuery *h = r->module().sqlpurchase;
+    kit::SqlQuery *l = r->module().sqlpurchasedetail;
+    messages.clear();
+    barkey(r, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_TRUE(r->wperinvoice->isChecked());
+    typetab(r, r->wpurchaseidref, invoice.c_str());
+    EXPECT_EQ(s(h->fieldByName(Q("supplierid"))->asString()), "V0001") << s(messages.join(u'\n'));
+    EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
+    std::cout << "invoice balance shown: " << s(r->winvoicebalance->text()) << "\n";
+    EXPECT_EQ(s(r->winvoicebalance->text()), "55.5"); // bought on credit: all of it open
+    if (!l->editing())
+        l->append();
+    ASSERT_TRUE(cell(r->wgrid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
+    ASSERT_TRUE(cell(r->wgrid, l, "returnqty", Q("2")));
+    key(r, Qt::Key_Escape);
+    if (l->editing())
+        l->post();
+    r->getsummary();
+    EXPECT_EQ(s(r->wpurchasenet->text()), "8.9");
+    shot("walk-return-entered");
+    messages.clear();
+    barkey(r, Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    ASSERT_TRUE(r->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_FALSE(id.empty());
+    shot("walk-return-saved");
+
+    // out of the invoice's own lot, at its cost in rupiah
+    std::cout << "return stock " << id << ": " << stock(id) << "\n";
+    EXPECT_EQ(stock(id), "P0001:-2:64000:" + invoice);
+    EXPECT_DOUBLE_EQ(std::stod(value("select sum(invin-invout) from inventory where productid='P0001'")),
+                     ricebefore - 2);
+    const std::string j = journal(id);
+    std::cout << "return journal " << id << ": " << j << "\n";
+    EXPECT_TRUE(balanced(id)) << j;
+    // at the invoice's price and rate: 2 x 4 dollars and their 11% tax
+    // (8.88 dollars) off the payable, the goods out at their cost, no gain
+    // or loss
+    EXPECT_EQ(j, "13.001:0:128000 21.002:142080:0 21.004:0:14080");
+
+    // a second return sees what is still open on the invoice
+    barkey(r, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(r, r->wpurchaseidref, invoice.c_str());
+    std::cout << "invoice balance after the return: " << s(r->winvoicebalance->text()) << "\n";
+    EXPECT_EQ(s(r->winvoicebalance->text()), "46.6");
+    shot("walk-return-second");
+    barkey(r, Qt::Key_F4);
+    EXPECT_FALSE(h->editing());
+
+    // printed
+    messages.clear();
+    const QString text = printed(Q("walk-return"), [&] { barkey(r, Qt::Key_F6); });
+    contains(text, {"PT Sumber Pangan", "Rice 5 kg"});
+    EXPECT_TRUE(text.contains(QString::fromStdString(id))) << s(text);
+}
+
+// The grouped print models of the options: the printout's line band over
+// the product groups (one row per group with its sums) or over the
+// products gathered with their serial numbers (one row per product, unit,
+// tax and departement). The shipped printout prints the lines as entered,
+// so the company's own template is put in its place: the lines band of the
+// shipped one turned to the grouped datasets.
+TEST_F(PurchaseWalk, TheGroupedPrintModelsPrintOneRowPerGroupAndPerProduct)
+{
+    // the transaction templates as the company keeps them, the purchase's its own
+    const QString staged = zomreltest::stagedPath("/transaction");
+    const QString dir = appdir.filePath(QStringLiteral("transaction"));
+    QFile::remove(dir);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (const QString &f : QDir(staged).entryList(QDir::Files))
+        if (f != QLatin1String("Purchase-EN.kvo"))
+            QFile::link(staged + QLatin1Char('/') + f, dir + QLatin1Char('/') + f);
+    QFile shipped(staged + QStringLiteral("/Purchase-EN.kvo"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QString original = QString::fromUtf8(shipped.readAll());
+    const int band = original.indexOf(QStringLiteral("Report_Content.Data_Tabulators.DataSource"));
+    ASSERT_GT(band, 0);
+    auto model = [&](const char *source, std::initializer_list<std::pair<const char *, const char *>> fields) {
+        QString lines = original.mid(band);
+        lines.replace(QStringLiteral("'dspurchasedetail'"), QLatin1Char('\'') + Q(source) + QLatin1Char('\''));
+        lines.replace(QStringLiteral("'dspurchasedetail.netamount'"),
+                      QLatin1Char('\'') + Q(source) + QStringLiteral(".sumnet'"));
+        for (const auto &[from, to] : fields)
+            lines.replace(QStringLiteral("DataField = '%1'").arg(Q(from)), QStringLiteral("DataField = '%1'").arg(Q(to)));
+        QFile f(dir + QStringLiteral("/Purchase-EN.kvo"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((original.left(band) + lines).toUtf8());
+    };
+    model("dspurchasegroup", {{"productid", "id"}, {"snproduct", ""}, {"purchaseqty", "sumgross"}, {"unit", ""}});
+
+    start();
+    tfrmpurchasefo *w = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(w, nullptr);
+    kit::SqlQuery *h = w->module().sqlpurchase;
+    kit::SqlQuery *l = w->module().sqlpurchasedetail;
+    barkey(w, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(w, w->wsupplierid, "V0001");
+    // rice on two lines, 4 and 6 bags, and oil
+    const char *lines[][3] = {{"P0001", "4", "60000"}, {"P0001", "6", "60000"}, {"P0002", "5", "30000"}};
+    for (const auto &line : lines) {
+        if (l->editing())
+            l->post();
+        l->append();
+        ASSERT_TRUE(cell(w->wgrid, l, "productid", Q(line[0]))) << s(messages.join(u'\n'));
+        ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q(line[1])));
+        ASSERT_TRUE(cell(w->wgrid, l, "price", Q(line[2])));
+        key(w, Qt::Key_Escape);
+    }
+    if (l->editing())
+        l->post();
+    ASSERT_EQ(l->recordCount(), 3) << s(messages.join(u'\n'));
+    barkey(w, Qt::Key_F3);
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+
+    // product groups only: one row of food, its gross and net summed
+    options->wgroupdetail->setChecked(true);
+    const QString groups = printed(Q("walk-purchase-groups"), [&] { barkey(w, Qt::Key_F6); });
+    contains(groups, {"FOOD", "Food and beverages", "750,000", "832500"});
+    EXPECT_FALSE(groups.contains(Q("Rice 5 kg"))) << s(groups);
+    EXPECT_EQ(value("select count(*) from purchasedetail where purchaseid='" + id + "'"), "3");
+
+    // the products gathered: rice once with its 10 bags, oil with its 5
+    model("dspurchasegroupsn", {{"snproduct", "serialnumber"}, {"purchaseqty", "sumqty"}});
+    options->wgroupsn->setChecked(true);
+    const QString gathered = printed(Q("walk-purchase-gathered"), [&] { barkey(w, Qt::Key_F6); });
+    contains(gathered, {"Rice 5 kg", "Cooking oil 2 l"});
+    EXPECT_EQ(gathered.count(Q("Rice 5 kg")), 1) << s(gathered);
+    EXPECT_FALSE(gathered.contains(QRegularExpression(QStringLiteral("Rice 5 kg\\s+,")))) << s(gathered);
+    EXPECT_TRUE(gathered.contains(QRegularExpression(QStringLiteral("Rice 5 kg\\s+10 PCS\\s+666000")))) << s(gathered);
+    EXPECT_TRUE(gathered.contains(QRegularExpression(QStringLiteral("Cooking oil 2 l\\s+5 PCS")))) << s(gathered);
+    options->wstandard->setChecked(true);
+}
+
+// The road of a larger shop: ten bags of rice requested, ordered from the
+// request, six received against the order, and the invoice made from the
+// receipt: the stock counted once (six), four still open on the order.
+TEST_F(PurchaseWalk, RequestedOrderedPartlyReceivedAndInvoicedFromTheReceipt)
+{
+    start();
+    const double before = std::stod(value("select sum(invin-invout) from inventory where productid='P0001'"));
+    auto header = [](kit::SqlQuery *h, const char *f) { return s(h->fieldByName(Q(f))->asString()); };
+    auto oneline = [&](QWidget *w, kit::DbGrid *grid, kit::DataSet *l, const char *qtyfield, const char *qty,
+                       const char *price) {
+        if (!l->editing())
+            l->append();
+        ASSERT_TRUE(cell(grid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
+        ASSERT_TRUE(cell(grid, l, qtyfield, Q(qty)));
+        if (price)
+            ASSERT_TRUE(cell(grid, l, "price", Q(price)));
+        key(w, Qt::Key_Escape);
+        if (l->editing())
+            l->post();
+    };
+
+    // requested
+    auto *rq = namedwindow<tfrmprepurchasefo>("purchase|purchaserequisition", "frmprepurchasefo");
+    ASSERT_NE(rq, nullptr);
+    kit::SqlQuery *rh = rq->module().sqlpurchase;
+    barkey(rq, Qt::Key_F1);
+    ASSERT_TRUE(rh->editing()) << s(messages.join(u'\n'));
+    typetab(rq, rq->wsupplierid, "V0001");
+    // numbered by hand where the user has no automatic numbering
+    if (!rq->wtransid->isReadOnly())
+        typetab(rq, rq->wtransid, "RQ-WALK-1");
+    oneline(rq, rq->wgrid, rq->module().sqlpurchasedetail, "purchaseqty", "10", nullptr);
+    barkey(rq, Qt::Key_F3);
+    ASSERT_TRUE(rq->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string requisition = header(rh, "purchaseid");
+    ASSERT_FALSE(requisition.empty());
+    shot("walk-road-requested");
+
+    // ordered from the request
+    tfrmpurchasefo *po = namedwindow<tfrmpurchasefo>("purchase|purchaseorder", "frmpurchaseorderfo");
+    ASSERT_NE(po, nullptr);
+    kit::SqlQuery *oh = po->module().sqlpurchase;
+    kit::SqlQuery *ol = po->module().sqlpurchasedetail;
+    barkey(po, Qt::Key_F1);
+    ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
+    typetab(po, po->worderid, requisition.c_str());
+    ASSERT_EQ(ol->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(ol->fieldByName(Q("purchaseqty"))->asFloat(), 10);
+    ol->first();
+    ASSERT_TRUE(cell(po->wgrid, ol, "price", Q("60000")));
+    key(po, Qt::Key_Escape);
+    if (ol->editing())
+        ol->post();
+    shot("walk-road-order-entered");
+    messages.clear();
+    barkey(po, Qt::Key_F3);
+    ASSERT_TRUE(po->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string order = header(oh, "purchaseid");
+    ASSERT_FALSE(order.empty());
+    // the question whether to keep the requisition open answered Yes: open
+    EXPECT_EQ(value("select kind from purchaserequisition where purchaseid='" + requisition + "'"), "0");
+
+    // six received against the order
+    auto *gr = namedwindow<tfrmprepurchasefo>("purchase|goodsreceipt", "frmgoodsreceiptfo");
+    ASSERT_NE(gr, nullptr);
+    kit::SqlQuery *gh = gr->module().sqlpurchase;
+    kit::SqlQuery *gl = gr->module().sqlpurchasedetail;
+    barkey(gr, Qt::Key_F1);
+    ASSERT_TRUE(gh->editing()) << s(messages.join(u'\n'));
+    typetab(gr, gr->worderid, order.c_str());
+    if (!gr->wtransid->isReadOnly() && gr->wtransid->text().isEmpty())
+        typetab(gr, gr->wtransid, "GR-WALK-1");
+    ASSERT_EQ(gl->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(gl->fieldByName(Q("purchaseqty"))->asFloat(), 10);
+    gl->first();
+    ASSERT_TRUE(cell(gr->wgrid, gl, "purchaseqty", Q("6")));
+    key(gr, Qt::Key_Escape);
+    if (gl->editing())
+        gl->post();
+    shot("walk-road-receipt-entered");
+    messages.clear();
+    barkey(gr, Qt::Key_F3);
+    ASSERT_TRUE(gr->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string receipt = header(gh, "purchaseid");
+    ASSERT_FALSE(receipt.empty());
+    EXPECT_DOUBLE_EQ(std::stod(value("select sum(invin-invout) from inventory where productid='P0001'")), before + 6);
+
+    // invoiced from the receipt
+    tfrmpurchasefo *pi = purchasewindow("purchase|purchase", "frmpurchasefo");
+    ASSERT_NE(pi, nullptr);
+    kit::SqlQuery *ph = pi->module().sqlpurchase;
+    kit::SqlQuery *pl = pi->module().sqlpurchasedetail;
+    barkey(pi, Qt::Key_F1);
+    ASSERT_TRUE(ph->editing()) << s(messages.join(u'\n'));
+    typetab(pi, pi->wriid, receipt.c_str());
+    ASSERT_EQ(pl->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(pl->fieldByName(Q("purchaseqty"))->asFloat(), 6);
+    shot("walk-road-invoice-entered");
+    messages.clear();
+    barkey(pi, Qt::Key_F3);
+    ASSERT_TRUE(pi->lastsaveok()) << s(messages.join(u'\n'));
+    const std::string invoice = header(ph, "purchaseid");
+    shot("walk-road-invoiced");
+
+    // six in stock once, the receipt's rows replaced by the invoice's
+    EXPECT_DOUBLE_EQ(std::stod(value("select sum(invin-invout) from inventory where productid='P0001'")), before + 6);
+    std::cout << "receipt rows: " << stock(receipt) << " invoice rows: " << stock(invoice) << "\n";
+    EXPECT_TRUE(balanced(invoice)) << journal(invoice);
+    EXPECT_EQ(value("select kind from goodsreceipt where purchaseid='" + receipt + "'"), "1");
+    // four still open on the order: a second receipt offers them
+    gr = namedwindow<tfrmprepurchasefo>("purchase|goodsreceipt", "frmgoodsreceiptfo");
+    ASSERT_NE(gr, nullptr);
+    barkey(gr, Qt::Key_F1);
+    ASSERT_TRUE(gh->editing()) << s(messages.join(u'\n'));
+    typetab(gr, gr->worderid, order.c_str());
+    ASSERT_EQ(gl->recordCount(), 1) << s(messages.join(u'\n'));
+    EXPECT_DOUBLE_EQ(gl->fieldByName(Q("purchaseqty"))->asFloat(), 4);
+    shot("walk-road-still-open");
+    barkey(gr, Qt::Key_F4);
+}
+
+} // namespace
