@@ -9,6 +9,8 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/frmselectcommon.h"
+#include "dataentry/frmselectmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/financeforms.h"
 #include "finance/frmexecgiro.h"
@@ -28,6 +30,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -368,6 +371,103 @@ TEST_P(PaymentWindows, AnAdjustmentNamesAnOpenInvoiceAndShowsWhatIsLeftAfterIt)
     EXPECT_EQ(s(w->winvoicebalance->text()), money(300));
     EXPECT_EQ(s(w->wcurbalance->text()), money(450));
     w->close();
+}
+
+// The division, party and user boxes of the giro list take what their
+// pickers chose, and the list follows them: an id with a quote in it lists
+// its own giro and nothing else.
+TEST_P(PaymentWindows, TheGiroListFollowsWhatItsPickersChose)
+{
+    const QDate due = QDate::currentDate().addDays(5);
+    const std::string d = s(due.toString(Qt::ISODate));
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into division (id,description,isgroup) values ('B''R','Branch',0)");
+    raw().exec("insert into users (id,name,isactive) values ('o''neil','O''Neil',1),('clerk','Clerk',1)");
+    raw().exec(receivable() ? "insert into customer (id,name,customergroup,isactive) values ('C''3','O''Neil','GENERAL',1)"
+                            : "insert into supplier (id,name,suppliergroup,isactive,rewardacc) values "
+                              "('C''3','O''Neil','GENERAL',1,'42.003')");
+    raw().exec(words("insert into customergiro (transid,transidref,customerid,accepted,duedate,giroin,paymenttype,"
+                     "currtrans,ratedefault,rateused,division,kind,usercreate,useredit) values "
+                     "('G1','G1','C1',0,'" + d + "',100,4,'IDR',1,1,'HO',1,'tester',''),"
+                     "('G2','G2','C''3',0,'" + d + "',200,4,'IDR',1,1,'B''R',1,'o''neil','o''neil'),"
+                     "('G3','G3','C2',0,'" + d + "',300,4,'IDR',1,1,'HO',1,'clerk','o''neil')"));
+    raw().exec("set foreign_key_checks=1");
+    setright("003001", "HO;B'R");
+    std::unique_ptr<tdockform> listwin = open("trepcustomergirofo", "trepsuppliergirofo");
+    auto *g = dynamic_cast<tgirolistfo *>(listwin.get());
+    ASSERT_NE(g, nullptr);
+    g->wdate1->setDate(QDate::currentDate());
+    g->wdate2->setDate(due.addDays(10));
+    g->wcurrency->setCurrentIndex(g->wcurrency->findData(QStringLiteral("IDR")));
+    auto listed = [g] {
+        QTest::mouseClick(g->btnprocess, Qt::LeftButton);
+        QStringList ids;
+        if (g->sqlgiro->active())
+            for (g->sqlgiro->first(); !g->sqlgiro->eof(); g->sqlgiro->next())
+                ids << g->sqlgiro->fieldByName(QStringLiteral("transid"))->asString();
+        ids.sort();
+        return s(ids.join(u','));
+    };
+    // the box starts on the user's division
+    EXPECT_EQ(s(g->wdivision->text()), "HO");
+    EXPECT_EQ(listed(), "G1,G3");
+
+    struct Case {
+        const char *what;
+        QLineEdit *box;
+        const char *picked, *rows;
+        const char *division = ""; // typed before
+    } cases[] = {
+        {"a division", g->wdivision, "B'R", "G2"},
+        {"a party", g->wparty, "C'3", "G2"},
+        {"the user who made it", g->wusercreate, "o'neil", "G2"},
+        {"the user who edited it", g->wuseredit, "o'neil", "G2,G3"},
+        {"two users", g->wusercreate, "clerk;o'neil", "G2,G3"},
+        {"two parties in one division", g->wparty, "C1;C'3", "G1", "HO"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QLineEdit *e : {g->wdivision, g->wparty, g->wusercreate, g->wuseredit})
+            e->clear();
+        g->wdivision->setText(L(c.division));
+        bool shown = false;
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (auto *common = qobject_cast<tfrmselectcommonfo *>(m)) {
+                shown = true;
+                for (int r = 0; r < common->wgrid->rowCount(); ++r)
+                    if (common->wgrid->item(r, 1))
+                        offered << common->wgrid->item(r, 1)->text();
+                common->wselected->setText(L(c.picked));
+                common->btnok->click();
+            } else if (auto *master = qobject_cast<tfrmselectmasterfo *>(m)) {
+                shown = true;
+                master->wselected->setText(L(c.picked));
+                master->btnok->click();
+            }
+        });
+        c.box->setFocus();
+        QTest::keyClick(c.box, Qt::Key_Return); // Return in the empty box opens its picker
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(s(c.box->text()), c.picked);
+        if (c.box == g->wdivision) // only the divisions the user may see are offered
+            EXPECT_TRUE(offered.contains(QStringLiteral("B'R"))) << s(offered.join(u','));
+        EXPECT_EQ(listed(), c.rows);
+    }
+    // a division the user may not see is taken off the box, not listed
+    setright("003001", "HO");
+    g->wdivision->setText(QStringLiteral("B'R;HO"));
+    g->wparty->clear();
+    g->wusercreate->clear();
+    g->wuseredit->clear();
+    g->wdivision->setFocus();
+    QTest::keyClick(g->wdivision, Qt::Key_Return);
+    EXPECT_EQ(s(g->wdivision->text()), "HO");
+    EXPECT_EQ(listed(), "G1,G3");
+    listwin.reset();
+    destroyselectmasters();
+    destroyselectcommon();
 }
 
 // Another user's payment is edited, deleted or its entry cancelled with the
