@@ -373,6 +373,62 @@ TEST_P(PaymentWindows, AnAdjustmentNamesAnOpenInvoiceAndShowsWhatIsLeftAfterIt)
     w->close();
 }
 
+// Another user's adjustment is edited or deleted with the rights of other
+// users' documents or a supervisor's approval of them; one's own needs only
+// the own rights; a refused approval leaves it as it was.
+TEST_P(PaymentWindows, AnotherUsersAdjustmentNeedsTheOthersRightsOrASupervisor)
+{
+    invoice("INV1", 300, (QDate::currentDate().addDays(-5).toString(Qt::ISODate) + " 08:00:00").toLatin1());
+    const std::string p = receivable() ? "056" : "036";
+    for (const char *item : {"003", "005", "007", "012", "013"})
+        setright((p + item).c_str(), "True");
+    for (const char *item : {"004", "006"})
+        setright((p + item).c_str(), "False");
+    std::unique_ptr<tdockform> win = open("tfrmreceivableadjustfo", "tfrmpayableadjustfo");
+    auto *w = dynamic_cast<tfrmadjustfo *>(win.get());
+    ASSERT_NE(w, nullptr);
+    tadjustdocmodule &m = w->module();
+    std::vector<std::string> asked;
+    w->approval().runmodal = [&asked](tfrmreqauhorityfo &d) {
+        asked.push_back(s(d.kind));
+        return 0; // the supervisor says no
+    };
+    ASSERT_TRUE(w->run(tdocaction::create));
+    const std::string id = s(m.documentid());
+    type(w->wpartyid, QStringLiteral("C1"));
+    ASSERT_EQ(w->winvoice->count(), 1);
+    w->winvoice->setCurrentIndex(0);
+    w->winvoice_ondataentered();
+    ASSERT_TRUE(m.sqlheader->fieldByName(QStringLiteral("expensestype"))->enterValue(2));
+    type(w->wdebit, QStringLiteral("150"));
+    ASSERT_TRUE(w->run(tdocaction::save)) << s(messages.join(u'|'));
+    // one's own: edited with the own right, no question
+    ASSERT_TRUE(w->run(tdocaction::edit));
+    ASSERT_TRUE(w->run(tdocaction::save)) << s(messages.join(u'|'));
+    EXPECT_TRUE(asked.empty());
+    // another user's: the others' rights are asked for and refused
+    const std::string header = receivable() ? "receivableadjust" : "payableadjust";
+    raw().exec("update " + header + " set usercreate='other' where transid='" + id + "'");
+    raw().exec("delete from logtransactions");
+    ASSERT_TRUE(w->opendocument(QString::fromStdString(id)));
+    EXPECT_FALSE(w->run(tdocaction::edit));
+    EXPECT_TRUE(w->readonly());
+    EXPECT_EQ(raw().value("select count(*) from logtransactions"), "0");
+    EXPECT_FALSE(w->run(tdocaction::remove));
+    EXPECT_EQ(raw().value("select count(*) from " + header + " where transid='" + id + "'"), "1");
+    EXPECT_EQ(asked, (std::vector<std::string>{p + "004", p + "006"}));
+    // with the others' rights both go through unasked
+    setright((p + "004").c_str(), "True");
+    setright((p + "006").c_str(), "True");
+    asked.clear();
+    ASSERT_TRUE(w->run(tdocaction::edit));
+    ASSERT_TRUE(w->run(tdocaction::save)) << s(messages.join(u'|'));
+    ASSERT_TRUE(w->run(tdocaction::remove)) << s(messages.join(u'|'));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(raw().value("select count(*) from " + header + " where transid='" + id + "'"), "0");
+    w->close();
+}
+
 // The division, party and user boxes of the giro list take what their
 // pickers chose, and the list follows them: an id with a quote in it lists
 // its own giro and nothing else.
