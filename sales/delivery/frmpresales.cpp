@@ -668,8 +668,10 @@ bool tfrmpresalesfo::beforeprint(kelvo::TKelvo &report)
 
 void tfrmpresalesfo::afterprint(kelvo::TKelvo &, bool printed)
 {
+    if (!printed)
+        return; // a run that printed nothing leaves an approval for the next one
     approvaldone();
     // marked only by output that went to a printer, never by a preview
-    if (printed && module_->markprinted())
+    if (module_->markprinted())
         showmarks();
 }

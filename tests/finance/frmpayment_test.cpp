@@ -9,6 +9,8 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/frmselectcommon.h"
+#include "dataentry/frmselectmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "finance/financeforms.h"
 #include "finance/frmexecgiro.h"
@@ -28,6 +30,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -368,6 +371,159 @@ TEST_P(PaymentWindows, AnAdjustmentNamesAnOpenInvoiceAndShowsWhatIsLeftAfterIt)
     EXPECT_EQ(s(w->winvoicebalance->text()), money(300));
     EXPECT_EQ(s(w->wcurbalance->text()), money(450));
     w->close();
+}
+
+// Another user's adjustment is edited or deleted with the rights of other
+// users' documents or a supervisor's approval of them; one's own needs only
+// the own rights; a refused approval leaves it as it was.
+TEST_P(PaymentWindows, AnotherUsersAdjustmentNeedsTheOthersRightsOrASupervisor)
+{
+    invoice("INV1", 300, (QDate::currentDate().addDays(-5).toString(Qt::ISODate) + " 08:00:00").toLatin1());
+    const std::string p = receivable() ? "056" : "036";
+    for (const char *item : {"003", "005", "007", "012", "013"})
+        setright((p + item).c_str(), "True");
+    for (const char *item : {"004", "006"})
+        setright((p + item).c_str(), "False");
+    std::unique_ptr<tdockform> win = open("tfrmreceivableadjustfo", "tfrmpayableadjustfo");
+    auto *w = dynamic_cast<tfrmadjustfo *>(win.get());
+    ASSERT_NE(w, nullptr);
+    tadjustdocmodule &m = w->module();
+    std::vector<std::string> asked;
+    w->approval().runmodal = [&asked](tfrmreqauhorityfo &d) {
+        asked.push_back(s(d.kind));
+        return 0; // the supervisor says no
+    };
+    ASSERT_TRUE(w->run(tdocaction::create));
+    const std::string id = s(m.documentid());
+    type(w->wpartyid, QStringLiteral("C1"));
+    ASSERT_EQ(w->winvoice->count(), 1);
+    w->winvoice->setCurrentIndex(0);
+    w->winvoice_ondataentered();
+    ASSERT_TRUE(m.sqlheader->fieldByName(QStringLiteral("expensestype"))->enterValue(2));
+    type(w->wdebit, QStringLiteral("150"));
+    ASSERT_TRUE(w->run(tdocaction::save)) << s(messages.join(u'|'));
+    // one's own: edited with the own right, no question
+    ASSERT_TRUE(w->run(tdocaction::edit));
+    ASSERT_TRUE(w->run(tdocaction::save)) << s(messages.join(u'|'));
+    EXPECT_TRUE(asked.empty());
+    // another user's: the others' rights are asked for and refused
+    const std::string header = receivable() ? "receivableadjust" : "payableadjust";
+    raw().exec("update " + header + " set usercreate='other' where transid='" + id + "'");
+    raw().exec("delete from logtransactions");
+    ASSERT_TRUE(w->opendocument(QString::fromStdString(id)));
+    EXPECT_FALSE(w->run(tdocaction::edit));
+    EXPECT_TRUE(w->readonly());
+    EXPECT_EQ(raw().value("select count(*) from logtransactions"), "0");
+    EXPECT_FALSE(w->run(tdocaction::remove));
+    EXPECT_EQ(raw().value("select count(*) from " + header + " where transid='" + id + "'"), "1");
+    EXPECT_EQ(asked, (std::vector<std::string>{p + "004", p + "006"}));
+    // with the others' rights both go through unasked
+    setright((p + "004").c_str(), "True");
+    setright((p + "006").c_str(), "True");
+    asked.clear();
+    ASSERT_TRUE(w->run(tdocaction::edit));
+    ASSERT_TRUE(w->run(tdocaction::save)) << s(messages.join(u'|'));
+    ASSERT_TRUE(w->run(tdocaction::remove)) << s(messages.join(u'|'));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(raw().value("select count(*) from " + header + " where transid='" + id + "'"), "0");
+    w->close();
+}
+
+// The division, party and user boxes of the giro list take what their
+// pickers chose, and the list follows them: an id with a quote in it lists
+// its own giro and nothing else.
+TEST_P(PaymentWindows, TheGiroListFollowsWhatItsPickersChose)
+{
+    const QDate due = QDate::currentDate().addDays(5);
+    const std::string d = s(due.toString(Qt::ISODate));
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into division (id,description,isgroup) values ('B''R','Branch',0)");
+    raw().exec("insert into users (id,name,isactive) values ('o''neil','O''Neil',1),('clerk','Clerk',1)");
+    raw().exec(receivable() ? "insert into customer (id,name,customergroup,isactive) values ('C''3','O''Neil','GENERAL',1)"
+                            : "insert into supplier (id,name,suppliergroup,isactive,rewardacc) values "
+                              "('C''3','O''Neil','GENERAL',1,'42.003')");
+    raw().exec(words("insert into customergiro (transid,transidref,customerid,accepted,duedate,giroin,paymenttype,"
+                     "currtrans,ratedefault,rateused,division,kind,usercreate,useredit) values "
+                     "('G1','G1','C1',0,'" + d + "',100,4,'IDR',1,1,'HO',1,'tester',''),"
+                     "('G2','G2','C''3',0,'" + d + "',200,4,'IDR',1,1,'B''R',1,'o''neil','o''neil'),"
+                     "('G3','G3','C2',0,'" + d + "',300,4,'IDR',1,1,'HO',1,'clerk','o''neil')"));
+    raw().exec("set foreign_key_checks=1");
+    setright("003001", "HO;B'R");
+    std::unique_ptr<tdockform> listwin = open("trepcustomergirofo", "trepsuppliergirofo");
+    auto *g = dynamic_cast<tgirolistfo *>(listwin.get());
+    ASSERT_NE(g, nullptr);
+    g->wdate1->setDate(QDate::currentDate());
+    g->wdate2->setDate(due.addDays(10));
+    g->wcurrency->setCurrentIndex(g->wcurrency->findData(QStringLiteral("IDR")));
+    auto listed = [g] {
+        QTest::mouseClick(g->btnprocess, Qt::LeftButton);
+        QStringList ids;
+        if (g->sqlgiro->active())
+            for (g->sqlgiro->first(); !g->sqlgiro->eof(); g->sqlgiro->next())
+                ids << g->sqlgiro->fieldByName(QStringLiteral("transid"))->asString();
+        ids.sort();
+        return s(ids.join(u','));
+    };
+    // the box starts on the user's division
+    EXPECT_EQ(s(g->wdivision->text()), "HO");
+    EXPECT_EQ(listed(), "G1,G3");
+
+    struct Case {
+        const char *what;
+        QLineEdit *box;
+        const char *picked, *rows;
+        const char *division = ""; // typed before
+    } cases[] = {
+        {"a division", g->wdivision, "B'R", "G2"},
+        {"a party", g->wparty, "C'3", "G2"},
+        {"the user who made it", g->wusercreate, "o'neil", "G2"},
+        {"the user who edited it", g->wuseredit, "o'neil", "G2,G3"},
+        {"two users", g->wusercreate, "clerk;o'neil", "G2,G3"},
+        {"two parties in one division", g->wparty, "C1;C'3", "G1", "HO"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QLineEdit *e : {g->wdivision, g->wparty, g->wusercreate, g->wuseredit})
+            e->clear();
+        g->wdivision->setText(L(c.division));
+        bool shown = false;
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (auto *common = qobject_cast<tfrmselectcommonfo *>(m)) {
+                shown = true;
+                for (int r = 0; r < common->wgrid->rowCount(); ++r)
+                    if (common->wgrid->item(r, 1))
+                        offered << common->wgrid->item(r, 1)->text();
+                common->wselected->setText(L(c.picked));
+                common->btnok->click();
+            } else if (auto *master = qobject_cast<tfrmselectmasterfo *>(m)) {
+                shown = true;
+                master->wselected->setText(L(c.picked));
+                master->btnok->click();
+            }
+        });
+        c.box->setFocus();
+        QTest::keyClick(c.box, Qt::Key_Return); // Return in the empty box opens its picker
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(s(c.box->text()), c.picked);
+        if (c.box == g->wdivision) // only the divisions the user may see are offered
+            EXPECT_TRUE(offered.contains(QStringLiteral("B'R"))) << s(offered.join(u','));
+        EXPECT_EQ(listed(), c.rows);
+    }
+    // a division the user may not see is taken off the box, not listed
+    setright("003001", "HO");
+    g->wdivision->setText(QStringLiteral("B'R;HO"));
+    g->wparty->clear();
+    g->wusercreate->clear();
+    g->wuseredit->clear();
+    g->wdivision->setFocus();
+    QTest::keyClick(g->wdivision, Qt::Key_Return);
+    EXPECT_EQ(s(g->wdivision->text()), "HO");
+    EXPECT_EQ(listed(), "G1,G3");
+    listwin.reset();
+    destroyselectmasters();
+    destroyselectcommon();
 }
 
 // Another user's payment is edited, deleted or its entry cancelled with the

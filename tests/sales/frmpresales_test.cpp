@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -200,6 +201,123 @@ TEST_F(DeliveryOrderWindow, PartOfASalesOrderDeliveredPrintedAndTheRestLater)
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(s(messages.first()), "NOBODY" + s(getstr(L("str_notfound"))));
     EXPECT_TRUE(header()->editing());
+}
+
+// Printing a printed delivery order again and cancelling an entry need
+// their rights or a supervisor's approval, as for the sales kinds: a
+// refused approval does nothing; an approval is spent by the action it
+// allowed, once; a print run that printed nothing leaves it open; a cancel
+// a supervisor allowed keeps the number drawn.
+TEST_F(DeliveryOrderWindow, PrintingAgainAndCancellingNeedTheRightOrASupervisor)
+{
+    kit::setapppath(zomreltest::stagedPath("/"));
+    setright("052012", "False");
+    setright("052007", "False");
+    open();
+    std::vector<std::string> asked;
+    bool approve = false;
+    w->approval().runmodal = [&](tfrmreqauhorityfo &d) {
+        asked.push_back(s(d.kind) + " " + s(d.reference));
+        if (!approve) {
+            d.btncancel->click(); // the user gives up waiting
+            return int(d.result());
+        }
+        d.btnsend->click(); // a request already sent is shown again instead
+        raw().exec("update authorityrequest set approved=1,dateapproved=now() where done=0");
+        d.btncheck->click();
+        d.btnok->click();
+        return int(d.result());
+    };
+    auto requests = [this] {
+        return raw().value("select concat(count(*),'/',coalesce(sum(done),0)) from authorityrequest");
+    };
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(hf("division")->enterText(L("HO")));
+    const std::string id = s(hf("salesid")->asString());
+    ASSERT_TRUE(hf("orderid")->enterText(L("SO1")));
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+    auto printed = [&] { return raw().value("select printed from deliveryorder where salesid='" + id + "'"); };
+
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs o = saved;
+    bool dialogok = true, printerworks = true;
+    int runs = 0;
+    o.dialog = [&](kelvo::TKelvo &) { return dialogok; };
+    o.print = [&](kelvo::TKelvo &, kelvo::printdestinationty d, bool) {
+        if (d == kelvo::pd_Printer)
+            ++runs;
+        return printerworks;
+    };
+    kelvo::setkelvooutputs(o);
+    w->TKelvo1->PrintDestination = kelvo::pd_Printer;
+
+    // the first print needs no approval and marks the delivery order printed
+    w->wbuttonsdetail->doprint();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(printed(), "1");
+    EXPECT_TRUE(asked.empty());
+    // again without the reprint right: refused, nothing prints
+    w->wbuttonsdetail->doprint();
+    EXPECT_EQ(asked, std::vector<std::string>{"052012 " + id});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(requests(), "0/0");
+    // approved: printed, the approval spent
+    approve = true;
+    w->wbuttonsdetail->doprint();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(requests(), "1/1");
+    // an approved run whose dialog is cancelled or whose printer fails
+    // printed nothing: the request stays open for the next run
+    dialogok = false;
+    w->wbuttonsdetail->doprint();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(requests(), "2/1");
+    dialogok = true;
+    printerworks = false;
+    w->wbuttonsdetail->doprint();
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(requests(), "2/1") << "a failed printer spends no approval";
+    printerworks = true;
+    w->wbuttonsdetail->doprint();
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(requests(), "2/2");
+    // with the right nobody is asked
+    setright("052012", "True");
+    asked.clear();
+    w->wbuttonsdetail->doprint();
+    EXPECT_EQ(runs, 5);
+    EXPECT_TRUE(asked.empty());
+    kelvo::setkelvooutputs(saved);
+
+    // an entry cancelled without the cancel right: only with an approval,
+    // and the number it drew stays used
+    auto counter = [this] { return raw().value("select deliveryorderidno from division where id='HO'"); };
+    const std::string before = counter();
+    approve = false;
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(hf("division")->enterText(L("HO")));
+    const std::string second = s(hf("salesid")->asString());
+    const std::string drawn = counter();
+    EXPECT_NE(drawn, before);
+    w->wbuttonsdetail->docancel();
+    EXPECT_EQ(asked, std::vector<std::string>{"052007 " + second});
+    EXPECT_TRUE(header()->editing());
+    approve = true;
+    w->wbuttonsdetail->docancel();
+    EXPECT_FALSE(header()->editing());
+    EXPECT_EQ(counter(), drawn);
+    EXPECT_EQ(requests(), "3/3");
+    // with the right the number drawn is given back
+    setright("052007", "True");
+    asked.clear();
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(hf("division")->enterText(L("HO")));
+    EXPECT_NE(counter(), drawn);
+    w->wbuttonsdetail->docancel();
+    EXPECT_FALSE(header()->editing());
+    EXPECT_EQ(counter(), drawn);
+    EXPECT_TRUE(asked.empty());
 }
 
 } // namespace

@@ -32,6 +32,7 @@ std::vector<const tsalesmode *> salesmodes()
     for (const tsalesmode &m : salestransmodes())
         rows.push_back(&m);
     rows.push_back(&salesreturnmode());
+    rows.push_back(&deliveryordermode());
     return rows;
 }
 
@@ -45,11 +46,12 @@ TEST(SalesDocModesRegistered, EverySalesModeIsAnEngineRowOnce)
         const tsalesmode &m = *row;
         SCOPED_TRACE(m.kind);
         EXPECT_EQ(std::count(docmodes().begin(), docmodes().end(), &m), 1);
-        EXPECT_EQ(m.isorder + m.isinvoice + m.isquote + m.isreturn, 1);
+        EXPECT_EQ(m.isorder + m.isinvoice + m.isquote + m.isreturn + m.isdelivery, 1);
         EXPECT_EQ(m.isorder, m.family == &salesorderfamily);
         EXPECT_EQ(m.isinvoice, m.family == &salesfamily);
         EXPECT_EQ(m.isquote, m.family == &salesquotefamily);
         EXPECT_EQ(m.isreturn, m.family == &salesreturnfamily);
+        EXPECT_EQ(m.isdelivery, m.family == &deliveryorderfamily);
     }
 }
 
@@ -68,17 +70,40 @@ TEST_P(SalesDocModes, RowIsCompleteAgainstSchemaRightsTemplatesAndTexts)
 
     static const auto schema = schemamap();
     const tdocfamily &f = *m.family;
+    // A family keeps a header and lines; the delivery order alone goes
+    // without the number it was made with and without the five side
+    // tables, its reward goods among its lines under their mark.
+    const bool sidetables = !m.isdelivery;
+    EXPECT_EQ(f.idrefcolumn != nullptr, sidetables);
     for (const char *column : {f.idcolumn, f.idrefcolumn, f.datecolumn, f.timecolumn, f.partycolumn}) {
         ASSERT_TRUE(schema.count(f.headertable)) << f.headertable;
-        EXPECT_TRUE(schema.at(f.headertable).count(column)) << f.headertable << "." << column;
+        if (column)
+            EXPECT_TRUE(schema.at(f.headertable).count(column)) << f.headertable << "." << column;
     }
+    ASSERT_NE(f.detailtable, nullptr);
+    for (const char *table : {f.rewardtable, f.extrataxtable, f.paymenttable, f.pointtable, f.expensetable})
+        EXPECT_EQ(table != nullptr, sidetables) << (table ? table : "(none)");
     for (const char *table : {f.detailtable, f.rewardtable, f.extrataxtable, f.paymenttable, f.pointtable,
                               f.expensetable}) {
+        if (!table)
+            continue;
         ASSERT_TRUE(schema.count(table)) << table;
         EXPECT_TRUE(schema.at(table).count(f.detailidcolumn)) << table << "." << f.detailidcolumn;
     }
-    for (const char *column : {f.qtycolumn, f.taxcolumn})
-        EXPECT_TRUE(schema.at(f.detailtable).count(column)) << f.detailtable << "." << column;
+    EXPECT_TRUE(schema.at(f.detailtable).count(f.qtycolumn)) << f.detailtable << "." << f.qtycolumn;
+    if (f.rewardtable) {
+        EXPECT_TRUE(schema.at(f.detailtable).count(f.taxcolumn)) << f.detailtable << "." << f.taxcolumn;
+    } else {
+        // the lines keep no tax: their statement reads it as 0
+        ASSERT_NE(f.rewardflagcolumn, nullptr);
+        EXPECT_TRUE(schema.at(f.detailtable).count(f.rewardflagcolumn)) << f.detailtable << "." << f.rewardflagcolumn;
+        EXPECT_TRUE(salesdetailsql(f).contains(QStringLiteral(" as ") + L(f.taxcolumn) + u','))
+            << s(salesdetailsql(f));
+    }
+    if (m.takenby) { // the documents counted against an order it takes over
+        ASSERT_TRUE(schema.count(m.takenby->detailtable)) << m.takenby->detailtable;
+        EXPECT_TRUE(schema.at(m.takenby->headertable).count("orderid")) << m.takenby->headertable;
+    }
 
     static const auto rights = rightids();
     const tdocrights &r = m.rights;
@@ -222,7 +247,8 @@ TEST_P(SalesDocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
     // the company's switch and without down payments posts neither, a
     // quote never
     // (a return puts its goods back and posts its journal)
-    EXPECT_EQ(count("inventory", "transid"), m.isinvoice || m.isreturn ? "1" : "0");
+    // (a delivery order takes its stock out and posts nothing)
+    EXPECT_EQ(count("inventory", "transid"), m.isinvoice || m.isreturn || m.isdelivery ? "1" : "0");
     EXPECT_EQ(count("journaltrans", "jtid") != "0", m.isinvoice || m.isreturn);
 
     // a stored document opens by its number without a window

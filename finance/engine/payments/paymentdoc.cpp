@@ -885,6 +885,16 @@ tadjustment tadjustdocmodule::adjustment() const
     return a;
 }
 
+QString tadjustdocmodule::editright() const
+{
+    return L(side_.rightprefix) + L(str(sqlheader, "usercreate") == ctx_.userid ? "003" : "004");
+}
+
+QString tadjustdocmodule::deleteright() const
+{
+    return L(side_.rightprefix) + L(str(sqlheader, "usercreate") == ctx_.userid ? "005" : "006");
+}
+
 QStringList tadjustdocmodule::auditvalues()
 {
     const tadjustment a = adjustment();

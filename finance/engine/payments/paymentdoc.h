@@ -166,6 +166,10 @@ public:
     tadjustment adjustment() const;
     QStringList auditvalues() override;
     bool deletedocument(const QStringList &values, bool approved = false);
+    // Another user's adjustment is edited with "004" and deleted with
+    // "006" of the side's rights; one's own with "003" and "005".
+    QString editright() const override;
+    QString deleteright() const override;
 
     void openlists() override;
     void newdocument() override;
