@@ -167,6 +167,9 @@ double tsalesdocmodule::linestock(kit::DataSet *line, double qty, bool reward)
     place.at = QDateTime(documentdate(), documenttime());
     place.owntransid = str(sqlsales, "salesid");
     place.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
+    // what the save can take: a sale begun before another station's saved
+    // sale never counts the pieces that sale took
+    place.taking = true;
     const tstockledger ledger(*conn_);
 
     if (p.category == 2) {

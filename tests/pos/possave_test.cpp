@@ -534,6 +534,10 @@ TEST_F(PosSave, AHeldSaleComesBackCutToTheStockLeft)
     tposdefaults d = defaults();
     d.customerid = QStringLiteral("C2");
     tsalesposmodule &a = sale(d);
+    // begun a minute before the other register's sale below: the recall
+    // still counts what that sale took
+    if (QTime::currentTime() > QTime(0, 2))
+        a.sqlsales->fieldByName(QStringLiteral("salestime"))->setValue(QTime::currentTime().addSecs(-60));
     a.sqlsales->fieldByName(QStringLiteral("customerid"))->setValue(QStringLiteral("C1"));
     a.entercustomer();
     line(a, "P1", 3);
