@@ -4,6 +4,7 @@
 #include "app/langtexts.h"
 #include "app/main.h"
 #include "app/messages.h"
+#include "dataentry/frmfinddocument.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/inputqtyhook.h"
 #include "dataentry/qvdbbuttons.h"
@@ -22,12 +23,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -45,6 +49,21 @@ QString displayrealformat()
         return frmoptionsfo->wformdispreal->currentText();
     return QStringLiteral("#,##0.00");
 }
+
+// A key handler of one editor.
+class tkeyfilter : public QObject {
+public:
+    tkeyfilter(QObject *parent, std::function<bool(QKeyEvent *)> onkey) : QObject(parent), onkey_(std::move(onkey)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        return e->type() == QEvent::KeyPress && onkey_(static_cast<QKeyEvent *>(e));
+    }
+
+private:
+    std::function<bool(QKeyEvent *)> onkey_;
+};
 
 // What the module needs of the program; its questions ask for a confirmation.
 tdoccontext makecontext()
@@ -234,6 +253,16 @@ QWidget *tfrmprepurchasefo::buildheader()
     wmemonew = edit("wmemonew", "memo");
     wmemoedit = edit("wmemoedit", "memoedit");
     worderid = edit("worderid", receipt ? "orderid" : "");
+    auto *orderbox = new QWidget(w);
+    auto *oh = new QHBoxLayout(orderbox);
+    oh->setContentsMargins(0, 0, 0, 0);
+    oh->setSpacing(1);
+    btnorderid = new QToolButton(orderbox);
+    btnorderid->setObjectName(QStringLiteral("btnorderid"));
+    btnorderid->setText(QStringLiteral("..."));
+    btnorderid->setFocusPolicy(Qt::NoFocus);
+    oh->addWidget(worderid, 1);
+    oh->addWidget(btnorderid);
     wbought = headereditor<kit::DbCheckBox>(w, "wbought", QStringLiteral("kind"));
     wprinted = new kit::DbCheckBox(w);
     wprinted->setObjectName(QStringLiteral("wprinted"));
@@ -250,14 +279,14 @@ QWidget *tfrmprepurchasefo::buildheader()
     add(3, 2, "lblratedefault", "lbl_ratedefault", wratedefault);
     add(4, 2, "lblrateused", "lbl_rateused", wrateused);
     add(4, 0, "lblshipment", "lbl_shipment", wshipment);
-    add(5, 0, "lblinvoiceorder", "lbl_invoiceorder", worderid);
+    add(5, 0, "lblinvoiceorder", "lbl_invoiceorder", orderbox);
     add(6, 0, "lblmemo", "lbl_memo", wmemonew, 3);
     add(7, 0, "lblmemoedit", "lbl_memoedit", wmemoedit, 3);
     g->addWidget(wbought, 8, 1);
     g->addWidget(wprinted, 8, 3);
     if (!receipt) {
         // a requisition names no order and no shipment
-        for (QWidget *x : std::initializer_list<QWidget *>{wshipment, worderid})
+        for (QWidget *x : std::initializer_list<QWidget *>{wshipment, worderid, orderbox})
             x->hide();
         for (const char *name : {"lblshipment", "lblinvoiceorder"})
             if (auto *lb = w->findChild<QLabel *>(L(name)))
@@ -285,6 +314,8 @@ void tfrmprepurchasefo::makereadonly(bool readonly)
     tdocframefo::makereadonly(readonly);
     if (btnsupplier)
         btnsupplier->setEnabled(!wsupplierid->isReadOnly());
+    if (btnorderid)
+        btnorderid->setEnabled(!worderid->isReadOnly());
 }
 
 void tfrmprepurchasefo::bindheader()
@@ -305,6 +336,16 @@ void tfrmprepurchasefo::bindheader()
         if (finder->findmaster(id))
             hd->fieldByName(QStringLiteral("supplierid"))->enterText(id);
     });
+    connect(btnorderid, &QToolButton::clicked, this, &tfrmprepurchasefo::worderid_onexecute);
+    // Return in the empty order box opens the finder.
+    worderid->installEventFilter(new tkeyfilter(worderid, [this](QKeyEvent *e) {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && worderid->text().isEmpty() &&
+            !worderid->isReadOnly() && module_->sqlpurchase->editing()) {
+            worderid_onexecute();
+            return true;
+        }
+        return false;
+    }));
     h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     auto previous = h->AfterOpen;
@@ -414,6 +455,24 @@ void tfrmprepurchasefo::bindlines()
             };
         showtotals();
     };
+}
+
+// The order finder of a goods receipt: the open purchase orders, one
+// picked, searched with the number typed (every open order for an empty
+// box); the pick goes into the box as if typed, a cancel leaves it.
+void tfrmprepurchasefo::worderid_onexecute()
+{
+    kit::SqlQuery *h = module_->sqlpurchase;
+    if (!module_->isreceipt() || !h->active() || !h->editing() || worderid->isReadOnly())
+        return;
+    if (!orderfinder)
+        orderfinder = new tfrmfinddocumentfo(tdocfind::purchaseorder2, this);
+    QString id = text(h, "orderid");
+    orderfinder->setfindtext(id);
+    if (!orderfinder->findone(id))
+        return;
+    worderid->setFocus();
+    h->fieldByName(QStringLiteral("orderid"))->enterText(id);
 }
 
 void tfrmprepurchasefo::supplierentered()

@@ -16,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class tfrmfinddocumentfo;
 namespace kit {
 class DbCheckBox;
 class DbDateEdit;
@@ -44,6 +45,10 @@ public:
     kit::DbDateEdit *wdate = nullptr;
     kit::DbCheckBox *wbought = nullptr, *wprinted = nullptr;
     QToolButton *btnsupplier = nullptr;
+    // The order box's finder button and its finder (made at first use).
+    QToolButton *btnorderid = nullptr;
+    tfrmfinddocumentfo *orderfinder = nullptr;
+    void worderid_onexecute();
     QLineEdit *wsuppliername = nullptr, *wsupplieraddress = nullptr;
     kit::DbGrid *wgrid = nullptr;
     QLineEdit *wamtitem = nullptr, *wamtqty = nullptr;

@@ -349,6 +349,22 @@ QWidget *tfrmpurchasefo::buildheader()
     wmemoedit = edit("wmemoedit", "memoedit");
     worderid = edit("worderid", "orderid");
     wriid = edit("wriid", module_->purchasekind().hasgoodsreceipt ? "goodreceiptid" : "");
+    // the take-over boxes with their finder buttons
+    auto finderbox = [w](QWidget *editor, QToolButton *&button, const char *name) {
+        auto *box = new QWidget(w);
+        auto *bh = new QHBoxLayout(box);
+        bh->setContentsMargins(0, 0, 0, 0);
+        bh->setSpacing(1);
+        button = new QToolButton(box);
+        button->setObjectName(L(name));
+        button->setText(QStringLiteral("..."));
+        button->setFocusPolicy(Qt::NoFocus);
+        bh->addWidget(editor, 1);
+        bh->addWidget(button);
+        return box;
+    };
+    QWidget *orderbox = finderbox(worderid, btnorderid, "btnorderid");
+    QWidget *receiptbox = finderbox(wriid, btnriid, "btnriid");
 
     add(0, 0, "lbldivision", "lbl_division", wdivision);
     add(1, 0, "lbltransid", "lbl_transid", wtransid);
@@ -361,16 +377,18 @@ QWidget *tfrmpurchasefo::buildheader()
     add(4, 0, "lblmemo", "lbl_memo", wmemo, 3);
     add(5, 0, "lblmemoedit", "lbl_memoedit", wmemoedit, 3);
     add(6, 0, "lblorderid",
-        module_->purchasekind().receivesgoods ? "str_purchaseorder" : "str_purchaserequisition", worderid);
-    add(6, 2, "lblgoodsreceipt", "lbl_goodsreceipt", wriid);
+        module_->purchasekind().receivesgoods ? "str_purchaseorder" : "str_purchaserequisition", orderbox);
+    add(6, 2, "lblgoodsreceipt", "lbl_goodsreceipt", receiptbox);
     if (!module_->purchasekind().hasgoodsreceipt) {
         wriid->hide();
+        receiptbox->hide();
         if (auto *l = w->findChild<QLabel *>(QStringLiteral("lblgoodsreceipt")))
             l->hide();
     }
     buildparty(w, g);
     if (module_->isreturn()) {
         worderid->hide();
+        orderbox->hide();
         if (auto *l = w->findChild<QLabel *>(QStringLiteral("lblorderid")))
             l->hide();
         bindreturn(w, g);
@@ -495,6 +513,8 @@ void tfrmpurchasefo::makereadonly(bool readonly)
         wperinvoice->setEnabled(!readonly);
     }
     btnsupplier->setEnabled(!wsupplierid->isReadOnly());
+    btnorderid->setEnabled(!worderid->isReadOnly());
+    btnriid->setEnabled(!wriid->isReadOnly());
     if (exim)
         exim->setEnabled(!readonly);
     btnpurchaser->setEnabled(!wpurchaserid->isReadOnly());
@@ -529,6 +549,20 @@ void tfrmpurchasefo::bindheader()
         if (finder->findmaster(id))
             hd->fieldByName(QStringLiteral("supplierid"))->enterText(id);
     });
+    connect(btnorderid, &QToolButton::clicked, this, &tfrmpurchasefo::worderid_onexecute);
+    connect(btnriid, &QToolButton::clicked, this, &tfrmpurchasefo::wriid_onexecute);
+    // Return in an empty take-over box opens its finder.
+    for (kit::DbLineEdit *box : {worderid, wriid}) {
+        QToolButton *button = box == worderid ? btnorderid : btnriid;
+        box->installEventFilter(new tkeyfilter(box, [this, box, button](QKeyEvent *e) {
+            if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && box->text().isEmpty() &&
+                !box->isReadOnly() && module_->sqlpurchase->editing()) {
+                button->click();
+                return true;
+            }
+            return false;
+        }));
+    }
     h->AfterScroll = [this](kit::DataSet &) { showheader(); };
     h->AfterCancel = [this](kit::DataSet &) { approvaldone(); };
     auto previous = h->AfterOpen;
@@ -962,6 +996,38 @@ void tfrmpurchasefo::editstarted()
         module_->loadinvoice(); // the balances without this return's own lines
         showreturn();
     }
+}
+
+// The take-over boxes' finders: open orders (for an order, open
+// requisitions) or open goods receipts of the document's division, several
+// picked at once. The pick goes into the box as if typed, so the box's own
+// rule takes the documents over; a cancel leaves the box as it was.
+void tfrmpurchasefo::picksources(bool receipts)
+{
+    kit::SqlQuery *h = module_->sqlpurchase;
+    kit::DbLineEdit *box = receipts ? wriid : worderid;
+    if (!h->active() || !h->editing() || box->isReadOnly())
+        return;
+    tfrmfinddocumentfo *&finder = receipts ? receiptfinder : orderfinder;
+    if (!finder)
+        finder = new tfrmfinddocumentfo(receipts                                 ? tdocfind::goodsreceipt
+                                        : module_->purchasekind().receivesgoods ? tdocfind::purchaseorder
+                                                                                 : tdocfind::purchasereq,
+                                        this);
+    const char *field = receipts ? "goodreceiptid" : "orderid";
+    QString ids = text(h, field);
+    if (!finder->findseveral(ids, text(h, "division")))
+        return;
+    box->setFocus();
+    h->fieldByName(L(field))->enterText(ids);
+}
+
+void tfrmpurchasefo::worderid_onexecute() { picksources(false); }
+
+void tfrmpurchasefo::wriid_onexecute()
+{
+    if (module_->purchasekind().hasgoodsreceipt)
+        picksources(true);
 }
 
 // Returns

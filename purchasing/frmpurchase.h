@@ -63,6 +63,12 @@ public:
     kit::DbDateEdit *wdate = nullptr;
     QToolButton *btnsupplier = nullptr;
     QLineEdit *wsuppliername = nullptr;
+    // The finder buttons of the order and goods-receipt boxes and their
+    // finders (made at first use).
+    QToolButton *btnorderid = nullptr, *btnriid = nullptr;
+    tfrmfinddocumentfo *orderfinder = nullptr, *receiptfinder = nullptr;
+    void worderid_onexecute();
+    void wriid_onexecute();
     QTabWidget *wpages = nullptr;
     kit::DbGrid *wgrid = nullptr, *wgridreward = nullptr, *wgridtax = nullptr, *wgridexpenses = nullptr,
                 *wgridpayments = nullptr;
@@ -146,6 +152,7 @@ private:
     void showreturn();
     void lockreturnlines(bool locked);
     void takeover(const QString &invoice);
+    void picksources(bool receipts);
     QString messagetext() const;
 
     std::unique_ptr<tpurchasedocmodule> module_;

@@ -17,8 +17,14 @@
 #include "reporting/engine/kelvoreport.h"
 
 #include "app/langtexts.h"
+#include "dataentry/frmfinddocument.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -243,6 +249,132 @@ TEST_F(PrePurchaseWindow, FromARequestToItsPurchase)
     ASSERT_EQ(open.lines.size(), 1u);
     EXPECT_DOUBLE_EQ(open.lines.front().qty, 4);
     EXPECT_FALSE(open.used);
+}
+
+// The order, requisition and goods-receipt boxes' finder buttons: each
+// finder lists the open documents of the document's division; the pick goes
+// into the box as if typed and takes the documents over (several at once
+// into a purchase or an order, one order into a goods receipt); a cancel
+// leaves the box and the lines as they were; Return in the empty box opens
+// the finder too.
+TEST_F(PrePurchaseWindow, TheTakeOverBoxesPickTheirDocumentsInTheirFinders)
+{
+    ztest::RawConnection &db = raw();
+    db.exec("insert into purchaserequisition (purchaseid,purchasedate,kind,supplierid,division,currtrans) values "
+            "('RQ-A','2024-03-01',0,'SUP1','HO','IDR'),('RQ-U','2024-03-01',1,'SUP1','HO','IDR'),"
+            "('RQ-X','2024-03-01',0,'SUP1','XX','IDR')");
+    db.exec("insert into purchaserequisitiondetail (purchaseid,productid,purchaseqty,unit) values "
+            "('RQ-A','P1',2,'PCS')");
+    db.exec("insert into purchaseorder (purchaseid,purchasedate,kind,supplierid,division,currtrans,ratedefault,"
+            "rateused) values ('PO-A','2024-03-01',0,'SUP1','HO','IDR',1,1),('PO-B','2024-03-02',0,'SUP1','HO','IDR',"
+            "1,1),('PO-U','2024-03-02',1,'SUP1','HO','IDR',1,1),('PO-X','2024-03-02',0,'SUP1','XX','IDR',1,1)");
+    db.exec("insert into purchaseorderdetail (purchaseid,productid,purchaseqty,unit,price,percentdisc) values "
+            "('PO-A','P1',3,'PCS',5,''),('PO-B','P1',4,'PCS',5,'')");
+    db.exec("insert into goodsreceipt (purchaseid,purchasedate,purchasetime,kind,supplierid,division,currtrans) "
+            "values ('GR-A','2024-03-03','08:00:00',0,'SUP1','HO','IDR'),('GR-U','2024-03-03','08:00:00',1,'SUP1',"
+            "'HO','IDR')");
+    db.exec("insert into goodsreceiptdetail (purchaseid,productid,purchaseqty,unit,price,percentdisc,reward) values "
+            "('GR-A','P1',6,'PCS',5,'',0)");
+
+    auto &order = open<tfrmpurchasefo>(0);
+    auto &purchase = open<tfrmpurchasefo>(1);
+    auto &receipt = open<tfrmprepurchasefo>(1);
+    struct tbox {
+        const char *name;
+        tdocframefo *window;
+        kit::DataSet *header, *lines;
+        const char *field;
+        QLineEdit *box;
+        QToolButton *button;
+        std::function<tfrmfinddocumentfo *()> finder;
+    };
+    const tbox orderbox{"requisitions into an order", &order, order.module().sqlpurchase,
+                        order.module().sqlpurchasedetail, "orderid", order.worderid, order.btnorderid,
+                        [&order] { return order.orderfinder; }};
+    const tbox purchasebox{"orders into a purchase", &purchase, purchase.module().sqlpurchase,
+                           purchase.module().sqlpurchasedetail, "orderid", purchase.worderid, purchase.btnorderid,
+                           [&purchase] { return purchase.orderfinder; }};
+    const tbox riidbox{"goods receipts into a purchase", &purchase, purchase.module().sqlpurchase,
+                       purchase.module().sqlpurchasedetail, "goodreceiptid", purchase.wriid, purchase.btnriid,
+                       [&purchase] { return purchase.receiptfinder; }};
+    const tbox grbox{"an order into a goods receipt", &receipt, receipt.module().sqlpurchase,
+                     receipt.module().sqlpurchasedetail, "orderid", receipt.worderid, receipt.btnorderid,
+                     [&receipt] { return receipt.orderfinder; }};
+    struct tcase {
+        const tbox *box;
+        bool returnkey; // opened by Return in the empty box, not by the button
+        const char *pick; // null: cancelled
+        const char *listed, *text;
+        double qty; // of the one line taken over
+    };
+    const tcase cases[] = {
+        {&orderbox, false, "RQ-A", "RQ-A", "RQ-A", 2},
+        {&purchasebox, false, "PO-A;PO-B", "PO-B,PO-A", "PO-A;PO-B", 7},
+        {&purchasebox, false, nullptr, "PO-B,PO-A", "PO-A;PO-B", 7},
+        {&riidbox, true, "GR-A", "GR-A", "GR-A", 6},
+        // the receipt's finder lists the open orders of every division
+        // searched with the number in the box; the user clears the search
+        // to pick another
+        {&grbox, true, "PO-B", "PO-X,PO-B,PO-A", "PO-B", 4},
+        {&grbox, false, nullptr, "PO-B", "PO-B", 4},
+        {&grbox, false, "PO-A", "PO-B", "PO-A", 3},
+    };
+    for (const tcase &c : cases) {
+        const tbox &b = *c.box;
+        SCOPED_TRACE(std::string(b.name) + (c.pick ? " picking " + std::string(c.pick) : " cancelled"));
+        if (!b.header->editing()) {
+            // browsing: the button waits for the document to be entered
+            EXPECT_FALSE(b.button->isEnabled());
+            b.window->wbuttonsdetail->donew();
+            ASSERT_TRUE(enterheader(b.header, "division", QStringLiteral("HO")));
+        }
+        ASSERT_TRUE(b.button->isEnabled());
+        QStringList listed;
+        bool shown = false;
+        QTimer::singleShot(0, b.window, [&] {
+            tfrmfinddocumentfo *f = b.finder();
+            ASSERT_TRUE(f && f->isVisible());
+            shown = true;
+            if (!f->wselected) {
+                // on the number typed
+                EXPECT_EQ(s(f->wfind->text()), s(b.box->text()));
+                if (!b.box->text().isEmpty()) {
+                    EXPECT_EQ(s(f->selectedid()), s(b.box->text()));
+                }
+            }
+            for (f->sqlid->first(); !f->sqlid->eof(); f->sqlid->next())
+                listed << f->selectedid();
+            if (!c.pick) {
+                f->btncancel->click();
+                return;
+            }
+            if (f->wselected) {
+                EXPECT_TRUE(f->wselected->text().isEmpty()); // each pick starts afresh
+                f->wselected->setText(QString::fromLatin1(c.pick));
+            } else {
+                f->wfind->clear();
+                f->wfind_ondataentered();
+                EXPECT_TRUE(f->sqlid->locate(QStringLiteral("purchaseid"), QString::fromLatin1(c.pick)));
+            }
+            f->btnok->click();
+        });
+        if (c.returnkey) {
+            ASSERT_TRUE(b.box->text().isEmpty());
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(b.box, &enter);
+        } else {
+            b.button->click();
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+        EXPECT_EQ(s(listed.join(u',')), c.listed);
+        EXPECT_EQ(s(b.header->fieldByName(QString::fromLatin1(b.field))->asString()), c.text);
+        EXPECT_EQ(s(b.box->text()), c.text);
+        ASSERT_EQ(b.lines->recordCount(), 1);
+        b.lines->first();
+        EXPECT_DOUBLE_EQ(b.lines->fieldByName(QStringLiteral("purchaseqty"))->asFloat(), c.qty);
+        EXPECT_EQ(s(b.header->fieldByName(QStringLiteral("supplierid"))->asString()), "SUP1");
+    }
 }
 
 } // namespace
