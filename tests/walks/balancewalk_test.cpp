@@ -12,6 +12,7 @@
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QRegularExpression>
 
 #include <functional>
 #include <iostream>
@@ -170,6 +171,8 @@ TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFi
     key(balance, Qt::Key_Tab);
     const QString one = printed(QStringLiteral("walk-balance-customer"), [&] { barkey(balance, Qt::Key_F7); });
     contains(one, {"I/SI-W00001", "Toko Makmur", "700,000", "200,000", "500,000"});
+    // the customer's id and its name under headings of their own
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Customer +Name +Document")).match(one).hasMatch()) << s(one);
     contains(one, {"I/SI-W00002", "Hotel Sejahtera", "730,000"}, false);
     // a balance condition the open invoice misses
     condition(balance, reports::ck_total, ">", "600000");
