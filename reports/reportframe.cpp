@@ -472,12 +472,17 @@ void treportframefo::buildpanel()
         value->setRange(-1e38, 1e38);
         value->setDecimals(2);
         value->setVisible(false);
+        // the widest value of the range would push the operator out of sight
+        value->setSizePolicy(QSizePolicy::Preferred, value->sizePolicy().verticalPolicy());
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("000,000,000.00")));
         ops_[k] = op;
         values_[k] = value;
         auto *box = new QWidget(inner);
         auto *h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(op);
+        // the operator shares the row with its value, so a narrow panel
+        // still shows which one is chosen
+        h->addWidget(op, 1);
         h->addWidget(value, 1);
         auto *label = new QLabel(inner);
         conditionform_->addRow(label, box);

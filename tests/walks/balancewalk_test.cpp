@@ -1,0 +1,222 @@
+// The open balances and the document summaries, through the program, as a
+// new clerk plans the week's collections: two invoices on terms (one partly
+// paid at the till), a purchase on terms partly paid; the customer balance
+// and the bill-to summary opened from the sales reports menu side by side,
+// the customer balance narrowed to one customer by typing its id, the
+// supplier balance from the purchase reports, the sales and purchase
+// summaries over the month with a condition typed on the net; each run
+// with F7 to a PDF file, read back and its figures checked.
+#include "reporting/engine/kelvoreport.h"
+#include "reports/engine/reportsql.h"
+#include "tests/walks/programwalk.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QRegularExpression>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+using F = treportfilter;
+
+class BalanceWalk : public ztest::ProgramWalk {
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        const std::string u = "'" + s(user) + "'";
+        struct Invoice {
+            const char *id, *customer;
+            int daysago;
+            const char *product;
+            double qty, price, paid;
+        } const invoices[] = {
+            {"I/SI-W00001", "C0002", 10, "P0001", 10, 70000, 200000},
+            {"I/SI-W00002", "C0003", 5, "P0002", 20, 36500, 0},
+        };
+        for (const Invoice &i : invoices) {
+            const std::string id = std::string("'") + i.id + "'", ago = std::to_string(i.daysago);
+            exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,billto,duedays,currtrans,"
+                 "ratedefault,rateused,division,paidinfull,accepted,usercreate) values (" + id + "," + id +
+                 ",curdate()-interval " + ago + " day,'10:00:00',0,'" + i.customer + "','" + i.customer +
+                 "',30,'IDR',1,1,'HO',0,1," + u + ")");
+            exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,returnqty,unit,price,"
+                 "grossamount,taxid,salestax,returntax,valuedisc,netamount,departement) values (curdate()-interval " +
+                 ago + " day+interval 10 hour," + id + "," + id + ",'" + i.product + "'," + std::to_string(i.qty) +
+                 ",0,'PCS'," + std::to_string(i.price) + "," + std::to_string(i.qty * i.price) + ",0,0,0,0," +
+                 std::to_string(i.qty * i.price) + ",'WH')");
+            if (i.paid > 0)
+                exec("insert into salespayments (transdate,salesid,salesidref,debit,accepted,currtrans,ratedefault,"
+                     "rateused) values (curdate()-interval " + ago + " day+interval 10 hour," + id + "," + id + "," +
+                     std::to_string(i.paid) + ",1,'IDR',1,1)");
+        }
+        exec("insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,duedays,supplierid,"
+             "currtrans,ratedefault,rateused,division,paidinfull,usercreate) values ('I/PI-W00001','I/PI-W00001',"
+             "curdate()-interval 8 day,'09:00:00',0,30,'V0002','IDR',1,1,'HO',0," + u + ")");
+        exec("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,returnqty,unit,"
+             "price,grossamount,taxid,purchasetax,returntax,valuedisc,netamount,departement) values (curdate()-"
+             "interval 8 day+interval 9 hour,'I/PI-W00001','I/PI-W00001','P0006',24,0,'PCS',15000,360000,0,0,0,0,"
+             "360000,'WH')");
+        exec("insert into purchasepayments (transdate,purchaseid,purchaseidref,debit,accepted,currtrans,ratedefault,"
+             "rateused) values (curdate()-interval 8 day+interval 9 hour,'I/PI-W00001','I/PI-W00001',60000,1,'IDR',"
+             "1,1)");
+    }
+    QString printed(const QString &name, const std::function<void()> &print)
+    {
+        const QString pdf = appdir.filePath(name + QStringLiteral(".pdf"));
+        QFile::remove(pdf);
+        const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+        kelvo::KelvoOutputs outputs = saved;
+        outputs.dialog = [&pdf](kelvo::TKelvo &r) {
+            r.PrintDestination = kelvo::pd_PDF;
+            r.OutputFileName = pdf;
+            return true;
+        };
+        kelvo::setkelvooutputs(outputs);
+        print();
+        QApplication::processEvents();
+        kelvo::setkelvooutputs(saved);
+        if (!QFile::exists(pdf)) {
+            ADD_FAILURE() << "no " << s(name) << ".pdf: " << s(messages.join(u'\n'));
+            return {};
+        }
+        keep(pdf);
+        const QString text = pdftext(pdf);
+        std::cout << "---- " << s(name) << ".pdf\n" << s(text) << "\n";
+        return text;
+    }
+    void barkey(QWidget *window, Qt::Key k)
+    {
+        activate(window);
+        window->setFocus();
+        key(window, k);
+    }
+    // The report window of `unit` among those open.
+    treportframefo *window(const char *unit)
+    {
+        for (treportframefo *r : main->findChildren<treportframefo *>())
+            if (std::string(r->def().unit) == unit)
+                return r;
+        return nullptr;
+    }
+    // The report window of `unit` brought to the front by its menu entry
+    // again, as a user goes back to its tab.
+    treportframefo *front(const char *path, const char *unit)
+    {
+        openmenu<treportframefo>(path);
+        treportframefo *w = window(unit);
+        EXPECT_TRUE(w && w->isVisible()) << unit;
+        return w;
+    }
+    // The operator picked by the keyboard (its first letters typed on the
+    // closed list) and the value typed.
+    void condition(treportframefo *w, reports::tconditionkind k, const char *op, const char *value)
+    {
+        QComboBox *ops = w->operatorlist(k);
+        ASSERT_NE(ops, nullptr);
+        activate(ops);
+        ops->setFocus();
+        QTest::keyClicks(ops, Q(op));
+        QApplication::processEvents();
+        ASSERT_EQ(s(ops->currentData().toString()), op) << s(ops->currentText());
+        type(w->valueedit(k), Q(value));
+        key(w, Qt::Key_Tab);
+        // the chosen operator stays readable beside its value
+        const int arrow = 24;
+        EXPECT_GE(ops->width() - arrow, ops->fontMetrics().horizontalAdvance(Q(op) + QStringLiteral("  ")))
+            << ops->width();
+    }
+    static void contains(const QString &text, std::initializer_list<const char *> parts, bool present = true)
+    {
+        for (const char *p : parts)
+            EXPECT_EQ(text.contains(Q(p)), present) << p << "\n" << s(text);
+    }
+};
+
+TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFigures)
+{
+    start();
+    // the customer balance and the bill-to summary: one window class, both open
+    ASSERT_NE(openmenu<treportframefo>("sales|reports|repcustomerbalance"), nullptr) << s(messages.join(u'\n'));
+    openmenu<treportframefo>("sales|reports|repbilltolist");
+    treportframefo *balance = window("repcustomerbalance"), *billto = window("repbilltosummary");
+    ASSERT_NE(balance, nullptr);
+    ASSERT_NE(billto, nullptr) << s(messages.join(u'\n'));
+    EXPECT_EQ(std::string(billto->def().classname), "trepcustomerbalancefo");
+    EXPECT_NE(s(balance->windowTitle()), s(billto->windowTitle()));
+    shot("walk-balance-filters");
+    // each menu entry brings its own window back to the front
+    ASSERT_EQ(front("sales|reports|repcustomerbalance", "repcustomerbalance"), balance);
+    EXPECT_FALSE(billto->isVisible());
+    ASSERT_EQ(front("sales|reports|repbilltolist", "repbilltosummary"), billto);
+    EXPECT_FALSE(balance->isVisible());
+    ASSERT_EQ(front("sales|reports|repcustomerbalance", "repcustomerbalance"), balance);
+
+    // every customer: both invoices, with what is left of each
+    const QString all = printed(QStringLiteral("walk-balance-all"), [&] { barkey(balance, Qt::Key_F7); });
+    contains(all, {"I/SI-W00001", "I/SI-W00002", "Toko Makmur", "Hotel Sejahtera", "500,000", "730,000"});
+    shot("walk-balance-all");
+    // grouped by customer, one customer typed
+    ASSERT_NE(balance->wgroupby, nullptr);
+    activate(balance->wgroupby);
+    balance->wgroupby->setFocus();
+    QTest::keyClick(balance->wgroupby, Qt::Key_Down);
+    EXPECT_EQ(balance->wgroupby->currentIndex(), 1);
+    type(balance->listedit(F::customer), Q("C0002"));
+    key(balance, Qt::Key_Tab);
+    const QString one = printed(QStringLiteral("walk-balance-customer"), [&] { barkey(balance, Qt::Key_F7); });
+    contains(one, {"I/SI-W00001", "Toko Makmur", "700,000", "200,000", "500,000"});
+    // the customer's id and its name under headings of their own
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Customer +Name +Document")).match(one).hasMatch()) << s(one);
+    contains(one, {"I/SI-W00002", "Hotel Sejahtera", "730,000"}, false);
+    // a balance condition the open invoice misses
+    condition(balance, reports::ck_total, ">", "600000");
+    const QString none = printed(QStringLiteral("walk-balance-none"), [&] { barkey(balance, Qt::Key_F7); });
+    contains(none, {"I/SI-W00001"}, false);
+    shot("walk-balance-customer");
+
+    // billed to the buyer itself: the bill-to summary lists nothing
+    ASSERT_EQ(front("sales|reports|repbilltolist", "repbilltosummary"), billto);
+    const QString bills = printed(QStringLiteral("walk-billto"), [&] { barkey(billto, Qt::Key_F7); });
+    contains(bills, {"I/SI-W00001", "I/SI-W00002"}, false);
+    shot("walk-billto");
+
+    // the supplier's balance: bought 360,000, paid 60,000
+    auto *supplier = openmenu<treportframefo>("purchase|reports|repsupplierbalance");
+    ASSERT_NE(supplier, nullptr) << s(messages.join(u'\n'));
+    supplier = window("repsupplierbalance");
+    ASSERT_NE(supplier, nullptr);
+    const QString owed = printed(QStringLiteral("walk-supplier-balance"), [&] { barkey(supplier, Qt::Key_F7); });
+    contains(owed, {"I/PI-W00001", "360,000", "60,000", "300,000"});
+    shot("walk-supplier-balance");
+
+    // the month's sales: both invoices; a net of 710,000 or more keeps the second
+    openmenu<treportframefo>("sales|reports|repsalessummary");
+    treportframefo *sales = window("repsalessummary");
+    ASSERT_NE(sales, nullptr) << s(messages.join(u'\n'));
+    sales->wdate1->setDate(QDate::currentDate().addDays(-30));
+    const QString month = printed(QStringLiteral("walk-sales-summary"), [&] { barkey(sales, Qt::Key_F7); });
+    contains(month, {"I/SI-W00001", "I/SI-W00002", "700,000", "730,000", "200,000"});
+    condition(sales, reports::ck_net, ">=", "710000");
+    const QString big = printed(QStringLiteral("walk-sales-summary-net"), [&] { barkey(sales, Qt::Key_F7); });
+    contains(big, {"I/SI-W00002", "730,000"});
+    contains(big, {"I/SI-W00001"}, false);
+    shot("walk-sales-summary");
+
+    // the month's purchases
+    openmenu<treportframefo>("purchase|reports|reppurchasesummary");
+    treportframefo *purchases = window("reppurchasesummary");
+    ASSERT_NE(purchases, nullptr) << s(messages.join(u'\n'));
+    purchases->wdate1->setDate(QDate::currentDate().addDays(-30));
+    const QString bought = printed(QStringLiteral("walk-purchase-summary"), [&] { barkey(purchases, Qt::Key_F7); });
+    contains(bought, {"I/PI-W00001", "360,000", "60,000"});
+    shot("walk-purchase-summary");
+    EXPECT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+}
+
+} // namespace
