@@ -76,6 +76,34 @@ tsalesprintamounts tsalesprintamounts::fromtotals(const tsalestotals &t)
     return a;
 }
 
+tsalesprintamounts taxinvoiceamounts(const tsalesprintamounts &document, const std::vector<ttaxedline> &lines)
+{
+    tsalesprintamounts a = document;
+    a.productcount = a.productbrutto = a.productdiscount = a.producttax = a.productnetto = 0;
+    a.rewardcount = a.rewardbrutto = a.rewardtax = a.rewardnetto = 0;
+    for (const ttaxedline &l : lines) {
+        if (l.reward) {
+            a.rewardcount += l.qty;
+            a.rewardbrutto += l.gross;
+            a.rewardtax += l.tax;
+            a.rewardnetto += l.net;
+        } else {
+            a.productcount += l.qty;
+            a.productbrutto += l.gross;
+            a.productdiscount += l.discount;
+            a.producttax += l.tax;
+            a.productnetto += l.net;
+        }
+    }
+    a.transactiondiscountvalue =
+        documentdiscount(document.transactiondiscountpercent, a.productbrutto, a.productdiscount);
+    a.expensetotal = 0;
+    // as the document's net: goods less the document discount, plus the
+    // tax charged on reward goods (their price is not)
+    a.transactionnetto = a.productnetto - a.transactiondiscountvalue + a.rewardtax;
+    return a;
+}
+
 tsalesprint::tsalesprint(tsalesdocmodule &doc, kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                          tsalesprinthooks hooks, QObject *parent)
     : QObject(parent), TKelvo1(new kelvo::TKelvo(this)), TKelvo2(new kelvo::TKelvo(this)),
@@ -157,6 +185,7 @@ tsalesprint::tsalesprint(tsalesdocmodule &doc, kit::tmysqlconnection *connection
     TKelvo2->ReportAction = kelvo::ra_all;
     TKelvo2->setreportfilename(reportfile("transaction/SalesTax"));
     TKelvo2->onafterprinting = [this](QObject *) { TKelvo2_onafterprinting(); };
+    TKelvo2->onaftersaving = [this](QObject *) { marktaxprinted(); };
     TKelvo2->onreportstart = [this](kelvo::TKelvo &) {
         if (pendingdraw_) {
             pendingdraw_ = false;
@@ -206,7 +235,7 @@ bool tsalesprint::printsales()
         reopen(doc_.sqlsalesgroup, "pid", id);
     if (hooks_.groupsn && hooks_.groupsn())
         reopen(doc_.sqlSalesGroupSN, "pid", id);
-    setvariables(*TKelvo1, true);
+    setvariables(*TKelvo1, true, documentamounts());
     printedid1_ = id;
     TKelvo1->printed = false;
     const bool ok = TKelvo1->executereport(true);
@@ -233,7 +262,12 @@ bool tsalesprint::printtax()
         return false;
     const QString id = str(h, "salesid");
     reopen(sqlsalestax, "psalesid", id);
-    setvariables(*TKelvo2, false);
+    std::vector<ttaxedline> lines;
+    for (sqlsalestax->first(); !sqlsalestax->eof(); sqlsalestax->next())
+        lines.push_back({num(sqlsalestax, "salesqty"), num(sqlsalestax, "grossamount"), num(sqlsalestax, "valuedisc"),
+                         num(sqlsalestax, "salestax"), num(sqlsalestax, "netamount"), num(sqlsalestax, "reward") == 1});
+    sqlsalestax->first();
+    setvariables(*TKelvo2, false, taxinvoiceamounts(documentamounts(), lines));
     const bool first = hasmark && num(h, "taxprinted") == 0;
     // A number drawn for a preview that has not printed yet is still this
     // document's; otherwise one is drawn once the action dialog let the
@@ -251,9 +285,11 @@ bool tsalesprint::printtax()
     printedid2_ = id;
     TKelvo2->printed = false;
     bool ok = false;
+    // A number printed or written to a file was marked and is kept; a
+    // preview keeps it until it prints; any other run hands it back.
     const auto giveback = [&] {
         pendingdraw_ = false;
-        if (first && !TKelvo2->printed && TKelvo2->PrintDestination != kelvo::pd_Preview)
+        if (first && TKelvo2->PrintDestination != kelvo::pd_Preview)
             givebacktaxnumber();
     };
     try {
@@ -282,9 +318,15 @@ void tsalesprint::TKelvo1_onafterprinting()
 
 void tsalesprint::TKelvo2_onafterprinting()
 {
-    // Only the first print of an invoice's tax invoice, with the number it
-    // drew, is marked.
-    if (!TKelvo2->printed || !reserved_ || drawnfor_ != printedid2_ || !doc_.mode().hastaxprinted)
+    if (TKelvo2->printed)
+        marktaxprinted();
+}
+
+void tsalesprint::marktaxprinted()
+{
+    // Only the first print (or file) of an invoice's tax invoice, with the
+    // number it drew, is marked.
+    if (!reserved_ || drawnfor_ != printedid2_ || !doc_.mode().hastaxprinted)
         return;
     reserved_ = false;
     markdocument(printedid2_, "taxprinted");
@@ -408,9 +450,13 @@ QString tsalesprint::lineunittext(bool big)
     return big ? qtytounitstext(units, defunit, unit, qty) : qtytounittext(units, defunit, unit, qty);
 }
 
-void tsalesprint::setvariables(kelvo::TKelvo &report, bool document)
+tsalesprintamounts tsalesprint::documentamounts() const
 {
-    const tsalesprintamounts a = hooks_.amounts ? hooks_.amounts() : tsalesprintamounts::fromtotals(doc_.totals());
+    return hooks_.amounts ? hooks_.amounts() : tsalesprintamounts::fromtotals(doc_.totals());
+}
+
+void tsalesprint::setvariables(kelvo::TKelvo &report, bool document, const tsalesprintamounts &a)
+{
     const auto set = [&report](const char *name, double value) {
         report.setreportvariable(L(name), rules::EvalValue::real(value));
     };

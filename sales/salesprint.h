@@ -10,7 +10,9 @@
 // printer (the component's printed mark); the tax invoice's number is drawn
 // from the division's counter before its page is built, so the number on
 // the paper is the one kept with the document and two workstations never
-// print the same one. A run that did not print hands the number back.
+// print the same one. A tax invoice written to a file carries its number
+// out of the program as a printed one does, so it is marked the same way.
+// A run that neither printed nor wrote a file hands the number back.
 #include "sales/engine/salestotals.h"
 
 #include <QHash>
@@ -57,6 +59,18 @@ struct tsalesprintamounts {
     // discounts stay 0 for the window to fill).
     static tsalesprintamounts fromtotals(const tsalestotals &t);
 };
+
+// One line a tax invoice lists (a taxed line or taxed reward goods).
+struct ttaxedline {
+    double qty = 0, gross = 0, discount = 0, tax = 0, net = 0;
+    bool reward = false;
+};
+
+// The amounts of a tax invoice: its totals are those of the lines it lists,
+// not of the whole document. The goods and reward sums come from the lines;
+// the document discount takes its percent of the listed goods; other
+// expenses belong to no line and stay off; the payments are the document's.
+tsalesprintamounts taxinvoiceamounts(const tsalesprintamounts &document, const std::vector<ttaxedline> &lines);
 
 // The window fills these from the shared data module; with its
 // tauthorityapproval `approval`:
@@ -120,7 +134,9 @@ public:
 private:
     bool askapproval(const QString &right);
     void finishapproval();
-    void setvariables(kelvo::TKelvo &report, bool document);
+    void setvariables(kelvo::TKelvo &report, bool document, const tsalesprintamounts &a);
+    void marktaxprinted();
+    tsalesprintamounts documentamounts() const;
     QString lineunittext(bool big);
     bool drawtaxnumber();
     void givebacktaxnumber();

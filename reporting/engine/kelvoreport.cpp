@@ -539,11 +539,16 @@ bool TKelvo::savetofile(printdestinationty destination)
     } scope{OutputFileName, OutputFileName};
     OutputFileName = name;
     const KelvoOutputs &o = outputs();
+    bool saved;
     if (!format && destination != pd_Text)
-        return o.print ? o.print(*this, destination, false) : printpages(destination, false);
-    if (o.savetext)
-        return o.savetext(*this, destination);
-    return format ? savetosheet(QLatin1String(format)) : savetotext();
+        saved = o.print ? o.print(*this, destination, false) : printpages(destination, false);
+    else if (o.savetext)
+        saved = o.savetext(*this, destination);
+    else
+        saved = format ? savetosheet(QLatin1String(format)) : savetotext();
+    if (saved && onaftersaving)
+        onaftersaving(this);
+    return saved;
 }
 
 bool TKelvo::printpages(printdestinationty destination, bool showdialog)

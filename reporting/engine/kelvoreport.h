@@ -115,6 +115,9 @@ public:
     // Events.
     std::function<void(TKelvo &)> onreportstart, onbeforebuild, onafterbuild;
     std::function<void(QObject *)> onprogress, onreportfinished, onafterprinting;
+    // A file output (savetofile) was written: its pages left the program
+    // just as printed ones do.
+    std::function<void(QObject *)> onaftersaving;
     // oncreate: the last step of construction; ondestroyed: the last step of
     // destruction, after the pages were freed (the sender is no longer
     // usable beyond its address).

@@ -117,6 +117,29 @@ TEST_F(FrmSalesPos, RightsDecideTheFindAndOptionsEntries)
     EXPECT_FALSE(w->frmoptionsposfo->isVisible());
 }
 
+// Either find right shows the find entry; the options follow their own.
+TEST_F(FrmSalesPos, EitherFindRightShowsTheFindEntryAndTheOptionsFollowTheirOwn)
+{
+    struct tcase {
+        const char *byid, *byname, *options;
+        bool find, optionson;
+    } cases[] = {
+        {"True", "False", "False", true, false},
+        {"False", "True", "True", true, true},
+        {"False", "False", "True", false, true},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.byid) + c.byname + c.options);
+        setright("053001", c.byid);
+        setright("053002", c.byname);
+        setright("053019", c.options);
+        open();
+        EXPECT_EQ(w->mnufind->isVisible(), c.find);
+        EXPECT_EQ(w->mnuoptions->isEnabled(), c.optionson);
+        w.reset();
+    }
+}
+
 // The grid's popup: a user whose discounts are fixed ("053014") has no mass
 // discount; the price histories follow "053016" and "053015"; the menu bar
 // holds the line, payment, held-sale and order entries.

@@ -114,6 +114,8 @@ TEST_F(PosDocModeLife, DrawsSavesEditsAndDeletesWithItsOwnAuditRows)
         EXPECT_EQ(summary.rfind("EDIT TRANSACTION => ID:" + id + "; CUSTOMER:C1; TOTAL:2,000", 0), 0u) << summary;
         m.sqlsales->cancel();
         m.aftercancel();
+        m.givebacknumber(); // nor after an edit given up
+        EXPECT_EQ(std::stoi(counter()), std::stoi(before) + 1);
 
         ASSERT_TRUE(m.opendocument(QString::fromStdString(id)));
         ASSERT_TRUE(m.deletedocument(QStringLiteral("2,000"))) << ps(m.message());

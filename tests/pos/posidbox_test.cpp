@@ -467,6 +467,45 @@ TEST_F(PosIdBox, TheQuantityIsCutToTheStockWhenTheSaleIsPostedAtOnce)
     }
 }
 
+// Orders that took stock (type 10) and goods held back before their
+// purchase (type 16) count as the company's two switches say.
+TEST_F(PosIdBox, TheStockCutLeavesOutTheMovementKindsTheCompanyExcludes)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,"
+               "taxtype,minimum,supplier) values ('EX','','Kettle','PCS','PCS',1,0,1000,100,0,0,'')");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype) values "
+               "('PUR1',now()-interval 2 day,'HO','WH','','EX','',10,0,100,'PUR1','2026010100000001',1),"
+               "('SO1',now()-interval 2 day,'HO','WH','','EX','',0,4,100,'PUR1','2026010100000001',10),"
+               "('HB1',now()-interval 2 day,'HO','WH','','EX','',3,0,100,'HB1','2026010100000002',16)");
+    raw().exec("set foreign_key_checks=1");
+    struct tcase {
+        bool ordertostock, protect;
+        double kept;
+    } cases[] = {
+        {true, false, 9},  // every row counts
+        {false, false, 13}, // the order's 4 do not
+        {true, true, 6},   // the 3 held back do not
+        {false, true, 10}, // neither
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.ordertostock) + std::to_string(c.protect));
+        configure = [&c](tsalescontext &x) {
+            x.salesordertoinventory = c.ordertostock;
+            x.protectbeforepurchase = c.protect;
+        };
+        start();
+        box->options.auto1 = false;
+        scan("EX");
+        said.clear();
+        box->qty1 = 20;
+        box->enterqty();
+        EXPECT_EQ(lines(), (std::vector<std::string>{"EX:" + ps(QString::number(c.kept))}));
+        EXPECT_EQ(said.empty() ? std::string() : said.front(), "str_qtyadjusted");
+    }
+}
+
 TEST_F(PosIdBox, ANonTaxableCustomerPaysNoTax)
 {
     raw().exec("update customer set taxable=0 where id='C2'");

@@ -414,6 +414,138 @@ TEST_F(SalesPrint, PreviewKeepsItsTaxNumberUntilItIsPrintedFromThere)
     EXPECT_EQ(counter(), "42");
 }
 
+TEST_F(SalesPrint, TaxInvoiceTotalsAreThoseOfTheTaxedLinesItLists)
+{
+    // rice carries no tax: the tax invoice lists soap and shampoo only
+    nofk("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype) "
+         "values ('P3','8991003','Rice','PCS','PCS',1,0,3000,2000,0)");
+    raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,reference,"
+               "datereference,transtype) values ('PUR',now()-interval 1 day,'BR','','P3',100,2000,'PUR',"
+               "'2026010100000000',1)");
+    tsalesdocmodule &d = open(1, false, {{"053009", true}, {"053010", true}, {"053011", true}});
+    startdocument();
+    d.choosedivision(QStringLiteral("BR"));
+    d.sqlsales->fieldByName(QStringLiteral("salesid"))->setAsString(QStringLiteral("DOC-1"));
+    addline("P1", 3);
+    addline("P2", 2);
+    addline("P3", 1);
+    ASSERT_TRUE(d.save()) << s(d.error());
+    ASSERT_DOUBLE_EQ(d.totals().salesnet, 11880) << "the document: 11,000 goods and 880 tax";
+    tsalesprint &p = makeprinter();
+    const QString text = topdf(p.TKelvo2, QStringLiteral("taxtotals.pdf"), true);
+    rules::tkelvoevaluator *e = p.TKelvo2->evaluator();
+    const auto value = [e](const char *expression) {
+        e->setexpression(QString::fromLatin1(expression));
+        e->evaluate();
+        return e->evalresult().toDouble();
+    };
+    EXPECT_DOUBLE_EQ(value("v.ProductCount"), 5);
+    EXPECT_DOUBLE_EQ(value("v.ProductBrutto"), 8000);
+    EXPECT_DOUBLE_EQ(value("v.ProductTax"), 880);
+    EXPECT_DOUBLE_EQ(value("v.ProductNetto"), 8880);
+    EXPECT_DOUBLE_EQ(value("v.TransactionNetto"), 8880);
+    // the document's own print keeps the whole document's totals
+    p.TKelvo1->PrintDestination = pd_PDF;
+    p.TKelvo1->OutputFileName = dir.filePath(QStringLiteral("doc.pdf"));
+    ASSERT_TRUE(p.printsales());
+    e = p.TKelvo1->evaluator();
+    e->setexpression(QStringLiteral("v.TransactionNetto"));
+    e->evaluate();
+    EXPECT_DOUBLE_EQ(e->evalresult().toDouble(), 11880);
+    if (text.isEmpty())
+        return;
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Subtotal +8,000.00")))) << s(text);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL +8,880.00")))) << s(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("11,880"))) << s(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Rice")));
+}
+
+TEST(TaxInvoiceAmounts, DocumentDiscountTakesItsShareAndExpensesStayOff)
+{
+    tsalesprintamounts document;
+    document.productbrutto = 11000;
+    document.transactiondiscountpercent = 10;
+    document.transactiondiscountvalue = 1100;
+    document.expensetotal = 500;
+    document.transactionnetto = 11280;
+    document.payment = 9000;
+    const std::vector<ttaxedline> lines{
+        {3, 3000, 0, 330, 3330, false},
+        {2, 5000, 1000, 440, 4440, false}, // 1,000 line discount
+        {1, 1000, 0, 110, 1110, true},     // reward goods: only their tax is charged
+    };
+    const tsalesprintamounts a = taxinvoiceamounts(document, lines);
+    EXPECT_DOUBLE_EQ(a.productcount, 5);
+    EXPECT_DOUBLE_EQ(a.productbrutto, 8000);
+    EXPECT_DOUBLE_EQ(a.productdiscount, 1000);
+    EXPECT_DOUBLE_EQ(a.producttax, 770);
+    EXPECT_DOUBLE_EQ(a.productnetto, 7770);
+    EXPECT_DOUBLE_EQ(a.rewardcount, 1);
+    EXPECT_DOUBLE_EQ(a.rewardtax, 110);
+    EXPECT_DOUBLE_EQ(a.transactiondiscountpercent, 10);
+    EXPECT_DOUBLE_EQ(a.transactiondiscountvalue, 700) << "10% of 8,000 less 1,000";
+    EXPECT_DOUBLE_EQ(a.expensetotal, 0);
+    EXPECT_DOUBLE_EQ(a.transactionnetto, 7770 - 700 + 110);
+    EXPECT_DOUBLE_EQ(a.payment, 9000) << "the payments stay the document's";
+    const tsalesprintamounts none = taxinvoiceamounts(document, {});
+    EXPECT_DOUBLE_EQ(none.transactionnetto, 0);
+    EXPECT_DOUBLE_EQ(none.transactiondiscountvalue, 0);
+}
+
+TEST_F(SalesPrint, TaxInvoiceWrittenToAFileKeepsTheNumberItShows)
+{
+    struct Case {
+        const char *file;
+        printdestinationty destination;
+        bool frompreview;
+    } cases[] = {
+        {"tax.pdf", pd_PDF, false},
+        {"tax.csv", pd_Text, false},
+        {"tax.html", pd_HTML, false},
+        {"preview.pdf", pd_PDF, true}, // saved from the preview window
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        raw().exec("delete from sales");
+        raw().exec("update division set taxidno=41 where id='BR'");
+        tsalesprint &p = document(1, false, true);
+        p.TKelvo2->OutputFileName = dir.filePath(QString::fromLatin1(c.file));
+        if (c.frompreview) {
+            p.TKelvo2->PrintDestination = pd_Preview;
+            ASSERT_TRUE(p.printtax());
+            EXPECT_EQ(header("taxprinted,taxprintid"), "0 TX-0042");
+            ASSERT_TRUE(p.TKelvo2->savetofile(c.destination));
+        } else {
+            p.TKelvo2->PrintDestination = c.destination;
+            ASSERT_TRUE(p.printtax());
+        }
+        EXPECT_EQ(counter(), "42") << "the number stays used";
+        EXPECT_EQ(header("taxprinted,taxprintid"), "1 TX-0042") << "and stays with the document";
+        QFile out(p.TKelvo2->OutputFileName);
+        ASSERT_TRUE(out.exists());
+        if (c.destination != pd_PDF) {
+            ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(out.readAll().contains("TX-0042"));
+        }
+        // the file counts as the first print: writing it again draws nothing
+        approvals.clear();
+        EXPECT_FALSE(p.printtax());
+        EXPECT_EQ(approvals, std::vector<std::string>{"053017 DOC-1"});
+        EXPECT_EQ(counter(), "42");
+        EXPECT_EQ(printruns, 0);
+    }
+    // a run cancelled in the action dialog draws nothing
+    raw().exec("delete from sales");
+    raw().exec("update division set taxidno=41 where id='BR'");
+    tsalesprint &p = document(1, false, true);
+    p.TKelvo2->PrintDestination = pd_PDF;
+    p.TKelvo2->OutputFileName = dir.filePath(QStringLiteral("cancel.pdf"));
+    dialogok = false;
+    EXPECT_FALSE(p.printtax());
+    EXPECT_EQ(counter(), "41");
+    EXPECT_EQ(header("taxprinted,taxprintid"), "0 TX-0042");
+}
+
 TEST_F(SalesPrint, TaxInvoiceOfADivisionWithoutNumberFormatPrintsNothing)
 {
     tsalesprint &p = document(1, false, true);

@@ -175,6 +175,7 @@ TEST_F(SalesRules, PaymentRulesGiveThePercentAndItsAmount)
         {"an amount for cash only", "1;2;3", 1, 3, 55},
         {"and not for a transfer", "1;2;3", 2, 3, 30},
         {"an unknown id is skipped", "1;77", 2, 2, 20},
+        {"an id named twice counts twice", "1;1", 2, 4, 40},
         {"no list: the discount typed stays", "", 1, 4, 40},
     };
     for (const Case &c : cases) {
