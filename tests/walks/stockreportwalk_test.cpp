@@ -43,8 +43,8 @@ protected:
              "date_format(curdate()-interval 40 day,'%Y%m%d090000'),3,'',0)");
         exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,division,customerid,currtrans) values "
              "('I/SI-W00001','I/SI-W00001',curdate()-interval 5 day,'10:00:00',0,'HO','C0002','IDR')");
-        exec("insert into salesdetail (salesid,salesidref,transdate,departement,productid,salesqty,unit,price) values "
-             "('I/SI-W00001','I/SI-W00001',curdate()-interval 5 day,'WH','W001',4,'PCS',8000)");
+        exec("insert into salesdetail (salesid,salesidref,transdate,departement,productid,salesqty,returnqty,unit,"
+             "price) values ('I/SI-W00001','I/SI-W00001',curdate()-interval 5 day,'WH','W001',4,0,'PCS',8000)");
     }
     // A list chosen with the keyboard: Home, then Down `row` times.
     void pickrow(QComboBox *box, int row)
@@ -114,6 +114,10 @@ TEST_F(StockReportWalk, StockByBatchAnAnalysisIntoAnOrderAndACardPrinted)
     auto *a = openmenu<treppurchaseanalysfo>("purchase|reports|reppurcanalys|reppurcanalysbyproduct");
     ASSERT_NE(a, nullptr) << s(messages.join(u'\n'));
     type(a->listedit(treportfilter::supplier), Q("V0001"));
+    // the sales of the last thirty days, stock for the coming year
+    a->wdate1->setDate(QDate::currentDate().addDays(-30));
+    type(a->wsalesrange, Q("365"));
+    std::cout << "range " << a->wsalesrange->value() << " from " << s(a->wdate1->date().toString()) << "\n";
     a->btnprocess_onexecute(false);
     ASSERT_TRUE(a->sqlPurchaseAnalys->active()) << s(messages.join(u'\n'));
     QStringList analysis;
@@ -134,6 +138,12 @@ TEST_F(StockReportWalk, StockByBatchAnAnalysisIntoAnOrderAndACardPrinted)
     ASSERT_NE(po, nullptr);
     std::cout << "order supplier: " << s(po->sqlpurchase->fieldByName(Q("supplierid"))->asString()) << "\n";
     EXPECT_EQ(po->sqlpurchase->fieldByName(Q("supplierid"))->asString(), Q("V0001"));
+    // four sold in thirty days, 365 days' worth less the 16 in stock
+    kit::SqlQuery *lines = po->sqlpurchasedetail;
+    ASSERT_EQ(lines->recordCount(), 1);
+    lines->first();
+    EXPECT_EQ(lines->fieldByName(Q("productid"))->asString(), Q("W001"));
+    EXPECT_EQ(lines->fieldByName(Q("purchaseqty"))->asFloat(), 33);
     shot("walk-stockreport-order");
     po->sqlpurchase->cancel();
     EXPECT_EQ(value("select count(*) from purchaseorder"), ordersbefore); // nothing saved
