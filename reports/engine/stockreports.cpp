@@ -124,11 +124,12 @@ QStringList inventorygroupkeys(tinventorymember m)
 const std::vector<std::pair<const char *, const char *>> &inventorysortrows()
 {
     // The three ledger columns sort by the group's smallest value: one
-    // grouping may hold several of them.
+    // grouping may hold several of them. A sum over the ledger is carried
+    // out of the grouping; the others are read beside the groups.
     static const std::vector<std::pair<const char *, const char *>> rows{
-        {"str_productid", "inventory.productid"},
-        {"str_productname", "min(product.name)"},
-        {"str_unit", "min(product.defunit)"},
+        {"str_productid", "g.productid"},
+        {"str_productname", "product.name"},
+        {"str_unit", "product.defunit"},
         {"str_serialnumber", "min(inventory.snproduct)"},
         {"str_expireddate", "min(inventory.expireddate)"},
         {"str_cogs", "min(inventory.invvalue)"},
@@ -174,8 +175,11 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     const bool cost = d.cost;
     treportsql q;
     const QDate asof = r.base.asof.date();
-    // The ledger is added up first, each sum once; the unit cost, the age
-    // and the names of the places follow from the groups.
+    // The ledger alone is added up first, each sum once; the product, the
+    // unit cost, the age and the names of the places follow from the groups,
+    // and so do the conditions on the product and the places (every group
+    // holds one product at one place): a join or a subquery per ledger row
+    // would cost more than the sums themselves.
     const auto &sorts = inventorysortrows();
     const int sortrow = r.orderby >= 0 && r.orderby < int(sorts.size()) ? r.orderby : 0;
     QString select = QStringLiteral("select ");
@@ -193,8 +197,7 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
         select += placesinner;
         outer += placesouter;
     }
-    select += QStringLiteral("min(product.defunit) as defunit,");
-    outer += QStringLiteral("g.defunit,");
+    outer += QStringLiteral("product.defunit,");
     if (sn) {
         select += QStringLiteral("inventory.snproduct,inventory.expireddate,");
         outer += QStringLiteral("g.snproduct,g.expireddate,");
@@ -222,22 +225,27 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
         outer += QStringLiteral(",") + (r.base.costs ? QStringLiteral("g.inventoryvalue") : QStringLiteral("0e16")) +
                  QStringLiteral(" as inventoryvalue");
     }
-    // A sort on a column of the groups themselves reads it there; the others
-    // are carried out of the grouping.
+    // A sum over the ledger is carried out of the grouping; the other sort
+    // columns are read beside the groups.
     const bool sorted = d.order != tinventoryorder::fixed;
     const QString sortcolumn = L(sorts[size_t(sortrow)].second);
-    const bool ownsort = sortcolumn == QLatin1String("age") || sortcolumn == QLatin1String("inventorybalance");
-    if (sorted && !ownsort)
+    const bool carried = sortcolumn.contains(QLatin1Char('('));
+    if (sorted && carried)
         select += QLatin1Char(',') + sortcolumn + QStringLiteral(" as sortkey");
-    select += QStringLiteral(" from inventory join product on product.id=inventory.productid");
+    select += QStringLiteral(" from inventory");
+    // The group conditions on the groups' own values, the product and the
+    // places.
+    QStringList groupterms;
+    if (d.activeonly)
+        groupterms << QStringLiteral("product.isactive=1");
+    if (d.places) {
+        places(q, r.base, "g.division", "g.departement");
+        groupterms << q.takewhere();
+    }
     // Every moment of the day, in a form the ledger's date index serves.
     q.where(QStringLiteral("inventory.transdate<") + q.bind(nextday(asof)));
-    if (d.activeonly)
-        q.where(QStringLiteral("product.isactive=1"));
     if (!r.transtypes.isEmpty())
         q.where(transtypecondition(q, QStringLiteral("inventory.transtype"), r.transtypes));
-    if (d.places)
-        places(q, r.base, "inventory.division", "inventory.departement");
     idsin(q, QStringLiteral("inventory.supplier"), r.base.supplier);
     productin(q, QStringLiteral("inventory.productid"), r.base.product);
     struct tby {
@@ -264,8 +272,6 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
         groupby += QStringLiteral(",inventory.invvalue");
     else if (group == tinventorygroup::itemaging)
         groupby += QStringLiteral(",inventory.datereference");
-    // The group conditions on the groups' own values.
-    QStringList groupterms;
     const QString b = term(q, r.balance, QStringLiteral("g.inventorybalance"));
     if (!b.isEmpty())
         groupterms << b;
@@ -273,7 +279,7 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     if (!a.isEmpty())
         groupterms << a;
     const QString direction = r.sortmode == 1 ? QStringLiteral(" desc") : QStringLiteral(" asc");
-    const QString sortby = (ownsort ? sortcolumn : QStringLiteral("g.sortkey")) + direction;
+    const QString sortby = (carried ? QStringLiteral("g.sortkey") : sortcolumn) + direction;
     const QString serials = sn ? QStringLiteral(",g.snproduct,g.expireddate") : QString();
     QString order;
     switch (d.order) {
@@ -290,7 +296,8 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     }
     tsqlandparams inner = q.statement(select, groupby, {});
     inner.params = q.params();
-    inner.sql = outer + QStringLiteral(" from (") + inner.sql + QStringLiteral(") g") +
+    inner.sql = outer + QStringLiteral(" from (") + inner.sql +
+                QStringLiteral(") g join product on product.id=g.productid") +
                 (d.places ? QStringLiteral(" join division on division.id=g.division join departement on "
                                            "departement.id=g.departement")
                           : QString()) +

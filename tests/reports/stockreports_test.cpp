@@ -188,6 +188,55 @@ TEST_F(StockReportDbTest, TheMembersGroupWithOrWithoutSerialNumbersAndOnlyTheOff
     EXPECT_EQ(rows(reports::inventorysql(r, tinventorymember::nosn), {"productid"}), (QStringList{"T3", "T1"}));
 }
 
+TEST_F(StockReportDbTest, EverySortRowOrdersTheGroupsAndThePlaceFiltersKeepTheirPlaces)
+{
+    // As of 31 Jan: T1 "First", 16 aged 27 at 5 and 6, no serial number or
+    // expiry; T3 "Third", 3 aged 24 at 2, serial numbers from SN1, expiring
+    // from June. Equal values fall back on the product id.
+    const struct {
+        int orderby, sortmode;
+        QStringList want;
+    } sorts[] = {
+        {0, 0, {"T1", "T3"}}, {0, 1, {"T3", "T1"}}, // product id
+        {1, 1, {"T3", "T1"}},                       // name
+        {2, 1, {"T1", "T3"}},                       // unit: both PCS
+        {3, 0, {"T1", "T3"}}, {3, 1, {"T3", "T1"}}, // smallest serial number
+        {4, 0, {"T1", "T3"}}, {4, 1, {"T3", "T1"}}, // earliest expiry, none first
+        {5, 0, {"T3", "T1"}},                       // cheapest cost
+        {6, 0, {"T3", "T1"}}, {6, 1, {"T1", "T3"}}, // age
+        {7, 0, {"T3", "T1"}}, {7, 1, {"T1", "T3"}}, // balance
+    };
+    for (tinventorymember m : {tinventorymember::nosn, tinventorymember::perdivision})
+        for (const auto &c : sorts) {
+            SCOPED_TRACE(testing::Message() << int(m) << " " << c.orderby << " " << c.sortmode);
+            tstockrequest r = asof(QDate(2026, 1, 31));
+            r.orderby = c.orderby;
+            r.sortmode = c.sortmode;
+            EXPECT_EQ(rows(reports::inventorysql(r, m), {"productid"}), c.want);
+        }
+    // The place lists filter the places' groups; the member without places
+    // takes no notice of them.
+    const struct {
+        QString division, departement;
+        QStringList want;
+    } places[] = {
+        {"HO", "", {"HO/WH/T1", "HO/WH/T3"}},
+        {"BR", "", {}},
+        {"", "WH", {"HO/WH/T1", "HO/WH/T3"}},
+        {"HO;BR", "BRS", {}},
+    };
+    for (const auto &p : places) {
+        SCOPED_TRACE((p.division + QLatin1Char('|') + p.departement).toStdString());
+        tstockrequest r = asof(QDate(2026, 1, 31));
+        r.base.division = p.division;
+        r.base.departement = p.departement;
+        EXPECT_EQ(rows(reports::inventorysql(r, tinventorymember::nosn), {"division", "departement", "productid"}),
+                  p.want);
+        EXPECT_EQ(rows(reports::inventorysql(r, tinventorymember::global), {"productid", "inventorybalance"}),
+                  (QStringList{"T1/16", "T3/1", "T3/1", "T3/1"}));
+    }
+}
+
 TEST(StockReportSql, RowsOutsideTheListsGiveTheDefaultAndTypedTextIsBound)
 {
     tstockrequest r;
@@ -196,9 +245,9 @@ TEST(StockReportSql, RowsOutsideTheListsGiveTheDefaultAndTypedTextIsBound)
     r.orderby = 99;
     r.sortmode = 7;
     const reports::tsqlandparams s = reports::inventorysql(r, tinventorymember::full);
-    EXPECT_TRUE(s.sql.endsWith(QStringLiteral("order by g.division,g.departement,g.sortkey asc,g.productid,g.snproduct,g.expireddate")))
+    EXPECT_TRUE(s.sql.endsWith(QStringLiteral("order by g.division,g.departement,g.productid asc,g.productid,g.snproduct,g.expireddate")))
         << s.sql.toStdString();
-    EXPECT_TRUE(s.sql.contains(QStringLiteral(",inventory.productid as sortkey from"))) << s.sql.toStdString();
+    EXPECT_FALSE(s.sql.contains(QStringLiteral("sortkey"))) << s.sql.toStdString();
     EXPECT_FALSE(s.sql.contains(QStringLiteral("drop")));
     EXPECT_EQ(reports::inventorygroupkeys(tinventorymember::nocogs),
               (QStringList{QStringLiteral("str_none"), QStringLiteral("str_itemaging")}));
