@@ -183,12 +183,31 @@ struct tdocumentsums {
     double gross = 0, detailtax = 0, disc = 0, extratax = 0, rewardtax = 0, expenses = 0, payments = 0;
 };
 
-// One document's brutto B and tax T from its sums, its factor F (its own
-// rates, 1 in the caller's currency) and the caller's rate; false when the
-// document adds nothing.
-bool documentamounts(const tbalancetables &t, const tdocumentsums &s, bool samecurrency, double F, double rate,
-                     double &B, double &T)
+// A document's own factor: 1 in the caller's currency or without a rate of use.
+double documentfactor(bool samecurrency, double ratedefault, double rateused)
 {
+    return samecurrency || rateused <= 0 ? 1.0 : ratedefault / rateused;
+}
+
+// What takes a home-currency amount into a document's own currency: the
+// reverse of its own rates, 1 without them.
+double ownfactor(double ratedefault, double rateused)
+{
+    return ratedefault > 0 && rateused > 0 ? rateused / ratedefault : 1.0;
+}
+
+// One document's brutto B and tax T from its sums, its own rates and the
+// caller's rate; false when the document adds nothing. Every amount is in
+// one currency before it is summed: the expenses and payments come in home
+// currency (each row by its own rates); a document kept in the caller's
+// currency counts its lines as they are and takes those rows back into its
+// currency by its own rates, any other document goes into home currency by
+// its own rates and then, rows and all, by the caller's rate.
+bool documentamounts(const tbalancetables &t, const tdocumentsums &s, bool samecurrency, double ratedefault,
+                     double rateused, double rate, double &B, double &T)
+{
+    const double F = documentfactor(samecurrency, ratedefault, rateused);
+    const double rows = samecurrency ? ownfactor(ratedefault, rateused) : rate;
     double N = 0;
     T = 0;
     if (s.gross != 0)
@@ -201,8 +220,8 @@ bool documentamounts(const tbalancetables &t, const tdocumentsums &s, bool samec
         T += s.extratax * F;
     if (s.rewardtax != 0)
         T += s.rewardtax * F;
-    const double X = s.expenses * rate;
-    const double P = s.payments * rate;
+    const double X = s.expenses * rows;
+    const double P = s.payments * rows;
     if (!(N + X + T - (t.paymentsinskiptest ? P : 0) > 0))
         return false;
     if (!samecurrency) {
@@ -211,12 +230,6 @@ bool documentamounts(const tbalancetables &t, const tdocumentsums &s, bool samec
     }
     B = N + X - P;
     return true;
-}
-
-// A document's own factor: 1 in the caller's currency or without a rate of use.
-double documentfactor(bool samecurrency, double ratedefault, double rateused)
-{
-    return samecurrency || rateused <= 0 ? 1.0 : ratedefault / rateused;
 }
 
 } // namespace
@@ -273,7 +286,6 @@ double tbalancemodule::balance(const QString &party, const QString &invoice, con
     for (sqldocuments->first(); !sqldocuments->eof(); sqldocuments->next()) {
         values.insert(QStringLiteral("pdocument"), docid->asString());
         const bool samecurrency = currtrans->asString() == currency;
-        const double F = documentfactor(samecurrency, ratedefault->asFloat(), rateused->asFloat());
         tdocumentsums s;
         reopen(*sqlamtdetail, detailsql, values);
         s.gross = sumof(*sqlamtdetail, 0);
@@ -289,7 +301,7 @@ double tbalancemodule::balance(const QString &party, const QString &invoice, con
         reopen(*sqlamtpayments, paymentsql, values);
         s.payments = sumof(*sqlamtpayments);
         double B = 0, T = 0;
-        if (!documentamounts(t, s, samecurrency, F, rate, B, T))
+        if (!documentamounts(t, s, samecurrency, ratedefault->asFloat(), rateused->asFloat(), rate, B, T))
             continue;
         total += B + T;
         if (openlist && B + T > 0) {
@@ -402,9 +414,7 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
             s.payments = sumof(q, first + 6);
             const bool samecurrency = fcurr->asString() == currency;
             double B = 0, T = 0;
-            if (!documentamounts(t, s, samecurrency, documentfactor(samecurrency, fratedefault->asFloat(),
-                                                                   frateused->asFloat()),
-                                 rate, B, T))
+            if (!documentamounts(t, s, samecurrency, fratedefault->asFloat(), frateused->asFloat(), rate, B, T))
                 continue;
             tdocumentbalance d;
             d.id = fid->asString();

@@ -83,9 +83,10 @@ public:
     // without the rows written by the transaction leaveout. When openlist
     // is given it is emptied and receives the documents with a positive
     // remainder, oldest first (those of one moment by number). acceptedonly
-    // counts only accepted payments. Documents in another currency than
-    // currency are converted by their own rates and then by rate. A
-    // database error is passed on.
+    // counts only accepted payments. A document in currency counts in it,
+    // its expenses and payments taken back into it by its own rates;
+    // documents in another currency are converted by their own rates and
+    // then by rate. A database error is passed on.
     double balance(const QString &party, const QString &invoice, const QString &leaveout, const QString &asofdate,
                    const QString &asoftime, kit::DataSet *openlist, bool acceptedonly, double rate,
                    const QString &currency);

@@ -1180,9 +1180,11 @@ double tpurchasedocmodule::supplierbalance() const
     const QString supplier = str(sqlpurchase, "supplierid");
     if (supplier.isEmpty())
         return 0;
+    // in the document's currency: the supplier's documents in another one
+    // come over at this document's rate, as the credit limit does
     tdmsupplierbalancemo balances(conn_, trans_);
-    return balances.getsupplierbalance(supplier, {}, str(sqlpurchase, "purchaseid"), {}, {}, nullptr, false, 1,
-                                       str(sqlpurchase, "currtrans"));
+    return balances.getsupplierbalance(supplier, {}, str(sqlpurchase, "purchaseid"), {}, {}, nullptr, false,
+                                       ratetoused_, str(sqlpurchase, "currtrans"));
 }
 
 QString tpurchasedocmodule::purchasername() const

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -287,7 +288,9 @@ TEST_P(Balances, TotalsAndOpenDocumentsByCustomerDateTransactionCurrencyAndPayme
         {"overpaid", "C4", "", "", "", "", false, 1, "", -50, 0, {}, {}},
         {"kind 3", "C5", "", "", "", "", false, 1, "", 100, 0, {"INV6"}, {}},
         {"foreign currency by its rates", "C1", "INV3", "", "", "", false, 1, "", 160, 160, {"INV3"}, {"INV3"}},
-        {"foreign currency shown in itself", "C1", "INV3", "", "", "", false, 1, "USD", 60, 60, {"INV3"}, {"INV3"}},
+        // 100 dollars less the 20 paid: the payment is taken back into
+        // dollars by the invoice's rates, not subtracted in rupiah
+        {"foreign currency shown in itself", "C1", "INV3", "", "", "", false, 1, "USD", 80, 80, {"INV3"}, {"INV3"}},
         {"foreign currency at the caller's rate", "C1", "INV3", "", "", "", false, 2, "", 320, 320, {"INV3"}, {"INV3"}},
         {"own currency named", "C1", "INV1", "", "", "", false, 1, "IDR", 532, 532, {"INV1"}, {"INV1"}},
         {"foreign currency without rates", "C6", "", "", "", "", false, 1, "", 100, 100, {"INV7"}, {"INV7"}},
@@ -309,6 +312,72 @@ TEST_P(Balances, TotalsAndOpenDocumentsByCustomerDateTransactionCurrencyAndPayme
         EXPECT_NEAR(balance(s(c.party), s(c.invoice), s(c.leaveout), s(c.asofdate), s(c.asoftime), nullptr,
                             c.acceptedonly, c.rate, s(c.currency)),
                     expected, 1e-9);
+    }
+}
+
+// A dollar document (one dollar 16000 of ours) of 50 dollars and 5.5 of
+// tax, paid and charged in dollars or in rupiah, beside a rupiah invoice of
+// 160000 with 32000 paid: every amount is in the currency asked before it
+// is summed, whatever the currency it was paid in.
+TEST_P(Balances, ADocumentShownInItsOwnCurrencyCountsItsPaymentsInIt)
+{
+    header("INVD", "INVD", 0, "C8", "2026-07-01 08:00:00", "USD", 16000, 1);
+    line("INVD", "INVD", "2026-07-01 08:00:00", 1, 0, 50, 0, 5.5, 0);
+    header("INVR", "INVR", 0, "C8", "2026-07-02 08:00:00");
+    line("INVR", "INVR", "2026-07-02 08:00:00", 1, 0, 160000, 0, 0, 0);
+    money("salespayments", "PAYR", "INVR", "2026-07-03 08:00:00", 32000);
+    struct Row {
+        const char *table;
+        double debit, ratedefault, rateused;
+    };
+    const Row dollars{"salespayments", 20, 16000, 1}, rupiah{"salespayments", 320000, 1, 1};
+    struct Case {
+        const char *name;
+        std::vector<Row> rows; // of INVD
+        const char *invoice, *currency;
+        double rate, expected;
+    } const cases[] = {
+        {"nothing paid, in dollars", {}, "INVD", "USD", 1, 55.5},
+        {"nothing paid, in rupiah", {}, "INVD", "", 1, 888000},
+        {"20 dollars paid, in dollars", {dollars}, "INVD", "USD", 1, 35.5},
+        {"20 dollars paid, in rupiah", {dollars}, "INVD", "", 1, 568000},
+        {"paid in rupiah, in dollars", {rupiah}, "INVD", "USD", 1, 35.5},
+        {"paid in rupiah, in rupiah", {rupiah}, "INVD", "", 1, 568000},
+        // the caller's rate is another document's: the dollar document
+        // keeps its own
+        {"the caller's rate leaves it its own", {dollars}, "INVD", "USD", 1.0 / 16500, 35.5},
+        // dollars paid at a later rate count at what they were worth here
+        {"dollars paid at a later rate", {{"salespayments", 20, 16500, 1}}, "INVD", "USD", 1, 34.875},
+        {"an expense in dollars", {dollars, {"salesexpensesdetail", 5, 16000, 1}}, "INVD", "USD", 1, 40.5},
+        {"an expense in rupiah", {dollars, {"salesexpensesdetail", 80000, 1, 1}}, "INVD", "USD", 1, 40.5},
+        {"fully paid in rupiah", {{"salespayments", 888000, 1, 1}}, "INVD", "USD", 1, 0},
+        // the rupiah invoice comes into dollars at the caller's rate: 10 less 2
+        {"both, in dollars", {dollars}, "", "USD", 1.0 / 16000, 35.5 + 8},
+        {"both, in rupiah", {dollars}, "", "", 1, 568000 + 128000},
+    };
+    tbalancemodule &m = customer() ? static_cast<tbalancemodule &>(*customermo) : *suppliermo;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from salespayments where salesidref='INVD'");
+        exec("delete from salesexpensesdetail where salesidref='INVD'");
+        int n = 0;
+        for (const Row &r : c.rows) {
+            const std::string id = "ROW" + std::to_string(++n);
+            money(r.table, id.c_str(), "INVD", "2026-07-05 08:00:00", r.debit, r.ratedefault, r.rateused);
+        }
+        const QString invoice = QString::fromLatin1(c.invoice), currency = QString::fromLatin1(c.currency);
+        const auto list = openlist();
+        EXPECT_NEAR(balance(QStringLiteral("C8"), invoice, {}, {}, {}, list.get(), false, c.rate, currency), c.expected,
+                    1e-6);
+        double listed = 0;
+        for (list->first(); !list->eof(); list->next())
+            listed += list->fieldByName(QStringLiteral("balance"))->asFloat();
+        EXPECT_NEAR(listed, c.expected, 1e-6);
+        double grouped = 0;
+        for (const tdocumentbalance &d : m.balances(QStringLiteral("C8"), c.invoice[0] ? QStringList{invoice} : QStringList{},
+                                                    {}, {}, {}, false, c.rate, currency))
+            grouped += d.balance;
+        EXPECT_NEAR(grouped, c.expected, 1e-6);
     }
 }
 

@@ -38,6 +38,39 @@ TEST_F(PurchaseChecks, TheCreditLimitAndThePaymentsBeforeASave)
     EXPECT_TRUE(o.checkbeforesave().ok());
 }
 
+// What the supplier is owed, in the document's currency: a dollar invoice
+// of 10 with 4 dollars paid, and a rupiah one of 80000 (one dollar 16000).
+TEST_F(PurchaseChecks, TheSuppliersBalanceIsInTheDocumentsCurrency)
+{
+    for (const char *sql :
+         {"insert into purchase (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,division,"
+          "currtrans,ratedefault,rateused) values ('OLDD','OLDD',curdate()-interval 2 day,'10:00:00',0,'SUP1','HO',"
+          "'USD',16000,1),('OLDR','OLDR',curdate()-interval 1 day,'10:00:00',0,'SUP1','HO','IDR',1,1)",
+          "insert into purchasedetail (purchaseid,purchaseidref,transdate,productid,purchaseqty,unit,price,"
+          "grossamount,netamount,taxid,purchasetax,valuedisc,departement) values ('OLDD','OLDD',now()-interval 2 "
+          "day,'P1',2,'PCS',5,10,10,0,0,0,'WH'),('OLDR','OLDR',now()-interval 1 day,'P1',16,'PCS',5000,80000,80000,"
+          "0,0,0,'WH')",
+          "insert into purchasepayments (purchaseid,purchaseidref,transdate,debit,accepted,currtrans,ratedefault,"
+          "rateused) values ('PAYD','OLDD',now()-interval 2 day,4,1,'USD',16000,1)"})
+        raw().exec(sql);
+    struct Case {
+        const char *currency;
+        double ratedefault, expected;
+    } const cases[] = {
+        {"USD", 16000, 10 - 4 + 80000.0 / 16000},
+        {"IDR", 1, (10 - 4) * 16000 + 80000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.currency);
+        tpurchasedocmodule &d = begin(purchasemode);
+        set(d.sqlpurchase, "currtrans", QString::fromLatin1(c.currency));
+        set(d.sqlpurchase, "ratedefault", c.ratedefault);
+        set(d.sqlpurchase, "rateused", 1);
+        d.convertcurrency();
+        EXPECT_NEAR(d.supplierbalance(), c.expected, 1e-6);
+    }
+}
+
 TEST_F(PurchaseChecks, TheSaveMarksItPaidInFullOnceNothingIsOwed)
 {
     tpurchasedocmodule &d = begin(purchasemode);

@@ -117,6 +117,30 @@ TEST_F(PurchaseReturn, TheInvoicesCurrencyAndRatesComeWithIt)
     EXPECT_DOUBLE_EQ(typed.sqlpaymentdetail->fieldByName(QStringLiteral("ratedefault"))->asFloat(), 16000);
 }
 
+// The dollar invoice's open amount is in dollars: what was paid on it, in
+// dollars or in rupiah, comes off in dollars.
+TEST_F(PurchaseReturn, TheInvoicesOpenAmountIsInItsCurrencyWhateverItWasPaidIn)
+{
+    const QString invoice = buy({{"P1", {5, 10}}});
+    raw().exec("update purchase set currtrans='USD',ratedefault=16000,rateused=1 where purchaseid='" + s(invoice) +
+               "'");
+    struct Case {
+        const char *currency;
+        double debit, ratedefault, expected;
+    } const cases[] = {
+        {"USD", 20, 16000, 30},
+        {"IDR", 160000, 1, 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.currency);
+        raw().exec("delete from purchasepayments where purchaseid='PAYD'");
+        raw().exec("insert into purchasepayments (purchaseid,purchaseidref,transdate,debit,accepted,currtrans,"
+                   "ratedefault,rateused) values ('PAYD','" + s(invoice) + "',now(),'" + std::to_string(c.debit) +
+                   "',1,'" + c.currency + "','" + std::to_string(c.ratedefault) + "',1)");
+        EXPECT_NEAR(startreturn(invoice).invoicebalance(), c.expected, 1e-6);
+    }
+}
+
 TEST_F(PurchaseReturn, LotsAreTakenOldestFirstInDefaultUnits)
 {
     raw().exec("update product set groupunit='PCS' where id='P1'");
