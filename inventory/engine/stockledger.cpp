@@ -56,6 +56,18 @@ double real(kit::DataSet &ds, const char *name) { return ds.fieldByName(QString:
 // compare of "yyyy/mm/ddhhnnss", without formatting every row).
 QString cutoff(const QDateTime &at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+// Whether two moments read the same on the clock and in the ledger (the
+// same date, time and kind of time): a text or second made for one serves
+// the other.
+bool sameclock(const QDateTime &a, const QDateTime &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    const Qt::TimeSpec spec = a.timeSpec();
+    return spec == b.timeSpec() && (spec == Qt::LocalTime || spec == Qt::UTC) && a.date() == b.date() &&
+           a.time() == b.time();
+}
+
 QByteArray when(const QDateTime &at)
 {
     return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() : QByteArray();
@@ -97,6 +109,8 @@ QString lotdatereference(const QDateTime &at)
 }
 
 QByteArray tstockledger::q(const QString &value) const { return conn_.quotestatement(value.toUtf8()); }
+
+void tstockledger::qa(QByteArray &sql, const QString &value) const { conn_.appendquoted(sql, value.toUtf8()); }
 
 QByteArray tstockledger::where(const tstockplace &p) const
 {
@@ -395,33 +409,83 @@ void tstockledger::releaseout(const QString &transid, std::map<tproductplace, do
 
 void tstockledger::write(const std::vector<tstockrow> &rows) const
 {
-    // Rows go in batches: one statement per few hundred rows.
+    // Rows go in batches: one statement per few hundred rows. The rows of a
+    // document mostly share their moment: its text and its second are made
+    // once for a run of rows alike, each value is escaped straight into
+    // the statement.
     constexpr size_t batch = 500;
     std::map<tlotident, tlotdelta> deltas;
+    QDateTime lastdate; // invalid: no row seen yet reads "null"
+    QByteArray lastdatetext = "null";
+    QDateTime lastat; // the ledger keeps seconds
+    QDate lastexpiry;
+    QByteArray lastexpirytext = "null";
+    QByteArray sql;
     for (size_t from = 0; from < rows.size(); from += batch) {
-        QByteArray sql = "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
-                         "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,"
-                         "useredit,isempty) values ";
+        sql = "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+              "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,"
+              "useredit,isempty) values ";
         const size_t to = std::min(rows.size(), from + batch);
+        sql.reserve(sql.size() + static_cast<qsizetype>(to - from) * 256);
         for (size_t i = from; i < to; ++i) {
             const tstockrow &r = rows[i];
-            if (i > from)
-                sql += ',';
-            sql += '(' + q(r.transid) + ',' +
-                   (r.transdate.isValid() ? q(r.transdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : "null") +
-                   ',' + q(r.division) + ',' + q(r.departement) + ',' + q(r.supplier) + ',' + q(r.productid) + ',' +
-                   q(r.snproduct) + ',' +
-                   (r.expireddate.isValid() ? q(r.expireddate.toString(QStringLiteral("yyyy-MM-dd"))) : "null") +
-                   ',' + number(r.invin) + ',' + number(r.invout) + ',' + number(r.invvalue) + ',' + q(r.reference) +
-                   ',' + q(r.datereference) + ',' + QByteArray::number(r.transtype) + ',' + q(r.memo.left(200)) +
-                   ',' + q(r.usercreate) + ',' + q(r.useredit) + ',' + QByteArray::number(r.isempty) + ')';
+            if (!sameclock(r.transdate, lastdate)) {
+                lastdate = r.transdate;
+                lastdatetext = r.transdate.isValid()
+                                   ? q(r.transdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                   : QByteArray("null");
+                lastat = r.transdate;
+                if (lastat.isValid())
+                    lastat.setTime(QTime(lastat.time().hour(), lastat.time().minute(), lastat.time().second()));
+            }
+            if (r.expireddate != lastexpiry) {
+                lastexpiry = r.expireddate;
+                lastexpirytext = r.expireddate.isValid()
+                                     ? q(r.expireddate.toString(QStringLiteral("yyyy-MM-dd")))
+                                     : QByteArray("null");
+            }
+            sql += i > from ? ",(" : "(";
+            qa(sql, r.transid);
+            sql += ',';
+            sql += lastdatetext;
+            sql += ',';
+            qa(sql, r.division);
+            sql += ',';
+            qa(sql, r.departement);
+            sql += ',';
+            qa(sql, r.supplier);
+            sql += ',';
+            qa(sql, r.productid);
+            sql += ',';
+            qa(sql, r.snproduct);
+            sql += ',';
+            sql += lastexpirytext;
+            sql += ',';
+            sql += number(r.invin);
+            sql += ',';
+            sql += number(r.invout);
+            sql += ',';
+            sql += number(r.invvalue);
+            sql += ',';
+            qa(sql, r.reference);
+            sql += ',';
+            qa(sql, r.datereference);
+            sql += ',';
+            sql += QByteArray::number(r.transtype);
+            sql += ',';
+            qa(sql, r.memo.left(200));
+            sql += ',';
+            qa(sql, r.usercreate);
+            sql += ',';
+            qa(sql, r.useredit);
+            sql += ',';
+            sql += QByteArray::number(r.isempty);
+            sql += ')';
             if (r.isempty != 0 || !r.transdate.isValid())
                 continue; // a row no figure counts
             tlotdelta &d =
                 deltas[{r.productid, r.division, r.departement, r.snproduct, r.supplier, r.reference, r.datereference}];
-            // the ledger keeps seconds
-            QDateTime at = r.transdate;
-            at.setTime(QTime(at.time().hour(), at.time().minute(), at.time().second()));
+            const QDateTime &at = lastat;
             const double change = r.invin - r.invout;
             d.balance += change;
             if (r.transtype == stockcode::salesorder)
@@ -457,21 +521,50 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
     // One statement per few hundred lots, in key order (two saves lock
     // shared lots in the same order).
     constexpr size_t batch = 200;
+    // the lots of one save mostly share their dates: each text made once
+    // for a run of lots alike
+    struct tdatetext {
+        QDateTime at;
+        QByteArray text = "null";
+        const QByteArray &of(const QDateTime &d, const tstockledger &ledger)
+        {
+            if (!sameclock(d, at)) {
+                at = d;
+                const QByteArray w = when(d);
+                text = w.isEmpty() ? QByteArray("null") : ledger.q(QString::fromLatin1(w));
+            }
+            return text;
+        }
+    } firsttext, lasttext;
     auto it = deltas.begin();
+    QByteArray sql;
     while (it != deltas.end()) {
-        QByteArray sql = QByteArray("insert into stocklot (") + stocklots::columns() + ") values ";
+        sql = QByteArray("insert into stocklot (") + stocklots::columns() + ") values ";
+        sql.reserve(sql.size() + static_cast<qsizetype>(std::min(batch, deltas.size())) * 224 + 1024);
         for (size_t n = 0; n < batch && it != deltas.end(); ++n, ++it) {
             const tlotident &k = it->first;
             const tlotdelta &d = it->second;
-            if (n > 0)
+            sql += n > 0 ? ",(" : "(";
+            for (const QString &part : k) {
+                qa(sql, part);
                 sql += ',';
-            const QByteArray first = when(d.first), last = when(d.last);
-            sql += '(' + q(k[0]) + ',' + q(k[1]) + ',' + q(k[2]) + ',' + q(k[3]) + ',' + q(k[4]) + ',' + q(k[5]) +
-                   ',' + q(k[6]) + ',' + number(d.balance) + ',' + number(d.ordered) + ',' + number(d.received) +
-                   ',' + QByteArray::number(d.consigned) + ',' + QByteArray::number(d.rows) + ',' +
-                   number(d.invvalue) + ',' + (first.isEmpty() ? QByteArray("null") : q(QString::fromLatin1(first))) +
-                   ',' + (last.isEmpty() ? QByteArray("null") : q(QString::fromLatin1(last))) + ',' +
-                   (open(d) ? "1" : "0") + ')';
+            }
+            sql += number(d.balance);
+            sql += ',';
+            sql += number(d.ordered);
+            sql += ',';
+            sql += number(d.received);
+            sql += ',';
+            sql += QByteArray::number(d.consigned);
+            sql += ',';
+            sql += QByteArray::number(d.rows);
+            sql += ',';
+            sql += number(d.invvalue);
+            sql += ',';
+            sql += firsttext.of(d.first, *this);
+            sql += ',';
+            sql += lasttext.of(d.last, *this);
+            sql += open(d) ? ",1)" : ",0)";
         }
         // The value and first date follow the earliest row; the assignments
         // run in order, each seeing the ones before it.

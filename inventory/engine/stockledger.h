@@ -211,5 +211,6 @@ private:
     void applylots(std::map<std::array<QString, 7>, tlotdelta> &deltas, bool removal) const;
     QByteArray where(const tstockplace &place) const;
     QByteArray q(const QString &text) const;
+    void qa(QByteArray &sql, const QString &text) const; // q() appended to sql
     kit::tmysqlconnection &conn_;
 };

@@ -364,6 +364,23 @@ QByteArray tmysqlconnection::quotestatement(const QByteArray &utf8) const
     return '\'' + escape(utf8) + '\'';
 }
 
+void tmysqlconnection::appendquoted(QByteArray &statement, const QByteArray &utf8) const
+{
+    if (!handle_)
+        throw DatabaseError(name_ + QStringLiteral(": not connected; a literal is escaped for the session's "
+                                                   "character set and SQL mode"));
+    const qsizetype at = statement.size();
+    // room for every byte escaped and both quotes; the statement keeps the
+    // capacity it grew to
+    statement.resize(at + utf8.size() * 2 + 2);
+    char *out = statement.data() + at;
+    *out = '\'';
+    const unsigned long n = mysqlapi().mysql_real_escape_string(handle_, out + 1, utf8.constData(),
+                                                                static_cast<unsigned long>(utf8.size()));
+    out[n + 1] = '\'';
+    statement.truncate(at + static_cast<qsizetype>(n) + 2);
+}
+
 QString tmysqlconnection::loghost()
 {
     if (loghost_.isEmpty()) {

@@ -130,6 +130,9 @@ public:
     // session there is no character set or SQL mode to escape for: raises.
     QByteArray escape(const QByteArray &utf8) const;
     QByteArray quotestatement(const QByteArray &utf8) const; // escaped, in '...'
+    // The same appended to a statement being built, without a copy of its
+    // own (a statement of many rows quotes thousands of values).
+    void appendquoted(QByteArray &statement, const QByteArray &utf8) const;
     // Whether a backslash inside quotes escapes the next character in this
     // session: false under the SQL mode NO_BACKSLASH_ESCAPES (the client
     // then escapes only the quote, by doubling it), true without a session.

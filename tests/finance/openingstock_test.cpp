@@ -173,6 +173,35 @@ TEST_F(OpeningStock, AProductTwiceEndsWithItsLastRowsCostAndSupplierAndRowsBelow
     EXPECT_EQ(journal("OS2"), "1-101 D17 C0, 3-100 D0 C17");
 }
 
+// A product found with the row's cost, net purchase and supplier is left
+// as it was (its change stamp too); one that differs in any of them takes
+// the row's.
+TEST_F(OpeningStock, AProductTakesTheRowsCostAndSupplierUnlessItHasThemAlready)
+{
+    struct tcase {
+        const char *id, *stored, *after;
+        bool stamped; // the change stamp moved
+    } cases[] = {
+        {"P1", "costprice=5,netpurchase=5,supplier='S1'", "5:5:S1", false},
+        {"P2", "costprice=12.5,netpurchase=9,supplier='S2'", "12.5:12.5:S2", true},
+        {"P3", "costprice=100,netpurchase=100,supplier='S9'", "100:100:S3", true},
+    };
+    for (const tcase &c : cases)
+        raw().exec(std::string("update product set ") + c.stored + ",updatetimestamp='2001-01-01' where id='" +
+                   c.id + "'");
+    topeningstock &m = example();
+    ASSERT_TRUE(m.save()) << why(m);
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(value(std::string("select concat(costprice+0,':',netpurchase+0,':',supplier) from product where "
+                                    "id='") +
+                        c.id + "'"),
+                  c.after);
+        EXPECT_EQ(value(std::string("select updatetimestamp>'2001-01-01' from product where id='") + c.id + "'"),
+                  c.stamped ? "1" : "0");
+    }
+}
+
 TEST_F(OpeningStock, SynchronAddsTheActiveStockProductsOfTheGroupAtQuantityOneAndCostZero)
 {
     topeningstock &m = open();

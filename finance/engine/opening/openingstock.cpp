@@ -39,6 +39,20 @@ void setf(kit::DataSet *ds, const char *name, const QVariant &value)
         f->setValue(value);
 }
 
+// A column of the rows, found by its name once and read or set for row
+// after row.
+struct tcolumn {
+    kit::Field *f;
+    tcolumn(kit::DataSet *ds, const char *name) : f(ds->findField(L(name))) {}
+    QString str() const { return f && !f->isNull() ? f->asString() : QString(); }
+    double num() const { return f && !f->isNull() ? f->asFloat() : 0; }
+    void set(const QVariant &value) const
+    {
+        if (f)
+            f->setValue(value);
+    }
+};
+
 constexpr double epsilon = 0.000001;
 
 const char *const rowssql =
@@ -264,12 +278,14 @@ int topeningstock::synchron()
     postpending();
     int added = 0;
     d->disableControls();
+    const tcolumn id(&q, "id"), name(&q, "name"), unit(&q, "defunit");
+    const tcolumn productid(d, "productid"), productname(d, "productname"), defunit(d, "defunit"), invin(d, "invin");
     for (q.first(); !q.eof(); q.next()) {
         d->append();
-        setf(d, "productid", str(&q, "id"));
-        setf(d, "productname", str(&q, "name"));
-        setf(d, "defunit", str(&q, "defunit"));
-        setf(d, "invin", 1.0);
+        productid.set(id.str());
+        productname.set(name.str());
+        defunit.set(unit.str());
+        invin.set(1.0);
         d->post();
         ++added;
     }
@@ -495,17 +511,20 @@ bool topeningstock::save()
                 d->gotoBookmark(at);
         }
     } back{d, at}; // the user stays on the row he was on
+    const tcolumn productid(d, "productid"), supplier(d, "supplier"), snproduct(d, "snproduct"), memo(d, "memo"),
+        invin(d, "invin"), invvalue(d, "invvalue"), usercreate(d, "usercreate"), useredit(d, "useredit");
+    kit::Field *const expireddate = d->fieldByName(QStringLiteral("expireddate"));
     for (d->first(); !d->eof(); d->next()) {
         tsaverun::trow r;
-        r.productid = str(d, "productid").trimmed();
-        r.supplier = str(d, "supplier");
-        r.snproduct = str(d, "snproduct");
-        r.memo = str(d, "memo");
-        r.expireddate = d->fieldByName(QStringLiteral("expireddate"))->asDate();
-        r.qty = num(d, "invin");
-        r.cost = num(d, "invvalue");
-        r.usercreate = str(d, "usercreate");
-        r.useredit = str(d, "useredit");
+        r.productid = productid.str().trimmed();
+        r.supplier = supplier.str();
+        r.snproduct = snproduct.str();
+        r.memo = memo.str();
+        r.expireddate = expireddate->asDate();
+        r.qty = invin.num();
+        r.cost = invvalue.num();
+        r.usercreate = usercreate.str();
+        r.useredit = useredit.str();
         if (!std::isfinite(r.qty) || !std::isfinite(r.cost) || r.qty < 0 || r.cost < 0)
             return refuse(QStringLiteral("str_qtynegative"), r.productid);
         if (r.productid.isEmpty() || r.qty == 0)
@@ -541,28 +560,35 @@ bool topeningstock::save()
 bool topeningstock::saveinside(tsaverun &run)
 {
     tstockledger ledger(*conn_);
-    // the products, locked: a sale of them waits for this save
+    // the products, locked (in key order, as the stock ledger locks them)
+    // and read by the same statement: a sale of them waits for this save
     QStringList ids;
     for (const auto &r : run.rows)
         ids << r.productid;
     ids.removeDuplicates();
-    ledger.lockproducts(ids);
     struct tproduct {
         int category = 0;
-        QString inventoryacc;
+        bool active = false;
+        QString inventoryacc, supplier;
+        double costprice = 0, netpurchase = 0;
     };
     std::map<QString, tproduct> products;
     if (!ids.isEmpty()) {
         kit::SqlQuery p(QStringLiteral("sqlfindproduct"), conn_);
-        p.setSql(QStringLiteral("select id,category,inventoryacc from product where isactive=1 and ") +
-                 kit::sqlinlist(conn_, QStringLiteral("id"), ids));
+        p.setSql(QStringLiteral("select id,isactive,category,inventoryacc,costprice,netpurchase,supplier from product "
+                                "where ") +
+                 kit::sqlinlist(conn_, QStringLiteral("id"), ids) + QStringLiteral(" order by id for update"));
         p.open();
+        const tcolumn id(&p, "id"), isactive(&p, "isactive"), category(&p, "category"),
+            inventoryacc(&p, "inventoryacc"), costprice(&p, "costprice"), netpurchase(&p, "netpurchase"),
+            supplier(&p, "supplier");
         for (p.first(); !p.eof(); p.next())
-            products[str(&p, "id")] = {static_cast<int>(num(&p, "category")), str(&p, "inventoryacc")};
+            products[id.str()] = {static_cast<int>(category.num()), static_cast<int>(isactive.num()) == 1,
+                                  inventoryacc.str(), supplier.str(), costprice.num(), netpurchase.num()};
     }
     for (const auto &r : run.rows) {
         const auto it = products.find(r.productid);
-        if (it == products.end())
+        if (it == products.end() || !it->second.active)
             return refuse(QStringLiteral("str_productnotfound"), r.productid);
         if (it->second.category == 1)
             return refuse(QStringLiteral("str_servicecantcounted"), r.productid);
@@ -688,6 +714,13 @@ bool topeningstock::saveinside(tsaverun &run)
             order.push_back(r.productid);
         last[r.productid] = &r;
     }
+    // a product that already has them (as read under the lock) is left
+    // as it is
+    std::erase_if(order, [&](const QString &id) {
+        const tproduct &p = products.at(id);
+        const tsaverun::trow &r = *last.at(id);
+        return p.costprice == r.cost && p.netpurchase == r.cost && p.supplier == r.supplier;
+    });
     // in statements of a couple of hundred products, every value quoted by
     // the client library; each row finds its place in the list once
     // (field) and takes its values by that place (elt), rather than
