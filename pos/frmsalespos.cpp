@@ -57,8 +57,10 @@ tsalescontext poscontext(const tdoccontext &common)
 {
     tsalescontext c;
     static_cast<tdoccontext &>(c) = common;
-    if (frmoptionsfo)
+    if (frmoptionsfo) {
         c.defcurrency = frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString();
+        c.showpicture = frmoptionsfo->companyvalue(QStringLiteral("showpicturetransaction")).toInt() != 0;
+    }
     return c;
 }
 

@@ -120,11 +120,13 @@ void hooklinecells(tsalesposmodule &m, tposcellhooks hooks)
                 done(false);
             };
         if (kit::Field *f = on("departement"))
-            f->ondataentered = [&m, limit, done](kit::Field &) {
-                // the serial numbers and the stock of the new place
+            f->ondataentered = [&m, say, done](kit::Field &) {
+                // the serial numbers and the stock of the new place (checked
+                // on a sale from delivery orders too)
                 if (!fieldtext(m.sqlsalesdetail, "productid").isEmpty()) {
                     m.showsnlist();
-                    limit();
+                    if (m.limitdepartementstock())
+                        say(m.message());
                 }
                 done(false);
             };

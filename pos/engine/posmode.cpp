@@ -133,6 +133,28 @@ bool tsalesposmodule::startsale()
     return true;
 }
 
+bool tsalesposmodule::limitdepartementstock()
+{
+    clearresult();
+    kit::DataSet *d = sqlsalesdetail;
+    // unlike a quantity or unit typed, not waived for delivery orders
+    if (!postsatsave() || !d->active() || !d->editing() ||
+        d->fieldByName(QStringLiteral("productid"))->asString().isEmpty())
+        return false;
+    const double qty = d->fieldByName(QStringLiteral("salesqty"))->asFloat();
+    if (qty <= 0)
+        return false;
+    double allowed = checkstock(qty);
+    if (allowed >= qty)
+        return false;
+    if (allowed < 0)
+        allowed = 0;
+    const tdocresult cut = result();
+    enterqty(allowed);
+    resultref() = cut;
+    return true;
+}
+
 tentry tsalesposmodule::entertypednumber(const QString &number)
 {
     clearresult();

@@ -48,6 +48,10 @@ public:
     // A number typed for a new sale (without right "053018"): refused when
     // empty ("str_transidempty") or used already ("str_transidexists").
     tentry entertypednumber(const QString &number);
+    // A line's departement changed: its quantity (above 0) cut to the stock
+    // of the new place whenever the save posts stock, on a sale taken from
+    // delivery orders too (true when cut; message() names the cut).
+    bool limitdepartementstock();
     // The divisions the user may use (right "003001"; empty: all).
     bool divisionallowed(const QString &division) const;
 

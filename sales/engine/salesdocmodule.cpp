@@ -32,7 +32,13 @@ const char *const customercolumns =
     "id,name,customergroup,address,shipto,telephone,faximile,mobilephone,category,contactperson,religion,birthdate,"
     "sex,email,website,country,creditlimit,creditlimittype,registerdate,activeuntil,taxid,taxiddate,taxable,"
     "termofpayment,isactive,defsalesmanid,salesdiscrules,salesproductrewardrules,salespointrewardrules,"
-    "paymentdiscrules,receivableacc,salesdiscacc,rewardacc,downpaymentacc,point,pricelevel,image";
+    "paymentdiscrules,receivableacc,salesdiscacc,rewardacc,downpaymentacc,point,pricelevel";
+
+// The customer statement's columns, the picture last when pictures are shown.
+QString customerselect(bool picture)
+{
+    return QString::fromLatin1(customercolumns) + (picture ? QStringLiteral(",image") : QString());
+}
 
 const char *const defaultproductsql =
     "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
@@ -117,7 +123,7 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
     sqlinvoiceno->setSql(salesinvoicenosql(f));
     sqlsalesgroup->setSql(salesgroupsql(f));
     sqlSalesGroupSN->setSql(salesgroupsnsql(f));
-    sqlcustomer->setSql(QStringLiteral("select ") + L(customercolumns) +
+    sqlcustomer->setSql(QStringLiteral("select ") + customerselect(ctx_.showpicture) +
                         QStringLiteral(" from customer where id=:pid and isactive=1"));
     sqlsalesman->setSql(QStringLiteral("select * from salesman where id=:pid and isactive=1"));
     {
@@ -125,7 +131,8 @@ tsalesdocmodule::tsalesdocmodule(const tsalesmode &mode, kit::tmysqlconnection *
         sqlSerialNumber->setSql(serialstocksql(exclusion, tserialgroup::expiryvalue));
         sqlSerialNumber->setReadOnly(true);
     }
-    sqlBillTo->setSql(QStringLiteral("select ") + L(customercolumns) + QStringLiteral(" from customer where id=:pid"));
+    sqlBillTo->setSql(QStringLiteral("select ") + L(customercolumns) +
+                      QStringLiteral(",image from customer where id=:pid"));
     sqlguide->setSql(
         QStringLiteral("select id,name,description from customerguide where customerid=:pid order by id"));
     sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
@@ -485,7 +492,7 @@ tentry tsalesdocmodule::entercustomer(bool byscroll)
     const QString groups = inlist(QStringLiteral("customergroup"), listright(QStringLiteral("023001")),
                                   QStringLiteral("pgroup"), binds);
     sqlcustomer->close();
-    sqlcustomer->setSql(QStringLiteral("select ") + L(customercolumns) +
+    sqlcustomer->setSql(QStringLiteral("select ") + customerselect(ctx_.showpicture) +
                         QStringLiteral(" from customer where id=:pid and isactive=1") +
                         (groups.isEmpty() ? QString() : QStringLiteral(" and ") + groups));
     sqlcustomer->setParam(QStringLiteral("pid"), id);

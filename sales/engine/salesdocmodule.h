@@ -56,6 +56,9 @@ struct tsalesoptions {
     // company switches
     QString defcurrency;
     bool salesordercredit = false;
+    // The company shows pictures in documents: the customer statement
+    // selects the customer's `image` too (off: no such field).
+    bool showpicture = true;
     // saving
     bool locksalesorder = false; // orders taken into an invoice are always closed
     // The sales totals of the current document by supplier, factory and

@@ -280,4 +280,55 @@ TEST_F(PosLineTools, ValuesTypedIntoTheLineFieldsRunTheLineRules)
     EXPECT_FALSE(said.empty());
 }
 
+// When a quantity is cut to the stock: a quantity typed only while the save
+// posts stock and the sale holds no delivery orders; a departement changed
+// whenever the save posts stock, on a sale from delivery orders too.
+TEST_F(PosLineTools, ADepartementChangeCutsTheQuantityAlsoOnASaleFromDeliveryOrders)
+{
+    raw().exec("insert into departement (id,name,division,isactive) values ('XS','Shop front','HO',1)");
+    stock("MIN", 0);
+    raw().exec("update inventory set departement='XS', invin=7 where productid='MIN' and invin=0");
+    struct tcase {
+        const char *name;
+        bool posted, fromdelivery;
+        double typed, aftertyped, afterdepartement; // WH: 10 in stock, XS: 7, 4 kept back
+    };
+    const tcase cases[] = {
+        {"posted", true, false, 9, 6, 3},
+        {"posted, from a delivery order", true, true, 9, 9, 3},
+        {"stored for the posting run", false, false, 9, 9, 9},
+        {"stored, from a delivery order", false, true, 9, 9, 9},
+    };
+    std::vector<std::string> said; // outlives every register's hooks
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        tposcellhooks h;
+        h.message = [&said](const QString &key) { said.push_back(ps(key)); };
+        tposdefaults d;
+        d.division = QStringLiteral("HO");
+        d.customerid = QStringLiteral("C1");
+        d.posted = c.posted;
+        tsalesposmodule &m = open(d);
+        hooklinecells(m, h);
+        ASSERT_TRUE(m.newsale()) << ps(m.message());
+        m.entercustomer();
+        if (c.fromdelivery)
+            m.sqlsales->fieldByName(QStringLiteral("deliveryorderid"))->setValue(QStringLiteral("DO-1"));
+        auto enter = [&m](const char *field, const char *text) {
+            return m.sqlsalesdetail->fieldByName(QString::fromLatin1(field))->enterText(QString::fromLatin1(text));
+        };
+        m.newline();
+        ASSERT_EQ(m.enterproduct(QStringLiteral("MIN")), tentry::ok);
+        EXPECT_TRUE(enter("salesqty", std::to_string(static_cast<int>(c.typed)).c_str()));
+        EXPECT_DOUBLE_EQ(f(m, "salesqty"), c.aftertyped);
+        EXPECT_EQ(said.empty(), c.aftertyped == c.typed);
+        said.clear();
+        EXPECT_TRUE(enter("departement", "XS"));
+        EXPECT_DOUBLE_EQ(f(m, "salesqty"), c.afterdepartement);
+        EXPECT_EQ(said.empty() ? std::string() : said.back(),
+                  c.afterdepartement < c.aftertyped ? "str_qtyadjusted" : "");
+    }
+}
+
 } // namespace

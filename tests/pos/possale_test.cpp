@@ -163,6 +163,28 @@ TEST_F(PosSale, ATaxOfTwelveAndAHalfPercentShowsWhole)
     EXPECT_EQ(ps(m.sqltaxes->fieldByName(QStringLiteral("name1"))->asString()), "VAT (12.5%)");
 }
 
+// The company's picture switch: off, the customer statement selects no
+// `image` and the dataset has no such field; on, the picture is its last.
+TEST_F(PosSale, TheCustomerPictureIsSelectedOnlyWhenPicturesAreShown)
+{
+    setright("053018", true);
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "pictures shown" : "no pictures");
+        configure = [shown](tsalescontext &c) { c.showpicture = shown; };
+        tposdefaults d;
+        d.division = QStringLiteral("HO");
+        d.customerid = QStringLiteral("C1");
+        tsalesposmodule &m = open(d);
+        ASSERT_TRUE(m.newsale()) << ps(m.message());
+        ASSERT_EQ(m.entercustomer(), tentry::ok) << ps(m.message());
+        EXPECT_EQ(m.sqlcustomer->sql().contains(QStringLiteral("image")), shown) << ps(m.sqlcustomer->sql());
+        ASSERT_GT(m.sqlcustomer->fieldCount(), 0);
+        EXPECT_EQ(m.sqlcustomer->findField(QStringLiteral("image")) != nullptr, shown);
+        EXPECT_EQ(m.sqlcustomer->fields().back()->name() == QLatin1String("image"), shown);
+        EXPECT_EQ(ps(m.sqlcustomer->fieldByName(QStringLiteral("name"))->asString()), "Toko Maju");
+    }
+}
+
 // The options' posting switch: on, the save takes the goods out of stock
 // by lots and writes the journal (short stock refused); off, the sale is
 // stored with `posted` 0, neither checked against the stock nor posted,
