@@ -63,8 +63,8 @@ bool sameclock(const QDateTime &a, const QDateTime &b)
 {
     if (!a.isValid() || !b.isValid())
         return a.isValid() == b.isValid();
-    const Qt::TimeSpec spec = a.timeSpec();
-    return spec == b.timeSpec() && (spec == Qt::LocalTime || spec == Qt::UTC) && a.date() == b.date() &&
+    const Qt::TimeSpec zone = a.timeSpec();
+    return zone == b.timeSpec() && (zone == Qt::LocalTime || zone == Qt::UTC) && a.date() == b.date() &&
            a.time() == b.time();
 }
 
