@@ -18,9 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QDateEdit *dateedit(QWidget *parent, const char *name)
+QDateEdit *rundateedit(QWidget *parent, const char *name)
 {
     auto *e = new QDateEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -30,10 +28,17 @@ QDateEdit *dateedit(QWidget *parent, const char *name)
     return e;
 }
 
-} // namespace
+QProgressBar *runprogressbar(QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("tprogressbar1"));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setFormat(QStringLiteral("%p%"));
+    return bar;
+}
 
-// The context of a run: the program's, without questions or messages in
-// between (the window tells what happened at the end).
+// The window tells what happened at the end of the run.
 tsalescontext postingcontext()
 {
     tsalescontext c;
@@ -71,8 +76,8 @@ tfrmpostingposfo::tfrmpostingposfo(QWidget *parent) : tdockform(parent)
     setObjectName(QStringLiteral("frmpostingposfo"));
     setcaptionkey(QStringLiteral("cap_postingpos"));
     auto *form = new QFormLayout;
-    wdate1 = dateedit(this, "wdate1");
-    wdate2 = dateedit(this, "wdate2");
+    wdate1 = rundateedit(this, "wdate1");
+    wdate2 = rundateedit(this, "wdate2");
     wdivision = new QComboBox(this);
     wdivision->setObjectName(QStringLiteral("wdivision"));
     wdivision->setEditable(false); // select only
@@ -86,11 +91,7 @@ tfrmpostingposfo::tfrmpostingposfo(QWidget *parent) : tdockform(parent)
     tlabel2->setObjectName(QStringLiteral("tlabel2"));
     tlabel1 = new QLabel(this);
     tlabel1->setObjectName(QStringLiteral("tlabel1"));
-    tprogressbar1 = new QProgressBar(this);
-    tprogressbar1->setObjectName(QStringLiteral("tprogressbar1"));
-    tprogressbar1->setRange(0, 100);
-    tprogressbar1->setValue(0);
-    tprogressbar1->setFormat(QStringLiteral("%p%"));
+    tprogressbar1 = runprogressbar(this);
     btnprocess = new QPushButton(this);
     btnprocess->setObjectName(QStringLiteral("btnprocess"));
     btnclose = new QPushButton(this);

@@ -45,6 +45,13 @@ private:
     tstockcheck check_;
 };
 
+// What the posting and the re-save windows share: the context of a run (the
+// program's, without questions or messages in between), a date box showing
+// today, and the progress bar of a run.
+tsalescontext postingcontext();
+QDateEdit *rundateedit(QWidget *parent, const char *name);
+QProgressBar *runprogressbar(QWidget *parent);
+
 // The lines a run's end shows: how many were posted, then each sale not
 // posted with its reason (the texts of its keys and what it concerns).
 QString postingsummary(const tpostingresult &result, const std::function<QString(const QString &)> &text);

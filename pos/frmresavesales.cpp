@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-tsalescontext postingcontext(); // pos/frmpostingpos.cpp
-
 tfrmresavesalesfo::tfrmresavesalesfo(QWidget *parent) : tdockform(parent)
 {
     setObjectName(QStringLiteral("frmresavesalesfo"));
@@ -28,14 +26,8 @@ tfrmresavesalesfo::tfrmresavesalesfo(QWidget *parent) : tdockform(parent)
     tgroupbox1 = new QGroupBox(this);
     tgroupbox1->setObjectName(QStringLiteral("tgroupbox1"));
     auto *form = new QFormLayout(tgroupbox1);
-    for (QDateEdit **e : {&wdate1, &wdate2}) {
-        *e = new QDateEdit(tgroupbox1);
-        (*e)->setCalendarPopup(true);
-        (*e)->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        (*e)->setDate(QDate::currentDate());
-    }
-    wdate1->setObjectName(QStringLiteral("wdate1"));
-    wdate2->setObjectName(QStringLiteral("wdate2"));
+    wdate1 = rundateedit(tgroupbox1, "wdate1");
+    wdate2 = rundateedit(tgroupbox1, "wdate2");
     lbldate1 = new QLabel(tgroupbox1);
     lbldate2 = new QLabel(tgroupbox1);
     form->addRow(lbldate1, wdate1);
@@ -45,11 +37,7 @@ tfrmresavesalesfo::tfrmresavesalesfo(QWidget *parent) : tdockform(parent)
     form->addRow(wrecalc);
     tlabel1 = new QLabel(this);
     tlabel1->setObjectName(QStringLiteral("tlabel1"));
-    tprogressbar1 = new QProgressBar(this);
-    tprogressbar1->setObjectName(QStringLiteral("tprogressbar1"));
-    tprogressbar1->setRange(0, 100);
-    tprogressbar1->setValue(0);
-    tprogressbar1->setFormat(QStringLiteral("%p%"));
+    tprogressbar1 = runprogressbar(this);
     btnprocess = new QPushButton(this);
     btnprocess->setObjectName(QStringLiteral("btnprocess"));
     btnclose = new QPushButton(this);

@@ -3,6 +3,7 @@
 // copied; the copy itself is the sales document's (sales/engine/salestakeover.cpp).
 #include "pos/engine/posmode.h"
 
+#include "dataentry/engine/idlist.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "sales/engine/fieldvalues.h"
@@ -13,10 +14,7 @@ namespace {
 
 QStringList idsof(const QString &text)
 {
-    QStringList ids;
-    for (const QString &id : text.split(u';', Qt::SkipEmptyParts))
-        if (!id.trimmed().isEmpty())
-            ids << id.trimmed();
+    QStringList ids = splitidlist(text);
     ids.removeDuplicates();
     return ids;
 }
