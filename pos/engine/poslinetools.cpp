@@ -4,23 +4,19 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "pos/engine/posmode.h"
+#include "sales/engine/fieldvalues.h"
+
+using salesfields::L;
+using salesfields::str;
 
 namespace {
-
-QString L(const char *s) { return QString::fromLatin1(s); }
-
-QString fieldtext(kit::DataSet *ds, const char *field)
-{
-    kit::Field *f = ds->findField(L(field));
-    return f ? f->asString() : QString();
-}
 
 bool hasline(kit::DataSet *d) { return d->active() && !(d->isEmpty() && !d->editing()); }
 
 // The current line with a product, in edit.
 bool editline(kit::DataSet *d)
 {
-    if (!hasline(d) || d->readOnly() || fieldtext(d, "productid").isEmpty())
+    if (!hasline(d) || d->readOnly() || str(d, "productid").isEmpty())
         return false;
     if (!d->editing())
         d->edit();
@@ -123,7 +119,7 @@ void hooklinecells(tsalesposmodule &m, tposcellhooks hooks)
             f->ondataentered = [&m, say, done](kit::Field &) {
                 // the serial numbers and the stock of the new place (checked
                 // on a sale from delivery orders too)
-                if (!fieldtext(m.sqlsalesdetail, "productid").isEmpty()) {
+                if (!str(m.sqlsalesdetail, "productid").isEmpty()) {
                     m.showsnlist();
                     if (m.limitdepartementstock())
                         say(m.message());
@@ -144,7 +140,7 @@ tlinetoolresult massdiscount(tsalesposmodule &m, const QString &text)
     if (d->editing()) {
         // the line in entry counts with the others; one without product or
         // quantity is dropped
-        if (fieldtext(d, "productid").isEmpty() || d->fieldByName(QStringLiteral("salesqty"))->asFloat() == 0)
+        if (str(d, "productid").isEmpty() || d->fieldByName(QStringLiteral("salesqty"))->asFloat() == 0)
             m.cancelline();
         else if (!m.postline())
             return refused(m.message());
