@@ -306,9 +306,14 @@ void tprocesscommissionfo::build()
         v->setContentsMargins(0, 0, 0, 0);
         g->setParent(page);
         v->addWidget(g, 1);
-        auto sum = [this, kind](double tdetailfooter::*part, bool percent) {
-            return [this, kind, part, percent] {
-                const double x = detailfooter(module_->shownproductrows(kind)).*part;
+        // the grid's rows are read once a showing: the first box (shown
+        // first) sums them, the others take their part of its sums
+        auto footer = std::make_shared<tdetailfooter>();
+        auto sum = [this, kind, footer](double tdetailfooter::*part, bool percent, bool first) {
+            return [this, kind, footer, part, percent, first] {
+                if (first)
+                    *footer = detailfooter(module_->shownproductrows(kind));
+                const double x = (*footer).*part;
                 return percent ? QString::number(x, 'f', 2) : payrollmoney(x);
             };
         };
@@ -328,7 +333,7 @@ void tprocesscommissionfo::build()
         std::vector<tdoctotal> totals;
         for (const auto &b : boxes) {
             footernames_.push_back(name(b.name));
-            totals.push_back({footernames_.back().constData(), sum(b.part, b.percent)});
+            totals.push_back({footernames_.back().constData(), sum(b.part, b.percent, totals.empty())});
         }
         v->addWidget(totalsbar(page, std::move(totals)));
         tabproducts->addTab(page, QString());
