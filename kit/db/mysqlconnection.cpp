@@ -361,7 +361,9 @@ bool tmysqlconnection::backslashescapes() const
 
 QByteArray tmysqlconnection::quotestatement(const QByteArray &utf8) const
 {
-    return '\'' + escape(utf8) + '\'';
+    QByteArray out;
+    appendquoted(out, utf8);
+    return out;
 }
 
 void tmysqlconnection::appendquoted(QByteArray &statement, const QByteArray &utf8) const

@@ -238,9 +238,21 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     QStringList groupterms;
     if (d.activeonly)
         groupterms << QStringLiteral("product.isactive=1");
+    // A named division list is a bound list on the ledger's own column (its
+    // place index serves it), so it stays inside the grouping; a group holds
+    // one division, so the groups kept are the same either way.
+    const bool nameddivisions = d.places && !r.base.division.isEmpty();
     if (d.places) {
-        places(q, r.base, "g.division", "g.departement");
+        treportcolumns c;
+        c.division = nameddivisions ? nullptr : "g.division";
+        c.departement = "g.departement";
+        addfilterconditions(q, r.base, c);
         groupterms << q.takewhere();
+    }
+    if (nameddivisions) {
+        treportcolumns c;
+        c.division = "inventory.division";
+        addfilterconditions(q, r.base, c);
     }
     // Every moment of the day, in a form the ledger's date index serves.
     q.where(QStringLiteral("inventory.transdate<") + q.bind(nextday(asof)));

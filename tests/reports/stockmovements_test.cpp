@@ -130,6 +130,17 @@ TEST_F(StockMovementDbTest, TheBalanceMembersKeepTheirPlacesColumnsAndProducts)
         SCOPED_TRACE(int(c.m));
         EXPECT_EQ(rows(reports::inventorysql(r, c.m), c.fields), c.want);
     }
+    // A named division keeps that division's groups alone, a department
+    // named beside it narrows them further.
+    r.base.division = QStringLiteral("BR");
+    EXPECT_EQ(rows(reports::inventorysql(r, tinventorymember::perdivision), {"division", "productid"}),
+              QStringList{"BR/P0001"});
+    r.base.division = QStringLiteral("HO;BR");
+    r.base.departement = QStringLiteral("WH");
+    EXPECT_EQ(rows(reports::inventorysql(r, tinventorymember::perlocation), {"productid", "division"}),
+              (QStringList{"P0001/HO", "P0003/HO"}));
+    r.base.division.clear();
+    r.base.departement.clear();
     // Every member's rows in the order its template reads them.
     const struct {
         tinventorymember m;
