@@ -80,6 +80,7 @@ public:
     // cell) and the name of the customer entered.
     void wrcustomer_onexecute();
     void wrcustomer_ondataentered();
+    void opencustomer2(const QString &id); // the customer the name box and the form read
     // The current reservation's form with the report's action dialog.
     void printreserv();
     void refreshreservations(qint64 keepid = 0);

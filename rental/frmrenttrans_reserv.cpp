@@ -276,7 +276,11 @@ void tfrmrenttransfo::wrcustomer_onexecute()
 
 void tfrmrenttransfo::wrcustomer_ondataentered()
 {
-    const QString id = wrcustomer->text().trimmed();
+    opencustomer2(wrcustomer->text().trimmed());
+}
+
+void tfrmrenttransfo::opencustomer2(const QString &id)
+{
     sqlcustomer2->close();
     sqlcustomer2->setParam(QStringLiteral("pid"), id);
     if (!id.isEmpty() && sqlcustomer2->connection() && sqlcustomer2->connection()->connected())
@@ -289,11 +293,16 @@ void tfrmrenttransfo::wrcustomer_ondataentered()
 void tfrmrenttransfo::printreserv()
 {
     // the saved reservation the page shows, with its customer
-    if (reservation.id == 0 || !sqlreservation->active() ||
+    // (moving to its row reads the reservation into the page again, over
+    // what is typed there: only when the list stands elsewhere)
+    if (reservation.id == 0 || !sqlreservation->active() || sqlreservation->isEmpty())
+        return;
+    if (sqlreservation->fieldByName(QStringLiteral("id"))->asLargeInt() != reservation.id &&
         !sqlreservation->locate(QStringLiteral("id"), reservation.id))
         return;
-    wrcustomer->setText(sqlreservation->fieldByName(QStringLiteral("customerid"))->asString());
-    wrcustomer_ondataentered();
+    // the form shows the saved customer; what the cell holds, typed and not
+    // yet saved, stays there
+    opencustomer2(sqlreservation->fieldByName(QStringLiteral("customerid"))->asString());
     settimer(false);
     TKelvo1->setreportfilename(kit::apppath() + getreportfile(QStringLiteral("transaction/Reservation")));
     TKelvo1->DialogCaption = TKelvo1->DesignCaption = TKelvo1->PreviewCaption =
@@ -303,6 +312,7 @@ void tfrmrenttransfo::printreserv()
     } catch (const std::exception &e) {
         showmessagesound(QString::fromUtf8(e.what()), QString(), 1);
     }
+    wrcustomer_ondataentered();
     settimer(true);
 }
 

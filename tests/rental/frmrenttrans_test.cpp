@@ -576,6 +576,10 @@ TEST_F(RentTransWindow, AReservationsCustomerIsFoundAndItsFormPrintedInBothLangu
     struct Case {
         const char *language, *file, *title;
     } cases[] = {{"en", "-EN.kvo", "RESERVATION"}, {"id", "-ID.kvo", "RESERVASI"}};
+    // another customer typed and not saved: the form prints the saved one,
+    // the cell keeps what was typed
+    window->wrcustomer->setText(QStringLiteral("C2"));
+    window->wrcustomer_ondataentered();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
         ASSERT_TRUE(QFile::copy(zomreltest::sourcePath("/data/transaction/Reservation") + QString::fromLatin1(c.file),
@@ -587,6 +591,8 @@ TEST_F(RentTransWindow, AReservationsCustomerIsFoundAndItsFormPrintedInBothLangu
         messages.clear();
         window->btnreservprint->click();
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_EQ(window->wrcustomer->text(), QStringLiteral("C2"));
+        EXPECT_EQ(window->wrcustomername->text(), QStringLiteral("Sari"));
         EXPECT_GT(QFileInfo(window->TKelvo1->OutputFileName).size(), 500);
         QStringList texts;
         for (const auto &page : window->TKelvo1->metapages())
