@@ -16,6 +16,7 @@
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "purchasing/finderbox.h"
 #include "purchasing/purchasemodes.h"
 #include "reporting/engine/kelvoreport.h"
 
@@ -30,8 +31,6 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace {
 
@@ -49,21 +48,6 @@ QString displayrealformat()
         return frmoptionsfo->wformdispreal->currentText();
     return QStringLiteral("#,##0.00");
 }
-
-// A key handler of one editor.
-class tkeyfilter : public QObject {
-public:
-    tkeyfilter(QObject *parent, std::function<bool(QKeyEvent *)> onkey) : QObject(parent), onkey_(std::move(onkey)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        return e->type() == QEvent::KeyPress && onkey_(static_cast<QKeyEvent *>(e));
-    }
-
-private:
-    std::function<bool(QKeyEvent *)> onkey_;
-};
 
 // What the module needs of the program; its questions ask for a confirmation.
 tdoccontext makecontext()
@@ -253,16 +237,7 @@ QWidget *tfrmprepurchasefo::buildheader()
     wmemonew = edit("wmemonew", "memo");
     wmemoedit = edit("wmemoedit", "memoedit");
     worderid = edit("worderid", receipt ? "orderid" : "");
-    auto *orderbox = new QWidget(w);
-    auto *oh = new QHBoxLayout(orderbox);
-    oh->setContentsMargins(0, 0, 0, 0);
-    oh->setSpacing(1);
-    btnorderid = new QToolButton(orderbox);
-    btnorderid->setObjectName(QStringLiteral("btnorderid"));
-    btnorderid->setText(QStringLiteral("..."));
-    btnorderid->setFocusPolicy(Qt::NoFocus);
-    oh->addWidget(worderid, 1);
-    oh->addWidget(btnorderid);
+    QWidget *orderbox = finderbox(w, worderid, btnorderid, "btnorderid");
     wbought = headereditor<kit::DbCheckBox>(w, "wbought", QStringLiteral("kind"));
     wprinted = new kit::DbCheckBox(w);
     wprinted->setObjectName(QStringLiteral("wprinted"));

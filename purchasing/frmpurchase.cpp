@@ -22,6 +22,7 @@
 #include "kit/statfile.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
+#include "purchasing/finderbox.h"
 #include "purchasing/purchasemodes.h"
 #include "reporting/engine/kelvodatasource.h"
 #include "reporting/engine/kelvoreport.h"
@@ -66,21 +67,6 @@ QString displayrealformat()
         return frmoptionsfo->wformdispreal->currentText();
     return QStringLiteral("#,##0.00");
 }
-
-// A key handler of one editor.
-class tkeyfilter : public QObject {
-public:
-    tkeyfilter(QObject *parent, std::function<bool(QKeyEvent *)> onkey) : QObject(parent), onkey_(std::move(onkey)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        return e->type() == QEvent::KeyPress && onkey_(static_cast<QKeyEvent *>(e));
-    }
-
-private:
-    std::function<bool(QKeyEvent *)> onkey_;
-};
 
 // What the module needs of the program; its questions ask for a confirmation.
 tdoccontext makecontext()
@@ -350,21 +336,8 @@ QWidget *tfrmpurchasefo::buildheader()
     worderid = edit("worderid", "orderid");
     wriid = edit("wriid", module_->purchasekind().hasgoodsreceipt ? "goodreceiptid" : "");
     // the take-over boxes with their finder buttons
-    auto finderbox = [w](QWidget *editor, QToolButton *&button, const char *name) {
-        auto *box = new QWidget(w);
-        auto *bh = new QHBoxLayout(box);
-        bh->setContentsMargins(0, 0, 0, 0);
-        bh->setSpacing(1);
-        button = new QToolButton(box);
-        button->setObjectName(L(name));
-        button->setText(QStringLiteral("..."));
-        button->setFocusPolicy(Qt::NoFocus);
-        bh->addWidget(editor, 1);
-        bh->addWidget(button);
-        return box;
-    };
-    QWidget *orderbox = finderbox(worderid, btnorderid, "btnorderid");
-    QWidget *receiptbox = finderbox(wriid, btnriid, "btnriid");
+    QWidget *orderbox = finderbox(w, worderid, btnorderid, "btnorderid");
+    QWidget *receiptbox = finderbox(w, wriid, btnriid, "btnriid");
 
     add(0, 0, "lbldivision", "lbl_division", wdivision);
     add(1, 0, "lbltransid", "lbl_transid", wtransid);

@@ -961,46 +961,38 @@ bool tsalesdocmodule::savereturn(tsaverun &run)
     // invoice's lock; this return may give back what is left, no more.
     std::vector<tstockrow> sold, back;
     if (!run.invoice.isEmpty()) {
-        std::map<QString, double> open = returnablequantities(run.invoice, run.id, true);
-        std::map<QString, double> wanted;
-        for (sqlsalesdetail->first(); !sqlsalesdetail->eof(); sqlsalesdetail->next()) {
-            const QString productid = str(sqlsalesdetail, "productid");
-            const tproductrow &p = run.products.at(productid);
-            double qty = 0;
-            if (!indefault(ctx_.units, str(sqlsalesdetail, "unit"), p.defunit, num(sqlsalesdetail, "returnqty"), qty))
-                return refuse(QStringLiteral("str_unitnotfound"),
-                              str(sqlsalesdetail, "unit") + QStringLiteral(" (") + productid + QStringLiteral(")"));
-            wanted[productid] += qty;
-        }
-        for (const auto &[productid, qty] : wanted) {
-            const double left = open.count(productid) ? open.at(productid) : 0;
-            if (qty > left + 0.000001)
-                return refuse(QStringLiteral("str_returnexceeds"),
-                              productid + QStringLiteral(": ") + QString::number(qty - std::max(left, 0.0), 'g', 12) +
-                                  u' ' + run.products.at(productid).defunit);
-        }
+        // the rows' returned quantities per product in its default unit,
+        // each product's no more than `open` holds of it
+        auto withinopen = [this, &run](kit::DataSet *rows, const std::map<QString, double> &open,
+                                       const QString &exceeds) {
+            std::map<QString, double> wanted;
+            if (rows->active())
+                for (rows->first(); !rows->eof(); rows->next()) {
+                    const QString productid = str(rows, "productid");
+                    const tproductrow &p = run.products.at(productid);
+                    double qty = 0;
+                    if (!indefault(ctx_.units, str(rows, "unit"), p.defunit, num(rows, "returnqty"), qty))
+                        return refuse(QStringLiteral("str_unitnotfound"),
+                                      str(rows, "unit") + QStringLiteral(" (") + productid + QStringLiteral(")"));
+                    wanted[productid] += qty;
+                }
+            for (const auto &[productid, qty] : wanted) {
+                const double left = open.count(productid) ? open.at(productid) : 0;
+                if (qty > left + 0.000001)
+                    return refuse(exceeds, productid + QStringLiteral(": ") +
+                                               QString::number(qty - std::max(left, 0.0), 'g', 12) + u' ' +
+                                               run.products.at(productid).defunit);
+            }
+            return true;
+        };
+        if (!withinopen(sqlsalesdetail, returnablequantities(run.invoice, run.id, true),
+                        QStringLiteral("str_returnexceeds")))
+            return false;
         // the reward goods and points likewise: what the invoice gave less
         // what its other returns took back
-        std::map<QString, double> given = returnablequantities(run.invoice, run.id, true, "salesrewarddetail");
-        std::map<QString, double> rewardwanted;
-        if (sqlRewardDetail->active())
-            for (sqlRewardDetail->first(); !sqlRewardDetail->eof(); sqlRewardDetail->next()) {
-                const QString productid = str(sqlRewardDetail, "productid");
-                const tproductrow &p = run.products.at(productid);
-                double qty = 0;
-                if (!indefault(ctx_.units, str(sqlRewardDetail, "unit"), p.defunit, num(sqlRewardDetail, "returnqty"),
-                               qty))
-                    return refuse(QStringLiteral("str_unitnotfound"),
-                                  str(sqlRewardDetail, "unit") + QStringLiteral(" (") + productid + QStringLiteral(")"));
-                rewardwanted[productid] += qty;
-            }
-        for (const auto &[productid, qty] : rewardwanted) {
-            const double left = given.count(productid) ? given.at(productid) : 0;
-            if (qty > left + 0.000001)
-                return refuse(QStringLiteral("str_returnrewardexceeds"),
-                              productid + QStringLiteral(": ") + QString::number(qty - std::max(left, 0.0), 'g', 12) +
-                                  u' ' + run.products.at(productid).defunit);
-        }
+        if (!withinopen(sqlRewardDetail, returnablequantities(run.invoice, run.id, true, "salesrewarddetail"),
+                        QStringLiteral("str_returnrewardexceeds")))
+            return false;
         if (sqlpoint->active() && !sqlpoint->isEmpty()) {
             kit::SqlQuery q(QStringLiteral("sqlreturnpoint"), conn_);
             q.setSql(QStringLiteral("select coalesce(sum(qtyin-qtyout),0) as balance from salespoint where "
