@@ -1345,6 +1345,10 @@ const std::vector<LookupIndex> &lookupindexes()
         {"inventorymoving", "transdate", "transdate,transtime"},
         {"productassemble", "transdate", "transdate,transtime"},
         {"productdisassemble", "transdate", "transdate,transtime"},
+        // The points a return takes back, summed over the returns of one
+        // invoice and read locked by each return's save.
+        {"salespoint", "salesidref", "salesidref"},
+        {"purchasepoint", "purchaseidref", "purchaseidref"},
         // the open reservations of an item, read by every reservation save
         {"productrentreserv", "productrentdone", "productrentid,done"},
         // A payroll period by its reference, as documents are found by

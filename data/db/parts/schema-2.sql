@@ -157,6 +157,7 @@ CREATE TABLE purchasepoint (
   updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (transid),
   KEY purchaseid (purchaseid),
+  KEY purchaseidref (purchaseidref),
   KEY supplier (supplier)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

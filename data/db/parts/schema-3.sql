@@ -149,6 +149,7 @@ CREATE TABLE salespoint (
   updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (transid),
   KEY salesid (salesid),
+  KEY salesidref (salesidref),
   KEY customer (customer)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
