@@ -2,6 +2,7 @@
 #include "sales/engine/salestakeover.h"
 
 #include "app/productquery.h"
+#include "dataentry/engine/idlist.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -22,10 +23,7 @@ constexpr double tiny = 1e-9;
 
 QStringList splitids(const QString &text)
 {
-    QStringList ids;
-    for (const QString &id : text.split(u';', Qt::SkipEmptyParts))
-        if (!id.trimmed().isEmpty())
-            ids << id.trimmed();
+    QStringList ids = splitidlist(text);
     ids.removeDuplicates();
     return ids;
 }
