@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -1091,6 +1092,51 @@ const char *const productjoins = " left join product as p on p.id=b.productid le
 
 } // namespace
 
+namespace {
+
+// A unit as the database compares it: without case or trailing blanks.
+QString unitkey(QString unit)
+{
+    while (unit.endsWith(QLatin1Char(' ')))
+        unit.chop(1);
+    return unit.toUpper();
+}
+
+} // namespace
+
+void tcommissionmodule::todefaultunits(std::vector<QVariantMap> &rows)
+{
+    // Each row's quantity, summed in its own unit, in the product's default
+    // unit: times the unit's size, divided by the default unit's (an
+    // unknown unit counts 1, as does a default unit of size 0).
+    std::map<QString, double> sizes;
+    for (const QVariantMap &u : tstatement(conn_, trans_, QStringLiteral("select unit,quantity from units"), {}).rows())
+        sizes[unitkey(u.value(QStringLiteral("unit")).toString())] = u.value(QStringLiteral("quantity")).toDouble();
+    QStringList ids;
+    for (const QVariantMap &r : rows) {
+        const QString id = r.value(QStringLiteral("productid")).toString();
+        if (!defunits_.count(id)) {
+            defunits_[id] = QString();
+            ids << id;
+        }
+    }
+    for (qsizetype from = 0; from < ids.size(); from += 500) {
+        QVariantMap b;
+        const QString in =
+            idlistcondition(QStringLiteral("id"), ids.mid(from, 500).join(QLatin1Char(';')), QStringLiteral("pdu"), b);
+        for (const QVariantMap &p :
+             tstatement(conn_, trans_, QStringLiteral("select id,defunit from product where ") + in, b).rows())
+            defunits_[p.value(QStringLiteral("id")).toString()] = p.value(QStringLiteral("defunit")).toString();
+    }
+    for (QVariantMap &r : rows) {
+        auto own = sizes.find(unitkey(r.value(QStringLiteral("unit")).toString()));
+        auto def = sizes.find(unitkey(defunits_[r.value(QStringLiteral("productid")).toString()]));
+        const double num = own == sizes.end() ? 1.0 : own->second;
+        const double den = def == sizes.end() || def->second == 0 ? 1.0 : def->second;
+        r[QStringLiteral("sumqty")] = r.value(QStringLiteral("sumqty")).toDouble() * num / den;
+    }
+}
+
 void tcommissionmodule::salespass(const tsettings &s)
 {
     QVariantMap binds = s.binds();
@@ -1125,6 +1171,18 @@ void tcommissionmodule::salespass(const tsettings &s)
         const char *qty = returns ? "returnqty" : "salesqty";
         const char *tax = returns ? "returntax" : "salestax";
         const QString kinds = returns ? QStringLiteral("a.kind=1") : QStringLiteral("a.kind in (0,3)");
+        if (side_.salesside)
+            // the month's lines summed as they stand, without a lookup per
+            // line; the sums are brought to the product's default unit
+            // afterwards (todefaultunits). A product sold in one unit is
+            // one row; one sold in several is summed again per unit.
+            return QStringLiteral("select a.salesmanid as person,b.productid,min(b.unit) as unit,max(b.unit) as "
+                                  "lastunit,sum(b.%1) as sumqty,sum(b.grossamount) as sumgross,sum(b.valuedisc) as "
+                                  "sumdisc,sum(b.grossamount-b.valuedisc-b.cogs) as sumprofit,"
+                                  "sum(b.grossamount-b.valuedisc+b.%2) as sumtotal from sales as a join salesdetail "
+                                  "as b on b.salesid=a.salesid where ")
+                       .arg(L(qty), L(tax)) +
+                   kinds + header + QStringLiteral(" group by a.salesmanid,b.productid");
         return productcolumns(qty, tax).replace(QStringLiteral("select "),
                                                 QStringLiteral("select ") + who + QStringLiteral(" as person,")) +
                QStringLiteral("from sales as a join salesdetail as b on b.salesid=a.salesid") + L(productjoins) +
@@ -1143,9 +1201,37 @@ void tcommissionmodule::salespass(const tsettings &s)
             out[r.value(QStringLiteral("person")).toString()] += r.value(L(column)).toDouble();
         return out;
     };
-    const auto sales = byperson(tstatement(conn_, trans_, query(false), binds).rows());
-    const auto returns = s.minsalesretur ? byperson(tstatement(conn_, trans_, query(true), binds).rows())
-                                         : std::map<QString, std::vector<QVariantMap>>();
+    auto lines = [&](bool returns) {
+        std::vector<QVariantMap> rows = tstatement(conn_, trans_, query(returns), binds).rows();
+        if (side_.salesside) {
+            QStringList mixed;
+            for (const QVariantMap &r : rows)
+                if (unitkey(r.value(QStringLiteral("unit")).toString()) !=
+                    unitkey(r.value(QStringLiteral("lastunit")).toString()))
+                    mixed << r.value(QStringLiteral("productid")).toString();
+            mixed.removeDuplicates();
+            for (qsizetype from = 0; from < mixed.size(); from += 500) {
+                const QStringList part = mixed.mid(from, 500);
+                QVariantMap b = binds;
+                const QString in = idlistcondition(QStringLiteral("b.productid"), part.join(QLatin1Char(';')),
+                                                   QStringLiteral("pmix"), b);
+                QString sql = query(returns);
+                sql.replace(QStringLiteral("min(b.unit) as unit,max(b.unit) as lastunit"), QStringLiteral("b.unit"));
+                sql.replace(QStringLiteral(" group by a.salesmanid,b.productid"),
+                            QStringLiteral(" and ") + in + QStringLiteral(" group by a.salesmanid,b.productid,b.unit"));
+                const std::set<QString> ids(part.begin(), part.end());
+                std::erase_if(rows, [&ids](const QVariantMap &r) {
+                    return ids.count(r.value(QStringLiteral("productid")).toString()) > 0;
+                });
+                for (QVariantMap &r : tstatement(conn_, trans_, sql, b).rows())
+                    rows.push_back(std::move(r));
+            }
+            todefaultunits(rows);
+        }
+        return byperson(rows);
+    };
+    const auto sales = lines(false);
+    const auto returns = s.minsalesretur ? lines(true) : std::map<QString, std::vector<QVariantMap>>();
     std::map<QString, double> salesdisc, returndisc, paid, accepted;
     if (side_.salesside && s.mintransdisc) {
         const QString disc = QStringLiteral("select a.salesmanid as person,sum(%1) as amount from sales as a where "
@@ -1369,6 +1455,7 @@ bool tcommissionmodule::calculate()
     loadrules();
     accum_ = s.accumrules;
     products_.clear();
+    defunits_.clear();
     const bool editing = sqlperiod->editing() || sqlperiod->updatesPending();
     kit::SaveRetry retry(*conn_);
     for (;;) {

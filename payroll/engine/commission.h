@@ -260,6 +260,7 @@ private:
     std::map<QString, std::map<QString, tcommdetail>> loaddetails(const tsettings &s, int kind);
     void storedetails(const tsettings &s, const QString &personid, const std::vector<tcommdetail *> &rows);
     void salespass(const tsettings &s);
+    void todefaultunits(std::vector<QVariantMap> &rows);
     void receivablepass(const tsettings &s);
     void productcommissions(const tsettings &s, const QString &personid, const QString &personrules,
                             std::map<QString, tcommdetail> &rows, bool dimensions);
@@ -269,6 +270,7 @@ private:
     bool rulesloaded_ = false;
     bool accum_ = false;
     std::map<QString, QVariantMap> products_; // the products of a run, by id (empty: none active)
+    std::map<QString, QString> defunits_;     // the default unit of each product sold in a run
     rules::tkelvoevaluator *rules_ = nullptr;
     rules::tkelvoevaluator *ownrules_ = nullptr;
     rules::tkelvoevaluator *payroll_;

@@ -512,6 +512,18 @@ TEST_F(Commission, ARerunCountsWhatIsThereNow)
               "20 200");
 }
 
+TEST_F(Commission, AProductSoldInSeveralUnitsCountsInItsDefaultUnit)
+{
+    // beside A's 2 boxes of 12: 6 pieces typed in lower case and 1 of a unit
+    // the company does not know (counted as 1)
+    line("A", "P1", 6, "pcs", 60, 0, 30);
+    line("A", "P1", 1, "XX", 10, 0, 5);
+    tcommissionmodule &m = march();
+    ASSERT_TRUE(m.calculate()) << why(m);
+    EXPECT_EQ(row("P1"), "31 290 105 155 145 14.5");
+    EXPECT_EQ(row("P2"), "5 100 40 100 100 0");
+}
+
 TEST_F(Commission, APersonWithoutTargetTakesHisProductsTargetsAndTheyKeepTheirs)
 {
     struct tcase {
