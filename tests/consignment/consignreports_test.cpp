@@ -84,8 +84,9 @@ TEST_F(ConsignReports, TheSoldQuantityIsSharedOverThePurchasesLines)
         if (c.returned > 0)
             ASSERT_TRUE(returned("CP1", c.returned)) << s(doc->result().key()) << " " << s(doc->result().detail);
         sell("INV1", c.sold);
-        // written through the server's JSON table and by plain values alike
-        for (tsoldwrite how : {tsoldwrite::asserver, tsoldwrite::values}) {
+        // written through a temporary table, the server's JSON table and by
+        // plain values alike
+        for (tsoldwrite how : {tsoldwrite::astable, tsoldwrite::asserver, tsoldwrite::values}) {
             raw().exec("update purchaseconsigndetail set salesqty=0");
             EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how), 0);
             EXPECT_EQ(soldqty(), c.expected);
@@ -96,7 +97,7 @@ TEST_F(ConsignReports, TheSoldQuantityIsSharedOverThePurchasesLines)
 }
 
 // Serials, places, returns and more drawn than held, by rows written
-// straight into the tables, through both ways of writing. The lines are P1
+// straight into the tables, through every way of writing. The lines are P1
 // of CP1 at WH in pieces unless given; CP2 holds one more line of P1 at WH.
 TEST_F(ConsignReports, TheDrawsGoToTheirSerialThenOverThePlaceInOrder)
 {
@@ -177,8 +178,10 @@ TEST_F(ConsignReports, TheDrawsGoToTheirSerialThenOverThePlaceInOrder)
                        (d.qty < 0 ? std::to_string(-d.qty) + ",0" : "0," + std::to_string(d.qty)) + ",'" + d.ref +
                        "','',3,0)");
         raw().exec("set foreign_key_checks=1");
-        for (tsoldwrite how : {tsoldwrite::asserver, tsoldwrite::values}) {
-            SCOPED_TRACE(how == tsoldwrite::asserver ? "as the server reads" : "by values");
+        for (tsoldwrite how : {tsoldwrite::astable, tsoldwrite::asserver, tsoldwrite::values}) {
+            SCOPED_TRACE(how == tsoldwrite::astable    ? "through a temporary table"
+                         : how == tsoldwrite::asserver ? "as the server reads"
+                                                       : "by values");
             raw().exec("update purchaseconsigndetail set salesqty=-1");
             refreshconsignsold(conn, *trans, context().units, {Q("CP1"), Q("CP2")}, how);
             EXPECT_EQ(soldqty(), c.expected);
