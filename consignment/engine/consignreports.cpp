@@ -64,9 +64,11 @@ bool consignjsontables(const QString &serverinfo)
 
 namespace {
 
-// The changed lines' sold quantities written by one statement: their list
-// bound as one JSON text where the server reads it as a table, else the
-// numbers (the program's own, not typed) in the statement.
+// The changed lines' sold quantities written: by default into a temporary
+// table of the connection and from there by one update joined on the key;
+// else by one statement, their list bound as one JSON text where the
+// server reads it as a table, or the numbers in the statement. The numbers
+// are the program's own, not typed.
 void writesold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction,
                const std::vector<std::pair<qint64, double>> &writes, tsoldwrite how)
 {
@@ -80,6 +82,18 @@ void writesold(kit::tmysqlconnection &connection, kit::SqlTransaction &transacti
         const int n = std::snprintf(buf, sizeof buf, json ? "%s[%lld,%.17g]" : "%s(%lld,%.17g)",
                                     list.isEmpty() ? "" : ",", static_cast<long long>(transid), qty);
         list.append(buf, n);
+    }
+    if (how == tsoldwrite::astable) {
+        // (temporary tables are made and dropped inside the transaction
+        // without ending it; one left by a failed pass is dropped first)
+        connection.execute("drop temporary table if exists consignsold");
+        connection.execute("create temporary table consignsold (transid bigint primary key,salesqty double) "
+                           "engine=memory");
+        connection.execute("insert into consignsold (transid,salesqty) values " + list);
+        connection.execute("update purchaseconsigndetail d join consignsold v on v.transid=d.transid set "
+                           "d.salesqty=v.salesqty");
+        connection.execute("drop temporary table consignsold");
+        return;
     }
     kit::SqlQuery u(QStringLiteral("sqlupdatesold"), &connection, &transaction);
     if (json) {

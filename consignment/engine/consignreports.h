@@ -21,11 +21,12 @@ class tmysqlconnection;
 // each up to what it received less what its returns took back; what is
 // left goes to the last of them. Written in one save guard; returns the
 // number of lines changed.
-// The changed lines are written through a JSON table where the server
-// reads one (`asserver`), else by their values in the statement.
-enum class tsoldwrite { asserver, values };
+// The changed lines are written through a temporary table of the
+// connection (`astable`), through a JSON table where the server reads one
+// (`asserver`), else by their values in the statement.
+enum class tsoldwrite { astable, asserver, values };
 int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const UnitList &units,
-                       const QStringList &purchases, tsoldwrite write = tsoldwrite::asserver);
+                       const QStringList &purchases, tsoldwrite write = tsoldwrite::astable);
 
 // Whether a server of this version text reads a JSON list as a table
 // (MariaDB 10.6 and later, MySQL 8); the refresh writes its lines so where

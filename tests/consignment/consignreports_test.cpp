@@ -84,13 +84,111 @@ TEST_F(ConsignReports, TheSoldQuantityIsSharedOverThePurchasesLines)
         if (c.returned > 0)
             ASSERT_TRUE(returned("CP1", c.returned)) << s(doc->result().key()) << " " << s(doc->result().detail);
         sell("INV1", c.sold);
-        // written through the server's JSON table and by plain values alike
-        for (tsoldwrite how : {tsoldwrite::asserver, tsoldwrite::values}) {
+        // written through a temporary table, the server's JSON table and by
+        // plain values alike
+        for (tsoldwrite how : {tsoldwrite::astable, tsoldwrite::asserver, tsoldwrite::values}) {
             raw().exec("update purchaseconsigndetail set salesqty=0");
             EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how), 0);
             EXPECT_EQ(soldqty(), c.expected);
             // a second refresh finds nothing to change
             EXPECT_EQ(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how), 0);
+        }
+    }
+}
+
+// Serials, places, returns and more drawn than held, by rows written
+// straight into the tables, through every way of writing. The lines are P1
+// of CP1 at WH in pieces unless given; CP2 holds one more line of P1 at WH.
+TEST_F(ConsignReports, TheDrawsGoToTheirSerialThenOverThePlaceInOrder)
+{
+    struct Line {
+        const char *serial;
+        double qty;
+        const char *unit = "PCS";
+        const char *place = "WH";
+    };
+    struct Draw {
+        const char *ref, *serial;
+        double qty; // out less in, pieces
+        const char *place = "WH";
+    };
+    struct Case {
+        const char *what;
+        std::vector<Line> lines;
+        std::vector<Line> returned; // lines of a return of CP1
+        std::vector<Draw> draws;
+        const char *expected;    // CP1's lines in order
+        const char *other = "0"; // CP2's line
+    } cases[] = {
+        {"a serial's draw goes to its own line", {{"A", 5}, {"B", 5}}, {}, {{"CP1", "B", 3}}, "0,3"},
+        {"what a serial's lines cannot hold goes over the place in order",
+         {{"A", 5}, {"B", 5}, {"", 5}},
+         {},
+         {{"CP1", "B", 7}},
+         "2,5,0"},
+        {"a serial no line holds is shared in order", {{"A", 5}, {"B", 5}}, {}, {{"CP1", "C", 7}}, "5,2"},
+        {"more drawn than received rests on the last line", {{"", 4}, {"", 6}}, {}, {{"CP1", "", 12}}, "4,8"},
+        {"the draws of another place and of another purchase do not count",
+         {{"", 5}},
+         {},
+         {{"CP1", "", 3, "SH"}, {"CP2", "", 2}},
+         "0",
+         "2"},
+        {"more brought back than taken shares nothing", {{"", 5}, {"", 5}}, {}, {{"CP1", "", -2}}, "0,0"},
+        {"a return takes back from the serial's first lines",
+         {{"A", 5}, {"A", 5}, {"B", 5}},
+         {{"A", 3}, {"B", 5}},
+         {{"CP1", "A", 6}, {"CP1", "B", 1}},
+         "2,5,0"},
+        {"boxes: a return in pieces, the sold pieces shown in boxes",
+         {{"", 2, "BOX"}, {"", 4}},
+         {{"", 6}},
+         {{"CP1", "", 20}},
+         "1.5,2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw().exec("set foreign_key_checks=0");
+        raw().exec("delete from purchaseconsigndetail");
+        raw().exec("delete from inventory");
+        raw().exec("delete from purchaseconsign");
+        raw().exec("insert into purchaseconsign (purchaseid,purchaseidref,purchasedate,kind,supplierid,currtrans,"
+                   "division) values ('CP1','CP1',curdate(),0,'S1','IDR','HO'),('CP2','CP2',curdate(),0,'S1','IDR',"
+                   "'HO'),('CR1','CP1',curdate(),1,'S1','IDR','HO')");
+        auto line = [this](const char *id, const Line &l, bool returned) {
+            raw().exec(std::string("insert into purchaseconsigndetail (purchaseid,purchaseidref,productid,snproduct,") +
+                       (returned ? "returnqty" : "purchaseqty") + ",unit,departement) values ('" + id + "','" +
+                       (returned ? "CP1" : id) + "','P1','" + l.serial + "'," + std::to_string(l.qty) + ",'" + l.unit +
+                       "','" + l.place + "')");
+        };
+        for (const Line &l : c.lines)
+            line("CP1", l, false);
+        line("CP2", {"", 5}, false);
+        for (const Line &l : c.returned)
+            line("CR1", l, true);
+        // the purchases' own rows, which never count, and the others' draws
+        raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                   "invout,reference,datereference,transtype,isempty) values ('CP1',now(),'HO','WH','S1','P1','',"
+                   "10,3,'CP1','',19,0),('CR1',now(),'HO','WH','S1','P1','',0,4,'CP1','',20,0)");
+        int n = 0;
+        for (const Draw &d : c.draws)
+            raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
+                                   "snproduct,invin,invout,reference,datereference,transtype,isempty) values ('INV") +
+                       std::to_string(++n) + "',now(),'HO','" + d.place + "','S1','P1','" + d.serial + "'," +
+                       (d.qty < 0 ? std::to_string(-d.qty) + ",0" : "0," + std::to_string(d.qty)) + ",'" + d.ref +
+                       "','',3,0)");
+        raw().exec("set foreign_key_checks=1");
+        for (tsoldwrite how : {tsoldwrite::astable, tsoldwrite::asserver, tsoldwrite::values}) {
+            SCOPED_TRACE(how == tsoldwrite::astable    ? "through a temporary table"
+                         : how == tsoldwrite::asserver ? "as the server reads"
+                                                       : "by values");
+            raw().exec("update purchaseconsigndetail set salesqty=-1");
+            refreshconsignsold(conn, *trans, context().units, {Q("CP1"), Q("CP2")}, how);
+            EXPECT_EQ(soldqty(), c.expected);
+            EXPECT_EQ(value("select salesqty+0 from purchaseconsigndetail where purchaseid='CP2'"), c.other);
+            // a return's own lines are not the purchase's: left alone
+            EXPECT_EQ(value("select count(*) from purchaseconsigndetail where purchaseid='CR1' and salesqty<>-1"), "0");
+            EXPECT_EQ(refreshconsignsold(conn, *trans, context().units, {Q("CP1"), Q("CP2")}, how), 0);
         }
     }
 }

@@ -52,6 +52,7 @@
 #include <map>
 #include <cstdlib>
 #include <set>
+#include <regex>
 #include <tuple>
 
 namespace {
@@ -416,10 +417,14 @@ TEST_F(ConsignWindows, PlaceSellPartAndTakeTheRestBackThroughTheWindows)
         ztest::screenshot(&win, L("consignsales-1-placed"));
         win.wbuttonsdetail->dosave();
         ASSERT_TRUE(win.lastsaveok()) << s(m.result().key()) << " " << s(messages.join(L("|")));
-        // its printout in both languages
+        // its printout in both languages, the line with its price before
+        // the gross amount
         for (const auto &[lang, text] :
-             renderboth(*win.TKelvo1, "transaction/SalesConsignation", [&win] { win.printdocument(win.TKelvo1); }))
-            EXPECT_TRUE(holds(text, {"SC1", "Walk in", "P1", "Batik", "10", "80"})) << lang;
+             renderboth(*win.TKelvo1, "transaction/SalesConsignation", [&win] { win.printdocument(win.TKelvo1); })) {
+            EXPECT_TRUE(holds(text, {"SC1", "Walk in", "P1", "Batik", "10", "80", lang == "EN" ? "Price" : "Harga"}))
+                << lang;
+            EXPECT_TRUE(std::regex_search(text, std::regex("Batik +10 +PCS +8 +80"))) << lang << ":\n" << text;
+        }
     }
     EXPECT_EQ(raw().value("select count(*) from inventory"), "1");
     // 6 sold at the consignment-sold input
