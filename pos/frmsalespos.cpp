@@ -32,6 +32,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/engine/universalprinter.h"
 #include "reporting/rules/kelvodatasources.h"
+#include "sales/frmsalestrans.h"
 #include "sales/salesprint.h"
 
 #include <QAction>
@@ -57,6 +58,9 @@ tsalescontext poscontext(const tdoccontext &common)
 {
     tsalescontext c;
     static_cast<tdoccontext &>(c) = common;
+    // the rule evaluators of every sales window: prices, discounts, reward
+    // goods and points follow the company's rules here too
+    static_cast<tsalesoptions &>(c) = static_cast<const tsalesoptions &>(makesalescontext());
     if (frmoptionsfo) {
         c.defcurrency = frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString();
         c.showpicture = frmoptionsfo->companyvalue(QStringLiteral("showpicturetransaction")).toInt() != 0;
