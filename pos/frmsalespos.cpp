@@ -32,6 +32,7 @@
 #include "reporting/engine/kelvoreport.h"
 #include "reporting/engine/universalprinter.h"
 #include "reporting/rules/kelvodatasources.h"
+#include "sales/frmsalestrans.h"
 #include "sales/salesprint.h"
 
 #include <QAction>
@@ -57,6 +58,9 @@ tsalescontext poscontext(const tdoccontext &common)
 {
     tsalescontext c;
     static_cast<tdoccontext &>(c) = common;
+    // the rule evaluators of every sales window: prices, discounts, reward
+    // goods and points follow the company's rules here too
+    static_cast<tsalesoptions &>(c) = static_cast<const tsalesoptions &>(makesalescontext());
     if (frmoptionsfo) {
         c.defcurrency = frmoptionsfo->companyvalue(QStringLiteral("defcurrency")).toString();
         c.showpicture = frmoptionsfo->companyvalue(QStringLiteral("showpicturetransaction")).toInt() != 0;
@@ -337,7 +341,7 @@ void tfrmsalesposfo::build()
                      [this](kit::GridColumn &g) { adjustlinecolumn(g); });
     wgrid->setObjectName(QStringLiteral("wgrid"));
     hidecolumns();
-    v->addWidget(wgrid, 1);
+    v->addWidget(buildrewards(wclient), 1);
     tstatfile1->keep(wgrid);
 
     auto *row = new QWidget(wclient);
@@ -561,6 +565,7 @@ void tfrmsalesposfo::gotoidle()
     wname->clear();
     justsaved_ = false;
     hidecolumns();
+    collapserewards();
     updatebuttons();
 }
 
@@ -618,6 +623,7 @@ void tfrmsalesposfo::makereadonly(bool readonly)
         for (int c = 0; c < wgrid->columnCountDefined(); ++c)
             if (wgrid->column(c).field == QLatin1String("price"))
                 wgrid->gridmodel().setColumnReadOnly(c, true);
+    makereadonlyrewards(readonly);
     makereadonlypanel(readonly);
 }
 
@@ -660,6 +666,7 @@ void tfrmsalesposfo::documentstarted()
         frmothersposfo->wsalesmanid_ondataentered();
     showheader();
     hidecolumns();
+    collapserewards();
     tqvpoledisplay1->setindexvalue(0);
     tqvpoledisplay1->refreshdisplay();
     // the first line is appended by the first item
@@ -1019,6 +1026,7 @@ void tfrmsalesposfo::updatelang()
         else if (f == QLatin1String("taxid"))
             wgrid->setColumnTitle(c, getstr(QStringLiteral("str_tax")) + QStringLiteral(" (%)"));
     }
+    titlerewards();
     mnufind->setText(getlabel(QStringLiteral("lbl_findsale")));
     mnuoptions->setText(getlabel(QStringLiteral("lbl_posoptions")));
     const std::pair<QAction *, const char *> entries[] = {

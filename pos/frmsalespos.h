@@ -20,6 +20,7 @@ class QMenu;
 class QMenuBar;
 class QAction;
 class QPushButton;
+class QSplitter;
 class tfrmfindsalesid2fo;
 class tfrmoptionsposfo;
 class tfrmproductposfo;
@@ -84,8 +85,21 @@ public:
     void showdo();
     bool takeorders(const QString &ids, bool accumulated);
     bool takedeliveryorders(const QString &ids);
-    // The payment box taking the focus: the reward goods and points.
+    // The payment box taking the focus: the reward goods and points; new
+    // reward goods are shown beside the lines with the focus on them.
     void paymentfocused();
+    // The reward grid beside the line grid (pos/frmsalespos_rewards.cpp):
+    // the goods the rules gave and those the cashier adds, changes
+    // (product, place, serial, quantity, unit, price, tax, memo) or deletes
+    // (Ctrl+Del) with grid input allowed; Down on the last line starts
+    // another, Enter outside a cell goes back to the payment. Shown (half
+    // the width) with the focus on its first column, collapsed at a new sale.
+    void showrewards();
+    void collapserewards();
+    bool rewardsshown() const;
+    void wgridreward_onexit();
+    kit::DbGrid *wgridreward = nullptr;
+    QSplitter *tsplitter4 = nullptr;
     void findtransid();
     void showoptions();
     // Shows the saved sale with that number; false when there is none.
@@ -245,6 +259,13 @@ private:
     void polepayment();
     kit::DataSet *sqlunits_ = nullptr;
     kit::LookupBuffer *lbunits_ = nullptr, *lbdepartement_ = nullptr;
+    // the reward grid (pos/frmsalespos_rewards.cpp)
+    QWidget *buildrewards(QWidget *parent);
+    void bindrewardfields(kit::DataSet &ds);
+    void fillrewardunits();
+    void makereadonlyrewards(bool readonly);
+    void titlerewards();
+    kit::DataSet *sqlunits2_ = nullptr;
     bool productlocked_ = false; // a locked sales order fixed the lines
     bool poleproduct_ = false;   // the entry showed its product on the pole display
 };

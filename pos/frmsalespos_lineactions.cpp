@@ -412,6 +412,7 @@ void tfrmsalesposfo::makereadonlyproduct(bool readonly)
     frmproductposfo->setlinereadonly(true, true, true);
     frmexpensesposfo->wgridexpenses->setEditable(false);
     frmtaxposfo->wgridtax->setEditable(false);
+    makereadonlyrewards(true);
 }
 
 void tfrmsalesposfo::makereadonlypanel(bool readonly)

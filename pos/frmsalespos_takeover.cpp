@@ -1,6 +1,7 @@
 // The cashier's take-over of sales orders and delivery orders (the finders
 // of Ctrl+O and Ctrl+D, or ids typed into the general data), and the reward
-// goods and points worked out when the cashier reaches the payment box.
+// goods and points worked out when the cashier reaches the payment box
+// (those given anew shown in the reward grid with the focus on them).
 #include "pos/frmsalespos.h"
 
 #include "app/langtexts.h"
@@ -45,14 +46,18 @@ void tfrmsalesposfo::paymentfocused()
     const tposstate s = state();
     if (s != tposstate::newsale && s != tposstate::editing)
         return;
+    bool given = false;
     try {
-        module_->calcreward();
+        given = module_->rewardsatpayment();
     } catch (const std::exception &e) {
         // a rule that cannot be worked out: the sale keeps what it had
         message(QString::fromUtf8(e.what()));
     }
     module_->getsummary();
     wsalesnet->setText(shown(module_->totals().salesnet));
+    // goods the rules gave anew are shown, for the cashier to hand over or change
+    if (given)
+        showrewards();
 }
 
 void tfrmsalesposfo::showorder()

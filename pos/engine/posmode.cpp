@@ -98,6 +98,7 @@ void tsalesposmodule::newdocument()
     if (!sqlsales->active())
         opendocument(QString()); // no sale shown: the header holds none
     tsalesdocmodule::newdocument();
+    rewardsfor_.clear();
     put(sqlsales, "division", QString());
     setdefaultvalue();
 }

@@ -93,6 +93,24 @@ public:
     // Delivery orders likewise, into the sale's delivery-order ids.
     ttakeoverstatus takedeliveryorders(const QString &ids);
 
+    // The reward goods and points as the cashier reaches the payment
+    // (pos/engine/posrewards.cpp): the reward line left in entry settled
+    // (leavereward); then the rules
+    // run again only when what they read (the customer, the lines, the
+    // lines' totals) changed since they last ran in this entry, so what the
+    // cashier changed in the reward lines stays until the sale changes.
+    // True when the reward lines came out other than they were and there
+    // are some (the window shows them). A rule that cannot be worked out
+    // raises, and runs again the next time.
+    bool rewardsatpayment();
+    // The reward line in entry kept when it names a product and a quantity
+    // above 0 (and its post is not refused), dropped otherwise; true when
+    // one was kept. The save does it first as well.
+    bool leavereward();
+
+    // The rules run again at the payment of an edited sale.
+    void startedit() override;
+
 protected:
     // The header's paid-in-full state follows the payments and the credit
     // part before the save's checks.
@@ -110,5 +128,6 @@ private:
     QString storedsources(const char *column);
     QString &keptsources(const char *column);
     QString keptfor_, keptorders_, keptdos_;
+    QString rewardsfor_; // what the reward rules last read in this entry (empty: not run)
     tposdefaults defaults_;
 };

@@ -124,6 +124,7 @@ bool tsalesposmodule::beforesave()
             postline();
         if (d->editing())
             d->cancel();
+        leavereward(); // the reward line being typed likewise
         getsummary();
         preparepaid();
     }

@@ -754,26 +754,24 @@ tuniversalprinter::~tuniversalprinter()
 
 std::string tuniversalprinter::rawtext(const QString &text, rawcodepagety page)
 {
-    if (page == rcpCP437) {
-        // the upper half of code page 437, 0x80 .. 0xff
-        static const char16_t upper[] = u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
-                                        u"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
-        static_assert(sizeof upper / sizeof upper[0] == 129, "128 characters and the end");
-        std::string out;
-        out.reserve(std::size_t(text.size()));
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u < 0x80) {
-                out += char(u);
-                continue;
-            }
-            const char16_t *at = std::char_traits<char16_t>::find(upper, 128, u);
-            out += at ? char(0x80 + (at - upper)) : '?';
+    // the upper half of code page 437, 0x80 .. 0xff
+    static const char16_t upper[] = u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+                                    u"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
+    static_assert(sizeof upper / sizeof upper[0] == 129, "128 characters and the end");
+    // by code point: a character beyond the 16-bit range is one "?", not two
+    const QList<uint> points = text.normalized(QString::NormalizationForm_C).toUcs4();
+    std::string out;
+    out.reserve(std::size_t(points.size()));
+    for (const uint u : points) {
+        if (u < 0x80 || (page == rcpLatin1 && u < 0x100)) {
+            out += char(u);
+            continue;
         }
-        return out;
+        const char16_t *at =
+            page == rcpCP437 && u < 0x10000 ? std::char_traits<char16_t>::find(upper, 128, char16_t(u)) : nullptr;
+        out += at ? char(0x80 + (at - upper)) : '?';
     }
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
+    return out;
 }
 
 void tuniversalprinter::setpage_paperwidth(double mm)
@@ -825,8 +823,10 @@ void tuniversalprinter::setrawmode(bool on)
 void tuniversalprinter::setraw_printercode(int code)
 {
     raw_printercode_ = trawprintercommand(code);
-    if (code >= rpcEpson && code <= rpcStarSPSeries)
+    if (code >= rpcEpson && code <= rpcStarSPSeries) {
         esclist_ = printercodes(trawprintercommand(code));
+        esclistset_ = code;
+    }
 }
 
 // Printers and papers ------------------------------------------------------
@@ -1107,6 +1107,9 @@ void tuniversalprinter::begindoc()
             }
             if (rawmode_) {
                 writeraw(esclist_[escInit]);
+                // the reset left the printer's own table: the text's code page is chosen again
+                if (esclistset_ >= 0)
+                    writeraw(codepagecommand(trawprintercommand(esclistset_), raw_codepage_));
                 if (!raw_continuespage_)
                     writeraw(esclist_[escPageLength] + char(raw_linesperpage_ & 0xff));
             } else {
@@ -1582,14 +1585,18 @@ int tuniversalprinter::copiesinstream() const
 namespace {
 
 // A cell's text in its raw field: one line, cut or padded to the width.
-std::string rawfield(const kelvo::tabinfoty &t)
+// The width counts characters, so a character of the printer's code page
+// beyond Latin-1 keeps its place (it becomes its byte when the line is
+// written).
+std::u32string rawfield(const kelvo::tabinfoty &t)
 {
     QString text = t.text;
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (QChar &c : text)
         if (c == '\n' || c == '\r' || c == '\t')
             c = ' ';
-    std::string s = tuniversalprinter::rawtext(text);
+    const QList<uint> points = text.normalized(QString::NormalizationForm_C).toUcs4();
+    std::u32string s(points.begin(), points.end());
     const int width = t.rawwidthinchar;
     if (width <= 0)
         return s; // no width given: the text as it stands
@@ -1598,7 +1605,7 @@ std::string rawfield(const kelvo::tabinfoty &t)
         const bool left = t.textflags & kelvo::tf_ellipseleft;
         const bool ellipsis = left || (t.textflags & kelvo::tf_ellipseright);
         if (ellipsis && w > 3)
-            s = left ? "..." + s.substr(s.size() - (w - 3)) : s.substr(0, w - 3) + "...";
+            s = left ? U"..." + s.substr(s.size() - (w - 3)) : s.substr(0, w - 3) + U"...";
         else if (left)
             s = s.substr(s.size() - w);
         else
@@ -1607,10 +1614,10 @@ std::string rawfield(const kelvo::tabinfoty &t)
     }
     const std::size_t pad = w - s.size();
     if (t.textflags & kelvo::tf_right)
-        return std::string(pad, ' ') + s;
+        return std::u32string(pad, U' ') + s;
     if (t.textflags & kelvo::tf_xcentered)
-        return std::string(pad / 2, ' ') + s + std::string(pad - pad / 2, ' ');
-    return s + std::string(pad, ' ');
+        return std::u32string(pad / 2, U' ') + s + std::u32string(pad - pad / 2, U' ');
+    return s + std::u32string(pad, U' ');
 }
 
 } // namespace
@@ -1619,19 +1626,19 @@ QStringList tuniversalprinter::rawlines(const kelvo::tmetapage &page)
 {
     QStringList lines;
     for (const kelvo::reptabinfoty &row : page.textrows) {
-        std::string line;
+        std::u32string line;
         for (const kelvo::tabinfoty &t : row.tabs) {
             if (t.text.isEmpty())
                 continue;
-            const std::string field = rawfield(t);
+            const std::u32string field = rawfield(t);
             const std::size_t at = std::size_t(std::max(t.rawposinchar, 0));
             if (line.size() < at + field.size())
-                line.resize(at + field.size(), ' ');
+                line.resize(at + field.size(), U' ');
             line.replace(at, field.size(), field);
         }
-        while (!line.empty() && line.back() == ' ')
+        while (!line.empty() && line.back() == U' ')
             line.pop_back();
-        lines << QString::fromLatin1(line.data(), int(line.size()));
+        lines << QString::fromUcs4(line.data(), qsizetype(line.size()));
         for (int i = 0; i < row.rawemptylinesbelow; ++i)
             lines << QString();
     }

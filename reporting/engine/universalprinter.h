@@ -356,7 +356,9 @@ public:
     void setscaley(double value) { scaley_ = value; }
 
     const esclistty &esclist() const { return esclist_; }
-    // The 8-bit text of a raw line in a code page (other characters become "?").
+    // The 8-bit text of a raw line in a code page: each character (a letter
+    // with a combining accent taken as the one letter it makes) is its byte
+    // in the page, any other becomes one "?".
     static std::string rawtext(const QString &text, rawcodepagety page = rcpLatin1);
     rawcodepagety raw_codepage() const { return raw_codepage_; }
     void setraw_codepage(int page) { raw_codepage_ = rawcodepagety(std::clamp(page, int(rcpLatin1), int(rcpCP437))); }
@@ -483,6 +485,7 @@ private:
     double scalex_ = 1.0;
     double scaley_ = 1.0;
     esclistty esclist_{};
+    int esclistset_ = -1; // the command set whose table esclist_ holds (-1: none)
     bool loading_ = false;
 
     cairo_surface_t *surface_ = nullptr;

@@ -59,6 +59,22 @@ QString codepagename(rawcodepagety page)
     return page == rcpCP437 ? QStringLiteral("PC 437") : QStringLiteral("Latin-1 (ISO 8859-1)");
 }
 
+std::string codepagecommand(trawprintercommand code, rawcodepagety page)
+{
+    if (page != rcpCP437)
+        return {};
+    switch (code) {
+    case rpcEpson:
+        return std::string("\x1b\x74\x01", 3);
+    case rpcEpsonTMSeries:
+        return std::string("\x1b\x74\x00", 3);
+    case rpcIBM:
+    case rpcStarSPSeries:
+        break;
+    }
+    return {};
+}
+
 QString printercodename(trawprintercommand code)
 {
     switch (code) {

@@ -81,6 +81,12 @@ esclistty printercodes(trawprintercommand code);
 QString printercodename(trawprintercommand code);
 // "Latin-1 (ISO 8859-1)", "PC 437".
 QString codepagename(rawcodepagety page);
+// The command that selects a code page's character table on a command set,
+// sent after the printer's reset (which goes back to the printer's own
+// table): PC 437 is ESC t 0 on ESC/POS and ESC t 1 (the graphics table) on
+// ESC/P. Empty where the set has no such command, and for Latin-1, which
+// is the printer's own table as it stands.
+std::string codepagecommand(trawprintercommand code, rawcodepagety page);
 
 // The printer layer's and the barcode painter's own messages, in the
 // engine's current language (English, or Indonesian for "id").

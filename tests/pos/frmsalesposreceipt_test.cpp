@@ -1,6 +1,7 @@
 // The cashier's receipt: a sale rung up and paid is saved and its receipt
 // goes to a receipt printer on a pseudo-terminal byte for byte (the
-// printer's reset, the lines, the cut, the drawer kick), marked printed,
+// printer's reset and its PC 437 table, the lines with the template's and
+// the data's characters in that table, the cut, the drawer kick), marked printed,
 // and a new sale follows; printed again into a PDF with what was tendered
 // and the change.
 #include "app/main.h"
@@ -123,6 +124,20 @@ TEST_F(FrmSalesPosReceipt, TheReceiptGoesToTheReceiptPrinterWithCutAndKickAndANe
     cfmakeraw(&t);
     tcsetattr(keep, TCSANOW, &t);
 
+    // the template's first rule drawn with box lines, a product's name in
+    // letters of PC 437 (and one it has not)
+    {
+        QFile f(appdir.filePath(QStringLiteral("transaction/SalesPOSA-EN.kvo")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        f.close();
+        const QString dashes = QStringLiteral("'%1'").arg(QString(40, u'-'));
+        ASSERT_NE(text.indexOf(dashes), -1);
+        text.replace(text.indexOf(dashes), dashes.size(), QStringLiteral("'%1'").arg(QString(40, QChar(0x2500))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+    raw().exec("update product set name='Shampoo \xc2\xbd\xce\xa3\xe2\x82\xac' where id='P2'");
     w = std::make_unique<tfrmsalesposfo>();
     w->show();
     w->frmoptionsposfo->wcustomerid->setText(QStringLiteral("CASH"));
@@ -163,12 +178,13 @@ TEST_F(FrmSalesPosReceipt, TheReceiptGoesToTheReceiptPrinterWithCutAndKickAndANe
     const std::string got = readall(master);
     ::close(keep);
     ::close(master);
-    // reset, the lines, then reset, cut and the drawer kick
-    const std::string init = "\x1b\x40", tail = std::string("\x1b\x40\x1d\x56\x01\x1b\x70\x00\x64\x64", 10);
+    // reset and the PC 437 table, the lines, then reset, cut and the drawer kick
+    const std::string init = std::string("\x1b\x40\x1b\x74\x00", 5),
+                      tail = std::string("\x1b\x40\x1d\x56\x01\x1b\x70\x00\x64\x64", 10);
     ASSERT_GT(got.size(), init.size() + tail.size());
-    EXPECT_EQ(got.substr(0, 2), init);
+    EXPECT_EQ(got.substr(0, init.size()), init);
     EXPECT_EQ(got.substr(got.size() - tail.size()), tail);
-    const std::string body = got.substr(2, got.size() - 2 - tail.size());
+    const std::string body = got.substr(init.size(), got.size() - init.size() - tail.size());
     std::vector<std::string> rows;
     for (size_t at = 0, nl; (nl = body.find('\n', at)) != std::string::npos; at = nl + 1)
         rows.push_back(body.substr(at, nl - at));
@@ -184,7 +200,9 @@ TEST_F(FrmSalesPosReceipt, TheReceiptGoesToTheReceiptPrinterWithCutAndKickAndANe
     const std::string company = s(frmoptionsfo->companyvalue(QStringLiteral("name")).toString());
     has(std::string((40 - company.size()) / 2, ' ') + company);
     has("Kettle                1  40,000   40,000");
-    has("Shampoo               1   2,500    2,500");
+    has(std::string(40, '\xc4'));                              // the box line
+    has("Shampoo \xab\xe4?           1   2,500    2,500"); // ½ and Σ in PC 437, no euro there
+    has(std::string(40, '-'));                                 // the template's other rules
     has("TOTAL                             42,500");
     has("Payment                           50,000");
     has("Change                             7,500");

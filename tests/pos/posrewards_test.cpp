@@ -123,4 +123,59 @@ TEST_F(PosRewards, ASavedSaleKeepsItsPointsAndRewards)
     EXPECT_EQ(raw().value("select qtyin+0 from salespoint where salesid='" + id + "'"), "10");
 }
 
+// At the payment the rules run only when what they read changed: a reward
+// line the cashier changed, and one the cashier added, stay while the sale
+// stands; a new line reworks the rules' goods and keeps the added one; a
+// reward line half typed is dropped, a complete one kept.
+TEST_F(PosRewards, AtThePaymentTheRulesRunOnlyWhenTheSaleChanged)
+{
+    tsalesposmodule &m = sale();
+    line(m, "P1", 1);
+    EXPECT_TRUE(m.rewardsatpayment()); // the rules' piece of rice, shown
+    EXPECT_EQ(rewards(m), "P2:1");
+    EXPECT_DOUBLE_EQ(m.points(), 10);
+
+    // the cashier hands over three pieces, and adds a piece of tea
+    kit::DataSet *r = m.sqlRewardDetail;
+    r->first();
+    r->edit();
+    m.enterrewardqty(3);
+    ASSERT_TRUE(m.postreward());
+    m.newreward();
+    QString tea = QStringLiteral("P3");
+    ASSERT_EQ(m.checkrewardproduct(tea), tentry::ok);
+    ASSERT_EQ(m.enterrewardproduct(tea), tentry::ok);
+    m.enterrewardqty(1);
+    ASSERT_TRUE(m.postreward());
+    pointvalue = 40;
+    EXPECT_FALSE(m.rewardsatpayment()); // nothing of the sale changed: nothing ran
+    EXPECT_EQ(rewards(m), "P2:3,P3:1");
+    EXPECT_DOUBLE_EQ(m.points(), 10);
+
+    // a line typed half (no product) goes; the sale is as it was
+    m.newreward();
+    EXPECT_FALSE(m.rewardsatpayment());
+    EXPECT_FALSE(r->editing());
+    EXPECT_EQ(rewards(m), "P2:3,P3:1");
+
+    // another line: the rules' goods are worked out anew, the tea stays
+    line(m, "P3", 1);
+    EXPECT_TRUE(m.rewardsatpayment());
+    EXPECT_EQ(rewards(m), "P3:1,P2:2");
+    EXPECT_DOUBLE_EQ(m.points(), 40);
+    EXPECT_FALSE(m.rewardsatpayment());
+
+    // a complete line in entry is kept, and the save keeps it too
+    m.newreward();
+    QString rice = QStringLiteral("P2");
+    ASSERT_EQ(m.checkrewardproduct(rice), tentry::ok);
+    ASSERT_EQ(m.enterrewardproduct(rice), tentry::ok);
+    m.enterrewardqty(4);
+    ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
+    const std::string id = ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,':',salesqty+0) order by transid) from "
+                          "salesrewarddetail where salesid='" + id + "'"),
+              "P3:1,P2:2,P2:4");
+}
+
 } // namespace

@@ -566,6 +566,66 @@ TEST_F(PrinterTest, RawTextInTheChosenCodePage)
     EXPECT_EQ(q.raw_codepage(), rcpCP437);
 }
 
+// A receipt printer in PC 437 is put on that table after its reset (the
+// reset goes back to the printer's own); a character the page has a glyph
+// for is that glyph whether a report's cell or a plain line carries it.
+TEST_F(PrinterTest, ThePC437TableIsChosenAfterTheResetAndItsGlyphsReachThePaper)
+{
+    struct Case {
+        const char *name;
+        int code;
+        rawcodepagety page;
+        const char *text;
+        std::string expected;
+    } cases[] = {
+        {"ESC/POS", rpcEpsonTMSeries, rcpCP437, "Σ─é", "1B 40 1B 74 00 E4 C4 82 0A"},
+        {"ESC/P graphics table", rpcEpson, rcpCP437, "½", "1B 40 1B 74 01 AB 0A"},
+        {"Latin-1 leaves the printer's table", rpcEpsonTMSeries, rcpLatin1, "é½", "1B 40 E9 BD 0A"},
+        {"Star has no such command", rpcStarSPSeries, rcpCP437, "Σ", "1B 40 E4 0A"},
+        {"IBM neither", rpcIBM, rcpCP437, "Σ", "E4 0A"},
+        {"a combining accent is its letter", rpcIBM, rcpCP437, "e\u0301", "82 0A"},
+        {"beyond 16 bits one ?", rpcIBM, rcpCP437, "a\U0001F600b", "61 3F 62 0A"},
+        {"beyond 16 bits one ? in Latin-1", rpcIBM, rcpLatin1, "\U0001F600", "3F 0A"},
+        {"a set outside the list keeps the table's command", 7, rcpCP437, "Σ", "1B 40 1B 74 00 E4 0A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dev = device("lp0");
+        tuniversalprinter p;
+        p.setoutputformat(cai_GDIPrinter);
+        p.setrawmode(true);
+        p.setraw_printercode(rpcEpsonTMSeries);
+        p.setraw_printercode(c.code);
+        p.setraw_continuespage(true);
+        p.setraw_codepage(c.page);
+        p.setprintername(dev.toStdString());
+        p.begindoc();
+        p.writerawline(QString::fromUtf8(c.text));
+        p.enddoc();
+        EXPECT_EQ(hex(readfile(dev).toStdString()), c.expected);
+    }
+
+    // a report's cells: the width counts characters, not the bytes of the
+    // program's text
+    kelvo::tmetapages report(std::size_t(1));
+    kelvo::reptabinfoty row;
+    row.tabs = {cell(QString::fromUtf8("Σ─"), 0, 0, 0, 4, kelvo::tf_right),
+                cell(QString::fromUtf8("Café au lait"), 0, 0, 5, 6, kelvo::tf_ellipseright),
+                cell(QString::fromUtf8("€"), 0, 0, 12, 1)};
+    report[0].textrows.push_back(row);
+    EXPECT_EQ(tuniversalprinter::rawlines(report[0]), QStringList{QString::fromUtf8("  Σ─ Caf... €")});
+    const QString dev = device("receipt0");
+    tuniversalprinter p;
+    p.setoutputformat(cai_GDIPrinter);
+    p.setrawmode(true);
+    p.setraw_printercode(rpcEpsonTMSeries);
+    p.setraw_codepage(rcpCP437);
+    p.setraw_continuespage(true);
+    p.setprintername(dev.toStdString());
+    p.printmetapages(report);
+    EXPECT_EQ(hex(readfile(dev).toStdString()), "1B 40 1B 74 00 20 20 E4 C4 20 43 61 66 2E 2E 2E 20 3F 0A");
+}
+
 TEST_F(PrinterTest, DrawerThroughASerialPort)
 {
     const QString port = device("ttyS1");
