@@ -275,9 +275,9 @@ TEST_F(PurchaseWindow, APrintedPurchaseIsMarkedAndAReprintNeedsItsRight)
     EXPECT_EQ(raw().value("select printed from purchase where purchaseid='" + id + "'"), "1");
 }
 
-// The shipped purchase templates print the lines as entered, one row per
-// product group, or one row per product with its quantities summed, as the
-// print model asks, in both languages.
+// The shipped purchase and order templates print the lines as entered, one
+// row per product group, or one row per product with its quantities
+// summed, as the print model asks, in both languages.
 TEST_F(PurchaseWindow, TheShippedTemplatesPrintEachPrintModel)
 {
     raw().exec("set foreign_key_checks=0");
@@ -285,22 +285,6 @@ TEST_F(PurchaseWindow, TheShippedTemplatesPrintEachPrintModel)
     raw().exec("update product set productgroup='G1' where id='P1'");
     raw().exec("update product set productgroup='G2' where id='P2'");
     raw().exec("set foreign_key_checks=1");
-    tfrmpurchasefo &f = open(1);
-    f.wbuttonsdetail->donew();
-    ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
-    ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
-    line("P1", "2", "4"); // soap on two lines
-    line("P1", "3", "4");
-    line("P2", "1", "7");
-    lines()->post();
-    kit::DataSet *pay = w->module().sqlpaymentdetail;
-    pay->append();
-    ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
-    ASSERT_TRUE(cell(f.wgridpayments, "debit", QStringLiteral("27")));
-    pay->post();
-    f.wbuttonsdetail->dosave();
-    ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
-
     const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
     kelvo::KelvoOutputs outputs = saved;
     outputs.dialog = [](kelvo::TKelvo &) { return true; };
@@ -317,27 +301,47 @@ TEST_F(PurchaseWindow, TheShippedTemplatesPrintEachPrintModel)
         {options->wgroupdetail, "groups", {{"Bath", 1}, {"Linen", 1}, {"G1", 1}, {"20", 2}, {"Soap", 0}, {"Towel", 0}}},
         {options->wgroupsn, "products", {{"Soap", 1}, {"Towel", 1}, {"5", 1}, {"Bath", 0}}},
     };
-    for (const char *lang : {"-EN.kvo", "-ID.kvo"})
-        for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(lang) + " " + c.what);
-            c.model->setChecked(true);
-            kelvo::TKelvo *r = f.report();
-            ASSERT_NE(r, nullptr);
-            r->setreportfilename(zomreltest::sourcePath("/data/") + QStringLiteral("transaction/Purchase") +
-                                 QLatin1String(lang));
-            r->PrintDestination = kelvo::pd_Printer;
-            EXPECT_TRUE(f.run(tdocaction::print)) << s(messages.join(u'\n'));
-            QStringList texts; // the cells of every printed row
-            for (const kelvo::tmetapage &p : r->metapages())
-                for (const QString &row : p.texts())
-                    texts << row.split(u'\t');
-            EXPECT_EQ(r->metapages().size(), 1u) << s(texts.join(u'|'));
-            for (const auto &[text, count] : c.counts)
-                EXPECT_EQ(texts.count(QString::fromLatin1(text)), count) << text << ": " << s(texts.join(u'|'));
-            // the document's totals stand under every model
-            EXPECT_TRUE(texts.contains(QStringLiteral("27.00"))) << s(texts.join(u'|'));
+    for (const auto &[mode, name] : {std::pair{1, "Purchase"}, std::pair{0, "PurchaseOrder"}}) {
+        SCOPED_TRACE(name);
+        tfrmpurchasefo &f = open(mode);
+        f.wbuttonsdetail->donew();
+        ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+        ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+        line("P1", "2", "4"); // soap on two lines
+        line("P1", "3", "4");
+        line("P2", "1", "7");
+        lines()->post();
+        if (mode == 1) {
+            kit::DataSet *pay = w->module().sqlpaymentdetail;
+            pay->append();
+            ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
+            ASSERT_TRUE(cell(f.wgridpayments, "debit", QStringLiteral("27")));
+            pay->post();
         }
-    options->wstandard->setChecked(true);
+        f.wbuttonsdetail->dosave();
+        ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+        for (const char *lang : {"-EN.kvo", "-ID.kvo"})
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::string(lang) + " " + c.what);
+                c.model->setChecked(true);
+                kelvo::TKelvo *r = f.report();
+                ASSERT_NE(r, nullptr);
+                r->setreportfilename(zomreltest::sourcePath("/data/transaction/") + QLatin1String(name) +
+                                     QLatin1String(lang));
+                r->PrintDestination = kelvo::pd_Printer;
+                EXPECT_TRUE(f.run(tdocaction::print)) << s(messages.join(u'\n'));
+                QStringList texts; // the cells of every printed row
+                for (const kelvo::tmetapage &p : r->metapages())
+                    for (const QString &row : p.texts())
+                        texts << row.split(u'\t');
+                EXPECT_EQ(r->metapages().size(), 1u) << s(texts.join(u'|'));
+                for (const auto &[text, count] : c.counts)
+                    EXPECT_EQ(texts.count(QString::fromLatin1(text)), count) << text << ": " << s(texts.join(u'|'));
+                // the document's totals stand under every model
+                EXPECT_TRUE(texts.contains(QStringLiteral("27.00"))) << s(texts.join(u'|'));
+            }
+        options->wstandard->setChecked(true);
+    }
     kelvo::setkelvooutputs(saved);
 }
 
