@@ -1220,8 +1220,12 @@ bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
     const bool groupdetail = frmoptionsfo && frmoptionsfo->wgroupdetail && frmoptionsfo->wgroupdetail->isChecked();
     const bool groupsn = frmoptionsfo && frmoptionsfo->wgroupsn && frmoptionsfo->wgroupsn->isChecked();
     module_->opengroups(groupdetail, groupsn);
-    printmodelpages(report, {module_->sqlPurchaseGroup, module_->sqlPurchaseGroupSN},
-                    groupdetail ? module_->sqlPurchaseGroup : groupsn ? module_->sqlPurchaseGroupSN : nullptr);
+    kit::DataSet *chosen = nullptr;
+    if (groupdetail)
+        chosen = module_->sqlPurchaseGroup;
+    else if (groupsn)
+        chosen = module_->sqlPurchaseGroupSN;
+    printmodelpages(report, {module_->sqlPurchaseGroup, module_->sqlPurchaseGroupSN}, chosen);
     const tpurchasetotals t = module_->totals();
     auto set = [&report](const char *name, double value) {
         report.setreportvariable(L(name), rules::EvalValue::real(value));
