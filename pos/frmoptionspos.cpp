@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -114,6 +115,9 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     wbarcodefrm = new QComboBox(barcode);
     wbarcodefrm->setObjectName(QStringLiteral("wbarcodefrm"));
     wbarcodefrm->setEditable(true);
+    // a mask's letters differ by case ("w" is not "W"): a typed mask is
+    // never completed into a listed one of other case
+    wbarcodefrm->completer()->setCaseSensitivity(Qt::CaseSensitive);
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     wbarcodefrm->setFont(fixed);

@@ -1142,12 +1142,15 @@ void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
 
 void tfrmsalesposfo::poleline()
 {
-    // the line in entry, else the last one posted, with the sale's total
+    // the line in entry (or the one just given its quantity), else the
+    // last one posted, with the sale's total
     kit::SqlQuery *d = module_->sqlsalesdetail;
     if (!d->active())
         return;
-    int row = d->currentDisplayRow();
     const int product = d->fieldByName(QStringLiteral("productid"))->index();
+    int row = d->currentDisplayRow();
+    if (polerow_ >= 0 && polerow_ < d->displayRowCount() && !d->displayValue(polerow_, product).toString().isEmpty())
+        row = polerow_;
     if (row < 0 || d->displayValue(row, product).toString().isEmpty())
         for (row = d->displayRowCount() - 1; row >= 0; --row)
             if (!d->displayValue(row, product).toString().isEmpty())
@@ -1193,8 +1196,12 @@ void tfrmsalesposfo::qtyentered()
     }
     itemoptions(*idbox_);
     idbox_->qty1 = q;
+    // the customer sees the line given its quantity, also when the next
+    // line is opened after it
+    polerow_ = module_->sqlsalesdetail->active() ? module_->sqlsalesdetail->currentDisplayRow() : -1;
     idbox_->enterqty();
     showitem(*idbox_, wid, wqty1);
+    polerow_ = -1;
 }
 
 void tfrmsalesposfo::snentered()
@@ -1243,6 +1250,8 @@ void tfrmsalesposfo::showinpproduct()
     const tposstate s = state();
     if (s != tposstate::newsale && s != tposstate::editing)
         return;
+    // the box comes back as the cashier left it, not as it was last entered
+    idbox_->text = wid->text().trimmed();
     frmproductposfo->exec();
     frmproductposfo->writestate();
     showitem(*idbox_, wid, wqty1);

@@ -247,6 +247,7 @@ private:
     kit::LookupBuffer *lbunits_ = nullptr, *lbdepartement_ = nullptr;
     bool productlocked_ = false; // a locked sales order fixed the lines
     bool poleproduct_ = false;   // the entry showed its product on the pole display
+    int polerow_ = -1;           // the line the quantity box just changed
 };
 
 // Registers the cashier window with the main window (class "tfrmsalesposfo").

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,30 @@ TEST_F(FrmOptionsPos, AScreenIsTriedInTheSampleAndKeptOnlyOnOk)
     });
     EXPECT_TRUE(editpolescreen(display, 2, nullptr));
     EXPECT_NE(display.values()[2].textvalues().indexOf(QStringLiteral("(multiply,x,1,1,10,0,0)")), -1);
+}
+
+} // namespace
+
+namespace {
+
+// A barcode format typed into its box is the one kept: a mask's letters
+// differ by case, so it is never completed into a listed mask of other case.
+TEST_F(FrmOptionsPos, ATypedBarcodeFormatIsKeptAsTyped)
+{
+    tqvpoledisplay display;
+    tfrmoptionsposfo o(&display, nullptr, nullptr);
+    o.show();
+    o.ttabwidget1->setCurrentWidget(o.wbarcodefrm->parentWidget());
+    o.activateWindow();
+    QApplication::processEvents();
+    for (const char *typed : {"DDIIIIIWWWWWC", "DDIIIIIwWWWWC", "DDIIIIISPPPPC"}) {
+        SCOPED_TRACE(typed);
+        o.wbarcodefrm->setFocus();
+        o.wbarcodefrm->lineEdit()->clear();
+        QTest::keyClicks(o.wbarcodefrm->lineEdit(), QString::fromLatin1(typed));
+        QApplication::processEvents();
+        EXPECT_EQ(s(o.options().barcodefrm), typed);
+    }
 }
 
 } // namespace
