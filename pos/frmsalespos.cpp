@@ -401,6 +401,10 @@ void tfrmsalesposfo::bindcommands()
         {"actoptions", [this] { showoptions(); }},
         {"actproduct", [this] { showinpproduct(); }},
         {"actother", [this] { showothers(); }},
+        {"actpayment", [this] { showpayment(); }},
+        // the bottom menu's submenus opened from the keyboard
+        {"actadd", [this] { wmenu->setActiveAction(mnuadditional->menuAction()); }},
+        {"actpending", [this] { wmenu->setActiveAction(mnupending->menuAction()); }},
         {"actorder", [this] { showorder(); }},
         {"actdo", [this] { showdo(); }},
         {"actclose", [this] { tdockform::closeform(); }},
@@ -971,6 +975,7 @@ void tfrmsalesposfo::recallsale(int slot)
     ::recallsale(*module_, held_[slot], &cut);
     module_->newline();
     showheader();
+    showpanelline(); // the new line's departement with its name
     module_->getsummary();
     wsalesnet->setText(shown(module_->totals().salesnet));
     if (!cut.isEmpty())
@@ -1215,6 +1220,15 @@ void tfrmsalesposfo::snentered()
                       ? module_->sqlsalesdetail->fieldByName(QStringLiteral("snproduct"))->asString()
                       : QString());
     showitem(*idbox_, wid, wqty1);
+}
+
+void tfrmsalesposfo::showpayment()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return;
+    wpayment->setFocus();
+    wpayment->selectAll();
 }
 
 void tfrmsalesposfo::showothers()

@@ -84,6 +84,9 @@ public:
     void showdo();
     bool takeorders(const QString &ids, bool accumulated);
     bool takedeliveryorders(const QString &ids);
+    // The amount tendered is typed next (F11): the payment box in a sale
+    // being entered.
+    void showpayment();
     // The payment box taking the focus: the reward goods and points.
     void paymentfocused();
     void findtransid();

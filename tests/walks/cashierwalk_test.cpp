@@ -11,8 +11,12 @@
 #include "finance/journalassert.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
 #include "pos/frmoptionspos.h"
 #include "pos/frmproductpos.h"
+#include "reporting/engine/kelvoreport.h"
+#include "reporting/engine/universalprinter.h"
+#include "sales/salesprint.h"
 #include "tests/pos/cashierdriver.h"
 #include "tests/walks/programwalk.h"
 
@@ -189,6 +193,139 @@ TEST_F(CashierWalk, ScannedAndWeighedGoodsAreCorrectedByKeysOnScreenAndOnThePole
     EXPECT_TRUE(pole.contains(QStringLiteral("1250X")) && pole.contains(QStringLiteral("0.2")) &&
                 pole.contains(QStringLiteral("Sub Total:")) && pole.contains(QStringLiteral("250")))
         << s(pole);
+}
+
+// Two items for 42,500, 50,000 handed over: the change on screen and on
+// the pole display, F3 saves, the receipt comes out of the receipt printer
+// with the cut and the drawer kick; then a sale held (Ctrl+F1) while the
+// next customer is served, and recalled (Shift+F1) into a new sale.
+TEST_F(CashierWalk, ACashSaleGivesChangeAndItsReceiptAndAHeldSaleComesBack)
+{
+    {
+        ztest::RawConnection raw(db.toStdString());
+        ztest::stockkettles(raw);
+    }
+    ztest::tprinterdouble printer;
+    ASSERT_TRUE(printer.ready());
+    // the workstation: saved by F3, the receipt printed then, no new sale
+    // by itself; the receipt printer chosen for the window once
+    for (const auto &[file, text] :
+         {std::pair{"config/frmoptionspos.sta", QByteArray("[frmoptionsposfo.wautosave]\nvalue=0\n"
+                                                          "[frmoptionsposfo.wautoprint]\nvalue=1\n"
+                                                          "[frmoptionsposfo.wautonew]\nvalue=0\n"
+                                                          "[frmoptionsposfo.wdivision]\nvalue=HO\n")},
+          std::pair{"config/frmsalespos.sta",
+                    QByteArray("[TKelvo1]\nOSPrinter_PrinterName=") + printer.device().toLocal8Bit() + "\n"}}) {
+        QFile sta(appdir.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write(text);
+    }
+    tfrmsalesposfo *pos = openpos();
+    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+    ASSERT_EQ(s(QString::fromStdString(pos->printer().TKelvo1->printer().printername())), s(printer.device()));
+
+    key(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    const std::string id = s(pos->wtransid->text());
+    for (const char *code : {"P40", "P2"})
+        ztest::scan(*pos, code);
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1", "P2:1"}));
+    EXPECT_EQ(digits(pos->wsalesnet->text()).left(5), QStringLiteral("42500")) << s(pos->wsalesnet->text());
+
+    // Return on the empty box goes to the payment; 50,000 handed over
+    ztest::scan(*pos, "");
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment);
+    ztest::scan(*pos, "50000");
+    EXPECT_EQ(pos->state(), tposstate::newsale); // saved by F3 only
+    EXPECT_EQ(digits(pos->wsurplus->text()).left(4), QStringLiteral("7500")) << s(pos->wsurplus->text());
+    // the display still shows the total and what was handed over
+    std::cout << "pole display: [" << s(pole) << "]\n";
+    EXPECT_TRUE(pole.contains(QStringLiteral("42,500")) && pole.contains(QStringLiteral("50000"))) << s(pole);
+    shot("walk-cashier-change");
+
+    // F3: saved, and the receipt printed (the print dialog confirmed)
+    QStringList dialogs;
+    auto confirmprint = [&dialogs](QWidget *modal) {
+        dialogs << QString::fromLatin1(modal->metaObject()->className());
+        ztest::screenshot(modal, QStringLiteral("walk-cashier-printdialog"));
+        QTest::keyClick(modal, Qt::Key_Return);
+    };
+    whenmodal(confirmprint);
+    key(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    activate(pos);
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("kelvo::TKelvoDialog")});
+    // the change on the display as the sale is saved
+    std::cout << "pole display: [" << s(pole) << "]\n";
+    EXPECT_TRUE(pole.contains(pos->wsurplus->text())) << s(pole);
+    shot("walk-cashier-saved");
+    const std::string got = printer.received();
+    EXPECT_EQ(got.substr(0, ztest::receiptstart.size()), ztest::receiptstart);
+    ASSERT_GT(got.size(), ztest::receiptend.size());
+    EXPECT_EQ(got.substr(got.size() - ztest::receiptend.size()), ztest::receiptend); // cut, then the kick
+    const std::vector<std::string> rows = ztest::receiptrows(got);
+    std::string receipt;
+    for (const std::string &r : rows)
+        receipt += "[" + r + "]\n";
+    std::cout << "receipt:\n" << receipt;
+    for (const char *row : {"Kettle                1  40,000   40,000", "Shampoo               1   2,500    2,500",
+                            "TOTAL                             42,500", "Payment                           50,000",
+                            "Change                             7,500"})
+        EXPECT_NE(std::find(rows.begin(), rows.end(), std::string(row)), rows.end()) << row << "\n" << receipt;
+    EXPECT_EQ(value("select printed from sales where salesid='" + id + "'"), "1");
+    EXPECT_EQ(value("select round(sum(debit)) from salespayments where salesid='" + id + "'"), "42500");
+    EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + id + "'"), "2");
+    {
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, id));
+    }
+
+    // the next customer's sale held, another served, the held one recalled
+    key(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+    ztest::scan(*pos, "P40");
+    key(pos, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(pos->held(0).lines.size(), 1u);
+    EXPECT_TRUE(ztest::salelines(*pos).empty());
+    EXPECT_EQ(QApplication::focusWidget(), pos->wid);
+    const std::string other = s(pos->wtransid->text());
+    ztest::scan(*pos, "P2");
+    key(pos, Qt::Key_F11); // to the payment
+    ASSERT_EQ(QApplication::focusWidget(), pos->wpayment);
+    ztest::scan(*pos, "2500");
+    whenmodal(confirmprint);
+    key(pos, Qt::Key_F3);
+    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+    activate(pos);
+    EXPECT_EQ(value("select round(sum(invout)) from inventory where transid='" + other + "' and productid='P2'"), "1");
+    EXPECT_EQ(value("select count(*) from inventory where transid='" + other + "' and productid='P40'"), "0");
+    EXPECT_FALSE(printer.received().empty());
+
+    key(pos, Qt::Key_F1);
+    ASSERT_EQ(pos->state(), tposstate::newsale);
+    // Ctrl+T shows the held sales' menu; Shift+F1 recalls the first
+    key(pos, Qt::Key_T, Qt::ControlModifier);
+    QWidget *menu = QApplication::activePopupWidget();
+    EXPECT_EQ(menu, pos->mnupending);
+    if (menu) {
+        ztest::screenshot(menu, QStringLiteral("walk-cashier-heldmenu"));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (QApplication::activePopupWidget()) // the menu bar let go as well
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    activate(pos);
+    pos->wid->setFocus();
+    key(pos, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P40:1"}));
+    EXPECT_TRUE(pos->held(0).empty());
+    EXPECT_EQ(digits(pos->wsalesnet->text()).left(5), QStringLiteral("40000")) << s(pos->wsalesnet->text());
+    EXPECT_EQ(QApplication::focusWidget(), pos->wid);
+    EXPECT_EQ(s(pos->wdepname->text()), "Main store");
+    shot("walk-cashier-recalled");
+    key(pos, Qt::Key_F4);
+    EXPECT_EQ(pos->state(), tposstate::idle);
 }
 
 } // namespace
