@@ -123,7 +123,7 @@ TEST_F(CashierWalk, ScannedAndWeighedGoodsAreCorrectedByKeysOnScreenAndOnThePole
     // an unknown code: told, nothing posted, the text kept for mending
     messages.clear();
     ztest::scan(*pos, "NOSUCH");
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("NOSUCH : product not found.")});
     EXPECT_EQ(ztest::salelines(*pos).size(), 3u);
     EXPECT_EQ(s(pos->wid->text()), "NOSUCH");
     pos->wid->selectAll();
@@ -146,6 +146,15 @@ TEST_F(CashierWalk, ScannedAndWeighedGoodsAreCorrectedByKeysOnScreenAndOnThePole
     ASSERT_TRUE(pos->frmproductposfo->wconvert->isChecked());
     activate(pos);
     pos->wid->setFocus();
+
+    // a label one digit short: told, nothing posted, the text kept
+    messages.clear();
+    ztest::scan(*pos, "211234501250");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The barcode does not fit the barcode format.")});
+    EXPECT_EQ(ztest::salelines(*pos).size(), 3u);
+    EXPECT_EQ(s(pos->wid->text()), "211234501250");
+    pos->wid->selectAll();
+    QTest::keyClick(pos->wid, Qt::Key_Backspace);
 
     // the scale's label: cheese 12345, 1.250 kg as 1250 grams
     ztest::scan(*pos, "2112345012507");
@@ -182,7 +191,7 @@ TEST_F(CashierWalk, ScannedAndWeighedGoodsAreCorrectedByKeysOnScreenAndOnThePole
     messages.clear();
     ztest::scan(*pos, "-");
     ztest::scan(*pos, "P1");
-    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Delete this record?")});
     EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P2:3", "AB1:1", "12345:1250"}));
     EXPECT_DOUBLE_EQ(pos->module().totals().salesnet, 3 * 2500 + 3000 + 250);
     EXPECT_EQ(digits(pos->wsalesnet->text()).left(5), QStringLiteral("10750")) << s(pos->wsalesnet->text());
@@ -324,6 +333,15 @@ TEST_F(CashierWalk, ACashSaleGivesChangeAndItsReceiptAndAHeldSaleComesBack)
     EXPECT_EQ(QApplication::focusWidget(), pos->wid);
     EXPECT_EQ(s(pos->wdepname->text()), "Main store");
     shot("walk-cashier-recalled");
+    // F10 shows the additional menu (expenses, other taxes)
+    key(pos, Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), pos->mnuadditional);
+    while (QWidget *open = QApplication::activePopupWidget()) {
+        QTest::keyClick(open, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    activate(pos);
+    pos->wid->setFocus();
     key(pos, Qt::Key_F4);
     EXPECT_EQ(pos->state(), tposstate::idle);
 }
