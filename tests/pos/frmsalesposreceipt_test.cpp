@@ -31,11 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 namespace {
 
 std::string s(const QString &q) { return q.toStdString(); }

@@ -51,6 +51,8 @@ protected:
         sta.write("[wusealias]\nvalue=1\n");
         sta.close();
         start();
+        if (HasFatalFailure())
+            return nullptr;
         auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
         if (!pos)
             return nullptr;
