@@ -51,6 +51,7 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     auto *v = new QVBoxLayout(this);
     ttabwidget1 = new QTabWidget(this);
     ttabwidget1->setObjectName(QStringLiteral("ttabwidget1"));
+    ttabwidget1->setUsesScrollButtons(false); // the dialog is as wide as its five tabs
     v->addWidget(ttabwidget1);
     auto check = [this](QWidget *page, const char *name) {
         auto *c = new QCheckBox(page);

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -124,6 +126,23 @@ TEST_F(FrmOptionsPos, ATypedBarcodeFormatIsKeptAsTyped)
         QApplication::processEvents();
         EXPECT_EQ(s(o.options().barcodefrm), typed);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The dialog shows all its tabs at once, none behind scroll arrows.
+TEST_F(FrmOptionsPos, EveryTabIsInSight)
+{
+    tqvpoledisplay display;
+    tfrmoptionsposfo o(&display, nullptr, nullptr);
+    o.show();
+    QApplication::processEvents();
+    const QTabBar *bar = o.ttabwidget1->tabBar();
+    ASSERT_EQ(bar->count(), 5);
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_LE(bar->tabRect(i).right(), bar->width()) << s(bar->tabText(i));
 }
 
 } // namespace
