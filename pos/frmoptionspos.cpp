@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -50,6 +51,7 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     auto *v = new QVBoxLayout(this);
     ttabwidget1 = new QTabWidget(this);
     ttabwidget1->setObjectName(QStringLiteral("ttabwidget1"));
+    ttabwidget1->setUsesScrollButtons(false); // the dialog is as wide as its five tabs
     v->addWidget(ttabwidget1);
     auto check = [this](QWidget *page, const char *name) {
         auto *c = new QCheckBox(page);
@@ -114,6 +116,9 @@ tfrmoptionsposfo::tfrmoptionsposfo(tqvpoledisplay *display, kit::SqlQuery *divis
     wbarcodefrm = new QComboBox(barcode);
     wbarcodefrm->setObjectName(QStringLiteral("wbarcodefrm"));
     wbarcodefrm->setEditable(true);
+    // a mask's letters differ by case ("w" is not "W"): a typed mask is
+    // never completed into a listed one of other case
+    wbarcodefrm->completer()->setCaseSensitivity(Qt::CaseSensitive);
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     wbarcodefrm->setFont(fixed);

@@ -405,6 +405,10 @@ void tfrmsalesposfo::bindcommands()
         {"actoptions", [this] { showoptions(); }},
         {"actproduct", [this] { showinpproduct(); }},
         {"actother", [this] { showothers(); }},
+        {"actpayment", [this] { showpayment(); }},
+        // the bottom menu's submenus opened from the keyboard
+        {"actadd", [this] { wmenu->setActiveAction(mnuadditional->menuAction()); }},
+        {"actpending", [this] { wmenu->setActiveAction(mnupending->menuAction()); }},
         {"actorder", [this] { showorder(); }},
         {"actdo", [this] { showdo(); }},
         {"actclose", [this] { tdockform::closeform(); }},
@@ -978,6 +982,7 @@ void tfrmsalesposfo::recallsale(int slot)
     ::recallsale(*module_, held_[slot], &cut);
     module_->newline();
     showheader();
+    showpanelline(); // the new line's departement with its name
     module_->getsummary();
     wsalesnet->setText(shown(module_->totals().salesnet));
     if (!cut.isEmpty())
@@ -1150,12 +1155,15 @@ void tfrmsalesposfo::showitem(tposidbox &box, QLineEdit *id, QLineEdit *qty)
 
 void tfrmsalesposfo::poleline()
 {
-    // the line in entry, else the last one posted, with the sale's total
+    // the line in entry (or the one just given its quantity), else the
+    // last one posted, with the sale's total
     kit::SqlQuery *d = module_->sqlsalesdetail;
     if (!d->active())
         return;
-    int row = d->currentDisplayRow();
     const int product = d->fieldByName(QStringLiteral("productid"))->index();
+    int row = d->currentDisplayRow();
+    if (polerow_ >= 0 && polerow_ < d->displayRowCount() && !d->displayValue(polerow_, product).toString().isEmpty())
+        row = polerow_;
     if (row < 0 || d->displayValue(row, product).toString().isEmpty())
         for (row = d->displayRowCount() - 1; row >= 0; --row)
             if (!d->displayValue(row, product).toString().isEmpty())
@@ -1201,8 +1209,12 @@ void tfrmsalesposfo::qtyentered()
     }
     itemoptions(*idbox_);
     idbox_->qty1 = q;
+    // the customer sees the line given its quantity, also when the next
+    // line is opened after it
+    polerow_ = module_->sqlsalesdetail->active() ? module_->sqlsalesdetail->currentDisplayRow() : -1;
     idbox_->enterqty();
     showitem(*idbox_, wid, wqty1);
+    polerow_ = -1;
 }
 
 void tfrmsalesposfo::snentered()
@@ -1216,6 +1228,15 @@ void tfrmsalesposfo::snentered()
                       ? module_->sqlsalesdetail->fieldByName(QStringLiteral("snproduct"))->asString()
                       : QString());
     showitem(*idbox_, wid, wqty1);
+}
+
+void tfrmsalesposfo::showpayment()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return;
+    wpayment->setFocus();
+    wpayment->selectAll();
 }
 
 void tfrmsalesposfo::showothers()
@@ -1251,6 +1272,8 @@ void tfrmsalesposfo::showinpproduct()
     const tposstate s = state();
     if (s != tposstate::newsale && s != tposstate::editing)
         return;
+    // the box comes back as the cashier left it, not as it was last entered
+    idbox_->text = wid->text().trimmed();
     frmproductposfo->exec();
     frmproductposfo->writestate();
     showitem(*idbox_, wid, wqty1);

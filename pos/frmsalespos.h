@@ -85,6 +85,9 @@ public:
     void showdo();
     bool takeorders(const QString &ids, bool accumulated);
     bool takedeliveryorders(const QString &ids);
+    // The amount tendered is typed next (F11): the payment box in a sale
+    // being entered.
+    void showpayment();
     // The payment box taking the focus: the reward goods and points; new
     // reward goods are shown beside the lines with the focus on them.
     void paymentfocused();
@@ -268,6 +271,7 @@ private:
     kit::DataSet *sqlunits2_ = nullptr;
     bool productlocked_ = false; // a locked sales order fixed the lines
     bool poleproduct_ = false;   // the entry showed its product on the pole display
+    int polerow_ = -1;           // the line the quantity box just changed
 };
 
 // Registers the cashier window with the main window (class "tfrmsalesposfo").

@@ -15,7 +15,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -99,6 +102,47 @@ TEST_F(FrmOptionsPos, AScreenIsTriedInTheSampleAndKeptOnlyOnOk)
     });
     EXPECT_TRUE(editpolescreen(display, 2, nullptr));
     EXPECT_NE(display.values()[2].textvalues().indexOf(QStringLiteral("(multiply,x,1,1,10,0,0)")), -1);
+}
+
+} // namespace
+
+namespace {
+
+// A barcode format typed into its box is the one kept: a mask's letters
+// differ by case, so it is never completed into a listed mask of other case.
+TEST_F(FrmOptionsPos, ATypedBarcodeFormatIsKeptAsTyped)
+{
+    tqvpoledisplay display;
+    tfrmoptionsposfo o(&display, nullptr, nullptr);
+    o.show();
+    o.ttabwidget1->setCurrentWidget(o.wbarcodefrm->parentWidget());
+    o.activateWindow();
+    QApplication::processEvents();
+    for (const char *typed : {"DDIIIIIWWWWWC", "DDIIIIIwWWWWC", "DDIIIIISPPPPC"}) {
+        SCOPED_TRACE(typed);
+        o.wbarcodefrm->setFocus();
+        o.wbarcodefrm->lineEdit()->clear();
+        QTest::keyClicks(o.wbarcodefrm->lineEdit(), QString::fromLatin1(typed));
+        QApplication::processEvents();
+        EXPECT_EQ(s(o.options().barcodefrm), typed);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The dialog shows all its tabs at once, none behind scroll arrows.
+TEST_F(FrmOptionsPos, EveryTabIsInSight)
+{
+    tqvpoledisplay display;
+    tfrmoptionsposfo o(&display, nullptr, nullptr);
+    o.show();
+    QApplication::processEvents();
+    const QTabBar *bar = o.ttabwidget1->tabBar();
+    ASSERT_EQ(bar->count(), 5);
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_LE(bar->tabRect(i).right(), bar->width()) << s(bar->tabText(i));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "pos/frmsalespos.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
+#include "tests/pos/cashierdriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,45 +37,15 @@ protected:
         registerposforms();
         setright("053018", "True");
         setright("003002", "HO");
-        raw().exec("set foreign_key_checks=0");
-        raw().exec("insert into units (unit,quantity,qtyfrom,description) values ('GR',1,'','Gram')");
-        raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,"
-                   "taxtype) values ('P1','8991001','Soap','PCS','PCS',1,0,1000,600,0),"
-                   "('P2','8991002','Shampoo','PCS','PCS',1,0,2500,2000,0),"
-                   "('AB1','','Brush','PCS','PCS',1,0,3000,1000,0),"
-                   "('12345','','Cheese','GR','GR',1,0,0.2,0.1,0)");
-        for (const char *p : {"P1", "P2", "AB1", "12345"})
-            raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
-                                   "snproduct,invin,invout,invvalue,reference,datereference,transtype) values "
-                                   "('PUR1',now()-interval 2 day,'HO','WH','','") +
-                       p + "','',100000,0,1,'PUR1','2026010100000001',1)");
-        raw().exec("set foreign_key_checks=1");
+        ztest::stocksmallgoods(raw());
     }
     void TearDown() override
     {
         w.reset();
         MasterDbTest::TearDown();
     }
-    // Keys typed into the widget that has the focus, then Return.
-    void type(const char *keys)
-    {
-        QWidget *f = QApplication::focusWidget() ? QApplication::focusWidget() : w->wid;
-        QTest::keyClicks(f, QString::fromLatin1(keys));
-        QTest::keyClick(f, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    std::vector<std::string> lines()
-    {
-        std::vector<std::string> out;
-        kit::SqlQuery *d = w->module().sqlsalesdetail;
-        const int p = d->fieldByName(QStringLiteral("productid"))->index();
-        const int q = d->fieldByName(QStringLiteral("salesqty"))->index();
-        for (int row = 0; row < d->displayRowCount(); ++row)
-            if (!d->isInsertRow(row))
-                out.push_back(s(d->displayValue(row, p).toString()) + ":" +
-                              s(QString::number(d->displayValue(row, q).toDouble())));
-        return out;
-    }
+    void type(const char *keys) { ztest::scan(*w, keys); }
+    std::vector<std::string> lines() { return ztest::salelines(*w); }
     std::unique_ptr<tfrmsalesposfo> w;
 };
 
@@ -84,8 +55,7 @@ TEST_F(FrmSalesPosEntry, ItemsRungUpByKeysReachTheLinesTheTotalAndThePoleDisplay
     w->show();
     QString pole;
     // a USB display, its text taken here instead of the device
-    w->frmoptionsposfo->wpdtype->setCurrentIndex(2);
-    w->tqvpoledisplay1->setsample([&pole](const QString &out) { pole = out; });
+    ztest::catchpole(*w, pole);
     QApplication::processEvents();
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())); // the keys go where a cashier's would
@@ -118,6 +88,8 @@ TEST_F(FrmSalesPosEntry, ItemsRungUpByKeysReachTheLinesTheTotalAndThePoleDisplay
     ASSERT_EQ(QApplication::focusWidget(), w->wqty1);
     w->wqty1->selectAll();
     type("3");
+    // the customer sees the line changed, not the last one posted
+    EXPECT_TRUE(pole.contains(QStringLiteral("3X")) && pole.contains(QStringLiteral("7,500"))) << s(pole);
     // "-" and the product: the line goes (answered Yes)
     type("-");
     type("P1");
@@ -238,12 +210,11 @@ TEST_F(FrmSalesPosEntry, TheAmountTenderedShowsTheChangeAndSavesTheSale)
     w = std::make_unique<tfrmsalesposfo>();
     w->show();
     QString pole;
-    w->frmoptionsposfo->wpdtype->setCurrentIndex(2);
     w->frmoptionsposfo->wcustomerid->setText(QStringLiteral("CASH"));
     w->frmoptionsposfo->wsalesmanid->setText(QStringLiteral("S1"));
     w->frmoptionsposfo->wautosave->setChecked(true);
     w->frmoptionsposfo->wautoprint->setChecked(false);
-    w->tqvpoledisplay1->setsample([&pole](const QString &out) { pole = out; });
+    ztest::catchpole(*w, pole);
     QApplication::processEvents();
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));

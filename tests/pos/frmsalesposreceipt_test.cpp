@@ -16,6 +16,7 @@
 #include "support/appfixture.h"
 #include "support/screenshot.h"
 #include "support/testpaths.h"
+#include "tests/pos/cashierdriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,11 +31,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -54,17 +50,8 @@ protected:
         raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,"
                    "pricelevel,receivableacc,salesdiscacc) values ('CASH','Cash',1,1000000000,0,0,'',1,'12.001',"
                    "'41.004')");
-        raw().exec("insert into product (id,name,defunit,groupunit,isactive,category,salesprice1,netpurchase,taxtype,"
-                   "inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ('P40','Kettle','PCS','PCS',1,0,40000,"
-                   "30000,0,'13.001','51.001','41.001','41.003','21.002'),('P2','Shampoo','PCS','PCS',1,0,2500,2000,"
-                   "0,'13.001','51.001','41.001','41.003','21.002')");
-        for (const char *p : {"P40", "P2"})
-            raw().exec(std::string("insert into inventory (transid,transdate,division,departement,supplier,productid,"
-                                   "snproduct,invin,invout,invvalue,reference,datereference,transtype) values "
-                                   "('PUR2',now()-interval 2 day,'HO','WH','','") +
-                       p + "','',5,0,1000,'PUR2','2026010100000002',1)");
-        raw().exec("replace into paymenttype (id,name,kind,paymentacc) values (71,'Cash',0,'11.001')");
         raw().exec("set foreign_key_checks=1");
+        ztest::stockkettles(raw());
         setright("009002", "71");
         // the shipped receipt beside the program
         QDir().mkpath(appdir.filePath(QStringLiteral("transaction")));
@@ -93,36 +80,12 @@ protected:
     kelvo::KelvoOutputs saved;
 };
 
-std::string readall(int fd)
-{
-    std::string got;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 500) <= 0)
-            break;
-        char buf[512];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        got.append(buf, size_t(n));
-    }
-    return got;
-}
-
 TEST_F(FrmSalesPosReceipt, TheReceiptGoesToTheReceiptPrinterWithCutAndKickAndANewSaleFollows)
 {
     // the receipt printer: the far end of a pseudo-terminal, bytes untouched
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const QString slave = QString::fromLocal8Bit(ptsname(master));
-    const int keep = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(keep, 0);
-    termios t{};
-    tcgetattr(keep, &t);
-    cfmakeraw(&t);
-    tcsetattr(keep, TCSANOW, &t);
+    ztest::tprinterdouble printer;
+    ASSERT_TRUE(printer.ready());
+    const QString slave = printer.device();
 
     // the template's first rule drawn with box lines, a product's name in
     // letters of PC 437 (and one it has not)
@@ -175,20 +138,13 @@ TEST_F(FrmSalesPosReceipt, TheReceiptGoesToTheReceiptPrinterWithCutAndKickAndANe
     EXPECT_EQ(raw().value("select printed from sales where salesid='" + id + "'"), "1") << s(messages.join(u'\n'));
     EXPECT_EQ(w->state(), tposstate::newsale); // the next customer's sale
     EXPECT_TRUE(asked.empty());                 // no tax on the sale: no tax invoice offered
-    const std::string got = readall(master);
-    ::close(keep);
-    ::close(master);
+    const std::string got = printer.received();
     // reset and the PC 437 table, the lines, then reset, cut and the drawer kick
-    const std::string init = std::string("\x1b\x40\x1b\x74\x00", 5),
-                      tail = std::string("\x1b\x40\x1d\x56\x01\x1b\x70\x00\x64\x64", 10);
-    ASSERT_GT(got.size(), init.size() + tail.size());
-    EXPECT_EQ(got.substr(0, init.size()), init);
-    EXPECT_EQ(got.substr(got.size() - tail.size()), tail);
-    const std::string body = got.substr(init.size(), got.size() - init.size() - tail.size());
-    std::vector<std::string> rows;
-    for (size_t at = 0, nl; (nl = body.find('\n', at)) != std::string::npos; at = nl + 1)
-        rows.push_back(body.substr(at, nl - at));
-    EXPECT_EQ(body.back(), '\n');
+    ASSERT_GT(got.size(), ztest::receiptstart.size() + ztest::receiptend.size());
+    EXPECT_EQ(got.substr(0, ztest::receiptstart.size()), ztest::receiptstart);
+    EXPECT_EQ(got.substr(got.size() - ztest::receiptend.size()), ztest::receiptend);
+    EXPECT_EQ(got[got.size() - ztest::receiptend.size() - 1], '\n');
+    const std::vector<std::string> rows = ztest::receiptrows(got);
     auto has = [&rows](const std::string &row) {
         EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << "\n" << [&rows] {
             std::string all;
