@@ -11,13 +11,16 @@
 // first server; every station saves 5-line invoices for the given time: 3
 // lines of products of its own, 2 of products every station sells. The
 // stage prints saves a second, the median and 95th percentile of a save,
-// the saves that failed for the user (with their messages), and checks what
+// the saves that failed for the user (with their messages), the tries the
+// server ended and that were run again, the saves given up after their last
+// try (and the most tries one save ran again), and checks what
 // must hold whatever the load: document numbers distinct, every journal
 // balanced, no lot below zero and, with several servers, equal checksums of
 // the tables on every one. The exit status is 1 when a check fails.
 #include "app/companyconnection.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "sales/engine/salesdocmodule.h"
@@ -92,6 +95,7 @@ int runStation(const std::string &db, int station, int seconds, int shared, cons
     std::vector<double> took;
     std::map<std::string, int> errors;
     int failed = 0;
+    quint64 most = 0; // the most tries one save ran again
     const double end = now() + seconds;
     while (now() < end) {
         doc.newdocument();
@@ -116,8 +120,10 @@ int runStation(const std::string &db, int station, int seconds, int shared, cons
                 throw std::runtime_error("line refused: " + code + " " + doc.message().toStdString());
         }
         const double t0 = now();
+        const quint64 retriedbefore = kit::saveretries();
         const bool ok = doc.save();
         took.push_back(now() - t0);
+        most = std::max(most, kit::saveretries() - retriedbefore);
         if (!ok) {
             ++failed;
             ++errors[doc.error().simplified().left(160).toStdString()];
@@ -125,6 +131,9 @@ int runStation(const std::string &db, int station, int seconds, int shared, cons
     }
     std::ofstream f(out);
     f << "failed " << failed << "\n";
+    f << "retried " << kit::saveretries() << "\n";
+    f << "givenup " << kit::savesgivenup() << "\n";
+    f << "most " << most << "\n";
     for (const auto &[text, n] : errors)
         f << "error " << n << " " << text << "\n";
     for (double t : took)
@@ -159,6 +168,7 @@ void seed(ztest::RawConnection &raw, int stations, int shared)
 struct StageResult {
     int saved = 0;
     int failed = 0;
+    quint64 retried = 0, givenup = 0, most = 0;
     double p50 = 0, p95 = 0;
     std::map<std::string, int> errors;
 };
@@ -175,6 +185,14 @@ StageResult collect(const std::vector<std::string> &files)
                 int n = 0;
                 f >> n;
                 r.failed += n;
+            } else if (word == "retried" || word == "givenup") {
+                quint64 n = 0;
+                f >> n;
+                (word == "retried" ? r.retried : r.givenup) += n;
+            } else if (word == "most") {
+                quint64 n = 0;
+                f >> n;
+                r.most = std::max(r.most, n);
             } else if (word == "error") {
                 int n = 0;
                 f >> n;
@@ -248,8 +266,8 @@ std::string tablesums(const std::string &db)
 int runStages(const Options &o, const char *self)
 {
     int status = 0;
-    std::printf("%-9s %7s %9s %9s %9s %7s  %s\n", "stations", "saves", "saves/s", "p50 ms", "p95 ms", "failed",
-                "checks");
+    std::printf("%-9s %7s %9s %9s %9s %7s %8s %5s %8s  %s\n", "stations", "saves", "saves/s", "p50 ms", "p95 ms",
+                "failed", "retried", "most", "givenup", "checks");
     for (int n : o.stations) {
         ztest::TestDatabase db;
         {
@@ -323,8 +341,10 @@ int runStages(const Options &o, const char *self)
             }
             ::setenv("ZOMREL_TEST_DB_DIR", o.nodes[0].c_str(), 1);
         }
-        std::printf("%-9d %7d %9.1f %9.1f %9.1f %7d  %s\n", n, r.saved, r.saved / double(o.seconds), r.p50 * 1e3,
-                    r.p95 * 1e3, r.failed, broken.empty() ? "ok" : "BROKEN");
+        std::printf("%-9d %7d %9.1f %9.1f %9.1f %7d %8llu %5llu %8llu  %s\n", n, r.saved, r.saved / double(o.seconds),
+                    r.p50 * 1e3, r.p95 * 1e3, r.failed, static_cast<unsigned long long>(r.retried),
+                    static_cast<unsigned long long>(r.most), static_cast<unsigned long long>(r.givenup),
+                    broken.empty() ? "ok" : "BROKEN");
         for (const auto &[text, k] : r.errors)
             std::printf("          %d x%s\n", k, text.c_str());
         for (const std::string &b : broken)

@@ -59,8 +59,10 @@ bool SaveRetry::again(const std::exception &failure)
     // 10, 20, 40, 80 ms and on up to 320 ms, each between half and one and
     // a half of it, so that two stations that ended each other's saves do
     // not meet again. On the nodes of a cluster a busy row (a counter, a
-    // best seller's lot) ends many tries: enough of them are allowed that a
-    // save goes through there too.
+    // best seller's lot) ends many tries: a save there loses to another
+    // node's commit in some four tries of ten under load, and now and then
+    // eight or nine times running. Enough tries are allowed (some 6 s of
+    // pauses at most) that such a run of bad luck does not reach the user.
     const int base = 10 << std::min(attempt_ - 1, 5);
     const int pause = base / 2 + static_cast<int>(QRandomGenerator::global()->bounded(base + 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));

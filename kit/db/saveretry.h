@@ -36,7 +36,7 @@ class tmysqlconnection;
 
 class SaveRetry {
 public:
-    explicit SaveRetry(tmysqlconnection &connection, int attempts = 12);
+    explicit SaveRetry(tmysqlconnection &connection, int attempts = 25);
 
     // Before each try (before its guard opens).
     void begin();

@@ -2,10 +2,12 @@
 #include "dataentry/engine/divisioncounter.h"
 #include "dataentry/engine/numberformat.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/statementhook.h"
 #include "support/templatedb.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -227,4 +229,52 @@ TEST_F(DivisionCounterTest, ALockWaitIsTriedAgainAndABoundedFailureTakesNothing)
     }
     EXPECT_EQ(counter("salesidno"), "41");
     EXPECT_EQ(s(numbers.draw(QStringLiteral("ZD1"), kind("salesidno")).number), "INV-000042");
+}
+
+// A draw's commit refused as a deadlock after the server ended its
+// transaction, as a cluster refuses one that lost to another node's draw:
+// the refused try took nothing, the next one draws the number once; refused
+// on every try, the draw fails with the server's error and takes nothing.
+TEST_F(DivisionCounterTest, ADrawWhoseCommitIsRefusedAsADeadlockIsDrawnAgainOnce)
+{
+    kit::tmysqlconnection own;
+    connect(own);
+    tdivisioncounter numbers(&own);
+    struct Case {
+        const char *name;
+        int refusals;
+        int attempts;
+        const char *number; // empty: the draw fails
+        const char *counter;
+    } cases[] = {
+        {"refused once", 1, 20, "INV-000042", "42"},
+        {"refused six times running", 6, 20, "INV-000043", "43"},
+        {"refused every time, three tries", 1000, 3, "", "43"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        numbers.setattempts(k.attempts);
+        int refused = 0;
+        kit::setstatementhook([&](const kit::tmysqlconnection &c, const QByteArray &sql) {
+            if (&c != &own || sql != "commit" || refused >= k.refusals)
+                return;
+            ++refused;
+            own.executeDirect(QStringLiteral("rollback"));
+            throw kit::emysqlerror(&own, QStringLiteral("Error executing query: Deadlock found"),
+                                   QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
+                                   1213, QStringLiteral("40001"));
+        });
+        std::string number;
+        int error = 0;
+        try {
+            number = s(numbers.draw(QStringLiteral("ZD1"), kind("salesidno")).number);
+        } catch (const kit::emysqlerror &e) {
+            error = e.error();
+        }
+        kit::setstatementhook(nullptr);
+        EXPECT_EQ(number, k.number);
+        EXPECT_EQ(error, *k.number ? 0 : 1213);
+        EXPECT_EQ(refused, std::min(k.refusals, k.attempts));
+        EXPECT_EQ(counter("salesidno"), k.counter);
+    }
 }

@@ -6,6 +6,7 @@
 #include "kit/db/saveguard.h"
 #include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
+#include "kit/db/statementhook.h"
 
 #include <QtGlobal>
 
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override
     {
+        kit::setstatementhook(nullptr);
         qInstallMessageHandler(previous_);
         ConnectedTest::TearDown();
     }
@@ -355,6 +357,79 @@ TEST_F(ServerEndedTest, ASaveTheServerEndedIsTriedAgainWholeAndBounded)
         EXPECT_FALSE(inner.again(kit::emysqlerror(&conn, QStringLiteral("deadlock"), QStringLiteral("Deadlock"), 1213,
                                                   QStringLiteral("40001"))));
         outer.rollback();
+    }
+}
+
+// A cluster refuses the commit of a save that lost to another node's write
+// with a deadlock (1213) at COMMIT, the transaction already ended on the
+// server. The save runs again whole, also after more refusals running than
+// a busy cluster row gives now and then, and is stored once; a bound of
+// tries still holds, and what was refused every time leaves nothing.
+TEST_F(ServerEndedTest, ACommitRefusedAsADeadlockIsTriedAgainWholeUntilItGoesThrough)
+{
+    struct Case {
+        const char *name;
+        int refusals;
+        int attempts; // 0: the default
+        bool saved;
+        int tries;
+    };
+    const Case cases[] = {
+        {"refused once", 1, 0, true, 2},
+        {"refused fourteen times running", 14, 0, true, 15},
+        {"refused every time, three tries", 1000, 3, false, 3},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        raw().exec("delete from sales");
+        raw().exec("update stock set qty=10");
+        header_.reset();
+        g_warnings.clear();
+        int refused = 0;
+        kit::setstatementhook([&](const kit::tmysqlconnection &c, const QByteArray &sql) {
+            if (&c != &conn || sql != "COMMIT" || refused >= k.refusals)
+                return;
+            ++refused;
+            conn.executeDirect(QStringLiteral("ROLLBACK")); // the server has ended the transaction
+            throw kit::emysqlerror(&conn, QStringLiteral("Error executing query: Deadlock found"),
+                                   QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
+                                   1213, QStringLiteral("40001"));
+        });
+        kit::SaveRetry retry = k.attempts ? kit::SaveRetry(conn, k.attempts) : kit::SaveRetry(conn);
+        const quint64 retries = kit::saveretries(), givenup = kit::savesgivenup();
+        int tries = 0, error = 0;
+        bool saved = false;
+        for (;;) {
+            retry.begin();
+            ++tries;
+            try {
+                kit::SaveGuard save(wtrans);
+                header()->applyUpdates();
+                conn.executeDirect(QStringLiteral("update stock set qty=qty-1 where id=1"));
+                save.commit();
+                saved = true;
+            } catch (const kit::emysqlerror &e) {
+                if (retry.again(e))
+                    continue;
+                error = e.error();
+            }
+            break;
+        }
+        kit::setstatementhook(nullptr);
+        EXPECT_EQ(saved, k.saved);
+        EXPECT_EQ(tries, k.tries);
+        EXPECT_EQ(error, k.saved ? 0 : 1213);
+        EXPECT_EQ(kit::saveretries() - retries, static_cast<quint64>(k.tries - 1));
+        EXPECT_EQ(kit::savesgivenup() - givenup, k.saved ? 0u : 1u);
+        EXPECT_EQ(wtrans.level(), 0);
+        // no rollback to a savepoint the server no longer had
+        EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(raw().value("select count(*) from sales"), k.saved ? "1" : "0");
+        EXPECT_EQ(raw().value("select qty from stock where id=1"), k.saved ? "9" : "10");
+        EXPECT_EQ(header()->pendingCount(), k.saved ? 0 : 1); // a refused save keeps its entries
+        EXPECT_EQ(raw().value("select count(*) from information_schema.innodb_trx where trx_mysql_thread_id=" +
+                              std::to_string(conn.threadId())),
+                  "0");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "salesfixture.h"
 
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/saveretry.h"
 #include "kit/db/statementhook.h"
 
 #include <algorithm>
@@ -100,6 +101,45 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         });
     }
+    // The server refuses the next COMMIT as a cluster refuses one that lost
+    // to another node's write: the transaction ended, then a deadlock.
+    void refusecommitonce()
+    {
+        auto done = std::make_shared<bool>(false);
+        hook([this, done](const QByteArray &sql) {
+            if (*done || sql != "COMMIT")
+                return;
+            *done = true;
+            conn.executeDirect(QStringLiteral("ROLLBACK"));
+            throw kit::emysqlerror(&conn, QStringLiteral("Error executing query: Deadlock found"),
+                                   QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
+                                   1213, QStringLiteral("40001"));
+        });
+    }
+    // The next COMMIT goes through; the connection goes before its answer.
+    void loseanswerofcommit()
+    {
+        auto done = std::make_shared<bool>(false);
+        const unsigned long thread = conn.threadId();
+        hook([this, done, thread](const QByteArray &sql) {
+            if (*done || sql != "COMMIT")
+                return;
+            *done = true;
+            conn.executeDirect(QStringLiteral("COMMIT"));
+            raw().exec("kill " + std::to_string(thread));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+    }
+    void setqty(double qty)
+    {
+        doc->startedit();
+        doc->sqlsales->edit();
+        doc->sqlsalesdetail->first();
+        doc->sqlsalesdetail->edit();
+        doc->enterqty(qty, true);
+        ASSERT_TRUE(doc->postline()) << why();
+        doc->getsummary();
+    }
     static int indexof(const std::vector<QByteArray> &statements, const QByteArray &what)
     {
         const auto c = std::find(statements.begin(), statements.end(), what);
@@ -169,6 +209,62 @@ TEST_F(SalesFault, TheConnectionLostBeforeEachStatementOfASaveOrDeleteIsWholeOrN
         EXPECT_EQ(left(), "0/0/0/0/0");
         EXPECT_EQ(stockleft(), "40");
     }
+}
+
+// A commit refused as a deadlock after the server ended the transaction (a
+// cluster's certification conflict): the invoice, new or edited, is saved
+// again whole, once, with its one number. An edit whose commit went through
+// with its answer lost is told as saved and not run again: the save's
+// witness tells it from a commit that never happened.
+TEST_F(SalesFault, ACommitRefusedAsADeadlockIsSavedAgainOnceAndALostAnswerIsNot)
+{
+    open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("051018"), true}});
+    const auto counter = [this] { return raw().value("select salesidno from division where id='HO'"); };
+    document();
+    const std::string drawn = counter();
+    const std::string id = s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    struct Step {
+        const char *name;
+        double qty; // 0: the new invoice of 3
+        bool lostanswer;
+        const char *message;
+        quint64 retries;
+    };
+    const Step steps[] = {
+        {"new, refused once", 0, false, "", 1},
+        {"edited to 2, refused once", 2, false, "", 1},
+        {"edited to 1, answer lost", 1, true, "str_savedconnectionlost", 0},
+    };
+    for (const Step &k : steps) {
+        SCOPED_TRACE(k.name);
+        if (k.qty > 0)
+            setqty(k.qty);
+        if (k.lostanswer)
+            loseanswerofcommit();
+        else
+            refusecommitonce();
+        const quint64 retries = kit::saveretries();
+        bool ok = false;
+        EXPECT_NO_THROW(ok = doc->save());
+        hook(nullptr);
+        ASSERT_TRUE(ok) << why();
+        EXPECT_EQ(s(doc->message()), k.message);
+        EXPECT_EQ(kit::saveretries() - retries, k.retries);
+        // one header, line, payment, stock row; the journal once and balanced
+        EXPECT_EQ(left().substr(0, 8), "1/1/1/1/");
+        EXPECT_EQ(stockleft(), k.qty > 0 ? std::to_string(40 - static_cast<int>(k.qty)) : "37");
+        EXPECT_TRUE(balancedentry(raw(), id));
+        EXPECT_EQ(raw().value("select salesid from sales"), id);
+        EXPECT_EQ(counter(), drawn); // no second number
+        EXPECT_FALSE(doc->sqlsales->updatesPending());
+        EXPECT_FALSE(doc->sqlsalesdetail->updatesPending());
+    }
+    // saved once more on the connection that came back: the same rows
+    setqty(1);
+    ASSERT_TRUE(doc->save()) << why();
+    EXPECT_EQ(left().substr(0, 8), "1/1/1/1/");
+    EXPECT_EQ(stockleft(), "39");
+    EXPECT_TRUE(balancedentry(raw(), id));
 }
 
 } // namespace
