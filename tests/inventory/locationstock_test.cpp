@@ -212,41 +212,52 @@ TEST_F(SerialLocationStock, TheSearchGivesWhatEveryLedgerRowOfTheProductSums)
     }
 }
 
-// With a long history of lots bought and sold out the search reads the lot
-// table through its key and only the rows of the lots that hold stock: no
-// scan, no step over the ledger's history.
+// With a long history of lots bought and sold out the search reads the lots
+// that hold stock through the lot table's index and only their rows: no
+// scan, no step over the ledger's or the lot table's history; the product
+// window's stock per location reads the product's lots, not its rows.
 TEST_F(SerialLocationStock, AHistoryOfSoldLotsIsNotRead)
 {
     raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
                "invin,invout,invvalue,reference,datereference,transtype,isempty) select concat('H',seq),"
                "'2026-01-01 08:00:00','HO','WH','S1','A',concat('OLD',(seq+1) div 2),if(seq%2,1,0),if(seq%2,0,1),5,"
-               "concat('HP',(seq+1) div 2),'2026010100000001',if(seq%2,1,3),0 from seq_1_to_6000");
-    // and the other products' rows at both places
+               "concat('HP',(seq+1) div 2),'2026010100000001',if(seq%2,1,3),0 from seq_1_to_4000");
+    // and the other products' rows at both places: one product's lots are
+    // a small part of the lot table, as in a shop's
     raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
                "invin,invout,invvalue,reference,datereference,transtype,isempty) select concat('O',seq),"
-               "'2026-01-01 08:00:00',if(seq%3,'HO','BR'),'WH','S1',concat('X',seq%500),'',1,0,5,concat('O',seq),"
-               "'2026010100000001',1,0 from seq_1_to_30000");
+               "'2026-01-01 08:00:00',if(seq%3,'HO','BR'),'WH','S1',concat('X',seq%4000),'',1,0,5,concat('O',seq),"
+               "'2026010100000001',1,0 from seq_1_to_40000");
     raw().exec("analyze table inventory, stocklot");
     const tsqlandparams lots = productstocksql(Q("HO;BR"));
     QVariantMap params;
     EXPECT_EQ(read(lots.sql, lots.params), read(ledgersql(Q("HO;BR"), params), params));
-    kit::SqlQuery q(Q("sqlstock"), &conn);
-    q.setSql(lots.sql);
-    for (auto it = lots.params.cbegin(); it != lots.params.cend(); ++it)
-        q.setParam(it.key(), it.value());
-    q.setParam(Q("pid"), Q("A"));
-    const std::string text = q.statementText().toStdString();
-    SCOPED_TRACE(text);
-    const std::vector<ztest::tplanstep> plan = ztest::stockplan(raw(), text);
-    ASSERT_GE(plan.size(), 2u) << raw().value("explain format=json " + text);
-    for (const ztest::tplanstep &s : plan) {
-        SCOPED_TRACE(s.table);
-        EXPECT_NE(s.access, "ALL");
-        EXPECT_NE(s.access, "index");
-        // the lot table's step reads the product's lots, the ledger's the
-        // rows of one lot
-        if (s.table == "inventory" || s.access == "rowid_filter") {
-            EXPECT_LT(s.rows, 1000);
+    // the search for some divisions and for every one; the product window's
+    // grid of the stock per location sums the product's every lot
+    const tsqlandparams every = productstocksql({});
+    const struct {
+        QString sql;
+        QVariantMap binds;
+        bool heldonly; // only the lots that hold something are read
+    } sqls[] = {{lots.sql, lots.params, true}, {every.sql, every.params, true},
+                {QString::fromLatin1(locationstocksql()), {}, false}};
+    for (const auto &c : sqls) {
+        kit::SqlQuery q(Q("sqlstock"), &conn);
+        q.setSql(c.sql);
+        for (auto it = c.binds.cbegin(); it != c.binds.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.setParam(Q("pid"), Q("A"));
+        const std::string text = q.statementText().toStdString();
+        SCOPED_TRACE(text);
+        const std::vector<ztest::tplanstep> plan = ztest::stockplan(raw(), text);
+        EXPECT_GE(plan.size(), c.heldonly ? 2u : 1u);
+        for (const ztest::tplanstep &s : plan) {
+            SCOPED_TRACE(s.table + " " + s.access);
+            EXPECT_NE(s.access, "ALL");
+            EXPECT_NE(s.access, "index");
+            if (c.heldonly || s.table == "inventory" || s.access == "rowid_filter") {
+                EXPECT_LT(s.rows, 1000);
+            }
         }
     }
 }

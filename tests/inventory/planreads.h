@@ -5,6 +5,7 @@
 // reads that index's range: it is a step of its own.
 #include "support/testdb.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,17 +55,15 @@ inline size_t close(const std::string &json, size_t from)
 }
 } // namespace planreads
 
-inline std::vector<tplanstep> stockplan(RawConnection &raw, const std::string &sql)
+// The steps on `tables` of a plan in EXPLAIN FORMAT=JSON.
+inline std::vector<tplanstep> planstepsof(const std::string &json,
+                                          const std::vector<std::string> &tables = {"inventory", "stocklot"})
 {
     std::vector<tplanstep> out;
-    const std::vector<std::string> plan = raw.column("explain format=json " + sql);
-    if (plan.size() != 1)
-        return out;
-    const std::string &json = plan[0];
     for (size_t at = json.find("\"table\": {"); at != std::string::npos; at = json.find("\"table\": {", at + 1)) {
         const size_t from = at + 10, to = planreads::close(json, from);
         const std::string table = planreads::own(json, from, to, "table_name");
-        if (table != "inventory" && table != "stocklot")
+        if (std::find(tables.begin(), tables.end(), table) == tables.end())
             continue;
         out.push_back({table, planreads::own(json, from, to, "access_type"),
                        std::stol("0" + planreads::own(json, from, to, "rows"))});
@@ -76,6 +75,13 @@ inline std::vector<tplanstep> stockplan(RawConnection &raw, const std::string &s
         }
     }
     return out;
+}
+
+// The steps on the stock tables of the plan of `sql`.
+inline std::vector<tplanstep> stockplan(RawConnection &raw, const std::string &sql)
+{
+    const std::vector<std::string> plan = raw.column("explain format=json " + sql);
+    return plan.size() == 1 ? planstepsof(plan[0]) : std::vector<tplanstep>{};
 }
 
 } // namespace ztest

@@ -205,6 +205,12 @@ TEST_F(SerialStock, AHistoryOfSoldSerialNumbersIsNotRead)
             }
         }
         EXPECT_GE(steps, 3);
+        // those with a row filter too, which the pattern above passes over
+        for (const ztest::tplanstep &s : ztest::planstepsof(plan[0])) {
+            EXPECT_NE(s.access, "ALL") << s.table;
+            EXPECT_NE(s.access, "index") << s.table;
+            EXPECT_LT(s.rows, 1000) << s.table << " " << s.access;
+        }
     }
 }
 

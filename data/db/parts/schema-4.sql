@@ -258,7 +258,7 @@ CREATE TABLE stocklot (
   PRIMARY KEY (id),
   UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),
   KEY open (productid, division, isopen, lastdate),
-  KEY held (productid, division, departement, balance)
+  KEY held (productid, balance)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE payablepayment (
