@@ -32,10 +32,10 @@ double productonhand(kit::tmysqlconnection &connection, const QString &productid
 // divisionname, departementname, snproduct, expireddate and balance, the
 // groups above 0 only, in that order. Only the lots the lot table holds a
 // balance of (off 0 by more than the empty threshold, either way) are
-// summed, their rows found by the lot: what the product holds, not what it
-// ever held. `lotcondition`, when given, narrows the
-// lots by the table's own columns (stocklot.division ...), its values
-// bound by the caller.
+// summed, found through its held index, their rows by the lot: what the
+// product holds, not what it ever held. `lotcondition`, when given,
+// narrows the lots by the table's own columns (stocklot.division ...), its
+// values bound by the caller.
 QString locationserialstocksql(const QString &lotcondition = {});
 
 // The statement behind locationstock for a dataset shown in a grid:

@@ -39,6 +39,8 @@ QString serialexpirysql(const QString &exclusion);
 // movement code counted, without the document's own rows (:ptransid) and
 // rows marked isempty. With `onereference` only the lots a document
 // (:pref) brought in. The lots summed are those the lot table holds a
-// balance of (off 0 by more than the empty threshold, either way) or has
-// rows after the day of, and those the document's own rows drew on; :pproductid, :pdivisionid and :pdepartementid as above.
+// balance of (off 0 by more than the empty threshold, either way: its held
+// index) or has rows after the day of (its open index), and those the
+// document's own rows drew on; :pproductid, :pdivisionid and
+// :pdepartementid as above.
 QString serialreturnsql(bool onereference);
