@@ -1320,6 +1320,9 @@ const std::vector<LookupIndex> &lookupindexes()
         // product at one place up to a date (the lot queries name this
         // index, so it is the one they read).
         {"inventory", "productid", "productid,division,departement,isempty,transdate"},
+        // The lots of a product that hold something, above or below 0, for
+        // the serial lists and the product search.
+        {"stocklot", "held", "productid,balance"},
         // The ledger of an account over a period, and its opening balance
         // read from the index alone.
         {"journaltrans", "accountid", "accountid,jtdate,approved,division,debit,credit"},

@@ -1,6 +1,7 @@
 #include "inventory/productsearch.h"
 
 #include "dataentry/engine/idlist.h"
+#include "inventory/engine/locationstock.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
@@ -56,17 +57,11 @@ tsqlandparams productsearchsql(const tproductsearch &s, const QString &categorye
 tsqlandparams productstocksql(const QString &alloweddivisions)
 {
     tsqlandparams r;
-    r.sql = QStringLiteral("select division.description as divisionname,departement.name as departementname,"
-                           "inventory.snproduct,inventory.expireddate,sum(inventory.invin-inventory.invout) as balance "
-                           "from inventory left join division on division.id=inventory.division "
-                           "left join departement on departement.id=inventory.departement "
-                           "where inventory.productid=:pid and inventory.isempty=0");
+    QString divisions;
     if (!splitidlist(alloweddivisions).isEmpty())
-        r.sql += QStringLiteral(" and ") +
-                 idlistcondition(QStringLiteral("inventory.division"), alloweddivisions, QStringLiteral("pdiv"), r.params);
-    r.sql += QStringLiteral(" group by inventory.division,inventory.departement,inventory.snproduct,inventory.expireddate "
-                            "having sum(inventory.invin-inventory.invout)>0 "
-                            "order by inventory.division,inventory.departement,inventory.snproduct,inventory.expireddate");
+        divisions = idlistcondition(QStringLiteral("stocklot.division"), alloweddivisions, QStringLiteral("pdiv"),
+                                    r.params);
+    r.sql = locationserialstocksql(divisions);
     return r;
 }
 

@@ -45,3 +45,26 @@ const char *locationstocksql()
            "group by stocklot.division,stocklot.departement,stocklot.productid having inventorybalance>0.0001 "
            "order by stocklot.division,stocklot.departement";
 }
+
+QString locationserialstocksql(const QString &lotcondition)
+{
+    // A lot within the empty threshold of 0 holds nothing whatever expiry
+    // dates its rows carry; one below 0 takes its part off the group it
+    // shares, as its rows do.
+    QString sql = QStringLiteral(
+        "select stocklot.division,stocklot.departement,division.description as divisionname,"
+        "departement.name as departementname,inventory.snproduct,inventory.expireddate,"
+        "sum(inventory.invin-inventory.invout) as balance from stocklot join inventory on "
+        "inventory.reference=stocklot.reference and inventory.datereference=stocklot.datereference and "
+        "inventory.productid=stocklot.productid and inventory.division=stocklot.division and "
+        "inventory.departement=stocklot.departement and inventory.snproduct=stocklot.snproduct and "
+        "inventory.supplier=stocklot.supplier and inventory.isempty=0 "
+        "left join division on division.id=stocklot.division "
+        "left join departement on departement.id=stocklot.departement "
+        "where stocklot.productid=:pid and (stocklot.balance<-0.0001 or stocklot.balance>0.0001)");
+    if (!lotcondition.isEmpty())
+        sql += QStringLiteral(" and (") + lotcondition + QLatin1Char(')');
+    return sql + QStringLiteral(" group by stocklot.division,stocklot.departement,inventory.snproduct,"
+                                "inventory.expireddate having balance>0 order by stocklot.division,"
+                                "stocklot.departement,inventory.snproduct,inventory.expireddate");
+}

@@ -27,6 +27,17 @@ std::vector<tlocationstock> locationstock(kit::tmysqlconnection &connection, con
 // product holds where it holds any.
 double productonhand(kit::tmysqlconnection &connection, const QString &productid);
 
+// The stock of product :pid per location, serial number and expiry date,
+// every counted row (no date cut, no exclusion): division, departement,
+// divisionname, departementname, snproduct, expireddate and balance, the
+// groups above 0 only, in that order. Only the lots the lot table holds a
+// balance of (off 0 by more than the empty threshold, either way) are
+// summed, found through its held index, their rows by the lot: what the
+// product holds, not what it ever held. `lotcondition`, when given,
+// narrows the lots by the table's own columns (stocklot.division ...), its
+// values bound by the caller.
+QString locationserialstocksql(const QString &lotcondition = {});
+
 // The statement behind locationstock for a dataset shown in a grid:
 // division, divisionname, departement, departementname, inventorybalance
 // and the product's defunit, for :pid, only locations above the empty

@@ -53,3 +53,33 @@ QString serialexpirysql(const QString &exclusion)
                           "balance") +
            rowsof(true, exclusion) + QStringLiteral(" group by inventory.expireddate order by expireddate");
 }
+
+QString serialreturnsql(bool onereference)
+{
+    const QString ref = onereference ? QStringLiteral(" and reference=:pref") : QString();
+    // A lot within the empty threshold of 0 with no row after the day held
+    // nothing on that day either; one below 0 takes its part off the group
+    // it shares, as its rows do.
+    return QStringLiteral("select inventory.snproduct as snproduct,inventory.expireddate as expireddate,"
+                          "sum(inventory.invin-inventory.invout) as balance from (select snproduct,supplier,"
+                          "reference,datereference from stocklot where productid=:pproductid and "
+                          "division=:pdivisionid and departement=:pdepartementid and (balance<-0.0001 or "
+                          "balance>0.0001)") +
+           ref +
+           QStringLiteral(" union select snproduct,supplier,reference,datereference from stocklot where "
+                          "productid=:pproductid and division=:pdivisionid and isopen in (0,1) and "
+                          "lastdate>=str_to_date(:pdate,'%Y/%m/%d') + interval 1 day and "
+                          "departement=:pdepartementid") +
+           ref +
+           QStringLiteral(" union select snproduct,supplier,reference,datereference from inventory where "
+                          "transid=:ptransid and productid=:pproductid and division=:pdivisionid and "
+                          "departement=:pdepartementid") +
+           ref +
+           QStringLiteral(") as lots join inventory on inventory.reference=lots.reference and "
+                          "inventory.datereference=lots.datereference and inventory.snproduct=lots.snproduct and "
+                          "inventory.supplier=lots.supplier where inventory.productid=:pproductid and "
+                          "inventory.division=:pdivisionid and inventory.departement=:pdepartementid and "
+                          "date_format(inventory.transdate,'%Y/%m/%d')<=:pdate and inventory.transid<>:ptransid "
+                          "and inventory.isempty=0 group by inventory.snproduct,inventory.expireddate having "
+                          "balance>0 order by expireddate,snproduct");
+}

@@ -31,3 +31,16 @@ QString serialstocksql(const QString &exclusion, tserialgroup group);
 // One serial number (:psn): expireddate and balance per expiry date, every
 // expiry date its lots hold rows of (also at or below 0), earliest first.
 QString serialexpirysql(const QString &exclusion);
+
+// The serial numbers a purchase return may send back from a location, as
+// of the end of a day (:pdate, "yyyy/MM/dd"): snproduct (goods without one
+// too), expireddate and balance per serial number and expiry date, the
+// groups above 0, earliest expiry first, then serial number; every
+// movement code counted, without the document's own rows (:ptransid) and
+// rows marked isempty. With `onereference` only the lots a document
+// (:pref) brought in. The lots summed are those the lot table holds a
+// balance of (off 0 by more than the empty threshold, either way: its held
+// index) or has rows after the day of (its open index), and those the
+// document's own rows drew on; :pproductid, :pdivisionid and
+// :pdepartementid as above.
+QString serialreturnsql(bool onereference);

@@ -14,6 +14,8 @@
 //             not bring it back),
 //   isopen    1 when some choice of the switches leaves it above the empty
 //             threshold: the lots a stock figure of today can find.
+// Its `held` index finds the lots of a product whose balance is off 0 either
+// way (those below 0 too), for the readers that sum what they hold.
 // Counted rows are those with isempty=0 and a date, the only rows any
 // stock figure reads. The stock ledger (tstockledger) keeps the table in
 // the transaction that writes or removes the rows.
@@ -46,7 +48,8 @@ inline const char *createsql()
            "  isopen int NOT NULL DEFAULT 0,\n"
            "  PRIMARY KEY (id),\n"
            "  UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),\n"
-           "  KEY open (productid, division, isopen, lastdate)\n"
+           "  KEY open (productid, division, isopen, lastdate),\n"
+           "  KEY held (productid, balance)\n"
            ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/helpers.h"
 #include "inventory/engine/fifostock.h"
+#include "inventory/engine/serialstock.h"
 #include "inventory/engine/stockledger.h"
 #include "inventory/engine/stockreprice.h"
 #include "kit/db/field.h"
@@ -765,12 +766,7 @@ std::vector<tpurchasedocmodule::tserialstock> tpurchasedocmodule::returnserials(
     if (product.isEmpty() || departement.isEmpty() || (perinvoice_ && ref.isEmpty()))
         return out;
     kit::SqlQuery q(QStringLiteral("sqlSerialNumber"), conn_, trans_);
-    q.setSql(QStringLiteral("SELECT snproduct, expireddate, sum(invin-invout) as balance FROM inventory where "
-                            "productid=:pproductid and division=:pdivisionid and departement=:pdepartementid and "
-                            "date_format(transdate,'%Y/%m/%d')<=:pdate and transid<>:ptransid") +
-             (perinvoice_ ? QStringLiteral(" and reference=:pref") : QString()) +
-             QStringLiteral(" and isempty=0 group by snproduct,expireddate having sum(invin-invout)>0 order by "
-                            "expireddate, snproduct"));
+    q.setSql(serialreturnsql(perinvoice_));
     q.setParam(QStringLiteral("pproductid"), product);
     q.setParam(QStringLiteral("pdivisionid"), str(sqlpurchase, "division"));
     q.setParam(QStringLiteral("pdepartementid"), departement);

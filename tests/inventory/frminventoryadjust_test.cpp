@@ -493,4 +493,69 @@ TEST_F(AdjustWindow, AnEndedTryIsRepeatedAndALostCommitAnswerIsToldAsSaved)
     EXPECT_EQ(raw().value("select count(*) from inventory where transid='" + second + "'"), "1");
 }
 
+// A posted document edited and posted again, its commit reaching the server
+// while the answer is lost: told as saved, shown as stored with nothing
+// pending, and posting it once more writes its rows once.
+TEST_F(AdjustWindow, AnEditWhoseCommitAnswerIsLostIsToldAsSavedAndShownAsStored)
+{
+    tfrminventoryadjustfo &a = open();
+    start();
+    count("P1", 7); // 10 recorded: 3 out
+    a.waccountid->setText(QStringLiteral("53.003"));
+    messages.clear();
+    a.btnpost_onexecute();
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    const std::string doc = id();
+    ASSERT_EQ(stockrows(doc), "P1:7:-3@2");
+
+    // counted again at 9: one out
+    a.wbuttonsdetail->doedit();
+    ASSERT_TRUE(a.module().sqlinventoryadjust->editing());
+    kit::DataSet *d = a.module().sqlinventoryadjustdetail;
+    d->first();
+    d->edit();
+    ASSERT_TRUE(d->fieldByName(QStringLiteral("physical"))->enterText(QStringLiteral("9")));
+    d->post();
+    kit::tmysqlconnection &c = *a.module().connection();
+    const unsigned long thread = c.threadId();
+    bool inside = false, done = false;
+    kit::setstatementhook([&](const kit::tmysqlconnection &on, const QByteArray &sql) {
+        if (&on != &c || inside || done || sql != "COMMIT")
+            return;
+        inside = done = true;
+        c.executeDirect(QStringLiteral("COMMIT"));
+        raw().exec("kill " + std::to_string(thread));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        inside = false;
+    });
+    messages.clear();
+    a.btnpost_onexecute();
+    kit::setstatementhook(nullptr);
+    EXPECT_TRUE(done);
+    ASSERT_EQ(messages.size(), 1) << s(messages.join(u'|'));
+    EXPECT_NE(messages.back().indexOf(getstr(QStringLiteral("str_savedconnectionlost"))), -1) << s(messages.back());
+    // in once, with its edit
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "1");
+    EXPECT_EQ(raw().value("select physical+0 from inventoryadjustdetail"), "9");
+    EXPECT_EQ(stockrows(doc), "P1:7:-1@2");
+    EXPECT_TRUE(ztest::balancedentry(raw(), doc));
+    // shown as stored, nothing pending
+    EXPECT_FALSE(a.module().sqlinventoryadjust->editing());
+    EXPECT_FALSE(a.module().sqlinventoryadjust->updatesPending());
+    EXPECT_FALSE(d->updatesPending());
+    EXPECT_EQ(id(), doc);
+    d->first();
+    EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("physical"))->asFloat(), 9);
+
+    // edited and posted again on the connection that came back: the same rows
+    messages.clear();
+    a.wbuttonsdetail->doedit();
+    ASSERT_TRUE(a.module().sqlinventoryadjust->editing());
+    a.btnpost_onexecute();
+    EXPECT_EQ(raw().value("select count(*) from inventoryadjust"), "1");
+    EXPECT_EQ(stockrows(doc), "P1:7:-1@2");
+    EXPECT_TRUE(ztest::balancedentry(raw(), doc));
+    EXPECT_EQ(raw().value("select posted from inventoryadjust"), "1");
+}
+
 } // namespace

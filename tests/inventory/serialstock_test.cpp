@@ -1,7 +1,8 @@
 // The serial numbers a document may pick from, read over the lots that
 // hold stock: the same groups as every ledger row of the location summed
 // by serial number and expiry date, as of the document's moment, without
-// its own rows and the rows the switches leave out.
+// its own rows and the rows the switches leave out; those a purchase
+// return may send back, as of the end of its day.
 #include "inventory/engine/serialstock.h"
 #include "inventory/engine/stockledger.h"
 #include "inventory/inventoryadjust.h"
@@ -11,6 +12,7 @@
 #include "inventory/productdisassemble.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "tests/inventory/planreads.h"
 #include "tests/inventory/stockdocfixture.h"
 
 #include <regex>
@@ -203,6 +205,127 @@ TEST_F(SerialStock, AHistoryOfSoldSerialNumbersIsNotRead)
             }
         }
         EXPECT_GE(steps, 3);
+        // those with a row filter too, which the pattern above passes over
+        for (const ztest::tplanstep &s : ztest::planstepsof(plan[0])) {
+            EXPECT_NE(s.access, "ALL") << s.table;
+            EXPECT_NE(s.access, "index") << s.table;
+            EXPECT_LT(s.rows, 1000) << s.table << " " << s.access;
+        }
+    }
+}
+
+// A purchase return's list: every movement code counted up to the end of
+// its day, goods without a serial number too, the document's own rows left
+// out; of one invoice's lots or of every lot of the location.
+class ReturnSerials : public SerialStock {
+protected:
+    struct tday {
+        const char *day; // "yyyy/MM/dd"
+        const char *own;
+        const char *ref; // empty: every lot
+    };
+    std::string read(const QString &sql, const tday &d)
+    {
+        kit::SqlQuery q(Q("sqlSerialNumber"), &conn);
+        q.setSql(sql);
+        q.setParam(Q("pproductid"), Q("A"));
+        q.setParam(Q("pdivisionid"), Q("HO"));
+        q.setParam(Q("pdepartementid"), Q("WH"));
+        q.setParam(Q("pdate"), Q(d.day));
+        q.setParam(Q("ptransid"), Q(d.own));
+        if (*d.ref)
+            q.setParam(Q("pref"), Q(d.ref));
+        q.open();
+        std::string out;
+        for (q.first(); !q.eof(); q.next())
+            out += (q.fieldByName(Q("snproduct"))->asString() + u'/' +
+                    q.fieldByName(Q("expireddate"))->asDate().toString(Q("yyyyMMdd")) + u'/' +
+                    QString::number(q.fieldByName(Q("balance"))->asFloat()) + u' ')
+                       .toStdString();
+        return out;
+    }
+    // Every ledger row of the location summed, as the return read it before.
+    static QString ledgersql(bool oneref)
+    {
+        return Q("SELECT snproduct, expireddate, sum(invin-invout) as balance FROM inventory where "
+                 "productid=:pproductid and division=:pdivisionid and departement=:pdepartementid and "
+                 "date_format(transdate,'%Y/%m/%d')<=:pdate and transid<>:ptransid") +
+               (oneref ? Q(" and reference=:pref") : QString()) +
+               Q(" and isempty=0 group by snproduct,expireddate having sum(invin-invout)>0 order by "
+                 "expireddate, snproduct");
+    }
+    void SetUp() override
+    {
+        SerialStock::SetUp();
+        // a lot below 0 takes its part off SN8's group; a lot bought later
+        // in the day of the cut counts
+        row("SALN", "2026-05-04 08:00:00", "SN8", "2027-04-01", 0, 1, 5, "NEG", 3);
+        row("PURD", "2026-05-10 23:30:00", "SN1", "2027-01-01", 2, 0, 5, "PURD", 1);
+    }
+};
+
+TEST_F(ReturnSerials, TheListGivesWhatEveryLedgerRowOfTheLocationSumsOnItsDay)
+{
+    const tday days[] = {
+        {"2026/05/10", "OWN", ""}, {"2026/05/10", "", ""},   {"2026/05/03", "", ""}, {"2026/04/30", "", ""},
+        {"2026/05/30", "", ""},    {"2026/05/10", "", "PUR1"}, {"2026/05/10", "OWN", "PUR4"},
+        {"2026/05/10", "", "PURB"}, {"2026/05/10", "", "NEG"}, {"2026/05/19", "", "PUR1"},
+    };
+    for (const tday &d : days) {
+        SCOPED_TRACE(std::string(d.day) + " own " + d.own + " lot " + d.ref);
+        EXPECT_EQ(read(serialreturnsql(*d.ref), d), read(ledgersql(*d.ref), d));
+    }
+    // what the first lists: the return's own draw on SN3 is back, the
+    // goods without a serial number and the order's piece are there
+    EXPECT_EQ(read(serialreturnsql(false), days[0]),
+              "//10 SN3//1 SN1/20270101/4 SN4/20270201/1 SN2/20270301/1 SN8/20270401/1 ");
+    EXPECT_EQ(read(serialreturnsql(true), days[5]), "SN1/20270101/2 ");
+
+    // a lot at 0 whose rows carry another expiry date than its incoming row
+    // holds nothing (summed over every row it seemed to hold 2)
+    row("PURC", "2026-05-02 08:00:00", "SN9", "2027-05-01", 2, 0, 5, "PURC", 1);
+    row("SALC", "2026-05-03 08:00:00", "SN9", nullptr, 0, 2, 5, "PURC", 3);
+    EXPECT_NE(read(ledgersql(false), days[1]).find("SN9"), std::string::npos);
+    EXPECT_EQ(read(serialreturnsql(false), days[1]).find("SN9"), std::string::npos);
+}
+
+// On a long history of sold serial numbers the list reads the lots that
+// count through the lot table's indexes and only their rows: no scan, no
+// step over the ledger's or the lot table's history.
+TEST_F(ReturnSerials, AHistoryOfSoldSerialNumbersIsNotRead)
+{
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+               "invin,invout,invvalue,reference,datereference,transtype,isempty) select concat('H',seq),"
+               "'2026-01-01 08:00:00','HO','WH','S1','A',concat('OLD',(seq+1) div 2),if(seq%2,1,0),if(seq%2,0,1),5,"
+               "concat('HP',(seq+1) div 2),'2026010100000001',if(seq%2,1,3),0 from seq_1_to_6000");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
+               "invin,invout,invvalue,reference,datereference,transtype,isempty) select concat('O',seq),"
+               "'2026-01-01 08:00:00','HO','WH','S1',concat('X',seq%500),'',1,0,5,concat('O',seq),"
+               "'2026010100000001',1,0 from seq_1_to_30000");
+    raw().exec("analyze table inventory, stocklot");
+    for (bool oneref : {false, true}) {
+        SCOPED_TRACE(oneref);
+        const tday d{"2026/05/10", "OWN", oneref ? "PUR1" : ""};
+        EXPECT_EQ(read(serialreturnsql(oneref), d), read(ledgersql(oneref), d));
+        kit::SqlQuery q(Q("sqlSerialNumber"), &conn);
+        q.setSql(serialreturnsql(oneref));
+        q.setParam(Q("pproductid"), Q("A"));
+        q.setParam(Q("pdivisionid"), Q("HO"));
+        q.setParam(Q("pdepartementid"), Q("WH"));
+        q.setParam(Q("pdate"), Q(d.day));
+        q.setParam(Q("ptransid"), Q(d.own));
+        if (oneref)
+            q.setParam(Q("pref"), Q(d.ref));
+        const std::string text = q.statementText().toStdString();
+        SCOPED_TRACE(text);
+        const std::vector<ztest::tplanstep> plan = ztest::stockplan(raw(), text);
+        EXPECT_GE(plan.size(), 4u);
+        for (const ztest::tplanstep &s : plan) {
+            SCOPED_TRACE(s.table + " " + s.access);
+            EXPECT_NE(s.access, "ALL");
+            EXPECT_NE(s.access, "index");
+            EXPECT_LT(s.rows, 1000);
+        }
     }
 }
 

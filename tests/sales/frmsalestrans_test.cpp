@@ -2,8 +2,9 @@
 // handlers, the button bar and the cells of its line grid: an invoice
 // entered and saved, the read-only state after it, paging of the list, bad
 // entries refused with their messages, the customer's credit limit on entry
-// and on scrolling, the number of a failed save, the tax percents shown, and
-// every kind of the window opening and closing.
+// and on scrolling, the number of a failed save, the tax percents shown, an
+// edit whose commit's answer is lost, and every kind of the window opening
+// and closing.
 #include "app/frmoptions.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/frmreqauhority.h"
@@ -12,7 +13,9 @@
 #include "finance/journalassert.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
+#include "kit/db/statementhook.h"
 #include "kit/format.h"
 #include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
@@ -35,6 +38,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -209,6 +213,76 @@ TEST_F(SalesWindow, InvoiceOfThreeLinesEnteredThroughTheWindowIsTotalledAndSaved
     EXPECT_EQ(s(hf("salesid")->asString()), "I/SI-000002");
     w->wbuttonsdetail->docancel();
     EXPECT_EQ(counter(), "1");
+}
+
+// An edit saved whose commit reaches the server while the answer is lost:
+// told as saved, the window shows the invoice as the server has it with
+// nothing pending, and the next save writes it once.
+TEST_F(SalesWindow, AnEditWhoseCommitAnswerIsLostIsToldAsSavedAndShownAsStored)
+{
+    open();
+    startinvoice();
+    line("P1", "2");
+    lines()->post();
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+    const std::string id = s(hf("salesid")->asString());
+    auto stock = [&] {
+        return value(("select concat(count(*),':',sum(invout)+0) from inventory where transid='" + id + "'").c_str());
+    };
+    ASSERT_EQ(stock(), "1:2");
+
+    w->wbuttonsdetail->doedit();
+    ASSERT_TRUE(header()->editing());
+    lines()->first();
+    ASSERT_TRUE(cell("salesqty", QStringLiteral("5")));
+    lines()->post();
+    kit::tmysqlconnection &c = *w->module().connection();
+    const unsigned long thread = c.threadId();
+    bool inside = false, done = false;
+    kit::setstatementhook([&](const kit::tmysqlconnection &on, const QByteArray &sql) {
+        if (&on != &c || inside || done || sql != "COMMIT")
+            return;
+        inside = done = true;
+        c.executeDirect(QStringLiteral("COMMIT"));
+        raw().exec("kill " + std::to_string(thread));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        inside = false;
+    });
+    messages.clear();
+    w->wbuttonsdetail->dosave();
+    kit::setstatementhook(nullptr);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(w->lastsaveok());
+    // after the question of the save, the one message
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_NE(messages.back().indexOf(getstr(QStringLiteral("str_savedconnectionlost"))), -1) << s(messages.back());
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const QString &m) { return m.contains(getstr(QStringLiteral("str_rollbackmsg"))); }),
+              0)
+        << s(messages.join(u'|'));
+    // stored once, with its edit
+    EXPECT_EQ(value(("select count(*) from sales where salesid='" + id + "'").c_str()), "1");
+    EXPECT_EQ(value(("select group_concat(salesqty+0) from salesdetail where salesid='" + id + "'").c_str()), "5");
+    EXPECT_EQ(stock(), "1:5");
+    EXPECT_TRUE(ztest::balancedentry(raw(), id));
+    // shown as stored, nothing pending
+    EXPECT_FALSE(header()->editing());
+    EXPECT_FALSE(header()->updatesPending());
+    EXPECT_FALSE(lines()->updatesPending());
+    EXPECT_EQ(s(hf("salesid")->asString()), id);
+    lines()->first();
+    EXPECT_DOUBLE_EQ(lf("salesqty")->asFloat(), 5);
+
+    // edited and saved again on the connection that came back: the same rows
+    messages.clear();
+    w->wbuttonsdetail->doedit();
+    ASSERT_TRUE(header()->editing());
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+    EXPECT_EQ(value(("select count(*) from salesdetail where salesid='" + id + "'").c_str()), "1");
+    EXPECT_EQ(stock(), "1:5");
+    EXPECT_TRUE(ztest::balancedentry(raw(), id));
 }
 
 TEST_F(SalesWindow, KeyboardStartsTheFirstLineAndDownOnTheLastStartsTheNext)

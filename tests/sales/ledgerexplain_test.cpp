@@ -1,11 +1,13 @@
 // The statements an invoice save sends (its stock figures, FIFO's open lots,
 // the journal it replaces) read the ledger through an index on a filled
-// ledger: none scans `inventory` or `journaltrans`, and the lots of a product
-// are found without reading its history at other places.
+// ledger: none scans `inventory` or `journaltrans` (nor builds a row filter
+// over them), and the lots of a product are found without reading its
+// history at other places.
 #include "salesfixture.h"
 
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockledger.h"
+#include "tests/inventory/planreads.h"
 
 #include <regex>
 #include <string>
@@ -81,6 +83,13 @@ protected:
                     // P1 has 4,001 rows, one of them here: its history elsewhere is not read.
                     EXPECT_LT(std::stol((*it)[2]), 1000) << table << " " << type;
                 }
+            }
+            // every step again, those with a row filter too (built from
+            // another index's range, which the filter reads whole)
+            for (const ztest::tplanstep &s : ztest::planstepsof(json, {"inventory", "journaltrans", "stocklot"})) {
+                EXPECT_NE(s.access, "ALL") << s.table;
+                EXPECT_NE(s.access, "index") << s.table;
+                EXPECT_LT(s.rows, 1000) << s.table << " " << s.access;
             }
         }
         return checked;

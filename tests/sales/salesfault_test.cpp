@@ -1,7 +1,8 @@
 // An invoice whose connection goes before any statement of its save or of
 // its delete, in turn: whole or none, told truthfully, the entries kept,
 // and the next attempt saves (or deletes) exactly once on a connection that
-// came back by itself.
+// came back by itself; an edit whose commit went through with its answer
+// lost is told as saved and read again.
 #include "finance/journalassert.h"
 #include "salesfixture.h"
 
@@ -265,6 +266,62 @@ TEST_F(SalesFault, ACommitRefusedAsADeadlockIsSavedAgainOnceAndALostAnswerIsNot)
     EXPECT_EQ(left().substr(0, 8), "1/1/1/1/");
     EXPECT_EQ(stockleft(), "39");
     EXPECT_TRUE(balancedentry(raw(), id));
+
+TEST_F(SalesFault, AnEditWhoseCommitAnswerIsLostIsToldAsSavedOnceAndReadAgain)
+{
+    open(1, false, {{QStringLiteral("053018"), true}, {QStringLiteral("053024"), true}});
+    document();
+    ASSERT_TRUE(doc->save()) << why();
+    const std::string id = s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    ASSERT_EQ(stockleft(), "37");
+
+    // the saved invoice edited: 5 instead of 3
+    doc->startedit();
+    doc->sqlsalesdetail->first();
+    doc->sqlsalesdetail->edit();
+    doc->enterqty(5, true);
+    ASSERT_TRUE(doc->postline()) << why();
+    const unsigned long thread = conn.threadId();
+    doc->savestep = [&](const char *step) {
+        if (std::string(step) != "commit")
+            return;
+        // the commit reaches the server, the connection goes before its answer
+        conn.executeDirect(QStringLiteral("COMMIT"));
+        raw().exec("kill " + std::to_string(thread));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    bool saved = false;
+    EXPECT_NO_THROW(saved = doc->save());
+    doc->savestep = nullptr;
+    ASSERT_TRUE(saved) << why();
+    EXPECT_EQ(s(doc->message()), "str_savedconnectionlost");
+    // in once: the lines, stock rows and journal replaced, not added
+    EXPECT_EQ(left().substr(0, 8), "1/1/1/1/");
+    EXPECT_EQ(stockleft(), "35");
+    EXPECT_EQ(raw().value("select salesqty+0 from salesdetail"), "5");
+    EXPECT_TRUE(balancedentry(raw(), id));
+    const std::string journal = raw().value("select count(*) from journaltrans");
+
+    // read again as the server has it: nothing pending, the same number
+    EXPECT_FALSE(doc->sqlsales->updatesPending());
+    EXPECT_FALSE(doc->sqlsalesdetail->updatesPending());
+    EXPECT_FALSE(doc->sqlpaymentdetail->updatesPending());
+    EXPECT_EQ(s(doc->sqlsales->fieldByName(QStringLiteral("salesid"))->asString()), id);
+    ASSERT_EQ(doc->sqlsalesdetail->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(doc->sqlsalesdetail->fieldByName(QStringLiteral("salesqty"))->asFloat(), 5);
+    EXPECT_EQ(doc->sqlpaymentdetail->recordCount(), 1);
+
+    // saved once more (reconnected by itself): the same rows, no second copy
+    doc->startedit();
+    ASSERT_TRUE(doc->save()) << why();
+    EXPECT_EQ(s(doc->message()), "");
+    EXPECT_EQ(left().substr(0, 8), "1/1/1/1/");
+    EXPECT_EQ(stockleft(), "35");
+    EXPECT_EQ(raw().value("select count(*) from journaltrans"), journal);
+    EXPECT_TRUE(balancedentry(raw(), id));
+    ASSERT_TRUE(remove()) << why();
+    EXPECT_EQ(left(), "0/0/0/0/0");
+    EXPECT_EQ(stockleft(), "40");
 }
 
 } // namespace

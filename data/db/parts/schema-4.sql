@@ -257,7 +257,8 @@ CREATE TABLE stocklot (
   isopen int NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
   UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),
-  KEY open (productid, division, isopen, lastdate)
+  KEY open (productid, division, isopen, lastdate),
+  KEY held (productid, balance)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE payablepayment (
