@@ -266,6 +266,7 @@ TEST_F(SalesFault, ACommitRefusedAsADeadlockIsSavedAgainOnceAndALostAnswerIsNot)
     EXPECT_EQ(left().substr(0, 8), "1/1/1/1/");
     EXPECT_EQ(stockleft(), "39");
     EXPECT_TRUE(balancedentry(raw(), id));
+}
 
 TEST_F(SalesFault, AnEditWhoseCommitAnswerIsLostIsToldAsSavedOnceAndReadAgain)
 {
