@@ -381,8 +381,21 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
     };
     const QString rows = rowdate + notleftout;
     summed(n(t.detail), {{linegross(t, {}).expression, "zgross"}, {linetax(t, {}).expression, "zdetailtax"}}, rows, "l");
-    summed(n(t.header), {{QStringLiteral("sum(%1-returnvaluedisc)").arg(n(t.valuedisc)), "zdisc"}},
-           notleftout + headerdate, "hd");
+    const QString disc = QStringLiteral("%1-returnvaluedisc").arg(n(t.valuedisc));
+    if (every) {
+        // the header discounts of the document's returns (its own are on
+        // its row): the reference's index tells them from the document
+        // itself without reading its row
+        summed(n(t.header), {{QStringLiteral("sum(") + disc + u')', "zdisc"}},
+               QStringLiteral(" and %1<>%2").arg(n(t.id), n(t.idref)) + notleftout + headerdate, "hd");
+        columns.replace(QStringLiteral(",hd.zdisc"),
+                        QStringLiteral(",coalesce(hd.zdisc,0)+if(h.%1=h.%2%3,%4,0) as zdisc")
+                            .arg(n(t.idref), n(t.id),
+                                 leaveout.isEmpty() ? QString() : QStringLiteral(" and h.%1<>:pleaveout").arg(n(t.id)),
+                                 QStringLiteral("h.%1-h.returnvaluedisc").arg(n(t.valuedisc))));
+    } else {
+        summed(n(t.header), {{QStringLiteral("sum(") + disc + u')', "zdisc"}}, notleftout + headerdate, "hd");
+    }
     const QString tax = QStringLiteral("SUM(%1-returntax)").arg(n(t.tax));
     summed(n(t.extratax), {{tax, "zextratax"}}, rows, "x");
     summed(n(t.reward), {{tax, "zrewardtax"}}, rows, "w");
