@@ -356,8 +356,9 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
     // a derived table of its own, joined by the document's id (the server
     // sums it for the open documents alone through the reference's index,
     // or the whole table at once when that is cheaper). A party's or a
-    // list's few documents: a sub-select per document and table, which
-    // never reads more than their rows.
+    // list's few documents: their lines joined and summed by document, a
+    // sub-select per document for each other table, which never read more
+    // than their rows.
     const bool every = party.isEmpty() && invoices.isEmpty();
     QString columns, joins;
     struct tsum {
@@ -380,7 +381,18 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
                            .arg(x.expression, table, n(t.idref), n(t.id), where, QLatin1String(x.name));
     };
     const QString rows = rowdate + notleftout;
-    summed(n(t.detail), {{linegross(t, {}).expression, "zgross"}, {linetax(t, {}).expression, "zdetailtax"}}, rows, "l");
+    if (every) {
+        summed(n(t.detail), {{linegross(t, {}).expression, "zgross"}, {linetax(t, {}).expression, "zdetailtax"}}, rows,
+               "l");
+    } else {
+        // the lines joined once and summed by document
+        const QString d = QStringLiteral("d.");
+        columns += u',' + linegross(t, d).expression + QStringLiteral(" as zgross,") + linetax(t, d).expression +
+                   QStringLiteral(" as zdetailtax");
+        joins += QStringLiteral(" left join %1 d on d.%2=h.%3").arg(n(t.detail), n(t.idref), n(t.id)) +
+                 (plain ? QStringLiteral(" and d.transdate<:pnextday") : transdatecondition(bydate, bytime, d)) +
+                 (leaveout.isEmpty() ? QString() : QStringLiteral(" and d.%1<>:pleaveout").arg(n(t.id)));
+    }
     const QString disc = QStringLiteral("%1-returnvaluedisc").arg(n(t.valuedisc));
     if (every) {
         // the header discounts of the document's returns (its own are on
@@ -410,7 +422,8 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
     const int at = select.indexOf(from);
     select.replace(at, from.size(), columns + QStringLiteral(" from ") + n(t.header) + QStringLiteral(" h") + joins +
                                         QStringLiteral(" where "));
-    const QString order = QStringLiteral(" order by h.%1, h.%2, h.%3").arg(n(t.date), n(t.time), n(t.id));
+    const QString order = (every ? QString() : QStringLiteral(" group by h.") + n(t.id)) +
+                          QStringLiteral(" order by h.%1, h.%2, h.%3").arg(n(t.date), n(t.time), n(t.id));
 
     QHash<QString, QVariant> values{
         {QStringLiteral("pparty"), party},
