@@ -114,7 +114,7 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
     const auto cols = columns(kind);
     for (size_t i = 0; i < cols.size(); ++i)
         select += (i ? QStringLiteral(",") : QString()) + cols[i].first + QStringLiteral(" as ") + cols[i].second;
-    select += QStringLiteral(" from ") + n.header + QStringLiteral(" a");
+    select += QStringLiteral(",a.") + n.time + QStringLiteral(" as zsorttime from ") + n.header + QStringLiteral(" a");
     if (supplier)
         select += QStringLiteral(" left join supplier b on a.supplierid=b.id left join employee c on a.purchaser=c.id");
     else
@@ -182,14 +182,23 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
 
     QString order;
     if (kind == tbalancekind::supplier)
-        order = QStringLiteral("a.division,a.purchaser,a.supplierid,a.purchasedate,a.purchasetime");
+        order = QStringLiteral("z.division,z.purchaser,z.supplierid,z.purchasedate,z.zsorttime");
     else if (kind == tbalancekind::billto)
-        order = QStringLiteral("a.division,a.billto,a.customerid,a.salesdate,a.salestime");
+        order = QStringLiteral("z.division,z.billto,z.customerid,z.salesdate,z.zsorttime");
     else if (r.groupby == 1)
-        order = QStringLiteral("a.division,a.customerid,a.salesdate,a.salestime");
+        order = QStringLiteral("z.division,z.customerid,z.salesdate,z.zsorttime");
     else
-        order = QStringLiteral("a.division,a.salesmanid,a.customerid,a.salesdate,a.salestime");
-    return q.statement(select, {}, order);
+        order = QStringLiteral("z.division,z.salesman,z.customerid,z.salesdate,z.zsorttime");
+    // Sorted once the documents have their sums: sorted before, the server
+    // would read every table in the report's order instead of the
+    // documents' own (the limit keeps the rows apart from the outer sort).
+    tsqlandparams s = q.statement(select, {}, {});
+    QStringList names;
+    for (const auto &c : cols)
+        names << QStringLiteral("z.") + c.second;
+    s.sql = QStringLiteral("select ") + names.join(u',') + QStringLiteral(" from (") + s.sql +
+            QStringLiteral(" limit 18446744073709551615) z order by ") + order;
+    return s;
 }
 
 bool balancekeeps(const treportrequest &r, double balance)

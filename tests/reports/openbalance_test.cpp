@@ -214,6 +214,45 @@ TEST_F(OpenBalanceTest, HeaderDiscountsCountOnceEachTheInvoicesAndItsReturnsUpTo
     }
 }
 
+TEST_F(OpenBalanceTest, DocumentsComeInTheOrderOfTheGrouping)
+{
+    // by division, salesman (or billed customer), customer, date and time
+    raw().exec("insert into sales (salesid,salesidref,division,customerid,billto,salesmanid,salesdate,salestime,kind,"
+               "currtrans,ratedefault,rateused) values "
+               "('O1','O1','HO','C0002','C0002','S2','2026-05-01','08:00:00',0,'IDR',1,1),"
+               "('O2','O2','HO','C0001','C0002','S2','2026-05-03','11:00:00',0,'IDR',1,1),"
+               "('O3','O3','HO','C0001','C0001','S2','2026-05-03','09:00:00',0,'IDR',1,1),"
+               "('O4','O4','HO','C0001','C0001','S1','2026-05-04','09:00:00',0,'IDR',1,1),"
+               "('O5','O5','BR','C0001','C0001','S1','2026-05-01','09:00:00',0,'IDR',1,1)");
+    raw().exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,price) select "
+               "'2026-05-01 08:00:00',salesid,salesid,'P0001',1,100 from sales where salesid like 'O%'");
+    struct Case {
+        tbalancekind kind;
+        int groupby;
+        QStringList order;
+    } const cases[] = {
+        {tbalancekind::customer, 0, {"O5", "O4", "O3", "O2", "O1"}},
+        {tbalancekind::customer, 1, {"O5", "O3", "O2", "O4", "O1"}},
+        {tbalancekind::billto, 0, {"O2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.groupby);
+        treportrequest r = asof("2026-05-31");
+        r.groupby = c.groupby;
+        const reports::tsqlandparams s = reports::openbalancesql(c.kind, r);
+        kit::SqlQuery q(QStringLiteral("sqlorder"), &conn);
+        q.setSql(s.sql);
+        for (const auto &[name, value] : s.params)
+            q.setParam(name, value);
+        q.open();
+        QStringList ids;
+        for (q.first(); !q.eof(); q.next())
+            if (q.field(0)->asString().startsWith(u'O')) // the fixture's own documents aside
+                ids << q.field(0)->asString();
+        EXPECT_EQ(ids, c.order);
+    }
+}
+
 TEST_F(OpenBalanceTest, ASuppliersInvoiceKeepsItsBalanceOfTheDayEachInItsOwnCurrency)
 {
     raw().exec("insert into purchase (purchaseid,purchaseidref,division,supplierid,purchasedate,purchasetime,kind,"
