@@ -1338,6 +1338,10 @@ const std::vector<LookupIndex> &lookupindexes()
         {"sales", "kinddate", "kind,salesdate,salestime"},
         {"sales", "salesdate", "salesdate,salestime"},
         {"sales", "billto", "billto"},
+        // The documents still open on a day (not paid in full, or paid in
+        // full after it), read by the balance reports and schedules.
+        {"sales", "paidinfull", "paidinfull,paidinfulldate"},
+        {"purchase", "paidinfull", "paidinfull,paidinfulldate"},
         {"salesorder", "kinddate", "kind,salesdate,salestime"},
         {"salesorder", "salesdate", "salesdate,salestime"},
         {"salesorder", "billto", "billto"},

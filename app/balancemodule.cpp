@@ -89,8 +89,11 @@ struct tbalancetexts {
 
 // The date condition on a header's date and time columns (prefixed by the
 // header's alias, when it has one), and on a row's transdate.
-QString headerdatecondition(const tbalancetables &t, bool bydate, bool bytime, const QString &alias = {})
+QString headerdatecondition(const tbalancetables &t, bool bydate, bool bytime, const QString &alias = {},
+                            bool plain = false)
 {
+    if (plain)
+        return QStringLiteral(" and %1%2<=:pday").arg(alias, n(t.date));
     if (bytime)
         return QStringLiteral(" and concat(date_format(%1%2,'%Y/%m/%d'),date_format(%1%3,'%H%i%s'))<=:pasofdatetime")
             .arg(alias, n(t.date), n(t.time));
@@ -122,15 +125,17 @@ tbalancesum linetax(const tbalancetables &t, const QString &a)
 }
 
 // The open documents (their columns prefixed by the header's alias, when
-// it has one), without order.
+// it has one), without order; plain: the day compared as a date (:pday).
 QString documentssql(const tbalancetables &t, bool bydate, bool bytime, const QString &leaveout, const QString &party,
-                     const QString &invoice, const QString &h = {})
+                     const QString &invoice, const QString &h = {}, bool plain = false)
 {
     QString sql = QStringLiteral("select %4%1, %4ratedefault, %4rateused, %4%2, "
                                  "%4earlydiscdays, %4earlydiscvalue, %4duedays, "
                                  "%4currtrans from %3 where (%4paidinfull=0")
                       .arg(n(t.id), n(t.date), n(t.header), h);
-    if (bydate)
+    if (plain)
+        sql += QStringLiteral(" or (%1paidinfull=1 and %1paidinfulldate>=:pday)").arg(h);
+    else if (bydate)
         sql += QStringLiteral(" or (%1paidinfull=1 and "
                               "date_format(%1paidinfulldate,'%Y/%m/%d')>=:pasofdate)")
                    .arg(h);
@@ -139,7 +144,7 @@ QString documentssql(const tbalancetables &t, bool bydate, bool bytime, const QS
     sql += QStringLiteral(") and %2kind in (%1)").arg(n(t.kinds), h);
     if (!party.isEmpty())
         sql += QStringLiteral(" and %2%1=:pparty").arg(n(t.party), h);
-    sql += headerdatecondition(t, bydate, bytime, h);
+    sql += headerdatecondition(t, bydate, bytime, h, plain);
     if (!invoice.isEmpty())
         sql += QStringLiteral(" and %2%1=:pinvoice").arg(n(t.id), h);
     return sql;
@@ -337,40 +342,96 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
                                                        const QString &currency)
 {
     const tbalancetables &t = tables_;
-    const tbalancetexts x = balancetexts(t, asofdate, asoftime, leaveout, party, {}, acceptedonly);
     const bool bydate = !asofdate.isEmpty();
     const bool bytime = bydate && !asoftime.isEmpty();
-    // Each document's sums in its own row: its lines joined once and summed
-    // by document, the other one-document statements bound to the header
-    // row (alias h) instead of a parameter.
-    const QString outer = QStringLiteral("h.") + n(t.id);
-    auto sub = [&outer](const tbalancesum &sum, const char *as) {
-        QString rows = sum.rows;
-        rows.replace(QStringLiteral(":pdocument"), outer);
-        return QStringLiteral(",(select ") + sum.expression + rows + QStringLiteral(") as ") + QLatin1String(as);
+    // A day alone is compared as a date, so that the dates' indexes serve
+    // (the open documents come from the paid-in-full mark's); a moment, or
+    // a day in another layout, as balance() compares it.
+    const QDate day = QDate::fromString(asofdate, QStringLiteral("yyyy/MM/dd"));
+    const bool plain = bydate && !bytime && day.isValid() && day.toString(QStringLiteral("yyyy/MM/dd")) == asofdate;
+    const QString notleftout = leaveout.isEmpty() ? QString() : QStringLiteral(" and %1<>:pleaveout").arg(n(t.id));
+    const QString rowdate = plain ? QStringLiteral(" and transdate<:pnextday") : transdatecondition(bydate, bytime);
+    const QString headerdate = headerdatecondition(t, bydate, bytime, {}, plain);
+    // Every open document at once: each table summed once per document in
+    // a derived table of its own, joined by the document's id (the server
+    // sums it for the open documents alone through the reference's index,
+    // or the whole table at once when that is cheaper). A party's or a
+    // list's few documents: their lines joined and summed by document, a
+    // sub-select per document for each other table, which never read more
+    // than their rows.
+    const bool every = party.isEmpty() && invoices.isEmpty();
+    QString columns, joins;
+    struct tsum {
+        QString expression; // "SUM(...)"
+        const char *name;   // "zgross"
     };
-    const QString d = QStringLiteral("d.");
-    const QString columns = u',' + linegross(t, d).expression + QStringLiteral(" as zgross,") +
-                            linetax(t, d).expression + QStringLiteral(" as zdetailtax") + sub(x.disc, "zdisc") +
-                            sub(x.extratax, "zextratax") + sub(x.rewardtax, "zrewardtax") +
-                            sub(x.expenses, "zexpenses") + sub(x.payments, "zpayments") + QStringLiteral(",h.") +
-                            n(t.party) + QStringLiteral(" as zparty,h.") + n(t.time) + QStringLiteral(" as ztime");
-    const QString lines = QStringLiteral(" left join %1 d on d.%2=h.%3").arg(n(t.detail), n(t.idref), n(t.id)) +
-                          transdatecondition(bydate, bytime, d) +
-                          (leaveout.isEmpty() ? QString() : QStringLiteral(" and d.%1<>:pleaveout").arg(n(t.id)));
-    QString select = documentssql(t, bydate, bytime, leaveout, party, {}, QStringLiteral("h."));
+    auto summed = [&](const QString &table, std::initializer_list<tsum> sums, const QString &where, const char *alias) {
+        if (every) {
+            QStringList list;
+            for (const tsum &x : sums) {
+                list << x.expression + QStringLiteral(" as ") + QLatin1String(x.name);
+                columns += QStringLiteral(",%1.%2").arg(QLatin1String(alias), QLatin1String(x.name));
+            }
+            joins += QStringLiteral(" left join (select %1 as id,%2 from %3 where 1=1%4 group by %1) %5 on %5.id=h.%6")
+                         .arg(n(t.idref), list.join(u','), table, where, QLatin1String(alias), n(t.id));
+            return;
+        }
+        for (const tsum &x : sums)
+            columns += QStringLiteral(",(select %1 from %2 where %3=h.%4%5) as %6")
+                           .arg(x.expression, table, n(t.idref), n(t.id), where, QLatin1String(x.name));
+    };
+    const QString rows = rowdate + notleftout;
+    if (every) {
+        summed(n(t.detail), {{linegross(t, {}).expression, "zgross"}, {linetax(t, {}).expression, "zdetailtax"}}, rows,
+               "l");
+    } else {
+        // the lines joined once and summed by document
+        const QString d = QStringLiteral("d.");
+        columns += u',' + linegross(t, d).expression + QStringLiteral(" as zgross,") + linetax(t, d).expression +
+                   QStringLiteral(" as zdetailtax");
+        joins += QStringLiteral(" left join %1 d on d.%2=h.%3").arg(n(t.detail), n(t.idref), n(t.id)) +
+                 (plain ? QStringLiteral(" and d.transdate<:pnextday") : transdatecondition(bydate, bytime, d)) +
+                 (leaveout.isEmpty() ? QString() : QStringLiteral(" and d.%1<>:pleaveout").arg(n(t.id)));
+    }
+    const QString disc = QStringLiteral("%1-returnvaluedisc").arg(n(t.valuedisc));
+    if (every) {
+        // the header discounts of the document's returns (its own are on
+        // its row): the reference's index tells them from the document
+        // itself without reading its row
+        summed(n(t.header), {{QStringLiteral("sum(") + disc + u')', "zdisc"}},
+               QStringLiteral(" and %1<>%2").arg(n(t.id), n(t.idref)) + notleftout + headerdate, "hd");
+        columns.replace(QStringLiteral(",hd.zdisc"),
+                        QStringLiteral(",coalesce(hd.zdisc,0)+if(h.%1=h.%2%3,%4,0) as zdisc")
+                            .arg(n(t.idref), n(t.id),
+                                 leaveout.isEmpty() ? QString() : QStringLiteral(" and h.%1<>:pleaveout").arg(n(t.id)),
+                                 QStringLiteral("h.%1-h.returnvaluedisc").arg(n(t.valuedisc))));
+    } else {
+        summed(n(t.header), {{QStringLiteral("sum(") + disc + u')', "zdisc"}}, notleftout + headerdate, "hd");
+    }
+    const QString tax = QStringLiteral("SUM(%1-returntax)").arg(n(t.tax));
+    summed(n(t.extratax), {{tax, "zextratax"}}, rows, "x");
+    summed(n(t.reward), {{tax, "zrewardtax"}}, rows, "w");
+    const QString rowamount = QStringLiteral("SUM((debit-credit)*IF(rateused>0,ratedefault/rateused,1))");
+    summed(n(t.expenses), {{rowamount, "zexpenses"}}, rows, "e");
+    summed(n(t.payments), {{rowamount, "zpayments"}}, rows + (acceptedonly ? QStringLiteral(" and accepted=1") : QString()),
+           "p");
+    columns += QStringLiteral(",h.") + n(t.party) + QStringLiteral(" as zparty,h.") + n(t.time) +
+               QStringLiteral(" as ztime");
+    QString select = documentssql(t, bydate, bytime, leaveout, party, {}, QStringLiteral("h."), plain);
     const QString from = QStringLiteral(" from ") + n(t.header) + QStringLiteral(" where ");
     const int at = select.indexOf(from);
-    select.replace(at, from.size(), columns + QStringLiteral(" from ") + n(t.header) + QStringLiteral(" h") + lines +
+    select.replace(at, from.size(), columns + QStringLiteral(" from ") + n(t.header) + QStringLiteral(" h") + joins +
                                         QStringLiteral(" where "));
-    const QString order =
-        QStringLiteral(" group by h.%1 order by h.%2, h.%3, h.%1").arg(n(t.id), n(t.date), n(t.time));
+    const QString order = (every ? QString() : QStringLiteral(" group by h.") + n(t.id)) +
+                          QStringLiteral(" order by h.%1, h.%2, h.%3").arg(n(t.date), n(t.time), n(t.id));
 
     QHash<QString, QVariant> values{
         {QStringLiteral("pparty"), party},
         {QStringLiteral("pleaveout"), leaveout},
         {QStringLiteral("pasofdate"), asofdate},
         {QStringLiteral("pasofdatetime"), asofdate + asoftime},
+        {QStringLiteral("pday"), day},
+        {QStringLiteral("pnextday"), day.addDays(1)},
     };
     // The ids, each bound, a few hundred to a statement (a statement's
     // parameters are looked up by name, so thousands in one cost more than

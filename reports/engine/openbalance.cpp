@@ -68,8 +68,16 @@ std::vector<std::pair<QString, QString>> columns(tbalancekind kind)
     for (const char *f : {"usercreate", "useredit", "memo", "memoedit"})
         own(L(f));
     const QString f = ratefactor(QStringLiteral("a"));
-    col(QStringLiteral("(coalesce(l.s,0)-coalesce(h.s,0)+coalesce(w.s,0)+coalesce(x.s,0))*") + f, L("sumsold"));
-    col(QStringLiteral("(coalesce(l.r,0)-coalesce(h.r,0)+coalesce(w.r,0)+coalesce(x.r,0))*") + f, L("sumreturned"));
+    // the document's own header discount when it refers to itself, as its
+    // returns' do to it
+    const QString ownrow = QStringLiteral("if(a.") + n.id + QStringLiteral("ref=a.") + n.id + QStringLiteral(",a.");
+    const QString valuedisc = supplier ? L("purchasevaluedisc") : L("salesvaluedisc");
+    col(QStringLiteral("(coalesce(l.s,0)-coalesce(h.s,0)-") + ownrow + valuedisc +
+            QStringLiteral(",0)+coalesce(w.s,0)+coalesce(x.s,0))*") + f,
+        L("sumsold"));
+    col(QStringLiteral("(coalesce(l.r,0)-coalesce(h.r,0)-") + ownrow +
+            QStringLiteral("returnvaluedisc,0)+coalesce(w.r,0)+coalesce(x.r,0))*") + f,
+        L("sumreturned"));
     col(QStringLiteral("coalesce(e.v,0)"), L("sumothers"));
     col(QStringLiteral("coalesce(p.v,0)"), L("sumpayment"));
     return v;
@@ -98,14 +106,15 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
     const bool supplier = kind == tbalancekind::supplier;
     const QDate day = r.asof.date();
     treportsql q;
-    // "on or before the day" for a moment: before the next day begins
-    auto next = [&q, &day] { return q.bind(day.addDays(1).startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))); };
+    // "on or before the day" for a moment: before the next day begins; plain
+    // dates, so that the date columns' indexes serve
+    auto next = [&q, &day] { return q.bind(day.addDays(1)); };
 
     QString select = QStringLiteral("select ");
     const auto cols = columns(kind);
     for (size_t i = 0; i < cols.size(); ++i)
         select += (i ? QStringLiteral(",") : QString()) + cols[i].first + QStringLiteral(" as ") + cols[i].second;
-    select += QStringLiteral(" from ") + n.header + QStringLiteral(" a");
+    select += QStringLiteral(",a.") + n.time + QStringLiteral(" as zsorttime from ") + n.header + QStringLiteral(" a");
     if (supplier)
         select += QStringLiteral(" left join supplier b on a.supplierid=b.id left join employee c on a.purchaser=c.id");
     else
@@ -114,21 +123,15 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
     select += QStringLiteral(" left join division v on a.division=v.id");
     const QString ref = n.id + QStringLiteral("ref");
     const QString qty = n.qty, tax = n.tax;
-    // Each table summed over the documents still open on the day only: the
-    // server then reads their rows by the reference's index instead of
-    // summing every row of the table.
     const QString kinds = supplier ? QStringLiteral("(0,2)") : QStringLiteral("(0,2,3)");
-    auto open = [&]() {
-        return QStringLiteral(" and q.") + ref + QStringLiteral(" in (select o.") + n.id + QStringLiteral(" from ") +
-               n.header + QStringLiteral(" o where o.kind in ") + kinds +
-               QStringLiteral(" and (o.paidinfull=0 or o.paidinfulldate>=") + next() + QStringLiteral(") and o.") +
-               n.date + QStringLiteral("<=") + q.bind(day) + QLatin1Char(')');
-    };
+    // Each table summed per document and joined by its reference: the open
+    // documents come from the paid-in-full index, few beside the whole
+    // table, and the server then sums each table for them alone, reading
+    // it by the reference's index.
     auto summed = [&](const QString &table, const QString &sums, const QString &where, const QString &alias) {
         select += QStringLiteral(" left join (select ") + ref + QStringLiteral(" as id,") + sums +
-                  QStringLiteral(" from ") + table + QStringLiteral(" q where ") + where + open() +
-                  QStringLiteral(" group by ") + ref + QStringLiteral(") ") + alias + QStringLiteral(" on ") + alias +
-                  QStringLiteral(".id=a.") + n.id;
+                  QStringLiteral(" from ") + table + QStringLiteral(" q where ") + where + QStringLiteral(" group by ") +
+                  ref + QStringLiteral(") ") + alias + QStringLiteral(" on ") + alias + QStringLiteral(".id=a.") + n.id;
     };
     summed(n.detail,
            QStringLiteral("sum(if(") + qty + QStringLiteral(">0,") + qty + QStringLiteral("*price-valuedisc+") + tax +
@@ -138,10 +141,14 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
            QStringLiteral("transdate<") + next(), QStringLiteral("w"));
     summed(n.extratax, QStringLiteral("sum(") + tax + QStringLiteral(") as s,sum(returntax) as r"),
            QStringLiteral("transdate<") + next(), QStringLiteral("x"));
+    // the header discounts of the document's returns (its own are on the
+    // document row): the reference's index tells them from the document
+    // itself without reading its row
     summed(n.header,
            supplier ? QStringLiteral("sum(purchasevaluedisc) as s,sum(returnvaluedisc) as r")
                     : QStringLiteral("sum(salesvaluedisc) as s,sum(returnvaluedisc) as r"),
-           n.date + QStringLiteral("<=") + q.bind(day), QStringLiteral("h"));
+           n.id + QStringLiteral("<>") + ref + QStringLiteral(" and ") + n.date + QStringLiteral("<=") + q.bind(day),
+           QStringLiteral("h"));
     summed(n.expense, QStringLiteral("sum((debit-credit)*") + ratefactor(QStringLiteral("q")) + QStringLiteral(") as v"),
            QStringLiteral("transdate<") + next(), QStringLiteral("e"));
     // a giro's payment counts from the day the giro was accepted
@@ -175,14 +182,23 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
 
     QString order;
     if (kind == tbalancekind::supplier)
-        order = QStringLiteral("a.division,a.purchaser,a.supplierid,a.purchasedate,a.purchasetime");
+        order = QStringLiteral("z.division,z.purchaser,z.supplierid,z.purchasedate,z.zsorttime");
     else if (kind == tbalancekind::billto)
-        order = QStringLiteral("a.division,a.billto,a.customerid,a.salesdate,a.salestime");
+        order = QStringLiteral("z.division,z.billto,z.customerid,z.salesdate,z.zsorttime");
     else if (r.groupby == 1)
-        order = QStringLiteral("a.division,a.customerid,a.salesdate,a.salestime");
+        order = QStringLiteral("z.division,z.customerid,z.salesdate,z.zsorttime");
     else
-        order = QStringLiteral("a.division,a.salesmanid,a.customerid,a.salesdate,a.salestime");
-    return q.statement(select, {}, order);
+        order = QStringLiteral("z.division,z.salesman,z.customerid,z.salesdate,z.zsorttime");
+    // Sorted once the documents have their sums: sorted before, the server
+    // would read every table in the report's order instead of the
+    // documents' own (the limit keeps the rows apart from the outer sort).
+    tsqlandparams s = q.statement(select, {}, {});
+    QStringList names;
+    for (const auto &c : cols)
+        names << QStringLiteral("z.") + c.second;
+    s.sql = QStringLiteral("select ") + names.join(u',') + QStringLiteral(" from (") + s.sql +
+            QStringLiteral(" limit 18446744073709551615) z order by ") + order;
+    return s;
 }
 
 bool balancekeeps(const treportrequest &r, double balance)

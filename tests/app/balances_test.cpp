@@ -506,6 +506,8 @@ TEST_P(Balances, TheBalancesOfManyDocumentsAtOnceAreTheOneByOneBalances)
         {"C1", "PAY1", "", "", true, 2, "IDR"},
         {"", "PAY11", "2026/05/15", "", true, 0.5, "USD"},
         {"", "", "2026/04/02", "", false, 1, "IDR"},
+        // a return being edited: its rows and its header discount left out
+        {"", "RET1", "2026/03/20", "", false, 1, "IDR"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.party) + "|" + c.leaveout + "|" + c.asofdate + "|" + c.asoftime + "|" +

@@ -177,6 +177,82 @@ TEST_F(OpenBalanceTest, TheBalanceConditionTakesTheBalanceRoundedHalfToEven)
     }
 }
 
+TEST_F(OpenBalanceTest, HeaderDiscountsCountOnceEachTheInvoicesAndItsReturnsUpToTheDay)
+{
+    // both sides: an invoice with a header discount of 50, a return of it
+    // on the 8th (header discounts 5 and 20), another on 2 June (7); a
+    // second invoice whose reference names another document
+    struct Side {
+        tbalancekind kind;
+        const char *header, *id, *party, *date, *time, *disc, *lines, *qty;
+    } sides[] = {
+        {tbalancekind::customer, "sales", "salesid", "customerid", "salesdate", "salestime", "salesvaluedisc",
+         "salesdetail", "salesqty"},
+        {tbalancekind::supplier, "purchase", "purchaseid", "supplierid", "purchasedate", "purchasetime",
+         "purchasevaluedisc", "purchasedetail", "purchaseqty"},
+    };
+    for (const Side &x : sides) {
+        SCOPED_TRACE(x.header);
+        const std::string h = x.header, id = x.id;
+        const std::string party = x.kind == tbalancekind::customer ? "'C0001'" : "'V0001'";
+        raw().exec("insert into " + h + " (" + id + "," + id + "ref,division," + x.party + "," + x.date + "," +
+                   x.time + ",kind,currtrans,ratedefault,rateused," + x.disc + ",returnvaluedisc) values "
+                   "('D1','D1','HO'," + party + ",'2026-05-05','10:00:00',0,'IDR',1,1,50,0),"
+                   "('DR1','D1','HO'," + party + ",'2026-05-08','10:00:00',1,'IDR',1,1,5,20),"
+                   "('DR2','D1','HO'," + party + ",'2026-06-02','10:00:00',1,'IDR',1,1,0,7),"
+                   "('D2','D9','HO'," + party + ",'2026-05-05','11:00:00',0,'IDR',1,1,30,0)");
+        raw().exec("insert into " + std::string(x.lines) + " (transdate," + id + "," + id + "ref,productid," + x.qty +
+                   ",returnqty,price) values ('2026-05-05 10:00:00','D1','D1','P0001',10,0,100),"
+                   "('2026-05-08 10:00:00','DR1','D1','P0001',0,3,100),"
+                   "('2026-05-05 11:00:00','D2','D2','P0001',1,0,100)");
+        auto may = run(x.kind, asof("2026-05-31"));
+        EXPECT_DOUBLE_EQ(may["D1"].in, 1000 - 50 - 5);
+        EXPECT_DOUBLE_EQ(may["D1"].back, 300 - 20);
+        // a document counts only the discounts of the rows that refer to it
+        EXPECT_DOUBLE_EQ(may["D2"].in, 100);
+        EXPECT_DOUBLE_EQ(run(x.kind, asof("2026-06-05"))["D1"].back, 300 - 20 - 7);
+    }
+}
+
+TEST_F(OpenBalanceTest, DocumentsComeInTheOrderOfTheGrouping)
+{
+    // by division, salesman (or billed customer), customer, date and time
+    raw().exec("insert into sales (salesid,salesidref,division,customerid,billto,salesmanid,salesdate,salestime,kind,"
+               "currtrans,ratedefault,rateused) values "
+               "('O1','O1','HO','C0002','C0002','S2','2026-05-01','08:00:00',0,'IDR',1,1),"
+               "('O2','O2','HO','C0001','C0002','S2','2026-05-03','11:00:00',0,'IDR',1,1),"
+               "('O3','O3','HO','C0001','C0001','S2','2026-05-03','09:00:00',0,'IDR',1,1),"
+               "('O4','O4','HO','C0001','C0001','S1','2026-05-04','09:00:00',0,'IDR',1,1),"
+               "('O5','O5','BR','C0001','C0001','S1','2026-05-01','09:00:00',0,'IDR',1,1)");
+    raw().exec("insert into salesdetail (transdate,salesid,salesidref,productid,salesqty,price) select "
+               "'2026-05-01 08:00:00',salesid,salesid,'P0001',1,100 from sales where salesid like 'O%'");
+    struct Case {
+        tbalancekind kind;
+        int groupby;
+        QStringList order;
+    } const cases[] = {
+        {tbalancekind::customer, 0, {"O5", "O4", "O3", "O2", "O1"}},
+        {tbalancekind::customer, 1, {"O5", "O3", "O2", "O4", "O1"}},
+        {tbalancekind::billto, 0, {"O2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.groupby);
+        treportrequest r = asof("2026-05-31");
+        r.groupby = c.groupby;
+        const reports::tsqlandparams s = reports::openbalancesql(c.kind, r);
+        kit::SqlQuery q(QStringLiteral("sqlorder"), &conn);
+        q.setSql(s.sql);
+        for (const auto &[name, value] : s.params)
+            q.setParam(name, value);
+        q.open();
+        QStringList ids;
+        for (q.first(); !q.eof(); q.next())
+            if (q.field(0)->asString().startsWith(u'O')) // the fixture's own documents aside
+                ids << q.field(0)->asString();
+        EXPECT_EQ(ids, c.order);
+    }
+}
+
 TEST_F(OpenBalanceTest, ASuppliersInvoiceKeepsItsBalanceOfTheDayEachInItsOwnCurrency)
 {
     raw().exec("insert into purchase (purchaseid,purchaseidref,division,supplierid,purchasedate,purchasetime,kind,"

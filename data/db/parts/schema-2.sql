@@ -38,6 +38,7 @@ CREATE TABLE purchase (
   PRIMARY KEY (purchaseid),
   KEY purchaseidref (purchaseidref),
   KEY purchasedate (purchasedate),
+  KEY paidinfull (paidinfull, paidinfulldate),
   KEY supplierid (supplierid),
   KEY division (division)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -46,6 +46,7 @@ CREATE TABLE sales (
   KEY salesidref (salesidref),
   KEY salesdate (salesdate, salestime),
   KEY kinddate (kind, salesdate, salestime),
+  KEY paidinfull (paidinfull, paidinfulldate),
   KEY billto (billto),
   KEY customerid (customerid),
   KEY salesmanid (salesmanid),
