@@ -6,7 +6,8 @@
 //   stock out by lots, journal, payments, the posted mark) beside a bare
 //   batch doing the same reads and writes as plain statements, one
 //   transaction per sale, the two sides by turns; the line prints the
-//   ratio (aim: below 3). ZOMREL_BENCH_LOG=FILE has the server log the
+//   ratio (aim: below 3). The connection runs its statements as the
+//   program's does. ZOMREL_BENCH_LOG=FILE has the server log the
 //   statements of the first two postings there.
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
@@ -84,6 +85,11 @@ int main(int argc, char **argv)
     raw.exec("update sales set division='BR' where salesid like 'B%'");
 
     kit::tmysqlconnection conn(QStringLiteral("wmysql"));
+    // as the program runs its statements: as text, results stored (one
+    // round trip each); ZOMREL_BENCH_PREPARED=1 prepares them as the tests'
+    // connections do (two round trips each)
+    if (!std::getenv("ZOMREL_BENCH_PREPARED"))
+        conn.options = kit::myo_nopreparedstatements | kit::myo_storeresult;
     ztest::opencompany(conn, db.name());
     kit::SqlTransaction trans(&conn);
     tsalescontext c;

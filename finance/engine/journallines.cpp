@@ -128,7 +128,7 @@ void checkopenperiod(kit::tmysqlconnection &connection, const QString &division,
         throw tclosedbooks(c, date);
 }
 
-void checkstoredopen(kit::tmysqlconnection &connection, const QString &jtid)
+bool checkstoredopen(kit::tmysqlconnection &connection, const QString &jtid)
 {
     kit::SqlQuery q(QStringLiteral("sqlstoredperiod"), &connection);
     q.setSql(QStringLiteral("select division,min(jtdate) as first from journaltrans where jtid=:pid group by division"));
@@ -140,11 +140,15 @@ void checkstoredopen(kit::tmysqlconnection &connection, const QString &jtid)
                            q.fieldByName(QStringLiteral("first"))->asDateTime().date());
     for (const auto &[division, date] : spans)
         checkopenperiod(connection, division, date, jtid);
+    return !spans.empty();
 }
 
+// A document that has no lines yet (a first save, a sale posted later) is
+// not sent a delete that finds nothing.
 qint64 removejournal(kit::tmysqlconnection &connection, const QString &jtid)
 {
-    checkstoredopen(connection, jtid);
+    if (!checkstoredopen(connection, jtid))
+        return 0;
     return connection.execute("delete from journaltrans where jtid=" + quoted(connection, jtid)).affectedrows;
 }
 
@@ -154,9 +158,10 @@ qint64 removejournals(kit::tmysqlconnection &connection, const QStringList &jtid
         return 0;
     QByteArray in;
     for (const QString &id : jtids)
-        checkstoredopen(connection, id);
-    for (const QString &id : jtids)
-        in += (in.isEmpty() ? "" : ",") + quoted(connection, id);
+        if (checkstoredopen(connection, id))
+            in += (in.isEmpty() ? "" : ",") + quoted(connection, id);
+    if (in.isEmpty())
+        return 0;
     return connection.execute("delete from journaltrans where jtid in (" + in + ')').affectedrows;
 }
 

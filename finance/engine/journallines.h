@@ -114,8 +114,8 @@ private:
 // a closing other than `jtid` has closed.
 void checkopenperiod(kit::tmysqlconnection &connection, const QString &division, const QDate &date,
                      const QString &jtid);
-// The same for the stored lines of a document.
-void checkstoredopen(kit::tmysqlconnection &connection, const QString &jtid);
+// The same for the stored lines of a document; false when it has none.
+bool checkstoredopen(kit::tmysqlconnection &connection, const QString &jtid);
 
 // Writing, on the connection's open transaction (the caller's save guard).
 // Values are escaped by the client library. Each refuses lines of a closed

@@ -224,6 +224,15 @@ QStringList tstockledger::ledgerserials(const tstockplace &place) const
 
 QStringList tstockledger::lockproducts(QStringList ids) const
 {
+    QStringList found;
+    if (const auto s = lockproductrows(std::move(ids), QStringLiteral("id")))
+        for (s->first(); !s->eof(); s->next())
+            found << text(*s, "id");
+    return found;
+}
+
+std::unique_ptr<kit::SqlQuery> tstockledger::lockproductrows(QStringList ids, const QString &columns) const
+{
     ids.removeDuplicates();
     ids.removeAll(QString());
     std::sort(ids.begin(), ids.end());
@@ -232,13 +241,11 @@ QStringList tstockledger::lockproducts(QStringList ids) const
     QByteArray in;
     for (const QString &id : ids)
         in += (in.isEmpty() ? "" : ",") + q(id);
-    kit::SqlQuery s(QStringLiteral("sqllockproduct"), &conn_);
-    s.setSql(QString::fromUtf8("select id from product where id in (" + in + ") order by id for update"));
-    s.open();
-    QStringList found;
-    for (s.first(); !s.eof(); s.next())
-        found << text(s, "id");
-    return found;
+    auto s = std::make_unique<kit::SqlQuery>(QStringLiteral("sqllockproduct"), &conn_);
+    s->setSql(QStringLiteral("select ") + columns + QString::fromUtf8(" from product where id in (" + in +
+                                                                       ") order by id for update"));
+    s->open();
+    return s;
 }
 
 qint64 tstockledger::removedocument(const QString &transid, const std::vector<int> &types) const
@@ -259,16 +266,22 @@ qint64 tstockledger::removedocuments(const QStringList &transids, const std::vec
             codes += (codes.isEmpty() ? "" : ",") + QByteArray::number(t);
         in += ") and transtype in (" + codes;
     }
-    // What the rows gave their lots, taken back from the lot table.
+    // What the rows gave their lots, taken back from the lot table (rows
+    // marked empty or without a date gave them nothing). Documents without
+    // a row (a first save) are not sent a delete that finds nothing.
     std::map<tlotident, tlotdelta> deltas;
+    bool any = false;
     {
-        rows r(conn_, "select productid,division,departement,snproduct,supplier,reference,datereference,"
-                      "sum(invin-invout),sum(if(transtype=10,invin-invout,0)),sum(if(transtype=16,invin-invout,0)),"
-                      "sum(transtype=19),count(*),min(transdate) from inventory where transid in (" +
-                          in +
-                          ") and isempty=0 and transdate is not null group by productid,division,departement,"
-                          "snproduct,supplier,reference,datereference");
+        const QByteArray k = "(isempty=0 and transdate is not null)";
+        rows r(conn_, "select productid,division,departement,snproduct,supplier,reference,datereference,sum(if(" + k +
+                          ",invin-invout,0)),sum(if(" + k + " and transtype=10,invin-invout,0)),sum(if(" + k +
+                          " and transtype=16,invin-invout,0)),sum(" + k + " and transtype=19),sum(" + k +
+                          "),min(if(" + k + ",transdate,null)) from inventory where transid in (" + in +
+                          ") group by productid,division,departement,snproduct,supplier,reference,datereference");
         while (r.next()) {
+            any = true;
+            if (r.real(11) == 0)
+                continue;
             tlotdelta &d = deltas[r.ident()];
             d.balance -= r.real(7);
             d.ordered -= r.real(8);
@@ -280,6 +293,8 @@ qint64 tstockledger::removedocuments(const QStringList &transids, const std::vec
                 d.removedfirst = first;
         }
     }
+    if (!any)
+        return 0;
     const qint64 n = conn_.execute("delete from inventory where transid in (" + in + ')').affectedrows;
     applylots(deltas, true);
     return n;

@@ -23,12 +23,14 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
 namespace kit {
+class SqlQuery;
 class tmysqlconnection;
-}
+} // namespace kit
 
 // Movement codes.
 namespace stockcode {
@@ -147,6 +149,9 @@ public:
     // crosswise) for the caller's transaction: saves that take stock out of
     // the same products run one after the other. Returns the ids found.
     QStringList lockproducts(QStringList productids) const;
+    // The same lock reading the products' `columns` (id among them) in the
+    // one statement that takes it: the rows found, open, in id order.
+    std::unique_ptr<kit::SqlQuery> lockproductrows(QStringList productids, const QString &columns) const;
 
     // A document's rows; with `types` only its rows of those movement codes
     // (a number another kind of document may also bear keeps their rows).

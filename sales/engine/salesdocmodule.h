@@ -593,6 +593,8 @@ private:
     bool cancellingedit_ = false, stampededit_ = false;
     bool lockunused(const char *table, const QStringList &ids, const QStringList &ours);
     QStringList storedreferences(const char *column) const;
+    // An invoice's stored order and delivery-order ids in one read.
+    void storedreferences(QStringList &orders, QStringList &deliveryorders) const;
     bool releasetakenover(tstockledger &ledger, bool keeporders, bool keepquotes);
     // The consignment-sold rows in the default unit, refused when they sell
     // more than is open; the consignment settled when nothing is left open.

@@ -295,20 +295,26 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
     if (ids.isEmpty())
         return true;
     // The first statement of the save: its snapshot is taken after the lock,
-    // so it sees what the save before it committed.
+    // so it sees what the save before it committed. A save that takes
+    // stock reads its products in the statement that locks them.
     const bool takesstock = mode_.isinvoice || mode_.isdelivery || ctx_.salesordertoinventory;
-    if (takesstock)
-        run.ledger->lockproducts(ids);
     QByteArray in;
     for (const QString &id : ids)
         in += (in.isEmpty() ? "" : ",") + conn_->quotestatement(id.toUtf8());
     const char *accounts[] = {"inventoryacc", "cogsacc",      "consignrevenueacc", "salesacc",
                               "salesdiscacc", "taxacc",       "salesreturnacc",    "supplier"};
-    kit::SqlQuery p(QStringLiteral("sqlsaveproduct"), conn_);
-    p.setSql(QString::fromUtf8("select id,category,defunit,costprice,inventoryacc,cogsacc,consignrevenueacc,salesacc,"
-                               "salesdiscacc,taxacc,salesreturnacc,supplier from product where id in (" +
-                               in + ")"));
-    p.open();
+    const QString columns = QStringLiteral("id,category,defunit,costprice,inventoryacc,cogsacc,consignrevenueacc,"
+                                           "salesacc,salesdiscacc,taxacc,salesreturnacc,supplier");
+    std::unique_ptr<kit::SqlQuery> read;
+    if (takesstock) {
+        read = run.ledger->lockproductrows(ids, columns);
+    } else {
+        read = std::make_unique<kit::SqlQuery>(QStringLiteral("sqlsaveproduct"), conn_);
+        read->setSql(QStringLiteral("select ") + columns + QString::fromUtf8(" from product where id in (" + in + ')'));
+        read->open();
+    }
+    kit::SqlQuery &p = *read;
+    bool packages = false;
     for (p.first(); !p.eof(); p.next()) {
         tproductrow r;
         r.category = static_cast<int>(num(&p, "category"));
@@ -316,30 +322,34 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
         r.costprice = num(&p, "costprice");
         for (const char *a : accounts)
             r.accounts.insert(L(a), str(&p, a));
+        packages = packages || r.category == 2;
         run.products[str(&p, "id")] = std::move(r);
     }
     // a product another user deleted meanwhile
     for (const QString &id : ids)
         if (!run.products.count(id))
             return refuse(QStringLiteral("str_productnotfound"), id);
-    kit::SqlQuery c(QStringLiteral("sqlpackagedetail"), conn_);
-    c.setSql(QString::fromUtf8("select a.packageid,a.productid,a.qty,b.defunit,b.inventoryacc,b.cogsacc,"
-                               "b.consignrevenueacc from productpackage a join product b on b.id=a.productid where "
-                               "a.packageid in (" +
-                               in + ") order by a.packageid,a.transid"));
-    c.open();
+    // the components of the packages among them
     QStringList stocked;
-    for (c.first(); !c.eof(); c.next()) {
-        tcomponent k;
-        k.productid = str(&c, "productid");
-        k.qty = num(&c, "qty");
-        k.defunit = str(&c, "defunit");
-        for (const char *a : {"inventoryacc", "cogsacc", "consignrevenueacc"})
-            k.accounts.insert(L(a), str(&c, a));
-        auto it = run.products.find(str(&c, "packageid"));
-        if (it != run.products.end() && it->second.category == 2) {
-            stocked << k.productid;
-            it->second.components.push_back(std::move(k));
+    if (packages) {
+        kit::SqlQuery c(QStringLiteral("sqlpackagedetail"), conn_);
+        c.setSql(QString::fromUtf8("select a.packageid,a.productid,a.qty,b.defunit,b.inventoryacc,b.cogsacc,"
+                                   "b.consignrevenueacc from productpackage a join product b on b.id=a.productid "
+                                   "where a.packageid in (" +
+                                   in + ") order by a.packageid,a.transid"));
+        c.open();
+        for (c.first(); !c.eof(); c.next()) {
+            tcomponent k;
+            k.productid = str(&c, "productid");
+            k.qty = num(&c, "qty");
+            k.defunit = str(&c, "defunit");
+            for (const char *a : {"inventoryacc", "cogsacc", "consignrevenueacc"})
+                k.accounts.insert(L(a), str(&c, a));
+            auto it = run.products.find(str(&c, "packageid"));
+            if (it != run.products.end() && it->second.category == 2) {
+                stocked << k.productid;
+                it->second.components.push_back(std::move(k));
+            }
         }
     }
     if (takesstock) {

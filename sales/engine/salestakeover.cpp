@@ -720,6 +720,17 @@ QStringList tsalesdocmodule::storedreferences(const char *column) const
     return q.isEmpty() ? QStringList() : splitids(str(&q, "ref"));
 }
 
+void tsalesdocmodule::storedreferences(QStringList &orders, QStringList &deliveryorders) const
+{
+    kit::SqlQuery q(QStringLiteral("sqlstoredref"), conn_);
+    q.setSql(QStringLiteral("select orderid,deliveryorderid from ") + L(mode_.family->headertable) +
+             QStringLiteral(" where salesid=:pid"));
+    q.setParam(QStringLiteral("pid"), str(sqlsales, "salesid"));
+    q.open();
+    orders = q.isEmpty() ? QStringList() : splitids(str(&q, "orderid"));
+    deliveryorders = q.isEmpty() ? QStringList() : splitids(str(&q, "deliveryorderid"));
+}
+
 bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bool keepquotes)
 {
     if (mode_.isdelivery) {
@@ -760,7 +771,7 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
     if (!invoice) {
         // quotes taken into an order
         const QStringList quotes = splitids(str(sqlsales, "orderid"));
-        if (!lockunused("salesquote", quotes, storedreferences("orderid")))
+        if (!lockunused("salesquote", quotes, quotes.isEmpty() ? QStringList() : storedreferences("orderid")))
             return false;
         if (!keepquotes && !quotes.isEmpty()) {
             const tidlist l = bindids(quotes, QStringLiteral("pid"));
@@ -771,21 +782,33 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
         }
         return true;
     }
+    // what the last save took over, read only when the invoice takes any
+    const QStringList orders = mode_.consignsold ? QStringList() : splitids(str(sqlsales, "orderid"));
+    const QStringList dos = splitids(str(sqlsales, "deliveryorderid"));
+    QStringList storedorders, storeddos;
+    if (!orders.isEmpty() || !dos.isEmpty())
+        storedreferences(storedorders, storeddos);
     if (!mode_.consignsold) {
-        const QStringList orders = splitids(str(sqlsales, "orderid"));
-        if (!lockunused("salesorder", orders, storedreferences("orderid")))
+        if (!lockunused("salesorder", orders, storedorders))
             return false;
+        // An order the last save took over was dealt with by that save, as
+        // the user chose then: a re-save or the later posting of a stored
+        // sale neither frees its reservation again nor closes it.
+        QStringList fresh;
+        for (const QString &o : orders)
+            if (!storedorders.contains(o))
+                fresh << o;
         if (keeporders) {
             // the orders stay open: only what this invoice takes of their
             // reservation comes free, the rest stays reserved
             auto needs = documentneeds(conn_, ctx_.units, {sqlsalesdetail, sqlRewardDetail});
-            for (const QString &order : orders)
+            for (const QString &order : fresh)
                 ledger.releaseout(order, needs);
         } else {
-            for (const QString &order : orders)
+            for (const QString &order : fresh)
                 ledger.removedocument(order);
-            if (!orders.isEmpty()) {
-                const tidlist l = bindids(orders, QStringLiteral("pid"));
+            if (!fresh.isEmpty()) {
+                const tidlist l = bindids(fresh, QStringLiteral("pid"));
                 kit::SqlQuery q(QStringLiteral("sqlorderused"), conn_);
                 // an order closed otherwise keeps its own kind
                 q.setSql(QStringLiteral("update salesorder set kind=1 where kind=0 and salesid in ") + l.in);
@@ -795,8 +818,7 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
         }
     }
     // delivery orders: their stock rows go, they are used
-    const QStringList dos = splitids(str(sqlsales, "deliveryorderid"));
-    if (!lockunused("deliveryorder", dos, storedreferences("deliveryorderid")))
+    if (!lockunused("deliveryorder", dos, storeddos))
         return false;
     for (const QString &d : dos)
         ledger.removedocument(d);

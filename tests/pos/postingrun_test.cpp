@@ -402,6 +402,97 @@ TEST_F(PosPosting, ADownPaymentIsUsedOnceHoweverOftenTheSaleIsPosted)
     EXPECT_EQ(value("select count(*) from journaltrans where jtid='" + sid + "' and accountid='21.003'"), "1");
 }
 
+// A sale taken over from a sales order or a delivery order, stored with
+// posting off and posted by the run. The save that took the order over
+// released its reservation (all of it for an order used up, what the sale
+// takes for one kept open) and the posting does not release it again; a
+// delivery order's stock rows give way to the sale's, so the goods leave
+// once.
+TEST_F(PosPosting, ASaleTakenOverFromAnOrderOrADeliveryOrder)
+{
+    bool keepopen = false;
+    configure = [&keepopen](tsalescontext &c) {
+        c.salesordertoinventory = true; // orders reserve their goods
+        c.ask = [&keepopen](const QString &key) { return key == QLatin1String("str_reuseorder") && keepopen; };
+    };
+    lot("P1", 30, 6, "LOTA", 5);
+    lot("P2", 30, 6, "LOTB", 5);
+    raw().exec("set foreign_key_checks=0");
+    for (const char *o : {"SO1", "SO2"}) {
+        const std::string i = o;
+        raw().exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+                   "rateused,division,shipment,memo,orderid,usercreate,shipto,billto,salesmanid) values ('" + i + "','" +
+                   i + "',curdate()-interval 1 day,'08:00:00',0,'C1','IDR',1,1,'HO',1,'memo','','tester','','C1','S1')");
+        raw().exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,snproduct,salesqty,unit,price,"
+                   "grossamount,taxid,salestax,percentdisc,valuedisc,netamount,memo,departement) values (now(),'" + i +
+                   "','" + i + "','P1','',10,'PCS',10,100,0,0,'',0,100,'','WH')");
+        raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
+                   "reference,datereference,transtype) select '" + i + "',now()-interval 1 day,'HO','WH','P1',0,10,6,"
+                   "'LOTA',datereference,10 from inventory where transid='LOTA'");
+    }
+    raw().exec("insert into deliveryorder (salesid,orderid,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
+               "rateused,division,shipment,memo,usercreate) values ('DO1','',curdate(),'08:00:00',0,'C1','IDR',1,1,"
+               "'HO',1,'','tester')");
+    raw().exec("insert into deliveryorderdetail (transdate,salesid,productid,snproduct,salesqty,unit,price,taxid,"
+               "percentdisc,valuedisc,memo,departement,reward) values (now(),'DO1','P2','',3,'PCS',10,0,'',0,'','WH',0)");
+    raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
+               "reference,datereference,transtype) select 'DO1',now()-interval 1 hour,'HO','WH','P2',0,3,6,'LOTB',"
+               "datereference,17 from inventory where transid='LOTB'");
+    raw().exec("set foreign_key_checks=1");
+
+    struct tcase {
+        const char *what, *source;
+        bool keepopen;
+        const char *sourcerows; // the source's stock rows left, as "reference:out"
+        const char *kind;       // the source's kind
+        const char *salerows;   // the sale's stock rows once posted
+    } cases[] = {
+        {"an order kept open keeps the rest reserved", "SO1", true, "LOTA:6", "0", "LOTA:4"},
+        {"an order used up reserves nothing", "SO2", false, "", "1", "LOTA:4"},
+        {"a delivery order's goods leave with the sale", "DO1", false, "", "1", "LOTB:3"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        keepopen = c.keepopen;
+        const std::string source = c.source;
+        const bool delivery = source == "DO1";
+        const std::string table = delivery ? "deliveryorder" : "salesorder";
+        auto rows = [this](const std::string &transid) {
+            return value("select coalesce(group_concat(concat(reference,':',invout-invin) order by reference),'') "
+                         "from inventory where transid='" + transid + "'");
+        };
+        tsalesposmodule &m = sale(false);
+        if (delivery) {
+            ASSERT_EQ(m.takedeliveryorders(QString::fromStdString(source)), ttakeoverstatus::done) << ps(m.message());
+        } else {
+            ASSERT_EQ(m.takeorders(QString::fromStdString(source), false), ttakeoverstatus::done) << ps(m.message());
+            // the sale takes 4 of the 10 ordered
+            m.sqlsalesdetail->first();
+            m.sqlsalesdetail->edit();
+            m.enterqty(4, true);
+            ASSERT_TRUE(m.postline()) << ps(m.message());
+        }
+        const std::string sid = store(m);
+        EXPECT_EQ(rows(sid), "");
+        const std::string released = rows(source);
+        EXPECT_EQ(value("select kind from " + table + " where salesid='" + source + "'"), c.kind);
+
+        const tpostingresult r = post(sid);
+        ASSERT_EQ(r.posted.size(), 1) << (r.failed.empty() ? "" : ps(r.failed[0].keys.join(u' ') + r.failed[0].detail));
+        EXPECT_EQ(rows(source), c.sourcerows);
+        EXPECT_EQ(rows(source), released); // released once, by the save that took it over
+        EXPECT_EQ(value("select kind from " + table + " where salesid='" + source + "'"), c.kind);
+        EXPECT_EQ(rows(sid), c.salerows);
+        EXPECT_EQ(value("select posted from sales where salesid='" + sid + "'"), "1");
+        EXPECT_TRUE(ztest::balancedentry(raw(), sid));
+        EXPECT_DOUBLE_EQ(net(sid, "12.001"), delivery ? 30 : 40); // the receivable of the goods sold
+    }
+    // what the lots hold at the end: P1 30 less both sales' 4 and the 6 kept
+    // reserved; P2 30 less the 3 delivered, once
+    EXPECT_EQ(value("select sum(invin-invout)+0 from inventory where productid='P1'"), "16");
+    EXPECT_EQ(value("select sum(invin-invout)+0 from inventory where productid='P2'"), "27");
+}
+
 // Stock the lots cannot cover refuses that sale, naming the product and the
 // quantity missing; it stays unposted with nothing written, the run goes
 // on with the next sale, and a sale posted meanwhile by another station is

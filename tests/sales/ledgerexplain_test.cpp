@@ -119,6 +119,10 @@ TEST_F(LedgerExplain, TheSavesLedgerStatementsReadThroughAnIndex)
         startdocument();
         addline("P1", 5);
         ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        // saved again: what the first save wrote is read and replaced
+        d.startedit();
+        d.sqlsales->edit();
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
     });
     EXPECT_GE(expectindexed(sent), 4);
 }
