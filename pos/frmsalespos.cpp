@@ -1267,10 +1267,11 @@ void tfrmsalesposfo::showpayment()
     if (entering) {
         // the amount tendered is what the payments sum to
         const tsalestotals &t = module_->totals();
-        wpayment->setText(shown(t.amtpayment));
+        wpayment->setText(floatToText(t.amtpayment)); // as typed, read back by Enter
         wsurplus->setText(shown(poschange(t.amtpayment, t.salesnet, t.cashdisc, t.paymentcharge)));
     }
     wsalesnet->setText(shown(module_->totals().salesnet));
+    activateWindow();
     wpayment->setFocus();
 }
 

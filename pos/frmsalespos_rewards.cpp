@@ -453,8 +453,7 @@ void tfrmsalesposfo::showpoints()
 {
     if (!wsalespoint)
         return;
-    kit::SqlQuery *h = module_->sqlsales;
-    if (!h->active() || h->isEmpty())
+    if (!module_->sqlsales->active() || state() == tposstate::idle)
         wsalespoint->clear();
     else
         wsalespoint->setText(floatToText(module_->points()));
