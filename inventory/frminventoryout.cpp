@@ -128,6 +128,7 @@ QWidget *tfrminventoryoutfo::buildheader()
     wdivision = headereditor<kit::DbLookupCombo>(w, "wdivision", QStringLiteral("division"),
                                                  QLatin1String(docright::divisionlocked));
     wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
+    presetdivision(wdivision, "division");
     wdepartement = headereditor<kit::DbLookupCombo>(w, "wdepartement", QStringLiteral("departement"),
                                                     QLatin1String(docright::departementlocked));
     wdepartement->setLookup(lbdepartement_, QStringLiteral("id"), QStringLiteral("name"));

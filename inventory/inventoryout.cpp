@@ -200,9 +200,11 @@ void tinventoryoutmodule::newdocument()
         setf(h, f, QString());
     sqlfindaccount->close();
     showdetail();
+    // the user's division stands in a new document with its first department;
+    // its number is drawn once it is taken as chosen or the document saved
     const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
     if (!division.isEmpty())
-        choosedivision(division);
+        placedivision(division);
 }
 
 void tinventoryoutmodule::opendepartements(const QString &division)
@@ -214,6 +216,19 @@ void tinventoryoutmodule::opendepartements(const QString &division)
         QStringLiteral(" order by id"));
     sqldepartement->setParam(QStringLiteral("pdivision"), division);
     sqldepartement->open();
+}
+
+void tinventoryoutmodule::placedivision(const QString &division)
+{
+    kit::DataSet *h = sqlinventoryout;
+    setf(h, "division", division);
+    if (division.isEmpty())
+        return;
+    opendepartements(division);
+    if (!sqldepartement->isEmpty()) {
+        sqldepartement->first();
+        setf(h, "departement", str(sqldepartement, "id"));
+    }
 }
 
 tdocentry tinventoryoutmodule::choosedivision(const QString &division)
@@ -228,14 +243,9 @@ tdocentry tinventoryoutmodule::choosedivision(const QString &division)
     }
     if (!h->editing())
         return tdocentry::refused;
-    setf(h, "division", division);
+    placedivision(division);
     if (division.isEmpty())
         return tdocentry::ok;
-    opendepartements(division);
-    if (!sqldepartement->isEmpty()) {
-        sqldepartement->first();
-        setf(h, "departement", str(sqldepartement, "id"));
-    }
     if (!autonumbered() || h->state() != kit::DataSetState::Insert || !conn_)
         return tdocentry::ok;
     if (!drawnumber(division)) {

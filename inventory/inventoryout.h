@@ -57,7 +57,7 @@ public:
 
     // Header.
     void newdocument() override;
-    // A division entered (or preset): its departements and a number drawn.
+    // A division entered (or taken as chosen): its departements and a number drawn.
     tdocentry choosedivision(const QString &division);
     void givebacknumber();
     void releasenumber() override { givebacknumber(); }
@@ -128,6 +128,8 @@ private:
     struct tsaverun;
     void lookup(kit::SqlQuery *q, const QString &code) const;
     void opendepartements(const QString &division);
+    // The division and its first departement in the header, nothing drawn.
+    void placedivision(const QString &division);
     tstockplace place(const QString &productid) const;
     double available(const QString &productid) const; // on hand less the minimum, default unit
     double packageavailable(const QString &packageid) const;

@@ -1178,6 +1178,37 @@ void tfrmpurchasefo::aftersave()
     showtotals();
 }
 
+namespace {
+
+// The pages of a template for the print model chosen: a page over one of
+// the grouped summaries prints for its own model only; the pages of the
+// lines as entered give way to them when the template has a page for the
+// model chosen (a template with the lines only prints them in every model).
+void printmodelpages(kelvo::TKelvo &report, std::vector<kit::DataSet *> summaries, kit::DataSet *chosen)
+{
+    auto summaryof = [summaries](const kelvo::TxoPage &p) -> kit::DataSet * {
+        std::vector<kit::DataSet *> read;
+        p.collectdatasets(read);
+        for (kit::DataSet *ds : read)
+            if (std::find(summaries.begin(), summaries.end(), ds) != summaries.end())
+                return ds;
+        return nullptr;
+    };
+    report.onpagebeforebuild = [summaryof, chosen](kelvo::TxoPage &p, bool &empty) {
+        if (kit::DataSet *summary = summaryof(p)) {
+            empty = summary != chosen;
+            return;
+        }
+        bool modelpage = false;
+        if (chosen && p.report)
+            for (const kelvo::TxoPage *other : p.report->allpages())
+                modelpage = modelpage || (other->PrintThisPage && summaryof(*other) == chosen);
+        empty = modelpage;
+    };
+}
+
+} // namespace
+
 bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
 {
     // a printed document is printed again with the reprint right or a supervisor's approval
@@ -1186,8 +1217,15 @@ bool tfrmpurchasefo::beforeprint(kelvo::TKelvo &report)
         !needright(moderightid(mode()->rights.reprint), module_->documentid()))
         return false;
     // the grouped line summaries of the print model chosen
-    module_->opengroups(frmoptionsfo && frmoptionsfo->wgroupdetail && frmoptionsfo->wgroupdetail->isChecked(),
-                        frmoptionsfo && frmoptionsfo->wgroupsn && frmoptionsfo->wgroupsn->isChecked());
+    const bool groupdetail = frmoptionsfo && frmoptionsfo->wgroupdetail && frmoptionsfo->wgroupdetail->isChecked();
+    const bool groupsn = frmoptionsfo && frmoptionsfo->wgroupsn && frmoptionsfo->wgroupsn->isChecked();
+    module_->opengroups(groupdetail, groupsn);
+    kit::DataSet *chosen = nullptr;
+    if (groupdetail)
+        chosen = module_->sqlPurchaseGroup;
+    else if (groupsn)
+        chosen = module_->sqlPurchaseGroupSN;
+    printmodelpages(report, {module_->sqlPurchaseGroup, module_->sqlPurchaseGroupSN}, chosen);
     const tpurchasetotals t = module_->totals();
     auto set = [&report](const char *name, double value) {
         report.setreportvariable(L(name), rules::EvalValue::real(value));

@@ -832,6 +832,10 @@ void tpurchasedocmodule::opengroups(bool groupdetail, bool groupsn)
 {
     const QString table = L(family().detailtable), qty = L(qty_), tax = L(tax_);
     const QString id = str(sqlpurchase, "purchaseid");
+    if (!groupdetail)
+        sqlPurchaseGroup->close();
+    if (!groupsn)
+        sqlPurchaseGroupSN->close();
     if (groupdetail) {
         kit::SqlQuery *g = sqlPurchaseGroup;
         g->close();

@@ -305,7 +305,8 @@ public:
     // numbers; a return sums its returned quantities and tax.
     kit::SqlQuery *const sqlPurchaseGroup;
     kit::SqlQuery *const sqlPurchaseGroupSN;
-    // Opens the summaries the print model asks for, of the current document.
+    // Opens the summaries the print model asks for, of the current document;
+    // the other one is closed, so that a template prints only the model chosen.
     void opengroups(bool groupdetail, bool groupsn);
 
 protected:

@@ -163,6 +163,54 @@ TEST_F(StockDocWindows, AStockIssueSavedAndAFailedSaveStaysInEditWithoutASecondA
     EXPECT_TRUE(ztest::balancedentry(raw(), s(id)));
 }
 
+// A user whose division is preset and locked never leaves the division
+// box: the save draws the division's number and keeps the departement the
+// user chose; a number typed by a user who may type one is kept as typed.
+TEST_F(StockDocWindows, ALockedPresetDivisionGetsItsNumberWhenTheStockIssueIsSaved)
+{
+    raw().exec("insert into departement (id,name,division) values ('WH2','Back store','HO')");
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,reference,datereference,transtype,isempty) values ('PUR3','2026-01-01 08:00:00',"
+               "'HO','WH2','S1','A','',5,0,5,'PUR3','2026010100000003',1,0)");
+    setright("020010", "True"); // numbers drawn from the division
+    setright("003002", "HO");
+    setright("003003", "True");
+    auto &o = open<tfrminventoryoutfo>();
+    kit::SqlQuery *h = o.module().sqlinventoryout;
+    kit::SqlQuery *l = o.module().sqlinventoryoutdetail;
+    const std::string counter = value("select inventoryidno from division where id='HO'");
+    auto issue = [&](const char *product) {
+        ASSERT_TRUE(h->fieldByName(Q("accountid"))->enterText(Q("61.001")));
+        l->append();
+        ASSERT_TRUE(cell(o.wgrid, l, "productid", Q(product)));
+        ASSERT_TRUE(cell(o.wgrid, l, "qty", Q("1")));
+        l->post();
+    };
+    o.wbuttonsdetail->donew();
+    ASSERT_EQ(s(h->fieldByName(Q("division"))->asString()), "HO");
+    EXPECT_TRUE(h->fieldByName(Q("id"))->asString().isEmpty()); // nothing drawn before the save
+    EXPECT_EQ(value("select inventoryidno from division where id='HO'"), counter);
+    ASSERT_TRUE(h->fieldByName(Q("departement"))->enterText(Q("WH2")));
+    issue("A");
+    messages.clear();
+    o.wbuttonsdetail->dosave();
+    ASSERT_TRUE(o.lastsaveok()) << told() << s(o.module().result().detail);
+    EXPECT_EQ(told(), "");
+    const std::string number = s(h->fieldByName(Q("id"))->asString());
+    ASSERT_FALSE(number.empty());
+    EXPECT_EQ(value("select concat(division,'/',departement) from inventoryout where id='" + number + "'"), "HO/WH2");
+    EXPECT_EQ(value("select inventoryidno from division where id='HO'"), std::to_string(std::stoi(counter) + 1));
+
+    setright("020010", "False");
+    o.wbuttonsdetail->donew();
+    ASSERT_TRUE(h->fieldByName(Q("id"))->enterText(Q("OUT-OWN")));
+    issue("A");
+    o.wbuttonsdetail->dosave();
+    ASSERT_TRUE(o.lastsaveok()) << told();
+    EXPECT_EQ(value("select count(*) from inventoryout where id='OUT-OWN'"), "1");
+    EXPECT_EQ(value("select inventoryidno from division where id='HO'"), std::to_string(std::stoi(counter) + 1));
+}
+
 // The printouts of both kinds read in both languages.
 TEST(StockDocTemplates, TheTemplatesOfBothKindsLoadInBothLanguages)
 {

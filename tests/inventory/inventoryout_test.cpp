@@ -115,7 +115,9 @@ TEST_F(InventoryOutDb, AShortLotFailsNamingProductAndShortfallAndSavesNothing)
     EXPECT_EQ(value("select count(*) from logtransactions"), "0");
 }
 
-TEST_F(InventoryOutDb, APresetDivisionLoadsItsDepartementsAndDrawsTheNumber)
+// The preset division stands with its departement and draws nothing; taken
+// as chosen it draws its number, given back on request.
+TEST_F(InventoryOutDb, APresetDivisionLoadsItsDepartementsAndDrawsTheNumberWhenChosen)
 {
     rights[Q("003002")] = Q("HO");
     const std::string before = value("select inventoryidno from division where id='HO'");
@@ -124,6 +126,10 @@ TEST_F(InventoryOutDb, APresetDivisionLoadsItsDepartementsAndDrawsTheNumber)
     m.newdocument();
     EXPECT_EQ(s(m.sqlinventoryout->fieldByName(Q("division"))->asString()), "HO");
     EXPECT_EQ(s(m.sqlinventoryout->fieldByName(Q("departement"))->asString()), "WH");
+    EXPECT_FALSE(m.numberdrawn());
+    EXPECT_TRUE(m.transid().isEmpty());
+    EXPECT_EQ(value("select inventoryidno from division where id='HO'"), before);
+    EXPECT_EQ(m.choosedivision(Q("HO")), tdocentry::ok) << s(m.message());
     EXPECT_TRUE(m.numberdrawn());
     EXPECT_FALSE(m.transid().isEmpty());
     EXPECT_EQ(value("select inventoryidno from division where id='HO'"), std::to_string(std::stoi(before) + 1));

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -272,6 +273,76 @@ TEST_F(PurchaseWindow, APrintedPurchaseIsMarkedAndAReprintNeedsItsRight)
     EXPECT_EQ(runs, 2);
     kelvo::setkelvooutputs(saved);
     EXPECT_EQ(raw().value("select printed from purchase where purchaseid='" + id + "'"), "1");
+}
+
+// The shipped purchase and order templates print the lines as entered, one
+// row per product group, or one row per product with its quantities
+// summed, as the print model asks, in both languages.
+TEST_F(PurchaseWindow, TheShippedTemplatesPrintEachPrintModel)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into productgroup (id,name,parent,isgroup) values ('G1','Bath','',0),('G2','Linen','',0)");
+    raw().exec("update product set productgroup='G1' where id='P1'");
+    raw().exec("update product set productgroup='G2' where id='P2'");
+    raw().exec("set foreign_key_checks=1");
+    const kelvo::KelvoOutputs saved = kelvo::kelvooutputs();
+    kelvo::KelvoOutputs outputs = saved;
+    outputs.dialog = [](kelvo::TKelvo &) { return true; };
+    outputs.print = [](kelvo::TKelvo &, kelvo::printdestinationty, bool) { return true; };
+    kelvo::setkelvooutputs(outputs);
+    struct Case {
+        QRadioButton *model;
+        const char *what;
+        // a cell's text and how often it prints (the soap group's gross and net are 20)
+        std::vector<std::pair<const char *, int>> counts;
+    };
+    const Case cases[] = {
+        {options->wstandard, "lines", {{"Soap", 2}, {"Towel", 1}, {"Bath", 0}, {"Linen", 0}}},
+        {options->wgroupdetail, "groups", {{"Bath", 1}, {"Linen", 1}, {"G1", 1}, {"20", 2}, {"Soap", 0}, {"Towel", 0}}},
+        {options->wgroupsn, "products", {{"Soap", 1}, {"Towel", 1}, {"5", 1}, {"Bath", 0}}},
+    };
+    for (const auto &[mode, name] : {std::pair{1, "Purchase"}, std::pair{0, "PurchaseOrder"}}) {
+        SCOPED_TRACE(name);
+        tfrmpurchasefo &f = open(mode);
+        f.wbuttonsdetail->donew();
+        ASSERT_TRUE(enterheader("division", QStringLiteral("HO")));
+        ASSERT_TRUE(enterheader("supplierid", QStringLiteral("SUP1")));
+        line("P1", "2", "4"); // soap on two lines
+        line("P1", "3", "4");
+        line("P2", "1", "7");
+        lines()->post();
+        if (mode == 1) {
+            kit::DataSet *pay = w->module().sqlpaymentdetail;
+            pay->append();
+            ASSERT_TRUE(cell(f.wgridpayments, "paymenttype", 1));
+            ASSERT_TRUE(cell(f.wgridpayments, "debit", QStringLiteral("27")));
+            pay->post();
+        }
+        f.wbuttonsdetail->dosave();
+        ASSERT_TRUE(f.lastsaveok()) << s(messages.join(u'\n'));
+        for (const char *lang : {"-EN.kvo", "-ID.kvo"})
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::string(lang) + " " + c.what);
+                c.model->setChecked(true);
+                kelvo::TKelvo *r = f.report();
+                ASSERT_NE(r, nullptr);
+                r->setreportfilename(zomreltest::sourcePath("/data/transaction/") + QLatin1String(name) +
+                                     QLatin1String(lang));
+                r->PrintDestination = kelvo::pd_Printer;
+                EXPECT_TRUE(f.run(tdocaction::print)) << s(messages.join(u'\n'));
+                QStringList texts; // the cells of every printed row
+                for (const kelvo::tmetapage &p : r->metapages())
+                    for (const QString &row : p.texts())
+                        texts << row.split(u'\t');
+                EXPECT_EQ(r->metapages().size(), 1u) << s(texts.join(u'|'));
+                for (const auto &[text, count] : c.counts)
+                    EXPECT_EQ(texts.count(QString::fromLatin1(text)), count) << text << ": " << s(texts.join(u'|'));
+                // the document's totals stand under every model
+                EXPECT_TRUE(texts.contains(QStringLiteral("27.00"))) << s(texts.join(u'|'));
+            }
+        options->wstandard->setChecked(true);
+    }
+    kelvo::setkelvooutputs(saved);
 }
 
 // The header shows the supplier's limit and what is owed with this

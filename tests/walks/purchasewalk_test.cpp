@@ -341,7 +341,9 @@ TEST_F(PurchaseWalk, TheGroupedPrintModelsPrintOneRowPerGroupAndPerProduct)
             QFile::link(staged + QLatin1Char('/') + f, dir + QLatin1Char('/') + f);
     QFile shipped(staged + QStringLiteral("/Purchase-EN.kvo"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    const QString original = QString::fromUtf8(shipped.readAll());
+    // the company's template is one page: the shipped one's first, its lines
+    QString original = QString::fromUtf8(shipped.readAll());
+    original.truncate(original.indexOf(QStringLiteral("\nobject "), 1) + 1);
     const int band = original.indexOf(QStringLiteral("Report_Content.Data_Tabulators.DataSource"));
     ASSERT_GT(band, 0);
     auto model = [&](const char *source, std::initializer_list<std::pair<const char *, const char *>> fields) {
