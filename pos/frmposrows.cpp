@@ -314,9 +314,9 @@ tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : Q
     p->AfterInsert = [this, inserted](kit::DataSet &ds) {
         if (inserted)
             inserted(ds);
-        module_.newpayment(); // a new row's defaults
         if (!isVisible())
-            return; // the amount tendered in the window
+            return; // the amount tendered in the window gives its row its defaults
+        module_.newpayment(); // a new row's defaults
         // on to the amount when the type is fixed
         const int c = frmoptionsfo && frmoptionsfo->userright(QStringLiteral("009003")) ? 1 : 0;
         QTimer::singleShot(0, wgridpayments, [this, c] {
