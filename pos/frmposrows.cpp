@@ -1,18 +1,23 @@
 #include "pos/frmposrows.h"
 
+#include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/texthelpers.h"
+#include "dataentry/paymentref.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
 #include "pos/engine/posmode.h"
 #include "pos/engine/posrows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -255,5 +260,168 @@ void tfrmexpensesposfo::wgridexpenses_onexit()
 void tfrmexpensesposfo::hideEvent(QHideEvent *e)
 {
     wgridexpenses_onexit();
+    QDialog::hideEvent(e);
+}
+
+tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : QDialog(parent), module_(module)
+{
+    setObjectName(QStringLiteral("frmpaymentposfo"));
+    setModal(true);
+    auto *g = new QGridLayout(this);
+    wgridpayments = new kit::DbGrid(this);
+    wgridpayments->setObjectName(QStringLiteral("wgridpayments"));
+    using K = kit::GridColumnKind;
+    kit::GridColumn type = col("paymenttype", K::Lookup);
+    type.lookup = module.sqlpayments;
+    type.showlookuptext = true;
+    wgridpayments->setDataSet(module.sqlpaymentdetail,
+                              {type, col("debit", K::Real), col("discountpercent", K::Real),
+                               col("discountvalue", K::Real), col("expensepercent", K::Real),
+                               col("expensevalue", K::Real)});
+    wgridpayments->setReturnMovesNext(true);
+    leavegrid(this, wgridpayments, [this] { wgridpayments_onexit(); });
+    g->addWidget(wgridpayments, 0, 0, 1, 6);
+    // the sums under the amount, discount and charge columns
+    wsumpayment = footer(this, "wsumpayment");
+    wsumdisc = footer(this, "wsumdisc");
+    wamtexpense = footer(this, "wamtexpense");
+    g->addWidget(wsumpayment, 1, 1);
+    g->addWidget(wsumdisc, 1, 3);
+    g->addWidget(wamtexpense, 1, 5);
+    wremain = footer(this, "wremain");
+    g->addWidget(wremain, 2, 1);
+    btncancel = new QPushButton(this);
+    btncancel->setObjectName(QStringLiteral("btncancel"));
+    g->addWidget(btncancel, 2, 5);
+    connect(btncancel, &QPushButton::clicked, this, &QDialog::hide);
+
+    paymentref = new tpaymentreffo(this);
+    paymentref->setObjectName(QStringLiteral("paymentref"));
+    paymentref->hide();
+    paymentref->setdatasource(module.sqlpaymentdetail);
+    askreference = [](tpaymentreffo &d) { d.exec(); };
+
+    // F11 in the grid: the row takes what is still owed
+    auto *rest = new QAction(wgridpayments);
+    rest->setObjectName(QStringLiteral("actrestpayment"));
+    rest->setShortcut(QKeySequence(Qt::Key_F11));
+    rest->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    wgridpayments->addAction(rest);
+    connect(rest, &QAction::triggered, this, &tfrmpaymentposfo::restpayment);
+
+    kit::SqlQuery *p = module.sqlpaymentdetail;
+    auto inserted = p->AfterInsert;
+    p->AfterInsert = [this, inserted](kit::DataSet &ds) {
+        if (inserted)
+            inserted(ds);
+        if (!isVisible())
+            return; // the amount tendered in the window gives its row its defaults
+        module_.newpayment(); // a new row's defaults
+        // on to the amount when the type is fixed
+        const int c = frmoptionsfo && frmoptionsfo->userright(QStringLiteral("009003")) ? 1 : 0;
+        QTimer::singleShot(0, wgridpayments, [this, c] {
+            kit::DataSet *d = module_.sqlpaymentdetail;
+            if (d->active())
+                wgridpayments->setCurrentIndex(wgridpayments->gridmodel().index(std::max(0, d->currentDisplayRow()), c));
+        });
+    };
+    auto beforeedit = p->BeforeEdit;
+    p->BeforeEdit = [this, beforeedit](kit::DataSet &ds) {
+        if (beforeedit)
+            beforeedit(ds);
+        if (!module_.mayeditpayment()) {
+            if (message)
+                message(getstr(module_.message()));
+            kit::abortAction();
+        }
+    };
+    onopen(p, [this](kit::DataSet &ds) {
+        if (!module_.sqlpayments->active() && module_.sqlpaymentdetail->active())
+            module_.sqlpayments->open();
+        if (kit::Field *f = ds.findField(QStringLiteral("paymenttype")))
+            f->ondataentered = [this](kit::Field &) {
+                if (module_.enterpaymenttype() && askreference)
+                    askreference(*paymentref);
+                showtotals();
+            };
+        if (kit::Field *f = ds.findField(QStringLiteral("debit"))) {
+            f->onsetvalue = [this](kit::Field &, QVariant &v, bool &) { v = module_.allowedpayment(v.toDouble()); };
+            f->ondataentered = [this](kit::Field &) {
+                module_.enterpayment();
+                showtotals();
+            };
+        }
+        if (kit::Field *f = ds.findField(QStringLiteral("discountpercent")))
+            f->ondataentered = [this](kit::Field &fl) { module_.enterpaymentdiscpercent(fl.asFloat()); };
+        if (kit::Field *f = ds.findField(QStringLiteral("expensepercent")))
+            f->ondataentered = [this](kit::Field &fl) { module_.enterexpensepercent(fl.asFloat()); };
+        showtotals();
+    });
+    for (auto *hook : {&p->AfterPost, &p->AfterDelete}) {
+        auto before = *hook;
+        *hook = [this, before](kit::DataSet &ds) {
+            if (before)
+                before(ds);
+            showtotals();
+        };
+    }
+    updatelang();
+}
+
+void tfrmpaymentposfo::updatelang()
+{
+    setWindowTitle(getcaption(QStringLiteral("cap_payment")));
+    const char *titles[] = {"str_payment",       "str_amount",        "str_discount",
+                            "str_discount",      "str_paymentcharge", "str_paymentcharge"};
+    for (int c = 0; c < 6; ++c)
+        wgridpayments->setColumnTitle(c, getstr(L(titles[c])) + (c == 2 || c == 4 ? QStringLiteral(" (%)") : QString()));
+    btncancel->setText(getlabel(QStringLiteral("lbl_closepos")));
+    paymentref->updatelang();
+    if (paymentref->lblaccepted)
+        paymentref->lblaccepted->setText(getstr(QStringLiteral("str_paymentaccepted")));
+}
+
+void tfrmpaymentposfo::showtotals()
+{
+    module_.getsummary();
+    const tsalestotals &t = module_.totals();
+    wsumpayment->setText(floatToText(t.amtpayment));
+    wsumdisc->setText(floatToText(t.cashdisc));
+    wamtexpense->setText(floatToText(t.paymentcharge));
+    wremain->setText(floatToText(t.salesnet - t.amtpayment));
+    if (changed)
+        changed();
+}
+
+void tfrmpaymentposfo::restpayment()
+{
+    kit::SqlQuery *p = module_.sqlpaymentdetail;
+    if (!p->active() || p->readOnly() || !wgridpayments->editable())
+        return;
+    if (!p->editing()) {
+        if (p->isEmpty())
+            return;
+        try {
+            p->edit();
+        } catch (const kit::SilentAbort &) {
+            return;
+        }
+    }
+    p->fieldByName(QStringLiteral("debit"))->enterValue(module_.restpayment());
+    showtotals();
+}
+
+void tfrmpaymentposfo::wgridpayments_onexit()
+{
+    kit::DataSet *p = module_.sqlpaymentdetail;
+    if (!p->active() || (p->isEmpty() && !p->editing()))
+        return;
+    leavepaymentrow(module_);
+    showtotals();
+}
+
+void tfrmpaymentposfo::hideEvent(QHideEvent *e)
+{
+    wgridpayments_onexit();
     QDialog::hideEvent(e);
 }

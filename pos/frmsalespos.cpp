@@ -205,7 +205,10 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
     frmexpensesposfo->hide();
     frmtaxposfo = new tfrmtaxposfo(*module_, this);
     frmtaxposfo->hide();
-    for (auto *changed : {&frmexpensesposfo->changed, &frmtaxposfo->changed})
+    frmpaymentposfo = new tfrmpaymentposfo(*module_, this);
+    frmpaymentposfo->hide();
+    frmpaymentposfo->message = [](const QString &text) { showmessagesound(text, {}, 1); };
+    for (auto *changed : {&frmexpensesposfo->changed, &frmtaxposfo->changed, &frmpaymentposfo->changed})
         *changed = [this] { wsalesnet->setText(shown(module_->totals().salesnet)); };
 
     build();
@@ -334,6 +337,9 @@ void tfrmsalesposfo::build()
     tg->addWidget(wpayment, 1, 1);
     tg->addWidget(textlabel(totals, "lblsurplus", "str_paymentchange"), 2, 0);
     tg->addWidget(wsurplus, 2, 1);
+    wsalespoint = totalbox(totals, "wsalespoint");
+    tg->addWidget(textlabel(totals, "lblsalespoint", "lbl_point"), 3, 0);
+    tg->addWidget(wsalespoint, 3, 1);
     ig->addWidget(totals, 0, 3, 3, 1);
     v->addWidget(item);
 
@@ -342,6 +348,7 @@ void tfrmsalesposfo::build()
     wgrid->setObjectName(QStringLiteral("wgrid"));
     hidecolumns();
     v->addWidget(buildrewards(wclient), 1);
+    bindpoints();
     tstatfile1->keep(wgrid);
 
     auto *row = new QWidget(wclient);
@@ -570,6 +577,7 @@ void tfrmsalesposfo::gotoidle()
     justsaved_ = false;
     hidecolumns();
     collapserewards();
+    showpoints();
     updatebuttons();
 }
 
@@ -682,6 +690,7 @@ void tfrmsalesposfo::documentstarted()
     wsalesnet->setText(shown(0));
     wpayment->clear();
     wsurplus->clear();
+    showpoints();
     wid->clear();
     wid->setFocus();
 }
@@ -869,6 +878,7 @@ bool tfrmsalesposfo::openrecord(const QString &number)
         showheader();
         justsaved_ = false;
         wsalesnet->setText(shown(module_->totals().salesnet));
+        showpoints();
     } else {
         gotoidle();
     }
@@ -1230,15 +1240,6 @@ void tfrmsalesposfo::snentered()
     showitem(*idbox_, wid, wqty1);
 }
 
-void tfrmsalesposfo::showpayment()
-{
-    const tposstate s = state();
-    if (s != tposstate::newsale && s != tposstate::editing)
-        return;
-    wpayment->setFocus();
-    wpayment->selectAll();
-}
-
 void tfrmsalesposfo::showothers()
 {
     // a new sale has no memo of a change yet
@@ -1265,6 +1266,24 @@ void tfrmsalesposfo::showsub(QDialog *dialog)
     dialog->exec();
     wsalesnet->setText(shown(module_->totals().salesnet));
     wid->setFocus();
+}
+
+void tfrmsalesposfo::showpayment()
+{
+    const tposstate s = state();
+    const bool entering = s == tposstate::newsale || s == tposstate::editing;
+    frmpaymentposfo->wgridpayments->setEditable(entering);
+    frmpaymentposfo->showtotals();
+    frmpaymentposfo->exec();
+    if (entering) {
+        // the amount tendered is what the payments sum to
+        const tsalestotals &t = module_->totals();
+        wpayment->setText(floatToText(t.amtpayment)); // as typed, read back by Enter
+        wsurplus->setText(shown(poschange(t.amtpayment, t.salesnet, t.cashdisc, t.paymentcharge)));
+    }
+    wsalesnet->setText(shown(module_->totals().salesnet));
+    activateWindow();
+    wpayment->setFocus();
 }
 
 void tfrmsalesposfo::showinpproduct()

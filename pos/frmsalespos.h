@@ -27,6 +27,7 @@ class tfrmproductposfo;
 class tfrmothersposfo;
 class tfrmtaxposfo;
 class tfrmexpensesposfo;
+class tfrmpaymentposfo;
 class QDialog;
 class tqvpoledisplay;
 class tfrmpurchasehistorydlgfo;
@@ -85,9 +86,6 @@ public:
     void showdo();
     bool takeorders(const QString &ids, bool accumulated);
     bool takedeliveryorders(const QString &ids);
-    // The amount tendered is typed next (F11): the payment box in a sale
-    // being entered.
-    void showpayment();
     // The payment box taking the focus: the reward goods and points; new
     // reward goods are shown beside the lines with the focus on them.
     void paymentfocused();
@@ -115,6 +113,15 @@ public:
     // of the additional menu.
     void showothers();
     void showsub(QDialog *dialog);
+    // The payment dialog (F11, the menu's payment entry): the sale's
+    // payments, split, non-cash and down payments; closed, the amount
+    // tendered is what they sum to, and the focus is on it.
+    void showpayment();
+    // The sale's points in the totals panel, typed with grid input allowed
+    // while the sale is entered: points above 0 are the sale's; the general
+    // data's total points follow what the box shows.
+    void wsalespoint_ondataentered();
+    void wsalespoint_onchange();
     // Enter in the ID box, the quantity box and the serial box.
     void identered();
     // Enter in the payment box: the amount tendered, the change, and with
@@ -182,6 +189,7 @@ public:
     QLineEdit *wname = nullptr;
     // totals
     QLineEdit *wsalesnet = nullptr, *wpayment = nullptr, *wsurplus = nullptr;
+    QLineEdit *wsalespoint = nullptr;
     kit::DbGrid *wgrid = nullptr;
     QPushButton *btnnew = nullptr, *btnedit = nullptr, *btnsave = nullptr, *btncancel = nullptr,
                 *btndelete = nullptr, *btnprint = nullptr, *btnclose = nullptr;
@@ -205,6 +213,7 @@ public:
     tfrmothersposfo *frmothersposfo = nullptr;
     tfrmtaxposfo *frmtaxposfo = nullptr;
     tfrmexpensesposfo *frmexpensesposfo = nullptr;
+    tfrmpaymentposfo *frmpaymentposfo = nullptr;
     // The report of the day summary (template "report/salespayment").
     kit::SqlQuery *sqlsalespayment = nullptr;
     kit::SqlQuery *sqlshipments = nullptr;
@@ -268,6 +277,8 @@ private:
     void fillrewardunits();
     void makereadonlyrewards(bool readonly);
     void titlerewards();
+    void bindpoints();
+    void showpoints();
     kit::DataSet *sqlunits2_ = nullptr;
     bool productlocked_ = false; // a locked sales order fixed the lines
     bool poleproduct_ = false;   // the entry showed its product on the pole display

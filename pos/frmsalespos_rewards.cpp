@@ -10,6 +10,7 @@
 #include "app/frmoptions.h"
 #include "app/helpers.h"
 #include "app/langtexts.h"
+#include "app/texthelpers.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/field.h"
@@ -17,6 +18,7 @@
 #include "kit/statfile.h"
 #include "kit/widgets/dbgrid.h"
 #include "pos/frmoptionspos.h"
+#include "pos/frmotherspos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -367,6 +369,11 @@ void tfrmsalesposfo::makereadonlyrewards(bool readonly)
     const bool gridinput = frmoptionsposfo && frmoptionsposfo->wgridreadonly->isChecked();
     const bool editable = !readonly && gridinput && !productlocked_;
     wgridreward->setEditable(editable);
+    // the sale's points are typed on the same terms
+    if (wsalespoint) {
+        wsalespoint->setReadOnly(!editable);
+        wsalespoint->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    }
     const bool sn = module_->context().usesnproduct;
     for (int c = 0; c < wgridreward->columnCountDefined(); ++c) {
         const QString f = wgridreward->column(c).field;
@@ -425,4 +432,60 @@ void tfrmsalesposfo::wgridreward_onexit()
     module_->leavereward();
     module_->getsummary();
     wsalesnet->setText(shown(module_->totals().salesnet));
+}
+
+void tfrmsalesposfo::bindpoints()
+{
+    connect(wsalespoint, &QLineEdit::editingFinished, this, &tfrmsalesposfo::wsalespoint_ondataentered);
+    connect(wsalespoint, &QLineEdit::textChanged, this, &tfrmsalesposfo::wsalespoint_onchange);
+    kit::SqlQuery *p = module_->sqlpoint;
+    for (auto *hook : {&p->AfterOpen, &p->AfterPost, &p->AfterDelete, &p->AfterClose}) {
+        auto before = *hook;
+        *hook = [this, before](kit::DataSet &ds) {
+            if (before)
+                before(ds);
+            showpoints();
+        };
+    }
+}
+
+void tfrmsalesposfo::showpoints()
+{
+    if (!wsalespoint)
+        return;
+    if (!module_->sqlsales->active() || state() == tposstate::idle)
+        wsalespoint->clear();
+    else
+        wsalespoint->setText(floatToText(module_->points()));
+}
+
+void tfrmsalesposfo::wsalespoint_ondataentered()
+{
+    const tposstate s = state();
+    if (wsalespoint->isReadOnly() || (s != tposstate::newsale && s != tposstate::editing))
+        return;
+    double points = 0;
+    try {
+        points = strtofloatsafe(wsalespoint->text());
+    } catch (const std::exception &) {
+    }
+    // nothing, or less, is no point row: the box shows the sale's points again
+    if (points > 0)
+        module_->enterpoints(points);
+    showpoints();
+}
+
+void tfrmsalesposfo::wsalespoint_onchange()
+{
+    if (!frmothersposfo)
+        return;
+    double points = -1, before = -1;
+    try {
+        points = strtofloatsafe(wsalespoint->text());
+        before = strtofloatsafe(frmothersposfo->wamtpointbefore->text());
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!wsalespoint->text().trimmed().isEmpty() && points >= 0 && before >= 0)
+        frmothersposfo->wamtallpoint->setText(floatToText(points + before));
 }

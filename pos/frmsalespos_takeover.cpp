@@ -55,7 +55,8 @@ void tfrmsalesposfo::paymentfocused()
     }
     module_->getsummary();
     wsalesnet->setText(shown(module_->totals().salesnet));
-    // goods the rules gave anew are shown, for the cashier to hand over or change
+    showpoints();
+    // the reward goods the rules left are shown, for the cashier to hand over or change
     if (given)
         showrewards();
 }

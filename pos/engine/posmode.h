@@ -99,9 +99,9 @@ public:
     // run again only when what they read (the customer, the lines, the
     // lines' totals) changed since they last ran in this entry, so what the
     // cashier changed in the reward lines stays until the sale changes.
-    // True when the reward lines came out other than they were and there
-    // are some (the window shows them). A rule that cannot be worked out
-    // raises, and runs again the next time.
+    // True when the rules ran and left reward lines (the window shows them:
+    // those of a saved sale being edited too). A rule that cannot be worked
+    // out raises, and runs again the next time.
     bool rewardsatpayment();
     // The reward line in entry kept when it names a product and a quantity
     // above 0 (and its post is not refused), dropped otherwise; true when

@@ -78,12 +78,7 @@ bool tsalesposmodule::rewardsatpayment()
                                  "productid");
     if (key == rewardsfor_)
         return false;
-    const char *qty = mode().family->qtycolumn;
-    const auto goods = [r, qty] {
-        return rowstext(r, {"productid", "departement", "unit", qty, "price", "snproduct"}, "productid");
-    };
-    const QString before = goods();
     calcreward();
     rewardsfor_ = key;
-    return r->active() && !r->isEmpty() && goods() != before;
+    return r->active() && !r->isEmpty();
 }

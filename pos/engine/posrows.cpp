@@ -53,3 +53,13 @@ bool leaveexpenserow(tsalesposmodule &m)
     m.getsummary();
     return posted;
 }
+
+bool leavepaymentrow(tsalesposmodule &m)
+{
+    kit::DataSet *p = m.sqlpaymentdetail;
+    const kit::Field *type = p->findField(QStringLiteral("paymenttype"));
+    const bool posted =
+        leave(p, type && !type->isNull() && type->asInteger() >= 0 && amount(p, "debit") > 0);
+    m.getsummary();
+    return posted;
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The cashier's sub-lists edited in their own dialogs (extra taxes,
-// expenses): a row in entry is kept when its grid is left complete and
+// expenses, payments): a row in entry is kept when its grid is left complete and
 // dropped otherwise, without a message.
 class tsalesposmodule;
 
@@ -11,3 +11,6 @@ bool leaveextrataxrow(tsalesposmodule &m);
 // (the sales module itself refuses an amount of 0), any other is dropped;
 // true when one was posted.
 bool leaveexpenserow(tsalesposmodule &m);
+// A payment row with a payment type and an amount above 0 is posted, any
+// other is dropped; true when one was posted.
+bool leavepaymentrow(tsalesposmodule &m);

@@ -5,10 +5,13 @@
 // with Enter and stays there; the sale saves the goods as left. The cells
 // follow grid input and the lock rights.
 #include "app/main.h"
+#include "dataentry/paymentref.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbgrid.h"
 #include "pos/frmoptionspos.h"
+#include "pos/frmotherspos.h"
+#include "pos/frmposrows.h"
 #include "pos/frmsalespos.h"
 #include "support/appfixture.h"
 #include "support/screenshot.h"
@@ -16,8 +19,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +251,154 @@ TEST_F(FrmSalesPosRewards, TheRewardCellsFollowGridInputAndTheLockRights)
         w->cancelrecord();
         w.reset();
     }
+}
+
+// A saved sale opened shows its lines with the reward grid folded, as a
+// sale only looked at; edited, the rules run again at the payment and the
+// goods they leave are shown beside the lines.
+TEST_F(FrmSalesPosRewards, ASavedSalesGoodsAreShownWhenItIsEditedAtThePayment)
+{
+    setright("053003", "True");
+    start(true);
+    type("P1");
+    topayment();
+    ASSERT_EQ(goods(), "P2:1");
+    const QString id = w->module().sqlsales->fieldByName(QStringLiteral("salesid"))->asString();
+    w->wpayment->setFocus();
+    QApplication::processEvents();
+    type("20000");
+    ASSERT_EQ(w->state(), tposstate::saved) << s(messages.join(u'\n'));
+    // the next sale starts folded, and is given up
+    w->wid->setFocus();
+    key(w->wid, Qt::Key_F1);
+    ASSERT_EQ(w->state(), tposstate::newsale);
+    w->cancelrecord();
+    ASSERT_EQ(w->state(), tposstate::idle);
+
+    ASSERT_TRUE(w->openrecord(id));
+    EXPECT_EQ(goods(), "P2:1");
+    EXPECT_FALSE(w->rewardsshown());
+    // looked at only: the payment box changes nothing
+    topayment();
+    EXPECT_FALSE(w->rewardsshown());
+
+    w->wid->setFocus();
+    key(w->wid, Qt::Key_F2);
+    ASSERT_EQ(w->state(), tposstate::editing) << s(messages.join(u'\n'));
+    EXPECT_FALSE(w->rewardsshown());
+    topayment();
+    EXPECT_EQ(goods(), "P2:1");
+    EXPECT_TRUE(w->rewardsshown());
+    EXPECT_TRUE(inside(QApplication::focusWidget(), w->wgridreward));
+    w->cancelrecord();
+}
+
+// The sale's points in the totals panel: typed only with grid input while
+// a sale is entered; points above 0 are the sale's, the general data's
+// total follows, and the save keeps them; nothing or less leaves them.
+TEST_F(FrmSalesPosRewards, TheSalesPointsAreTypedInTheTotalsPanelWithGridInput)
+{
+    for (const bool gridinput : {false, true}) {
+        SCOPED_TRACE(gridinput);
+        start(gridinput);
+        EXPECT_EQ(w->wsalespoint->isReadOnly(), !gridinput);
+        w->cancelrecord();
+        EXPECT_TRUE(w->wsalespoint->isReadOnly());
+        EXPECT_TRUE(w->wsalespoint->text().isEmpty());
+        w.reset();
+    }
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into salespoint (salesid,salesidref,transdate,customer,qtyin,qtyout) values "
+               "('OLD1','OLD1',now()-interval 1 day,'CASH',7,0)");
+    raw().exec("set foreign_key_checks=1");
+    start(true);
+    type("P1");
+    topayment();
+    EXPECT_EQ(s(w->wsalespoint->text()), "0");
+    // the general data shown and closed: the points before this sale
+    QTimer::singleShot(0, w->frmothersposfo, [this] { w->frmothersposfo->reject(); });
+    w->showothers();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_EQ(s(w->frmothersposfo->wamtpointbefore->text()), "7");
+    struct tcase {
+        const char *typed, *shown, *total;
+    } cases[] = {{"25", "25", "32"}, {"0", "25", "32"}, {"-3", "25", "32"}, {"12.5", "12.5", "19.5"}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->wsalespoint->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w->wsalespoint);
+        w->wsalespoint->selectAll();
+        type(c.typed);
+        EXPECT_EQ(s(w->wsalespoint->text()), c.shown);
+        EXPECT_EQ(s(w->frmothersposfo->wamtallpoint->text()), c.total);
+    }
+    const std::string id = s(w->module().sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    w->wpayment->setFocus();
+    QApplication::processEvents();
+    type("20000");
+    ASSERT_EQ(w->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select qtyin+0 from salespoint where salesid='" + id + "'"), "12.5");
+    ASSERT_TRUE(w->openrecord(QString::fromStdString(id)));
+    EXPECT_EQ(s(w->wsalespoint->text()), "12.5");
+    EXPECT_TRUE(w->wsalespoint->isReadOnly());
+}
+
+// F11 opens the payment dialog: the rice paid part in cash and part by
+// bank (its reference asked), a row typed above what is owed cut to it,
+// the remainder 0; closed, the payment box holds what the rows sum to and
+// has the focus, and Enter there saves the sale with both rows.
+TEST_F(FrmSalesPosRewards, F11TakesThePaymentsInTheirDialogAndTheAmountTendered)
+{
+    raw().exec("replace into paymenttype (id,name,kind,paymentacc) values (72,'Bank',2,'11.002')");
+    start(true);
+    type("P2");
+    const std::string id = s(w->module().sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    tfrmpaymentposfo *d = w->frmpaymentposfo;
+    int asked = 0;
+    d->askreference = [&asked](tpaymentreffo &) { ++asked; };
+    kit::SqlQuery *p = w->module().sqlpaymentdetail;
+    auto cell = [d, p](const char *field, const QVariant &value) {
+        for (int c = 0; c < d->wgridpayments->columnCountDefined(); ++c)
+            if (d->wgridpayments->column(c).field == QLatin1String(field)) {
+                const QModelIndex at = d->wgridpayments->gridmodel().index(p->currentDisplayRow(), c);
+                d->wgridpayments->setCurrentIndex(at);
+                return d->wgridpayments->gridmodel().setData(at, value, Qt::EditRole);
+            }
+        return false;
+    };
+    bool shown = false;
+    std::string remain;
+    QTimer::singleShot(0, d, [&] {
+        shown = d->isVisible() && d->isModal();
+        p->append();
+        EXPECT_TRUE(cell("paymenttype", 71));
+        EXPECT_TRUE(cell("debit", QStringLiteral("600")));
+        p->post();
+        p->append();
+        EXPECT_TRUE(cell("paymenttype", 72));
+        EXPECT_TRUE(cell("debit", QStringLiteral("900")));
+        EXPECT_DOUBLE_EQ(p->fieldByName(QStringLiteral("debit"))->asFloat(), 400);
+        p->post();
+        remain = s(d->wremain->text());
+        d->btncancel->click();
+    });
+    w->wid->setFocus();
+    key(w->wid, Qt::Key_F11);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(remain, "0");
+    // the window active again, the focus is on the payment box
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(QApplication::focusWidget(), w->wpayment);
+    EXPECT_EQ(s(w->wpayment->text()), "1000");
+    key(w->wpayment, Qt::Key_Return);
+    ASSERT_EQ(w->state(), tposstate::saved) << s(messages.join(u'\n'));
+    EXPECT_EQ(raw().value("select group_concat(concat(paymenttype,':',debit+0) order by transid) from salespayments "
+                          "where salesid='" + id + "'"),
+              "71:600,72:400");
 }
 
 } // namespace
