@@ -589,17 +589,32 @@ bool topeningstock::saveinside(tsaverun &run)
 {
     tstockledger ledger(*conn_);
     // Each product once, in the order the rows first name it; every row
-    // knows its product's place.
-    QHash<QString, int> place;
+    // knows its product's place. While the rows go up by their products
+    // (as Synchron makes them) each names a new one; from the first row out
+    // of that order on the places are looked up.
     std::vector<QString> ids;
-    place.reserve(static_cast<qsizetype>(run.rows.size()));
-    for (auto &r : run.rows) {
-        auto it = place.constFind(r.productid);
-        if (it == place.cend()) {
-            it = place.insert(r.productid, static_cast<int>(ids.size()));
-            ids.push_back(r.productid);
+    QHash<QString, int> place; // filled when first needed
+    auto places = [&]() -> const QHash<QString, int> & {
+        if (place.isEmpty() && !ids.empty()) {
+            place.reserve(static_cast<qsizetype>(ids.size()));
+            for (size_t i = 0; i < ids.size(); ++i)
+                place.insert(ids[i], static_cast<int>(i));
         }
-        r.product = it.value();
+        return place;
+    };
+    bool ascending = true;
+    for (auto &r : run.rows) {
+        ascending = ascending && (ids.empty() || ids.back() < r.productid);
+        if (!ascending) {
+            const auto it = places().constFind(r.productid);
+            if (it != place.cend()) {
+                r.product = it.value();
+                continue;
+            }
+            place.insert(r.productid, static_cast<int>(ids.size()));
+        }
+        r.product = static_cast<int>(ids.size());
+        ids.push_back(r.productid);
     }
     struct tproduct {
         bool found = false;
@@ -621,15 +636,20 @@ bool topeningstock::saveinside(tsaverun &run)
         }
         sql += ") order by id for update";
         kit::RowReader p(*conn_, sql);
+        size_t next = 0; // the place the read's order most likely gives next
         while (p.next()) {
             // a row's product as the product table spells its id
-            const auto it = place.constFind(p.text(0));
-            if (it == place.cend())
-                continue;
-            products[static_cast<size_t>(it.value())] = {true,          static_cast<int>(p.integer(2)),
-                                                         p.integer(1) == 1, p.text(3),
-                                                         p.text(6),     p.real(4),
-                                                         p.real(5)};
+            const QString id = p.text(0);
+            size_t at = next;
+            if (at >= ids.size() || ids[at] != id) {
+                const auto it = places().constFind(id);
+                if (it == place.cend())
+                    continue;
+                at = static_cast<size_t>(it.value());
+            }
+            next = at + 1;
+            products[at] = {true, static_cast<int>(p.integer(2)), p.integer(1) == 1, p.text(3), p.text(6),
+                            p.real(4), p.real(5)};
         }
     }
     for (const auto &r : run.rows) {
