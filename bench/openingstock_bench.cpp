@@ -47,6 +47,8 @@ Env &env()
     e.raw->exec("set foreign_key_checks=1");
     e.conn = std::make_unique<kit::tmysqlconnection>();
     ztest::opencompany(*e.conn, e.db->name());
+    // the program's own connection: statements as text, results stored
+    e.conn->options = kit::myo_nopreparedstatements | kit::myo_storeresult;
     e.trans = std::make_unique<kit::SqlTransaction>(e.conn.get());
     return e;
 }

@@ -264,7 +264,12 @@ tfrminventorybalancefo::tfrminventorybalancefo(QWidget *parent) : tdockform(pare
         };
         getsummary();
     };
-    rows->AfterPost = [this](kit::DataSet &) { getsummary(); };
+    // a run of rows posted with the controls off (Synchron) is summed once
+    // at its end, not again after every row
+    rows->AfterPost = [this](kit::DataSet &ds) {
+        if (!ds.controlsDisabled())
+            getsummary();
+    };
     rows->AfterDelete = [this](kit::DataSet &) { getsummary(); };
     top->addWidget(wgrid, 1);
 
@@ -642,7 +647,12 @@ topeningbalanceframe::topeningbalanceframe(const topeningside &side, QWidget *pa
     bind(side.partyfield, [this](const QString &v) { return module_->enterparty(v); });
     bind(side.personfield, [this](const QString &v) { return module_->enterperson(v); });
     bind("transid", [this](const QString &v) { return module_->enternumber(v); });
-    rows->AfterPost = [this](kit::DataSet &) { getsummary(); };
+    // a run of rows posted with the controls off (Synchron) is summed once
+    // at its end, not again after every row
+    rows->AfterPost = [this](kit::DataSet &ds) {
+        if (!ds.controlsDisabled())
+            getsummary();
+    };
     rows->AfterDelete = [this](kit::DataSet &) { getsummary(); };
     top->addWidget(wgrid, 1);
 

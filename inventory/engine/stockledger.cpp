@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 #include <charconv>
 #include <set>
@@ -48,6 +49,48 @@ bool switchesof(const QString &exclusion, bool &noorders, bool &noreceipts)
 }
 
 QByteArray number(double v) { return QByteArray::number(v, 'g', 17); }
+
+// A column's value as the statement holds it, made again only when a row's
+// value differs from the row's before: the rows of one document share most
+// of theirs (number, place, stamp, user, supplier), so most are escaped once.
+class tquoted {
+public:
+    void append(QByteArray &sql, const QString &value, const kit::tmysqlconnection &connection)
+    {
+        if (!made_ || value != last_) {
+            last_ = value;
+            text_.clear();
+            connection.appendquoted(text_, value.toUtf8());
+            made_ = true;
+        }
+        sql += text_;
+    }
+
+private:
+    QString last_;
+    QByteArray text_;
+    bool made_ = false;
+};
+
+// The same for a number (told apart by its bits: 0 and -0 read differently).
+class tnumbertext {
+public:
+    void append(QByteArray &sql, double value)
+    {
+        const auto bits = std::bit_cast<quint64>(value);
+        if (!made_ || bits != last_) {
+            last_ = bits;
+            text_ = number(value);
+            made_ = true;
+        }
+        sql += text_;
+    }
+
+private:
+    quint64 last_ = 0;
+    QByteArray text_;
+    bool made_ = false;
+};
 
 QString text(kit::DataSet &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name))->asString(); }
 double real(kit::DataSet &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name))->asFloat(); }
@@ -436,6 +479,9 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
     QDate lastexpiry;
     QByteArray lastexpirytext = "null";
     QByteArray sql;
+    tquoted transid, division, departement, supplier, productid, snproduct, reference, datereference, memo,
+        usercreate, useredit;
+    tnumbertext invin, invout, invvalue;
     for (size_t from = 0; from < rows.size(); from += batch) {
         sql = "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,"
               "expireddate,invin,invout,invvalue,reference,datereference,transtype,memo,usercreate,"
@@ -460,39 +506,39 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
                                      : QByteArray("null");
             }
             sql += i > from ? ",(" : "(";
-            qa(sql, r.transid);
+            transid.append(sql, r.transid, conn_);
             sql += ',';
             sql += lastdatetext;
             sql += ',';
-            qa(sql, r.division);
+            division.append(sql, r.division, conn_);
             sql += ',';
-            qa(sql, r.departement);
+            departement.append(sql, r.departement, conn_);
             sql += ',';
-            qa(sql, r.supplier);
+            supplier.append(sql, r.supplier, conn_);
             sql += ',';
-            qa(sql, r.productid);
+            productid.append(sql, r.productid, conn_);
             sql += ',';
-            qa(sql, r.snproduct);
+            snproduct.append(sql, r.snproduct, conn_);
             sql += ',';
             sql += lastexpirytext;
             sql += ',';
-            sql += number(r.invin);
+            invin.append(sql, r.invin);
             sql += ',';
-            sql += number(r.invout);
+            invout.append(sql, r.invout);
             sql += ',';
-            sql += number(r.invvalue);
+            invvalue.append(sql, r.invvalue);
             sql += ',';
-            qa(sql, r.reference);
+            reference.append(sql, r.reference, conn_);
             sql += ',';
-            qa(sql, r.datereference);
+            datereference.append(sql, r.datereference, conn_);
             sql += ',';
             sql += QByteArray::number(r.transtype);
             sql += ',';
-            qa(sql, r.memo.left(200));
+            memo.append(sql, r.memo.left(200), conn_);
             sql += ',';
-            qa(sql, r.usercreate);
+            usercreate.append(sql, r.usercreate, conn_);
             sql += ',';
-            qa(sql, r.useredit);
+            useredit.append(sql, r.useredit, conn_);
             sql += ',';
             sql += QByteArray::number(r.isempty);
             sql += ')';
@@ -535,7 +581,7 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
     };
     // One statement per few hundred lots, in key order (two saves lock
     // shared lots in the same order).
-    constexpr size_t batch = 200;
+    constexpr size_t batch = 500;
     // the lots of one save mostly share their dates: each text made once
     // for a run of lots alike
     struct tdatetext {
@@ -553,6 +599,8 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
     } firsttext, lasttext;
     auto it = deltas.begin();
     QByteArray sql;
+    std::array<tquoted, 7> parts;
+    tnumbertext balance, ordered, received, invvalue;
     while (it != deltas.end()) {
         sql = QByteArray("insert into stocklot (") + stocklots::columns() + ") values ";
         sql.reserve(sql.size() + static_cast<qsizetype>(std::min(batch, deltas.size())) * 224 + 1024);
@@ -560,21 +608,21 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
             const tlotident &k = it->first;
             const tlotdelta &d = it->second;
             sql += n > 0 ? ",(" : "(";
-            for (const QString &part : k) {
-                qa(sql, part);
+            for (size_t p = 0; p < k.size(); ++p) {
+                parts[p].append(sql, k[p], conn_);
                 sql += ',';
             }
-            sql += number(d.balance);
+            balance.append(sql, d.balance);
             sql += ',';
-            sql += number(d.ordered);
+            ordered.append(sql, d.ordered);
             sql += ',';
-            sql += number(d.received);
+            received.append(sql, d.received);
             sql += ',';
             sql += QByteArray::number(d.consigned);
             sql += ',';
             sql += QByteArray::number(d.rows);
             sql += ',';
-            sql += number(d.invvalue);
+            invvalue.append(sql, d.invvalue);
             sql += ',';
             sql += firsttext.of(d.first, *this);
             sql += ',';

@@ -51,6 +51,30 @@ TEST_F(OpeningWindows, OpeningStockIsNumberedEnteredAndSavedThroughTheWindowsBut
     EXPECT_TRUE(w.wtransid->text().isEmpty());
 }
 
+TEST_F(OpeningWindows, SynchronFillsTheRowsAndTheTotalsFollowEveryRowAfterIt)
+{
+    raw().exec("set foreign_key_checks=0");
+    raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,costprice,supplier,"
+               "inventoryacc,cogsacc) values ('P1','','Tea','PCS','PCS',1,0,4,'','13.001','51.001'),"
+               "('P2','','Rice','KG','KG',1,0,9,'','13.001','51.001'),"
+               "('P3','','Delivery','X','X',1,1,0,'','13.001','51.001'),"
+               "('P4','','Old stock','PCS','PCS',0,0,0,'','13.001','51.001')");
+    raw().exec("set foreign_key_checks=1");
+    const std::string stocked = raw().value("select count(*) from product where isactive=1 and category=0");
+    tfrminventorybalancefo w;
+    w.resize(1000, 600);
+    w.btncreate->click();
+    w.btnsynchron->click();
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'|'));
+    EXPECT_EQ(s(w.wamtitem->text()), stocked);
+    EXPECT_EQ(s(w.wamtqty->text()), stocked + ".00");
+    EXPECT_EQ(s(w.wtotal->text()), "0.00"); // the new rows' cost: 0
+    // a row posted by itself is summed at once
+    ASSERT_TRUE(w.module().addrow(QStringLiteral("P1"), 4, 2.5));
+    EXPECT_EQ(s(w.wamtitem->text()), std::to_string(std::stoi(stocked) + 1));
+    EXPECT_EQ(s(w.wtotal->text()), "10.00");
+}
+
 TEST_F(OpeningWindows, TheTwinsAreBuiltForTheirSides)
 {
     tfrmcustomerbalancefo c;

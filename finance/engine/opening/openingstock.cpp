@@ -7,11 +7,14 @@
 #include "inventory/engine/stockreprice.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/rowreader.h"
 #include "kit/db/saveguard.h"
 #include "kit/db/saveretry.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+
+#include <QHash>
 
 #include <cmath>
 #include <map>
@@ -33,12 +36,6 @@ double num(const kit::DataSet *ds, const char *name)
     return f && !f->isNull() ? f->asFloat() : 0;
 }
 
-void setf(kit::DataSet *ds, const char *name, const QVariant &value)
-{
-    if (kit::Field *f = ds->findField(L(name)))
-        f->setValue(value);
-}
-
 // A column of the rows, found by its name once and read or set for row
 // after row.
 struct tcolumn {
@@ -46,6 +43,7 @@ struct tcolumn {
     tcolumn(kit::DataSet *ds, const char *name) : f(ds->findField(L(name))) {}
     QString str() const { return f && !f->isNull() ? f->asString() : QString(); }
     double num() const { return f && !f->isNull() ? f->asFloat() : 0; }
+    QDate date() const { return f ? f->asDate() : QDate(); }
     void set(const QVariant &value) const
     {
         if (f)
@@ -102,6 +100,28 @@ bool duplicatekey(const std::exception &e)
 } // namespace
 
 QString openingstamp(const QDateTime &at) { return lotdatereference(at); }
+
+// The fields of the rows survive a reopening of the same statement, so a
+// column found once serves until the rows are read again.
+struct topeningstock::tcolumns {
+    tcolumn transid, transdate, division, departement, productid, productname, defunit, supplier, snproduct,
+        expireddate, invin, invvalue, reference, datereference, transtype, memo, isempty, usercreate, useredit;
+    explicit tcolumns(kit::DataSet *d)
+        : transid(d, "transid"), transdate(d, "transdate"), division(d, "division"), departement(d, "departement"),
+          productid(d, "productid"), productname(d, "productname"), defunit(d, "defunit"), supplier(d, "supplier"),
+          snproduct(d, "snproduct"), expireddate(d, "expireddate"), invin(d, "invin"), invvalue(d, "invvalue"),
+          reference(d, "reference"), datereference(d, "datereference"), transtype(d, "transtype"), memo(d, "memo"),
+          isempty(d, "isempty"), usercreate(d, "usercreate"), useredit(d, "useredit")
+    {
+    }
+};
+
+const topeningstock::tcolumns &topeningstock::columns() const
+{
+    if (!columns_)
+        columns_ = std::make_unique<tcolumns>(sqlinventorybalance);
+    return *columns_;
+}
 
 topeningstock::topeningstock(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                              tdoccontext context, QObject *parent)
@@ -183,6 +203,7 @@ void topeningstock::opendepartements()
 void topeningstock::loadrows(const QString &number)
 {
     sqlinventorybalance->close();
+    columns_.reset(); // found again in the rows opened (their handlers may ask at once)
     sqlinventorybalance->setParam(QStringLiteral("ptransid"), number);
     sqlinventorybalance->open();
 }
@@ -279,13 +300,14 @@ int topeningstock::synchron()
     int added = 0;
     d->disableControls();
     const tcolumn id(&q, "id"), name(&q, "name"), unit(&q, "defunit");
-    const tcolumn productid(d, "productid"), productname(d, "productname"), defunit(d, "defunit"), invin(d, "invin");
+    const tcolumns &c = columns();
+    const QVariant one(1.0);
     for (q.first(); !q.eof(); q.next()) {
         d->append();
-        productid.set(id.str());
-        productname.set(name.str());
-        defunit.set(unit.str());
-        invin.set(1.0);
+        c.productid.set(id.str());
+        c.productname.set(name.str());
+        c.defunit.set(unit.str());
+        c.invin.set(one);
         d->post();
         ++added;
     }
@@ -293,45 +315,47 @@ int topeningstock::synchron()
     return added;
 }
 
-void topeningstock::rowdefaults(kit::DataSet &ds)
+void topeningstock::rowdefaults(kit::DataSet &)
 {
-    setf(&ds, "transid", transid);
-    setf(&ds, "reference", transid);
-    setf(&ds, "division", division);
-    setf(&ds, "departement", departement);
-    setf(&ds, "memo", QString());
-    setf(&ds, "datereference", stamp_);
-    setf(&ds, "transdate", date);
-    setf(&ds, "transtype", stockcode::opening);
-    setf(&ds, "isempty", 0);
-    setf(&ds, "invin", 0.0);
-    setf(&ds, "invvalue", 0.0);
+    const tcolumns &c = columns();
+    c.transid.set(transid);
+    c.reference.set(transid);
+    c.division.set(division);
+    c.departement.set(departement);
+    c.memo.set(QString());
+    c.datereference.set(stamp_);
+    c.transdate.set(date);
+    c.transtype.set(int(stockcode::opening));
+    c.isempty.set(0);
+    c.invin.set(0.0);
+    c.invvalue.set(0.0);
 }
 
 void topeningstock::rowcheck(kit::DataSet &ds)
 {
     if (stamping_)
         return;
-    if (str(&ds, "productid").trimmed().isEmpty() || num(&ds, "invin") == 0)
+    const tcolumns &c = columns();
+    if (c.productid.str().trimmed().isEmpty() || c.invin.num() == 0)
         kit::abortAction();
     if (ds.state() == kit::DataSetState::Insert) {
-        setf(&ds, "usercreate", ctx_.userid);
-        setf(&ds, "useredit", QString());
+        c.usercreate.set(ctx_.userid);
+        c.useredit.set(QString());
     } else {
-        setf(&ds, "useredit", ctx_.userid);
+        c.useredit.set(ctx_.userid);
     }
 }
 
 tdocentry topeningstock::enterproduct(const QString &typed, bool importing)
 {
     result_ = {};
-    kit::DataSet *d = sqlinventorybalance;
+    const tcolumns &c = columns();
     const QString id = typed.trimmed();
-    auto clear = [d] {
-        for (const char *f : {"productname", "defunit", "supplier"})
-            setf(d, f, QString());
-        setf(d, "invvalue", 0.0);
-        setf(d, "invin", 0.0);
+    auto clear = [&c] {
+        for (const tcolumn *f : {&c.productname, &c.defunit, &c.supplier})
+            f->set(QString());
+        c.invvalue.set(0.0);
+        c.invin.set(0.0);
     };
     if (id.isEmpty()) {
         clear();
@@ -350,19 +374,19 @@ tdocentry topeningstock::enterproduct(const QString &typed, bool importing)
         clear();
         return tdocentry::refused;
     }
-    setf(d, "productid", str(sqlfindproduct, "id")); // an alias becomes the product's id
-    setf(d, "productname", str(sqlfindproduct, "name"));
-    setf(d, "defunit", str(sqlfindproduct, "defunit"));
-    setf(d, "supplier", str(sqlfindproduct, "supplier"));
-    if (!importing || num(d, "invvalue") == 0) {
-        kit::SqlQuery c(QStringLiteral("sqlcheckstock"), conn_, trans_);
-        c.setSql(QStringLiteral("select costprice,maximum from productmanagement where productid=:pproductid and "
+    c.productid.set(str(sqlfindproduct, "id")); // an alias becomes the product's id
+    c.productname.set(str(sqlfindproduct, "name"));
+    c.defunit.set(str(sqlfindproduct, "defunit"));
+    c.supplier.set(str(sqlfindproduct, "supplier"));
+    if (!importing || c.invvalue.num() == 0) {
+        kit::SqlQuery m(QStringLiteral("sqlcheckstock"), conn_, trans_);
+        m.setSql(QStringLiteral("select costprice,maximum from productmanagement where productid=:pproductid and "
                                 "divisionid=:pdivisionid and departementid=:pdepartementid"));
-        c.setParam(QStringLiteral("pproductid"), str(sqlfindproduct, "id"));
-        c.setParam(QStringLiteral("pdivisionid"), division);
-        c.setParam(QStringLiteral("pdepartementid"), departement);
-        c.open();
-        setf(d, "invvalue", c.isEmpty() ? num(sqlfindproduct, "costprice") : num(&c, "costprice"));
+        m.setParam(QStringLiteral("pproductid"), str(sqlfindproduct, "id"));
+        m.setParam(QStringLiteral("pdivisionid"), division);
+        m.setParam(QStringLiteral("pdepartementid"), departement);
+        m.open();
+        c.invvalue.set(m.isEmpty() ? num(sqlfindproduct, "costprice") : num(&m, "costprice"));
     }
     return tdocentry::ok;
 }
@@ -378,15 +402,16 @@ bool topeningstock::addrow(const QString &productid, double qty, double cost, co
         d->cancel();
         return false;
     }
-    setf(d, "invin", qty);
+    const tcolumns &c = columns();
+    c.invin.set(qty);
     if (cost >= 0)
-        setf(d, "invvalue", cost);
+        c.invvalue.set(cost);
     if (!supplier.isEmpty())
-        setf(d, "supplier", supplier);
-    setf(d, "snproduct", snproduct);
+        c.supplier.set(supplier);
+    c.snproduct.set(snproduct);
     if (expireddate.isValid())
-        setf(d, "expireddate", expireddate);
-    setf(d, "memo", memo);
+        c.expireddate.set(expireddate);
+    c.memo.set(memo);
     try {
         d->post();
     } catch (const kit::SilentAbort &) {
@@ -401,7 +426,7 @@ void topeningstock::postpending()
     kit::DataSet *d = sqlinventorybalance;
     if (!d->active() || !d->editing())
         return;
-    if (!str(d, "productid").trimmed().isEmpty() && num(d, "invin") > 0) {
+    if (!columns().productid.str().trimmed().isEmpty() && columns().invin.num() > 0) {
         try {
             d->post();
             return;
@@ -418,10 +443,11 @@ void topeningstock::relocate()
         return;
     postpending();
     stamping_ = true;
+    const tcolumns &c = columns();
     for (d->first(); !d->eof(); d->next()) {
         d->edit();
-        setf(d, "division", division);
-        setf(d, "departement", departement);
+        c.division.set(division);
+        c.departement.set(departement);
         d->post();
     }
     stamping_ = false;
@@ -434,10 +460,12 @@ topeningstock::tsummary topeningstock::summary() const
     if (!d->active())
         return s;
     const kit::Bookmark at = d->bookmark();
+    const tcolumns &c = columns();
     for (d->first(); !d->eof(); d->next()) {
+        const double qty = c.invin.num();
         ++s.items;
-        s.qty += num(d, "invin");
-        s.total += num(d, "invin") * num(d, "invvalue");
+        s.qty += qty;
+        s.total += qty * c.invvalue.num();
     }
     if (d->bookmarkValid(at))
         d->gotoBookmark(at);
@@ -476,6 +504,7 @@ struct topeningstock::tsaverun {
         QString productid, supplier, snproduct, memo, usercreate, useredit;
         QDate expireddate;
         double qty = 0, cost = 0;
+        int product = 0; // its product's place in the save's list of products
     };
     std::vector<trow> rows;
 };
@@ -511,20 +540,19 @@ bool topeningstock::save()
                 d->gotoBookmark(at);
         }
     } back{d, at}; // the user stays on the row he was on
-    const tcolumn productid(d, "productid"), supplier(d, "supplier"), snproduct(d, "snproduct"), memo(d, "memo"),
-        invin(d, "invin"), invvalue(d, "invvalue"), usercreate(d, "usercreate"), useredit(d, "useredit");
-    kit::Field *const expireddate = d->fieldByName(QStringLiteral("expireddate"));
+    const tcolumns &c = columns();
+    run.rows.reserve(static_cast<size_t>(d->recordCount()));
     for (d->first(); !d->eof(); d->next()) {
         tsaverun::trow r;
-        r.productid = productid.str().trimmed();
-        r.supplier = supplier.str();
-        r.snproduct = snproduct.str();
-        r.memo = memo.str();
-        r.expireddate = expireddate->asDate();
-        r.qty = invin.num();
-        r.cost = invvalue.num();
-        r.usercreate = usercreate.str();
-        r.useredit = useredit.str();
+        r.productid = c.productid.str().trimmed();
+        r.supplier = c.supplier.str();
+        r.snproduct = c.snproduct.str();
+        r.memo = c.memo.str();
+        r.expireddate = c.expireddate.date();
+        r.qty = c.invin.num();
+        r.cost = c.invvalue.num();
+        r.usercreate = c.usercreate.str();
+        r.useredit = c.useredit.str();
         if (!std::isfinite(r.qty) || !std::isfinite(r.cost) || r.qty < 0 || r.cost < 0)
             return refuse(QStringLiteral("str_qtynegative"), r.productid);
         if (r.productid.isEmpty() || r.qty == 0)
@@ -560,37 +588,75 @@ bool topeningstock::save()
 bool topeningstock::saveinside(tsaverun &run)
 {
     tstockledger ledger(*conn_);
-    // the products, locked (in key order, as the stock ledger locks them)
-    // and read by the same statement: a sale of them waits for this save
-    QStringList ids;
-    for (const auto &r : run.rows)
-        ids << r.productid;
-    ids.removeDuplicates();
+    // Each product once, in the order the rows first name it; every row
+    // knows its product's place. While the rows go up by their products
+    // (as Synchron makes them) each names a new one; from the first row out
+    // of that order on the places are looked up.
+    std::vector<QString> ids;
+    QHash<QString, int> place; // filled when first needed
+    auto places = [&]() -> const QHash<QString, int> & {
+        if (place.isEmpty() && !ids.empty()) {
+            place.reserve(static_cast<qsizetype>(ids.size()));
+            for (size_t i = 0; i < ids.size(); ++i)
+                place.insert(ids[i], static_cast<int>(i));
+        }
+        return place;
+    };
+    bool ascending = true;
+    for (auto &r : run.rows) {
+        ascending = ascending && (ids.empty() || ids.back() < r.productid);
+        if (!ascending) {
+            const auto it = places().constFind(r.productid);
+            if (it != place.cend()) {
+                r.product = it.value();
+                continue;
+            }
+            place.insert(r.productid, static_cast<int>(ids.size()));
+        }
+        r.product = static_cast<int>(ids.size());
+        ids.push_back(r.productid);
+    }
     struct tproduct {
+        bool found = false;
         int category = 0;
         bool active = false;
         QString inventoryacc, supplier;
         double costprice = 0, netpurchase = 0;
     };
-    std::map<QString, tproduct> products;
-    if (!ids.isEmpty()) {
-        kit::SqlQuery p(QStringLiteral("sqlfindproduct"), conn_);
-        p.setSql(QStringLiteral("select id,isactive,category,inventoryacc,costprice,netpurchase,supplier from product "
-                                "where ") +
-                 kit::sqlinlist(conn_, QStringLiteral("id"), ids) + QStringLiteral(" order by id for update"));
-        p.open();
-        const tcolumn id(&p, "id"), isactive(&p, "isactive"), category(&p, "category"),
-            inventoryacc(&p, "inventoryacc"), costprice(&p, "costprice"), netpurchase(&p, "netpurchase"),
-            supplier(&p, "supplier");
-        for (p.first(); !p.eof(); p.next())
-            products[id.str()] = {static_cast<int>(category.num()), static_cast<int>(isactive.num()) == 1,
-                                  inventoryacc.str(), supplier.str(), costprice.num(), netpurchase.num()};
+    std::vector<tproduct> products(ids.size());
+    // the products, locked (in key order, as the stock ledger locks them)
+    // and read by the same statement: a sale of them waits for this save
+    if (!ids.empty()) {
+        QByteArray sql = "select id,isactive,category,inventoryacc,costprice,netpurchase,supplier from product where "
+                         "id in (";
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (i)
+                sql += ',';
+            conn_->appendquoted(sql, ids[i].toUtf8());
+        }
+        sql += ") order by id for update";
+        kit::RowReader p(*conn_, sql);
+        size_t next = 0; // the place the read's order most likely gives next
+        while (p.next()) {
+            // a row's product as the product table spells its id
+            const QString id = p.text(0);
+            size_t at = next;
+            if (at >= ids.size() || ids[at] != id) {
+                const auto it = places().constFind(id);
+                if (it == place.cend())
+                    continue;
+                at = static_cast<size_t>(it.value());
+            }
+            next = at + 1;
+            products[at] = {true, static_cast<int>(p.integer(2)), p.integer(1) == 1, p.text(3), p.text(6),
+                            p.real(4), p.real(5)};
+        }
     }
     for (const auto &r : run.rows) {
-        const auto it = products.find(r.productid);
-        if (it == products.end() || !it->second.active)
+        const tproduct &p = products[static_cast<size_t>(r.product)];
+        if (!p.found || !p.active)
             return refuse(QStringLiteral("str_productnotfound"), r.productid);
-        if (it->second.category == 1)
+        if (p.category == 1)
             return refuse(QStringLiteral("str_servicecantcounted"), r.productid);
     }
     // a new document's number is still free (read locking: a second
@@ -609,10 +675,6 @@ bool topeningstock::saveinside(tsaverun &run)
 
     // What other documents drew from this document's lots stays in them.
     using tlotkey = std::tuple<QString, QString, QString, QString, QString>; // product, sn, supplier, div, dep
-    std::map<tlotkey, double> newlots;
-    for (const auto &r : run.rows)
-        if (r.qty > 0)
-            newlots[{r.productid, r.snproduct, r.supplier, run.division, run.departement}] += r.qty;
     std::map<std::tuple<QString, QString, QString>, QString> oldsupplier; // product, sn, stamp -> supplier
     std::vector<tstockrow> kept;
     for (const tstockrow &old : ledger.documentrows(run.id)) {
@@ -636,27 +698,36 @@ bool topeningstock::saveinside(tsaverun &run)
         by << dr.transid;
     }
     std::vector<tlotreprice> reprices;
-    std::map<tlotkey, double> lastcost;
-    for (const auto &r : run.rows)
-        lastcost[{r.productid, r.snproduct, r.supplier, run.division, run.departement}] = r.cost;
-    for (const auto &[key, use] : drawn) {
-        const auto it = newlots.find(key);
-        if (it == newlots.end() || use.first > it->second + epsilon) {
-            refused << use.second;
-            continue;
+    if (!drawn.empty()) {
+        // the new rows' lots: what they hold, and the cost of the last row
+        // of each
+        std::map<tlotkey, std::pair<double, double>> newlots;
+        for (const auto &r : run.rows) {
+            auto &[qty, cost] = newlots[{r.productid, r.snproduct, r.supplier, run.division, run.departement}];
+            if (r.qty > 0)
+                qty += r.qty;
+            cost = r.cost;
         }
-        reprices.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), run.id, run.stamp, {},
-                            lastcost[key]});
+        for (const auto &[key, use] : drawn) {
+            const auto it = newlots.find(key);
+            if (it == newlots.end() || it->second.first <= 0 || use.first > it->second.first + epsilon) {
+                refused << use.second;
+                continue;
+            }
+            reprices.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), run.id, run.stamp, {},
+                                it->second.second});
+        }
     }
     refused.removeDuplicates();
     if (!refused.isEmpty())
         return refuse(QStringLiteral("str_lotsdrawn"), refused.join(QStringLiteral(", ")));
 
     // The stock rows: the document's own replaced, rows of other types kept.
-    std::vector<tstockrow> rows = kept;
+    std::vector<tstockrow> rows = std::move(kept);
+    rows.reserve(rows.size() + run.rows.size());
     tjournalbuilder journal;
     for (const auto &r : run.rows) {
-        tstockrow s;
+        tstockrow &s = rows.emplace_back();
         s.transid = run.id;
         s.transdate = run.date;
         s.division = run.division;
@@ -673,9 +744,8 @@ bool topeningstock::saveinside(tsaverun &run)
         s.memo = r.memo;
         s.usercreate = r.usercreate.isEmpty() ? ctx_.userid : r.usercreate;
         s.useredit = r.useredit;
-        rows.push_back(s);
         if (r.qty > 0)
-            journal.debit(products.at(r.productid).inventoryacc, r.qty * r.cost);
+            journal.debit(products[static_cast<size_t>(r.product)].inventoryacc, r.qty * r.cost);
     }
     ledger.removedocument(run.id);
     ledger.write(rows);
@@ -706,39 +776,38 @@ bool topeningstock::saveinside(tsaverun &run)
         repricelots(*conn_, reprices, by);
     }
 
-    // Each product takes the cost and supplier of its last row.
-    std::map<QString, const tsaverun::trow *> last;
-    std::vector<QString> order;
-    for (const auto &r : run.rows) {
-        if (!last.count(r.productid))
-            order.push_back(r.productid);
-        last[r.productid] = &r;
+    // Each product takes the cost and supplier of its last row; a product
+    // that already has them (as read under the lock) is left as it is.
+    std::vector<const tsaverun::trow *> last(ids.size());
+    for (const auto &r : run.rows)
+        last[static_cast<size_t>(r.product)] = &r;
+    std::vector<size_t> order; // the products to write, in the order the rows first name them
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const tproduct &p = products[i];
+        const tsaverun::trow &r = *last[i];
+        if (!(p.costprice == r.cost && p.netpurchase == r.cost && p.supplier == r.supplier))
+            order.push_back(i);
     }
-    // a product that already has them (as read under the lock) is left
-    // as it is
-    std::erase_if(order, [&](const QString &id) {
-        const tproduct &p = products.at(id);
-        const tsaverun::trow &r = *last.at(id);
-        return p.costprice == r.cost && p.netpurchase == r.cost && p.supplier == r.supplier;
-    });
     // in statements of a couple of hundred products, every value quoted by
     // the client library; each row finds its place in the list once
     // (field) and takes its values by that place (elt), rather than
     // searching the list again for every column
-    auto q = [this](const QString &v) { return conn_->quotestatement(v.toUtf8()); };
     constexpr size_t batch = 250;
     for (size_t from = 0; from < order.size(); from += batch) {
         const size_t to = std::min(order.size(), from + batch);
-        QByteArray cost, supplier, ids;
+        QByteArray cost, supplier, in;
         for (size_t i = from; i < to; ++i) {
-            const tsaverun::trow &r = *last.at(order[i]);
+            const tsaverun::trow &r = *last[order[i]];
             cost += ',' + QByteArray::number(r.cost, 'g', 17);
-            supplier += ',' + q(r.supplier);
-            ids += (i > from ? "," : "") + q(order[i]);
+            supplier += ',';
+            conn_->appendquoted(supplier, r.supplier.toUtf8());
+            if (i > from)
+                in += ',';
+            conn_->appendquoted(in, ids[order[i]].toUtf8());
         }
-        conn_->execute("update product set costprice=elt(field(id," + ids + ")" + cost +
-                       "),netpurchase=costprice,supplier=elt(field(id," + ids + ")" + supplier + ") where id in (" +
-                       ids + ')');
+        conn_->execute("update product set costprice=elt(field(id," + in + ")" + cost +
+                       "),netpurchase=costprice,supplier=elt(field(id," + in + ")" + supplier + ") where id in (" +
+                       in + ')');
     }
     return true;
 }

@@ -143,6 +143,10 @@ public:
     void opendivisions();
 
 private:
+    // The rows' columns, found by their names once per opening of the rows
+    // and then read and set row after row.
+    struct tcolumns;
+    const tcolumns &columns() const;
     QVariant right(const QString &id) const { return ctx_.right ? ctx_.right(QString(id)) : QVariant(); }
     bool refuse(const QString &key, const QString &detail = {});
     bool numberused(const QString &number) const;
@@ -158,6 +162,7 @@ private:
     kit::SqlTransaction *const trans_;
     tdoccontext ctx_;
     std::unique_ptr<tdivisioncounter> counter_;
+    mutable std::unique_ptr<tcolumns> columns_;
     tdocresult result_;
     QString stamp_;
     bool opened_ = false;
