@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
@@ -117,6 +118,18 @@ void fillledger(long history)
     e.raw->exec(sql);
     e.raw->exec("analyze table inventory");
     e.raw->value("select count(*) from inventory"); // warm
+    // The stage is timed once the server has written the fill out: while
+    // it still flushes a million new rows, every write of the first
+    // rounds (the bare batch's most of all) waits behind that work, and the
+    // stage with no history, measured first, compared a slowed baseline.
+    for (int i = 0; i < 240; ++i) {
+        const std::string dirty = e.raw->value("select variable_value from information_schema.global_status where "
+                                               "variable_name='INNODB_BUFFER_POOL_PAGES_DIRTY'");
+        if (std::atol(dirty.c_str()) < 200)
+            break;
+        struct timespec pause = {0, 250000000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // A new invoice of 50 lines, entered but not saved.
