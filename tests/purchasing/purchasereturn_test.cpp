@@ -21,11 +21,16 @@ protected:
         PurchaseDbTest::SetUp();
         raw().exec("update division set frmpurchasereturnid='PR%.5d',purchasereturnidno=0 where id='HO'");
     }
-    // A credit purchase of HO from SUP1, saved; its number.
+    // A credit purchase of HO from SUP1, saved; its number. With `at` the
+    // purchase bears that date and time instead of the clock's.
     QString buy(std::initializer_list<std::pair<const char *, std::pair<double, double>>> lines,
-                const char *unit = nullptr)
+                const char *unit = nullptr, const QDateTime &at = {})
     {
         tpurchasedocmodule &d = begin(purchasemode);
+        if (at.isValid()) {
+            set(d.sqlpurchase, "purchasedate", at.date());
+            set(d.sqlpurchase, "purchasetime", at.time());
+        }
         for (const auto &[product, qp] : lines)
             line(product, qp.first, qp.second, 0, 0, unit);
         EXPECT_TRUE(save()) << s(d.result().key()) << " " << s(d.result().detail);
@@ -141,28 +146,50 @@ TEST_F(PurchaseReturn, TheInvoicesOpenAmountIsInItsCurrencyWhateverItWasPaidIn)
     }
 }
 
+// The older lot is the purchase of the earlier date and time, whichever was
+// saved first. The times are set one minute apart: purchases begun by the
+// clock within one second have no order of their own.
 TEST_F(PurchaseReturn, LotsAreTakenOldestFirstInDefaultUnits)
 {
-    raw().exec("update product set groupunit='PCS' where id='P1'");
-    const QString first = buy({{"P1", {20, 2}}});
-    const QString second = buy({{"P1", {10, 3}}});
-    // a return without an invoice: 2 boxes of 12 from both lots
-    tpurchasedocmodule &r = begin(purchasereturnmode);
-    r.setperinvoice(false);
-    EXPECT_EQ(r.sqlpurchase->fieldByName(QStringLiteral("purchaseidref"))->asString(), r.documentid());
-    line("P1", 2, 40, 0, 0, "BOX");
-    ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
-    const std::string id = s(r.documentid());
-    EXPECT_EQ(raw().value("select group_concat(concat(reference,':',round(invout)) order by datereference,reference) "
-                          "from inventory where transid='" + id + "'"),
-              s(first) + ":20," + s(second) + ":4");
-    EXPECT_EQ(raw().value("select purchaseidref from purchase where purchaseid='" + id + "'"), id);
-    // cost 20 x 2 + 4 x 3 = 52 against a net of 80: a gain of 28 credited
-    const auto j = journal(r.documentid());
-    EXPECT_TRUE(ztest::balancedentry(j));
-    EXPECT_NEAR(amount(j, "13.001", false), 52, 1e-9);
-    EXPECT_NEAR(amount(j, "42.004", false), 28, 1e-9);
-    EXPECT_NEAR(amount(j, "21.002", true), 80, 1e-9);
+    const QTime clock = QTime::currentTime();
+    const QDateTime now(QDate::currentDate(), QTime(clock.hour(), clock.minute(), clock.second()));
+    struct Case {
+        const char *product, *inventoryacc;
+        bool olderfirst; // the older purchase is the one saved first
+    } const cases[] = {
+        {"P1", "13.001", true},
+        {"P2", "13.002", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.product);
+        raw().exec(std::string("update product set groupunit='PCS' where id='") + c.product + "'");
+        const QDateTime olderat = now.addSecs(-120), newerat = now.addSecs(-60);
+        QString older, newer;
+        if (c.olderfirst) {
+            older = buy({{c.product, {20, 2}}}, nullptr, olderat);
+            newer = buy({{c.product, {10, 3}}}, nullptr, newerat);
+        } else {
+            newer = buy({{c.product, {10, 3}}}, nullptr, newerat);
+            older = buy({{c.product, {20, 2}}}, nullptr, olderat);
+        }
+        // a return without an invoice: 2 boxes of 12 from both lots
+        tpurchasedocmodule &r = begin(purchasereturnmode);
+        r.setperinvoice(false);
+        EXPECT_EQ(r.sqlpurchase->fieldByName(QStringLiteral("purchaseidref"))->asString(), r.documentid());
+        line(c.product, 2, 40, 0, 0, "BOX");
+        ASSERT_TRUE(save()) << s(r.result().key()) << " " << s(r.result().detail);
+        const std::string id = s(r.documentid());
+        EXPECT_EQ(raw().value("select group_concat(concat(reference,':',round(invout)) order by datereference,"
+                              "reference) from inventory where transid='" + id + "'"),
+                  s(older) + ":20," + s(newer) + ":4");
+        EXPECT_EQ(raw().value("select purchaseidref from purchase where purchaseid='" + id + "'"), id);
+        // cost 20 x 2 + 4 x 3 = 52 against a net of 80: a gain of 28 credited
+        const auto j = journal(r.documentid());
+        EXPECT_TRUE(ztest::balancedentry(j));
+        EXPECT_NEAR(amount(j, c.inventoryacc, false), 52, 1e-9);
+        EXPECT_NEAR(amount(j, "42.004", false), 28, 1e-9);
+        EXPECT_NEAR(amount(j, "21.002", true), 80, 1e-9);
+    }
 }
 
 // The journal of a return from its figures alone.
