@@ -301,8 +301,19 @@ TEST_F(CashierWalk, ACashSaleGivesChangeAndItsReceiptAndAHeldSaleComesBack)
     EXPECT_EQ(QApplication::focusWidget(), pos->wid);
     const std::string other = s(pos->wtransid->text());
     ztest::scan(*pos, "P2");
-    key(pos, Qt::Key_F11); // to the payment
+    // F11: the payment dialog, closed without a split payment, then the
+    // amount tendered
+    QString paymentdialog;
+    whenmodal([&paymentdialog](QWidget *modal) {
+        paymentdialog = QString::fromLatin1(modal->metaObject()->className());
+        ztest::screenshot(modal, QStringLiteral("walk-cashier-paymentdialog"));
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    key(pos, Qt::Key_F11);
+    EXPECT_EQ(paymentdialog, QStringLiteral("tfrmpaymentposfo"));
+    activate(pos);
     ASSERT_EQ(QApplication::focusWidget(), pos->wpayment);
+    pos->wpayment->selectAll();
     ztest::scan(*pos, "2500");
     whenmodal(confirmprint);
     key(pos, Qt::Key_F3);
