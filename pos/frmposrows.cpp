@@ -355,6 +355,9 @@ tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : Q
             f->ondataentered = [this](kit::Field &fl) { module_.enterpaymentdiscpercent(fl.asFloat()); };
         if (kit::Field *f = ds.findField(QStringLiteral("expensepercent")))
             f->ondataentered = [this](kit::Field &fl) { module_.enterexpensepercent(fl.asFloat()); };
+        // the column titles are the fields' labels: set again on the fields
+        // this opening made
+        updatelang();
         showtotals();
     });
     for (auto *hook : {&p->AfterPost, &p->AfterDelete}) {

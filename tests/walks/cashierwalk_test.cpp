@@ -12,6 +12,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
 #include "pos/frmoptionspos.h"
 #include "pos/frmproductpos.h"
 #include "reporting/engine/kelvoreport.h"
@@ -303,14 +304,18 @@ TEST_F(CashierWalk, ACashSaleGivesChangeAndItsReceiptAndAHeldSaleComesBack)
     ztest::scan(*pos, "P2");
     // F11: the payment dialog, closed without a split payment, then the
     // amount tendered
-    QString paymentdialog;
-    whenmodal([&paymentdialog](QWidget *modal) {
+    QString paymentdialog, paymenttitles;
+    whenmodal([&paymentdialog, &paymenttitles](QWidget *modal) {
         paymentdialog = QString::fromLatin1(modal->metaObject()->className());
+        if (auto *grid = modal->findChild<kit::DbGrid *>(QStringLiteral("wgridpayments")))
+            for (int c = 0; c < 2; ++c)
+                paymenttitles += grid->gridmodel().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() + u'|';
         ztest::screenshot(modal, QStringLiteral("walk-cashier-paymentdialog"));
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     key(pos, Qt::Key_F11);
     EXPECT_EQ(paymentdialog, QStringLiteral("tfrmpaymentposfo"));
+    EXPECT_EQ(paymenttitles, QStringLiteral("Payment|Amount|")); // captions, not field names
     activate(pos);
     ASSERT_EQ(QApplication::focusWidget(), pos->wpayment);
     pos->wpayment->selectAll();
