@@ -25,6 +25,8 @@
 #include "pos/frmoptionspos.h"
 #include "pos/frmproductpos.h"
 #include "pos/frmotherspos.h"
+#include "pos/frmpaymentpos.h"
+#include "pos/engine/pospayments.h"
 #include "pos/frmposrows.h"
 #include "dataentry/frmfindmaster.h"
 #include "app/texthelpers.h"
@@ -205,6 +207,10 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
     frmexpensesposfo->hide();
     frmtaxposfo = new tfrmtaxposfo(*module_, this);
     frmtaxposfo->hide();
+    frmpaymentposfo = new tfrmpaymentposfo(*module_, this);
+    frmpaymentposfo->hide();
+    frmpaymentposfo->message = [](const QString &text) { showmessagesound(text, {}, 1); };
+    frmpaymentposfo->changed = [this](double remain) { frmothersposfo->wreceivables->setText(floatToText(remain)); };
     for (auto *changed : {&frmexpensesposfo->changed, &frmtaxposfo->changed})
         *changed = [this] { wsalesnet->setText(shown(module_->totals().salesnet)); };
 
@@ -1235,6 +1241,13 @@ void tfrmsalesposfo::showpayment()
     const tposstate s = state();
     if (s != tposstate::newsale && s != tposstate::editing)
         return;
+    frmpaymentposfo->seteditable(true);
+    frmpaymentposfo->exec();
+    // the rows' sum is what was tendered
+    const tpaymentclose c = closepayments(*module_);
+    wsalesnet->setText(shown(module_->totals().salesnet));
+    wpayment->setText(floatToText(c.tendered));
+    wsurplus->setText(shown(c.change));
     wpayment->setFocus();
     wpayment->selectAll();
 }

@@ -27,6 +27,7 @@ class tfrmproductposfo;
 class tfrmothersposfo;
 class tfrmtaxposfo;
 class tfrmexpensesposfo;
+class tfrmpaymentposfo;
 class QDialog;
 class tqvpoledisplay;
 class tfrmpurchasehistorydlgfo;
@@ -85,8 +86,8 @@ public:
     void showdo();
     bool takeorders(const QString &ids, bool accumulated);
     bool takedeliveryorders(const QString &ids);
-    // The amount tendered is typed next (F11): the payment box in a sale
-    // being entered.
+    // F11: the payment dialog over the sale's payment rows, then the
+    // payment box with the rows' sum tendered and the change it gives.
     void showpayment();
     // The payment box taking the focus: the reward goods and points; new
     // reward goods are shown beside the lines with the focus on them.
@@ -205,6 +206,7 @@ public:
     tfrmothersposfo *frmothersposfo = nullptr;
     tfrmtaxposfo *frmtaxposfo = nullptr;
     tfrmexpensesposfo *frmexpensesposfo = nullptr;
+    tfrmpaymentposfo *frmpaymentposfo = nullptr;
     // The report of the day summary (template "report/salespayment").
     kit::SqlQuery *sqlsalespayment = nullptr;
     kit::SqlQuery *sqlshipments = nullptr;
