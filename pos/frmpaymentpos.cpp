@@ -71,7 +71,7 @@ tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : Q
 {
     setObjectName(QStringLiteral("frmpaymentposfo"));
     setModal(true);
-    resize(720, 320);
+    resize(820, 320);
     auto *g = new QGridLayout(this);
     wgridpayments = new kit::DbGrid(this);
     wgridpayments->setObjectName(QStringLiteral("wgridpayments"));

@@ -6,6 +6,7 @@
 // F3 storing both rows with a balanced journal. The dialog's size and
 // columns are kept in its state file.
 #include "finance/journalassert.h"
+#include "app/langtexts.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statdata.h"
@@ -179,7 +180,39 @@ TEST_F(FrmPaymentPos, ASalePaidInCashAndByCardIsSavedWithBothRows)
     EXPECT_EQ(raw().value("select paidinfull from sales where salesid='" + id + "'"), "1");
 }
 
-// A saved sale's rows are not typed; an unfinished row is dropped when the
+// A down payment taken over from an order stays as it came: typing over
+// its amount or type is refused with the reason, and F11 leaves it.
+TEST_F(FrmPaymentPos, ADownPaymentTakenOverIsNotChangedHere)
+{
+    ringup();
+    pay()->append();
+    pay()->fieldByName(QStringLiteral("paymenttype"))->setValue(71);
+    pay()->fieldByName(QStringLiteral("kind"))->setValue(2);
+    pay()->fieldByName(QStringLiteral("debit"))->setValue(10000.0);
+    pay()->post();
+    onpaymentdialog([&](tfrmpaymentposfo &d) {
+        kit::DbGrid *g = d.wgridpayments;
+        ASSERT_EQ(pay()->recordCount(), 1);
+        pay()->first();
+        for (const auto &[field, value] : {std::pair<const char *, QVariant>{"debit", QStringLiteral("5")},
+                                           std::pair<const char *, QVariant>{"paymenttype", 72}}) {
+            messages.clear();
+            EXPECT_FALSE(cell(g, field, value)) << field;
+            EXPECT_EQ(s(messages.join(u'|')), s(getstr(QStringLiteral("str_dontmodifydownpayment")))) << field;
+        }
+        QTest::keyClick(g, Qt::Key_F11);
+        EXPECT_FALSE(pay()->editing());
+        EXPECT_DOUBLE_EQ(debit(), 10000);
+        EXPECT_EQ(pay()->fieldByName(QStringLiteral("paymenttype"))->asInteger(), 71);
+        EXPECT_EQ(digits(d.wremain->text()).left(5), QStringLiteral("32500")) << s(d.wremain->text());
+    });
+    QTest::keyClick(w->wid, Qt::Key_F11);
+    QApplication::processEvents();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(digits(w->wpayment->text()), QStringLiteral("10000"));
+}
+
+// An unfinished row is dropped when the
 // dialog is closed by its button; the size and column widths survive the
 // window.
 TEST_F(FrmPaymentPos, TheButtonClosesItAndItsLayoutIsKept)
