@@ -352,6 +352,44 @@ void tfrmpaymentposfo::payrest()
     showtotals();
 }
 
+namespace {
+
+class tboxwatch : public QObject {
+public:
+    tboxwatch(QWidget *box, tfrmpaymentposfo *dialog, std::function<bool()> due, std::function<void()> open)
+        : QObject(box), box_(box), dialog_(dialog), due_(std::move(due)), open_(std::move(open))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == box_ && event->type() == QEvent::FocusIn && !dialog_->quiet && !dialog_->isVisible()) {
+            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                QTimer::singleShot(0, this, [this] {
+                    if (box_->hasFocus() && !dialog_->isVisible() && due_())
+                        open_();
+                });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *box_;
+    tfrmpaymentposfo *dialog_;
+    std::function<bool()> due_;
+    std::function<void()> open_;
+};
+
+} // namespace
+
+void tfrmpaymentposfo::openat(QWidget *box, std::function<bool()> due, std::function<void()> open)
+{
+    new tboxwatch(box, this, std::move(due), std::move(open));
+}
+
 void tfrmpaymentposfo::btncancel_onexecute() { done(QDialog::Rejected); }
 
 void tfrmpaymentposfo::done(int result)

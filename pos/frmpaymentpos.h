@@ -51,6 +51,12 @@ public:
     QPushButton *btncancel = nullptr;
     tpaymentreffo *paymentref = nullptr;
 
+    // The tendered box of the window taking the focus from the cashier (not
+    // the window coming back, nor `quiet`) opens the dialog when `due`
+    // says so, once the box's own focus steps have run.
+    void openat(QWidget *box, std::function<bool()> due, std::function<void()> open);
+    bool quiet = false;
+
     void done(int result) override;
 
 protected:

@@ -217,6 +217,14 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
     build();
     buildreceipt();
     buildtakeover();
+    // a sale of sales orders shows the payments it came with at the payment box
+    frmpaymentposfo->openat(
+        wpayment,
+        [this] {
+            const tposstate s = state();
+            return (s == tposstate::newsale || s == tposstate::editing) && paymentsdue(*module_);
+        },
+        [this] { showpayment(); });
     bindcommands();
     wirelineactions();
     updatelang();
@@ -1248,7 +1256,9 @@ void tfrmsalesposfo::showpayment()
     wsalesnet->setText(shown(module_->totals().salesnet));
     wpayment->setText(floatToText(c.tendered));
     wsurplus->setText(shown(c.change));
+    frmpaymentposfo->quiet = true; // back in the box: the dialog is not shown again
     wpayment->setFocus();
+    frmpaymentposfo->quiet = false;
     wpayment->selectAll();
 }
 

@@ -86,3 +86,11 @@ tpaymentclose closepayments(tsalesposmodule &m)
     c.change = m.change(c.tendered);
     return c;
 }
+
+bool paymentsdue(tsalesposmodule &m)
+{
+    kit::DataSet *h = m.sqlsales, *p = m.sqlpaymentdetail;
+    if (!h->active() || str(h, "orderid").trimmed().isEmpty() || !p->active())
+        return false;
+    return p->recordCount() > 0;
+}

@@ -38,3 +38,8 @@ struct tpaymentclose {
     double tendered = 0, change = 0;
 };
 tpaymentclose closepayments(tsalesposmodule &m);
+
+// Whether reaching the tendered box opens the dialog by itself: the sale
+// takes over sales orders and already has payment rows (the orders' down
+// payments among them).
+bool paymentsdue(tsalesposmodule &m);

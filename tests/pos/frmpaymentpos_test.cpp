@@ -65,6 +65,7 @@ protected:
         w->frmoptionsposfo->wcustomerid->setText(QStringLiteral("CASH"));
         w->frmoptionsposfo->wsalesmanid->setText(QStringLiteral("S1"));
         w->frmoptionsposfo->wautoprint->setChecked(false);
+        w->frmoptionsposfo->wautosave->setChecked(false);
         QApplication::processEvents();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -210,6 +211,45 @@ TEST_F(FrmPaymentPos, ADownPaymentTakenOverIsNotChangedHere)
     QApplication::processEvents();
     ASSERT_TRUE(shown);
     EXPECT_EQ(digits(w->wpayment->text()), QStringLiteral("10000"));
+}
+
+// A sale of sales orders with payments shows them when the cashier reaches
+// the payment box, once: not again when the box takes the focus back from
+// the dialog.
+TEST_F(FrmPaymentPos, ReachingThePaymentOfAnOrdersSaleShowsItsPayments)
+{
+    ringup();
+    w->wpayment->setFocus();
+    ztest::scan(*w, "10000");
+    ASSERT_EQ(pay()->recordCount(), 1);
+    w->module().sqlsales->fieldByName(QStringLiteral("orderid"))->setValue(QStringLiteral("SO1"));
+    w->wid->setFocus();
+    int opened = 0;
+    onpaymentdialog([&](tfrmpaymentposfo &d) {
+        ++opened;
+        EXPECT_EQ(digits(d.wsumpayment->text()).left(5), QStringLiteral("10000"));
+    });
+    // a dialog shown again would wait for the cashier: it is closed and counted
+    int again = 0;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (opened > 0 && w->frmpaymentposfo->isVisible()) {
+            ++again;
+            w->frmpaymentposfo->reject();
+        }
+    });
+    guard.start(120);
+    w->wpayment->setFocus(Qt::TabFocusReason);
+    QTest::qWait(300);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(opened, 1);
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::qWait(200);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), w->wpayment);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(again, 0);
 }
 
 // An unfinished row is dropped when the

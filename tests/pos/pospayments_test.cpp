@@ -207,4 +207,38 @@ TEST_F(PosPayments, ClosingLeavesTheTenderedAmountAndTheChange)
     }
 }
 
+// Reaching the tendered box opens the dialog only for a sale of sales
+// orders that has payment rows already.
+TEST_F(PosPayments, TheDialogIsDueForOrdersWithPayments)
+{
+    struct tcase {
+        const char *orderid;
+        bool rows, due;
+    };
+    const tcase cases[] = {{"", false, false}, {"", true, false}, {"SO1", false, false}, {"SO1;SO2", true, true},
+                           {" ", true, false}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.orderid) + (c.rows ? " with rows" : ""));
+        while (!pay()->isEmpty()) {
+            pay()->first();
+            pay()->remove();
+        }
+        m->sqlsales->fieldByName(QStringLiteral("orderid"))->setValue(QString::fromLatin1(c.orderid));
+        if (c.rows) {
+            row(71, 40);
+            ASSERT_TRUE(leavepaymentrow(*m));
+        }
+        EXPECT_EQ(paymentsdue(*m), c.due);
+    }
+    // a row still in entry is not one yet
+    m->sqlsales->fieldByName(QStringLiteral("orderid"))->setValue(QStringLiteral("SO1"));
+    while (!pay()->isEmpty()) {
+        pay()->first();
+        pay()->remove();
+    }
+    row(71, 40);
+    EXPECT_FALSE(paymentsdue(*m));
+    pay()->cancel();
+}
+
 } // namespace
