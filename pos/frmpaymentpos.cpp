@@ -84,6 +84,8 @@ tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : Q
                                col("discountvalue", K::Real), col("expensepercent", K::Real, 100),
                                col("expensevalue", K::Real)});
     wgridpayments->setReturnMovesNext(true);
+    for (int c = 0; c < wgridpayments->columnCountDefined(); ++c)
+        wgridpayments->setColumnWidth(c, 125); // until the state file gives the cashier's
     wgridpayments->installEventFilter(this);
     g->addWidget(wgridpayments, 0, 0, 1, 6);
 
