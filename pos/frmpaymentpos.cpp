@@ -152,6 +152,10 @@ tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : Q
 
     kit::SqlQuery *p = module.sqlpaymentdetail;
     after(p->AfterInsert, [this](kit::DataSet &) {
+        // a row the cashier starts here; the module's own appends (the
+        // tendered amount, orders taken over) give their rows their values
+        if (!isVisible())
+            return;
         module_.newpayment();
         // the amount first when the type is locked
         gotocolumn(typelocked() ? 1 : 0);
