@@ -14,13 +14,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -90,15 +93,22 @@ tfrmpaymentposfo::tfrmpaymentposfo(tsalesposmodule &module, QWidget *parent) : Q
     g->addWidget(wgridpayments, 0, 0, 1, 6);
 
     // the sums under the amount, discount and charge columns
-    lbltotal_ = new QLabel(this);
+    sums_ = new QWidget(this);
+    sums_->setObjectName(QStringLiteral("wsums"));
+    lbltotal_ = new QLabel(sums_);
     lbltotal_->setObjectName(QStringLiteral("lbltotal"));
-    wsumpayment = footer(this, "wsumpayment");
-    wsumdisc = footer(this, "wsumdisc");
-    wamtexpense = footer(this, "wamtexpense");
-    g->addWidget(lbltotal_, 1, 0);
-    g->addWidget(wsumpayment, 1, 1);
-    g->addWidget(wsumdisc, 1, 3);
-    g->addWidget(wamtexpense, 1, 5);
+    lbltotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    wsumpayment = footer(sums_, "wsumpayment");
+    wsumdisc = footer(sums_, "wsumdisc");
+    wamtexpense = footer(sums_, "wamtexpense");
+    sums_->setFixedHeight(wsumpayment->sizeHint().height());
+    g->addWidget(sums_, 1, 0, 1, 6);
+    // the sums follow their columns as these are sized, moved or scrolled
+    QHeaderView *header = wgridpayments->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, &tfrmpaymentposfo::placesums);
+    connect(header, &QHeaderView::sectionMoved, this, &tfrmpaymentposfo::placesums);
+    connect(header, &QHeaderView::geometriesChanged, this, &tfrmpaymentposfo::placesums);
+    connect(wgridpayments->horizontalScrollBar(), &QScrollBar::valueChanged, this, &tfrmpaymentposfo::placesums);
     lblremain_ = new QLabel(this);
     lblremain_->setObjectName(QStringLiteral("lblremain"));
     wremain = footer(this, "wremain");
@@ -225,6 +235,28 @@ void tfrmpaymentposfo::updatelang()
     lbltotal_->setText(getlabel(QStringLiteral("lbl_total")));
     lblremain_->setText(getlabel(QStringLiteral("lbl_paymentremain")));
     btncancel->setText(getlabel(QStringLiteral("lbl_closepos")));
+}
+
+void tfrmpaymentposfo::placesums()
+{
+    QHeaderView *header = wgridpayments->horizontalHeader();
+    const int left = wgridpayments->viewport()->geometry().x();
+    // the title before the first sum, right against it
+    lbltotal_->setGeometry(0, 0, std::max(0, left + header->sectionViewportPosition(columnof("debit")) - 6),
+                           sums_->height());
+    const std::pair<QLineEdit *, const char *> under[] = {
+        {wsumpayment, "debit"}, {wsumdisc, "discountvalue"}, {wamtexpense, "expensevalue"}};
+    for (const auto &[e, field] : under) {
+        const int c = columnof(field);
+        e->setGeometry(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), sums_->height());
+        e->setVisible(!wgridpayments->isColumnHidden(c));
+    }
+}
+
+void tfrmpaymentposfo::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    placesums();
 }
 
 QString tfrmpaymentposfo::shown(double value) const
@@ -418,6 +450,7 @@ void tfrmpaymentposfo::showEvent(QShowEvent *e)
         move(w->frameGeometry().center() - rect().center());
     openpayments();
     showtotals();
+    placesums();
     wgridpayments->setFocus();
 }
 

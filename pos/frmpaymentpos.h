@@ -62,11 +62,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     int columnof(const char *field) const;
     bool typelocked() const; // right "009003": the default type only
     void openpayments();
+    void placesums();
     void gotocolumn(int column);
     void newrow();
     void deleterow();
@@ -74,5 +76,6 @@ private:
     tsalesposmodule &module_;
     kit::StatFile *statfile_ = nullptr;
     QLabel *lblremain_ = nullptr, *lbltotal_ = nullptr;
+    QWidget *sums_ = nullptr;
     bool editable_ = false;
 };
