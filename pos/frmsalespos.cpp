@@ -25,6 +25,8 @@
 #include "pos/frmoptionspos.h"
 #include "pos/frmproductpos.h"
 #include "pos/frmotherspos.h"
+#include "pos/frmpaymentpos.h"
+#include "pos/engine/pospayments.h"
 #include "pos/frmposrows.h"
 #include "dataentry/frmfindmaster.h"
 #include "app/texthelpers.h"
@@ -208,12 +210,21 @@ tfrmsalesposfo::tfrmsalesposfo(QWidget *parent) : tdocframefo(parent)
     frmpaymentposfo = new tfrmpaymentposfo(*module_, this);
     frmpaymentposfo->hide();
     frmpaymentposfo->message = [](const QString &text) { showmessagesound(text, {}, 1); };
-    for (auto *changed : {&frmexpensesposfo->changed, &frmtaxposfo->changed, &frmpaymentposfo->changed})
+    frmpaymentposfo->changed = [this](double remain) { frmothersposfo->wreceivables->setText(floatToText(remain)); };
+    for (auto *changed : {&frmexpensesposfo->changed, &frmtaxposfo->changed})
         *changed = [this] { wsalesnet->setText(shown(module_->totals().salesnet)); };
 
     build();
     buildreceipt();
     buildtakeover();
+    // a sale of sales orders shows the payments it came with at the payment box
+    frmpaymentposfo->openat(
+        wpayment,
+        [this] {
+            const tposstate s = state();
+            return (s == tposstate::newsale || s == tposstate::editing) && paymentsdue(*module_);
+        },
+        [this] { showpayment(); });
     bindcommands();
     wirelineactions();
     updatelang();
@@ -1240,6 +1251,25 @@ void tfrmsalesposfo::snentered()
     showitem(*idbox_, wid, wqty1);
 }
 
+void tfrmsalesposfo::showpayment()
+{
+    const tposstate s = state();
+    if (s != tposstate::newsale && s != tposstate::editing)
+        return;
+    frmpaymentposfo->seteditable(true);
+    frmpaymentposfo->exec();
+    // the rows' sum is what was tendered
+    const tpaymentclose c = closepayments(*module_);
+    wsalesnet->setText(shown(module_->totals().salesnet));
+    wpayment->setText(floatToText(c.tendered));
+    wsurplus->setText(shown(c.change));
+    frmpaymentposfo->quiet = true; // back in the box: the dialog is not shown again
+    activateWindow(); // the focus holds once the window is active again
+    wpayment->setFocus();
+    frmpaymentposfo->quiet = false;
+    wpayment->selectAll();
+}
+
 void tfrmsalesposfo::showothers()
 {
     // a new sale has no memo of a change yet
@@ -1266,24 +1296,6 @@ void tfrmsalesposfo::showsub(QDialog *dialog)
     dialog->exec();
     wsalesnet->setText(shown(module_->totals().salesnet));
     wid->setFocus();
-}
-
-void tfrmsalesposfo::showpayment()
-{
-    const tposstate s = state();
-    const bool entering = s == tposstate::newsale || s == tposstate::editing;
-    frmpaymentposfo->wgridpayments->setEditable(entering);
-    frmpaymentposfo->showtotals();
-    frmpaymentposfo->exec();
-    if (entering) {
-        // the amount tendered is what the payments sum to
-        const tsalestotals &t = module_->totals();
-        wpayment->setText(floatToText(t.amtpayment)); // as typed, read back by Enter
-        wsurplus->setText(shown(poschange(t.amtpayment, t.salesnet, t.cashdisc, t.paymentcharge)));
-    }
-    wsalesnet->setText(shown(module_->totals().salesnet));
-    activateWindow();
-    wpayment->setFocus();
 }
 
 void tfrmsalesposfo::showinpproduct()

@@ -86,6 +86,9 @@ public:
     void showdo();
     bool takeorders(const QString &ids, bool accumulated);
     bool takedeliveryorders(const QString &ids);
+    // F11: the payment dialog over the sale's payment rows, then the
+    // payment box with the rows' sum tendered and the change it gives.
+    void showpayment();
     // The payment box taking the focus: the reward goods and points; new
     // reward goods are shown beside the lines with the focus on them.
     void paymentfocused();
@@ -113,10 +116,6 @@ public:
     // of the additional menu.
     void showothers();
     void showsub(QDialog *dialog);
-    // The payment dialog (F11, the menu's payment entry): the sale's
-    // payments, split, non-cash and down payments; closed, the amount
-    // tendered is what they sum to, and the focus is on it.
-    void showpayment();
     // The sale's points in the totals panel, typed with grid input allowed
     // while the sale is entered: points above 0 are the sale's; the general
     // data's total points follow what the box shows.

@@ -54,12 +54,3 @@ bool leaveexpenserow(tsalesposmodule &m)
     return posted;
 }
 
-bool leavepaymentrow(tsalesposmodule &m)
-{
-    kit::DataSet *p = m.sqlpaymentdetail;
-    const kit::Field *type = p->findField(QStringLiteral("paymenttype"));
-    const bool posted =
-        leave(p, type && !type->isNull() && type->asInteger() >= 0 && amount(p, "debit") > 0);
-    m.getsummary();
-    return posted;
-}

@@ -11,6 +11,3 @@ bool leaveextrataxrow(tsalesposmodule &m);
 // (the sales module itself refuses an amount of 0), any other is dropped;
 // true when one was posted.
 bool leaveexpenserow(tsalesposmodule &m);
-// A payment row with a payment type and an amount above 0 is posted, any
-// other is dropped; true when one was posted.
-bool leavepaymentrow(tsalesposmodule &m);
