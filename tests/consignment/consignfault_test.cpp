@@ -121,7 +121,9 @@ TEST_F(ConsignFault, EverySaveAndDeleteIsWholeOrNone)
 }
 
 // Two stations return the layer's last 4 pieces while a third sells 2 of
-// them: never below 0.
+// them: never below 0. The first round lets the sale go first, the second
+// the returns, so both ways are taken however the machine's timing falls;
+// the other rounds race freely.
 TEST_F(ConsignFault, RacesOverOneLayerAndOneBalanceNeverOverdraw)
 {
     const std::string cp = received(4, 5);
@@ -141,7 +143,15 @@ TEST_F(ConsignFault, RacesOverOneLayerAndOneBalanceNeverOverdraw)
         conn.executeDirect(QStringLiteral("commit"));
         tstockledger(conn).rebuildlots({Q("P1")});
         conn.executeDirect(QStringLiteral("commit"));
-        std::atomic<int> ready{0};
+        enum { sellerfirst, returnsfirst, racing } const order =
+            round == 0 ? sellerfirst : round == 1 ? returnsfirst : racing;
+        std::atomic<int> ready{0}, returned{0};
+        std::atomic<bool> soldfirst{false};
+        auto waitfor = [](auto until) {
+            for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                 !until() && std::chrono::steady_clock::now() < end;)
+                std::this_thread::yield();
+        };
         std::mutex m;
         std::string thrown;
         auto guarded = [&](auto body) {
@@ -169,10 +179,11 @@ TEST_F(ConsignFault, RacesOverOneLayerAndOneBalanceNeverOverdraw)
             r.entersupplier(Q("S1"));
             r.choosepurchase(Q("CP1"), true);
             ++ready;
-            for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                 ready < 3 && std::chrono::steady_clock::now() < end;)
-                std::this_thread::yield();
+            waitfor([&] { return ready == 3; });
+            if (order == sellerfirst)
+                waitfor([&] { return soldfirst.load(); });
             ok = !r.sqlpurchasedetail->isEmpty() && r.save();
+            ++returned;
             c.close();
         }); };
         auto seller = [&](bool &ok) { guarded([&] {
@@ -180,9 +191,9 @@ TEST_F(ConsignFault, RacesOverOneLayerAndOneBalanceNeverOverdraw)
             opencompany(c, dbname());
             tstockledger ledger(c);
             ++ready;
-            for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                 ready < 3 && std::chrono::steady_clock::now() < end;)
-                std::this_thread::yield();
+            waitfor([&] { return ready == 3; });
+            if (order == returnsfirst)
+                waitfor([&] { return returned == 2; });
             // a register taking 2 from the layer under the product lock
             c.execute("start transaction");
             ledger.lockproducts({Q("P1")});
@@ -205,6 +216,7 @@ TEST_F(ConsignFault, RacesOverOneLayerAndOneBalanceNeverOverdraw)
                 ledger.write({row});
             }
             c.execute("commit");
+            soldfirst = true;
             c.close();
         }); };
         bool a = false, b = false, sold = false;
@@ -215,11 +227,15 @@ TEST_F(ConsignFault, RacesOverOneLayerAndOneBalanceNeverOverdraw)
         EXPECT_EQ(thrown, "");
         EXPECT_GE(std::stod(stock()), -1e-9) << a << b << sold;
         EXPECT_FALSE(a && b);
+        if (order == sellerfirst)
+            EXPECT_TRUE(sold);
+        if (order == returnsfirst)
+            EXPECT_TRUE((a || b) && !sold);
         outcomes[(a || b ? 2 : 0) + (sold ? 1 : 0)]++;
         if (HasFailure())
             break;
     }
-    // the races went more than one way
+    // the two ordered rounds ended apart
     EXPECT_GT(outcomes.size(), 1u);
     // two payments of one balance: paid once
     for (int round = 0; round < rounds / 4; ++round) {
@@ -228,7 +244,15 @@ TEST_F(ConsignFault, RacesOverOneLayerAndOneBalanceNeverOverdraw)
         raw().exec("delete from journaltrans");
         raw().exec("delete from purchaseconsign where kind=1");
         raw().exec("delete from purchaseconsigndetail where purchaseid<>'CP1'");
-        std::atomic<int> ready{0};
+        enum { sellerfirst, returnsfirst, racing } const order =
+            round == 0 ? sellerfirst : round == 1 ? returnsfirst : racing;
+        std::atomic<int> ready{0}, returned{0};
+        std::atomic<bool> soldfirst{false};
+        auto waitfor = [](auto until) {
+            for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                 !until() && std::chrono::steady_clock::now() < end;)
+                std::this_thread::yield();
+        };
         std::mutex m;
         std::string thrown;
         auto payer = [&](const char *number, bool &ok) {
