@@ -1,13 +1,18 @@
 // The consignment purchase report's refresh of the sold quantities over
 // 1,000 purchases of 10 lines (their lines and returns read, what others
-// drew from their layers, the changed lines written, in one save guard)
-// beside a bare select of the same lines; the line printed gives the
-// ratio (aim: below 3). Needs the test server: run through
+// drew from their layers, the changed lines written, in one save guard),
+// on a stock ledger grown with 300,000 rows of other documents. Beside it
+// the same reads and writes as bare statements: the lines by their
+// purchases, the ledger rows drawn from those purchases, one update of every
+// line; the line printed gives the ratio (aim: below 3). A bare select of
+// the lines alone is printed as well, for the size of the work around it.
+// Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/consignreport_bench
 #include "app/companyconnection.h"
 #include "consignment/engine/consignreports.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlparams.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "support/templatedb.h"
@@ -23,7 +28,7 @@
 
 namespace {
 
-constexpr int kPurchases = 1000, kLines = 10;
+constexpr int kPurchases = 1000, kLines = 10, kOtherRows = 300000;
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -61,7 +66,15 @@ Env &env()
                 "invvalue,reference,datereference,transtype,isempty) select concat('INV',a.seq),now(),'HO','WH','S1',"
                 "concat('P',b.seq),'',0,3,5,concat('CP',a.seq),'2026010100000000',3,0 from seq_0_to_" + n +
                 " a join seq_0_to_" + l + " b");
+    // the ledger of a shop that has traded a while: other documents' layers
+    // and what was drawn from them, none naming these purchases
+    e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+                "invvalue,reference,datereference,transtype,isempty) select concat(if(seq%2,'PI','SI'),seq div 2),"
+                "now() - interval (seq%1000) day,'HO','WH','S1',concat('P',seq%" + std::to_string(kLines) + "),'',"
+                "if(seq%2,10,0),if(seq%2,0,4),5,concat('PI',seq div 2),'2025010100000000',if(seq%2,1,3),0 from "
+                "seq_1_to_" + std::to_string(kOtherRows));
     e.raw->exec("set foreign_key_checks=1");
+    e.raw->exec("analyze table inventory, purchaseconsigndetail, purchaseconsign");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
     e.trans = std::make_unique<kit::SqlTransaction>(e.conn.get());
@@ -94,6 +107,33 @@ void bareselect()
     benchmark::DoNotOptimize(sum);
 }
 
+// What the refresh must at least do, as bare statements in one
+// transaction: the purchases' lines, the ledger rows drawn from them, and
+// every line written.
+void barework()
+{
+    Env &e = env();
+    auto readall = [&e](const QString &sql) {
+        kit::SqlQuery q(QStringLiteral("bare"), e.conn.get(), e.trans.get());
+        q.setSql(sql);
+        q.open();
+        double sum = 0;
+        for (q.first(); !q.eof(); q.next())
+            sum += q.field(q.fieldCount() - 1)->asFloat();
+        benchmark::DoNotOptimize(sum);
+    };
+    e.trans->start();
+    readall(QStringLiteral("select transid,purchaseid,purchaseidref,productid,snproduct,unit,departement,purchaseqty,"
+                           "salesqty,returnqty from purchaseconsigndetail where ") +
+            kit::sqlinlist(e.conn.get(), QStringLiteral("purchaseidref"), e.ids));
+    readall(QStringLiteral("select reference,productid,division,departement,snproduct,datereference,invout-invin from "
+                           "inventory where ") +
+            kit::sqlinlist(e.conn.get(), QStringLiteral("reference"), e.ids) +
+            QStringLiteral(" and transid<>reference and isempty=0"));
+    e.conn->executeDirect(QStringLiteral("update purchaseconsigndetail set salesqty=3 where purchaseid like 'CP%'"));
+    e.trans->commitRetaining();
+}
+
 void BM_RefreshSold1000Purchases(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -112,6 +152,17 @@ void BM_BareSelect10000Lines(benchmark::State &state)
 }
 BENCHMARK(BM_BareSelect10000Lines)->Unit(benchmark::kMillisecond);
 
+void BM_BareReadsAndWriteOfTheSameRows(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        unrefresh();
+        state.ResumeTiming();
+        barework();
+    }
+}
+BENCHMARK(BM_BareReadsAndWriteOfTheSameRows)->Unit(benchmark::kMillisecond);
+
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 } // namespace
@@ -120,21 +171,24 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    // the two sides alternately, so a busy machine weighs on both alike
+    // the sides in turn, so a busy machine weighs on each alike
     const int rounds = 5;
-    double refreshed = 0, bare = 0;
+    double refreshed = 0, bare = 0, lines = 0;
     for (int k = 0; k < rounds; ++k)
-        for (int side = 0; side < 2; ++side) {
-            const bool module = (side == 0) == (k % 2 == 0);
-            if (module)
+        for (int side = 0; side < 3; ++side) {
+            const int which = (side + k) % 3;
+            if (which != 2)
                 unrefresh();
             const double t0 = wallNow();
-            module ? refresh() : bareselect();
-            (module ? refreshed : bare) += wallNow() - t0;
+            which == 0 ? refresh() : which == 1 ? barework() : bareselect();
+            (which == 0 ? refreshed : which == 1 ? bare : lines) += wallNow() - t0;
         }
-    std::printf("%d purchases of %d lines: refresh %.1f ms, bare select %.1f ms; ratio %.2f (aim below 3)%s\n",
-                kPurchases, kLines, refreshed / rounds * 1e3, bare / rounds * 1e3, refreshed / bare,
+    std::printf("%d purchases of %d lines, %d other ledger rows: refresh %.1f ms, the same reads and write bare "
+                "%.1f ms; ratio %.2f (aim below 3)%s\n",
+                kPurchases, kLines, kOtherRows, refreshed / rounds * 1e3, bare / rounds * 1e3, refreshed / bare,
                 refreshed / bare < 3 ? "" : "  OVER THE AIM");
+    std::printf("a bare select of the lines alone: %.1f ms (the refresh %.2f times it)\n", lines / rounds * 1e3,
+                refreshed / lines);
     // a refresh again, the sold quantities already stored: nothing to write
     double again = 0;
     refresh();
@@ -143,7 +197,8 @@ int main(int argc, char **argv)
         refresh();
         again += wallNow() - t0;
     }
-    std::printf("refreshed again with nothing to write: %.1f ms; ratio %.2f\n", again / rounds * 1e3, again / bare);
+    std::printf("refreshed again with nothing to write: %.1f ms (%.2f times the bare reads and write)\n",
+                again / rounds * 1e3, again / bare);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     env().trans.reset();
