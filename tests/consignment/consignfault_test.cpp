@@ -244,15 +244,7 @@ TEST_F(ConsignFault, RacesOverOneLayerAndOneBalanceNeverOverdraw)
         raw().exec("delete from journaltrans");
         raw().exec("delete from purchaseconsign where kind=1");
         raw().exec("delete from purchaseconsigndetail where purchaseid<>'CP1'");
-        enum { sellerfirst, returnsfirst, racing } const order =
-            round == 0 ? sellerfirst : round == 1 ? returnsfirst : racing;
-        std::atomic<int> ready{0}, returned{0};
-        std::atomic<bool> soldfirst{false};
-        auto waitfor = [](auto until) {
-            for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                 !until() && std::chrono::steady_clock::now() < end;)
-                std::this_thread::yield();
-        };
+        std::atomic<int> ready{0};
         std::mutex m;
         std::string thrown;
         auto payer = [&](const char *number, bool &ok) {
