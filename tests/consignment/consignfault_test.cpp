@@ -227,10 +227,12 @@ TEST_F(ConsignFault, RacesOverOneLayerAndOneBalanceNeverOverdraw)
         EXPECT_EQ(thrown, "");
         EXPECT_GE(std::stod(stock()), -1e-9) << a << b << sold;
         EXPECT_FALSE(a && b);
-        if (order == sellerfirst)
+        if (order == sellerfirst) {
             EXPECT_TRUE(sold);
-        if (order == returnsfirst)
+        }
+        if (order == returnsfirst) {
             EXPECT_TRUE((a || b) && !sold);
+        }
         outcomes[(a || b ? 2 : 0) + (sold ? 1 : 0)]++;
         if (HasFailure())
             break;
