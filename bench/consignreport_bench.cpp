@@ -5,7 +5,8 @@
 // the same reads and writes as bare statements: the lines by their
 // purchases, the ledger rows drawn from those purchases, one update of every
 // line; the line printed gives the ratio (aim: below 3). A bare select of
-// the lines alone is printed as well, for the size of the work around it.
+// the lines alone is printed as well, for the size of the work around it,
+// and the bare reads without the write: what any refresh must read.
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/consignreport_bench
 #include "app/companyconnection.h"
@@ -109,8 +110,8 @@ void bareselect()
 
 // What the refresh must at least do, as bare statements in one
 // transaction: the purchases' lines, the ledger rows drawn from them, and
-// every line written.
-void barework()
+// every line written (`write` off: the reads alone).
+void barework(bool write = true)
 {
     Env &e = env();
     auto readall = [&e](const QString &sql) {
@@ -130,7 +131,8 @@ void barework()
                            "inventory where ") +
             kit::sqlinlist(e.conn.get(), QStringLiteral("reference"), e.ids) +
             QStringLiteral(" and transid<>reference and isempty=0"));
-    e.conn->executeDirect(QStringLiteral("update purchaseconsigndetail set salesqty=3 where purchaseid like 'CP%'"));
+    if (write)
+        e.conn->executeDirect(QStringLiteral("update purchaseconsigndetail set salesqty=3 where purchaseid like 'CP%'"));
     e.trans->commitRetaining();
 }
 
@@ -173,22 +175,23 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     // the sides in turn, so a busy machine weighs on each alike
     const int rounds = 5;
-    double refreshed = 0, bare = 0, lines = 0;
+    double refreshed = 0, bare = 0, lines = 0, reads = 0;
     for (int k = 0; k < rounds; ++k)
-        for (int side = 0; side < 3; ++side) {
-            const int which = (side + k) % 3;
-            if (which != 2)
+        for (int side = 0; side < 4; ++side) {
+            const int which = (side + k) % 4;
+            if (which < 2)
                 unrefresh();
             const double t0 = wallNow();
-            which == 0 ? refresh() : which == 1 ? barework() : bareselect();
-            (which == 0 ? refreshed : which == 1 ? bare : lines) += wallNow() - t0;
+            which == 0 ? refresh() : which == 1 ? barework() : which == 2 ? bareselect() : barework(false);
+            (which == 0 ? refreshed : which == 1 ? bare : which == 2 ? lines : reads) += wallNow() - t0;
         }
     std::printf("%d purchases of %d lines, %d other ledger rows: refresh %.1f ms, the same reads and write bare "
                 "%.1f ms; ratio %.2f (aim below 3)%s\n",
                 kPurchases, kLines, kOtherRows, refreshed / rounds * 1e3, bare / rounds * 1e3, refreshed / bare,
                 refreshed / bare < 3 ? "" : "  OVER THE AIM");
-    std::printf("a bare select of the lines alone: %.1f ms (the refresh %.2f times it)\n", lines / rounds * 1e3,
-                refreshed / lines);
+    std::printf("a bare select of the lines alone: %.1f ms (the refresh %.2f times it); the bare reads of the lines and "
+                "the ledger rows drawn from them, without the write: %.1f ms (%.2f times it)\n",
+                lines / rounds * 1e3, refreshed / lines, reads / rounds * 1e3, reads / lines);
     // a refresh again, the sold quantities already stored: nothing to write
     double again = 0;
     refresh();
