@@ -4,10 +4,14 @@
 #include "kit/db/mysqlapi.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 
 #include <unistd.h>
 
@@ -149,11 +153,60 @@ TestDatabase::TestDatabase()
     c.exec("create database `" + name_ + "` character set utf8mb4");
 }
 
+namespace {
+
+// The names of the files in the database's folder on the test server.
+std::vector<std::string> leftfiles(RawConnection &c, const std::string &name)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(c.value("select @@datadir")) / name;
+    for (const auto &e : std::filesystem::directory_iterator(dir, ec))
+        out.push_back(e.path().filename().string());
+    return out;
+}
+
+std::string joined(const std::vector<std::string> &names)
+{
+    std::string out;
+    for (const std::string &n : names)
+        out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+} // namespace
+
+// The server refuses to drop a database whose folder still holds a file it
+// knows nothing of ("Directory not empty"), after it has dropped every table.
+// Seen once on a loaded machine right after a test's sessions closed: the
+// drop is tried again for a while, then what is left in the folder of this
+// throw-away database is removed; the names go to stderr either way, so a
+// leftover that keeps coming back is seen.
 TestDatabase::~TestDatabase()
 {
     try {
         RawConnection c;
-        c.exec("drop database if exists `" + name_ + "`");
+        const auto &api = kit::mysqlapi();
+        const std::string drop = "drop database if exists `" + name_ + "`";
+        for (int attempt = 0;; ++attempt) {
+            if (api.mysql_real_query(c.handle(), drop.data(), drop.size()) == 0)
+                break;
+            const unsigned err = api.mysql_errno(c.handle());
+            const std::string message = api.mysql_error(c.handle());
+            if (err != 1010 || attempt == 40)
+                throw std::runtime_error("test SQL failed: " + message + "\n" + drop);
+            const std::vector<std::string> left = leftfiles(c, name_);
+            if (attempt == 0 || attempt == 20)
+                std::cerr << "test database " << name_ << " not dropped yet (" << message << "); left: " << joined(left)
+                          << (attempt == 20 ? ", removed\n" : "\n");
+            if (attempt >= 20) {
+                std::error_code ec;
+                const std::filesystem::path dir = std::filesystem::path(c.value("select @@datadir")) / name_;
+                for (const std::string &f : left)
+                    std::filesystem::remove_all(dir / f, ec);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
     } catch (const std::exception &e) {
         ADD_FAILURE() << "could not drop test database " << name_ << ": " << e.what();
     }
