@@ -155,12 +155,11 @@ TestDatabase::TestDatabase()
 
 namespace {
 
-// The names of the files in the database's folder on the test server.
-std::vector<std::string> leftfiles(RawConnection &c, const std::string &name)
+// The names of the files in a folder (none when it is gone).
+std::vector<std::string> filesin(const std::filesystem::path &dir)
 {
     std::vector<std::string> out;
     std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::path(c.value("select @@datadir")) / name;
     for (const auto &e : std::filesystem::directory_iterator(dir, ec))
         out.push_back(e.path().filename().string());
     return out;
@@ -180,30 +179,34 @@ std::string joined(const std::vector<std::string> &names)
 // knows nothing of ("Directory not empty"), after it has dropped every table.
 // Seen once on a loaded machine right after a test's sessions closed: the
 // drop is tried again for a while, then what is left in the folder of this
-// throw-away database is removed; the names go to stderr either way, so a
-// leftover that keeps coming back is seen.
+// throw-away database is removed and the drop tried once more; the names go
+// to stderr, so a leftover that keeps coming back is seen.
 TestDatabase::~TestDatabase()
 {
     try {
         RawConnection c;
         const auto &api = kit::mysqlapi();
         const std::string drop = "drop database if exists `" + name_ + "`";
+        const int waits = 20; // of 250 ms
+        std::filesystem::path dir;
         for (int attempt = 0;; ++attempt) {
             if (api.mysql_real_query(c.handle(), drop.data(), drop.size()) == 0)
                 break;
-            const unsigned err = api.mysql_errno(c.handle());
             const std::string message = api.mysql_error(c.handle());
-            if (err != 1010 || attempt == 40)
+            if (api.mysql_errno(c.handle()) != 1010 || attempt > waits)
                 throw std::runtime_error("test SQL failed: " + message + "\n" + drop);
-            const std::vector<std::string> left = leftfiles(c, name_);
-            if (attempt == 0 || attempt == 20)
+            if (dir.empty())
+                dir = std::filesystem::path(c.value("select @@datadir")) / name_;
+            if (attempt == 0 || attempt == waits) {
+                const std::vector<std::string> left = filesin(dir);
                 std::cerr << "test database " << name_ << " not dropped yet (" << message << "); left: " << joined(left)
-                          << (attempt == 20 ? ", removed\n" : "\n");
-            if (attempt >= 20) {
-                std::error_code ec;
-                const std::filesystem::path dir = std::filesystem::path(c.value("select @@datadir")) / name_;
-                for (const std::string &f : left)
-                    std::filesystem::remove_all(dir / f, ec);
+                          << (attempt == waits ? ", removed\n" : "\n");
+                if (attempt == waits) {
+                    std::error_code ec;
+                    for (const std::string &f : left)
+                        std::filesystem::remove_all(dir / f, ec);
+                    continue;
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
