@@ -134,14 +134,25 @@ auto tdivisioncounter::inshorttransaction(Work work) -> decltype(work(std::declv
     // drawing from the same row, a certification conflict on a cluster,
     // which the server reports as a deadlock, also at commit) is tried again
     // from the start: until the commit went through nothing was taken.
+    // So is, once, a try whose session was lost before its commit (the
+    // server restarted since the last draw): the server ended the session
+    // and its transaction with it, and the connection has opened a new one.
+    bool reconnected = false;
     for (int attempt = 1;; ++attempt) {
         kit::tmysqlconnection &c = connection();
+        bool committing = false;
         try {
             c.executeDirect(QStringLiteral("start transaction"));
             auto result = work(c);
+            committing = true;
             c.executeDirect(QStringLiteral("commit"));
             return result;
         } catch (const kit::emysqlerror &e) {
+            if (kit::isConnectionLost(e.error()) && !committing && !reconnected && c.connected()) {
+                reconnected = true;
+                --attempt;
+                continue;
+            }
             rollbackquietly();
             // a lock held elsewhere for the whole wait is not tried as
             // often as a conflict of two draws (1205: lock wait timeout)

@@ -15,7 +15,10 @@
 // A draw or give-back that the server ends as a deadlock victim (on a
 // cluster also a certification conflict) is tried again up to 20 times, one
 // that ends with a lock wait timeout up to 3 times; then its error (with the
-// server's number and text) goes to the caller and nothing was taken.
+// server's number and text) goes to the caller and nothing was taken. One
+// whose session was lost before its commit (the server restarted since the
+// last draw) is tried once more on the new session the connection opened;
+// lost at the commit, its failure goes to the caller.
 //
 // The draws run on a connection of their own, opened with the settings of
 // the program's shared connection: the commit that ends a draw must never

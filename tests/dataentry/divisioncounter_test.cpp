@@ -278,3 +278,55 @@ TEST_F(DivisionCounterTest, ADrawWhoseCommitIsRefusedAsADeadlockIsDrawnAgainOnce
         EXPECT_EQ(counter("salesidno"), k.counter);
     }
 }
+
+// The numbering session ended by the server (restarted since the last
+// draw): lost before the draw's commit, the draw is tried once more on the
+// new session and takes its number once; lost again, or at the commit, the
+// failure goes to the caller with nothing taken.
+TEST_F(DivisionCounterTest, ADrawWhoseSessionWasLostReconnectsOnce)
+{
+    kit::tmysqlconnection own;
+    connect(own);
+    own.reconnectpausems = 0;
+    own.open();
+    tdivisioncounter numbers(&own);
+    auto kill = [this, &own] { raw().exec("kill " + std::to_string(own.threadId())); };
+    struct Case {
+        const char *name;
+        bool idle;         // ended while no draw ran
+        const char *at;    // ended before this statement of the draw (none: never)
+        int times;         // how many times
+        const char *number; // empty: the draw fails
+        const char *counter;
+    } cases[] = {
+        {"ended while idle", true, nullptr, 0, "INV-000042", "42"},
+        {"ended before the update", false, "update division", 1, "INV-000043", "43"},
+        {"ended before the update twice", false, "update division", 2, "", "43"},
+        {"ended before the commit", false, "commit", 1, "", "43"},
+        {"the next draw", false, nullptr, 0, "INV-000044", "44"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.idle)
+            kill();
+        int ended = 0;
+        kit::setstatementhook([&](const kit::tmysqlconnection &c, const QByteArray &sql) {
+            if (&c != &own || !k.at || !sql.startsWith(k.at) || ended >= k.times)
+                return;
+            ++ended;
+            kill();
+        });
+        std::string number;
+        int error = 0;
+        try {
+            number = s(numbers.draw(QStringLiteral("ZD1"), kind("salesidno")).number);
+        } catch (const kit::emysqlerror &e) {
+            error = e.error();
+        }
+        kit::setstatementhook(nullptr);
+        EXPECT_EQ(number, k.number);
+        EXPECT_EQ(kit::isConnectionLost(error), !*k.number) << error;
+        EXPECT_EQ(ended, k.times);
+        EXPECT_EQ(counter("salesidno"), k.counter);
+    }
+}
