@@ -87,6 +87,15 @@ TEST(FixedAssetRules, MonthsDepreciationByMethodStopsAtSalvage)
     EXPECT_NEAR(sl.bookvalue, 2000, 1e-6);
     EXPECT_EQ(monthdepreciation(sl, bought.addMonths(62)), 0);
 
+    // a skipped month run late: 783.33 as of its date, but the three months
+    // after it are booked already (283.33 left over a salvage of 200)
+    tdepinput late{tdepmethod::straightline, 1200, 200, 0.5, 200, 950 - 1000.0 / 6, bought};
+    EXPECT_NEAR(monthdepreciation(late, bought.addMonths(1)), 166.6667, 0.0001);
+    late.later = -500;
+    EXPECT_NEAR(monthdepreciation(late, bought.addMonths(1)), 83.3333, 0.0001);
+    late.later = -583.34;
+    EXPECT_EQ(monthdepreciation(late, bought.addMonths(1)), 0);
+
     // sum of the years' digits, 7,800 over one year: n = 12, S = 78
     tdepinput sd{tdepmethod::sumofdigits, 7800, 0, 1, 0, 7800, bought};
     EXPECT_NEAR(monthdepreciation(sd, bought), 1200, 1e-9);             // m = 0
@@ -119,6 +128,7 @@ protected:
         trans = std::make_unique<kit::SqlTransaction>(&conn);
         raw().exec("insert into account (id,name,accountgroup) values ('16.901','Equipment','16'),"
                    "('16.902','Accumulated depreciation','16'),('61.901','Depreciation expense','61'),"
+                   "('61.902','Depreciation of equipment','61'),"
                    "('71.901','Gain or loss on assets','71'),('11.901','Cash for assets','11')");
         raw().exec("insert into fixedassetgroup (id,name,depreciationmethod,fixedassetacc,depreciationacc,expenseacc,"
                    "gainlostacc) values ('SL','Straight',1,'16.901','16.902','61.901','71.901'),"
@@ -291,6 +301,33 @@ TEST_F(FixedAssets, DisposalClearsTheAssetAndPostsTheGainOrLoss)
         EXPECT_TRUE(fa->editasset(d.id, L("renamed"), L("y"), false)) << why();
         EXPECT_EQ(count("journaltrans", "jtid like 'D2-%'"), "0");
     }
+    // not before the asset was bought nor before its last depreciation:
+    // refused naming the earliest date, nothing written
+    ASSERT_TRUE(fa->purchase(asset("S7"))) << why();
+    ASSERT_TRUE(fa->purchase(asset("S8"))) << why();
+    raw().exec("insert into depreciationrecords (id,transdate,debit,credit,accountid,journalid) values "
+               "('S8','2026-01-31',0,166.67,'61.901','X')");
+    struct Early {
+        const char *what, *id;
+        QDate date;
+        const char *earliest;
+    } early[] = {
+        {"before the purchase", "S7", D(2026, 1, 10), "2026-01-15"},
+        {"before the last depreciation", "S8", D(2026, 1, 30), "2026-01-31"},
+        {"no date", "S8", QDate(), "2026-01-31"},
+    };
+    for (const Early &e : early) {
+        SCOPED_TRACE(e.what);
+        const std::string before = left();
+        EXPECT_FALSE(fa->dispose({L(e.id), 100, L("11.901"), L("D-E"), e.date}));
+        EXPECT_EQ(s(fa->result().key()), "str_disposaldate");
+        EXPECT_EQ(s(fa->result().detail), e.earliest);
+        EXPECT_EQ(s(fa->result().focus), "date");
+        EXPECT_EQ(left(), before);
+        EXPECT_EQ(raw().value(std::string("select active from fixedasset where id='") + e.id + "'"), "1");
+    }
+    EXPECT_TRUE(fa->dispose({L("S8"), 100, L("11.901"), L("D-S8"), D(2026, 1, 31)})) << why(); // on that day
+
     // a used journal number is refused, as the run refuses it
     ASSERT_TRUE(fa->purchase(asset("S9"))) << why();
     EXPECT_FALSE(fa->dispose({L("S9"), 1, L("11.901"), L("P-S1"), D(2026, 3, 1)}));
@@ -317,11 +354,18 @@ TEST_F(FixedAssets, TheRunDepreciatesEachMonthOnceAndTheHistoryFollows)
     EXPECT_EQ(lines("R-1"), "16.902 0.00 166.67; 61.901 166.67 0.00");
     EXPECT_TRUE(balancedentry(raw(), "R-1"));
 
-    // the month is done: another day of it is refused, before and inside the save
-    EXPECT_FALSE(run(D(2026, 2, 28), "R-2"));
-    EXPECT_EQ(s(fa->result().key()), "str_deprecprocessed");
-    EXPECT_FALSE(fa->saverun(L("HO"), D(2026, 2, 28), L("R-2"), {}, rows));
-    EXPECT_EQ(s(fa->result().key()), "str_deprecprocessed");
+    // the month is done: another day of it is refused, before and inside the
+    // save, also once the group books its expense on another account
+    for (const char *expense : {"61.901", "61.902"}) {
+        SCOPED_TRACE(expense);
+        raw().exec(std::string("update fixedassetgroup set expenseacc='") + expense + "' where id='SL'");
+        EXPECT_FALSE(run(D(2026, 2, 28), "R-2"));
+        EXPECT_EQ(s(fa->result().key()), "str_deprecprocessed");
+        EXPECT_FALSE(fa->saverun(L("HO"), D(2026, 2, 28), L("R-2"), {}, rows));
+        EXPECT_EQ(s(fa->result().key()), "str_deprecprocessed");
+        EXPECT_FALSE(fa->disposed(L("A1")));
+    }
+    EXPECT_EQ(count("depreciationrecords", "journalid='R-2'"), "0");
     // a used number is refused
     EXPECT_FALSE(run(D(2026, 3, 15), "P-A1"));
     EXPECT_EQ(s(fa->result().key()), "str_duplicatekey");
@@ -345,6 +389,36 @@ TEST_F(FixedAssets, TheRunDepreciatesEachMonthOnceAndTheHistoryFollows)
     // the asset cannot be deleted once depreciated
     EXPECT_FALSE(fa->deleteasset(L("A2")));
     EXPECT_EQ(s(fa->result().key()), "str_delfadenied");
+}
+
+// A month skipped and run after the months that follow it: the run takes
+// the asset to its salvage value, not below it (116.67 against 200).
+TEST_F(FixedAssets, ASkippedMonthRunLateStopsAtTheSalvageValue)
+{
+    tfapurchase p = asset("A1", 1200);
+    p.usefullife = 0.5; // 1,000 over 6 months: 166.67 a month
+    p.depreciationrate = 200;
+    p.salvagevalue = 200;
+    p.currentvalue = 950;
+    ASSERT_TRUE(fa->purchase(p)) << why();
+    const QDate months[] = {D(2026, 1, 31), D(2026, 3, 31), D(2026, 4, 30), D(2026, 5, 31)};
+    int n = 0;
+    for (const QDate &m : months)
+        ASSERT_TRUE(run(m, ("R-" + std::to_string(++n)).c_str())) << why();
+    EXPECT_NEAR(fa->bookvalue(L("A1")), 283.33, 0.005);
+    std::vector<tdeprecrow> rows;
+    ASSERT_TRUE(run(D(2026, 2, 28), "R-FEB", &rows)) << why();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(rows[0].currassetvalue, 783.33, 0.005);
+    EXPECT_NEAR(rows[0].depreciation, 83.33, 0.005);
+    EXPECT_EQ(lines("R-FEB"), "16.902 0.00 83.33; 61.901 83.33 0.00");
+    EXPECT_TRUE(balancedentry(raw(), "R-FEB"));
+    EXPECT_NEAR(fa->bookvalue(L("A1")), 200, 1e-6);
+    // at the salvage value the next month saves nothing
+    ASSERT_TRUE(run(D(2026, 6, 30), "R-JUN", &rows)) << why();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].depreciation, 0);
+    EXPECT_EQ(count("depreciationrecords", "journalid='R-JUN'"), "0");
 }
 
 TEST_F(FixedAssets, TheRunListsSkipsAndTakesOutOfUse)

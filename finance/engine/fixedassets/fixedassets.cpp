@@ -139,8 +139,9 @@ double monthdepreciation(const tdepinput &a, const QDate &rundate)
     case tdepmethod::none:
         break;
     }
-    // never below the salvage value
-    const double left = a.bookvalue - a.salvage;
+    // never below the salvage value, also counting the months after the run
+    // date that are booked already
+    const double left = std::min(a.bookvalue, a.bookvalue + a.later) - a.salvage;
     if (left < halfcent || amount <= 0)
         return 0;
     return std::min(amount, left);
@@ -263,13 +264,26 @@ bool tfixedassets::numberused(const QString &jtid)
     return !q.isEmpty();
 }
 
+namespace {
+
+// The record c of asset a is a disposal: the asset is out of use and c is
+// its last record, a credit that left its book value at 0. A month's
+// depreciation leaves the salvage value (and an asset run out is taken out
+// of use with its value below 1 left), so no account needs to tell them
+// apart: the group's accounts may have changed since.
+const char *const disposalrecord =
+    "(a.active=0 and c.credit>0 and "
+    "not exists (select 1 from depreciationrecords as n where n.id=c.id and n.transid>c.transid) and "
+    "abs((select sum(t.debit-t.credit) from depreciationrecords as t where t.id=c.id))<0.005)";
+
+} // namespace
+
 bool tfixedassets::disposed(const QString &id)
 {
-    // a disposal is the one credit that is not a month's depreciation
     kit::SqlQuery q(QStringLiteral("sqldisposed"), conn_, trans_);
     q.setSql(QStringLiteral("select c.transid from depreciationrecords as c join fixedasset as a on a.id=c.id "
-                            "left join fixedassetgroup as b on b.id=a.fagroup "
-                            "where c.id=:pid and c.credit>0 and c.accountid<>coalesce(b.expenseacc,'') limit 1"));
+                            "where c.id=:pid and ") +
+             QLatin1String(disposalrecord) + QStringLiteral(" limit 1"));
     q.setParam(QStringLiteral("pid"), id);
     q.open();
     return !q.isEmpty();
@@ -399,7 +413,7 @@ bool tfixedassets::dispose(const tfadisposal &input)
             return refuse(QStringLiteral("str_notfound"), d.account, QStringLiteral("account"));
         // the asset as it is now, held until the disposal is done
         kit::SqlQuery a(QStringLiteral("sqlfixedasset"), conn_, trans_);
-        a.setSql(QStringLiteral("select id,name,fagroup,division,currentvalue,active from fixedasset "
+        a.setSql(QStringLiteral("select id,name,fagroup,division,currentvalue,active,acquisitiondate from fixedasset "
                                 "where id=:pid for update"));
         a.setParam(QStringLiteral("pid"), d.id);
         a.open();
@@ -415,6 +429,20 @@ bool tfixedassets::dispose(const tfadisposal &input)
                 return refuse(QStringLiteral("str_notfound"), acc, QStringLiteral("fagroup"));
         if (numberused(d.jtid))
             return refuse(QStringLiteral("str_duplicatekey"), d.jtid, QStringLiteral("jtid"));
+        {
+            // not before the asset was bought nor before its last movement
+            kit::SqlQuery last(QStringLiteral("sqllastrecord"), conn_, trans_);
+            last.setSql(QStringLiteral("select max(transdate) as lastdate from depreciationrecords where id=:pid"));
+            last.setParam(QStringLiteral("pid"), d.id);
+            last.open();
+            QDate earliest = a.fieldByName(QStringLiteral("acquisitiondate"))->asDate();
+            const QDate lastdate = last.fieldByName(QStringLiteral("lastdate"))->asDate();
+            if (lastdate.isValid() && (!earliest.isValid() || lastdate > earliest))
+                earliest = lastdate;
+            if (!d.date.isValid() || (earliest.isValid() && d.date < earliest))
+                return refuse(QStringLiteral("str_disposaldate"), earliest.toString(QStringLiteral("yyyy-MM-dd")),
+                              QStringLiteral("date"));
+        }
         const double booked = num(a, "currentvalue");
         const double book = bookvalue(d.id);
         const QString name = str(a, "name");
@@ -522,34 +550,16 @@ bool tfixedassets::deleteasset(const QString &id)
 
 bool tfixedassets::processed(const QString &division, const QDate &date)
 {
-    // The month's depreciation records of the division's assets (a disposal
-    // is no run): credits on their group's expense account. The expense
-    // accounts are read first, so that the month's records are found
-    // through the account and date index, not through every record of
-    // every asset of the division.
-    QStringList accounts;
-    {
-        kit::SqlQuery q(QStringLiteral("sqlexpenseacc"), conn_, trans_);
-        q.setSql(QStringLiteral("select distinct expenseacc from fixedassetgroup"));
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            accounts << str(q, "expenseacc");
-    }
-    if (accounts.isEmpty())
-        return false;
+    // The month's credits on the division's assets that are no disposal,
+    // each asset's found through its records' asset and date index. Not by
+    // the groups' expense accounts: a group whose account changed after a
+    // run would not find that run.
     const QDate first(date.year(), date.month(), 1);
     kit::SqlQuery q(QStringLiteral("sqlcheck2"), conn_, trans_);
-    QStringList names;
-    for (int i = 0; i < accounts.size(); ++i)
-        names << QStringLiteral(":pacc") + QString::number(i);
-    q.setSql(QStringLiteral("select c.transid from depreciationrecords as c join fixedasset as a on a.id=c.id "
-                            "join fixedassetgroup as b on b.id=a.fagroup "
-                            "where c.accountid in (") +
-             names.join(u',') +
-             QStringLiteral(") and c.transdate>=:pfrom and c.transdate<=:pto and c.credit>0 "
-                            "and c.accountid=b.expenseacc and a.division=:pdivision limit 1"));
-    for (int i = 0; i < accounts.size(); ++i)
-        q.setParam(QStringLiteral("pacc") + QString::number(i), accounts[i]);
+    q.setSql(QStringLiteral("select c.transid from fixedasset as a join depreciationrecords as c on c.id=a.id "
+                            "where a.division=:pdivision and c.transdate>=:pfrom and c.transdate<=:pto "
+                            "and c.credit>0 and not ") +
+             QLatin1String(disposalrecord) + QStringLiteral(" limit 1"));
     q.setParam(QStringLiteral("pdivision"), division);
     q.setParam(QStringLiteral("pfrom"), first);
     q.setParam(QStringLiteral("pto"), first.addMonths(1).addDays(-1));
@@ -577,6 +587,7 @@ tdepinput depinput(const tdeprecrow &r)
     in.rate = r.depreciationrate;
     in.bookvalue = r.currassetvalue;
     in.acquired = r.acquisitiondate;
+    in.later = r.later;
     return in;
 }
 
@@ -592,7 +603,9 @@ std::vector<tdeprecrow> tfixedassets::readrun(const QString &division, const QDa
         "select a.id,a.name,a.description,a.acquisitiondate,a.cost,a.usefullife,a.depreciationrate,"
         "a.salvagevalue,a.currentvalue,b.depreciationmethod,b.depreciationacc,b.expenseacc,"
         "(select sum(c.debit-c.credit) from depreciationrecords as c where c.id=a.id and c.transdate<=:pdate) "
-        "as currassetvalue "
+        "as currassetvalue,"
+        "(select coalesce(sum(c.debit-c.credit),0) from depreciationrecords as c where c.id=a.id and "
+        "c.transdate>:pdate) as later "
         "from fixedasset as a join fixedassetgroup as b on b.id=a.fagroup "
         "where a.active=1 and b.depreciationmethod>0 and a.division=:pdivision and a.acquisitiondate<:pdate "
         "having currassetvalue is not null "
@@ -615,6 +628,7 @@ std::vector<tdeprecrow> tfixedassets::readrun(const QString &division, const QDa
         r.depreciationacc = str(q, "depreciationacc");
         r.expenseacc = str(q, "expenseacc");
         r.currassetvalue = num(q, "currassetvalue");
+        r.later = num(q, "later");
         rows.push_back(r);
     }
     return rows;

@@ -15,9 +15,11 @@
 // A month's depreciation never takes the book value below the salvage
 // value: at salvage it is 0 (the asset stays listed, nothing is saved for
 // it). An asset whose book value falls below 1 is taken out of use by the
-// computation. One run per division and month: a second one is refused,
-// and the refusal is checked again inside the save under the division's
-// lock, so two workstations depreciate a month once.
+// computation. One run per division and month, found by the division's
+// assets and the month's credits (a disposal is no run, whatever account
+// the group names now): a second one is refused, and the refusal is checked
+// again inside the save under the division's lock, so two workstations
+// depreciate a month once.
 #include "dataentry/engine/divisioncounter.h"
 #include "finance/engine/journallines.h"
 
@@ -84,13 +86,17 @@ struct tdepinput {
     double rate = 0; // declining balance: a fraction a year
     double bookvalue = 0;
     QDate acquired;
+    // The movements dated after the run date (debit - credit): a skipped
+    // month run late meets the later months' depreciation already booked.
+    double later = 0;
 };
 // The whole months from `from` to `to`: the days between (either way) over
 // 30.4375, truncated.
 int wholemonths(const QDate &from, const QDate &to);
 // The month's depreciation as of `rundate`: by the method, never more than
-// what the book value has above the salvage value, never below 0. A life (or
-// a declining rate) of 0 depreciates nothing.
+// what the book value (as of the run date, and with the later movements) has
+// above the salvage value, never below 0. A life (or a declining rate) of 0
+// depreciates nothing.
 double monthdepreciation(const tdepinput &asset, const QDate &rundate);
 
 // The outcome of a refusal or failure: the text keys in the order shown, the
@@ -145,6 +151,7 @@ struct tdeprecrow {
     QString depreciationacc, expenseacc;
     double currassetvalue = 0; // the book value as of the run date
     double depreciation = 0;   // this month's
+    double later = 0;          // the movements dated after the run date
 };
 
 // A movement of the history, with the book value after it.
@@ -174,13 +181,15 @@ public:
     // Whether the journal number is used by a journal, a closing, a journal
     // line or a fixed-asset record.
     bool numberused(const QString &jtid);
-    // Whether an asset was disposed of (it has a disposal record).
+    // Whether an asset was disposed of: it is out of use and its last record
+    // is a credit that left its book value at 0.
     bool disposed(const QString &id);
 
     // Records a new asset, its purchase record and its journal in one save.
     bool purchase(const tfapurchase &p);
     // Disposes of an active asset in one save: re-read inside it, so a second
-    // disposal is refused.
+    // disposal is refused, and so is a date before the asset's purchase or
+    // its last depreciation ("str_disposaldate" with the earliest date).
     bool dispose(const tfadisposal &d);
     // An edit of the asset bar (name, description, active); a disposed asset
     // is not made active again.
