@@ -49,10 +49,11 @@ QVariant dvalue(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant();
 // A number as the dialog's fields show it in the audit text.
 QString numtext(double v) { return QString::number(v, 'g', 15); }
 
-// The line of the item's product in the rent's order: its price, percent
-// text and value discount per unit.
+// The rent's running line in its order (rentorderlinepricesql): its key,
+// price, percent text and value discount per unit.
 struct tline {
     bool found = false;
+    qint64 transid = 0;
     double price = 0, valuedisc = 0;
     QString percentdisc;
 };
@@ -60,8 +61,7 @@ struct tline {
 tline orderline(kit::tmysqlconnection *c, kit::SqlTransaction *t, const QString &salesid, const QString &productid)
 {
     kit::SqlQuery q(QStringLiteral("sqlsalesdetail"), c, t);
-    q.setSql(QStringLiteral("select price,percentdisc,valuedisc,salesqty from salesorderdetail where salesid=:pid and "
-                            "productid=:pproductid order by transid limit 1"));
+    q.setSql(rentorderlinepricesql());
     q.setParam(QStringLiteral("pid"), salesid);
     q.setParam(QStringLiteral("pproductid"), productid);
     q.open();
@@ -69,11 +69,19 @@ tline orderline(kit::tmysqlconnection *c, kit::SqlTransaction *t, const QString 
     if (q.isEmpty())
         return l;
     l.found = true;
-    l.price = q.field(0)->asFloat();
-    l.percentdisc = q.field(1)->asString();
-    const double qty = q.field(3)->asFloat();
-    l.valuedisc = qty > 0 ? q.field(2)->asFloat() / qty : q.field(2)->asFloat();
+    l.transid = q.fieldByName(L("transid"))->asLargeInt();
+    l.price = q.fieldByName(L("price"))->asFloat();
+    l.percentdisc = q.fieldByName(L("percentdisc"))->asString();
+    const double qty = q.fieldByName(L("salesqty"))->asFloat();
+    const double valuedisc = q.fieldByName(L("valuedisc"))->asFloat();
+    l.valuedisc = qty > 0 ? valuedisc / qty : valuedisc;
     return l;
+}
+
+// Moves the order's lines to the rent's running line; false when it has none.
+bool locaterunning(kit::DataSet *lines, const tline &running)
+{
+    return running.found && lines->locate(QStringLiteral("transid"), running.transid);
 }
 
 // The item's row locked; false when it is no longer the running rent read.
@@ -196,7 +204,7 @@ bool trentdesk::applyedit(const trentedit &e)
             if (o.entersalesman() != tentry::ok)
                 return refuse(QStringLiteral("str_notfound"), s.salesmanid);
             kit::DataSet *d = o.sqlsalesdetail;
-            if (d->locate(QStringLiteral("productid"), read->productid)) {
+            if (locaterunning(d, orderline(conn_, trans_, read->salesid, read->productid))) {
                 d->edit();
             } else {
                 o.newline();
@@ -467,7 +475,7 @@ bool trentdesk::applymove(const trentmove &m)
                     o.startedit();
                     o.sqlsales->edit();
                     kit::DataSet *d = o.sqlsalesdetail;
-                    if (d->locate(QStringLiteral("productid"), a.productid)) {
+                    if (locaterunning(d, orderline(conn_, trans_, a.salesid, a.productid))) {
                         const tbilledtime used = delayfromtimes(groupA.mainunit, a.starttime, at);
                         const double q = getqty(groupA.mainunit, used.delaytime, used.remainingtime);
                         d->edit();
@@ -514,7 +522,7 @@ bool trentdesk::applymove(const trentmove &m)
             o.startedit();
             o.sqlsales->edit();
             kit::DataSet *d = o.sqlsalesdetail;
-            if (same && d->locate(QStringLiteral("productid"), a.productid)) {
+            if (same && locaterunning(d, orderline(conn_, trans_, a.salesid, a.productid))) {
                 d->edit();
             } else {
                 o.newline();

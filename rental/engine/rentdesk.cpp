@@ -571,6 +571,7 @@ trentupdate trentdesk::updateinside(const trentitem &read, const trentgroup &gro
     double ratedefault = 1, rateused = 1;
     double lineprice = 0;
     QString linepercent;
+    qint64 running = 0; // the running line's key
     bool hasorder = false;
     {
         kit::SqlQuery q(QStringLiteral("sqlcheckprice2"), conn_, trans_);
@@ -589,6 +590,7 @@ trentupdate trentdesk::updateinside(const trentitem &read, const trentgroup &gro
         l.setParam(QStringLiteral("pproductid"), item.productid);
         l.open();
         if (!l.isEmpty()) {
+            running = l.fieldByName(L("transid"))->asLargeInt();
             lineprice = l.fieldByName(L("price"))->asFloat();
             linepercent = l.fieldByName(L("percentdisc"))->asString();
         }
@@ -619,11 +621,15 @@ trentupdate trentdesk::updateinside(const trentitem &read, const trentgroup &gro
         o.sqlsales->edit();
         kit::DataSet *d = o.sqlsalesdetail;
         const QString memo = memotext(item.starttime, item.endtime);
-        if (d->locate(QStringLiteral("productid"), item.productid)) {
+        if (running > 0 && d->locate(QStringLiteral("transid"), running)) {
             lineprice = num(d, "price");
             linepercent = str(d, "percentdisc");
             d->edit();
-            o.enterrentamounts(item.delaytime * group.multiplier, lineprice, linepercent, num(d, "valuedisc"));
+            // An order line holds no quantity of 0: a rent that counts no
+            // time yet (a day not begun) keeps the quantity its line has.
+            const double billed = item.delaytime * group.multiplier;
+            o.enterrentamounts(billed != 0 ? billed : num(d, "salesqty"), lineprice, linepercent,
+                               num(d, "valuedisc"));
             setfield(d, "memo", memo);
             if (!o.postline()) {
                 refuse(o.message().isEmpty() ? QStringLiteral("str_product") : o.message());

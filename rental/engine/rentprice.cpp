@@ -78,7 +78,8 @@ QString rentordercurrencysql()
 
 QString rentorderlinepricesql()
 {
-    return L("select price,percentdisc,valuedisc from salesorderdetail where salesid=:pid and productid=:pproductid");
+    return L("select transid,price,percentdisc,valuedisc,salesqty from salesorderdetail where salesid=:pid and "
+             "productid=:pproductid order by transid desc limit 1");
 }
 
 double pricefactorof(double ratedefault, double rateused)

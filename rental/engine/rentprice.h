@@ -56,7 +56,11 @@ tprice pricerent(const tpriceinput &input, const truletable &rules, const trulee
 bool pricechanged(double lineprice, double price);
 
 // The statement of a rent order's currency and rates (:pid the order), and
-// of its line price of a product (:pid, :pproductid).
+// of the rent's running line (:pid, :pproductid the item's product): its
+// key, price, percent text, value discount and quantity. The running line is
+// the order's latest line of the product: a move at a new price adds the
+// target's line after the line it closed (and after that line's leftover),
+// so an earlier line of the same product is a finished part of the rent.
 QString rentordercurrencysql();
 QString rentorderlinepricesql();
 // The factor of an order's rates: rateused / ratedefault, 1 when the default

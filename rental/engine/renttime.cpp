@@ -129,12 +129,18 @@ tbilledtime billedtime(const trentgroup &g, const QDateTime &start, const QDateT
                        tbilledtime current)
 {
     ttimespan s;
+    bool noday = false; // a day-unit span that has not begun
     if (g.mainunit == unit_day) {
         const QDate base = start.time() > g.limitstart ? start.date() : start.date().addDays(-1);
         const int msec = now.time().msec();
         const QDateTime from = attime(base, g.limitend, msec);
         const QTime nowsecond(now.time().hour(), now.time().minute(), now.time().second());
         const QDateTime to = closing && nowsecond <= g.limitend ? attime(now.date(), g.limitend, msec) : now;
+        // With the day's limits late in the day (00:00 to 23:59) a rent
+        // started and ended within one day spans nothing, and looked at
+        // before the limit its span would run backwards: it bills no day
+        // while it runs and one day when it stops.
+        noday = to <= from;
         s = gettimespan(from, to);
     } else
         s = gettimespan(start, now);
@@ -163,8 +169,15 @@ tbilledtime billedtime(const trentgroup &g, const QDateTime &start, const QDateT
     default:
         break;
     }
-    if (minimum && r.delaytime * g.multiplier <= g.minimumdelay)
+    if (noday)
+        r = {closing ? 1.0 : 0.0, 0};
+    if (minimum && r.delaytime * g.multiplier <= g.minimumdelay) {
+        // A minimum above the time used covers the time left over as well;
+        // a time equal to the minimum keeps its leftover.
+        if (r.delaytime * g.multiplier < g.minimumdelay)
+            r.remainingtime = 0;
         r.delaytime = g.minimumdelay;
+    }
     return r;
 }
 

@@ -47,8 +47,12 @@ struct tbilledtime {
 
 // The billed time of an open-ended rent started at `start`, seen at `now`.
 // `closing`: the rent stops now (the day unit then bills up to the day's
-// limit). `minimum`: the group's minimum rent applies (closing, and no price
-// change at this moment). `current` is what an unknown rounding code leaves.
+// limit; a day-unit span that has not begun, as for a rent started and
+// stopped within one day under the limits 00:00 and 23:59, bills no day
+// while it runs and one day when it stops). `minimum`: the group's minimum
+// rent applies (closing, and no price change at this moment); a minimum
+// above the time used covers the leftover too. `current` is what an unknown
+// rounding code leaves.
 tbilledtime billedtime(const trentgroup &group, const QDateTime &start, const QDateTime &now, bool closing,
                        bool minimum, tbilledtime current = {});
 

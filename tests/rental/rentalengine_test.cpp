@@ -74,6 +74,8 @@ TEST(RentBilledTimeTest, RoundsLimitsAndMinimumsByTheGroup)
     day.limitstart = QTime(14, 0);
     day.limitend = QTime(12, 0);
     trentgroup allday = group(unit_day, 0);
+    trentgroup allday2 = allday;
+    allday2.minimumdelay = 2;
     trentgroup minimum = group(unit_hour, 0);
     minimum.minimumdelay = 3;
     trentgroup doubled = minimum;
@@ -96,6 +98,11 @@ TEST(RentBilledTimeTest, RoundsLimitsAndMinimumsByTheGroup)
         {"day from 15:00 looked at", day, dt(2026, 3, 1, 15), dt(2026, 3, 3, 11), false, false, 1, 23},
         {"whole days closing", allday, dt(2025, 1, 30, 10), dt(2025, 2, 2, 9), true, false, 3, 0},
         {"whole days looked at", allday, dt(2025, 1, 30, 10), dt(2025, 2, 2, 9), false, false, 2, 9},
+        // limits 00:00 and 23:59: started and stopped on one day, the span
+        // from 23:59 of the day has not begun (looked at, it ran backwards)
+        {"one day, 10:00 to 18:00 closing", allday, dt(2026, 3, 10, 10), dt(2026, 3, 10, 18), true, true, 1, 0},
+        {"one day, 10:00 to 18:00 looked at", allday, dt(2026, 3, 10, 10), dt(2026, 3, 10, 18), false, false, 0, 0},
+        {"one day, minimum 2", allday2, dt(2026, 3, 10, 10), dt(2026, 3, 10, 18), true, true, 2, 0},
         {"month", group(unit_month, 0), dt(2025, 1, 31, 10), dt(2025, 3, 1, 10), false, false, 1, 1},
         {"month 20 days", group(unit_month, 0), dt(2025, 3, 1, 10), dt(2025, 3, 21, 10), false, false, 20.0 / 30, 0},
         {"year down 1y8m", group(unit_year, 2), dt(2024, 1, 5), dt(2025, 9, 6), false, false, 1, 0},
@@ -103,6 +110,11 @@ TEST(RentBilledTimeTest, RoundsLimitsAndMinimumsByTheGroup)
         {"minimum 3, 4 h", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 14), true, true, 4, 0},
         {"minimum not asked", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 12), true, false, 2, 0},
         {"multiplier 2, 1 h", doubled, dt(2026, 3, 10, 10), dt(2026, 3, 10, 11), true, true, 3, 0},
+        // a minimum above the time used covers its leftover; equal to it, the leftover stays
+        {"minimum 3, 1:20", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 11, 20), true, true, 3, 0},
+        {"minimum 3, 3:20", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 13, 20), true, true, 3, 20},
+        {"multiplier 2, 1:40", doubled, dt(2026, 3, 10, 10), dt(2026, 3, 10, 11, 40), true, true, 3, 0},
+        {"minimum not asked, 1:20", minimum, dt(2026, 3, 10, 10), dt(2026, 3, 10, 11, 20), true, false, 1, 20},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

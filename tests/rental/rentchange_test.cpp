@@ -99,7 +99,7 @@ protected:
                    "('T3','Table 3','G1',0,'SVC2','HOUR','MIN'),('R1','Room 1','G2',0,'SVC2','HOUR','MIN')");
         raw().exec("insert into customerguide (id,name,customerid) values ('GD1','Guide',''),('GD2','Guide 2','')");
         raw().exec("update division set frmsalesorderid='I/SO-%0:6.6d',salesorderidno=41,frmjournalentryid='I/JE-%0:6.6d',"
-                   "journalentryidno=7 where id='HO'");
+                   "journalentryidno=7,frmsalesid='I/SI-%0:6.6d',salesidno=6 where id='HO'");
         raw().exec("set foreign_key_checks=1");
         paytype = std::stoi(value("select min(id) from paymenttype"));
         raw().exec("update paymenttype set paymentacc='11.001' where id=" + std::to_string(paytype));
@@ -298,11 +298,25 @@ TEST_F(RentChange, AMoveTurnsTheLineOverOrSplitsItAtNow)
         double price1, price2;
         bool unlimited;
         const char *target;
+        int movehour;
         const char *lines; // product@qty@price in line order
+        // an open-ended rent refreshed at 13:30 and checked out at 14:00:
+        // its lines then, and the amount billed (none: not checked out)
+        const char *refreshed, *checkedout, *billed;
     } cases[] = {
-        {"one price", 10000.5, 10000.4, false, "T2", "SVC1@2.5@10000.4"},
-        {"a new price", 10001.5, 10001.4, false, "T3", "SVC1@1@10001.5;SVC2@1.5@10001.4"},
-        {"open-ended, new price", 10000, 20000, true, "R1", "SVC1@1@10000;SVC2@1@20000"},
+        {"one price", 10000.5, 10000.4, false, "T2", 11, "SVC1@2.5@10000.4", nullptr, nullptr, nullptr},
+        {"a new price", 10001.5, 10001.4, false, "T3", 11, "SVC1@1@10001.5;SVC2@1.5@10001.4", nullptr, nullptr,
+         nullptr},
+        {"open-ended, new price", 10000, 20000, true, "R1", 11, "SVC1@1@10000;SVC2@1@20000", nullptr, nullptr,
+         nullptr},
+        // the target bills the same product: each part of the rent keeps its
+        // own line, 2 h at 60,000 and 2 h at 90,000
+        {"open-ended, new price, same product", 60000, 90000, true, "T2", 12, "SVC1@2@60000;SVC1@1@90000",
+         "SVC1@2@60000;SVC1@1@90000", "SVC1@2@60000;SVC1@2@90000", "300000"},
+    };
+    auto orderlines = [this](const trentstart &x) {
+        return value("select group_concat(concat(productid,'@',salesqty+0,'@',price+0) order by transid separator "
+                     "';') from salesorderdetail where salesid='" + s(x.transid) + "'");
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -314,7 +328,7 @@ TEST_F(RentChange, AMoveTurnsTheLineOverOrSplitsItAtNow)
         raw().exec("update rentproduct set customerguide='GD1' where id='T1'");
         raw().exec("update customerguide set customerid='C0001' where id='GD1'");
         raw().exec(std::string("update rentproduct set defcustomerguide='GD2' where id='") + c.target + "'");
-        clock = at(11);
+        clock = at(c.movehour);
         auto m = desk->preparemove(QStringLiteral("T1"));
         ASSERT_TRUE(m.has_value()) << s(desk->message());
         EXPECT_DOUBLE_EQ(m->price1, c.price1);
@@ -324,9 +338,7 @@ TEST_F(RentChange, AMoveTurnsTheLineOverOrSplitsItAtNow)
         m->percentdisc.clear();
         m->valuedisc = 0;
         ASSERT_TRUE(desk->applymove(*m)) << s(desk->message()) << s(desk->error());
-        EXPECT_EQ(value("select group_concat(concat(productid,'@',salesqty+0,'@',price+0) order by transid separator "
-                        "';') from salesorderdetail where salesid='" + s(x.transid) + "'"),
-                  c.lines);
+        EXPECT_EQ(orderlines(x), c.lines);
         EXPECT_EQ(value("select concat(status,'|',salesid,'|',customerid) from rentproduct where id='T1'"), "0||");
         EXPECT_EQ(value(std::string("select concat(status,'|',salesid,'|',customerid,'|',customerguide) from "
                                     "rentproduct where id='") + c.target + "'"),
@@ -335,6 +347,22 @@ TEST_F(RentChange, AMoveTurnsTheLineOverOrSplitsItAtNow)
                   "GD1:,GD2:C0001");
         EXPECT_TRUE(value("select summary from logtransactions where fromtransaction=29 order by id desc limit 1")
                         .starts_with("SWITCH PRODUCT => ID:" + s(x.transid) + "; PRODUCT:T1=>" + c.target));
+        if (c.checkedout) {
+            clock = at(13, 30);
+            EXPECT_EQ(desk->updatesalesorder(QString::fromLatin1(c.target), false, false), trentupdate::updated);
+            EXPECT_EQ(orderlines(x), c.refreshed);
+            clock = at(14);
+            tcheckoutresult r;
+            ASSERT_TRUE(desk->checkout(desk->plancheckout(QString::fromLatin1(c.target)), r)) << s(desk->message());
+            EXPECT_EQ(orderlines(x), c.checkedout);
+            EXPECT_EQ(value("select sum(grossamount) from salesorderdetail where salesid='" + s(x.transid) + "'"),
+                      c.billed);
+            // the part before the move keeps its own times
+            EXPECT_EQ(value("select group_concat(memo order by transid separator ';') from salesorderdetail"),
+                      "Start: 2026-03-05 10:00:00 End: 2026-03-05 12:00:00;"
+                      "Start: 2026-03-05 12:00:00 End: 2026-03-05 14:00:00");
+        }
+        raw().exec("delete from rentproducttrans");
         raw().exec("delete from salesorderdetail");
         raw().exec("set foreign_key_checks=0");
         raw().exec("delete from salesorder");

@@ -337,14 +337,23 @@ TEST_F(RentDesk, BillingFollowsTheClockAndTheCheckOutStopsTheRent)
         const char *what;
         std::string groupset;
         int checkhour, checkminute;
-        const char *lineafterupdate; // main line quantity at 12:20
+        const char *lineafterupdate; // main line quantity looked at then
+        const char *counted;         // the item's delaytime then
         const char *lines;           // after the check-out: qty@price per line
         const char *delay;           // the item's delaytime in the history row
+        const char *billed;          // the order's amount after the check-out
     } cases[] = {
-        {"hour, no rounding", "multiplier=1,minimumdelay=0", 12, 20, "2", "2@60000;20@1000", "2"},
-        {"multiplier 2", "multiplier=2,minimumdelay=0", 12, 20, "4", "4@60000;40@1000", "2"},
-        {"leftover ignored", "multiplier=1,ignoreremainingtime=1", 12, 20, "2", "2@60000", "2"},
-        {"minimum 3 after 1 h", "multiplier=1,minimumdelay=3,ignoreremainingtime=0", 11, 0, "1", "3@60000", "3"},
+        {"hour, no rounding", "multiplier=1,minimumdelay=0", 12, 20, "2", "2", "2@60000;20@1000", "2", "140000"},
+        {"multiplier 2", "multiplier=2,minimumdelay=0", 12, 20, "4", "2", "4@60000;40@1000", "2", "280000"},
+        {"leftover ignored", "multiplier=1,ignoreremainingtime=1", 12, 20, "2", "2", "2@60000", "2", "120000"},
+        {"minimum 3 after 1 h", "multiplier=1,minimumdelay=3,ignoreremainingtime=0", 11, 0, "1", "1", "3@60000", "3",
+         "180000"},
+        // the minimum covers the 20 minutes left over; reached, it keeps them
+        {"minimum 3 after 1 h 20", "minimumdelay=3", 11, 20, "1", "1", "3@60000", "3", "180000"},
+        {"minimum 3 after 3 h 20", "minimumdelay=3", 13, 20, "3", "3", "3@60000;20@1000", "3", "200000"},
+        // a day unit with the limits 00:00 and 23:59, started and checked out on one day
+        // (no day counted yet while it runs: the line keeps the start's 1)
+        {"day unit, one day", "mainunit=2,remainingunit=1", 18, 0, "1", "0", "1@60000", "1", "60000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -352,15 +361,18 @@ TEST_F(RentDesk, BillingFollowsTheClockAndTheCheckOutStopsTheRent)
         raw().exec("delete from salesorderdetail");
         raw().exec("delete from salesorder");
         raw().exec("delete from rentproducttrans");
-        group("multiplier=1,minimumdelay=0,ignoreremainingtime=0");
+        group("mainunit=1,remainingunit=0,limitstart='00:00',limitend='23:59',multiplier=1,minimumdelay=0,"
+              "ignoreremainingtime=0");
         group(c.groupset);
         clock = at(10);
         trentstart x = start("T1", 1, 0, 60000, true);
         ASSERT_TRUE(desk->applystart(x)) << s(desk->message());
         const std::string id = s(x.transid);
         clock = at(c.checkhour, c.checkminute);
-        EXPECT_EQ(desk->updatesalesorder(QStringLiteral("T1"), false, false), trentupdate::updated);
+        EXPECT_EQ(desk->updatesalesorder(QStringLiteral("T1"), false, false), trentupdate::updated)
+            << s(desk->message());
         EXPECT_EQ(value("select salesqty from salesorderdetail where salesid='" + id + "'"), c.lineafterupdate);
+        EXPECT_EQ(value("select delaytime from rentproduct where id='T1'"), c.counted);
         EXPECT_EQ(value("select memo from salesorderdetail where salesid='" + id + "'"),
                   "Start: 2026-03-05 10:00:00 End: 2026-03-05 11:00:00");
         tcheckoutresult r;
@@ -370,9 +382,10 @@ TEST_F(RentDesk, BillingFollowsTheClockAndTheCheckOutStopsTheRent)
                   c.lines);
         EXPECT_EQ(value("select concat(delaytime+0,'|',time(endtime)) from rentproducttrans where id='" + id + "'"),
                   std::string(c.delay) + "|" + QTime(c.checkhour, c.checkminute).toString("HH:mm:ss").toStdString());
+        EXPECT_EQ(value("select sum(grossamount) from salesorderdetail where salesid='" + id + "'"), c.billed);
     }
     // 2 at 60,000 and 20 minutes at 1,000 (an hour is 60 minutes)
-    group("multiplier=1,minimumdelay=0,ignoreremainingtime=0");
+    group("mainunit=1,remainingunit=0,multiplier=1,minimumdelay=0,ignoreremainingtime=0");
     raw().exec("update rentproduct set status=0,salesid='' where id='T1'");
     clock = at(10);
     trentstart x = start("T1", 1, 0, 60000, true);
