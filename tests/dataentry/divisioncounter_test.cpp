@@ -11,6 +11,7 @@
 #include <chrono>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,20 @@ public:
     const tdocumentkind &kind(const char *countercolumn)
     {
         return *documentkind(QString::fromLatin1(countercolumn));
+    }
+    // A draw of the sales counter while `hook` sees the statements: the
+    // number (empty when the draw failed) and the server's error number.
+    std::pair<std::string, int> drawwith(tdivisioncounter &numbers, kit::tstatementhook hook)
+    {
+        kit::setstatementhook(std::move(hook));
+        std::pair<std::string, int> got{"", 0};
+        try {
+            got.first = s(numbers.draw(QStringLiteral("ZD1"), kind("salesidno")).number);
+        } catch (const kit::emysqlerror &e) {
+            got.second = e.error();
+        }
+        kit::setstatementhook(nullptr);
+        return got;
     }
 };
 
@@ -255,7 +270,7 @@ TEST_F(DivisionCounterTest, ADrawWhoseCommitIsRefusedAsADeadlockIsDrawnAgainOnce
         SCOPED_TRACE(k.name);
         numbers.setattempts(k.attempts);
         int refused = 0;
-        kit::setstatementhook([&](const kit::tmysqlconnection &c, const QByteArray &sql) {
+        const auto [number, error] = drawwith(numbers, [&](const kit::tmysqlconnection &c, const QByteArray &sql) {
             if (&c != &own || sql != "commit" || refused >= k.refusals)
                 return;
             ++refused;
@@ -264,14 +279,6 @@ TEST_F(DivisionCounterTest, ADrawWhoseCommitIsRefusedAsADeadlockIsDrawnAgainOnce
                                    QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
                                    1213, QStringLiteral("40001"));
         });
-        std::string number;
-        int error = 0;
-        try {
-            number = s(numbers.draw(QStringLiteral("ZD1"), kind("salesidno")).number);
-        } catch (const kit::emysqlerror &e) {
-            error = e.error();
-        }
-        kit::setstatementhook(nullptr);
         EXPECT_EQ(number, k.number);
         EXPECT_EQ(error, *k.number ? 0 : 1213);
         EXPECT_EQ(refused, std::min(k.refusals, k.attempts));
@@ -310,20 +317,12 @@ TEST_F(DivisionCounterTest, ADrawWhoseSessionWasLostReconnectsOnce)
         if (k.idle)
             kill();
         int ended = 0;
-        kit::setstatementhook([&](const kit::tmysqlconnection &c, const QByteArray &sql) {
+        const auto [number, error] = drawwith(numbers, [&](const kit::tmysqlconnection &c, const QByteArray &sql) {
             if (&c != &own || !k.at || !sql.startsWith(k.at) || ended >= k.times)
                 return;
             ++ended;
             kill();
         });
-        std::string number;
-        int error = 0;
-        try {
-            number = s(numbers.draw(QStringLiteral("ZD1"), kind("salesidno")).number);
-        } catch (const kit::emysqlerror &e) {
-            error = e.error();
-        }
-        kit::setstatementhook(nullptr);
         EXPECT_EQ(number, k.number);
         EXPECT_EQ(kit::isConnectionLost(error), !*k.number) << error;
         EXPECT_EQ(ended, k.times);
