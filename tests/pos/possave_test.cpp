@@ -355,42 +355,42 @@ TEST_F(PosSave, TheJournalOfASale)
     };
     const tcase cases[] = {
         {"consigned goods: revenue and cost to the consignment and the consignor",
-         [](ztest::RawConnection &, tsalesposmodule &m) {
+         [](PosSave &, tsalesposmodule &m) {
              line(m, "P1", 2);
              m.tender(2000);
          },
          {{"41.005", -2000 + 1200}, {"22.001", -1200}, {"13.001", 0}, {"51.001", 0}, {"41.001", 0}, {"11.001", 2000}},
          true},
         {"a tax of 10% in a price of 110: revenue 100",
-         [](ztest::RawConnection &, tsalesposmodule &m) {
+         [](PosSave &, tsalesposmodule &m) {
              line(m, "PI", 1);
              m.tender(110);
          },
          {{"41.201", -100}, {"21.202", -10}, {"11.001", 110}, {"51.001", 50}, {"13.001", -50}},
          true},
         {"a card of 100 with a discount of 2 and a charge of 1",
-         [](ztest::RawConnection &, tsalesposmodule &m) {
+         [](PosSave &, tsalesposmodule &m) {
              line(m, "SV", 1);
              payment(m, 72, 100, 2, 1);
          },
          {{"11.003", 101 - 2}, {"61.001", 2}, {"42.001", -1}, {"41.101", -100}, {"12.001", 0}},
          true},
         {"99.99995 of 100 paid is paid in full",
-         [](ztest::RawConnection &, tsalesposmodule &m) {
+         [](PosSave &, tsalesposmodule &m) {
              line(m, "SV", 1);
              m.tender(99.99995);
          },
          {{"41.101", -100}, {"11.001", 99.99995}},
          true},
         {"60 of 100 paid: 40 owed",
-         [](ztest::RawConnection &, tsalesposmodule &m) {
+         [](PosSave &, tsalesposmodule &m) {
              line(m, "SV", 1);
              m.tender(60);
          },
          {{"41.101", -100}, {"11.001", 60}, {"12.001", 40}},
          false},
         {"a line discount of 0.4 is posted",
-         [](ztest::RawConnection &, tsalesposmodule &m) {
+         [](PosSave &, tsalesposmodule &m) {
              line(m, "SV", 1);
              m.sqlsalesdetail->edit();
              m.enterdiscounttext(QStringLiteral("0.4"));
@@ -618,7 +618,7 @@ TEST_F(PosSave, WhatALineAcceptsTheSaveStores)
                      "transid='PURL2'");
              db.exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,"
                      "reference,datereference,transtype) values ('PUR9',timestamp(curdate(),'14:00:00'),'HO','WH',"
-                     "'P1',10,600,'PUR9',date_format(curdate(),'%Y%m%d1400000000'),1)");
+                     "'P1',10,600,'PUR9',date_format(curdate(),'%Y%m%d50400000'),1)");
              db.exec("set foreign_key_checks=1");
              m.newline();
              QString code = QStringLiteral("P1");
@@ -638,12 +638,12 @@ TEST_F(PosSave, WhatALineAcceptsTheSaveStores)
              ASSERT_EQ(m.checkproduct(code), tentry::ok);
              ASSERT_EQ(m.enterproduct(code), tentry::ok);
              m.enterunit(QStringLiteral("doz"));
-             m.enterprice(6000);
+             m.enterprice(9000);
              m.enterdiscounttext(QString());
              EXPECT_FALSE(m.limitlinestock());
              ASSERT_TRUE(m.postline()) << ps(m.message());
          },
-         "P1:1:DOZ:0:6000", "12"},
+         "P1:1:DOZ:0:9000", "12"},
     };
     int n = 0;
     for (const Case &c : cases) {
