@@ -208,8 +208,8 @@ tshipment readshipment(const QString &filename)
 
 namespace {
 
-// The ids of `ids` that `table` has no row of (compared as the database
-// compares them), in the order given.
+// The ids of `ids` that `table` has no row of (letter case aside), in the
+// order given.
 QStringList missingids(kit::tmysqlconnection &c, const char *table, const QStringList &ids)
 {
     QStringList missing;
@@ -233,10 +233,14 @@ QStringList missingids(kit::tmysqlconnection &c, const char *table, const QStrin
     return missing;
 }
 
-QStringList distinct(QStringList ids)
+// One column of the file's rows, each value once, in the order of the file.
+template <class Row> QStringList distinctof(const std::vector<Row> &rows, QString Row::*column)
 {
-    ids.removeDuplicates();
-    return ids;
+    QStringList out;
+    for (const Row &r : rows)
+        out << r.*column;
+    out.removeDuplicates();
+    return out;
 }
 
 } // namespace
@@ -251,13 +255,8 @@ static void checkshipment(kit::tmysqlconnection &c, const tstockledger &ledger, 
     // Received before: a stock row of one of its documents, or a journal
     // line of one of its journals. A number of the file that another kind
     // of entry here bears is another document's.
-    QStringList stockids, jtids;
-    for (const tshipmentstock &r : s.stock)
-        stockids << r.transid;
-    for (const tshipmentjournal &r : s.journal)
-        jtids << r.jtid;
-    stockids = distinct(stockids);
-    jtids = distinct(jtids);
+    const QStringList stockids = distinctof(s.stock, &tshipmentstock::transid),
+                      jtids = distinctof(s.journal, &tshipmentjournal::jtid);
     for (const QString &id : stockids)
         if (ledger.hasdocument(id))
             throw tshipmentrefusal(duplicatemessage);
@@ -271,14 +270,10 @@ static void checkshipment(kit::tmysqlconnection &c, const tstockledger &ledger, 
         if (!stockids.contains(id) && ledger.hasdocument(id))
             throw tshipmentrefusal("str_shipmentnumberused", id);
 
-    QStringList products, accounts;
-    for (const tshipmentstock &r : s.stock)
-        products << r.productid;
-    for (const tshipmentjournal &r : s.journal)
-        accounts << r.accountid;
-    if (const QStringList m = missingids(c, "product", distinct(products)); !m.isEmpty())
+    if (const QStringList m = missingids(c, "product", distinctof(s.stock, &tshipmentstock::productid)); !m.isEmpty())
         throw tshipmentrefusal("str_shipmentunknownproduct", m.first());
-    if (const QStringList m = missingids(c, "account", distinct(accounts)); !m.isEmpty())
+    if (const QStringList m = missingids(c, "account", distinctof(s.journal, &tshipmentjournal::accountid));
+        !m.isEmpty())
         throw tshipmentrefusal("str_shipmentunknownaccount", m.first());
 
     // What the outgoing rows take out of each lot: at most what the lot
@@ -301,8 +296,8 @@ static void checkshipment(kit::tmysqlconnection &c, const tstockledger &ledger, 
             u.at = r.transdate;
     }
     for (const auto &[k, u] : uses) {
-        if (u.out <= 0)
-            continue;
+        if (u.out - u.in <= emptylot)
+            continue; // the file brings in at least what it takes (a negative incoming row takes too)
         tstockplace place;
         place.productid = k[0];
         place.division = k[1];

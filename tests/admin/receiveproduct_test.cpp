@@ -302,6 +302,8 @@ TEST_F(ReceiveProductTest, AShipmentThatDoesNotFitTheBooksIsRefusedWhole)
         {"taken out of a lot the place does not have",
          QString::fromStdString(takeout).arg(2).toStdString() + ";update inventory set reference='PUR9' where id=4", "",
          "str_shipmentnostock", "P0 2"},
+        {"an incoming row below zero", "update inventory set invin=-4 where id=1", "", "str_shipmentnostock",
+         "P0 4"},
         {"stock rows under the number of a journal here", "",
          "insert into journaltrans (jtid,jtdate,accountid,debit,credit,division) values "
          "('MV-0020','2026-02-01','11.001',4,0,'V1'),('MV-0020','2026-02-01','31.001',0,4,'V1')",
