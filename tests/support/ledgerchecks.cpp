@@ -6,7 +6,7 @@ namespace ztest {
 
 namespace {
 
-bool journalsallowed = false;
+bool journalsallowed = false, stockallowed = false;
 
 bool hastable(RawConnection &c, const char *table)
 {
@@ -26,6 +26,8 @@ std::string lines(const std::vector<std::string> &rows)
 } // namespace
 
 void allowunbalancedjournals() { journalsallowed = true; }
+
+void allowoutgoingwithoutexpiry() { stockallowed = true; }
 
 std::vector<std::string> unbalancedjournals(RawConnection &c)
 {
@@ -49,13 +51,14 @@ std::vector<std::string> outgoingwithoutexpiry(RawConnection &c)
 
 void checkledgers(RawConnection &c)
 {
-    const bool skipjournals = journalsallowed;
-    journalsallowed = false;
+    const bool skipjournals = journalsallowed, skipstock = stockallowed;
+    journalsallowed = stockallowed = false;
     std::vector<std::string> journals, stock;
     try {
         if (!skipjournals)
             journals = unbalancedjournals(c);
-        stock = outgoingwithoutexpiry(c);
+        if (!skipstock)
+            stock = outgoingwithoutexpiry(c);
     } catch (const std::exception &) {
         return; // a test that took its database away
     }

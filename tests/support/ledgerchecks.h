@@ -24,5 +24,9 @@ void checkledgers(RawConnection &c);
 // damaged journal it repairs or refuses): the journal check of this test
 // is skipped. The next test is checked again.
 void allowunbalancedjournals();
+// For a test whose own hand-written stock rows are shaped as older
+// databases hold them (outgoing rows without their lot's expiry): the stock
+// check of this test is skipped.
+void allowoutgoingwithoutexpiry();
 
 } // namespace ztest
