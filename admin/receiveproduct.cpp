@@ -1,15 +1,20 @@
 #include "admin/receiveproduct.h"
 
+#include "app/langtexts.h"
 #include "app/version.h"
 #include "finance/engine/journallines.h"
 #include "inventory/engine/stockledger.h"
+#include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlite.h"
 #include "kit/db/sqlquery.h"
 
 #include <QFile>
 
+#include <array>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -22,6 +27,39 @@ double number(const kit::SqliteStatement &st, int col) { return st.isNull(col) ?
 tshipmentrefusal::tshipmentrefusal(const QString &message) : std::runtime_error(message.toStdString()), message_(message)
 {
 }
+
+tshipmentrefusal::tshipmentrefusal(const char *key, const QString &what)
+    : tshipmentrefusal(getstr(QString::fromLatin1(key)) + what)
+{
+    key_ = QString::fromLatin1(key);
+}
+
+namespace {
+
+// The journals of a shipment, the lines of one jtid in the order of the
+// file: the first that does not balance, as "jtid (debit / credit)"; empty
+// when all do.
+QString unbalancedjournal(const std::vector<tshipmentjournal> &journal)
+{
+    std::vector<QString> order;
+    std::map<QString, std::pair<double, double>> sums;
+    for (const tshipmentjournal &r : journal) {
+        auto [it, fresh] = sums.try_emplace(r.jtid, 0.0, 0.0);
+        if (fresh)
+            order.push_back(r.jtid);
+        it->second.first += r.debit;
+        it->second.second += r.credit;
+    }
+    for (const QString &jtid : order) {
+        const auto &[debit, credit] = sums[jtid];
+        if (!(std::fabs(debit - credit) < 0.005))
+            return jtid + QStringLiteral(" (") + QString::number(debit, 'f', 2) + QStringLiteral(" / ") +
+                   QString::number(credit, 'f', 2) + u')';
+    }
+    return {};
+}
+
+} // namespace
 
 namespace {
 
@@ -162,7 +200,117 @@ tshipment readshipment(const QString &filename)
     } catch (const kit::SqliteError &e) {
         throw tshipmentrefusal(QStringLiteral("The file is no readable shipment file: ") + QString::fromUtf8(e.what()));
     }
+    const QString unbalanced = unbalancedjournal(s.journal);
+    if (!unbalanced.isEmpty())
+        throw tshipmentrefusal("str_shipmentunbalanced", unbalanced);
     return s;
+}
+
+namespace {
+
+// The ids of `ids` that `table` has no row of (letter case aside), in the
+// order given.
+QStringList missingids(kit::tmysqlconnection &c, const char *table, const QStringList &ids)
+{
+    QStringList missing;
+    constexpr qsizetype batch = 500;
+    for (qsizetype from = 0; from < ids.size(); from += batch) {
+        const QStringList part = ids.mid(from, batch);
+        QByteArray in;
+        for (const QString &id : part)
+            in += (in.isEmpty() ? "" : ",") + c.quotestatement(id.toUtf8());
+        kit::SqlQuery q(QStringLiteral("sqlshipmentids"), &c);
+        q.setSql(QStringLiteral("select id from ") + QString::fromLatin1(table) + QStringLiteral(" where id in (") +
+                 QString::fromUtf8(in) + u')');
+        q.open();
+        QStringList found;
+        for (q.first(); !q.eof(); q.next())
+            found << q.field(0)->asString();
+        for (const QString &id : part)
+            if (!found.contains(id, Qt::CaseInsensitive))
+                missing << id;
+    }
+    return missing;
+}
+
+// One column of the file's rows, each value once, in the order of the file.
+template <class Row> QStringList distinctof(const std::vector<Row> &rows, QString Row::*column)
+{
+    QStringList out;
+    for (const Row &r : rows)
+        out << r.*column;
+    out.removeDuplicates();
+    return out;
+}
+
+} // namespace
+
+// The whole shipment against the books before a row of it is written.
+static void checkshipment(kit::tmysqlconnection &c, const tstockledger &ledger, const tshipment &s,
+                          const QString &duplicatemessage)
+{
+    const QString unbalanced = unbalancedjournal(s.journal);
+    if (!unbalanced.isEmpty())
+        throw tshipmentrefusal("str_shipmentunbalanced", unbalanced);
+    // Received before: a stock row of one of its documents, or a journal
+    // line of one of its journals. A number of the file that another kind
+    // of entry here bears is another document's.
+    const QStringList stockids = distinctof(s.stock, &tshipmentstock::transid),
+                      jtids = distinctof(s.journal, &tshipmentjournal::jtid);
+    for (const QString &id : stockids)
+        if (ledger.hasdocument(id))
+            throw tshipmentrefusal(duplicatemessage);
+    for (const QString &id : jtids)
+        if (hasjournal(c, id))
+            throw tshipmentrefusal(duplicatemessage);
+    for (const QString &id : stockids)
+        if (!jtids.contains(id) && hasjournal(c, id))
+            throw tshipmentrefusal("str_shipmentnumberused", id);
+    for (const QString &id : jtids)
+        if (!stockids.contains(id) && ledger.hasdocument(id))
+            throw tshipmentrefusal("str_shipmentnumberused", id);
+
+    if (const QStringList m = missingids(c, "product", distinctof(s.stock, &tshipmentstock::productid)); !m.isEmpty())
+        throw tshipmentrefusal("str_shipmentunknownproduct", m.first());
+    if (const QStringList m = missingids(c, "account", distinctof(s.journal, &tshipmentjournal::accountid));
+        !m.isEmpty())
+        throw tshipmentrefusal("str_shipmentunknownaccount", m.first());
+
+    // What the outgoing rows take out of each lot: at most what the lot
+    // holds here at the latest of its rows' moments, with what the file's
+    // own rows bring into it.
+    using tlotkey = std::array<QString, 7>; // product, division, departement, serial, supplier, reference, datereference
+    struct tlotuse {
+        double in = 0, out = 0;
+        QDateTime at;
+    };
+    std::map<tlotkey, tlotuse> uses;
+    for (const tshipmentstock &r : s.stock) {
+        if (r.isempty != 0)
+            continue; // a row no figure counts
+        const tlotkey k{r.productid, r.division, r.departement, r.snproduct, r.supplier, r.reference, r.datereference};
+        tlotuse &u = uses[k];
+        u.in += r.invin;
+        u.out += r.invout;
+        if (!u.at.isValid() || r.transdate > u.at)
+            u.at = r.transdate;
+    }
+    for (const auto &[k, u] : uses) {
+        if (u.out - u.in <= emptylot)
+            continue; // the file brings in at least what it takes (a negative incoming row takes too)
+        tstockplace place;
+        place.productid = k[0];
+        place.division = k[1];
+        place.departement = k[2];
+        place.at = u.at;
+        double held = 0;
+        for (const tlot &l : ledger.lots(place, k[3]))
+            if (l.supplier == k[4] && l.reference == k[5] && l.datereference == k[6])
+                held += l.balance;
+        const double missing = u.out - u.in - held;
+        if (missing > emptylot)
+            throw tshipmentrefusal("str_shipmentnostock", k[0] + QStringLiteral(" ") + QString::number(missing, 'g', 12));
+    }
 }
 
 tshipmentreceipt::tshipmentreceipt(const kit::tmysqlconnection &shared)
@@ -189,12 +337,7 @@ void tshipmentreceipt::receive(const tshipment &s, const QString &duplicatemessa
         // Received before: a stock row of one of its documents, or a
         // journal line of one of its journals.
         tstockledger ledger(c);
-        for (const tshipmentstock &r : s.stock)
-            if (ledger.hasdocument(r.transid))
-                throw tshipmentrefusal(duplicatemessage);
-        for (const tshipmentjournal &r : s.journal)
-            if (hasjournal(c, r.jtid))
-                throw tshipmentrefusal(duplicatemessage);
+        checkshipment(c, ledger, s, duplicatemessage);
         const int total = static_cast<int>(s.stock.size() + s.journal.size());
         int done = 0;
         for (const tshipmentstock &r : s.stock) {
@@ -221,13 +364,26 @@ void tshipmentreceipt::receive(const tshipment &s, const QString &duplicatemessa
             if (progress)
                 progress(++done, total);
         }
-        // Each line as the sender wrote it: its own document, date and memo.
-        for (const tshipmentjournal &r : s.journal) {
+        // Each line as the sender wrote it: its own document, date and memo;
+        // the lines of one journal that share them go to the journal writer
+        // together.
+        for (size_t i = 0; i < s.journal.size();) {
+            const tshipmentjournal &r = s.journal[i];
             const tjournalheader header{r.jtid, r.jtdate, r.memo, r.division, r.reftransaction, r.usercreate,
                                         r.useredit};
-            writejournal(c, header, {tjournalline{r.accountid, r.debit, r.credit}});
-            if (progress)
-                progress(++done, total);
+            std::vector<tjournalline> lines;
+            size_t j = i;
+            for (; j < s.journal.size(); ++j) {
+                const tshipmentjournal &o = s.journal[j];
+                if (o.jtid != r.jtid || o.jtdate != r.jtdate || o.memo != r.memo || o.division != r.division ||
+                    o.reftransaction != r.reftransaction || o.usercreate != r.usercreate || o.useredit != r.useredit)
+                    break;
+                lines.push_back(tjournalline{o.accountid, o.debit, o.credit});
+            }
+            writejournal(c, header, lines);
+            for (; i < j; ++i)
+                if (progress)
+                    progress(++done, total);
         }
     } catch (...) {
         rollback();

@@ -23,10 +23,14 @@ class tmysqlconnection;
 class tshipmentrefusal : public std::runtime_error {
 public:
     explicit tshipmentrefusal(const QString &message);
+    // The text of a language key followed by what it names.
+    tshipmentrefusal(const char *key, const QString &what);
     const QString &message() const { return message_; }
+    // The language key of the refusal (empty for the file checks' own texts).
+    const QString &key() const { return key_; }
 
 private:
-    QString message_;
+    QString message_, key_;
 };
 
 // A day number of the file (days since 30 December 1899, the fraction the
@@ -67,7 +71,9 @@ struct tshipment {
 // shipment's tables, one of another program version ("4.5.23" is this
 // one's), one that is no shipment (kind 2), and one holding a day number
 // outside the dates above or a quantity or total that is no finite number
-// (the message names table, row and column).
+// (the message names table, row and column), and one whose journal does
+// not balance ("str_shipmentunbalanced": the debits and credits of a
+// journal, the lines of one jtid, differ by half a cent or more).
 tshipment readshipment(const QString &filename);
 
 class tshipmentreceipt {
@@ -80,8 +86,17 @@ public:
 
     // Inserts the shipment in a transaction left open. Refuses a shipment
     // already received (message of "str_duplicateimport") or one while a
-    // receipt is pending; a failing insert rolls the whole receipt back and
-    // is raised. progress(done, total) runs after each row.
+    // receipt is pending. A file from outside is checked whole before a row
+    // is written; it is refused when a journal does not balance
+    // ("str_shipmentunbalanced"), a document number of it is used here by
+    // another document ("str_shipmentnumberused": stock rows under a number
+    // that has journal lines here, or the other way round), it names a
+    // product or an account this company does not have
+    // ("str_shipmentunknownproduct", "str_shipmentunknownaccount"), or its
+    // outgoing rows take more out of a lot than the lot holds here at their
+    // moment with what the file brings into it ("str_shipmentnostock").
+    // A failing insert rolls the whole receipt back and is raised.
+    // progress(done, total) runs after each row.
     void receive(const tshipment &s, const QString &duplicatemessage,
                  const std::function<void(int, int)> &progress = {});
     bool pending() const { return pending_; }

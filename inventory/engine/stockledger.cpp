@@ -111,6 +111,14 @@ bool sameclock(const QDateTime &a, const QDateTime &b)
            a.time() == b.time();
 }
 
+// A row that takes goods out of a lot.
+bool takesout(const tstockrow &r) { return r.invout > 0 && r.invin == 0; }
+
+tlotident identof(const tstockrow &r)
+{
+    return {r.productid, r.division, r.departement, r.snproduct, r.supplier, r.reference, r.datereference};
+}
+
 QByteArray when(const QDateTime &at)
 {
     return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() : QByteArray();
@@ -465,6 +473,59 @@ void tstockledger::releaseout(const QString &transid, std::map<tproductplace, do
     applylots(deltas, true);
 }
 
+std::map<std::array<QString, 7>, QDate> tstockledger::lotexpiries(const std::vector<tstockrow> &written) const
+{
+    // The lots that outgoing rows without an expiry draw from; a lot that
+    // came in with an expiry gives it to them (its earliest, should its
+    // rows name more than one).
+    std::map<tlotident, QDate> out;
+    std::set<tlotident> wanted;
+    for (const tstockrow &r : written)
+        if (!r.expireddate.isValid() && takesout(r))
+            wanted.insert(identof(r));
+    if (wanted.empty())
+        return out;
+    // rows of this write bring lots in too (a document that makes goods
+    // and takes from them)
+    for (const tstockrow &r : written) {
+        if (!r.expireddate.isValid() || takesout(r))
+            continue;
+        const tlotident k = identof(r);
+        if (!wanted.count(k))
+            continue;
+        QDate &e = out[k];
+        if (!e.isValid() || r.expireddate < e)
+            e = r.expireddate;
+    }
+    // the others from the ledger, found by their reference (indexed)
+    std::set<std::pair<QString, QString>> references;
+    for (const tlotident &k : wanted)
+        if (!out.count(k))
+            references.insert({k[5], k[6]});
+    constexpr size_t batch = 200;
+    auto at = references.begin();
+    while (at != references.end()) {
+        QByteArray in;
+        for (size_t n = 0; n < batch && at != references.end(); ++n, ++at)
+            in += (in.isEmpty() ? "(" : " or (") + ("reference=" + q(at->first) + " and datereference=" +
+                                                    q(at->second) + ')');
+        rows r(conn_, "select productid,division,departement,snproduct,supplier,reference,datereference,"
+                       "min(expireddate) from inventory where (" +
+                           in +
+                           ") and expireddate is not null group by productid,division,departement,snproduct,"
+                           "supplier,reference,datereference");
+        while (r.next()) {
+            const tlotident k = r.ident();
+            if (!wanted.count(k) || out.count(k))
+                continue;
+            const QDate e = QDate::fromString(QString::fromLatin1(r.raw(7)), QStringLiteral("yyyy-MM-dd"));
+            if (e.isValid())
+                out.emplace(k, e);
+        }
+    }
+    return out;
+}
+
 void tstockledger::write(const std::vector<tstockrow> &rows) const
 {
     // Rows go in batches: one statement per few hundred rows. The rows of a
@@ -472,6 +533,7 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
     // once for a run of rows alike, each value is escaped straight into
     // the statement.
     constexpr size_t batch = 500;
+    const std::map<tlotident, QDate> expiries = lotexpiries(rows);
     std::map<tlotident, tlotdelta> deltas;
     QDateTime lastdate; // invalid: no row seen yet reads "null"
     QByteArray lastdatetext = "null";
@@ -490,6 +552,12 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
         sql.reserve(sql.size() + static_cast<qsizetype>(to - from) * 256);
         for (size_t i = from; i < to; ++i) {
             const tstockrow &r = rows[i];
+            QDate expiry = r.expireddate;
+            if (!expiry.isValid() && takesout(r)) {
+                const auto e = expiries.find(identof(r));
+                if (e != expiries.end())
+                    expiry = e->second;
+            }
             if (!sameclock(r.transdate, lastdate)) {
                 lastdate = r.transdate;
                 lastdatetext = r.transdate.isValid()
@@ -499,11 +567,10 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
                 if (lastat.isValid())
                     lastat.setTime(QTime(lastat.time().hour(), lastat.time().minute(), lastat.time().second()));
             }
-            if (r.expireddate != lastexpiry) {
-                lastexpiry = r.expireddate;
-                lastexpirytext = r.expireddate.isValid()
-                                     ? q(r.expireddate.toString(QStringLiteral("yyyy-MM-dd")))
-                                     : QByteArray("null");
+            if (expiry != lastexpiry) {
+                lastexpiry = expiry;
+                lastexpirytext =
+                    expiry.isValid() ? q(expiry.toString(QStringLiteral("yyyy-MM-dd"))) : QByteArray("null");
             }
             sql += i > from ? ",(" : "(";
             transid.append(sql, r.transid, conn_);

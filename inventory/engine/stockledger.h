@@ -184,6 +184,8 @@ public:
     // given back is taken off `quantities`.
     using tproductplace = std::pair<QString, QString>; // productid, departement
     void releaseout(const QString &transid, std::map<tproductplace, double> &quantities) const;
+    // An outgoing row that names no expiry takes the expiry of the lot it
+    // draws from (a row's own expiry is kept).
     void write(const std::vector<tstockrow> &rows) const;
     void replace(const QString &transid, const std::vector<tstockrow> &rows) const
     {
@@ -214,6 +216,8 @@ private:
     std::vector<tlotread> openlots(const QStringList &productids, const tstockplace &place, bool onedepartement,
                                    const QString *snproduct, bool withserial, bool lock) const;
     void applylots(std::map<std::array<QString, 7>, tlotdelta> &deltas, bool removal) const;
+    // The expiry of each lot that outgoing rows without one take from.
+    std::map<std::array<QString, 7>, QDate> lotexpiries(const std::vector<tstockrow> &written) const;
     QByteArray where(const tstockplace &place) const;
     QByteArray q(const QString &text) const;
     void qa(QByteArray &sql, const QString &text) const; // q() appended to sql

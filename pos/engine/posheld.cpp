@@ -101,16 +101,22 @@ bool recallsale(tsalesposmodule &m, theldsale &slot, QStringList *cut)
         m.enterqty(l.salesqty, true);
         if (!l.unit.isEmpty() && l.unit != str(d, "unit"))
             m.enterunit(l.unit);
+        // the stock there is now, not when the sale was held; cut before
+        // the held price and discount go back, which a new quantity would
+        // price again
+        if (m.limitlinestock() && cut)
+            cut->append(l.productid);
         m.enterprice(l.price);
         m.entertaxid(l.taxid);
+        // the discount the line had when it was held, a removed default
+        // discount too
         if (!l.percentdisc.isEmpty())
             m.enterdiscounttext(l.percentdisc);
         else if (l.valuedisc != 0)
             m.typediscountvalue(QString::number(l.valuedisc, 'g', 15));
+        else
+            m.enterdiscounttext(QString());
         setfield(d, "memo", l.memo);
-        // the stock there is now, not when the sale was held
-        if (m.limitlinestock() && cut)
-            cut->append(l.productid);
         if (num(d, "salesqty") <= 0 || !m.postline()) {
             if (d->editing())
                 d->cancel();

@@ -1180,10 +1180,24 @@ void tsalesdocmodule::enterqty(double qty, bool typed)
     grosschanged();
 }
 
-void tsalesdocmodule::enterunit(const QString &unit)
+void tsalesdocmodule::enterunit(const QString &typed)
 {
     followline();
     kit::DataSet *d = sqlsalesdetail;
+    // the line keeps the unit as the units table spells it: its ratios and
+    // the save's stock out find it only so
+    QString unit = typed;
+    const UnitOfMeasure *other = nullptr;
+    for (const UnitOfMeasure &u : ctx_.units) {
+        if (u.unit == typed) {
+            other = nullptr;
+            break;
+        }
+        if (!other && u.unit.compare(typed, Qt::CaseInsensitive) == 0)
+            other = &u;
+    }
+    if (other)
+        unit = other->unit;
     setfield(d, "unit", unit);
     if (!sqlfindproduct->active() || sqlfindproduct->isEmpty())
         return;

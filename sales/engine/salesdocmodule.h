@@ -202,6 +202,7 @@ public:
     tentry checkproduct(QString &code); // the value check: alias to code, duplicate, not found
     tentry enterproduct(const QString &code);
     void enterqty(double qty, bool typed = false);
+    // A unit typed in another letter case is stored as the units table spells it.
     void enterunit(const QString &unit);
     bool enterprice(double price); // false: below the lower bound (nothing changed)
     void enterdiscounttext(const QString &text);

@@ -41,6 +41,7 @@ QString shipmentfile(const QString &dir, int rows)
 TEST_F(ReceiveWindowTest, AFileIsReceivedOnceFromTheWindow)
 {
     setright("061002", "True");
+    raw().exec("insert into product (id,name) values ('P1','Product 1'),('P2','Product 2')");
     const QString file = shipmentfile(appdir.path(), 2);
     tfrmreceiveproductfo w;
     w.wfilename->setText(file);
@@ -56,6 +57,25 @@ TEST_F(ReceiveWindowTest, AFileIsReceivedOnceFromTheWindow)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first(), getstr("str_duplicateimport"));
     EXPECT_EQ(raw().value("select count(*) from inventory where transid='MV-9'"), "2");
+}
+
+// A file that names a product this company does not have is refused at
+// the import with its message; nothing is written and nothing waits for a
+// commit.
+TEST_F(ReceiveWindowTest, AFileNamingAnUnknownProductIsRefused)
+{
+    setright("061002", "True");
+    raw().exec("insert into product (id,name) values ('P1','Product 1'),('P2','Product 2')");
+    tfrmreceiveproductfo w;
+    w.wfilename->setText(shipmentfile(appdir.path(), 3));
+    w.btncheck_onexecute();
+    ASSERT_TRUE(w.btnimport->isEnabled());
+    messages.clear();
+    w.btnimport_onexecute();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), getstr("str_shipmentunknownproduct") + "P3");
+    EXPECT_FALSE(w.btncommit->isEnabled());
+    EXPECT_EQ(raw().value("select count(*) from inventory"), "0");
 }
 
 // The file's stock rows are shown 500 to a page, the last page first.

@@ -37,7 +37,7 @@ void writeshipment(const QString &path, const char *version, int kind, const cha
                    transid + "',46100.75,'D1','V1','P" + std::to_string(i) + "','Name'," +
                    (i == 0 ? "NULL" : "46200") + ",2.5,10.125,'it''s \\ here',14,0,'sender')");
     db.execute(std::string("insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit) values ('") + jtid +
-               "',46100.5,'stock in','1-100',25.25,0),('" + jtid + "',46100.5,'stock in','2-100',0,25.25)");
+               "',46100.5,'stock in','13.001',25.25,0),('" + jtid + "',46100.5,'stock in','11.001',0,25.25)");
 }
 
 class ReceiveProductTest : public ztest::CompanyDbTest {
@@ -53,6 +53,8 @@ protected:
         shared.DatabaseName = QString::fromStdString(dbname());
         shared.open();
         file = dir.path() + "/shipment.zie";
+        // the products a shipment names are this company's too
+        raw().exec("insert into product (id,name) values ('P0','Name'),('P1','Name'),('P2','Name')");
     }
     void TearDown() override
     {
@@ -264,6 +266,87 @@ TEST_F(ReceiveProductTest, AFileWithACheckRowIsReadOnlyWhenItsRowsMatchIt)
         } catch (const tshipmentrefusal &e) {
             EXPECT_FALSE(c.accepted);
             EXPECT_TRUE(e.message().contains("incomplete")) << e.message().toStdString();
+        }
+    }
+}
+
+// A shipment file is checked whole against the books before a row of it is
+// written: a journal that does not balance, a number another document
+// here bears, a product or account this company does not have, or stock
+// taken out of a lot that does not hold it refuse it with its message, and
+// nothing is written. A shipment that fits is received as it is.
+TEST_F(ReceiveProductTest, AShipmentThatDoesNotFitTheBooksIsRefusedWhole)
+{
+    // P0's lot at the receiving place: 8 pieces since January
+    raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
+               "reference,datereference,transtype) values ('PUR1','2026-01-01','V1','D1','P0',8,0,10,'PUR1',"
+               "'2026010100000000',1)");
+    const std::string takeout = "insert into inventory (transid,transdate,departement,division,productid,productname,"
+                                "invin,invout,invvalue,reference,datereference,transtype,isempty) values ('MV-0020',"
+                                "46100.75,'D1','V1','P0','Name',0,%1,10,'PUR1','2026010100000000',14,0)";
+    struct {
+        const char *name;
+        std::string change;  // on the file
+        std::string books;   // on the receiving database
+        const char *key;     // empty: received
+        const char *names;   // what the message names
+    } const cases[] = {
+        {"a journal that does not balance", "update journaltrans set credit=25 where id=2", "",
+         "str_shipmentunbalanced", "JT-0020 (25.25 / 25.00)"},
+        {"a product this company does not have", "update inventory set productid='PX' where id=2", "",
+         "str_shipmentunknownproduct", "PX"},
+        {"an account this company does not have", "update journaltrans set accountid='99.999' where id=1", "",
+         "str_shipmentunknownaccount", "99.999"},
+        {"more taken out of a lot than it holds", QString::fromStdString(takeout).arg(9).toStdString(), "",
+         "str_shipmentnostock", "P0 1"},
+        {"taken out of a lot the place does not have",
+         QString::fromStdString(takeout).arg(2).toStdString() + ";update inventory set reference='PUR9' where id=4", "",
+         "str_shipmentnostock", "P0 2"},
+        {"an incoming row below zero", "update inventory set invin=-4 where id=1", "", "str_shipmentnostock",
+         "P0 4"},
+        {"stock rows under the number of a journal here", "",
+         "insert into journaltrans (jtid,jtdate,accountid,debit,credit,division) values "
+         "('MV-0020','2026-02-01','11.001',4,0,'V1'),('MV-0020','2026-02-01','31.001',0,4,'V1')",
+         "str_shipmentnumberused", "MV-0020"},
+        {"a journal under the number of stock rows here", "",
+         "insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,reference,"
+         "datereference,transtype) values ('JT-0020','2026-02-01','V1','D1','P2',1,3,'JT-0020','2026020100000000',6)",
+         "str_shipmentnumberused", "JT-0020"},
+        // what fits: 5 of the lot's 8 taken out, the rest coming in
+        {"a shipment that fits", QString::fromStdString(takeout).arg(5).toStdString(), "", "", ""},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + QStringLiteral("/fit%1.zie").arg(++n);
+        writeshipment(path, "4.5.23", 2, "MV-0020", "JT-0020");
+        if (!c.change.empty()) {
+            kit::SqliteDatabase db(path.toStdString(), kit::SqliteOpenMode::ReadWrite);
+            for (const QString &st : QString::fromStdString(c.change).split(u';'))
+                db.execute(st.toStdString());
+        }
+        if (!c.books.empty())
+            raw().exec(c.books);
+        const std::string stock = rows("inventory"), journal = rows("journaltrans");
+        tshipmentreceipt receipt(shared);
+        try {
+            receipt.receive(readshipment(path), "twice");
+            receipt.commit();
+            EXPECT_STREQ(c.key, "") << "received";
+            EXPECT_EQ(raw().value("select sum(invin)-sum(invout) from inventory where productid='P0' and "
+                                  "reference='PUR1'"),
+                      "3");
+            EXPECT_EQ(rows("journaltrans"), "2");
+        } catch (const tshipmentrefusal &e) {
+            EXPECT_EQ(e.key().toStdString(), c.key) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QString::fromLatin1(c.names))) << e.message().toStdString();
+            EXPECT_FALSE(receipt.pending());
+            EXPECT_EQ(rows("inventory"), stock);
+            EXPECT_EQ(rows("journaltrans"), journal);
+        }
+        if (!c.books.empty()) {
+            raw().exec("delete from journaltrans where jtid='MV-0020'");
+            raw().exec("delete from inventory where transid='JT-0020'");
         }
     }
 }

@@ -1,6 +1,6 @@
 // Product-shipment files (".zie", SQLite): a file is read or refused with
 // tshipmentrefusal. A file that is read holds only dates the database
-// holds and finite quantities and amounts.
+// holds and finite quantities and amounts, and journals that balance.
 #include "admin/receiveproduct.h"
 #include "fuzzfile.h"
 #include "fuzzsupport.h"
@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <map>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -30,9 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         expect(std::isfinite(r.invin) && std::isfinite(r.invout) && std::isfinite(r.invvalue),
                "a quantity that is no finite number");
     }
+    std::map<QString, double> balance;
     for (const tshipmentjournal &r : s.journal) {
         expect(indates(r.jtdate), "a journal line with a date the database does not hold");
         expect(std::isfinite(r.debit) && std::isfinite(r.credit), "an amount that is no finite number");
+        balance[r.jtid] += r.debit - r.credit;
     }
+    for (const auto &[jtid, rest] : balance)
+        expect(std::fabs(rest) < 0.01, "a journal that does not balance");
     return 0;
 }

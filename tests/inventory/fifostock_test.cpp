@@ -283,4 +283,88 @@ TEST_F(StockTest, ReleasingOutgoingRowsGivesBackFromTheLatestLot)
     EXPECT_DOUBLE_EQ((take[{QStringLiteral("P3"), QStringLiteral("WH")}]), 1); // nothing of it reserved
 }
 
+// Goods that leave a lot which came in with an expiry, from a line that
+// names none, leave it under the lot's expiry: 480 in, 24 out is 456 of
+// 2027-06-30, not 480 beside -24 without a date. A line's own expiry is
+// kept; a lot without one gives none.
+TEST_F(StockTest, AnOutgoingRowWithoutAnExpiryTakesItsLots)
+{
+    const QDate june(2027, 6, 30), december(2027, 12, 31);
+    struct Case {
+        const char *name;
+        std::vector<std::pair<double, QDate>> lots; // quantity and expiry, oldest first
+        double out;
+        QDate lineexpiry;
+        bool samewrite; // the lots come in with the outgoing rows
+        const char *rows;    // the outgoing rows: quantity:expiry
+        const char *byexpiry; // the stock by expiry, as the reports sum it
+    } const cases[] = {
+        {"a dated lot", {{480, june}}, 24, {}, false, "24:2027-06-30", "2027-06-30:456"},
+        {"the line's own expiry", {{480, june}}, 24, december, false, "24:2027-12-31",
+         "2027-06-30:480,2027-12-31:-24"},
+        {"a lot without an expiry", {{480, {}}}, 24, {}, false, "24:null", "null:456"},
+        {"across a dated and an undated lot", {{10, june}, {20, {}}}, 24, {}, false, "10:2027-06-30,14:null",
+         "null:6"},
+        {"a lot that comes in with them", {{480, june}}, 24, {}, true, "24:2027-06-30", "2027-06-30:456"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        raw().exec("delete from inventory");
+        raw().exec("delete from stocklot");
+        std::vector<tstockrow> in;
+        int n = 0;
+        for (const auto &[qty, expiry] : c.lots) {
+            ++n;
+            const QByteArray ref = "PI" + QByteArray::number(n);
+            const QByteArray dateref = "202605010000000" + QByteArray::number(n);
+            tstockrow r = lot(ref.constData(), dateref.constData(), qty, 5);
+            r.expireddate = expiry;
+            in.push_back(r);
+        }
+        std::vector<tstockrow> rows;
+        tfifoout out;
+        out.qty = c.out;
+        double left = c.out;
+        for (const tstockrow &r : in) {
+            tlot l;
+            l.productid = r.productid;
+            l.supplier = r.supplier;
+            l.reference = r.reference;
+            l.datereference = r.datereference;
+            l.invvalue = r.invvalue;
+            l.balance = r.invin;
+            const double q = std::min(left, r.invin);
+            if (q <= 0)
+                break;
+            out.uses.push_back({l, q, q * l.invvalue});
+            left -= q;
+        }
+        if (!c.samewrite) {
+            ledger->write(in);
+            tfifolots taken;
+            out = fifostockout(*ledger, taken, need(c.out), units);
+            ASSERT_TRUE(out.ok());
+        }
+        tstockrow base;
+        base.transid = QStringLiteral("DOC");
+        base.transdate = docat;
+        base.division = QStringLiteral("HO");
+        base.departement = QStringLiteral("WH");
+        base.productid = QStringLiteral("P1");
+        base.expireddate = c.lineexpiry;
+        base.transtype = stockcode::sales;
+        if (c.samewrite)
+            rows = in;
+        appendstockrows(out, base, rows);
+        ledger->write(rows);
+        EXPECT_EQ(raw().value("select group_concat(concat(invout,':',ifnull(expireddate,'null')) order by id) from "
+                              "inventory where transid='DOC' and invout>0"),
+                  c.rows);
+        EXPECT_EQ(raw().value("select group_concat(concat(e,':',b) order by e) from (select "
+                              "ifnull(expireddate,'null') e,sum(invin-invout) b from inventory group by "
+                              "expireddate having b<>0) t"),
+                  c.byexpiry);
+    }
+}
+
 } // namespace

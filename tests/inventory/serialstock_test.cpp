@@ -13,6 +13,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "tests/inventory/planreads.h"
+#include "support/ledgerchecks.h"
 #include "tests/inventory/stockdocfixture.h"
 
 #include <regex>
@@ -142,6 +143,8 @@ TEST_F(SerialStock, TheListsGiveWhatEveryLedgerRowOfTheLocationSums)
 // out shows the expiry of the lot it is in.
 TEST_F(SerialStock, ALotThatHoldsNothingListsNothing)
 {
+    // its sold rows are written as older databases hold them, without their lot's expiry
+    ztest::allowoutgoingwithoutexpiry();
     row("PURC", "2026-05-02 08:00:00", "SN9", "2027-05-01", 2, 0, 5, "PURC", 1);
     row("SALC", "2026-05-03 08:00:00", "SN9", nullptr, 0, 2, 5, "PURC", 3);
     const tplace p{"2026-05-10 12:00:00", "", false};
@@ -266,6 +269,8 @@ protected:
 
 TEST_F(ReturnSerials, TheListGivesWhatEveryLedgerRowOfTheLocationSumsOnItsDay)
 {
+    // its sold rows are written as older databases hold them, without their lot's expiry
+    ztest::allowoutgoingwithoutexpiry();
     const tday days[] = {
         {"2026/05/10", "OWN", ""}, {"2026/05/10", "", ""},   {"2026/05/03", "", ""}, {"2026/04/30", "", ""},
         {"2026/05/30", "", ""},    {"2026/05/10", "", "PUR1"}, {"2026/05/10", "OWN", "PUR4"},
@@ -361,6 +366,8 @@ protected:
 
 TEST_F(SerialLists, EachStockDocumentOffersTheSerialNumbersItsLotsHold)
 {
+    // its sold rows are written as older databases hold them, without their lot's expiry
+    ztest::allowoutgoingwithoutexpiry();
     const std::string held = "SN1/20270101/3 SN2/20270301/1 ";
     {
         SCOPED_TRACE("stock issue");

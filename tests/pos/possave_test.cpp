@@ -577,6 +577,108 @@ TEST_F(PosSave, AHeldSaleComesBackCutToTheStockLeft)
     EXPECT_FALSE(recallsale(c, slot));
 }
 
+// What a line accepts while it is typed is what the save stores: a held
+// line keeps the discount it had (its default taken off: 2 x 1,000 stays
+// 2,000, not 1,800), the stock check counts only stock dated up to the
+// sale's moment (what later documents brought or took is the save's to
+// refuse too), and a
+// unit typed in other letters is the units table's.
+TEST_F(PosSave, WhatALineAcceptsTheSaveStores)
+{
+    raw().exec("update product set salesdisc='10' where id='P1'");
+    struct Case {
+        const char *name;
+        void (*enter)(ztest::RawConnection &, tsalesposmodule &);
+        const char *line;    // productid:salesqty:unit:valuedisc:netamount on screen and stored
+        const char *stockout; // P1 taken out by the save
+    } const cases[] = {
+        {"a held line whose default discount was taken off",
+         [](ztest::RawConnection &, tsalesposmodule &m) {
+             m.newline();
+             QString code = QStringLiteral("P1");
+             ASSERT_EQ(m.checkproduct(code), tentry::ok);
+             ASSERT_EQ(m.enterproduct(code), tentry::ok);
+             m.enterqty(2, true);
+             ASSERT_EQ(ps(m.sqlsalesdetail->fieldByName(QStringLiteral("percentdisc"))->asString()), "10");
+             m.enterdiscounttext(QString());
+             ASSERT_TRUE(m.postline()) << ps(m.message());
+             theldsale slot;
+             ASSERT_TRUE(holdsale(m, slot));
+             ASSERT_TRUE(recallsale(m, slot));
+         },
+         "P1:2:PCS:0:2000", "2"},
+        {"stock dated after the sale's moment",
+         [](ztest::RawConnection &db, tsalesposmodule &m) {
+             // another register's sale at 13:00 took 3 of the 5, and 10
+             // more pieces come in at 14:00: at noon 2 can be taken
+             db.exec("set foreign_key_checks=0");
+             db.exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
+                     "reference,datereference,transtype) select 'OTHER',timestamp(curdate(),'13:00:00'),division,"
+                     "departement,productid,0,3,invvalue,reference,datereference,3 from inventory where "
+                     "transid='PURL2'");
+             db.exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,"
+                     "reference,datereference,transtype) values ('PUR9',timestamp(curdate(),'14:00:00'),'HO','WH',"
+                     "'P1',10,600,'PUR9',date_format(curdate(),'%Y%m%d50400000'),1)");
+             db.exec("set foreign_key_checks=1");
+             m.newline();
+             QString code = QStringLiteral("P1");
+             ASSERT_EQ(m.checkproduct(code), tentry::ok);
+             ASSERT_EQ(m.enterproduct(code), tentry::ok);
+             m.enterqty(12, true);
+             EXPECT_TRUE(m.limitlinestock());
+             EXPECT_EQ(ps(m.message()), "str_qtyadjusted");
+             m.enterdiscounttext(QString());
+             ASSERT_TRUE(m.postline()) << ps(m.message());
+         },
+         "P1:2:PCS:0:2000", "2"},
+        {"a unit typed in small letters",
+         [](ztest::RawConnection &, tsalesposmodule &m) {
+             m.newline();
+             QString code = QStringLiteral("P1");
+             ASSERT_EQ(m.checkproduct(code), tentry::ok);
+             ASSERT_EQ(m.enterproduct(code), tentry::ok);
+             m.enterunit(QStringLiteral("doz"));
+             m.enterprice(9000);
+             m.enterdiscounttext(QString());
+             EXPECT_FALSE(m.limitlinestock());
+             ASSERT_TRUE(m.postline()) << ps(m.message());
+         },
+         "P1:1:DOZ:0:9000", "12"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        raw().exec("delete from inventory where productid='P1'");
+        const std::string pur = "PURL" + std::to_string(++n);
+        const bool noon = n == 2; // the stock case
+        lot("P1", noon ? 5 : 20, 600, pur.c_str(), 3);
+        tsalesposmodule &m = sale();
+        if (noon) // a sale of today at noon
+            m.sqlsales->fieldByName(QStringLiteral("salestime"))->setValue(QTime(12, 0));
+        c.enter(raw(), m);
+        if (HasFatalFailure())
+            return;
+        auto shown = [](kit::DataSet *ds) {
+            std::string out;
+            for (ds->first(); !ds->eof(); ds->next())
+                out += (out.empty() ? "" : ",") + ps(ds->fieldByName(QStringLiteral("productid"))->asString()) + ":" +
+                       ps(QString::number(ds->fieldByName(QStringLiteral("salesqty"))->asFloat())) + ":" +
+                       ps(ds->fieldByName(QStringLiteral("unit"))->asString()) + ":" +
+                       ps(QString::number(ds->fieldByName(QStringLiteral("valuedisc"))->asFloat())) + ":" +
+                       ps(QString::number(ds->fieldByName(QStringLiteral("netamount"))->asFloat()));
+            return out;
+        };
+        EXPECT_EQ(shown(m.sqlsalesdetail), c.line);
+        const std::string id = ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+        ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
+        EXPECT_EQ(raw().value("select group_concat(concat(productid,':',salesqty+0,':',unit,':',valuedisc+0,':',"
+                              "netamount+0)) from salesdetail where salesid='" + id + "'"),
+                  c.line);
+        EXPECT_EQ(raw().value("select sum(invout)+0 from inventory where transid='" + id + "'"), c.stockout);
+        EXPECT_TRUE(ztest::balancedentry(raw(), id));
+    }
+}
+
 // Every row the save and the delete write or remove counts; the one
 // numbered @zfailat fails. Whichever it is, the database is as before and
 // the sale still on screen with its entries.

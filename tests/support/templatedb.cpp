@@ -1,4 +1,5 @@
 #include "templatedb.h"
+#include "ledgerchecks.h"
 
 #include "kit/db/mysqlapi.h"
 #include "kit/db/sqlparams.h"
@@ -176,6 +177,8 @@ void CompanyDbTest::TearDown()
                                           t += w + '\n';
                                       return t;
                                   }();
+    if (hasraw())
+        checkledgers(raw());
     DbTest::TearDown();
 }
 

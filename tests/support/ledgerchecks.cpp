@@ -1,0 +1,71 @@
+#include "support/ledgerchecks.h"
+
+#include <gtest/gtest.h>
+
+namespace ztest {
+
+namespace {
+
+bool journalsallowed = false, stockallowed = false;
+
+bool hastable(RawConnection &c, const char *table)
+{
+    return c.value(std::string("select count(*) from information_schema.tables where table_schema=database() and "
+                               "table_name='") +
+                   table + "'") == "1";
+}
+
+std::string lines(const std::vector<std::string> &rows)
+{
+    std::string t;
+    for (const std::string &r : rows)
+        t += "  " + r + '\n';
+    return t;
+}
+
+} // namespace
+
+void allowunbalancedjournals() { journalsallowed = true; }
+
+void allowoutgoingwithoutexpiry() { stockallowed = true; }
+
+std::vector<std::string> unbalancedjournals(RawConnection &c)
+{
+    if (!hastable(c, "journaltrans"))
+        return {};
+    return c.column("select concat(jtid,': ',round(sum(debit),4),' / ',round(sum(credit),4)) from journaltrans "
+                    "group by jtid having abs(sum(debit)-sum(credit))>=0.005 order by jtid limit 10");
+}
+
+std::vector<std::string> outgoingwithoutexpiry(RawConnection &c)
+{
+    if (!hastable(c, "inventory"))
+        return {};
+    return c.column(
+        "select concat(o.transid,'/',o.productid,'/',o.reference,'/',o.datereference,': ',min(i.expireddate)) "
+        "from inventory o join inventory i on i.reference=o.reference and i.datereference=o.datereference and "
+        "i.productid=o.productid and i.division=o.division and i.departement=o.departement and "
+        "i.snproduct=o.snproduct and i.supplier=o.supplier and i.expireddate is not null "
+        "where o.invout>0 and o.invin=0 and o.expireddate is null group by o.id order by o.id limit 10");
+}
+
+void checkledgers(RawConnection &c)
+{
+    const bool skipjournals = journalsallowed, skipstock = stockallowed;
+    journalsallowed = stockallowed = false;
+    std::vector<std::string> journals, stock;
+    try {
+        if (!skipjournals)
+            journals = unbalancedjournals(c);
+        if (!skipstock)
+            stock = outgoingwithoutexpiry(c);
+    } catch (const std::exception &) {
+        return; // a test that took its database away
+    }
+    EXPECT_TRUE(journals.empty()) << "journals whose debits and credits differ (jtid: debit / credit):\n"
+                                  << lines(journals);
+    EXPECT_TRUE(stock.empty()) << "outgoing stock rows without the expiry of the lot they draw from:\n"
+                               << lines(stock);
+}
+
+} // namespace ztest

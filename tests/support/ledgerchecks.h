@@ -1,0 +1,32 @@
+#pragma once
+// What every database test leaves in its books, checked when the test ends:
+// each journal (the lines of one jtid) balances, and no outgoing stock row
+// without an expiry draws from a lot that came in with one.
+#include "support/testdb.h"
+
+#include <string>
+#include <vector>
+
+namespace ztest {
+
+// The journals whose debits and credits differ by a cent's half or more
+// (at most ten), as "jtid: debit / credit"; empty when all balance or the
+// database has no journal.
+std::vector<std::string> unbalancedjournals(RawConnection &c);
+// Outgoing stock rows without an expiry whose lot has one (at most ten),
+// as "transid/productid/lot reference: lot expiry".
+std::vector<std::string> outgoingwithoutexpiry(RawConnection &c);
+
+// Both checks as test failures (called when a database test ends).
+void checkledgers(RawConnection &c);
+
+// For a test whose own hand-written rows are unbalanced on purpose (a
+// damaged journal it repairs or refuses): the journal check of this test
+// is skipped. The next test is checked again.
+void allowunbalancedjournals();
+// For a test whose own hand-written stock rows are shaped as older
+// databases hold them (outgoing rows without their lot's expiry): the stock
+// check of this test is skipped.
+void allowoutgoingwithoutexpiry();
+
+} // namespace ztest
