@@ -293,31 +293,78 @@ void tdocframefo::recordsave(tqvdbbutton &bar)
         witness = [&] { return savedbutlost = exists(); };
     else if (module_ && !id.isEmpty())
         witness = [&] { return savedbutlost = module_->editcommitted(); };
-    lastsaveok_ = dbapplychanges(
-        bar, *transaction(), {},
-        [this] {
-            saving_ = true;
-            bool saved = false;
-            try {
-                saved = savedocument();
-            } catch (...) {
+    // The module's save joins the frame's guard: it is over when the frame's
+    // commit is, and after a failed one the document is as it was before
+    // the save (a new one still new) when the bar puts it back into edit.
+    if (module_)
+        module_->setcallercommits(true);
+    try {
+        lastsaveok_ = dbapplychanges(
+            bar, *transaction(), {},
+            [this] {
+                saving_ = true;
+                bool saved = false;
+                try {
+                    saved = savedocument();
+                } catch (...) {
+                    saving_ = false;
+                    throw;
+                }
                 saving_ = false;
-                throw;
-            }
-            saving_ = false;
-            if (!saved)
-                throw kit::DatabaseError(saveerror());
-        },
-        tdbsavefailure::edit, witness);
+                if (!saved)
+                    throw kit::DatabaseError(saveerror());
+            },
+            tdbsavefailure::discard, witness);
+    } catch (...) {
+        // a unit of work of the caller's holds the save: its owner rolls back
+        if (module_) {
+            module_->setcallercommits(false);
+            module_->endjoinedsave(false);
+        }
+        throw;
+    }
+    if (module_) {
+        module_->setcallercommits(false);
+        module_->endjoinedsave(lastsaveok_, savedbutlost);
+    }
+    // Saved, but the connection went while the saved document was read
+    // again: told, and read again on a new session.
+    const bool rereadlost = lastsaveok_ && !savedbutlost && module_ &&
+                            module_->result().key() == QLatin1String("str_savedconnectionlost");
+    if (rereadlost)
+        showmessagesound(getstr(QStringLiteral("str_savedconnectionlost")), {}, 5);
+    if (!lastsaveok_)
+        bar.doresumeedit();
+    if ((savedbutlost || rereadlost) && wbuttonsdetail) {
+        // read again as the server has it, so that a second save cannot write it twice
+        try {
+            connection()->reconnectlost();
+            wbuttonsdetail->doopenrecordset();
+            if (kit::DataSet *h = wbuttonsdetail->datasource(); h && h->active())
+                h->locate(QLatin1String(idcolumn), id);
+        } catch (const kit::DatabaseError &) {
+            // still away: the next action reads the list again
+        }
+    }
     if (lastsaveok_) {
         approvaldone();
-        aftersave();
-    }
-    if (savedbutlost && wbuttonsdetail) {
-        // read again as the server has it, so that a second save cannot write it twice
-        wbuttonsdetail->doopenrecordset();
-        if (kit::DataSet *h = wbuttonsdetail->datasource(); h && h->active())
-            h->locate(QLatin1String(idcolumn), id);
+        try {
+            aftersave();
+        } catch (const kit::DatabaseError &) {
+            // saved; the connection went while the window showed it again:
+            // told, and shown again on a new session
+            if (!savedbutlost && !rereadlost)
+                showmessagesound(getstr(QStringLiteral("str_savedconnectionlost")), {}, 5);
+            try {
+                connection()->reconnectlost();
+                wbuttonsdetail->doopenrecordset();
+                if (kit::DataSet *h = wbuttonsdetail->datasource(); h && h->active())
+                    h->locate(QLatin1String(idcolumn), id);
+                aftersave();
+            } catch (const kit::DatabaseError &) {
+                // still away: the next action reads the list again
+            }
+        }
     }
 }
 

@@ -488,6 +488,8 @@ void tfrminventorybalancefo::btnsave_onexecute()
             waccountid->setFocus();
         return;
     }
+    if (!module_->result().ok())
+        tell(); // saved, though the connection went with the commit's answer
     makereadonly(true);
     buttons(true, true, false, false, false, true);
     getsummary();
@@ -876,6 +878,8 @@ void topeningbalanceframe::btnsave_onexecute()
             waccountid->setFocus();
         return;
     }
+    if (!module_->result().ok())
+        tell(); // saved, though the connection went with the commit's answer
     makereadonly(true);
     buttons(true, true, false, false, false, true);
     getsummary();

@@ -805,6 +805,8 @@ void tfrmrenttransfo::btnpayment_onexecute()
         settimer(true);
         return;
     }
+    if (!desk_->message().isEmpty())
+        message(desk_->message(), {}); // checked out, though the commit's answer was lost
     refreshitems(id);
     if (!r.invoiceid.isEmpty() && paymentwindow) {
         ttabwidget1->setCurrentWidget(tabpayment);

@@ -9,8 +9,6 @@
 #include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
 
-#include <QUuid>
-
 #include <stdexcept>
 
 QString docmoderight(const tdocmode &mode, const char *item)
@@ -214,6 +212,10 @@ void tdocmodule::step(const char *name)
 
 bool tdocmodule::save()
 {
+    // a try before this one waited for a commit of the caller's that never
+    // came (the caller's guard failed and the caller runs the save again)
+    if (endpending_)
+        endjoinedsave(false);
     kit::SaveRetry retry(*conn_);
     for (;;) {
         result_ = {};
@@ -281,8 +283,19 @@ bool tdocmodule::save()
             afterfailedsave();
             return false;
         }
+        if (joined && callercommits_) {
+            // the caller's commit decides: till then the document is as entered
+            endpending_ = true;
+            return true;
+        }
         break;
     }
+    savecommitted();
+    return true;
+}
+
+void tdocmodule::savecommitted()
+{
     numbering_.kept();
     savefailed_ = false;
     editingsaved_ = false;
@@ -292,66 +305,43 @@ bool tdocmodule::save()
         // saved; reading it again failed (the next action reconnects)
         savedbutlost(e, false);
     }
-    return true;
 }
 
-bool tdocmodule::lostconnection(const std::exception &e) const
+void tdocmodule::endjoinedsave(bool committed, bool lost)
 {
-    const auto *m = dynamic_cast<const kit::emysqlerror *>(&e);
-    return (m && kit::isConnectionLost(m->error())) || !conn_->connected() || conn_->lost();
+    if (!committed) {
+        // the caller's guard rolled back, whether this module's save ran or
+        // not: the document is as it was before the save, a new one still
+        // new, its number still held
+        endpending_ = false;
+        savefailed_ = true;
+        afterfailedsave();
+        return;
+    }
+    if (!endpending_)
+        return;
+    endpending_ = false;
+    if (lost) {
+        result_ = {};
+        result_.keys = QStringList{QStringLiteral("str_savedconnectionlost")};
+        rereadstored();
+    }
+    savecommitted();
 }
 
-namespace {
-// This program run's row of the save witnesses.
-const QString &witnessstation()
-{
-    static const QString station = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    return station;
-}
-} // namespace
+bool tdocmodule::lostconnection(const std::exception &e) const { return connectionlost(e, *conn_); }
 
 bool tdocmodule::writewitness()
 {
     // A saved document edited leaves nothing new that tells whether its
     // commit went through; a token of this save, written with it, does.
     witness_.clear();
-    if (!editingsaved_)
-        return true;
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    kit::SqlQuery q(QStringLiteral("sqlwitness"), conn_, trans_);
-    q.setSql(QStringLiteral("insert into savewitness (station,token) values (:pstation,:ptoken) "
-                            "on duplicate key update token=values(token)"));
-    q.setParam(QStringLiteral("pstation"), witnessstation());
-    q.setParam(QStringLiteral("ptoken"), token);
-    // the witness is this station's own: no copy of it goes to other branches
-    const bool logging = conn_->changeLog();
-    conn_->setChangeLog(false);
-    try {
-        q.execSql();
-    } catch (...) {
-        conn_->setChangeLog(logging);
-        throw;
-    }
-    conn_->setChangeLog(logging);
-    witness_ = token;
+    if (editingsaved_)
+        witness_.write(*conn_, trans_);
     return true;
 }
 
-bool tdocmodule::editcommitted()
-{
-    if (witness_.isEmpty())
-        return false;
-    try {
-        conn_->reconnectlost();
-        kit::SqlQuery q(QStringLiteral("sqlwitness"), conn_);
-        q.setSql(QStringLiteral("select token from savewitness where station=:pstation"));
-        q.setParam(QStringLiteral("pstation"), witnessstation());
-        q.open();
-        return !q.isEmpty() && q.fieldByName(QStringLiteral("token"))->asString() == witness_;
-    } catch (const std::exception &) {
-        return false; // the server is still away: not known to be saved
-    }
-}
+bool tdocmodule::editcommitted() { return witness_.committed(*conn_); }
 
 bool tdocmodule::storedafterloss()
 {
@@ -373,8 +363,12 @@ void tdocmodule::savedbutlost(const std::exception &e, bool reread)
     if (lostconnection(e))
         result_.keys = QStringList{QStringLiteral("str_savedconnectionlost")};
     result_.detail = QString::fromUtf8(e.what());
-    if (!reread)
-        return;
+    if (reread)
+        rereadstored();
+}
+
+void tdocmodule::rereadstored()
+{
     // The rollback after the lost answer handed the written changes back to
     // the caches; the document is read again as the server has it, so a
     // second save cannot write it twice.

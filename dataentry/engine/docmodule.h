@@ -31,6 +31,7 @@
 #include "app/logtransactions.h"
 #include "dataentry/engine/divisioncounter.h"
 #include "dataentry/engine/docfamily.h"
+#include "dataentry/engine/savewitness.h"
 
 #include <QDate>
 #include <QObject>
@@ -277,8 +278,13 @@ public:
     // every kind; a kind adds its own to each.
     // A new document: the header appended with its presets.
     virtual void newdocument() {}
-    // A saved document is edited (after a failed save: the entry goes on).
-    virtual void startedit() { seteditingsaved(true); }
+    // A saved document is edited. After a failed save the entry goes on as
+    // it was before that save: a new document stays new.
+    virtual void startedit()
+    {
+        if (!savefailed_)
+            seteditingsaved(true);
+    }
     // The entry was cancelled: the lines' changes go.
     virtual void aftercancel() {}
     // The number goes back (before another division is chosen, on cancel)
@@ -326,6 +332,19 @@ public:
     // it joined): whether that commit went through. Reconnects; false when
     // the server is still away or the save was of a new document.
     bool editcommitted();
+    // The caller's own guard is open around the save and the caller commits
+    // it (a window's frame, with its own parts in the same transaction): a
+    // save that joined it is not over when it returns true. The document
+    // stays as entered, and endjoinedsave() tells how the caller's commit
+    // went.
+    void setcallercommits(bool on) { callercommits_ = on; }
+    // The caller's commit went through (`committed`; `lost`: its answer was
+    // lost with the connection, so what the rollback handed back to the
+    // datasets is read again as the server has it): the save that waited
+    // for it ends as a committed one. Or the caller's save failed and
+    // rolled back, whether it reached this module's save or not: the save
+    // counts as a failed one (the entry goes on as it was).
+    void endjoinedsave(bool committed, bool lost = false);
 
 signals:
     // A field or line rule refused an entry or noticed something: the key of
@@ -408,8 +427,14 @@ private:
     tdocresult result_;
     bool savefailed_ = false;
     bool editingsaved_ = false;
-    QString witness_; // the token the last save of an edit wrote
+    bool callercommits_ = false;
+    bool endpending_ = false; // a joined save waits for the caller's commit
+    tsavewitness witness_;    // the token the last save of an edit wrote
     bool writewitness();
+    // The end of a committed save: the number kept, the document saved.
+    void savecommitted();
+    // The datasets dropped and the document read again as stored.
+    void rereadstored();
 };
 
 // Every document mode on the engine, for the family test and the

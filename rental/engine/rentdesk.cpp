@@ -2,6 +2,7 @@
 
 #include "app/logtransactions.h"
 #include "dataentry/engine/divisioncounter.h"
+#include "dataentry/engine/savewitness.h"
 #include "finance/engine/journallines.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -797,22 +798,28 @@ bool trentdesk::checkout(const tcheckoutplan &plan, tcheckoutresult &result)
     error_.clear();
     result = {};
     std::vector<trentitem> items;
-    for (const QString &id : plan.items) {
-        const auto i = readrentitem(conn_, id);
-        if (!i || (i->status != 1 && i->status != 2))
-            return refuse(QStringLiteral("str_rentitemtaken"), id);
-        items.push_back(*i);
+    try {
+        for (const QString &id : plan.items) {
+            const auto i = readrentitem(conn_, id);
+            if (!i || (i->status != 1 && i->status != 2))
+                return refuse(QStringLiteral("str_rentitemtaken"), id);
+            items.push_back(*i);
+        }
+    } catch (const kit::DatabaseError &e) {
+        // nothing written yet: the rents stay as they are
+        return refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
     }
     if (items.empty())
         return refuse(QStringLiteral("str_notfound"));
     const QString customer = items.front().customerid;
     kit::SaveRetry retry(*conn_);
+    tsavewitness witness;
     for (;;) {
         std::vector<std::pair<trentitem, int>> commands;
         qint64 invoicecounter = 0;
         QString drawn;
         qint64 drawncounter = 0;
-        bool ok = false;
+        bool ok = false, committing = false;
         retry.begin();
         try {
             kit::SaveGuard guard(*trans_);
@@ -869,10 +876,21 @@ bool trentdesk::checkout(const tcheckoutplan &plan, tcheckoutresult &result)
                     writeLogRow(makeLogRow(userid_, rentCheckOutSummary(n.number, result.orders), logkind::rental),
                                 conn_, trans_);
                 }
+                witness.write(*conn_, trans_);
+                committing = true;
                 guard.commit();
                 ok = true;
             }
         } catch (const kit::DatabaseError &e) {
+            if (committing && connectionlost(e, *conn_) && witness.committed(*conn_)) {
+                // the commit went through, its answer lost with the
+                // connection: the items are checked out, the numbers used
+                message_ = QStringLiteral("str_savedconnectionlost");
+                error_ = QString::fromUtf8(e.what());
+                for (const auto &[item, status] : commands)
+                    runcommand(item, status, true);
+                return true;
+            }
             if (invoicecounter > 0)
                 givebackinvoice(division, result.invoiceid);
             if (drawncounter > 0)

@@ -217,7 +217,9 @@ public:
 
     // Check-out: the items the check-out of `itemid` closes (its customer's
     // items in use or paused in its group), then the check-out itself in
-    // one save; false: nothing written, message() says why.
+    // one save; false: nothing written, message() says why. True with
+    // message() "str_savedconnectionlost" when the connection went during
+    // the commit and the commit went through all the same.
     tcheckoutplan plancheckout(const QString &itemid);
     bool checkout(const tcheckoutplan &plan, tcheckoutresult &result);
     // The customer's rent orders an invoice takes over: open orders named by

@@ -11,6 +11,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "support/failtriggers.h"
+#include "support/savefaults.h"
 #include "support/templatedb.h"
 
 #include <gtest/gtest.h>
@@ -558,6 +559,71 @@ TEST_F(RentDesk, EveryStatementFailingInTurnLeavesAllOrNone)
         return desk->checkout(desk->plancheckout(QStringLiteral("T1")), r);
     });
     EXPECT_EQ(value("select status from rentproduct where id='T1'"), "0");
+}
+
+// A check-out whose connection goes before each of its statements in turn,
+// or whose commit's answer is lost: one not done leaves the rent running
+// with its numbers and the next check-out does it once; one whose commit
+// went through is told done (not rolled back) and is done once.
+TEST_F(RentDesk, ACheckOutLostAtAnyStatementOrAtItsCommitsAnswerIsToldAsItWentAndDoneOnce)
+{
+    ztest::tsavefaults faults(conn, raw());
+    auto rent = [&] {
+        clock = at(10);
+        ASSERT_TRUE(desk->applystart(start("T1", 1, 0, 60000, true))) << s(desk->message()) << s(desk->error());
+        clock = at(12);
+    };
+    auto invoices = [this] { return std::stoi(value("select salesidno from division where id='HO'")); };
+    auto histories = [this] { return std::stoi(value("select count(*) from rentproducttrans")); };
+    rent();
+    if (HasFatalFailure())
+        return;
+    std::vector<QByteArray> sent;
+    {
+        const tcheckoutplan plan = desk->plancheckout(QStringLiteral("T1"));
+        tcheckoutresult r;
+        faults.record(sent);
+        ASSERT_TRUE(desk->checkout(plan, r)) << s(desk->message()) << s(desk->error());
+        faults.off();
+        ASSERT_FALSE(r.invoiceid.isEmpty());
+    }
+    const int commit = ztest::tsavefaults::indexof(sent, "COMMIT");
+    ASSERT_GT(commit, 3);
+    for (int nth = 1; nth <= static_cast<int>(sent.size()) + 1; ++nth) {
+        const bool lostanswer = nth > static_cast<int>(sent.size());
+        SCOPED_TRACE(lostanswer ? std::string("the commit's answer lost")
+                                : "killed before " + std::to_string(nth) + ": " +
+                                      sent[static_cast<size_t>(nth - 1)].left(90).toStdString());
+        rent();
+        if (HasFatalFailure())
+            return;
+        const int invoice = invoices(), history = histories();
+        const tcheckoutplan plan = desk->plancheckout(QStringLiteral("T1"));
+        if (lostanswer)
+            faults.loseanswerofcommit();
+        else
+            faults.killbefore(nth);
+        tcheckoutresult r;
+        bool done = false;
+        EXPECT_NO_THROW(done = desk->checkout(plan, r));
+        faults.off();
+        if (!done) {
+            EXPECT_LE(nth, commit);
+            EXPECT_EQ(s(desk->message()), "str_rollbackmsg");
+            EXPECT_EQ(value("select status from rentproduct where id='T1'"), "1");
+            EXPECT_EQ(invoices(), invoice);
+            EXPECT_EQ(histories(), history);
+            ASSERT_TRUE(desk->checkout(desk->plancheckout(QStringLiteral("T1")), r))
+                << s(desk->message()) << s(desk->error());
+        } else if (lostanswer) {
+            EXPECT_EQ(s(desk->message()), "str_savedconnectionlost");
+        }
+        // done once: the item free, one history row, one invoice number
+        EXPECT_EQ(value("select status from rentproduct where id='T1'"), "0");
+        EXPECT_EQ(histories(), history + 1);
+        EXPECT_EQ(invoices(), invoice + 1);
+        EXPECT_FALSE(r.invoiceid.isEmpty());
+    }
 }
 
 TEST_F(RentDesk, TwoStationsStartRecalculateAndCheckOutOnce)

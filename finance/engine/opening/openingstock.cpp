@@ -2,6 +2,7 @@
 
 #include "app/logtransactions.h"
 #include "dataentry/engine/divisioncounter.h"
+#include "dataentry/engine/savewitness.h"
 #include "finance/engine/journallines.h"
 #include "inventory/engine/stockledger.h"
 #include "inventory/engine/stockreprice.h"
@@ -562,16 +563,26 @@ bool topeningstock::save()
 
     kit::SaveRetry retry(*conn_);
     int duplicates = 0;
+    tsavewitness witness;
     for (;;) {
         retry.begin();
+        bool committing = false;
         try {
             kit::SaveGuard guard(*trans_);
             if (!saveinside(run))
                 return false; // the guard rolls back
+            witness.write(*conn_, trans_);
+            committing = true;
             guard.commit();
         } catch (const tclosedbooks &e) {
             return refuse(QStringLiteral("str_booksclosed"), QString::fromUtf8(e.what()));
         } catch (const kit::DatabaseError &e) {
+            if (committing && connectionlost(e, *conn_) && witness.committed(*conn_)) {
+                // the commit went through, its answer lost with the connection
+                result_.keys = QStringList{QStringLiteral("str_savedconnectionlost")};
+                result_.detail = QString::fromUtf8(e.what());
+                break;
+            }
             if (retry.again(e) || (duplicatekey(e) && ++duplicates < 3))
                 continue;
             return refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
@@ -581,7 +592,20 @@ bool topeningstock::save()
     drawncounter_ = 0;
     opened_ = true;
     stamp_ = run.stamp;
-    loadrows(run.id);
+    try {
+        loadrows(run.id);
+    } catch (const kit::DatabaseError &e) {
+        // saved; the connection went while its rows were read again: they
+        // are read on a new session
+        result_.keys = QStringList{QStringLiteral("str_savedconnectionlost")};
+        result_.detail = QString::fromUtf8(e.what());
+        try {
+            conn_->reconnectlost();
+            loadrows(run.id);
+        } catch (const kit::DatabaseError &) {
+            // still away: the rows stay closed until the document is opened again
+        }
+    }
     return true;
 }
 

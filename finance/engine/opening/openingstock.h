@@ -119,7 +119,9 @@ public:
     // "str_servicecantcounted" (detail the product), "str_transidexists"
     // (a new document's number taken meanwhile), "str_lotsdrawn" (detail
     // the documents), "str_booksclosed", "str_rollbackmsg" (a database
-    // error, detail its text). The rows are kept for another try.
+    // error, detail its text). The rows are kept for another try. True with
+    // result() "str_savedconnectionlost" when the connection went during
+    // the commit and the commit went through all the same.
     bool save();
     // Cancel: a new document gives its drawn number back (only while the
     // counter still is that number); the rows go back to what is saved.
