@@ -55,6 +55,7 @@ protected:
         for (const QString &u : {admin, cashier, third, renamed})
             for (const char *h : hosts)
                 raw.exec("drop user if exists '" + s(u) + "'@'" + h + "'");
+        raw.exec("drop user if exists '" + s(routinesaccount(db)) + "'@'localhost'");
     }
     tloginsettings settings(const QString &user, const QString &password) const
     {
@@ -171,9 +172,10 @@ TEST_F(ServerRightsTest, ACashierWorksWithTheCompanyDataAndCannotAdministerOrRea
     EXPECT_TRUE(fails(c, "select name from users where id='" + admin.toUtf8() + "'") ||
                 queryrows(c, "select name from users where id='" + admin.toUtf8() + "'").front().value(0) !=
                     scrambletext(passwordKeyPhrase(), QStringLiteral("adm")));
-    // The columns and indexes of the other tables are the upgrade's to change.
-    EXPECT_NO_THROW(c.execute("alter table authors add column ztextra int"));
-    EXPECT_NO_THROW(c.execute("create index ztextra on authors (ztextra)"));
+    // Nor any other table's columns and indexes: changing tables is a
+    // database administrator's work.
+    EXPECT_THROW(c.execute("alter table authors add column ztextra int"), kit::DatabaseError);
+    EXPECT_THROW(c.execute("create index ztextra on authors (name)"), kit::DatabaseError);
     // No other account can be changed.
     EXPECT_THROW(c.execute("ALTER USER '" + admin.toUtf8() + "'@'%' IDENTIFIED BY 'x'"), kit::DatabaseError);
     EXPECT_THROW(c.execute("CREATE USER 'ztintruder'@'%' IDENTIFIED BY 'x'"), kit::DatabaseError);
@@ -246,9 +248,10 @@ TEST_F(ServerRightsTest, ACashierIsApprovedByASupervisor)
               "Kim");
 }
 
-// Each administration right on its own makes the accounts administrators;
-// taking it away takes the privileges with it (the accounts are granted
-// anew from nothing).
+// Each administration right on its own gives the accounts its role (the
+// account routines, or the table changes and every column of `users`),
+// never accounts or grants on the server; taking it away takes the
+// privileges with it (the accounts are granted anew from nothing).
 TEST_F(ServerRightsTest, EachAdministrationRightGrantsAdministrationAndLosingItTakesItBack)
 {
     saveuser(conn, user(cashier, newuserrights(rules)));
@@ -257,13 +260,16 @@ TEST_F(ServerRightsTest, EachAdministrationRightGrantsAdministrationAndLosingItT
         QHash<QString, QString> rights = newuserrights(rules);
         rights[right] = "True";
         saveuser(conn, user(cashier, rights, cashier, std::nullopt));
+        const bool users = QString::fromLatin1(right) == "002002";
         std::string g = grants(cashier);
-        EXPECT_NE(g.find("CREATE USER"), std::string::npos) << g;
-        EXPECT_NE(g.find("WITH GRANT OPTION"), std::string::npos) << g;
+        EXPECT_EQ(g.find("CREATE USER"), std::string::npos) << g;
+        EXPECT_EQ(g.find("GRANT OPTION"), std::string::npos) << g;
+        EXPECT_EQ(g.find("`createaccount`") != std::string::npos, users) << g;
+        EXPECT_EQ(g.find("ALTER, CREATE TEMPORARY TABLES") != std::string::npos, !users) << g;
         {
             kit::tmysqlconnection c;
             startsession(c, settings(cashier, "pw"));
-            EXPECT_FALSE(fails(c, storedof(admin)));
+            EXPECT_EQ(fails(c, storedof(admin)), users);
         }
         rights[right] = "False";
         saveuser(conn, user(cashier, rights, cashier, std::nullopt));
@@ -271,6 +277,8 @@ TEST_F(ServerRightsTest, EachAdministrationRightGrantsAdministrationAndLosingItT
         EXPECT_EQ(g.find("CREATE USER"), std::string::npos) << g;
         EXPECT_EQ(g.find("GRANT OPTION"), std::string::npos) << g;
         EXPECT_EQ(g.find("ALL PRIVILEGES"), std::string::npos) << g;
+        EXPECT_EQ(g.find("`createaccount`"), std::string::npos) << g;
+        EXPECT_EQ(g.find("ALTER"), std::string::npos) << g;
         kit::tmysqlconnection c;
         startsession(c, settings(cashier, "pw"));
         EXPECT_TRUE(fails(c, storedof(admin)));
@@ -296,17 +304,21 @@ TEST_F(ServerRightsTest, AnAdministratorDoesAllOfTheUserWork)
     QHash<QString, QString> more = newuserrights(rules);
     more["001014"] = "True";
     saveuser(c, setby(user(third, more, third, QStringLiteral("pw2"))));
-    EXPECT_NE(grants(third).find("CREATE USER"), std::string::npos);
+    EXPECT_NE(grants(third).find("ALTER, CREATE TEMPORARY TABLES"), std::string::npos) << grants(third);
+    EXPECT_EQ(grants(third).find("CREATE USER"), std::string::npos) << grants(third);
     EXPECT_TRUE(canlogin(third, "pw2"));
     saveuser(c, setby(user(renamed, newuserrights(rules), third, std::nullopt)));
     EXPECT_TRUE(canlogin(renamed, "pw2"));
-    EXPECT_EQ(grants(renamed).find("CREATE USER"), std::string::npos);
+    EXPECT_EQ(grants(renamed).find("ALTER"), std::string::npos) << grants(renamed);
     deleteuser(c, renamed, cashier, false);
     EXPECT_FALSE(canlogin(renamed, "pw2"));
     ztest::RawConnection raw;
     EXPECT_EQ(raw.value("select count(*) from mysql.user where user='" + s(renamed) + "'"), "0");
-    // The first user's password, read by the administrator only.
-    EXPECT_EQ(queryrows(c, storedof(admin)).front().value(0), scrambletext(passwordKeyPhrase(), QStringLiteral("adm")));
+    // The stored passwords are read by database administrators only.
+    EXPECT_TRUE(fails(c, storedof(admin)));
+    kit::tmysqlconnection dba;
+    startsession(dba, settings(admin, "adm"));
+    EXPECT_EQ(queryrows(dba, storedof(admin)).front().value(0), scrambletext(passwordKeyPhrase(), QStringLiteral("adm")));
     // And the own password.
     changepassword(c, cashier, "own");
     EXPECT_TRUE(canlogin(cashier, "own"));
@@ -318,7 +330,9 @@ TEST_F(ServerRightsTest, AnAdministratorDoesAllOfTheUserWork)
 TEST_F(ServerRightsTest, ADatabaseOfAnEarlierVersionLogsInUnchanged)
 {
     ztest::RawConnection raw(s(db));
-    raw.exec("drop procedure changeownpassword");
+    for (const std::string &r : raw.column("select routine_name from information_schema.routines where routine_schema='" +
+                                           s(db) + "' and routine_type='PROCEDURE'"))
+        raw.exec("drop procedure `" + r + "`");
     const std::string stored = s(scrambletext(passwordKeyPhrase(), QStringLiteral("old")));
     raw.exec("insert into users (id,userpassword,name,description,isactive,usercreate,useredit) values ('" +
              s(cashier) + "','" + stored + "','Old','',1,'','')");
@@ -336,25 +350,65 @@ TEST_F(ServerRightsTest, ADatabaseOfAnEarlierVersionLogsInUnchanged)
     const tloginsession session = startsession(c, settings(cashier, "old"));
     EXPECT_EQ(session.userid, cashier);
     EXPECT_EQ(grants(cashier), before); // the login changes no account
+    // The company's administrator is told what to do.
+    EXPECT_TRUE(session.notices.contains("str_accountsupgrade"));
     EXPECT_FALSE(canlogin(cashier, "wrong"));
     changepassword(c, cashier, "new");
     EXPECT_TRUE(canlogin(cashier, "new"));
     EXPECT_TRUE(canlogin(admin, "adm"));
+    EXPECT_FALSE(accountroutinesinstalled(c));
+
+    // The server administrator's step brings the accounts to their roles.
+    const auto &sp = ztest::serverParams();
+    kit::tmysqlconnection server;
+    server.HostName = QString::fromStdString(sp.host);
+    server.port = sp.port;
+    server.UserName = QString::fromStdString(sp.user);
+    server.Password = QString::fromStdString(sp.password);
+    server.DatabaseName = db;
+    server.open();
+    ASSERT_TRUE(isserveradministrator(server));
+    EXPECT_FALSE(isserveradministrator(c));
+    const taccountsupgrade done = upgradeaccounts(server);
+    EXPECT_TRUE(done.changed.contains(cashier)) << s(done.leftalone.join(","));
+    EXPECT_TRUE(accountroutinesinstalled(server));
+    const std::string after = grants(cashier);
+    EXPECT_EQ(after.find("CREATE USER"), std::string::npos) << after;
+    EXPECT_EQ(after.find("GRANT OPTION"), std::string::npos) << after;
+    EXPECT_NE(after.find("`createaccount`"), std::string::npos) << after; // the copied rights administer
+    kit::tmysqlconnection again;
+    EXPECT_TRUE(startsession(again, settings(cashier, "new")).notices.isEmpty());
+    changepassword(again, cashier, "newer");
+    EXPECT_TRUE(canlogin(cashier, "newer"));
+    EXPECT_TRUE(canlogin(admin, "adm"));
 }
 
-// A company restored or copied without its routines gets them back at the
-// next login of an administrator (not of another user).
-TEST_F(ServerRightsTest, TheRoutinesComeBackWithAnAdministratorsLogin)
+// A company restored or copied without its routines gets them back from
+// the server administrator; a company administrator's login is told so and
+// changes nothing.
+TEST_F(ServerRightsTest, TheRoutinesComeBackWithTheServerAdministratorsStep)
 {
     saveuser(conn, user(cashier, newuserrights(rules)));
     ztest::RawConnection raw(s(db));
-    raw.exec("drop procedure changeownpassword");
-    raw.exec("drop procedure grantcompanytable");
+    for (const std::string &r : raw.column("select routine_name from information_schema.routines where routine_schema='" +
+                                           s(db) + "' and routine_type='PROCEDURE'"))
+        raw.exec("drop procedure `" + r + "`");
     const std::string routines = "select count(*) from information_schema.routines where routine_schema='" + s(db) + "'";
+    const std::string left = raw.value(routines);
     EXPECT_TRUE(canlogin(cashier, "pw"));
-    EXPECT_EQ(raw.value(routines), "0");
-    EXPECT_TRUE(canlogin(admin, "adm"));
-    EXPECT_EQ(raw.value(routines), "2");
+    kit::tmysqlconnection a;
+    EXPECT_TRUE(startsession(a, settings(admin, "adm")).notices.contains("str_accountsupgrade"));
+    EXPECT_EQ(raw.value(routines), left);
+    conn.close();
+    const auto &sp = ztest::serverParams();
+    conn.HostName = QString::fromStdString(sp.host);
+    conn.port = sp.port;
+    conn.UserName = QString::fromStdString(sp.user);
+    conn.Password = QString::fromStdString(sp.password);
+    conn.DatabaseName = db;
+    conn.open();
+    upgradeaccounts(conn);
+    EXPECT_NE(raw.value(routines), left);
     kit::tmysqlconnection c;
     startsession(c, settings(cashier, "pw"));
     changepassword(c, cashier, "again");
@@ -367,21 +421,26 @@ TEST_F(ServerRightsTest, TablesTheUpgradeMakesAreGrantedToTheUsers)
 {
     saveuser(conn, user(cashier, newuserrights(rules)));
     saveuser(conn, user(third, newuserrights(rules)));
-    setloginversiongate([](kit::tmysqlconnection &c, const QString &, const QString &version) {
-        c.execute("create table if not exists ztlater (id int primary key)");
+    setloginversiongate([this](kit::tmysqlconnection &c, const QString &userid, const QString &version) {
+        if (userid == admin)
+            c.execute("create table if not exists ztlater (id int primary key)");
         return version;
     });
     struct tgate {
         ~tgate() { setloginversiongate({}); }
     } restore;
+    {
+        kit::tmysqlconnection dba;
+        startsession(dba, settings(admin, "adm")); // a database administrator's login upgrades
+    }
     kit::tmysqlconnection c;
-    startsession(c, settings(cashier, "pw")); // the cashier's login upgrades
+    startsession(c, settings(cashier, "pw"));
     EXPECT_FALSE(fails(c, "select count(*) from ztlater"));
     kit::tmysqlconnection other;
     startsession(other, settings(third, "pw"));
     EXPECT_FALSE(fails(other, "select count(*) from ztlater"));
     EXPECT_NO_THROW(other.execute("insert into ztlater (id) values (1)"));
-    EXPECT_NO_THROW(other.execute("alter table ztlater add column ztnext int")); // by a later upgrade
+    EXPECT_THROW(other.execute("alter table ztlater add column ztnext int"), kit::DatabaseError); // an administrator's
     // The routine grants nothing of the stored passwords.
     EXPECT_THROW(c.execute("CALL grantcompanytable('users')"), kit::DatabaseError);
     EXPECT_TRUE(fails(c, storedof(admin)));
