@@ -79,7 +79,9 @@ void connecthosted(kit::tmysqlconnection &c, const tloginsettings &s)
 
 QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s)
 {
-    connectlocal(c, s, QStringLiteral("mysql"));
+    // Every account may use information_schema; the server's own "mysql"
+    // takes privileges a company user's account does not hold.
+    connectlocal(c, s, QStringLiteral("information_schema"));
     QStringList out;
     for (const QStringList &r : rows(c, "show databases"))
         if (r.value(0) != QLatin1String("mysql") && r.value(0) != QLatin1String("information_schema"))
