@@ -310,6 +310,22 @@ TEST_F(ServerRightsTest, AnAdministratorDoesAllOfTheUserWork)
     saveuser(c, setby(user(renamed, newuserrights(rules), third, std::nullopt)));
     EXPECT_TRUE(canlogin(renamed, "pw2"));
     EXPECT_EQ(grants(renamed).find("ALTER"), std::string::npos) << grants(renamed);
+    // Deactivated, it can not log in; active again, it can.
+    tusersave off = setby(user(renamed, newuserrights(rules), renamed, std::nullopt));
+    off.isactive = false;
+    saveuser(c, off);
+    EXPECT_FALSE(canlogin(renamed, "pw2"));
+    off.isactive = true;
+    saveuser(c, off);
+    EXPECT_TRUE(canlogin(renamed, "pw2"));
+    // A right taken away and given back takes effect at the next login.
+    for (const char *value : {"False", "True"}) {
+        QHash<QString, QString> rights = newuserrights(rules);
+        rights["053001"] = value;
+        saveuser(c, setby(user(renamed, rights, renamed, std::nullopt)));
+        kit::tmysqlconnection next;
+        EXPECT_EQ(startsession(next, settings(renamed, "pw2")).rights.value("053001").second, value);
+    }
     deleteuser(c, renamed, cashier, false);
     EXPECT_FALSE(canlogin(renamed, "pw2"));
     ztest::RawConnection raw;
@@ -445,6 +461,194 @@ TEST_F(ServerRightsTest, TablesTheUpgradeMakesAreGrantedToTheUsers)
     EXPECT_THROW(c.execute("CALL grantcompanytable('users')"), kit::DatabaseError);
     EXPECT_TRUE(fails(c, storedof(admin)));
     EXPECT_EQ(grants(cashier).find("GRANT SELECT ON `" + s(db) + "`.`users`"), std::string::npos) << grants(cashier);
+}
+
+// The four roles, read back with SHOW GRANTS and tried from a plain
+// connection with each account's own server password: what passes and what
+// the server refuses.
+TEST_F(ServerRightsTest, EachRoleMayDoWhatItsRoleSaysAndNothingMore)
+{
+    const QString pid = QString::number(::getpid());
+    const QString useradmin = third, dbadmin = renamed;
+    QHash<QString, QString> ua = newuserrights(rules), da = newuserrights(rules);
+    ua["002002"] = "True";
+    da["001015"] = "True";
+    {
+        ztest::RawConnection company(s(db));
+        for (const char *r : {"user", "useradmin", "dbadmin", "server"})
+            company.exec(std::string("create table ztdrop_") + r + " (id int)");
+    }
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    saveuser(conn, user(useradmin, ua));
+    saveuser(conn, user(dbadmin, da));
+    ztest::RawConnection raw;
+    // Another company's account and one of the server.
+    const std::string other = "ztso" + s(pid), server = "ztsv" + s(pid), spare = "ztdrop" + s(pid);
+    raw.exec("create database if not exists `" + other + "`");
+    raw.exec("create database if not exists `" + spare + "`");
+    raw.exec("create user if not exists '" + other + "'@'%' identified by 'o'");
+    raw.exec("grant select on `" + other + "`.* to '" + other + "'@'%'");
+    raw.exec("create user if not exists '" + server + "'@'%' identified by 'v'");
+    raw.exec("grant reload on *.* to '" + server + "'@'%'");
+    struct tcleanup {
+        std::string other, server, spare, pid;
+        ~tcleanup()
+        {
+            ztest::RawConnection r;
+            r.exec("drop database if exists `" + other + "`");
+            r.exec("drop database if exists `" + spare + "`");
+            for (const std::string &u : {other, server, "ztnew" + pid})
+                r.exec("drop user if exists '" + u + "'@'%'");
+        }
+    } cleanup{other, server, spare, s(pid)};
+
+    const std::string g0 = grants(cashier), g1 = grants(useradmin), g2 = grants(dbadmin);
+    for (const std::string *g : {&g0, &g1, &g2}) {
+        const std::string table = g == &g2 ? "SELECT, INSERT, UPDATE, DELETE, DROP ON `" : "SELECT, INSERT, UPDATE, DELETE ON `";
+        EXPECT_EQ(g->find("GRANT OPTION"), std::string::npos) << *g;
+        EXPECT_EQ(g->find("CREATE USER"), std::string::npos) << *g;
+        EXPECT_EQ(g->find(" ON *.* TO") , g->find("GRANT USAGE ON *.* TO") + 11) << *g; // nothing server-wide
+        EXPECT_NE(g->find(table + s(db) + "`.`authors`"), std::string::npos) << *g;
+        EXPECT_NE(g->find("`changeownpassword`"), std::string::npos) << *g;
+    }
+    EXPECT_EQ(g0.find("`createaccount`"), std::string::npos) << g0;
+    EXPECT_NE(g1.find("`createaccount`"), std::string::npos) << g1;
+    EXPECT_EQ(g2.find("`createaccount`"), std::string::npos) << g2;
+    EXPECT_EQ(g1.find("ALTER"), std::string::npos) << g1;
+    EXPECT_NE(g2.find("ALTER, CREATE TEMPORARY TABLES"), std::string::npos) << g2;
+
+    struct trole {
+        const char *name;
+        QString user, password; // the server account and its password
+    };
+    const auto &sp = ztest::serverParams();
+    const std::vector<trole> roles = {
+        {"user", cashier, scrambletext(passwordKeyPhrase(), QStringLiteral("pw"))},
+        {"useradmin", useradmin, scrambletext(passwordKeyPhrase(), QStringLiteral("pw"))},
+        {"dbadmin", dbadmin, scrambletext(passwordKeyPhrase(), QStringLiteral("pw"))},
+        {"server", QString::fromStdString(sp.user), QString::fromStdString(sp.password)},
+    };
+    struct tcase {
+        const char *what;
+        std::string sql; // %r: the role's name
+        bool passes[4];  // user, user administrator, database administrator, server administrator
+    };
+    const std::vector<tcase> cases = {
+        // The company's own for its users, a spare one for the server's.
+        {"DROP DATABASE", "drop database `%d`", {false, false, false, true}},
+        {"DROP TABLE", "drop table ztdrop_%r", {false, false, true, true}},
+        {"ALTER TABLE", "alter table authors add column ztcol_%r int", {false, false, true, true}},
+        {"CREATE TABLE", "create table ztnew_%r (id int)", {false, false, true, true}},
+        {"UPDATE usersconfig", "update usersconfig set configvalues=configvalues where userid='nobody'",
+         {false, false, true, true}},
+        {"DELETE from users", "delete from users where id='nobody'", {false, false, true, true}},
+        {"ALTER USER of another company", "alter user '" + other + "'@'%' identified by 'x'", {false, false, false, true}},
+        {"SET PASSWORD of another company", "set password for '" + other + "'@'%' = password('x')",
+         {false, false, false, true}},
+        {"ALTER USER of the server", "alter user '" + server + "'@'%' identified by 'x'", {false, false, false, true}},
+        {"SET PASSWORD of the server", "set password for '" + server + "'@'%' = password('x')",
+         {false, false, false, true}},
+        {"CREATE USER", "create user 'ztnew" + s(pid) + "'@'%' identified by 'x'", {false, false, false, true}},
+        {"GRANT", "grant select on `" + s(db) + "`.`authors` to '" + other + "'@'%'", {false, false, false, true}},
+    };
+    for (size_t r = 0; r < roles.size(); ++r) {
+        SCOPED_TRACE(roles[r].name);
+        kit::tmysqlconnection c;
+        c.HostName = QString::fromStdString(sp.host);
+        c.port = sp.port;
+        c.UserName = roles[r].user;
+        c.Password = roles[r].password;
+        c.DatabaseName = db;
+        c.open();
+        for (const tcase &k : cases) {
+            SCOPED_TRACE(k.what);
+            std::string sql = k.sql;
+            if (const size_t at = sql.find("%r"); at != std::string::npos)
+                sql.replace(at, 2, roles[r].name);
+            if (const size_t at = sql.find("%d"); at != std::string::npos)
+                sql.replace(at, 2, r == 3 ? spare : s(db));
+            bool passed = true;
+            try {
+                c.execute(QByteArray::fromStdString(sql));
+            } catch (const kit::DatabaseError &) {
+                passed = false;
+            }
+            EXPECT_EQ(passed, k.passes[r]) << sql;
+        }
+        // SHOW DATABASES passes for all, and shows another company's only
+        // to the server administrator.
+        bool seen = false;
+        for (const QStringList &d : queryrows(c, "show databases"))
+            seen = seen || d.value(0).toStdString() == other;
+        EXPECT_EQ(seen, r == 3);
+    }
+    EXPECT_EQ(raw.value("select count(*) from information_schema.schemata where schema_name='" + s(db) + "'"), "1");
+}
+
+// A name that another company's user has is refused when a company's
+// administrator creates it, naming the conflict; odd names and passwords
+// give a clear refusal or exactly that account, never another statement.
+TEST_F(ServerRightsTest, NamesOfOtherCompaniesAndOddInputAreRefusedOrKeptExactly)
+{
+    const QString pid = QString::number(::getpid());
+    const QString otherdb = "ztsb" + pid, otheradmin = "ztsba" + pid;
+    ztest::createcompany(otherdb, otheradmin, QStringLiteral("bdm"));
+    struct tcleanup {
+        QString db, admin;
+        ~tcleanup()
+        {
+            ztest::RawConnection r;
+            r.exec("drop database if exists `" + db.toStdString() + "`");
+            for (const QString &u : {admin, routinesaccount(db)})
+                for (const char *h : {"localhost", "127.0.0.1", "%"})
+                    r.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
+        }
+    } cleanup{otherdb, otheradmin};
+    saveuser(conn, user(cashier, newuserrights(rules)));
+
+    tloginsettings b = settings(otheradmin, "bdm");
+    b.database = otherdb;
+    kit::tmysqlconnection cb;
+    startsession(cb, b);
+    try {
+        tusersave u = user(cashier, newuserrights(rules));
+        u.editor = otheradmin;
+        saveuser(cb, u);
+        ADD_FAILURE() << "another company's name was taken";
+    } catch (const tuserrefusal &r) {
+        EXPECT_EQ(r.key(), "str_accountothercompany");
+        EXPECT_NE(r.detail().indexOf(db), -1) << s(r.detail());
+        EXPECT_NE(r.detail().indexOf(cashier), -1) << s(r.detail());
+    }
+    ztest::RawConnection rawb(s(otherdb));
+    EXPECT_EQ(rawb.value("select count(*) from users where id='" + s(cashier) + "'"), "0");
+    EXPECT_TRUE(canlogin(cashier, "pw")); // A's user is untouched
+    // Nor may B rename its own user to A's name, nor delete a row it adds
+    // for A's name.
+    EXPECT_THROW(deleteuser(cb, cashier, otheradmin, false), tuserrefusal);
+    EXPECT_TRUE(canlogin(cashier, "pw"));
+
+    const QString password = QStringLiteral("p'w\\\"x`");
+    ztest::RawConnection raw;
+    for (const QString &name : {QStringLiteral("zq'") + pid, QStringLiteral("zb`") + pid, QStringLiteral("zp%") + pid,
+                                QStringLiteral("zu_") + pid, QStringLiteral("zl") + pid + QString(16, 'x')}) {
+        SCOPED_TRACE(s(name));
+        const std::string qname = s(QString(name).replace("'", "''"));
+        try {
+            saveuser(conn, user(name, newuserrights(rules), {}, password));
+        } catch (const tuserrefusal &r) {
+            EXPECT_EQ(raw.value("select count(*) from mysql.global_priv where user='" + qname + "'"), "0");
+            continue;
+        }
+        EXPECT_LE(name.size(), 16);
+        EXPECT_EQ(raw.value("select count(*) from mysql.global_priv where user='" + qname + "'"), "3");
+        EXPECT_TRUE(canlogin(name, password));
+        deleteuser(conn, name, admin, false);
+        EXPECT_EQ(raw.value("select count(*) from mysql.global_priv where user='" + qname + "'"), "0");
+    }
+    // Nothing else came or went: the company still logs in.
+    EXPECT_TRUE(canlogin(admin, "adm"));
+    EXPECT_TRUE(canlogin(cashier, "pw"));
 }
 
 } // namespace
