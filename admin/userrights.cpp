@@ -727,6 +727,13 @@ QByteArray rightsjson(const QHash<QString, QString> &rights)
 
 QByteArray rolearg(unsigned role) { return QByteArray::number(role); }
 
+// The statement that stores one right of a user.
+QByteArray rightstatement(kit::tmysqlconnection &c, const QString &user, const QString &right, const QString &value)
+{
+    return "insert into usersconfig (userid,userconfigrulesid,configvalues) values (" + lit(c, user) + "," +
+           lit(c, right) + "," + lit(c, value) + ") on duplicate key update configvalues=values(configvalues)";
+}
+
 } // namespace
 
 void installaccountroutines(kit::tmysqlconnection &c)
@@ -805,7 +812,7 @@ namespace {
 // first, then the accounts, which take the stored password from the row;
 // a failing step puts back what was done before.
 void saveuserthroughroutines(kit::tmysqlconnection &c, const tusersave &s, const std::optional<QString> &stored,
-                             bool isnew, bool renamed)
+                             bool isnew, bool renamed, bool logging)
 {
     struct {
         QString name, description, editor;
@@ -823,7 +830,7 @@ void saveuserthroughroutines(kit::tmysqlconnection &c, const tusersave &s, const
         old.editor = row.front().value(3);
         old.rights = readuserrights(c, s.oldid);
     }
-    auto rowcall = [&c](const QString &from, const QString &to, const std::optional<QString> &password,
+    auto rowcall = [&c, logging](const QString &from, const QString &to, const std::optional<QString> &password,
                         const QString &name, const QString &description, bool active, const QString &editor,
                         const QHash<QString, QString> &rights) {
         c.executeDirect(QStringLiteral("START TRANSACTION"));
@@ -831,6 +838,12 @@ void saveuserthroughroutines(kit::tmysqlconnection &c, const tusersave &s, const
                            (password ? lit(c, *password) : QByteArray("NULL")) + "," + lit(c, name) + "," +
                            lit(c, description) + "," + (active ? "1" : "0") + "," + lit(c, editor) + "," +
                            lit(c, QString::fromUtf8(rightsjson(rights))) + ")");
+        // The call holds the stored password and stays out of the change
+        // log; the rights go into it as the statements that write them.
+        if (logging)
+            for (auto it = rights.constBegin(); it != rights.constEnd(); ++it)
+                c.execute("insert into general_log (user_host, argument) values (" + lit(c, c.loghost()) + "," +
+                          lit(c, QString::fromUtf8(rightstatement(c, to, it.key(), it.value()))) + ")");
         c.executeDirect(QStringLiteral("COMMIT"));
     };
     tundo undo;
@@ -892,7 +905,7 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
     } restore{c, logging};
     c.setChangeLog(false);
     if (!s.hosted && accountroutinesinstalled(c)) {
-        saveuserthroughroutines(c, s, typed, isnew, renamed);
+        saveuserthroughroutines(c, s, typed, isnew, renamed, logging);
         return;
     }
 
@@ -949,9 +962,7 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
         if (renamed)
             c.execute("update usersconfig set userid=" + lit(c, s.id) + " where userid=" + lit(c, s.oldid));
         for (auto it = s.rights.constBegin(); it != s.rights.constEnd(); ++it)
-            c.execute("insert into usersconfig (userid,userconfigrulesid,configvalues) values (" + lit(c, s.id) +
-                      "," + lit(c, it.key()) + "," + lit(c, it.value()) +
-                      ") on duplicate key update configvalues=values(configvalues)");
+            c.execute(rightstatement(c, s.id, it.key(), it.value()));
         c.executeDirect(QStringLiteral("COMMIT"));
     } catch (...) {
         c.setChangeLog(logging);
