@@ -7,13 +7,17 @@
 // counts as the catalogue's default.
 //
 // Saving a user changes its three server accounts ("localhost",
-// "127.0.0.1", "%") and its rows together: the accounts first (account
-// statements end the open transaction on their own), then the user row and
-// the rights in one transaction. When the rows cannot be written the
-// accounts are put back as they were, so the accounts and the rows never
-// disagree. A renamed user's accounts are renamed; a deleted user's
-// accounts are dropped. Accounts are managed with CREATE / ALTER / RENAME /
-// DROP USER and GRANT only, never by writing the server's own tables.
+// "127.0.0.1", "%") and its rows together. In a company database with its
+// account routines (made by the server administrator at creation, or at
+// the administrator's first login to a database of an earlier version) the
+// work goes through them: the row and the rights first, then the accounts,
+// which take the stored password from the row and exactly the privileges
+// of the user's role; a failing step puts back what was done before. In a
+// database of an earlier version the administrator's own grants change the
+// accounts first, then the rows, as before. A renamed user's accounts are
+// renamed; a deleted user's accounts are dropped. Accounts are managed with
+// CREATE / ALTER / RENAME / DROP USER and GRANT only, never by writing the
+// server's own tables.
 #include <QHash>
 #include <QString>
 #include <QStringList>

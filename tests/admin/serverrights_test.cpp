@@ -1,10 +1,11 @@
-// The server accounts of a company's users follow their rights in the
-// program: every user reads and writes the company's data, only those who
-// administer users or databases may create accounts and grant privileges,
-// and only they may read the stored passwords (which are the accounts'
-// passwords). The grants are read back with SHOW GRANTS as the server's
-// administrator, and the accounts are used through the program's own
-// connection and routines.
+// The server accounts of a company's users hold their role and nothing
+// more: every user reads and writes the company's data, user
+// administrators also run the company's account routines, database
+// administrators also change its tables and read the stored passwords
+// (which are the accounts' passwords); nothing of a company role reaches
+// another database, another company's accounts or the server's. The grants
+// are read back with SHOW GRANTS as the server's administrator, and the
+// accounts are used through the program's own connection and routines.
 #include "admin/createdb.h"
 #include "admin/logincore.h"
 #include "admin/sessiontools.h"
