@@ -464,6 +464,29 @@ TEST_F(ServerRightsTest, TablesTheUpgradeMakesAreGrantedToTheUsers)
     EXPECT_EQ(grants(cashier).find("GRANT SELECT ON `" + s(db) + "`.`users`"), std::string::npos) << grants(cashier);
 }
 
+// An older schema is brought up to date by a database administrator's
+// login only; anyone else is told so and works on, nothing changed.
+TEST_F(ServerRightsTest, OnlyADatabaseAdministratorsLoginUpgradesAnOlderSchema)
+{
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    ztest::RawConnection raw(s(db));
+    raw.exec("update version set version='4.5.22'");
+    QStringList ran;
+    setloginversiongate([&ran](kit::tmysqlconnection &, const QString &userid, const QString &version) {
+        ran << userid;
+        return version;
+    });
+    struct tgate {
+        ~tgate() { setloginversiongate({}); }
+    } restore;
+    kit::tmysqlconnection c;
+    EXPECT_TRUE(startsession(c, settings(cashier, "pw")).notices.contains("str_upgradebyadmin"));
+    EXPECT_TRUE(ran.isEmpty());
+    kit::tmysqlconnection a;
+    EXPECT_FALSE(startsession(a, settings(admin, "adm")).notices.contains("str_upgradebyadmin"));
+    EXPECT_EQ(ran, QStringList{admin});
+}
+
 // The four roles, read back with SHOW GRANTS and tried from a plain
 // connection with each account's own server password: what passes and what
 // the server refuses.
