@@ -112,6 +112,19 @@ protected:
             return true;
         }
     }
+    // `c` on the company's database as a server account (the server
+    // administrator's when no user is given).
+    void connectas(kit::tmysqlconnection &c, const QString &user = {}, const QString &password = {}) const
+    {
+        const auto &sp = ztest::serverParams();
+        c.close();
+        c.HostName = QString::fromStdString(sp.host);
+        c.port = sp.port;
+        c.UserName = user.isEmpty() ? QString::fromStdString(sp.user) : user;
+        c.Password = user.isEmpty() ? QString::fromStdString(sp.password) : password;
+        c.DatabaseName = db;
+        c.open();
+    }
     QByteArray storedof(const QString &id) { return "select userpassword from users where id='" + id.toUtf8() + "'"; }
 
     QString db, admin, cashier, third, renamed;
@@ -376,14 +389,8 @@ TEST_F(ServerRightsTest, ADatabaseOfAnEarlierVersionLogsInUnchanged)
     EXPECT_FALSE(accountroutinesinstalled(c));
 
     // The server administrator's step brings the accounts to their roles.
-    const auto &sp = ztest::serverParams();
     kit::tmysqlconnection server;
-    server.HostName = QString::fromStdString(sp.host);
-    server.port = sp.port;
-    server.UserName = QString::fromStdString(sp.user);
-    server.Password = QString::fromStdString(sp.password);
-    server.DatabaseName = db;
-    server.open();
+    connectas(server);
     ASSERT_TRUE(isserveradministrator(server));
     EXPECT_FALSE(isserveradministrator(c));
     const taccountsupgrade done = upgradeaccounts(server);
@@ -416,14 +423,7 @@ TEST_F(ServerRightsTest, TheRoutinesComeBackWithTheServerAdministratorsStep)
     kit::tmysqlconnection a;
     EXPECT_TRUE(startsession(a, settings(admin, "adm")).notices.contains("str_accountsupgrade"));
     EXPECT_EQ(raw.value(routines), left);
-    conn.close();
-    const auto &sp = ztest::serverParams();
-    conn.HostName = QString::fromStdString(sp.host);
-    conn.port = sp.port;
-    conn.UserName = QString::fromStdString(sp.user);
-    conn.Password = QString::fromStdString(sp.password);
-    conn.DatabaseName = db;
-    conn.open();
+    connectas(conn);
     upgradeaccounts(conn);
     EXPECT_NE(raw.value(routines), left);
     kit::tmysqlconnection c;
@@ -578,12 +578,7 @@ TEST_F(ServerRightsTest, EachRoleMayDoWhatItsRoleSaysAndNothingMore)
     for (size_t r = 0; r < roles.size(); ++r) {
         SCOPED_TRACE(roles[r].name);
         kit::tmysqlconnection c;
-        c.HostName = QString::fromStdString(sp.host);
-        c.port = sp.port;
-        c.UserName = roles[r].user;
-        c.Password = roles[r].password;
-        c.DatabaseName = db;
-        c.open();
+        connectas(c, r == 3 ? QString() : roles[r].user, roles[r].password);
         for (const tcase &k : cases) {
             SCOPED_TRACE(k.what);
             std::string sql = k.sql;
