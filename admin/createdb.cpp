@@ -145,7 +145,7 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
     auto lookup = [&params](const QString &name) -> const kit::SqlParam * { return params.find(name); };
 
     c.executeDirect(QStringLiteral("create schema ") + quoteidentifier(p.database) + QStringLiteral(";"));
-    std::vector<QString> accountsmade;
+    bool accountsmade = false, routinesmade = false;
     try {
         connectdbserver(c, p, p.database);
         c.executeDirect(QStringLiteral("START TRANSACTION"));
@@ -159,24 +159,15 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
         c.executeDirect(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
         c.executeDirect(QStringLiteral("insert into version (version) values('") + schemaversion +
                         QStringLiteral("')"));
-        const QByteArray user = literal(c, p.dbuser);
-        const QByteArray password = literal(c, stored);
-        for (const char *host : serveraccounthosts()) {
-            c.execute("CREATE USER " + user + "@'" + host + "' IDENTIFIED BY " + password + ";");
-            accountsmade.push_back(QString::fromLatin1(host));
-        }
-        // The company's own data in full, and what administering it takes:
-        // new databases (year cut-off) and accounts for its users.
-        for (const char *host : serveraccounthosts()) {
-            c.execute("GRANT ALL PRIVILEGES ON " + grantdatabase(p.database).toUtf8() + ".* TO " + user + "@'" + host +
-                      "' WITH GRANT OPTION;");
-            c.execute("GRANT CREATE, CREATE USER, SHOW DATABASES, RELOAD, LOCK TABLES ON *.* TO " + user + "@'" +
-                      host + "' WITH GRANT OPTION;");
-        }
-        // The routines through which every user changes the own password
-        // and the upgrade's new tables are granted, made by the server's
-        // administrator.
-        createaccountroutines(c);
+        // The company's routines, run as a locked account of their own,
+        // make the first user's accounts with the role of its rights, as
+        // they make every later user's.
+        c.executeDirect(QStringLiteral("COMMIT"));
+        routinesmade = true;
+        installaccountroutines(c);
+        accountsmade = true;
+        c.execute("CALL createaccount(" + literal(c, p.dbuser) + "," +
+                  QByteArray::number(accountrole(readuserrights(c, p.dbuser))) + ")");
         c.executeDirect(QStringLiteral("COMMIT"));
     } catch (...) {
         try {
@@ -187,8 +178,11 @@ void createdatabase(kit::tmysqlconnection &c, const tnewdatabase &p, const std::
         }
         try {
             connectdbserver(c, p, QStringLiteral("mysql"));
-            for (const QString &host : accountsmade)
-                c.execute("DROP USER IF EXISTS " + literal(c, p.dbuser) + "@" + literal(c, host) + ";");
+            if (accountsmade)
+                for (const char *host : serveraccounthosts())
+                    c.execute("DROP USER IF EXISTS " + literal(c, p.dbuser) + "@'" + host + "';");
+            if (routinesmade)
+                c.execute("DROP USER IF EXISTS " + literal(c, routinesaccount(p.database)) + "@'localhost';");
             c.executeDirect(QStringLiteral("drop schema if exists ") + quoteidentifier(p.database) +
                             QStringLiteral(";"));
         } catch (const std::exception &) {

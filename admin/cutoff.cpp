@@ -1,5 +1,7 @@
 #include "admin/cutoff.h"
 
+#include "admin/userrights.h"
+
 #include "admin/createdb.h"
 #include "admin/logincore.h"
 #include "admin/sqlbackup.h"
@@ -603,6 +605,10 @@ void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings 
         src->executeDirect(QStringLiteral("start transaction with consistent snapshot"));
         tcutoffrun run(*src, *dst, s);
         run.run(progress);
+        // The new company's account routines, made by the server's
+        // administrator who cut it off.
+        if (isserveradministrator(*dst))
+            installaccountroutines(*dst);
         src->executeDirect(QStringLiteral("COMMIT"));
     } catch (...) {
         try {

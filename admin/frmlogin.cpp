@@ -264,6 +264,10 @@ bool tfrmloginfo::btnlogin_onexecute()
         return false;
     }
     hostedconnection = session.hosted;
+    for (const QString &key : session.notices)
+        showmessagesound(getstr(key), {}, 1);
+    if (!session.accountsupgrade.leftalone.isEmpty())
+        showmessagesound(getstr(QStringLiteral("str_accountsleftalone")) + session.accountsupgrade.leftalone.join(QStringLiteral(", ")), {}, 1);
     QHash<QString, std::pair<tfrmoptionsfo::rightkind, QString>> rights;
     for (auto it = session.rights.cbegin(); it != session.rights.cend(); ++it)
         rights.insert(it.key(), {static_cast<tfrmoptionsfo::rightkind>(it.value().first), it.value().second});

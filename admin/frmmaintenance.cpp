@@ -5,6 +5,7 @@
 #include "admin/sqlbackup.h"
 #include "admin/sqlconsole.h"
 #include "admin/sqlsyntax.h"
+#include "admin/userrights.h"
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -38,6 +41,49 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A connection of the server's administrator for a step that creates a
+// database (a restore, the cut-off): the logged-in account when it is the
+// administrator, else the account typed into a small dialog, as the
+// database creation asks for it. Empty when the dialog is cancelled.
+std::unique_ptr<kit::tmysqlconnection> serveradministrator(kit::tmysqlconnection &shared, QWidget *parent)
+{
+    if (isserveradministrator(shared))
+        return kit::openconnectionlike(shared, QStringLiteral("serveradmin"));
+    QDialog d(parent);
+    d.setWindowTitle(getcaption(QStringLiteral("cap_confirmation")));
+    auto *form = new QFormLayout(&d);
+    auto *text = new QLabel(getstr(QStringLiteral("str_serveradminneeded")), &d);
+    text->setWordWrap(true);
+    form->addRow(text);
+    auto *user = new QLineEdit(QStringLiteral("root"), &d);
+    user->setObjectName(QStringLiteral("wserveruser"));
+    auto *password = new QLineEdit(&d);
+    password->setObjectName(QStringLiteral("wserverpassword"));
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(getlabel(QStringLiteral("lbl_username")), user);
+    form->addRow(getlabel(QStringLiteral("lbl_password")), password);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    form->addRow(buttons);
+    password->setFocus();
+    if (d.exec() != QDialog::Accepted)
+        return {};
+    auto c = std::make_unique<kit::tmysqlconnection>(QStringLiteral("serveradmin"));
+    c->HostName = shared.HostName;
+    c->port = shared.port;
+    c->UserName = user->text();
+    c->Password = password->text();
+    c->DatabaseName = shared.DatabaseName;
+    c->CharSet = shared.CharSet;
+    c->options = shared.options;
+    c->open();
+    c->setChangeLog(false);
+    if (!isserveradministrator(*c))
+        throw kit::DatabaseError(getstr(QStringLiteral("str_serveradminneeded")));
+    return c;
+}
 
 const char *const sqlfilter = "SQL Files (*.sql);;Text Files (*.txt);;All Files (*)";
 
@@ -405,7 +451,10 @@ void tfrmmaintenancefo::btnrestore_onexecute()
     try {
         // The restore's CREATE, RENAME and DROP statements commit whatever is
         // open on their connection: they run on one of the window's own.
-        const std::unique_ptr<kit::tmysqlconnection> own = kit::openconnectionlike(shared, QStringLiteral("wmysql"));
+        // Making a database is the server administrator's.
+        const std::unique_ptr<kit::tmysqlconnection> own = serveradministrator(shared, this);
+        if (!own)
+            return;
         bool replace = false;
         if (databaseexists(*own, database)) {
             if (!askyesnosound(getstr(QStringLiteral("str_dbexistsempty")), getcaption(QStringLiteral("cap_confirmation")),
@@ -425,6 +474,8 @@ void tfrmmaintenancefo::btnrestore_onexecute()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         restoredatabase(*own, wfilerestore->text(), database, replace,
                         [this](double share) { showprogress(wrbar, share); });
+        // A backup holds no routines: the restored company gets its own.
+        installaccountroutines(*own);
         wrbar->setValue(100);
         // The log row goes into the company database that is logged in.
         writemaintenancelog(shared, frmoptionsfo->currentuserid(), restoreLogSummary(wfilerestore->text(), database));
@@ -572,7 +623,12 @@ void tfrmmaintenancefo::btncustoff_onexecute()
     try {
         tcutoffphase shown = tcutoffphase::data;
         bool first = true;
-        cutoffdatabase(frmoptionsfo->wmysql, s, [&](tcutoffphase p, double f) {
+        const std::unique_ptr<kit::tmysqlconnection> admin = serveradministrator(frmoptionsfo->wmysql, this);
+        if (!admin) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+        cutoffdatabase(*admin, s, [&](tcutoffphase p, double f) {
             if (first || p != shown) {
                 first = false;
                 shown = p;

@@ -384,7 +384,7 @@ void tfrmusersfo::afterpost(kit::DataSet &ds)
     try {
         saveuser(frmoptionsfo->wmysql, s);
     } catch (const tuserrefusal &r) {
-        failure = getstr(r.key());
+        failure = getstr(r.key()) + r.detail();
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -421,7 +421,7 @@ void tfrmusersfo::recordbeforedelete(tqvdbbutton &bar)
     try {
         deleteuser(frmoptionsfo->wmysql, id, frmoptionsfo->currentuserid(), hostedconnection);
     } catch (const tuserrefusal &r) {
-        showmessagesound(getstr(r.key()), {}, 1);
+        showmessagesound(getstr(r.key()) + r.detail(), {}, 1);
         return;
     } catch (const std::exception &e) {
         showmessagesound(QString::fromUtf8(e.what()), {}, 1);

@@ -79,7 +79,9 @@ void connecthosted(kit::tmysqlconnection &c, const tloginsettings &s)
 
 QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s)
 {
-    connectlocal(c, s, QStringLiteral("mysql"));
+    // Every account may use information_schema; the server's own "mysql"
+    // takes privileges a company user's account does not hold.
+    connectlocal(c, s, QStringLiteral("information_schema"));
     QStringList out;
     for (const QStringList &r : rows(c, "show databases"))
         if (r.value(0) != QLatin1String("mysql") && r.value(0) != QLatin1String("information_schema"))
@@ -89,6 +91,30 @@ QStringList listdatabases(kit::tmysqlconnection &c, const tloginsettings &s)
 }
 
 std::vector<QStringList> queryrows(kit::tmysqlconnection &c, const QByteArray &sql) { return rows(c, sql); }
+
+namespace {
+
+// Whether a stored version text (three numbers) is older than the
+// program's schema; a text that is no version is left to the gate.
+bool olderschema(const QString &versiontext)
+{
+    const QStringList parts = versiontext.split(QLatin1Char('.'));
+    const QStringList ours = schemaversion.split(QLatin1Char('.'));
+    if (parts.size() < 3 || ours.size() < 3)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const int a = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        const int b = ours[i].toInt();
+        if (a != b)
+            return a < b;
+    }
+    return false;
+}
+
+} // namespace
 
 tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
 {
@@ -147,6 +173,12 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
     if (session.rights.isEmpty())
         throw tloginrefusal(QStringLiteral("str_authoritiesnotset"));
 
+    QHash<QString, QString> values;
+    for (auto it = session.rights.constBegin(); it != session.rights.constEnd(); ++it)
+        values.insert(it.key(), it.value().second);
+    const unsigned role = accountrole(values);
+    const bool serveradministrator = !s.hosting && isserveradministrator(c);
+
     const auto version = rows(c, "select version from version");
     if (!version.empty()) {
         QString v = version[0].value(0);
@@ -154,7 +186,12 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
         if (paren >= 0)
             v = v.left(paren);
         session.versiontext = v.trimmed();
-        if (gate()) {
+        // The upgrade changes tables: a database administrator's work (or
+        // the server administrator's); anyone else works on as it is.
+        if (gate() && !s.hosting && !serveradministrator && !(role & accountdbadmin) &&
+            olderschema(session.versiontext)) {
+            session.notices << QStringLiteral("str_upgradebyadmin");
+        } else if (gate()) {
             const QString before = session.versiontext;
             const QStringList tables = s.hosting ? QStringList() : companytables(c);
             session.versiontext = gate()(c, session.userid, session.versiontext);
@@ -173,14 +210,15 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
         }
     }
 
-    // A company copied or restored without its account routines gets them
-    // back from the first administrator who logs in.
-    if (!s.hosting) {
-        QHash<QString, QString> values;
-        for (auto it = session.rights.constBegin(); it != session.rights.constEnd(); ++it)
-            values.insert(it.key(), it.value().second);
-        if (administers(values))
-            ensureaccountroutines(c);
+    // A database whose accounts an earlier version made: the server
+    // administrator's login installs the account routines and brings every
+    // user's accounts to its role; until then nothing of them changes, and
+    // the company's administrators are told so.
+    if (!s.hosting && !accountroutinesinstalled(c)) {
+        if (serveradministrator)
+            session.accountsupgrade = upgradeaccounts(c);
+        else if (role != accountuser)
+            session.notices << QStringLiteral("str_accountsupgrade");
     }
 
     const auto company = rows(c, "select name, motto, date_format(currentdate,'%Y-%m-%d'), general_log from company");

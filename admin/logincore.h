@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "admin/userrights.h"
+
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -59,6 +61,11 @@ struct tloginsession {
     QString connectiontext; // "MySQL (Host:...; Port:...; User:...; Database:...)"
     QString connectionhint; // "Server : ...; Client : ...; Database Version : ..."
     bool hosted = false;
+    // Language keys of what the window tells the user after the login
+    // ("str_upgradebyadmin", "str_accountsupgrade").
+    QStringList notices;
+    // What the server administrator's first login did to the accounts.
+    taccountsupgrade accountsupgrade;
 };
 
 // The version gate and upgrade, run between reading the rights and the

@@ -5,6 +5,10 @@
 #include "app/scramble.h"
 #include "kit/db/mysqlconnection.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -32,9 +36,39 @@ bool tryexec(kit::tmysqlconnection &c, const QByteArray &sql)
 
 bool isroot(const QString &id) { return id.toUpper() == QLatin1String("ROOT"); }
 
-// What every user may do with a company table other than `users`: its rows,
-// and the upgrade's changes of its columns and indexes.
-const QByteArray tabledata = QByteArrayLiteral("SELECT, INSERT, UPDATE, DELETE, ALTER, INDEX");
+// The privileges of each role, stated once: the grants made here and those
+// the company's routines make are both built from these.
+const QByteArray userdatabaseprivileges = QByteArrayLiteral("LOCK TABLES, CREATE TEMPORARY TABLES");
+const QByteArray usertableprivileges = QByteArrayLiteral("SELECT, INSERT, UPDATE, DELETE");
+const QByteArray readonlytableprivileges = QByteArrayLiteral("SELECT");
+const char *const readonlytables[] = {"usersconfig", "userconfigrules"};
+// Besides every column of every table (the stored passwords too).
+const QByteArray dbadmindatabaseprivileges =
+    QByteArrayLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, REFERENCES, CREATE VIEW, SHOW VIEW, "
+                      "LOCK TABLES, CREATE TEMPORARY TABLES");
+// Dropping tables is granted table by table: on the database it would drop
+// the database (and the company's routines with it).
+const QByteArray dbadmintableprivileges = QByteArrayLiteral("DROP");
+const char *const userroutines[] = {"changeownpassword"};
+const char *const useradminroutines[] = {"saveuserrow",   "deleteuserrow", "createaccount",
+                                         "changeaccount", "renameaccount", "dropaccount"};
+const char *const dbadminroutines[] = {"grantcompanytable"};
+
+// The privileges of `role` on one table; `userscolumns` are the columns of
+// `users` but the stored password, as a quoted list.
+QByteArray tableprivileges(const QString &table, unsigned role, const QByteArray &userscolumns)
+{
+    QByteArray p;
+    if (table == QLatin1String("users"))
+        p = userscolumns.isEmpty() ? QByteArray() : "SELECT (" + userscolumns + ")";
+    else if (std::find(std::begin(readonlytables), std::end(readonlytables), table) != std::end(readonlytables))
+        p = readonlytableprivileges;
+    else
+        p = usertableprivileges;
+    if (role & accountdbadmin)
+        p += (p.isEmpty() ? "" : ", ") + dbadmintableprivileges;
+    return p;
+}
 
 QByteArray accounts(kit::tmysqlconnection &c, const QString &user, const QStringList &hosts)
 {
@@ -46,46 +80,43 @@ QByteArray accounts(kit::tmysqlconnection &c, const QString &user, const QString
 
 } // namespace
 
-// Every user of the company reads and writes its data; only the users who
-// administer users or databases may also create databases and accounts and
-// grant privileges. The stored passwords are the accounts' passwords: for
-// the other users the column is left out of what they may read, which
-// takes reading rights per table (a right on the whole database reaches
-// every column of every table).
-void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringList &hosts, bool administrator)
+void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringList &hosts, unsigned role)
 {
     if (hosts.isEmpty())
         return;
     const QByteArray to = " TO " + accounts(c, user, hosts);
     const QByteArray db = grantdatabase(c.DatabaseName).toUtf8();
-    if (administrator) {
-        c.execute("GRANT ALL PRIVILEGES ON " + db + ".* " + to + " WITH GRANT OPTION");
-        c.execute("GRANT CREATE, CREATE USER, SHOW DATABASES, RELOAD, LOCK TABLES ON *.* " + to +
-                  " WITH GRANT OPTION");
-        return;
-    }
-    // Locking and making or dropping tables (the upgrade), database-wide;
-    // the data and the changes of a table's columns and indexes table by
-    // table. Of `users` only its columns but the stored password are read
-    // (a user changes the own password through the company's routine):
-    // column rights follow the names, so whoever may change its columns or
-    // write its rows could reach the stored passwords under another name.
-    c.execute("GRANT CREATE, DROP, REFERENCES, LOCK TABLES, CREATE TEMPORARY TABLES, CREATE VIEW, SHOW VIEW, "
-              "EXECUTE ON " +
+    c.execute("GRANT " + ((role & accountdbadmin) ? dbadmindatabaseprivileges : userdatabaseprivileges) + " ON " +
               db + ".* " + to);
     const QByteArray schema = lit(c, c.DatabaseName);
     const QByteArray qdb = quoteidentifier(c.DatabaseName).toUtf8();
-    for (const QStringList &t : queryrows(c, "select table_name from information_schema.tables where table_schema=" +
-                                                 schema + " and table_name<>'users'"))
-        c.execute("GRANT " + tabledata + " ON " + qdb + "." + quoteidentifier(t.value(0)).toUtf8() + to);
     QByteArray columns;
     for (const QStringList &col : queryrows(c, "select column_name from information_schema.columns where "
                                               "table_schema=" + schema +
                                               " and table_name='users' and column_name<>'userpassword' "
                                               "order by ordinal_position"))
         columns += (columns.isEmpty() ? "" : ",") + quoteidentifier(col.value(0)).toUtf8();
-    if (!columns.isEmpty())
-        c.execute("GRANT SELECT (" + columns + ") ON " + qdb + ".`users`" + to);
+    for (const QStringList &t :
+         queryrows(c, "select table_name from information_schema.tables where table_schema=" + schema)) {
+        const QByteArray p = tableprivileges(t.value(0), role, columns);
+        if (!p.isEmpty())
+            c.execute("GRANT " + p + " ON " + qdb + "." + quoteidentifier(t.value(0)).toUtf8() + to);
+    }
+    auto routines = [&](auto &names) {
+        for (const char *r : names) {
+            try {
+                c.execute("GRANT EXECUTE ON PROCEDURE " + qdb + "." + r + to);
+            } catch (const kit::DatabaseError &) {
+                if (c.lasterror() != 1305) // a database of an earlier version lacks it
+                    throw;
+            }
+        }
+    };
+    routines(userroutines);
+    if (role & accountuseradmin)
+        routines(useradminroutines);
+    if (role & accountdbadmin)
+        routines(dbadminroutines);
 }
 
 namespace {
@@ -126,7 +157,10 @@ QString storedpassword(kit::tmysqlconnection &c, const QString &id, bool &found)
 
 } // namespace
 
-tuserrefusal::tuserrefusal(const QString &key) : std::runtime_error(key.toStdString()), key_(key) {}
+tuserrefusal::tuserrefusal(const QString &key, const QString &detail)
+    : std::runtime_error((key + QLatin1Char(' ') + detail).toStdString()), key_(key), detail_(detail)
+{
+}
 
 std::vector<trightrule> readrightrules(kit::tmysqlconnection &c)
 {
@@ -261,97 +295,589 @@ void grantnewtables(kit::tmysqlconnection &c, const QStringList &tables)
     const QByteArray qdb = quoteidentifier(c.DatabaseName).toUtf8();
     for (const QString &t : made) {
         try {
-            // The company's routine grants with its maker's (an
-            // administrator's) rights, whoever runs the upgrade.
+            // The company's routine grants with its locked account's rights,
+            // whoever runs the upgrade.
             c.execute("CALL grantcompanytable(" + lit(c, t) + ")");
             continue;
         } catch (const kit::DatabaseError &) {
-            if (c.lasterror() != 1305 && c.lasterror() != 1449) // no routine, or its maker is gone
-                continue;
+            if (c.lasterror() != 1305 && c.lasterror() != 1449 && c.lasterror() != 1370)
+                continue; // 1305 no routine, 1449 its account is gone, 1370 no right to run it
         }
         try {
             for (const QStringList &u : queryrows(c, "select id from users where lower(id)<>'root'"))
                 for (const QString &host : useraccounthosts())
-                    tryexec(c, "GRANT " + tabledata + " ON " + qdb + "." + quoteidentifier(t).toUtf8() + " TO " +
-                                   account(c, u.value(0), host));
+                    tryexec(c, "GRANT " + usertableprivileges + " ON " + qdb + "." + quoteidentifier(t).toUtf8() +
+                                   " TO " + account(c, u.value(0), host));
         } catch (const kit::DatabaseError &) {
             // No right to grant: the login goes on.
         }
     }
 }
 
-void createaccountroutines(kit::tmysqlconnection &c)
+unsigned accountrole(const QHash<QString, QString> &rights)
 {
-    auto alter = [](const char *ifexists, const char *password) {
-        QByteArray out;
-        for (const QString &host : useraccounthosts())
-            out += QByteArray("  EXECUTE IMMEDIATE CONCAT('ALTER USER ") + ifexists + "', QUOTE(who), '@''" +
-                   host.toLatin1() + "'' IDENTIFIED BY ', QUOTE(" + password + "));\n";
-        return out;
+    auto any = [&rights](const QStringList &ids) {
+        return std::any_of(ids.begin(), ids.end(),
+                           [&rights](const QString &id) { return rights.value(id) == QLatin1String("True"); });
     };
-    // who: the calling account's name, USER() less its last "@host".
-    c.execute("CREATE OR REPLACE PROCEDURE changeownpassword(IN newpassword VARCHAR(41))\n"
-              "SQL SECURITY DEFINER\n"
-              "BEGIN\n"
-              "  DECLARE who VARCHAR(200) DEFAULT\n"
-              "    LEFT(USER(), CHAR_LENGTH(USER()) - CHAR_LENGTH(SUBSTRING_INDEX(USER(), '@', -1)) - 1);\n"
-              "  DECLARE oldpassword VARCHAR(41) DEFAULT NULL;\n"
-              "  DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN\n"
-              "    IF oldpassword IS NOT NULL THEN\n" +
-              alter("IF EXISTS ", "oldpassword") +
-              "    END IF;\n"
-              "    RESIGNAL;\n"
-              "  END;\n"
-              "  SELECT userpassword INTO oldpassword FROM users WHERE id = who AND isactive = 1;\n"
-              "  IF UPPER(who) = 'ROOT' OR oldpassword IS NULL THEN\n"
-              "    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No active user of this account';\n"
-              "  END IF;\n" +
-              alter("", "newpassword") +
-              "  UPDATE users SET userpassword = newpassword WHERE id = who;\n"
-              "END");
-    // The data of a table made after the accounts were granted (by the
-    // schema upgrade, which any user may run), for every company user.
-    QByteArray grant;
-    for (const QString &host : useraccounthosts())
-        grant += QByteArray("    EXECUTE IMMEDIATE CONCAT('GRANT ") + tabledata + " ON `', REPLACE(DATABASE(), '`', '``'), '`.`',\n"
-                 "      REPLACE(tablename, '`', '``'), '` TO ', QUOTE(uid), '@''" +
-                 host.toLatin1() + "''');\n";
-    c.execute("CREATE OR REPLACE PROCEDURE grantcompanytable(IN tablename VARCHAR(64))\n"
-              "SQL SECURITY DEFINER\n"
-              "BEGIN\n"
-              "  DECLARE done INT DEFAULT 0;\n"
-              "  DECLARE uid VARCHAR(16);\n"
-              "  DECLARE companyusers CURSOR FOR SELECT id FROM users WHERE UPPER(id) <> 'ROOT';\n"
-              "  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;\n"
-              "  DECLARE CONTINUE HANDLER FOR 1133 BEGIN END; -- a user without accounts here\n"
-              "  IF tablename = 'users' OR NOT EXISTS (SELECT 1 FROM information_schema.tables\n"
-              "      WHERE table_schema = DATABASE() AND table_name = tablename) THEN\n"
-              "    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No table of the company to grant';\n"
-              "  END IF;\n"
-              "  OPEN companyusers;\n"
-              "  next: LOOP\n"
-              "    FETCH companyusers INTO uid;\n"
-              "    IF done THEN LEAVE next; END IF;\n" +
-              grant +
-              "  END LOOP;\n"
-              "  CLOSE companyusers;\n"
-              "END");
+    return (any(useradministrationrights()) ? accountuseradmin : 0u) |
+           (any(databaseadministrationrights()) ? accountdbadmin : 0u);
 }
 
-void ensureaccountroutines(kit::tmysqlconnection &c)
+bool isserveradministrator(kit::tmysqlconnection &c)
 {
     try {
-        if (queryrows(c, "select count(*) from information_schema.routines where routine_schema=" +
-                             lit(c, c.DatabaseName) +
-                             " and routine_name in ('changeownpassword','grantcompanytable')")
-                .front()
-                .value(0)
-                .toInt() < 2)
-            createaccountroutines(c);
+        return queryrows(c, "select count(distinct privilege_type) from information_schema.user_privileges "
+                            "where grantee=concat('''',substring_index(current_user(),'@',1),'''@''',"
+                            "substring_index(current_user(),'@',-1),'''') and is_grantable='YES' "
+                            "and privilege_type in ('CREATE USER','SET USER')")
+                   .front()
+                   .value(0)
+                   .toInt() == 2;
     } catch (const kit::DatabaseError &) {
-        // Made again by the next save of a user.
+        return false;
     }
 }
+
+QString routinesaccount(const QString &database) { return QStringLiteral("zomrel_routines_") + database; }
+
+bool accountroutinesinstalled(kit::tmysqlconnection &c)
+{
+    try {
+        return !queryrows(c, "select 1 from information_schema.routines where routine_schema=" +
+                                 lit(c, c.DatabaseName) + " and routine_name='createaccount' and definer=" +
+                                 lit(c, routinesaccount(c.DatabaseName) + QStringLiteral("@localhost")))
+                    .empty();
+    } catch (const kit::DatabaseError &) {
+        return false;
+    }
+}
+
+namespace {
+
+// The errors the routines raise, and the messages they stand for; the
+// error's text is the detail (the name, and where it belongs).
+struct troutineerror {
+    int code;
+    const char *key;
+};
+const troutineerror routineerrors[] = {
+    {30001, "str_usernameinvalid"},     {30002, "str_accountnotuser"}, {30003, "str_accountothercompany"},
+    {30004, "str_accounttwodatabases"}, {30005, "str_userexists"},     {30006, "str_accountserver"},
+    {30007, "str_accountpassword"},     {30008, "str_ownuserwarning"},
+};
+
+QByteArray signal(int code, const char *message)
+{
+    return "SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = " + QByteArray::number(code) + ", MESSAGE_TEXT = " + message;
+}
+
+// The SQL text of an account of `who` for EXECUTE IMMEDIATE: QUOTE(who) at
+// one of the fixed hosts, and the three of them.
+QByteArray sqlaccount(const QString &host, const char *who = "who")
+{
+    return QByteArray("QUOTE(") + who + "), '@''" + host.toLatin1() + "'''";
+}
+QByteArray sqlaccounts(const char *who = "who")
+{
+    QByteArray out;
+    for (const QString &host : useraccounthosts())
+        out += (out.isEmpty() ? "" : ", ', ', ") + sqlaccount(host, who);
+    return out;
+}
+// The database as a quoted identifier, as the quoted pattern of a
+// database-wide grant ("_" and "%" escaped), and the two as the server's
+// tables of grants hold them.
+const QByteArray sqldb = "CONCAT('`', REPLACE(DATABASE(), '`', '``'), '`')";
+const QByteArray sqldbpattern = "CONCAT('`', REPLACE(REPLACE(REPLACE(DATABASE(), '`', '``'), '_', CONCAT(CHAR(92), "
+                                "'_')), '%', CONCAT(CHAR(92), '%')), '`')";
+const QByteArray sqlhere = "(BINARY DATABASE(), BINARY REPLACE(REPLACE(DATABASE(), '_', CONCAT(CHAR(92), '_')), "
+                           "'%', CONCAT(CHAR(92), '%')))";
+// The calling account's name: SESSION_USER() less its last "@host".
+const QByteArray sqlcaller = "LEFT(SESSION_USER(), CHAR_LENGTH(SESSION_USER()) - "
+                             "CHAR_LENGTH(SUBSTRING_INDEX(SESSION_USER(), '@', -1)) - 1)";
+
+template <size_t n> QByteArray grantroutines(const char *const (&names)[n])
+{
+    QByteArray out;
+    for (const char *r : names)
+        out += "    EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE ', " + sqldb + ", '.`" + r + "` TO ', " +
+               sqlaccounts() + ");\n";
+    return out;
+}
+
+// Checks of a name given to a routine: a user name (1 to 16 characters,
+// no blanks around, not "ROOT").
+QByteArray checkname(const char *who)
+{
+    return QByteArray("  IF ") + who + " IS NULL OR " + who + " = '' OR CHAR_LENGTH(" + who + ") > 16 OR BINARY " +
+           who + " <> BINARY TRIM(" + who + ") OR UPPER(" + who + ") = 'ROOT' THEN\n    SET msg = LEFT(IFNULL(" +
+           who + ", ''), 128);\n    " + signal(30001, "msg") + ";\n  END IF;\n";
+}
+
+// The company's routines, in the order they are made (a routine calls only
+// those before it).
+std::vector<std::pair<QByteArray, QByteArray>> routinetexts()
+{
+    QByteArray hosts;
+    for (const QString &h : useraccounthosts())
+        hosts += (hosts.isEmpty() ? "'" : ", '") + h.toLatin1() + "'";
+    hosts = "(" + hosts + ")";
+    const QByteArray n = "  DECLARE msg VARCHAR(128) DEFAULT '';\n";
+    std::vector<std::pair<QByteArray, QByteArray>> r;
+    // '' when the account name holds nothing outside this database; else
+    // the other database, or "*.*" for the server as a whole.
+    r.push_back({"FUNCTION",
+                 "zaccountconflict(who VARCHAR(128)) RETURNS VARCHAR(200)\n"
+                 "READS SQL DATA SQL SECURITY DEFINER\n"
+                 "BEGIN\n"
+                 "  DECLARE other VARCHAR(200) DEFAULT NULL;\n"
+                 "  IF EXISTS (SELECT 1 FROM mysql.global_priv WHERE BINARY User = BINARY who\n"
+                 "      AND (Host NOT IN " + hosts + " OR IFNULL(JSON_VALUE(Priv, '$.access'), 0) <> 0))\n"
+                 "    OR EXISTS (SELECT 1 FROM mysql.roles_mapping WHERE BINARY User = BINARY who)\n"
+                 "    OR EXISTS (SELECT 1 FROM mysql.proxies_priv WHERE BINARY User = BINARY who) THEN\n"
+                 "    RETURN '*.*';\n"
+                 "  END IF;\n"
+                 "  SELECT g.Db INTO other FROM (\n"
+                 "      SELECT Db FROM mysql.db WHERE BINARY User = BINARY who\n"
+                 "      UNION ALL SELECT Db FROM mysql.tables_priv WHERE BINARY User = BINARY who\n"
+                 "      UNION ALL SELECT Db FROM mysql.columns_priv WHERE BINARY User = BINARY who\n"
+                 "      UNION ALL SELECT Db FROM mysql.procs_priv WHERE BINARY User = BINARY who) AS g\n"
+                 "    WHERE BINARY g.Db NOT IN " + sqlhere + " LIMIT 1;\n"
+                 "  RETURN IFNULL(other, '');\n"
+                 "END"});
+    // Refuses (raises) a name that is not a user name, not a user of this
+    // company (when asked), or whose accounts hold something outside it.
+    r.push_back({"PROCEDURE",
+                 "zcheckaccount(IN who VARCHAR(128), IN mustbeuser INT)\n"
+                 "READS SQL DATA SQL SECURITY DEFINER\n"
+                 "BEGIN\n"
+                 "  DECLARE other VARCHAR(200);\n" + n + checkname("who") +
+                 "  SET msg = LEFT(who, 128);\n"
+                 "  IF mustbeuser AND NOT EXISTS (SELECT 1 FROM users WHERE BINARY id = BINARY who) THEN\n    " +
+                     signal(30002, "msg") + ";\n"
+                 "  END IF;\n"
+                 "  SET other = zaccountconflict(who);\n"
+                 "  IF other = '*.*' THEN\n    " + signal(30006, "msg") + ";\n"
+                 "  ELSEIF other <> '' THEN\n"
+                 "    SET msg = LEFT(CONCAT(who, ' (', other, ')'), 128);\n"
+                 "    IF EXISTS (SELECT 1 FROM mysql.db WHERE BINARY User = BINARY who AND BINARY Db IN " + sqlhere + ")\n"
+                 "        OR EXISTS (SELECT 1 FROM mysql.tables_priv WHERE BINARY User = BINARY who\n"
+                 "          AND BINARY Db IN " + sqlhere + ") THEN\n      " + signal(30004, "msg") + ";\n"
+                 "    END IF;\n    " + signal(30003, "msg") + ";\n"
+                 "  END IF;\n"
+                 "END"});
+    // A stored password: the transform's hexadecimal digits.
+    r.push_back({"PROCEDURE", "zcheckpassword(IN password VARCHAR(255))\n"
+                              "NO SQL SQL SECURITY DEFINER\n"
+                              "BEGIN\n"
+                              "  IF password IS NULL OR CHAR_LENGTH(password) > 41 OR password NOT REGEXP '^[0-9a-fA-F]*$' THEN\n    " +
+                                  signal(30007, "''") + ";\n"
+                              "  END IF;\n"
+                              "END"});
+    // The privileges of a role on one table, for the three accounts.
+    QByteArray readonly;
+    for (const char *t : readonlytables)
+        readonly += (readonly.isEmpty() ? "'" : ", '") + QByteArray(t) + "'";
+    r.push_back({"PROCEDURE",
+                 "zgranttable(IN who VARCHAR(16), IN tablename VARCHAR(64), IN role INT)\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n"
+                 "  DECLARE privs TEXT DEFAULT '';\n"
+                 "  DECLARE cols TEXT DEFAULT NULL;\n"
+                 "  IF tablename = 'users' THEN\n"
+                 "    SELECT GROUP_CONCAT(CONCAT('`', REPLACE(column_name, '`', '``'), '`') ORDER BY ordinal_position)\n"
+                 "      INTO cols FROM information_schema.columns\n"
+                 "      WHERE table_schema = DATABASE() AND table_name = 'users' AND column_name <> 'userpassword';\n"
+                 "    SET privs = IF(cols IS NULL, '', CONCAT('SELECT (', cols, ')'));\n"
+                 "  ELSEIF tablename IN (" + readonly + ") THEN\n"
+                 "    SET privs = '" + readonlytableprivileges + "';\n"
+                 "  ELSE\n"
+                 "    SET privs = '" + usertableprivileges + "';\n"
+                 "  END IF;\n"
+                 "  IF role & " + QByteArray::number(accountdbadmin) + " THEN\n"
+                 "    SET privs = CONCAT_WS(', ', NULLIF(privs, ''), '" + dbadmintableprivileges + "');\n"
+                 "  END IF;\n"
+                 "  IF privs <> '' THEN\n"
+                 "    EXECUTE IMMEDIATE CONCAT('GRANT ', privs, ' ON ', " + sqldb +
+                     ", '.`', REPLACE(tablename, '`', '``'), '` TO ', " + sqlaccounts() + ");\n"
+                 "  END IF;\n"
+                 "END"});
+    // The accounts of `who` (all three exist) get exactly the role.
+    r.push_back({"PROCEDURE",
+                 "zgrantrole(IN who VARCHAR(16), IN role INT)\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n"
+                 "  DECLARE done INT DEFAULT 0;\n"
+                 "  DECLARE t VARCHAR(64);\n"
+                 "  DECLARE depth INT DEFAULT @@SESSION.max_sp_recursion_depth;\n"
+                 "  DECLARE companytables CURSOR FOR\n"
+                 "    SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE();\n"
+                 "  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;\n"
+                 "  -- Granting a routine that is running (the caller) reads it again.\n"
+                 "  SET @@SESSION.max_sp_recursion_depth = GREATEST(depth, 4);\n"
+                 "  EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES, GRANT OPTION FROM ', " + sqlaccounts() + ");\n"
+                 "  EXECUTE IMMEDIATE CONCAT('GRANT ', IF(role & " + QByteArray::number(accountdbadmin) + ", '" +
+                     dbadmindatabaseprivileges + "', '" + userdatabaseprivileges + "'), ' ON ', " + sqldbpattern +
+                     ", '.* TO ', " + sqlaccounts() + ");\n"
+                 "  OPEN companytables;\n"
+                 "  alltables: LOOP\n"
+                 "    FETCH companytables INTO t;\n"
+                 "    IF done THEN LEAVE alltables; END IF;\n"
+                 "    CALL zgranttable(who, t, role);\n"
+                 "  END LOOP;\n"
+                 "  CLOSE companytables;\n" +
+                     grantroutines(userroutines) +
+                 "  IF role & " + QByteArray::number(accountuseradmin) + " THEN\n" +
+                     grantroutines(useradminroutines) +
+                 "  END IF;\n"
+                 "  IF role & " + QByteArray::number(accountdbadmin) + " THEN\n" +
+                     grantroutines(dbadminroutines) +
+                 "  END IF;\n"
+                 "  SET @@SESSION.max_sp_recursion_depth = depth;\n"
+                 "END"});
+    QByteArray alterold, alternew, createall, changeall, renameall;
+    for (const QString &host : useraccounthosts()) {
+        alterold += "      EXECUTE IMMEDIATE CONCAT('ALTER USER IF EXISTS ', " + sqlaccount(host) +
+                    ", ' IDENTIFIED BY ', QUOTE(oldpassword));\n";
+        alternew += "  EXECUTE IMMEDIATE CONCAT('ALTER USER ', " + sqlaccount(host) +
+                    ", ' IDENTIFIED BY ', QUOTE(newpassword));\n";
+        createall += "  EXECUTE IMMEDIATE CONCAT('CREATE USER ', " + sqlaccount(host) +
+                     ", ' IDENTIFIED BY ', QUOTE(password));\n";
+        changeall += "  EXECUTE IMMEDIATE CONCAT('CREATE USER IF NOT EXISTS ', " + sqlaccount(host) +
+                     ", ' IDENTIFIED BY ', QUOTE(password));\n"
+                     "  EXECUTE IMMEDIATE CONCAT('ALTER USER ', " + sqlaccount(host) +
+                     ", ' IDENTIFIED BY ', QUOTE(password));\n";
+        renameall += "  IF EXISTS (SELECT 1 FROM mysql.global_priv WHERE BINARY User = BINARY src AND Host = '" +
+                     host.toLatin1() + "') THEN\n"
+                     "    EXECUTE IMMEDIATE CONCAT('RENAME USER ', " + sqlaccount(host, "src") + ", ' TO ', " +
+                     sqlaccount(host, "dst") + ");\n"
+                     "  END IF;\n";
+    }
+    const QByteArray dropall = "EXECUTE IMMEDIATE CONCAT('DROP USER IF EXISTS ', " + sqlaccounts() + ")";
+    // The stored password of a user of this company: its accounts' password.
+    const QByteArray rowpassword =
+        "  SELECT userpassword INTO password FROM users WHERE BINARY id = BINARY who;\n"
+        "  CALL zcheckpassword(password);\n";
+    r.push_back({"PROCEDURE",
+                 "changeownpassword(IN newpassword VARCHAR(41))\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n"
+                 "  DECLARE who VARCHAR(128) DEFAULT " + sqlcaller + ";\n"
+                 "  DECLARE oldpassword VARCHAR(41) DEFAULT NULL;\n"
+                 "  DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN\n"
+                 "    IF oldpassword IS NOT NULL THEN\n" + alterold +
+                 "    END IF;\n"
+                 "    RESIGNAL;\n"
+                 "  END;\n"
+                 "  CALL zcheckaccount(who, 1);\n"
+                 "  CALL zcheckpassword(newpassword);\n"
+                 "  SELECT userpassword INTO oldpassword FROM users WHERE BINARY id = BINARY who AND isactive = 1;\n"
+                 "  IF oldpassword IS NULL THEN\n    " + signal(30002, "'No active user of this account'") + ";\n"
+                 "  END IF;\n" + alternew +
+                 "  UPDATE users SET userpassword = newpassword WHERE BINARY id = BINARY who;\n"
+                 "END"});
+    // A table made after the accounts were granted (by the schema
+    // upgrade), for every company user by its role.
+    r.push_back({"PROCEDURE",
+                 "grantcompanytable(IN tablename VARCHAR(64))\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n"
+                 "  DECLARE done INT DEFAULT 0;\n"
+                 "  DECLARE uid VARCHAR(16);\n"
+                 "  DECLARE companyusers CURSOR FOR SELECT id FROM users WHERE UPPER(id) <> 'ROOT';\n"
+                 "  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;\n"
+                 "  DECLARE CONTINUE HANDLER FOR 1133 BEGIN END; -- a user without its accounts\n"
+                 "  IF tablename = 'users' OR NOT EXISTS (SELECT 1 FROM information_schema.tables\n"
+                 "      WHERE table_schema = DATABASE() AND table_name = tablename) THEN\n"
+                 "    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No table of the company to grant';\n"
+                 "  END IF;\n"
+                 "  OPEN companyusers;\n"
+                 "  nextuser: LOOP\n"
+                 "    FETCH companyusers INTO uid;\n"
+                 "    IF done THEN LEAVE nextuser; END IF;\n"
+                 "    IF zaccountconflict(uid) = '' AND EXISTS (SELECT 1 FROM mysql.global_priv\n"
+                 "        WHERE BINARY User = BINARY uid) THEN\n"
+                 "      CALL zgranttable(uid, tablename, IF(EXISTS (SELECT 1 FROM mysql.db WHERE BINARY User = BINARY uid\n"
+                 "        AND BINARY Db IN " + sqlhere + " AND Create_priv = 'Y'), " +
+                     QByteArray::number(accountdbadmin) + ", 0));\n"
+                 "    END IF;\n"
+                 "  END LOOP;\n"
+                 "  CLOSE companyusers;\n"
+                 "END"});
+    // A user's row and rights (a JSON array of [right id, value]); a NULL
+    // password keeps the stored one.
+    r.push_back({"PROCEDURE",
+                 "saveuserrow(IN oldid VARCHAR(128), IN newid VARCHAR(128), IN password VARCHAR(255),\n"
+                 "  IN uname VARCHAR(10), IN udesc VARCHAR(200), IN active INT, IN editor VARCHAR(16), IN rights LONGTEXT)\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n" + n + checkname("newid") +
+                 "  IF UPPER(IFNULL(oldid, '')) = 'ROOT' THEN\n    " + signal(30001, "oldid") + ";\n  END IF;\n"
+                 "  IF password IS NOT NULL THEN CALL zcheckpassword(password); END IF;\n"
+                 "  IF IFNULL(oldid, '') = '' THEN\n"
+                 "    INSERT INTO users (id, userpassword, name, description, isactive, usercreate, useredit)\n"
+                 "      VALUES (newid, IFNULL(password, ''), uname, udesc, active, editor, '');\n"
+                 "  ELSE\n"
+                 "    UPDATE users SET id = newid, userpassword = IFNULL(password, userpassword), name = uname,\n"
+                 "      description = udesc, isactive = active, useredit = editor WHERE id = oldid;\n"
+                 "    IF BINARY oldid <> BINARY newid THEN\n"
+                 "      UPDATE usersconfig SET userid = newid WHERE userid = oldid;\n"
+                 "    END IF;\n"
+                 "  END IF;\n"
+                 "  IF rights IS NOT NULL THEN\n"
+                 "    INSERT INTO usersconfig (userid, userconfigrulesid, configvalues)\n"
+                 "      SELECT newid, r.rid, r.val FROM JSON_TABLE(rights, '$[*]' COLUMNS (\n"
+                 "        rid VARCHAR(6) PATH '$[0]', val VARCHAR(300) PATH '$[1]')) AS r\n"
+                 "      ON DUPLICATE KEY UPDATE configvalues = VALUES(configvalues);\n"
+                 "  END IF;\n"
+                 "END"});
+    r.push_back({"PROCEDURE",
+                 "deleteuserrow(IN who VARCHAR(128))\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n" + n +
+                 "  SET msg = LEFT(IFNULL(who, ''), 128);\n"
+                 "  IF UPPER(who) = 'ROOT' THEN\n    " + signal(30001, "msg") + ";\n  END IF;\n"
+                 "  IF BINARY who = BINARY " + sqlcaller + " THEN\n    " + signal(30008, "msg") + ";\n  END IF;\n"
+                 "  DELETE FROM usersconfig WHERE userid = who;\n"
+                 "  DELETE FROM users WHERE id = who;\n"
+                 "END"});
+    // The accounts of a user of this company whose name the server does
+    // not know yet, with the user's stored password.
+    r.push_back({"PROCEDURE",
+                 "createaccount(IN who VARCHAR(128), IN role INT)\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n"
+                 "  DECLARE made INT DEFAULT 0;\n"
+                 "  DECLARE password VARCHAR(255) DEFAULT NULL;\n" + n +
+                 "  DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN\n"
+                 "    IF made THEN " + dropall + "; END IF;\n"
+                 "    RESIGNAL;\n"
+                 "  END;\n"
+                 "  CALL zcheckaccount(who, 1);\n" + rowpassword +
+                 "  IF EXISTS (SELECT 1 FROM mysql.global_priv WHERE BINARY User = BINARY who) THEN\n"
+                 "    SET msg = LEFT(who, 128);\n    " + signal(30005, "msg") + ";\n"
+                 "  END IF;\n"
+                 "  SET made = 1;\n" + createall +
+                 "  CALL zgrantrole(who, role);\n"
+                 "END"});
+    // A user's accounts with the stored password and a role (missing ones
+    // made).
+    r.push_back({"PROCEDURE",
+                 "changeaccount(IN who VARCHAR(128), IN role INT)\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n"
+                 "  DECLARE password VARCHAR(255) DEFAULT NULL;\n"
+                 "  CALL zcheckaccount(who, 1);\n" + rowpassword + changeall +
+                 "  CALL zgrantrole(who, role);\n"
+                 "END"});
+    // The accounts of a renamed user: `src` holds this company's and
+    // nothing else, `dst` is new to the server, one of them is a user here.
+    r.push_back({"PROCEDURE",
+                 "renameaccount(IN src VARCHAR(128), IN dst VARCHAR(128))\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n" + n +
+                 "  CALL zcheckaccount(dst, 0);\n"
+                 "  CALL zcheckaccount(src, 0);\n"
+                 "  SET msg = LEFT(dst, 128);\n"
+                 "  IF NOT EXISTS (SELECT 1 FROM users WHERE BINARY id = BINARY src OR BINARY id = BINARY dst) THEN\n    " +
+                     signal(30002, "msg") + ";\n"
+                 "  END IF;\n"
+                 "  IF EXISTS (SELECT 1 FROM mysql.global_priv WHERE BINARY User = BINARY dst) THEN\n    " +
+                     signal(30005, "msg") + ";\n"
+                 "  END IF;\n"
+                 "  IF EXISTS (SELECT 1 FROM mysql.global_priv WHERE BINARY User = BINARY src)\n"
+                 "      AND NOT EXISTS (SELECT 1 FROM mysql.db WHERE BINARY User = BINARY src AND BINARY Db IN " + sqlhere + ")\n"
+                 "      AND NOT EXISTS (SELECT 1 FROM mysql.tables_priv WHERE BINARY User = BINARY src\n"
+                 "        AND BINARY Db IN " + sqlhere + ") THEN\n"
+                 "    SET msg = LEFT(src, 128);\n    " + signal(30002, "msg") + ";\n"
+                 "  END IF;\n" + renameall +
+                 "END"});
+    r.push_back({"PROCEDURE",
+                 "dropaccount(IN who VARCHAR(128))\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n" + n +
+                 "  CALL zcheckaccount(who, 1);\n"
+                 "  IF BINARY who = BINARY " + sqlcaller + " THEN\n    SET msg = LEFT(who, 128);\n    " +
+                     signal(30008, "msg") + ";\n  END IF;\n  " + dropall + ";\n"
+                 "END"});
+    return r;
+}
+
+// Runs a statement that calls an account routine; its refusals become
+// tuserrefusal with the routine's detail.
+void callroutine(kit::tmysqlconnection &c, const QByteArray &sql)
+{
+    try {
+        c.execute(sql);
+    } catch (const kit::emysqlerror &e) {
+        for (const troutineerror &r : routineerrors)
+            if (e.error() == r.code)
+                throw tuserrefusal(QString::fromLatin1(r.key), r.code >= 30007 ? QString() : e.errortext());
+        throw;
+    }
+}
+
+QByteArray rightsjson(const QHash<QString, QString> &rights)
+{
+    QJsonArray a;
+    for (auto it = rights.constBegin(); it != rights.constEnd(); ++it)
+        a.append(QJsonArray{it.key(), it.value()});
+    return QJsonDocument(a).toJson(QJsonDocument::Compact);
+}
+
+QByteArray rolearg(unsigned role) { return QByteArray::number(role); }
+
+// The statement that stores one right of a user.
+QByteArray rightstatement(kit::tmysqlconnection &c, const QString &user, const QString &right, const QString &value)
+{
+    return "insert into usersconfig (userid,userconfigrulesid,configvalues) values (" + lit(c, user) + "," +
+           lit(c, right) + "," + lit(c, value) + ") on duplicate key update configvalues=values(configvalues)";
+}
+
+} // namespace
+
+void installaccountroutines(kit::tmysqlconnection &c)
+{
+    const QString db = c.DatabaseName;
+    const QByteArray definer = lit(c, routinesaccount(db)) + "@'localhost'";
+    c.execute("CREATE USER IF NOT EXISTS " + definer + " ACCOUNT LOCK");
+    c.execute("ALTER USER " + definer + " ACCOUNT LOCK");
+    c.execute("GRANT ALL PRIVILEGES ON " + grantdatabase(db).toUtf8() + ".* TO " + definer + " WITH GRANT OPTION");
+    c.execute("GRANT CREATE USER ON *.* TO " + definer);
+    for (const char *t :
+         {"global_priv", "db", "tables_priv", "columns_priv", "procs_priv", "roles_mapping", "proxies_priv"})
+        c.execute("GRANT SELECT ON mysql." + QByteArray(t) + " TO " + definer);
+    // Routines of earlier versions ran as the company's first user.
+    c.execute("DROP PROCEDURE IF EXISTS changeownpassword");
+    c.execute("DROP PROCEDURE IF EXISTS grantcompanytable");
+    for (const auto &[kind, text] : routinetexts())
+        c.execute("CREATE OR REPLACE DEFINER=" + definer + " " + kind + " " + text);
+}
+
+taccountsupgrade upgradeaccounts(kit::tmysqlconnection &c)
+{
+    installaccountroutines(c);
+    taccountsupgrade out;
+    QString pattern = grantdatabase(c.DatabaseName);
+    pattern = pattern.mid(1, pattern.size() - 2);
+    const QByteArray here = "(binary " + lit(c, c.DatabaseName) + ",binary " + lit(c, pattern) + ")";
+    // What earlier versions gave a company's administrator on the server.
+    const QByteArray legacy = "('USAGE','CREATE','CREATE USER','SHOW DATABASES','RELOAD','LOCK TABLES')";
+    for (const QStringList &u : queryrows(c, "select id from users where upper(id)<>'ROOT' order by id")) {
+        const QString id = u.value(0);
+        const QByteArray who = lit(c, id);
+        const auto other = queryrows(
+            c, "select Db from (select Db from mysql.db where binary User=binary " + who +
+                   " union all select Db from mysql.tables_priv where binary User=binary " + who +
+                   " union all select Db from mysql.columns_priv where binary User=binary " + who +
+                   " union all select Db from mysql.procs_priv where binary User=binary " + who +
+                   ") as g where binary Db not in " + here + " limit 1");
+        if (!other.empty()) {
+            out.leftalone << id + QStringLiteral(" (") + other.front().value(0) + QLatin1Char(')');
+            continue;
+        }
+        QByteArray grantees;
+        for (const QString &host : useraccounthosts())
+            grantees += (grantees.isEmpty() ? "" : ",") +
+                        lit(c, QLatin1Char('\'') + QString(id).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                                   QStringLiteral("'@'") + host + QLatin1Char('\''));
+        const bool server =
+            !queryrows(c, "select 1 from information_schema.user_privileges where grantee in (" + grantees +
+                              ") and privilege_type not in " + legacy)
+                 .empty() ||
+            !queryrows(c, "select 1 from mysql.global_priv where binary User=binary " + who +
+                              " and Host not in ('localhost','127.0.0.1','%')")
+                 .empty() ||
+            !queryrows(c, "select 1 from mysql.roles_mapping where binary User=binary " + who).empty();
+        if (server) {
+            out.leftalone << id + QStringLiteral(" (*.*)");
+            continue;
+        }
+        try {
+            for (const QString &host : useraccounthosts())
+                tryexec(c, "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account(c, id, host));
+            callroutine(c, "CALL changeaccount(" + who + "," + rolearg(accountrole(readuserrights(c, id))) + ")");
+            out.changed << id;
+        } catch (const std::exception &e) {
+            out.leftalone << id + QStringLiteral(" (") + QString::fromUtf8(e.what()) + QLatin1Char(')');
+        }
+    }
+    c.executeDirect(QStringLiteral("flush privileges"));
+    return out;
+}
+
+namespace {
+
+// Saving through the company's account routines: the row and the rights
+// first, then the accounts, which take the stored password from the row;
+// a failing step puts back what was done before.
+void saveuserthroughroutines(kit::tmysqlconnection &c, const tusersave &s, const std::optional<QString> &stored,
+                             bool isnew, bool renamed, bool logging)
+{
+    struct {
+        QString name, description, editor;
+        bool active = true;
+        QHash<QString, QString> rights;
+    } old;
+    if (!isnew) {
+        const auto row =
+            queryrows(c, "select name, description, isactive, useredit from users where id=" + lit(c, s.oldid));
+        if (row.empty())
+            throw tuserrefusal(QStringLiteral("str_usernotfound"));
+        old.name = row.front().value(0);
+        old.description = row.front().value(1);
+        old.active = row.front().value(2).toInt() != 0;
+        old.editor = row.front().value(3);
+        old.rights = readuserrights(c, s.oldid);
+    }
+    auto rowcall = [&c, logging](const QString &from, const QString &to, const std::optional<QString> &password,
+                        const QString &name, const QString &description, bool active, const QString &editor,
+                        const QHash<QString, QString> &rights) {
+        c.executeDirect(QStringLiteral("START TRANSACTION"));
+        callroutine(c, "CALL saveuserrow(" + lit(c, from) + "," + lit(c, to) + "," +
+                           (password ? lit(c, *password) : QByteArray("NULL")) + "," + lit(c, name) + "," +
+                           lit(c, description) + "," + (active ? "1" : "0") + "," + lit(c, editor) + "," +
+                           lit(c, QString::fromUtf8(rightsjson(rights))) + ")");
+        // The call holds the stored password and stays out of the change
+        // log; the rights go into it as the statements that write them.
+        if (logging)
+            for (auto it = rights.constBegin(); it != rights.constEnd(); ++it)
+                c.execute("insert into general_log (user_host, argument) values (" + lit(c, c.loghost()) + "," +
+                          lit(c, QString::fromUtf8(rightstatement(c, to, it.key(), it.value()))) + ")");
+        c.executeDirect(QStringLiteral("COMMIT"));
+    };
+    tundo undo;
+    try {
+        rowcall(s.oldid, s.id, stored, s.name, s.description, s.isactive, s.editor, s.rights);
+        if (isnew) {
+            undo.add([&c, &s] {
+                c.execute("CALL deleteuserrow(" + lit(c, s.id) + ")");
+                c.executeDirect(QStringLiteral("COMMIT"));
+            });
+            callroutine(c, "CALL createaccount(" + lit(c, s.id) + "," + rolearg(accountrole(s.rights)) + ")");
+            return;
+        }
+        // A password changed in the row stays: the accounts are made to
+        // follow it again by the undo below.
+        undo.add([&] { rowcall(s.id, s.oldid, std::nullopt, old.name, old.description, old.active, old.editor, old.rights); });
+        if (renamed) {
+            callroutine(c, "CALL renameaccount(" + lit(c, s.oldid) + "," + lit(c, s.id) + ")");
+            undo.add([&c, &s] { c.execute("CALL renameaccount(" + lit(c, s.id) + "," + lit(c, s.oldid) + ")"); });
+        }
+        callroutine(c, "CALL changeaccount(" + lit(c, s.id) + "," + rolearg(accountrole(s.rights)) + ")");
+    } catch (...) {
+        rollback(c);
+        undo.run();
+        if (!isnew)
+            try {
+                c.execute("CALL changeaccount(" + lit(c, s.oldid) + "," + rolearg(accountrole(old.rights)) + ")");
+            } catch (const std::exception &) {
+            }
+        throw;
+    }
+}
+
+} // namespace
 
 void saveuser(kit::tmysqlconnection &c, const tusersave &s)
 {
@@ -359,14 +885,37 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
         throw tuserrefusal(QStringLiteral("str_useridempty"));
     if (isroot(s.id) || (!s.oldid.isEmpty() && isroot(s.oldid)))
         throw tuserrefusal(QStringLiteral("str_adminuserwarning"));
+    if (s.id.size() > 16)
+        throw tuserrefusal(QStringLiteral("str_usernametoolong"), s.id);
+    if (s.id != s.id.trimmed())
+        throw tuserrefusal(QStringLiteral("str_usernameinvalid"), s.id);
     const bool isnew = s.oldid.isEmpty();
+    const bool renamed = !isnew && s.oldid != s.id;
+    const std::optional<QString> typed =
+        s.password ? std::optional<QString>(scrambletext(passwordKeyPhrase(), *s.password))
+                   : (isnew ? std::optional<QString>(QString()) : std::nullopt);
+
+    // The stored password is a secret: the user row stays out of the change
+    // log (which the log viewer shows and consolidation exports).
+    const bool logging = c.changeLog();
+    struct trestore {
+        kit::tmysqlconnection &c;
+        bool logging;
+        ~trestore() { c.setChangeLog(logging); }
+    } restore{c, logging};
+    c.setChangeLog(false);
+    if (!s.hosted && accountroutinesinstalled(c)) {
+        saveuserthroughroutines(c, s, typed, isnew, renamed, logging);
+        return;
+    }
+
+    // Hosted, or a database of an earlier version whose accounts are still
+    // changed by the administrator's own grants.
     bool found = false;
     const QString oldstored = isnew ? QString() : storedpassword(c, s.oldid, found);
     if (!isnew && !found)
         throw tuserrefusal(QStringLiteral("str_usernotfound"));
-    const QString stored = s.password ? scrambletext(passwordKeyPhrase(), *s.password) : oldstored;
-    const bool renamed = !isnew && s.oldid != s.id;
-
+    const QString stored = typed ? *typed : oldstored;
     tundo undo;
     if (!s.hosted) {
         try {
@@ -390,9 +939,7 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
                     c.execute("REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account(c, s.id, host));
                 }
             }
-            grantaccounts(c, s.id, useraccounthosts(), administers(s.rights));
-            // Made again by the administrator at work, whose accounts exist.
-            createaccountroutines(c);
+            grantaccounts(c, s.id, useraccounthosts(), accountrole(s.rights));
             c.executeDirect(QStringLiteral("flush privileges"));
         } catch (...) {
             undo.run();
@@ -400,12 +947,8 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
         }
     }
 
-    // The stored password is a secret: the user row stays out of the change
-    // log (which the log viewer shows and consolidation exports).
-    const bool logging = c.changeLog();
     try {
         c.executeDirect(QStringLiteral("START TRANSACTION"));
-        c.setChangeLog(false);
         if (isnew)
             c.execute("INSERT INTO users (id,userpassword,name,description,isactive,usercreate,useredit) VALUES (" +
                       lit(c, s.id) + "," + lit(c, stored) + "," + lit(c, s.name) + "," + lit(c, s.description) +
@@ -419,9 +962,7 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
         if (renamed)
             c.execute("update usersconfig set userid=" + lit(c, s.id) + " where userid=" + lit(c, s.oldid));
         for (auto it = s.rights.constBegin(); it != s.rights.constEnd(); ++it)
-            c.execute("insert into usersconfig (userid,userconfigrulesid,configvalues) values (" + lit(c, s.id) +
-                      "," + lit(c, it.key()) + "," + lit(c, it.value()) +
-                      ") on duplicate key update configvalues=values(configvalues)");
+            c.execute(rightstatement(c, s.id, it.key(), it.value()));
         c.executeDirect(QStringLiteral("COMMIT"));
     } catch (...) {
         c.setChangeLog(logging);
@@ -442,10 +983,29 @@ void deleteuser(kit::tmysqlconnection &c, const QString &id, const QString &curr
         throw tuserrefusal(QStringLiteral("str_ownuserwarning"));
     if (isroot(id))
         throw tuserrefusal(QStringLiteral("str_adminuserwarning"));
-    bool found = false;
-    const QString stored = storedpassword(c, id, found);
     const QHash<QString, QString> rights = readuserrights(c, id);
 
+    if (!hosted && accountroutinesinstalled(c)) {
+        // The accounts first (the routine checks they are this company's),
+        // then the rows; the accounts come back when the rows stay.
+        callroutine(c, "CALL dropaccount(" + lit(c, id) + ")");
+        try {
+            c.executeDirect(QStringLiteral("START TRANSACTION"));
+            callroutine(c, "CALL deleteuserrow(" + lit(c, id) + ")");
+            c.executeDirect(QStringLiteral("COMMIT"));
+        } catch (...) {
+            rollback(c);
+            try {
+                c.execute("CALL createaccount(" + lit(c, id) + "," + rolearg(accountrole(rights)) + ")");
+            } catch (const std::exception &) {
+            }
+            throw;
+        }
+        return;
+    }
+
+    bool found = false;
+    const QString stored = storedpassword(c, id, found);
     tundo undo;
     if (!hosted) {
         try {
@@ -454,10 +1014,9 @@ void deleteuser(kit::tmysqlconnection &c, const QString &id, const QString &curr
                     continue;
                 undo.add([&c, id, host, stored, rights] {
                     c.execute("CREATE USER " + account(c, id, host) + " IDENTIFIED BY " + lit(c, stored));
-                    grantaccounts(c, id, {host}, administers(rights));
+                    grantaccounts(c, id, {host}, accountrole(rights));
                 });
             }
-            createaccountroutines(c); // its maker may have been the deleted user
             c.executeDirect(QStringLiteral("flush privileges"));
         } catch (...) {
             undo.run();

@@ -7,13 +7,17 @@
 // counts as the catalogue's default.
 //
 // Saving a user changes its three server accounts ("localhost",
-// "127.0.0.1", "%") and its rows together: the accounts first (account
-// statements end the open transaction on their own), then the user row and
-// the rights in one transaction. When the rows cannot be written the
-// accounts are put back as they were, so the accounts and the rows never
-// disagree. A renamed user's accounts are renamed; a deleted user's
-// accounts are dropped. Accounts are managed with CREATE / ALTER / RENAME /
-// DROP USER and GRANT only, never by writing the server's own tables.
+// "127.0.0.1", "%") and its rows together. In a company database with its
+// account routines (made by the server administrator at creation, or at
+// the administrator's first login to a database of an earlier version) the
+// work goes through them: the row and the rights first, then the accounts,
+// which take the stored password from the row and exactly the privileges
+// of the user's role; a failing step puts back what was done before. In a
+// database of an earlier version the administrator's own grants change the
+// accounts first, then the rows, as before. A renamed user's accounts are
+// renamed; a deleted user's accounts are dropped. Accounts are managed with
+// CREATE / ALTER / RENAME / DROP USER and GRANT only, never by writing the
+// server's own tables.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -65,23 +69,23 @@ struct trightpicker {
 };
 trightpicker rightpicker(const QString &rightid);
 
-// A refused action: `key` is the language key of the message.
+// A refused action: `key` is the language key of the message, `detail`
+// (a name, or the name and the database it belongs to) follows its text.
 class tuserrefusal : public std::runtime_error {
 public:
-    explicit tuserrefusal(const QString &key);
+    explicit tuserrefusal(const QString &key, const QString &detail = {});
     const QString &key() const { return key_; }
+    const QString &detail() const { return detail_; }
 
 private:
-    QString key_;
+    QString key_, detail_;
 };
 
 // The hosts of an application user's server accounts, in order.
 const QStringList &useraccounthosts();
 // The rights of administering users ("002002") and databases (backup,
-// restore and editing: "001013", "001014", "001015"; a backup holds the
-// stored passwords). A user holding any of them ("True") may create
-// databases and accounts, grant privileges and read the stored passwords;
-// a new user starts with all of them off.
+// restore and editing: "001013", "001014", "001015"); a new user starts
+// with all of them off.
 const QStringList &useradministrationrights();
 const QStringList &databaseadministrationrights();
 bool administers(const QHash<QString, QString> &rights);
@@ -89,35 +93,70 @@ bool administers(const QHash<QString, QString> &rights);
 // administration rights off.
 QHash<QString, QString> newuserrights(const std::vector<trightrule> &rules);
 
-// Grants the server accounts of `user` at `hosts` what its rights call for
-// on the connection's database (the accounts hold nothing before): the
-// company data for every user, administration only for an administrator.
-// Other users than administrators get the data table by table, and of
-// `users` only the reading of its columns other than the stored password
-// (users.userpassword).
-void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringList &hosts, bool administrator);
+// What a company user's server accounts may do, by role; the roles add up.
+// - user (every company user): the rows of the company's tables, `users`,
+//   `usersconfig` and `userconfigrules` read only, `users` without the
+//   stored password; the own password through "changeownpassword".
+// - user administrator (holds "002002"): also the company's account
+//   routines, through which users and their accounts are made and changed.
+// - database administrator (holds a database right): also the table
+//   changes of the company's database (upgrade, SQL console), and every
+//   column of `users` (a backup holds the stored passwords).
+// Nothing of any role reaches another database or the server as a whole:
+// creating, dropping or restoring a database, accounts of other companies
+// and the server's own accounts take the server administrator.
+enum taccountrole : unsigned { accountuser = 0, accountuseradmin = 1, accountdbadmin = 2 };
+unsigned accountrole(const QHash<QString, QString> &rights);
+
+// Grants the server accounts of `user` at `hosts` the privileges of `role`
+// on the connection's database (the accounts hold nothing before), on a
+// connection that may grant them (the server administrator's).
+void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringList &hosts, unsigned role);
 
 // The base tables and views of the connection's database.
 QStringList companytables(kit::tmysqlconnection &c);
 // Grants the data of `tables` (made after the users' accounts were
 // granted, by the schema upgrade) to the accounts of every company user
-// other than "ROOT", through the company's routine "grantcompanytable"
-// (below), or, in a database without it, directly when the connection may
-// grant. Never fails.
+// other than "ROOT", by their roles, through the company's routine
+// "grantcompanytable", or, in a database of an earlier version without it,
+// directly when the connection may grant. Never fails.
 void grantnewtables(kit::tmysqlconnection &c, const QStringList &tables);
 
-// (Re)creates the company's account routines in the connection's database,
-// run with the rights of the account that creates them (an administrator),
-// so that users without rights on other accounts can:
+// Whether the connection's account is the server's administrator: it may
+// create accounts, grant and make routines run as another account.
+bool isserveradministrator(kit::tmysqlconnection &c);
+// The locked account the company's routines run as: never a company user
+// (its name is longer than a user name may be).
+QString routinesaccount(const QString &database);
+// Whether the connection's database has the account routines of this
+// version.
+bool accountroutinesinstalled(kit::tmysqlconnection &c);
+// (Re)creates, as the server administrator, the routines' locked account
+// and the company's routines, run with that account's rights, so that
+// company users without any right on accounts can:
 // - "changeownpassword(new)": change the password of the calling account's
-//   user only (an active user other than "ROOT"): its three accounts and
-//   its stored password, all or none of the accounts;
-// - "grantcompanytable(table)": give every company user the rows (and the
-//   columns and indexes) of a table of the company other than `users`.
-void createaccountroutines(kit::tmysqlconnection &c);
-// Creates them when one is missing (a company copied or restored without
-// them); an administrator's login calls it. Never fails.
-void ensureaccountroutines(kit::tmysqlconnection &c);
+//   user only (SESSION_USER(), an active user other than "ROOT"): its
+//   three accounts and its stored password, all or none of the accounts;
+// - "grantcompanytable(table)": give every company user its role's
+//   privileges on a table of the company other than `users` (database
+//   administrators);
+// - "saveuserrow", "deleteuserrow", "createaccount", "changeaccount",
+//   "renameaccount", "dropaccount" (user administrators): write a user's
+//   row and rights, and make, change, re-grant, rename and drop the
+//   accounts of a name that is a user of this company and holds nothing on
+//   another database or on the server as a whole.
+void installaccountroutines(kit::tmysqlconnection &c);
+
+// The server administrator's step for a database of an earlier version:
+// installs the routines and brings every company user's accounts down to
+// the role of its rights. Accounts that hold privileges on another database
+// (or on the server beyond what earlier versions gave a company's
+// administrator) are left as they are and named in the result.
+struct taccountsupgrade {
+    QStringList changed;    // user ids brought to their roles
+    QStringList leftalone;  // "id (database)" of the accounts left as they are
+};
+taccountsupgrade upgradeaccounts(kit::tmysqlconnection &c);
 
 struct tusersave {
     QString oldid; // the saved user's id before the change; empty for a new user
@@ -132,8 +171,11 @@ struct tusersave {
 };
 
 // Saves the user row, its rights and (unless hosted) its server accounts,
-// all or nothing; commits. Refuses an empty id ("str_useridempty") and the
-// id "ROOT" in any case ("str_adminuserwarning").
+// all or nothing; commits. Refuses an empty id ("str_useridempty"), an id of
+// more than 16 characters ("str_usernametoolong") and the id "ROOT" in any
+// case ("str_adminuserwarning"). With the company's account routines the
+// work goes through them, and they refuse a name that belongs to another
+// company or to the server (naming it).
 void saveuser(kit::tmysqlconnection &c, const tusersave &s);
 
 // Deletes a user, its rights rows and (unless hosted) its server accounts,

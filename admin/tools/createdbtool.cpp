@@ -8,7 +8,15 @@
 // port) of the server's administrator; --password-file holds the new user's
 // password on a line "password=...". Exit status: 0 created, 3 the database
 // exists already, 2 wrong arguments, 1 any other failure.
+//
+//   zomrel_createdb --defaults FILE --accounts NAME
+//
+// brings the server accounts of an existing company database (made by an
+// earlier version) to the roles of its users, as the server
+// administrator's first login does; the accounts left as they are are
+// listed. Exit status: 0 done, 2 wrong arguments, 1 a failure.
 #include "admin/createdb.h"
+#include "admin/userrights.h"
 #include "kit/db/mysqlconnection.h"
 
 #include <QCoreApplication>
@@ -45,6 +53,30 @@ int main(int argc, char **argv)
     const QStringList a = app.arguments();
     for (int i = 1; i + 1 < a.size(); i += 2)
         args.insert(a[i], a[i + 1]);
+    if (args.contains(QStringLiteral("--accounts")) && args.contains(QStringLiteral("--defaults"))) {
+        const QMap<QString, QString> admin = readkeys(args.value("--defaults"));
+        kit::tmysqlconnection c;
+        c.HostName = admin.value("host", "127.0.0.1");
+        c.port = admin.value("port", "3306").toUInt();
+        c.UserName = admin.value("user");
+        c.Password = admin.value("password");
+        c.DatabaseName = args.value("--accounts");
+        try {
+            c.open();
+            if (!isserveradministrator(c)) {
+                std::fprintf(stderr, "zomrel_createdb: the account of --defaults is not the server's administrator\n");
+                return 1;
+            }
+            const taccountsupgrade done = upgradeaccounts(c);
+            std::fprintf(stdout, "Brought to their roles: %s\n", qPrintable(done.changed.join(QStringLiteral(", "))));
+            if (!done.leftalone.isEmpty())
+                std::fprintf(stdout, "Left as they are: %s\n", qPrintable(done.leftalone.join(QStringLiteral(", "))));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "zomrel_createdb: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     for (const char *need : {"--defaults", "--database", "--template", "--user", "--password-file"})
         if (!args.contains(QLatin1String(need))) {
             std::fprintf(stderr, "zomrel_createdb: %s is missing\n", need);

@@ -41,8 +41,10 @@ protected:
     void TearDown() override
     {
         ztest::RawConnection raw;
-        for (const QString &db : dbs)
+        for (const QString &db : dbs) {
             raw.exec("drop database if exists `" + db.toStdString() + "`");
+            raw.exec("drop user if exists 'zomrel_routines_" + db.toStdString() + "'@'localhost'");
+        }
         for (const QString &u : users)
             for (const char *h : {"localhost", "127.0.0.1", "%"})
                 raw.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");

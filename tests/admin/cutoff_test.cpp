@@ -29,6 +29,7 @@ protected:
     {
         current.close();
         raw().exec("drop database if exists " + newdb);
+        raw().exec("drop user if exists 'zomrel_routines_" + newdb + "'@'localhost'");
         CompanyDbTest::TearDown();
     }
     static void connect(kit::tmysqlconnection &c, const std::string &db)

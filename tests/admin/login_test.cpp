@@ -59,6 +59,7 @@ protected:
     {
         ztest::RawConnection raw;
         raw.exec("drop database if exists `" + db.toStdString() + "`");
+        raw.exec("drop user if exists 'zomrel_routines_" + db.toStdString() + "'@'localhost'");
         for (const char *h : {"localhost", "127.0.0.1", "%"})
             raw.exec("drop user if exists '" + user.toStdString() + "'@'" + h + "'");
     }

@@ -94,6 +94,7 @@ protected:
         conn.close();
         ztest::RawConnection raw;
         raw.exec("drop database if exists `" + db.toStdString() + "`");
+        raw.exec("drop user if exists 'zomrel_routines_" + db.toStdString() + "'@'localhost'");
         for (const QString &u : {admin, other, renamed})
             for (const char *h : {"localhost", "127.0.0.1", "%"})
                 raw.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
@@ -272,8 +273,10 @@ TEST(DatabaseGrants, AUserOfOneCompanyCannotReadACompanyWhoseNameItsNameMatches)
         ~tcleanup()
         {
             ztest::RawConnection raw;
-            for (const QString &d : dbs)
+            for (const QString &d : dbs) {
                 raw.exec("drop database if exists `" + d.toStdString() + "`");
+                raw.exec("drop user if exists 'zomrel_routines_" + d.toStdString() + "'@'localhost'");
+            }
             for (const QString &u : users)
                 for (const char *h : {"localhost", "127.0.0.1", "%"})
                     raw.exec("drop user if exists '" + u.toStdString() + "'@'" + h + "'");
