@@ -225,7 +225,7 @@ void tshipmentreceipt::receive(const tshipment &s, const QString &duplicatemessa
         for (const tshipmentjournal &r : s.journal) {
             const tjournalheader header{r.jtid, r.jtdate, r.memo, r.division, r.reftransaction, r.usercreate,
                                         r.useredit};
-            writejournal(c, header, {tjournalline{r.accountid, r.debit, r.credit}});
+            writejournal(c, header, {tjournalline{r.accountid, r.debit, r.credit}}, tjournalcheck::asgiven);
             if (progress)
                 progress(++done, total);
         }
