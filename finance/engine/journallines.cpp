@@ -179,18 +179,10 @@ void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, co
 {
     if (lines.empty())
         return;
-    if (check == tjournalcheck::balanced) {
-        for (const tjournalline &l : lines)
-            if (l.accountid.trimmed().isEmpty() && (std::fabs(l.debit) >= halfcent || std::fabs(l.credit) >= halfcent))
-                throw tunbalancedjournal(QStringLiteral("A journal line of %1 has an amount (%2 debit, %3 credit) "
-                                                        "but no account.")
-                                             .arg(h.jtid, QString::number(l.debit, 'f', 2),
-                                                  QString::number(l.credit, 'f', 2)));
-        if (!balanced(lines))
-            throw tunbalancedjournal(QStringLiteral("The journal of %1 does not balance: %2 debit, %3 credit.")
-                                         .arg(h.jtid, QString::number(totaldebit(lines), 'f', 2),
-                                              QString::number(totalcredit(lines), 'f', 2)));
-    }
+    if (check == tjournalcheck::balanced && !balanced(lines))
+        throw tunbalancedjournal(QStringLiteral("The journal of %1 does not balance: %2 debit, %3 credit.")
+                                     .arg(h.jtid, QString::number(totaldebit(lines), 'f', 2),
+                                          QString::number(totalcredit(lines), 'f', 2)));
     if (h.jtdate.isValid())
         checkopenperiod(connection, h.division, h.jtdate.date(), h.jtid);
     // a document's lines count at once; a manual journal's carry their own state

@@ -126,17 +126,17 @@ qint64 removejournals(kit::tmysqlconnection &connection, const QStringList &jtid
 // Whether a document has lines.
 bool hasjournal(kit::tmysqlconnection &connection, const QString &jtid);
 //
-// A posting's lines must balance (to half a cent, as balanced() counts) and
-// every amount must stand on an account: anything else is refused with
-// tunbalancedjournal before a line is written. Lines copied as another
+// A posting's lines must balance (to half a cent, as balanced() counts):
+// anything else is refused with tunbalancedjournal before a line is
+// written. Lines copied as another
 // database holds them (a received shipment, a carried-over balance) are
 // written as given.
 enum class tjournalcheck { balanced, asgiven };
 void writejournal(kit::tmysqlconnection &connection, const tjournalheader &header,
                   const std::vector<tjournalline> &lines, tjournalcheck check = tjournalcheck::balanced);
 
-// The refusal of lines that do not balance or carry an amount on no
-// account; a database error to every save, as tclosedbooks.
+// The refusal of lines that do not balance; a database error to every
+// save, as tclosedbooks.
 class tunbalancedjournal : public kit::DatabaseError {
 public:
     explicit tunbalancedjournal(const QString &text) : kit::DatabaseError(text) {}

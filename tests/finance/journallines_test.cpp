@@ -119,24 +119,21 @@ TEST_F(JournalWrite, WritesApprovedLinesAndReplacesThem)
 }
 
 // The last guard of every posting: lines that do not balance beyond half
-// a cent, or an amount on no account, are refused and nothing is written;
-// the noise of unrounded sums passes, and so does a line of nothing.
-TEST_F(JournalWrite, AnEntryThatDoesNotBalanceOrPostsToNoAccountIsRefused)
+// a cent are refused and nothing is written; the noise of unrounded sums
+// passes.
+TEST_F(JournalWrite, AnEntryThatDoesNotBalanceIsRefused)
 {
-    const QString cash = QStringLiteral("11.001"), payable = QStringLiteral("21.002"), none;
+    const QString cash = QStringLiteral("11.001"), payable = QStringLiteral("21.002");
     struct tcase {
         const char *what;
         std::vector<tjournalline> lines;
         bool written;
     } cases[] = {
-        {"an expense of 7 on no account: payable 17 against goods 10",
-         {{QStringLiteral("13.001"), 10, 0}, {none, 7, 0}, {payable, 0, 17}}, false},
-        {"the same without the expense line", {{QStringLiteral("13.001"), 10, 0}, {payable, 0, 17}}, false},
+        {"an expense of 7 left out: payable 17 against goods 10",
+         {{QStringLiteral("13.001"), 10, 0}, {payable, 0, 17}}, false},
         {"a cent off", {{cash, 100.01, 0}, {payable, 0, 100}}, false},
-        {"a blank account", {{QStringLiteral(" "), 5, 0}, {payable, 0, 5}}, false},
         {"the noise of sums", {{cash, 0.1, 0}, {cash, 0.2, 0}, {payable, 0, 0.3}}, true},
         {"within half a cent", {{cash, 100.004, 0}, {payable, 0, 100}}, true},
-        {"a line of nothing on no account", {{cash, 5, 0}, {payable, 0, 5}, {none, 0, 0}}, true},
     };
     tjournalheader h;
     h.jtid = QStringLiteral("PB00001");

@@ -38,7 +38,7 @@ protected:
                    "('P1','8991001','Soap','PCS','PCS',1,0,4,'13.001','21.004',0,''),"
                    "('P2','8991002','Towel','PCS','PCS',1,0,3,'13.002','21.004',0,''),"
                    "('S1','','Delivery','HOUR','',1,1,0,'13.001','21.004',0,'')");
-        raw().exec("insert into employee (id,name,isactive) values ('EMP1','Buyer',1)");
+        raw().exec("insert into employee (id,name,employeegroup,isactive) values ('EMP1','Buyer','GENERAL',1)");
         raw().exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values "
                    "(2,'T10','Ten percent',10,0,'01'),(3,'I10','Ten percent inside',10,1,'01')");
     }
