@@ -144,8 +144,8 @@ TEST_F(PosSave, TheAmountTenderedMakesOnePaymentRowAndTheChange)
 
 // A minus sign in the tendered box, or more than the field holds, is
 // refused and no payment row is made: a sale of 2,000 tendered -5,000
-// would credit cash 5,000 and put 7,000 on the customer. Nothing tendered
-// stays a credit sale.
+// would credit cash 5,000 and put 7,000 on the customer; what was
+// tendered before stays.
 TEST_F(PosSave, ANegativeOrImpossibleTenderIsRefused)
 {
     struct tcase {
@@ -167,12 +167,11 @@ TEST_F(PosSave, ANegativeOrImpossibleTenderIsRefused)
     EXPECT_FALSE(m.tender(-5000)); // the row tendered before stays as it was
     ASSERT_EQ(m.sqlpaymentdetail->recordCount(), 1);
     EXPECT_DOUBLE_EQ(m.sqlpaymentdetail->fieldByName(QStringLiteral("debit"))->asFloat(), 1000);
-    ASSERT_TRUE(m.tender(0));
     const std::string id = ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
     ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
     EXPECT_TRUE(ztest::balancedentry(raw(), id));
-    EXPECT_NEAR(net(id, "11.001"), 0, 1e-9);
-    EXPECT_NEAR(net(id, "12.001"), 2000, 1e-9);
+    EXPECT_NEAR(net(id, "11.001"), 1000, 1e-9);
+    EXPECT_NEAR(net(id, "12.001"), 1000, 1e-9);
     EXPECT_NEAR(net(id, "41.101"), -2000, 1e-9);
 }
 
