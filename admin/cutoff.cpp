@@ -231,7 +231,7 @@ void tcutoffrun::openingjournal()
         h.memo = QStringLiteral("CO-") + division;
         h.division = division;
         h.usercreate = s_.userid;
-        writejournal(dst_, h, lines);
+        writejournal(dst_, h, lines, tjournalcheck::asgiven); // the balances as the books hold them
     }
 }
 

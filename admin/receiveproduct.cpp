@@ -380,7 +380,9 @@ void tshipmentreceipt::receive(const tshipment &s, const QString &duplicatemessa
                     break;
                 lines.push_back(tjournalline{o.accountid, o.debit, o.credit});
             }
-            writejournal(c, header, lines);
+            // Each journal was found balanced when the file was read; its lines
+            // are written as the sender grouped them.
+            writejournal(c, header, lines, tjournalcheck::asgiven);
             for (; i < j; ++i)
                 if (progress)
                     progress(++done, total);

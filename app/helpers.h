@@ -16,6 +16,11 @@
 // A term that is not a number throws ConversionError.
 double getdiscountvalue(const QString &discount, double price, double quantity);
 
+// An amount or a quantity a document's field holds: a finite number below
+// 10^15 either way (what the grids and the fixed-point fields take).
+constexpr double amountbound = 1e15;
+inline bool withinamount(double v) { return v > -amountbound && v < amountbound; }
+
 // A product row as the price rule sees it: the floating-point value of a
 // column ("salesprice1" .. "salesprice7", "salesdiscqty1" .. "salesdiscqty3",
 // "salesdiscprice1" .. "salesdiscprice3").

@@ -174,10 +174,15 @@ bool hasjournal(kit::tmysqlconnection &connection, const QString &jtid)
     return s.field(0)->asFloat() > 0;
 }
 
-void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, const std::vector<tjournalline> &lines)
+void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, const std::vector<tjournalline> &lines,
+                  tjournalcheck check)
 {
     if (lines.empty())
         return;
+    if (check == tjournalcheck::balanced && !balanced(lines))
+        throw tunbalancedjournal(QStringLiteral("The journal of %1 does not balance: %2 debit, %3 credit.")
+                                     .arg(h.jtid, QString::number(totaldebit(lines), 'f', 2),
+                                          QString::number(totalcredit(lines), 'f', 2)));
     if (h.jtdate.isValid())
         checkopenperiod(connection, h.division, h.jtdate.date(), h.jtid);
     // a document's lines count at once; a manual journal's carry their own state

@@ -125,8 +125,22 @@ qint64 removejournal(kit::tmysqlconnection &connection, const QString &jtid);
 qint64 removejournals(kit::tmysqlconnection &connection, const QStringList &jtids);
 // Whether a document has lines.
 bool hasjournal(kit::tmysqlconnection &connection, const QString &jtid);
+//
+// A posting's lines must balance (to half a cent, as balanced() counts):
+// anything else is refused with tunbalancedjournal before a line is
+// written. Lines copied as another
+// database holds them (a received shipment, a carried-over balance) are
+// written as given.
+enum class tjournalcheck { balanced, asgiven };
 void writejournal(kit::tmysqlconnection &connection, const tjournalheader &header,
-                  const std::vector<tjournalline> &lines);
+                  const std::vector<tjournalline> &lines, tjournalcheck check = tjournalcheck::balanced);
+
+// The refusal of lines that do not balance; a database error to every
+// save, as tclosedbooks.
+class tunbalancedjournal : public kit::DatabaseError {
+public:
+    explicit tunbalancedjournal(const QString &text) : kit::DatabaseError(text) {}
+};
 // Sets the approval state of a document's lines and who changed it; returns
 // the lines changed.
 qint64 approvejournal(kit::tmysqlconnection &connection, const QString &jtid, bool approved,

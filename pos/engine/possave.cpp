@@ -3,6 +3,7 @@
 // document's (sales/engine/salessave.cpp), which writes the sale with its
 // stock by lots, journal, giros and down payments.
 #include "pos/engine/posmode.h"
+#include "app/helpers.h"
 
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
@@ -68,6 +69,12 @@ bool tsalesposmodule::tender(double tendered)
     kit::DataSet *p = sqlpaymentdetail;
     if (!p->active())
         return false;
+    // nothing tendered leaves the sale on credit; a minus would pay cash out
+    // and put more than the sale on the customer's account
+    if (tendered < 0)
+        return refuse(QStringLiteral("str_paymentnegative"), {}, QStringLiteral("wpayment"));
+    if (!withinamount(tendered))
+        return refuse(QStringLiteral("str_amounttoolarge"), {}, QStringLiteral("wpayment"));
     auto postrow = [p] {
         try {
             p->post();

@@ -1038,6 +1038,12 @@ bool tpurchasedocmodule::postline()
         return true;
     if (str(d, "productid").isEmpty() || !(num(d, qty_) != 0))
         return false;
+    // a price of 0 is a free line; below it the goods would come in at a
+    // negative cost that later sales draw first
+    if (num(d, "price") < 0)
+        return refuse(QStringLiteral("str_pricenegative"), str(d, "productid"), QStringLiteral("price"));
+    if (!withinamount(num(d, "price")) || !withinamount(num(d, qty_)) || !withinamount(num(d, "grossamount")))
+        return refuse(QStringLiteral("str_amounttoolarge"), str(d, "productid"), QStringLiteral("price"));
     d->post();
     emit totalschanged();
     return true;
@@ -1281,8 +1287,6 @@ tpurchasecheck tpurchasedocmodule::checkbeforesave()
     v.purchaser = str(h, "purchaser");
     v.currency = str(h, "currtrans");
     v.shipment = integer(h, "shipment");
-    v.needspurchaser = false;
-    v.needsshipment = false;
     const tpurchasetotals t = totals();
     v.payments = t.payments;
     v.total = t.total;
@@ -1470,6 +1474,18 @@ bool tpurchasedocmodule::savechecks()
                 return refuse(QStringLiteral("str_servicecantpurchased"), g.productid);
             if (!std::isfinite(g.qty) || !std::isfinite(g.price) || g.qty < 0)
                 return refuse(QStringLiteral("str_invalidnumber"), g.productid);
+            if (g.price < 0)
+                return refuse(QStringLiteral("str_pricenegative"), g.productid, QStringLiteral("price"));
+            if (!withinamount(g.qty) || !withinamount(g.price) || !withinamount(g.gross))
+                return refuse(QStringLiteral("str_amounttoolarge"), g.productid);
+            // goods valued on no account of the chart would leave the entry
+            // unbalanced (an order posts no goods)
+            if (!pkind_.receivesgoods && !pkind_.isreturn)
+                continue;
+            if ((g.qty > 0 || g.gross != 0) && it->second.inventoryacc.trimmed().isEmpty())
+                return refuse(QStringLiteral("str_noinventoryacc"), g.productid);
+            if (g.tax != 0 && it->second.taxacc.trimmed().isEmpty())
+                return refuse(QStringLiteral("str_notaxacc"), g.productid);
         }
 
     kit::SqlQuery tx(QStringLiteral("sqlsavetaxes"), conn_, trans_);
@@ -1519,9 +1535,20 @@ bool tpurchasedocmodule::savechecks()
     if (sqlexpensesdetail->active())
         for (sqlexpensesdetail->first(); !sqlexpensesdetail->eof(); sqlexpensesdetail->next()) {
             tpurchaseexpense e;
+            const QString kind = str(sqlexpensesdetail, "purchaseexpid");
             auto it = expenseaccs.find(integer(sqlexpensesdetail, "purchaseexpid"));
             e.account = it == expenseaccs.end() ? QString() : it->second;
             e.debit = num(sqlexpensesdetail, amount_);
+            // an amount of a kind gone, or of one that posts nowhere, would
+            // count in the total and leave the entry unbalanced
+            if (e.debit != 0 && (pkind_.receivesgoods || pkind_.isreturn)) {
+                if (it == expenseaccs.end())
+                    return refuse(QStringLiteral("str_expensekindnotfound"), kind, QStringLiteral("expenses"));
+                if (e.account.trimmed().isEmpty())
+                    return refuse(QStringLiteral("str_noexpenseacc"), kind, QStringLiteral("expenses"));
+                if (!std::isfinite(e.debit) || !withinamount(e.debit))
+                    return refuse(QStringLiteral("str_amounttoolarge"), kind, QStringLiteral("expenses"));
+            }
             doc.expenses.push_back(e);
         }
 

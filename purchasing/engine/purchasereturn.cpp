@@ -291,8 +291,6 @@ tpurchasecheck tpurchasedocmodule::checkreturnbeforesave()
     v.purchaser = str(h, "purchaser");
     v.currency = str(h, "currtrans");
     v.shipment = integer(h, "shipment");
-    v.needspurchaser = false;
-    v.needsshipment = false;
     kit::SqlQuery *d = sqlpurchasedetail;
     if (d->active()) {
         kit::Field *p = d->findField(QStringLiteral("productid"));

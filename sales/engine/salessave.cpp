@@ -115,6 +115,13 @@ bool tsalesdocmodule::beforesave()
     if (linesoutsidedivision_)
         keeplinesindivision();
     getsummary();
+    // Paid in full or not as the payments now stand, whoever saves: a
+    // document saved without the window's checks is marked as they would.
+    if (!mode_.isreturn && !mode_.isdelivery && sqlsales->findField(QStringLiteral("paidinfull"))) {
+        preparepaid();
+        if (sqlsales->editing())
+            sqlsales->post();
+    }
 
     // A try the server ended runs again with the answers given to the first.
     const bool retrying = run_ != nullptr;

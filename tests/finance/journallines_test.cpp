@@ -118,6 +118,40 @@ TEST_F(JournalWrite, WritesApprovedLinesAndReplacesThem)
     EXPECT_TRUE(balancedentry(raw(), "I/SI-000001"));
 }
 
+// The last guard of every posting: lines that do not balance beyond half
+// a cent are refused and nothing is written; the noise of unrounded sums
+// passes.
+TEST_F(JournalWrite, AnEntryThatDoesNotBalanceIsRefused)
+{
+    const QString cash = QStringLiteral("11.001"), payable = QStringLiteral("21.002");
+    struct tcase {
+        const char *what;
+        std::vector<tjournalline> lines;
+        bool written;
+    } cases[] = {
+        {"an expense of 7 left out: payable 17 against goods 10",
+         {{QStringLiteral("13.001"), 10, 0}, {payable, 0, 17}}, false},
+        {"a cent off", {{cash, 100.01, 0}, {payable, 0, 100}}, false},
+        {"the noise of sums", {{cash, 0.1, 0}, {cash, 0.2, 0}, {payable, 0, 0.3}}, true},
+        {"within half a cent", {{cash, 100.004, 0}, {payable, 0, 100}}, true},
+    };
+    tjournalheader h;
+    h.jtid = QStringLiteral("PB00001");
+    h.jtdate = QDateTime(QDate(2026, 3, 4), QTime(10, 0));
+    h.division = QStringLiteral("HO");
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        removejournal(conn, h.jtid);
+        if (c.written) {
+            writejournal(conn, h, c.lines);
+            EXPECT_EQ(raw().value("select count(*) from journaltrans"), std::to_string(c.lines.size()));
+        } else {
+            EXPECT_THROW(writejournal(conn, h, c.lines), tunbalancedjournal);
+            EXPECT_EQ(raw().value("select count(*) from journaltrans"), "0");
+        }
+    }
+}
+
 TEST_F(JournalWrite, SeveralDocumentsGoAtOnceAndADateMayBeNull)
 {
     tjournalheader h;
@@ -137,7 +171,7 @@ TEST_F(JournalWrite, SeveralDocumentsGoAtOnceAndADateMayBeNull)
     // a line received without a date keeps none (no zero date refused by the server)
     h.jtid = QStringLiteral("N1");
     h.jtdate = QDateTime();
-    writejournal(conn, h, {{QStringLiteral("11.001"), 1, 0}});
+    writejournal(conn, h, {{QStringLiteral("11.001"), 1, 0}}, tjournalcheck::asgiven);
     EXPECT_EQ(raw().value("select ifnull(jtdate,'null') from journaltrans where jtid='N1'"), "null");
 }
 

@@ -296,6 +296,14 @@ TEST_F(OpeningStock, BadInputIsRefusedAndNothingIsSaved)
              return m.save();
          },
          "str_qtynegative", "P2"},
+        // 2 x 90 would be debited to no account against the contra's 186
+        {"a product without its inventory account",
+         [this](topeningstock &m) {
+             raw().exec("update product set inventoryacc='' where id='P3'");
+             m.addrow(Q("P3"), 2, 90);
+             return m.save();
+         },
+         "str_noinventoryacc", "P3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <set>
@@ -139,6 +140,39 @@ TEST_F(PosSave, TheAmountTenderedMakesOnePaymentRowAndTheChange)
         EXPECT_DOUBLE_EQ(m.change(c.tendered), c.change);
         EXPECT_DOUBLE_EQ(m.totals().receivables, c.receivable);
     }
+}
+
+// A minus sign in the tendered box, or more than the field holds, is
+// refused and no payment row is made: a sale of 2,000 tendered -5,000
+// would credit cash 5,000 and put 7,000 on the customer; what was
+// tendered before stays.
+TEST_F(PosSave, ANegativeOrImpossibleTenderIsRefused)
+{
+    struct tcase {
+        double tendered;
+        const char *key;
+    } cases[] = {{-5000, "str_paymentnegative"}, {-0.01, "str_paymentnegative"}, {1e15, "str_amounttoolarge"},
+                 {std::numeric_limits<double>::infinity(), "str_amounttoolarge"}};
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.tendered);
+        tsalesposmodule &m = sale();
+        line(m, "SV", 20);
+        EXPECT_FALSE(m.tender(c.tendered));
+        EXPECT_EQ(ps(m.message()), c.key);
+        EXPECT_EQ(m.sqlpaymentdetail->recordCount(), 0);
+    }
+    tsalesposmodule &m = sale();
+    line(m, "SV", 20);
+    ASSERT_TRUE(m.tender(1000));
+    EXPECT_FALSE(m.tender(-5000)); // the row tendered before stays as it was
+    ASSERT_EQ(m.sqlpaymentdetail->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(m.sqlpaymentdetail->fieldByName(QStringLiteral("debit"))->asFloat(), 1000);
+    const std::string id = ps(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    ASSERT_TRUE(m.save()) << ps(m.message()) << ps(m.error());
+    EXPECT_TRUE(ztest::balancedentry(raw(), id));
+    EXPECT_NEAR(net(id, "11.001"), 1000, 1e-9);
+    EXPECT_NEAR(net(id, "12.001"), 1000, 1e-9);
+    EXPECT_NEAR(net(id, "41.101"), -2000, 1e-9);
 }
 
 TEST_F(PosSave, TwoPaymentRowsStayAsTheyAreAndATypeIsNeededForATenderedAmount)

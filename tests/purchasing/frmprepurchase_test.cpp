@@ -44,6 +44,9 @@ protected:
                    "'GENERAL',1,'21.002','14.002','42.003','42.002','42.004','','Harbour road 1')");
         raw().exec("insert into product (id,aliasid,name,defunit,groupunit,isactive,category,costprice,inventoryacc,"
                    "taxacc,taxtype) values ('P1','8991001','Soap','PCS','PCS',1,0,4,'13.001','21.004',0)");
+        // the tester's default purchaser fills the required purchaser of a document
+        raw().exec("insert into employee (id,name,employeegroup,isactive) values ('E0','Default buyer','GENERAL',1)");
+        setright("024002", "E0");
         for (const char *r : {"030014", "031014", "032014", "033013", "030002", "032002"})
             setright(r, "True");
         setright("010001", "1");

@@ -36,6 +36,9 @@ protected:
                    "taxacc,taxtype,productgroup) values ('P1','8991001','Soap','PCS','PCS',1,0,4,'13.001','21.004',0,"
                    "'G1'),('P2','8991002','Towel','PCS','PCS',1,0,3,'13.002','21.004',0,'G2')");
         raw().exec("set foreign_key_checks=1");
+        // the tester's default purchaser fills the required purchaser of a document
+        raw().exec("insert into employee (id,name,employeegroup,isactive) values ('E0','Default buyer','GENERAL',1)");
+        setright("024002", "E0");
         setright("033013", "True");
         setright("031014", "True");
         setright("034013", "True");

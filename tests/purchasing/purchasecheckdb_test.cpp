@@ -40,6 +40,30 @@ TEST_F(PurchaseChecks, TheCreditLimitAndThePaymentsBeforeASave)
 
 // What the supplier is owed, in the document's currency: a dollar invoice
 // of 10 with 4 dollars paid, and a rupiah one of 80000 (one dollar 16000).
+// Every purchase document names its purchaser and a shipment before it is
+// saved; each refusal puts the focus on its field.
+TEST_F(PurchaseChecks, APurchaserAndAShipmentAreRequired)
+{
+    for (const tdocmode *mode : {&purchasemode, &purchaseordermode, &purchasereturnmode}) {
+        SCOPED_TRACE(mode->objectname);
+        tpurchasedocmodule &d = begin(*mode);
+        auto check = [&d] { return d.isreturn() ? d.checkreturnbeforesave() : d.checkbeforesave(); };
+        set(d.sqlpurchase, "purchaser", QString());
+        tpurchasecheck c = check();
+        EXPECT_EQ(s(c.keys.join(u' ')), "str_purchaser str_notblank");
+        EXPECT_EQ(s(c.focus), "purchaser");
+        set(d.sqlpurchase, "purchaser", QStringLiteral("EMP1"));
+        set(d.sqlpurchase, "shipment", -1);
+        c = check();
+        EXPECT_EQ(s(c.keys.join(u' ')), "str_shipment str_notblank");
+        EXPECT_EQ(s(c.focus), "shipment");
+        set(d.sqlpurchase, "shipment", 0);
+        c = check();
+        EXPECT_NE(s(c.keys.join(u' ')), "str_shipment str_notblank");
+        EXPECT_NE(s(c.keys.join(u' ')), "str_purchaser str_notblank");
+    }
+}
+
 TEST_F(PurchaseChecks, TheSuppliersBalanceIsInTheDocumentsCurrency)
 {
     for (const char *sql :

@@ -38,6 +38,7 @@ protected:
                    "('P1','8991001','Soap','PCS','PCS',1,0,4,'13.001','21.004',0,''),"
                    "('P2','8991002','Towel','PCS','PCS',1,0,3,'13.002','21.004',0,''),"
                    "('S1','','Delivery','HOUR','',1,1,0,'13.001','21.004',0,'')");
+        raw().exec("insert into employee (id,name,employeegroup,isactive) values ('EMP1','Buyer','GENERAL',1)");
         raw().exec("insert into taxes (id,name,description,percent,inclusive,tax_code) values "
                    "(2,'T10','Ten percent',10,0,'01'),(3,'I10','Ten percent inside',10,1,'01')");
     }
@@ -97,6 +98,8 @@ protected:
         d.newdocument();
         EXPECT_EQ(d.choosedivision(QStringLiteral("HO")), tdocentry::ok) << s(d.result().detail);
         EXPECT_EQ(d.entersupplier(QStringLiteral("SUP1")), tdocentry::ok);
+        set(d.sqlpurchase, "purchaser", QStringLiteral("EMP1"));
+        EXPECT_EQ(d.enterpurchaser(QStringLiteral("EMP1")), tdocentry::ok);
         set(d.sqlpurchase, "ratedefault", 1.0);
         set(d.sqlpurchase, "rateused", 1.0);
         d.convertcurrency();

@@ -403,6 +403,90 @@ TEST_F(PurchaseSave, APaymentOfNoKnownTypeIsRefused)
     EXPECT_TRUE(ztest::balancedentry(journal(d.documentid())));
 }
 
+// What would post to no account, or at a negative or impossible amount, is
+// refused before anything is written, naming what lacks it; mended, the
+// same document saves balanced: 10 x 1 of goods and an expense of 7 make a
+// payable of 17 against 10 on the goods and 7 on the expense account.
+TEST_F(PurchaseSave, WhatWouldPostNowhereOrAtANegativeCostIsRefused)
+{
+    struct tcase {
+        const char *what;
+        const char *breaks, *mends; // statements on the company's data
+        const char *product;
+        double price;
+        int expensekind;
+        const char *key, *detail;
+    } cases[] = {
+        {"an expense kind without its account", "update purchaseexpenses set purchaseexpacc='' where id=1",
+         "update purchaseexpenses set purchaseexpacc='53.002' where id=1", "P1", 1, 1, "str_noexpenseacc", "1"},
+        {"an expense kind deleted", "", "", "P1", 1, 99, "str_expensekindnotfound", "99"},
+        {"a product without its inventory account", "update product set inventoryacc='' where id='P2'",
+         "update product set inventoryacc='13.002' where id='P2'", "P2", 1, 1, "str_noinventoryacc", "P2"},
+        {"a negative price: a lot costed at -5 a unit", "", "", "P1", -5, 1, "str_pricenegative", "P1"},
+        {"a price past what the field holds", "", "", "P1", 1e15, 1, "str_amounttoolarge", "P1"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.breaks)
+            raw().exec(c.breaks);
+        tpurchasedocmodule &d = begin(purchasemode);
+        kit::DataSet *l = d.sqlpurchasedetail;
+        d.newline();
+        QString code = QString::fromLatin1(c.product);
+        ASSERT_EQ(d.checkproduct(code), tdocentry::ok);
+        set(l, "productid", code);
+        ASSERT_EQ(d.enterproduct(code), tdocentry::ok);
+        set(l, "purchaseqty", 10.0);
+        set(l, "price", c.price);
+        d.calcdisc();
+        if (c.price < 0 || c.price >= 1e15) {
+            // the line's own check, as typed
+            EXPECT_FALSE(d.postline());
+            EXPECT_EQ(s(d.result().key()), c.key);
+        }
+        l->post(); // as a line would come in without that check
+        kit::DataSet *e = d.sqlexpensesdetail;
+        e->append();
+        set(e, "purchaseexpid", c.expensekind);
+        set(e, "debit", 7.0);
+        e->post();
+        EXPECT_FALSE(save());
+        EXPECT_EQ(s(d.result().key()), c.key);
+        EXPECT_EQ(s(d.result().detail), c.detail);
+        for (const char *t : {"purchase", "journaltrans", "inventory", "purchaseexpensesdetail"})
+            EXPECT_EQ(raw().value(std::string("select count(*) from ") + t), "0") << t;
+
+        // mended, the same document saves
+        if (*c.mends)
+            raw().exec(c.mends);
+        if (c.expensekind != 1) {
+            e->first();
+            e->edit();
+            set(e, "purchaseexpid", 1);
+            e->post();
+        }
+        if (c.price != 1) {
+            l->first();
+            l->edit();
+            set(l, "price", 1.0);
+            d.calcdisc();
+            ASSERT_TRUE(d.postline());
+        }
+        ASSERT_TRUE(save()) << s(d.result().key()) << " " << s(d.result().detail);
+        const auto j = journal(d.documentid());
+        EXPECT_TRUE(ztest::balancedentry(j));
+        EXPECT_NEAR(amount(j, c.product == std::string("P2") ? "13.002" : "13.001", true), 10, 1e-9);
+        EXPECT_NEAR(amount(j, "53.002", true), 7, 1e-9);
+        EXPECT_NEAR(amount(j, "21.002", false), 17, 1e-9);
+        EXPECT_EQ(raw().value("select round(min(invvalue),6) from inventory"), "1.000000");
+        raw().exec("delete from journaltrans");
+        raw().exec("delete from inventory");
+        raw().exec("delete from purchaseexpensesdetail");
+        raw().exec("delete from purchasedetail");
+        raw().exec("delete from purchase");
+    }
+}
+
 TEST_F(PurchaseSave, RefusedInputSavesNothing)
 {
     tpurchasedocmodule &d = begin(purchasemode);

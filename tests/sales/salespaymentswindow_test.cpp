@@ -119,4 +119,48 @@ TEST_F(SalesPaymentsWindow, AnInvoicePaidFromTheDownPaymentAndInCash)
     EXPECT_EQ(raw().value("select count(*) from journaltrans where jtid='" + id + "' and accountid='12.001'"), "0");
 }
 
+// Saved from the window, an invoice paid in full in cash at once is marked
+// paid in full with its own number and date (off the customer's balance),
+// also when the save comes while the payment row is still being typed; a
+// part paid stays open, on terms.
+TEST_F(SalesPaymentsWindow, AnInvoicePaidInFullIsMarkedSo)
+{
+    struct tcase {
+        const char *what;
+        const char *amount;
+        bool posted;
+        const char *mark; // paidinfull|paidinfullref is the number|salestype
+    } cases[] = {
+        {"2,220 of 2,220 in cash, the row posted", "2220", true, "1|1|0"},
+        {"2,220 of 2,220 in cash, saved from the amount cell", "2220", false, "1|1|0"},
+        {"1,000 of 2,220 in cash", "1000", true, "0|0|2"},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        delete w;
+        w = new tfrmsalestransfo(*salestransmode(1));
+        w->wbuttonsdetail->donew();
+        kit::SqlQuery *h = w->module().sqlsales;
+        ASSERT_TRUE(h->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
+        ASSERT_TRUE(h->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C1")));
+        kit::SqlQuery *lines = w->module().sqlsalesdetail;
+        lines->append();
+        ASSERT_TRUE(cell(w->wgrid, "productid", QStringLiteral("P1")));
+        ASSERT_TRUE(cell(w->wgrid, "salesqty", QStringLiteral("2")));
+        lines->post();
+        w->ttabwidget1->setCurrentIndex(5);
+        ASSERT_TRUE(cell(w->wgridpayments, "paymenttype", 1)); // cash
+        ASSERT_TRUE(cell(w->wgridpayments, "debit", QString::fromLatin1(c.amount)));
+        if (c.posted)
+            pay()->post();
+        w->wbuttonsdetail->dosave();
+        ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+        const std::string id = s(h->fieldByName(QStringLiteral("salesid"))->asString());
+        EXPECT_EQ(raw().value("select concat(paidinfull,'|',paidinfullref='" + id + "','|',salestype) from sales "
+                              "where salesid='" + id + "'"),
+                  c.mark);
+        EXPECT_TRUE(ztest::balancedentry(raw(), id));
+    }
+}
+
 } // namespace

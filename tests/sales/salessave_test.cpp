@@ -158,6 +158,43 @@ TEST_F(SalesSave, InvoiceSavedAgainAndDeleted)
               "1");
 }
 
+// An invoice saved through the module, without the window's checks before
+// it, is marked paid in full as they would mark it: paid at once in cash,
+// with its own number and terms of cash; a part paid, or a giro not yet
+// cleared, leaves it open on terms.
+TEST_F(SalesSave, AnInvoicePaidInFullIsMarkedSoWhoeverSavesIt)
+{
+    struct tcase {
+        const char *what;
+        double part; // of the total, paid
+        bool accepted;
+        const char *mark; // paidinfull|paidinfullref is the number|salestype
+        double receivable; // of the total, on the receivable account; below 0: not looked at
+    } cases[] = {
+        {"paid in full in cash", 1, true, "1|1|0", 0},
+        {"half paid", 0.5, true, "0|0|2", 0.5},
+        {"paid by a giro not yet cleared", 1, false, "0|0|2", -1},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        tsalesdocmodule &d = openmode(1);
+        startdocument();
+        addline("P1", 2);
+        const double net = d.totals().salesnet;
+        ASSERT_GT(net, 0);
+        addpayment(1, net * c.part, c.accepted);
+        ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+        const std::string sid = id();
+        EXPECT_EQ(raw().value("select concat(paidinfull,'|',paidinfullref='" + sid + "','|',salestype) from sales "
+                              "where salesid='" + sid + "'"),
+                  c.mark);
+        EXPECT_TRUE(balancedentry(raw(), sid));
+        if (c.receivable >= 0) {
+            EXPECT_NEAR(receivable(sid), net * c.receivable, 1e-6);
+        }
+    }
+}
+
 // Lots of one date: the sale takes them in the order of their suppliers,
 // whatever their references or the order they were written in.
 TEST_F(SalesSave, LotsOfOneDateGoOutInTheOrderOfTheirSuppliers)

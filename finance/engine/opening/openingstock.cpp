@@ -682,6 +682,9 @@ bool topeningstock::saveinside(tsaverun &run)
             return refuse(QStringLiteral("str_productnotfound"), r.productid);
         if (p.category == 1)
             return refuse(QStringLiteral("str_servicecantcounted"), r.productid);
+        // its value would stand on no account of the chart
+        if (r.qty > 0 && r.cost != 0 && p.inventoryacc.trimmed().isEmpty())
+            return refuse(QStringLiteral("str_noinventoryacc"), r.productid);
     }
     // a new document's number is still free (read locking: a second
     // station saving the same number waits, then sees it taken)
