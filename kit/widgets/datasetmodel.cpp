@@ -179,15 +179,20 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     try {
         dataset_->moveToDisplayRow(index.row());
-        if (role == Qt::CheckStateRole && checks_.contains(index.column()))
-            return f->enterValue(value.toInt() == Qt::Checked ? 1 : 0);
-        if (role == Qt::CheckStateRole)
-            return f->enterValue(value.toInt() == Qt::Checked);
+        if (role == Qt::CheckStateRole) {
+            const bool taken = checks_.contains(index.column()) ? f->enterValue(value.toInt() == Qt::Checked ? 1 : 0)
+                                                                : f->enterValue(value.toInt() == Qt::Checked);
+            if (taken)
+                emit cellEntered(index.row());
+            return taken;
+        }
         if (role != Qt::EditRole)
             return false;
-        if (value.typeId() == QMetaType::QString)
-            return f->enterText(value.toString());
-        return f->enterValue(value);
+        const bool taken =
+            value.typeId() == QMetaType::QString ? f->enterText(value.toString()) : f->enterValue(value);
+        if (taken)
+            emit cellEntered(index.row());
+        return taken;
     } catch (const SilentAbort &) {
         return false;
     } catch (const DatabaseError &e) {

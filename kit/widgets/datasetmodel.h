@@ -44,6 +44,8 @@ signals:
     void currentRowChanged(int row);
     // An edit that the dataset refused or could not convert.
     void errorOccurred(const QString &message);
+    // A value the user entered into a cell of `row` was taken.
+    void cellEntered(int row);
 
 private:
     void rebuildColumns();

@@ -1,5 +1,7 @@
 #include "kit/widgets/dbgrid.h"
 
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
 #include "kit/format.h"
 
 #include <QCalendarWidget>
@@ -152,6 +154,22 @@ public:
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
                 !(k->modifiers() & ~Qt::KeypadModifier)) {
                 e->accept();
+                return true;
+            }
+        }
+        if (e->type() == QEvent::KeyPress) {
+            // The row keys reach the grid from an open cell too (a line deleted
+            // while typed into); the editor's own meaning of them goes.
+            const auto *k = static_cast<QKeyEvent *>(e);
+            const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+            const DbGrid::RowOptions &o = grid_->rowOptions();
+            if (k->key() == Qt::Key_Delete && mods == Qt::ControlModifier && o.deleting) {
+                grid_->deleteRow();
+                return true;
+            }
+            if (k->key() == Qt::Key_Insert && o.inserting &&
+                (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+                mods == Qt::ControlModifier ? grid_->appendRow() : grid_->insertRow();
                 return true;
             }
         }
@@ -439,6 +457,8 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
         setCurrentIndex(model_.index(row, std::max(col, 0)));
         following_ = false;
     });
+    // What the user enters into a row the grid started makes it his.
+    connect(&model_, &DataSetModel::cellEntered, this, [this](int) { fresh_ = false; });
     connect(&model_, &DataSetModel::errorOccurred, this, [this](const QString &m) {
         lasterror_ = m;
         emit entryRefused(m);
@@ -452,13 +472,28 @@ void DbGrid::setDataSet(DataSet *ds, std::vector<GridColumn> columns)
     for (const GridColumn &c : columns_)
         names << c.field;
     model_.setDataSet(ds, names);
+    fresh_ = false;
+    if (ds)
+        connect(ds, &DataSet::stateChanged, this, [this, ds] {
+            if (ds == dataSet() && ds->state() != DataSetState::Insert)
+                fresh_ = false;
+        });
     for (int i = 0; i < columnCountDefined(); ++i)
         model_.setColumnCheck(i, columns_[static_cast<size_t>(i)].kind == GridColumnKind::Check);
     if (selectionModel())
         connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &cur) {
-                    if (cur.isValid() && !following_)
-                        model_.setCurrentRow(cur.row());
+                    if (!cur.isValid() || following_)
+                        return;
+                    int row = cur.row();
+                    // A row the grid started and the user left untouched goes.
+                    DataSet *d = dataSet();
+                    if (fresh_ && d && d->state() == DataSetState::Insert && !d->isInsertRow(row)) {
+                        const int at = d->currentDisplayRow();
+                        if (dropUntouched() && row > at)
+                            --row;
+                    }
+                    model_.setCurrentRow(row);
                 });
 }
 
@@ -551,6 +586,216 @@ void DbGrid::focusFirstColumn(bool takefocus)
         setFocus();
 }
 
+namespace {
+// A step on the rows: false when a rule stopped it silently or the database
+// refused it (`error` then its text; empty otherwise).
+template <class Step> bool rowstep(Step &&step, QString &error)
+{
+    error.clear();
+    try {
+        step();
+        return true;
+    } catch (const SilentAbort &) {
+        return false;
+    } catch (const DatabaseError &e) {
+        error = e.text();
+        return false;
+    }
+}
+} // namespace
+
+bool DbGrid::rowsallowed() const
+{
+    DataSet *ds = dataSet();
+    return editable_ && ds && ds->active() && !ds->readOnly();
+}
+
+int DbGrid::firsttypedcolumn(int row) const
+{
+    for (int c = 0; c < model_.columnCount(); ++c) {
+        const int logical = horizontalHeader()->logicalIndex(c);
+        if (logical >= 0 && !isColumnHidden(logical) && (model_.flags(model_.index(row, logical)) & Qt::ItemIsEditable))
+            return logical;
+    }
+    return -1;
+}
+
+void DbGrid::placeonrow(int row)
+{
+    if (row < 0 || row >= model_.rowCount())
+        return;
+    const int col = firsttypedcolumn(row);
+    following_ = true; // the dataset is on the row already
+    setCurrentIndex(model_.index(row, std::max(col, 0)));
+    following_ = false;
+}
+
+void DbGrid::commitEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool DbGrid::startrow(bool atend)
+{
+    if (!rowsallowed())
+        return false;
+    DataSet *ds = dataSet();
+    commitEditor();
+    if (fresh_ && ds->state() == DataSetState::Insert) {
+        // Nothing typed into the row started last: it stays the one typed into.
+        const int at = ds->currentDisplayRow();
+        if (atend && at == ds->displayRowCount() - 1) {
+            placeonrow(at);
+            return true;
+        }
+        dropUntouched();
+    }
+    bool posted = true;
+    QString error;
+    const bool done = rowstep(
+        [&] {
+            if (ds->editing()) {
+                if (postrow)
+                    posted = postrow();
+                else
+                    ds->post();
+                posted = posted && !ds->editing();
+            }
+            if (!posted)
+                return;
+            if (atend || ds->isEmpty())
+                ds->append();
+            else
+                ds->insert();
+        },
+        error);
+    if (!error.isEmpty()) {
+        lasterror_ = error;
+        emit entryRefused(error);
+    }
+    if (!done || !posted)
+        return false;
+    fresh_ = ds->state() == DataSetState::Insert;
+    placeonrow(ds->currentDisplayRow());
+    return true;
+}
+
+bool DbGrid::appendRow() { return rowoptions_.inserting && startrow(true); }
+
+bool DbGrid::insertRow() { return rowoptions_.inserting && startrow(false); }
+
+bool DbGrid::deleteRow()
+{
+    DataSet *ds = dataSet();
+    if (!rowoptions_.deleting || !rowsallowed() || (ds->isEmpty() && !ds->editing()))
+        return false;
+    if (confirmdelete && !confirmdelete())
+        return false;
+    // What the open editor holds goes with the row.
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget *editor = indexWidget(currentIndex()))
+            QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    QString error;
+    const bool done = rowstep(
+        [&] {
+            const bool inserting = ds->state() == DataSetState::Insert;
+            if (ds->editing())
+                ds->cancel();
+            if (!inserting && !ds->isEmpty())
+                ds->remove();
+        },
+        error);
+    if (!error.isEmpty()) {
+        lasterror_ = error;
+        emit entryRefused(error);
+    }
+    if (done)
+        fresh_ = false;
+    return done;
+}
+
+bool DbGrid::dropUntouched()
+{
+    DataSet *ds = dataSet();
+    if (!fresh_ || !ds || ds->state() != DataSetState::Insert) {
+        fresh_ = false;
+        return false;
+    }
+    fresh_ = false;
+    try {
+        ds->cancel();
+    } catch (const DatabaseError &e) {
+        lasterror_ = e.text();
+        emit entryRefused(lasterror_);
+        return false;
+    }
+    return true;
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int key = e->key();
+    DataSet *ds = dataSet();
+    if (key == Qt::Key_Insert && rowoptions_.inserting &&
+        (mods == Qt::NoModifier || mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        if (mods == Qt::ControlModifier)
+            appendRow();
+        else
+            insertRow();
+        e->accept();
+        return;
+    }
+    if (key == Qt::Key_Delete && mods == Qt::ControlModifier && rowoptions_.deleting) {
+        deleteRow();
+        e->accept();
+        return;
+    }
+    if (key == Qt::Key_Down && mods == Qt::NoModifier && rowoptions_.autoappend && rowsallowed()) {
+        const QModelIndex cur = currentIndex();
+        if (model_.rowCount() == 0 || (cur.isValid() && cur.row() == model_.rowCount() - 1)) {
+            appendRow(); // an untouched last row stays the one typed into
+            e->accept();
+            return;
+        }
+    }
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier && (rowoptions_.inserting || rowoptions_.deleting) &&
+        rowsallowed() && ds->editing() &&
+        state() != QAbstractItemView::EditingState) {
+        // The row being typed goes back as it was (a new one goes).
+        try {
+            ds->cancel();
+        } catch (const DatabaseError &err) {
+            lasterror_ = err.text();
+            emit entryRefused(lasterror_);
+        }
+        fresh_ = false;
+        e->accept();
+        return;
+    }
+    if (model_.rowCount() == 0 && rowoptions_.autofirstrow && rowsallowed() && !(mods & ~Qt::ShiftModifier) &&
+        !e->text().isEmpty() && e->text().at(0).isPrint()) {
+        // Typing into the empty grid starts its first row with that key.
+        if (!startrow(true)) {
+            e->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void DbGrid::focusInEvent(QFocusEvent *e)
+{
+    QTableView::focusInEvent(e);
+    if (rowoptions_.autofirstrow && model_.rowCount() == 0 && rowsallowed() && e->reason() != Qt::PopupFocusReason)
+        startrow(true);
+}
+
 void DbGrid::titleClicked(int section)
 {
     if (section < 0 || section >= columnCountDefined())
@@ -595,6 +840,12 @@ void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
     for (int n = 0; n < columns * 2; ++n) {
         col += step;
         if (col >= columns || col < 0) {
+            if (step > 0 && row + 1 >= rows && rowoptions_.autoappend) {
+                // Past the last cell of the last row: the next row starts.
+                if (appendRow() && currentIndex().isValid())
+                    edit(currentIndex());
+                return;
+            }
             if (!wrapcol_ || row + step < 0 || row + step >= rows)
                 return;
             row += step;
@@ -612,6 +863,17 @@ void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
 QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex cur = currentIndex();
+    if (action == MoveNext && rowoptions_.autoappend && cur.isValid() && cur.row() == model_.rowCount() - 1 &&
+        rowsallowed()) {
+        // Tab past the last cell that takes typing of the last row starts the next row.
+        bool last = true;
+        for (int c = cur.column() + 1; c < model_.columnCount() && last; ++c)
+            last = isColumnHidden(c) || !(model_.flags(model_.index(cur.row(), c)) & Qt::ItemIsEditable);
+        if (last) {
+            appendRow();
+            return currentIndex();
+        }
+    }
     if (wrapcol_ && cur.isValid() && (action == MoveRight || action == MoveNext) &&
         cur.column() == model_.columnCount() - 1 && cur.row() + 1 < model_.rowCount())
         return model_.index(cur.row() + 1, 0);

@@ -62,8 +62,8 @@ public:
     // list, the others their display text.
     QString cellText(const QModelIndex &index) const;
 
-    // Editing switches: rows may be inserted, deleted, a new row appended by
-    // moving past the last one, and moving past the last column wraps.
+    // Editing switches: cells take typing (and the row options apply), and
+    // moving past the last column wraps.
     void setEditable(bool on);
     bool editable() const { return editable_; }
     void setWrapColumns(bool on) { wrapcol_ = on; }
@@ -73,6 +73,32 @@ public:
     // read-only and hidden columns (with wrapping, on to the next row).
     void setReturnMovesNext(bool on) { returnnext_ = on; }
     bool returnMovesNext() const { return returnnext_; }
+
+    // The rows the user adds and removes while the grid is editable and its
+    // dataset takes changes: inserting (Insert, Ctrl+Shift+Insert; Ctrl+Insert
+    // appends), deleting (Ctrl+Delete), a first row started when the empty
+    // grid takes the focus or a key is typed into it, and a row appended by
+    // moving past the last cell of the last row or by Down on the last row.
+    struct RowOptions {
+        bool inserting = false, deleting = false, autofirstrow = false, autoappend = false;
+    };
+    void setRowOptions(RowOptions options) { rowoptions_ = options; }
+    const RowOptions &rowOptions() const { return rowoptions_; }
+    // Posts the row being typed before another is started; false keeps the
+    // user on it (the owner has told why). Unset: the dataset's own post.
+    std::function<bool()> postrow;
+    // Asked before Ctrl+Delete removes a row; false keeps it. Unset: removed.
+    std::function<bool()> confirmdelete;
+    // The steps behind the keys; false when the grid or its dataset does not
+    // take the change now (or the row being typed was refused).
+    bool appendRow();
+    bool insertRow();
+    bool deleteRow();
+    // A row the grid started that the user typed nothing into is dropped
+    // (the user left it, or the document is saved); true when one was.
+    bool dropUntouched();
+    // The value in an open cell editor reaches its row, and the editor closes.
+    void commitEditor();
 
     // Puts the focused cell on the first column of the current row (and the
     // keyboard focus into the grid when takefocus).
@@ -94,8 +120,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
 
 private:
+    bool rowsallowed() const;
+    bool startrow(bool atend);
+    // The first cell of `row` that takes typing (-1: none).
+    int firsttypedcolumn(int row) const;
+    void placeonrow(int row);
+    bool fresh_ = false; // the grid started the row being inserted, nothing typed into it yet
+    RowOptions rowoptions_;
     void titleClicked(int section);
     DataSetModel model_;
     std::vector<GridColumn> columns_;

@@ -602,3 +602,170 @@ TEST(DbGridTyping, ReturnAndEnterInACellEditorEndTheEditNotTheWindowsOk)
 }
 
 } // namespace
+
+namespace {
+
+// The rows a user adds and removes by the grid's keys and focus: a first row
+// when the empty grid takes the focus, the next by going past the last cell
+// or by Down on the last row, Ctrl+Insert, Ctrl+Shift+Insert (and Insert),
+// Ctrl+Delete; a row started and left untouched goes, a row typed into
+// stays; nothing of it while the grid is read-only.
+struct RowGrid {
+    kit::DataSet rows{QStringLiteral("rows")};
+    kit::DbGrid grid;
+    int inserted = 0;
+    RowGrid(bool rowoptions = true)
+    {
+        rows.addField(QStringLiteral("code"), kit::FieldType::String, 20);
+        rows.addField(QStringLiteral("qty"), kit::FieldType::String, 20);
+        rows.open();
+        rows.AfterInsert = [this](kit::DataSet &ds) {
+            ++inserted;
+            ds.fieldByName(QStringLiteral("qty"))->setValue(QStringLiteral("1")); // a default, not the user's
+        };
+        grid.setDataSet(&rows, {});
+        grid.setReturnMovesNext(true);
+        if (rowoptions)
+            grid.setRowOptions({.inserting = true, .deleting = true, .autofirstrow = true, .autoappend = true});
+        grid.resize(400, 200);
+        grid.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    QString codes()
+    {
+        QStringList out;
+        for (int r = 0; r < rows.displayRowCount(); ++r)
+            out << rows.displayValue(r, 0).toString();
+        return out.join(u',');
+    }
+    static void keys(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    static void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QApplication::processEvents();
+    }
+    // A code typed into the current cell, Return, Return past the quantity.
+    void line(const char *code)
+    {
+        keys(QString::fromLatin1(code));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+    }
+};
+
+TEST(DbGridRows, TheKeysAndTheFocusStartAndEndRowsAsTheOptionsSay)
+{
+    RowGrid g;
+    // the empty grid takes the focus: its first row, current on its first cell
+    g.grid.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(g.rows.displayRowCount(), 1);
+    EXPECT_EQ(g.rows.state(), kit::DataSetState::Insert);
+    EXPECT_EQ(g.grid.currentIndex().column(), 0);
+    // typed, then Return past the last cell: the second row, its editor open
+    g.line("A");
+    ASSERT_EQ(g.rows.displayRowCount(), 2) << g.codes().toStdString();
+    EXPECT_NE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
+    g.line("B");
+    EXPECT_EQ(g.codes(), QStringLiteral("A,B,"));
+    // an untouched row is not followed by another: Down stays on it
+    g.press(Qt::Key_Escape); // the editor Return opened
+    g.press(Qt::Key_Down);
+    EXPECT_EQ(g.rows.displayRowCount(), 3);
+    // left for the row above: it goes
+    RowGrid::press(Qt::Key_Up);
+    EXPECT_EQ(g.codes(), QStringLiteral("A,B"));
+    EXPECT_FALSE(g.rows.editing());
+    // Down on the last row appends one; typed into, it stays
+    RowGrid::press(Qt::Key_Down);
+    ASSERT_EQ(g.rows.displayRowCount(), 3);
+    g.line("C");
+    RowGrid::press(Qt::Key_Escape);
+    EXPECT_EQ(g.codes(), QStringLiteral("A,B,C,"));
+    // the fresh fourth row dropped by the owner's step (a save)
+    EXPECT_TRUE(g.grid.dropUntouched());
+    EXPECT_EQ(g.codes(), QStringLiteral("A,B,C"));
+    // Ctrl+Shift+Insert and Insert insert above the current row, Ctrl+Insert appends
+    g.rows.first();
+    QApplication::processEvents();
+    RowGrid::press(Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+    g.line("X"); // not the last row: Return past its last cell starts none
+    EXPECT_EQ(g.codes(), QStringLiteral("X,A,B,C"));
+    EXPECT_FALSE(g.grid.dropUntouched()); // typed into: it stays
+    RowGrid::press(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(g.rows.currentDisplayRow(), g.rows.displayRowCount() - 1);
+    RowGrid::keys(QStringLiteral("Z"));
+    RowGrid::press(Qt::Key_Return);
+    RowGrid::press(Qt::Key_Escape);
+    EXPECT_EQ(g.codes(), QStringLiteral("X,A,B,C,Z"));
+    // Ctrl+Delete removes the current row, also the one being typed
+    RowGrid::press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(g.codes(), QStringLiteral("X,A,B,C"));
+    g.rows.first();
+    QApplication::processEvents();
+    RowGrid::press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(g.codes(), QStringLiteral("A,B,C"));
+    // Esc on a row being typed (no editor open) takes it back
+    RowGrid::press(Qt::Key_Insert, Qt::ControlModifier);
+    RowGrid::keys(QStringLiteral("Q"));
+    RowGrid::press(Qt::Key_Return);
+    RowGrid::press(Qt::Key_Escape); // the next cell's editor
+    RowGrid::press(Qt::Key_Escape); // the row
+    EXPECT_EQ(g.codes(), QStringLiteral("A,B,C"));
+    // read-only: no key adds or removes a row
+    g.grid.setEditable(false);
+    for (Qt::Key k : {Qt::Key_Insert, Qt::Key_Delete})
+        RowGrid::press(k, Qt::ControlModifier);
+    RowGrid::press(Qt::Key_Down);
+    EXPECT_EQ(g.codes(), QStringLiteral("A,B,C"));
+    EXPECT_FALSE(g.rows.editing());
+}
+
+TEST(DbGridRows, TypingIntoTheEmptyGridStartsItsFirstRowWithTheKey)
+{
+    RowGrid g(false);
+    g.grid.setRowOptions({.inserting = true, .deleting = true, .autofirstrow = false, .autoappend = true});
+    g.grid.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(g.rows.displayRowCount(), 0); // no row by the focus alone
+    g.grid.setRowOptions({.inserting = true, .deleting = true, .autofirstrow = true, .autoappend = true});
+    RowGrid::keys(QStringLiteral("K7"));
+    RowGrid::press(Qt::Key_Return);
+    EXPECT_EQ(g.codes(), QStringLiteral("K7"));
+    // without row options the grid adds nothing
+    RowGrid none(false);
+    none.grid.setFocus();
+    QApplication::processEvents();
+    RowGrid::keys(QStringLiteral("K"));
+    RowGrid::press(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(none.rows.displayRowCount(), 0);
+}
+
+// The owner's step for the row being typed refuses it: no new row starts,
+// the user stays on it.
+TEST(DbGridRows, ARowTheOwnerRefusesKeepsTheUserOnIt)
+{
+    RowGrid g;
+    bool refuse = true;
+    g.grid.postrow = [&] {
+        if (refuse)
+            return false;
+        g.rows.post();
+        return true;
+    };
+    g.grid.setFocus();
+    QApplication::processEvents();
+    g.line("A");
+    EXPECT_EQ(g.rows.displayRowCount(), 1);
+    EXPECT_TRUE(g.rows.editing());
+    refuse = false;
+    RowGrid::press(Qt::Key_Down);
+    EXPECT_EQ(g.rows.displayRowCount(), 2);
+    EXPECT_EQ(g.codes(), QStringLiteral("A,"));
+}
+
+} // namespace
