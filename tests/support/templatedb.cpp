@@ -173,8 +173,13 @@ void TemplateDatabase::restore(RawConnection &admin, const std::string &db, std:
                 if (std::find(tables.begin(), tables.end(), child) == tables.end())
                     tables.push_back(child);
     }
+    // The server counts the rows of its generated tables (seq_1_to_9) too.
+    static const std::vector<std::string> own = admin.column(
+        "select table_name from information_schema.tables where table_schema=" + sqlLiteral(admin, name_));
     admin.exec("set foreign_key_checks=0");
     for (const std::string &table : tables) {
+        if (std::find(own.begin(), own.end(), table) == own.end())
+            continue;
         const std::string target = quoteIdent(db) + "." + quoteIdent(table);
         admin.exec("delete from " + target);
         if (std::find(seededTables_.begin(), seededTables_.end(), table) != seededTables_.end())
