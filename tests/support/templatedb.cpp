@@ -1,5 +1,7 @@
 #include "templatedb.h"
 
+#include "dbpool.h"
+
 #include "kit/db/mysqlapi.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlscript.h"
@@ -132,15 +134,6 @@ TemplateDatabase::TemplateDatabase()
         if (c.value("select exists(select 1 from " + quoteIdent(table) + ")") == "1")
             seededTables_.push_back(table);
     }
-    // Rows the server changes itself when a parent row changes; its counters
-    // count them on the parent only.
-    for (const std::string &edge :
-         c.column("select concat(referenced_table_name,' ',table_name) from information_schema.referential_constraints "
-                  "where constraint_schema=database() and (delete_rule not in ('RESTRICT','NO ACTION') or "
-                  "update_rule not in ('RESTRICT','NO ACTION'))")) {
-        const auto space = edge.find(' ');
-        cascades_[edge.substr(0, space)].push_back(edge.substr(space + 1));
-    }
 }
 
 TemplateDatabase::~TemplateDatabase()
@@ -164,44 +157,10 @@ void TemplateDatabase::copyTo(RawConnection &target, const std::string &targetDb
     target.exec("set foreign_key_checks=1");
 }
 
-void TemplateDatabase::restore(RawConnection &admin, const std::string &db, std::vector<std::string> tables) const
-{
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        const auto children = cascades_.find(tables[i]);
-        if (children != cascades_.end())
-            for (const std::string &child : children->second)
-                if (std::find(tables.begin(), tables.end(), child) == tables.end())
-                    tables.push_back(child);
-    }
-    // The server counts the rows of its generated tables (seq_1_to_9) too.
-    static const std::vector<std::string> own = admin.column(
-        "select table_name from information_schema.tables where table_schema=" + sqlLiteral(admin, name_));
-    admin.exec("set foreign_key_checks=0");
-    for (const std::string &table : tables) {
-        if (std::find(own.begin(), own.end(), table) == own.end())
-            continue;
-        const std::string target = quoteIdent(db) + "." + quoteIdent(table);
-        admin.exec("delete from " + target);
-        if (std::find(seededTables_.begin(), seededTables_.end(), table) != seededTables_.end())
-            admin.exec("insert into " + target + " select * from " + quoteIdent(name_) + "." + quoteIdent(table));
-    }
-    admin.exec("set foreign_key_checks=1");
-    // The counters the template's tables have (as a copy's tables start with).
-    for (const std::string &row :
-         admin.column("select concat(d.table_name,' ',t.auto_increment) from information_schema.tables d join "
-                      "information_schema.tables t on t.table_schema=" + sqlLiteral(admin, name_) +
-                      " and t.table_name=d.table_name where d.table_schema=" + sqlLiteral(admin, db) +
-                      " and d.auto_increment<>t.auto_increment")) {
-        const auto space = row.find(' ');
-        admin.exec("alter table " + quoteIdent(db) + "." + quoteIdent(row.substr(0, space)) +
-                   " auto_increment=" + row.substr(space + 1));
-    }
-}
-
 namespace {
 
 // The company databases of this program kept between its tests.
-class CompanyPool {
+class CompanyPool : public DbSource {
 public:
     static CompanyPool &instance()
     {
@@ -212,7 +171,7 @@ public:
         return pool;
     }
 
-    std::unique_ptr<TestDatabase> take()
+    std::unique_ptr<TestDatabase> take() override
     {
         const TemplateDatabase &tpl = TemplateDatabase::instance();
         if (spare_) {
@@ -236,7 +195,7 @@ public:
                     for (const auto &[table, n] : writes_)
                         if (!now.count(table))
                             written.push_back(table);
-                    tpl.restore(admin(), db->name(), written);
+                    restore(db->name(), written);
                     if (counters(db->name()) == counters_) {
                         // (a counter set again rewrites its table's definition file)
                         fingerprint_ = fingerprint(db->name());
@@ -279,7 +238,7 @@ public:
         return db;
     }
 
-    void give(std::unique_ptr<TestDatabase> db)
+    void give(std::unique_ptr<TestDatabase> db) override
     {
         if (!db || !enabled())
             return;
@@ -314,6 +273,66 @@ private:
             admin_->exec("set session group_concat_max_len=100000000, lock_wait_timeout=30, innodb_lock_wait_timeout=30");
         }
         return *admin_;
+    }
+
+    // Brings `db`, a copy of the template, back to the template's rows in
+    // `tables` (with the tables whose rows go with theirs by a cascading
+    // foreign key) and their auto-increment counters to the template's.
+    void restore(const std::string &db, std::vector<std::string> tables)
+    {
+        RawConnection &admin = this->admin();
+        const std::string name_ = TemplateDatabase::instance().name();
+        if (own_.empty())
+            learn(name_);
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            const auto children = cascades_.find(tables[i]);
+            if (children != cascades_.end())
+                for (const std::string &child : children->second)
+                    if (std::find(tables.begin(), tables.end(), child) == tables.end())
+                        tables.push_back(child);
+        }
+        admin.exec("set foreign_key_checks=0");
+        for (const std::string &table : tables) {
+            // (the server counts the rows of its generated tables, seq_1_to_9, too)
+            if (!own_.count(table))
+                continue;
+            const std::string target = quoteIdent(db) + "." + quoteIdent(table);
+            admin.exec("delete from " + target);
+            if (own_.at(table))
+                admin.exec("insert into " + target + " select * from " + quoteIdent(name_) + "." + quoteIdent(table));
+        }
+        admin.exec("set foreign_key_checks=1");
+        // The counters the template's tables have (as a copy's tables start with).
+        for (const std::string &row :
+             admin.column("select concat(d.table_name,' ',t.auto_increment) from information_schema.tables d join "
+                          "information_schema.tables t on t.table_schema=" + sqlLiteral(admin, name_) +
+                          " and t.table_name=d.table_name where d.table_schema=" + sqlLiteral(admin, db) +
+                          " and d.auto_increment<>t.auto_increment")) {
+            const auto space = row.find(' ');
+            admin.exec("alter table " + quoteIdent(db) + "." + quoteIdent(row.substr(0, space)) +
+                       " auto_increment=" + row.substr(space + 1));
+        }
+    }
+
+    // The template's tables, which of them hold rows, and the rows the server
+    // changes itself when a parent row changes (its counters count them on
+    // the parent only).
+    void learn(const std::string &tpl)
+    {
+        const std::string s = sqlLiteral(admin(), tpl);
+        for (const std::string &table :
+             admin().column("select table_name from information_schema.tables where table_schema=" + s))
+            own_[table] = false;
+        for (auto &[table, seeded] : own_)
+            seeded = admin().value("select exists(select 1 from " + quoteIdent(tpl) + "." + quoteIdent(table) + ")") == "1";
+        for (const std::string &edge :
+             admin().column("select concat(referenced_table_name,' ',table_name) from "
+                            "information_schema.referential_constraints where constraint_schema=" + s +
+                            " and (delete_rule not in ('RESTRICT','NO ACTION') or update_rule not in "
+                            "('RESTRICT','NO ACTION'))")) {
+            const auto space = edge.find(' ');
+            cascades_[edge.substr(0, space)].push_back(edge.substr(space + 1));
+        }
     }
 
     // ZOMREL_TEST_CHECK_RESTORE: every table's rows against the template's,
@@ -443,15 +462,18 @@ private:
     std::string usedby_, datadir_;
     std::string fingerprint_, counters_;
     std::map<std::string, std::string> writes_;
+    std::map<std::string, bool> own_; // the template's tables: seeded or not
+    std::map<std::string, std::vector<std::string>> cascades_; // parent -> children changed with it
 };
 
 } // namespace
 
-std::unique_ptr<TestDatabase> takecompany() { return CompanyPool::instance().take(); }
-
-void givecompany(std::unique_ptr<TestDatabase> db) { CompanyPool::instance().give(std::move(db)); }
-
-void CompanyDbTest::SetUp() { adopt(takecompany()); }
+void CompanyDbTest::SetUp()
+{
+    dbsource() = &CompanyPool::instance();
+    DbTest::SetUp();
+    dbsource() = nullptr;
+}
 
 void CompanyDbTest::TearDown()
 {
@@ -470,7 +492,7 @@ void CompanyDbTest::TearDown()
                                           t += w + '\n';
                                       return t;
                                   }();
-    givecompany(release());
+    DbTest::TearDown();
 }
 
 std::vector<std::string> stocklotsdiffering(RawConnection &c)

@@ -6,16 +6,8 @@
 //   TEST_F(MyTest, X) { raw().exec("insert into customer ..."); }
 //
 // The template is loaded once per test program from the empty company
-// script; each test then gets a database holding what a copy of it holds
-// (tables with their keys, foreign keys and auto-increment counters, and the
-// seeded rows). A test's database is kept for the program's next test and
-// brought back to the template's rows there: only the tables some session
-// wrote in (the server's own counters of written rows tell which), each
-// emptied, filled from the template and its auto-increment counter reset.
-// A database whose tables, columns, keys, triggers or routines a test
-// changed, or that it dropped, is dropped and the next test gets a new copy;
-// so does every test when the server keeps no such counters or
-// ZOMREL_TEST_FRESH_DB is set.
+// script; each test then gets its own copy (tables with their keys, foreign
+// keys and auto-increment counters, and the seeded rows), dropped afterwards.
 #include "testdb.h"
 
 #include <map>
@@ -60,10 +52,6 @@ public:
     // Creates the template's tables in `target` (an empty database) and
     // copies its rows.
     void copyTo(RawConnection &target, const std::string &targetDb) const;
-    // Brings `db`, a copy of the template, back to the template's rows in
-    // `tables` (with the tables whose rows go with theirs by a cascading
-    // foreign key) and their auto-increment counters to the template's.
-    void restore(RawConnection &admin, const std::string &db, std::vector<std::string> tables) const;
     ~TemplateDatabase();
 
 private:
@@ -71,13 +59,7 @@ private:
     std::string name_;
     std::vector<std::string> createStatements_; // in creation order
     std::vector<std::string> seededTables_;
-    std::map<std::string, std::vector<std::string>> cascades_; // parent -> children changed with it
 };
-
-// A company database for the running test: a new copy of the template or a
-// used one brought back to it. give() takes it back after the test.
-std::unique_ptr<TestDatabase> takecompany();
-void givecompany(std::unique_ptr<TestDatabase> db);
 
 // Fixture: dbname() is a fresh copy of the empty company database.
 class CompanyDbTest : public DbTest {

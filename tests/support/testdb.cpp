@@ -1,5 +1,7 @@
 #include "testdb.h"
 
+#include "dbpool.h"
+
 #include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -115,6 +118,12 @@ LedgerWrite ledgerwrite(const std::string &sql)
 
 } // namespace
 
+namespace {
+void refilllots(MYSQL *m_, const std::string &keys);
+} // namespace
+
+// Rows added by plain inserts refill only the lots of their keys; any other
+// change of the ledger refills the whole table.
 void RawConnection::exec(const std::string &sql)
 {
     const auto &api = kit::mysqlapi();
@@ -147,15 +156,17 @@ void RawConnection::exec(const std::string &sql)
     if (!lastid.empty() &&
         value("select (select count(*) from inventory)-" + rows + "=(select count(*) from inventory where id>" +
               lastid + ")") == "1") {
-        refilllots("(" + lotkey + ") in (select " + lotkey + " from inventory where id>" + lastid + ")");
+        refilllots(m_, "(" + lotkey + ") in (select " + lotkey + " from inventory where id>" + lastid + ")");
         return;
     }
     refillstocklots();
 }
 
-void RawConnection::refillstocklots() { refilllots({}); }
+namespace {
 
-void RawConnection::refilllots(const std::string &keys)
+// The lots of the ledger rows matching `keys` (a condition on the lot key's
+// columns; every lot when empty) made right again.
+void refilllots(MYSQL *m_, const std::string &keys)
 {
     const auto &api = kit::mysqlapi();
     // Lots keep their rows (and ids), so that lots read before stay the same lots.
@@ -178,6 +189,10 @@ void RawConnection::refilllots(const std::string &keys)
             api.mysql_free_result(r);
     }
 }
+
+} // namespace
+
+void RawConnection::refillstocklots() { refilllots(m_, {}); }
 
 std::vector<std::string> RawConnection::column(const std::string &sql)
 {
@@ -305,23 +320,47 @@ void stopshard(const std::string &message)
     GTEST_FLAG_SET(fail_fast, true);
 }
 
+DbSource *&dbsource()
+{
+    static DbSource *source = nullptr;
+    return source;
+}
+
+namespace {
+
+// The fixtures whose database came from a source, and that source.
+std::map<const DbTest *, DbSource *> &sourced()
+{
+    static std::map<const DbTest *, DbSource *> m;
+    return m;
+}
+
+} // namespace
+
 void DbTest::SetUp()
 {
-    db_ = std::make_unique<TestDatabase>();
+    if (DbSource *source = dbsource()) {
+        db_ = source->take();
+        sourced()[this] = source;
+    } else {
+        db_ = std::make_unique<TestDatabase>();
+    }
     raw_ = std::make_unique<RawConnection>(db_->name());
 }
 
-void DbTest::adopt(std::unique_ptr<TestDatabase> db)
-{
-    db_ = std::move(db);
-    raw_ = std::make_unique<RawConnection>(db_->name());
-}
-
-std::unique_ptr<TestDatabase> DbTest::release()
+// Before the database goes: no session may have left a transaction open in
+// it (the shard stops when one did, rather than the drop or the next case
+// waiting for it).
+void DbTest::TearDown()
 {
     raw_.reset();
+    DbSource *source = nullptr;
+    if (auto it = sourced().find(this); it != sourced().end()) {
+        source = it->second;
+        sourced().erase(it);
+    }
     if (!db_)
-        return nullptr;
+        return;
     try {
         RawConnection c;
         const std::vector<std::string> open = opentransactions(c, db_->name());
@@ -334,13 +373,15 @@ std::unique_ptr<TestDatabase> DbTest::release()
             // Ended here, so that the drop does not wait for them.
             for (const std::string &o : open)
                 c.exec("kill connection " + o.substr(8, o.find(' ', 8) - 8));
+            source = nullptr;
         }
     } catch (const std::exception &e) {
         ADD_FAILURE() << "could not look for open transactions in " << db_->name() << ": " << e.what();
+        source = nullptr;
     }
-    return std::move(db_);
+    if (source)
+        source->give(std::move(db_));
+    db_.reset();
 }
-
-void DbTest::TearDown() { release().reset(); }
 
 } // namespace ztest

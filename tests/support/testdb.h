@@ -34,8 +34,6 @@ public:
 
     // A statement that writes ledger rows (inventory) fills the database's
     // lot table again from them, as the stock ledger would have kept it.
-    // Rows added by plain inserts refill only the lots of their keys; any
-    // other change of the ledger refills the whole table.
     void exec(const std::string &sql);
     void refillstocklots();
     // First column of every row, NULL as "".
@@ -44,23 +42,8 @@ public:
     MYSQL *handle() const { return m_; }
 
 private:
-    // The lots of the ledger rows matching `keys` (a condition on the lot
-    // key's columns; every lot when empty) made right again.
-    void refilllots(const std::string &keys);
     MYSQL *m_ = nullptr;
 };
-
-// The sessions (other than `self`) with an open transaction in `database`,
-// as text; empty when there are none. A few seconds are given to sessions
-// that are closing.
-std::vector<std::string> opentransactions(RawConnection &c, const std::string &database);
-
-// "Suite.Case" of the running test, or "" outside a test.
-std::string currentcase();
-
-// Ends the running shard after the running case with `message` on stderr
-// and as the case's failure: a leftover that would hang every later case.
-void stopshard(const std::string &message);
 
 // A database of its own for one test: created empty, dropped at the end.
 class TestDatabase {
@@ -81,13 +64,6 @@ protected:
     const std::string &dbname() const { return db_->name(); }
     RawConnection &raw() { return *raw_; }
     bool hasraw() const { return raw_ != nullptr; }
-    // For fixtures that bring their own database: `db` becomes dbname(), with
-    // raw() connected to it.
-    void adopt(std::unique_ptr<TestDatabase> db);
-    // Closes raw(), checks that no session left a transaction open in the
-    // database (stopping the shard when one did) and hands the database
-    // over; null when it is gone already.
-    std::unique_ptr<TestDatabase> release();
 
 private:
     std::unique_ptr<TestDatabase> db_;
