@@ -156,8 +156,31 @@ void RawConnection::exec(const std::string &sql)
     if (!lastid.empty() &&
         value("select (select count(*) from inventory)-" + rows + "=(select count(*) from inventory where id>" +
               lastid + ")") == "1") {
-        refilllots(m_, "(" + lotkey + ") in (select " + lotkey + " from inventory where id>" + lastid + ")");
-        return;
+        // The keys as values (a condition on the ledger itself would be
+        // evaluated per lot by the server).
+        const std::vector<std::string> keys =
+            column("select distinct concat_ws(char(0)," + lotkey + ") from inventory where id>" + lastid);
+        if (keys.size() <= 200) {
+            std::string condition;
+            for (const std::string &key : keys) {
+                static const char *const names[] = {"productid", "division",  "departement", "snproduct",
+                                                    "supplier",  "reference", "datereference"};
+                std::string one;
+                std::size_t from = 0;
+                for (const char *name : names) {
+                    const std::size_t tab = key.find(static_cast<char>(0), from);
+                    const std::string part = key.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+                    from = tab == std::string::npos ? key.size() : tab + 1;
+                    std::string buf(part.size() * 2 + 1, '\0');
+                    buf.resize(api.mysql_real_escape_string(m_, buf.data(), part.data(), part.size()));
+                    one += std::string(one.empty() ? "" : " and ") + name + "='" + buf + "'";
+                }
+                condition += (condition.empty() ? "(" : " or (") + one + ")";
+            }
+            if (!condition.empty())
+                refilllots(m_, "(" + condition + ")");
+            return;
+        }
     }
     refillstocklots();
 }
