@@ -1,14 +1,18 @@
 #include "testdb.h"
 
+#include "dbpool.h"
+
 #include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -63,12 +67,19 @@ RawConnection::RawConnection(const std::string &database)
     // The program's isolation level (as every tmysqlconnection sets it), so
     // that fixtures and benchmarks see and lock what the program would.
     api.mysql_options(m_, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    // A server that does not answer is told at once, not waited for.
+    const unsigned timeout = 20;
+    api.mysql_options(m_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     if (!api.mysql_real_connect(m_, p.host.c_str(), p.user.c_str(), p.password.c_str(),
                                 database.empty() ? nullptr : database.c_str(), p.port, nullptr,
                                 CLIENT_MULTI_RESULTS)) {
         std::string e = api.mysql_error(m_);
         api.mysql_close(m_);
         m_ = nullptr;
+        // Every later case would fail the same way, each after its wait.
+        if (::testing::UnitTest::GetInstance()->current_test_info())
+            stopshard("case " + currentcase() + ": the test server in " + std::getenv("ZOMREL_TEST_DB_DIR") +
+                      " does not answer (" + e + ")");
         throw std::runtime_error("test server connect failed: " + e);
     }
     api.mysql_set_character_set(m_, "utf8mb4");
@@ -80,9 +91,56 @@ RawConnection::~RawConnection()
         kit::mysqlapi().mysql_close(m_);
 }
 
+namespace {
+
+const std::string lotkey = "productid,division,departement,snproduct,supplier,reference,datereference";
+
+// What a statement does to the ledger rows: nothing, only plain inserts, or
+// anything else.
+enum class LedgerWrite { none, inserts, other };
+
+LedgerWrite ledgerwrite(const std::string &sql)
+{
+    static const std::regex ledger(R"(\b(insert\s+(ignore\s+)?into|update|delete\s+from|truncate(\s+table)?)\s+`?inventory\b)",
+                                   std::regex::icase);
+    static const std::regex upsert(R"(\bduplicate\s+key\b)", std::regex::icase);
+    LedgerWrite w = LedgerWrite::none;
+    for (auto it = std::sregex_iterator(sql.begin(), sql.end(), ledger); it != std::sregex_iterator(); ++it) {
+        const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(it->str(1)[0])));
+        if (first != 'i')
+            return LedgerWrite::other;
+        w = LedgerWrite::inserts;
+    }
+    if (w == LedgerWrite::inserts && std::regex_search(sql, upsert))
+        return LedgerWrite::other;
+    return w;
+}
+
+} // namespace
+
+namespace {
+void refilllots(MYSQL *m_, const std::string &keys);
+} // namespace
+
+// Rows added by plain inserts refill only the lots of their keys; any other
+// change of the ledger refills the whole table.
 void RawConnection::exec(const std::string &sql)
 {
     const auto &api = kit::mysqlapi();
+    const LedgerWrite write = ledgerwrite(sql);
+    // Before plain inserts: the last ledger row and the row count, so that the
+    // rows added are known afterwards.
+    std::string lastid, rows;
+    if (write == LedgerWrite::inserts) {
+        try {
+            const std::string both = value("select concat(coalesce(max(id),0),' ',count(*)) from inventory");
+            const auto space = both.find(' ');
+            lastid = both.substr(0, space);
+            rows = both.substr(space + 1);
+        } catch (const std::exception &) {
+            // no ledger table here: the statement says what is wrong
+        }
+    }
     if (api.mysql_real_query(m_, sql.data(), sql.size()) != 0)
         throw std::runtime_error("test SQL failed: " + std::string(api.mysql_error(m_)) + "\n" + sql);
     do {
@@ -91,25 +149,59 @@ void RawConnection::exec(const std::string &sql)
     } while (api.mysql_next_result(m_) == 0);
     // Ledger rows written by hand stand for documents saved elsewhere, whose
     // stock ledger kept its lot table: the table is filled again from the
-    // rows (where the database has one).
-    static const std::regex ledger(R"(\b(insert\s+(ignore\s+)?into|update|delete\s+from|truncate(\s+table)?)\s+`?inventory\b)",
-                                   std::regex::icase);
-    if (std::regex_search(sql, ledger))
-        refillstocklots();
+    // rows (where the database has one). When every row the statement
+    // changed is a new one, only the lots of the new rows' keys.
+    if (write == LedgerWrite::none)
+        return;
+    if (!lastid.empty() &&
+        value("select (select count(*) from inventory)-" + rows + "=(select count(*) from inventory where id>" +
+              lastid + ")") == "1") {
+        // The keys as values (a condition on the ledger itself would be
+        // evaluated per lot by the server).
+        const std::vector<std::string> keys =
+            column("select distinct concat_ws(char(0)," + lotkey + ") from inventory where id>" + lastid);
+        if (keys.size() <= 200) {
+            std::string condition;
+            for (const std::string &key : keys) {
+                static const char *const names[] = {"productid", "division",  "departement", "snproduct",
+                                                    "supplier",  "reference", "datereference"};
+                std::string one;
+                std::size_t from = 0;
+                for (const char *name : names) {
+                    const std::size_t tab = key.find(static_cast<char>(0), from);
+                    const std::string part = key.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+                    from = tab == std::string::npos ? key.size() : tab + 1;
+                    std::string buf(part.size() * 2 + 1, '\0');
+                    buf.resize(api.mysql_real_escape_string(m_, buf.data(), part.data(), part.size()));
+                    one += std::string(one.empty() ? "" : " and ") + name + "='" + buf + "'";
+                }
+                condition += (condition.empty() ? "(" : " or (") + one + ")";
+            }
+            if (!condition.empty())
+                refilllots(m_, "(" + condition + ")");
+            return;
+        }
+    }
+    refillstocklots();
 }
 
-void RawConnection::refillstocklots()
+namespace {
+
+// The lots of the ledger rows matching `keys` (a condition on the lot key's
+// columns; every lot when empty) made right again.
+void refilllots(MYSQL *m_, const std::string &keys)
 {
     const auto &api = kit::mysqlapi();
     // Lots keep their rows (and ids), so that lots read before stay the same lots.
+    const std::string where = keys.empty() ? std::string() : " and " + keys;
     const std::string fill =
-        stocklots::fillsql().toStdString() +
+        stocklots::fillsql(QByteArray::fromStdString(keys)).toStdString() +
         " on duplicate key update balance=values(balance),ordered=values(ordered),received=values(received),"
         "consigned=values(consigned),rowcount=values(rowcount),invvalue=values(invvalue),firstdate=values(firstdate),"
         "lastdate=values(lastdate),isopen=values(isopen)";
     for (const std::string &step :
-         {std::string("update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0"), fill,
-          std::string("delete from stocklot where rowcount=0")}) {
+         {"update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0 where 1" + where, fill,
+          "delete from stocklot where rowcount=0" + where}) {
         if (api.mysql_real_query(m_, step.data(), step.size()) != 0) {
             const unsigned err = api.mysql_errno(m_);
             if (err == 1146 || err == 1046) // no lot table, or no database
@@ -120,6 +212,10 @@ void RawConnection::refillstocklots()
             api.mysql_free_result(r);
     }
 }
+
+} // namespace
+
+void RawConnection::refillstocklots() { refilllots(m_, {}); }
 
 std::vector<std::string> RawConnection::column(const std::string &sql)
 {
@@ -185,6 +281,9 @@ TestDatabase::~TestDatabase()
 {
     try {
         RawConnection c;
+        // A lock some session kept makes the drop fail after a while, with
+        // the server's message, rather than wait as long as the run may take.
+        c.exec("set session lock_wait_timeout=60");
         const auto &api = kit::mysqlapi();
         const std::string drop = "drop database if exists `" + name_ + "`";
         const int waits = 20; // of 250 ms
@@ -215,15 +314,96 @@ TestDatabase::~TestDatabase()
     }
 }
 
+std::vector<std::string> opentransactions(RawConnection &c, const std::string &database)
+{
+    const std::string sql =
+        "select concat('session ',p.id,' (',t.trx_state,' since ',t.trx_started,', ',t.trx_rows_locked,' rows locked, "
+        "last statement: ',coalesce(p.info,'none'),')') from information_schema.innodb_trx t join "
+        "information_schema.processlist p on p.id=t.trx_mysql_thread_id where p.id<>connection_id() and p.db='" +
+        database + "'";
+    std::vector<std::string> open = c.column(sql);
+    // A session closed just now may still be rolling back on the server.
+    for (int wait = 0; !open.empty() && wait < 20; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        open = c.column(sql);
+    }
+    return open;
+}
+
+std::string currentcase()
+{
+    const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    return t ? std::string(t->test_suite_name()) + "." + t->name() : std::string();
+}
+
+void stopshard(const std::string &message)
+{
+    std::cerr << "\n*** " << message << "\n*** the cases after it in this shard are not run\n" << std::flush;
+    ADD_FAILURE() << message;
+    GTEST_FLAG_SET(fail_fast, true);
+}
+
+DbSource *&dbsource()
+{
+    static DbSource *source = nullptr;
+    return source;
+}
+
+namespace {
+
+// The fixtures whose database came from a source, and that source.
+std::map<const DbTest *, DbSource *> &sourced()
+{
+    static std::map<const DbTest *, DbSource *> m;
+    return m;
+}
+
+} // namespace
+
 void DbTest::SetUp()
 {
-    db_ = std::make_unique<TestDatabase>();
+    if (DbSource *source = dbsource()) {
+        db_ = source->take();
+        sourced()[this] = source;
+    } else {
+        db_ = std::make_unique<TestDatabase>();
+    }
     raw_ = std::make_unique<RawConnection>(db_->name());
 }
 
+// Before the database goes: no session may have left a transaction open in
+// it (the shard stops when one did, rather than the drop or the next case
+// waiting for it).
 void DbTest::TearDown()
 {
     raw_.reset();
+    DbSource *source = nullptr;
+    if (auto it = sourced().find(this); it != sourced().end()) {
+        source = it->second;
+        sourced().erase(it);
+    }
+    if (!db_)
+        return;
+    try {
+        RawConnection c;
+        const std::vector<std::string> open = opentransactions(c, db_->name());
+        if (!open.empty()) {
+            std::string which;
+            for (const std::string &o : open)
+                which += "\n    " + o;
+            stopshard("case " + currentcase() + " left an open transaction in its database " + db_->name() + ":" +
+                      which);
+            // Ended here, so that the drop does not wait for them.
+            for (const std::string &o : open)
+                c.exec("kill connection " + o.substr(8, o.find(' ', 8) - 8));
+            source = nullptr;
+        }
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "could not look for open transactions in " << db_->name() << ": " << e.what();
+        source = nullptr;
+    }
+    if (source)
+        source->give(std::move(db_));
     db_.reset();
 }
 
