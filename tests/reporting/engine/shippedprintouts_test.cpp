@@ -186,6 +186,19 @@ TEST(ShippedPrintouts, LargestAmountsTotalsAndDatesPrintWhole)
         rules::setenginelanguage(name.endsWith(QLatin1String("-ID.kvo")) ? QStringLiteral("id") : QStringLiteral("en"));
         TKelvo kelvo;
         kelvo.setDataSources(&fixture.list);
+        // The windows' report variables: the balances at their largest,
+        // a running balance's opening such that it stays within a total.
+        for (const auto &[variable, amount] : std::initializer_list<std::pair<const char *, double>>{
+                 {"BeginningBalance", 900000000000.0},
+                 {"EndingBalance", 999999999999.99},
+                 {"BeginningBalanceCash", 999999999999.99},
+                 {"EndingBalanceCash", 999999999999.99}})
+            kelvo.setreportvariable(QString::fromLatin1(variable), rules::EvalValue::real(amount));
+        const double day = datetimetoreal(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+        for (const char *variable : {"FromDate", "ToDate", "AsOfDate"})
+            kelvo.setreportvariable(QString::fromLatin1(variable), rules::EvalValue::date(day));
+        for (const char *variable : {"Currency", "Division", "companyname"})
+            kelvo.setreportvariable(QString::fromLatin1(variable), rules::EvalValue::text(QStringLiteral("IDR")));
         kelvo.PrintDestination = pd_Text;
         SaveAnswer cancel; // no file: the pages are looked at in the store
         kelvo.setreportfilename(dir.filePath(name));
