@@ -324,9 +324,10 @@ void tfrmconsignfo::tellresult()
     const tdocresult &r = module_->result();
     if (r.ok())
         return;
-    QString text;
+    QStringList texts;
     for (const QString &k : r.keys)
-        text += getstr(k);
+        texts << getstr(k);
+    const QString text = texts.join(u' ');
     message(r.detail.isEmpty() ? text : text + u' ' + r.detail);
 }
 

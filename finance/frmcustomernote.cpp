@@ -296,7 +296,7 @@ void tfrmcustomernotefo::wlimit_ondataentered()
 bool tfrmcustomernotefo::checkbeforesave()
 {
     if (text(module_->header(), "customerid").trimmed().isEmpty()) {
-        message(getstr(QStringLiteral("str_customer")) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(QStringLiteral("str_customer")) + u' ' + getstr(QStringLiteral("str_notblank")));
         wcustomerid->setFocus();
         return false;
     }
@@ -310,9 +310,10 @@ QString tfrmcustomernotefo::saveerror() const
     const tdocresult &r = module_->noteresult();
     if (r.key() == QLatin1String("str_rollbackmsg"))
         return r.detail;
-    QString t;
+    QStringList texts;
     for (const QString &key : r.keys)
-        t += getstr(key);
+        texts << getstr(key);
+    const QString t = texts.join(u' ');
     return r.detail.isEmpty() ? t : r.detail + QLatin1Char(' ') + t;
 }
 

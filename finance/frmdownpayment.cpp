@@ -392,7 +392,7 @@ bool tfrmdownpaymentfo::checkbeforesave()
 {
     kit::SqlQuery *h = module_->sqlheader;
     if (text(h, module_->side().party).trimmed().isEmpty()) {
-        message(getstr(QLatin1String(module_->side().partykey)) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(QLatin1String(module_->side().partykey)) + u' ' + getstr(QStringLiteral("str_notblank")));
         wpartyid->setFocus();
         return false;
     }

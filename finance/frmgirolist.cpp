@@ -610,10 +610,10 @@ bool tgirolistfo::executegiro()
     tgirobook book(side_, frmoptionsfo->wmysql, *frmoptionsfo->wtrans, c);
     if (!book.execute(id, dialog->date(), dialog->ratedefault(), dialog->rateused())) {
         const tpaymentresult &r = book.result();
-        QString t;
+        QStringList texts;
         for (const QString &k : r.keys)
-            t += getstr(k);
-        showmessagesound(t + (r.detail.isEmpty() ? QString() : u'\n' + r.detail), {}, 1);
+            texts << getstr(k);
+        showmessagesound(texts.join(u' ') + (r.detail.isEmpty() ? QString() : u'\n' + r.detail), {}, 1);
         return false;
     }
     rereadrow(id);
@@ -637,10 +637,10 @@ bool tgirolistfo::cancelgiro()
     tgirobook book(side_, frmoptionsfo->wmysql, *frmoptionsfo->wtrans, c);
     if (!book.cancel(id)) {
         const tpaymentresult &r = book.result();
-        QString t;
+        QStringList texts;
         for (const QString &k : r.keys)
-            t += getstr(k);
-        showmessagesound(t + (r.detail.isEmpty() ? QString() : u'\n' + r.detail), {}, 1);
+            texts << getstr(k);
+        showmessagesound(texts.join(u' ') + (r.detail.isEmpty() ? QString() : u'\n' + r.detail), {}, 1);
         return false;
     }
     rereadrow(id);

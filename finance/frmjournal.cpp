@@ -411,7 +411,7 @@ bool tfrmjournalfo::checkbeforesave()
     module_->postline();
     showtotals();
     if (text(module_->sqljournal, "jtid").trimmed().isEmpty()) {
-        message(getstr(QStringLiteral("str_transid")) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(QStringLiteral("str_transid")) + u' ' + getstr(QStringLiteral("str_notblank")));
         if (!wtransid->isReadOnly())
             wtransid->setFocus();
         return false;
@@ -421,7 +421,7 @@ bool tfrmjournalfo::checkbeforesave()
         return false;
     }
     if (module_->totals().count == 0) {
-        message(getstr(QStringLiteral("str_product")) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(QStringLiteral("str_product")) + u' ' + getstr(QStringLiteral("str_notblank")));
         return false;
     }
     return true;

@@ -450,7 +450,7 @@ void tfrminventorybalancefo::btnrefresh_onexecute()
     if (!ok)
         return;
     if (typed.trimmed().isEmpty()) {
-        showmessagesound(getstr(QStringLiteral("str_transid")) + getstr(QStringLiteral("str_notblank")), {}, 1);
+        showmessagesound(getstr(QStringLiteral("str_transid")) + u' ' + getstr(QStringLiteral("str_notblank")), {}, 1);
         return;
     }
     wtransid->setText(typed.trimmed());

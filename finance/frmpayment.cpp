@@ -352,12 +352,12 @@ bool tfrmpartydocfo::checkbeforesave()
     kit::SqlQuery *h = party_->sqlheader;
     party_->postline();
     if (text(h, party_->family().idcolumn).trimmed().isEmpty()) {
-        message(getstr(QStringLiteral("str_transid")) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(QStringLiteral("str_transid")) + u' ' + getstr(QStringLiteral("str_notblank")));
         wtransid->setFocus();
         return false;
     }
     if (text(h, party_->family().partycolumn).trimmed().isEmpty()) {
-        message(getstr(party_->receivable() ? QStringLiteral("str_customer") : QStringLiteral("str_supplier")) +
+        message(getstr(party_->receivable() ? QStringLiteral("str_customer") : QStringLiteral("str_supplier")) + u' ' +
                 getstr(QStringLiteral("str_notblank")));
         wpartyid->setFocus();
         return false;
@@ -700,7 +700,7 @@ bool tfrmpaymentfo::checkbeforesave()
         return false;
     kit::SqlQuery *h = module_->sqlheader;
     if (text(h, "paymenttype").isEmpty()) {
-        message(getstr(QStringLiteral("str_paymenttype")) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(QStringLiteral("str_paymenttype")) + u' ' + getstr(QStringLiteral("str_notblank")));
         wpaymentid->setFocus();
         return false;
     }
@@ -914,7 +914,7 @@ bool tfrmadjustfo::checkbeforesave()
     if (!tfrmpartydocfo::checkbeforesave())
         return false;
     if (module_->invoice().isEmpty()) {
-        message(getstr(QStringLiteral("str_salesid")) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(QStringLiteral("str_salesid")) + u' ' + getstr(QStringLiteral("str_notblank")));
         winvoice->setFocus();
         return false;
     }

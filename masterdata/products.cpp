@@ -32,11 +32,13 @@
 
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -642,8 +644,17 @@ void tfrmproductfo::hookfields()
     if (kit::Field *f = q->findField(QStringLiteral("costprice")))
         f->ondataentered = [this](kit::Field &) { wcostprice_ondataentered(); };
     for (int i = 0; i < 7; ++i)
-        if (kit::Field *f = q->findField(QString::fromLatin1(pricefields[i])))
-            f->ondataentered = [this, i](kit::Field &) { salesprice_onchange(i + 1); };
+        if (kit::Field *f = q->findField(QString::fromLatin1(pricefields[i]))) {
+            // A grid cell left as it stood enters its value again: only a
+            // price that differs from the one before counts as typed.
+            f->onsetvalue = [this](kit::Field &field, QVariant &value, bool &) {
+                pricetyped_ = field.isNull() || value.isNull() || field.asFloat() != value.toDouble();
+            };
+            f->ondataentered = [this, i](kit::Field &) {
+                if (std::exchange(pricetyped_, false))
+                    salesprice_onchange(i + 1);
+            };
+        }
     if (kit::Field *f = q->findField(QStringLiteral("groupunit")))
         f->ondataentered = [this](kit::Field &) { followunitgroup(); };
     if (kit::Field *f = q->findField(QStringLiteral("isactive")))
@@ -673,9 +684,13 @@ void tfrmproductfo::salesprice_onchange(int level)
     kit::SqlQuery *q = detailquery();
     const kit::Field *price = q->fieldByName(QString::fromLatin1(pricefields[level - 1]));
     const kit::Field *net = q->fieldByName(QStringLiteral("netpurchase"));
+    // The warning waits until the entry is through, so that a save the
+    // entry was part of goes on; the price stays as entered.
     if (!price->isNull() && !net->isNull() && net->asFloat() > price->asFloat())
-        showmessagesound(QStringLiteral("Harga dibawah harga bersih pembelian!"),
-                         getcaption(QStringLiteral("cap_warning")), 1);
+        QTimer::singleShot(0, this, [] {
+            showmessagesound(getstr(QStringLiteral("str_belownetpurchase")), getcaption(QStringLiteral("cap_warning")),
+                             1);
+        });
 }
 
 void tfrmproductfo::groupdefaults(kit::DataSet &ds, const QString &group)

@@ -117,4 +117,5 @@ private:
     tunitchangeplan plan_;
     QString planold_, plannew_, planpid_;
     bool purchaseright_ = true;
+    bool pricetyped_ = false; // the price being entered differs from the one before
 };

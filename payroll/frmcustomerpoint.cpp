@@ -432,7 +432,7 @@ bool tfrmcustomerpointfo::checkbeforesave()
 {
     kit::SqlQuery *h = module_->header();
     if (text(h, "customerid").trimmed().isEmpty()) {
-        message(getstr(L("str_customer")) + getstr(L("str_notblank")));
+        message(getstr(L("str_customer")) + u' ' + getstr(L("str_notblank")));
         wcustomerid->setFocus();
         return false;
     }

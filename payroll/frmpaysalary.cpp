@@ -304,7 +304,7 @@ bool tfrmpaysalaryfo::checkbeforesave()
 {
     kit::SqlQuery *h = module_->header();
     if (text(h, "employeeid").trimmed().isEmpty()) {
-        message(getstr(QStringLiteral("str_employee")) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(QStringLiteral("str_employee")) + u' ' + getstr(QStringLiteral("str_notblank")));
         wemployeeid->setFocus();
         return false;
     }

@@ -812,10 +812,10 @@ bool tfrmsalesposfo::checkbeforesave()
 {
     const tsaverefusal r = module_->poscheck();
     if (r.refused()) {
-        QString text;
+        QStringList texts;
         for (const QString &key : r.keys)
-            text += getstr(key);
-        message(text);
+            texts << getstr(key);
+        message(texts.join(u' '));
         if (r.focus == QLatin1String("wcustomerid") || r.focus == QLatin1String("wsalesmanid") ||
             r.focus == QLatin1String("wshipment")) {
             if (isVisible())

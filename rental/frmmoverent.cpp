@@ -187,7 +187,14 @@ void tfrmmoverentfo::load(const trentmove &move, const QString &groupid, const t
     wdelay->setText(QString::number(move.delay));
     wremain->setText(QString::number(move.remain));
     wdp->setText(amount(move.downpayment));
-    wpaymentid->setText(QString::number(move.paymenttype));
+    {
+        // the payment type by its name, as the list of payment types names it
+        kit::SqlQuery q(QStringLiteral("sqlpaymenttype"), conn_);
+        q.setSql(QStringLiteral("select name from paymenttype where id=:id"));
+        q.setParam(QStringLiteral("id"), move.paymenttype);
+        q.open();
+        wpaymentid->setText(q.isEmpty() ? QString::number(move.paymenttype) : q.field(0)->asString());
+    }
     worigprice1->setText(amount(move.origprice1));
     wprice1->setText(amount(move.price1));
     wpercentdisc1->setText(move.percentdisc1);

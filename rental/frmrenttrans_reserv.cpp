@@ -47,8 +47,9 @@ void tfrmrenttransfo::buildreservations()
     sqlreservation->setSql(QStringLiteral(
         "select a.id,a.productrentid,b.name,b.description,a.customerid,a.customername,a.fordate,a.fortime,a.todate,"
         "a.totime,a.memo,a.downpayment,a.journalid,a.duedate,a.accepted,a.kind,a.paymenttype,a.refpayment,a.currtrans,"
-        "a.ratedefault,a.rateused,a.usercreate,a.useredit,a.done from productrentreserv as a left join rentproduct as b "
-        "on b.id=a.productrentid where a.done=0 and a.productrentid in (select id from rentproduct where groupid=:pid) "
+        "a.ratedefault,a.rateused,a.usercreate,a.useredit,a.done,p.name as paymentname from productrentreserv as a "
+        "left join rentproduct as b on b.id=a.productrentid left join paymenttype as p on p.id=a.paymenttype "
+        "where a.done=0 and a.productrentid in (select id from rentproduct where groupid=:pid) "
         "order by a.fordate,a.fortime,a.todate,a.totime"));
     sqlreservation->AfterScroll = [this](kit::DataSet &) { sqlreservation_afterscroll(); };
     sqlreserved = new kit::SqlQuery(QStringLiteral("sqlreserved"), conn);
@@ -100,7 +101,7 @@ void tfrmrenttransfo::buildreservations()
     gridreserv->setDataSet(sqlreservation,
                            {col("productrentid"), col("name"), col("customerid"), col("customername"), col("fordate"),
                             col("fortime"), col("todate"), col("totime"), col("downpayment", GridColumnKind::Real),
-                            col("paymenttype", GridColumnKind::Integer), col("accepted", GridColumnKind::Check),
+                            col("paymentname"), col("accepted", GridColumnKind::Check),
                             col("refpayment"), col("duedate"), col("memo")});
     gridreserv->setEditable(false);
     auto *editor = new QWidget(split);

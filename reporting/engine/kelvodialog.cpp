@@ -28,7 +28,7 @@ tkelvodialogfo::tkelvodialogfo(QWidget *parent) : QDialog(parent)
     actionlabel->setBuddy(cactions);
     grid->addWidget(actionlabel, 0, 0);
     grid->addWidget(cactions, 0, 1);
-    auto *filelabel = new QLabel(QStringLiteral("Nama file report"), this);
+    auto *filelabel = new QLabel(rules::engtext(rules::et_reportfilename), this);
     wfilename = new QLineEdit(this);
     wfilename->setObjectName(QStringLiteral("wfilename"));
     grid->addWidget(filelabel, 1, 0);

@@ -366,7 +366,7 @@ bool TKelvo::executereport(bool showdialog)
         } else {
             TKelvoDialog dialog(this);
             dialog.selectaction(int(PrintDestination));
-            dialog.wfilename->setText(m_filename);
+            dialog.wfilename->setText(QFileInfo(m_filename).fileName()); // the folder is the program's own
             ok = dialog.exec() == QDialog::Accepted;
             if (ok && dialog.selectedaction() >= 0)
                 PrintDestination = printdestinationty(dialog.selectedaction());
@@ -737,6 +737,14 @@ void TKelvoDialog::dialogshowagain()
 void TKelvoDialog::dialogfilename()
 {
     const QString name = wfilename->text();
+    const QFileInfo current(m_report->FileName());
+    // The dialog shows the file's name: the same name keeps the file, a
+    // bare other name is a file of the same folder.
+    if (!name.isEmpty() && !m_report->FileName().isEmpty() && !name.contains(u'/')) {
+        if (name != current.fileName())
+            m_report->setreportfilename(current.dir().filePath(name));
+        return;
+    }
     m_report->setreportfilename(name.isEmpty() ? name : QDir::current().relativeFilePath(name));
 }
 

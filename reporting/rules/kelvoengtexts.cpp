@@ -356,6 +356,7 @@ const Entry kEnglish[] = {
     {1725, "none"},
     {1726, "Error"},
     {1727, "The expression can not be evaluated"},
+    {1728, "Report file name"},
 };
 
 const Entry kIndonesian[] = {
@@ -700,6 +701,7 @@ const Entry kIndonesian[] = {
     {1725, "none"},
     {1726, "Kesalahan"},
     {1727, "Rumus tidak dapat dihitung"},
+    {1728, "Nama file report"},
 };
 
 QStringList buildList(const Entry *entries, size_t count)

@@ -31,6 +31,7 @@ enum EngText {
     et_databasefield = 34,
     et_null = 106,
     et_typeconversion2 = 125,
+    et_reportfilename = 1728,
 };
 
 // The text of the given index in the current language; an index the table

@@ -74,6 +74,11 @@ void scopeconditions(treportsql &q, const treportrequest &r, const tjournalscope
     }
 }
 
+// The closing journal moves the period's result to retained earnings; the
+// profit and loss shows the period's own movements without it, as the
+// statement of changes in equity does.
+QString notclosing() { return QStringLiteral("not exists (select 1 from journalclose where journalclose.jtid=j.jtid)"); }
+
 bool needsaccount(const tjournalscope &s)
 {
     return !s.groups.isEmpty() || !s.types.isEmpty() || !s.categories.isEmpty();
@@ -126,10 +131,16 @@ tsqlandparams ledgerlinessql(const treportrequest &r, const QString &account)
     c.usercreate = "t1.usercreate";
     c.useredit = "t1.useredit";
     addfilterconditions(q, r, c);
+    // Each line carries the movement of the period up to it, signed by the
+    // account's category: the opening balance plus it is the running balance.
+    const QString order = QStringLiteral("t1.jtdate,t1.jtid,t1.debit desc,t1.credit");
     return q.statement(QStringLiteral("select t1.division,t2.description as divisionname,t1.jtid,t1.jtdate,"
-                                      "t1.reftransaction,t1.debit,t1.credit,t1.memo from journaltrans as t1 left join "
-                                      "division as t2 on t2.id=t1.division"),
-                       {}, QStringLiteral("t1.jtdate,t1.jtid,t1.debit desc,t1.credit"));
+                                      "t1.reftransaction,t1.debit,t1.credit,t1.memo,sum(") +
+                           balanceexpression(categorysign(r.accountcategory), QStringLiteral("t1")) +
+                           QStringLiteral(") over (order by ") + order +
+                           QStringLiteral(" rows between unbounded preceding and current row) as movement "
+                                          "from journaltrans as t1 left join division as t2 on t2.id=t1.division"),
+                       {}, order);
 }
 
 tsqlandparams ledgeropeningsql(const treportrequest &r, const QString &account, int category)
@@ -301,10 +312,28 @@ tsqlandparams incomeaccountsql(const treportrequest &r, const QDateTime &from, c
     s.to = to;
     q.where(QStringLiteral("account.accountgroup=:pid"));
     scopeconditions(q, r, s, QStringLiteral("j"), QString());
+    q.where(notclosing());
     q.having(QStringLiteral("sum(j.credit-j.debit)<>0"));
     return q.statement(QStringLiteral("select account.id,account.name,sum(j.credit-j.debit) as balance from account "
                                       "left join journaltrans j on j.accountid=account.id"),
                        QStringLiteral("account.id"), QStringLiteral("account.id"));
+}
+
+tsqlandparams netprofitsql(const treportrequest &r, const QDateTime &from, const QDateTime &to)
+{
+    treportsql q;
+    tjournalscope s;
+    s.from = from;
+    s.to = to;
+    scopeconditions(q, r, s, QStringLiteral("j"), QString());
+    QList<int> types;
+    for (const tincomesection &section : incomesections())
+        types << section.types;
+    q.where(QStringLiteral("g.accounttype in (") + intlist(types) + QLatin1Char(')'));
+    q.where(notclosing());
+    return q.statement(QStringLiteral("select coalesce(sum(j.credit-j.debit),0) as balance from journaltrans j "
+                                      "join account a on a.id=j.accountid join accountgroup g on g.id=a.accountgroup"),
+                       {}, {});
 }
 
 const std::vector<tcashflowline> &cashflowlines()
@@ -402,6 +431,12 @@ double openingcash(const tcashflowsums &sums)
 {
     const auto it = sums.opening.find(1);
     return it == sums.opening.end() ? 0 : it->second;
+}
+
+double closingcash(const tcashflowsums &sums)
+{
+    const auto it = sums.closing.find(1);
+    return it == sums.closing.end() ? 0 : it->second;
 }
 
 } // namespace reports

@@ -58,7 +58,8 @@ QDateTime dayafter(const QDate &d);
 tsqlandparams journalreportsql(const treportrequest &r, const QString &transid);
 
 // An account's lines in the period, creators and editors narrowing them,
-// ordered by date, document, debits before credits.
+// ordered by date, document, debits before credits; each with the signed
+// movement of the period up to it ("movement").
 tsqlandparams ledgerlinessql(const treportrequest &r, const QString &account);
 // Its balance before the period's first day, signed by its category; the
 // creator and editor filters do not narrow it.
@@ -111,8 +112,12 @@ QStringList withancestors(const QStringList &groups, const std::function<QString
 // Those groups' rows, each id bound.
 tsqlandparams grouprowssql(const QStringList &groups);
 // The accounts of the group bound by "pid" with their credit less debit in
-// the period (from and to to the second), zero sums left out.
+// the period (from and to to the second), zero sums and the closing
+// journals left out.
 tsqlandparams incomeaccountsql(const treportrequest &r, const QDateTime &from, const QDateTime &to);
+// The period's net profit: credit less debit of every account whose group
+// is of a section's type, without the closing journals (one row, "balance").
+tsqlandparams netprofitsql(const treportrequest &r, const QDateTime &from, const QDateTime &to);
 
 // The cash flow statement: one row of the 19-line table.
 struct tcashflowline {
@@ -143,5 +148,7 @@ struct tcashflowrow {
 std::vector<tcashflowrow> cashflowrows(const tcashflowsums &sums, const std::function<QString(const char *)> &text);
 // The cash and bank balance before the period.
 double openingcash(const tcashflowsums &sums);
+// The cash accounts' balance at the end of the period.
+double closingcash(const tcashflowsums &sums);
 
 } // namespace reports

@@ -6,6 +6,9 @@
 
 #include "reports/engine/ledgerreports.h"
 
+#include "kit/db/dataset.h"
+#include "kit/db/field.h"
+
 namespace {
 
 using F = treportfilter;
@@ -45,6 +48,29 @@ template <S section> reports::tsqlandparams accounts(treportrun &run)
                                     section == S::capital ? retained(r) : std::vector<reports::tretainedaccount>{});
 }
 
+// The liabilities and the capital as the sheet lists them, group by group,
+// for the line that sets them against the total assets.
+void filltotals(treportrun &run, kit::DataSet &ds)
+{
+    const struct {
+        int category;
+        S section;
+    } sides[] = {{1, S::liability}, {2, S::capital}};
+    double total = 0;
+    for (const auto &side : sides) {
+        for (const QStringList &group : run.read(reports::accountgroupsql(side.category))) {
+            reports::tsqlandparams s =
+                side.section == S::liability ? accounts<S::liability>(run) : accounts<S::capital>(run);
+            s.params << qMakePair(QStringLiteral("pid"), QVariant(group.value(0)));
+            for (const QStringList &row : run.read(s))
+                total += row.value(2).toDouble();
+        }
+    }
+    ds.append();
+    ds.fieldByName(QStringLiteral("liabilitiescapital"))->setValue(total);
+    ds.post();
+}
+
 } // namespace
 
 const treportdef &repbalancesheetdef()
@@ -61,6 +87,7 @@ const treportdef &repbalancesheetdef()
                     {"sqlliability", "dsLiability", accounts<S::liability>},
                     {"sqlcapitalgroup", "dsCapitalGroup", groupof<2>},
                     {"sqlcapital", "dsCapital", accounts<S::capital>}};
+        d.locals = {{"sqltotals", "dsTotals", {{"liabilitiescapital", kit::FieldType::Float}}, filltotals}};
         d.templatechoices = {{"str_headdetwithzero", "report/BalanceSheet1"},
                              {"str_headdetwithoutzero", "report/BalanceSheet2"},
                              {"str_headeronly", "report/BalanceSheet3"}};

@@ -1,6 +1,7 @@
 // The cash flow statement by the indirect method: the period's profit,
 // then the change of every kind of balance-sheet account, from one
-// statement of sums grouped by account type; the opening cash as a variable.
+// statement of sums grouped by account type; the opening and the closing
+// cash as variables.
 #include "reports/finance/ledgerrows.h"
 
 #include "app/langtexts.h"
@@ -24,6 +25,7 @@ void fillrows(treportrun &run, kit::DataSet &ds)
         ds.post();
     }
     run.variables.emplace_back(QStringLiteral("BeginningBalanceCash"), reports::openingcash(sums));
+    run.variables.emplace_back(QStringLiteral("EndingBalanceCash"), reports::closingcash(sums));
 }
 
 void fillsections(treportrun &, kit::DataSet &ds)

@@ -25,6 +25,13 @@ bool opening(treportrun &run)
     // No line before the period: the sum is null and counts 0.
     run.variables.emplace_back(QStringLiteral("BeginningBalance"),
                                rows.isEmpty() ? 0.0 : rows.front().value(0).toDouble());
+    // The closing balance: every line up to the end of the period's last day.
+    reports::treportrequest after = run.request;
+    after.date1 = run.request.date2.addDays(1);
+    const QList<QStringList> closing =
+        run.read(reports::ledgeropeningsql(after, run.request.account, run.request.accountcategory));
+    run.variables.emplace_back(QStringLiteral("EndingBalance"),
+                               closing.isEmpty() ? 0.0 : closing.front().value(0).toDouble());
     return true;
 }
 

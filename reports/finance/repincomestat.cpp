@@ -5,6 +5,9 @@
 
 #include "reports/engine/ledgerreports.h"
 
+#include "kit/db/dataset.h"
+#include "kit/db/field.h"
+
 namespace {
 
 using F = treportfilter;
@@ -36,6 +39,20 @@ reports::tsqlandparams sectionaccounts(treportrun &run)
     return reports::incomeaccountsql(r, QDateTime(r.date1, QTime(0, 0, 0)), QDateTime(r.date2, QTime(23, 59, 59)));
 }
 
+// The net profit under the last section, from the same lines as the
+// sections.
+void fillnetprofit(treportrun &run, kit::DataSet &ds)
+{
+    const reports::treportrequest &r = run.request;
+    double profit = 0;
+    for (const QStringList &row : run.read(reports::netprofitsql(r, QDateTime(r.date1, QTime(0, 0, 0)),
+                                                                 QDateTime(r.date2, QTime(23, 59, 59)))))
+        profit += row.value(0).toDouble();
+    ds.append();
+    ds.fieldByName(QStringLiteral("balance"))->setValue(profit);
+    ds.post();
+}
+
 } // namespace
 
 const treportdef &repincomestatdef()
@@ -54,6 +71,7 @@ const treportdef &repincomestatdef()
                     {s[2].accountquery, s[2].accountsource, sectionaccounts},
                     {s[3].groupquery, s[3].groupsource, sectiongroups<3>},
                     {s[3].accountquery, s[3].accountsource, sectionaccounts}};
+        d.locals = {{"sqlnetprofit", "dsNetProfit", {{"balance", kit::FieldType::Float}}, fillnetprofit}};
         return d;
     }();
     return def;

@@ -108,7 +108,7 @@ void treppurchaseanalysfo::btnprocess_onexecute(bool run)
 {
     reports::tstockrequest r = stockrequest();
     if (r.base.supplier.isEmpty()) {
-        showmessagesound(getstr(QStringLiteral("str_supplier")) + getstr(QStringLiteral("str_notblank")), QString(), 1);
+        showmessagesound(getstr(QStringLiteral("str_supplier")) + u' ' + getstr(QStringLiteral("str_notblank")), QString(), 1);
         return;
     }
     r.salesrange = wsalesrange->value();

@@ -121,7 +121,7 @@ void treppurchanalysbyproductfo::wtransid_onexecute()
     QLineEdit *supplier = listedit(treportfilter::supplier);
     const QString id = supplier ? supplier->text().trimmed() : QString();
     if (id.isEmpty()) {
-        showmessagesound(getstr(QStringLiteral("str_supplierid")) + getstr(QStringLiteral("str_notblank")), QString(),
+        showmessagesound(getstr(QStringLiteral("str_supplierid")) + u' ' + getstr(QStringLiteral("str_notblank")), QString(),
                          1);
         if (supplier)
             supplier->setFocus();

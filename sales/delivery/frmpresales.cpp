@@ -300,9 +300,10 @@ QString tfrmpresalesfo::resulttext() const
         return r.detail + getstr(r.key());
     if (r.key() == QLatin1String("str_rollbackmsg"))
         return getstr(r.key()) + u'\n' + r.detail;
-    QString t;
+    QStringList texts;
     for (const QString &k : r.keys)
-        t += getstr(k);
+        texts << getstr(k);
+    QString t = texts.join(u' ');
     if (!r.detail.isEmpty())
         t += u' ' + r.detail;
     return t;
@@ -597,7 +598,7 @@ bool tfrmpresalesfo::checkbeforesave()
     kit::Field *shipper = module_->sqlsales->findField(QStringLiteral("shipment"));
     if (!shipper || shipper->isNull() ||
         (sqlshipments_->active() && !sqlshipments_->locate(QStringLiteral("id"), shipper->asInteger()))) {
-        message(getstr(QStringLiteral("str_shipment")) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(QStringLiteral("str_shipment")) + u' ' + getstr(QStringLiteral("str_notblank")));
         wshipment->setFocus();
         return false;
     }

@@ -1031,7 +1031,7 @@ bool tfrmsalesreturnfo::checkbeforesave()
     kit::Field *shipper = module_->sqlsales->findField(QStringLiteral("shipment"));
     if (!shipper || shipper->isNull() ||
         (sqlshipments_->active() && !sqlshipments_->locate(QStringLiteral("id"), shipper->asInteger()))) {
-        message(getstr(QStringLiteral("str_shipment")) + getstr(QStringLiteral("str_notblank")));
+        message(getstr(QStringLiteral("str_shipment")) + u' ' + getstr(QStringLiteral("str_notblank")));
         wshipment->setFocus();
         return false;
     }

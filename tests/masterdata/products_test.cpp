@@ -233,15 +233,38 @@ TEST_F(ProductsTest, NetPurchaseAndTheBelowNetWarning)
     open();
     gotogroup("!A");
     ASSERT_TRUE(products->locate(q("id"), q("!P1")));
-    for (const auto &[price, warned] : {std::pair{90.0, true}, std::pair{100.0, false}}) {
+    // The warning follows a typed price once the entry is through; a level
+    // entered again as it stood (a grid cell left unchanged) is not warned.
+    for (const auto &[price, warned] : {std::pair{90.0, true}, std::pair{90.0, false}, std::pair{100.0, false}}) {
         messages.clear();
         ASSERT_TRUE(products->fieldByName(q("salesprice5"))->enterValue(price));
+        QCoreApplication::processEvents();
         EXPECT_EQ(messages.size(), warned ? 1 : 0) << price;
+        if (warned)
+            EXPECT_EQ(messages.value(0), getstr(q("str_belownetpurchase")));
         EXPECT_EQ(products->fieldByName(q("salesprice5"))->asFloat(), price); // kept as entered
     }
+    messages.clear();
+    ASSERT_TRUE(products->fieldByName(q("salesprice6"))->enterValue(0.0)); // untouched levels hold 0 already
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty());
     products->fieldByName(q("costprice"))->enterValue(120);
     EXPECT_EQ(products->fieldByName(q("netpurchase"))->asFloat(), 120);
     products->cancel();
+}
+
+TEST_F(ProductsTest, ThePriceBelowNetIsSavedAfterTheWarning)
+{
+    raw().exec("update product set netpurchase=100,salesprice2=0 where id='!P1'");
+    open();
+    gotogroup("!A");
+    ASSERT_TRUE(products->locate(q("id"), q("!P1")));
+    messages.clear();
+    ASSERT_TRUE(products->fieldByName(q("salesprice1"))->enterValue(80.0));
+    products->post(); // the save of the same entry goes on
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{getstr(q("str_belownetpurchase"))});
+    EXPECT_EQ(raw().value("select concat_ws('/',salesprice1,salesprice2) from product where id='!P1'"), "80/0");
 }
 
 TEST_F(ProductsTest, UnitGroupAndDefaultUnitMustFormAChain)

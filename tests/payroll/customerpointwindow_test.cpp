@@ -131,7 +131,7 @@ TEST_F(CustomerPointWindow, TwentyPointsForOnePieceAndFiftyInCash)
     messages.clear();
     EXPECT_FALSE(w.run(tdocaction::save));
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(s(messages.last()), s(getstr(L("str_customer")) + getstr(L("str_notblank"))));
+    EXPECT_EQ(s(messages.last()), s(getstr(L("str_customer")) + u' ' + getstr(L("str_notblank"))));
     h->fieldByName(L("customerid"))->setValue(L("NOBODY"));
     w.wcustomerid_ondataentered();
     EXPECT_EQ(s(messages.last()), "NOBODY" + s(getstr(L("str_notfound"))));

@@ -259,6 +259,40 @@ TEST_F(LedgerReportTest, TheProfitAndLossCarriesTheGroupTreesAndLeavesOutAccount
     EXPECT_EQ(open(reports::incomeaccountsql(r, to, from), QStringLiteral("SR"))->recordCount(), 0);
 }
 
+TEST_F(LedgerReportTest, AClosedMonthsProfitAndLossShowsItsMovementsAndTheProfitTheClosingMoved)
+{
+    raw().exec("delete from journaltrans");
+    ledgerline(raw(), "P1", "2026-03-02 10:00:00", "4101", 0, 1000, "HO");
+    ledgerline(raw(), "P2", "2026-03-02 10:00:00", "5101", 600, 0, "HO");
+    ledgerline(raw(), "P3", "2026-03-10 10:00:00", "6101", 150, 0, "HO");
+    // The month's closing: every result account to zero, the profit to the
+    // retained earnings.
+    ledgerline(raw(), "CL1", "2026-03-31 23:00:00", "4101", 1000, 0, "HO");
+    ledgerline(raw(), "CL1", "2026-03-31 23:00:00", "5101", 0, 600, "HO");
+    ledgerline(raw(), "CL1", "2026-03-31 23:00:00", "6101", 0, 150, "HO");
+    ledgerline(raw(), "CL1", "2026-03-31 23:00:00", "RE1", 0, 250, "HO");
+    raw().exec("insert into journalclose (jtid,jtdate,accountid,division) values ('CL1','2026-03-31','RE1','HO')");
+    treportrequest r;
+    const QDateTime from(QDate(2026, 3, 1), QTime(0, 0)), to(QDate(2026, 3, 31), QTime(23, 59, 59, 999));
+    double net = 0;
+    for (const auto &[group, expected] : std::vector<std::pair<const char *, QStringList>>{
+             {"SR", {"4101/1000"}}, {"CG", {"5101/-600"}}, {"SE", {"6101/-150"}}, {"TX", {}}}) {
+        SCOPED_TRACE(group);
+        auto q = open(reports::incomeaccountsql(r, from, to), QString::fromLatin1(group));
+        EXPECT_EQ(rows(*q, {"id", "balance"}), expected);
+        for (q->first(); !q->eof(); q->next())
+            net += q->fieldByName(QStringLiteral("balance"))->asFloat();
+    }
+    const double moved =
+        std::stod(raw().value("select sum(credit-debit) from journaltrans where jtid='CL1' and accountid='RE1'"));
+    EXPECT_DOUBLE_EQ(net, moved);
+    EXPECT_DOUBLE_EQ(net, 250);
+    EXPECT_DOUBLE_EQ(single(reports::netprofitsql(r, from, to)), 250);
+    // The ledger keeps the closing: the sales account stands at zero.
+    auto ledger = open(reports::ledgerlinessql(period(QDate(2026, 3, 1), QDate(2026, 3, 31)), QStringLiteral("4101")));
+    EXPECT_EQ(ledger->recordCount(), 2);
+}
+
 TEST_F(LedgerReportTest, CashFlowRowsFollowTheTableFromThePerTypeSums)
 {
     auto text = [](const char *key) { return QString::fromLatin1(key); };

@@ -340,6 +340,74 @@ TEST_F(LedgerWindowTest, TheEquityStatementHandsItsOpeningMovementsAndEnding)
     }
 }
 
+// The statements' printed rows, every page's, after a run to PDF.
+QStringList printedrows(treportframefo &w, const QString &pdf)
+{
+    w.TKelvo1->PrintDestination = kelvo::pd_PDF;
+    w.TKelvo1->OutputFileName = pdf;
+    EXPECT_TRUE(w.TKelvo1->executereport(false));
+    QStringList out;
+    for (const kelvo::tmetapage &p : w.TKelvo1->metapages())
+        out << p.texts();
+    return out;
+}
+
+TEST_F(LedgerWindowTest, TheStatementsPrintTheirTotalsAndTheSheetBalances)
+{
+    // Besides J1 (receivable 100 and cash 50 against sales 150): office
+    // costs of 30 paid in cash, a debt of 200 taken in cash.
+    ledgerline(raw(), "E1", "2026-03-06 10:00:00", "6201", 30, 0, "HO");
+    ledgerline(raw(), "E1", "2026-03-06 10:00:00", "1101", 0, 30, "HO");
+    ledgerline(raw(), "L1", "2026-03-07 10:00:00", "1101", 200, 0, "HO");
+    ledgerline(raw(), "L1", "2026-03-07 10:00:00", "2101", 0, 200, "HO");
+    const QString pdf = appdir.path() + QStringLiteral("/statement.pdf");
+    {
+        auto w = open(repincomestatdef());
+        w->btnprocess_onexecute(false);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        const QStringList rows = printedrows(*w, pdf);
+        for (const char *line : {"Gross profit\t150.00", "Total operating expenses\t-30.00", "NET PROFIT\t120.00"})
+            EXPECT_TRUE(rows.contains(QString::fromLatin1(line))) << line << "\n" << rows.join('\n').toStdString();
+    }
+    {
+        auto w = open(repbalancesheetdef());
+        w->wdate->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+        for (int choice = 0; choice < 3; ++choice) {
+            SCOPED_TRACE(choice);
+            w->wfilter->setCurrentIndex(choice);
+            w->btnprocess_onexecute(false);
+            const QStringList rows = printedrows(*w, pdf);
+            // the year's profit of 120 stands on the retained earnings
+            for (const char *line : {"TOTAL ASSETS\t320.00", "Total liabilities\t200.00", "Total capital\t120.00",
+                                     "TOTAL LIABILITIES AND CAPITAL\t320.00"})
+                EXPECT_TRUE(rows.contains(QString::fromLatin1(line))) << line << "\n" << rows.join('\n').toStdString();
+        }
+    }
+    {
+        auto w = open(repcashflowdef());
+        w->btnprocess_onexecute(false);
+        const QStringList rows = printedrows(*w, pdf);
+        EXPECT_TRUE(rows.contains(QStringLiteral("Cash at the end\t220.00"))) << rows.join('\n').toStdString();
+        EXPECT_DOUBLE_EQ(variable(*w, "EndingBalanceCash"), 220.0);
+    }
+    {
+        // The cash account's ledger: the balance after every line, then
+        // the closing balance.
+        auto w = open(repgeneralledgerdef());
+        w->waccountcat->setCurrentIndex(1);
+        w->waccountcat_onchange();
+        w->wgroup2->setCurrentIndex(w->wgroup2->findData(QStringLiteral("CA")));
+        w->wgroup_onchange();
+        ASSERT_EQ(w->waccount->currentText(), QStringLiteral("1101"));
+        w->btnprocess_onexecute(false);
+        const QString rows = printedrows(*w, pdf).join(u'\n');
+        for (const char *line : {"\tJ1\tJ1\t50.00\t0.00\t50.00\t", "\tE1\tE1\t0.00\t30.00\t20.00\t",
+                                 "\tL1\tL1\t200.00\t0.00\t220.00\t", "Closing balance\t220.00"})
+            EXPECT_TRUE(rows.contains(QString::fromLatin1(line))) << line << "\n" << rows.toStdString();
+        EXPECT_DOUBLE_EQ(variable(*w, "EndingBalance"), 220.0);
+    }
+}
+
 // As a user would: a balance sheet to the preview in its panel, the close
 // answered No (the window stays), then Yes; the ledger of a group walked
 // twice to the next account and run; the profit and loss to PDF. Pictures

@@ -3,6 +3,7 @@
 #include "reports/reportframe.h"
 #include "reports/finance/ledgerrows.h"
 #include "reports/finance/repfixedasset.h"
+#include "reports/products/stockmovementrows.h"
 #include "reports/productanalysis/analysisrows.h"
 #include "reports/purchases/purchasedocumentrows.h"
 #include "reports/rental/rentalreportrows.h"
@@ -368,7 +369,7 @@ const std::vector<twindowfields> &windowfields()
           "credit", "memo"}},
         {"trepgeneralledgerfo",
          true,
-         {"division", "divisionname", "jtid", "jtdate", "reftransaction", "debit", "credit", "memo"}},
+         {"division", "divisionname", "jtid", "jtdate", "reftransaction", "debit", "credit", "memo", "movement"}},
         {"trepbalancesheetfo", true, {"id", "name", "parent", "accountcategory", "accounttype"}},
         {"trepincomestatfo", true, {"id", "name", "parent", "accountcategory", "accounttype"}},
         {"trepcashflowfo", true, {"id", "cfcomponent", "value"}},
@@ -807,6 +808,36 @@ TEST_F(ReportDemoTest, EveryStatementRunsOnTheDemoCompanyAndOffersItsFields)
             expectwindowfields(*d, w->maindataset());
         }
     }
+}
+
+// A newcomer on the demo company: the suppliers and the customers buying on
+// credit have room on their credit limits, the barcodes on the labels find
+// their products once the station finds by alias (as the run command sets
+// it; off it finds by id only), and the reorder list proposes the products
+// running low.
+TEST_F(ReportDemoTest, TheDemoCompanyBuysOnCreditScansItsBarcodesAndProposesReorders)
+{
+    EXPECT_EQ(raw().value("select count(*) from supplier where isactive=1 and creditlimit<10000000"), "0");
+    EXPECT_EQ(raw().value("select count(*) from customer where isactive=1 and id<>'C0001' and creditlimit<10000000"),
+              "0");
+    for (const bool alias : {false, true}) {
+        SCOPED_TRACE(alias);
+        options->wusealias->setChecked(alias);
+        kit::SqlQuery q(QStringLiteral("sqlscan"), &options->wmysql);
+        q.setSql(options->documentproductsql(false));
+        q.setParam(QStringLiteral("pid"), QStringLiteral("8990001000011"));
+        q.open();
+        EXPECT_EQ(q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("id"))->asString(),
+                  alias ? QStringLiteral("P0001") : QString());
+    }
+    options->wusealias->setChecked(false);
+    auto w = makewindow(repminreorderdef());
+    w->btnprocess_onexecute(false);
+    QStringList low;
+    kit::DataSet *rows = w->maindataset();
+    for (rows->first(); !rows->eof(); rows->next())
+        low << rows->fieldByName(QStringLiteral("productid"))->asString();
+    EXPECT_EQ(low, (QStringList{"P0005", "P0007", "P0008"}));
 }
 
 TEST_F(ReportFrameTest, TheShipmentStartsAtNoneAtEveryOpeningAndReachesTheStatementAndItsVariable)

@@ -242,7 +242,7 @@ TEST_F(StockMovementWindowTest, TheInvoicePickerWantsASupplierAndNoRunChangesATa
     auto w = open<treppurchanalysbyproductfo>(reppurchanalysbyproductdef());
     w->wtransid_onexecute();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(s(messages.first()), s(getstr(QStringLiteral("str_supplierid")) + getstr(QStringLiteral("str_notblank"))));
+    EXPECT_EQ(s(messages.first()), s(getstr(QStringLiteral("str_supplierid")) + u' ' + getstr(QStringLiteral("str_notblank"))));
     EXPECT_EQ(w->purchasefinder, nullptr);
 
     const auto before = checksums();

@@ -187,7 +187,7 @@ TEST_F(StockWindowTest, TheAnalysisTurnsIntoAnUnsavedOrderOrMovingWithALinePerPr
     // No supplier: the message, and nothing changes.
     w->btnprocess_onexecute(false);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(s(messages.first()), s(getstr(QStringLiteral("str_supplier")) + getstr(QStringLiteral("str_notblank"))));
+    EXPECT_EQ(s(messages.first()), s(getstr(QStringLiteral("str_supplier")) + u' ' + getstr(QStringLiteral("str_notblank"))));
     w->listedit(treportfilter::supplier)->setText(QStringLiteral("V0001"));
     w->wsalesrange->setValue(62);
     w->btnprocess_onexecute(false);

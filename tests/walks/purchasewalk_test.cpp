@@ -33,8 +33,9 @@ protected:
     void SetUp() override
     {
         ProgramWalk::SetUp();
-        // bought on credit from the food supplier
-        exec("update supplier set creditlimit=100000000 where id='V0001'");
+        // bought on credit from the food supplier within the limit the demo
+        // company gives it
+        ASSERT_EQ(value("select 0e0+creditlimit from supplier where id='V0001'"), "100000000");
     }
     // The purchase window of a menu entry (orders, invoices and returns
     // share one class).

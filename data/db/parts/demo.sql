@@ -35,9 +35,9 @@ INSERT INTO factories (id,name,address) VALUES ('F001','Acme Industries','Bekasi
 
 INSERT INTO supplier (id,name,suppliergroup,address,telephone,category,contactperson,country,creditlimit,registerdate,activeuntil,
   taxid,isactive,payableacc,downpaymentacc,rewardacc,purchasediscacc,gainlosspayableacc,termofpayment) VALUES
-('V0001','PT Sumber Pangan','GENERAL','Jl. Industri 5, Bekasi','021-555-0200',0,'Budi','ID',0,'2026-01-01 00:00:00','2099-12-31 00:00:00',
+('V0001','PT Sumber Pangan','GENERAL','Jl. Industri 5, Bekasi','021-555-0200',0,'Budi','ID',100000000,'2026-01-01 00:00:00','2099-12-31 00:00:00',
   '',1,'21.002','14.002','42.003','42.002','42.004','2/10 N/30'),
-('V0002','CV Elektro Jaya','GENERAL','Jl. Glodok 12, Jakarta','021-555-0300',0,'Sari','ID',0,'2026-01-01 00:00:00','2099-12-31 00:00:00',
+('V0002','CV Elektro Jaya','GENERAL','Jl. Glodok 12, Jakarta','021-555-0300',0,'Sari','ID',50000000,'2026-01-01 00:00:00','2099-12-31 00:00:00',
   '',1,'21.002','14.002','42.003','42.002','42.004','N/30');
 
 INSERT INTO product (id,aliasid,name,description,productgroup,category,groupunit,defunit,costprice,purchasedisc,purchasetax,netpurchase,
@@ -61,6 +61,13 @@ INSERT INTO product (id,aliasid,name,description,productgroup,category,groupunit
   '13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002'),
 ('SV001','','Installation service','Installation of an appliance','SERVICE',1,'HOUR','HOUR',0,0,0,0,50000,50000,50000,0,'0',0,0,1,'','','',0,
   '13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002');
+
+-- Reorder levels: coffee and the two appliances run low at the head
+-- office store, so the reorder list has something to propose.
+UPDATE product SET minimumreorder=60,defaultreorder=50 WHERE id='P0005';
+UPDATE product SET minimumreorder=5,defaultreorder=5 WHERE id='P0007';
+UPDATE product SET minimumreorder=3,defaultreorder=4 WHERE id='P0008';
+UPDATE product SET minimumreorder=20,defaultreorder=100 WHERE id='P0001';
 
 INSERT INTO productmanagement (id,divisionid,departementid,productid,costprice,netpurchase,salesprice1,salesprice2,salesprice3,salesdisc,minimum,maximum)
 SELECT CONCAT(RPAD(d.division,10,' '),RPAD(d.id,10,' '),p.id),d.division,d.id,p.id,p.costprice,p.netpurchase,p.salesprice1,p.salesprice2,p.salesprice3,p.salesdisc,p.minimum,p.maximum

@@ -39,6 +39,22 @@ TEST(ActionDialog, RowsFollowTheDestinationsAndChoicesReachTheComponent)
     dialog.wfilename->setText(QStringLiteral("report/Other-EN.kvo"));
     emit dialog.wfilename->editingFinished();
     EXPECT_EQ(kelvo.FileName(), QStringLiteral("report/Other-EN.kvo"));
+    // The file is shown by its name: left as it stands it stays, another
+    // bare name is a file of the same folder.
+    dialog.wfilename->setText(QStringLiteral("Other-EN.kvo"));
+    emit dialog.wfilename->editingFinished();
+    EXPECT_EQ(kelvo.FileName(), QStringLiteral("report/Other-EN.kvo"));
+    dialog.wfilename->setText(QStringLiteral("Sales-ID.kvo"));
+    emit dialog.wfilename->editingFinished();
+    EXPECT_EQ(kelvo.FileName(), QStringLiteral("report/Sales-ID.kvo"));
+    QStringList labels;
+    for (const QLabel *l : dialog.findChildren<QLabel *>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(rules::engtext(rules::et_reportfilename)));
+    rules::setenginelanguage(QStringLiteral("id"));
+    EXPECT_EQ(rules::engtext(rules::et_reportfilename), QStringLiteral("Nama file report"));
+    rules::setenginelanguage(QStringLiteral("en"));
+    EXPECT_EQ(rules::engtext(rules::et_reportfilename), QStringLiteral("Report file name"));
 
     MessageCatcher messages;
     dialog.selectaction(pd_Preview);
