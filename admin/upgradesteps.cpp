@@ -1520,6 +1520,7 @@ void addmissingcolumns(kit::tmysqlconnection &connection)
     static const Column columns[] = {
         {"deliveryorder", "salesmanid", "char(30) NOT NULL DEFAULT '' AFTER customerid"},
         {"deliveryorderdetail", "servicedoerid", "char(30) NOT NULL DEFAULT '' AFTER departement"},
+        {"inventoryadjust", "contraaccount", "char(30) NOT NULL DEFAULT '' AFTER posted"},
     };
     for (const Column &c : columns) {
         try {

@@ -435,8 +435,8 @@ void tfrminventoryadjustfo::showheader()
     scrolling_ = true;
     module_->showdetail();
     scrolling_ = false;
-    // A posted document shows the contra account of its posting.
-    waccountid->setText(module_->postedcontra());
+    // A saved document shows its contra account.
+    waccountid->setText(module_->savedcontra());
     waccountid_ondataentered();
     showtotals();
 }

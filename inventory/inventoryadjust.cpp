@@ -455,7 +455,7 @@ void tinventoryadjustmodule::startedit()
         return; // the entry goes on after a failed save
     seteditingsaved(true);
     if (contra_.isEmpty())
-        contra_ = postedcontra();
+        contra_ = savedcontra();
 }
 
 void tinventoryadjustmodule::aftercancel()
@@ -470,10 +470,17 @@ void tinventoryadjustmodule::aftercancel()
     }
 }
 
-QString tinventoryadjustmodule::postedcontra() const
+QString tinventoryadjustmodule::savedcontra() const
 {
-    // The journal line whose account is no inventory account of the
-    // document's products.
+    if (!sqlinventoryadjust->active() || sqlinventoryadjust->isEmpty())
+        return {};
+    if (sqlinventoryadjust->findField(QStringLiteral("contraaccount"))) {
+        const QString kept = str(sqlinventoryadjust, "contraaccount").trimmed();
+        if (!kept.isEmpty())
+            return kept;
+    }
+    // A document posted before the account was kept with it: the journal
+    // line whose account is no inventory account of the document's products.
     if (!posted())
         return {};
     kit::SqlQuery q(QStringLiteral("sqlcontra"), conn_, trans_);
@@ -1018,6 +1025,13 @@ bool tinventoryadjustmodule::beforesave()
     if (r.posting && r.wasposted != 1) {
         h->edit();
         setfield(h, "posted", 1);
+        h->post();
+    }
+    // The contra account stays with the document, so a saved one is posted
+    // later without the account typed again.
+    if (h->findField(QStringLiteral("contraaccount")) && str(h, "contraaccount") != contra_.trimmed()) {
+        h->edit();
+        setfield(h, "contraaccount", contra_.trimmed());
         h->post();
     }
     // Every line carries the document's number and division.

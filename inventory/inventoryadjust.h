@@ -86,9 +86,10 @@ public:
     QTime documenttime() const;
     QDateTime documentmoment() const { return QDateTime(documentdate(), documenttime()); }
     bool posted() const;
-    // The contra account of a posted document's last posting (empty when
-    // none can be told).
-    QString postedcontra() const;
+    // The contra account kept with the saved document; for a document posted
+    // before it was kept, the one of its last posting (empty when none can
+    // be told).
+    QString savedcontra() const;
 
     // Lines: all of the current document; the chosen departement's shown.
     void showdetail() override; // after the header moved: its lines and its division's departements

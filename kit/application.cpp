@@ -1,5 +1,6 @@
 #include "kit/application.h"
 
+#include "kit/combowheel.h"
 #include "kit/db/field.h"
 #include "kit/dialogs.h"
 
@@ -15,7 +16,7 @@ Application::ErrorHook &errorhook()
 }
 } // namespace
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) { guardcombowheel(); }
 
 void Application::seterrorhook(ErrorHook hook) { errorhook() = std::move(hook); }
 

@@ -243,9 +243,18 @@ tmasterframefo::tmasterframefo(const tmasterdef &def, QWidget *parent) : tdockfo
 
     wbuttonsdetail = makebar(sqldetail_, "wbuttonsdetail", false);
     wgrid = makegrid(def.detail, sqldetail_, def.group ? "griddetail" : "wgrid");
-    connect(wgrid, &kit::DbGrid::dataCellDoubleClicked, this, [this](int, int) {
-        if (editallowed_ && !headergroupcurrent())
-            wbuttonsdetail->doedit();
+    connect(wgrid, &kit::DbGrid::dataCellDoubleClicked, this, [this](int row, int column) {
+        if (!editallowed_ || headergroupcurrent())
+            return;
+        keepcell_ = true;
+        wbuttonsdetail->doedit();
+        keepcell_ = false;
+        // the typing goes into the cell that was clicked
+        if (sqldetail_->editing()) {
+            const QModelIndex cell = wgrid->model()->index(row, column);
+            wgrid->setCurrentIndex(cell);
+            wgrid->edit(cell);
+        }
     });
 
     QWidget *detailarea = wgrid;
@@ -635,6 +644,8 @@ void tmasterframefo::newrecord(tqvdbbutton &bar)
 
 void tmasterframefo::editrecord(tqvdbbutton &bar)
 {
+    if (keepcell_)
+        return;
     if (kit::DbGrid *g = &bar == wbuttonsgroup ? gridgroup : shown(wpages, wgrid))
         g->focusFirstColumn();
 }

@@ -263,6 +263,7 @@ private:
     std::unique_ptr<kelvo::tkelvolookupbuffers> tkelvolookupbuffers1_;
     std::vector<std::unique_ptr<kelvo::tkelvodatasource>> reportsources_;
     bool editallowed_ = true, groupeditallowed_ = true;
+    bool keepcell_ = false; // an Edit started by a double click stays on the clicked cell
     int newrow_ = 0;
 };
 

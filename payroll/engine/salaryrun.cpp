@@ -341,6 +341,17 @@ bool tsalaryrunmodule::process()
     sqlemployee->setParam(QStringLiteral("psalaryid"), salaryid);
     setbindings(*sqlemployee, groups);
     sqlemployee->open();
+    if (sqlemployee->isEmpty()) {
+        // Nobody to compute: tell whether the groups hold no active employee
+        // or none of them has the salary type among his components.
+        kit::SqlQuery n(QStringLiteral("sqlactiveemployees"), conn_, trans_);
+        n.setSql(QStringLiteral("select count(*) as n from employee as a where a.isactive=1") + groups.condition);
+        setbindings(n, groups);
+        n.open();
+        const bool anyone = n.fieldByName(QStringLiteral("n"))->asInteger() > 0;
+        return refuse(anyone ? QStringLiteral("str_noemployeesalarytype") : QStringLiteral("str_noemployeeingroups"),
+                      {}, anyone ? QStringLiteral("wsalarytype") : QStringLiteral("wgroups"));
+    }
 
     if (!sqlsalaries->active()) {
         sqlsalaries->setParam(QStringLiteral("pid"), ref);

@@ -633,7 +633,11 @@ trentupdate trentdesk::updateinside(const trentitem &read, const trentgroup &gro
                                num(d, "valuedisc"));
             setfield(d, "memo", memo);
             if (!o.postline()) {
-                refuse(o.message().isEmpty() ? QStringLiteral("str_product") : o.message());
+                // the order refuses a line of no quantity without a word of its own
+                const bool nothingbilled = item.delaytime * group.multiplier == 0;
+                refuse(!o.message().isEmpty() ? o.message()
+                       : nothingbilled        ? QStringLiteral("str_rentnothingbilled")
+                                              : QStringLiteral("str_product"));
                 return trentupdate::failed;
             }
         }

@@ -114,10 +114,11 @@ TEST_F(LookupIndexesDb, ANewDatabaseHasThemAndAnEarlierOneGetsThemAtLoginOnce)
     EXPECT_EQ(zadmin::lookupindexstatements(indexesof(raw())), QStringList());
 }
 
-TEST_F(LookupIndexesDb, ADatabaseAtThisVersionWithoutTheDeliveryReportColumnsGetsThemAtLogin)
+TEST_F(LookupIndexesDb, ADatabaseAtThisVersionWithoutTheLaterColumnsGetsThemAtLogin)
 {
     raw().exec("alter table deliveryorder drop column salesmanid");
     raw().exec("alter table deliveryorderdetail drop column servicedoerid");
+    raw().exec("alter table inventoryadjust drop column contraaccount");
     const std::string version = raw().value("select version from version");
     auto c = connect();
     zadmin::UpgradeContext ctx;
@@ -126,8 +127,9 @@ TEST_F(LookupIndexesDb, ADatabaseAtThisVersionWithoutTheDeliveryReportColumnsGet
     EXPECT_EQ(raw().value("select group_concat(concat(table_name,'.',column_name,'=',column_default) order by "
                           "table_name) from information_schema.columns where table_schema=database() and "
                           "((table_name='deliveryorder' and column_name='salesmanid') or "
-                          "(table_name='deliveryorderdetail' and column_name='servicedoerid'))"),
-              "deliveryorder.salesmanid='',deliveryorderdetail.servicedoerid=''");
+                          "(table_name='deliveryorderdetail' and column_name='servicedoerid') or "
+                          "(table_name='inventoryadjust' and column_name='contraaccount'))"),
+              "deliveryorder.salesmanid='',deliveryorderdetail.servicedoerid='',inventoryadjust.contraaccount=''");
     EXPECT_EQ(raw().value("select version from version"), version);
     zadmin::addmissingcolumns(*c); // again: nothing to do
 }

@@ -199,6 +199,32 @@ TEST_F(AdjustWindow, CountShortAndOverThenPost)
     EXPECT_EQ(raw().value("select fromtransaction from logtransactions where summary like 'DELETE%'"), "15");
 }
 
+// The contra account typed before a plain save is there when the saved
+// document is opened again, so posting it needs no account typed.
+TEST_F(AdjustWindow, ASavedDocumentKeepsItsContraAccountForThePosting)
+{
+    tfrminventoryadjustfo &a = open();
+    start();
+    count("P1", 7);
+    a.waccountid->setText(QStringLiteral("53.003"));
+    a.waccountid_ondataentered();
+    a.wbuttonsdetail->dosave();
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.back());
+    const std::string doc = id();
+    EXPECT_EQ(raw().value("select posted from inventoryadjust where id='" + doc + "'"), "0");
+    EXPECT_EQ(s(a.waccountid->text()), "53.003");
+
+    tfrminventoryadjustfo &b = open(); // the saved document opened again
+    ASSERT_EQ(id(), doc);
+    EXPECT_EQ(s(b.waccountid->text()), "53.003");
+    EXPECT_EQ(s(b.waccountname->text()), "Stock adjustments");
+    b.btnpost_onexecute(); // only the edit is confirmed
+    EXPECT_EQ(s(messages.join(u'|')), "Edit record?");
+    EXPECT_EQ(raw().value("select posted from inventoryadjust where id='" + doc + "'"), "1");
+    EXPECT_EQ(raw().value("select concat(debit+0,'/',credit+0) from journaltrans where accountid='53.003'"), "6/0");
+    EXPECT_TRUE(ztest::balancedentry(raw(), doc));
+}
+
 // A user whose division is preset and locked never leaves the division
 // box: the save draws the division's number, and keeps the department the
 // user chose on the preset division.

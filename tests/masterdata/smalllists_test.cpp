@@ -4,6 +4,7 @@
 // evaluator's day lists in step with what the database holds.
 #include "kit/db/sqlquery.h"
 #include "kit/format.h"
+#include "kit/widgets/dbgrid.h"
 #include "masterdata/calendardays.h"
 #include "masterdata/masterforms.h"
 #include "masterdata/simplelists.h"
@@ -15,7 +16,10 @@
 #include "support/testpaths.h"
 
 #include <QDateTime>
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace {
@@ -203,3 +207,33 @@ TEST_F(SmallListsTest, TheListReportFollowsTheUsersReportRights)
 }
 
 } // namespace
+
+// A double click on a cell edits that cell: what is typed next lands in the
+// clicked column, not in the row's first one.
+TEST_F(SmallListsTest, ADoubleClickEditsTheClickedCell)
+{
+    kit::SqlQuery *q = open(unitsdef());
+    w->resize(900, 500);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(q->locate(QStringLiteral("unit"), QStringLiteral("BOX")));
+    kit::DbGrid *grid = w->wgrid;
+    const int column = 3; // description
+    const QModelIndex cell = grid->model()->index(q->currentDisplayRow(), column);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QApplication::processEvents();
+    EXPECT_EQ(q->state(), kit::DataSetState::Edit);
+    EXPECT_EQ(grid->currentIndex().column(), column);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Crate"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    if (q->editing())
+        q->post();
+    EXPECT_EQ(raw().value("select description from units where unit='BOX'"), "Crate");
+    EXPECT_EQ(raw().value("select count(*) from units where unit='BOX'"), "1");
+}

@@ -302,6 +302,21 @@ TEST_F(Payroll, RefusedRunsSaveNothing)
             EXPECT_FALSE(b.result().detail.isEmpty());
         b.cancelprocess();
     }
+    // nobody to compute: said in words, nothing written
+    struct tnobody {
+        const char *groups;
+        unsigned type;
+        const char *key;
+    };
+    for (const tnobody &c : {tnobody{"G9", 1, "str_noemployeeingroups"}, tnobody{"G1", 4, "str_noemployeesalarytype"},
+                             tnobody{"", 4, "str_noemployeesalarytype"}}) {
+        SCOPED_TRACE(c.key);
+        tsalaryrunmodule &b = newrun(c.type, c.groups, "2500000");
+        EXPECT_FALSE(b.process());
+        EXPECT_EQ(s(b.result().key()), c.key);
+        EXPECT_DOUBLE_EQ(b.total(), 0);
+        b.cancelprocess();
+    }
     tsalaryrunmodule &n = newrun(1, "");
     ASSERT_TRUE(n.choosedivision(QString()));
     EXPECT_FALSE(n.process());

@@ -170,6 +170,58 @@ TEST_F(RentTransWindow, ACheckOutOpensTheInvoiceOnThePaymentPage)
     EXPECT_GT(QFileInfo(paysta).size(), 0);
 }
 
+// Payment on a running rent is checked out into its invoice; an open-ended
+// rent paid before its first unit of time has nothing billed, and says so.
+TEST_F(RentTransWindow, APaymentOnARunningRentChecksItOutOrSaysWhy)
+{
+    struct tcase {
+        bool unlimited;
+        int hour, minute;
+        const char *said; // the message after the questions, if any
+    };
+    for (const tcase &c : {tcase{true, 12, 5, ""}, tcase{false, 10, 0, ""}, tcase{true, 10, 2, ""},
+                           tcase{true, 10, 0, "Nothing is billed on this rent yet"}}) {
+        SCOPED_TRACE(std::to_string(c.unlimited) + " " + std::to_string(c.hour) + ":" + std::to_string(c.minute));
+        raw().exec("update rentproduct set status=0,customerid='',salesid='',starttime=null,endtime=null");
+        openwindow();
+        now = at(10);
+        rental::trentdesk &desk = window->desk();
+        auto x = desk.preparestart(QStringLiteral("T1"));
+        ASSERT_TRUE(x.has_value());
+        x->customerid = QStringLiteral("C1");
+        x->salesmanid = QStringLiteral("S1");
+        x->currency = QStringLiteral("IDR");
+        x->price = 60000;
+        x->endtime = at(12);
+        x->unlimited = c.unlimited;
+        ASSERT_TRUE(desk.applystart(*x)) << desk.message().toStdString() << desk.error().toStdString();
+        window->btnrefresh->click();
+        select("T1");
+        now = at(c.hour, c.minute);
+        messages.clear();
+        window->btnpayment_onexecute(); // the questions answered Yes
+        QStringList said;
+        for (const QString &m : messages)
+            if (!m.endsWith(u'?'))
+                said << m;
+        kit::SqlQuery *h = window->paymentwindow->module().sqlsales;
+        if (*c.said) {
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.front().startsWith(QString::fromLatin1(c.said))) << said.front().toStdString();
+            EXPECT_EQ(raw().value("select status from rentproduct where id='T1'"), "1"); // still running
+            EXPECT_FALSE(h->editing());
+        } else {
+            EXPECT_EQ(said.join(u'|').toStdString(), "");
+            EXPECT_EQ(raw().value("select status from rentproduct where id='T1'"), "0");
+            EXPECT_TRUE(h->editing());
+            EXPECT_EQ(window->ttabwidget1->currentWidget(), window->tabpayment);
+        }
+        if (h->editing())
+            window->paymentwindow->wbuttonsdetail->docancel();
+        window.reset();
+    }
+}
+
 // The invoice number a check-out drew goes back when its payment is
 // cancelled, as a cancelled document's does: the next check-out takes it,
 // unless another station drew a later number meanwhile.

@@ -1,5 +1,8 @@
 // Test program entry: a QApplication (offscreen under CTest) for widget
-// tests, then GoogleTest.
+// tests, with the guards the program's application object installs, then
+// GoogleTest.
+#include "kit/combowheel.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    kit::guardcombowheel();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

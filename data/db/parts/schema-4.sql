@@ -345,6 +345,7 @@ CREATE TABLE inventoryadjust (
   memo text,
   memoedit text,
   posted int NOT NULL DEFAULT 0,
+  contraaccount char(30) NOT NULL DEFAULT '',
   usercreate char(16) NOT NULL DEFAULT '',
   useredit char(16) NOT NULL DEFAULT '',
   updatetimestamp timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
