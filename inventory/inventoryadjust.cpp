@@ -1029,9 +1029,10 @@ bool tinventoryadjustmodule::beforesave()
     }
     // The contra account stays with the document, so a saved one is posted
     // later without the account typed again.
-    if (h->findField(QStringLiteral("contraaccount")) && str(h, "contraaccount") != contra_.trimmed()) {
+    if (kit::Field *f = h->findField(QStringLiteral("contraaccount"));
+        f && (f->isNull() || str(h, "contraaccount") != contra_.trimmed())) {
         h->edit();
-        setfield(h, "contraaccount", contra_.trimmed());
+        setfield(h, "contraaccount", contra_.trimmed().isEmpty() ? QStringLiteral("") : contra_.trimmed());
         h->post();
     }
     // Every line carries the document's number and division.

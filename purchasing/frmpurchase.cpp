@@ -1136,7 +1136,7 @@ bool tfrmpurchasefo::checkbeforesave()
     QStringList texts;
     for (const QString &key : c.keys)
         texts << getstr(key);
-    message(texts.join(QString()));
+    message(texts.join(u' '));
     if (c.page >= 0)
         wpages->setCurrentIndex(std::min(c.page, wpages->count() - 1));
     if (c.focus == QLatin1String("purchaseid"))

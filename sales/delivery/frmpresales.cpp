@@ -589,7 +589,7 @@ bool tfrmpresalesfo::checkbeforesave()
         QStringList texts;
         for (const QString &key : r.keys)
             texts << getstr(key);
-        message(texts.join(QString()));
+        message(texts.join(u' '));
         if (QWidget *w = findChild<QWidget *>(r.focus))
             w->setFocus();
         return false;

@@ -1395,7 +1395,8 @@ double columnsum(kit::DataSet *ds, const char *field)
 void tsalesdocmodule::stampuser(kit::DataSet &ds) const
 {
     if (ds.state() == kit::DataSetState::Edit) {
-        setfield(&ds, "useredit", ctx_.userid);
+        if (!markingpaid_ || editingsaved())
+            setfield(&ds, "useredit", ctx_.userid);
     } else {
         setfield(&ds, "usercreate", ctx_.userid);
         setfield(&ds, "useredit", QString());

@@ -640,6 +640,7 @@ private:
     bool applyingsave_ = false; // the save goes through the lines
     void keeplinesindivision();
     bool linesoutsidedivision_ = false; // a division was chosen while a line was typed
+    bool markingpaid_ = false; // the save marks the header paid or not, as the user left it
 
     const tsalesmode &mode_;
     tsalescontext &ctx_; // the engine's context, whole

@@ -118,9 +118,12 @@ bool tsalesdocmodule::beforesave()
     // Paid in full or not as the payments now stand, whoever saves: a
     // document saved without the window's checks is marked as they would.
     if (!mode_.isreturn && !mode_.isdelivery && sqlsales->findField(QStringLiteral("paidinfull"))) {
+        // not an edit of the user's: a new document stays edited by nobody
+        markingpaid_ = true;
         preparepaid();
         if (sqlsales->editing())
             sqlsales->post();
+        markingpaid_ = false;
     }
 
     // A try the server ended runs again with the answers given to the first.

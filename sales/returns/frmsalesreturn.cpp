@@ -1022,7 +1022,7 @@ bool tfrmsalesreturnfo::checkbeforesave()
         QStringList texts;
         for (const QString &key : r.keys)
             texts << getstr(key);
-        message(texts.join(QString()));
+        message(texts.join(u' '));
         if (r.paytab)
             ttabwidget1->setCurrentIndex(4);
         focus(r.focus);

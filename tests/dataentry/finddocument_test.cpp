@@ -1,6 +1,7 @@
 #include "dataentry/frmfinddocument.h"
 #include "finderfixture.h"
 #include "kit/db/sqlquery.h"
+#include "support/ledgerchecks.h"
 #include "support/screenshot.h"
 
 #include <QCheckBox>
@@ -82,6 +83,7 @@ TEST_F(FindDocument, MembersListTheirDocuments)
                "('P-1','2026-01-01',0,'S1','D1',0),('P-2','2026-02-01',0,'S1','D2',1),('P-3','2026-02-01',1,'S1','D1',0)");
     // Stock rows as the ledger counts them (dated); SN5's lot was sold out by
     // a row without its expiry date and holds nothing.
+    ztest::allowoutgoingwithoutexpiry(); // rows as older databases hold them
     raw().exec("insert into inventory (transdate,productid,snproduct,expireddate,invin,invout,reference) values "
                "(now(),'A','SN1','2027-01-01',2,0,''),(now(),'A','SN1','2027-01-01',0,2,''),"
                "(now(),'A','SN2',null,5,1,''),(now(),'B','SN3',null,1,0,''),(now(),'B','SN4',null,0,1,''),"

@@ -3,6 +3,7 @@
 
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
+#include "support/ledgerchecks.h"
 #include "support/templatedb.h"
 
 namespace {
@@ -173,6 +174,7 @@ TEST_F(JournalWrite, SeveralDocumentsGoAtOnceAndADateMayBeNull)
     h.jtdate = QDateTime();
     writejournal(conn, h, {{QStringLiteral("11.001"), 1, 0}}, tjournalcheck::asgiven);
     EXPECT_EQ(raw().value("select ifnull(jtdate,'null') from journaltrans where jtid='N1'"), "null");
+    ztest::allowunbalancedjournals(); // that one line, written as given
 }
 
 } // namespace

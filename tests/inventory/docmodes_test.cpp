@@ -274,6 +274,9 @@ std::map<std::string, tkindcase> &kindcases()
             if (p.sqlpurchase->fieldByName(QStringLiteral("supplierid"))->asString().isEmpty()) {
                 ASSERT_EQ(p.entersupplier(QStringLiteral("SUP1")), tdocentry::ok);
             }
+            // a purchase names its purchaser
+            if (kit::Field *f = p.sqlpurchase->findField(QStringLiteral("purchaser")); f && f->asString().isEmpty())
+                f->setAsString(QStringLiteral("E0"));
             kit::DataSet *d = p.sqlpurchasedetail;
             p.newline();
             QString code = QStringLiteral("P1");
@@ -297,6 +300,9 @@ std::map<std::string, tkindcase> &kindcases()
             if (p.sqlpurchase->fieldByName(QStringLiteral("supplierid"))->asString().isEmpty()) {
                 ASSERT_EQ(p.entersupplier(QStringLiteral("SUP1")), tdocentry::ok);
             }
+            // a purchase names its purchaser
+            if (kit::Field *f = p.sqlpurchase->findField(QStringLiteral("purchaser")); f && f->asString().isEmpty())
+                f->setAsString(QStringLiteral("E0"));
             p.setperinvoice(false);
             kit::DataSet *d = p.sqlpurchasedetail;
             p.newline();
@@ -327,6 +333,9 @@ std::map<std::string, tkindcase> &kindcases()
             if (p.sqlpurchase->fieldByName(QStringLiteral("supplierid"))->asString().isEmpty()) {
                 ASSERT_EQ(p.entersupplier(QStringLiteral("SUP1")), tdocentry::ok);
             }
+            // a purchase names its purchaser
+            if (kit::Field *f = p.sqlpurchase->findField(QStringLiteral("purchaser")); f && f->asString().isEmpty())
+                f->setAsString(QStringLiteral("E0"));
             if (p.isreceipt())
                 set(p.sqlpurchase, "shipment", 0);
             p.newline();

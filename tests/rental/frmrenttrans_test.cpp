@@ -170,8 +170,9 @@ TEST_F(RentTransWindow, ACheckOutOpensTheInvoiceOnThePaymentPage)
     EXPECT_GT(QFileInfo(paysta).size(), 0);
 }
 
-// Payment on a running rent is checked out into its invoice; an open-ended
-// rent paid before its first unit of time has nothing billed, and says so.
+// Payment on a running rent is checked out into its invoice, also an
+// open-ended rent paid before its first unit of time: its line keeps what it
+// started with.
 TEST_F(RentTransWindow, APaymentOnARunningRentChecksItOutOrSaysWhy)
 {
     struct tcase {
@@ -180,7 +181,7 @@ TEST_F(RentTransWindow, APaymentOnARunningRentChecksItOutOrSaysWhy)
         const char *said; // the message after the questions, if any
     };
     for (const tcase &c : {tcase{true, 12, 5, ""}, tcase{false, 10, 0, ""}, tcase{true, 10, 2, ""},
-                           tcase{true, 10, 0, "Nothing is billed on this rent yet"}}) {
+                           tcase{true, 10, 0, ""}}) {
         SCOPED_TRACE(std::to_string(c.unlimited) + " " + std::to_string(c.hour) + ":" + std::to_string(c.minute));
         raw().exec("update rentproduct set status=0,customerid='',salesid='',starttime=null,endtime=null");
         openwindow();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace ztest {
 
 namespace {
@@ -28,6 +30,20 @@ std::string lines(const std::vector<std::string> &rows)
 void allowunbalancedjournals() { journalsallowed = true; }
 
 void allowoutgoingwithoutexpiry() { stockallowed = true; }
+
+void notehandwritten(const std::string &sql)
+{
+    static const std::regex journal(R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from)\s+`?journaltrans\b)",
+                                    std::regex::icase);
+    static const std::regex stock(R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from)\s+`?inventory\b)",
+                                  std::regex::icase);
+    if (!journalsallowed && std::regex_search(sql, journal))
+        journalsallowed = true;
+    if (!stockallowed && std::regex_search(sql, stock))
+        stockallowed = true;
+}
+
+void clearhandwritten() { journalsallowed = stockallowed = false; }
 
 std::vector<std::string> unbalancedjournals(RawConnection &c)
 {

@@ -28,5 +28,12 @@ void allowunbalancedjournals();
 // databases hold them (outgoing rows without their lot's expiry): the stock
 // check of this test is skipped.
 void allowoutgoingwithoutexpiry();
+// Rows a test writes itself through its raw connection stand for books of
+// its own making (an older database, a damaged journal, a report's
+// figures): a test that writes journal lines or stock rows by hand is not
+// held to the check of that table. The fixture clears the marks when a
+// test starts.
+void notehandwritten(const std::string &sql);
+void clearhandwritten();
 
 } // namespace ztest

@@ -474,6 +474,7 @@ void CompanyDbTest::SetUp()
     dbsource() = &CompanyPool::instance();
     DbTest::SetUp();
     dbsource() = nullptr;
+    clearhandwritten(); // what the set-up wrote is the template's
 }
 
 void CompanyDbTest::TearDown()

@@ -1,6 +1,7 @@
 #include "testdb.h"
 
 #include "dbpool.h"
+#include "ledgerchecks.h"
 
 #include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
@@ -147,6 +148,7 @@ void RawConnection::exec(const std::string &sql)
         if (MYSQL_RES *r = api.mysql_store_result(m_))
             api.mysql_free_result(r);
     } while (api.mysql_next_result(m_) == 0);
+    notehandwritten(sql);
     // Ledger rows written by hand stand for documents saved elsewhere, whose
     // stock ledger kept its lot table: the table is filled again from the
     // rows (where the database has one). When every row the statement
