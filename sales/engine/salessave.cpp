@@ -119,11 +119,14 @@ bool tsalesdocmodule::beforesave()
     // document saved without the window's checks is marked as they would.
     if (!mode_.isreturn && !mode_.isdelivery && sqlsales->findField(QStringLiteral("paidinfull"))) {
         // not an edit of the user's: a new document stays edited by nobody
-        markingpaid_ = true;
+        struct marking {
+            bool &flag;
+            explicit marking(bool &f) : flag(f) { flag = true; }
+            ~marking() { flag = false; }
+        } mark(markingpaid_);
         preparepaid();
         if (sqlsales->editing())
             sqlsales->post();
-        markingpaid_ = false;
     }
 
     // A try the server ended runs again with the answers given to the first.
