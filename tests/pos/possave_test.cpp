@@ -6,6 +6,7 @@
 #include "kit/db/field.h"
 #include "pos/engine/posheld.h"
 #include "posfixture.h"
+#include "support/customercopies.h"
 
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
@@ -833,15 +834,8 @@ TEST_F(PosSave, TwoRegistersSellTheSameGoodsAtOnce)
         lot("P2", 15, 600 + l, ("L2_" + std::to_string(l)).c_str(), 30 - l);
     }
     const auto buyer = [](int st, int i) { return "R" + std::to_string(st) + "_" + std::to_string(i); };
-    raw().exec("set foreign_key_checks=0");
-    // customers R1_0 .. R2_499, each as C1
-    raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,pricelevel,"
-               "activeuntil,receivableacc,salesdiscacc,downpaymentacc,rewardacc) "
-               "with recursive n(i) as (select 0 union all select i+1 from n where i<" + std::to_string(kSales - 1) +
-               ") select concat('R',r.st,'_',n.i),c.name,c.isactive,c.creditlimit,c.creditlimittype,c.taxable,"
-               "c.termofpayment,c.pricelevel,c.activeuntil,c.receivableacc,c.salesdiscacc,c.downpaymentacc,"
-               "c.rewardacc from n join (select 1 as st union all select 2) r join customer c on c.id='C1'");
-    raw().exec("set foreign_key_checks=1");
+    for (int st : {1, 2})
+        ztest::copycustomers(raw(), "C1", "R" + std::to_string(st) + "_", kSales);
     tsalescontext ctx = open(defaults()).context();
     ctx.ask = nullptr;
     const std::string db = dbname();

@@ -5,6 +5,7 @@
 // even when two clerks save at once.
 #include "finance/journalassert.h"
 #include "salesfixture.h"
+#include "support/customercopies.h"
 
 #include "app/dmcustomerbalance.h"
 #include "app/companyconnection.h"
@@ -387,15 +388,7 @@ TEST_F(SalesReturnSave, TwoClerksNeverGiveBackMoreThanSold)
     kit::SqlTransaction t1(&c1), t2(&c2);
     auto a = clerk(c1, &t1), b = clerk(c2, &t2);
     const int rounds = 200;
-    raw().exec("set foreign_key_checks=0");
-    // customers R0 .. R199, each as C1
-    raw().exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,termofpayment,pricelevel,"
-               "activeuntil,receivableacc,salesdiscacc,downpaymentacc,rewardacc) "
-               "with recursive n(i) as (select 0 union all select i+1 from n where i<" + std::to_string(rounds - 1) +
-               ") select concat('R',n.i),c.name,c.isactive,c.creditlimit,c.creditlimittype,c.taxable,"
-               "c.termofpayment,c.pricelevel,c.activeuntil,c.receivableacc,c.salesdiscacc,c.downpaymentacc,"
-               "c.rewardacc from n join customer c on c.id='C1'");
-    raw().exec("set foreign_key_checks=1");
+    ztest::copycustomers(raw(), "C1", "R", rounds);
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         const std::string buyer = "R" + std::to_string(round);
