@@ -13,17 +13,17 @@
 // --pool, every stage runs twice: the invoices' lines (--lines of them,
 // 50 by default) drawn from one pool of that many products every station
 // sells ("shared"), then the same number of stations each selling products
-// of its own ("own"); the line after the pair gives the shared goods' rate
-// as a share of the own goods' rate. The
-// stage prints saves a second, the median and 95th percentile of a save,
-// the server's row lock waits during the stage (their number, summed and
-// longest wait, deadlocks),
-// the saves that failed for the user (with their messages), the tries the
-// server ended and that were run again, the saves given up after their last
-// try (and the most tries one save ran again), and checks what
-// must hold whatever the load: document numbers distinct, every journal
-// balanced, no lot below zero and, with several servers, equal checksums of
-// the tables on every one. The exit status is 1 when a check fails.
+// of its own ("own"); a line after the pair gives the shared goods' rate as
+// a share of the own goods' rate. The stage prints saves a second, the
+// median and 95th percentile of a save, the saves that failed for the user
+// (with their messages), the tries the server ended and that were run
+// again, the saves given up after their last try (and the most tries one
+// save ran again), the server's row lock waits (their number and summed
+// time in the stage, the longest since the server started, the deadlocks),
+// and checks what must hold whatever the load: document numbers distinct,
+// every journal balanced, no lot below zero and, with several servers,
+// equal checksums of the tables on every one. The exit status is 1 when a
+// check fails.
 #include "app/companyconnection.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
