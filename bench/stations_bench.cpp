@@ -5,18 +5,25 @@
 //
 //   scripts/mariadb start DIR
 //   ZOMREL_TEST_DB_DIR=DIR build/bench/stations_bench [--stations 1,2,5,10,20]
-//       [--seconds 20] [--nodes DIR1,DIR2,...] [--shared 4]
+//       [--seconds 20] [--nodes DIR1,DIR2,...] [--shared 4] [--pool 500 --lines 50]
 //
 // Per stage (a number of stations) a fresh company database is made on the
 // first server; every station saves 5-line invoices for the given time: 3
-// lines of products of its own, 2 of products every station sells. The
-// stage prints saves a second, the median and 95th percentile of a save,
-// the saves that failed for the user (with their messages), the tries the
-// server ended and that were run again, the saves given up after their last
-// try (and the most tries one save ran again), and checks what
-// must hold whatever the load: document numbers distinct, every journal
-// balanced, no lot below zero and, with several servers, equal checksums of
-// the tables on every one. The exit status is 1 when a check fails.
+// lines of products of its own, 2 of products every station sells. With
+// --pool, every stage runs twice: the invoices' lines (--lines of them,
+// 50 by default) drawn from one pool of that many products every station
+// sells ("shared"), then the same number of stations each selling products
+// of its own ("own"); a line after the pair gives the shared goods' rate as
+// a share of the own goods' rate. The stage prints saves a second, the
+// median and 95th percentile of a save, the saves that failed for the user
+// (with their messages), the tries the server ended and that were run
+// again, the saves given up after their last try (and the most tries one
+// save ran again), the server's row lock waits (their number and summed
+// time in the stage, the longest since the server started, the deadlocks),
+// and checks what must hold whatever the load: document numbers distinct,
+// every journal balanced, no lot below zero and, with several servers,
+// equal checksums of the tables on every one. The exit status is 1 when a
+// check fails.
 #include "app/companyconnection.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -53,7 +60,16 @@ struct Options {
     std::vector<int> stations{1, 2, 5, 10, 20};
     int seconds = 20;
     int shared = 4;
+    int pool = 0;   // a shared pool instead of the mix of own and shared lines
+    int lines = 50; // with a pool
     std::vector<std::string> nodes;
+};
+
+// What a station's invoices hold.
+struct Goods {
+    std::string kind = "mix"; // "mix", "shared" (from the pool) or "own"
+    int lines = kOwnLines + kSharedLines;
+    int shared = 4; // the mix's shared products, or the pool's size
 };
 
 std::vector<std::string> splitList(const std::string &s)
@@ -74,7 +90,38 @@ std::string sharedProduct(int i) { return "S" + std::to_string(i); }
 
 // ---- one station -----------------------------------------------------------
 
-int runStation(const std::string &db, int station, int seconds, int shared, const std::string &out)
+// The products of one invoice of a station.
+std::vector<std::string> invoicecodes(const Goods &g, int station, std::mt19937 &rnd)
+{
+    std::vector<std::string> codes;
+    if (g.kind == "own") {
+        for (int i = 0; i < g.lines; ++i)
+            codes.push_back(ownProduct(station, i));
+        return codes;
+    }
+    if (g.kind == "shared") {
+        // distinct products of the pool, in the order drawn
+        std::vector<int> pool(static_cast<size_t>(g.shared));
+        for (int i = 0; i < g.shared; ++i)
+            pool[static_cast<size_t>(i)] = i;
+        const int n = std::min(g.lines, g.shared);
+        for (int i = 0; i < n; ++i) {
+            const int j = i + static_cast<int>(rnd() % static_cast<unsigned>(g.shared - i));
+            std::swap(pool[static_cast<size_t>(i)], pool[static_cast<size_t>(j)]);
+            codes.push_back(sharedProduct(pool[static_cast<size_t>(i)]));
+        }
+        return codes;
+    }
+    for (int i = 0; i < kOwnLines; ++i)
+        codes.push_back(ownProduct(station, i));
+    // distinct shared products (a code twice on one invoice asks first)
+    const int first = static_cast<int>(rnd() % static_cast<unsigned>(g.shared));
+    for (int i = 0; i < std::min(kSharedLines, g.shared); ++i)
+        codes.push_back(sharedProduct((first + i) % g.shared));
+    return codes;
+}
+
+int runStation(const std::string &db, int station, int seconds, const Goods &goods, const std::string &out)
 {
     kit::tmysqlconnection conn(QStringLiteral("wmysql"));
     ztest::opencompany(conn, db);
@@ -103,14 +150,7 @@ int runStation(const std::string &db, int station, int seconds, int shared, cons
             ++errors["number draw: " + (doc.message() + u' ' + doc.error()).simplified().left(150).toStdString()];
         doc.sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C1"));
         doc.entercustomer();
-        std::vector<std::string> codes;
-        for (int i = 0; i < kOwnLines; ++i)
-            codes.push_back(ownProduct(station, i));
-        // distinct shared products (a code twice on one invoice asks first)
-        const int first = static_cast<int>(rnd() % static_cast<unsigned>(shared));
-        for (int i = 0; i < std::min(kSharedLines, shared); ++i)
-            codes.push_back(sharedProduct((first + i) % shared));
-        for (const std::string &code : codes) {
+        for (const std::string &code : invoicecodes(goods, station, rnd)) {
             doc.newline();
             QString q = QString::fromStdString(code);
             doc.checkproduct(q);
@@ -143,26 +183,58 @@ int runStation(const std::string &db, int station, int seconds, int shared, cons
 
 // ---- the stages ------------------------------------------------------------
 
-void seed(ztest::RawConnection &raw, int stations, int shared)
+// The products in a few statements of many rows each, so the seed's time
+// follows the number of products.
+void seed(ztest::RawConnection &raw, int stations, const Goods &g)
 {
     raw.exec("set foreign_key_checks=0");
     raw.exec("insert into customer (id,name,isactive,creditlimit,creditlimittype,taxable,pricelevel,receivableacc) "
              "values ('C1','Toko Maju',1,0,0,1,1,'12.001')");
     std::vector<std::string> codes;
-    for (int i = 0; i < shared; ++i)
-        codes.push_back(sharedProduct(i));
-    for (int s = 0; s < stations; ++s)
-        for (int i = 0; i < kOwnLines; ++i)
-            codes.push_back(ownProduct(s, i));
-    for (const std::string &p : codes) {
-        raw.exec("insert into product (id,name,defunit,isactive,category,salesprice1,netpurchase,taxtype,inventoryacc,"
-                 "cogsacc,salesacc,salesdiscacc,taxacc) values ('" + p + "','Product " + p + "','PCS',1,0,1000,600,1,"
-                 "'13.001','51.001','41.001','41.003','21.002')");
-        raw.exec("insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,reference,"
-                 "datereference,transtype) values ('OPEN','2026-01-01','HO','WH','" + p + "',1000000,600,'OPEN',"
-                 "'2026010100000000',99)");
+    if (g.kind != "own")
+        for (int i = 0; i < g.shared; ++i)
+            codes.push_back(sharedProduct(i));
+    if (g.kind != "shared")
+        for (int s = 0; s < stations; ++s)
+            for (int i = 0; i < (g.kind == "own" ? g.lines : kOwnLines); ++i)
+                codes.push_back(ownProduct(s, i));
+    constexpr size_t batch = 1000;
+    for (size_t from = 0; from < codes.size(); from += batch) {
+        std::string products = "insert into product (id,name,defunit,isactive,category,salesprice1,netpurchase,"
+                               "taxtype,inventoryacc,cogsacc,salesacc,salesdiscacc,taxacc) values ";
+        std::string stock = "insert into inventory (transid,transdate,division,departement,productid,invin,invvalue,"
+                            "reference,datereference,transtype) values ";
+        for (size_t i = from; i < std::min(codes.size(), from + batch); ++i) {
+            const std::string &p = codes[i];
+            const char *comma = i > from ? "," : "";
+            products += comma + ("('" + p + "','Product " + p +
+                                 "','PCS',1,0,1000,600,1,'13.001','51.001','41.001','41.003','21.002')");
+            stock += comma + ("('OPEN','2026-01-01','HO','WH','" + p + "',1000000,600,'OPEN','2026010100000000',99)");
+        }
+        raw.exec(products);
+        raw.exec(stock);
     }
     raw.exec("set foreign_key_checks=1");
+}
+
+// The server's row lock figures since it started.
+struct LockWaits {
+    double waits = 0, time = 0, longest = 0, deadlocks = 0;
+};
+
+LockWaits lockwaits(ztest::RawConnection &raw)
+{
+    auto status = [&](const char *name) {
+        return std::stod("0" + raw.value(std::string("select variable_value from information_schema.global_status "
+                                                     "where variable_name='") +
+                                         name + "'"));
+    };
+    LockWaits w;
+    w.waits = status("INNODB_ROW_LOCK_WAITS");
+    w.time = status("INNODB_ROW_LOCK_TIME");
+    w.longest = status("INNODB_ROW_LOCK_TIME_MAX");
+    w.deadlocks = status("INNODB_DEADLOCKS");
+    return w;
 }
 
 struct StageResult {
@@ -266,92 +338,117 @@ std::string tablesums(const std::string &db)
 int runStages(const Options &o, const char *self)
 {
     int status = 0;
-    std::printf("%-9s %7s %9s %9s %9s %7s %8s %5s %8s  %s\n", "stations", "saves", "saves/s", "p50 ms", "p95 ms",
-                "failed", "retried", "most", "givenup", "checks");
+    std::printf("%-9s %-6s %7s %9s %9s %9s %7s %8s %5s %8s %7s %9s %8s %5s  %s\n", "stations", "goods", "saves",
+                "saves/s", "p50 ms", "p95 ms", "failed", "retried", "most", "givenup", "waits", "waited ms", "max ms",
+                "dead", "checks");
+    std::vector<Goods> kinds;
+    if (o.pool > 0) {
+        kinds.push_back({"shared", o.lines, o.pool});
+        kinds.push_back({"own", o.lines, o.pool});
+    } else {
+        kinds.push_back({"mix", kOwnLines + kSharedLines, o.shared});
+    }
     for (int n : o.stations) {
-        ztest::TestDatabase db;
-        {
-            ztest::RawConnection raw(db.name());
-            ztest::TemplateDatabase::instance().copyTo(raw, db.name());
-            seed(raw, n, o.shared);
-        }
-        std::vector<pid_t> kids;
-        std::vector<std::string> files;
-        for (int s = 0; s < n; ++s) {
-            const std::string file = "/tmp/zomrel-station-" + std::to_string(::getpid()) + "-" + std::to_string(s);
-            files.push_back(file);
-            const std::string node = o.nodes[static_cast<size_t>(s) % o.nodes.size()];
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::setenv("ZOMREL_TEST_DB_DIR", node.c_str(), 1);
-                const std::string st = std::to_string(s), secs = std::to_string(o.seconds),
-                                  sh = std::to_string(o.shared);
-                ::execl(self, self, "--worker", db.name().c_str(), st.c_str(), secs.c_str(), sh.c_str(),
-                        file.c_str(), static_cast<char *>(nullptr));
-                std::_Exit(127);
+        std::map<std::string, double> rates;
+        for (const Goods &goods : kinds) {
+            ztest::TestDatabase db;
+            {
+                ztest::RawConnection raw(db.name());
+                ztest::TemplateDatabase::instance().copyTo(raw, db.name());
+                seed(raw, n, goods);
             }
-            kids.push_back(pid);
-        }
-        bool crashed = false;
-        for (pid_t pid : kids) {
-            int ws = 0;
-            ::waitpid(pid, &ws, 0);
-            if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0)
-                crashed = true;
-        }
-        StageResult r = collect(files);
-        std::vector<std::string> broken;
-        {
-            ztest::RawConnection raw(db.name());
-            try {
-                raw.exec("set session wsrep_sync_wait=1");
-            } catch (const std::exception &) {
+            LockWaits before;
+            {
+                ztest::RawConnection raw(db.name());
+                before = lockwaits(raw);
             }
-            broken = invariants(raw);
-        }
-        if (crashed)
-            broken.push_back("a station stopped with an error");
-        if (o.nodes.size() > 1) {
-            std::string first;
-            for (size_t k = 0; k < o.nodes.size(); ++k) {
-                ::setenv("ZOMREL_TEST_DB_DIR", o.nodes[k].c_str(), 1);
-                // serverParams() is read once per process: ask a child
-                int pipefd[2];
-                if (::pipe(pipefd) != 0)
-                    throw std::runtime_error("pipe");
+            std::vector<pid_t> kids;
+            std::vector<std::string> files;
+            for (int s = 0; s < n; ++s) {
+                const std::string file = "/tmp/zomrel-station-" + std::to_string(::getpid()) + "-" + std::to_string(s);
+                files.push_back(file);
+                const std::string node = o.nodes[static_cast<size_t>(s) % o.nodes.size()];
                 const pid_t pid = ::fork();
                 if (pid == 0) {
-                    ::close(pipefd[0]);
-                    ::dup2(pipefd[1], 1);
-                    ::execl(self, self, "--checksum", db.name().c_str(), static_cast<char *>(nullptr));
+                    ::setenv("ZOMREL_TEST_DB_DIR", node.c_str(), 1);
+                    const std::string st = std::to_string(s), secs = std::to_string(o.seconds),
+                                      sh = std::to_string(goods.shared), li = std::to_string(goods.lines);
+                    ::execl(self, self, "--worker", db.name().c_str(), st.c_str(), secs.c_str(), sh.c_str(),
+                            file.c_str(), li.c_str(), goods.kind.c_str(), static_cast<char *>(nullptr));
                     std::_Exit(127);
                 }
-                ::close(pipefd[1]);
-                std::string sums;
-                char buf[512];
-                ssize_t got;
-                while ((got = ::read(pipefd[0], buf, sizeof buf)) > 0)
-                    sums.append(buf, static_cast<size_t>(got));
-                ::close(pipefd[0]);
-                ::waitpid(pid, nullptr, 0);
-                if (k == 0)
-                    first = sums;
-                else if (sums != first)
-                    broken.push_back("node " + std::to_string(k + 1) + " differs: " + sums + " vs " + first);
+                kids.push_back(pid);
             }
-            ::setenv("ZOMREL_TEST_DB_DIR", o.nodes[0].c_str(), 1);
+            bool crashed = false;
+            for (pid_t pid : kids) {
+                int ws = 0;
+                ::waitpid(pid, &ws, 0);
+                if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0)
+                    crashed = true;
+            }
+            StageResult r = collect(files);
+            std::vector<std::string> broken;
+            LockWaits after;
+            {
+                ztest::RawConnection raw(db.name());
+                after = lockwaits(raw);
+                try {
+                    raw.exec("set session wsrep_sync_wait=1");
+                } catch (const std::exception &) {
+                }
+                broken = invariants(raw);
+            }
+            if (crashed)
+                broken.push_back("a station stopped with an error");
+            if (o.nodes.size() > 1) {
+                std::string first;
+                for (size_t k = 0; k < o.nodes.size(); ++k) {
+                    ::setenv("ZOMREL_TEST_DB_DIR", o.nodes[k].c_str(), 1);
+                    // serverParams() is read once per process: ask a child
+                    int pipefd[2];
+                    if (::pipe(pipefd) != 0)
+                        throw std::runtime_error("pipe");
+                    const pid_t pid = ::fork();
+                    if (pid == 0) {
+                        ::close(pipefd[0]);
+                        ::dup2(pipefd[1], 1);
+                        ::execl(self, self, "--checksum", db.name().c_str(), static_cast<char *>(nullptr));
+                        std::_Exit(127);
+                    }
+                    ::close(pipefd[1]);
+                    std::string sums;
+                    char buf[512];
+                    ssize_t got;
+                    while ((got = ::read(pipefd[0], buf, sizeof buf)) > 0)
+                        sums.append(buf, static_cast<size_t>(got));
+                    ::close(pipefd[0]);
+                    ::waitpid(pid, nullptr, 0);
+                    if (k == 0)
+                        first = sums;
+                    else if (sums != first)
+                        broken.push_back("node " + std::to_string(k + 1) + " differs: " + sums + " vs " + first);
+                }
+                ::setenv("ZOMREL_TEST_DB_DIR", o.nodes[0].c_str(), 1);
+            }
+            rates[goods.kind] = r.saved / double(o.seconds);
+            // the longest wait is the server's since it started
+            std::printf("%-9d %-6s %7d %9.1f %9.1f %9.1f %7d %8llu %5llu %8llu %7.0f %9.0f %8.0f %5.0f  %s\n", n,
+                        goods.kind.c_str(), r.saved, r.saved / double(o.seconds), r.p50 * 1e3, r.p95 * 1e3, r.failed,
+                        static_cast<unsigned long long>(r.retried), static_cast<unsigned long long>(r.most),
+                        static_cast<unsigned long long>(r.givenup), after.waits - before.waits,
+                        after.time - before.time, after.longest, after.deadlocks - before.deadlocks,
+                        broken.empty() ? "ok" : "BROKEN");
+            for (const auto &[text, k] : r.errors)
+                std::printf("          %d x%s\n", k, text.c_str());
+            for (const std::string &b : broken)
+                std::printf("          %s\n", b.c_str());
+            std::fflush(stdout);
+            if (!broken.empty())
+                status = 1;
         }
-        std::printf("%-9d %7d %9.1f %9.1f %9.1f %7d %8llu %5llu %8llu  %s\n", n, r.saved, r.saved / double(o.seconds),
-                    r.p50 * 1e3, r.p95 * 1e3, r.failed, static_cast<unsigned long long>(r.retried),
-                    static_cast<unsigned long long>(r.most), static_cast<unsigned long long>(r.givenup),
-                    broken.empty() ? "ok" : "BROKEN");
-        for (const auto &[text, k] : r.errors)
-            std::printf("          %d x%s\n", k, text.c_str());
-        for (const std::string &b : broken)
-            std::printf("          %s\n", b.c_str());
+        if (rates.count("shared") && rates["own"] > 0)
+            std::printf("%-9d shared goods at %.2f of the own goods' rate\n", n, rates["shared"] / rates["own"]);
         std::fflush(stdout);
-        if (!broken.empty())
-            status = 1;
     }
     return status;
 }
@@ -363,8 +460,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        if (args.size() == 6 && args[0] == "--worker")
-            return runStation(args[1], std::stoi(args[2]), std::stoi(args[3]), std::stoi(args[4]), args[5]);
+        if (args.size() == 8 && args[0] == "--worker") {
+            Goods g;
+            g.shared = std::stoi(args[4]);
+            g.lines = std::stoi(args[6]);
+            g.kind = args[7];
+            return runStation(args[1], std::stoi(args[2]), std::stoi(args[3]), g, args[5]);
+        }
         if (args.size() == 2 && args[0] == "--checksum") {
             std::fputs(tablesums(args[1]).c_str(), stdout);
             return 0;
@@ -377,6 +479,10 @@ int main(int argc, char **argv)
                     o.stations.push_back(std::stoi(s));
             } else if (args[i] == "--seconds") {
                 o.seconds = std::stoi(args[i + 1]);
+            } else if (args[i] == "--pool") {
+                o.pool = std::max(0, std::stoi(args[i + 1]));
+            } else if (args[i] == "--lines") {
+                o.lines = std::max(1, std::stoi(args[i + 1]));
             } else if (args[i] == "--shared") {
                 o.shared = std::max(1, std::stoi(args[i + 1]));
             } else if (args[i] == "--nodes") {

@@ -150,3 +150,4 @@ bool tdmsalesfo::savechecks()
 // A line the lots cannot cover refuses the posting with the product and
 // the quantity missing (the cashier's save names only the product).
 bool tdmsalesfo::savelines() { return tsalesdocmodule::savelines(); }
+bool tdmsalesfo::savestock() { return tsalesdocmodule::savestock(); }

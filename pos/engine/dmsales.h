@@ -56,6 +56,7 @@ public:
 protected:
     bool savechecks() override;
     bool savelines() override;
+    bool savestock() override;
 
 private:
     QString currentid_;

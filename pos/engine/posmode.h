@@ -118,12 +118,14 @@ protected:
     // A line the stock cannot cover refuses the save with "str_failsave"
     // and the product.
     bool savelines() override;
+    bool savestock() override; // the stock is taken here for a sale of goods alone
     bool savechecks() override;
     // off: the sale is stored with `posted` 0, its stock and journal left
     // to the posting run
     bool postsatsave() const override { return defaults_.posted; }
 
 private:
+    bool tellshortage();
     ttakeoverstatus checksources(const char *table, const char *column, const QStringList &ids);
     QString storedsources(const char *column);
     QString &keptsources(const char *column);

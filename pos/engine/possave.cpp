@@ -138,11 +138,14 @@ bool tsalesposmodule::beforesave()
     return tsalesdocmodule::beforesave();
 }
 
-bool tsalesposmodule::savelines()
+bool tsalesposmodule::savelines() { return tsalesdocmodule::savelines() || tellshortage(); }
+
+bool tsalesposmodule::savestock() { return tsalesdocmodule::savestock() || tellshortage(); }
+
+// A refused step: the cashier is told which product the stock could not
+// cover. Always false.
+bool tsalesposmodule::tellshortage()
 {
-    if (tsalesdocmodule::savelines())
-        return true;
-    // the cashier is told which product the stock could not cover
     if (message() == QLatin1String("str_stockshortage")) {
         const QString detail = error();
         const QString product = detail.section(QStringLiteral(": "), 0, 0);

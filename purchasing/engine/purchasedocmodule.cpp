@@ -1442,9 +1442,13 @@ bool tpurchasedocmodule::savechecks()
         }
     ids.removeDuplicates();
 
+    // Saves of the same goods run one after the other: a return from here
+    // on, a purchase from its stock on (its header and lines written first).
     tstockledger ledger(*conn_);
-    if (pkind_.receivesgoods || pkind_.isreturn)
-        ledger.lockproducts(ids); // saves of the same goods run one after the other
+    if (pkind_.isreturn)
+        ledger.lockproducts(ids);
+    else if (pkind_.receivesgoods)
+        run.lockids = ids;
     if (!ids.isEmpty()) {
         QByteArray in;
         for (const QString &id : ids)
@@ -1652,6 +1656,7 @@ bool tpurchasedocmodule::savestock()
     if (!pkind_.receivesgoods)
         return true;
     step("stock");
+    tstockledger(*conn_).lockproducts(run.lockids);
     const QString dateref = lotdatereference(run.stamp);
     std::vector<tstockrow> rows = run.posting.stock;
     for (tstockrow &r : rows) {

@@ -13,6 +13,9 @@ struct tpurchasedocmodule::tsaverun {
     // takes in (not yet the document's as stored) or gives back (named
     // before, no longer).
     QStringList receipts, receiptsin, receiptsout;
+    // The products a purchase of goods locks for its stock, after its own
+    // rows are written.
+    QStringList lockids;
     tpurchasedocument doc;
     tpurchaseposting posting;
     struct tpay {

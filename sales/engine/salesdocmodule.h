@@ -537,6 +537,9 @@ private:
     std::unique_ptr<tsaverun, tsaverunend> run_; // the save under way
     tlinkedtransactions deleting_;   // what the delete under way takes with it
     bool saveinvoice(tsaverun &run);
+    bool releaseinvoicestock(tsaverun &run);
+    bool takeinvoicestock(tsaverun &run);
+    void applydatasets();
     bool saveorder(tsaverun &run);
     void savequote(tsaverun &run);
     bool lockreturnedinvoice(tsaverun &run);

@@ -87,6 +87,12 @@ struct tsaverun {
     bool lotsread = false;
     tstockplace lotplace;
     QStringList lotproducts, componentproducts;
+    // An invoice taking nothing over writes its own rows first and locks
+    // its products only for its stock: the lots, the ledger, the journal
+    // and the commit.
+    bool latestock = false;
+    bool applied = false; // the datasets are written
+    QStringList lockids;  // the products (and components) to lock then
 };
 
 void tsalesdocmodule::tsaverunend::operator()(tsaverun *run) const { delete run; }
@@ -255,6 +261,8 @@ bool tsalesdocmodule::savestock()
         return true;
     if (!postsatsave())
         return true;
+    if (run_->latestock && !takeinvoicestock(*run_))
+        return false;
     step("stock");
     run_->ledger->write(run_->stock);
     if (!mode_.isreturn)
@@ -266,6 +274,14 @@ bool tsalesdocmodule::savestock()
 // The datasets: the header, then the lines and the sub-tables.
 bool tsalesdocmodule::saveothers()
 {
+    if (!run_->applied)
+        applydatasets();
+    updatedefaultsalesman();
+    return true;
+}
+
+void tsalesdocmodule::applydatasets()
+{
     step("apply");
     stamping_ = true;
     sqlsalesdetail->setParam(QStringLiteral("psalesid"), run_->id);
@@ -274,8 +290,7 @@ bool tsalesdocmodule::saveothers()
         if (q->active())
             q->applyUpdates();
     stamping_ = false;
-    updatedefaultsalesman();
-    return true;
+    run_->applied = true;
 }
 
 // A refused save is rolled back as a failing one is: a cancel then gives
@@ -311,6 +326,12 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
     // so it sees what the save before it committed. A save that takes
     // stock reads its products in the statement that locks them.
     const bool takesstock = mode_.isinvoice || mode_.isdelivery || ctx_.salesordertoinventory;
+    // What an invoice takes over (orders, delivery orders, a consignment)
+    // is read from its stored header: such an invoice locks its products
+    // first and writes its rows last.
+    run.latestock = mode_.isinvoice && postsatsave() && !mode_.consignsold &&
+                    splitidlist(str(sqlsales, "orderid")).isEmpty() &&
+                    splitidlist(str(sqlsales, "deliveryorderid")).isEmpty();
     QByteArray in;
     for (const QString &id : ids)
         in += (in.isEmpty() ? "" : ",") + conn_->quotestatement(id.toUtf8());
@@ -319,7 +340,7 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
     const QString columns = QStringLiteral("id,category,defunit,costprice,inventoryacc,cogsacc,consignrevenueacc,"
                                            "salesacc,salesdiscacc,taxacc,salesreturnacc,supplier");
     std::unique_ptr<kit::SqlQuery> read;
-    if (takesstock) {
+    if (takesstock && !run.latestock) {
         read = run.ledger->lockproductrows(ids, columns);
     } else {
         read = std::make_unique<kit::SqlQuery>(QStringLiteral("sqlsaveproduct"), conn_);
@@ -371,7 +392,10 @@ bool tsalesdocmodule::loadproducts(tsaverun &run)
         stocked.removeDuplicates();
         for (const QString &id : ids)
             stocked.removeAll(id);
-        run.ledger->lockproducts(stocked);
+        if (run.latestock)
+            run.lockids = ids + stocked;
+        else
+            run.ledger->lockproducts(stocked);
         run.componentproducts = stocked;
         stocked.clear();
         for (const auto &[id, r] : run.products)
@@ -564,11 +588,9 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
     if (run.memo == QStringLiteral("-"))
         run.memo = getstr(QStringLiteral("str_sales")) + QStringLiteral(": ") + str(sqlcustomer, "name");
     run.memo = run.memo.left(100);
-    run.ledger->removedocument(run.id);
-
     // Orders and delivery orders taken over: their reserved stock goes, and
     // they are used up unless the user chose to keep the orders open.
-    if (!releasetakenover(*run.ledger, run.keeporders, false))
+    if (!run.latestock && !releaseinvoicestock(run))
         return false;
 
     tpostdocument &d = run.post;
@@ -593,7 +615,7 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         const tproductrow &p = run.products.at(str(lines, "productid"));
         tpostline l;
         double linecost = 0;
-        if (!stockout(run, linekind, lines, linecost, l.lots))
+        if (!run.latestock && !stockout(run, linekind, lines, linecost, l.lots))
             return false;
         l.salesacc = p.accounts.value(QStringLiteral("salesacc")).toString();
         l.salesdiscacc = p.accounts.value(QStringLiteral("salesdiscacc")).toString();
@@ -606,7 +628,8 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         d.lines.push_back(std::move(l));
         stamping_ = true;
         stamp(run, lines);
-        setfield(lines, "cogs", linecost * currencyfactor_);
+        if (!run.latestock)
+            setfield(lines, "cogs", linecost * currencyfactor_);
         lines->post();
         stamping_ = false;
     }
@@ -630,7 +653,7 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
             w.salestax = num(rewards, "salestax");
             w.tax = taxof(sqltaxes, static_cast<int>(num(rewards, "taxid")));
             double cost = 0;
-            if (!stockout(run, rewardkind, rewards, cost, w.lots))
+            if (!run.latestock && !stockout(run, rewardkind, rewards, cost, w.lots))
                 return false;
             d.rewards.push_back(std::move(w));
         }
@@ -723,6 +746,57 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
     if (sqlpoint->active() && !sqlpoint->isEmpty()) {
         stamp(run, sqlpoint);
         sqlpoint->post();
+    }
+    if (run.latestock)
+        applydatasets();
+    return true;
+}
+
+// The document's last stock rows gone, and the reserved stock of what it
+// takes over.
+bool tsalesdocmodule::releaseinvoicestock(tsaverun &run)
+{
+    run.ledger->removedocument(run.id);
+    return releasetakenover(*run.ledger, run.keeporders, false);
+}
+
+// The stock of an invoice whose rows are written: its products locked in
+// their order, then its lines and rewards taken out of the lots oldest
+// first, in the order of an invoice saved in one go. The lines are stored
+// by then: their cost goes to them in one statement (the datasets keep the
+// figure they were entered with; the next save works it out again).
+bool tsalesdocmodule::takeinvoicestock(tsaverun &run)
+{
+    run.ledger->lockproducts(run.lockids);
+    if (!releaseinvoicestock(run))
+        return false;
+    QByteArray cases, in;
+    size_t i = 0;
+    kit::DataSet *lines = sqlsalesdetail;
+    for (lines->first(); !lines->eof(); lines->next(), ++i) {
+        double linecost = 0;
+        if (!stockout(run, linekind, lines, linecost, run.post.lines.at(i).lots))
+            return false;
+        const double cogs = linecost * currencyfactor_;
+        const QByteArray id = QByteArray::number(str(lines, "transid").toLongLong());
+        cases += " when " + id + " then " + QByteArray::number(cogs, 'g', 17);
+        in += (in.isEmpty() ? "" : ",") + id;
+    }
+    // every line, also one whose cost is unchanged: a try rolled back
+    // before may have left another figure
+    if (!in.isEmpty())
+        conn_->execute("update " + QByteArray(mode_.family->detailtable) + " set cogs=case transid" + cases +
+                       " end where transid in (" + in + ')');
+    kit::DataSet *rewards = sqlRewardDetail;
+    if (rewards->active()) {
+        size_t k = 0;
+        for (rewards->first(); !rewards->eof(); rewards->next()) {
+            if (str(rewards, "productid").isEmpty())
+                continue;
+            double cost = 0;
+            if (!stockout(run, rewardkind, rewards, cost, run.post.rewards.at(k++).lots))
+                return false;
+        }
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "kit/db/field.h"
 #include "pos/engine/posheld.h"
 #include "posfixture.h"
+#include "support/customercopies.h"
 
 #include "app/companyconnection.h"
 #include "kit/db/mysqlconnection.h"
@@ -820,7 +821,10 @@ TEST_F(PosSave, AnOrderTakenOverByBothRegistersGoesToOne)
 
 // Two registers selling the same three products at once, 500 sales each:
 // no lot below zero, every piece sold once, no sale or tax number twice,
-// a sale the stock could not cover left nothing behind.
+// a sale the stock could not cover left nothing behind. Every sale is for
+// a customer of its own with C1's credit limit: the entry reads the
+// customer's open invoices, and one customer's thousand sales of the day
+// would make each entry read all before it.
 TEST_F(PosSave, TwoRegistersSellTheSameGoodsAtOnce)
 {
     constexpr int kSales = 500;
@@ -829,6 +833,9 @@ TEST_F(PosSave, TwoRegistersSellTheSameGoodsAtOnce)
         lot("P1", 20, 600 + l, ("L1_" + std::to_string(l)).c_str(), 30 - l);
         lot("P2", 15, 600 + l, ("L2_" + std::to_string(l)).c_str(), 30 - l);
     }
+    const auto buyer = [](int st, int i) { return "R" + std::to_string(st) + "_" + std::to_string(i); };
+    for (int st : {1, 2})
+        ztest::copycustomers(raw(), "C1", "R" + std::to_string(st) + "_", kSales);
     tsalescontext ctx = open(defaults()).context();
     ctx.ask = nullptr;
     const std::string db = dbname();
@@ -849,7 +856,10 @@ TEST_F(PosSave, TwoRegistersSellTheSameGoodsAtOnce)
             for (int i = 0; i < kSales; ++i) {
                 if (!m.newsale())
                     throw std::runtime_error("no sale: " + ps(m.message()));
-                m.entercustomer();
+                m.sqlsales->fieldByName(QStringLiteral("customerid"))
+                    ->setAsString(QString::fromStdString(buyer(st, i)));
+                if (m.entercustomer() != tentry::ok)
+                    throw std::runtime_error("customer refused: " + ps(m.message()));
                 for (const char *p : products) {
                     m.newline();
                     QString code = QString::fromLatin1(p);

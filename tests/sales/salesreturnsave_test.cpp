@@ -5,6 +5,7 @@
 // even when two clerks save at once.
 #include "finance/journalassert.h"
 #include "salesfixture.h"
+#include "support/customercopies.h"
 
 #include "app/dmcustomerbalance.h"
 #include "app/companyconnection.h"
@@ -68,10 +69,10 @@ protected:
         l->fieldByName(L("productid"))->setValue(L(product));
         l->fieldByName(L("departement"))->setValue(L("WH"));
     }
-    std::string sell(double qty)
+    std::string sell(double qty, const char *customer = "C1")
     {
         tsalesdocmodule &d = open(1, false, numbering());
-        startdocument();
+        startdocument(customer);
         addline("P1", qty);
         d.sqlsalesdetail->edit();
         priceline(d, "salesqty", "salestax", qty);
@@ -374,7 +375,10 @@ TEST(SalesReturnRules, RefundAndPaidInFull)
 }
 
 // Two clerks returning an invoice's last 5 pieces at once: one return goes
-// through, the other is refused; never more back than sold.
+// through, the other is refused; never more back than sold. Each round's
+// invoice is for a customer of its own with C1's credit limit (an entry
+// reads the customer's open invoices: one customer's would grow with every
+// round), and both saves start together once both clerks are ready.
 TEST_F(SalesReturnSave, TwoClerksNeverGiveBackMoreThanSold)
 {
     lotin("PO3", "2026030100000001", 5000, 130);
@@ -384,19 +388,28 @@ TEST_F(SalesReturnSave, TwoClerksNeverGiveBackMoreThanSold)
     kit::SqlTransaction t1(&c1), t2(&c2);
     auto a = clerk(c1, &t1), b = clerk(c2, &t2);
     const int rounds = 200;
+    ztest::copycustomers(raw(), "C1", "R", rounds);
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
-        const std::string inv = sell(10);
+        const std::string buyer = "R" + std::to_string(round);
+        const std::string inv = sell(10, buyer.c_str());
         {
             auto first = clerk(conn, trans.get());
-            startreturn(*first, inv, {{"P1", 5}});
+            startreturn(*first, inv, {{"P1", 5}}, buyer.c_str());
             ASSERT_TRUE(first->save()) << s(first->message()) << s(first->error());
         }
-        startreturn(*a, inv, {{"P1", 5}});
-        startreturn(*b, inv, {{"P1", 5}});
-        std::atomic<int> saved{0};
-        std::thread ta([&] { saved += a->save() ? 1 : 0; });
-        std::thread tb([&] { saved += b->save() ? 1 : 0; });
+        startreturn(*a, inv, {{"P1", 5}}, buyer.c_str());
+        startreturn(*b, inv, {{"P1", 5}}, buyer.c_str());
+        std::atomic<int> saved{0}, ready{0};
+        // each thread waits for the other before its save
+        const auto race = [&](tsalesdocmodule &clerk) {
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            saved += clerk.save() ? 1 : 0;
+        };
+        std::thread ta(race, std::ref(*a));
+        std::thread tb(race, std::ref(*b));
         ta.join();
         tb.join();
         ASSERT_EQ(saved.load(), 1);
