@@ -19,6 +19,7 @@
 #include "sales/returns/frmsalesreturn.h"
 #include "tests/walks/programwalk.h"
 
+#include <QCheckBox>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -162,15 +163,13 @@ TEST_P(SalesQuantityWalk, AQuantityTypedRightAfterTabFromTheProductIsTheOneSaved
         QApplication::processEvents();
     QTest::keyClicks(target(), Q("2"));
     QApplication::processEvents();
-    press(Qt::Key_Return);
-    kit::SqlQuery *l = w->module().sqlsalesdetail;
-    EXPECT_EQ(s(l->fieldByName(Q("productid"))->asString()), "P0001");
-    EXPECT_DOUBLE_EQ(l->fieldByName(Q("salesqty"))->asFloat(), 2.0);
-    if (settled)
-        shot("88-sales-quantity2");
+    // F3 with the quantity's cell still open: what it holds is saved
+    ASSERT_TRUE(within(QApplication::focusWidget(), w->wgrid->viewport())) << focusname();
     messages.clear();
     press(Qt::Key_F3);
     ASSERT_FALSE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+    if (settled)
+        shot("88-sales-quantity2");
     EXPECT_EQ(value("select group_concat(concat(productid,':',round(salesqty)) order by transid) from salesdetail "
                     "where salesid='" + id + "'"),
               "P0001:2");
@@ -259,6 +258,40 @@ TEST_F(KeysWalk, TheJournalStartsWithF1AndRunsTheSaveWithF3FromAnyBox)
         EXPECT_TRUE(h->editing());
         EXPECT_EQ(s(h->fieldByName(Q("memo"))->asString()), "Cash count");
     }
+}
+
+// A sales return without an invoice: its payment page (Ctrl+5) takes the
+// focus into the payment grid, an amount is typed into a cell and F3, the
+// cell still open, runs the save.
+TEST_F(KeysWalk, F3InTheReturnsPaymentGridRunsTheSave)
+{
+    start();
+    auto *w = open<tfrmsalesreturnfo>("sales|salesreturn");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    kit::SqlQuery *h = w->module().sqlsales;
+    press(Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+    ASSERT_TRUE(tabto(w->wdivision)) << focusname();
+    typed(Q("HO"));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(tabto(w->wcustomerid)) << focusname();
+    QTest::keyClick(target(), Qt::Key_A, Qt::ControlModifier);
+    typed(Q("C0002"));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(tabto(w->wperinvoice)) << focusname();
+    press(Qt::Key_Space);
+    ASSERT_FALSE(w->wperinvoice->isChecked());
+    press(Qt::Key_5, Qt::ControlModifier);
+    ASSERT_TRUE(within(QApplication::focusWidget(), w->wgridpayments)) << focusname();
+    ASSERT_TRUE(cellto(w->wgridpayments, "credit"));
+    typed(Q("5000"));
+    ASSERT_TRUE(within(QApplication::focusWidget(), w->wgridpayments->viewport())) << focusname();
+    messages.clear();
+    press(Qt::Key_F3);
+    // asked, then refused: a return without lines
+    EXPECT_EQ(messages, (QStringList{Q("Save changes?"), Q("Product may not be blank.")})) << focusname();
+    EXPECT_TRUE(h->editing());
 }
 
 } // namespace
