@@ -15,6 +15,10 @@ void focusinto(DockForm *form)
 {
     if (!form || !form->isVisible())
         return;
+    // With no window active (no window manager gave one the keyboard) the
+    // window holding the page takes it.
+    if (!QApplication::activeWindow() && !QApplication::activeModalWidget())
+        form->window()->activateWindow();
     QWidget *now = QApplication::focusWidget();
     if (now && (now == form || form->isAncestorOf(now)))
         return;

@@ -44,9 +44,11 @@ protected:
         QApplication::processEvents();
         return main->findChild<W *>();
     }
-    // Where a key goes: the focus, else the active window.
+    // Where a key goes: the focus, else the active window (the desktop
+    // given its moment to hand the keyboard over).
     static QWidget *target()
     {
+        QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000);
         if (QWidget *f = QApplication::focusWidget())
             return f;
         return QApplication::activeWindow();
