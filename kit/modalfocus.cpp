@@ -36,7 +36,9 @@ protected:
         QPointer<QWidget> back = w->parentWidget() ? w->parentWidget()->window() : lastwindow_.data();
         QPointer<QWidget> gone(w);
         QTimer::singleShot(0, this, [back, gone] {
-            if (QApplication::activeWindow())
+            // (the dialog itself may still count as active while it goes)
+            QWidget *active = QApplication::activeWindow();
+            if (active && active != gone && active->isVisible())
                 return;
             QWidget *to = QApplication::activeModalWidget();
             if (!to || to == gone)

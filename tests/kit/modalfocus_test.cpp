@@ -1,0 +1,45 @@
+// A dialog closed gives the keyboard back to the window it was opened over,
+// also where nothing else makes a window active again.
+#include "kit/modalfocus.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ModalFocus, AClosedDialogLeavesItsWindowActiveWithItsFocusBack)
+{
+    kit::guardmodalfocus();
+    for (const bool parented : {false, true}) {
+        SCOPED_TRACE(parented ? "dialog of the window" : "dialog of no window");
+        QWidget window;
+        auto *l = new QVBoxLayout(&window);
+        auto *first = new QLineEdit(&window);
+        auto *second = new QLineEdit(&window);
+        l->addWidget(first);
+        l->addWidget(second);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        second->setFocus();
+        QDialog dialog(parented ? &window : nullptr);
+        dialog.setModal(true);
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            dialog.activateWindow();
+            QTest::qWaitForWindowActive(&dialog);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }, 2000));
+        EXPECT_EQ(QApplication::focusWidget(), second);
+    }
+}
+
+} // namespace
