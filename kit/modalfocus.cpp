@@ -57,10 +57,12 @@ private:
 
 void guardmodalfocus()
 {
-    static ModalFocusGuard *guard = nullptr;
-    if (guard || !qApp)
+    // One guard for the run, made with the application.
+    const QString name = QStringLiteral("zomrel_modalfocus");
+    if (!qApp || qApp->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
         return;
-    guard = new ModalFocusGuard(qApp);
+    auto *guard = new ModalFocusGuard(qApp);
+    guard->setObjectName(name);
     qApp->installEventFilter(guard);
 }
 
