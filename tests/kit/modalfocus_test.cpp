@@ -19,12 +19,13 @@ TEST(ModalFocus, AClosedDialogLeavesItsWindowActiveWithItsFocusBack)
     kit::guardmodalfocus();
     for (const bool parented : {false, true}) {
         SCOPED_TRACE(parented ? "dialog of the window" : "dialog of no window");
+        // the focus on the second of two boxes, not where the window starts
         QWidget window;
-        auto *l = new QVBoxLayout(&window);
-        auto *first = new QLineEdit(&window);
-        auto *second = new QLineEdit(&window);
-        l->addWidget(first);
-        l->addWidget(second);
+        QLineEdit *boxes[2];
+        auto *column = new QVBoxLayout(&window);
+        for (QLineEdit *&box : boxes)
+            column->addWidget(box = new QLineEdit(&window));
+        QLineEdit *second = boxes[1];
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
