@@ -7,6 +7,7 @@
 #include "dataentry/frmkeyboard.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
+#include "kit/widgets/dbgrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -630,6 +631,13 @@ void tqvdbbutton::docancel()
 
 bool tqvdbbutton::runsave(bool askfirst)
 {
+    // A value still being typed into a grid cell is part of what is saved
+    // (the save key pressed in the cell's editor ends its typing).
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto *grid = qobject_cast<kit::DbGrid *>(w)) {
+            grid->commitEditor();
+            break;
+        }
     if (askfirst && hasoption(dbo_confirmupdate) && !confirmsave())
         return false;
     ActionScope scope(inaction_);

@@ -3,6 +3,7 @@
 #include "kit/combowheel.h"
 #include "kit/db/field.h"
 #include "kit/dialogs.h"
+#include "kit/modalfocus.h"
 
 #include <QTimer>
 
@@ -16,7 +17,11 @@ Application::ErrorHook &errorhook()
 }
 } // namespace
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) { guardcombowheel(); }
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    guardcombowheel();
+    guardmodalfocus();
+}
 
 void Application::seterrorhook(ErrorHook hook) { errorhook() = std::move(hook); }
 

@@ -51,6 +51,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -1090,7 +1091,10 @@ tidboxhost tfrmsalesposfo::idboxhost()
             return confirmdelete();
         return askyesnosound(getstr(key), getcaption(QStringLiteral("cap_confirmation")), QMessageBox::Yes, 6);
     };
-    h.message = [](const QString &key, const QString &before) { showmessagesound(before + getstr(key), {}, 1); };
+    h.message = [this](const QString &key, const QString &before) {
+        idrefused_ = true;
+        showmessagesound(before + getstr(key), {}, 1);
+    };
     h.findproduct = [](QString &text) {
         tfrmfindmasterfo *f = frmfindproductfo();
         return f && f->findmaster(text);
@@ -1211,8 +1215,12 @@ void tfrmsalesposfo::identered()
         return; // lines go into a sale being entered
     itemoptions(*idbox_);
     idbox_->text = wid->text().trimmed();
+    idrefused_ = false;
     idbox_->enter();
     showitem(*idbox_, wid, wqty1);
+    // A refused code stays to be seen, selected: the next scan replaces it.
+    if (std::exchange(idrefused_, false) && !wid->text().isEmpty())
+        wid->selectAll();
 }
 
 void tfrmsalesposfo::qtyentered()

@@ -253,6 +253,7 @@ private:
     QString shown(double value) const;
     std::unique_ptr<tsalesposmodule> module_;
     std::unique_ptr<tposidbox> idbox_;
+    bool idrefused_ = false; // the box's last entry was refused with a message
     kit::LookupBuffer *lbdivision_ = nullptr;
     bool justsaved_ = false;
     theldsale held_[3];

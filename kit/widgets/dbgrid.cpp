@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLocale>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,6 +46,8 @@ public:
             edit->setMaxLength(col.maxlength);
         auto *b = new QToolButton(this);
         b->setText(QStringLiteral("..."));
+        // The picker is the mouse's (and Return's): Tab leaves the cell.
+        b->setFocusPolicy(Qt::NoFocus);
         l->addWidget(edit, 1);
         l->addWidget(b);
         setFocusProxy(edit);
@@ -73,14 +76,25 @@ public:
             edit->setText(value);
             edit->setFocus();
         });
-        if (col.returnpicks) {
+        if (col.returnpicks)
             button = b;
-            edit->installEventFilter(this);
-        }
+        edit->installEventFilter(this);
     }
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (watched == edit && e->type() == QEvent::KeyPress && edit->text().isEmpty()) {
+        if (watched == edit && e->type() == QEvent::KeyPress) {
+            // Tab and Backtab end the cell as in a plain cell: the grid's
+            // delegate watches this editor, not the line inside it, which
+            // would take them to move the focus itself.
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+                !(k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+                QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+                QCoreApplication::sendEvent(this, &copy);
+                return true;
+            }
+        }
+        if (button && watched == edit && e->type() == QEvent::KeyPress && edit->text().isEmpty()) {
             // The main Return key; the keypad's Enter keeps its grid meaning.
             const int key = static_cast<QKeyEvent *>(e)->key();
             if (key == Qt::Key_Return) {

@@ -1,9 +1,46 @@
 #include "kit/widgets/dockpanel.h"
 #include "kit/widgets/dockform.h"
 
+#include <QApplication>
 #include <QTabBar>
 
 namespace kit {
+
+namespace {
+
+// The keys of a window (its shortcuts reach it only while the focus is
+// inside it) work from the moment its page shows: the focus goes to the
+// child it had last, else to its first child that takes the focus by Tab.
+void focusinto(DockForm *form)
+{
+    if (!form || !form->isVisible())
+        return;
+    // With no window active (no window manager gave one the keyboard) the
+    // window holding the page takes it.
+    if (!QApplication::activeWindow() && !QApplication::activeModalWidget())
+        form->window()->activateWindow();
+    QWidget *now = QApplication::focusWidget();
+    if (now && (now == form || form->isAncestorOf(now)))
+        return;
+    // A window of its own (a dialog) keeps the focus it holds.
+    if (now && now->window() != form->window())
+        return;
+    QWidget *to = form->focusWidget();
+    if (!to || !to->isVisible() || !to->isEnabled() || !form->isAncestorOf(to)) {
+        to = nullptr;
+        for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+            if (form->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                to = w;
+                break;
+            }
+    }
+    if (to)
+        to->setFocus(Qt::OtherFocusReason);
+    else
+        form->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
 
 DockPanel::DockPanel(QWidget *parent) : QTabWidget(parent)
 {
@@ -65,6 +102,7 @@ void DockPanel::showform(DockForm *form)
     else
         setCurrentIndex(i);
     form->setVisible(true);
+    focusinto(form);
 }
 
 void DockPanel::hideform(DockForm *form)
@@ -90,8 +128,10 @@ void DockPanel::oncurrentchanged(int index)
         leavehiddenpage();
         return;
     }
-    if (auto *f = qobject_cast<DockForm *>(widget(index)))
+    if (auto *f = qobject_cast<DockForm *>(widget(index))) {
         f->notifyactivated();
+        focusinto(f);
+    }
 }
 
 void DockPanel::leavehiddenpage()

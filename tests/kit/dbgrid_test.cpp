@@ -769,3 +769,56 @@ TEST(DbGridRows, ARowTheOwnerRefusesKeepsTheUserOnIt)
 }
 
 } // namespace
+
+namespace {
+
+// Tab in a picker cell's line ends the cell as in a plain one: the value
+// reaches its row and the next cell opens, so the key typed at once after
+// Tab lands there (the picker's button is never in the way).
+TEST(DbGridTyping, TabFromAPickerCellOpensTheNextCellForTheNextKey)
+{
+    for (const bool returnnext : {false, true}) {
+        SCOPED_TRACE(returnnext ? "return moves next" : "plain");
+        kit::DataSet rows(QStringLiteral("rows"));
+        rows.addField(QStringLiteral("account"), kit::FieldType::String, 30);
+        rows.addField(QStringLiteral("qty"), kit::FieldType::Float);
+        rows.open();
+        rows.append();
+        rows.field(1)->setValue(1.0);
+        rows.post();
+        kit::DbGrid grid;
+        std::vector<kit::GridColumn> cols(2);
+        cols[0].field = QStringLiteral("account");
+        cols[0].kind = kit::GridColumnKind::Button;
+        cols[0].returnpicks = true;
+        cols[0].onbutton = [](QString &, bool &accepted) { accepted = false; };
+        cols[1].field = QStringLiteral("qty");
+        cols[1].kind = kit::GridColumnKind::Real;
+        grid.setDataSet(&rows, cols);
+        grid.setReturnMovesNext(returnnext);
+        grid.resize(300, 150);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        grid.setFocus();
+        for (const QChar c : QStringLiteral("41.002"))
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        // Tab and the digit with nothing run in between
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(qobject_cast<QToolButton *>(next), next);
+        QTest::keyClick(next, Qt::Key_Backspace);
+        QTest::keyClicks(next, QStringLiteral("3"));
+        QTest::keyClick(next, Qt::Key_Return);
+        QApplication::processEvents(); // the cell's value goes in once the key is done
+        if (rows.editing())
+            rows.post();
+        EXPECT_EQ(rows.field(0)->asString().toStdString(), "41.002");
+        EXPECT_DOUBLE_EQ(rows.field(1)->asFloat(), 3.0);
+    }
+}
+
+} // namespace

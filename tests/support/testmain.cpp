@@ -2,6 +2,7 @@
 // tests, with the guards the program's application object installs, then
 // GoogleTest.
 #include "kit/combowheel.h"
+#include "kit/modalfocus.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     kit::guardcombowheel();
+    kit::guardmodalfocus();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
