@@ -615,8 +615,7 @@ void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings 
         // The new database is the same company's: its routines, and those
         // of every database of the company, know it, and the users get
         // their accounts' grants on it, by the server's administrator who
-        // cut it off. The current database's routines learn of it last, when
-        // nothing can fail any more but them.
+        // cut it off. The current database's routines learn of it last.
         if (serveradmin) {
             installaccountroutines(*dst, chain);
             grantcompanyusers(*dst);
