@@ -40,6 +40,28 @@ protected:
             raw().exec("create user '" + cashier + "'@'" + h + "' identified by 'pw'");
         grantaccounts(conn, QString::fromStdString(cashier), useraccounthosts(), false);
     }
+    // An invoice of `qty` of P1 to C1 saved on `c`: its number, empty when
+    // the save failed.
+    static std::string sell(kit::tmysqlconnection &c, const tsalescontext &ctx, double qty)
+    {
+        kit::SqlTransaction t(&c);
+        tsalesdocmodule m(*salestransmode(1), &c, &t, ctx);
+        m.openlists();
+        m.openlist();
+        m.newdocument();
+        m.choosedivision(QStringLiteral("HO"));
+        m.sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C1"));
+        m.entercustomer();
+        m.newline();
+        QString code = QStringLiteral("P1");
+        EXPECT_EQ(m.checkproduct(code), tentry::ok);
+        m.enterproduct(code);
+        m.enterqty(qty, true);
+        EXPECT_TRUE(m.postline()) << s(m.message());
+        const bool saved = m.save();
+        EXPECT_TRUE(saved) << s(m.message());
+        return saved ? s(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString()) : std::string();
+    }
     void TearDown() override
     {
         ztest::RawConnection root;
@@ -71,22 +93,8 @@ TEST_F(CashierSave, AnInvoiceIsSavedOnACashiersAccount)
     c.executeDirect(QStringLiteral("SET NAMES utf8mb4"));
     EXPECT_THROW(c.execute("select userpassword from users"), kit::DatabaseError);
 
-    kit::SqlTransaction t(&c);
-    tsalesdocmodule m(*salestransmode(1), &c, &t, ctx);
-    m.openlists();
-    m.openlist();
-    m.newdocument();
-    m.choosedivision(QStringLiteral("HO"));
-    m.sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C1"));
-    m.entercustomer();
-    m.newline();
-    QString code = QStringLiteral("P1");
-    m.checkproduct(code);
-    m.enterproduct(code);
-    m.enterqty(3, true);
-    m.postline();
-    ASSERT_TRUE(m.save()) << s(m.message());
-    const std::string id = s(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
+    const std::string id = sell(c, ctx, 3);
+    ASSERT_FALSE(id.empty());
     c.close();
 
     EXPECT_EQ(raw().value("select usercreate from sales where salesid='" + id + "'"), cashier);
@@ -159,25 +167,8 @@ TEST_F(CashierSave, ANewUserOfAnAdministratorLogsInSellsAndChangesItsPassword)
     const tloginsession session = startsession(c, settings(clerk, "pw"));
     EXPECT_EQ(session.userid, clerk);
     c.executeDirect(QStringLiteral("SET NAMES utf8mb4"));
-    std::string id;
-    {
-        kit::SqlTransaction t(&c);
-        tsalesdocmodule m(*salestransmode(1), &c, &t, ctx);
-        m.openlists();
-        m.openlist();
-        m.newdocument();
-        m.choosedivision(QStringLiteral("HO"));
-        m.sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QStringLiteral("C1"));
-        m.entercustomer();
-        m.newline();
-        QString code = QStringLiteral("P1");
-        ASSERT_EQ(m.checkproduct(code), tentry::ok);
-        m.enterproduct(code);
-        m.enterqty(2, true);
-        ASSERT_TRUE(m.postline()) << s(m.message());
-        ASSERT_TRUE(m.save()) << s(m.message());
-        id = s(m.sqlsales->fieldByName(QStringLiteral("salesid"))->asString());
-    }
+    const std::string id = sell(c, ctx, 2);
+    ASSERT_FALSE(id.empty());
     EXPECT_EQ(raw().value("select usercreate from sales where salesid='" + id + "'"), s(clerk));
     ASSERT_TRUE(balancedentry(raw(), id));
 
