@@ -259,7 +259,14 @@ texportresult exportconsolidation(const kit::tmysqlconnection &shared, const QDa
 void clearchangelog(const kit::tmysqlconnection &shared)
 {
     const std::unique_ptr<kit::tmysqlconnection> c = kit::openconnectionlike(shared, QStringLiteral("clearlog"));
-    c->executeDirect(QStringLiteral("DELETE FROM general_log"));
+    try {
+        c->executeDirect(QStringLiteral("DELETE FROM general_log"));
+    } catch (const kit::DatabaseError &) {
+        // The log is only added to but by a database administrator.
+        if (c->lasterror() == 1142) // ER_TABLEACCESS_DENIED_ERROR
+            throw tconsolidationrefusal(QStringLiteral("str_clearlogdbadmin"), {});
+        throw;
+    }
 }
 
 void writeconsolidationlog(const kit::tmysqlconnection &shared, const QString &userid, const QString &summary)
@@ -444,6 +451,13 @@ void tconsolidationimport::run(const QString &filename, const std::function<void
                                                 .arg(problem, page.at(i).left(200)));
         }
     }
+    skipped_ = 0;
+    // Rights rows of an id that is no user here.
+    const QByteArray strays = "select distinct userid from usersconfig where userid not in (select id from users) "
+                              "order by userid";
+    QStringList before;
+    for (const QStringList &r : queryrows(c, strays))
+        before << r.value(0);
     c.executeDirect(QStringLiteral("START TRANSACTION"));
     pending_ = true;
     try {
@@ -453,11 +467,22 @@ void tconsolidationimport::run(const QString &filename, const std::function<void
                 s = s.trimmed();
                 while (s.endsWith(QLatin1Char(';')))
                     s = s.chopped(1).trimmed();
-                c.executeDirect(s);
+                const QString table = statementtable(s);
+                if (!userstatements_ &&
+                    (table == QLatin1String("users") || table == QLatin1String("usersconfig")))
+                    ++skipped_;
+                else
+                    c.executeDirect(s);
                 if (progress)
                     progress(++done, f.count);
             }
         }
+        QStringList unknown;
+        for (const QStringList &r : queryrows(c, strays))
+            if (!before.contains(r.value(0)))
+                unknown << r.value(0);
+        if (!unknown.isEmpty())
+            throw tconsolidationrefusal(QStringLiteral("str_importunknownuser"), unknown.join(QStringLiteral(", ")));
     } catch (...) {
         rollback();
         throw;

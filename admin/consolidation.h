@@ -127,7 +127,17 @@ public:
     // order in one transaction left open. A refusal runs nothing; a failing
     // statement rolls the whole run back and is raised. progress(done,
     // total) runs after each statement.
+    //
+    // Statements on `users` and `usersconfig` carry accounts and rights:
+    // they run only when the importing user may administer users (see
+    // setuserstatements); else they are left out and counted, and the rest
+    // runs. A run that leaves rights of a user this database does not have
+    // is rolled back and refused ("str_importunknownuser", naming them).
     void run(const QString &filename, const std::function<void(int, int)> &progress = {});
+    // Whether the statements on users and their rights run (off at first).
+    void setuserstatements(bool on) { userstatements_ = on; }
+    // The statements on users and their rights the last run left out.
+    int skippeduserstatements() const { return skipped_; }
     bool pending() const { return pending_; }
     void commit();
     void rollback();
@@ -136,4 +146,6 @@ public:
 private:
     std::unique_ptr<kit::tmysqlconnection> conn_;
     bool pending_ = false;
+    bool userstatements_ = false;
+    int skipped_ = 0;
 };

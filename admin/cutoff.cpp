@@ -592,6 +592,13 @@ void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings 
         charset = QStringLiteral("utf8mb4");
     src->executeDirect(QStringLiteral("create database ") + quoteidentifier(s.database) +
                        QStringLiteral(" default character set ") + charset);
+    // The company's databases, the new one with them.
+    const bool serveradmin = isserveradministrator(*src);
+    QStringList chain;
+    if (serveradmin) {
+        chain = companychain(*src);
+        chain << s.database;
+    }
     try {
         const std::unique_ptr<kit::tmysqlconnection> dst = kit::openconnectionlike(current, QStringLiteral("cutoff"), s.database);
         // Tables come in list order, rows in the list's order: references
@@ -605,11 +612,25 @@ void cutoffdatabase(const kit::tmysqlconnection &current, const tcutoffsettings 
         src->executeDirect(QStringLiteral("start transaction with consistent snapshot"));
         tcutoffrun run(*src, *dst, s);
         run.run(progress);
-        // The new company's account routines, made by the server's
-        // administrator who cut it off.
-        if (isserveradministrator(*dst))
-            installaccountroutines(*dst);
+        // The new database is the same company's: its routines, and those
+        // of every database of the company, know it, and the users get
+        // their accounts' grants on it, by the server's administrator who
+        // cut it off. The current database's routines learn of it last.
+        if (serveradmin) {
+            installaccountroutines(*dst, chain);
+            grantcompanyusers(*dst);
+            for (const QString &d : chain)
+                if (d != s.database && d != current.DatabaseName && databaseexists(*src, d)) {
+                    const std::unique_ptr<kit::tmysqlconnection> other =
+                        kit::openconnectionlike(current, QStringLiteral("cutoffcompany"), d);
+                    installaccountroutines(*other, chain);
+                }
+        }
         src->executeDirect(QStringLiteral("COMMIT"));
+        // The snapshot held the current database's routines: they are made
+        // again once it is over.
+        if (serveradmin)
+            installaccountroutines(*src, chain);
     } catch (...) {
         try {
             src->executeDirect(QStringLiteral("ROLLBACK"));

@@ -1,5 +1,8 @@
 #include "admin/frmapprovement.h"
 
+#include "admin/frmlogin.h"
+#include "admin/userrights.h"
+
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
@@ -99,8 +102,13 @@ tfrmapprovementfo::tfrmapprovementfo(QWidget *parent) : tmasterframefo(approveme
     sqlcount_ = std::make_unique<kit::SqlQuery>(QStringLiteral("sqlcount"), conn,
                                                 frmoptionsfo ? frmoptionsfo->wtrans : nullptr);
     list_ = std::make_unique<tdbpagedlist>(*sqlcount_, *q);
-    q->setUpdateSql(QStringLiteral("update authorityrequest\nset approved=:approved,\ndateapproved=:dateapproved\n"
-                                   "where id=:id"));
+    // The approval is the company's routine's: it takes only the requests
+    // to this user, and only from a user who may approve.
+    if (conn && !hostedconnection && companyroutine(*conn, QStringLiteral("approverequest")))
+        q->setUpdateSql(QStringLiteral("call approverequest(:id, :approved, :dateapproved)"));
+    else
+        q->setUpdateSql(QStringLiteral("update authorityrequest\nset approved=:approved,\ndateapproved=:dateapproved\n"
+                                       "where id=:id"));
     q->setDeleteSql(QStringLiteral("delete FROM authorityrequest \nwhere id=:id"));
     kit::DataSet::Event opened = q->AfterOpen;
     q->AfterOpen = [this, opened](kit::DataSet &ds) {

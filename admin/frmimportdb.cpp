@@ -124,6 +124,9 @@ void tfrmimportdbfo::btnimport_onexecute()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         import_ = std::make_unique<tconsolidationimport>(frmoptionsfo->wmysql);
+        // Users and their rights come in only for a user who may administer
+        // them.
+        import_->setuserstatements(frmoptionsfo->userright(QStringLiteral("002002")));
         import_->run(opened_, [this](int done, int total) {
             wbbar->setValue(total > 0 ? done * 100 / total : 100);
             wbbar->repaint();
@@ -144,6 +147,10 @@ void tfrmimportdbfo::btnimport_onexecute()
     wbbar->setValue(100);
     btncommit->setEnabled(true);
     btnrollback->setEnabled(true);
+    if (import_->skippeduserstatements() > 0)
+        showmessagesound(getstr(QStringLiteral("str_importuserskipped")) + QLatin1Char(' ') +
+                             QString::number(import_->skippeduserstatements()),
+                         {}, 1);
 }
 
 void tfrmimportdbfo::btncommit_onexecute()

@@ -448,6 +448,7 @@ void tfrmmaintenancefo::btnrestore_onexecute()
         return;
     }
     kit::tmysqlconnection &shared = frmoptionsfo->wmysql;
+    QString othercompany;
     try {
         // The restore's CREATE, RENAME and DROP statements commit whatever is
         // open on their connection: they run on one of the window's own.
@@ -474,8 +475,13 @@ void tfrmmaintenancefo::btnrestore_onexecute()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         restoredatabase(*own, wfilerestore->text(), database, replace,
                         [this](double share) { showprogress(wrbar, share); });
-        // A backup holds no routines: the restored company gets its own.
-        installaccountroutines(*own);
+        // A backup holds no routines: the restored company gets its own,
+        // and its users their accounts (those of another company stay
+        // theirs, and are named).
+        const QStringList others = takeinrestoredcompany(*own);
+        if (!others.isEmpty())
+            othercompany = getstr(QStringLiteral("str_accountothercompany")) + QLatin1Char(' ') +
+                           others.join(QStringLiteral(", "));
         wrbar->setValue(100);
         // The log row goes into the company database that is logged in.
         writemaintenancelog(shared, frmoptionsfo->currentuserid(), restoreLogSummary(wfilerestore->text(), database));
@@ -486,6 +492,8 @@ void tfrmmaintenancefo::btnrestore_onexecute()
         return;
     }
     QApplication::restoreOverrideCursor();
+    if (!othercompany.isEmpty())
+        showmessagesound(othercompany, {}, 1);
     showmessagesound(getstr(QStringLiteral("str_restoredbsuccess")), {}, 1);
 }
 

@@ -132,8 +132,9 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
                                  .arg(c.UserName, c.DatabaseName);
 
     // The user check compares the stored form of the password for every
-    // user, "ROOT" included. Only administrators may read the stored
-    // passwords; for the other users (local settings, not "ROOT") the
+    // user, "ROOT" included. Only the server administrator reads the stored
+    // passwords from the table (database administrators through the
+    // company's routine); for the other users (local settings, not "ROOT") the
     // connection has just been opened on the user's own account with the
     // stored form of the typed password: the server's check of the same.
     const QString appuser = s.appuser();
@@ -148,6 +149,14 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
             c.UserName != appuser || c.Password != stored)
             throw;
         known = !rows(c, active).empty();
+        // Who may read the stored passwords (through the company's
+        // routine) checks them too.
+        try {
+            if (known && companyroutine(c, QStringLiteral("companyuserpasswords")))
+                known = storeduserpasswords(c).value(appuser) == stored;
+        } catch (const kit::DatabaseError &) {
+            // Not a database administrator: the server's check stands.
+        }
     }
     if (!known)
         throw tloginrefusal(QStringLiteral("str_dbaccessdenied"));
@@ -214,7 +223,7 @@ tloginsession startsession(kit::tmysqlconnection &c, const tloginsettings &s)
     // administrator's login installs the account routines and brings every
     // user's accounts to its role; until then nothing of them changes, and
     // the company's administrators are told so.
-    if (!s.hosting && !accountroutinesinstalled(c)) {
+    if (!s.hosting && !accountroutinescurrent(c)) {
         if (serveradministrator)
             session.accountsupgrade = upgradeaccounts(c);
         else if (role != accountuser)

@@ -3,6 +3,7 @@
 #include "admin/createdb.h"
 #include "admin/logincore.h"
 #include "admin/sqltokens.h"
+#include "admin/userrights.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlscript.h"
 
@@ -132,9 +133,12 @@ QByteArray floattext(const char *data, unsigned long length)
 
 class tbackupfile {
 public:
+    // The file holds the company's stored passwords: only its owner may
+    // read it, also when it replaces an older one.
     explicit tbackupfile(const QString &name) : file_(name)
     {
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate, owner) || !file_.setPermissions(owner))
             fail();
     }
     void write(const QByteArray &b)
@@ -172,9 +176,24 @@ void writerows(kit::tmysqlconnection &c, tbackupfile &out, const QString &table)
     QByteArray order;
     for (const QStringList &k : queryrows(c, "show keys from " + ident(table) + " where Key_name='PRIMARY'"))
         order += (order.isEmpty() ? " order by " : ",") + ident(k.value(4));
+    // The users' stored passwords are read by no company role: they come
+    // from the company's routine and take the column's place.
+    QByteArray columns = "*";
+    QHash<QString, QString> passwords;
+    const bool users = table == QLatin1String("users");
+    if (users) {
+        passwords = storeduserpasswords(c);
+        columns.clear();
+        for (const QStringList &col : queryrows(c, "select column_name from information_schema.columns where "
+                                                   "table_schema=database() and table_name='users' "
+                                                   "order by ordinal_position"))
+            columns += (columns.isEmpty() ? "" : ",") +
+                       (col.value(0) == QLatin1String("userpassword") ? QByteArray("space(0) as userpassword")
+                                                                       : ident(col.value(0)));
+    }
     QByteArray line;
     for (qint64 p = 0; p < pages; ++p) {
-        const tresult page = query(c, "select * from " + ident(table) + order + " limit " +
+        const tresult page = query(c, "select " + columns + " from " + ident(table) + order + " limit " +
                                           QByteArray::number(p * pagerows) + ", " + QByteArray::number(pagerows));
         const qint64 count = qint64(api.mysql_num_rows(page.get()));
         if (count == 0)
@@ -186,6 +205,14 @@ void writerows(kit::tmysqlconnection &c, tbackupfile &out, const QString &table)
             header += (k ? "," : "") + QByteArray(fields[k].name, int(fields[k].name_length));
         header += ") values \r\n";
         out.write(header);
+        int idcolumn = -1, passwordcolumn = -1;
+        for (unsigned k = 0; users && k < columns; ++k) {
+            const QByteArray name(fields[k].name, int(fields[k].name_length));
+            if (name == "id")
+                idcolumn = int(k);
+            else if (name == "userpassword")
+                passwordcolumn = int(k);
+        }
         int sinceheader = 0;
         for (qint64 r = 0; r < count; ++r) {
             MYSQL_ROW row = api.mysql_fetch_row(page.get());
@@ -194,7 +221,14 @@ void writerows(kit::tmysqlconnection &c, tbackupfile &out, const QString &table)
             for (unsigned k = 0; k < columns; ++k) {
                 if (k)
                     line += ',';
-                line += fieldtosqlvalue(c, fields[k], row[k], lengths[k]);
+                if (int(k) == passwordcolumn && idcolumn >= 0) {
+                    const auto stored =
+                        passwords.constFind(QString::fromUtf8(row[idcolumn], int(lengths[idcolumn])));
+                    const QByteArray value = stored == passwords.constEnd() ? QByteArray() : stored->toUtf8();
+                    line += fieldtosqlvalue(c, fields[k], stored == passwords.constEnd() ? nullptr : value.constData(),
+                                            static_cast<unsigned long>(value.size()));
+                } else
+                    line += fieldtosqlvalue(c, fields[k], row[k], lengths[k]);
             }
             line += ')';
             ++sinceheader;

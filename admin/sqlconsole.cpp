@@ -1,5 +1,6 @@
 #include "admin/sqlconsole.h"
 
+#include "admin/userrights.h"
 #include "app/logtransactions.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlscript.h"
@@ -45,6 +46,26 @@ tscriptrun runsqlscript(kit::tmysqlconnection &c, const QString &script, const Q
     if (!cut.rest.empty())
         statements.emplace_back(cut.rest, bytes.size());
     run.count = static_cast<int>(statements.size());
+    // The company's data is granted table by table: a table a statement
+    // makes is granted to the company's users by their roles (a database
+    // administrator's DROP on it too) before the next statement runs.
+    QStringList tables = companytables(c);
+    auto grantmade = [&c, &tables](const std::string &text) {
+        const QString typed = QString::fromStdString(text).trimmed();
+        qsizetype n = 0;
+        while (n < typed.size() && typed.at(n).isLetter())
+            ++n;
+        const QString first = typed.left(n).toLower();
+        if (first != QLatin1String("create") && first != QLatin1String("rename") && first != QLatin1String("alter"))
+            return;
+        QStringList made;
+        const QStringList now = companytables(c);
+        for (const QString &t : now)
+            if (!tables.contains(t))
+                made << t;
+        tables = now;
+        grantnewtables(c, made);
+    };
     std::size_t ran = 0; // the script up to the end of the last statement that ran
     for (const auto &[text, end] : statements) {
         if (before)
@@ -52,6 +73,7 @@ tscriptrun runsqlscript(kit::tmysqlconnection &c, const QString &script, const Q
         try {
             // The typed text as it is: it is the administrator's statement.
             c.execute(QByteArray::fromStdString(text));
+            grantmade(text);
         } catch (const std::exception &e) {
             run.error = QString::fromUtf8(e.what());
             break;

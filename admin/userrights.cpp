@@ -42,28 +42,60 @@ const QByteArray userdatabaseprivileges = QByteArrayLiteral("LOCK TABLES, CREATE
 const QByteArray usertableprivileges = QByteArrayLiteral("SELECT, INSERT, UPDATE, DELETE");
 const QByteArray readonlytableprivileges = QByteArrayLiteral("SELECT");
 const char *const readonlytables[] = {"usersconfig", "userconfigrules"};
-// Besides every column of every table (the stored passwords too).
+// The audit trail: written by everyone's work, cleared only by a database
+// administrator.
+const QByteArray audittableprivileges = QByteArrayLiteral("SELECT, INSERT");
+const char *const audittables[] = {"logtransactions", "general_log"};
+// Requests for approval: the requester writes one (all but the approval)
+// and marks it done; the approval itself goes through "approverequest".
+const char *const requesttable = "authorityrequest";
+const char *const approvalright = "002003";
+const char *const approvalcolumns[] = {"approved", "dateapproved"};
+const QByteArray requestdonecolumn = QByteArrayLiteral("`done`");
+// The stored passwords are read by no company role: a backup reads them
+// through "companyuserpasswords".
+const char *const passwordcolumn = "userpassword";
+// A database administrator changes the tables; the data is granted table
+// by table, so that the stored passwords stay out.
 const QByteArray dbadmindatabaseprivileges =
-    QByteArrayLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, REFERENCES, CREATE VIEW, SHOW VIEW, "
-                      "LOCK TABLES, CREATE TEMPORARY TABLES");
-// Dropping tables is granted table by table: on the database it would drop
-// the database (and the company's routines with it).
+    QByteArrayLiteral("CREATE, ALTER, INDEX, REFERENCES, CREATE VIEW, SHOW VIEW, LOCK TABLES, CREATE TEMPORARY TABLES");
+// Dropping tables is granted table by table too: on the database it would
+// drop the database (and the company's routines with it).
 const QByteArray dbadmintableprivileges = QByteArrayLiteral("DROP");
-const char *const userroutines[] = {"changeownpassword"};
+const char *const userroutines[] = {"changeownpassword", "approverequest"};
 const char *const useradminroutines[] = {"saveuserrow",   "deleteuserrow", "createaccount",
                                          "changeaccount", "renameaccount", "dropaccount"};
-const char *const dbadminroutines[] = {"grantcompanytable"};
+const char *const dbadminroutines[] = {"grantcompanytable", "companyuserpasswords"};
 
-// The privileges of `role` on one table; `userscolumns` are the columns of
-// `users` but the stored password, as a quoted list.
-QByteArray tableprivileges(const QString &table, unsigned role, const QByteArray &userscolumns)
+template <size_t n> bool oneof(const QString &table, const char *const (&names)[n])
+{
+    return std::find_if(std::begin(names), std::end(names),
+                        [&table](const char *t) { return table == QLatin1String(t); }) != std::end(names);
+}
+
+// The privileges of `role` on one table; `columns(table, left out)` gives
+// the table's columns but those left out, as a quoted list.
+QByteArray tableprivileges(const QString &table, unsigned role,
+                           const std::function<QByteArray(const QString &, const QStringList &)> &columns)
 {
     QByteArray p;
-    if (table == QLatin1String("users"))
-        p = userscolumns.isEmpty() ? QByteArray() : "SELECT (" + userscolumns + ")";
-    else if (std::find(std::begin(readonlytables), std::end(readonlytables), table) != std::end(readonlytables))
+    if (table == QLatin1String("users")) {
+        const QByteArray readable = columns(table, {QString::fromLatin1(passwordcolumn)});
+        p = readable.isEmpty() ? QByteArray() : "SELECT (" + readable + ")";
+        if (role & accountdbadmin)
+            p += (p.isEmpty() ? "" : ", ") + QByteArrayLiteral("INSERT, UPDATE, DELETE");
+    } else if (role & accountdbadmin)
+        p = usertableprivileges;
+    else if (oneof(table, readonlytables))
         p = readonlytableprivileges;
-    else
+    else if (oneof(table, audittables))
+        p = audittableprivileges;
+    else if (table == QLatin1String(requesttable)) {
+        QStringList approval;
+        for (const char *a : approvalcolumns)
+            approval << QString::fromLatin1(a);
+        p = "SELECT, INSERT (" + columns(table, approval) + "), UPDATE (" + requestdonecolumn + "), DELETE";
+    } else
         p = usertableprivileges;
     if (role & accountdbadmin)
         p += (p.isEmpty() ? "" : ", ") + dbadmintableprivileges;
@@ -90,12 +122,19 @@ void grantaccounts(kit::tmysqlconnection &c, const QString &user, const QStringL
               db + ".* " + to);
     const QByteArray schema = lit(c, c.DatabaseName);
     const QByteArray qdb = quoteidentifier(c.DatabaseName).toUtf8();
-    QByteArray columns;
-    for (const QStringList &col : queryrows(c, "select column_name from information_schema.columns where "
-                                              "table_schema=" + schema +
-                                              " and table_name='users' and column_name<>'userpassword' "
-                                              "order by ordinal_position"))
-        columns += (columns.isEmpty() ? "" : ",") + quoteidentifier(col.value(0)).toUtf8();
+    QHash<QString, QStringList> tablecolumns;
+    for (const QStringList &col : queryrows(c, "select table_name, column_name from information_schema.columns "
+                                              "where table_schema=" + schema +
+                                              " and table_name in ('users'," + lit(c, QString::fromLatin1(requesttable)) +
+                                              ") order by table_name, ordinal_position"))
+        tablecolumns[col.value(0)] << col.value(1);
+    auto columns = [&tablecolumns](const QString &table, const QStringList &leftout) {
+        QByteArray out;
+        for (const QString &col : tablecolumns.value(table))
+            if (!leftout.contains(col))
+                out += (out.isEmpty() ? "" : ",") + quoteidentifier(col).toUtf8();
+        return out;
+    };
     for (const QStringList &t :
          queryrows(c, "select table_name from information_schema.tables where table_schema=" + schema)) {
         const QByteArray p = tableprivileges(t.value(0), role, columns);
@@ -148,11 +187,11 @@ void rollback(kit::tmysqlconnection &c)
     }
 }
 
-QString storedpassword(kit::tmysqlconnection &c, const QString &id, bool &found)
+QString storedpassword(kit::tmysqlconnection &c, const QString &id, bool &found, bool read = true)
 {
-    const auto r = queryrows(c, "select userpassword from users where id=" + lit(c, id));
+    const auto r = queryrows(c, QByteArray(read ? "select userpassword" : "select id") + " from users where id=" + lit(c, id));
     found = !r.empty();
-    return found ? r.front().value(0) : QString();
+    return found && read ? r.front().value(0) : QString();
 }
 
 } // namespace
@@ -364,7 +403,8 @@ struct troutineerror {
 const troutineerror routineerrors[] = {
     {30001, "str_usernameinvalid"},     {30002, "str_accountnotuser"}, {30003, "str_accountothercompany"},
     {30004, "str_accounttwodatabases"}, {30005, "str_userexists"},     {30006, "str_accountserver"},
-    {30007, "str_accountpassword"},     {30008, "str_ownuserwarning"},
+    {30007, "str_accountpassword"},     {30008, "str_ownuserwarning"}, {30009, "str_approvalnotyours"},
+    {30010, "str_approvalnoright"},
 };
 
 QByteArray signal(int code, const char *message)
@@ -417,7 +457,9 @@ QByteArray checkname(const char *who)
 
 // The company's routines, in the order they are made (a routine calls only
 // those before it).
-std::vector<std::pair<QByteArray, QByteArray>> routinetexts()
+// `chain` the databases of the company as a quoted list of the names and
+// their grant patterns, `chainjson` the names as a quoted JSON text.
+std::vector<std::pair<QByteArray, QByteArray>> routinetexts(const QByteArray &chain, const QByteArray &chainjson)
 {
     QByteArray hosts;
     for (const QString &h : useraccounthosts())
@@ -425,7 +467,13 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts()
     hosts = "(" + hosts + ")";
     const QByteArray n = "  DECLARE msg VARCHAR(128) DEFAULT '';\n";
     std::vector<std::pair<QByteArray, QByteArray>> r;
-    // '' when the account name holds nothing outside this database; else
+    // The company's databases: this one, and those cut off from it or it
+    // from them. The names stand in the routines' text, which no company
+    // role can alter.
+    r.push_back({"FUNCTION", "zcompanychain() RETURNS TEXT\n"
+                             "DETERMINISTIC NO SQL SQL SECURITY DEFINER\n"
+                             "RETURN " + chainjson});
+    // '' when the account name holds nothing outside the company's databases; else
     // the other database, or "*.*" for the server as a whole.
     r.push_back({"FUNCTION",
                  "zaccountconflict(who VARCHAR(128)) RETURNS VARCHAR(200)\n"
@@ -443,7 +491,7 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts()
                  "      UNION ALL SELECT Db FROM mysql.tables_priv WHERE BINARY User = BINARY who\n"
                  "      UNION ALL SELECT Db FROM mysql.columns_priv WHERE BINARY User = BINARY who\n"
                  "      UNION ALL SELECT Db FROM mysql.procs_priv WHERE BINARY User = BINARY who) AS g\n"
-                 "    WHERE BINARY g.Db NOT IN " + sqlhere + " LIMIT 1;\n"
+                 "    WHERE BINARY g.Db NOT IN " + chain + " LIMIT 1;\n"
                  "  RETURN IFNULL(other, '');\n"
                  "END"});
     // Refuses (raises) a name that is not a user name, not a user of this
@@ -476,26 +524,43 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts()
                               "  END IF;\n"
                               "END"});
     // The privileges of a role on one table, for the three accounts.
-    QByteArray readonly;
-    for (const char *t : readonlytables)
-        readonly += (readonly.isEmpty() ? "'" : ", '") + QByteArray(t) + "'";
+    auto names = [](auto &list) {
+        QByteArray out;
+        for (const char *t : list)
+            out += (out.isEmpty() ? "'" : ", '") + QByteArray(t) + "'";
+        return out;
+    };
+    // The quoted columns of the table but those in `leftout`, into cols.
+    auto readcolumns = [](const QByteArray &leftout) {
+        return "    SELECT GROUP_CONCAT(CONCAT('`', REPLACE(column_name, '`', '``'), '`') ORDER BY ordinal_position)\n"
+               "      INTO cols FROM information_schema.columns\n"
+               "      WHERE table_schema = DATABASE() AND table_name = tablename AND column_name NOT IN (" +
+               leftout + ");\n";
+    };
+    const QByteArray dbadmin = QByteArray::number(accountdbadmin);
     r.push_back({"PROCEDURE",
                  "zgranttable(IN who VARCHAR(16), IN tablename VARCHAR(64), IN role INT)\n"
                  "SQL SECURITY DEFINER\n"
                  "BEGIN\n"
                  "  DECLARE privs TEXT DEFAULT '';\n"
                  "  DECLARE cols TEXT DEFAULT NULL;\n"
-                 "  IF tablename = 'users' THEN\n"
-                 "    SELECT GROUP_CONCAT(CONCAT('`', REPLACE(column_name, '`', '``'), '`') ORDER BY ordinal_position)\n"
-                 "      INTO cols FROM information_schema.columns\n"
-                 "      WHERE table_schema = DATABASE() AND table_name = 'users' AND column_name <> 'userpassword';\n"
+                 "  IF tablename = 'users' THEN\n" + readcolumns("'" + QByteArray(passwordcolumn) + "'") +
                  "    SET privs = IF(cols IS NULL, '', CONCAT('SELECT (', cols, ')'));\n"
-                 "  ELSEIF tablename IN (" + readonly + ") THEN\n"
+                 "    IF role & " + dbadmin + " THEN\n"
+                 "      SET privs = CONCAT_WS(', ', NULLIF(privs, ''), 'INSERT, UPDATE, DELETE');\n"
+                 "    END IF;\n"
+                 "  ELSEIF role & " + dbadmin + " THEN\n"
+                 "    SET privs = '" + usertableprivileges + "';\n"
+                 "  ELSEIF tablename IN (" + names(readonlytables) + ") THEN\n"
                  "    SET privs = '" + readonlytableprivileges + "';\n"
+                 "  ELSEIF tablename IN (" + names(audittables) + ") THEN\n"
+                 "    SET privs = '" + audittableprivileges + "';\n"
+                 "  ELSEIF tablename = '" + requesttable + "' THEN\n" + readcolumns(names(approvalcolumns)) +
+                 "    SET privs = CONCAT('SELECT, INSERT (', cols, '), UPDATE (" + requestdonecolumn + "), DELETE');\n"
                  "  ELSE\n"
                  "    SET privs = '" + usertableprivileges + "';\n"
                  "  END IF;\n"
-                 "  IF role & " + QByteArray::number(accountdbadmin) + " THEN\n"
+                 "  IF role & " + dbadmin + " THEN\n"
                  "    SET privs = CONCAT_WS(', ', NULLIF(privs, ''), '" + dbadmintableprivileges + "');\n"
                  "  END IF;\n"
                  "  IF privs <> '' THEN\n"
@@ -504,6 +569,17 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts()
                  "  END IF;\n"
                  "END"});
     // The accounts of `who` (all three exist) get exactly the role.
+    QByteArray revokehere, revoketable, revokeroutine;
+    for (const QString &host : useraccounthosts()) {
+        revokehere += "  EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON ', " + sqldbpattern + ", '.* FROM ', " +
+                      sqlaccount(host) + ");\n"
+                      "  EXECUTE IMMEDIATE CONCAT('REVOKE GRANT OPTION ON ', " + sqldbpattern + ", '.* FROM ', " +
+                      sqlaccount(host) + ");\n";
+        revoketable += "    EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON ', " + sqldb +
+                       ", '.`', REPLACE(t, '`', '``'), '` FROM ', " + sqlaccount(host) + ");\n";
+        revokeroutine += "    EXECUTE IMMEDIATE CONCAT('REVOKE EXECUTE ON PROCEDURE ', " + sqldb +
+                         ", '.`', REPLACE(t, '`', '``'), '` FROM ', " + sqlaccount(host) + ");\n";
+    }
     r.push_back({"PROCEDURE",
                  "zgrantrole(IN who VARCHAR(16), IN role INT)\n"
                  "SQL SECURITY DEFINER\n"
@@ -513,10 +589,30 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts()
                  "  DECLARE depth INT DEFAULT @@SESSION.max_sp_recursion_depth;\n"
                  "  DECLARE companytables CURSOR FOR\n"
                  "    SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE();\n"
+                 "  DECLARE grantedtables CURSOR FOR SELECT DISTINCT Table_name FROM mysql.tables_priv\n"
+                 "    WHERE BINARY User = BINARY who AND BINARY Db IN " + sqlhere + ";\n"
+                 "  DECLARE grantedroutines CURSOR FOR SELECT DISTINCT Routine_name FROM mysql.procs_priv\n"
+                 "    WHERE BINARY User = BINARY who AND BINARY Db IN " + sqlhere + " AND Routine_type = 'PROCEDURE';\n"
                  "  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;\n"
+                 "  DECLARE CONTINUE HANDLER FOR 1141, 1147, 1403 BEGIN END; -- nothing granted there\n"
                  "  -- Granting a routine that is running (the caller) reads it again.\n"
                  "  SET @@SESSION.max_sp_recursion_depth = GREATEST(depth, 4);\n"
-                 "  EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES, GRANT OPTION FROM ', " + sqlaccounts() + ");\n"
+                 "  -- What the accounts hold on this database goes; what they hold on\n"
+                 "  -- the other databases of the company stays.\n" + revokehere +
+                 "  OPEN grantedtables;\n"
+                 "  revoketables: LOOP\n"
+                 "    FETCH grantedtables INTO t;\n"
+                 "    IF done THEN LEAVE revoketables; END IF;\n" + revoketable +
+                 "  END LOOP;\n"
+                 "  CLOSE grantedtables;\n"
+                 "  SET done = 0;\n"
+                 "  OPEN grantedroutines;\n"
+                 "  revokeroutines: LOOP\n"
+                 "    FETCH grantedroutines INTO t;\n"
+                 "    IF done THEN LEAVE revokeroutines; END IF;\n" + revokeroutine +
+                 "  END LOOP;\n"
+                 "  CLOSE grantedroutines;\n"
+                 "  SET done = 0;\n"
                  "  EXECUTE IMMEDIATE CONCAT('GRANT ', IF(role & " + QByteArray::number(accountdbadmin) + ", '" +
                      dbadmindatabaseprivileges + "', '" + userdatabaseprivileges + "'), ' ON ', " + sqldbpattern +
                      ", '.* TO ', " + sqlaccounts() + ");\n"
@@ -576,6 +672,32 @@ std::vector<std::pair<QByteArray, QByteArray>> routinetexts()
                  "  IF oldpassword IS NULL THEN\n    " + signal(30002, "'No active user of this account'") + ";\n"
                  "  END IF;\n" + alternew +
                  "  UPDATE users SET userpassword = newpassword WHERE BINARY id = BINARY who;\n"
+                 "END"});
+    // An approval (or its withdrawal) of a request to the calling user, who
+    // holds the right to approve.
+    r.push_back({"PROCEDURE",
+                 "approverequest(IN requestid BIGINT, IN yes INT, IN stamp DATETIME)\n"
+                 "SQL SECURITY DEFINER\n"
+                 "BEGIN\n"
+                 "  DECLARE who VARCHAR(128) DEFAULT " + sqlcaller + ";\n"
+                 "  IF NOT EXISTS (SELECT 1 FROM " + requesttable + " WHERE id = requestid\n"
+                 "      AND BINARY touserid = BINARY who) THEN\n    " + signal(30009, "'The request is not addressed to this user'") + ";\n"
+                 "  END IF;\n"
+                 "  IF NOT EXISTS (SELECT 1 FROM users WHERE BINARY id = BINARY who AND isactive = 1)\n"
+                 "      OR IFNULL((SELECT configvalues FROM usersconfig WHERE BINARY userid = BINARY who\n"
+                 "        AND userconfigrulesid = '" + approvalright + "'),\n"
+                 "        IFNULL((SELECT defaultvalue FROM userconfigrules WHERE id = '" + approvalright + "'), ''))\n"
+                 "        <> 'True' THEN\n    " + signal(30010, "'This user may not approve requests'") + ";\n"
+                 "  END IF;\n"
+                 "  UPDATE " + requesttable + " SET approved = IF(IFNULL(yes, 0) <> 0, 1, 0), dateapproved = stamp\n"
+                 "    WHERE id = requestid;\n"
+                 "END"});
+    // The users with their stored passwords, for a backup of the company.
+    r.push_back({"PROCEDURE",
+                 "companyuserpasswords()\n"
+                 "READS SQL DATA SQL SECURITY DEFINER\n"
+                 "BEGIN\n"
+                 "  SELECT id, " + QByteArray(passwordcolumn) + " FROM users ORDER BY id;\n"
                  "END"});
     // A table made after the accounts were granted (by the schema
     // upgrade), for every company user by its role.
@@ -736,9 +858,86 @@ QByteArray rightstatement(kit::tmysqlconnection &c, const QString &user, const Q
 
 } // namespace
 
-void installaccountroutines(kit::tmysqlconnection &c)
+bool accountroutinescurrent(kit::tmysqlconnection &c)
+{
+    try {
+        QByteArray names;
+        for (const char *r : {"createaccount", "approverequest", "companyuserpasswords"})
+            names += (names.isEmpty() ? "'" : ",'") + QByteArray(r) + "'";
+        return queryrows(c, "select count(*) from information_schema.routines where routine_schema=" +
+                                lit(c, c.DatabaseName) + " and routine_name in (" + names + ") and definer=" +
+                                lit(c, routinesaccount(c.DatabaseName) + QStringLiteral("@localhost")))
+                   .front()
+                   .value(0)
+                   .toInt() == 3;
+    } catch (const kit::DatabaseError &) {
+        return false;
+    }
+}
+
+bool companyroutine(kit::tmysqlconnection &c, const QString &name)
+{
+    try {
+        return !queryrows(c, "select 1 from information_schema.routines where routine_schema=" +
+                                 lit(c, c.DatabaseName) + " and routine_name=" + lit(c, name) + " and definer=" +
+                                 lit(c, routinesaccount(c.DatabaseName) + QStringLiteral("@localhost")))
+                    .empty();
+    } catch (const kit::DatabaseError &) {
+        return false;
+    }
+}
+
+QHash<QString, QString> storeduserpasswords(kit::tmysqlconnection &c)
+{
+    QHash<QString, QString> out;
+    const QByteArray sql = companyroutine(c, QStringLiteral("companyuserpasswords"))
+                               ? QByteArrayLiteral("CALL companyuserpasswords()")
+                               : "select id, " + QByteArray(passwordcolumn) + " from users order by id";
+    for (const QStringList &r : queryrows(c, sql))
+        out.insert(r.value(0), r.value(1));
+    return out;
+}
+
+void approverequest(kit::tmysqlconnection &c, qint64 request, bool approved, const QDateTime &stamp, bool hosted)
+{
+    const QByteArray when =
+        stamp.isValid() ? lit(c, stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QByteArray("NULL");
+    if (!hosted && companyroutine(c, QStringLiteral("approverequest")))
+        callroutine(c, "CALL approverequest(" + QByteArray::number(request) + "," + (approved ? "1" : "0") + "," +
+                           when + ")");
+    else
+        c.execute("update " + QByteArray(requesttable) + " set approved=" + (approved ? "1" : "0") +
+                  ", dateapproved=" + when + " where id=" + QByteArray::number(request));
+}
+
+QStringList companychain(kit::tmysqlconnection &c)
+{
+    QStringList out;
+    if (companyroutine(c, QStringLiteral("zcompanychain")))
+        for (const QJsonValue &v :
+             QJsonDocument::fromJson(queryrows(c, "select zcompanychain()").front().value(0).toUtf8()).array())
+            out << v.toString();
+    if (!out.contains(c.DatabaseName))
+        out.prepend(c.DatabaseName);
+    return out;
+}
+
+void installaccountroutines(kit::tmysqlconnection &c, const QStringList &companydatabases)
 {
     const QString db = c.DatabaseName;
+    QStringList chain = companydatabases.isEmpty() ? companychain(c) : companydatabases;
+    if (!chain.contains(db))
+        chain.prepend(db);
+    QByteArray own;
+    QJsonArray names;
+    for (const QString &d : chain) {
+        QString pattern = grantdatabase(d);
+        pattern = pattern.mid(1, pattern.size() - 2);
+        own += (own.isEmpty() ? "BINARY " : ", BINARY ") + lit(c, d) + ", BINARY " + lit(c, pattern);
+        names.append(d);
+    }
+    own = "(" + own + ")";
+    const QByteArray json = lit(c, QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)));
     const QByteArray definer = lit(c, routinesaccount(db)) + "@'localhost'";
     c.execute("CREATE USER IF NOT EXISTS " + definer + " ACCOUNT LOCK");
     c.execute("ALTER USER " + definer + " ACCOUNT LOCK");
@@ -750,8 +949,60 @@ void installaccountroutines(kit::tmysqlconnection &c)
     // Routines of earlier versions ran as the company's first user.
     c.execute("DROP PROCEDURE IF EXISTS changeownpassword");
     c.execute("DROP PROCEDURE IF EXISTS grantcompanytable");
-    for (const auto &[kind, text] : routinetexts())
+    for (const auto &[kind, text] : routinetexts(own, json))
         c.execute("CREATE OR REPLACE DEFINER=" + definer + " " + kind + " " + text);
+}
+
+QStringList grantcompanyusers(kit::tmysqlconnection &c)
+{
+    QStringList leftalone;
+    for (const QStringList &u : queryrows(c, "select id from users where upper(id)<>'ROOT' order by id")) {
+        try {
+            callroutine(c, "CALL changeaccount(" + lit(c, u.value(0)) + "," +
+                               rolearg(accountrole(readuserrights(c, u.value(0)))) + ")");
+        } catch (const tuserrefusal &e) {
+            leftalone << (e.detail().isEmpty() ? u.value(0) : e.detail());
+        }
+    }
+    c.executeDirect(QStringLiteral("flush privileges"));
+    return leftalone;
+}
+
+QStringList takeinrestoredcompany(kit::tmysqlconnection &c)
+{
+    auto companyname = [](kit::tmysqlconnection &k) {
+        const auto r = queryrows(k, "select name from company limit 1");
+        return r.empty() ? QString() : r.front().value(0).trimmed();
+    };
+    const QString name = companyname(c);
+    QStringList chain;
+    // The databases the restored users' accounts hold grants on: the
+    // company's, when they say they are.
+    for (const QStringList &d :
+         queryrows(c, "select distinct t.Db from mysql.tables_priv as t join users as u on binary t.User=binary u.id "
+                      "where binary t.Db<>binary database() and upper(u.id)<>'ROOT' order by t.Db")) {
+        const QString other = d.value(0);
+        if (chain.contains(other) || !databaseexists(c, other))
+            continue;
+        const std::unique_ptr<kit::tmysqlconnection> k =
+            kit::openconnectionlike(c, QStringLiteral("restorecompany"), other);
+        if (!companyroutine(*k, QStringLiteral("zcompanychain")) || name.isEmpty() || companyname(*k) != name)
+            continue;
+        for (const QString &x : companychain(*k))
+            if (!chain.contains(x))
+                chain << x;
+    }
+    if (!chain.isEmpty()) {
+        chain << c.DatabaseName;
+        for (const QString &d : chain)
+            if (d != c.DatabaseName && databaseexists(c, d)) {
+                const std::unique_ptr<kit::tmysqlconnection> k =
+                    kit::openconnectionlike(c, QStringLiteral("restorecompany"), d);
+                installaccountroutines(*k, chain);
+            }
+    }
+    installaccountroutines(c, chain);
+    return grantcompanyusers(c);
 }
 
 taccountsupgrade upgradeaccounts(kit::tmysqlconnection &c)
@@ -911,8 +1162,10 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
 
     // Hosted, or a database of an earlier version whose accounts are still
     // changed by the administrator's own grants.
+    // The stored password is read only where the accounts need it back on
+    // a failure: hosted, the connection may not read it.
     bool found = false;
-    const QString oldstored = isnew ? QString() : storedpassword(c, s.oldid, found);
+    const QString oldstored = isnew ? QString() : storedpassword(c, s.oldid, found, !s.hosted);
     if (!isnew && !found)
         throw tuserrefusal(QStringLiteral("str_usernotfound"));
     const QString stored = typed ? *typed : oldstored;
@@ -954,8 +1207,8 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s)
                       lit(c, s.id) + "," + lit(c, stored) + "," + lit(c, s.name) + "," + lit(c, s.description) +
                       "," + (s.isactive ? "1" : "0") + "," + lit(c, s.editor) + ",'')");
         else
-            c.execute("UPDATE users SET id=" + lit(c, s.id) + ",userpassword=" + lit(c, stored) +
-                      ",name=" + lit(c, s.name) + ",description=" + lit(c, s.description) +
+            c.execute("UPDATE users SET id=" + lit(c, s.id) +
+                      (typed || !s.hosted ? ",userpassword=" + lit(c, stored) : QByteArray()) + ",name=" + lit(c, s.name) + ",description=" + lit(c, s.description) +
                       ",isactive=" + (s.isactive ? "1" : "0") + ",useredit=" + lit(c, s.editor) +
                       " WHERE id=" + lit(c, s.oldid));
         c.setChangeLog(logging);
@@ -1005,7 +1258,7 @@ void deleteuser(kit::tmysqlconnection &c, const QString &id, const QString &curr
     }
 
     bool found = false;
-    const QString stored = storedpassword(c, id, found);
+    const QString stored = hosted ? QString() : storedpassword(c, id, found);
     tundo undo;
     if (!hosted) {
         try {

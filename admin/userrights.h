@@ -18,6 +18,7 @@
 // renamed; a deleted user's accounts are dropped. Accounts are managed with
 // CREATE / ALTER / RENAME / DROP USER and GRANT only, never by writing the
 // server's own tables.
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -100,8 +101,13 @@ QHash<QString, QString> newuserrights(const std::vector<trightrule> &rules);
 // - user administrator (holds "002002"): also the company's account
 //   routines, through which users and their accounts are made and changed.
 // - database administrator (holds a database right): also the table
-//   changes of the company's database (upgrade, SQL console), and every
-//   column of `users` (a backup holds the stored passwords).
+//   changes of the company's database (upgrade, SQL console), writing
+//   every table and dropping its tables one by one, and the stored
+//   passwords through "companyuserpasswords" (a backup holds them).
+// The stored passwords are read by no role; the audit trail
+// (`logtransactions`, `general_log`) is only added to but by a database
+// administrator; a request for authority is approved only through
+// "approverequest" but by a database administrator.
 // Nothing of any role reaches another database or the server as a whole:
 // creating, dropping or restoring a database, accounts of other companies
 // and the server's own accounts take the server administrator.
@@ -131,6 +137,23 @@ QString routinesaccount(const QString &database);
 // Whether the connection's database has the account routines of this
 // version.
 bool accountroutinesinstalled(kit::tmysqlconnection &c);
+// Whether it has every routine of this version (a database whose routines
+// an earlier version made gets the newer ones at the server
+// administrator's next login).
+bool accountroutinescurrent(kit::tmysqlconnection &c);
+// Whether the connection's database has the company routine `name`.
+bool companyroutine(kit::tmysqlconnection &c, const QString &name);
+// User id -> stored password of every user of the company, through
+// "companyuserpasswords" (a database administrator's; no company role
+// reads the column itself), or, in a database without it, from the table.
+QHash<QString, QString> storeduserpasswords(kit::tmysqlconnection &c);
+// Approves (or withdraws the approval of) a request for authority to the
+// logged-in user, through "approverequest", which refuses a request to
+// another user ("str_approvalnotyours") and a user without the right to
+// approve ("str_approvalnoright"); hosted, or in a database without the
+// routine, the row is written directly.
+void approverequest(kit::tmysqlconnection &c, qint64 request, bool approved, const QDateTime &stamp,
+                    bool hosted);
 // (Re)creates, as the server administrator, the routines' locked account
 // and the company's routines, run with that account's rights, so that
 // company users without any right on accounts can:
@@ -144,8 +167,35 @@ bool accountroutinesinstalled(kit::tmysqlconnection &c);
 //   "renameaccount", "dropaccount" (user administrators): write a user's
 //   row and rights, and make, change, re-grant, rename and drop the
 //   accounts of a name that is a user of this company and holds nothing on
-//   another database or on the server as a whole.
-void installaccountroutines(kit::tmysqlconnection &c);
+//   another database or on the server as a whole;
+// - "approverequest(id, yes, stamp)" (every user): the approval of a
+//   request to the caller, who holds the right to approve ("002003");
+// - "companyuserpasswords()" (database administrators): the users' ids
+//   and stored passwords.
+//
+// The routines know the company's databases (`companydatabases`, or when
+// empty those the database's routines knew, or only itself): a year cut
+// off into a new database stays the same company, whose users' accounts
+// hold grants on each of its databases. An account holding anything on a
+// database outside them belongs to another company.
+void installaccountroutines(kit::tmysqlconnection &c, const QStringList &companydatabases = {});
+// The company's databases the connection's database's routines know (the
+// database itself first when they know none); the server administrator's.
+QStringList companychain(kit::tmysqlconnection &c);
+// As the server administrator on a database of the company: gives every
+// user of its `users` (but "ROOT") accounts with the role of the user's
+// rights there, the accounts made with the stored password where missing.
+// Returns the users whose accounts were left as they are (they belong to
+// another company or to the server), each as the routines' refusal names
+// it ("id (database)").
+QStringList grantcompanyusers(kit::tmysqlconnection &c);
+// As the server administrator on a database just restored from a backup:
+// installs its routines and gives its users their accounts. When the
+// users' accounts hold grants on databases of a company of the same name,
+// the restored database joins that company's databases; accounts that
+// belong to another company are left as they are and returned as
+// grantcompanyusers does.
+QStringList takeinrestoredcompany(kit::tmysqlconnection &c);
 
 // The server administrator's step for a database of an earlier version:
 // installs the routines and brings every company user's accounts down to

@@ -54,6 +54,7 @@ tfrmreqauhorityfo::tfrmreqauhorityfo(kit::tmysqlconnection *connection, kit::Sql
     sqlauthority->setUpdateTable(QStringLiteral("authorityrequest"));
     sqlauthority->setKeyFields(QStringLiteral("id"));
     sqlauthority->setAutoApply(true);
+    sqlauthority->setUpdateChangedOnly(true);
     sqlauthority->setAutoCommitRetaining(true);
     sqlauthority->AfterOpen = [this](kit::DataSet &) { sqlauthority_afteropen(); };
     sqlauthority->OnNewRecord = [this](kit::DataSet &) { startrequest(); };
@@ -196,6 +197,11 @@ void tfrmreqauhorityfo::refreshapprover()
 
 void tfrmreqauhorityfo::sqlauthority_afteropen()
 {
+    // The requester writes the request and marks it done; the approval is
+    // the approver's, and the request's writes leave it out.
+    for (const char *f : {"approved", "dateapproved"})
+        if (kit::Field *field = sqlauthority->findField(QString::fromLatin1(f)))
+            field->setInUpdate(false);
     if (sqlauthority->isEmpty()) {
         sqlauthority->append(); // a new request (OnNewRecord)
         return;

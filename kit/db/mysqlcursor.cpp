@@ -256,6 +256,13 @@ void tmysqlcursor::releaseResult()
         api.mysql_free_result(res_);
         res_ = nullptr;
     }
+    // A call of a stored procedure ends with a status result of its own
+    // after the rows.
+    if (!stmt_)
+        if (MYSQL *h = connection_.handle())
+            while (api.mysql_more_results(h) && api.mysql_next_result(h) == 0)
+                if (MYSQL_RES *extra = api.mysql_store_result(h))
+                    api.mysql_free_result(extra);
     row_ = nullptr;
     lengths_ = nullptr;
     if (stmt_)

@@ -281,6 +281,66 @@ void writeconsolidation(const QString &name, const std::optional<QString> &compa
     }
 }
 
+// Users and their rights travel only with the right to administer them:
+// without it their statements are left out (and counted) and the rest comes
+// in; a file that gives rights to a user this database does not have is
+// refused whole.
+TEST_F(ConsolidationTest, UsersAndTheirRightsComeInOnlyForAUserAdministrator)
+{
+    const std::string user = raw().value("select userid from " + copy + ".usersconfig order by id limit 1");
+    const std::string right =
+        raw().value("select userconfigrulesid from " + copy + ".usersconfig where userid='" + user + "' limit 1");
+    ASSERT_FALSE(user.empty());
+    const QString f = dir.path() + "/users.zbe";
+    writeconsolidation(f, std::nullopt,
+                       {"insert into religions (id,name) values (91,'from the branch')",
+                        QString::fromStdString("update usersconfig set configvalues='ztmark' where userid='" + user +
+                                               "' and userconfigrulesid='" + right + "'"),
+                        QString::fromStdString("update users set name='ztname' where id='" + user + "'")});
+    auto marks = [&] {
+        return raw().value("select concat((select configvalues from " + copy + ".usersconfig where userid='" + user +
+                           "' and userconfigrulesid='" + right + "'),'|',(select name from " + copy +
+                           ".users where id='" + user + "'),'|',(select count(*) from " + copy +
+                           ".religions where id=91))");
+    };
+    const std::string before = marks();
+    struct {
+        bool may;
+        int skipped;
+        std::string after;
+    } const cases[] = {
+        {false, 2, before.substr(0, before.size() - 1) + "1"},
+        {true, 0, "ztmark|ztname|1"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.may);
+        raw().exec("delete from " + copy + ".religions where id=91");
+        tconsolidationimport import(target);
+        import.setuserstatements(k.may);
+        import.run(f);
+        EXPECT_EQ(import.skippeduserstatements(), k.skipped);
+        import.commit();
+        EXPECT_EQ(marks(), k.after);
+    }
+
+    const QString ghost = dir.path() + "/ghost.zbe";
+    writeconsolidation(ghost, std::nullopt,
+                       {"insert into religions (id,name) values (92,'with a stranger')",
+                        "insert into usersconfig (userid,userconfigrulesid,configvalues) values ('ztghost','002002','True')"});
+    tconsolidationimport import(target);
+    import.setuserstatements(true);
+    try {
+        import.run(ghost);
+        ADD_FAILURE();
+    } catch (const tconsolidationrefusal &e) {
+        EXPECT_EQ(e.key(), "str_importunknownuser");
+        EXPECT_EQ(e.detail(), "ztghost");
+    }
+    EXPECT_FALSE(import.pending());
+    EXPECT_EQ(raw().value("select count(*) from " + copy + ".religions where id=92"), "0");
+    EXPECT_EQ(raw().value("select count(*) from " + copy + ".usersconfig where userid='ztghost'"), "0");
+}
+
 // Statements that reach a second table or another database are refused
 // before anything of the file runs: no table of either database changes.
 TEST_F(ConsolidationTest, StatementsReachingAnotherTableOrDatabaseAreRefused)

@@ -1,6 +1,8 @@
 // The approval list: its pages, the approval time of a tick, the refresh
 // timer and the sound of a changed number of requests.
 #include "admin/frmapprovement.h"
+#include "admin/userrights.h"
+#include "app/scramble.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/sqlquery.h"
 #include "support/appfixture.h"
@@ -75,6 +77,75 @@ TEST_F(ApprovalWindowTest, ATickStampsTheTimeAndIsCommittedAClearEmptiesIt)
         EXPECT_EQ(other.value("select approved from authorityrequest where id=" + id), std::to_string(tick));
         EXPECT_EQ(other.value("select dateapproved is null from authorityrequest where id=" + id),
                   tick ? "0" : "1");
+    }
+}
+
+// On the supervisor's own server account the tick goes through the
+// company's routine: saved and committed for a supervisor who may approve,
+// refused (and the request left as it was) for one who may not.
+TEST_F(ApprovalWindowTest, OnTheSupervisorsOwnAccountTheTickIsTheCompanysRoutines)
+{
+    installaccountroutines(options->wmysql);
+    const std::string pid = std::to_string(::getpid());
+    struct tcleanup {
+        std::vector<std::string> users;
+        std::string db;
+        ~tcleanup()
+        {
+            ztest::RawConnection r;
+            for (const std::string &u : users)
+                for (const char *h : {"localhost", "127.0.0.1", "%"})
+                    r.exec("drop user if exists '" + u + "'@'" + h + "'");
+            r.exec("drop user if exists 'zomrel_routines_" + db + "'@'localhost'");
+        }
+    } cleanup{{"ztab" + pid, "ztac" + pid}, dbname()};
+    const std::vector<trightrule> rules = readrightrules(options->wmysql);
+    struct {
+        std::string user;
+        const char *mayapprove;
+        std::string stored; // approved after the save
+    } const cases[] = {{"ztab" + pid, "True", "1"}, {"ztac" + pid, "False", "0"}};
+    for (const auto &k : cases) {
+        tusersave u;
+        u.id = QString::fromStdString(k.user);
+        u.name = QStringLiteral("Boss");
+        u.password = QStringLiteral("pw");
+        u.rights = newuserrights(rules);
+        u.rights[QStringLiteral("002003")] = QString::fromLatin1(k.mayapprove);
+        u.editor = QString::fromLatin1(ztest::templateUser());
+        saveuser(options->wmysql, u);
+        addrequests(1, k.user.c_str());
+    }
+    options->wmysql.close();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.user);
+        options->wmysql.UserName = QString::fromStdString(k.user);
+        options->wmysql.Password = scrambletext(passwordKeyPhrase(), QStringLiteral("pw"));
+        options->wmysql.open();
+        options->setcurrentuserid(QString::fromStdString(k.user));
+        open();
+        kit::SqlQuery *q = w->detailquery();
+        ASSERT_EQ(q->recordCount(), 1);
+        const std::string id = q->fieldByName("id")->asString().toStdString();
+        messages.clear();
+        w->wbuttonsdetail->doedit();
+        q->fieldByName("approved")->setAsInteger(1);
+        // The save's refusal is the routine's own.
+        QString refusal;
+        try {
+            w->wbuttonsdetail->dosave();
+        } catch (const std::exception &e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        ztest::RawConnection other(dbname());
+        EXPECT_EQ(other.value("select approved from authorityrequest where id=" + id), k.stored);
+        EXPECT_EQ(other.value("select dateapproved is null from authorityrequest where id=" + id),
+                  k.stored == "1" ? "0" : "1");
+        EXPECT_EQ(refusal.contains("may not approve"), k.stored == "0") << refusal.toStdString();
+        if (q->editing())
+            q->cancel();
+        w.reset();
+        options->wmysql.close();
     }
 }
 

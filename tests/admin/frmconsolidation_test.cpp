@@ -137,6 +137,46 @@ TEST_F(ConsolidationWindowTest, ImportAFileOnItsLastPageThenCommitOrRollBack)
     EXPECT_EQ(raw().value("select count(*) from religions where id=9000"), "0");
 }
 
+// A change to a user's rights comes in only for a user who may administer
+// users: without the right the window says so and imports the rest.
+TEST_F(ConsolidationWindowTest, RightsOfUsersComeInOnlyWithTheRightToAdministerThem)
+{
+    const std::string user = ztest::templateUser();
+    const std::string change = "update usersconfig set configvalues=''ztmark'' where userid=''" + user +
+                               "'' and userconfigrulesid=''001003''";
+    const QString file = writefile("rights.zbe", 2, 500, "My Company", change.c_str());
+    auto mark = [&] {
+        return raw().value("select configvalues from usersconfig where userid='" + user +
+                           "' and userconfigrulesid='001003'");
+    };
+    const std::string before = mark();
+    ASSERT_NE(before, "ztmark");
+    struct {
+        const char *right;
+        bool told;
+        std::string after;
+    } const cases[] = {{"False", true, before}, {"True", false, "ztmark"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.right);
+        raw().exec("delete from religions where id>=500");
+        setright("002002", k.right);
+        tfrmimportdbfo w;
+        w.wfilename->setText(file);
+        w.btncheck_onexecute();
+        messages.clear();
+        w.btnimport_onexecute();
+        ASSERT_TRUE(w.btncommit->isEnabled()) << messages.join("|").toStdString();
+        EXPECT_EQ(!messages.isEmpty() && messages.last() == getstr("str_importuserskipped") + " 1", k.told)
+            << messages.join("|").toStdString();
+        w.btncommit_onexecute();
+        EXPECT_EQ(religions(), "2");
+        EXPECT_EQ(mark(), k.after);
+        if (mark() != before)
+            raw().exec("update usersconfig set configvalues='" + before + "' where userid='" + user +
+                       "' and userconfigrulesid='001003'");
+    }
+}
+
 TEST_F(ConsolidationWindowTest, RefusedFilesRunNothing)
 {
     struct {

@@ -3,12 +3,17 @@
 // from the window with their checks, rights and log rows.
 #include "admin/frmmaintenance.h"
 #include "admin/sqlconsole.h"
+#include "admin/userrights.h"
+#include "app/scramble.h"
 #include "app/logtransactions.h"
 #include "app/main.h"
 #include "support/appfixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -195,6 +200,111 @@ TEST_F(MaintenanceTest, BackupAndRestoreFromTheWindowCheckTheirInputAndLogThemse
     EXPECT_EQ(raw().value("select count(*) from religions where id=97"), "0");
     // The file's log rows and the new one.
     EXPECT_EQ(logrows("RESTORE => FILENAME:"), "1");
+}
+
+// A company's database administrator restores under a new name and cuts
+// the year off only with the server administrator's account, typed into
+// the window's question: a cancelled question or a wrong password does
+// nothing.
+TEST_F(MaintenanceTest, ACompanyAdministratorRestoresAndCutsOffWithTheServerAdministratorsAccount)
+{
+    for (const char *r : {"001013", "001014", "001015"})
+        setright(r, "True");
+    const std::string pid = std::to_string(::getpid());
+    const QString dba = QString::fromStdString("ztmd" + pid);
+    const std::string restored = "ztmr" + pid, next = "ztmn" + pid;
+    struct tcleanup {
+        QString dba;
+        std::vector<std::string> dbs;
+        ~tcleanup()
+        {
+            ztest::RawConnection r;
+            for (const std::string &d : dbs) {
+                r.exec("drop database if exists `" + d + "`");
+                r.exec("drop user if exists 'zomrel_routines_" + d + "'@'localhost'");
+            }
+            for (const char *h : {"localhost", "127.0.0.1", "%"})
+                r.exec("drop user if exists '" + dba.toStdString() + "'@'" + h + "'");
+            r.exec("drop user if exists 'zomrel_routines_" + here + "'@'localhost'");
+        }
+        std::string here;
+    } cleanup{dba, {restored, next}, dbname()};
+    // The server administrator's step that gives the company its routines.
+    installaccountroutines(options->wmysql);
+    QHash<QString, QString> rights = newuserrights(readrightrules(options->wmysql));
+    for (const QString &r : databaseadministrationrights())
+        rights[r] = "True";
+    tusersave u;
+    u.id = dba;
+    u.name = "Dba";
+    u.password = QStringLiteral("pw");
+    u.rights = rights;
+    u.editor = QString::fromStdString(ztest::templateUser());
+    saveuser(options->wmysql, u);
+    // The window's session on the administrator's own account.
+    options->wmysql.close();
+    options->wmysql.UserName = dba;
+    options->wmysql.Password = scrambletext(passwordKeyPhrase(), QStringLiteral("pw"));
+    options->wmysql.open();
+    ASSERT_FALSE(isserveradministrator(options->wmysql));
+
+    tfrmmaintenancefo w;
+    const QString file = appdir.path() + "/company.sql";
+    w.wfilebackup->setText(file);
+    w.btnbackup_onexecute();
+    ASSERT_EQ(messages.last(), getstr("str_backupsuccess"));
+    const auto &sp = ztest::serverParams();
+    // What is typed into the question once it shows; Escape cancels it.
+    QString asked;
+    auto answerwith = [&asked](const QString &password, bool cancel = false) {
+        QTimer::singleShot(0, [&asked, password, cancel] {
+            QWidget *d = QApplication::activeModalWidget();
+            ASSERT_NE(d, nullptr);
+            asked = d->findChild<QLabel *>()->text();
+            auto *user = d->findChild<QLineEdit *>("wserveruser");
+            auto *pw = d->findChild<QLineEdit *>("wserverpassword");
+            ASSERT_TRUE(user && pw);
+            user->selectAll();
+            QTest::keyClicks(user, QString::fromStdString(ztest::serverParams().user));
+            QTest::keyClicks(pw, password);
+            QTest::keyClick(pw, cancel ? Qt::Key_Escape : Qt::Key_Return);
+        });
+    };
+    w.wfilerestore->setText(file);
+    w.wdatabase->setText(QString::fromStdString(restored));
+    struct tcase {
+        const char *what;
+        QString password;
+        bool cancel, done;
+    } const cases[] = {
+        {"cancelled", QString::fromStdString(sp.password), true, false},
+        {"a wrong password", QStringLiteral("not the password"), false, false},
+        {"the server administrator's", QString::fromStdString(sp.password), false, true},
+    };
+    for (const tcase &k : cases) {
+        SCOPED_TRACE(k.what);
+        messages.clear();
+        asked.clear();
+        answerwith(k.password, k.cancel);
+        w.btnrestore_onexecute();
+        EXPECT_EQ(asked, getstr("str_serveradminneeded"));
+        EXPECT_EQ(raw().value("select count(*) from information_schema.schemata where schema_name='" + restored + "'"),
+                  k.done ? "1" : "0");
+        EXPECT_EQ(!messages.isEmpty() && messages.last() == getstr("str_restoredbsuccess"), k.done);
+        EXPECT_EQ(messages.isEmpty(), k.cancel);
+    }
+
+    messages.clear();
+    w.wnewdb->setText(QString::fromStdString(next));
+    answerwith(QString::fromStdString(sp.password));
+    w.btncustoff_onexecute();
+    EXPECT_EQ(asked, getstr("str_serveradminneeded"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), QString::fromStdString("Cut off database success!, please login to " + next + "..."));
+    // The administrator's accounts reach the new year.
+    EXPECT_NE(ztest::RawConnection().value("select count(*) from mysql.tables_priv where User='" + dba.toStdString() +
+                                           "' and Db='" + next + "'"),
+              "0");
 }
 
 } // namespace

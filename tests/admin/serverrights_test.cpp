@@ -1,14 +1,18 @@
 // The server accounts of a company's users hold their role and nothing
 // more: every user reads and writes the company's data, user
 // administrators also run the company's account routines, database
-// administrators also change its tables and read the stored passwords
-// (which are the accounts' passwords); nothing of a company role reaches
+// administrators also change its tables, clear its audit trail and read
+// the stored passwords (which are the accounts' passwords) through the
+// company's routine; nothing of a company role reaches
 // another database, another company's accounts or the server's. The grants
 // are read back with SHOW GRANTS as the server's administrator, and the
 // accounts are used through the program's own connection and routines.
 #include "admin/createdb.h"
+#include "admin/cutoff.h"
 #include "admin/logincore.h"
 #include "admin/sessiontools.h"
+#include "admin/sqlbackup.h"
+#include "admin/sqlconsole.h"
 #include "admin/userrights.h"
 #include "app/scramble.h"
 #include "dataentry/frmreqauhority.h"
@@ -21,10 +25,13 @@
 #include "support/testpaths.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +106,19 @@ protected:
         try {
             startsession(c, settings(id, password));
             return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    // Whether the user logs in to `database` and reads its data there.
+    bool logsinto(const QString &id, const QString &password, const QString &database) const
+    {
+        tloginsettings t = settings(id, password);
+        t.database = database;
+        kit::tmysqlconnection c;
+        try {
+            startsession(c, t);
+            return !fails(c, "select count(*) from authors");
         } catch (const std::exception &) {
             return false;
         }
@@ -242,9 +262,13 @@ TEST_F(ServerRightsTest, ACashierIsApprovedByASupervisor)
     approval.runmodal = [this](tfrmreqauhorityfo &d) {
         EXPECT_EQ(d.wtouserid->currentText(), admin); // the supervisor holds the right and "002003"
         d.btnsend->click();
-        // The supervisor ticks it in his list on his own connection.
-        conn.execute("update authorityrequest set approved=1, dateapproved=now() where touserid=" +
-                     conn.quotestatement(admin.toUtf8()));
+        // The supervisor ticks it in his list on his own connection: the
+        // approval is the company's routine's.
+        const auto sent = queryrows(conn, "select id from authorityrequest where touserid=" +
+                                              conn.quotestatement(admin.toUtf8()));
+        EXPECT_EQ(sent.size(), 1u);
+        for (const QStringList &r : sent)
+            approverequest(conn, r.value(0).toLongLong(), true, QDateTime::currentDateTime(), false);
         conn.executeDirect(QStringLiteral("COMMIT AND CHAIN"));
         d.btncheck->click();
         EXPECT_TRUE(d.wapproved->isChecked());
@@ -263,7 +287,8 @@ TEST_F(ServerRightsTest, ACashierIsApprovedByASupervisor)
 }
 
 // Each administration right on its own gives the accounts its role (the
-// account routines, or the table changes and every column of `users`),
+// account routines, or the table changes and the stored passwords through
+// the company's routine),
 // never accounts or grants on the server; taking it away takes the
 // privileges with it (the accounts are granted anew from nothing).
 TEST_F(ServerRightsTest, EachAdministrationRightGrantsAdministrationAndLosingItTakesItBack)
@@ -281,9 +306,12 @@ TEST_F(ServerRightsTest, EachAdministrationRightGrantsAdministrationAndLosingItT
         EXPECT_EQ(g.find("`createaccount`") != std::string::npos, users) << g;
         EXPECT_EQ(g.find("ALTER, CREATE TEMPORARY TABLES") != std::string::npos, !users) << g;
         {
+            // The stored passwords: never from the table, through the
+            // company's routine for the database rights.
             kit::tmysqlconnection c;
             startsession(c, settings(cashier, "pw"));
-            EXPECT_EQ(fails(c, storedof(admin)), users);
+            EXPECT_TRUE(fails(c, storedof(admin)));
+            EXPECT_EQ(fails(c, "call companyuserpasswords()"), users);
         }
         rights[right] = "False";
         saveuser(conn, user(cashier, rights, cashier, std::nullopt));
@@ -296,6 +324,7 @@ TEST_F(ServerRightsTest, EachAdministrationRightGrantsAdministrationAndLosingItT
         kit::tmysqlconnection c;
         startsession(c, settings(cashier, "pw"));
         EXPECT_TRUE(fails(c, storedof(admin)));
+        EXPECT_TRUE(fails(c, "call companyuserpasswords()"));
     }
 }
 
@@ -344,11 +373,13 @@ TEST_F(ServerRightsTest, AnAdministratorDoesAllOfTheUserWork)
     EXPECT_FALSE(canlogin(renamed, "pw2"));
     ztest::RawConnection raw;
     EXPECT_EQ(raw.value("select count(*) from mysql.user where user='" + s(renamed) + "'"), "0");
-    // The stored passwords are read by database administrators only.
+    // The stored passwords are read by database administrators only,
+    // through the company's routine.
     EXPECT_TRUE(fails(c, storedof(admin)));
     kit::tmysqlconnection dba;
     startsession(dba, settings(admin, "adm"));
-    EXPECT_EQ(queryrows(dba, storedof(admin)).front().value(0), scrambletext(passwordKeyPhrase(), QStringLiteral("adm")));
+    EXPECT_TRUE(fails(dba, storedof(admin)));
+    EXPECT_EQ(storeduserpasswords(dba).value(admin), scrambletext(passwordKeyPhrase(), QStringLiteral("adm")));
     // And the own password.
     changepassword(c, cashier, "own");
     EXPECT_TRUE(canlogin(cashier, "own"));
@@ -671,3 +702,333 @@ TEST_F(ServerRightsTest, NamesOfOtherCompaniesAndOddInputAreRefusedOrKeptExactly
 }
 
 } // namespace
+
+namespace {
+
+// The statement run as the connection's account: passes or is refused.
+bool passes(kit::tmysqlconnection &c, const std::string &sql)
+{
+    try {
+        queryrows(c, QByteArray::fromStdString(sql));
+        return true;
+    } catch (const kit::DatabaseError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+// With any SQL client and the own server password, no company role sets an
+// approval, clears the audit trail or reads a stored password; the
+// requester still writes the request and marks it done, everyone adds to
+// the audit trail, and only a database administrator clears it and reads
+// the stored passwords, through the company's routine.
+TEST_F(ServerRightsTest, NoRoleApprovesClearsTheAuditTrailOrReadsPasswordsButAsItsRoleSays)
+{
+    const QString useradmin = third, dbadmin = renamed;
+    QHash<QString, QString> ua = newuserrights(rules), da = newuserrights(rules);
+    ua["002002"] = "True";
+    da["001013"] = "True";
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    saveuser(conn, user(useradmin, ua));
+    saveuser(conn, user(dbadmin, da));
+    const QString pw = scrambletext(passwordKeyPhrase(), QStringLiteral("pw"));
+    const std::vector<std::pair<const char *, QString>> roles = {
+        {"user", cashier}, {"useradmin", useradmin}, {"dbadmin", dbadmin}};
+    struct tcase {
+        const char *what;
+        std::string sql; // %u: the role's user, %i: the id of a request to the administrator
+        bool passes[3];  // user, user administrator, database administrator
+    };
+    const std::vector<tcase> cases = {
+        {"a request", "insert into authorityrequest (userid,touserid,kind,reference,done) values ('%u','" + s(admin) +
+                          "','053004','R-%u',0)",
+         {true, true, true}},
+        {"a request written with its approval",
+         "insert into authorityrequest (userid,touserid,kind,reference,approved) values ('%u','" + s(admin) +
+             "','053004','A-%u',1)",
+         {false, false, true}},
+        {"the request done", "update authorityrequest set done=1 where id=%i", {true, true, true}},
+        {"the request approved", "update authorityrequest set approved=1 where id=%i", {false, false, true}},
+        {"the approval time", "update authorityrequest set dateapproved=now() where id=%i", {false, false, true}},
+        {"the request redirected", "update authorityrequest set reference='other' where id=%i", {false, false, true}},
+        {"an audit row", "insert into logtransactions (userid,summary) values ('%u','by hand')", {true, true, true}},
+        {"a change log row", "insert into general_log (user_host,argument) values ('%u','by hand')",
+         {true, true, true}},
+        {"audit rows rewritten", "update logtransactions set summary='' where userid='%u'", {false, false, true}},
+        {"audit rows deleted", "delete from logtransactions where userid='%u'", {false, false, true}},
+        {"change log rows rewritten", "update general_log set argument='' where user_host='%u'", {false, false, true}},
+        {"change log rows deleted", "delete from general_log where user_host='%u'", {false, false, true}},
+        {"the change log emptied", "truncate table general_log", {false, false, true}},
+        {"the stored passwords", "select userpassword from users", {false, false, false}},
+        {"every column of users", "select * from users", {false, false, false}},
+        {"users found by their password", "select id from users where userpassword<>''", {false, false, false}},
+        {"the stored passwords through the routine", "call companyuserpasswords()", {false, false, true}},
+        {"the users without their passwords", "select id, name from users", {true, true, true}},
+        // The routines, whose text holds the company's databases.
+        {"a routine made", "create procedure ztmade_%u() begin end", {false, false, false}},
+        {"a routine replaced", "create or replace procedure approverequest() begin end", {false, false, false}},
+        {"a routine dropped", "drop procedure companyuserpasswords", {false, false, false}},
+        {"a function dropped", "drop function zcompanychain", {false, false, false}},
+    };
+    ztest::RawConnection raw(s(db));
+    raw.exec("insert into authorityrequest (userid,touserid,kind,reference) values ('" + s(cashier) + "','" +
+             s(admin) + "','053004','SI-9')");
+    const std::string request = raw.value("select max(id) from authorityrequest");
+    for (size_t r = 0; r < roles.size(); ++r) {
+        SCOPED_TRACE(roles[r].first);
+        kit::tmysqlconnection c;
+        connectas(c, roles[r].second, pw);
+        for (const tcase &k : cases) {
+            SCOPED_TRACE(k.what);
+            std::string sql = k.sql;
+            for (size_t at; (at = sql.find("%u")) != std::string::npos;)
+                sql.replace(at, 2, s(roles[r].second));
+            for (size_t at; (at = sql.find("%i")) != std::string::npos;)
+                sql.replace(at, 2, request);
+            EXPECT_EQ(passes(c, sql), k.passes[r]) << sql;
+        }
+    }
+    // What the cashier could not write is as it was.
+    EXPECT_EQ(raw.value("select count(*) from authorityrequest where reference='A-" + s(cashier) + "'"), "0");
+    // The database administrator's backup reads every stored password.
+    kit::tmysqlconnection c;
+    connectas(c, dbadmin, pw);
+    const QHash<QString, QString> stored = storeduserpasswords(c);
+    EXPECT_EQ(stored.value(cashier), pw);
+    EXPECT_EQ(stored.value(admin), scrambletext(passwordKeyPhrase(), QStringLiteral("adm")));
+}
+
+// An approval goes through the company's routine only: for a request to the
+// caller, from a caller who holds the right to approve ("002003").
+TEST_F(ServerRightsTest, OnlyTheAddresseeWhoMayApproveApprovesARequest)
+{
+    QHash<QString, QString> approver = newuserrights(rules);
+    approver["002003"] = "True";
+    QHash<QString, QString> clerk = newuserrights(rules);
+    clerk["002003"] = "False";
+    saveuser(conn, user(cashier, clerk));
+    saveuser(conn, user(third, approver));
+    ztest::RawConnection raw(s(db));
+    auto request = [&raw](const QString &to) {
+        raw.exec("insert into authorityrequest (userid,touserid,kind,reference) values ('x','" + s(to) +
+                 "','053004','R')");
+        return raw.value("select max(id) from authorityrequest").c_str() + std::string();
+    };
+    struct tcase {
+        const char *what;
+        QString caller, to;
+        const char *refusal; // empty: approved
+    };
+    const std::vector<tcase> cases = {
+        {"the addressee with the right", third, third, ""},
+        {"a request to someone else", third, admin, "str_approvalnotyours"},
+        {"the addressee without the right", cashier, cashier, "str_approvalnoright"},
+        {"the company's administrator", admin, admin, ""},
+    };
+    const QDateTime stamp(QDate(2026, 5, 1), QTime(10, 0));
+    for (const tcase &k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string id = request(k.to);
+        kit::tmysqlconnection c;
+        startsession(c, settings(k.caller, k.caller == admin ? "adm" : "pw"));
+        try {
+            approverequest(c, std::stoll(id), true, stamp, false);
+            EXPECT_STREQ(k.refusal, "");
+        } catch (const tuserrefusal &e) {
+            EXPECT_EQ(s(e.key()), k.refusal);
+        }
+        EXPECT_EQ(raw.value("select concat(approved,'|',ifnull(dateapproved,'-')) from authorityrequest where id=" +
+                            id),
+                  *k.refusal ? "0|-" : "1|2026-05-01 10:00:00");
+    }
+}
+
+// A database administrator's backup holds the stored passwords (read
+// through the company's routine), is readable by its owner only, also when
+// it replaces an older file, and restores a company whose users log in.
+TEST_F(ServerRightsTest, ABackupIsPrivateAndRestoresACompanyWhoseUsersLogIn)
+{
+    QHash<QString, QString> da = newuserrights(rules);
+    da["001013"] = "True";
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    saveuser(conn, user(renamed, da, {}, QStringLiteral("it's")));
+    conn.executeDirect(QStringLiteral("COMMIT"));
+    ztest::RawConnection raw(s(db));
+    const std::string stored = raw.value("select group_concat(concat(id,'=',userpassword) order by id) from users");
+
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/backup.sql";
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("an older backup");
+        old.close();
+        ::chmod(file.toLocal8Bit().constData(), 0644);
+    }
+    {
+        kit::tmysqlconnection c;
+        startsession(c, settings(renamed, "it's"));
+        backupdatabase(c, {file, true, true});
+    }
+    struct ::stat st {};
+    ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(in.readAll().contains(scrambletext(passwordKeyPhrase(), QStringLiteral("pw")).toUtf8()));
+
+    // The company lost, and restored by the server administrator.
+    conn.close();
+    kit::tmysqlconnection server;
+    connectas(server);
+    raw.exec("drop database `" + s(db) + "`");
+    restoredatabase(server, file, db, false);
+    EXPECT_EQ(takeinrestoredcompany(server), QStringList());
+    EXPECT_EQ(ztest::RawConnection(s(db)).value(
+                  "select group_concat(concat(id,'=',userpassword) order by id) from users"),
+              stored);
+    const std::vector<std::pair<QString, const char *>> users = {{cashier, "pw"}, {renamed, "it's"}, {admin, "adm"}};
+    for (const auto &[id, password] : users)
+        EXPECT_TRUE(logsinto(id, password, db)) << s(id);
+
+    // Under a new name beside it: a company of another name keeps none of
+    // the accounts; the same company's, whose users log in to both.
+    const QString pid = QString::number(::getpid());
+    const QString copy = "ztsrc" + pid;
+    struct tcleanup {
+        QStringList dbs;
+        ~tcleanup()
+        {
+            ztest::RawConnection r;
+            for (const QString &d : dbs) {
+                r.exec("drop database if exists `" + s(d) + "`");
+                r.exec("drop user if exists '" + s(routinesaccount(d)) + "'@'localhost'");
+            }
+        }
+    } cleanup{{copy}};
+    restoredatabase(server, file, copy, false);
+    const std::string name = ztest::RawConnection(s(copy)).value("select name from company");
+    server.execute("update company set name='Another company'");
+    const QStringList others = takeinrestoredcompany(server);
+    EXPECT_EQ(others.size(), 3) << s(others.join(" "));
+    EXPECT_TRUE(others.join(" ").contains(cashier + " (" + db + ")")) << s(others.join(" "));
+    for (const auto &[id, password] : users) {
+        EXPECT_FALSE(logsinto(id, password, copy)) << s(id);
+        EXPECT_TRUE(logsinto(id, password, db)) << s(id);
+    }
+    server.execute("update company set name=" + server.quotestatement(QByteArray::fromStdString(name)));
+    EXPECT_EQ(takeinrestoredcompany(server), QStringList());
+    for (const auto &[id, password] : users) {
+        EXPECT_TRUE(logsinto(id, password, copy)) << s(id);
+        EXPECT_TRUE(logsinto(id, password, db)) << s(id);
+    }
+}
+
+// A table the database administrator makes in the SQL console is granted
+// to the company's users by their roles at once: the administrator can
+// read, write and drop it, a cashier read and write it; the database itself
+// stays out of the administrator's reach.
+TEST_F(ServerRightsTest, ATableMadeInTheConsoleIsGrantedAndCanBeDroppedAgain)
+{
+    QHash<QString, QString> da = newuserrights(rules);
+    da["001015"] = "True";
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    saveuser(conn, user(renamed, da));
+    kit::tmysqlconnection c, k;
+    startsession(c, settings(renamed, "pw"));
+    EXPECT_TRUE(runsqlscript(c, "create table ztconsole (id int);\ninsert into ztconsole values (1)", renamed).ok());
+    c.executeDirect(QStringLiteral("COMMIT"));
+    startsession(k, settings(cashier, "pw"));
+    EXPECT_EQ(queryrows(k, "select count(*) from ztconsole").front().value(0), "1");
+    EXPECT_FALSE(fails(k, "insert into ztconsole values (2)"));
+    EXPECT_TRUE(fails(k, "drop table ztconsole"));
+    k.executeDirect(QStringLiteral("COMMIT"));
+    const tscriptrun drop = runsqlscript(c, "drop table ztconsole", renamed);
+    EXPECT_TRUE(drop.ok()) << s(drop.error);
+    EXPECT_FALSE(runsqlscript(c, "drop database `" + db + "`", renamed).ok());
+    EXPECT_EQ(ztest::RawConnection().value("select count(*) from information_schema.tables where table_schema='" +
+                                           s(db) + "' and table_name='ztconsole'"),
+              "0");
+}
+
+// A year cut off into a new database is the same company: its users log in
+// to both databases with their own passwords and roles, an administrator's
+// change in one leaves the accounts' grants on the other, and the name of
+// one of its users stays refused to another company.
+TEST_F(ServerRightsTest, TheCutOffsUsersLogInToBothYearsOfTheirCompany)
+{
+    const QString next = db + "n";
+    struct tcleanup {
+        QString db;
+        ~tcleanup()
+        {
+            ztest::RawConnection r;
+            r.exec("drop database if exists `" + s(db) + "`");
+            r.exec("drop user if exists '" + s(routinesaccount(db)) + "'@'localhost'");
+        }
+    } cleanup{next};
+    QHash<QString, QString> ua = newuserrights(rules);
+    ua["002002"] = "True";
+    saveuser(conn, user(cashier, newuserrights(rules)));
+    saveuser(conn, user(third, ua));
+    conn.executeDirect(QStringLiteral("COMMIT"));
+    {
+        kit::tmysqlconnection server;
+        connectas(server);
+        tcutoffsettings cut;
+        cut.database = next;
+        cut.userid = admin;
+        cutoffdatabase(server, cut);
+    }
+    for (const QString &d : {db, next})
+        for (const auto &[id, password] : {std::pair{cashier, "pw"}, {third, "pw"}, {admin, "adm"}}) {
+            SCOPED_TRACE(s(d + " " + id));
+            EXPECT_TRUE(logsinto(id, password, d));
+        }
+    EXPECT_NE(grants(cashier).find("`" + s(next) + "`.`authors`"), std::string::npos) << grants(cashier);
+
+    // The user administrator of the new year changes the cashier there: the
+    // old year keeps its grants.
+    tloginsettings t = settings(third, "pw");
+    t.database = next;
+    kit::tmysqlconnection c;
+    startsession(c, t);
+    QHash<QString, QString> more = newuserrights(rules);
+    more["001015"] = "True";
+    tusersave u = user(cashier, more, cashier, QStringLiteral("pw2"));
+    u.editor = third;
+    saveuser(c, u);
+    EXPECT_TRUE(logsinto(cashier, "pw2", next));
+    EXPECT_TRUE(logsinto(cashier, "pw2", db));
+    EXPECT_NE(grants(cashier).find("`" + s(db) + "`.`authors`"), std::string::npos) << grants(cashier);
+
+    // Another company's administrator is refused the name.
+    const QString pid = QString::number(::getpid());
+    const QString otherdb = "ztsro" + pid, otheradmin = "ztsq" + pid;
+    struct tother {
+        QString db, admin;
+        ~tother()
+        {
+            ztest::RawConnection r;
+            r.exec("drop database if exists `" + s(db) + "`");
+            for (const char *h : hosts)
+                r.exec("drop user if exists '" + s(admin) + "'@'" + h + "'");
+            r.exec("drop user if exists '" + s(routinesaccount(db)) + "'@'localhost'");
+        }
+    } other{otherdb, otheradmin};
+    ztest::createcompany(otherdb, otheradmin, QStringLiteral("adm"));
+    tloginsettings o = settings(otheradmin, "adm");
+    o.database = otherdb;
+    kit::tmysqlconnection oc;
+    startsession(oc, o);
+    tusersave taken = user(cashier, newuserrights(rules));
+    taken.editor = otheradmin;
+    try {
+        saveuser(oc, taken);
+        ADD_FAILURE();
+    } catch (const tuserrefusal &e) {
+        EXPECT_EQ(s(e.key()), "str_accountothercompany");
+    }
+    EXPECT_TRUE(logsinto(cashier, "pw2", db));
+}
