@@ -915,7 +915,7 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         std::vector<std::tuple<QByteArray, qint64, double>> after;
     };
     std::vector<tfound> found;
-    std::unordered_map<qint64, size_t> byid;
+    qint64 lastid = 0;
     bool own = false, later = false;
     {
         rows r(conn_, sql);
@@ -927,9 +927,12 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
             const qint64 id = r.integer(0);
             own = own || r.integer(14) != 0;
             later = later || r.integer(12) != 0;
-            // (a lot comes twice only when the document's own rows name it)
-            if (owned && !byid.try_emplace(id, found.size()).second)
+            // A lot comes twice only when the document's own rows name it,
+            // and then its two rows follow each other: within the division
+            // the order is the lot's key.
+            if (owned && id == lastid)
                 continue;
+            lastid = id;
             tfound &f = found.emplace_back();
             f.later = r.integer(12) != 0;
             if (owned)
