@@ -1485,24 +1485,33 @@ void addstocklots(kit::tmysqlconnection &connection)
         }
         return n;
     };
+    auto intransaction = [&connection](const QByteArray &sql) {
+        connection.executeDirect(QStringLiteral("START TRANSACTION"));
+        try {
+            connection.execute(sql);
+            connection.executeDirect(QStringLiteral("COMMIT"));
+        } catch (...) {
+            connection.executeDirect(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    };
     const bool logging = connection.changeLog();
     connection.setChangeLog(false); // the copies fill their own table
     try {
         if (count("select count(*) from information_schema.tables where table_schema=database() and "
                   "table_name='inventory'") == 1) {
             connection.executeDirect(QString::fromLatin1(stocklots::createsql()));
-            if (count("select exists(select 1 from stocklot)") == 0 &&
-                count("select exists(select 1 from inventory where isempty=0 and transdate is not null)") == 1) {
-                connection.executeDirect(QStringLiteral("START TRANSACTION"));
-                try {
-                    // a second login filling it at once fails on the lot key
-                    connection.execute(stocklots::fillsql());
-                    connection.executeDirect(QStringLiteral("COMMIT"));
-                } catch (...) {
-                    connection.executeDirect(QStringLiteral("ROLLBACK"));
-                    throw;
-                }
+            // a table made before the lots kept what others drew from them:
+            // the column added and filled from the rows
+            if (count("select count(*) from information_schema.columns where table_schema=database() and "
+                      "table_name='stocklot' and column_name='drawn'") == 0) {
+                connection.executeDirect(QString::fromLatin1(stocklots::adddrawnsql()));
+                intransaction(stocklots::drawnrepairsql());
             }
+            // (a second login filling it at once fails on the lot key)
+            if (count("select exists(select 1 from stocklot)") == 0 &&
+                count("select exists(select 1 from inventory where isempty=0 and transdate is not null)") == 1)
+                intransaction(stocklots::fillsql());
         }
     } catch (const std::exception &e) {
         qInfo() << "stock lots not made:" << e.what();

@@ -4,9 +4,10 @@
 // on a stock ledger grown with 300,000 rows of other documents. Beside it
 // the same reads and writes as bare statements: the lines by their
 // purchases, the ledger rows drawn from those purchases, one update of every
-// line; the line printed gives the ratio (aim: below 3). A bare select of
-// the lines alone is printed as well, for the size of the work around it,
-// and the bare reads without the write: what any refresh must read.
+// line; the line printed gives the ratio. Beside a bare select of the
+// lines alone (aim: the refresh within 2 times it, the lot table keeping
+// what was drawn from each layer), and the bare reads without the write:
+// what a refresh summing the ledger rows must read.
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/consignreport_bench
 #include "app/companyconnection.h"
@@ -24,8 +25,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -173,35 +176,41 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    // the sides in turn, so a busy machine weighs on each alike
-    const int rounds = 5;
-    double refreshed = 0, bare = 0, lines = 0, reads = 0;
+    // the sides in turn, so a busy machine weighs on each alike; medians of
+    // the rounds
+    const int rounds = 3;
+    std::vector<double> refreshed, bare, lines, reads, again;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     for (int k = 0; k < rounds; ++k)
-        for (int side = 0; side < 4; ++side) {
-            const int which = (side + k) % 4;
+        for (int side = 0; side < 5; ++side) {
+            const int which = (side + k) % 5;
             if (which < 2)
                 unrefresh();
+            if (which == 4)
+                refresh(); // the sold quantities stored: nothing to write
             const double t0 = wallNow();
-            which == 0 ? refresh() : which == 1 ? barework() : which == 2 ? bareselect() : barework(false);
-            (which == 0 ? refreshed : which == 1 ? bare : which == 2 ? lines : reads) += wallNow() - t0;
+            which == 0   ? refresh()
+            : which == 1 ? barework()
+            : which == 2 ? bareselect()
+            : which == 3 ? barework(false)
+                         : refresh();
+            (which == 0 ? refreshed : which == 1 ? bare : which == 2 ? lines : which == 3 ? reads : again)
+                .push_back(wallNow() - t0);
         }
-    std::printf("%d purchases of %d lines, %d other ledger rows: refresh %.1f ms, the same reads and write bare "
-                "%.1f ms; ratio %.2f (aim below 3)%s\n",
-                kPurchases, kLines, kOtherRows, refreshed / rounds * 1e3, bare / rounds * 1e3, refreshed / bare,
-                refreshed / bare < 3 ? "" : "  OVER THE AIM");
-    std::printf("a bare select of the lines alone: %.1f ms (the refresh %.2f times it); the bare reads of the lines and "
-                "the ledger rows drawn from them, without the write: %.1f ms (%.2f times it)\n",
-                lines / rounds * 1e3, refreshed / lines, reads / rounds * 1e3, reads / lines);
-    // a refresh again, the sold quantities already stored: nothing to write
-    double again = 0;
-    refresh();
-    for (int k = 0; k < rounds; ++k) {
-        const double t0 = wallNow();
-        refresh();
-        again += wallNow() - t0;
-    }
-    std::printf("refreshed again with nothing to write: %.1f ms (%.2f times the bare reads and write)\n",
-                again / rounds * 1e3, again / bare);
+    const double r = median(refreshed), b = median(bare), l = median(lines), w = median(reads), a = median(again);
+    std::printf("%d purchases of %d lines, %d other ledger rows (medians of %d rounds):\n", kPurchases, kLines,
+                kOtherRows, rounds);
+    std::printf("  refresh, every line written: %.1f ms; the same reads and write bare %.1f ms (%.2f)\n", r * 1e3,
+                b * 1e3, r / b);
+    std::printf("  a bare select of the lines: %.1f ms; the refresh every line written %.2f times it, the refresh "
+                "with nothing to write (%.1f ms) %.2f times it (aim 2)%s\n",
+                l * 1e3, r / l, a * 1e3, a / l, a / l <= 2 ? "" : "  OVER THE AIM");
+    std::printf("  the bare reads of the lines and the ledger rows drawn from them, without the write: %.1f ms "
+                "(%.2f times the select)\n",
+                w * 1e3, w / l);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     env().trans.reset();

@@ -33,6 +33,9 @@ constexpr int kProducts = 100000;
 constexpr int kScanned = 200; // products with rules and lots
 constexpr int kLots = 10000;
 
+// Whether env() made its database (dropped again at the end of main).
+bool envmade = false;
+
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
     std::unique_ptr<ztest::RawConnection> raw;
@@ -50,6 +53,7 @@ Env &env()
     static Env e;
     if (e.db)
         return e;
+    envmade = true;
     e.db = std::make_unique<ztest::TestDatabase>();
     e.raw = std::make_unique<ztest::RawConnection>(e.db->name());
     ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
@@ -221,5 +225,16 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     std::printf("scan to a posted line / bare lookup and insert: %.1f (pole: %s)\n", box / bare,
                 env().poletext.simplified().toUtf8().constData());
+    // The database dropped while the connection settings and the client
+    // library are still there (they go with the program's other statics).
+    if (envmade) {
+        env().pole.reset();
+        env().box.reset();
+        env().pos.reset();
+        env().trans.reset();
+        env().conn.reset();
+        env().raw.reset();
+        env().db.reset();
+    }
     return 0;
 }

@@ -28,6 +28,9 @@ namespace {
 constexpr int kInvoices = 100000;
 constexpr int kRowsPerPage = 50;
 
+// Whether env() made its database (dropped again at the end of main).
+bool envmade = false;
+
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
     std::unique_ptr<ztest::RawConnection> raw;
@@ -42,6 +45,7 @@ Env &env()
     static Env e;
     if (e.db)
         return e;
+    envmade = true;
     e.db = std::make_unique<ztest::TestDatabase>();
     e.raw = std::make_unique<ztest::RawConnection>(e.db->name());
     ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
@@ -126,5 +130,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The database dropped while the connection settings and the client
+    // library are still there (they go with the program's other statics).
+    if (envmade) {
+        env().doc.reset();
+        env().trans.reset();
+        env().conn.reset();
+        env().raw.reset();
+        env().db.reset();
+    }
     return 0;
 }

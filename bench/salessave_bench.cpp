@@ -1,7 +1,11 @@
 // Taking stock out first in, first out, and saving a sales invoice. Needs
 // the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/salessave_bench
-// - one product out of 10,000 lots (the lot query and the walk over it);
+// - one product out of 10,000 lots (the lot query and the walk over it),
+//   its client CPU beside a bare walk of the same lots (one statement, each
+//   row's numbers read and its texts kept as bytes; aim: within 3 times);
+// - a saved 50-line invoice opened again by the document module, client
+//   CPU beside its rows read bare (aim: within 3 times);
 // - a 50-line invoice saved by the document module (stock out, postings,
 //   journal, the datasets applied) beside the same rows written by a bare
 //   batch of statements; the last line prints the ratio (aim: below 3);
@@ -12,7 +16,9 @@
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
+#include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/rowreader.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "sales/engine/salesdocmodule.h"
@@ -22,11 +28,14 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
+#include <ctime>
 
 namespace {
 
@@ -101,6 +110,70 @@ double fifo()
     if (!out.ok() || out.uses.size() != static_cast<size_t>(kLots))
         throw std::runtime_error("fifo took the wrong lots");
     return out.cost;
+}
+
+// The same lots walked bare: what FIFO reads of them, the texts of the
+// lots used kept as the client library gives them.
+double barewalk()
+{
+    Env &e = env();
+    struct tuse {
+        QByteArray supplier, reference, datereference;
+        double qty, value;
+    };
+    std::vector<tuse> uses;
+    double wanted = kLots - 0.5, cost = 0;
+    kit::RowReader r(*e.conn, "select id,productid,departement,snproduct,supplier,reference,datereference,balance,"
+                              "ordered,received,consigned,invvalue,lastdate>'2026-06-01 12:00:00',firstdate from "
+                              "stocklot where productid='F' and division='HO' and departement='WH' and (isopen=1 or "
+                              "lastdate>'2026-06-01 12:00:00') order by productid,departement,datereference,"
+                              "snproduct,supplier,reference");
+    while (r.next() && wanted > 0.000001) {
+        const double take = std::min(r.real(7), wanted);
+        wanted -= take;
+        cost += take * r.real(11);
+        uses.push_back({r.raw(4), r.raw(5), r.raw(6), take, r.real(11)});
+    }
+    if (uses.size() != static_cast<size_t>(kLots))
+        throw std::runtime_error("the bare walk read the wrong lots");
+    return cost;
+}
+
+double cpunow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The saved invoice opened again as its window shows it (its lines,
+// rewards, taxes, expenses, payments and points, then its summary), and
+// the same statements read bare, every column's bytes looked at.
+void openinvoice() { env().doc->showdetail(); }
+
+void bareopen()
+{
+    Env &e = env();
+    tsalesdocmodule &d = *e.doc;
+    const QString id = d.sqlsales->fieldByName(QStringLiteral("salesid"))->asString();
+    qsizetype bytes = 0;
+    for (kit::SqlQuery *q : {d.sqlsalesdetail, d.sqlRewardDetail, d.sqlextratax, d.sqlexpensesdetail,
+                             d.sqlpaymentdetail, d.sqlpoint}) {
+        QString sql = q->sql();
+        sql.replace(QStringLiteral(":psalesid"), QLatin1Char('\'') + id + QLatin1Char('\''));
+        const auto &api = kit::mysqlapi();
+        MYSQL_RES *res = e.conn->execute(sql.toUtf8(), true).result;
+        if (!res)
+            continue;
+        const unsigned n = api.mysql_num_fields(res);
+        while (MYSQL_ROW row = api.mysql_fetch_row(res)) {
+            const unsigned long *len = api.mysql_fetch_lengths(res);
+            for (unsigned i = 0; i < n; ++i)
+                bytes += row[i] ? static_cast<qsizetype>(len[i]) : 0;
+        }
+        api.mysql_free_result(res);
+    }
+    benchmark::DoNotOptimize(bytes);
 }
 
 // A new invoice of 50 lines, entered but not saved.
@@ -189,6 +262,22 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // FIFO over 10,000 lots beside the bare walk, client CPU, medians of
+    // three rounds of the two in turn
+    {
+        std::vector<double> f, b;
+        for (int k = 0; k < 3; ++k)
+            for (int side = 0; side < 2; ++side) {
+                const bool isfifo = (side == 0) == (k % 2 == 0);
+                const double c0 = cpunow();
+                benchmark::DoNotOptimize(isfifo ? fifo() : barewalk());
+                (isfifo ? f : b).push_back(cpunow() - c0);
+            }
+        std::sort(f.begin(), f.end());
+        std::sort(b.begin(), b.end());
+        std::printf("FIFO out of %d lots: client CPU %.1f ms, bare walk %.1f ms; ratio %.2f (aim 3)%s\n", kLots,
+                    f[1] * 1e3, b[1] * 1e3, f[1] / b[1], f[1] / b[1] <= 3 ? "" : "  OVER THE AIM");
+    }
     // the two sides alternately, so a busy machine weighs on both alike
     const int rounds = 20;
     double save = 0, bare = 0;
@@ -203,6 +292,23 @@ int main(int argc, char **argv)
     }
     std::printf("%d-line invoice: module save %.1f ms, bare batch %.1f ms; ratio %.2f (aim below 3)%s\n", kLines,
                 save / rounds * 1e3, bare / rounds * 1e3, save / bare, save / bare < 3 ? "" : "  OVER THE AIM");
+    // the last invoice saved opened again beside its rows read bare, client
+    // CPU, medians of three rounds of the two in turn
+    {
+        std::vector<double> o, b;
+        for (int k = 0; k < 3; ++k)
+            for (int side = 0; side < 2; ++side) {
+                const bool module = (side == 0) == (k % 2 == 0);
+                const double c0 = cpunow();
+                module ? openinvoice() : bareopen();
+                (module ? o : b).push_back(cpunow() - c0);
+            }
+        std::sort(o.begin(), o.end());
+        std::sort(b.begin(), b.end());
+        std::printf("opening a saved %d-line invoice: client CPU %.2f ms, its rows read bare %.2f ms; ratio %.2f "
+                    "(aim 3)%s\n",
+                    kLines, o[1] * 1e3, b[1] * 1e3, o[1] / b[1], o[1] / b[1] <= 3 ? "" : "  OVER THE AIM");
+    }
     // the closed books: a closing of the division before the invoice, or none
     double closed = 0, open = 0;
     for (int k = 0; k < rounds; ++k)

@@ -212,11 +212,10 @@ int refreshconsignsold(kit::tmysqlconnection &connection, kit::SqlTransaction &t
                         qty -= take;
                     }
                 }
-                // what others drew from each purchase's layers, per product,
-                // place and serial: the serial's own lines first, then the
+                // what others drew from each purchase's layers (as the lot
+                // table keeps it), per product, place and serial: the serial's own lines first, then the
                 // place's in order, the rest on the last of them
-                for (const auto &[purchase, draws] :
-                     ledger.drawnfrom(ids, {stockcode::consignin, stockcode::consignreturn})) {
+                for (const auto &[purchase, draws] : ledger.drawnkept(ids)) {
                     std::map<std::tuple<QString, QString, QString>, double> drawn;
                     for (const tstockledger::tlayerdraw &w : draws)
                         drawn[{w.productid, w.departement, w.snproduct}] += w.qty;

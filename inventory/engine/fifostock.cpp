@@ -66,6 +66,7 @@ tfifoout fifostockout(const std::vector<tlot> &lots, tfifolots &taken, const tfi
         return out;
     }
     double wanted = out.qty;
+    out.uses.reserve(lots.size());
     for (const tlot &stored : lots) {
         if (wanted <= 0.000001)
             break;

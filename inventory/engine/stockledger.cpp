@@ -13,6 +13,8 @@
 #include <map>
 #include <charconv>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -111,6 +113,34 @@ bool sameclock(const QDateTime &a, const QDateTime &b)
            a.time() == b.time();
 }
 
+// Whether a row counts in its lot's `drawn`: taken out (or given back) by
+// a document other than the one that brought the lot in, the consignment
+// receipt and return of the layer left out.
+bool drawsfrom(const QString &transid, const QString &reference, int transtype)
+{
+    return transid != reference && transtype != stockcode::consignin && transtype != stockcode::consignreturn;
+}
+
+// A column's text made again only when a row's bytes differ from the row's
+// before (the same text shared otherwise).
+class tsametext {
+public:
+    const QString &of(QByteArrayView bytes)
+    {
+        if (!made_ || std::string_view(bytes.data(), static_cast<size_t>(bytes.size())) != last_) {
+            last_.assign(bytes.data(), static_cast<size_t>(bytes.size())); // (its room kept)
+            text_ = QString::fromUtf8(bytes);
+            made_ = true;
+        }
+        return text_;
+    }
+
+private:
+    std::string last_;
+    QString text_;
+    bool made_ = false;
+};
+
 // A row that takes goods out of a lot.
 bool takesout(const tstockrow &r) { return r.invout > 0 && r.invin == 0; }
 
@@ -130,6 +160,7 @@ QByteArray when(const QDateTime &at)
 struct tstockledger::tlotdelta {
     double balance = 0, ordered = 0, received = 0;
     int consigned = 0, rows = 0;
+    double drawn = 0;          // what other documents took out
     double invvalue = 0;       // of the earliest row written
     QDateTime first, last;     // of the rows written
     QDateTime removedfirst;    // the earliest row removed
@@ -324,10 +355,12 @@ qint64 tstockledger::removedocuments(const QStringList &transids, const std::vec
     bool any = false;
     {
         const QByteArray k = "(isempty=0 and transdate is not null)";
+        const QByteArray drawing = "transid<>reference and transtype not in (19,20)";
         rows r(conn_, "select productid,division,departement,snproduct,supplier,reference,datereference,sum(if(" + k +
                           ",invin-invout,0)),sum(if(" + k + " and transtype=10,invin-invout,0)),sum(if(" + k +
                           " and transtype=16,invin-invout,0)),sum(" + k + " and transtype=19),sum(" + k +
-                          "),min(if(" + k + ",transdate,null)) from inventory where transid in (" + in +
+                          "),min(if(" + k + ",transdate,null)),sum(if(" + k + " and " + drawing +
+                          ",invout-invin,0)) from inventory where transid in (" + in +
                           ") group by productid,division,departement,snproduct,supplier,reference,datereference");
         while (r.next()) {
             any = true;
@@ -339,6 +372,7 @@ qint64 tstockledger::removedocuments(const QStringList &transids, const std::vec
             d.received -= r.real(9);
             d.consigned -= static_cast<int>(r.real(10));
             d.rows -= static_cast<int>(r.real(11));
+            d.drawn -= r.real(13);
             const QDateTime first = r.datetime(12);
             if (!d.removedfirst.isValid() || first < d.removedfirst)
                 d.removedfirst = first;
@@ -412,6 +446,58 @@ tstockledger::drawnfrom(const QStringList &references, const std::vector<int> &o
     return out;
 }
 
+std::map<QString, std::vector<tstockledger::tlayerdraw>>
+tstockledger::drawnkept(const QStringList &references) const
+{
+    std::map<QString, std::vector<tlayerdraw>> out;
+    if (references.isEmpty())
+        return out;
+    QByteArray in;
+    for (const QString &r : references) {
+        if (!in.isEmpty())
+            in += ',';
+        qa(in, r);
+    }
+    // the lots of one layer and place under several suppliers summed here
+    // (read in the index's order, unsorted: a document's few lots searched)
+    rows r(conn_, "select reference,productid,division,departement,snproduct,datereference,drawn from stocklot "
+                  "where reference in (" +
+                      in + ") and drawn<>0");
+    std::vector<tlayerdraw> *at = nullptr;
+    QByteArray lastref;
+    while (r.next()) {
+        if (!at || r.view(0) != QByteArrayView(lastref)) {
+            lastref = r.raw(0);
+            at = &out[r.text(0)];
+        }
+        const QString product = r.text(1), division = r.text(2), departement = r.text(3), serial = r.text(4),
+                      date = r.text(5);
+        const auto same = std::find_if(at->begin(), at->end(), [&](const tlayerdraw &w) {
+            return w.productid == product && w.division == division && w.departement == departement &&
+                   w.snproduct == serial && w.datereference == date;
+        });
+        if (same != at->end())
+            same->qty += r.real(6);
+        else
+            at->push_back({product, division, departement, serial, date, r.real(6)});
+    }
+    return out;
+}
+
+std::vector<tstockledger::tdrawndiff> tstockledger::verifydrawn(bool repair) const
+{
+    std::vector<tdrawndiff> out;
+    {
+        rows r(conn_, stocklots::drawndifferingsql());
+        while (r.next())
+            out.push_back({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.real(7),
+                           r.real(8)});
+    }
+    if (repair && !out.empty())
+        conn_.execute(stocklots::drawnrepairsql());
+    return out;
+}
+
 bool tstockledger::hasdocument(const QString &transid) const
 {
     kit::SqlQuery s(QStringLiteral("sqlstockdocument"), &conn_);
@@ -463,6 +549,8 @@ void tstockledger::releaseout(const QString &transid, std::map<tproductplace, do
             d.ordered += take;
         if (o.code == stockcode::goodsreceipt)
             d.received += take;
+        if (drawsfrom(transid, o.lot[5], o.code))
+            d.drawn -= take;
         if (gone) {
             d.rows -= 1;
             d.consigned -= o.code == stockcode::consignin ? 1 : 0;
@@ -621,6 +709,8 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
             if (r.transtype == stockcode::goodsreceipt)
                 d.received += change;
             d.consigned += r.transtype == stockcode::consignin ? 1 : 0;
+            if (drawsfrom(r.transid, r.reference, r.transtype))
+                d.drawn -= change;
             d.rows += 1;
             if (!d.first.isValid() || at < d.first) {
                 d.first = at;
@@ -667,7 +757,7 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
     auto it = deltas.begin();
     QByteArray sql;
     std::array<tquoted, 7> parts;
-    tnumbertext balance, ordered, received, invvalue;
+    tnumbertext balance, ordered, received, invvalue, drawn;
     while (it != deltas.end()) {
         sql = QByteArray("insert into stocklot (") + stocklots::columns() + ") values ";
         sql.reserve(sql.size() + static_cast<qsizetype>(std::min(batch, deltas.size())) * 224 + 1024);
@@ -694,7 +784,9 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
             sql += firsttext.of(d.first, *this);
             sql += ',';
             sql += lasttext.of(d.last, *this);
-            sql += open(d) ? ",1)" : ",0)";
+            sql += open(d) ? ",1," : ",0,";
+            drawn.append(sql, d.drawn);
+            sql += ')';
         }
         // The value and first date follow the earliest row; the assignments
         // run in order, each seeing the ones before it.
@@ -706,7 +798,8 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
                "lastdate=if(values(lastdate) is null,lastdate,if(rowcount<=0 or lastdate is null,values(lastdate),"
                "greatest(lastdate,values(lastdate)))),"
                "balance=balance+values(balance),ordered=ordered+values(ordered),received=received+values(received),"
-               "consigned=consigned+values(consigned),rowcount=rowcount+values(rowcount),isopen=";
+               "consigned=consigned+values(consigned),rowcount=rowcount+values(rowcount),drawn=drawn+values(drawn),"
+               "isopen=";
         sql += stocklots::isopensql();
         conn_.execute(sql);
     }
@@ -796,9 +889,12 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
     QByteArray sql = "(select " + columns + ",0 as own from stocklot where " + within("stocklot.") +
                      " and (stocklot.isopen=1 or (stocklot.isopen=0 and stocklot.lastdate>" + cut + "))" +
                      lockclause + ')';
+    // (the document's rows first, each finding its lot by the lot key: a
+    // plan that starts from the lots' reference makes the server lose the
+    // rows it joins)
     if (!place.owntransid.isEmpty())
         sql += " union (select " + columns +
-               ",1 from inventory join stocklot on stocklot.productid=inventory.productid and "
+               ",1 from inventory straight_join stocklot on stocklot.productid=inventory.productid and "
                "stocklot.division=inventory.division and stocklot.departement=inventory.departement and "
                "stocklot.snproduct=inventory.snproduct and stocklot.supplier=inventory.supplier and "
                "stocklot.reference=inventory.reference and stocklot.datereference=inventory.datereference where "
@@ -819,33 +915,40 @@ std::vector<tstockledger::tlotread> tstockledger::openlots(const QStringList &pr
         std::vector<std::tuple<QByteArray, qint64, double>> after;
     };
     std::vector<tfound> found;
-    std::unordered_map<qint64, size_t> byid;
+    qint64 lastid = 0;
     bool own = false, later = false;
     {
         rows r(conn_, sql);
+        // the lots of one product and place share most of their texts: each
+        // made once for a run of rows alike
+        std::array<tsametext, 6> texts;
+        const bool owned = !place.owntransid.isEmpty();
         while (r.next()) {
             const qint64 id = r.integer(0);
             own = own || r.integer(14) != 0;
             later = later || r.integer(12) != 0;
-            if (byid.count(id))
+            // A lot comes twice only when the document's own rows name it,
+            // and then its two rows follow each other: within the division
+            // the order is the lot's key.
+            if (owned && id == lastid)
                 continue;
-            tfound f;
+            lastid = id;
+            tfound &f = found.emplace_back();
             f.later = r.integer(12) != 0;
-            f.firstdate = r.raw(13); // "yyyy-MM-dd hh:mm:ss": text order is time order
+            if (owned)
+                f.firstdate = r.raw(13); // "yyyy-MM-dd hh:mm:ss": text order is time order
             tlot &l = f.read.lot;
             l.lotid = id;
-            l.productid = r.text(1);
-            f.read.departement = r.text(2);
-            l.snproduct = r.text(3);
-            l.supplier = r.text(4);
-            l.reference = r.text(5);
-            l.datereference = r.text(6);
+            l.productid = texts[0].of(r.view(1));
+            f.read.departement = texts[1].of(r.view(2));
+            l.snproduct = texts[2].of(r.view(3));
+            l.supplier = texts[3].of(r.view(4));
+            l.reference = texts[4].of(r.view(5));
+            l.datereference = texts[5].of(r.view(6));
             l.invvalue = r.real(11);
             f.balance = r.real(7) - (noorders ? r.real(8) : 0) - (noreceipts ? r.real(9) : 0);
             f.consigned = static_cast<int>(r.integer(10));
             f.read.lot.consigned = false;
-            byid.emplace(id, found.size());
-            found.push_back(std::move(f));
         }
     }
     if (own || later) {
@@ -955,8 +1058,10 @@ std::vector<tlot> tstockledger::lots(const tstockplace &place, const QString &sn
     bool noorders, noreceipts;
     if (!switchesof(place.exclusion, noorders, noreceipts))
         return ledgerlots(place, snproduct);
+    std::vector<tlotread> read = openlots({place.productid}, place, true, &snproduct, false, lock);
     std::vector<tlot> out;
-    for (tlotread &l : openlots({place.productid}, place, true, &snproduct, false, lock))
+    out.reserve(read.size());
+    for (tlotread &l : read)
         out.push_back(std::move(l.lot));
     return out;
 }
@@ -1025,7 +1130,7 @@ void tstockledger::rebuildlots(const QStringList &productids) const
                  QByteArray::number(r.integer(10)) + ',' + QByteArray::number(r.integer(11)) + ',' +
                  number(r.real(12)) + ',' + (r.null(13) ? QByteArray("null") : q(QString::fromLatin1(r.raw(13)))) +
                  ',' + (r.null(14) ? QByteArray("null") : q(QString::fromLatin1(r.raw(14)))) + ',' +
-                 QByteArray::number(r.integer(15)) + ')';
+                 QByteArray::number(r.integer(15)) + ',' + number(r.real(16)) + ')';
             values.push_back(std::move(v));
         }
     }

@@ -175,6 +175,20 @@ public:
     // reference.
     std::map<QString, std::vector<tlayerdraw>> drawnfrom(const QStringList &references,
                                                          const std::vector<int> &own) const;
+    // The same as kept in the lot table, for several documents at once:
+    // what others drew from their layers, the layers' consignment receipts
+    // and returns (codes 19 and 20) left out, per layer as above (one
+    // indexed read of the documents' lots, whatever the ledger's length).
+    std::map<QString, std::vector<tlayerdraw>> drawnkept(const QStringList &references) const;
+    // The lots whose kept draw differs from their rows (as the figures count
+    // them), each with what is kept and what the rows give; with `repair`
+    // the kept figures are then set from the rows (the caller's
+    // transaction).
+    struct tdrawndiff {
+        QString productid, division, departement, snproduct, supplier, reference, datereference;
+        double kept = 0, rows = 0;
+    };
+    std::vector<tdrawndiff> verifydrawn(bool repair = false) const;
     // Whether a document has rows.
     bool hasdocument(const QString &transid) const;
     // Gives back, out of a document's outgoing rows, up to the quantity

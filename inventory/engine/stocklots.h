@@ -13,9 +13,14 @@
 //   lastdate  not earlier than its latest row's date (a row removed does
 //             not bring it back),
 //   isopen    1 when some choice of the switches leaves it above the empty
-//             threshold: the lots a stock figure of today can find.
+//             threshold: the lots a stock figure of today can find,
+//   drawn     what other documents took out of the lot: invout - invin of
+//             its counted rows under a number other than the reference,
+//             the lot's own consignment receipt and return (codes 19 and
+//             20) left out; for a consignment layer, what it sold.
 // Its `held` index finds the lots of a product whose balance is off 0 either
-// way (those below 0 too), for the readers that sum what they hold.
+// way (those below 0 too), for the readers that sum what they hold; its
+// `reference` index the lots of a document's layers.
 // Counted rows are those with isempty=0 and a date, the only rows any
 // stock figure reads. The stock ledger (tstockledger) keeps the table in
 // the transaction that writes or removes the rows.
@@ -46,10 +51,12 @@ inline const char *createsql()
            "  firstdate datetime DEFAULT NULL,\n"
            "  lastdate datetime DEFAULT NULL,\n"
            "  isopen int NOT NULL DEFAULT 0,\n"
+           "  drawn double NOT NULL DEFAULT 0,\n"
            "  PRIMARY KEY (id),\n"
            "  UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),\n"
            "  KEY open (productid, division, isopen, lastdate),\n"
-           "  KEY held (productid, balance)\n"
+           "  KEY held (productid, balance),\n"
+           "  KEY reference (reference)\n"
            ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
 }
 
@@ -59,7 +66,49 @@ inline const char *isopensql() { return "(balance+greatest(0,-ordered)+greatest(
 inline const char *columns()
 {
     return "productid,division,departement,snproduct,supplier,reference,datereference,balance,ordered,received,"
-           "consigned,rowcount,invvalue,firstdate,lastdate,isopen";
+           "consigned,rowcount,invvalue,firstdate,lastdate,isopen,drawn";
+}
+
+// What the rows of a lot give its `drawn`, summed over inventory's rows.
+inline const char *drawnsumsql()
+{
+    return "sum(if(transid<>reference and transtype not in (19,20),invout-invin,0))";
+}
+
+// The `drawn` column added to a table made before it, with its index.
+inline const char *adddrawnsql()
+{
+    return "ALTER TABLE stocklot ADD COLUMN IF NOT EXISTS drawn double NOT NULL DEFAULT 0, "
+           "ADD KEY IF NOT EXISTS reference (reference)";
+}
+
+// The lots whose stored `drawn` differs from their rows, each with the
+// lot's key, the stored figure and the rows' figure (the rows of one
+// lot summed as the figures count them: isempty=0 and a date).
+inline QByteArray drawndifferingsql()
+{
+    return QByteArray("select l.productid,l.division,l.departement,l.snproduct,l.supplier,l.reference,"
+                      "l.datereference,l.drawn,coalesce(r.drawn,0) from stocklot l left join (select productid,"
+                      "division,departement,snproduct,supplier,reference,datereference,") +
+           drawnsumsql() +
+           " as drawn from inventory where isempty=0 and transdate is not null group by productid,division,"
+           "departement,snproduct,supplier,reference,datereference) r on r.productid=l.productid and "
+           "r.division=l.division and r.departement=l.departement and r.snproduct=l.snproduct and "
+           "r.supplier=l.supplier and r.reference=l.reference and r.datereference=l.datereference where "
+           "abs(l.drawn-coalesce(r.drawn,0))>1e-6 order by l.reference,l.productid,l.id";
+}
+
+// Sets `drawn` of every lot from its rows.
+inline QByteArray drawnrepairsql()
+{
+    return QByteArray("update stocklot l left join (select productid,division,departement,snproduct,supplier,"
+                      "reference,datereference,") +
+           drawnsumsql() +
+           " as drawn from inventory where isempty=0 and transdate is not null group by productid,division,"
+           "departement,snproduct,supplier,reference,datereference) r on r.productid=l.productid and "
+           "r.division=l.division and r.departement=l.departement and r.snproduct=l.snproduct and "
+           "r.supplier=l.supplier and r.reference=l.reference and r.datereference=l.datereference set "
+           "l.drawn=coalesce(r.drawn,0)";
 }
 
 // The lots of the ledger rows that match `condition` (a condition on
@@ -72,7 +121,9 @@ inline QByteArray fillselectsql(const QByteArray &condition = {})
            "cast(substring_index(group_concat(invvalue order by transdate,id separator ';'),';',1) as double),"
            "min(transdate),max(transdate),"
            "sum(invin-invout)+greatest(0,-sum(if(transtype=10,invin-invout,0)))+"
-           "greatest(0,-sum(if(transtype=16,invin-invout,0)))>0.0001 "
+           "greatest(0,-sum(if(transtype=16,invin-invout,0)))>0.0001," +
+           QByteArray(drawnsumsql()) +
+           " "
            "from inventory where isempty=0 and transdate is not null" +
            (condition.isEmpty() ? QByteArray() : " and (" + condition + ')') +
            " group by productid,division,departement,snproduct,supplier,reference,datereference";

@@ -4,6 +4,8 @@
 #include "consignfixture.h"
 
 #include "consignment/engine/consignreports.h"
+#include "inventory/engine/stockledger.h"
+#include "inventory/engine/stocklots.h"
 #include "sales/engine/salesdocmodule.h"
 #include "sales/engine/salestransmodes.h"
 
@@ -94,6 +96,35 @@ TEST_F(ConsignReports, TheSoldQuantityIsSharedOverThePurchasesLines)
             EXPECT_EQ(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}, how), 0);
         }
     }
+}
+
+// A lot table made before the lots kept what was drawn from them gets the
+// figures from the ledger rows as the upgrade fills them: the refresh
+// finds the sold quantities it found before.
+TEST_F(ConsignReports, ALotTableWithoutTheKeptDrawsIsFilledAndRefreshesTheSame)
+{
+    {
+        auto &m = purchase();
+        header(m);
+        line(m, "P1", 4, 5, "PCS");
+        line(m, "P1", 6, 5, "PCS");
+        ASSERT_TRUE(m.save()) << s(m.result().key()) << " " << s(m.result().detail);
+    }
+    ASSERT_TRUE(returned("CP1", 1)) << s(doc->result().key()) << " " << s(doc->result().detail);
+    sell("INV1", 5);
+    EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}), 0);
+    const std::string before = soldqty();
+    EXPECT_EQ(before, "3,2");
+    raw().exec("update purchaseconsigndetail set salesqty=0");
+    raw().exec("alter table stocklot drop column drawn, drop key reference");
+    // (on the program's connection: a statement of the test's own naming
+    // the ledger would fill the lot table itself)
+    conn.execute(stocklots::adddrawnsql());
+    conn.execute(stocklots::drawnrepairsql());
+    EXPECT_EQ(value("select count(*) from stocklot where reference='CP1' and drawn=5"), "1");
+    EXPECT_GT(refreshconsignsold(conn, *trans, context().units, {Q("CP1")}), 0);
+    EXPECT_EQ(soldqty(), before);
+    EXPECT_TRUE(tstockledger(conn).verifydrawn().empty());
 }
 
 // Serials, places, returns and more drawn than held, by rows written

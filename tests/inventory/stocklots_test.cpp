@@ -12,6 +12,7 @@
 #include "kit/db/mysqlconnection.h"
 #include "support/templatedb.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -94,7 +95,7 @@ protected:
     {
         using key = std::string;
         struct lotsum {
-            double balance = 0, ordered = 0, received = 0, invvalue = 0;
+            double balance = 0, ordered = 0, received = 0, invvalue = 0, drawn = 0;
             long consigned = 0, rows = 0, isopen = 0;
             std::string firstdate, lastdate;
         };
@@ -112,13 +113,14 @@ protected:
                 l.firstdate = s(f[13]);
                 l.lastdate = s(f[14]);
                 l.isopen = f[15].toLong();
+                l.drawn = f[16].toDouble();
                 m[s(f.mid(0, 7).join(u'/'))] = l;
             }
             return m;
         };
         const std::string cols = "concat_ws('|',productid,division,departement,snproduct,supplier,reference,"
                                  "datereference,balance,ordered,received,consigned,rowcount,invvalue,"
-                                 "coalesce(firstdate,''),coalesce(lastdate,''),isopen)";
+                                 "coalesce(firstdate,''),coalesce(lastdate,''),isopen,drawn)";
         const std::map<key, lotsum> table = read("select " + cols + " from stocklot");
         // the lots as the upgrade fills them from the rows
         raw().exec("create temporary table ledgerlots like stocklot");
@@ -140,7 +142,30 @@ protected:
             EXPECT_DOUBLE_EQ(got->second.invvalue, want.invvalue);
             EXPECT_EQ(got->second.firstdate, want.firstdate);
             EXPECT_GE(got->second.lastdate, want.lastdate);
+            EXPECT_NEAR(got->second.drawn, want.drawn, 1e-9);
         }
+        // what others drew from each document's layers, as kept and as
+        // summed over the rows
+        QStringList references;
+        for (const std::string &r : raw().column("select distinct reference from inventory"))
+            references << QString::fromStdString(r);
+        EXPECT_EQ(drawntext(ledger->drawnkept(references)),
+                  drawntext(ledger->drawnfrom(references, {stockcode::consignin, stockcode::consignreturn})));
+        EXPECT_TRUE(ledger->verifydrawn().empty());
+    }
+
+    static std::string drawntext(const std::map<QString, std::vector<tstockledger::tlayerdraw>> &drawn)
+    {
+        std::map<std::string, double> sums;
+        for (const auto &[reference, draws] : drawn)
+            for (const tstockledger::tlayerdraw &w : draws)
+                sums[s(reference + u'/' + w.productid + u'/' + w.division + u'/' + w.departement + u'/' +
+                       w.snproduct + u'/' + w.datereference)] += w.qty;
+        std::string t;
+        for (const auto &[k, qty] : sums)
+            if (std::abs(qty) > 1e-9)
+                t += k + '=' + std::to_string(qty) + ';';
+        return t;
     }
 
     static std::string lotstext(const std::vector<tlot> &lots)
@@ -258,6 +283,18 @@ TEST_F(StockLotsTest, TheLotTableFollowsEveryDocumentAndTheFiguresStayTheSame)
              save("GR1", {in("GR1", at(4, 2), "P2", 4, 8, stockcode::goodsreceipt)});
              save("CON1", {in("CON1", at(4, 3), "P3", 3, 20, stockcode::consignin)});
          }},
+        {"the consignment layer sold from, partly sent back, and a sale of it returned", {"", "SAL4"},
+         [&] {
+             save("SAL4", out("SAL4", at(4, 4), "P3", 2, stockcode::sales, "HO", "WH"));
+             save("CRT1", out("CRT1", at(4, 5), "P3", 0.5, stockcode::consignreturn, "HO", "WH"));
+             tstockrow r = row("RET2", at(4, 6), "HO", "WH", "P3", stockcode::salesreturn);
+             r.supplier = QStringLiteral("S1");
+             r.reference = QStringLiteral("CON1");
+             r.datereference = lotdatereference(at(4, 3));
+             r.invvalue = 20;
+             r.invin = 0.5;
+             save("RET2", {r});
+         }},
         {"the order taken over gives its stock back", {"", "SO1"},
          [&] {
              std::map<tstockledger::tproductplace, double> back{{{"P1", "WH"}, 1.5}};
@@ -362,6 +399,29 @@ TEST_F(StockLotsTest, ADocumentDatedBeforeASavedOneNeverTakesThePiecesItTook)
     expecttableright();
 }
 
+// A lot whose kept draw disagrees with its rows (an older version's table,
+// or a hand's change) is named with both figures, and set from its rows.
+TEST_F(StockLotsTest, TheVerifyNamesALotWhoseDrawDisagreesWithItsRowsAndSetsIt)
+{
+    ledger->write({in("CON1", day0, "P1", 10, 5, stockcode::consignin), in("PUR1", day0, "P2", 4, 7)});
+    ledger->write(out("SAL1", day0.addDays(1), "P1", 3));
+    ledger->write(out("SAL2", day0.addDays(1), "P2", 1));
+    EXPECT_TRUE(ledger->verifydrawn().empty());
+    conn.execute("update stocklot set drawn=drawn+2 where reference='CON1'");
+    conn.execute("update stocklot set drawn=0 where reference='PUR1'");
+    const auto wrong = ledger->verifydrawn(true);
+    ASSERT_EQ(wrong.size(), 2u);
+    EXPECT_EQ(s(wrong[0].reference + u'/' + wrong[0].productid + u'/' + wrong[0].departement), "CON1/P1/WH");
+    EXPECT_DOUBLE_EQ(wrong[0].kept, 5);
+    EXPECT_DOUBLE_EQ(wrong[0].rows, 3);
+    EXPECT_EQ(s(wrong[1].reference + u'/' + wrong[1].productid), "PUR1/P2");
+    EXPECT_DOUBLE_EQ(wrong[1].kept, 0);
+    EXPECT_DOUBLE_EQ(wrong[1].rows, 1);
+    // set from the rows: a second pass finds nothing
+    EXPECT_TRUE(ledger->verifydrawn().empty());
+    expecttableright();
+}
+
 TEST_F(StockLotsTest, AnEarlierDatabaseGetsItsLotsAtLogin)
 {
     ledger->write({in("PUR1", day0, "P1", 10, 5), in("PUR2", day0.addDays(1), "P1", 10, 6)});
@@ -378,6 +438,13 @@ TEST_F(StockLotsTest, AnEarlierDatabaseGetsItsLotsAtLogin)
     zadmin::addstocklots(conn);
     expecttableright();
     EXPECT_EQ(raw().value("select count(*) from stocklot"), "2");
+    // a table made before the lots kept what was drawn from them gets the
+    // figure from the rows, and keeps it from then on
+    raw().exec("alter table stocklot drop column drawn, drop key reference");
+    zadmin::addstocklots(conn);
+    EXPECT_EQ(raw().value("select group_concat(reference,'=',drawn+0 order by id) from stocklot"), "PUR1=10,PUR2=2");
+    ledger->write(out("SAL2", day0.addDays(3), "P1", 1));
+    expecttableright();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "dbpool.h"
 
+#include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqlscript.h"
@@ -487,7 +488,7 @@ void CompanyDbTest::TearDown()
         // a test that took its database away
     }
     EXPECT_TRUE(wrong.empty()) << "the lot table differs from the stock ledger's rows (key, then the table minus the "
-                                  "rows: balance, ordered, received, consigned, rows):\n"
+                                  "rows: balance, ordered, received, consigned, rows, drawn):\n"
                                << [&] {
                                       std::string t;
                                       for (const std::string &w : wrong)
@@ -506,13 +507,13 @@ std::vector<std::string> stocklotsdiffering(RawConnection &c)
         return {};
     const std::string key = "productid,division,departement,snproduct,supplier,reference,datereference";
     return c.column(
-        "select concat_ws('/'," + key + ",round(b,6),round(o,6),round(r,6),n,k) from (select " + key +
-        ",sum(b) b,sum(o) o,sum(r) r,sum(n) n,sum(k) k from (select " + key +
-        ",balance b,ordered o,received r,consigned n,rowcount k from stocklot union all select " + key +
+        "select concat_ws('/'," + key + ",round(b,6),round(o,6),round(r,6),n,k,round(d,6)) from (select " + key +
+        ",sum(b) b,sum(o) o,sum(r) r,sum(n) n,sum(k) k,sum(d) d from (select " + key +
+        ",balance b,ordered o,received r,consigned n,rowcount k,drawn d from stocklot union all select " + key +
         ",-sum(invin-invout),-sum(if(transtype=10,invin-invout,0)),-sum(if(transtype=16,invin-invout,0)),"
-        "-sum(transtype=19),-count(*) from inventory where isempty=0 and transdate is not null group by " +
-        key + ") u group by " + key +
-        " having abs(b)>1e-6 or abs(o)>1e-6 or abs(r)>1e-6 or n<>0 or k<>0) t limit 10");
+        "-sum(transtype=19),-count(*),-" + std::string(stocklots::drawnsumsql()) +
+        " from inventory where isempty=0 and transdate is not null group by " + key + ") u group by " + key +
+        " having abs(b)>1e-6 or abs(o)>1e-6 or abs(r)>1e-6 or n<>0 or k<>0 or abs(d)>1e-6) t limit 10");
 }
 
 } // namespace ztest

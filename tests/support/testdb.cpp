@@ -56,8 +56,10 @@ ServerParams readParams()
 
 const ServerParams &serverParams()
 {
-    static const ServerParams p = readParams();
-    return p;
+    // kept to the very end: a database a static of a benchmark holds is
+    // dropped while the program's statics go, and needs these to log in
+    static const ServerParams *p = new ServerParams(readParams());
+    return *p;
 }
 
 RawConnection::RawConnection(const std::string &database)
@@ -200,9 +202,11 @@ void refilllots(MYSQL *m_, const std::string &keys)
         stocklots::fillsql(QByteArray::fromStdString(keys)).toStdString() +
         " on duplicate key update balance=values(balance),ordered=values(ordered),received=values(received),"
         "consigned=values(consigned),rowcount=values(rowcount),invvalue=values(invvalue),firstdate=values(firstdate),"
-        "lastdate=values(lastdate),isopen=values(isopen)";
+        "lastdate=values(lastdate),isopen=values(isopen),drawn=values(drawn)";
     for (const std::string &step :
-         {"update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0 where 1" + where, fill,
+         {"update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0,drawn=0 where 1" +
+              where,
+          fill,
           "delete from stocklot where rowcount=0" + where}) {
         if (api.mysql_real_query(m_, step.data(), step.size()) != 0) {
             const unsigned err = api.mysql_errno(m_);

@@ -255,10 +255,12 @@ CREATE TABLE stocklot (
   firstdate datetime DEFAULT NULL,
   lastdate datetime DEFAULT NULL,
   isopen int NOT NULL DEFAULT 0,
+  drawn double NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
   UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),
   KEY open (productid, division, isopen, lastdate),
-  KEY held (productid, balance)
+  KEY held (productid, balance),
+  KEY reference (reference)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE payablepayment (
