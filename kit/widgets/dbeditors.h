@@ -53,6 +53,13 @@ private:
     bool locked_ = false;
 };
 
+// An editor that only shows a value (a computed, stored or looked-up one):
+// it takes no entry in any state of its dataset and stays out of the Tab
+// order. A data-aware editor keeps it through every change of its
+// dataset's state or row (its link is locked); a plain one is made
+// read-only (a line edit) or disabled.
+void showonly(QWidget *editor);
+
 class DbLineEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -987,7 +987,7 @@ void tfrmsalesreturnfo::cancelled()
     linesopen_ = false;
 }
 
-bool tfrmsalesreturnfo::checkbeforesave()
+bool tfrmsalesreturnfo::preparesave()
 {
     wbuttonsdetail->setFocus(); // the field being typed in takes its value
     kit::SqlQuery *d = module_->sqlsalesdetail;
@@ -1007,6 +1007,15 @@ bool tfrmsalesreturnfo::checkbeforesave()
                 q->cancel();
             }
         }
+    module_->getsummary();
+    showtotals();
+    return true;
+}
+
+bool tfrmsalesreturnfo::checkbeforesave()
+{
+    if (!preparesave())
+        return false;
     if (module_->keeppresetdivision() == tdocentry::refused) {
         message(resulttext());
         return false;
