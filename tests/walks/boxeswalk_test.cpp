@@ -152,6 +152,9 @@ TEST_F(BoxesWalk, TheBoxesThatOnlyShowTakeNoTypingAndTheTabKeyPassesThemBy)
         {"purchase|purchaseorder", "frmpurchaseorderfo", {"wsuppliername", "wamtnetto"}, "wsupplierid"},
         {"purchase|goodsreceipt", "frmgoodsreceiptfo", {"wprinted", "wsuppliername"}, "wsupplierid"},
         {"sales|receivablepayment", "frmreceivablepaymentfo", {"wprinted"}, "wtransid"},
+        {"sales|salesreturn", "frmsalesreturnfo", {"wcustomername", "wsalesnet"}, "wcustomerid"},
+        {"sales|deliveryorder", "frmpresalesfo", {"wprinted", "wcustomername"}, "wcustomerid"},
+        {"product|inventoryadjust", "frminventoryadjustfo", {"wamtitem"}, "wdivision"},
     };
     start();
     for (const tcase &c : cases) {
