@@ -268,7 +268,7 @@ void tdocframefo::recordbeforeconfirmsave(tqvdbbutton &bar)
 void tdocframefo::recordbeforesave(tqvdbbutton &bar)
 {
     committyped();
-    if (!drawpresetnumber() || !checkbeforesave())
+    if (!drawpresetnumber() || !preparesave() || !checkbeforesave())
         bar.abortaction = true;
 }
 

@@ -309,10 +309,10 @@ protected:
     virtual bool beforeprint(kelvo::TKelvo &) { return true; }
     // After a run of the printout: `printed` when it ended in printed output.
     virtual void afterprint(kelvo::TKelvo &, bool printed) {}
-    // Before the save's question: the line being typed is entered and the
-    // totals the question confirms are computed afresh; false refuses the
-    // save unasked (the window has shown why). By default the totals boxes
-    // are shown again.
+    // Before the save's question, and again before the checks of the save:
+    // the line being typed is entered and the totals the question confirms
+    // are computed afresh; false refuses the save (the window has shown
+    // why). By default the totals boxes are shown again.
     virtual bool preparesave()
     {
         showtotals();

@@ -453,8 +453,6 @@ bool tfrmsalestransfo::preparesave()
 
 bool tfrmsalestransfo::checkbeforesave()
 {
-    if (!preparesave())
-        return false;
     // A new document still on its preset division takes that division's number.
     if (!keeppresetdivision())
         return false;

@@ -36,7 +36,7 @@ public:
     void refuse(const QString &message);
     // A locked editor takes no entry whatever its field allows: a line edit
     // stays read-only, any other editor disabled, through every change of
-    // the dataset's state or row.
+    // the dataset's state or row; it is out of the Tab order while locked.
     void setLocked(bool on);
     bool locked() const { return locked_; }
 

@@ -1016,8 +1016,6 @@ bool tfrmsalesreturnfo::preparesave()
 
 bool tfrmsalesreturnfo::checkbeforesave()
 {
-    if (!preparesave())
-        return false;
     if (module_->keeppresetdivision() == tdocentry::refused) {
         message(resulttext());
         return false;
