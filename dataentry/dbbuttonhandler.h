@@ -49,6 +49,9 @@ public:
     virtual void editrecord(tqvdbbutton &) {}
     virtual void beforecancelrecord(tqvdbbutton &) {}
     virtual void cancelrecord(tqvdbbutton &) {}
+    // Before the save's confirmation is asked: what the question confirms
+    // is brought up to date (abortaction refuses the save unasked).
+    virtual void recordbeforeconfirmsave(tqvdbbutton &) {}
     virtual void recordbeforesave(tqvdbbutton &) {}
     virtual void recordsave(tqvdbbutton &) {}
     virtual void recordbeforedelete(tqvdbbutton &) {}

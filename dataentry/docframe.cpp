@@ -246,7 +246,7 @@ void tdocframefo::changelimit(tqvdbbutton &bar)
     listopened();
 }
 
-void tdocframefo::recordbeforesave(tqvdbbutton &bar)
+void tdocframefo::committyped()
 {
     // What was typed last is entered first, also when the save comes by its
     // key and the focus stays in the editor.
@@ -256,7 +256,19 @@ void tdocframefo::recordbeforesave(tqvdbbutton &bar)
         else if (auto *edit = qobject_cast<kit::DbLineEdit *>(f); edit && edit->isModified())
             emit edit->editingFinished();
     }
-    if (!drawpresetnumber() || !checkbeforesave())
+}
+
+void tdocframefo::recordbeforeconfirmsave(tqvdbbutton &bar)
+{
+    committyped();
+    if (!preparesave())
+        bar.abortaction = true;
+}
+
+void tdocframefo::recordbeforesave(tqvdbbutton &bar)
+{
+    committyped();
+    if (!drawpresetnumber() || !preparesave() || !checkbeforesave())
         bar.abortaction = true;
 }
 

@@ -139,6 +139,7 @@ public:
     // Button-bar protocol shared by the document windows.
     void openrecordset(tqvdbbutton &bar) override;
     void changelimit(tqvdbbutton &bar) override;
+    void recordbeforeconfirmsave(tqvdbbutton &bar) override;
     void recordbeforesave(tqvdbbutton &bar) override;
     void recordsave(tqvdbbutton &bar) override;
     void closeform(tqvdbbutton &) override { tdockform::closeform(); }
@@ -308,6 +309,15 @@ protected:
     virtual bool beforeprint(kelvo::TKelvo &) { return true; }
     // After a run of the printout: `printed` when it ended in printed output.
     virtual void afterprint(kelvo::TKelvo &, bool printed) {}
+    // Before the save's question, and again before the checks of the save:
+    // the line being typed is entered and the totals the question confirms
+    // are computed afresh; false refuses the save (the window has shown
+    // why). By default the totals boxes are shown again.
+    virtual bool preparesave()
+    {
+        showtotals();
+        return true;
+    }
     // The checks before the save; false refuses it (the window has shown why).
     virtual bool checkbeforesave() { return true; }
     // Writes the document inside the frame's save guard; false after a
@@ -361,6 +371,8 @@ private:
     QString presetdivision_;
     // A new document without a number, of a user the division numbers.
     bool wantsnumber() const;
+    // The editor holding the focus enters what was typed in it.
+    void committyped();
     void keeppresetdivision();
     // The save of such a document draws the number of the division it
     // stands on (a locked division box is never left); false when the draw

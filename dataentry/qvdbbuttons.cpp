@@ -532,6 +532,7 @@ void tqvdbbutton::sethandler(tdbbuttonhandler *h)
     events_cancel_onafterexecute = bind(&tdbbuttonhandler::cancelrecord);
     events_save_onbeforeexecute = bind(&tdbbuttonhandler::recordbeforesave);
     events_save_onafterexecute = bind(&tdbbuttonhandler::recordsave);
+    events_save_onbeforeconfirm = bind(&tdbbuttonhandler::recordbeforeconfirmsave);
     events_delete_onbeforeexecute = bind(&tdbbuttonhandler::recordbeforedelete);
     events_delete_onafterexecute = bind(&tdbbuttonhandler::recorddelete);
     events_print_onafterexecute = bind(&tdbbuttonhandler::printrecord);
@@ -638,8 +639,17 @@ bool tqvdbbutton::runsave(bool askfirst)
             grid->commitEditor();
             break;
         }
-    if (askfirst && hasoption(dbo_confirmupdate) && !confirmsave())
-        return false;
+    if (askfirst && hasoption(dbo_confirmupdate)) {
+        {
+            ActionScope scope(inaction_);
+            abortaction = false;
+            fire(events_save_onbeforeconfirm);
+            if (abortaction)
+                return false;
+        }
+        if (!confirmsave())
+            return false;
+    }
     ActionScope scope(inaction_);
     abortaction = false;
     fire(events_save_onbeforeexecute);

@@ -363,6 +363,9 @@ public:
     tdbbuttonevent events_edit_onbeforeexecute, events_edit_onafterexecute;
     tdbbuttonevent events_cancel_onbeforeexecute, events_cancel_onafterexecute;
     tdbbuttonevent events_save_onbeforeexecute, events_save_onafterexecute;
+    // Before the save's confirmation is asked (abortaction refuses the save
+    // without asking).
+    tdbbuttonevent events_save_onbeforeconfirm;
     tdbbuttonevent events_delete_onbeforeexecute, events_delete_onafterexecute;
     tdbbuttonevent events_print_onafterexecute;
     tdbbuttonevent events_find_onbeforeexecute, events_find_onafterexecute;

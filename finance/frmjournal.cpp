@@ -184,7 +184,7 @@ void tfrmjournalfo::buildheader()
     wtime = new kit::DbLineEdit(headerbox);
     wtime->setObjectName(QStringLiteral("wtime"));
     wtime->setField(h, L(f.timecolumn));
-    wtime->setReadOnly(true);
+    kit::showonly(wtime);
     // a closing's memo is its own: it stays as the list shows it
     auto memo = [this, h](const char *name, const char *field) {
         if (!kind_.headeraccount)
@@ -199,12 +199,12 @@ void tfrmjournalfo::buildheader()
     wprinted = new kit::DbCheckBox(headerbox);
     wprinted->setObjectName(QStringLiteral("wprinted"));
     wprinted->setField(h, QStringLiteral("printed"));
-    wprinted->setEnabled(false);
+    kit::showonly(wprinted);
     wapproved = new kit::DbCheckBox(headerbox);
     wapproved->setObjectName(QStringLiteral("wapproved"));
     if (kind_.approvalcolumn)
         wapproved->setField(h, QStringLiteral("approved"));
-    wapproved->setEnabled(false);
+    kit::showonly(wapproved);
     wapproved->setVisible(kind_.approvalcolumn);
     lblmemoedit = textlabel(headerbox, "lblmemoedit", "lbl_memoedit");
     struct trow {

@@ -172,7 +172,7 @@ int tfrmpartydocfo::buildheader(QWidget *box, QGridLayout *g)
     wprinted = new kit::DbCheckBox(box);
     wprinted->setObjectName(QStringLiteral("wprinted"));
     wprinted->setField(m.sqlheader, QStringLiteral("printed"));
-    wprinted->setEnabled(false);
+    kit::showonly(wprinted);
     labels(wprinted, "lbl_printed");
 
     connect(btnparty, &QToolButton::clicked, this, &tfrmpartydocfo::wpartyid_onexecute);

@@ -242,7 +242,7 @@ QWidget *tfrmprepurchasefo::buildheader()
     wprinted = new kit::DbCheckBox(w);
     wprinted->setObjectName(QStringLiteral("wprinted"));
     wprinted->setField(module_->sqlpurchase, QStringLiteral("printed"));
-    wprinted->setEnabled(false);
+    kit::showonly(wprinted);
 
     add(0, 0, "lbldivision", "lbl_division", wdivision);
     add(1, 0, "lbltransid", "lbl_transid", wtransid);

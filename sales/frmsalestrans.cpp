@@ -701,15 +701,13 @@ void tfrmsalestransfo::makereadonly(bool readonly)
                                                        wdate1, wdate2, wbillto})
         follow(w);
     btnbillto->setEnabled(!wbillto->isReadOnly());
-    follow(wtaxprintid, mode_.taxprintideditable ? QString() : QStringLiteral("-"));
-    if (!mode_.taxprintideditable) {
-        wtaxprintid->setReadOnly(true);
-        wtaxprintid->setFocusPolicy(Qt::NoFocus);
-    }
-    wprinted->setEnabled(false);
-    wpaidinfull->setEnabled(false);
-    waccepted->setEnabled(false);
-    wtaxprinted->setEnabled(false);
+    if (mode_.taxprintideditable)
+        follow(wtaxprintid);
+    else
+        kit::showonly(wtaxprintid);
+    // the marks the save, the printing and the payments set
+    for (QWidget *w : std::initializer_list<QWidget *>{wprinted, wpaidinfull, waccepted, wtaxprinted})
+        kit::showonly(w);
     for (QWidget *w : std::initializer_list<QWidget *>{wpercentdisc2, wvaluedisc2})
         follow(w, salesright(mode_, "014"));
 

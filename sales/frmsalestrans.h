@@ -181,6 +181,7 @@ protected:
     void showheader() override;
     void documentstarted() override;
     void editstarted() override;
+    bool preparesave() override;
     bool checkbeforesave() override;
     QString saveerror() const override;
     void aftersave() override;
@@ -261,6 +262,7 @@ private:
     QString fixedsalesid_;
     bool hidden_ = false;
     bool scrolling_ = false; // the header's scroll handler runs
+    bool presetting_ = false; // a new document's preset customer is entered
     bool lineshooked_ = false;
 };
 

@@ -255,9 +255,16 @@ void tfrmsalestransfo::customerentered(bool byscroll)
     }
     case tentry::overcreditlimit:
         // At the open-invoice limit the entry is not taken: the bar's cancel
-        // undoes it (and may ask first).
+        // undoes it (and may ask first). A preset customer is only left out,
+        // so that the new document waits for another one.
         message(getstr(QStringLiteral("str_overcreditlimit")));
-        wbuttonsdetail->docancel();
+        if (presetting_) {
+            module_->sqlsales->fieldByName(QStringLiteral("customerid"))->setAsString(QString());
+            module_->sqlcustomer->close();
+            showcustomer();
+        } else {
+            wbuttonsdetail->docancel();
+        }
         break;
     default:
         break;
@@ -393,11 +400,21 @@ void tfrmsalestransfo::showheader() { headerscrolled(); }
 
 void tfrmsalestransfo::documentstarted()
 {
-    showcustomer();
     wsalesmanname->clear();
     wsalesmanaddress->clear();
     wbilltoname->clear();
     wbilltoaddress->clear();
+    // A preset customer is taken as one typed: its name, address, limit and
+    // balance show and it prices the lines; the preset salesman shows too.
+    if (!text(module_->sqlsales, "customerid").isEmpty()) {
+        presetting_ = true;
+        customerentered(false);
+        presetting_ = false;
+    } else {
+        showcustomer();
+    }
+    if (!text(module_->sqlsales, "salesmanid").isEmpty() && wsalesmanname->text().isEmpty())
+        salesmanentered();
     showterms();
     ttabwidget1->setCurrentIndex(0);
     showmemoedit(false);
@@ -417,7 +434,7 @@ void tfrmsalestransfo::beforecancelrecord(tqvdbbutton &bar)
     module_->beforecancel();
 }
 
-bool tfrmsalestransfo::checkbeforesave()
+bool tfrmsalestransfo::preparesave()
 {
     kit::SqlQuery *d = module_->sqlsalesdetail;
     if (d->active() && d->editing()) {
@@ -429,6 +446,13 @@ bool tfrmsalestransfo::checkbeforesave()
         else if (!module_->postline())
             return false; // the line's check has told the user why
     }
+    module_->getsummary();
+    showtotals();
+    return true;
+}
+
+bool tfrmsalestransfo::checkbeforesave()
+{
     // A new document still on its preset division takes that division's number.
     if (!keeppresetdivision())
         return false;

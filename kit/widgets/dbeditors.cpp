@@ -46,6 +46,16 @@ void FieldLink::setLocked(bool on)
     if (locked_ == on)
         return;
     locked_ = on;
+    // A locked editor also leaves the Tab order; unlocked it takes the
+    // focus as it did before.
+    static const char *const unlockedfocus = "unlockedfocus";
+    if (on) {
+        editor_->setProperty(unlockedfocus, static_cast<int>(editor_->focusPolicy()));
+        editor_->setFocusPolicy(Qt::NoFocus);
+    } else {
+        const QVariant before = editor_->property(unlockedfocus);
+        editor_->setFocusPolicy(before.isValid() ? static_cast<Qt::FocusPolicy>(before.toInt()) : Qt::StrongFocus);
+    }
     changed();
 }
 
@@ -83,6 +93,21 @@ void FieldLink::refuse(const QString &message)
 {
     emit errorOccurred(message);
     Application::showerror(message);
+}
+
+void showonly(QWidget *editor)
+{
+    if (!editor)
+        return;
+    editor->setFocusPolicy(Qt::NoFocus);
+    if (auto *link = editor->findChild<FieldLink *>(QString(), Qt::FindDirectChildrenOnly)) {
+        link->setLocked(true);
+        return;
+    }
+    if (auto *e = qobject_cast<QLineEdit *>(editor))
+        e->setReadOnly(true);
+    else
+        editor->setEnabled(false);
 }
 
 DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent), link_(this)

@@ -36,7 +36,7 @@ public:
     void refuse(const QString &message);
     // A locked editor takes no entry whatever its field allows: a line edit
     // stays read-only, any other editor disabled, through every change of
-    // the dataset's state or row.
+    // the dataset's state or row; it is out of the Tab order while locked.
     void setLocked(bool on);
     bool locked() const { return locked_; }
 
@@ -52,6 +52,13 @@ private:
     QWidget *editor_;
     bool locked_ = false;
 };
+
+// An editor that only shows a value (a computed, stored or looked-up one):
+// it takes no entry in any state of its dataset and stays out of the Tab
+// order. A data-aware editor keeps it through every change of its
+// dataset's state or row (its link is locked); a plain one is made
+// read-only (a line edit) or disabled.
+void showonly(QWidget *editor);
 
 class DbLineEdit : public QLineEdit {
     Q_OBJECT

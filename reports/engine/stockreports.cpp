@@ -340,7 +340,15 @@ tsqlandparams historymovementsql(const tstockrequest &r)
         QStringLiteral("select transid,transdate,departement,division,supplier,productid,snproduct,expireddate,invin,"
                        "invout,") +
         invvalue +
-        QStringLiteral(",reference,datereference,transtype,memo,isempty,usercreate,useredit from inventory");
+        QStringLiteral(",reference,datereference,transtype,memo,isempty,usercreate,useredit,") +
+        // Each row carries the quantity and value moved up to it of the rows
+        // shown: the opening balance plus them is the running balance.
+        QStringLiteral("sum(invin-invout) over (order by transdate,id rows between unbounded preceding and "
+                       "current row) as runqty,") +
+        (r.base.costs ? QStringLiteral("sum((invin-invout)*invvalue) over (order by transdate,id rows between "
+                                       "unbounded preceding and current row)")
+                      : QStringLiteral("0e16")) +
+        QStringLiteral(" as runvalue from inventory");
     q.where(QStringLiteral("productid=:pid"));
     q.where(QStringLiteral("date_format(transdate,'%Y/%m/%d') between ") + q.bind(dayof(r.base.date1)) +
             QStringLiteral(" and ") + q.bind(dayof(r.base.date2)));
@@ -368,12 +376,21 @@ tsqlandparams historymovementsql(const tstockrequest &r)
 tsqlandparams historybalancesql(const tstockrequest &r)
 {
     treportsql q;
+    // The opening balance (before the first day) and the closing one (up to
+    // the end of the last day) of the same rows.
+    const QString day = QStringLiteral("date_format(transdate,'%Y/%m/%d')");
+    auto before = [&] { return day + QStringLiteral("<") + q.bind(dayof(r.base.date1)); };
     const QString select =
-        QStringLiteral("select coalesce(sum(invin-invout),0) as sumqty,") +
+        QStringLiteral("select coalesce(sum(case when ") + before() +
+        QStringLiteral(" then invin-invout end),0) as sumqty,") +
+        (r.base.costs ? QStringLiteral("coalesce(sum(case when ") + before() +
+                            QStringLiteral(" then (invin-invout)*invvalue end),0)")
+                      : QStringLiteral("0e16")) +
+        QStringLiteral(" as sumvalue,coalesce(sum(invin-invout),0) as endqty,") +
         (r.base.costs ? QStringLiteral("coalesce(sum((invin-invout)*invvalue),0)") : QStringLiteral("0e16")) +
-        QStringLiteral(" as sumvalue from inventory");
+        QStringLiteral(" as endvalue from inventory");
     q.where(QStringLiteral("productid=:pid"));
-    q.where(QStringLiteral("date_format(transdate,'%Y/%m/%d')<") + q.bind(dayof(r.base.date1)));
+    q.where(day + QStringLiteral("<=") + q.bind(dayof(r.base.date2)));
     places(q, r.base, "division", "departement");
     idsin(q, QStringLiteral("supplier"), r.base.supplier);
     return q.statement(select, {}, {});

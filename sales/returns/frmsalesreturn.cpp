@@ -469,12 +469,14 @@ void tfrmsalesreturnfo::makereadonly(bool readonly)
     if (!btncustomer)
         return;
     btncustomer->setEnabled(!wcustomerid->isReadOnly());
-    // against an invoice the salesman is the invoice's
+    // against an invoice the salesman is the invoice's; without one there is
+    // no invoice to name (both then only show, out of the Tab order)
     if (wperinvoice->isChecked())
-        wsalesmanid->setReadOnly(true);
+        wsalesmanid->link().setLocked(true);
     btnsalesman->setEnabled(!wsalesmanid->isReadOnly());
     btnsalesidref->setEnabled(!readonly && wperinvoice->isChecked());
-    wsalesidref->setReadOnly(readonly || !wperinvoice->isChecked());
+    if (!wperinvoice->isChecked())
+        wsalesidref->link().setLocked(true);
     // the grids take entries once an invoice (or no invoice) is given
     const bool lines = !readonly && linesopen_;
     wgrid->setEditable(lines);
@@ -987,7 +989,7 @@ void tfrmsalesreturnfo::cancelled()
     linesopen_ = false;
 }
 
-bool tfrmsalesreturnfo::checkbeforesave()
+bool tfrmsalesreturnfo::preparesave()
 {
     wbuttonsdetail->setFocus(); // the field being typed in takes its value
     kit::SqlQuery *d = module_->sqlsalesdetail;
@@ -1007,6 +1009,13 @@ bool tfrmsalesreturnfo::checkbeforesave()
                 q->cancel();
             }
         }
+    module_->getsummary();
+    showtotals();
+    return true;
+}
+
+bool tfrmsalesreturnfo::checkbeforesave()
+{
     if (module_->keeppresetdivision() == tdocentry::refused) {
         message(resulttext());
         return false;

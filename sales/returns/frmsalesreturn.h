@@ -89,6 +89,7 @@ protected:
     void documentstarted() override;
     void editstarted() override;
     void cancelled() override;
+    bool preparesave() override;
     bool checkbeforesave() override;
     QString saveerror() const override;
     void aftersave() override;

@@ -391,7 +391,7 @@ const std::vector<twindowfields> &windowfields()
         {"trepproducthistoriesfo", true,
          {"transid", "transdate", "departement", "division", "supplier", "productid", "snproduct", "expireddate",
           "invin", "invout", "invvalue", "reference", "datereference", "transtype", "memo", "isempty", "usercreate",
-          "useredit"}},
+          "useredit", "runqty", "runvalue"}},
         {"treppurchaseanalysfo", true,
          {"productid", "unit", "sales", "salesavg", "currbalance", "salesrequirement", "purchaseqty",
           "purchaseqtyround"}},

@@ -150,6 +150,38 @@ TEST_F(StockWindowTest, TheCardNeedsAProductAndASerialNumberBringsItsProduct)
     EXPECT_TRUE(legend.startsWith(QStringLiteral("1=") + getstr(QStringLiteral("str_purchase")) + QStringLiteral("; 2=")));
 }
 
+// The card prints the stock after every movement and, under the product's
+// movements, its closing balance: what the period moved on top of the
+// opening, a movement after the period left out.
+TEST_F(StockWindowTest, TheCardPrintsTheRunningAndClosingBalances)
+{
+    raw().exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+               "invout,invvalue,datereference,transtype) values ('S1','2026-03-10 10:00:00','" + place +
+               "','V0001','T3','SN1',0,3,2,'20260310',3),('A1','2026-03-12 10:00:00','" + place +
+               "','V0001','T3','SN1',5,0,2,'20260312',6),('A2','2026-04-02 10:00:00','" + place +
+               "','V0001','T3','SN1',100,0,2,'20260402',6)");
+    QDir(appdir.path()).mkpath(QStringLiteral("report"));
+    QFile::copy(zomreltest::sourcePath("/data/report/ProductHistories-EN.kvo"),
+                appdir.path() + QStringLiteral("/report/ProductHistories-EN.kvo"));
+    auto w = open<trepproducthistoriesfo>(repproducthistoriesdef());
+    w->listedit(treportfilter::product)->setText(QStringLiteral("T3"));
+    w->btnprocess_onexecute(false);
+    ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
+    w->TKelvo1->PrintDestination = kelvo::pd_PDF;
+    w->TKelvo1->OutputFileName = appdir.path() + QStringLiteral("/card-balances.pdf");
+    ASSERT_TRUE(w->TKelvo1->executereport(false));
+    QStringList rows;
+    for (const kelvo::tmetapage &p : w->TKelvo1->metapages())
+        rows << p.texts();
+    const QString all = rows.join(u'\n');
+    // opening 10 at 2 each; out 3, then in 5
+    for (const char *line : {"Opening\t10\t20", "\t3\t2\t7\t14", "\t5\t0\t2\t12\t24", "Closing\t12\t24"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(line))) << line << "\n" << s(all);
+    EXPECT_FALSE(all.contains(QStringLiteral("112"))) << s(all);
+    EXPECT_DOUBLE_EQ(w->sqlbalance->fieldByName(QStringLiteral("endqty"))->asFloat(), 12);
+    keep(QStringLiteral("card-balances.pdf"));
+}
+
 TEST_F(StockWindowTest, TheUnitTextsFollowTheRowBeingPrinted)
 {
     raw().exec("insert into productassemble (id,transdate,division,departement,productid,unit,qty) values "

@@ -16,6 +16,7 @@
 #include "kit/apppath.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/dialogs.h"
 #include "kit/format.h"
 #include "kit/widgets/dbgrid.h"
 #include "reporting/engine/kelvoreport.h"
@@ -237,6 +238,39 @@ TEST_F(SalesReturnWindow, ThreeOfTenReturnedAgainstTheInvoiceAndPrinted)
     EXPECT_TRUE(printed.contains(QStringLiteral("Soap"))) << s(printed);
     if (!qgetenv("ZOMREL_SHOTS").isEmpty())
         QFile::copy(pdf, QDir(QString::fromLocal8Bit(qgetenv("ZOMREL_SHOTS"))).filePath(QStringLiteral("return.pdf")));
+}
+
+// The quantity changed in its cell and the save asked for at once: the
+// question is asked over the totals of what will be saved, not of the
+// line as it stood before.
+TEST_F(SalesReturnWindow, TheSaveQuestionShowsTheTotalsOfTheQuantityJustTyped)
+{
+    const std::string inv = sell();
+    open();
+    w->wbuttonsdetail->donew();
+    ASSERT_TRUE(hf("division")->enterText(L("HO")));
+    ASSERT_TRUE(hf("customerid")->enterText(L("C1")));
+    ASSERT_TRUE(hf("shipment")->enterText(QString::fromStdString(raw().value("select min(id) from shipments"))));
+    ASSERT_TRUE(hf("salesidref")->enterText(QString::fromStdString(inv)));
+    line("P1", "3");
+    lines()->post();
+    EXPECT_EQ(s(w->wsalesnet->text()), s(kit::formatFloat(660, options->wformdispreal->currentText())));
+    cell("returnqty", L("1")); // still in the line when the save is asked for
+    ASSERT_TRUE(lines()->editing());
+    EXPECT_EQ(s(w->wsalesnet->text()), s(kit::formatFloat(660, options->wformdispreal->currentText())));
+    QStringList asked;
+    kit::setdialoghook([&](kit::BoxKind, const QString &text, const QString &) {
+        messages << text;
+        asked << w->wsalesnet->text();
+        return QMessageBox::Yes;
+    });
+    w->wbuttonsdetail->dosave();
+    ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'|'));
+    const std::string id = s(hf("salesid")->asString());
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(s(asked.first()), s(kit::formatFloat(220, options->wformdispreal->currentText())));
+    EXPECT_EQ(s(w->wsalesnet->text()), s(asked.first()));
+    EXPECT_NEAR(net(id, "12.001"), -220, 1e-6);
 }
 
 TEST_F(SalesReturnWindow, ARefundTheInvoiceCannotAbsorbWaitsOnThePaymentPage)
