@@ -1,4 +1,5 @@
 #include "admin/upgradesteps.h"
+#include "app/keptbalances.h"
 #include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
@@ -1506,6 +1507,50 @@ void addstocklots(kit::tmysqlconnection &connection)
         }
     } catch (const std::exception &e) {
         qInfo() << "stock lots not made:" << e.what();
+    }
+    connection.setChangeLog(logging);
+}
+
+void addkeptbalances(kit::tmysqlconnection &connection, bool everything)
+{
+    auto count = [&connection](const QByteArray &sql) {
+        qint64 n = -1;
+        kit::MysqlExecResult r = connection.execute(sql, true);
+        if (r.result) {
+            const auto &api = kit::mysqlapi();
+            if (MYSQL_ROW row = api.mysql_fetch_row(r.result))
+                n = row[0] ? QByteArray(row[0]).toLongLong() : 0;
+            api.mysql_free_result(r.result);
+        }
+        return n;
+    };
+    const bool logging = connection.changeLog();
+    connection.setChangeLog(false); // the copies work out their own
+    for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase}) {
+        const keptbalances::tsidetables &t = keptbalances::tablesof(side);
+        try {
+            if (count(QByteArray("select count(*) from information_schema.tables where table_schema=database() and "
+                                 "table_name='") +
+                      t.header + '\'') != 1)
+                continue;
+            connection.executeDirect(QString::fromLatin1(keptbalances::createsql(side)));
+            const bool empty = count(QByteArray("select exists(select 1 from ") + t.kept + ')') == 0;
+            if (!everything &&
+                !(empty && count(QByteArray("select exists(select 1 from ") + t.header + " where kind in " + t.kinds +
+                                 ')') == 1))
+                continue;
+            connection.executeDirect(QStringLiteral("START TRANSACTION"));
+            try {
+                for (const QByteArray &sql : keptbalances::repairsql(side))
+                    connection.execute(sql);
+                connection.executeDirect(QStringLiteral("COMMIT"));
+            } catch (...) {
+                connection.executeDirect(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        } catch (const std::exception &e) {
+            qInfo() << "kept balances not made:" << e.what();
+        }
     }
     connection.setChangeLog(logging);
 }

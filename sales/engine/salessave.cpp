@@ -9,6 +9,7 @@
 #include "sales/engine/salespayments.h"
 
 #include "app/dmcustomerbalance.h"
+#include "app/keptbalances.h"
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
 #include "finance/engine/journallines.h"
@@ -271,6 +272,7 @@ bool tsalesdocmodule::saveothers()
         if (q->active())
             q->applyUpdates();
     stamping_ = false;
+    keptbalances::keep(*conn_, keptbalances::tside::sales, {run_->id});
     updatedefaultsalesman();
     return true;
 }
