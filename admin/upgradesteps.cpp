@@ -1469,23 +1469,32 @@ void addsavewitness(kit::tmysqlconnection &connection)
     connection.setChangeLog(logging);
 }
 
+namespace {
+
+// The first column of the first row a statement gives, as a number (NULL:
+// 0); -1 when it gives no row.
+qint64 firstnumber(kit::tmysqlconnection &connection, const QByteArray &sql)
+{
+    qint64 n = -1;
+    kit::MysqlExecResult r = connection.execute(sql, true);
+    if (r.result) {
+        const auto &api = kit::mysqlapi();
+        if (MYSQL_ROW row = api.mysql_fetch_row(r.result))
+            n = row[0] ? QByteArray(row[0]).toLongLong() : 0;
+        api.mysql_free_result(r.result);
+    }
+    return n;
+}
+
+} // namespace
+
 void addstocklots(kit::tmysqlconnection &connection)
 {
     // The stock ledger's lot table: made where it is missing, and filled
     // from the ledger where it is empty while the ledger has rows it counts
     // (a database made before it, restored from an older backup, or cut off
     // into a new year). Nothing happens where it holds lots.
-    auto count = [&connection](const QByteArray &sql) {
-        qint64 n = -1;
-        kit::MysqlExecResult r = connection.execute(sql, true);
-        if (r.result) {
-            const auto &api = kit::mysqlapi();
-            if (MYSQL_ROW row = api.mysql_fetch_row(r.result))
-                n = row[0] ? QByteArray(row[0]).toLongLong() : 0;
-            api.mysql_free_result(r.result);
-        }
-        return n;
-    };
+    auto count = [&connection](const QByteArray &sql) { return firstnumber(connection, sql); };
     const bool logging = connection.changeLog();
     connection.setChangeLog(false); // the copies fill their own table
     try {
@@ -1513,17 +1522,7 @@ void addstocklots(kit::tmysqlconnection &connection)
 
 void addkeptbalances(kit::tmysqlconnection &connection, bool everything)
 {
-    auto count = [&connection](const QByteArray &sql) {
-        qint64 n = -1;
-        kit::MysqlExecResult r = connection.execute(sql, true);
-        if (r.result) {
-            const auto &api = kit::mysqlapi();
-            if (MYSQL_ROW row = api.mysql_fetch_row(r.result))
-                n = row[0] ? QByteArray(row[0]).toLongLong() : 0;
-            api.mysql_free_result(r.result);
-        }
-        return n;
-    };
+    auto count = [&connection](const QByteArray &sql) { return firstnumber(connection, sql); };
     const bool logging = connection.changeLog();
     connection.setChangeLog(false); // the copies work out their own
     for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase}) {

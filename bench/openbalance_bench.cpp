@@ -148,33 +148,21 @@ QString barestatement(bool supplier)
 
 int bare(bool supplier) { return readall({barestatement(supplier), {}}); }
 
-void BM_CustomerBalanceOfTheOpenInvoices(benchmark::State &state)
+// The balance (argument 0: the customers', 1: the suppliers') and its bare
+// grouped sum.
+void BM_BalanceOfTheOpenInvoices(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(report(false));
+        benchmark::DoNotOptimize(report(state.range(0) != 0));
 }
-BENCHMARK(BM_CustomerBalanceOfTheOpenInvoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BalanceOfTheOpenInvoices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OneGroupedSumOfTheirLines(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(bare(false));
+        benchmark::DoNotOptimize(bare(state.range(0) != 0));
 }
-BENCHMARK(BM_OneGroupedSumOfTheirLines)->Unit(benchmark::kMillisecond);
-
-void BM_SupplierBalanceOfTheOpenInvoices(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(report(true));
-}
-BENCHMARK(BM_SupplierBalanceOfTheOpenInvoices)->Unit(benchmark::kMillisecond);
-
-void BM_OneGroupedSumOfThePurchasesLines(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bare(true));
-}
-BENCHMARK(BM_OneGroupedSumOfThePurchasesLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneGroupedSumOfTheirLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -191,10 +179,7 @@ int main(int argc, char **argv)
             reports::tsqlandparams s = balancestatement(supplier);
             if (bareplan)
                 s = {barestatement(supplier), {}};
-            std::printf("%s %s %s\n", supplier ? "supplier" : "customer", bareplan ? "bare select:" : "balance:",
-                        qPrintable(s.sql));
-            for (const auto &[name, value] : s.params)
-                std::printf("  :%s = %s\n", qPrintable(name), qPrintable(value.toString()));
+            std::printf("%s %s\n", supplier ? "supplier" : "customer", bareplan ? "bare select:" : "balance:");
             kit::SqlQuery plan(QStringLiteral("plan"), e.conn.get());
             plan.setSql(QStringLiteral("explain ") + s.sql);
             for (const auto &[name, value] : s.params)
