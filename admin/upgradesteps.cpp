@@ -1486,6 +1486,20 @@ qint64 firstnumber(kit::tmysqlconnection &connection, const QByteArray &sql)
     return n;
 }
 
+// The statements in one transaction of their own: all or none.
+void inonetransaction(kit::tmysqlconnection &connection, const std::vector<QByteArray> &statements)
+{
+    connection.executeDirect(QStringLiteral("START TRANSACTION"));
+    try {
+        for (const QByteArray &sql : statements)
+            connection.execute(sql);
+        connection.executeDirect(QStringLiteral("COMMIT"));
+    } catch (...) {
+        connection.executeDirect(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
 } // namespace
 
 void addstocklots(kit::tmysqlconnection &connection)
@@ -1503,15 +1517,8 @@ void addstocklots(kit::tmysqlconnection &connection)
             connection.executeDirect(QString::fromLatin1(stocklots::createsql()));
             if (count("select exists(select 1 from stocklot)") == 0 &&
                 count("select exists(select 1 from inventory where isempty=0 and transdate is not null)") == 1) {
-                connection.executeDirect(QStringLiteral("START TRANSACTION"));
-                try {
-                    // a second login filling it at once fails on the lot key
-                    connection.execute(stocklots::fillsql());
-                    connection.executeDirect(QStringLiteral("COMMIT"));
-                } catch (...) {
-                    connection.executeDirect(QStringLiteral("ROLLBACK"));
-                    throw;
-                }
+                // a second login filling it at once fails on the lot key
+                inonetransaction(connection, {stocklots::fillsql()});
             }
         }
     } catch (const std::exception &e) {
@@ -1538,15 +1545,7 @@ void addkeptbalances(kit::tmysqlconnection &connection, bool everything)
                 !(empty && count(QByteArray("select exists(select 1 from ") + t.header + " where kind in " + t.kinds +
                                  ')') == 1))
                 continue;
-            connection.executeDirect(QStringLiteral("START TRANSACTION"));
-            try {
-                for (const QByteArray &sql : keptbalances::repairsql(side))
-                    connection.execute(sql);
-                connection.executeDirect(QStringLiteral("COMMIT"));
-            } catch (...) {
-                connection.executeDirect(QStringLiteral("ROLLBACK"));
-                throw;
-            }
+            inonetransaction(connection, keptbalances::repairsql(side));
         } catch (const std::exception &e) {
             qInfo() << "kept balances not made:" << e.what();
         }
