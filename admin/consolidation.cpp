@@ -3,6 +3,7 @@
 #include "admin/logincore.h"
 #include "admin/sqlconsole.h"
 #include "admin/sqltokens.h"
+#include "app/keptbalances.h"
 #include "app/version.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlite.h"
@@ -483,6 +484,11 @@ void tconsolidationimport::run(const QString &filename, const std::function<void
                 unknown << r.value(0);
         if (!unknown.isEmpty())
             throw tconsolidationrefusal(QStringLiteral("str_importunknownuser"), unknown.join(QStringLiteral(", ")));
+        // the amounts kept with the documents, from the rows as they now are
+        for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase})
+            if (tables.contains(QString::fromLatin1(keptbalances::tablesof(side).kept)))
+                for (const QByteArray &sql : keptbalances::repairsql(side))
+                    c.execute(sql);
     } catch (...) {
         rollback();
         throw;

@@ -8,6 +8,7 @@
 #include "admin/sqlconsole.h"
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
+#include "app/keptbalances.h"
 #include "app/logtransactions.h"
 #include "finance/engine/journallines.h"
 #include "kit/db/dataset.h"
@@ -567,6 +568,10 @@ void tcutoffrun::run(const std::function<void(tcutoffphase, double)> &progress)
     step(++n / steps);
     downpayments(true);
     downpayments(false);
+    // the amounts kept with the invoices carried over, from their rows
+    for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase})
+        for (const QByteArray &sql : keptbalances::repairsql(side))
+            dst_.execute(sql);
     step(1.0);
 }
 

@@ -497,6 +497,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
         addmissingprimarykeys(connection);
         addlookupindexes(connection);
         addstocklots(connection);
+        addkeptbalances(connection, false);
         addsavewitness(connection);
         addmissingcolumns(connection);
         result.outcome = O::current;
@@ -513,6 +514,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     addmissingprimarykeys(connection);
     addlookupindexes(connection);
     addstocklots(connection);
+    addkeptbalances(connection, true);
     addsavewitness(connection);
     addmissingcolumns(connection);
     result.outcome = O::upgraded;

@@ -4,6 +4,7 @@
 #include "admin/logincore.h"
 #include "admin/sqltokens.h"
 #include "admin/userrights.h"
+#include "admin/upgradesteps.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlscript.h"
 
@@ -428,7 +429,8 @@ const QStringList &backuptables()
             "salesorderdetail salesorderextratax salesorderrewarddetail salesorderexpensesdetail salesorderpayments "
             "salesorderpoint servicedoercommrules servicedoerdetail shipping trexpenses trproduct trrevenues "
             "rentproductstatus rentproductgroup rentproduct rentproducttrans customerguide productrentreserv "
-            "discountdays holidays suppliergiro customergiro inventory stocklot payablepayment payableadjust receivableadjust "
+            "discountdays holidays suppliergiro customergiro inventory stocklot salesbalance purchasebalance payablepayment "
+            "payableadjust receivableadjust "
             "inventoryadjust inventoryadjustdetail inventorymoving inventorymovingdetail productpackage "
             "productassemble productassembledetail productdisassemble productdisassembledetail purchaseconsign "
             "purchaseconsigndetail purchaseconsignpayments salesconsign salesconsigndetail inventoryout "
@@ -717,6 +719,8 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
                     }
                 }
             });
+        // the amounts kept with the documents, from the rows restored
+        zadmin::addkeptbalances(c, true);
 
         // The loaded tables take the target's place in one statement.
         QStringList moves;

@@ -1,4 +1,5 @@
 #include "admin/upgradesteps.h"
+#include "app/keptbalances.h"
 #include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
@@ -1468,33 +1469,46 @@ void addsavewitness(kit::tmysqlconnection &connection)
     connection.setChangeLog(logging);
 }
 
+namespace {
+
+// The first column of the first row a statement gives, as a number (NULL:
+// 0); -1 when it gives no row.
+qint64 firstnumber(kit::tmysqlconnection &connection, const QByteArray &sql)
+{
+    qint64 n = -1;
+    kit::MysqlExecResult r = connection.execute(sql, true);
+    if (r.result) {
+        const auto &api = kit::mysqlapi();
+        if (MYSQL_ROW row = api.mysql_fetch_row(r.result))
+            n = row[0] ? QByteArray(row[0]).toLongLong() : 0;
+        api.mysql_free_result(r.result);
+    }
+    return n;
+}
+
+// The statements in one transaction of their own: all or none.
+void inonetransaction(kit::tmysqlconnection &connection, const std::vector<QByteArray> &statements)
+{
+    connection.executeDirect(QStringLiteral("START TRANSACTION"));
+    try {
+        for (const QByteArray &sql : statements)
+            connection.execute(sql);
+        connection.executeDirect(QStringLiteral("COMMIT"));
+    } catch (...) {
+        connection.executeDirect(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+} // namespace
+
 void addstocklots(kit::tmysqlconnection &connection)
 {
     // The stock ledger's lot table: made where it is missing, and filled
     // from the ledger where it is empty while the ledger has rows it counts
     // (a database made before it, restored from an older backup, or cut off
     // into a new year). Nothing happens where it holds lots.
-    auto count = [&connection](const QByteArray &sql) {
-        qint64 n = -1;
-        kit::MysqlExecResult r = connection.execute(sql, true);
-        if (r.result) {
-            const auto &api = kit::mysqlapi();
-            if (MYSQL_ROW row = api.mysql_fetch_row(r.result))
-                n = row[0] ? QByteArray(row[0]).toLongLong() : 0;
-            api.mysql_free_result(r.result);
-        }
-        return n;
-    };
-    auto intransaction = [&connection](const QByteArray &sql) {
-        connection.executeDirect(QStringLiteral("START TRANSACTION"));
-        try {
-            connection.execute(sql);
-            connection.executeDirect(QStringLiteral("COMMIT"));
-        } catch (...) {
-            connection.executeDirect(QStringLiteral("ROLLBACK"));
-            throw;
-        }
-    };
+    auto count = [&connection](const QByteArray &sql) { return firstnumber(connection, sql); };
     const bool logging = connection.changeLog();
     connection.setChangeLog(false); // the copies fill their own table
     try {
@@ -1506,15 +1520,41 @@ void addstocklots(kit::tmysqlconnection &connection)
             if (count("select count(*) from information_schema.columns where table_schema=database() and "
                       "table_name='stocklot' and column_name='drawn'") == 0) {
                 connection.executeDirect(QString::fromLatin1(stocklots::adddrawnsql()));
-                intransaction(stocklots::drawnrepairsql());
+                inonetransaction(connection, {stocklots::drawnrepairsql()});
             }
             // (a second login filling it at once fails on the lot key)
             if (count("select exists(select 1 from stocklot)") == 0 &&
                 count("select exists(select 1 from inventory where isempty=0 and transdate is not null)") == 1)
-                intransaction(stocklots::fillsql());
+                inonetransaction(connection, {stocklots::fillsql()});
         }
     } catch (const std::exception &e) {
         qInfo() << "stock lots not made:" << e.what();
+    }
+    connection.setChangeLog(logging);
+}
+
+void addkeptbalances(kit::tmysqlconnection &connection, bool everything)
+{
+    auto count = [&connection](const QByteArray &sql) { return firstnumber(connection, sql); };
+    const bool logging = connection.changeLog();
+    connection.setChangeLog(false); // the copies work out their own
+    for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase}) {
+        const keptbalances::tsidetables &t = keptbalances::tablesof(side);
+        try {
+            if (count(QByteArray("select count(*) from information_schema.tables where table_schema=database() and "
+                                 "table_name='") +
+                      t.header + '\'') != 1)
+                continue;
+            connection.executeDirect(QString::fromLatin1(keptbalances::createsql(side)));
+            const bool empty = count(QByteArray("select exists(select 1 from ") + t.kept + ')') == 0;
+            if (!everything &&
+                !(empty && count(QByteArray("select exists(select 1 from ") + t.header + " where kind in " + t.kinds +
+                                 ')') == 1))
+                continue;
+            inonetransaction(connection, keptbalances::repairsql(side));
+        } catch (const std::exception &e) {
+            qInfo() << "kept balances not made:" << e.what();
+        }
     }
     connection.setChangeLog(logging);
 }

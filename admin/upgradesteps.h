@@ -116,6 +116,12 @@ void addlookupindexes(kit::tmysqlconnection &connection);
 // filled from the ledger at every login to a database that lacks it or has
 // it empty beside counted ledger rows; a failure is logged, never raised.
 void addstocklots(kit::tmysqlconnection &connection);
+// The amounts kept with each sales and purchase document (app/keptbalances.h):
+// made where missing and filled from the documents' rows where empty beside
+// documents; with everything, all of them worked out again from the rows
+// (an upgrade, which also mends amounts an older version or a hand left
+// wrong). A failure is logged, never raised.
+void addkeptbalances(kit::tmysqlconnection &connection, bool everything);
 // The table of the save witnesses (dataentry/engine/docmodule.h), made at
 // every login to a database that lacks it; a failure is logged, never raised.
 void addsavewitness(kit::tmysqlconnection &connection);

@@ -1,11 +1,13 @@
-// The customer balance over a large company: 50,000 invoices of two lines
-// each over a thousand days, every fifth with two extra-tax rows, each paid
-// in part with the invoice and every second one again by a later payment,
-// 5,000 of them still open; the balance's one statement as of the last day
-// beside one grouped sum of the open invoices' lines.
+// The customer and the supplier balance over a large company: 50,000 sales
+// and as many purchase invoices (ZOMREL_BENCH_INVOICES sets another count)
+// of two lines each over a thousand days, every fifth with two extra-tax
+// rows, each paid in part with the invoice and every second one again by a
+// later payment, a tenth of them still open; each balance's one statement
+// as of the last day beside one grouped sum of the open invoices' lines.
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/openbalance_bench
-// The first lines print the plans and the ratio of the two (aim: below 3).
+// The first lines print the plans and, per balance, the medians of three
+// rounds of both and their ratio (aim: 2 at most).
 #include "app/companyconnection.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -18,15 +20,25 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-constexpr int kInvoices = 50000;
+int invoices()
+{
+    static const int n = [] {
+        const char *t = std::getenv("ZOMREL_BENCH_INVOICES");
+        return t && std::atoi(t) > 0 ? std::atoi(t) : 50000;
+    }();
+    return n;
+}
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -43,6 +55,7 @@ Env &env()
     e.raw = std::make_unique<ztest::RawConnection>(e.db->name());
     ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
     fillsalesreportfixture(*e.raw);
+    const int kInvoices = invoices();
     const std::string n = std::to_string(kInvoices);
     // Dates over a thousand days, a fifth of them returns or orders of
     // other kinds, which the report leaves out.
@@ -61,7 +74,26 @@ Env &env()
     e.raw->exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,ratedefault,rateused) select "
                 "concat('RP',seq),concat('B',2*seq),'2024-06-10' + interval ((2*seq)%1000) day,25,1,1,1 from seq_1_to_" +
                 std::to_string(kInvoices / 2));
-    e.raw->exec("analyze table sales, salesdetail, salesextratax, salespayments");
+    // the same of the purchases, from two suppliers
+    e.raw->exec("insert ignore into supplier (id,name) values ('V0001','First'),('V0002','Second')");
+    e.raw->exec("insert into purchase (purchaseid,purchaseidref,division,supplierid,purchasedate,purchasetime,kind,"
+                "currtrans,ratedefault,rateused,paidinfull) select concat('Q',seq),concat('Q',seq),if(seq%4,'HO','BR'),"
+                "concat('V000',1+seq%2),'2024-06-01' + interval (seq%1000) day,sec_to_time(seq%86400),0,'IDR',1,1,"
+                "if(seq%10=0,0,1) from seq_1_to_" + n);
+    e.raw->exec("insert into purchasedetail (transdate,purchaseid,purchaseidref,productid,unit,purchaseqty,price,"
+                "grossamount,valuedisc,purchasetax,departement) select '2024-06-01',concat('Q',1+(seq-1) div 2),"
+                "concat('Q',1+(seq-1) div 2),if(seq%2,'P0001','P0003'),'PCS',1+seq%4,100,100*(1+seq%4),seq%3,10,"
+                "if(seq%4,'WH','BRS') from seq_1_to_" + std::to_string(2 * kInvoices));
+    e.raw->exec("insert into purchaseextratax (transdate,purchaseid,purchaseidref,productid,unit,purchasetax) select "
+                "'2024-06-01',concat('Q',5*(1+(seq-1) div 2)),concat('Q',5*(1+(seq-1) div 2)),'P0001','PCS',1+seq%2 "
+                "from seq_1_to_" + std::to_string(2 * kInvoices / 5));
+    e.raw->exec("insert into purchasepayments (purchaseid,purchaseidref,transdate,debit,accepted,ratedefault,rateused) "
+                "select concat('Q',seq),concat('Q',seq),'2024-06-01' + interval (seq%1000) day,50,1,1,1 from seq_1_to_" + n);
+    e.raw->exec("insert into purchasepayments (purchaseid,purchaseidref,transdate,debit,accepted,ratedefault,rateused) "
+                "select concat('QP',seq),concat('Q',2*seq),'2024-06-10' + interval ((2*seq)%1000) day,25,1,1,1 from "
+                "seq_1_to_" + std::to_string(kInvoices / 2));
+    e.raw->exec("analyze table sales, salesdetail, salesextratax, salespayments, salesbalance, purchase, "
+                "purchasedetail, purchaseextratax, purchasepayments, purchasebalance");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
     e.conn->options = kit::myo_nopreparedstatements | kit::myo_storeresult;
@@ -95,30 +127,42 @@ int readall(const reports::tsqlandparams &s)
     return rows;
 }
 
-int report() { return readall(reports::openbalancesql(reports::tbalancekind::customer, march())); }
+reports::tsqlandparams balancestatement(bool supplier)
+{
+    return reports::openbalancesql(supplier ? reports::tbalancekind::supplier : reports::tbalancekind::customer,
+                                   march());
+}
+
+int report(bool supplier) { return readall(balancestatement(supplier)); }
 
 // One grouped sum of the open invoices' lines.
-QString barestatement()
+QString barestatement(bool supplier)
 {
-    return QStringLiteral("select a.salesid,sum(b.grossamount) from sales a join salesdetail b on "
-                           "b.salesidref=a.salesid where a.kind in (0,2,3) and a.paidinfull=0 group by a.salesid");
+    return supplier ? QStringLiteral("select a.purchaseid,sum(b.grossamount) from purchase a join purchasedetail b on "
+                                     "b.purchaseidref=a.purchaseid where a.kind in (0,2) and a.paidinfull=0 group by "
+                                     "a.purchaseid")
+                    : QStringLiteral("select a.salesid,sum(b.grossamount) from sales a join salesdetail b on "
+                                     "b.salesidref=a.salesid where a.kind in (0,2,3) and a.paidinfull=0 group by "
+                                     "a.salesid");
 }
 
-int bare() { return readall({barestatement(), {}}); }
+int bare(bool supplier) { return readall({barestatement(supplier), {}}); }
 
-void BM_CustomerBalanceOf5000OpenInvoices(benchmark::State &state)
+// The balance (argument 0: the customers', 1: the suppliers') and its bare
+// grouped sum.
+void BM_BalanceOfTheOpenInvoices(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(report());
+        benchmark::DoNotOptimize(report(state.range(0) != 0));
 }
-BENCHMARK(BM_CustomerBalanceOf5000OpenInvoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BalanceOfTheOpenInvoices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OneGroupedSumOfTheirLines(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(bare());
+        benchmark::DoNotOptimize(bare(state.range(0) != 0));
 }
-BENCHMARK(BM_OneGroupedSumOfTheirLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneGroupedSumOfTheirLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -129,39 +173,46 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Env &e = env();
-    // The tables' access in the two plans.
-    for (bool bareplan : {false, true}) {
-        reports::tsqlandparams s = reports::openbalancesql(reports::tbalancekind::customer, march());
-        if (bareplan)
-            s = {barestatement(), {}};
-        std::printf("%s\n", bareplan ? "bare select:" : "report:");
-        kit::SqlQuery plan(QStringLiteral("plan"), e.conn.get());
-        plan.setSql(QStringLiteral("explain ") + s.sql);
-        for (const auto &[name, value] : s.params)
-            plan.setParam(name, value);
-        plan.open();
-        for (plan.first(); !plan.eof(); plan.next())
-            std::printf("plan: table %s, type %s, key %s, rows %s\n",
-                        qPrintable(plan.fieldByName(QStringLiteral("table"))->asString()),
-                        qPrintable(plan.fieldByName(QStringLiteral("type"))->asString()),
-                        qPrintable(plan.fieldByName(QStringLiteral("key"))->asString()),
-                        qPrintable(plan.fieldByName(QStringLiteral("rows"))->asString()));
-    }
-    const int rows = report(), barerows = bare();
-    // Both sides alternately, so a busy machine weighs on both alike.
-    const int rounds = 10;
-    double statement = 0, plain = 0;
-    for (int k = 0; k < rounds; ++k)
-        for (int side = 0; side < 2; ++side) {
-            const bool first = (side == 0) == (k % 2 == 0);
-            const double t0 = wallNow();
-            first ? report() : bare();
-            (first ? statement : plain) += wallNow() - t0;
+    for (bool supplier : {false, true}) {
+        // The tables' access in the two plans.
+        for (bool bareplan : {false, true}) {
+            reports::tsqlandparams s = balancestatement(supplier);
+            if (bareplan)
+                s = {barestatement(supplier), {}};
+            std::printf("%s %s\n", supplier ? "supplier" : "customer", bareplan ? "bare select:" : "balance:");
+            kit::SqlQuery plan(QStringLiteral("plan"), e.conn.get());
+            plan.setSql(QStringLiteral("explain ") + s.sql);
+            for (const auto &[name, value] : s.params)
+                plan.setParam(name, value);
+            plan.open();
+            for (plan.first(); !plan.eof(); plan.next())
+                std::printf("plan: table %s, type %s, key %s, rows %s\n",
+                            qPrintable(plan.fieldByName(QStringLiteral("table"))->asString()),
+                            qPrintable(plan.fieldByName(QStringLiteral("type"))->asString()),
+                            qPrintable(plan.fieldByName(QStringLiteral("key"))->asString()),
+                            qPrintable(plan.fieldByName(QStringLiteral("rows"))->asString()));
         }
-    std::printf("%d invoices: balance %d open rows %.1f ms, grouped sum %d rows %.1f ms; ratio %.2f (aim below "
-                "3)%s\n",
-                kInvoices, rows, statement / rounds * 1e3, barerows, plain / rounds * 1e3, statement / plain,
-                statement / plain < 3 ? "" : "  OVER THE AIM");
+        const int rows = report(supplier), barerows = bare(supplier);
+        // Three rounds of both sides alternately, so a busy machine weighs on
+        // both alike; each round's time is the mean of its runs.
+        const int runs = 5;
+        std::array<double, 3> statement{}, plain{};
+        for (size_t round = 0; round < statement.size(); ++round)
+            for (int k = 0; k < runs; ++k)
+                for (int side = 0; side < 2; ++side) {
+                    const bool first = (side == 0) == (k % 2 == 0);
+                    const double t0 = wallNow();
+                    first ? report(supplier) : bare(supplier);
+                    (first ? statement : plain)[round] += (wallNow() - t0) / runs;
+                }
+        std::sort(statement.begin(), statement.end());
+        std::sort(plain.begin(), plain.end());
+        const double ratio = statement[1] / plain[1];
+        std::printf("%d invoices, %s balance: %d open rows %.1f ms, grouped sum %d rows %.1f ms (medians of three "
+                    "rounds); ratio %.2f (aim 2 at most)%s\n",
+                    invoices(), supplier ? "supplier" : "customer", rows, statement[1] * 1e3, barerows,
+                    plain[1] * 1e3, ratio, ratio <= 2 ? "" : "  OVER THE AIM");
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     e.conn.reset();

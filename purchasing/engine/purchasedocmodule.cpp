@@ -1,6 +1,7 @@
 #include "purchasing/engine/purchasedocmodule.h"
 
 #include "app/dmsupplierbalance.h"
+#include "app/keptbalances.h"
 #include "purchasing/engine/purchasesaverun.h"
 #include "purchasing/engine/receiptstock.h"
 #include "purchasing/engine/purchasetakeover.h"
@@ -1915,8 +1916,21 @@ void tpurchasedocmodule::aftersave()
     run_.reset();
 }
 
+bool tpurchasedocmodule::saveothers()
+{
+    keptbalances::keep(*conn_, keptbalances::tside::purchase, {run_->id});
+    return true;
+}
+
+void tpurchasedocmodule::deleteheader(const QString &id)
+{
+    tdocmodule::deleteheader(id);
+    keptbalances::keep(*conn_, keptbalances::tside::purchase, deletingdocuments_);
+}
+
 void tpurchasedocmodule::deletelines(const QString &id)
 {
+    deletingdocuments_ = keptbalances::documentsof(*conn_, keptbalances::tside::purchase, {id});
     tdocmodule::deletelines(id);
     for (const char *sql : {"delete from suppliergiro where transid=:pid and accepted=0",
                             "delete from supplierdp where id=:pid and kind=1"}) {

@@ -316,10 +316,15 @@ protected:
     bool savelines() override;
     bool savestock() override;
     bool savepostings() override;
+    // The amounts kept with the documents the save wrote rows of.
+    bool saveothers() override;
     void afterfailedsave() override;
     void aftersave() override;
     bool deletechecks() override;
     void deletelines(const QString &id) override;
+    // The header, then the amounts kept with the documents the delete
+    // changed worked out again.
+    void deleteheader(const QString &id) override;
     bool deletechecksafter() override;
 
 private:
@@ -350,6 +355,7 @@ private:
     const tpurchasekind &pkind_;
     tpurchasesettings settings_;
     std::unique_ptr<tsaverun> run_;
+    QStringList deletingdocuments_; // the documents the rows of the delete under way belonged to
     double ratetodefault_ = 1, ratetoused_ = 1;
     bool stamping_ = false;
     std::vector<tjournalline> lastjournal_;

@@ -1,6 +1,7 @@
 #include "reports/engine/openbalance.h"
 
 #include "app/helpers.h"
+#include "app/keptbalances.h"
 
 #include <cmath>
 
@@ -25,7 +26,7 @@ tnames namesof(tbalancekind kind)
             L("salesqty"), L("salestax")};
 }
 
-std::vector<std::pair<QString, QString>> columns(tbalancekind kind)
+std::vector<std::pair<QString, QString>> columns(tbalancekind kind, bool kept = false)
 {
     const tnames n = namesof(kind);
     std::vector<std::pair<QString, QString>> v;
@@ -67,6 +68,11 @@ std::vector<std::pair<QString, QString>> columns(tbalancekind kind)
     own(L("rateused"));
     for (const char *f : {"usercreate", "useredit", "memo", "memoedit"})
         own(L(f));
+    if (kept) {
+        for (const char *sum : {"sumsold", "sumreturned", "sumothers", "sumpayment"})
+            col(QStringLiteral("k.") + L(sum), L(sum));
+        return v;
+    }
     const QString f = ratefactor(QStringLiteral("a"));
     // the document's own header discount when it refers to itself, as its
     // returns' do to it
@@ -87,9 +93,7 @@ std::vector<std::pair<QString, QString>> columns(tbalancekind kind)
 
 QString ratefactor(const QString &alias)
 {
-    const QString d = alias + QStringLiteral(".ratedefault"), u = alias + QStringLiteral(".rateused");
-    return QStringLiteral("if(") + d + QStringLiteral(">0 and ") + u + QStringLiteral(">0,") + d + QLatin1Char('/') +
-           u + QStringLiteral(",1)");
+    return QString::fromLatin1(keptbalances::ratefactor(alias.toLatin1()));
 }
 
 QStringList openbalancecolumns(tbalancekind kind)
@@ -110,17 +114,40 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
     // dates, so that the date columns' indexes serve
     auto next = [&q, &day] { return q.bind(day.addDays(1)); };
 
-    QString select = QStringLiteral("select ");
+    // The documents whose rows all count from the day or earlier take the
+    // amounts kept with them; the others (a report of a past day, a row
+    // dated ahead) are worked out from their rows. Every document of a
+    // kind with a balance has its kept row (keptbalances::keep).
+    const keptbalances::tsidetables &t =
+        keptbalances::tablesof(supplier ? keptbalances::tside::purchase : keptbalances::tside::sales);
+    const QString keptday = q.bind(day);
+    auto head = [&](bool kept) {
+        QString select = QStringLiteral("select ");
+        const auto cols = columns(kind, kept);
+        for (size_t i = 0; i < cols.size(); ++i)
+            select += (i ? QStringLiteral(",") : QString()) + cols[i].first + QStringLiteral(" as ") + cols[i].second;
+        select += QStringLiteral(",a.") + n.time + QStringLiteral(" as zsorttime from ");
+        // the open documents from the paid-in-full index; those with a row
+        // dated after the day from the kept rows' day index, few for a
+        // day of today
+        if (kept)
+            select += n.header + QStringLiteral(" a force index (paidinfull) join ") + L(t.kept) +
+                      QStringLiteral(" k on k.") + n.id + QStringLiteral("=a.") + n.id +
+                      QStringLiteral(" and k.lastdate<=") + keptday;
+        else
+            select += L(t.kept) + QStringLiteral(" k straight_join ") + n.header + QStringLiteral(" a on a.") + n.id +
+                      QStringLiteral("=k.") + n.id;
+        if (supplier)
+            select += QStringLiteral(" left join supplier b on a.supplierid=b.id left join employee c on a.purchaser=c.id");
+        else
+            select += QStringLiteral(" left join customer b on a.customerid=b.id left join salesman c on "
+                                     "a.salesmanid=c.id left join customer d on a.billto=d.id");
+        select += QStringLiteral(" left join division v on a.division=v.id");
+        return select;
+    };
+    const QString keptselect = head(true);
+    QString select = head(false);
     const auto cols = columns(kind);
-    for (size_t i = 0; i < cols.size(); ++i)
-        select += (i ? QStringLiteral(",") : QString()) + cols[i].first + QStringLiteral(" as ") + cols[i].second;
-    select += QStringLiteral(",a.") + n.time + QStringLiteral(" as zsorttime from ") + n.header + QStringLiteral(" a");
-    if (supplier)
-        select += QStringLiteral(" left join supplier b on a.supplierid=b.id left join employee c on a.purchaser=c.id");
-    else
-        select += QStringLiteral(" left join customer b on a.customerid=b.id left join salesman c on "
-                                 "a.salesmanid=c.id left join customer d on a.billto=d.id");
-    select += QStringLiteral(" left join division v on a.division=v.id");
     const QString ref = n.id + QStringLiteral("ref");
     const QString qty = n.qty, tax = n.tax;
     const QString kinds = supplier ? QStringLiteral("(0,2)") : QStringLiteral("(0,2,3)");
@@ -191,13 +218,16 @@ tsqlandparams openbalancesql(tbalancekind kind, const treportrequest &r)
         order = QStringLiteral("z.division,z.salesman,z.customerid,z.salesdate,z.zsorttime");
     // Sorted once the documents have their sums: sorted before, the server
     // would read every table in the report's order instead of the
-    // documents' own (the limit keeps the rows apart from the outer sort).
-    tsqlandparams s = q.statement(select, {}, {});
+    // documents' own.
+    const QString where = QStringLiteral(" where ") + q.takewhere().join(QStringLiteral(" and "));
+    tsqlandparams s = q.statement(keptselect + where + QStringLiteral(" union all ") + select + where +
+                                      QStringLiteral(" and k.lastdate>") + keptday,
+                                  {}, {});
     QStringList names;
     for (const auto &c : cols)
         names << QStringLiteral("z.") + c.second;
     s.sql = QStringLiteral("select ") + names.join(u',') + QStringLiteral(" from (") + s.sql +
-            QStringLiteral(" limit 18446744073709551615) z order by ") + order;
+            QStringLiteral(") z order by ") + order;
     return s;
 }
 

@@ -1,6 +1,7 @@
 // Deleting saved sales documents and removing lines (see salesdelete.h).
 #include "sales/engine/salesdelete.h"
 
+#include "app/keptbalances.h"
 #include "app/logtransactions.h"
 #include "app/productquery.h"
 #include "inventory/engine/fifostock.h"
@@ -265,6 +266,9 @@ bool tsalesdocmodule::deletedocument(const QString &total)
 void tsalesdocmodule::deletelines(const QString &id)
 {
     const tdocfamily &f = *mode_.family;
+    deletingdocuments_ = keptbalances::documentsof(
+        *conn_, keptbalances::tside::sales,
+        QStringList{id} + deleting_.returns + deleting_.payments + deleting_.expenses);
     if (mode_.isdelivery) {
         // its lines; the sales order it delivered keeps its mark, and what
         // the order reserved does not come back
@@ -330,6 +334,12 @@ void tsalesdocmodule::deletelines(const QString &id)
                 {consign});
     }
     reopenconsumed(ledger);
+}
+
+void tsalesdocmodule::deleteheader(const QString &id)
+{
+    tdocmodule::deleteheader(id);
+    keptbalances::keep(*conn_, keptbalances::tside::sales, deletingdocuments_);
 }
 
 bool tsalesdocmodule::deletechecks()

@@ -520,6 +520,9 @@ protected:
     // The delete: the later transactions, the sub-tables, down payments,
     // giros and consignment, the documents it consumed opened again.
     void deletelines(const QString &id) override;
+    // The header, then the amounts kept with the documents the delete
+    // changed worked out again.
+    void deleteheader(const QString &id) override;
     // A return's delete: its stock rows read first, the invoice locked; a
     // lot the goods went back into must not fall below nothing.
     bool deletechecks() override;
@@ -536,6 +539,7 @@ private:
     };
     std::unique_ptr<tsaverun, tsaverunend> run_; // the save under way
     tlinkedtransactions deleting_;   // what the delete under way takes with it
+    QStringList deletingdocuments_;  // the documents its rows belonged to
     bool saveinvoice(tsaverun &run);
     bool releaseinvoicestock(tsaverun &run);
     bool takeinvoicestock(tsaverun &run);

@@ -9,6 +9,7 @@
 #include "sales/engine/salespayments.h"
 
 #include "app/dmcustomerbalance.h"
+#include "app/keptbalances.h"
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
 #include "finance/engine/journallines.h"
@@ -290,6 +291,7 @@ void tsalesdocmodule::applydatasets()
         if (q->active())
             q->applyUpdates();
     stamping_ = false;
+    keptbalances::keep(*conn_, keptbalances::tside::sales, {run_->id});
     run_->applied = true;
 }
 

@@ -1,5 +1,7 @@
 #include "support/ledgerchecks.h"
 
+#include "app/keptbalances.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -63,6 +65,39 @@ std::vector<std::string> outgoingwithoutexpiry(RawConnection &c)
         "i.productid=o.productid and i.division=o.division and i.departement=o.departement and "
         "i.snproduct=o.snproduct and i.supplier=o.supplier and i.expireddate is not null "
         "where o.invout>0 and o.invin=0 and o.expireddate is null group by o.id order by o.id limit 10");
+}
+
+std::vector<std::string> keptbalancesdiffering(RawConnection &c)
+{
+    std::vector<std::string> out;
+    for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase}) {
+        if (!hastable(c, keptbalances::tablesof(side).kept))
+            continue;
+        for (const std::string &row : c.column(keptbalances::differingsql(side).toStdString()))
+            out.push_back(std::string(keptbalances::tablesof(side).kept) + ' ' + row);
+    }
+    return out;
+}
+
+void checkkeptbalances(RawConnection &c, const std::function<bool(const std::vector<std::string> &)> &wrote)
+{
+    std::vector<std::string> wrong;
+    try {
+        std::vector<std::string> tables;
+        for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase}) {
+            const keptbalances::tsidetables &t = keptbalances::tablesof(side);
+            for (const char *table : {t.kept, t.header, t.detail, t.reward, t.extratax, t.expense, t.payment, t.giro})
+                tables.emplace_back(table);
+        }
+        if (!wrote(tables))
+            return;
+        wrong = keptbalancesdiffering(c);
+    } catch (const std::exception &) {
+        return; // a test that took its database away
+    }
+    EXPECT_TRUE(wrong.empty()) << "documents whose kept amounts differ from their rows (sold returned others paid "
+                                  "last day: kept / from the rows):\n"
+                               << lines(wrong);
 }
 
 void checkledgers(RawConnection &c)

@@ -4,6 +4,7 @@
 // without an expiry draws from a lot that came in with one.
 #include "support/testdb.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ std::vector<std::string> outgoingwithoutexpiry(RawConnection &c);
 
 // Both checks as test failures (called when a database test ends).
 void checkledgers(RawConnection &c);
+
+// The documents whose kept amounts (app/keptbalances.h) their rows
+// contradict, per side (at most ten each); empty where the database has no
+// such table.
+std::vector<std::string> keptbalancesdiffering(RawConnection &c);
+// That check as a test failure, made only when `wrote` says the case wrote
+// one of the tables the amounts come from or the kept tables themselves.
+void checkkeptbalances(RawConnection &c, const std::function<bool(const std::vector<std::string> &)> &wrote);
 
 // For a test whose own hand-written rows are unbalanced on purpose (a
 // damaged journal it repairs or refuses): the journal check of this test

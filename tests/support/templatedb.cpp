@@ -365,6 +365,28 @@ private:
         return out;
     }
 
+public:
+    // Whether the case holding `db` wrote one of `tables` (as the server
+    // counts the writes; true when the pool does not count them).
+    bool wrote(const std::string &db, const std::vector<std::string> &tables)
+    {
+        if (writes_.empty())
+            return true;
+        try {
+            const std::map<std::string, std::string> now = writes(db);
+            for (const std::string &table : tables) {
+                const auto a = now.find(table);
+                const auto b = writes_.find(table);
+                if ((a == now.end()) != (b == writes_.end()) || (a != now.end() && a->second != b->second))
+                    return true;
+            }
+            return false;
+        } catch (const std::exception &) {
+            return true;
+        }
+    }
+
+private:
     // Rows written so far per table of `db`, as the server counts them.
     std::map<std::string, std::string> writes(const std::string &db)
     {
@@ -495,8 +517,12 @@ void CompanyDbTest::TearDown()
                                           t += w + '\n';
                                       return t;
                                   }();
-    if (hasraw())
+    if (hasraw()) {
         checkledgers(raw());
+        checkkeptbalances(raw(), [this](const std::vector<std::string> &tables) {
+            return CompanyPool::instance().wrote(dbname(), tables);
+        });
+    }
     DbTest::TearDown();
 }
 

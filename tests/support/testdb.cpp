@@ -3,6 +3,7 @@
 #include "dbpool.h"
 #include "ledgerchecks.h"
 
+#include "app/keptbalances.h"
 #include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 
@@ -123,6 +124,45 @@ LedgerWrite ledgerwrite(const std::string &sql)
 
 namespace {
 void refilllots(MYSQL *m_, const std::string &keys);
+
+// The sides whose document rows a statement writes (bit 0 the sales, bit 1
+// the purchases); a statement writing a kept table itself stands for
+// amounts of the test's own making and counts for neither.
+int documentwrites(const std::string &sql)
+{
+    static const std::regex write(R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from|truncate(\s+table)?)\s+`?(sales|salesdetail|salesrewarddetail|salesextratax|salesexpensesdetail|salespayments|customergiro|purchase|purchasedetail|purchaserewarddetail|purchaseextratax|purchaseexpensesdetail|purchasepayments|suppliergiro)`?\b)",
+                                  std::regex::icase);
+    static const std::regex kept(R"(\b(salesbalance|purchasebalance)\b)", std::regex::icase);
+    int sides = 0;
+    for (auto it = std::sregex_iterator(sql.begin(), sql.end(), write); it != std::sregex_iterator(); ++it) {
+        std::string table = it->str(4);
+        for (char &c : table)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool sales = table.rfind("sales", 0) == 0 || table == "customergiro";
+        sides |= sales ? 1 : 2;
+    }
+    if (sides && std::regex_search(sql, kept))
+        return 0;
+    return sides;
+}
+
+// The kept amounts of the side's documents worked out again from the rows,
+// as the writers keep them (where the database has the table).
+void refillkept(MYSQL *m_, keptbalances::tside side)
+{
+    const auto &api = kit::mysqlapi();
+    for (const QByteArray &step : keptbalances::repairsql(side)) {
+        if (api.mysql_real_query(m_, step.constData(), static_cast<unsigned long>(step.size())) != 0) {
+            const unsigned err = api.mysql_errno(m_);
+            if (err == 1146 || err == 1046) // no such table, or no database
+                return;
+            throw std::runtime_error("test SQL failed: " + std::string(api.mysql_error(m_)) + "\n" +
+                                     step.toStdString());
+        }
+        if (MYSQL_RES *r = api.mysql_store_result(m_))
+            api.mysql_free_result(r);
+    }
+}
 } // namespace
 
 // Rows added by plain inserts refill only the lots of their keys; any other
@@ -151,6 +191,14 @@ void RawConnection::exec(const std::string &sql)
             api.mysql_free_result(r);
     } while (api.mysql_next_result(m_) == 0);
     notehandwritten(sql);
+    // Document rows written by hand stand for documents saved elsewhere,
+    // whose writers kept their amounts: they are worked out again.
+    if (const int sides = documentwrites(sql)) {
+        if (sides & 1)
+            refillkept(m_, keptbalances::tside::sales);
+        if (sides & 2)
+            refillkept(m_, keptbalances::tside::purchase);
+    }
     // Ledger rows written by hand stand for documents saved elsewhere, whose
     // stock ledger kept its lot table: the table is filled again from the
     // rows (where the database has one). When every row the statement

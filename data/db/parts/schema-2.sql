@@ -43,6 +43,17 @@ CREATE TABLE purchase (
   KEY division (division)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+CREATE TABLE purchasebalance (
+  purchaseid char(30) NOT NULL DEFAULT '',
+  sumsold double NOT NULL DEFAULT 0,
+  sumreturned double NOT NULL DEFAULT 0,
+  sumothers double NOT NULL DEFAULT 0,
+  sumpayment double NOT NULL DEFAULT 0,
+  lastdate date NOT NULL DEFAULT '1000-01-01',
+  PRIMARY KEY (purchaseid),
+  KEY lastdate (lastdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 CREATE TABLE purchasedetail (
   transid bigint(20) NOT NULL AUTO_INCREMENT,
   transdate datetime DEFAULT NULL,

@@ -53,6 +53,17 @@ CREATE TABLE sales (
   KEY division (division)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+CREATE TABLE salesbalance (
+  salesid char(30) NOT NULL DEFAULT '',
+  sumsold double NOT NULL DEFAULT 0,
+  sumreturned double NOT NULL DEFAULT 0,
+  sumothers double NOT NULL DEFAULT 0,
+  sumpayment double NOT NULL DEFAULT 0,
+  lastdate date NOT NULL DEFAULT '1000-01-01',
+  PRIMARY KEY (salesid),
+  KEY lastdate (lastdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 CREATE TABLE salesdetail (
   transid bigint(20) NOT NULL AUTO_INCREMENT,
   transdate datetime DEFAULT NULL,

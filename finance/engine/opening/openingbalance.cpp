@@ -125,6 +125,11 @@ topeningbalance::topeningbalance(const topeningside &side, kit::tmysqlconnection
 
 topeningbalance::~topeningbalance() = default;
 
+keptbalances::tside topeningbalance::keptside() const
+{
+    return qstrcmp(side_.invoicetable, "purchase") == 0 ? keptbalances::tside::purchase : keptbalances::tside::sales;
+}
+
 bool topeningbalance::journalused(const QString &id, bool lock) const
 {
     kit::SqlQuery q(QStringLiteral("sqlcheck"), conn_, trans_);
@@ -825,6 +830,10 @@ bool topeningbalance::saveinside(tsaverun &run)
     hw.setParam(QStringLiteral("pcreate"), run.opened ? creator : ctx_.userid);
     hw.setParam(QStringLiteral("pedit"), run.opened ? ctx_.userid : QString());
     hw.execSql();
+    QStringList documents = removed;
+    for (const auto &r : run.rows)
+        documents << r.number;
+    keptbalances::keep(*conn_, keptside(), documents);
     return true;
 }
 
@@ -877,6 +886,7 @@ bool topeningbalance::deletebalance()
             d.setSql(QStringLiteral("delete from ") + L(side_.headertable) + QStringLiteral(" where transid=:pid"));
             d.setParam(QStringLiteral("pid"), id);
             d.execSql();
+            keptbalances::keep(*conn_, keptside(), invoices);
             guard.commit();
         } catch (const tclosedbooks &e) {
             return refuse(QStringLiteral("str_booksclosed"), QString::fromUtf8(e.what()));

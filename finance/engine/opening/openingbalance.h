@@ -20,6 +20,7 @@
 // paid-in-full mark, and the balance is not deleted while one is used; a
 // row removed from an opened balance takes its invoice and expense row
 // along.
+#include "app/keptbalances.h"
 #include "dataentry/engine/docmodule.h"
 #include "finance/engine/journallines.h"
 
@@ -174,6 +175,8 @@ private:
     QVariant right(const QString &id) const { return ctx_.right ? ctx_.right(id) : QVariant(); }
     bool refuse(const QString &key, const QString &detail = {});
     bool journalused(const QString &id, bool lock) const;
+    // The side of the amounts kept with the invoices.
+    keptbalances::tside keptside() const;
     QString text(const QString &key) const;
     QString logtext(double value) const;
     QString lookupname(const char *table, const QString &id) const;

@@ -3,6 +3,7 @@
 #include "finance/engine/payments/bookstatements.h"
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
+#include "app/keptbalances.h"
 #include "app/logtransactions.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -168,8 +169,12 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
             const QString user = ctx_.userid;
             const QString usercreate = editing ? a.usercreate : user;
             const QString useredit = editing ? user : QString();
+            const keptbalances::tside kept =
+                side_.receivable ? keptbalances::tside::sales : keptbalances::tside::purchase;
+            QStringList touched{a.transid};
             if (editing) {
                 module->cancelpaidinfull(a.transid);
+                touched = keptbalances::documentsof(conn_, kept, touched);
                 tstatement(conn_, QStringLiteral("delete from %1 where %2=:pid").arg(L(side_.lines), L(side_.lineid)))
                     .bind("pid", a.transid)
                     .exec();
@@ -243,6 +248,7 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
                 .bind("pcreate", usercreate)
                 .bind("pedit", useredit)
                 .exec();
+            keptbalances::keep(conn_, kept, touched);
             step("journal");
             tjournalheader h;
             h.jtid = a.transid;
@@ -284,9 +290,12 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
 void tadjustbook::takeback(const QString &transid)
 {
     step("lines");
+    const keptbalances::tside kept = side_.receivable ? keptbalances::tside::sales : keptbalances::tside::purchase;
+    const QStringList documents = keptbalances::documentsof(conn_, kept, {transid});
     tstatement(conn_, QStringLiteral("delete from %1 where %2=:pid").arg(L(side_.lines), L(side_.lineid)))
         .bind("pid", transid)
         .exec();
+    keptbalances::keep(conn_, kept, documents);
     step("journal");
     removejournal(conn_, transid);
     step("marks");

@@ -3,6 +3,7 @@
 #include "finance/engine/payments/bookstatements.h"
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
+#include "app/keptbalances.h"
 #include "app/logtransactions.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
@@ -427,6 +428,8 @@ bool tgirobook::run(qint64 id, bool execute, const QDate &date, double ratedefau
                     }
                 }
             }
+            keptbalances::keep(conn_, side_.customer ? keptbalances::tside::sales : keptbalances::tside::purchase,
+                               {g.transid, g.transidref});
             step("commit");
             guard.commit();
             numbering.kept();

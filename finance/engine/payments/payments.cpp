@@ -4,6 +4,7 @@
 #include "finance/engine/payments/bookstatements.h"
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
+#include "app/keptbalances.h"
 #include "app/logtransactions.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
@@ -335,9 +336,12 @@ QString tpaymentbook::memotext(const tpayment &payment, bool editing) const
 
 void tpaymentbook::removerows(const QString &transid)
 {
+    const keptbalances::tside kept = side_.receivable ? keptbalances::tside::sales : keptbalances::tside::purchase;
+    const QStringList documents = keptbalances::documentsof(conn_, kept, {transid});
     tstatement(conn_, QStringLiteral("delete from %1 where %2=:pid").arg(L(side_.lines), L(side_.lineid)))
         .bind("pid", transid)
         .exec();
+    keptbalances::keep(conn_, kept, documents);
     // its own use of a down payment: a down-payment document may bear the number too
     tstatement(conn_, QStringLiteral("delete from %1 where id=:pid and kind=2").arg(L(side_.downpayments)))
         .bind("pid", transid)
@@ -461,6 +465,8 @@ void tpaymentbook::writepayment(const tpayment &p, bool editing)
             .bind("pedit", useredit)
             .exec();
     }
+    keptbalances::keep(conn_, side_.receivable ? keptbalances::tside::sales : keptbalances::tside::purchase,
+                       {p.transid});
 }
 
 bool tpaymentbook::save(const tpayment &payment, bool editing)

@@ -1,0 +1,155 @@
+// The amounts kept with each sales and purchase document: the check that
+// names each document its rows contradict, the repair, the routine the
+// writers call for the documents of a transaction, and the login's step
+// that makes and fills the tables of a database made before them.
+#include "admin/upgradesteps.h"
+#include "app/companyconnection.h"
+#include "app/keptbalances.h"
+#include "kit/db/mysqlconnection.h"
+#include "support/templatedb.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using keptbalances::tside;
+
+struct Side {
+    const char *name;
+    tside side;
+};
+
+class KeptBalances : public ztest::CompanyDbTest, public ::testing::WithParamInterface<Side> {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        ztest::opencompany(conn, dbname());
+        // Two invoices: the first with a line, an extra tax, a return with
+        // its header discount, an expense, a payment and a giro's payment
+        // accepted later; the second with a line and a payment of its own.
+        exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,currtrans,ratedefault,rateused,"
+             "salesvaluedisc) values ('I1','I1','2026-03-01','09:00:00',0,'IDR',1,1,5),"
+             "('I2','I2','2026-03-02','09:00:00',0,'IDR',2,1,0),"
+             "('R1','I1','2026-03-05','09:00:00',1,'IDR',1,1,0)");
+        exec("update sales set returnvaluedisc=2 where salesid='R1'");
+        exec("insert into salesdetail (transdate,salesid,salesidref,productid,unit,salesqty,returnqty,price,"
+             "valuedisc,salestax) values ('2026-03-01','I1','I1','P1','PCS',3,0,100,10,30),"
+             "('2026-03-05','R1','I1','P1','PCS',0,1,100,0,0),('2026-03-02','I2','I2','P1','PCS',1,0,50,0,0)");
+        exec("insert into salesextratax (transdate,salesid,salesidref,productid,unit,salestax) values "
+             "('2026-03-01','I1','I1','P1','PCS',4)");
+        exec("insert into salesexpensesdetail (transdate,salesid,salesidref,debit,credit,ratedefault,rateused) "
+             "values ('2026-03-03','E1','I1',7,0,1,1)");
+        exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,ratedefault,rateused) values "
+             "('P1','I1','2026-03-04',20,1,1,1),('G1','I1','2026-03-06',30,1,1,1),('P2','I2','2026-03-02',10,1,1,1)");
+        exec("insert into customergiro (transid,transidref,customerid,accepted,accepteddate) values "
+             "('G1','I1','C1',1,'2026-03-20')");
+    }
+    void TearDown() override
+    {
+        conn.close();
+        CompanyDbTest::TearDown();
+    }
+    bool sales() const { return GetParam().side == tside::sales; }
+    std::string words(const std::string &sql) const
+    {
+        if (sales())
+            return sql;
+        return std::regex_replace(std::regex_replace(std::regex_replace(sql, std::regex("customergiro"), "suppliergiro"),
+                                                     std::regex("customerid"), "supplierid"),
+                                  std::regex("sales"), "purchase");
+    }
+    void exec(const std::string &sql) { raw().exec(words(sql)); }
+    std::vector<std::string> differing()
+    {
+        std::vector<std::string> out;
+        for (const QString &d : keptbalances::differing(conn, GetParam().side))
+            out.push_back(d.left(d.indexOf(QLatin1Char(':'))).toStdString());
+        return out;
+    }
+    std::string kept(const char *id)
+    {
+        return raw().value(words(std::string("select concat_ws(' ',round(sumsold,2),round(sumreturned,2),"
+                                             "round(sumothers,2),round(sumpayment,2),lastdate) from salesbalance "
+                                             "where salesid='") +
+                                 id + "'"));
+    }
+    kit::tmysqlconnection conn;
+};
+
+TEST_P(KeptBalances, TheAmountsAreWhatTheBalanceAddsWithTheLatestDayARowCountsFrom)
+{
+    // I1: lines 3*100-10+30, extra tax 4, less its own header discount 5
+    // (the return's header discount 0 goes to the sold side); returned
+    // 1*100 less the return's header discount 2; the giro's payment counts
+    // from the day the giro was accepted
+    EXPECT_EQ(kept("I1"), "319.00 98.00 7.00 50.00 2026-03-20");
+    // I2 through its rate factor 2
+    EXPECT_EQ(kept("I2"), "100.00 0.00 0.00 10.00 2026-03-02");
+    // a return is no document with a balance of its own
+    EXPECT_EQ(kept("R1"), "");
+    EXPECT_TRUE(differing().empty());
+}
+
+TEST_P(KeptBalances, TheCheckNamesEachDocumentItsRowsContradictAndTheRepairMendsThem)
+{
+    struct Damage {
+        const char *sql, *named;
+    };
+    const Damage damages[] = {
+        {"update salesbalance set sumsold=sumsold+1 where salesid='I1'", "I1"},
+        {"update salesbalance set sumpayment=0 where salesid='I2'", "I2"},
+        {"update salesbalance set lastdate='2026-03-06' where salesid='I1'", "I1"},
+        {"delete from salesbalance where salesid='I2'", "I2"},
+        {"insert into salesbalance (salesid) values ('GONE')", "GONE"},
+    };
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.sql);
+        exec(d.sql);
+        EXPECT_EQ(differing(), std::vector<std::string>{d.named});
+        keptbalances::repair(conn, GetParam().side);
+        EXPECT_TRUE(differing().empty());
+    }
+}
+
+TEST_P(KeptBalances, TheWritersRoutineWorksOutTheDocumentsOfATransactionsRowsAndNoOthers)
+{
+    exec("update salesbalance set sumpayment=0,sumothers=0");
+    // the payment P1 and the expense E1 belong to I1 only
+    keptbalances::keep(conn, GetParam().side, {QStringLiteral("P1")});
+    EXPECT_EQ(differing(), std::vector<std::string>{"I2"});
+    // rows removed: the documents they belonged to, read before
+    const QStringList documents = keptbalances::documentsof(conn, GetParam().side, {QStringLiteral("P2")});
+    EXPECT_EQ(documents, (QStringList{QStringLiteral("P2"), QStringLiteral("I2")}));
+    exec("delete from salespayments where salesid='P2'");
+    exec("update salesbalance set sumpayment=10 where salesid='I2'");
+    keptbalances::keep(conn, GetParam().side, documents);
+    EXPECT_TRUE(differing().empty());
+    EXPECT_EQ(kept("I2"), "100.00 0.00 0.00 0.00 2026-03-02");
+}
+
+TEST_P(KeptBalances, TheLoginMakesAndFillsTheTableWhereMissingAndAnUpgradeMendsIt)
+{
+    const char *table = keptbalances::tablesof(GetParam().side).kept;
+    raw().exec(std::string("drop table ") + table);
+    zadmin::addkeptbalances(conn, false);
+    EXPECT_TRUE(differing().empty());
+    EXPECT_EQ(kept("I1"), "319.00 98.00 7.00 50.00 2026-03-20");
+    // amounts an older version or a hand left wrong stay at a login and are
+    // mended by an upgrade
+    exec("update salesbalance set sumsold=0 where salesid='I2'");
+    zadmin::addkeptbalances(conn, false);
+    EXPECT_EQ(differing(), std::vector<std::string>{"I2"});
+    zadmin::addkeptbalances(conn, true);
+    EXPECT_TRUE(differing().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, KeptBalances,
+                         ::testing::Values(Side{"sales", tside::sales}, Side{"purchase", tside::purchase}),
+                         [](const ::testing::TestParamInfo<Side> &i) { return std::string(i.param.name); });
+
+} // namespace
