@@ -256,6 +256,12 @@ void tdocframefo::recordbeforesave(tqvdbbutton &bar)
         else if (auto *edit = qobject_cast<kit::DbLineEdit *>(f); edit && edit->isModified())
             emit edit->editingFinished();
     }
+    // The cell being typed is entered; a line started and left untouched goes.
+    for (const QPointer<kit::DbGrid> &g : rowgrids_)
+        if (g) {
+            g->commitEditor();
+            g->dropUntouched();
+        }
     if (!drawpresetnumber() || !checkbeforesave())
         bar.abortaction = true;
 }
@@ -482,6 +488,7 @@ kit::DbGrid *tdocframefo::linegrid(QWidget *parent, kit::DataSet *lines, const s
     }
     grid->setDataSet(lines, std::move(cols));
     saycellrefusals(grid);
+    bindlinerows(grid, lines);
     lines_ = {grid, lines, columns, hideserials};
     const bool sn = module_ && module_->context().usesnproduct;
     for (int c = 0; c < grid->columnCountDefined(); ++c) {
@@ -490,6 +497,31 @@ kit::DbGrid *tdocframefo::linegrid(QWidget *parent, kit::DataSet *lines, const s
             grid->setColumnHidden(c, !sn);
     }
     return grid;
+}
+
+void tdocframefo::bindlinerows(kit::DbGrid *grid, kit::DataSet *lines)
+{
+    grid->setRowOptions({.inserting = true, .deleting = true, .autofirstrow = true, .autoappend = true});
+    rowgrids_.emplace_back(grid);
+    if (!module_)
+        return;
+    const std::vector<kit::DataSet *> details = module_->details();
+    const bool first = !details.empty() && details.front() == lines;
+    grid->postrow = [this, lines, first] {
+        // The module's own step for its lines (a refused line stays, an
+        // empty one may go); the other grids post as they are.
+        if (first && !module_->postline())
+            return !lines->editing();
+        if (lines->editing())
+            lines->post();
+        return !lines->editing();
+    };
+    auto inserted = lines->AfterInsert;
+    lines->AfterInsert = [this, inserted](kit::DataSet &ds) {
+        if (inserted)
+            inserted(ds);
+        module_->linedefaults(ds);
+    };
 }
 
 void tdocframefo::fillunits(kit::DataSet *product)

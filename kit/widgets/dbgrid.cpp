@@ -157,6 +157,22 @@ public:
                 return true;
             }
         }
+        if (e->type() == QEvent::KeyPress) {
+            // The row keys reach the grid from an open cell too (a line deleted
+            // while typed into); the editor's own meaning of them goes.
+            const auto *k = static_cast<QKeyEvent *>(e);
+            const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+            const DbGrid::RowOptions &o = grid_->rowOptions();
+            if (k->key() == Qt::Key_Delete && mods == Qt::ControlModifier && o.deleting) {
+                grid_->deleteRow();
+                return true;
+            }
+            if (k->key() == Qt::Key_Insert && o.inserting &&
+                (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+                mods == Qt::ControlModifier ? grid_->appendRow() : grid_->insertRow();
+                return true;
+            }
+        }
         if (e->type() == QEvent::KeyPress && grid_->returnMovesNext()) {
             const auto *k = static_cast<QKeyEvent *>(e);
             auto *editor = qobject_cast<QWidget *>(object);

@@ -624,7 +624,6 @@ void tfrmsalesreturnfo::bindlines()
     d->AfterInsert = [this, inserted](kit::DataSet &ds) {
         if (inserted)
             inserted(ds);
-        module_->newline();
         const QString ref = text(module_->sqlsales, "salesidref");
         ds.fieldByName(QStringLiteral("salesidref"))->setAsString(ref);
     };
@@ -848,9 +847,11 @@ void tfrmsalesreturnfo::invoiceentered()
 {
     if (text(module_->sqlsales, "salesidref").isEmpty())
         return;
+    // The lines take entries before the invoice's rows come over into them.
+    linesopen_ = true;
+    makereadonly(false);
     if (module_->takeoverinvoice(takeover_) == tentry::refused)
         message(resulttext());
-    linesopen_ = true;
     lbdivision_->load();
     customerentered();
     salesmanentered();
