@@ -256,12 +256,10 @@ void tdocframefo::recordbeforesave(tqvdbbutton &bar)
         else if (auto *edit = qobject_cast<kit::DbLineEdit *>(f); edit && edit->isModified())
             emit edit->editingFinished();
     }
-    // The cell being typed is entered; a line started and left untouched goes.
+    // A line started and left untouched goes.
     for (const QPointer<kit::DbGrid> &g : rowgrids_)
-        if (g) {
-            g->commitEditor();
+        if (g)
             g->dropUntouched();
-        }
     if (!drawpresetnumber() || !checkbeforesave())
         bar.abortaction = true;
 }
@@ -503,14 +501,13 @@ void tdocframefo::bindlinerows(kit::DbGrid *grid, kit::DataSet *lines)
 {
     grid->setRowOptions({.inserting = true, .deleting = true, .autofirstrow = true, .autoappend = true});
     rowgrids_.emplace_back(grid);
-    if (!module_)
-        return;
-    const std::vector<kit::DataSet *> details = module_->details();
-    const bool first = !details.empty() && details.front() == lines;
-    grid->postrow = [this, lines, first] {
+    // The module is asked when a row is posted or started (a window may set
+    // it after building its grids).
+    grid->postrow = [this, lines] {
         // The module's own step for its lines (a refused line stays, an
         // empty one may go); the other grids post as they are.
-        if (first && !module_->postline())
+        const std::vector<kit::DataSet *> details = module_ ? module_->details() : std::vector<kit::DataSet *>{};
+        if (!details.empty() && details.front() == lines && !module_->postline())
             return !lines->editing();
         if (lines->editing())
             lines->post();
@@ -520,7 +517,8 @@ void tdocframefo::bindlinerows(kit::DbGrid *grid, kit::DataSet *lines)
     lines->AfterInsert = [this, inserted](kit::DataSet &ds) {
         if (inserted)
             inserted(ds);
-        module_->linedefaults(ds);
+        if (module_)
+            module_->linedefaults(ds);
     };
 }
 

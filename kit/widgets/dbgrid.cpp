@@ -586,6 +586,24 @@ void DbGrid::focusFirstColumn(bool takefocus)
         setFocus();
 }
 
+namespace {
+// A step on the rows: false when a rule stopped it silently or the database
+// refused it (`error` then its text; empty otherwise).
+template <class Step> bool rowstep(Step &&step, QString &error)
+{
+    error.clear();
+    try {
+        step();
+        return true;
+    } catch (const SilentAbort &) {
+        return false;
+    } catch (const DatabaseError &e) {
+        error = e.text();
+        return false;
+    }
+}
+} // namespace
+
 bool DbGrid::rowsallowed() const
 {
     DataSet *ds = dataSet();
@@ -637,28 +655,31 @@ bool DbGrid::startrow(bool atend)
         }
         dropUntouched();
     }
-    try {
-        if (ds->editing()) {
-            if (postrow) {
-                if (!postrow())
-                    return false;
-            } else {
-                ds->post();
+    bool posted = true;
+    QString error;
+    const bool done = rowstep(
+        [&] {
+            if (ds->editing()) {
+                if (postrow)
+                    posted = postrow();
+                else
+                    ds->post();
+                posted = posted && !ds->editing();
             }
-            if (ds->editing())
-                return false;
-        }
-        if (atend || ds->isEmpty())
-            ds->append();
-        else
-            ds->insert();
-    } catch (const SilentAbort &) {
-        return false;
-    } catch (const DatabaseError &e) {
-        lasterror_ = e.text();
-        emit entryRefused(lasterror_);
-        return false;
+            if (!posted)
+                return;
+            if (atend || ds->isEmpty())
+                ds->append();
+            else
+                ds->insert();
+        },
+        error);
+    if (!error.isEmpty()) {
+        lasterror_ = error;
+        emit entryRefused(error);
     }
+    if (!done || !posted)
+        return false;
     fresh_ = ds->state() == DataSetState::Insert;
     placeonrow(ds->currentDisplayRow());
     return true;
@@ -679,24 +700,23 @@ bool DbGrid::deleteRow()
     if (state() == QAbstractItemView::EditingState)
         if (QWidget *editor = indexWidget(currentIndex()))
             QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    try {
-        if (ds->state() == DataSetState::Insert) {
-            ds->cancel();
-        } else {
+    QString error;
+    const bool done = rowstep(
+        [&] {
+            const bool inserting = ds->state() == DataSetState::Insert;
             if (ds->editing())
                 ds->cancel();
-            if (!ds->isEmpty())
+            if (!inserting && !ds->isEmpty())
                 ds->remove();
-        }
-    } catch (const SilentAbort &) {
-        return false;
-    } catch (const DatabaseError &e) {
-        lasterror_ = e.text();
-        emit entryRefused(lasterror_);
-        return false;
+        },
+        error);
+    if (!error.isEmpty()) {
+        lasterror_ = error;
+        emit entryRefused(error);
     }
-    fresh_ = false;
-    return true;
+    if (done)
+        fresh_ = false;
+    return done;
 }
 
 bool DbGrid::dropUntouched()
@@ -706,9 +726,6 @@ bool DbGrid::dropUntouched()
         fresh_ = false;
         return false;
     }
-    commitEditor(); // a value still in the editor is typed into the row
-    if (!fresh_ || ds->state() != DataSetState::Insert)
-        return false;
     fresh_ = false;
     try {
         ds->cancel();
