@@ -379,12 +379,7 @@ void tfrmpresalesfo::bindheader()
 void tfrmpresalesfo::bindlines()
 {
     kit::SqlQuery *d = module_->sqlsalesdetail;
-    auto inserted = d->AfterInsert, posted = d->AfterPost;
-    d->AfterInsert = [this, inserted](kit::DataSet &ds) {
-        if (inserted)
-            inserted(ds);
-        module_->newline();
-    };
+    auto posted = d->AfterPost;
     d->AfterPost = [this, posted](kit::DataSet &ds) {
         if (posted)
             posted(ds);
