@@ -8,6 +8,7 @@
 #include "inventory/frminventoryadjust.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
 #include "pos/frmoptionspos.h"
 #include "pos/frmpostingpos.h"
 #include "tests/walks/programwalk.h"
