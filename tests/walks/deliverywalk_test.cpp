@@ -98,10 +98,10 @@ TEST_F(DeliveryWalk, PartOfASalesOrderDeliveredPrintedThenTheRest)
     // three of the rice now, the oil another day: its line clicked, Ctrl+Delete
     ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("3")));
     activate(w->wgrid);
-    const QModelIndex oil = w->wgrid->model()->index(1, columnof(w->wgrid, "productname"));
+    const QModelIndex oilline = w->wgrid->model()->index(1, columnof(w->wgrid, "productname"));
     if (QWidget *f = QApplication::focusWidget(); f && f != w->wgrid && w->wgrid->isAncestorOf(f))
         QTest::keyClick(f, Qt::Key_Escape); // the cell editor left
-    QTest::mouseClick(w->wgrid->viewport(), Qt::LeftButton, {}, w->wgrid->visualRect(oil).center());
+    QTest::mouseClick(w->wgrid->viewport(), Qt::LeftButton, {}, w->wgrid->visualRect(oilline).center());
     QApplication::processEvents();
     answer = QMessageBox::Yes;
     barkey(w, Qt::Key_Delete, Qt::ControlModifier);
