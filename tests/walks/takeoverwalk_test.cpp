@@ -9,7 +9,9 @@
 #include "dataentry/docframe.h"
 #include "dataentry/frmreqauhority.h"
 #include "finance/journalassert.h"
+#include "kit/db/field.h"
 #include "kit/dialogs.h"
+#include "kit/widgets/dbeditors.h"
 #include "kit/widgets/dbgrid.h"
 #include "pos/frmsalespos.h"
 #include "tests/pos/cashierdriver.h"
@@ -51,26 +53,26 @@ struct tstep {
 void fixtures(const std::function<void(const std::string &)> &exec, const std::string &user)
 {
     exec("insert into salesquote (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
-         "rateused,division,memo,usercreate) values ('I/SQ-W00001','I/SQ-W00001',curdate(),'08:00:00',0,'C0002',"
-         "'IDR',1,1,'HO','Quoted','" + user + "')");
+         "rateused,division,salesmanid,memo,usercreate) values ('I/SQ-W00001','I/SQ-W00001',curdate(),'08:00:00',0,"
+         "'C0002','IDR',1,1,'HO','S001','Quoted','" + user + "')");
     exec("insert into salesquotedetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
          "netamount,memo,departement) values (now(),'I/SQ-W00001','I/SQ-W00001','P0001',2,'PCS',72000,144000,"
          "144000,'-','WH'),(now(),'I/SQ-W00001','I/SQ-W00001','P0003',10,'PCS',3500,35000,35000,'-','WH')");
     exec("insert into salesorder (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
-         "rateused,division,memo,usercreate) values ('I/SO-W00002','I/SO-W00002',curdate(),'08:00:00',0,'C0002',"
-         "'IDR',1,1,'HO','Ordered','" + user + "'),('I/SO-W00003','I/SO-W00003',curdate(),'08:00:00',0,'C0002',"
-         "'IDR',1,1,'HO','At the till','" + user + "')");
+         "rateused,division,salesmanid,memo,usercreate) values ('I/SO-W00002','I/SO-W00002',curdate(),'08:00:00',0,"
+         "'C0002','IDR',1,1,'HO','S001','Ordered','" + user + "'),('I/SO-W00003','I/SO-W00003',curdate(),"
+         "'08:00:00',0,'C0002','IDR',1,1,'HO','S001','At the till','" + user + "')");
     exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
          "netamount,memo,departement) values (now(),'I/SO-W00002','I/SO-W00002','P0002',3,'PCS',36500,109500,"
          "109500,'-','WH'),(now(),'I/SO-W00003','I/SO-W00003','P0003',4,'PCS',3500,14000,14000,'-','WH')");
-    exec("insert into purchaserequisition (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,"
-         "currtrans,ratedefault,rateused,division,memo,usercreate) values ('I/PR-W00001','I/PR-W00001',curdate(),"
-         "'08:00:00',0,'V0001','IDR',1,1,'HO','Requested','" + user + "')");
-    exec("insert into purchaserequisitiondetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,unit,memo,"
-         "departement) values (now(),'I/PR-W00001','I/PR-W00001','P0001',10,'PCS','-','WH')");
+    exec("insert into purchaserequisition (purchaseid,purchasedate,purchasetime,kind,supplierid,currtrans,"
+         "ratedefault,rateused,division,memo,usercreate) values ('I/PR-W00001',curdate(),'08:00:00',0,'V0001','IDR',"
+         "1,1,'HO','Requested','" + user + "')");
+    exec("insert into purchaserequisitiondetail (transdate,purchaseid,productid,purchaseqty,unit,memo,departement) "
+         "values (now(),'I/PR-W00001','P0001',10,'PCS','-','WH')");
     exec("insert into purchaseorder (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,currtrans,"
-         "ratedefault,rateused,division,memo,usercreate) values ('I/PO-W00001','I/PO-W00001',curdate(),'08:00:00',"
-         "0,'V0001','IDR',1,1,'HO','Ordered','" + user + "')");
+         "ratedefault,rateused,division,purchaser,shipment,memo,usercreate) values ('I/PO-W00001','I/PO-W00001',"
+         "curdate(),'08:00:00',0,'V0001','IDR',1,1,'HO','E001',1,'Ordered','" + user + "')");
     exec("insert into purchaseorderdetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,unit,price,"
          "grossamount,netamount,memo,departement) values (now(),'I/PO-W00001','I/PO-W00001','P0002',5,'PCS',30000,"
          "150000,150000,'-','WH'),(now(),'I/PO-W00001','I/PO-W00001','P0003',40,'PCS',2500,100000,100000,'-','WH')");
@@ -84,7 +86,8 @@ const tstep saleschain[] = {
      "select group_concat(concat(productid,':',0e0+salesqty) order by productid separator ' ') from "
      "salesorderdetail where salesid='{id}'",
      "select kind from salesquote where salesid='{src}'", "1"},
-    {"delivery order from a sales order", "sales|deliveryorder", "frmpresalesfo", {{"wdivision", "HO"}}, "worderid",
+    {"delivery order from a sales order", "sales|deliveryorder", "frmpresalesfo",
+     {{"wdivision", "HO"}, {"wcustomerid", "C0002"}}, "worderid",
      "@0", "salesqty", "P0001:2 P0003:10",
      "select group_concat(concat(productid,':',0e0+salesqty) order by productid separator ' ') from "
      "deliveryorderdetail where salesid='{id}'",
@@ -108,8 +111,8 @@ const tstep saleschain[] = {
      "sum(salesqty-returnqty)>0) open", "0"},
 };
 
-// Purchasing: a requisition ordered, the order received, the receipt
-// invoiced, another order invoiced at once, and that invoice returned.
+// Purchasing: a requisition ordered, the order received, another order
+// invoiced at once, the receipt invoiced, and the first invoice returned.
 const tstep purchasechain[] = {
     {"purchase order from a requisition", "purchase|purchaseorder", "frmpurchaseorderfo", {{"wdivision", "HO"}},
      "worderid", "I/PR-W00001", "purchaseqty", "P0001:10",
@@ -121,18 +124,18 @@ const tstep purchasechain[] = {
      "select group_concat(concat(productid,':',0e0+purchaseqty) order by productid separator ' ') from "
      "goodsreceiptdetail where purchaseid='{id}'",
      "select kind from purchaseorder where purchaseid='{src}'", "1"},
-    {"purchase invoice from a goods receipt", "purchase|purchase", "frmpurchasefo", {{"wdivision", "HO"}}, "wriid",
-     "@1", "purchaseqty", "P0001:10",
-     "select group_concat(concat(productid,':',0e0+purchaseqty) order by productid separator ' ') from "
-     "purchasedetail where purchaseid='{id}'",
-     "select kind from goodsreceipt where purchaseid='{src}'", "1"},
     {"purchase invoice from a purchase order", "purchase|purchase", "frmpurchasefo", {{"wdivision", "HO"}},
      "worderid", "I/PO-W00001", "purchaseqty", "P0002:5 P0003:40",
      "select group_concat(concat(productid,':',0e0+purchaseqty) order by productid separator ' ') from "
      "purchasedetail where purchaseid='{id}'",
      "select kind from purchaseorder where purchaseid='{src}'", "1"},
+    {"purchase invoice from a goods receipt", "purchase|purchase", "frmpurchasefo", {{"wdivision", "HO"}}, "wriid",
+     "@1", "purchaseqty", "P0001:10",
+     "select group_concat(concat(productid,':',0e0+purchaseqty) order by productid separator ' ') from "
+     "purchasedetail where purchaseid='{id}'",
+     "select kind from goodsreceipt where purchaseid='{src}'", "1"},
     {"purchase return from an invoice", "purchase|purchasereturn", "frmpurchasereturnfo",
-     {{"wdivision", "HO"}, {"wsupplierid", "V0001"}}, "wpurchaseidref", "@3", "returnqty", "P0002:5 P0003:40",
+     {{"wdivision", "HO"}, {"wsupplierid", "V0001"}}, "wpurchaseidref", "@2", "returnqty", "P0002:5 P0003:40",
      "select group_concat(concat(productid,':',0e0+returnqty) order by productid separator ' ') from "
      "purchasedetail where purchaseid='{id}'",
      "select count(*) from (select 1 from purchasedetail where purchaseidref='{src}' group by productid having "
@@ -151,13 +154,19 @@ protected:
     void SetUp() override
     {
         ProgramWalk::SetUp();
+        QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
+        ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
+        sta.write("[frmoptionsposfo.wautosave]\nvalue=1\n[frmoptionsposfo.wautoprint]\nvalue=0\n"
+                  "[frmoptionsposfo.wdivision]\nvalue=HO\n[frmoptionsposfo.wcustomerid]\nvalue=C0001\n");
+        sta.close();
         fixtures([this](const std::string &sql) { exec(sql); }, s(user));
         // the order each take-over used is closed by the save: "keep it
         // open?" answered No, every other question Yes
         kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
             messages << text;
-            return text == getstr(Q("str_reuseorder")) ? QMessageBox::No
-                                                        : QMessageBox::StandardButton(QMessageBox::Yes);
+            return text == getstr(Q("str_reuseorder")) || text == getstr(Q("str_reusesalesquote"))
+                       ? QMessageBox::No
+                       : QMessageBox::StandardButton(QMessageBox::Yes);
         });
     }
     tdocframefo *window(const char *menu, const char *name)
@@ -323,6 +332,46 @@ protected:
         QApplication::processEvents();
         return id;
     }
+    // At the till: a sale started with F1, the order picked in the finder
+    // of Ctrl+O, its lines on the sale, paid, saved; the order used.
+    void cashiersellsorder()
+    {
+        // a window that stops the walk is told and closed
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "left open: " << m->metaObject()->className() << " " << s(m->windowTitle());
+                m->close();
+            }
+        });
+        watchdog.start(3000);
+        QElapsedTimer clock;
+        clock.start();
+        auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        activate(pos);
+        pos->wid->setFocus();
+        key(pos, Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+        auto picked = std::make_shared<bool>(false);
+        pick(QStringLiteral("I/SO-W00003"), picked);
+        key(pos, Qt::Key_O, Qt::ControlModifier);
+        activate(pos);
+        ASSERT_TRUE(*picked);
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0003:4"})) << s(messages.join(u'\n'));
+        const QString number = pos->wtransid->text();
+        type(pos->wpayment, QStringLiteral("1000000"));
+        QTest::keyClick(pos->wpayment, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select concat(customerid,'|',orderid) from sales where salesid='" + s(number) + "'"),
+                  "C0002|I/SO-W00003");
+        EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty)) from salesdetail where salesid='" +
+                        s(number) + "'"),
+                  "P0003:4");
+        EXPECT_EQ(value("select kind from salesorder where salesid='I/SO-W00003'"), "1");
+        std::cout << "cashier from a sales order: " << s(number) << " in " << clock.elapsed() << " ms\n";
+    }
     bool balanced(const std::string &id)
     {
         ztest::RawConnection raw(db.toStdString());
@@ -330,7 +379,7 @@ protected:
     }
 };
 
-TEST_F(TakeoverWalk, QuoteOrderDeliveryInvoiceAndReturnEachMadeFromTheOneBefore)
+TEST_F(TakeoverWalk, QuoteOrderDeliveryInvoiceAndReturnEachMadeFromTheOneBeforeAndAnOrderSoldAtTheTill)
 {
     start();
     std::vector<std::string> saved;
@@ -360,6 +409,8 @@ TEST_F(TakeoverWalk, QuoteOrderDeliveryInvoiceAndReturnEachMadeFromTheOneBefore)
         EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where transid in ('" + saved[1] + "','" +
                         saved[2] + "','" + saved[4] + "') and productid='P0001'"),
                   "0");
+    // and the third order sold at the till
+    cashiersellsorder();
 }
 
 TEST_F(TakeoverWalk, RequisitionOrderReceiptInvoiceAndReturnEachMadeFromTheOneBefore)
@@ -373,49 +424,11 @@ TEST_F(TakeoverWalk, RequisitionOrderReceiptInvoiceAndReturnEachMadeFromTheOneBe
     for (size_t i : {2u, 3u, 4u})
         if (!saved[i].empty())
             EXPECT_TRUE(balanced(saved[i])) << saved[i];
-    // what the second invoice bought went back with the return
-    if (!saved[3].empty() && !saved[4].empty())
-        EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where transid in ('" + saved[3] + "','" +
+    // what the invoice from the order bought went back with the return
+    if (!saved[2].empty() && !saved[4].empty())
+        EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where transid in ('" + saved[2] + "','" +
                         saved[4] + "') and productid='P0002'"),
                   "0");
-}
-
-// At the till: a sale started with F1, the order picked in the finder of
-// Ctrl+O, its lines on the sale, paid, saved; the order used.
-TEST_F(TakeoverWalk, TheCashierSellsASalesOrder)
-{
-    QFile sta(appdir.filePath(QStringLiteral("config/frmoptionspos.sta")));
-    ASSERT_TRUE(sta.open(QIODevice::WriteOnly));
-    sta.write("[frmoptionsposfo.wautosave]\nvalue=1\n[frmoptionsposfo.wautoprint]\nvalue=0\n"
-              "[frmoptionsposfo.wdivision]\nvalue=HO\n[frmoptionsposfo.wcustomerid]\nvalue=C0001\n");
-    sta.close();
-    start();
-    QElapsedTimer clock;
-    clock.start();
-    auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
-    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
-    activate(pos);
-    pos->wid->setFocus();
-    key(pos, Qt::Key_F1);
-    ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
-    auto picked = std::make_shared<bool>(false);
-    pick(QStringLiteral("I/SO-W00003"), picked);
-    key(pos, Qt::Key_O, Qt::ControlModifier);
-    activate(pos);
-    ASSERT_TRUE(*picked);
-    EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0003:4"})) << s(messages.join(u'\n'));
-    const QString number = pos->wtransid->text();
-    type(pos->wpayment, QStringLiteral("1000000"));
-    QTest::keyClick(pos->wpayment, Qt::Key_Return);
-    QApplication::processEvents();
-    ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
-    EXPECT_EQ(value("select concat(customerid,'|',orderid) from sales where salesid='" + s(number) + "'"),
-              "C0002|I/SO-W00003");
-    EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty)) from salesdetail where salesid='" +
-                    s(number) + "'"),
-              "P0003:4");
-    EXPECT_EQ(value("select kind from salesorder where salesid='I/SO-W00003'"), "1");
-    std::cout << "cashier from a sales order: " << s(number) << " in " << clock.elapsed() << " ms\n";
 }
 
 } // namespace
