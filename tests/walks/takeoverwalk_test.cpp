@@ -49,7 +49,8 @@ struct tstep {
 };
 
 // The demo company's documents the chains start from: a quote, two sales
-// orders, a purchase requisition and a purchase order, all open.
+// orders, a delivery order, a purchase requisition and a purchase order,
+// all open.
 void fixtures(const std::function<void(const std::string &)> &exec, const std::string &user)
 {
     exec("insert into salesquote (salesid,salesidref,salesdate,salestime,kind,customerid,currtrans,ratedefault,"
@@ -65,6 +66,11 @@ void fixtures(const std::function<void(const std::string &)> &exec, const std::s
     exec("insert into salesorderdetail (transdate,salesid,salesidref,productid,salesqty,unit,price,grossamount,"
          "netamount,memo,departement) values (now(),'I/SO-W00002','I/SO-W00002','P0002',3,'PCS',36500,109500,"
          "109500,'-','WH'),(now(),'I/SO-W00003','I/SO-W00003','P0003',4,'PCS',3500,14000,14000,'-','WH')");
+    exec("insert into deliveryorder (salesid,salesdate,salestime,kind,customerid,salesmanid,currtrans,ratedefault,"
+         "rateused,division,memo,usercreate) values ('I/DO-W00001',curdate(),'08:00:00',0,'C0002','S001','IDR',1,1,"
+         "'HO','To the till','" + user + "')");
+    exec("insert into deliveryorderdetail (transdate,salesid,productid,salesqty,unit,price,memo,departement,reward) "
+         "values (now(),'I/DO-W00001','P0002',2,'PCS',36500,'-','WH',0)");
     exec("insert into purchaserequisition (purchaseid,purchasedate,purchasetime,kind,supplierid,currtrans,"
          "ratedefault,rateused,division,memo,usercreate) values ('I/PR-W00001',curdate(),'08:00:00',0,'V0001','IDR',"
          "1,1,'HO','Requested','" + user + "')");
@@ -332,10 +338,20 @@ protected:
         QApplication::processEvents();
         return id;
     }
-    // At the till: a sale started with F1, the order picked in the finder
-    // of Ctrl+O, its lines on the sale, paid, saved; the order used.
-    void cashiersellsorder()
+    // At the till: a sale started with F1, the earlier document picked in
+    // the finder its key opens (Ctrl+O orders, Ctrl+D delivery orders), its
+    // lines on the sale, paid, saved; the document used.
+    void cashiersells()
     {
+        struct ttill {
+            const char *name;
+            Qt::Key key;
+            const char *id, *line, *column, *table;
+        };
+        const ttill tills[] = {
+            {"cashier from a sales order", Qt::Key_O, "I/SO-W00003", "P0003:4", "orderid", "salesorder"},
+            {"cashier from a delivery order", Qt::Key_D, "I/DO-W00001", "P0002:2", "deliveryorderid", "deliveryorder"},
+        };
         // a window that stops the walk is told and closed
         QTimer watchdog;
         QObject::connect(&watchdog, &QTimer::timeout, [] {
@@ -345,32 +361,38 @@ protected:
             }
         });
         watchdog.start(3000);
-        QElapsedTimer clock;
-        clock.start();
         auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
         ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
-        activate(pos);
-        pos->wid->setFocus();
-        key(pos, Qt::Key_F1);
-        ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
-        auto picked = std::make_shared<bool>(false);
-        pick(QStringLiteral("I/SO-W00003"), picked);
-        key(pos, Qt::Key_O, Qt::ControlModifier);
-        activate(pos);
-        ASSERT_TRUE(*picked);
-        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0003:4"})) << s(messages.join(u'\n'));
-        const QString number = pos->wtransid->text();
-        type(pos->wpayment, QStringLiteral("1000000"));
-        QTest::keyClick(pos->wpayment, Qt::Key_Return);
-        QApplication::processEvents();
-        ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
-        EXPECT_EQ(value("select concat(customerid,'|',orderid) from sales where salesid='" + s(number) + "'"),
-                  "C0002|I/SO-W00003");
-        EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty)) from salesdetail where salesid='" +
-                        s(number) + "'"),
-                  "P0003:4");
-        EXPECT_EQ(value("select kind from salesorder where salesid='I/SO-W00003'"), "1");
-        std::cout << "cashier from a sales order: " << s(number) << " in " << clock.elapsed() << " ms\n";
+        for (const ttill &k : tills) {
+            SCOPED_TRACE(k.name);
+            QElapsedTimer clock;
+            clock.start();
+            messages.clear();
+            activate(pos);
+            pos->wid->setFocus();
+            key(pos, Qt::Key_F1);
+            ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
+            auto picked = std::make_shared<bool>(false);
+            pick(Q(k.id), picked);
+            key(pos, k.key, Qt::ControlModifier);
+            activate(pos);
+            ASSERT_TRUE(*picked);
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{k.line})) << s(messages.join(u'\n'));
+            const std::string number = s(pos->wtransid->text());
+            type(pos->wpayment, QStringLiteral("1000000"));
+            QTest::keyClick(pos->wpayment, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(pos->state(), tposstate::saved) << s(messages.join(u'\n'));
+            EXPECT_EQ(value("select concat(customerid,'|',salesmanid,'|'," + std::string(k.column) +
+                            ") from sales where salesid='" + number + "'"),
+                      std::string("C0002|S001|") + k.id);
+            EXPECT_EQ(value("select group_concat(concat(productid,':',0e0+salesqty)) from salesdetail where "
+                            "salesid='" + number + "'"),
+                      k.line);
+            EXPECT_EQ(value("select kind from " + std::string(k.table) + " where salesid='" + k.id + "'"), "1");
+            EXPECT_TRUE(balanced(number)) << number;
+            std::cout << k.name << ": " << k.id << " -> " << number << " in " << clock.elapsed() << " ms\n";
+        }
     }
     bool balanced(const std::string &id)
     {
@@ -379,7 +401,7 @@ protected:
     }
 };
 
-TEST_F(TakeoverWalk, QuoteOrderDeliveryInvoiceAndReturnEachMadeFromTheOneBeforeAndAnOrderSoldAtTheTill)
+TEST_F(TakeoverWalk, QuoteOrderDeliveryInvoiceAndReturnEachMadeFromTheOneBeforeAndOrdersSoldAtTheTill)
 {
     start();
     std::vector<std::string> saved;
@@ -409,8 +431,8 @@ TEST_F(TakeoverWalk, QuoteOrderDeliveryInvoiceAndReturnEachMadeFromTheOneBeforeA
         EXPECT_EQ(value("select 0e0+sum(invin-invout) from inventory where transid in ('" + saved[1] + "','" +
                         saved[2] + "','" + saved[4] + "') and productid='P0001'"),
                   "0");
-    // and the third order sold at the till
-    cashiersellsorder();
+    // and an order and a delivery order sold at the till
+    cashiersells();
 }
 
 TEST_F(TakeoverWalk, RequisitionOrderReceiptInvoiceAndReturnEachMadeFromTheOneBefore)
