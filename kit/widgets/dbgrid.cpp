@@ -457,6 +457,12 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
         setCurrentIndex(model_.index(row, std::max(col, 0)));
         following_ = false;
     });
+    // The view follows a change of the dataset's rows (a row appended or
+    // posted by code, a refresh) without moving the dataset: a cell editor
+    // the reset closes hands the focus on, and the cell that takes it is
+    // not the user's choice. (The view's own reset runs between the two.)
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { following_ = true; });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { following_ = false; });
     // What the user enters into a row the grid started makes it his.
     connect(&model_, &DataSetModel::cellEntered, this, [this](int) { fresh_ = false; });
     connect(&model_, &DataSetModel::errorOccurred, this, [this](const QString &m) {

@@ -768,4 +768,29 @@ TEST(DbGridRows, ARowTheOwnerRefusesKeepsTheUserOnIt)
     EXPECT_EQ(g.codes(), QStringLiteral("A,"));
 }
 
+// A row appended by code (a window's own step) while the user has a cell
+// of another row open: the editor closes, the new row stays the current one.
+TEST(DbGridRows, ARowAppendedByCodeWhileACellIsOpenStaysCurrent)
+{
+    for (const bool defaults : {false, true}) {
+        SCOPED_TRACE(defaults ? "with defaults" : "empty");
+        RowGrid g;
+        if (!defaults)
+            g.rows.AfterInsert = {};
+        g.grid.setFocus();
+        QApplication::processEvents();
+        RowGrid::keys(QStringLiteral("A"));
+        RowGrid::press(Qt::Key_Return); // on to the quantity, its editor open
+        ASSERT_NE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
+        g.rows.post();
+        g.rows.append();
+        QApplication::processEvents();
+        EXPECT_EQ(g.rows.displayRowCount(), 2) << g.codes().toStdString();
+        EXPECT_EQ(g.rows.state(), kit::DataSetState::Insert);
+        EXPECT_EQ(g.rows.currentDisplayRow(), 1);
+        EXPECT_EQ(g.grid.currentIndex().row(), 1);
+        EXPECT_EQ(g.rows.displayValue(0, 0).toString(), QStringLiteral("A"));
+    }
+}
+
 } // namespace
