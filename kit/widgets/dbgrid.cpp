@@ -428,10 +428,43 @@ private:
     DbGrid *grid_;
 };
 
+// The row keys the grid takes now are its own, before a shortcut of the
+// window has them (Esc on a row being typed takes the row back rather than
+// closing the window).
+class RowKeys : public QObject {
+public:
+    explicit RowKeys(DbGrid *grid) : QObject(grid), grid_(grid) {}
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched != grid_ || e->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        const DbGrid::RowOptions &o = grid_->rowOptions();
+        DataSet *ds = grid_->dataSet();
+        if (!grid_->editable() || !ds || !ds->active() || ds->readOnly())
+            return false;
+        const bool taken =
+            (k->key() == Qt::Key_Escape && mods == Qt::NoModifier && (o.inserting || o.deleting) && ds->editing()) ||
+            (k->key() == Qt::Key_Insert && o.inserting &&
+             (mods == Qt::NoModifier || mods == Qt::ControlModifier ||
+              mods == (Qt::ControlModifier | Qt::ShiftModifier))) ||
+            (k->key() == Qt::Key_Delete && mods == Qt::ControlModifier && o.deleting);
+        if (taken)
+            e->accept();
+        return false;
+    }
+
+private:
+    DbGrid *grid_;
+};
+
 } // namespace
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 {
+    installEventFilter(new RowKeys(this));
     setItemDelegate(new GridDelegate(this));
     setHorizontalHeader(new BandHeader(this));
     setModel(&model_);

@@ -793,4 +793,27 @@ TEST(DbGridRows, ARowAppendedByCodeWhileACellIsOpenStaysCurrent)
     }
 }
 
+// The window's own Esc (closing it) waits while a row is being typed: Esc
+// takes the row back first; with no row being typed it is the window's.
+TEST(DbGridRows, EscOnARowBeingTypedIsTheGridsBeforeTheWindows)
+{
+    RowGrid g;
+    int closed = 0;
+    auto *close = new QAction(&g.grid);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    g.grid.addAction(close);
+    QObject::connect(close, &QAction::triggered, [&] { ++closed; });
+    g.grid.setFocus();
+    QApplication::processEvents();
+    g.line("A");
+    RowGrid::press(Qt::Key_Escape); // the editor Return opened
+    RowGrid::press(Qt::Key_Escape); // the row started by Return
+    EXPECT_EQ(g.codes(), QStringLiteral("A"));
+    EXPECT_EQ(closed, 0);
+    RowGrid::press(Qt::Key_Escape); // nothing being typed: the window's
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(g.codes(), QStringLiteral("A"));
+}
+
 } // namespace
