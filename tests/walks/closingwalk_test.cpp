@@ -76,11 +76,7 @@ protected:
         typedate(w, w->wdate, date);
         type(w->wcustomerid, Q("C0002"));
         key(w, Qt::Key_Tab);
-        // the empty grid clicked: its first line starts
-        activate(w->wgrid);
-        QTest::mouseClick(w->wgrid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-        QApplication::processEvents();
-        ASSERT_EQ(w->wgrid->model()->rowCount(), 1) << s(messages.join(u'\n'));
+        firstline(w->wgrid);
         ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
         ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("2")));
     }

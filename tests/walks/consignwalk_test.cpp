@@ -49,14 +49,6 @@ protected:
         window->setFocus();
         key(window, k);
     }
-    // The empty grid clicked: its first line starts.
-    void firstline(kit::DbGrid *grid)
-    {
-        activate(grid);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-        QApplication::processEvents();
-        ASSERT_EQ(grid->model()->rowCount(), 1) << s(messages.join(u'\n'));
-    }
     void typetab(QWidget *window, QWidget *box, const char *text)
     {
         ASSERT_NE(box, nullptr) << text;

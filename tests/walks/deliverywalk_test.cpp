@@ -57,13 +57,6 @@ protected:
         }
         return out;
     }
-    void barkey(QWidget *window, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        activate(window);
-        if (!window->isAncestorOf(QApplication::focusWidget()))
-            window->setFocus();
-        key(window, k, mods);
-    }
     // A new delivery order in HO taking over the order, typed as a clerk types it.
     void takeover(tfrmpresalesfo *w)
     {

@@ -59,26 +59,6 @@ protected:
     {
         return typecell(grid, lines->currentDisplayRow(), field, text);
     }
-    void barkey(QWidget *window, Qt::Key k)
-    {
-        activate(window);
-        window->setFocus();
-        key(window, k);
-    }
-    void typetab(QWidget *window, QWidget *box, const char *text)
-    {
-        ASSERT_NE(box, nullptr) << text;
-        type(box, Q(text));
-        key(window, Qt::Key_Tab);
-    }
-    // The empty grid clicked: its first line starts.
-    void firstline(kit::DbGrid *grid)
-    {
-        activate(grid);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-        QApplication::processEvents();
-        ASSERT_EQ(grid->model()->rowCount(), 1) << s(messages.join(u'\n'));
-    }
 };
 
 TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)

@@ -187,13 +187,6 @@ protected:
         ADD_FAILURE() << "no " << name << ": " << s(messages.join(u'\n'));
         return nullptr;
     }
-    void barkey(QWidget *w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        activate(w);
-        if (!w->isAncestorOf(QApplication::focusWidget()))
-            w->setFocus();
-        key(w, k, mods);
-    }
     // The finder the next key opens: the number typed into its search box,
     // the row found added to the picked ones where the finder collects
     // several, OK clicked. True in `picked` once done.
