@@ -783,26 +783,26 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
         return true;
     }
     // what the last save took over, read only when the invoice takes any
-    QStringList orders = mode_.consignsold ? QStringList() : splitids(str(sqlsales, "orderid"));
+    const QStringList orders = mode_.consignsold ? QStringList() : splitids(str(sqlsales, "orderid"));
     const QStringList dos = splitids(str(sqlsales, "deliveryorderid"));
     QStringList storedorders, storeddos;
     if (!orders.isEmpty() || !dos.isEmpty())
         storedreferences(storedorders, storeddos);
+    // The order a delivery order came from may have been closed by that
+    // delivery order's save: it does not refuse the invoice of the delivery
+    // order (one still open is closed as the user chooses).
+    QStringList deliveredorders = storedorders;
     if (!orders.isEmpty() && !dos.isEmpty()) {
-        // The order a delivery order came from is that delivery order's: its
-        // save closed it or kept it open, and took its reservation; the
-        // invoice of the delivery order neither refuses nor closes it.
         const tidlist l = bindids(dos, QStringLiteral("pid"));
         kit::SqlQuery q(QStringLiteral("sqldoorders"), conn_);
         q.setSql(QStringLiteral("select orderid from deliveryorder where salesid in ") + l.in);
         bind(q, l.binds);
         q.open();
         for (q.first(); !q.eof(); q.next())
-            for (const QString &o : splitids(str(&q, "orderid")))
-                orders.removeAll(o);
+            deliveredorders << splitids(str(&q, "orderid"));
     }
     if (!mode_.consignsold) {
-        if (!lockunused("salesorder", orders, storedorders))
+        if (!lockunused("salesorder", orders, deliveredorders))
             return false;
         // An order the last save took over was dealt with by that save, as
         // the user chose then: a re-save or the later posting of a stored
