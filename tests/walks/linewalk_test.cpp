@@ -35,13 +35,14 @@ struct tlinekind {
     const char *name;   // the test's name
     const char *menu;   // the main-menu entry
     const char *window; // the window's object name
-    tcells header;      // editor, text typed into it (" ": a switch pressed)
+    tcells header;      // editor, text typed into it (" ": a switch pressed, "#down": the next entry of a list)
     std::vector<tcells> lines;
     int stockrows;              // rows in the stock ledger after the save
     bool journal;               // a balanced journal written
     bool mouse = false;         // started and saved by clicks on the bar's buttons
     const char *shot = nullptr; // a picture of the entered document
     size_t shotlines = 0;       // ... taken after so many lines (0: all)
+    bool refund = false;        // the first save stops on the refund's payment page, the second saves
 };
 
 const tcells salesheader{{"wdivision", "HO"}, {"wcustomerid", "C0002"}};
@@ -63,8 +64,20 @@ const tlinekind kinds[] = {
       {{"productid", "P0002"}, {"purchaseqty", "5"}, {"price", "30000"}},
       {{"productid", "P0003"}, {"purchaseqty", "40"}, {"price", "2500"}}},
      3, true, true, "87-purchase-invoice"},
+    {"PurchaseReturn", "purchase|purchasereturn", "frmpurchasereturnfo",
+     {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wperinvoice", " "}},
+     {{{"productid", "P0001"}, {"returnqty", "1"}, {"price", "50000"}},
+      {{"productid", "P0003"}, {"returnqty", "2"}, {"price", "2500"}}},
+     2, true, false, nullptr, 0, true},
     {"PurchaseRequisition", "purchase|purchaserequisition", "frmprepurchasefo", {{"wdivision", "HO"}},
      {{{"productid", "P0001"}, {"purchaseqty", "4"}}, {{"productid", "P0003"}, {"purchaseqty", "20"}}}, 0, false},
+    {"GoodsReceipt", "purchase|goodsreceipt", "frmgoodsreceiptfo",
+     {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wshipment", "#down"}},
+     {{{"productid", "P0001"}, {"purchaseqty", "4"}}, {{"productid", "P0003"}, {"purchaseqty", "20"}}}, 2, false},
+    {"SalesReturn", "sales|salesreturn", "frmsalesreturnfo",
+     {{"wdivision", "HO"}, {"wcustomerid", "C0002"}, {"wperinvoice", " "}},
+     {{{"productid", "P0001"}, {"returnqty", "1"}}, {{"productid", "P0003"}, {"returnqty", "2"}}}, 2, true, false,
+     "87-sales-return", 1, true},
     {"DeliveryOrder", "sales|deliveryorder", "frmpresalesfo", salesheader,
      {{{"productid", "P0001"}, {"salesqty", "1"}}, {{"productid", "P0002"}, {"salesqty", "2"}}}, 2, false, true,
      "87-delivery-order"},
@@ -218,6 +231,13 @@ protected:
                 QApplication::processEvents();
                 continue;
             }
+            if (Q(text) == QLatin1String("#down")) {
+                activate(e);
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_Down);
+                QApplication::processEvents();
+                continue;
+            }
             type(e, Q(text));
             key(w, Qt::Key_Tab);
         }
@@ -277,10 +297,19 @@ protected:
         ASSERT_EQ(g->model()->rowCount(), rows) << s(messages.join(u'\n'));
         if (withrowkeys)
             rowkeys(g, k.lines[0][0].first, rows);
-        if (k.mouse)
-            clickbar(w, "fsave");
-        else
-            barkey(w, Qt::Key_F3);
+        const auto save = [&] {
+            if (k.mouse)
+                clickbar(w, "fsave");
+            else
+                barkey(w, Qt::Key_F3);
+        };
+        save();
+        if (k.refund) {
+            // the refund shown on the payment page, looked at, saved again
+            EXPECT_FALSE(w->lastsaveok());
+            EXPECT_TRUE(messages.contains(getstr(QStringLiteral("str_paidreturn")))) << s(messages.join(u'\n'));
+            save();
+        }
         ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
         ASSERT_FALSE(w->docmodule()->header()->editing());
         const std::string id = s(w->docmodule()->documentid());
