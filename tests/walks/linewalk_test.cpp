@@ -43,7 +43,21 @@ struct tlinekind {
     const char *shot = nullptr; // a picture of the entered document
     size_t shotlines = 0;       // ... taken after so many lines (0: all)
     bool refund = false;        // the first save stops on the refund's payment page, the second saves
+    const char *sql = nullptr;  // what the company has besides the demo data
 };
+
+// batik cloth, only ever held on consignment; a gift hamper put together
+// in the store from oil and coffee
+const char *const consignproduct =
+    "insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,salesprice1,"
+    "isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,consignrevenueacc,"
+    "consignexpenseacc) values ('BTK01','','Batik cloth','FOOD',0,'PCS','PCS',5000,5000,8000,1,'V0001',0,'13.001',"
+    "'51.001','21.004','41.001','41.002','41.003','41.004','51.002')";
+const char *const hamper =
+    "insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,salesprice1,"
+    "isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,consignrevenueacc,"
+    "consignexpenseacc) values ('HMP01','8990009000019','Gift hamper','FOOD',0,'PCS','PCS',0,0,90000,1,'V0001',0,"
+    "'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')";
 
 const tcells salesheader{{"wdivision", "HO"}, {"wcustomerid", "C0002"}};
 const tcells purchaseheader{{"wdivision", "HO"}, {"wsupplierid", "V0001"}};
@@ -85,6 +99,14 @@ const tlinekind kinds[] = {
      {{{"productid", "P0001"}, {"physical", "98"}}, {{"productid", "P0003"}, {"physical", "482"}}}, 0, false},
     {"InventoryOut", "product|inventoryout", "frminventoryoutfo", {{"wdivision", "HO"}, {"waccountid", "52.003"}},
      {{{"productid", "P0003"}, {"qty", "2"}}, {{"productid", "P0001"}, {"qty", "1"}}}, 2, true},
+    {"ConsignPurchase", "purchase|purchaseconsign|purchaseconsign", "frmconsignpurchasefo", purchaseheader,
+     {{{"productid", "BTK01"}, {"purchaseqty", "10"}, {"price", "5000"}},
+      {{"productid", "BTK01"}, {"purchaseqty", "5"}, {"price", "5000"}}},
+     2, false, false, nullptr, 0, false, consignproduct},
+    {"Assembly", "product|assembly", "frmproductassemblefo",
+     {{"wdivision", "HO"}, {"wgroupid", "HMP01"}, {"wgroupqty", "4"}},
+     {{{"productid", "P0002"}, {"qty", "4"}}, {{"productid", "P0005"}, {"qty", "4"}}}, 3, false, true, nullptr, 0,
+     false, hamper},
     {"Journal", "accounting|journal", "frmjournalfo", {{"wdivision", "HO"}},
      {{{"accountid", "11.001"}, {"debit", "150000"}},
       {{"accountid", "11.002"}, {"debit", "50000"}},
@@ -254,7 +276,9 @@ protected:
             ADD_FAILURE() << "no new document: " << s(messages.join(u'\n'));
             return nullptr;
         }
+        answer = QMessageBox::No; // nothing filled in from an earlier document
         typeheader(w, k.header);
+        answer = QMessageBox::Yes;
         auto *g = w->findChild<kit::DbGrid *>(QStringLiteral("wgrid"));
         if (!g) {
             ADD_FAILURE() << "no grid";
@@ -354,6 +378,8 @@ TEST_P(LineWalk, TypedFromAnEmptyDocumentToASavedOne)
 {
     start();
     exec("update supplier set creditlimit=100000000 where id='V0001'");
+    if (GetParam().sql)
+        exec(GetParam().sql);
     walk(GetParam(), true);
 }
 
