@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 
 #include <functional>
@@ -31,45 +32,100 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 using tcells = std::vector<std::pair<const char *, const char *>>;
 
 struct tlinekind {
-    const char *name;
+    const char *name;   // the test's name
     const char *menu;   // the main-menu entry
     const char *window; // the window's object name
-    tcells header;      // editor, text typed into it (" ": a switch pressed)
+    tcells header;      // editor, text typed into it (" ": a switch pressed, "#down": the next entry of a list)
     std::vector<tcells> lines;
-    const char *headertable, *idcolumn, *detailtable, *detailid;
-    int stockrows;   // rows in the stock ledger after the save
-    bool journal;    // a balanced journal written
+    int stockrows;              // rows in the stock ledger after the save
+    bool journal;               // a balanced journal written
+    bool mouse = false;         // started and saved by clicks on the bar's buttons
     const char *shot = nullptr; // a picture of the entered document
+    size_t shotlines = 0;       // ... taken after so many lines (0: all)
+    bool refund = false;        // the first save stops on the refund's payment page, the second saves
+    const char *sql = nullptr;  // what the company has besides the demo data
 };
 
+// batik cloth, only ever held on consignment; a gift hamper put together
+// in the store from oil and coffee
+const char *const consignproduct =
+    "insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,salesprice1,"
+    "isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,consignrevenueacc,"
+    "consignexpenseacc) values ('BTK01','','Batik cloth','FOOD',0,'PCS','PCS',5000,5000,8000,1,'V0001',0,'13.001',"
+    "'51.001','21.004','41.001','41.002','41.003','41.004','51.002')";
+const char *const hamper =
+    "insert into product (id,aliasid,name,productgroup,category,groupunit,defunit,costprice,netpurchase,salesprice1,"
+    "isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,consignrevenueacc,"
+    "consignexpenseacc) values ('HMP01','8990009000019','Gift hamper','FOOD',0,'PCS','PCS',0,0,90000,1,'V0001',0,"
+    "'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')";
+
+const tcells salesheader{{"wdivision", "HO"}, {"wcustomerid", "C0002"}};
+const tcells purchaseheader{{"wdivision", "HO"}, {"wsupplierid", "V0001"}};
+
 const tlinekind kinds[] = {
-    {"purchase invoice", "purchase|purchase", "frmpurchasefo", {{"wdivision", "HO"}, {"wsupplierid", "V0001"}},
+    {"SalesQuote", "sales|salesquote", "frmsalesquotefo", salesheader,
+     {{{"productid", "P0001"}, {"salesqty", "2"}}, {{"productid", "P0003"}, {"salesqty", "10"}}}, 0, false},
+    {"SalesOrder", "sales|salesorder", "frmsalesorderfo", salesheader,
+     {{{"productid", "P0001"}, {"salesqty", "2"}}, {{"productid", "P0003"}, {"salesqty", "10"}}}, 2, false, true}, // the stock held for it
+    {"SalesInvoice", "sales|sales", "frmsalestransfo", salesheader,
+     {{{"productid", "P0001"}, {"salesqty", "2"}}, {{"productid", "P0003"}, {"salesqty", "10"}}}, 2, true},
+    {"PurchaseOrder", "purchase|purchaseorder", "frmpurchaseorderfo", purchaseheader,
+     {{{"productid", "P0001"}, {"purchaseqty", "4"}, {"price", "50000"}},
+      {{"productid", "P0003"}, {"purchaseqty", "20"}, {"price", "2500"}}},
+     0, false},
+    {"PurchaseInvoice", "purchase|purchase", "frmpurchasefo", purchaseheader,
      {{{"productid", "P0001"}, {"purchaseqty", "10"}, {"price", "50000"}},
       {{"productid", "P0002"}, {"purchaseqty", "5"}, {"price", "30000"}},
       {{"productid", "P0003"}, {"purchaseqty", "40"}, {"price", "2500"}}},
-     "purchase", "purchaseid", "purchasedetail", "purchaseid", 3, true, "h3-purchase-invoice"},
-    {"purchase order", "purchase|purchaseorder", "frmpurchaseorderfo", {{"wdivision", "HO"}, {"wsupplierid", "V0001"}},
-     {{{"productid", "P0001"}, {"purchaseqty", "4"}, {"price", "50000"}},
-      {{"productid", "P0003"}, {"purchaseqty", "20"}, {"price", "2500"}}},
-     "purchaseorder", "purchaseid", "purchaseorderdetail", "purchaseid", 0, false},
-    {"journal entry", "accounting|journal", "frmjournalfo", {{"wdivision", "HO"}},
+     3, true, true, "87-purchase-invoice"},
+    {"PurchaseReturn", "purchase|purchasereturn", "frmpurchasereturnfo",
+     {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wperinvoice", " "}},
+     {{{"productid", "P0001"}, {"returnqty", "1"}, {"price", "50000"}},
+      {{"productid", "P0003"}, {"returnqty", "2"}, {"price", "2500"}}},
+     2, true, false, nullptr, 0, true},
+    {"PurchaseRequisition", "purchase|purchaserequisition", "frmprepurchasefo", {{"wdivision", "HO"}},
+     {{{"productid", "P0001"}, {"purchaseqty", "4"}}, {{"productid", "P0003"}, {"purchaseqty", "20"}}}, 0, false},
+    {"GoodsReceipt", "purchase|goodsreceipt", "frmgoodsreceiptfo",
+     {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wshipment", "#down"}},
+     {{{"productid", "P0001"}, {"purchaseqty", "4"}}, {{"productid", "P0003"}, {"purchaseqty", "20"}}}, 2, false},
+    {"SalesReturn", "sales|salesreturn", "frmsalesreturnfo",
+     {{"wdivision", "HO"}, {"wcustomerid", "C0002"}, {"wperinvoice", " "}},
+     {{{"productid", "P0001"}, {"returnqty", "1"}}, {{"productid", "P0003"}, {"returnqty", "2"}}}, 2, true, false,
+     "87-sales-return", 1, true},
+    {"DeliveryOrder", "sales|deliveryorder", "frmpresalesfo", salesheader,
+     {{{"productid", "P0001"}, {"salesqty", "1"}}, {{"productid", "P0002"}, {"salesqty", "2"}}}, 2, false, true,
+     "87-delivery-order"},
+    {"StockCount", "product|inventoryadjust", "frminventoryadjustfo", {{"wdivision", "HO"}},
+     {{{"productid", "P0001"}, {"physical", "98"}}, {{"productid", "P0003"}, {"physical", "482"}}}, 0, false},
+    {"InventoryOut", "product|inventoryout", "frminventoryoutfo", {{"wdivision", "HO"}, {"waccountid", "52.003"}},
+     {{{"productid", "P0003"}, {"qty", "2"}}, {{"productid", "P0001"}, {"qty", "1"}}}, 2, true},
+    {"ConsignPurchase", "purchase|purchaseconsign|purchaseconsign", "frmconsignpurchasefo", purchaseheader,
+     {{{"productid", "BTK01"}, {"purchaseqty", "10"}, {"price", "5000"}},
+      {{"productid", "BTK01"}, {"purchaseqty", "5"}, {"price", "5000"}}},
+     2, false, false, nullptr, 0, false, consignproduct},
+    {"Assembly", "product|assembly", "frmproductassemblefo",
+     {{"wdivision", "HO"}, {"wgroupid", "HMP01"}, {"wgroupqty", "4"}},
+     {{{"productid", "P0002"}, {"qty", "4"}}, {{"productid", "P0005"}, {"qty", "4"}}}, 3, false, true, nullptr, 0,
+     false, hamper},
+    {"Journal", "accounting|journal", "frmjournalfo", {{"wdivision", "HO"}},
      {{{"accountid", "11.001"}, {"debit", "150000"}},
       {{"accountid", "11.002"}, {"debit", "50000"}},
       {{"accountid", "41.001"}, {"credit", "120000"}},
       {{"accountid", "41.002"}, {"credit", "80000"}}},
-     "journal", "jtid", "journaltrans", "jtid", 0, true, "h3-journal"},
-    {"sales invoice", "sales|sales", "frmsalestransfo", {{"wdivision", "HO"}, {"wcustomerid", "C0002"}},
-     {{{"productid", "P0001"}, {"salesqty", "2"}}, {{"productid", "P0003"}, {"salesqty", "10"}}},
-     "sales", "salesid", "salesdetail", "salesid", 2, true},
-    {"delivery order", "sales|deliveryorder", "frmpresalesfo", {{"wdivision", "HO"}, {"wcustomerid", "C0002"}},
-     {{{"productid", "P0001"}, {"salesqty", "1"}}, {{"productid", "P0002"}, {"salesqty", "2"}}},
-     "deliveryorder", "salesid", "deliveryorderdetail", "salesid", 2, false, "h3-delivery-order"},
-    {"stock count", "product|inventoryadjust", "frminventoryadjustfo", {{"wdivision", "HO"}},
-     {{{"productid", "P0001"}, {"physical", "98"}}, {{"productid", "P0003"}, {"physical", "482"}}},
-     "inventoryadjust", "id", "inventoryadjustdetail", "transid", 0, false},
+     0, true, true, "87-journal"},
 };
 
-class LineWalk : public ztest::ProgramWalk {
+const tlinekind &kind(const char *name)
+{
+    for (const tlinekind &k : kinds)
+        if (std::string(k.name) == name)
+            return k;
+    throw std::logic_error(name);
+}
+
+void PrintTo(const tlinekind &k, std::ostream *os) { *os << k.name; }
+
+class LineWalk : public ztest::ProgramWalk, public ::testing::WithParamInterface<tlinekind> {
 protected:
     tdocframefo *window(const tlinekind &k)
     {
@@ -146,23 +202,48 @@ protected:
             press(Qt::Key_Return);
         return g->model()->rowCount() == rows + 1;
     }
-    // One kind walked: its document id once saved.
-    std::string walk(const tlinekind &k)
+    // A button of the window's bar clicked.
+    static void clickbar(QWidget *w, const char *button)
     {
-        std::string id;
-        walkinto(k, id);
-        return id;
+        QWidget *b = nullptr;
+        for (auto *t : w->findChildren<QAbstractButton *>(Q(button)))
+            if (t->isVisible())
+                b = t;
+        ASSERT_NE(b, nullptr) << button;
+        activate(w);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
     }
-    void walkinto(const tlinekind &k, std::string &saved)
+    // What the grid shows in a row's cell.
+    static std::string shown(kit::DbGrid *g, int row, const char *field)
     {
-        SCOPED_TRACE(k.name);
-        messages.clear();
-        tdocframefo *w = window(k);
-        if (!w)
-            return;
-        barkey(w, Qt::Key_F1);
-        ASSERT_TRUE(w->docmodule()->header()->editing()) << s(messages.join(u'\n'));
-        for (const auto &[editor, text] : k.header) {
+        return s(g->model()->index(row, columnof(g, field)).data(Qt::DisplayRole).toString());
+    }
+    // The row keys on a grid of `rows` typed lines: Ctrl+Insert appends an
+    // empty row that Ctrl+Delete takes away, Ctrl+Shift+Insert puts one
+    // before the current line; the typed lines stay as they were.
+    static void rowkeys(kit::DbGrid *g, const char *first, int rows)
+    {
+        const std::string top = shown(g, 0, first);
+        ASSERT_TRUE(click(g, rows - 1, first));
+        press(Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_EQ(g->model()->rowCount(), rows + 1);
+        EXPECT_EQ(g->currentIndex().row(), rows);
+        press(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(g->model()->rowCount(), rows);
+        ASSERT_TRUE(click(g, 0, first));
+        press(Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(g->model()->rowCount(), rows + 1);
+        EXPECT_EQ(g->currentIndex().row(), 0);
+        EXPECT_EQ(shown(g, 1, first), top);
+        press(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(g->model()->rowCount(), rows);
+        EXPECT_EQ(shown(g, 0, first), top);
+    }
+    // The header typed into its editors.
+    void typeheader(tdocframefo *w, const tcells &header)
+    {
+        for (const auto &[editor, text] : header) {
             auto *e = w->findChild<QWidget *>(Q(editor));
             ASSERT_NE(e, nullptr) << editor;
             if (Q(text) == QLatin1String(" ")) {
@@ -172,34 +253,109 @@ protected:
                 QApplication::processEvents();
                 continue;
             }
+            if (Q(text) == QLatin1String("#down")) {
+                activate(e);
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_Down);
+                QApplication::processEvents();
+                continue;
+            }
             type(e, Q(text));
             key(w, Qt::Key_Tab);
         }
+    }
+    // A new document of the kind with its header typed, the empty grid
+    // clicked: its first row started.
+    kit::DbGrid *begin(tdocframefo *w, const tlinekind &k)
+    {
+        if (k.mouse)
+            clickbar(w, "fnew");
+        else
+            barkey(w, Qt::Key_F1);
+        if (!w->docmodule()->header()->editing()) {
+            ADD_FAILURE() << "no new document: " << s(messages.join(u'\n'));
+            return nullptr;
+        }
+        answer = QMessageBox::No; // nothing filled in from an earlier document
+        typeheader(w, k.header);
+        answer = QMessageBox::Yes;
         auto *g = w->findChild<kit::DbGrid *>(QStringLiteral("wgrid"));
-        ASSERT_NE(g, nullptr);
+        if (!g) {
+            ADD_FAILURE() << "no grid";
+            return nullptr;
+        }
         // the grid, empty or with the first line Tab into it started, clicked
-        ASSERT_LE(g->model()->rowCount(), 1);
+        EXPECT_LE(g->model()->rowCount(), 1);
         activate(g);
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
         QApplication::processEvents();
-        ASSERT_EQ(g->model()->rowCount(), 1) << s(messages.join(u'\n'));
+        EXPECT_EQ(g->model()->rowCount(), 1) << s(messages.join(u'\n'));
+        return g;
+    }
+    // One kind walked: its document id once saved.
+    std::string walk(const tlinekind &k, bool withrowkeys = false)
+    {
+        std::string id;
+        walkinto(k, withrowkeys, id);
+        return id;
+    }
+    void walkinto(const tlinekind &k, bool withrowkeys, std::string &saved)
+    {
+        SCOPED_TRACE(k.name);
+        messages.clear();
+        tdocframefo *w = window(k);
+        if (!w)
+            return;
+        kit::DbGrid *g = begin(w, k);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->model()->rowCount(), 1);
         for (size_t i = 0; i < k.lines.size(); ++i) {
             const int row = static_cast<int>(i);
             typeline(g, row, k.lines[i]);
+            if (k.shot && i + 1 == (k.shotlines ? k.shotlines : k.lines.size()))
+                ztest::screenshot(w, Q(k.shot));
             if (i + 1 < k.lines.size())
                 ASSERT_TRUE(pastlastcell(g)) << "line " << i + 1 << ": " << s(messages.join(u'\n'));
         }
-        ASSERT_EQ(g->model()->rowCount(), static_cast<int>(k.lines.size())) << s(messages.join(u'\n'));
-        if (k.shot)
-            ztest::screenshot(w, Q(k.shot));
-        barkey(w, Qt::Key_F3);
+        const int rows = static_cast<int>(k.lines.size());
+        ASSERT_EQ(g->model()->rowCount(), rows) << s(messages.join(u'\n'));
+        if (withrowkeys)
+            rowkeys(g, k.lines[0][0].first, rows);
+        const auto save = [&] {
+            if (k.mouse)
+                clickbar(w, "fsave");
+            else
+                barkey(w, Qt::Key_F3);
+        };
+        save();
+        if (k.refund) {
+            // the refund shown on the payment page, looked at, saved again
+            EXPECT_FALSE(w->lastsaveok());
+            EXPECT_TRUE(messages.contains(getstr(QStringLiteral("str_paidreturn")))) << s(messages.join(u'\n'));
+            save();
+        }
         ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
         ASSERT_FALSE(w->docmodule()->header()->editing());
         const std::string id = s(w->docmodule()->documentid());
         ASSERT_FALSE(id.empty());
         saved = id;
-        EXPECT_EQ(count(k.headertable, k.idcolumn, id), "1");
-        EXPECT_EQ(count(k.detailtable, k.detailid, id), std::to_string(k.lines.size()));
+        const tdocfamily &f = w->docmodule()->family();
+        const char *lineid = f.detailidcolumn ? f.detailidcolumn : f.idcolumn;
+        EXPECT_EQ(count(f.headertable, f.idcolumn, id), "1");
+        EXPECT_EQ(count(f.detailtable, lineid, id), std::to_string(k.lines.size()));
+        // the lines as typed (their first cells, sorted)
+        std::vector<std::string> firsts;
+        for (const tcells &l : k.lines)
+            firsts.emplace_back(l[0].second);
+        std::sort(firsts.begin(), firsts.end());
+        std::string typed;
+        for (const std::string &t : firsts)
+            typed += (typed.empty() ? "" : " ") + t;
+        const std::string field = k.lines[0][0].first;
+        const std::string stored = value("select group_concat(" + field + " order by " + field +
+                                         " separator ' ') from " + f.detailtable + " where " + lineid + "='" + id +
+                                         "'");
+        EXPECT_EQ(stored, typed);
         EXPECT_EQ(count("inventory", "transid", id), std::to_string(k.stockrows));
         if (k.journal) {
             EXPECT_NE(count("journaltrans", "jtid", id), "0");
@@ -216,12 +372,105 @@ protected:
     }
 };
 
-TEST_F(LineWalk, EveryLineGridTypedFromAnEmptyDocumentToASavedOne)
+// Each kind from an empty document to a saved one, the row keys tried on
+// its typed lines before the save.
+TEST_P(LineWalk, TypedFromAnEmptyDocumentToASavedOne)
 {
     start();
     exec("update supplier set creditlimit=100000000 where id='V0001'");
-    for (const tlinekind &k : kinds)
-        walk(k);
+    if (GetParam().sql)
+        exec(GetParam().sql);
+    walk(GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LineWalk, ::testing::ValuesIn(kinds),
+                         [](const ::testing::TestParamInfo<tlinekind> &i) { return std::string(i.param.name); });
+
+// Lines gone wrong on the way, in a document of one good line: an unknown
+// code typed into a new line (the window says so), a line left in the
+// middle with Esc, a line deleted while its cell is being typed into, and
+// an empty line left at the end. Only the good line is saved.
+TEST_F(LineWalk, LinesGoneWrongLeaveTheGoodLineAndTheHeaderAsTyped)
+{
+    start();
+    exec("update supplier set creditlimit=100000000 where id='V0001'");
+    struct tbad {
+        const tlinekind *kind;
+        const char *unknown; // a code nobody has
+    };
+    for (const tbad &b : {tbad{&kind("PurchaseInvoice"), "ZZ999"}, tbad{&kind("SalesInvoice"), "ZZ999"},
+                              tbad{&kind("DeliveryOrder"), "ZZ999"}}) {
+        const tlinekind &k = *b.kind;
+        SCOPED_TRACE(k.name);
+        messages.clear();
+        tdocframefo *w = window(k);
+        ASSERT_NE(w, nullptr);
+        kit::DbGrid *g = begin(w, k);
+        ASSERT_NE(g, nullptr);
+        const tcells &good = k.lines[0], &other = k.lines[1];
+        const char *first = good[0].first;
+        typeline(g, 0, good);
+
+        // an unknown code in a new line: told, and the line taken back by Esc
+        ASSERT_TRUE(pastlastcell(g)) << s(messages.join(u'\n'));
+        messages.clear();
+        ASSERT_TRUE(click(g, 1, first));
+        typekeys(Q(b.unknown));
+        press(Qt::Key_Return);
+        EXPECT_FALSE(messages.isEmpty() && g->lastError().isEmpty()) << "nothing said of " << b.unknown;
+        answer = QMessageBox::Yes;
+        QPointer<kit::DbGrid> alive(g);
+        for (int i = 0; i < 3 && alive && g->model()->rowCount() > 1; ++i)
+            press(Qt::Key_Escape);
+        ASSERT_TRUE(alive); // Esc took the line back, it did not close the window
+        EXPECT_EQ(g->model()->rowCount(), 1);
+        EXPECT_EQ(shown(g, 0, first), good[0].second);
+
+        // a line left in the middle: Esc closes the cell, Esc again takes the line back
+        ASSERT_TRUE(click(g, 0, first));
+        press(Qt::Key_Down);
+        ASSERT_EQ(g->model()->rowCount(), 2);
+        ASSERT_TRUE(click(g, 1, first));
+        typekeys(Q(other[0].second));
+        press(Qt::Key_Return);
+        press(Qt::Key_Escape);
+        if (g->model()->rowCount() > 1)
+            press(Qt::Key_Escape);
+        EXPECT_EQ(g->model()->rowCount(), 1);
+        EXPECT_EQ(shown(g, 0, first), good[0].second);
+
+        // a line deleted while a cell of it is being typed into
+        ASSERT_TRUE(click(g, 0, first));
+        press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(g->model()->rowCount(), 2);
+        typeline(g, 1, other);
+        ASSERT_TRUE(click(g, 1, other.back().first));
+        typekeys(QStringLiteral("7"));
+        press(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(g->model()->rowCount(), 1);
+        EXPECT_EQ(shown(g, 0, first), good[0].second);
+
+        // an empty line left at the end goes at the save
+        ASSERT_TRUE(click(g, 0, first));
+        press(Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_EQ(g->model()->rowCount(), 2);
+        messages.clear();
+        barkey(w, Qt::Key_F3);
+        ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
+        const std::string id = s(w->docmodule()->documentid());
+        const tdocfamily &f = w->docmodule()->family();
+        const char *lineid = f.detailidcolumn ? f.detailidcolumn : f.idcolumn;
+        EXPECT_EQ(count(f.headertable, f.idcolumn, id), "1");
+        EXPECT_EQ(value(std::string("select group_concat(") + first + ") from " + f.detailtable + " where " + lineid +
+                        "='" + id + "'"),
+                  good[0].second);
+        if (k.journal) {
+            ztest::RawConnection raw(db.toStdString());
+            EXPECT_TRUE(ztest::balancedentry(raw, id));
+        }
+        w->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(LineWalk, AReturnTakesOverASoldInvoiceWithItsLinesAndOpenAmount)
@@ -233,11 +482,10 @@ TEST_F(LineWalk, AReturnTakesOverASoldInvoiceWithItsLinesAndOpenAmount)
     // invoice's open amount is shown.
     {
         SCOPED_TRACE("return taking over the invoice");
-        const std::string invoice = walk(kinds[3]);
+        const std::string invoice = walk(kind("SalesInvoice"));
         ASSERT_FALSE(invoice.empty());
         messages.clear();
-        const tlinekind salesreturn{"sales return", "sales|salesreturn", "frmsalesreturnfo", {}, {}, "sales", "salesid",
-                                    "salesdetail", "salesid", 2, true};
+        const tlinekind salesreturn{"SalesReturn", "sales|salesreturn", "frmsalesreturnfo", {}, {}, 2, true};
         tdocframefo *r = window(salesreturn);
         ASSERT_NE(r, nullptr);
         barkey(r, Qt::Key_F1);
