@@ -256,6 +256,10 @@ void tdocframefo::committyped()
         else if (auto *edit = qobject_cast<kit::DbLineEdit *>(f); edit && edit->isModified())
             emit edit->editingFinished();
     }
+    // A line started and left untouched goes.
+    for (const QPointer<kit::DbGrid> &g : rowgrids_)
+        if (g)
+            g->dropUntouched();
 }
 
 void tdocframefo::recordbeforeconfirmsave(tqvdbbutton &bar)
@@ -541,6 +545,7 @@ kit::DbGrid *tdocframefo::linegrid(QWidget *parent, kit::DataSet *lines, const s
     }
     grid->setDataSet(lines, std::move(cols));
     saycellrefusals(grid);
+    bindlinerows(grid, lines);
     lines_ = {grid, lines, columns, hideserials};
     const bool sn = module_ && module_->context().usesnproduct;
     for (int c = 0; c < grid->columnCountDefined(); ++c) {
@@ -549,6 +554,31 @@ kit::DbGrid *tdocframefo::linegrid(QWidget *parent, kit::DataSet *lines, const s
             grid->setColumnHidden(c, !sn);
     }
     return grid;
+}
+
+void tdocframefo::bindlinerows(kit::DbGrid *grid, kit::DataSet *lines)
+{
+    grid->setRowOptions({.inserting = true, .deleting = true, .autofirstrow = true, .autoappend = true});
+    rowgrids_.emplace_back(grid);
+    // The module is asked when a row is posted or started (a window may set
+    // it after building its grids).
+    grid->postrow = [this, lines] {
+        // The module's own step for its lines (a refused line stays, an
+        // empty one may go); the other grids post as they are.
+        const std::vector<kit::DataSet *> details = module_ ? module_->details() : std::vector<kit::DataSet *>{};
+        if (!details.empty() && details.front() == lines && !module_->postline())
+            return !lines->editing();
+        if (lines->editing())
+            lines->post();
+        return !lines->editing();
+    };
+    auto inserted = lines->AfterInsert;
+    lines->AfterInsert = [this, inserted](kit::DataSet &ds) {
+        if (inserted)
+            inserted(ds);
+        if (module_)
+            module_->linedefaults(ds);
+    };
 }
 
 void tdocframefo::fillunits(kit::DataSet *product)

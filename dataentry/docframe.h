@@ -242,6 +242,11 @@ protected:
     kit::DbGrid *linegrid(QWidget *parent, kit::DataSet *lines, const std::vector<tdoclinecolumn> &columns,
                           kit::DataSet *product, const std::function<void(kit::GridColumn &)> &adjust = {},
                           bool hideserials = true);
+    // A grid of the document's lines that the user adds rows to and removes
+    // them from, as every line grid: its new rows take the module's line
+    // defaults, the row being typed is posted through the module before
+    // another starts, and a row left untouched goes at the save.
+    void bindlinerows(kit::DbGrid *grid, kit::DataSet *lines);
     // Labels of fields the find and filter dialogs show: field, key.
     void fieldtitles(kit::DataSet *ds, std::vector<std::pair<const char *, const char *>> titles);
     // The totals bar: a "str_total" label and the boxes; `stretch` puts
@@ -361,6 +366,7 @@ private:
         bool hideserials = true;
     } lines_;
     kit::DataSet *units_ = nullptr;
+    std::vector<QPointer<kit::DbGrid>> rowgrids_;
     std::vector<std::pair<QPointer<QLineEdit>, std::function<QString()>>> totals_;
     std::vector<kelvo::TKelvo *> reports_;
     rules::tkelvodatasources *reportsources_ = nullptr;

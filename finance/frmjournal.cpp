@@ -317,7 +317,6 @@ void tfrmjournalfo::bindheader()
 void tfrmjournalfo::bindlines()
 {
     kit::SqlQuery *d = module_->sqljournaldetail;
-    d->AfterInsert = [this](kit::DataSet &) { module_->newline(); };
     d->AfterPost = [this](kit::DataSet &) {
         module_->getsummary();
         showtotals();

@@ -547,8 +547,6 @@ void tfrmpaymentfo::build()
                 }
             };
     };
-    // a new line carries the document's type, reference, currency and rates
-    m.sqldetail->AfterInsert = [this](kit::DataSet &) { module_->newline(); };
 
     fieldtitles(h, {{"transid", "str_transid"},
                     {"transdate", "str_transdate"},

@@ -198,7 +198,6 @@ void tfrminventoryoutfo::buildlines()
                      });
     wgrid->horizontalHeader()->setStretchLastSection(true);
     wgrid->setColumnWidth(1, 220);
-    wgrid->installEventFilter(this);
 }
 
 void tfrminventoryoutfo::buildpopup()
@@ -280,8 +279,10 @@ void tfrminventoryoutfo::bindheader()
 void tfrminventoryoutfo::bindlines()
 {
     kit::SqlQuery *d = module_->sqlinventoryoutdetail;
-    d->AfterInsert = [this](kit::DataSet &) {
-        module_->newline();
+    auto inserted = d->AfterInsert; // what is bound already (the line defaults) runs first
+    d->AfterInsert = [this, inserted](kit::DataSet &ds) {
+        if (inserted)
+            inserted(ds);
         module_->sqlfindproduct->close();
     };
     d->AfterPost = [this](kit::DataSet &) {
@@ -356,21 +357,6 @@ bool tfrminventoryoutfo::eventFilter(QObject *watched, QEvent *event)
             waccountid_onexecute();
             return true;
         }
-    }
-    if (watched != wgrid || event->type() != QEvent::FocusIn)
-        return tdocframefo::eventFilter(watched, event);
-    kit::SqlQuery *h = module_->sqlinventoryout;
-    kit::SqlQuery *d = module_->sqlinventoryoutdetail;
-    if (h->active() && h->editing() && !readonly() && d->active() && !d->readOnly() && d->isEmpty() &&
-        !d->editing()) {
-        d->append();
-        QTimer::singleShot(0, wgrid, [this, d] {
-            if (!d->active() || d->displayRowCount() == 0 || !d->editing())
-                return;
-            const QModelIndex at = wgrid->gridmodel().index(d->currentDisplayRow(), 0);
-            wgrid->setCurrentIndex(at);
-            wgrid->edit(at);
-        });
     }
     return tdocframefo::eventFilter(watched, event);
 }

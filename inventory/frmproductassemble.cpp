@@ -393,8 +393,10 @@ void tfrmproductassemblefo::bindheader()
 void tfrmproductassemblefo::bindlines()
 {
     kit::SqlQuery *d = module_->sqlassembledetail;
-    d->AfterInsert = [this](kit::DataSet &) {
-        module_->newline();
+    auto inserted = d->AfterInsert; // what is bound already (the line defaults) runs first
+    d->AfterInsert = [this, inserted](kit::DataSet &ds) {
+        if (inserted)
+            inserted(ds);
         module_->sqlfindproduct->close();
     };
     d->AfterPost = [this](kit::DataSet &) {

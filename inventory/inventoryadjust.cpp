@@ -528,9 +528,13 @@ void tinventoryadjustmodule::choosedepartement(const QString &departement)
     getsummary();
 }
 
-void tinventoryadjustmodule::newline()
+void tinventoryadjustmodule::newline() { linedefaults(*sqlinventoryadjustdetail); }
+
+void tinventoryadjustmodule::linedefaults(kit::DataSet &lines)
 {
     kit::DataSet *d = sqlinventoryadjustdetail;
+    if (&lines != d || d->state() != kit::DataSetState::Insert)
+        return;
     setfield(d, "transid", str(sqlinventoryadjust, family().idcolumn));
     setfield(d, "division", str(sqlinventoryadjust, "division"));
     setfield(d, "departement", departement_);

@@ -96,6 +96,7 @@ public:
     void choosedepartement(const QString &departement);
     QString departement() const { return departement_; }
     void newline(); // the defaults of an appended line
+    void linedefaults(kit::DataSet &lines) override;
     tdocentry checkproduct(QString &code); // a typed code: alias to code, duplicates, not found
     tdocentry enterproduct(const QString &code);
     void entersn(const QString &sn);

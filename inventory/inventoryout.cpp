@@ -354,6 +354,14 @@ void tinventoryoutmodule::newline()
         showdetail();
     if (d->state() != kit::DataSetState::Insert)
         d->append();
+    linedefaults(*d);
+}
+
+void tinventoryoutmodule::linedefaults(kit::DataSet &lines)
+{
+    kit::DataSet *d = sqlinventoryoutdetail;
+    if (&lines != d || d->state() != kit::DataSetState::Insert)
+        return;
     setf(d, "memo", str(sqlinventoryout, "memo"));
     setf(d, "transid", transid());
     setf(d, "qty", 0);

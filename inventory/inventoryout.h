@@ -72,6 +72,7 @@ public:
 
     // Lines.
     void newline();
+    void linedefaults(kit::DataSet &lines) override;
     tdocentry checkproduct(QString &code);
     tdocentry enterproduct(const QString &code); // name, unit, quantity 0, first serial
     // What may leave of a quantity in the line's unit (see above);

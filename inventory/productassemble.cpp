@@ -495,6 +495,14 @@ void tproductassemblemodule::newline()
         showdetail();
     if (d->state() != kit::DataSetState::Insert)
         d->append();
+    linedefaults(*d);
+}
+
+void tproductassemblemodule::linedefaults(kit::DataSet &lines)
+{
+    kit::DataSet *d = sqlassembledetail;
+    if (&lines != d || d->state() != kit::DataSetState::Insert)
+        return;
     setf(d, family().qtycolumn, 0);
     setf(d, "cogs", 0);
     setf(d, "subtotal", 0);

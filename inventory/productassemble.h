@@ -111,6 +111,7 @@ public:
 
     // Lines (the current row of sqlassembledetail).
     void newline(); // appends a line with quantity and costs 0
+    void linedefaults(kit::DataSet &lines) override;
     // The value check of a typed code: an alias becomes the product's id.
     tdocentry checkcomponent(QString &code);
     // The component entered: name, unit, serial and entry-time unit cost.

@@ -531,6 +531,14 @@ void tproductdisassemblemodule::newline()
         showdetail();
     if (d->state() != kit::DataSetState::Insert)
         d->append();
+    linedefaults(*d);
+}
+
+void tproductdisassemblemodule::linedefaults(kit::DataSet &lines)
+{
+    kit::DataSet *d = sqldisassembledetail;
+    if (&lines != d || d->state() != kit::DataSetState::Insert)
+        return;
     // no serial until one is entered: the stored line then has an empty
     // one, which a later save of the edited document writes back as it is
     setf(d, "snproduct", QString());

@@ -105,6 +105,7 @@ public:
 
     // Lines.
     void newline();
+    void linedefaults(kit::DataSet &lines) override;
     tdocentry checkcomponent(QString &code);
     tdocentry entercomponent(const QString &code); // name, unit, quantity 0, cost price
     bool enterqty(double qty);     // not below 0; the sub-total follows

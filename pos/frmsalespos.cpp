@@ -358,6 +358,8 @@ void tfrmsalesposfo::build()
     wgrid = linegrid(wclient, module_->sqlsalesdetail, linecolumns, module_->sqlfindproduct,
                      [this](kit::GridColumn &g) { adjustlinecolumn(g); });
     wgrid->setObjectName(QStringLiteral("wgrid"));
+    // The cashier's lines come from the item box, never from the grid's keys.
+    wgrid->setRowOptions({});
     hidecolumns();
     v->addWidget(buildrewards(wclient), 1);
     bindpoints();

@@ -189,7 +189,6 @@ protected:
     void onclose() override;
     // The line grid taking the focus while a document is entered starts its
     // first line.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // creation (frmsalestrans.cpp)

@@ -88,41 +88,6 @@ void tfrmsalestransfo::buildlines()
     wgrid->horizontalHeader()->setStretchLastSection(false);
     wgrid->setColumnWidth(2, 220);
     saycellrefusals(wgrid);
-    wgrid->installEventFilter(this);
-}
-
-bool tfrmsalestransfo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != wgrid)
-        return tdocframefo::eventFilter(watched, event);
-    kit::SqlQuery *d = module_->sqlsalesdetail;
-    const bool entering = module_->sqlsales->active() && module_->sqlsales->editing() && d->active() &&
-                          !d->readOnly() && wgrid->editable();
-    auto newline = [this, d] {
-        d->append();
-        // The product column, the first one shown, once the view has taken
-        // in the new row.
-        auto place = [this, d] {
-            for (int c = 0; c < wgrid->columnCountDefined(); ++c)
-                if (!wgrid->isColumnHidden(c)) {
-                    wgrid->setCurrentIndex(wgrid->gridmodel().index(d->currentDisplayRow(), c));
-                    break;
-                }
-        };
-        place();
-        QTimer::singleShot(0, wgrid, place);
-    };
-    if (event->type() == QEvent::FocusIn && entering && d->isEmpty() && !d->editing())
-        newline();
-    // Down on the last line posts it and starts the next one.
-    if (event->type() == QEvent::KeyPress && entering && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
-        d->currentDisplayRow() == d->displayRowCount() - 1) {
-        if (d->editing() && !module_->postline())
-            return true; // the line's check has told the user why
-        newline();
-        return true;
-    }
-    return tdocframefo::eventFilter(watched, event);
 }
 
 bool tfrmsalestransfo::cellfocused(const char *field) const
@@ -176,12 +141,8 @@ void tfrmsalestransfo::bindlines()
     kit::SqlQuery *d = module_->sqlsalesdetail;
     // A line appended by the grid takes the module's defaults.
     // (after the module's own steps: the sales summaries, the extra-tax data)
-    auto inserted = d->AfterInsert, posted = d->AfterPost;
-    d->AfterInsert = [this, inserted](kit::DataSet &ds) {
-        if (inserted)
-            inserted(ds);
-        module_->newline();
-    };
+    bindlinerows(wgrid, d);
+    auto posted = d->AfterPost;
     d->AfterPost = [this, posted](kit::DataSet &ds) {
         if (posted)
             posted(ds);

@@ -293,6 +293,9 @@ public:
     // The line being typed is posted; false when it is refused (a line
     // without product is dropped).
     virtual bool postline() { return true; }
+    // The values a new line of `lines` (one of details()) starts with, set
+    // once it is appended or inserted, by the window's grid or by the kind.
+    virtual void linedefaults(kit::DataSet &lines) {}
     // The values the audit rows show after the id, in the order of the
     // kind's window labels.
     virtual QStringList auditvalues() { return {}; }

@@ -442,10 +442,43 @@ private:
     DbGrid *grid_;
 };
 
+// The row keys the grid takes now are its own, before a shortcut of the
+// window has them (Esc on a row being typed takes the row back rather than
+// closing the window).
+class RowKeys : public QObject {
+public:
+    explicit RowKeys(DbGrid *grid) : QObject(grid), grid_(grid) {}
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched != grid_ || e->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        const DbGrid::RowOptions &o = grid_->rowOptions();
+        DataSet *ds = grid_->dataSet();
+        if (!grid_->editable() || !ds || !ds->active() || ds->readOnly())
+            return false;
+        const bool taken =
+            (k->key() == Qt::Key_Escape && mods == Qt::NoModifier && (o.inserting || o.deleting) && ds->editing()) ||
+            (k->key() == Qt::Key_Insert && o.inserting &&
+             (mods == Qt::NoModifier || mods == Qt::ControlModifier ||
+              mods == (Qt::ControlModifier | Qt::ShiftModifier))) ||
+            (k->key() == Qt::Key_Delete && mods == Qt::ControlModifier && o.deleting);
+        if (taken)
+            e->accept();
+        return false;
+    }
+
+private:
+    DbGrid *grid_;
+};
+
 } // namespace
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 {
+    installEventFilter(new RowKeys(this));
     setItemDelegate(new GridDelegate(this));
     setHorizontalHeader(new BandHeader(this));
     setModel(&model_);
@@ -471,6 +504,12 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
         setCurrentIndex(model_.index(row, std::max(col, 0)));
         following_ = false;
     });
+    // The view follows a change of the dataset's rows (a row appended or
+    // posted by code, a refresh) without moving the dataset: a cell editor
+    // the reset closes hands the focus on, and the cell that takes it is
+    // not the user's choice. (The view's own reset runs between the two.)
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { following_ = true; });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { following_ = false; });
     // What the user enters into a row the grid started makes it his.
     connect(&model_, &DataSetModel::cellEntered, this, [this](int) { fresh_ = false; });
     connect(&model_, &DataSetModel::errorOccurred, this, [this](const QString &m) {

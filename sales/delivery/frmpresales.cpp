@@ -204,6 +204,9 @@ QWidget *tfrmpresalesfo::buildheader()
     wdivision = headereditor<kit::DbLookupCombo>(w, "wdivision", QStringLiteral("division"),
                                                  QLatin1String(docright::divisionlocked));
     wdivision->setLookup(lbdivision_, QStringLiteral("id"), QStringLiteral("description"));
+    // the preset division left without a choice counts as chosen: the number
+    // is drawn before a sales order taken over keeps it from being drawn
+    presetdivision(wdivision, "division");
     wtransid = edit(w, "wtransid", "salesid", moderightid(mode()->rights.autonumber));
     wdate = headereditor<kit::DbDateEdit>(w, "wdate", QStringLiteral("salesdate"), QLatin1String(docright::datelocked));
     wtime = edit(w, "wtime", "salestime", QLatin1String(docright::datelocked));
@@ -379,12 +382,7 @@ void tfrmpresalesfo::bindheader()
 void tfrmpresalesfo::bindlines()
 {
     kit::SqlQuery *d = module_->sqlsalesdetail;
-    auto inserted = d->AfterInsert, posted = d->AfterPost;
-    d->AfterInsert = [this, inserted](kit::DataSet &ds) {
-        if (inserted)
-            inserted(ds);
-        module_->newline();
-    };
+    auto posted = d->AfterPost;
     d->AfterPost = [this, posted](kit::DataSet &ds) {
         if (posted)
             posted(ds);

@@ -842,11 +842,18 @@ void tsalesdocmodule::keeplinesindivision()
 
 void tsalesdocmodule::newline()
 {
-    clearresult();
-    collectused();
     // A grid appends the line itself when the cursor leaves the last row.
     if (sqlsalesdetail->state() != kit::DataSetState::Insert)
         sqlsalesdetail->append();
+    linedefaults(*sqlsalesdetail);
+}
+
+void tsalesdocmodule::linedefaults(kit::DataSet &lines)
+{
+    if (&lines != sqlsalesdetail || lines.state() != kit::DataSetState::Insert)
+        return;
+    clearresult();
+    collectused();
     kit::DataSet *d = sqlsalesdetail;
     setfield(d, "departement", defaultdepartement());
     setfield(d, "salesid", str(sqlsales, "salesid"));

@@ -197,8 +197,10 @@ public:
     // document shown): the rule variables follow.
     void datechanged();
 
-    // Lines (the current row of sqlsalesdetail).
+    // Lines (the current row of sqlsalesdetail): a new line appended (or the
+    // one being inserted) with its defaults.
     void newline();
+    void linedefaults(kit::DataSet &lines) override;
     tentry checkproduct(QString &code); // the value check: alias to code, duplicate, not found
     tentry enterproduct(const QString &code);
     void enterqty(double qty, bool typed = false);
@@ -223,7 +225,7 @@ public:
     double pricelowerbound() const { return pricelowerbound_; }
     // A line read in by the import: gross, discount amount, tax and net.
     void linerulesafterimport() { grosschanged(); }
-    bool postline();  // false: not posted (message() empty for the silent refusals)
+    bool postline() override; // false: not posted (message() empty for the silent refusals)
     // A serial number entered into the current line: a line without product
     // repeats the last line (its departement, product, price, discount text
     // and amount, tax), keeping the serial typed; the expiry date is the

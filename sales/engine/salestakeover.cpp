@@ -788,8 +788,21 @@ bool tsalesdocmodule::releasetakenover(tstockledger &ledger, bool keeporders, bo
     QStringList storedorders, storeddos;
     if (!orders.isEmpty() || !dos.isEmpty())
         storedreferences(storedorders, storeddos);
+    // The order a delivery order came from may have been closed by that
+    // delivery order's save: it does not refuse the invoice of the delivery
+    // order (one still open is closed as the user chooses).
+    QStringList deliveredorders = storedorders;
+    if (!orders.isEmpty() && !dos.isEmpty()) {
+        const tidlist l = bindids(dos, QStringLiteral("pid"));
+        kit::SqlQuery q(QStringLiteral("sqldoorders"), conn_);
+        q.setSql(QStringLiteral("select orderid from deliveryorder where salesid in ") + l.in);
+        bind(q, l.binds);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            deliveredorders << splitids(str(&q, "orderid"));
+    }
     if (!mode_.consignsold) {
-        if (!lockunused("salesorder", orders, storedorders))
+        if (!lockunused("salesorder", orders, deliveredorders))
             return false;
         // An order the last save took over was dealt with by that save, as
         // the user chose then: a re-save or the later posting of a stored

@@ -626,7 +626,6 @@ void tfrmsalesreturnfo::bindlines()
     d->AfterInsert = [this, inserted](kit::DataSet &ds) {
         if (inserted)
             inserted(ds);
-        module_->newline();
         const QString ref = text(module_->sqlsales, "salesidref");
         ds.fieldByName(QStringLiteral("salesidref"))->setAsString(ref);
     };

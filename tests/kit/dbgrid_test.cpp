@@ -768,6 +768,54 @@ TEST(DbGridRows, ARowTheOwnerRefusesKeepsTheUserOnIt)
     EXPECT_EQ(g.codes(), QStringLiteral("A,"));
 }
 
+// A row appended by code (a window's own step) while the user has a cell
+// of another row open: the editor closes, the new row stays the current one.
+TEST(DbGridRows, ARowAppendedByCodeWhileACellIsOpenStaysCurrent)
+{
+    for (const bool defaults : {false, true}) {
+        SCOPED_TRACE(defaults ? "with defaults" : "empty");
+        RowGrid g;
+        if (!defaults)
+            g.rows.AfterInsert = {};
+        g.grid.setFocus();
+        QApplication::processEvents();
+        RowGrid::keys(QStringLiteral("A"));
+        RowGrid::press(Qt::Key_Return); // on to the quantity, its editor open
+        ASSERT_NE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
+        g.rows.post();
+        g.rows.append();
+        QApplication::processEvents();
+        EXPECT_EQ(g.rows.displayRowCount(), 2) << g.codes().toStdString();
+        EXPECT_EQ(g.rows.state(), kit::DataSetState::Insert);
+        EXPECT_EQ(g.rows.currentDisplayRow(), 1);
+        EXPECT_EQ(g.grid.currentIndex().row(), 1);
+        EXPECT_EQ(g.rows.displayValue(0, 0).toString(), QStringLiteral("A"));
+    }
+}
+
+// The window's own Esc (closing it) waits while a row is being typed: Esc
+// takes the row back first; with no row being typed it is the window's.
+TEST(DbGridRows, EscOnARowBeingTypedIsTheGridsBeforeTheWindows)
+{
+    RowGrid g;
+    int closed = 0;
+    auto *close = new QAction(&g.grid);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    g.grid.addAction(close);
+    QObject::connect(close, &QAction::triggered, [&] { ++closed; });
+    g.grid.setFocus();
+    QApplication::processEvents();
+    g.line("A");
+    RowGrid::press(Qt::Key_Escape); // the editor Return opened
+    RowGrid::press(Qt::Key_Escape); // the row started by Return
+    EXPECT_EQ(g.codes(), QStringLiteral("A"));
+    EXPECT_EQ(closed, 0);
+    RowGrid::press(Qt::Key_Escape); // nothing being typed: the window's
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(g.codes(), QStringLiteral("A"));
+}
+
 } // namespace
 
 namespace {

@@ -225,6 +225,27 @@ TEST_F(TakeOver, DeliveryOrdersComeInWithTheirOrdersPayments)
     EXPECT_TRUE(ztest::balancedentry(raw(), id()));
 }
 
+// The delivery order closed its sales order when it was saved: the
+// invoice of the delivery order, which names that order too, is saved.
+TEST_F(TakeOver, AnInvoiceOfADeliveryOrderThatClosedItsOrderIsSaved)
+{
+    document("salesorder", "SO1", {{"P1", 5}}, 1);
+    document("deliveryorder", "DO1", {{"P1", 5, "PCS", 1000, "sent"}}, 0, "SO1");
+    raw().exec("insert into inventory (transid,transdate,division,departement,productid,invin,invout,invvalue,"
+               "reference,datereference,transtype) values ('DO1',now()-interval 1 day,'HO','WH','P1',0,5,600,'PUR1',"
+               "'2026010100000001',17)");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    setorder("DO1", "deliveryorderid");
+    ASSERT_EQ(d.takeoverdeliveryorders(), ttakeoverstatus::done);
+    EXPECT_EQ(t(d.sqlsales, "orderid"), "SO1");
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(raw().value("select kind from deliveryorder where salesid='DO1'"), "1");
+    EXPECT_EQ(raw().value("select kind from salesorder where salesid='SO1'"), "1");
+    EXPECT_EQ(count("inventory", "transid='DO1'"), "0");
+    EXPECT_EQ(stockout(id()), "PUR1:5:3");
+}
+
 TEST_F(TakeOver, APartialInvoiceReleasesOnlyWhatItTakes)
 {
     ordertostock = true;

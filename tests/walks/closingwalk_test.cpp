@@ -67,7 +67,6 @@ protected:
     // A sale of HO to Toko Makmur on `date`: two bags of rice.
     void sale(tfrmsalestransfo *w, const QDate &date)
     {
-        kit::SqlQuery *l = w->module().sqlsalesdetail;
         activate(w);
         w->setFocus();
         key(w, Qt::Key_F1);
@@ -77,12 +76,9 @@ protected:
         typedate(w, w->wdate, date);
         type(w->wcustomerid, Q("C0002"));
         key(w, Qt::Key_Tab);
-        if (!l->editing())
-            l->append();
-        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "productid", Q("P0001")));
-        ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q("2")));
-        if (l->editing())
-            l->post();
+        firstline(w->wgrid);
+        ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+        ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("2")));
     }
     void save(QWidget *w)
     {

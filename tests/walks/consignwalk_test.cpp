@@ -89,14 +89,10 @@ TEST_F(ConsignWalk, ReceivedSoldAtTheSalesWindowTheRestReturnedAndTheSoldPaid)
     typetab(buy, buy->editor("wsupplierid"), "V0001");
     EXPECT_FALSE(buy->wsuppliername->text().isEmpty());
     ASSERT_TRUE(buy->wgrid);
-    kit::DataSet *lines = buy->module().details().front();
-    if (!lines->editing())
-        lines->append();
-    ASSERT_TRUE(typecell(buy->wgrid, lines->currentDisplayRow(), "productid", Q("BTK01")));
-    ASSERT_TRUE(typecell(buy->wgrid, lines->currentDisplayRow(), "purchaseqty", Q("10")));
-    ASSERT_TRUE(typecell(buy->wgrid, lines->currentDisplayRow(), "price", Q("5000")));
-    if (lines->editing())
-        lines->post();
+    firstline(buy->wgrid);
+    ASSERT_TRUE(typecell(buy->wgrid, 0, "productid", Q("BTK01")));
+    ASSERT_TRUE(typecell(buy->wgrid, 0, "purchaseqty", Q("10")));
+    ASSERT_TRUE(typecell(buy->wgrid, 0, "price", Q("5000")));
     shot("walk-consign-received-entered");
     barkey(buy, Qt::Key_F3);
     ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
@@ -111,17 +107,13 @@ TEST_F(ConsignWalk, ReceivedSoldAtTheSalesWindowTheRestReturnedAndTheSoldPaid)
     ASSERT_NE(sale, nullptr) << s(messages.join(u'\n'));
     sale->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
     kit::SqlQuery *sh = sale->module().sqlsales;
-    kit::SqlQuery *sl = sale->module().sqlsalesdetail;
     barkey(sale, Qt::Key_F1);
     ASSERT_TRUE(sh->editing()) << s(messages.join(u'\n'));
     typetab(sale, sale->wdivision, "HO");
     typetab(sale, sale->wcustomerid, "C0002");
-    if (!sl->editing())
-        sl->append();
-    ASSERT_TRUE(typecell(sale->wgrid, sl->currentDisplayRow(), "productid", Q("BTK01")));
-    ASSERT_TRUE(typecell(sale->wgrid, sl->currentDisplayRow(), "salesqty", Q("6")));
-    if (sl->editing())
-        sl->post();
+    firstline(sale->wgrid);
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "productid", Q("BTK01")));
+    ASSERT_TRUE(typecell(sale->wgrid, 0, "salesqty", Q("6")));
     shot("walk-consign-sale-entered");
     messages.clear();
     barkey(sale, Qt::Key_F3);

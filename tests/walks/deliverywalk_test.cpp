@@ -37,24 +37,39 @@ protected:
         return value(std::string("select sum(invin-invout)+0 from inventory where division='HO' and productid='") +
                      product + "'");
     }
-    std::string lines(kit::DataSet *l)
+    static int columnof(kit::DbGrid *g, const char *field)
     {
+        for (int c = 0; c < g->columnCountDefined(); ++c)
+            if (g->column(c).field == QLatin1String(field))
+                return c;
+        return -1;
+    }
+    // The lines as the grid shows them: "product:quantity" in its order.
+    static std::string lines(kit::DbGrid *g)
+    {
+        const int p = columnof(g, "productid"), q = columnof(g, "salesqty");
         std::string out;
-        for (l->first(); !l->eof(); l->next())
-            out += (out.empty() ? "" : ",") + s(l->fieldByName(Q("productid"))->asString()) + ":" +
-                   s(QString::number(l->fieldByName(Q("salesqty"))->asFloat()));
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            QString n = g->model()->index(r, q).data().toString();
+            n.remove(u',');
+            out += (out.empty() ? "" : ",") + s(g->model()->index(r, p).data().toString()) + ":" +
+                   s(QString::number(n.toDouble()));
+        }
         return out;
     }
     // A new delivery order in HO taking over the order, typed as a clerk types it.
     void takeover(tfrmpresalesfo *w)
     {
         kit::SqlQuery *h = w->module().sqlsales;
-        w->wbuttonsdetail->donew();
-        ASSERT_TRUE(h->editing());
-        ASSERT_TRUE(h->fieldByName(Q("division"))->enterText(Q("HO")));
-        if (h->fieldByName(Q("salesid"))->asString().isEmpty()) // no automatic numbers for this user
-            ASSERT_TRUE(h->fieldByName(Q("salesid"))->enterText(
-                QStringLiteral("DO-W%1").arg(QString::fromStdString(value("select count(*)+1 from deliveryorder")))));
+        barkey(w, Qt::Key_F1);
+        ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+        type(w->wdivision, Q("HO"));
+        key(w, Qt::Key_Tab);
+        if (w->wtransid->text().isEmpty()) // no automatic numbers for this user
+            type(w->wtransid,
+                 QStringLiteral("DO-W%1").arg(QString::fromStdString(value("select count(*)+1 from deliveryorder"))));
+        if (QApplication::focusWidget() == w->wtransid)
+            key(w, Qt::Key_Tab);
         type(w->worderid, Q("I/SO-W00001"));
         key(w, Qt::Key_Tab);
     }
@@ -68,24 +83,27 @@ TEST_F(DeliveryWalk, PartOfASalesOrderDeliveredPrintedThenTheRest)
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
     kit::SqlQuery *h = w->module().sqlsales;
-    kit::SqlQuery *l = w->module().sqlsalesdetail;
     shot("walk-delivery-list");
 
     takeover(w);
     EXPECT_EQ(s(w->wcustomername->text()), value("select name from customer where id='C0002'"));
-    EXPECT_EQ(lines(l), "P0001:5,P0002:8,P0003:24");
-    // three of the rice now, the oil another day
-    l->first();
-    ASSERT_TRUE(typecell(w->wgrid, l->currentDisplayRow(), "salesqty", Q("3")));
-    if (l->editing())
-        l->post();
-    l->next();
-    l->remove();
+    EXPECT_EQ(lines(w->wgrid), "P0001:5,P0002:8,P0003:24");
+    // three of the rice now, the oil another day: its line clicked, Ctrl+Delete
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("3")));
+    activate(w->wgrid);
+    const QModelIndex oilline = w->wgrid->model()->index(1, columnof(w->wgrid, "productname"));
+    if (QWidget *f = QApplication::focusWidget(); f && f != w->wgrid && w->wgrid->isAncestorOf(f))
+        QTest::keyClick(f, Qt::Key_Escape); // the cell editor left
+    QTest::mouseClick(w->wgrid->viewport(), Qt::LeftButton, {}, w->wgrid->visualRect(oilline).center());
+    QApplication::processEvents();
+    answer = QMessageBox::Yes;
+    barkey(w, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(lines(w->wgrid), "P0001:3,P0003:24") << s(messages.join(u'\n'));
     shot("walk-delivery-entered");
-    const QString first = h->fieldByName(Q("salesid"))->asString();
+    const QString first = w->wtransid->text();
     answer = QMessageBox::Yes; // saved, the order kept open
     messages.clear();
-    w->wbuttonsdetail->dosave();
+    barkey(w, Qt::Key_F3);
     ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
     EXPECT_EQ(std::stod(stock("P0001")), std::stod(rice) - 3);
     EXPECT_EQ(std::stod(stock("P0003")), std::stod(noodles) - 24);
@@ -102,7 +120,7 @@ TEST_F(DeliveryWalk, PartOfASalesOrderDeliveredPrintedThenTheRest)
         return true;
     };
     kelvo::setkelvooutputs(outputs);
-    w->wbuttonsdetail->doprint();
+    barkey(w, Qt::Key_F6);
     kelvo::setkelvooutputs(saved);
     ASSERT_TRUE(QFile::exists(pdf)) << s(messages.join(u'\n'));
     keep(pdf);
@@ -113,12 +131,12 @@ TEST_F(DeliveryWalk, PartOfASalesOrderDeliveredPrintedThenTheRest)
 
     // the rest: what is left of the order, and the order closed
     takeover(w);
-    EXPECT_EQ(lines(l), "P0001:2,P0002:8");
+    EXPECT_EQ(lines(w->wgrid), "P0001:2,P0002:8");
     kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
         messages << text;
         return text == getstr(Q("str_reuseorder")) ? QMessageBox::No : QMessageBox::StandardButton(QMessageBox::Yes);
     });
-    w->wbuttonsdetail->dosave();
+    barkey(w, Qt::Key_F3);
     ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
     EXPECT_EQ(std::stod(stock("P0001")), std::stod(rice) - 5);
     EXPECT_EQ(std::stod(stock("P0002")), std::stod(oil) - 8);

@@ -8,6 +8,7 @@
 #include "inventory/frminventoryadjust.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
+#include "kit/widgets/dbeditors.h"
 #include "pos/frmoptionspos.h"
 #include "pos/frmpostingpos.h"
 #include "tests/walks/programwalk.h"
@@ -50,19 +51,17 @@ TEST_F(PostingWalk, ADayRungUpUnpostedIsPostedThroughAStockAdjustment)
     start();
     auto *pos = openmenu<tfrmsalesposfo>("sales|salespos");
     ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
-    // the workstation's options as the cashier sets them
-    pos->frmoptionsposfo->wposted->setChecked(false);
-    pos->frmoptionsposfo->wautosave->setChecked(true);
-    pos->frmoptionsposfo->wautoprint->setChecked(false);
-    pos->frmoptionsposfo->wcustomerid->setText(QStringLiteral("C0001"));
-    pos->frmoptionsposfo->wsalesmanid->setText(QStringLiteral("S001"));
+    // the workstation's options as the cashier set them
+    EXPECT_FALSE(pos->frmoptionsposfo->wposted->isChecked());
+    EXPECT_TRUE(pos->frmoptionsposfo->wautosave->isChecked());
+    EXPECT_FALSE(pos->frmoptionsposfo->wautoprint->isChecked());
+    EXPECT_EQ(s(pos->frmoptionsposfo->wcustomerid->text()), "C0001");
     const std::vector<std::vector<const char *>> day = {{"P0001"}, {"P0002"}, {"P0001", "PX01"}};
     for (const auto &codes : day) {
         activate(pos);
         pos->wid->setFocus();
         key(pos, Qt::Key_F1);
         ASSERT_EQ(pos->state(), tposstate::newsale) << s(messages.join(u'\n'));
-        pos->module().entercustomer(); // the preset customer, as the general data shows it
         for (const char *code : codes) {
             type(pos->wid, QString::fromLatin1(code));
             QTest::keyClick(pos->wid, Qt::Key_Return);
@@ -93,10 +92,15 @@ TEST_F(PostingWalk, ADayRungUpUnpostedIsPostedThroughAStockAdjustment)
     ASSERT_EQ(d->recordCount(), 1);
     EXPECT_EQ(s(d->fieldByName(QStringLiteral("productid"))->asString()), "PX01");
     EXPECT_DOUBLE_EQ(d->fieldByName(QStringLiteral("physical"))->asFloat(), 1);
-    if (adjust->module().sqlinventoryadjust->fieldByName(QStringLiteral("id"))->asString().isEmpty())
-        adjust->module().sqlinventoryadjust->fieldByName(QStringLiteral("id"))->setValue(QStringLiteral("ADJ-POS1"));
-    adjust->waccountid->setText(QStringLiteral("51.001"));
-    adjust->btnpost_onexecute();
+    if (adjust->wtransid->text().isEmpty()) { // numbered by hand where the user has no automatic numbers
+        type(adjust->wtransid, QStringLiteral("ADJ-POS1"));
+        key(adjust, Qt::Key_Tab);
+    }
+    type(adjust->waccountid, QStringLiteral("51.001"));
+    key(adjust, Qt::Key_Tab);
+    activate(adjust);
+    QTest::mouseClick(adjust->btnpost, Qt::LeftButton);
+    QApplication::processEvents();
     ASSERT_EQ(value("select count(*) from inventoryadjust where posted=1"), "1") << s(messages.join(u'\n'));
 
     messages.clear();

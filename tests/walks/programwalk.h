@@ -184,6 +184,30 @@ protected:
             QTest::qWaitForWindowActive(top, 1000);
         }
     }
+    // A key of the window's bar: the window made active, the focus put on
+    // it unless it is inside it already.
+    void barkey(QWidget *window, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        activate(window);
+        if (!window->isAncestorOf(QApplication::focusWidget()))
+            window->setFocus();
+        key(window, k, mods);
+    }
+    // Text typed into a box, left with Tab.
+    void typetab(QWidget *window, QWidget *box, const char *text)
+    {
+        ASSERT_NE(box, nullptr) << text;
+        type(box, QString::fromLatin1(text));
+        key(window, Qt::Key_Tab);
+    }
+    // The empty grid of a new document clicked: its first line starts.
+    void firstline(kit::DbGrid *grid)
+    {
+        activate(grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QApplication::processEvents();
+        ASSERT_EQ(grid->model()->rowCount(), 1) << messages.join(u'\n').toStdString();
+    }
     static void type(QWidget *editor, const QString &text)
     {
         activate(editor);

@@ -371,20 +371,21 @@ TEST_F(PurchaseWalk, TheGroupedPrintModelsPrintOneRowPerGroupAndPerProduct)
     // rice on two lines, 4 and 6 bags, and oil
     const char *lines[][3] = {{"P0001", "4", "60000"}, {"P0001", "6", "60000"}, {"P0002", "5", "30000"}};
     for (const auto &line : lines) {
-        if (l->editing())
-            l->post();
-        l->append();
+        // a line of its own by Ctrl+Insert (the one going on past the last
+        // cell started, untouched, is that line)
+        activate(w->wgrid);
+        w->wgrid->setFocus();
+        key(w, Qt::Key_Insert, Qt::ControlModifier);
         ASSERT_TRUE(cell(w->wgrid, l, "productid", Q(line[0]))) << s(messages.join(u'\n'));
         ASSERT_TRUE(cell(w->wgrid, l, "purchaseqty", Q(line[1])));
         ASSERT_TRUE(cell(w->wgrid, l, "price", Q(line[2])));
         key(w, Qt::Key_Escape);
     }
-    if (l->editing())
-        l->post();
-    ASSERT_EQ(l->recordCount(), 3) << s(messages.join(u'\n'));
+    // the empty line the last Return started goes at the save
     barkey(w, Qt::Key_F3);
     ASSERT_TRUE(w->lastsaveok()) << s(messages.join(u'\n'));
     const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
+    ASSERT_EQ(value("select count(*) from purchasedetail where purchaseid='" + id + "'"), "3");
 
     // product groups only: one row of food, its gross and net summed
     options->wgroupdetail->setChecked(true);

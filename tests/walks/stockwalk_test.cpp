@@ -72,25 +72,22 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     ASSERT_NE(d, nullptr) << s(messages.join(u'\n'));
     d->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
     kit::SqlQuery *h = d->module().sqlproductdisassemble;
-    kit::SqlQuery *l = d->module().sqldisassembledetail;
-    d->wbuttonsdetail->donew();
-    ASSERT_TRUE(h->editing());
-    ASSERT_TRUE(h->fieldByName(Q("division"))->enterText(Q("HO")));
-    const QString did = h->fieldByName(Q("id"))->asString();
-    ASSERT_TRUE(h->fieldByName(Q("productid"))->enterText(Q("BX01")));
+    barkey(d, Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
+    typetab(d, d->wdivision, "HO");
+    const QString did = d->wtransid->text(); // the division left: its number drawn
+    ASSERT_FALSE(did.isEmpty()) << s(messages.join(u'\n'));
+    typetab(d, d->wgroupid, "BX01");
     EXPECT_EQ(s(d->wgroupname->text()), "Noodle carton (12)");
-    ASSERT_TRUE(h->fieldByName(Q("qty"))->enterText(Q("1")));
+    typetab(d, d->wgroupqty, "1");
     EXPECT_EQ(h->fieldByName(Q("cogs"))->asFloat(), 30000);
-    if (!l->editing())
-        l->append();
-    ASSERT_TRUE(cell(d->wgrid, l, "productid", Q("P0003")));
-    ASSERT_TRUE(cell(d->wgrid, l, "qty", Q("12")));
-    ASSERT_TRUE(cell(d->wgrid, l, "cogs", Q("2500")));
-    if (l->editing())
-        l->post();
+    firstline(d->wgrid);
+    ASSERT_TRUE(typecell(d->wgrid, 0, "productid", Q("P0003")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "qty", Q("12")));
+    ASSERT_TRUE(typecell(d->wgrid, 0, "cogs", Q("2500")));
     shot("walk-disassembly-entered");
     messages.clear();
-    d->wbuttonsdetail->dosave();
+    barkey(d, Qt::Key_F3);
     ASSERT_TRUE(d->lastsaveok()) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select group_concat(concat(productid,':',round(invin),'/',round(invout),'@',round(invvalue)) "
                     "order by productid separator ' ') from inventory where transid='" + s(did) + "'"),
@@ -106,22 +103,19 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     ASSERT_NE(o, nullptr) << s(messages.join(u'\n'));
     o->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
     kit::SqlQuery *oh = o->module().sqlinventoryout;
-    kit::SqlQuery *ol = o->module().sqlinventoryoutdetail;
-    o->wbuttonsdetail->donew();
-    ASSERT_TRUE(oh->fieldByName(Q("division"))->enterText(Q("HO")));
-    const QString oid = oh->fieldByName(Q("id"))->asString();
-    type(o->waccountid, Q("52.003"));
-    key(o, Qt::Key_Tab);
+    barkey(o, Qt::Key_F1);
+    ASSERT_TRUE(oh->editing()) << s(messages.join(u'\n'));
+    typetab(o, o->wdivision, "HO");
+    const QString oid = o->wtransid->text();
+    ASSERT_FALSE(oid.isEmpty()) << s(messages.join(u'\n'));
+    typetab(o, o->waccountid, "52.003");
     EXPECT_EQ(s(o->waccountname->text()), "Selling expenses");
     shot("walk-inventoryout-entering");
-    if (!ol->editing()) // the grid gives a new line when it takes the focus
-        ol->append();
-    ASSERT_TRUE(cell(o->wgrid, ol, "productid", Q("P0003")));
-    ASSERT_TRUE(cell(o->wgrid, ol, "qty", Q("2")));
-    if (ol->editing())
-        ol->post();
+    firstline(o->wgrid);
+    ASSERT_TRUE(typecell(o->wgrid, 0, "productid", Q("P0003")));
+    ASSERT_TRUE(typecell(o->wgrid, 0, "qty", Q("2")));
     messages.clear();
-    o->wbuttonsdetail->dosave();
+    barkey(o, Qt::Key_F3);
     ASSERT_TRUE(o->lastsaveok()) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select group_concat(concat(accountid,':',round(debit),':',round(credit)) order by accountid) "
                     "from journaltrans where jtid='" + s(oid) + "'"),
@@ -133,17 +127,28 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     ASSERT_NE(labels, nullptr) << s(messages.join(u'\n'));
     const int group = labels->wproductgroup->findData(Q("FOOD"));
     ASSERT_GE(group, 0);
-    labels->wproductgroup->setCurrentIndex(group);
-    ASSERT_TRUE(labels->btnimport_onexecute()) << s(messages.join(u'\n'));
-    ASSERT_EQ(labels->sqlproductlabel->recordCount(), 6); // five foods and the carton
-    // the carton gets no label: its row taken out through the bar
-    kit::DataSet *rows = labels->sqlproductlabel;
-    for (rows->first(); !rows->eof(); rows->next())
-        if (rows->fieldByName(Q("productid"))->asString() == Q("BX01"))
-            break;
-    ASSERT_FALSE(rows->eof());
-    labels->wbuttonsdetail->dodelete();
+    activate(labels->wproductgroup);
+    labels->wproductgroup->setFocus();
+    for (int i = 0; i < 50 && labels->wproductgroup->currentIndex() != group; ++i)
+        QTest::keyClick(labels->wproductgroup,
+                        labels->wproductgroup->currentIndex() < group ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(labels->wproductgroup->currentIndex(), group);
+    messages.clear();
+    QTest::mouseClick(labels->btnimport, Qt::LeftButton);
     QApplication::processEvents();
+    kit::DataSet *rows = labels->sqlproductlabel;
+    ASSERT_EQ(rows->recordCount(), 6) << s(messages.join(u'\n')); // five foods and the carton
+    // the carton gets no label: its row clicked and taken out through the bar
+    kit::DbGrid *g = labels->wgrid;
+    int carton = -1;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        if (g->model()->index(r, 0).data().toString() == Q("BX01"))
+            carton = r;
+    ASSERT_GE(carton, 0);
+    activate(g);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(carton, 1)).center());
+    QApplication::processEvents();
+    barkey(labels, Qt::Key_F5);
     EXPECT_EQ(rows->recordCount(), 5);
     shot("walk-labels-listed");
     const QString pdf = appdir.filePath(Q("walk-labels.pdf"));
@@ -155,7 +160,7 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
         return true;
     };
     kelvo::setkelvooutputs(outputs);
-    labels->wbuttonsdetail->doprint();
+    barkey(labels, Qt::Key_F6);
     kelvo::setkelvooutputs(saved);
     ASSERT_TRUE(QFile::exists(pdf)) << s(messages.join(u'\n'));
     keep(pdf);
@@ -200,12 +205,12 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     QPointer<tfrmpackinglistfo> open(list);
     messages.clear();
     answer = QMessageBox::No;
-    list->wbuttonsdetail->doclose();
+    barkey(list, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(open && open->isVisible());
     answer = QMessageBox::Yes;
-    list->wbuttonsdetail->doclose();
+    barkey(list, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(!open || !open->isVisible());
 }

@@ -380,6 +380,13 @@ void tjournalmodule::newline()
         showdetail();
     if (d->state() != kit::DataSetState::Insert)
         d->append();
+    linedefaults(*d);
+}
+
+void tjournalmodule::linedefaults(kit::DataSet &lines)
+{
+    if (&lines != sqljournaldetail || lines.state() != kit::DataSetState::Insert)
+        return;
     setline("jtid", transid());
     setline("debit", 0.0);
     setline("credit", 0.0);

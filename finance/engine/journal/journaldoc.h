@@ -129,7 +129,8 @@ public:
 
     // Lines (the current row of sqljournaldetail).
     void showdetail() override; // the stored lines of the current header
-    void newline();
+    void newline();             // a line appended (or the one being inserted) with its defaults
+    void linedefaults(kit::DataSet &lines) override;
     // An account typed into the current line: its name, amounts back to 0;
     // notfound (told "str_notfound") when the chart has no such account
     // (or it is outside the allowed groups).

@@ -325,6 +325,14 @@ void tpartydocmodule::newline()
         showdetail();
     if (d->state() != kit::DataSetState::Insert)
         d->append();
+    linedefaults(*d);
+}
+
+void tpartydocmodule::linedefaults(kit::DataSet &lines)
+{
+    kit::DataSet *d = sqldetail;
+    if (&lines != d || d->state() != kit::DataSetState::Insert)
+        return;
     setf(d, family().detailidcolumn, str(sqlheader, "transid"));
     setf(d, "debit", 0.0);
     setf(d, "credit", 0.0);

@@ -50,6 +50,7 @@ public:
     void givebacknumber() { tdocmodule::givebacknumber(); }
     // A line appended for the current header.
     void newline();
+    void linedefaults(kit::DataSet &lines) override;
     bool postline() override;
     // The lists the header picks from: the divisions the user may use and
     // the active currencies (and a kind's own).
