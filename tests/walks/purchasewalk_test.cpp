@@ -74,6 +74,15 @@ protected:
         type(box, Q(text));
         key(window, Qt::Key_Tab);
     }
+    // A new line started as the user starts one: Ctrl+Insert in the grid
+    // (the grid taking the focus empty starts the first by itself).
+    static void newline(kit::DbGrid *grid)
+    {
+        activate(grid);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
     static bool cell(kit::DbGrid *grid, kit::DataSet *lines, const char *field, const QString &text)
     {
         return typecell(grid, lines->currentDisplayRow(), field, text);
@@ -153,8 +162,7 @@ protected:
         typetab(w, w->wratedefault, "16000"); // the day's rate of the bank
         EXPECT_DOUBLE_EQ(w->module().ratetodefault(), 16000);
         shot("walk-purchase-header");
-        if (!l->editing())
-            l->append();
+        newline(w->wgrid);
         EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("P0001")));
         EXPECT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("10")));
         EXPECT_TRUE(cell(w->wgrid, l, "price", Q("4")));
@@ -162,7 +170,7 @@ protected:
         if (l->editing())
             l->post();
         shot("walk-purchase-line1");
-        l->append();
+        newline(w->wgrid);
         EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("P0002")));
         EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "Cooking oil 2 l");
         EXPECT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("5")));
@@ -276,8 +284,7 @@ TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOw
     EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
     std::cout << "invoice balance shown: " << s(r->winvoicebalance->text()) << "\n";
     EXPECT_EQ(s(r->winvoicebalance->text()), "55.5"); // bought on credit: all of it open
-    if (!l->editing())
-        l->append();
+    newline(r->wgrid);
     ASSERT_TRUE(cell(r->wgrid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
     ASSERT_TRUE(cell(r->wgrid, l, "returnqty", Q("2")));
     key(r, Qt::Key_Escape);
@@ -416,8 +423,7 @@ TEST_F(PurchaseWalk, RequestedOrderedPartlyReceivedAndInvoicedFromTheReceipt)
     auto header = [](kit::SqlQuery *h, const char *f) { return s(h->fieldByName(Q(f))->asString()); };
     auto oneline = [&](QWidget *w, kit::DbGrid *grid, kit::DataSet *l, const char *qtyfield, const char *qty,
                        const char *price) {
-        if (!l->editing())
-            l->append();
+        newline(grid);
         ASSERT_TRUE(cell(grid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
         ASSERT_TRUE(cell(grid, l, qtyfield, Q(qty)));
         if (price)
