@@ -119,15 +119,6 @@ protected:
     {
         return typecell(grid, lines->currentDisplayRow(), field, text);
     }
-    // A new line started as the user starts one: Ctrl+Insert in the grid
-    // (the grid taking the focus empty starts the first by itself).
-    static void newline(kit::DbGrid *grid)
-    {
-        activate(grid);
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
-        QApplication::processEvents();
-    }
     // A key pressed in the window, the document's lines settled first as
     // leaving the grid settles them.
     void barkey(QWidget *window, Qt::Key k)

@@ -74,15 +74,6 @@ protected:
         type(box, Q(text));
         key(window, Qt::Key_Tab);
     }
-    // A new line started as the user starts one: Ctrl+Insert in the grid
-    // (the grid taking the focus empty starts the first by itself).
-    static void newline(kit::DbGrid *grid)
-    {
-        activate(grid);
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
-        QApplication::processEvents();
-    }
     static bool cell(kit::DbGrid *grid, kit::DataSet *lines, const char *field, const QString &text)
     {
         return typecell(grid, lines->currentDisplayRow(), field, text);
