@@ -504,7 +504,7 @@ bool tfrmproductassemblefo::eventFilter(QObject *watched, QEvent *event)
             message(getstr(QStringLiteral("str_qtynotzero")));
             wgroupqty->setFocus();
         });
-        return tdocframefo::eventFilter(watched, event);
+        return true; // no line starts before the quantity is there
     }
     if (d->active() && d->isEmpty() && !d->editing() && !d->readOnly()) {
         d->append();

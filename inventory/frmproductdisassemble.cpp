@@ -462,7 +462,7 @@ bool tfrmproductdisassemblefo::eventFilter(QObject *watched, QEvent *event)
             message(getstr(QStringLiteral("str_qtynotzero")));
             wgroupqty->setFocus();
         });
-        return tdocframefo::eventFilter(watched, event);
+        return true; // no line starts before the quantity is there
     }
     if (d->isEmpty() && !d->editing()) {
         d->append();

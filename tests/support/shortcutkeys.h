@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QKeySequence>
 #include <QShortcutEvent>
@@ -40,6 +41,7 @@ inline std::vector<QAction *> windowactions(QWidget *window)
 struct tkeypress {
     std::vector<std::string> reached; // object names of the actions delivered to
     bool ambiguous = false;           // Qt found the key on more than one action
+    bool own = false;                 // the focused widget takes the key itself now (before any shortcut)
 };
 
 namespace detail {
@@ -74,6 +76,12 @@ inline tkeypress presskey(QWidget *place, const QKeySequence &key)
     tkeypress press;
     detail::tkeycatcher catcher(press);
     place->setFocus();
+    if (QWidget *at = QApplication::focusWidget(); at && key.count() == 1) {
+        QKeyEvent ask(QEvent::ShortcutOverride, key[0].key(), key[0].keyboardModifiers());
+        ask.ignore();
+        QApplication::sendEvent(at, &ask);
+        press.own = ask.isAccepted();
+    }
     qApp->installEventFilter(&catcher);
     QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : place, key);
     qApp->removeEventFilter(&catcher);
@@ -119,12 +127,17 @@ inline std::vector<QWidget *> visiblelists(QWidget *window)
 inline std::vector<std::string> keyfaults(QWidget *window, const std::vector<QWidget *> &places)
 {
     std::vector<std::string> faults;
-    const std::vector<QKeySequence> mustreach = buttonkeys(window);
     for (QWidget *place : places)
         for (const QKeySequence &key : windowkeys(window)) {
+            // the buttons as they stand with the focus in the place (a list
+            // taking it may start a row, which turns some off)
+            place->setFocus();
+            QApplication::processEvents();
+            const std::vector<QKeySequence> mustreach = buttonkeys(window);
             const tkeypress press = presskey(place, key);
             const bool button = std::find(mustreach.begin(), mustreach.end(), key) != mustreach.end();
-            if (!press.ambiguous && press.reached.size() <= 1 && (!button || press.reached.size() == 1))
+            if (!press.ambiguous && press.reached.size() <= 1 &&
+                (!button || press.reached.size() == 1 || (press.own && press.reached.empty())))
                 continue;
             std::string text = key.toString().toStdString() + " in " + place->objectName().toStdString() + ": ";
             text += press.ambiguous ? "ambiguous, " : "";

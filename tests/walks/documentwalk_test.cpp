@@ -149,13 +149,12 @@ TEST_F(DocumentWalk, ASaleEnteredSavedEditedPrintedAndDeleted)
     type(w->wcustomerid, Q("C0002"));
     key(w, Qt::Key_Tab);
     EXPECT_EQ(s(w->wcustomername->text()), "Toko Makmur");
-    if (!l->editing())
-        l->append();
+    newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0001")));
     ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("2")));
     if (l->editing())
         l->post();
-    l->append();
+    newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0003")));
     EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "Instant noodles");
     ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("10")));
@@ -229,13 +228,12 @@ TEST_F(DocumentWalk, AStockCountEnteredSavedPostedPrintedAndDeleted)
     const std::string id = s(h->fieldByName(Q("id"))->asString()); // the division left: its number drawn
     ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
     // 100 bags of rice on record, 98 counted; 480 packs of noodles, 482
-    if (!l->editing())
-        l->append();
+    newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0001")));
     ASSERT_TRUE(cell(w->wgrid, l, "physical", Q("98")));
     if (l->editing())
         l->post();
-    l->append();
+    newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0003")));
     ASSERT_TRUE(cell(w->wgrid, l, "physical", Q("482")));
     if (l->editing())
@@ -318,8 +316,7 @@ TEST_F(DocumentWalk, AStockMoveEnteredSavedEditedPrintedAndDeleted)
     key(w, Qt::Key_Tab);
     type(w->wmemonew, Q("Stock for the branch"));
     key(w, Qt::Key_Tab);
-    if (!l->editing())
-        l->append();
+    newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0002")));
     ASSERT_TRUE(cell(w->wgrid, l, "qty", Q("12")));
     if (l->editing())
@@ -382,13 +379,12 @@ TEST_F(DocumentWalk, AnAssemblyEnteredSavedEditedPrintedAndDeleted)
     EXPECT_EQ(s(w->wgroupname->text()), "Gift hamper");
     type(w->wgroupqty, Q("4"));
     key(w, Qt::Key_Tab);
-    if (!l->editing())
-        l->append();
+    newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0002")));
     ASSERT_TRUE(cell(w->wgrid, l, "qty", Q("4")));
     if (l->editing())
         l->post();
-    l->append();
+    newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0005")));
     ASSERT_TRUE(cell(w->wgrid, l, "qty", Q("4")));
     if (l->editing())

@@ -255,6 +255,15 @@ protected:
         QApplication::processEvents();
         return true;
     }
+    // A new line started as the user starts one: Ctrl+Insert in the grid
+    // (the grid taking the focus empty starts the first by itself).
+    static void newline(kit::DbGrid *grid)
+    {
+        activate(grid);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
     // The next modal prompt (a number asked for) answered by typing `text`
     // and Return, once it shows.
     static void answerprompt(const QString &text, int tries = 100)

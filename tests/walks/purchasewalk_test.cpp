@@ -153,8 +153,7 @@ protected:
         typetab(w, w->wratedefault, "16000"); // the day's rate of the bank
         EXPECT_DOUBLE_EQ(w->module().ratetodefault(), 16000);
         shot("walk-purchase-header");
-        if (!l->editing())
-            l->append();
+        newline(w->wgrid);
         EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("P0001")));
         EXPECT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("10")));
         EXPECT_TRUE(cell(w->wgrid, l, "price", Q("4")));
@@ -162,7 +161,7 @@ protected:
         if (l->editing())
             l->post();
         shot("walk-purchase-line1");
-        l->append();
+        newline(w->wgrid);
         EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("P0002")));
         EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "Cooking oil 2 l");
         EXPECT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("5")));
@@ -276,8 +275,7 @@ TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOw
     EXPECT_EQ(s(h->fieldByName(Q("currtrans"))->asString()), "USD");
     std::cout << "invoice balance shown: " << s(r->winvoicebalance->text()) << "\n";
     EXPECT_EQ(s(r->winvoicebalance->text()), "55.5"); // bought on credit: all of it open
-    if (!l->editing())
-        l->append();
+    newline(r->wgrid);
     ASSERT_TRUE(cell(r->wgrid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
     ASSERT_TRUE(cell(r->wgrid, l, "returnqty", Q("2")));
     key(r, Qt::Key_Escape);
@@ -416,8 +414,7 @@ TEST_F(PurchaseWalk, RequestedOrderedPartlyReceivedAndInvoicedFromTheReceipt)
     auto header = [](kit::SqlQuery *h, const char *f) { return s(h->fieldByName(Q(f))->asString()); };
     auto oneline = [&](QWidget *w, kit::DbGrid *grid, kit::DataSet *l, const char *qtyfield, const char *qty,
                        const char *price) {
-        if (!l->editing())
-            l->append();
+        newline(grid);
         ASSERT_TRUE(cell(grid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
         ASSERT_TRUE(cell(grid, l, qtyfield, Q(qty)));
         if (price)
