@@ -65,9 +65,14 @@ protected:
     }
     void line(const char *account, const char *debit, const char *credit)
     {
-        if (lines()->editing())
-            lines()->post();
-        lines()->append();
+        // the grid may have started the first line itself when it took the focus
+        const bool started = lines()->editing() &&
+                             lines()->fieldByName(QStringLiteral("accountid"))->asString().trimmed().isEmpty();
+        if (!started) {
+            if (lines()->editing())
+                lines()->post();
+            lines()->append();
+        }
         ASSERT_TRUE(cell("accountid", QString::fromLatin1(account))) << account;
         if (*debit) {
             ASSERT_TRUE(cell("debit", QString::fromLatin1(debit)));

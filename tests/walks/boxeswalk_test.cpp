@@ -173,11 +173,13 @@ TEST_F(BoxesWalk, TheBoxesThatOnlyShowTakeNoTypingAndTheTabKeyPassesThemBy)
         }
         // from where the new document put the keyboard, else the named box
         QWidget *first = QApplication::focusWidget();
-        if (!first || !w->isAncestorOf(first) || first->focusPolicy() == Qt::NoFocus)
+        // (a line grid walks its own cells by Tab: the boxes' order starts at the named box)
+        if (!first || !w->isAncestorOf(first) || first->focusPolicy() == Qt::NoFocus ||
+            qobject_cast<kit::DbGrid *>(first))
             first = w->findChild<QWidget *>(Q(c.first));
         ASSERT_NE(first, nullptr) << c.first;
         const std::vector<QWidget *> order = taborder(w, first);
-        EXPECT_GT(order.size(), 1u);
+        EXPECT_GT(order.size(), 1u) << "from " << s(first->objectName());
         for (QWidget *at : order) {
             EXPECT_FALSE(showing.count(at)) << "Tab stops on " << s(at->objectName());
             for (const char *name : c.boxes)
