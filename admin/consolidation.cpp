@@ -3,6 +3,7 @@
 #include "admin/logincore.h"
 #include "admin/sqlconsole.h"
 #include "admin/sqltokens.h"
+#include "admin/userrights.h"
 #include "app/keptbalances.h"
 #include "app/version.h"
 #include "kit/db/mysqlconnection.h"
@@ -12,6 +13,12 @@
 #include <QFile>
 
 namespace {
+
+// The tables of users and their rights.
+bool isusertable(const QString &table)
+{
+    return table == QLatin1String("users") || table == QLatin1String("usersconfig");
+}
 
 const int pagerows = 500;
 
@@ -162,8 +169,7 @@ QString filterlogstatement(const QString &statement, const tchangelogfilter &fil
         return {};
     const QString table = statementtable(s);
     if (!table.isEmpty() && consolidationmastertables().contains(table)) {
-        const bool user = table == QLatin1String("users") || table == QLatin1String("usersconfig");
-        return filter.master && (!filter.ignoreuser || !user) ? s : QString();
+        return filter.master && (!filter.ignoreuser || !isusertable(table)) ? s : QString();
     }
     return filter.transaction ? s : QString();
 }
@@ -444,7 +450,9 @@ void tconsolidationimport::run(const QString &filename, const std::function<void
     for (int offset = 0; offset < f.count; offset += pagerows) {
         const QStringList page = consolidationstatements(filename, offset, pagerows);
         for (int i = 0; i < page.size(); ++i) {
-            const QString problem = consolidationstatementproblem(page.at(i), tables);
+            QString problem = consolidationstatementproblem(page.at(i), tables);
+            if (problem.isEmpty() && userstatements_ && isusertable(statementtable(page.at(i).trimmed())))
+                readuserstatement(page.at(i), problem);
             if (!problem.isEmpty())
                 throw tconsolidationrefusal(QStringLiteral("str_consolidationstatement"),
                                             QStringLiteral("%1: %2\n%3")
@@ -459,6 +467,8 @@ void tconsolidationimport::run(const QString &filename, const std::function<void
     QStringList before;
     for (const QStringList &r : queryrows(c, strays))
         before << r.value(0);
+    users_ = std::make_unique<tuserimport>(c, hosted_);
+    accountrefusals_.clear();
     c.executeDirect(QStringLiteral("START TRANSACTION"));
     pending_ = true;
     try {
@@ -468,12 +478,14 @@ void tconsolidationimport::run(const QString &filename, const std::function<void
                 s = s.trimmed();
                 while (s.endsWith(QLatin1Char(';')))
                     s = s.chopped(1).trimmed();
-                const QString table = statementtable(s);
-                if (!userstatements_ &&
-                    (table == QLatin1String("users") || table == QLatin1String("usersconfig")))
-                    ++skipped_;
-                else
+                if (!isusertable(statementtable(s)))
                     c.executeDirect(s);
+                else if (!userstatements_)
+                    ++skipped_;
+                else {
+                    QString problem;
+                    users_->apply(readuserstatement(s, problem), s);
+                }
                 if (progress)
                     progress(++done, f.count);
             }
@@ -501,11 +513,15 @@ void tconsolidationimport::commit()
         return;
     conn_->executeDirect(QStringLiteral("COMMIT"));
     pending_ = false;
+    if (users_)
+        accountrefusals_ = users_->settle();
 }
 
 void tconsolidationimport::rollback()
 {
     pending_ = false;
+    if (users_)
+        users_->forget();
     try {
         conn_->executeDirect(QStringLiteral("ROLLBACK"));
     } catch (const std::exception &) {

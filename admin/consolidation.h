@@ -24,10 +24,13 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace kit {
 class tmysqlconnection;
 }
+class tuserimport;
 
 // The master tables, in the order the filter compares them.
 const QStringList &consolidationmastertables();
@@ -130,22 +133,35 @@ public:
     //
     // Statements on `users` and `usersconfig` carry accounts and rights:
     // they run only when the importing user may administer users (see
-    // setuserstatements); else they are left out and counted, and the rest
-    // runs. A run that leaves rights of a user this database does not have
-    // is rolled back and refused ("str_importunknownuser", naming them).
+    // setuserstatements), through the company's account routines, and
+    // only in the forms those carry out (readuserstatement; others refuse
+    // the file); else they are left out and counted, and the rest runs. A
+    // run that leaves rights of a user this database does not have is
+    // rolled back and refused ("str_importunknownuser", naming them).
     void run(const QString &filename, const std::function<void(int, int)> &progress = {});
-    // Whether the statements on users and their rights run (off at first).
-    void setuserstatements(bool on) { userstatements_ = on; }
+    // Whether the statements on users and their rights run (off at first);
+    // hosted, they run as they stand.
+    void setuserstatements(bool on, bool hosted = false)
+    {
+        userstatements_ = on;
+        hosted_ = hosted;
+    }
     // The statements on users and their rights the last run left out.
     int skippeduserstatements() const { return skipped_; }
     bool pending() const { return pending_; }
+    // Commits; then the accounts of the users the run made or changed
+    // follow (accountrefusals names those the routines refused).
     void commit();
     void rollback();
+    const std::vector<std::pair<QString, QString>> &accountrefusals() const { return accountrefusals_; }
     kit::tmysqlconnection &connection() { return *conn_; }
 
 private:
     std::unique_ptr<kit::tmysqlconnection> conn_;
     bool pending_ = false;
     bool userstatements_ = false;
+    bool hosted_ = false;
     int skipped_ = 0;
+    std::unique_ptr<tuserimport> users_;
+    std::vector<std::pair<QString, QString>> accountrefusals_;
 };

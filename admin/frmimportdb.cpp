@@ -1,6 +1,8 @@
 #include "admin/frmimportdb.h"
 
 #include "admin/consolidationview.h"
+#include "admin/frmlogin.h"
+#include "admin/userrights.h"
 #include "app/frmoptions.h"
 #include "app/langtexts.h"
 #include "app/messages.h"
@@ -125,8 +127,8 @@ void tfrmimportdbfo::btnimport_onexecute()
     try {
         import_ = std::make_unique<tconsolidationimport>(frmoptionsfo->wmysql);
         // Users and their rights come in only for a user who may administer
-        // them.
-        import_->setuserstatements(frmoptionsfo->userright(QStringLiteral("002002")));
+        // them, through the routines the users window uses.
+        import_->setuserstatements(frmoptionsfo->userright(QStringLiteral("002002")), hostedconnection);
         import_->run(opened_, [this](int done, int total) {
             wbbar->setValue(total > 0 ? done * 100 / total : 100);
             wbbar->repaint();
@@ -135,6 +137,12 @@ void tfrmimportdbfo::btnimport_onexecute()
         QApplication::restoreOverrideCursor();
         import_.reset();
         showmessagesound(consolidationerrortext(e), {}, 1);
+        return;
+    } catch (const tuserrefusal &e) {
+        QApplication::restoreOverrideCursor();
+        import_.reset();
+        showmessagesound(getstr(QStringLiteral("str_rollbackmsg")) + QLatin1Char('\n') + getstr(e.key()) + e.detail(),
+                         getcaption(QStringLiteral("cap_error")), 1);
         return;
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
@@ -173,6 +181,12 @@ void tfrmimportdbfo::btncommit_onexecute()
     }
     btncommit->setEnabled(false);
     btnrollback->setEnabled(false);
+    // Accounts the routines refused (a new user among them was taken out).
+    QStringList refused;
+    for (const auto &[key, detail] : import_->accountrefusals())
+        refused << (key.isEmpty() ? detail : getstr(key) + detail);
+    if (!refused.isEmpty())
+        showmessagesound(refused.join(QLatin1Char('\n')), getcaption(QStringLiteral("cap_error")), 1);
     try {
         writeconsolidationlog(frmoptionsfo->wmysql, frmoptionsfo->currentuserid(), importlogsummary(opened_));
     } catch (const std::exception &e) {

@@ -2,6 +2,7 @@
 
 #include "admin/createdb.h"
 #include "admin/logincore.h"
+#include "admin/sqltokens.h"
 #include "app/scramble.h"
 #include "kit/db/mysqlconnection.h"
 
@@ -1286,4 +1287,368 @@ void deleteuser(kit::tmysqlconnection &c, const QString &id, const QString &curr
         undo.run();
         throw;
     }
+}
+
+namespace {
+
+// The text of a quoted literal as the server reads it (backslash escapes
+// on, as in an import's session).
+QString literaltext(const QByteArray &quoted)
+{
+    const char q = quoted.at(0);
+    QByteArray out;
+    for (qsizetype i = 1; i + 1 < quoted.size(); ++i) {
+        const char c = quoted.at(i);
+        if (c == q) {
+            out += c; // doubled
+            ++i;
+        } else if (c == '\\' && i + 2 < quoted.size()) {
+            const char e = quoted.at(++i);
+            switch (e) {
+            case '0': out += '\0'; break;
+            case 'b': out += '\b'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'Z': out += '\x1a'; break;
+            case '%':
+            case '_': out += '\\'; out += e; break;
+            default: out += e;
+            }
+        } else
+            out += c;
+    }
+    return QString::fromUtf8(out);
+}
+
+// Reads the tokens of one statement on users or their rights.
+class tuserstatementreader {
+public:
+    explicit tuserstatementreader(const QString &statement) : t_(sqltokens(statement.toUtf8())) {}
+    bool readable() const { return t_.problem.isEmpty(); }
+    bool word(const char *w)
+    {
+        if (i_ < t_.tokens.size() && t_.tokens[i_].isword(w)) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool symbol(char c)
+    {
+        if (i_ < t_.tokens.size() && t_.tokens[i_].issymbol(c)) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool atend() const { return i_ == t_.tokens.size(); }
+    // A plain or backquoted name, in lower case; empty when there is none.
+    QString name()
+    {
+        if (i_ >= t_.tokens.size() || !t_.tokens[i_].isname())
+            return {};
+        return QString::fromUtf8(t_.tokens[i_++].text).toLower();
+    }
+    // One quoted text or unsigned number.
+    std::optional<QString> value()
+    {
+        if (i_ >= t_.tokens.size())
+            return std::nullopt;
+        const tsqltoken &k = t_.tokens[i_];
+        if (k.kind == tsqltokenkind::text) {
+            ++i_;
+            return literaltext(k.text);
+        }
+        if (k.kind == tsqltokenkind::number) {
+            ++i_;
+            return QString::fromLatin1(k.text);
+        }
+        return std::nullopt;
+    }
+    // "( name, ... )"
+    QStringList names()
+    {
+        QStringList out;
+        if (!symbol('('))
+            return {};
+        do {
+            const QString n = name();
+            if (n.isEmpty() || out.contains(n))
+                return {};
+            out << n;
+        } while (symbol(','));
+        return symbol(')') ? out : QStringList();
+    }
+    // "name = value [, | and] ..." into `out`; false when unreadable.
+    bool assignments(const char *separator, QHash<QString, QString> &out)
+    {
+        do {
+            const QString n = name();
+            if (n.isEmpty() || out.contains(n) || !symbol('='))
+                return false;
+            const std::optional<QString> v = value();
+            if (!v)
+                return false;
+            out.insert(n, *v);
+        } while (separator ? word(separator) : symbol(','));
+        return true;
+    }
+    // "values (v, ...) [, (...)]" of `columns` values each.
+    bool rows(int columns, std::vector<QStringList> &out)
+    {
+        if (!word("VALUES") && !word("VALUE"))
+            return false;
+        do {
+            if (!symbol('('))
+                return false;
+            QStringList row;
+            do {
+                const std::optional<QString> v = value();
+                if (!v)
+                    return false;
+                row << *v;
+            } while (symbol(','));
+            if (!symbol(')') || row.size() != columns)
+                return false;
+            out.push_back(row);
+        } while (symbol(','));
+        return true;
+    }
+
+private:
+    tsqltokens t_;
+    size_t i_ = 0;
+};
+
+bool onlyof(const QStringList &columns, std::initializer_list<const char *> allowed)
+{
+    return std::all_of(columns.begin(), columns.end(), [&allowed](const QString &c) {
+        return std::any_of(allowed.begin(), allowed.end(), [&c](const char *a) { return c == QLatin1String(a); });
+    });
+}
+
+} // namespace
+
+tuserstatement readuserstatement(const QString &statement, QString &problem)
+{
+    tuserstatement s;
+    problem.clear();
+    QString text = statement.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text = text.chopped(1).trimmed();
+    tuserstatementreader r(text);
+    const QString refused = QStringLiteral("a statement on users or their rights that the account routines cannot carry out");
+    if (!r.readable()) {
+        problem = refused;
+        return s;
+    }
+    const QStringList rightcolumns = {QStringLiteral("userid"), QStringLiteral("userconfigrulesid"),
+                                      QStringLiteral("configvalues")};
+    bool ok = false;
+    if (r.word("INSERT")) {
+        r.word("INTO");
+        const QString table = r.name();
+        const QStringList columns = r.names();
+        std::vector<QStringList> rows;
+        if (!columns.isEmpty() && r.rows(int(columns.size()), rows)) {
+            if (table == QLatin1String("usersconfig") && columns.size() == 3 &&
+                onlyof(columns, {"userid", "userconfigrulesid", "configvalues"})) {
+                // Stored whether or not the user had the right's row.
+                ok = r.atend() || (r.word("ON") && r.word("DUPLICATE") && r.word("KEY") && r.word("UPDATE") &&
+                                   r.name() == QLatin1String("configvalues") && r.symbol('=') && r.word("VALUES") &&
+                                   r.symbol('(') && r.name() == QLatin1String("configvalues") && r.symbol(')') &&
+                                   r.atend());
+                s.kind = tuserstatement::setrights;
+                for (const QStringList &row : rows)
+                    s.rights.push_back({row.at(int(columns.indexOf(rightcolumns.at(0)))),
+                                        row.at(int(columns.indexOf(rightcolumns.at(1)))),
+                                        row.at(int(columns.indexOf(rightcolumns.at(2))))});
+            } else if (table == QLatin1String("users") && columns.contains(QStringLiteral("id")) &&
+                       onlyof(columns, {"id", "userpassword", "name", "description", "isactive", "usercreate",
+                                        "useredit"})) {
+                ok = r.atend();
+                s.kind = tuserstatement::newusers;
+                for (const QStringList &row : rows) {
+                    QHash<QString, QString> u;
+                    for (int k = 0; k < columns.size(); ++k)
+                        u.insert(columns.at(k), row.at(k));
+                    s.users.push_back(u);
+                }
+            }
+        }
+    } else if (r.word("UPDATE")) {
+        const QString table = r.name();
+        QHash<QString, QString> set, where;
+        if (r.word("SET") && r.assignments(nullptr, set) && r.word("WHERE") && r.assignments("AND", where) &&
+            r.atend()) {
+            if (table == QLatin1String("usersconfig") && set.size() == 1 && set.contains(rightcolumns.at(2)) &&
+                where.size() == 2 && where.contains(rightcolumns.at(0)) && where.contains(rightcolumns.at(1))) {
+                ok = true;
+                s.kind = tuserstatement::setrights;
+                s.onlystored = true;
+                s.rights.push_back({where.value(rightcolumns.at(0)), where.value(rightcolumns.at(1)),
+                                    set.value(rightcolumns.at(2))});
+            } else if (table == QLatin1String("users") && where.size() == 1 && where.contains(QStringLiteral("id")) &&
+                       onlyof(set.keys(), {"userpassword", "name", "description", "isactive", "useredit"})) {
+                ok = true;
+                s.kind = tuserstatement::edituser;
+                s.id = where.value(QStringLiteral("id"));
+                s.users.push_back(set);
+            }
+        }
+    }
+    if (!ok) {
+        problem = refused;
+        return {};
+    }
+    return s;
+}
+
+tuserimport::tuserimport(kit::tmysqlconnection &c, bool hosted)
+    : c_(c), routines_(!hosted && accountroutinesinstalled(c))
+{
+}
+
+void tuserimport::apply(const tuserstatement &s, const QString &statement)
+{
+    if (!routines_) {
+        c_.executeDirect(statement);
+        return;
+    }
+    struct trow {
+        bool found = false;
+        QString name, description, editor;
+        bool active = true;
+    };
+    auto readrow = [this](const QString &id) {
+        trow r;
+        const auto row =
+            queryrows(c_, "select name, description, isactive, useredit from users where id=" + lit(c_, id));
+        if (!row.empty()) {
+            r.found = true;
+            r.name = row.front().value(0);
+            r.description = row.front().value(1);
+            r.active = row.front().value(2).toInt() != 0;
+            r.editor = row.front().value(3);
+        }
+        return r;
+    };
+    auto call = [this](const QString &from, const QString &to, const std::optional<QString> &password,
+                       const trow &r, const std::optional<QByteArray> &rights) {
+        callroutine(c_, "CALL saveuserrow(" + lit(c_, from) + "," + lit(c_, to) + "," +
+                            (password ? lit(c_, *password) : QByteArray("NULL")) + "," + lit(c_, r.name) + "," +
+                            lit(c_, r.description) + "," + (r.active ? "1" : "0") + "," + lit(c_, r.editor) + "," +
+                            (rights ? lit(c_, QString::fromUtf8(*rights)) : QByteArray("NULL")) + ")");
+    };
+    auto touched = [this](const QString &id) {
+        if (!made_.contains(id) && !changed_.contains(id))
+            changed_ << id;
+    };
+    switch (s.kind) {
+    case tuserstatement::setrights: {
+        // One call per user, in the statement's order.
+        QStringList users;
+        QHash<QString, QHash<QString, QString>> rights;
+        for (const tuserstatement::tright &k : s.rights) {
+            if (s.onlystored && queryrows(c_, "select 1 from usersconfig where userid=" + lit(c_, k.user) +
+                                                  " and userconfigrulesid=" + lit(c_, k.right))
+                                    .empty())
+                continue;
+            if (!users.contains(k.user))
+                users << k.user;
+            rights[k.user].insert(k.right, k.value);
+        }
+        for (const QString &u : users) {
+            // A user this database does not have keeps the rights rows
+            // apart; the import refuses them at its end.
+            const trow row = readrow(u);
+            call(u, u, std::nullopt, row, rightsjson(rights.value(u)));
+            if (row.found)
+                touched(u);
+        }
+        break;
+    }
+    case tuserstatement::newusers:
+        for (const QHash<QString, QString> &u : s.users) {
+            trow r;
+            const QString id = u.value(QStringLiteral("id"));
+            r.name = u.value(QStringLiteral("name"));
+            r.description = u.value(QStringLiteral("description"));
+            r.active = u.value(QStringLiteral("isactive"), QStringLiteral("1")).toDouble() != 0;
+            r.editor = u.value(QStringLiteral("usercreate"));
+            call({}, id, u.value(QStringLiteral("userpassword")), r, std::nullopt);
+            if (!made_.contains(id))
+                made_ << id;
+            changed_.removeAll(id);
+        }
+        break;
+    case tuserstatement::edituser: {
+        trow r = readrow(s.id);
+        if (!r.found)
+            break; // as the update: nothing to change
+        const QHash<QString, QString> &set = s.users.front();
+        r.name = set.value(QStringLiteral("name"), r.name);
+        r.description = set.value(QStringLiteral("description"), r.description);
+        if (set.contains(QStringLiteral("isactive")))
+            r.active = set.value(QStringLiteral("isactive")).toDouble() != 0;
+        r.editor = set.value(QStringLiteral("useredit"), r.editor);
+        const auto password = set.contains(QStringLiteral("userpassword"))
+                                  ? std::optional<QString>(set.value(QStringLiteral("userpassword")))
+                                  : std::nullopt;
+        call(s.id, s.id, password, r, std::nullopt);
+        touched(s.id);
+        break;
+    }
+    }
+}
+
+namespace {
+
+// A refusal of a user's accounts after the import's commit: the routine's
+// (key, detail), or no key and the server's text.
+std::pair<QString, QString> settlerefusal(const std::exception &e, const QString &id)
+{
+    if (const auto *r = dynamic_cast<const tuserrefusal *>(&e))
+        return {r->key(), r->detail().isEmpty() ? id : r->detail()};
+    return {QString(), id + QStringLiteral(": ") + QString::fromUtf8(e.what())};
+}
+
+} // namespace
+
+std::vector<std::pair<QString, QString>> tuserimport::settle()
+{
+    std::vector<std::pair<QString, QString>> refused;
+    for (const QString &id : std::as_const(made_)) {
+        try {
+            callroutine(c_, "CALL createaccount(" + lit(c_, id) + "," + rolearg(accountrole(readuserrights(c_, id))) +
+                                ")");
+        } catch (const std::exception &e) {
+            refused.push_back(settlerefusal(e, id));
+            // No user without its accounts.
+            try {
+                c_.executeDirect(QStringLiteral("START TRANSACTION"));
+                c_.execute("CALL deleteuserrow(" + lit(c_, id) + ")");
+                c_.executeDirect(QStringLiteral("COMMIT"));
+            } catch (const std::exception &) {
+                rollback(c_);
+            }
+        }
+    }
+    for (const QString &id : std::as_const(changed_)) {
+        try {
+            callroutine(c_, "CALL changeaccount(" + lit(c_, id) + "," + rolearg(accountrole(readuserrights(c_, id))) +
+                                ")");
+        } catch (const std::exception &e) {
+            refused.push_back(settlerefusal(e, id));
+        }
+    }
+    forget();
+    return refused;
+}
+
+void tuserimport::forget()
+{
+    made_.clear();
+    changed_.clear();
 }

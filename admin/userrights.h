@@ -232,3 +232,55 @@ void saveuser(kit::tmysqlconnection &c, const tusersave &s);
 // all or nothing; commits. Refuses the logged-in user ("str_ownuserwarning")
 // and "ROOT" ("str_adminuserwarning").
 void deleteuser(kit::tmysqlconnection &c, const QString &id, const QString &currentuser, bool hosted);
+
+// A change file's statement on `users` or `usersconfig` (a consolidation
+// import), in the forms the account routines can carry out:
+// - "insert into usersconfig (userid,userconfigrulesid,configvalues)
+//   values (...)[,(...)]", optionally "on duplicate key update
+//   configvalues=values(configvalues)": the rights are stored;
+// - "update usersconfig set configvalues=... where userid=... and
+//   userconfigrulesid=...": the right, where the user has a row for it;
+// - "insert into users (id[,userpassword,name,description,isactive,
+//   usercreate,useredit]) values (...)[,(...)]": new users;
+// - "update users set name|description|isactive|useredit|userpassword=...
+//   where id=...": the user's row, where there is one.
+// Every value is one quoted text or number. Anything else (a rename, a
+// deletion, another column, an expression) is refused.
+struct tuserstatement {
+    enum tkind { setrights, newusers, edituser } kind = setrights;
+    struct tright {
+        QString user, right, value;
+    };
+    std::vector<tright> rights; // setrights
+    bool onlystored = false;    // setrights: only those the user has a row for
+    // newusers: each user's columns; edituser: the columns set on user `id`
+    std::vector<QHash<QString, QString>> users;
+    QString id;
+};
+// Reads a statement; `problem` says why it is refused (empty when read).
+tuserstatement readuserstatement(const QString &statement, QString &problem);
+
+// Carries out a change file's statements on users and their rights on a
+// connection inside its open transaction: through the company's account
+// routines (a user administrator's), so that the routines' checks hold;
+// hosted, or in a database without them, the statement as it stands. The
+// accounts follow once the transaction is committed (settle).
+class tuserimport {
+public:
+    tuserimport(kit::tmysqlconnection &c, bool hosted);
+    // A statement read by readuserstatement; `statement` is its text.
+    void apply(const tuserstatement &s, const QString &statement);
+    // After the commit: the server accounts of the users made or changed
+    // take their stored password and role; a new user whose accounts are
+    // refused is taken out again. Returns the refusals, each the routine's
+    // (language key, detail), or (no key, the server's text). Never fails:
+    // the import is committed.
+    std::vector<std::pair<QString, QString>> settle();
+    // After a rollback: nothing to settle.
+    void forget();
+
+private:
+    kit::tmysqlconnection &c_;
+    bool routines_ = false;
+    QStringList made_, changed_;
+};

@@ -4,6 +4,8 @@
 #include "admin/consolidationview.h"
 #include "admin/frmexportdb.h"
 #include "admin/frmimportdb.h"
+#include "admin/userrights.h"
+#include "app/scramble.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/dataset.h"
 #include "kit/db/sqlite.h"
@@ -16,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +44,52 @@ protected:
         return f;
     }
     std::string religions() { return raw().value("select count(*) from religions where id>=500"); }
+    // A consolidation file of two inserts into religions and `statements`.
+    QString writestatements(const char *name, const std::vector<std::string> &statements)
+    {
+        const QString f = writefile(name, 2);
+        kit::SqliteDatabase db(f.toStdString(), kit::SqliteOpenMode::ReadWrite);
+        kit::SqliteStatement insert = db.prepare("insert into bindata (sqlcode) values (?1)");
+        for (const std::string &st : statements) {
+            insert.reset();
+            insert.bindText(1, st);
+            insert.step();
+        }
+        return f;
+    }
+    // The shared connection on the own server account of `user`, with its rights.
+    void loginas(const std::string &user, const char *password)
+    {
+        options->wmysql.close();
+        options->wmysql.UserName = QString::fromStdString(user);
+        options->wmysql.Password = scrambletext(passwordKeyPhrase(), QString::fromLatin1(password));
+        options->wmysql.open();
+        options->setcurrentuserid(QString::fromStdString(user));
+        QHash<QString, std::pair<tfrmoptionsfo::rightkind, QString>> rights;
+        for (const trightrule &r : readrightrules(options->wmysql))
+            rights.insert(r.id, {static_cast<tfrmoptionsfo::rightkind>(r.valuetype), r.defaultvalue});
+        const QHash<QString, QString> own = readuserrights(options->wmysql, QString::fromStdString(user));
+        for (auto it = own.constBegin(); it != own.constEnd(); ++it)
+            rights[it.key()].second = it.value();
+        options->setuserrights(rights);
+    }
+    // Runs a file through the window as the logged-in user: opened,
+    // imported and committed; the boxes it showed.
+    QStringList import(const QString &file)
+    {
+        messages.clear();
+        tfrmimportdbfo w;
+        w.wfilename->setText(file);
+        w.btncheck_onexecute();
+        w.btnimport_onexecute();
+        QStringList shown = messages;
+        if (w.btncommit->isEnabled()) {
+            messages.clear();
+            w.btncommit_onexecute();
+            shown += messages.mid(1); // after the question
+        }
+        return shown;
+    }
 };
 
 TEST_F(ConsolidationWindowTest, ExportARangeShowItAndClearTheLog)
@@ -175,6 +225,119 @@ TEST_F(ConsolidationWindowTest, RightsOfUsersComeInOnlyWithTheRightToAdministerT
             raw().exec("update usersconfig set configvalues='" + before + "' where userid='" + user +
                        "' and userconfigrulesid='001003'");
     }
+}
+
+// On a user administrator's own server account (who may not write users or
+// their rights with any SQL client) the users and rights of a file come in
+// through the company's account routines: the new user gets accounts it
+// logs in with, a changed user's accounts follow its rights. A cashier's
+// import leaves them out; forms the routines do not carry out and rights of
+// a user this database does not have refuse the file.
+TEST_F(ConsolidationWindowTest, AUserAdministratorImportsUsersThroughTheAccountRoutines)
+{
+    installaccountroutines(options->wmysql);
+    const std::string pid = std::to_string(::getpid());
+    const std::string useradmin = "ztua" + pid, cashier = "ztuc" + pid, branchuser = "ztun" + pid,
+                      taken = "ztuo" + pid;
+    struct tcleanup {
+        std::vector<std::string> users;
+        std::string db;
+        ~tcleanup()
+        {
+            ztest::RawConnection r;
+            for (const std::string &u : users)
+                for (const char *h : {"localhost", "127.0.0.1", "%"})
+                    r.exec("drop user if exists '" + u + "'@'" + h + "'");
+            r.exec("drop user if exists 'zomrel_routines_" + db + "'@'localhost'");
+        }
+    } cleanup{{useradmin, cashier, branchuser, taken}, dbname()};
+    const std::vector<trightrule> rules = readrightrules(options->wmysql);
+    for (const auto &[id, mayadminister] : {std::pair{useradmin, "True"}, std::pair{cashier, "False"}}) {
+        tusersave u;
+        u.id = QString::fromStdString(id);
+        u.name = QStringLiteral("Kim");
+        u.password = QStringLiteral("pw");
+        u.rights = newuserrights(rules);
+        u.rights[QStringLiteral("002002")] = QString::fromLatin1(mayadminister);
+        u.editor = QString::fromLatin1(ztest::templateUser());
+        saveuser(options->wmysql, u);
+    }
+    const std::string branchpassword = scrambletext(passwordKeyPhrase(), QStringLiteral("pw2")).toStdString();
+    const std::vector<std::string> users = {
+        "update usersconfig set configvalues='ztmark' where userid='" + cashier + "' and userconfigrulesid='001003'",
+        "insert into usersconfig (userid,userconfigrulesid,configvalues) values ('" + cashier +
+            "','001013','True') on duplicate key update configvalues=values(configvalues)",
+        "insert into users (id,userpassword,name,description,isactive,usercreate,useredit) values ('" + branchuser +
+            "','" + branchpassword + "','Lee','from the branch',1,'branch','')",
+        "insert into usersconfig (userid,userconfigrulesid,configvalues) values ('" + branchuser + "','002003','True')",
+    };
+    const QString file = writestatements("users.zbe", users);
+    auto state = [&] {
+        return raw().value("select concat((select count(*) from religions where id>=500),'|',"
+                           "(select configvalues from usersconfig where userid='" + cashier +
+                           "' and userconfigrulesid='001003'),'|',(select count(*) from users where id='" + branchuser +
+                           "'),'|',(select count(*) from mysql.global_priv where user='" + branchuser + "'))");
+    };
+    const std::string before = state();
+    ASSERT_EQ(before.substr(0, 2), "0|");
+
+    // Without the right to administer users: left out, the rest comes in.
+    loginas(cashier, "pw");
+    EXPECT_EQ(import(file).join("|"), getstr("str_importuserskipped") + " 4");
+    EXPECT_EQ(state(), "2" + before.substr(1));
+    raw().exec("delete from religions where id>=500");
+
+    loginas(useradmin, "pw");
+    // The same statements on the plain connection are the server's to refuse.
+    EXPECT_THROW(options->wmysql.executeDirect(QString::fromStdString(users.front())), std::exception);
+    options->wmysql.executeDirect(QStringLiteral("ROLLBACK"));
+    const struct {
+        const char *name;
+        std::vector<std::string> statements;
+        QString says; // the start of the one box shown
+    } refused[] = {
+        {"delete.zbe", {"delete from usersconfig where userid='" + cashier + "'"}, getstr("str_consolidationstatement")},
+        {"rename.zbe", {"update users set id='ztother' where id='" + cashier + "'"}, getstr("str_consolidationstatement")},
+        {"ghost.zbe",
+         {"insert into usersconfig (userid,userconfigrulesid,configvalues) values ('ztghost','002002','True')"},
+         getstr("str_importunknownuser")},
+    };
+    for (const auto &k : refused) {
+        SCOPED_TRACE(k.name);
+        const QStringList shown = import(writestatements(k.name, k.statements));
+        ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+        EXPECT_TRUE(shown.first().startsWith(k.says)) << shown.first().toStdString();
+        EXPECT_EQ(state(), before);
+    }
+    EXPECT_EQ(raw().value("select count(*) from usersconfig where userid='ztghost'"), "0");
+
+    EXPECT_EQ(import(file).join("|"), "");
+    EXPECT_EQ(state(), "2|ztmark|1|3");
+    EXPECT_EQ(raw().value("select concat(name,'|',description,'|',usercreate) from users where id='" + branchuser + "'"),
+              "Lee|from the branch|branch");
+    // The new user logs in with the branch's password and holds its role;
+    // the cashier's accounts follow the database right it was given.
+    kit::tmysqlconnection branch;
+    branch.HostName = options->wmysql.HostName;
+    branch.port = options->wmysql.port;
+    branch.UserName = QString::fromStdString(branchuser);
+    branch.Password = QString::fromStdString(branchpassword);
+    branch.DatabaseName = options->wmysql.DatabaseName;
+    ASSERT_NO_THROW(branch.open());
+    EXPECT_THROW(branch.executeDirect(QStringLiteral("call companyuserpasswords()")), std::exception);
+    const std::string grants = raw().value("select group_concat(privilege_type) from information_schema.schema_privileges "
+                                           "where grantee=\"'" + cashier + "'@'localhost'\"");
+    EXPECT_NE(grants.find("ALTER"), std::string::npos) << grants;
+
+    // A new user whose name the server already knows gets no accounts: it is
+    // taken out again after the commit and the box says so; the rest stays.
+    raw().exec("create user '" + taken + "'@'%'");
+    raw().exec("delete from religions where id>=500");
+    EXPECT_EQ(import(writestatements("taken.zbe", {"insert into users (id,name) values ('" + taken + "','Taken')"}))
+                  .join("|"),
+              getstr("str_userexists") + QString::fromStdString(taken));
+    EXPECT_EQ(religions(), "2");
+    EXPECT_EQ(raw().value("select count(*) from users where id='" + taken + "'"), "0");
 }
 
 TEST_F(ConsolidationWindowTest, RefusedFilesRunNothing)

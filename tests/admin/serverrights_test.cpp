@@ -716,6 +716,75 @@ bool passes(kit::tmysqlconnection &c, const std::string &sql)
     }
 }
 
+// A change file's statements on users and their rights are carried out
+// through the account routines only in the forms those express; every
+// other form is refused rather than run as it stands.
+TEST(UserStatements, OnlyTheFormsTheRoutinesCarryOutAreRead)
+{
+    using k = tuserstatement;
+    struct {
+        const char *sql;
+        std::optional<k::tkind> kind; // none: refused
+        const char *first;            // setrights: "user right value"; users: "column=value" of the first
+    } const cases[] = {
+        {"insert into usersconfig (userid,userconfigrulesid,configvalues) values ('kim','001003','it''s'),"
+         "('lee','002002','True') on duplicate key update configvalues=values(configvalues)",
+         k::setrights, "kim 001003 it's"},
+        {"INSERT INTO `usersconfig` (configvalues, userid, userconfigrulesid) VALUES ('a\\'b', 'kim', '001003');",
+         k::setrights, "kim 001003 a'b"},
+        {"update usersconfig set configvalues='False' where userconfigrulesid='002002' and userid='kim'",
+         k::setrights, "kim 002002 False"},
+        {"insert into users (id,userpassword,name,isactive,usercreate) values ('new','ab12','New',0,'kim')",
+         k::newusers, "name=New"},
+        {"update users set name='Lee', isactive=0 where id='kim'", k::edituser, "name=Lee"},
+        // Renames, deletions, other columns, expressions, sub-queries.
+        {"update users set id='other' where id='kim'", std::nullopt, ""},
+        {"delete from usersconfig where userid='kim'", std::nullopt, ""},
+        {"delete from users where id='kim'", std::nullopt, ""},
+        {"update usersconfig set configvalues='True' where userid like 'k%'", std::nullopt, ""},
+        {"update usersconfig set configvalues='True' where userid='kim' or 1=1", std::nullopt, ""},
+        {"update usersconfig set configvalues='True' where userid='kim' and userconfigrulesid='002002' or 1=1",
+         std::nullopt, ""},
+        {"update usersconfig set configvalues=concat(configvalues,'x') where userid='kim' and "
+         "userconfigrulesid='001003'",
+         std::nullopt, ""},
+        {"update usersconfig set configvalues='True', userid='x' where userid='kim' and userconfigrulesid='002002'",
+         std::nullopt, ""},
+        {"update usersconfig set configvalues='True' where userid='kim'", std::nullopt, ""},
+        {"insert into usersconfig (userid,userconfigrulesid,configvalues) select id,'002002','True' from users",
+         std::nullopt, ""},
+        {"insert into usersconfig (id,userid,userconfigrulesid,configvalues) values (1,'a','002002','True')",
+         std::nullopt, ""},
+        {"insert into usersconfig (userid,userconfigrulesid,configvalues) values ('a','002002','True') "
+         "on duplicate key update userid='x'",
+         std::nullopt, ""},
+        {"insert into users (id,userpassword) values ('x',NULL)", std::nullopt, ""},
+        {"insert into users (name) values ('x')", std::nullopt, ""},
+        {"insert into users (id,name) values ('a','b','c')", std::nullopt, ""},
+        {"update users set userpassword='ab' where id='kim' and name='Kim'", std::nullopt, ""},
+        {"update users set name='x' where id='kim' -- and more", std::nullopt, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        QString problem;
+        const tuserstatement st = readuserstatement(QString::fromUtf8(c.sql), problem);
+        EXPECT_EQ(problem.isEmpty(), c.kind.has_value()) << problem.toStdString();
+        if (!c.kind || !problem.isEmpty())
+            continue;
+        EXPECT_EQ(st.kind, *c.kind);
+        QString first;
+        if (st.kind == k::setrights) {
+            ASSERT_FALSE(st.rights.empty());
+            first = st.rights.front().user + ' ' + st.rights.front().right + ' ' + st.rights.front().value;
+            EXPECT_EQ(st.onlystored, QString::fromUtf8(c.sql).startsWith("update"));
+        } else {
+            ASSERT_FALSE(st.users.empty());
+            first = QStringLiteral("name=") + st.users.front().value("name");
+        }
+        EXPECT_EQ(first, QString::fromUtf8(c.first));
+    }
+}
+
 } // namespace
 
 // With any SQL client and the own server password, no company role sets an
