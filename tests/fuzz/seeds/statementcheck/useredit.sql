@@ -1,0 +1,1 @@
+update users set name='Lee', isactive=0 where id='kim'

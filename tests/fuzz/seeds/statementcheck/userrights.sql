@@ -1,0 +1,1 @@
+insert into usersconfig (userid,userconfigrulesid,configvalues) values ('kim','002002','True') on duplicate key update configvalues=values(configvalues)
