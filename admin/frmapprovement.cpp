@@ -7,6 +7,7 @@
 #include "app/langtexts.h"
 #include "app/messages.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "kit/statfile.h"
 
@@ -104,7 +105,8 @@ tfrmapprovementfo::tfrmapprovementfo(QWidget *parent) : tmasterframefo(approveme
     list_ = std::make_unique<tdbpagedlist>(*sqlcount_, *q);
     // The approval is the company's routine's: it takes only the requests
     // to this user, and only from a user who may approve.
-    if (conn && !hostedconnection && companyroutine(*conn, QStringLiteral("approverequest")))
+    routine_ = conn && !hostedconnection && companyroutine(*conn, QStringLiteral("approverequest"));
+    if (routine_)
         q->setUpdateSql(QStringLiteral("call approverequest(:id, :approved, :dateapproved)"));
     else
         q->setUpdateSql(QStringLiteral("update authorityrequest\nset approved=:approved,\ndateapproved=:dateapproved\n"
@@ -133,6 +135,23 @@ void tfrmapprovementfo::preparewindow()
         if (f && f->name() == QLatin1String("approved") && q->editing())
             setapprovaltime(*q, QDateTime::currentDateTime());
     });
+}
+
+void tfrmapprovementfo::checkbeforepost(kit::DataSet &ds)
+{
+    if (!routine_ || !frmoptionsfo)
+        return;
+    // The routine's refusal (a request to someone else, a user who may not
+    // approve) is told in the window's own words and the row stays in
+    // editing; an accepted approval is written again, the same, by the save.
+    try {
+        approverequest(frmoptionsfo->wmysql, ds.fieldByName(QStringLiteral("id"))->asLargeInt(),
+                       ds.fieldByName(QStringLiteral("approved"))->asInteger() != 0,
+                       ds.fieldByName(QStringLiteral("dateapproved"))->asDateTime(), false);
+    } catch (const tuserrefusal &r) {
+        showmessagesound(getstr(r.key()), {}, 1);
+        kit::abortAction();
+    }
 }
 
 void tfrmapprovementfo::updatelang()

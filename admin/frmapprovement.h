@@ -50,10 +50,12 @@ public:
 
 protected:
     void preparewindow() override;
+    void checkbeforepost(kit::DataSet &ds) override;
 
 private:
     void afteropen();
     std::unique_ptr<kit::SqlQuery> sqlcount_;
     std::unique_ptr<tdbpagedlist> list_;
     int seen_ = 0;
+    bool routine_ = false; // approvals go through the company's routine
 };

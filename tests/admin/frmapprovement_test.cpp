@@ -4,6 +4,7 @@
 #include "admin/userrights.h"
 #include "app/scramble.h"
 #include "dataentry/qvdbbuttons.h"
+#include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "support/appfixture.h"
 #include "masterdata/masterforms.h"
@@ -130,18 +131,19 @@ TEST_F(ApprovalWindowTest, OnTheSupervisorsOwnAccountTheTickIsTheCompanysRoutine
         messages.clear();
         w->wbuttonsdetail->doedit();
         q->fieldByName("approved")->setAsInteger(1);
-        // The save's refusal is the routine's own.
-        QString refusal;
+        // The routine's refusal is told in the window's words; the save
+        // stops there.
         try {
             w->wbuttonsdetail->dosave();
-        } catch (const std::exception &e) {
-            refusal = QString::fromUtf8(e.what());
+        } catch (const kit::SilentAbort &) {
         }
         ztest::RawConnection other(dbname());
         EXPECT_EQ(other.value("select approved from authorityrequest where id=" + id), k.stored);
         EXPECT_EQ(other.value("select dateapproved is null from authorityrequest where id=" + id),
                   k.stored == "1" ? "0" : "1");
-        EXPECT_EQ(refusal.contains("may not approve"), k.stored == "0") << refusal.toStdString();
+        // After the save's own question.
+        EXPECT_EQ(messages.mid(1), k.stored == "0" ? QStringList{getstr("str_approvalnoright")} : QStringList{})
+            << messages.join("|").toStdString();
         if (q->editing())
             q->cancel();
         w.reset();
