@@ -1619,30 +1619,31 @@ std::pair<QString, QString> settlerefusal(const std::exception &e, const QString
 std::vector<std::pair<QString, QString>> tuserimport::settle()
 {
     std::vector<std::pair<QString, QString>> refused;
+    // The accounts of a user with the role of its rights as they now are.
+    auto accounts = [this, &refused](const char *routine, const QString &id) {
+        try {
+            callroutine(c_, "CALL " + QByteArray(routine) + "(" + lit(c_, id) + "," +
+                                rolearg(accountrole(readuserrights(c_, id))) + ")");
+            return true;
+        } catch (const std::exception &e) {
+            refused.push_back(settlerefusal(e, id));
+            return false;
+        }
+    };
     for (const QString &id : std::as_const(made_)) {
+        if (accounts("createaccount", id))
+            continue;
+        // No user without its accounts.
         try {
-            callroutine(c_, "CALL createaccount(" + lit(c_, id) + "," + rolearg(accountrole(readuserrights(c_, id))) +
-                                ")");
-        } catch (const std::exception &e) {
-            refused.push_back(settlerefusal(e, id));
-            // No user without its accounts.
-            try {
-                c_.executeDirect(QStringLiteral("START TRANSACTION"));
-                c_.execute("CALL deleteuserrow(" + lit(c_, id) + ")");
-                c_.executeDirect(QStringLiteral("COMMIT"));
-            } catch (const std::exception &) {
-                rollback(c_);
-            }
+            c_.executeDirect(QStringLiteral("START TRANSACTION"));
+            c_.execute("CALL deleteuserrow(" + lit(c_, id) + ")");
+            c_.executeDirect(QStringLiteral("COMMIT"));
+        } catch (const std::exception &) {
+            rollback(c_);
         }
     }
-    for (const QString &id : std::as_const(changed_)) {
-        try {
-            callroutine(c_, "CALL changeaccount(" + lit(c_, id) + "," + rolearg(accountrole(readuserrights(c_, id))) +
-                                ")");
-        } catch (const std::exception &e) {
-            refused.push_back(settlerefusal(e, id));
-        }
-    }
+    for (const QString &id : std::as_const(changed_))
+        accounts("changeaccount", id);
     forget();
     return refused;
 }

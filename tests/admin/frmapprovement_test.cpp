@@ -2,6 +2,7 @@
 // timer and the sound of a changed number of requests.
 #include "admin/frmapprovement.h"
 #include "admin/userrights.h"
+#include "companyaccounts.h"
 #include "app/scramble.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/field.h"
@@ -88,18 +89,7 @@ TEST_F(ApprovalWindowTest, OnTheSupervisorsOwnAccountTheTickIsTheCompanysRoutine
 {
     installaccountroutines(options->wmysql);
     const std::string pid = std::to_string(::getpid());
-    struct tcleanup {
-        std::vector<std::string> users;
-        std::string db;
-        ~tcleanup()
-        {
-            ztest::RawConnection r;
-            for (const std::string &u : users)
-                for (const char *h : {"localhost", "127.0.0.1", "%"})
-                    r.exec("drop user if exists '" + u + "'@'" + h + "'");
-            r.exec("drop user if exists 'zomrel_routines_" + db + "'@'localhost'");
-        }
-    } cleanup{{"ztab" + pid, "ztac" + pid}, dbname()};
+    const ztest::CompanyAccounts cleanup({"ztab" + pid, "ztac" + pid}, dbname());
     const std::vector<trightrule> rules = readrightrules(options->wmysql);
     struct {
         std::string user;

@@ -5,6 +5,7 @@
 #include "admin/frmexportdb.h"
 #include "admin/frmimportdb.h"
 #include "admin/userrights.h"
+#include "companyaccounts.h"
 #include "app/scramble.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/db/dataset.h"
@@ -239,18 +240,7 @@ TEST_F(ConsolidationWindowTest, AUserAdministratorImportsUsersThroughTheAccountR
     const std::string pid = std::to_string(::getpid());
     const std::string useradmin = "ztua" + pid, cashier = "ztuc" + pid, branchuser = "ztun" + pid,
                       taken = "ztuo" + pid;
-    struct tcleanup {
-        std::vector<std::string> users;
-        std::string db;
-        ~tcleanup()
-        {
-            ztest::RawConnection r;
-            for (const std::string &u : users)
-                for (const char *h : {"localhost", "127.0.0.1", "%"})
-                    r.exec("drop user if exists '" + u + "'@'" + h + "'");
-            r.exec("drop user if exists 'zomrel_routines_" + db + "'@'localhost'");
-        }
-    } cleanup{{useradmin, cashier, branchuser, taken}, dbname()};
+    const ztest::CompanyAccounts cleanup({useradmin, cashier, branchuser, taken}, dbname());
     const std::vector<trightrule> rules = readrightrules(options->wmysql);
     for (const auto &[id, mayadminister] : {std::pair{useradmin, "True"}, std::pair{cashier, "False"}}) {
         tusersave u;
