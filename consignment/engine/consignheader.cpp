@@ -13,6 +13,8 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <utility>
+
 using namespace stockdoc;
 
 namespace {
@@ -407,6 +409,34 @@ void tconsignheadermodule::lookupproduct(const QString &code)
     sqlfindproduct->close();
     sqlfindproduct->setParam(QStringLiteral("pid"), code);
     sqlfindproduct->open();
+}
+
+bool tconsignheadermodule::gatherheader(const char *partykey)
+{
+    kit::DataSet *h = headerq_;
+    kit::DataSet *d = detailq_;
+    if (!h->active() || (h->isEmpty() && !h->editing()))
+        return refuse(QStringList{QStringLiteral("str_transid"), QStringLiteral("str_notblank")});
+    if (d->active() && d->editing() && !postline() && !result().ok())
+        return false;
+    if (!d->active())
+        showdetail();
+    for (const auto &[field, key] : {std::pair{side_.key, "str_transid"}, std::pair{side_.party, partykey},
+                                     std::pair{"currtrans", "str_currency"}})
+        if (str(h, field).trimmed().isEmpty())
+            return refuse(QStringList{L(key), QStringLiteral("str_notblank")}, {}, L(field));
+    if (d->isEmpty())
+        return refuse(QStringList{QStringLiteral("str_product"), QStringLiteral("str_notblank")});
+    if (!h->editing())
+        h->edit();
+    if (!editingsaved()) {
+        // a new document is timed by its save
+        const QTime t = now().time();
+        setf(h, side_.timefield, QTime(t.hour(), t.minute(), t.second()));
+    }
+    h->post();
+    convertcurrency();
+    return true;
 }
 
 void tconsignheadermodule::stamplines(const QDateTime &at)

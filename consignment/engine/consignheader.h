@@ -128,6 +128,11 @@ protected:
     virtual bool deleteuses(const QString &) { return true; }
     virtual void deleterows(const QString &) {}
     virtual void afterdeleterows(const QString &) {}
+    // The save's first step on either side: the line being typed posted (a
+    // line the side refuses stops the save), the header's number, party
+    // (its caption's key given) and currency required, some line required,
+    // a new document timed by its save, the header posted.
+    bool gatherheader(const char *partykey);
     // Every line gets the save's moment, the numbers and its user.
     void stamplines(const QDateTime &at);
     bool saveheader() override;

@@ -221,30 +221,9 @@ double tconsignsalesdocmodule::ratio(const QString &unit, const QString &defunit
 
 bool tconsignsalesdocmodule::gathersave()
 {
-    kit::DataSet *h = sqlsales;
-    kit::DataSet *d = sqlsalesdetail;
     clearresult();
-    if (!h->active() || (h->isEmpty() && !h->editing()))
-        return refuse(QStringList{QStringLiteral("str_transid"), QStringLiteral("str_notblank")});
-    // an unfinished line goes; one priced below its cost stops the save
-    if (d->active() && d->editing() && !postline() && !result().ok())
+    if (!gatherheader("str_customer"))
         return false;
-    if (!d->active())
-        showdetail();
-    for (const auto &[field, key] : {std::pair{"salesid", "str_transid"}, std::pair{"customerid", "str_customer"},
-                                     std::pair{"currtrans", "str_currency"}})
-        if (str(h, field).trimmed().isEmpty())
-            return refuse(QStringList{L(key), QStringLiteral("str_notblank")}, {}, L(field));
-    if (d->isEmpty())
-        return refuse(QStringList{QStringLiteral("str_product"), QStringLiteral("str_notblank")});
-    if (!h->editing())
-        h->edit();
-    if (!editingsaved()) {
-        const QTime t = now().time();
-        setf(h, "salestime", QTime(t.hour(), t.minute(), t.second()));
-    }
-    h->post();
-    convertcurrency();
     if (entercustomer(customerid()) != tdocentry::ok)
         return refuse(QStringLiteral("str_notfound"), customerid(), QStringLiteral("customerid"));
     return true;
