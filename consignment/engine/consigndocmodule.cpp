@@ -270,17 +270,9 @@ tdocentry tconsignpurchasemodule::enterunit(const QString &unit)
 {
     clearresult();
     kit::DataSet *d = sqlpurchasedetail;
-    lookupproduct(str(d, "productid"));
-    if (!hasrow(sqlfindproduct))
-        return tdocentry::notfound;
-    const QString group = str(sqlfindproduct, "groupunit"), defunit = str(sqlfindproduct, "defunit");
-    const auto it = std::find_if(ctx_.units.begin(), ctx_.units.end(), [&](const UnitOfMeasure &u) {
-        return u.unit == unit && (u.qtyfrom == group || unit == defunit);
-    });
-    if (unit != defunit && it == ctx_.units.end()) {
-        refuse(QStringLiteral("str_unitnotfound"), unit);
-        return tdocentry::refused;
-    }
+    if (const tdocentry checked = checkunit(unit); checked != tdocentry::ok)
+        return checked;
+    const QString defunit = str(sqlfindproduct, "defunit");
     // what the line held, in the company currency per default unit
     const double oldratio = unitRatio(ctx_.units, str(d, "unit"), defunit);
     const double ratio = unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);

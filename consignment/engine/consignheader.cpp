@@ -13,6 +13,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace stockdoc;
@@ -437,6 +438,22 @@ bool tconsignheadermodule::gatherheader(const char *partykey)
     h->post();
     convertcurrency();
     return true;
+}
+
+tdocentry tconsignheadermodule::checkunit(const QString &unit)
+{
+    lookupproduct(str(detailq_, "productid"));
+    if (!hasrow(sqlfindproduct))
+        return tdocentry::notfound;
+    const QString group = str(sqlfindproduct, "groupunit"), defunit = str(sqlfindproduct, "defunit");
+    const auto it = std::find_if(ctx_.units.begin(), ctx_.units.end(), [&](const UnitOfMeasure &u) {
+        return u.unit == unit && (u.qtyfrom == group || unit == defunit);
+    });
+    if (unit != defunit && it == ctx_.units.end()) {
+        refuse(QStringLiteral("str_unitnotfound"), unit);
+        return tdocentry::refused;
+    }
+    return tdocentry::ok;
 }
 
 void tconsignheadermodule::stamplines(const QDateTime &at)

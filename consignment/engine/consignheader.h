@@ -106,6 +106,10 @@ public:
 protected:
     QDateTime now() const;
     void lookupproduct(const QString &code);
+    // A unit typed into the current line: its product looked up (notfound
+    // without one), the unit its default or of its unit group, else refused
+    // ("str_unitnotfound").
+    tdocentry checkunit(const QString &unit);
     void opendepartements(const QString &division);
     // Refused when another document bears the number (the save's check).
     virtual bool numberfree(const QString &id, bool own) = 0;

@@ -16,8 +16,6 @@ using namespace stockdoc;
 
 namespace {
 
-QString L(const char *s) { return QString::fromLatin1(s); }
-
 // A layer of the purchase: product, departement, serial.
 using tlayerkey = std::tuple<QString, QString, QString>;
 

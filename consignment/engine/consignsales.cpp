@@ -338,17 +338,9 @@ tdocentry tconsignsalesmodule::enterunit(const QString &unit)
 {
     clearresult();
     kit::DataSet *d = sqlsalesdetail;
-    lookupproduct(str(d, "productid"));
-    if (!hasrow(sqlfindproduct))
-        return tdocentry::notfound;
-    const QString group = str(sqlfindproduct, "groupunit"), defunit = str(sqlfindproduct, "defunit");
-    const auto it = std::find_if(ctx_.units.begin(), ctx_.units.end(), [&](const UnitOfMeasure &u) {
-        return u.unit == unit && (u.qtyfrom == group || unit == defunit);
-    });
-    if (unit != defunit && it == ctx_.units.end()) {
-        refuse(QStringLiteral("str_unitnotfound"), unit);
-        return tdocentry::refused;
-    }
+    if (const tdocentry checked = checkunit(unit); checked != tdocentry::ok)
+        return checked;
+    const QString defunit = str(sqlfindproduct, "defunit");
     if (!d->editing())
         d->edit();
     setf(d, "unit", unit);
