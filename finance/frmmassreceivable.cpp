@@ -7,6 +7,7 @@
 #include "app/texthelpers.h"
 #include "dataentry/engine/idlist.h"
 #include "dataentry/frmselectmaster.h"
+#include "dataentry/masspayparts.h"
 #include "finance/frmpayment.h"
 #include "kit/apppath.h"
 #include "kit/db/dataset.h"
@@ -160,76 +161,30 @@ tmassreceivablefo::tmassreceivablefo(QWidget *parent) : tdockform(parent)
     labelled(due, "wduedatebox", 5, 0);
     labelled(debt, "wamtdebtbox", 6, 0);
 
-    auto *pay = new QGroupBox(this);
-    pay->setObjectName(QStringLiteral("gbpayment"));
-    auto *pg = new QGridLayout(pay);
-    auto paylabelled = [&](QWidget *w, const char *name, int row) {
-        auto *l = new QLabel(pay);
-        l->setObjectName(QStringLiteral("lbl") + L(name));
-        w->setObjectName(L(name));
-        pg->addWidget(l, row, 0);
-        pg->addWidget(w, row, 1);
-    };
+    QGroupBox *pay = masspaybox(this);
     wpaymentid = new QComboBox(pay);
     wrefpayment = new QLineEdit(pay);
     wpayment = new QLineEdit(pay);
     wpayment->setReadOnly(true);
     wpayment->setAlignment(Qt::AlignRight);
-    paylabelled(wpaymentid, "wpaymentid", 0);
-    paylabelled(wrefpayment, "wrefpayment", 1);
-    paylabelled(wpayment, "wpayment", 2);
-    pg->setRowStretch(3, 1);
+    masspayrow(pay, wpaymentid, "wpaymentid", 0);
+    masspayrow(pay, wrefpayment, "wrefpayment", 1);
+    masspayrow(pay, wpayment, "wpayment", 2);
+    static_cast<QGridLayout *>(pay->layout())->setRowStretch(3, 1);
     top->addWidget(pay, 0, 2, 7, 2);
-    top->setColumnStretch(1, 1);
-    top->setColumnStretch(3, 1);
-
-    auto button = [this](const char *name) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(L(name));
-        return b;
-    };
-    btnprocess = button("btnprocess");
-    btnprint = button("btnprint");
-    btnsave = button("btnsave");
-    btncancel = button("btncancel");
-    btncheckall = button("btncheckall");
-    btnuncheckall = button("btnuncheckall");
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnprocess, btnsave, btnprint, btncheckall, btnuncheckall, btncancel})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-
-    wgrid = new QTableWidget(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
-    wgrid->setColumnCount(5);
-    wgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const tmasspayparts parts = masspaylayout(this, top);
+    btnprocess = parts.btnprocess;
+    btnprint = parts.btnprint;
+    btnsave = parts.btnsave;
+    btncancel = parts.btncancel;
+    btncheckall = parts.btncheckall;
+    btnuncheckall = parts.btnuncheckall;
+    wgrid = parts.wgrid;
+    wcount = parts.wcount;
+    wsumbalance = parts.wsumbalance;
     wgrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     wgrid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    auto *footer = new QHBoxLayout;
-    wcount = new QLineEdit(this);
-    wcount->setObjectName(QStringLiteral("wcount"));
-    wsumbalance = new QLineEdit(this);
-    wsumbalance->setObjectName(QStringLiteral("wsumbalance"));
-    for (QLineEdit *e : {wcount, wsumbalance}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setAlignment(Qt::AlignRight);
-    }
-    auto *total = new QLabel(this);
-    total->setObjectName(QStringLiteral("lbltotal"));
-    footer->addWidget(total);
-    footer->addWidget(wcount);
-    footer->addStretch(1);
-    footer->addWidget(wsumbalance);
-
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addLayout(buttons);
-    main->addWidget(wgrid, 1);
-    main->addLayout(footer);
-    btnprint->setEnabled(false);
-    btnsave->setEnabled(false);
     wduedatevalue->setVisible(false);
     wdebtvalue->setVisible(false);
 

@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/messages.h"
 #include "dataentry/frmselectcommon.h"
+#include "dataentry/masspayparts.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -107,76 +108,30 @@ tmasspayrollfo::tmasspayrollfo(QWidget *parent) : tdockform(parent)
     labelled(wdivision, "wdivision", 1, 0);
     labelled(groups, "wemployeegroups", 2, 0);
 
-    auto *pay = new QGroupBox(this);
-    pay->setObjectName(QStringLiteral("gbpayment"));
-    auto *pg = new QGridLayout(pay);
-    auto paylabelled = [&](QWidget *w, const char *name, int row) {
-        auto *l = new QLabel(pay);
-        l->setObjectName(QStringLiteral("lbl") + L(name));
-        w->setObjectName(L(name));
-        pg->addWidget(l, row, 0);
-        pg->addWidget(w, row, 1);
-    };
+    QGroupBox *pay = masspaybox(this);
     wsalarytype = new QComboBox(pay);
     wpaymentid = new QComboBox(pay);
     wrefpayment = new QLineEdit(pay);
     wpayment = new QLineEdit(pay);
     wpayment->setReadOnly(true);
     wpayment->setAlignment(Qt::AlignRight);
-    paylabelled(wsalarytype, "wsalarytype", 0);
-    paylabelled(wpaymentid, "wpaymentid", 1);
-    paylabelled(wrefpayment, "wrefpayment", 2);
-    paylabelled(wpayment, "wpayment", 3);
+    masspayrow(pay, wsalarytype, "wsalarytype", 0);
+    masspayrow(pay, wpaymentid, "wpaymentid", 1);
+    masspayrow(pay, wrefpayment, "wrefpayment", 2);
+    masspayrow(pay, wpayment, "wpayment", 3);
     top->addWidget(pay, 0, 2, 4, 2);
-    top->setColumnStretch(1, 1);
-    top->setColumnStretch(3, 1);
-
-    auto button = [this](const char *name) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(L(name));
-        return b;
-    };
-    btnprocess = button("btnprocess");
-    btnprint = button("btnprint");
-    btnsave = button("btnsave");
-    btncancel = button("btncancel");
-    btncheckall = button("btncheckall");
-    btnuncheckall = button("btnuncheckall");
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnprocess, btnsave, btnprint, btncheckall, btnuncheckall, btncancel})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-
-    wgrid = new QTableWidget(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
-    wgrid->setColumnCount(5);
-    wgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const tmasspayparts parts = masspaylayout(this, top);
+    btnprocess = parts.btnprocess;
+    btnprint = parts.btnprint;
+    btnsave = parts.btnsave;
+    btncancel = parts.btncancel;
+    btncheckall = parts.btncheckall;
+    btnuncheckall = parts.btnuncheckall;
+    wgrid = parts.wgrid;
+    wcount = parts.wcount;
+    wsumbalance = parts.wsumbalance;
     wgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wgrid->horizontalHeader()->setStretchLastSection(true);
-    auto *footer = new QHBoxLayout;
-    wcount = new QLineEdit(this);
-    wcount->setObjectName(QStringLiteral("wcount"));
-    wsumbalance = new QLineEdit(this);
-    wsumbalance->setObjectName(QStringLiteral("wsumbalance"));
-    for (QLineEdit *e : {wcount, wsumbalance}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setAlignment(Qt::AlignRight);
-    }
-    auto *total = new QLabel(this);
-    total->setObjectName(QStringLiteral("lbltotal"));
-    footer->addWidget(total);
-    footer->addWidget(wcount);
-    footer->addStretch(1);
-    footer->addWidget(wsumbalance);
-
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addLayout(buttons);
-    main->addWidget(wgrid, 1);
-    main->addLayout(footer);
-    btnprint->setEnabled(false);
-    btnsave->setEnabled(false);
 
     connect(btnprocess, &QPushButton::clicked, this, [this] { btnprocess_onexecute(); });
     connect(btnsave, &QPushButton::clicked, this, [this] { btnsave_onexecute(); });
