@@ -1,6 +1,11 @@
 #include "dataentry/masspayparts.h"
 
+#include "app/langtexts.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
+
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,4 +83,42 @@ tmasspayparts masspaylayout(QWidget *owner, QGridLayout *top)
     p.btnprint->setEnabled(false);
     p.btnsave->setEnabled(false);
     return p;
+}
+
+void masspaytexts(QWidget *owner, const tmasspayparts &parts)
+{
+    auto label = [owner](const char *name, const QString &text) {
+        if (auto *l = owner->findChild<QLabel *>(QString::fromLatin1(name)))
+            l->setText(text);
+    };
+    label("lblwpaymentid", getlabel(QStringLiteral("lbl_paymenttype")));
+    label("lblwrefpayment", getlabel(QStringLiteral("lbl_paymentref")));
+    label("lblwpayment", getlabel(QStringLiteral("lbl_payment")));
+    label("lbltotal", getstr(QStringLiteral("str_total")));
+    if (auto *box = owner->findChild<QGroupBox *>(QStringLiteral("gbpayment")))
+        box->setTitle(getlabel(QStringLiteral("lbl_payment")));
+    parts.btnprocess->setText(getlabel(QStringLiteral("lbl_refresh")));
+    parts.btnprint->setText(getlabel(QStringLiteral("lbl_print")));
+    parts.btnsave->setText(getlabel(QStringLiteral("lbl_process")));
+    parts.btncancel->setText(getlabel(QStringLiteral("lbl_close")));
+    parts.btncheckall->setText(getlabel(QStringLiteral("lbl_selectall")));
+    parts.btnuncheckall->setText(getlabel(QStringLiteral("lbl_unselectall")));
+}
+
+void fillchoices(QComboBox *box, kit::SqlQuery *q, const char *key, const char *shown)
+{
+    box->clear();
+    if (!q->active())
+        return;
+    for (q->first(); !q->eof(); q->next())
+        box->addItem(q->fieldByName(QString::fromLatin1(shown))->asString(),
+                     q->fieldByName(QString::fromLatin1(key))->value());
+}
+
+void choosedata(QComboBox *box, const QVariant &value)
+{
+    const int i = box->findData(value.toString());
+    const int j = i >= 0 ? i : box->findData(value);
+    if (j >= 0)
+        box->setCurrentIndex(j);
 }

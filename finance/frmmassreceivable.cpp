@@ -48,23 +48,6 @@ tfrmpaymentfo *mainpaymentwindow()
     return qobject_cast<tfrmpaymentfo *>(var.data());
 }
 
-void fillcombo(QComboBox *box, kit::SqlQuery *q, const char *key, const char *shown)
-{
-    box->clear();
-    if (!q->active())
-        return;
-    for (q->first(); !q->eof(); q->next())
-        box->addItem(q->fieldByName(L(shown))->asString(), q->fieldByName(L(key))->value());
-}
-
-void choose(QComboBox *box, const QVariant &value)
-{
-    const int i = box->findData(value.toString());
-    const int j = i >= 0 ? i : box->findData(value);
-    if (j >= 0)
-        box->setCurrentIndex(j);
-}
-
 // "column in (...)" of a right's id list, each id bound; empty for an empty list.
 QString rightlist(const QString &column, const QString &ids, const QString &prefix, QVariantMap &binds)
 {
@@ -172,7 +155,8 @@ tmassreceivablefo::tmassreceivablefo(QWidget *parent) : tdockform(parent)
     masspayrow(pay, wpayment, "wpayment", 2);
     static_cast<QGridLayout *>(pay->layout())->setRowStretch(3, 1);
     top->addWidget(pay, 0, 2, 7, 2);
-    const tmasspayparts parts = masspaylayout(this, top);
+    parts_ = masspaylayout(this, top);
+    const tmasspayparts &parts = parts_;
     btnprocess = parts.btnprocess;
     btnprint = parts.btnprint;
     btnsave = parts.btnsave;
@@ -278,21 +262,10 @@ void tmassreceivablefo::updatelang()
     label("lblwsalesmanbox", getlabel(L("lbl_salesman")));
     label("lblwduedatebox", getlabel(L("lbl_duedate")));
     label("lblwamtdebtbox", getlabel(L("lbl_receivable")));
-    label("lblwpaymentid", getlabel(L("lbl_paymenttype")));
-    label("lblwrefpayment", getlabel(L("lbl_paymentref")));
-    label("lblwpayment", getlabel(L("lbl_payment")));
-    label("lbltotal", getstr(L("str_total")));
-    if (auto *box = findChild<QGroupBox *>(QStringLiteral("gbpayment")))
-        box->setTitle(getlabel(L("lbl_payment")));
     for (QComboBox *b : {wduedate, wamtdebt})
         for (int i = 0; i < b->count() && i < massoperatorkeys().size(); ++i)
             b->setItemText(i, getstr(massoperatorkeys().at(i)));
-    btnprocess->setText(getlabel(L("lbl_refresh")));
-    btnprint->setText(getlabel(L("lbl_print")));
-    btnsave->setText(getlabel(L("lbl_process")));
-    btncancel->setText(getlabel(L("lbl_close")));
-    btncheckall->setText(getlabel(L("lbl_selectall")));
-    btnuncheckall->setText(getlabel(L("lbl_unselectall")));
+    masspaytexts(this, parts_);
     wgrid->setHorizontalHeaderLabels({getstr(L("str_select")), getstr(L("str_customerid")),
                                       getstr(L("str_customername")), getstr(L("str_address")),
                                       getstr(L("str_payment"))});
@@ -310,8 +283,8 @@ void tmassreceivablefo::massreceivablefo_onloaded()
                         QStringLiteral(" order by id"));
     bindall(*sqldivision, binds);
     sqldivision->open();
-    fillcombo(wdivision, sqldivision, "id", "description");
-    choose(wdivision, right("003002").toString().section(u';', 0, 0).trimmed());
+    fillchoices(wdivision, sqldivision, "id", "description");
+    choosedata(wdivision, right("003002").toString().section(u';', 0, 0).trimmed());
     wdivision->setEnabled(!right("003003").toBool());
     if (right("023003").toBool()) {
         wCustomer->setText(right("023002").toString());
@@ -332,8 +305,8 @@ void tmassreceivablefo::massreceivablefo_onloaded()
                         QStringLiteral(" order by id"));
     bindall(*sqlpayments, binds);
     sqlpayments->open();
-    fillcombo(wpaymentid, sqlpayments, "id", "name");
-    choose(wpaymentid, right("009002").toInt());
+    fillchoices(wpaymentid, sqlpayments, "id", "name");
+    choosedata(wpaymentid, right("009002").toInt());
     wpaymentid->setEnabled(!right("009003").toBool());
 }
 

@@ -45,23 +45,6 @@ tfrmpaysalaryfo *mainpaywindow()
     return qobject_cast<tfrmpaysalaryfo *>(var.data());
 }
 
-void fillcombo(QComboBox *box, kit::SqlQuery *q, const char *key, const char *shown)
-{
-    box->clear();
-    if (!q->active())
-        return;
-    for (q->first(); !q->eof(); q->next())
-        box->addItem(q->fieldByName(L(shown))->asString(), q->fieldByName(L(key))->value());
-}
-
-void choose(QComboBox *box, const QVariant &value)
-{
-    const int i = box->findData(value.toString());
-    const int j = i >= 0 ? i : box->findData(value);
-    if (j >= 0)
-        box->setCurrentIndex(j);
-}
-
 } // namespace
 
 tmasspayrollfo::tmasspayrollfo(QWidget *parent) : tdockform(parent)
@@ -120,7 +103,8 @@ tmasspayrollfo::tmasspayrollfo(QWidget *parent) : tdockform(parent)
     masspayrow(pay, wrefpayment, "wrefpayment", 2);
     masspayrow(pay, wpayment, "wpayment", 3);
     top->addWidget(pay, 0, 2, 4, 2);
-    const tmasspayparts parts = masspaylayout(this, top);
+    parts_ = masspaylayout(this, top);
+    const tmasspayparts &parts = parts_;
     btnprocess = parts.btnprocess;
     btnprint = parts.btnprint;
     btnsave = parts.btnsave;
@@ -190,18 +174,7 @@ void tmasspayrollfo::updatelang()
     label("lblwdivision", getlabel(L("lbl_division")));
     label("lblwemployeegroups", getlabel(L("lbl_employeegroup")));
     label("lblwsalarytype", getlabel(L("lbl_listofsalaries")));
-    label("lblwpaymentid", getlabel(L("lbl_paymenttype")));
-    label("lblwrefpayment", getlabel(L("lbl_paymentref")));
-    label("lblwpayment", getlabel(L("lbl_payment")));
-    label("lbltotal", getstr(L("str_total")));
-    if (auto *box = findChild<QGroupBox *>(QStringLiteral("gbpayment")))
-        box->setTitle(getlabel(L("lbl_payment")));
-    btnprocess->setText(getlabel(L("lbl_refresh")));
-    btnprint->setText(getlabel(L("lbl_print")));
-    btnsave->setText(getlabel(L("lbl_process")));
-    btncancel->setText(getlabel(L("lbl_close")));
-    btncheckall->setText(getlabel(L("lbl_selectall")));
-    btnuncheckall->setText(getlabel(L("lbl_unselectall")));
+    masspaytexts(this, parts_);
     wgrid->setHorizontalHeaderLabels({getstr(L("str_select")), getstr(L("str_employeeid")),
                                       getstr(L("str_employeename")), getstr(L("str_address")),
                                       getstr(L("str_salary"))});
@@ -217,12 +190,12 @@ void tmasspayrollfo::masspayrollfo_onloaded()
                         ids.condition + QStringLiteral(" order by id"));
     setbindings(*sqldivision, ids);
     sqldivision->open();
-    fillcombo(wdivision, sqldivision, "id", "description");
-    choose(wdivision, right("003002").toString().section(u';', 0, 0).trimmed());
+    fillchoices(wdivision, sqldivision, "id", "description");
+    choosedata(wdivision, right("003002").toString().section(u';', 0, 0).trimmed());
     wdivision->setEnabled(!right("003003").toBool());
     sqlsalarytype->close();
     sqlsalarytype->open();
-    fillcombo(wsalarytype, sqlsalarytype, "id", "name");
+    fillchoices(wsalarytype, sqlsalarytype, "id", "name");
     // the employee groups the user may pay
     const QString allowed = right("024001").toString();
     list_->setallowedgroups(allowed);
@@ -235,8 +208,8 @@ void tmasspayrollfo::masspayrollfo_onloaded()
                         types.condition + QStringLiteral(" order by id"));
     setbindings(*sqlpayments, types);
     sqlpayments->open();
-    fillcombo(wpaymentid, sqlpayments, "id", "name");
-    choose(wpaymentid, right("009002").toInt());
+    fillchoices(wpaymentid, sqlpayments, "id", "name");
+    choosedata(wpaymentid, right("009002").toInt());
     wpaymentid->setEnabled(!right("009003").toBool());
 }
 
