@@ -7,6 +7,7 @@
 #include "app/texthelpers.h"
 #include "dataentry/engine/idlist.h"
 #include "dataentry/frmselectmaster.h"
+#include "dataentry/masspayparts.h"
 #include "finance/frmpayment.h"
 #include "kit/apppath.h"
 #include "kit/db/dataset.h"
@@ -45,23 +46,6 @@ tfrmpaymentfo *mainpaymentwindow()
     twindowvar &var = windowvariable(QStringLiteral("frmreceivablepaymentfo"));
     mainfo->showmdichild(tmainfo::formfactory(QStringLiteral("tfrmreceivablepaymentfo")), var);
     return qobject_cast<tfrmpaymentfo *>(var.data());
-}
-
-void fillcombo(QComboBox *box, kit::SqlQuery *q, const char *key, const char *shown)
-{
-    box->clear();
-    if (!q->active())
-        return;
-    for (q->first(); !q->eof(); q->next())
-        box->addItem(q->fieldByName(L(shown))->asString(), q->fieldByName(L(key))->value());
-}
-
-void choose(QComboBox *box, const QVariant &value)
-{
-    const int i = box->findData(value.toString());
-    const int j = i >= 0 ? i : box->findData(value);
-    if (j >= 0)
-        box->setCurrentIndex(j);
 }
 
 // "column in (...)" of a right's id list, each id bound; empty for an empty list.
@@ -160,76 +144,31 @@ tmassreceivablefo::tmassreceivablefo(QWidget *parent) : tdockform(parent)
     labelled(due, "wduedatebox", 5, 0);
     labelled(debt, "wamtdebtbox", 6, 0);
 
-    auto *pay = new QGroupBox(this);
-    pay->setObjectName(QStringLiteral("gbpayment"));
-    auto *pg = new QGridLayout(pay);
-    auto paylabelled = [&](QWidget *w, const char *name, int row) {
-        auto *l = new QLabel(pay);
-        l->setObjectName(QStringLiteral("lbl") + L(name));
-        w->setObjectName(L(name));
-        pg->addWidget(l, row, 0);
-        pg->addWidget(w, row, 1);
-    };
+    QGroupBox *pay = masspaybox(this);
     wpaymentid = new QComboBox(pay);
     wrefpayment = new QLineEdit(pay);
     wpayment = new QLineEdit(pay);
     wpayment->setReadOnly(true);
     wpayment->setAlignment(Qt::AlignRight);
-    paylabelled(wpaymentid, "wpaymentid", 0);
-    paylabelled(wrefpayment, "wrefpayment", 1);
-    paylabelled(wpayment, "wpayment", 2);
-    pg->setRowStretch(3, 1);
+    masspayrow(pay, wpaymentid, "wpaymentid", 0);
+    masspayrow(pay, wrefpayment, "wrefpayment", 1);
+    masspayrow(pay, wpayment, "wpayment", 2);
+    static_cast<QGridLayout *>(pay->layout())->setRowStretch(3, 1);
     top->addWidget(pay, 0, 2, 7, 2);
-    top->setColumnStretch(1, 1);
-    top->setColumnStretch(3, 1);
-
-    auto button = [this](const char *name) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(L(name));
-        return b;
-    };
-    btnprocess = button("btnprocess");
-    btnprint = button("btnprint");
-    btnsave = button("btnsave");
-    btncancel = button("btncancel");
-    btncheckall = button("btncheckall");
-    btnuncheckall = button("btnuncheckall");
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnprocess, btnsave, btnprint, btncheckall, btnuncheckall, btncancel})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-
-    wgrid = new QTableWidget(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
-    wgrid->setColumnCount(5);
-    wgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    parts_ = masspaylayout(this, top);
+    const tmasspayparts &parts = parts_;
+    btnprocess = parts.btnprocess;
+    btnprint = parts.btnprint;
+    btnsave = parts.btnsave;
+    btncancel = parts.btncancel;
+    btncheckall = parts.btncheckall;
+    btnuncheckall = parts.btnuncheckall;
+    wgrid = parts.wgrid;
+    wcount = parts.wcount;
+    wsumbalance = parts.wsumbalance;
     wgrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     wgrid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    auto *footer = new QHBoxLayout;
-    wcount = new QLineEdit(this);
-    wcount->setObjectName(QStringLiteral("wcount"));
-    wsumbalance = new QLineEdit(this);
-    wsumbalance->setObjectName(QStringLiteral("wsumbalance"));
-    for (QLineEdit *e : {wcount, wsumbalance}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setAlignment(Qt::AlignRight);
-    }
-    auto *total = new QLabel(this);
-    total->setObjectName(QStringLiteral("lbltotal"));
-    footer->addWidget(total);
-    footer->addWidget(wcount);
-    footer->addStretch(1);
-    footer->addWidget(wsumbalance);
-
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addLayout(buttons);
-    main->addWidget(wgrid, 1);
-    main->addLayout(footer);
-    btnprint->setEnabled(false);
-    btnsave->setEnabled(false);
     wduedatevalue->setVisible(false);
     wdebtvalue->setVisible(false);
 
@@ -323,21 +262,10 @@ void tmassreceivablefo::updatelang()
     label("lblwsalesmanbox", getlabel(L("lbl_salesman")));
     label("lblwduedatebox", getlabel(L("lbl_duedate")));
     label("lblwamtdebtbox", getlabel(L("lbl_receivable")));
-    label("lblwpaymentid", getlabel(L("lbl_paymenttype")));
-    label("lblwrefpayment", getlabel(L("lbl_paymentref")));
-    label("lblwpayment", getlabel(L("lbl_payment")));
-    label("lbltotal", getstr(L("str_total")));
-    if (auto *box = findChild<QGroupBox *>(QStringLiteral("gbpayment")))
-        box->setTitle(getlabel(L("lbl_payment")));
     for (QComboBox *b : {wduedate, wamtdebt})
         for (int i = 0; i < b->count() && i < massoperatorkeys().size(); ++i)
             b->setItemText(i, getstr(massoperatorkeys().at(i)));
-    btnprocess->setText(getlabel(L("lbl_refresh")));
-    btnprint->setText(getlabel(L("lbl_print")));
-    btnsave->setText(getlabel(L("lbl_process")));
-    btncancel->setText(getlabel(L("lbl_close")));
-    btncheckall->setText(getlabel(L("lbl_selectall")));
-    btnuncheckall->setText(getlabel(L("lbl_unselectall")));
+    masspaytexts(this, parts_);
     wgrid->setHorizontalHeaderLabels({getstr(L("str_select")), getstr(L("str_customerid")),
                                       getstr(L("str_customername")), getstr(L("str_address")),
                                       getstr(L("str_payment"))});
@@ -355,8 +283,8 @@ void tmassreceivablefo::massreceivablefo_onloaded()
                         QStringLiteral(" order by id"));
     bindall(*sqldivision, binds);
     sqldivision->open();
-    fillcombo(wdivision, sqldivision, "id", "description");
-    choose(wdivision, right("003002").toString().section(u';', 0, 0).trimmed());
+    fillchoices(wdivision, sqldivision, "id", "description");
+    choosedata(wdivision, right("003002").toString().section(u';', 0, 0).trimmed());
     wdivision->setEnabled(!right("003003").toBool());
     if (right("023003").toBool()) {
         wCustomer->setText(right("023002").toString());
@@ -377,8 +305,8 @@ void tmassreceivablefo::massreceivablefo_onloaded()
                         QStringLiteral(" order by id"));
     bindall(*sqlpayments, binds);
     sqlpayments->open();
-    fillcombo(wpaymentid, sqlpayments, "id", "name");
-    choose(wpaymentid, right("009002").toInt());
+    fillchoices(wpaymentid, sqlpayments, "id", "name");
+    choosedata(wpaymentid, right("009002").toInt());
     wpaymentid->setEnabled(!right("009003").toBool());
 }
 

@@ -5,6 +5,7 @@
 // customer through the receivable payment window's collective entry. The
 // window writes nothing itself; the list and the run are tmassreceivable's.
 #include "app/childform.h"
+#include "dataentry/masspayparts.h"
 #include "finance/engine/payments/massreceivable.h"
 
 #include <functional>
@@ -63,6 +64,7 @@ public:
     QPushButton *btnprocess = nullptr, *btnprint = nullptr, *btnsave = nullptr, *btncancel = nullptr,
                 *btncheckall = nullptr, *btnuncheckall = nullptr;
     QTableWidget *wgrid = nullptr;
+    tmasspayparts parts_;
     kit::SqlQuery *sqldivision = nullptr, *sqlpayments = nullptr;
     kit::DataSet *sqlcustomerBalance = nullptr;
     kit::StatFile *tstatfile1 = nullptr;

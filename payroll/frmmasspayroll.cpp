@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/messages.h"
 #include "dataentry/frmselectcommon.h"
+#include "dataentry/masspayparts.h"
 #include "dataentry/qvdbbuttons.h"
 #include "kit/apppath.h"
 #include "kit/db/field.h"
@@ -42,23 +43,6 @@ tfrmpaysalaryfo *mainpaywindow()
     twindowvar &var = windowvariable(QStringLiteral("frmpaysalaryfo"));
     mainfo->showmdichild(tmainfo::formfactory(QStringLiteral("tfrmpaysalaryfo")), var);
     return qobject_cast<tfrmpaysalaryfo *>(var.data());
-}
-
-void fillcombo(QComboBox *box, kit::SqlQuery *q, const char *key, const char *shown)
-{
-    box->clear();
-    if (!q->active())
-        return;
-    for (q->first(); !q->eof(); q->next())
-        box->addItem(q->fieldByName(L(shown))->asString(), q->fieldByName(L(key))->value());
-}
-
-void choose(QComboBox *box, const QVariant &value)
-{
-    const int i = box->findData(value.toString());
-    const int j = i >= 0 ? i : box->findData(value);
-    if (j >= 0)
-        box->setCurrentIndex(j);
 }
 
 } // namespace
@@ -107,76 +91,31 @@ tmasspayrollfo::tmasspayrollfo(QWidget *parent) : tdockform(parent)
     labelled(wdivision, "wdivision", 1, 0);
     labelled(groups, "wemployeegroups", 2, 0);
 
-    auto *pay = new QGroupBox(this);
-    pay->setObjectName(QStringLiteral("gbpayment"));
-    auto *pg = new QGridLayout(pay);
-    auto paylabelled = [&](QWidget *w, const char *name, int row) {
-        auto *l = new QLabel(pay);
-        l->setObjectName(QStringLiteral("lbl") + L(name));
-        w->setObjectName(L(name));
-        pg->addWidget(l, row, 0);
-        pg->addWidget(w, row, 1);
-    };
+    QGroupBox *pay = masspaybox(this);
     wsalarytype = new QComboBox(pay);
     wpaymentid = new QComboBox(pay);
     wrefpayment = new QLineEdit(pay);
     wpayment = new QLineEdit(pay);
     wpayment->setReadOnly(true);
     wpayment->setAlignment(Qt::AlignRight);
-    paylabelled(wsalarytype, "wsalarytype", 0);
-    paylabelled(wpaymentid, "wpaymentid", 1);
-    paylabelled(wrefpayment, "wrefpayment", 2);
-    paylabelled(wpayment, "wpayment", 3);
+    masspayrow(pay, wsalarytype, "wsalarytype", 0);
+    masspayrow(pay, wpaymentid, "wpaymentid", 1);
+    masspayrow(pay, wrefpayment, "wrefpayment", 2);
+    masspayrow(pay, wpayment, "wpayment", 3);
     top->addWidget(pay, 0, 2, 4, 2);
-    top->setColumnStretch(1, 1);
-    top->setColumnStretch(3, 1);
-
-    auto button = [this](const char *name) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(L(name));
-        return b;
-    };
-    btnprocess = button("btnprocess");
-    btnprint = button("btnprint");
-    btnsave = button("btnsave");
-    btncancel = button("btncancel");
-    btncheckall = button("btncheckall");
-    btnuncheckall = button("btnuncheckall");
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnprocess, btnsave, btnprint, btncheckall, btnuncheckall, btncancel})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-
-    wgrid = new QTableWidget(this);
-    wgrid->setObjectName(QStringLiteral("wgrid"));
-    wgrid->setColumnCount(5);
-    wgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    parts_ = masspaylayout(this, top);
+    const tmasspayparts &parts = parts_;
+    btnprocess = parts.btnprocess;
+    btnprint = parts.btnprint;
+    btnsave = parts.btnsave;
+    btncancel = parts.btncancel;
+    btncheckall = parts.btncheckall;
+    btnuncheckall = parts.btnuncheckall;
+    wgrid = parts.wgrid;
+    wcount = parts.wcount;
+    wsumbalance = parts.wsumbalance;
     wgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wgrid->horizontalHeader()->setStretchLastSection(true);
-    auto *footer = new QHBoxLayout;
-    wcount = new QLineEdit(this);
-    wcount->setObjectName(QStringLiteral("wcount"));
-    wsumbalance = new QLineEdit(this);
-    wsumbalance->setObjectName(QStringLiteral("wsumbalance"));
-    for (QLineEdit *e : {wcount, wsumbalance}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setAlignment(Qt::AlignRight);
-    }
-    auto *total = new QLabel(this);
-    total->setObjectName(QStringLiteral("lbltotal"));
-    footer->addWidget(total);
-    footer->addWidget(wcount);
-    footer->addStretch(1);
-    footer->addWidget(wsumbalance);
-
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addLayout(buttons);
-    main->addWidget(wgrid, 1);
-    main->addLayout(footer);
-    btnprint->setEnabled(false);
-    btnsave->setEnabled(false);
 
     connect(btnprocess, &QPushButton::clicked, this, [this] { btnprocess_onexecute(); });
     connect(btnsave, &QPushButton::clicked, this, [this] { btnsave_onexecute(); });
@@ -235,18 +174,7 @@ void tmasspayrollfo::updatelang()
     label("lblwdivision", getlabel(L("lbl_division")));
     label("lblwemployeegroups", getlabel(L("lbl_employeegroup")));
     label("lblwsalarytype", getlabel(L("lbl_listofsalaries")));
-    label("lblwpaymentid", getlabel(L("lbl_paymenttype")));
-    label("lblwrefpayment", getlabel(L("lbl_paymentref")));
-    label("lblwpayment", getlabel(L("lbl_payment")));
-    label("lbltotal", getstr(L("str_total")));
-    if (auto *box = findChild<QGroupBox *>(QStringLiteral("gbpayment")))
-        box->setTitle(getlabel(L("lbl_payment")));
-    btnprocess->setText(getlabel(L("lbl_refresh")));
-    btnprint->setText(getlabel(L("lbl_print")));
-    btnsave->setText(getlabel(L("lbl_process")));
-    btncancel->setText(getlabel(L("lbl_close")));
-    btncheckall->setText(getlabel(L("lbl_selectall")));
-    btnuncheckall->setText(getlabel(L("lbl_unselectall")));
+    masspaytexts(this, parts_);
     wgrid->setHorizontalHeaderLabels({getstr(L("str_select")), getstr(L("str_employeeid")),
                                       getstr(L("str_employeename")), getstr(L("str_address")),
                                       getstr(L("str_salary"))});
@@ -262,12 +190,12 @@ void tmasspayrollfo::masspayrollfo_onloaded()
                         ids.condition + QStringLiteral(" order by id"));
     setbindings(*sqldivision, ids);
     sqldivision->open();
-    fillcombo(wdivision, sqldivision, "id", "description");
-    choose(wdivision, right("003002").toString().section(u';', 0, 0).trimmed());
+    fillchoices(wdivision, sqldivision, "id", "description");
+    choosedata(wdivision, right("003002").toString().section(u';', 0, 0).trimmed());
     wdivision->setEnabled(!right("003003").toBool());
     sqlsalarytype->close();
     sqlsalarytype->open();
-    fillcombo(wsalarytype, sqlsalarytype, "id", "name");
+    fillchoices(wsalarytype, sqlsalarytype, "id", "name");
     // the employee groups the user may pay
     const QString allowed = right("024001").toString();
     list_->setallowedgroups(allowed);
@@ -280,8 +208,8 @@ void tmasspayrollfo::masspayrollfo_onloaded()
                         types.condition + QStringLiteral(" order by id"));
     setbindings(*sqlpayments, types);
     sqlpayments->open();
-    fillcombo(wpaymentid, sqlpayments, "id", "name");
-    choose(wpaymentid, right("009002").toInt());
+    fillchoices(wpaymentid, sqlpayments, "id", "name");
+    choosedata(wpaymentid, right("009002").toInt());
     wpaymentid->setEnabled(!right("009003").toBool());
 }
 

@@ -4,6 +4,7 @@
 // listed salary as a payment of the salary payment window. The window
 // writes nothing itself; the list and the paying are tmasspayroll's.
 #include "app/childform.h"
+#include "dataentry/masspayparts.h"
 #include "payroll/engine/masspayroll.h"
 
 #include <functional>
@@ -58,6 +59,7 @@ public:
     QPushButton *btnprocess = nullptr, *btnprint = nullptr, *btnsave = nullptr, *btncancel = nullptr,
                 *btncheckall = nullptr, *btnuncheckall = nullptr;
     QTableWidget *wgrid = nullptr;
+    tmasspayparts parts_;
     kit::SqlQuery *sqldivision = nullptr, *sqlsalarytype = nullptr, *sqlpayments = nullptr;
     kit::StatFile *tstatfile1 = nullptr;
     kelvo::TKelvo *TKelvo1 = nullptr;

@@ -26,9 +26,6 @@ namespace {
 
 QString L(const char *s) { return QString::fromLatin1(s); }
 
-const char *const defaultproductsql =
-    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
-
 const char *const headercolumns =
     "purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,currtrans,ratedefault,rateused,memo,"
     "memoedit,division,printed,paidinfull,paidinfulldate,paidinfullref,usercreate,useredit";
@@ -42,281 +39,52 @@ const char *const detailsql =
 
 } // namespace
 
-// The shared header
+// The supplier's side
+
+namespace {
+
+const tconsignside supplierside = {
+    "purchaseconsign", "purchaseconsigndetail", "purchaseid", "purchaseidref", "purchasedate", "purchasetime",
+    "supplierid",      "022002",                "sqlpurchase", "sqlpurchasedetail", "sqlsupplier",
+    headercolumns,     detailsql,               false,
+};
+
+} // namespace
 
 tconsigndocmodule::tconsigndocmodule(const tdocmode &mode, int kind, kit::tmysqlconnection *connection,
                                      kit::SqlTransaction *transaction, tdoccontext context,
                                      tconsignsettings settings, QObject *parent)
-    : tdocmodule(mode, connection, transaction, std::move(context), parent),
-      sqlpurchase(new kit::SqlQuery(QStringLiteral("sqlpurchase"), connection, transaction, this)),
+    : tconsignheadermodule(supplierside, mode, kind, connection, transaction, std::move(context),
+                           std::move(settings), parent),
+      sqlpurchase(headerq_),
       sqlpurchasecount(new kit::SqlQuery(QStringLiteral("sqlpurchasecount"), connection, transaction, this)),
-      sqlpurchasedetail(new kit::SqlQuery(QStringLiteral("sqlpurchasedetail"), connection, transaction, this)),
-      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
-      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
-      sqlsupplier(new kit::SqlQuery(QStringLiteral("sqlsupplier"), connection, transaction, this)),
-      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
-      sqltaxes(new kit::SqlQuery(QStringLiteral("sqltaxes"), connection, transaction, this)),
-      sqlcurrency(new kit::SqlQuery(QStringLiteral("sqlcurrency"), connection, transaction, this)), kind_(kind),
-      settings_(std::move(settings))
+      sqlpurchasedetail(detailq_), sqlsupplier(sqlparty),
+      sqltaxes(new kit::SqlQuery(QStringLiteral("sqltaxes"), connection, transaction, this))
 {
-    sqlpurchase->setSql(doclist().headersql);
-    sqlpurchase->setUpdateTable(QStringLiteral("purchaseconsign"));
-    sqlpurchase->setKeyFields(QStringLiteral("purchaseid"));
-    sqlpurchasedetail->setSql(L(detailsql));
-    sqlpurchasedetail->setUpdateTable(QStringLiteral("purchaseconsigndetail"));
-    sqlpurchasedetail->setKeyFields(QStringLiteral("transid"));
-    sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
     sqlsupplier->setSql(QStringLiteral("select id,name,suppliergroup,address,taxid,isactive,payableacc,"
                                        "downpaymentacc from supplier where id=:pid and isactive=1"));
     sqltaxes->setSql(QStringLiteral("select id,concat(name,' (',cast(percent as char(3)),'%)') as name1,percent,"
                                     "inclusive from taxes order by id"));
-    sqlcurrency->setSql(QStringLiteral("select id,name,symbol,rate from currencies where isactive=1 order by id"));
-    auto stamp = [this](kit::DataSet &ds) {
-        if (ds.state() == kit::DataSetState::Edit) {
-            setf(&ds, "useredit", ctx_.userid);
-        } else {
-            setf(&ds, "usercreate", ctx_.userid);
-            setf(&ds, "useredit", QString());
-        }
-    };
-    sqlpurchase->BeforePost = [this, stamp](kit::DataSet &ds) {
-        if (stamping_)
-            return;
-        setf(&ds, "kind", kind_);
-        if (kind_ == 0)
-            setf(&ds, "purchaseidref", str(&ds, "purchaseid"));
-        if (ds.state() == kit::DataSetState::Insert)
-            setf(&ds, "paidinfullref", QString());
-        stamp(ds);
-    };
-    sqlpurchasedetail->BeforePost = [this, stamp](kit::DataSet &ds) {
-        if (stamping_)
-            return;
-        const kit::Field *q = ds.findField(QLatin1String(qtycolumn()));
-        if (str(&ds, "productid").trimmed().isEmpty() || !q || q->isNull() || !(q->asFloat() > 0))
-            kit::abortAction();
-        setf(&ds, "transdate", QDateTime(documentdate(), documenttime()));
-        setf(&ds, "purchaseidref", str(sqlpurchase, "purchaseidref"));
-        if (kind_ == 0)
-            setf(&ds, "purchaseidref", transid());
-        stamp(ds);
-    };
 }
 
 tconsigndocmodule::~tconsigndocmodule() = default;
 
-kit::SqlQuery *tconsigndocmodule::header() const { return sqlpurchase; }
-std::vector<kit::DataSet *> tconsigndocmodule::details() const { return {sqlpurchasedetail}; }
-
-QDateTime tconsigndocmodule::now() const
+void tconsigndocmodule::stampheader(kit::DataSet &ds)
 {
-    return settings_.now.isValid() ? settings_.now : QDateTime::currentDateTime();
+    if (ds.state() == kit::DataSetState::Insert)
+        setf(&ds, "paidinfullref", QString());
 }
 
 void tconsigndocmodule::openlists()
 {
-    // the counter's format column: "purchaseidno" is formatted by "frmpurchaseid"
-    const QString counter = L(mode().countercolumn);
-    const QString format = QStringLiteral("frm") + counter.left(counter.size() - 2);
-    sqldivision->close();
-    sqldivision->setSql(QStringLiteral("select id,description,") + format + u',' + counter + QStringLiteral(" from division where isgroup=0") +
-                        listcondition(conn_, QStringLiteral("id"), listright(L(docright::divisions))) +
-                        QStringLiteral(" order by id"));
-    sqldivision->open();
+    tconsignheadermodule::openlists();
     sqltaxes->close();
     sqltaxes->open();
-    sqlcurrency->close();
-    sqlcurrency->open();
 }
-
-tdoclist tconsigndocmodule::doclist() const
-{
-    tdoclist t;
-    QString where = QStringLiteral(" where kind=") + QString::number(kind_);
-    if (!righton(moderight("002"))) {
-        where += QStringLiteral(" and (usercreate=:puser or useredit=:puser)");
-        t.binds.insert(QStringLiteral("puser"), ctx_.userid);
-    }
-    t.countsql = QStringLiteral("select count(*) as total from purchaseconsign") + where;
-    t.headersql = QStringLiteral("select ") + L(headercolumns) + QStringLiteral(" from purchaseconsign") + where +
-                  QStringLiteral(" order by purchasedate,purchasetime");
-    return t;
-}
-
-void tconsigndocmodule::openlist()
-{
-    const tdoclist l = doclist();
-    sqlpurchase->close();
-    sqlpurchase->setSql(l.headersql);
-    for (auto it = l.binds.begin(); it != l.binds.end(); ++it)
-        sqlpurchase->setParam(it.key(), it.value());
-    sqlpurchase->open();
-    sqlpurchase->last();
-    headermoved();
-}
-
-void tconsigndocmodule::showdetail()
-{
-    sqlpurchasedetail->close();
-    sqlpurchasedetail->setParam(QStringLiteral("ppurchaseid"),
-                                hasrow(sqlpurchase) || sqlpurchase->editing() ? transid() : QString());
-    sqlpurchasedetail->open();
-    emit totalschanged();
-}
-
-void tconsigndocmodule::headermoved()
-{
-    kit::DataSet *h = sqlpurchase;
-    if (!h->active() || h->editing())
-        return;
-    const QString supplier = str(h, "supplierid");
-    sqlsupplier->close();
-    sqlsupplier->setParam(QStringLiteral("pid"), supplier);
-    sqlsupplier->open();
-    opendepartements(str(h, "division"));
-    convertcurrency();
-    showdetail();
-}
-
-void tconsigndocmodule::opendepartements(const QString &division)
-{
-    sqldepartement->close();
-    sqldepartement->setSql(
-        QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision") +
-        listcondition(conn_, QStringLiteral("id"), listright(L(docright::departements))) +
-        QStringLiteral(" order by id"));
-    sqldepartement->setParam(QStringLiteral("pdivision"), division);
-    sqldepartement->open();
-}
-
-QDate tconsigndocmodule::documentdate() const
-{
-    const QDate d = sqlpurchase->active() ? sqlpurchase->fieldByName(QStringLiteral("purchasedate"))->asDate()
-                                          : QDate();
-    return d.isValid() ? d : now().date();
-}
-
-QTime tconsigndocmodule::documenttime() const
-{
-    const QTime t = sqlpurchase->active()
-                        ? sqlpurchase->fieldByName(QStringLiteral("purchasetime"))->value().toTime()
-                        : QTime();
-    return t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0);
-}
-
-QString tconsigndocmodule::supplierid() const { return str(sqlpurchase, "supplierid").trimmed(); }
 
 QDateTime tconsigndocmodule::savemoment() const
 {
     return QDateTime(documentdate(), documenttime()).addMSecs(now().time().msec());
-}
-
-void tconsigndocmodule::newdocument()
-{
-    seteditingsaved(false);
-    forgetnumber();
-    setsavefailed(false);
-    clearresult();
-    if (!sqlpurchase->active())
-        openlist();
-    discardunsaved(sqlpurchase, {sqlpurchasedetail});
-    if (sqlpurchase->state() != kit::DataSetState::Insert)
-        sqlpurchase->append();
-    kit::DataSet *h = sqlpurchase;
-    const QDate date =
-        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : now().date();
-    setf(h, "purchasedate", date);
-    const QTime t = now().time();
-    setf(h, "purchasetime", QTime(t.hour(), t.minute(), t.second()));
-    for (const char *f : {"purchaseid", "purchaseidref", "division", "supplierid", "memo", "memoedit",
-                          "paidinfullref"})
-        setf(h, f, QString());
-    setf(h, "kind", kind_);
-    setf(h, "printed", 0);
-    setf(h, "paidinfull", 0);
-    setf(h, "rateused", 0);
-    double rate = 1;
-    if (sqlcurrency->active() && sqlcurrency->locate(QStringLiteral("id"), settings_.defcurrency))
-        rate = num(sqlcurrency, "rate");
-    setf(h, "ratedefault", rate);
-    sqlsupplier->close();
-    showdetail();
-    // the presets as entering them runs
-    const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
-    if (!division.isEmpty())
-        choosedivision(division);
-    const QString supplier = listright(QStringLiteral("022002")).trimmed();
-    if (!supplier.isEmpty()) {
-        setf(h, "supplierid", supplier);
-        entersupplier(supplier);
-    }
-    const QString currency = listright(QStringLiteral("005001")).trimmed();
-    entercurrency(currency.isEmpty() ? settings_.defcurrency : currency);
-    clearresult();
-}
-
-tdocentry tconsigndocmodule::choosedivision(const QString &division)
-{
-    clearresult();
-    kit::DataSet *h = sqlpurchase;
-    try {
-        givebacknumber();
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-        return tdocentry::refused;
-    }
-    if (!h->editing())
-        return tdocentry::refused;
-    setf(h, "division", division);
-    opendepartements(division);
-    if (division.isEmpty() || !autonumbered() || h->state() != kit::DataSetState::Insert || !conn_)
-        return tdocentry::ok;
-    if (!drawnumber(division)) {
-        refuse(result().keys, result().detail);
-        return tdocentry::refused;
-    }
-    return tdocentry::ok;
-}
-
-void tconsigndocmodule::givebacknumber()
-{
-    if (tdocmodule::givebacknumber() && sqldivision->active())
-        sqldivision->refresh();
-}
-
-tdocentry tconsigndocmodule::entersupplier(const QString &id)
-{
-    clearresult();
-    const QString code = id.trimmed();
-    sqlsupplier->close();
-    if (code.isEmpty())
-        return tdocentry::empty;
-    sqlsupplier->setParam(QStringLiteral("pid"), code);
-    sqlsupplier->open();
-    if (!hasrow(sqlsupplier)) {
-        refuse(QStringLiteral("str_notfound"), code, QStringLiteral("supplierid"));
-        return tdocentry::notfound;
-    }
-    return tdocentry::ok;
-}
-
-tdocentry tconsigndocmodule::entercurrency(const QString &currency)
-{
-    kit::DataSet *h = sqlpurchase;
-    if (!h->editing())
-        return tdocentry::refused;
-    setf(h, "currtrans", currency);
-    if (sqlcurrency->active() && sqlcurrency->locate(QStringLiteral("id"), currency))
-        setf(h, "rateused", num(sqlcurrency, "rate"));
-    convertcurrency();
-    return tdocentry::ok;
-}
-
-void tconsigndocmodule::convertcurrency()
-{
-    const double used = num(sqlpurchase, "rateused"), def = num(sqlpurchase, "ratedefault");
-    ratetodefault_ = used > 0 ? def / used : 1;
-    ratetoused_ = def > 0 ? used / def : 1;
 }
 
 bool tconsigndocmodule::numberfree(const QString &id, bool own)
@@ -324,100 +92,25 @@ bool tconsigndocmodule::numberfree(const QString &id, bool own)
     // The counters of purchases, returns and payments are shared with the
     // purchase documents: a number is taken when any of them, a stock row
     // of another kind or a journal bears it.
-    struct tcheck {
-        const char *sql;
-        bool always;
-    };
-    const tcheck checks[] = {
-        {"select 1 from purchaseconsign where purchaseid=:pid", false},
-        {"select 1 from purchase where purchaseid=:pid", true},
-        {"select 1 from purchaseconsignpayments where purchaseid=:pid", true},
-        {"select 1 from payablepayment where transid=:pid", true},
-        {"select 1 from inventory where transid=:pid and transtype not in (19,20) limit 1", true},
-        {"select 1 from journaltrans where jtid=:pid limit 1", true},
-    };
-    for (const tcheck &c : checks) {
-        if (own && !c.always)
-            continue;
-        kit::SqlQuery q(QStringLiteral("sqlinvoiceno"), conn_, trans_);
-        q.setSql(L(c.sql));
-        q.setParam(QStringLiteral("pid"), id);
-        q.open();
-        if (!q.isEmpty())
-            return refuse(QStringLiteral("str_transidexists"), id, QStringLiteral("purchaseid"));
-    }
-    return true;
-}
-
-tdocentry tconsigndocmodule::enternumber(const QString &number)
-{
-    clearresult();
-    const QString id = number.trimmed();
-    if (id.isEmpty() || id == transid())
-        return tdocentry::ok;
-    if (!numberfree(id, false))
-        return tdocentry::refused;
-    return tdocentry::ok;
-}
-
-bool tconsigndocmodule::mayedit()
-{
-    clearresult();
-    if (num(sqlpurchase, "paidinfull") != 0)
-        return refuse(QStringLiteral("str_noeditpconsignfull"));
-    return true;
-}
-
-QString tconsigndocmodule::editright() const
-{
-    return moderight(str(sqlpurchase, "usercreate") == ctx_.userid ? "003" : "004");
-}
-
-QString tconsigndocmodule::deleteright() const
-{
-    return moderight(str(sqlpurchase, "usercreate") == ctx_.userid ? "005" : "006");
-}
-
-void tconsigndocmodule::startedit()
-{
-    if (!savefailed())
-        seteditingsaved(true);
-    setsavefailed(false);
-    convertcurrency();
-}
-
-void tconsigndocmodule::aftercancel()
-{
-    if (sqlpurchasedetail->active()) {
-        if (sqlpurchasedetail->editing())
-            sqlpurchasedetail->cancel();
-        sqlpurchasedetail->cancelUpdates();
-    }
-    seteditingsaved(false);
-    setsavefailed(false);
-    forgetnumber();
+    return numberfreeof(id, own,
+                        {
+                            {"select 1 from purchaseconsign where purchaseid=:pid", false},
+                            {"select 1 from purchase where purchaseid=:pid", true},
+                            {"select 1 from purchaseconsignpayments where purchaseid=:pid", true},
+                            {"select 1 from payablepayment where transid=:pid", true},
+                            {"select 1 from inventory where transid=:pid and transtype not in (19,20) limit 1", true},
+                            {"select 1 from journaltrans where jtid=:pid limit 1", true},
+                        });
 }
 
 tconsigndocmodule::ttotals tconsigndocmodule::totals() const
 {
     ttotals t;
-    kit::DataSet *d = sqlpurchasedetail;
-    if (!d->active())
-        return t;
-    const int fp = d->fieldByName(QStringLiteral("productid"))->index();
-    const int fq = d->fieldByName(QLatin1String(qtycolumn()))->index();
-    const int fg = d->fieldByName(QStringLiteral("grossamount"))->index();
-    const int ft = d->fieldByName(QLatin1String(taxcolumn()))->index();
-    const int fn = d->fieldByName(QStringLiteral("netamount"))->index();
-    for (int row = 0; row < d->displayRowCount(); ++row) {
-        if (d->isInsertRow(row) && d->displayValue(row, fp).toString().trimmed().isEmpty())
-            continue;
-        ++t.items;
-        t.qty += d->displayValue(row, fq).toDouble();
-        t.gross += d->displayValue(row, fg).toDouble();
-        t.tax += d->displayValue(row, ft).toDouble();
-        t.net += d->displayValue(row, fn).toDouble();
-    }
+    const std::vector<double> s = linesums({qtycolumn(), "grossamount", taxcolumn(), "netamount"}, t.items);
+    t.qty = s[0];
+    t.gross = s[1];
+    t.tax = s[2];
+    t.net = s[3];
     return t;
 }
 
@@ -426,16 +119,6 @@ QStringList tconsigndocmodule::auditvalues()
     const QString total =
         ctx_.formatreal ? ctx_.formatreal(totals().net) : kit::formatFloat(totals().net, QStringLiteral("#,##0.##"));
     return {supplierid(), total};
-}
-
-bool tconsigndocmodule::writeeditlog(const QString &total)
-{
-    if (savefailed() || !hasrow(sqlpurchase) || !conn_)
-        return false;
-    writelogrow(LogAction::Edit, {supplierid(), total});
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
 }
 
 bool tconsigndocmodule::postline()
@@ -459,36 +142,6 @@ void tconsigndocmodule::notelastproduct()
     kit::DataSet *d = sqlpurchasedetail;
     if (d->active() && !d->isEmpty() && !str(d, "productid").trimmed().isEmpty())
         lastproductid_ = str(d, "productid");
-}
-
-bool tconsigndocmodule::markprinted()
-{
-    kit::SqlQuery *h = sqlpurchase;
-    if (!hasrow(h) || h->editing() || num(h, "printed") != 0)
-        return false;
-    stamping_ = true; // the mark is no edit of the document
-    try {
-        h->edit();
-        setf(h, "printed", 1);
-        h->post();
-        h->applyUpdates();
-    } catch (...) {
-        stamping_ = false;
-        throw;
-    }
-    stamping_ = false;
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
-}
-
-void tconsigndocmodule::lookupproduct(const QString &code)
-{
-    if (sqlfindproduct->active() && sqlfindproduct->paramValue(QStringLiteral("pid")).toString() == code)
-        return;
-    sqlfindproduct->close();
-    sqlfindproduct->setParam(QStringLiteral("pid"), code);
-    sqlfindproduct->open();
 }
 
 const tpurchasetax *tconsigndocmodule::taxof(int id, tpurchasetax &buffer) const
@@ -517,85 +170,6 @@ QString tconsigndocmodule::stockmemo(const char *key) const
     if (memo == QLatin1String("-"))
         memo = getstr(L(key)) + QStringLiteral(": ") + (hasrow(sqlsupplier) ? str(sqlsupplier, "name") : QString());
     return memo.left(100);
-}
-
-void tconsigndocmodule::stamplines(const QDateTime &at)
-{
-    kit::DataSet *d = sqlpurchasedetail;
-    stamping_ = true;
-    for (d->first(); !d->eof(); d->next()) {
-        d->edit();
-        setf(d, "transdate", at);
-        setf(d, "purchaseid", transid());
-        setf(d, "purchaseidref", str(sqlpurchase, kind_ == 0 ? "purchaseid" : "purchaseidref"));
-        if (editingsaved())
-            setf(d, "useredit", ctx_.userid);
-        else if (str(d, "usercreate").isEmpty())
-            setf(d, "usercreate", ctx_.userid);
-        d->post();
-    }
-}
-
-bool tconsigndocmodule::saveheader()
-{
-    step("apply");
-    stamping_ = true;
-    sqlpurchase->applyUpdates();
-    return true;
-}
-
-bool tconsigndocmodule::savelines()
-{
-    sqlpurchasedetail->applyUpdates();
-    stamping_ = false;
-    return true;
-}
-
-void tconsigndocmodule::afterfailedsave() { stamping_ = false; }
-
-void tconsigndocmodule::aftersave()
-{
-    stamping_ = false;
-    emit totalschanged();
-}
-
-bool tconsigndocmodule::deletedocument(const QStringList &values)
-{
-    clearresult();
-    kit::DataSet *h = sqlpurchase;
-    if (!h->active() || h->isEmpty() || h->editing())
-        return false;
-    const QString id = transid();
-    kit::SaveRetry retry(*conn_);
-    for (;;) {
-        retry.begin();
-        try {
-            kit::SaveGuard guard(*trans_);
-            step("start");
-            if (!deleteuses(id))
-                return false;
-            writelogrow(LogAction::Delete, values);
-            deleterows(id);
-            for (const char *sql : {"delete from purchaseconsigndetail where purchaseid=:pid",
-                                    "delete from purchaseconsign where purchaseid=:pid"}) {
-                kit::SqlQuery q(QStringLiteral("sqldelete"), conn_, trans_);
-                q.setSql(L(sql));
-                q.setParam(QStringLiteral("pid"), id);
-                q.execSql();
-            }
-            step("commit");
-            guard.commit();
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
-            return false;
-        }
-        break;
-    }
-    seteditingsaved(false);
-    openlist();
-    return true;
 }
 
 // The consignment purchase
@@ -696,17 +270,9 @@ tdocentry tconsignpurchasemodule::enterunit(const QString &unit)
 {
     clearresult();
     kit::DataSet *d = sqlpurchasedetail;
-    lookupproduct(str(d, "productid"));
-    if (!hasrow(sqlfindproduct))
-        return tdocentry::notfound;
-    const QString group = str(sqlfindproduct, "groupunit"), defunit = str(sqlfindproduct, "defunit");
-    const auto it = std::find_if(ctx_.units.begin(), ctx_.units.end(), [&](const UnitOfMeasure &u) {
-        return u.unit == unit && (u.qtyfrom == group || unit == defunit);
-    });
-    if (unit != defunit && it == ctx_.units.end()) {
-        refuse(QStringLiteral("str_unitnotfound"), unit);
-        return tdocentry::refused;
-    }
+    if (const tdocentry checked = checkunit(unit); checked != tdocentry::ok)
+        return checked;
+    const QString defunit = str(sqlfindproduct, "defunit");
     // what the line held, in the company currency per default unit
     const double oldratio = unitRatio(ctx_.units, str(d, "unit"), defunit);
     const double ratio = unit == defunit ? 1 : unitRatio(ctx_.units, unit, defunit);
@@ -825,29 +391,9 @@ void tconsignpurchasemodule::entermarginvalue(double value)
 bool tconsignpurchasemodule::beforesave()
 {
     run_.reset();
+    if (!gatherheader("str_supplier"))
+        return false;
     kit::DataSet *h = sqlpurchase;
-    kit::DataSet *d = sqlpurchasedetail;
-    if (!h->active() || (h->isEmpty() && !h->editing()))
-        return refuse(QStringList{QStringLiteral("str_transid"), QStringLiteral("str_notblank")});
-    if (d->active() && d->editing())
-        postline();
-    if (!d->active())
-        showdetail();
-    for (const auto &[field, key] : {std::pair{"purchaseid", "str_transid"}, std::pair{"supplierid", "str_supplier"},
-                                     std::pair{"currtrans", "str_currency"}})
-        if (str(h, field).trimmed().isEmpty())
-            return refuse(QStringList{L(key), QStringLiteral("str_notblank")}, {}, L(field));
-    if (d->isEmpty())
-        return refuse(QStringList{QStringLiteral("str_product"), QStringLiteral("str_notblank")});
-    if (!h->editing())
-        h->edit();
-    if (!editingsaved()) {
-        // a new document is timed by its save
-        const QTime t = now().time();
-        setf(h, "purchasetime", QTime(t.hour(), t.minute(), t.second()));
-    }
-    h->post();
-    convertcurrency();
     run_ = std::make_shared<tsaverun>();
     tsaverun &run = *run_;
     run.id = transid().trimmed();

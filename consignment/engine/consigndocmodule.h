@@ -22,33 +22,20 @@
 //
 // Each save and delete is one save guard. Messages are not shown here: a
 // refusal leaves the keys of its text in result().
-#include "dataentry/engine/docmodule.h"
+#include "consignment/engine/consignheader.h"
 #include "finance/engine/journallines.h"
 #include "inventory/engine/stockledger.h"
 #include "purchasing/engine/purchasepostings.h"
-
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
 
 #include <map>
 #include <optional>
 #include <memory>
 #include <vector>
 
-namespace kit {
-class DataSet;
-class SqlQuery;
-} // namespace kit
-
-struct tconsignsettings {
-    QString defcurrency; // the company's default currency
-    QDateTime now;       // invalid: the clock (tests fix the moment)
-};
-
-// The header rules the purchase and the return share: presets, the number,
-// the supplier, the currency and its two rate factors, the list.
-class tconsigndocmodule : public tdocmodule {
+// The header rules the purchase and the return share, on the supplier's
+// side: what every consignment document shares, the taxes, the lines'
+// amounts and the stock rows' memo.
+class tconsigndocmodule : public tconsignheadermodule {
     Q_OBJECT
 public:
     tconsigndocmodule(const tdocmode &mode, int kind, kit::tmysqlconnection *connection,
@@ -56,43 +43,10 @@ public:
                       QObject *parent = nullptr);
     ~tconsigndocmodule() override;
 
-    tconsignsettings &settings() { return settings_; }
-    kit::SqlQuery *header() const override;
-    std::vector<kit::DataSet *> details() const override;
-    void openlists();
-    tdoclist doclist() const override;
-    void openlist() override;
-    void showdetail() override;
-    void headermoved() override;
-
-    // A new document with its presets, each as entering it runs: the
-    // division draws the number, the supplier is looked up, the currency
-    // gives its rate.
-    void newdocument() override;
-    tdocentry choosedivision(const QString &division);
-    void givebacknumber();
-    void releasenumber() override { givebacknumber(); }
-    tdocentry entersupplier(const QString &id);
-    tdocentry entercurrency(const QString &currency);
-    void convertcurrency();
-    double ratetodefault() const { return ratetodefault_; }
-    double ratetoused() const { return ratetoused_; }
-    // A typed number: refused ("str_transidexists") when a document of the
-    // number family already bears it.
-    tdocentry enternumber(const QString &number);
-    // A document paid in full is not edited ("str_noeditpconsignfull").
-    bool mayedit();
-    // Own documents and other users' have rights of their own.
-    QString editright() const override;
-    QString deleteright() const override;
-    void startedit() override;
-    void aftercancel() override;
+    void openlists() override;
+    tdocentry entersupplier(const QString &id) { return enterparty(id); }
+    QString supplierid() const { return partyid(); }
     QStringList auditvalues() override;
-    bool writeeditlog(const QString &total);
-    QDate documentdate() const;
-    QTime documenttime() const;
-    QString transid() const { return documentid(); }
-    QString supplierid() const;
 
     struct ttotals {
         int items = 0;
@@ -106,54 +60,30 @@ public:
     // The current line's product becomes the last one (a line posted or
     // moved to); an empty one changes nothing.
     void notelastproduct();
-    // The current saved document printed for the first time: its mark set
-    // and committed at once; false when it was marked already.
-    bool markprinted();
+    const char *qtycolumn() const override { return family().qtycolumn; }
 
-    // Deletes the current saved document in one save guard (the rows of
-    // this kind only); refused while something uses it.
-    bool deletedocument(const QStringList &values) override;
-    using tdocmodule::deletedocument;
+    using tconsignheadermodule::deletedocument;
     bool deletedocument(const QString &total) { return deletedocument(QStringList{supplierid(), total}); }
 
     kit::SqlQuery *const sqlpurchase;
     kit::SqlQuery *const sqlpurchasecount;
     kit::SqlQuery *const sqlpurchasedetail;
-    kit::SqlQuery *const sqldivision;
-    kit::SqlQuery *const sqldepartement;
     kit::SqlQuery *const sqlsupplier;
-    kit::SqlQuery *const sqlfindproduct;
     kit::SqlQuery *const sqltaxes;
-    kit::SqlQuery *const sqlcurrency;
 
 protected:
     // The save's moment: the header's date and time with the clock's milliseconds.
     QDateTime savemoment() const;
-    QDateTime now() const;
-    void lookupproduct(const QString &code);
     const tpurchasetax *taxof(int id, tpurchasetax &buffer) const;
     void lineamounts(double qty, double price);
-    // What the lines' quantities and taxes are kept in.
-    const char *qtycolumn() const { return family().qtycolumn; }
+    // What the lines' taxes are kept in.
     const char *taxcolumn() const { return family().taxcolumn; }
-    // Refused when another document bears the number (the save's check).
-    bool numberfree(const QString &id, bool own);
-    // The delete's own checks and removals, inside its guard.
-    virtual bool deleteuses(const QString &id) { return true; }
-    virtual void deleterows(const QString &id) = 0;
+    bool numberfree(const QString &id, bool own) override;
+    void deleterows(const QString &id) override = 0;
     // The memo of stock rows: the edited or new memo, "-" the kind's text.
     QString stockmemo(const char *key) const;
-    void opendepartements(const QString &division);
-    void stamplines(const QDateTime &at);
-    void afterfailedsave() override;
-    void aftersave() override;
-    bool saveheader() override;
-    bool savelines() override;
+    void stampheader(kit::DataSet &ds) override;
 
-    const int kind_;
-    tconsignsettings settings_;
-    double ratetodefault_ = 1, ratetoused_ = 1;
-    bool stamping_ = false;
     QString lastproductid_;
 };
 

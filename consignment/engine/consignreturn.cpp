@@ -16,8 +16,6 @@ using namespace stockdoc;
 
 namespace {
 
-QString L(const char *s) { return QString::fromLatin1(s); }
-
 // A layer of the purchase: product, departement, serial.
 using tlayerkey = std::tuple<QString, QString, QString>;
 
@@ -311,28 +309,9 @@ void tconsignreturnmodule::entertax(int taxid)
 bool tconsignreturnmodule::beforesave()
 {
     run_.reset();
+    if (!gatherheader("str_supplier"))
+        return false;
     kit::DataSet *h = sqlpurchase;
-    kit::DataSet *d = sqlpurchasedetail;
-    if (!h->active() || (h->isEmpty() && !h->editing()))
-        return refuse(QStringList{QStringLiteral("str_transid"), QStringLiteral("str_notblank")});
-    if (d->active() && d->editing())
-        postline();
-    if (!d->active())
-        showdetail();
-    for (const auto &[field, key] : {std::pair{"purchaseid", "str_transid"}, std::pair{"supplierid", "str_supplier"},
-                                     std::pair{"currtrans", "str_currency"}})
-        if (str(h, field).trimmed().isEmpty())
-            return refuse(QStringList{L(key), QStringLiteral("str_notblank")}, {}, L(field));
-    if (d->isEmpty())
-        return refuse(QStringList{QStringLiteral("str_product"), QStringLiteral("str_notblank")});
-    if (!h->editing())
-        h->edit();
-    if (!editingsaved()) {
-        const QTime t = now().time();
-        setf(h, "purchasetime", QTime(t.hour(), t.minute(), t.second()));
-    }
-    h->post();
-    convertcurrency();
     run_ = std::make_shared<tsaverun>();
     tsaverun &run = *run_;
     run.id = transid().trimmed();

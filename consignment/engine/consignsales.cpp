@@ -46,60 +46,30 @@ QString shown(double v) { return QString::number(v, 'g', 12); }
 
 } // namespace
 
-// The shared header
+// The customer's side
+
+namespace {
+
+const tconsignside customerside = {
+    "salesconsign", "salesconsigndetail", "salesid",  "salesidref",     "salesdate",  "salestime",
+    "customerid",   "023002",             "sqlsales", "sqlsalesdetail", "sqlcustomer", headercolumns,
+    detailsql,      true,
+};
+
+} // namespace
 
 tconsignsalesdocmodule::tconsignsalesdocmodule(const tdocmode &mode, int kind, kit::tmysqlconnection *connection,
                                                kit::SqlTransaction *transaction, tdoccontext context,
                                                tconsignsettings settings, QObject *parent)
-    : tdocmodule(mode, connection, transaction, std::move(context), parent),
-      sqlsales(new kit::SqlQuery(QStringLiteral("sqlsales"), connection, transaction, this)),
-      sqlsalesdetail(new kit::SqlQuery(QStringLiteral("sqlsalesdetail"), connection, transaction, this)),
-      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
-      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
-      sqlcustomer(new kit::SqlQuery(QStringLiteral("sqlcustomer"), connection, transaction, this)),
-      sqlcurrency(new kit::SqlQuery(QStringLiteral("sqlcurrency"), connection, transaction, this)),
-      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)), kind_(kind),
-      settings_(std::move(settings))
+    : tconsignheadermodule(customerside, mode, kind, connection, transaction, std::move(context),
+                           std::move(settings), parent),
+      sqlsales(headerq_), sqlsalesdetail(detailq_), sqlcustomer(sqlparty)
 {
-    sqlsales->setSql(doclist().headersql);
-    sqlsales->setUpdateTable(QStringLiteral("salesconsign"));
-    sqlsales->setKeyFields(QStringLiteral("salesid"));
-    sqlsalesdetail->setSql(L(detailsql));
-    sqlsalesdetail->setUpdateTable(QStringLiteral("salesconsigndetail"));
-    sqlsalesdetail->setKeyFields(QStringLiteral("transid"));
     sqlfindproduct->setSql((ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql) +
                            listcondition(conn_, QStringLiteral("a.productgroup"), listright(QStringLiteral("008001"))));
     sqlcustomer->setSql(QStringLiteral("select id,name,customergroup,address,telephone,taxid,isactive,receivableacc,"
                                        "pricelevel from customer where id=:pid and isactive=1") +
                         listcondition(conn_, QStringLiteral("customergroup"), listright(QStringLiteral("023001"))));
-    sqlcurrency->setSql(QStringLiteral("select id,name,symbol,rate from currencies where isactive=1 order by id"));
-    auto stamp = [this](kit::DataSet &ds) {
-        if (ds.state() == kit::DataSetState::Edit) {
-            setf(&ds, "useredit", ctx_.userid);
-        } else {
-            setf(&ds, "usercreate", ctx_.userid);
-            setf(&ds, "useredit", QString());
-        }
-    };
-    sqlsales->BeforePost = [this, stamp](kit::DataSet &ds) {
-        if (stamping_)
-            return;
-        setf(&ds, "kind", kind_);
-        if (kind_ == 0)
-            setf(&ds, "salesidref", str(&ds, "salesid"));
-        setf(&ds, "paidinfullref", str(&ds, "paidinfullref"));
-        stamp(ds);
-    };
-    sqlsalesdetail->BeforePost = [this, stamp](kit::DataSet &ds) {
-        if (stamping_)
-            return;
-        const kit::Field *q = ds.findField(QLatin1String(qtycolumn()));
-        if (str(&ds, "productid").trimmed().isEmpty() || !q || q->isNull() || !(q->asFloat() > 0))
-            kit::abortAction();
-        setf(&ds, "transdate", QDateTime(documentdate(), documenttime()));
-        setf(&ds, "salesidref", reference());
-        stamp(ds);
-    };
     sqlsalesdetail->BeforeDelete = [this](kit::DataSet &ds) {
         // a saved line's audit row goes with the save that removes it
         const kit::Field *t = ds.findField(QStringLiteral("transid"));
@@ -113,215 +83,18 @@ tconsignsalesdocmodule::tconsignsalesdocmodule(const tdocmode &mode, int kind, k
 
 tconsignsalesdocmodule::~tconsignsalesdocmodule() = default;
 
-std::vector<kit::DataSet *> tconsignsalesdocmodule::details() const { return {sqlsalesdetail}; }
-
-QDateTime tconsignsalesdocmodule::now() const
-{
-    return settings_.now.isValid() ? settings_.now : QDateTime::currentDateTime();
-}
-
-void tconsignsalesdocmodule::openlists()
-{
-    const QString counter = L(mode().countercolumn);
-    const QString format = QStringLiteral("frm") + counter.left(counter.size() - 2);
-    sqldivision->close();
-    sqldivision->setSql(QStringLiteral("select id,description,") + format + u',' + counter +
-                        QStringLiteral(" from division where isgroup=0") +
-                        listcondition(conn_, QStringLiteral("id"), listright(L(docright::divisions))) +
-                        QStringLiteral(" order by id"));
-    sqldivision->open();
-    sqlcurrency->close();
-    sqlcurrency->open();
-}
-
-tdoclist tconsignsalesdocmodule::doclist() const
-{
-    tdoclist t;
-    QString where = QStringLiteral(" where kind=") + QString::number(kind_);
-    if (!righton(moderight("002"))) {
-        where += QStringLiteral(" and (usercreate=:puser or useredit=:puser)");
-        t.binds.insert(QStringLiteral("puser"), ctx_.userid);
-    }
-    if (righton(L(docright::divisionlocked)))
-        where += listcondition(conn_, QStringLiteral("division"), listright(L(docright::defaultdivision)));
-    t.countsql = QStringLiteral("select count(*) as total from salesconsign") + where;
-    t.headersql = QStringLiteral("select ") + L(headercolumns) + QStringLiteral(" from salesconsign") + where +
-                  QStringLiteral(" order by salesdate,salestime");
-    return t;
-}
-
-void tconsignsalesdocmodule::openlist()
-{
-    const tdoclist l = doclist();
-    sqlsales->close();
-    sqlsales->setSql(l.headersql);
-    for (auto it = l.binds.begin(); it != l.binds.end(); ++it)
-        sqlsales->setParam(it.key(), it.value());
-    sqlsales->open();
-    sqlsales->last();
-    headermoved();
-}
+void tconsignsalesdocmodule::stampheader(kit::DataSet &ds) { setf(&ds, "paidinfullref", str(&ds, "paidinfullref")); }
 
 void tconsignsalesdocmodule::showdetail()
 {
-    sqlsalesdetail->close();
-    sqlsalesdetail->setParam(QStringLiteral("psalesid"),
-                             hasrow(sqlsales) || sqlsales->editing() ? transid() : QString());
-    sqlsalesdetail->open();
     deletedlines_.clear();
-    emit totalschanged();
+    tconsignheadermodule::showdetail();
 }
 
-void tconsignsalesdocmodule::headermoved()
+void tconsignsalesdocmodule::aftercancel()
 {
-    kit::DataSet *h = sqlsales;
-    if (!h->active() || h->editing())
-        return;
-    sqlcustomer->close();
-    sqlcustomer->setParam(QStringLiteral("pid"), str(h, "customerid"));
-    sqlcustomer->open();
-    opendepartements(str(h, "division"));
-    convertcurrency();
-    showdetail();
-}
-
-void tconsignsalesdocmodule::opendepartements(const QString &division)
-{
-    sqldepartement->close();
-    sqldepartement->setSql(
-        QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision") +
-        listcondition(conn_, QStringLiteral("id"), listright(L(docright::departements))) +
-        QStringLiteral(" order by id"));
-    sqldepartement->setParam(QStringLiteral("pdivision"), division);
-    sqldepartement->open();
-}
-
-QDate tconsignsalesdocmodule::documentdate() const
-{
-    const QDate d = sqlsales->active() ? sqlsales->fieldByName(QStringLiteral("salesdate"))->asDate() : QDate();
-    return d.isValid() ? d : now().date();
-}
-
-QTime tconsignsalesdocmodule::documenttime() const
-{
-    const QTime t =
-        sqlsales->active() ? sqlsales->fieldByName(QStringLiteral("salestime"))->value().toTime() : QTime();
-    return t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0);
-}
-
-QString tconsignsalesdocmodule::customerid() const { return str(sqlsales, "customerid").trimmed(); }
-
-QString tconsignsalesdocmodule::reference() const
-{
-    return kind_ == 0 ? transid() : str(sqlsales, "salesidref").trimmed();
-}
-
-void tconsignsalesdocmodule::newdocument()
-{
-    seteditingsaved(false);
-    forgetnumber();
-    setsavefailed(false);
-    clearresult();
-    if (!sqlsales->active())
-        openlist();
-    discardunsaved(sqlsales, {sqlsalesdetail});
-    if (sqlsales->state() != kit::DataSetState::Insert)
-        sqlsales->append();
-    kit::DataSet *h = sqlsales;
-    const QDate date =
-        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : now().date();
-    setf(h, "salesdate", date);
-    const QTime t = now().time();
-    setf(h, "salestime", QTime(t.hour(), t.minute(), t.second()));
-    for (const char *f : {"salesid", "salesidref", "division", "customerid", "memo", "memoedit", "paidinfullref"})
-        setf(h, f, QString());
-    setf(h, "kind", kind_);
-    setf(h, "printed", 0);
-    setf(h, "paidinfull", 0);
-    setf(h, "rateused", 0);
-    double rate = 1;
-    if (sqlcurrency->active() && sqlcurrency->locate(QStringLiteral("id"), settings_.defcurrency))
-        rate = num(sqlcurrency, "rate");
-    setf(h, "ratedefault", rate);
-    sqlcustomer->close();
-    goodsreset();
-    showdetail();
-    // the presets as entering them runs
-    const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
-    if (!division.isEmpty())
-        choosedivision(division);
-    const QString customer = listright(QStringLiteral("023002")).trimmed();
-    if (!customer.isEmpty()) {
-        setf(h, "customerid", customer);
-        entercustomer(customer);
-    }
-    const QString currency = listright(QStringLiteral("005001")).trimmed();
-    entercurrency(currency.isEmpty() ? settings_.defcurrency : currency);
-    clearresult();
-}
-
-tdocentry tconsignsalesdocmodule::choosedivision(const QString &division)
-{
-    clearresult();
-    kit::DataSet *h = sqlsales;
-    try {
-        givebacknumber();
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-        return tdocentry::refused;
-    }
-    if (!h->editing())
-        return tdocentry::refused;
-    setf(h, "division", division);
-    opendepartements(division);
-    if (division.isEmpty() || !autonumbered() || h->state() != kit::DataSetState::Insert || !conn_)
-        return tdocentry::ok;
-    if (!drawnumber(division)) {
-        refuse(result().keys, result().detail);
-        return tdocentry::refused;
-    }
-    return tdocentry::ok;
-}
-
-void tconsignsalesdocmodule::givebacknumber()
-{
-    if (tdocmodule::givebacknumber() && sqldivision->active())
-        sqldivision->refresh();
-}
-
-tdocentry tconsignsalesdocmodule::entercustomer(const QString &id)
-{
-    clearresult();
-    const QString code = id.trimmed();
-    sqlcustomer->close();
-    if (code.isEmpty())
-        return tdocentry::empty;
-    sqlcustomer->setParam(QStringLiteral("pid"), code);
-    sqlcustomer->open();
-    if (!hasrow(sqlcustomer)) {
-        refuse(QStringLiteral("str_notfound"), code, QStringLiteral("customerid"));
-        return tdocentry::notfound;
-    }
-    return tdocentry::ok;
-}
-
-tdocentry tconsignsalesdocmodule::entercurrency(const QString &currency)
-{
-    kit::DataSet *h = sqlsales;
-    if (!h->editing())
-        return tdocentry::refused;
-    setf(h, "currtrans", currency);
-    if (sqlcurrency->active() && sqlcurrency->locate(QStringLiteral("id"), currency))
-        setf(h, "rateused", num(sqlcurrency, "rate"));
-    convertcurrency();
-    return tdocentry::ok;
-}
-
-void tconsignsalesdocmodule::convertcurrency()
-{
-    const double used = num(sqlsales, "rateused"), def = num(sqlsales, "ratedefault");
-    ratetodefault_ = used > 0 ? def / used : 1;
-    ratetoused_ = def > 0 ? used / def : 1;
+    tconsignheadermodule::aftercancel();
+    deletedlines_.clear();
 }
 
 bool tconsignsalesdocmodule::numberfree(const QString &id, bool own)
@@ -329,93 +102,21 @@ bool tconsignsalesdocmodule::numberfree(const QString &id, bool own)
     // The counters are shared with the sales invoices and returns: a
     // number is taken when a consignment document, a sales document, a
     // stock row or a journal bears it.
-    struct tcheck {
-        const char *sql;
-        bool always;
-    };
-    const tcheck checks[] = {
-        {"select 1 from salesconsign where salesid=:pid", false},
-        {"select 1 from sales where salesid=:pid", true},
-        {"select 1 from inventory where transid=:pid limit 1", true},
-        {"select 1 from journaltrans where jtid=:pid limit 1", true},
-    };
-    for (const tcheck &c : checks) {
-        if (own && !c.always)
-            continue;
-        kit::SqlQuery q(QStringLiteral("sqlinvoiceno"), conn_, trans_);
-        q.setSql(L(c.sql));
-        q.setParam(QStringLiteral("pid"), id);
-        q.open();
-        if (!q.isEmpty())
-            return refuse(QStringLiteral("str_transidexists"), id, QStringLiteral("salesid"));
-    }
-    return true;
-}
-
-tdocentry tconsignsalesdocmodule::enternumber(const QString &number)
-{
-    clearresult();
-    const QString id = number.trimmed();
-    if (id.isEmpty() || id == transid())
-        return tdocentry::ok;
-    return numberfree(id, false) ? tdocentry::ok : tdocentry::refused;
-}
-
-bool tconsignsalesdocmodule::mayedit()
-{
-    clearresult();
-    if (num(sqlsales, "paidinfull") != 0)
-        return refuse(QStringLiteral("str_noeditpconsignfull"));
-    return true;
-}
-
-QString tconsignsalesdocmodule::editright() const
-{
-    return moderight(str(sqlsales, "usercreate") == ctx_.userid ? "003" : "004");
-}
-
-QString tconsignsalesdocmodule::deleteright() const
-{
-    return moderight(str(sqlsales, "usercreate") == ctx_.userid ? "005" : "006");
-}
-
-void tconsignsalesdocmodule::startedit()
-{
-    if (!savefailed())
-        seteditingsaved(true);
-    setsavefailed(false);
-    convertcurrency();
-}
-
-void tconsignsalesdocmodule::aftercancel()
-{
-    if (sqlsalesdetail->active()) {
-        if (sqlsalesdetail->editing())
-            sqlsalesdetail->cancel();
-        sqlsalesdetail->cancelUpdates();
-    }
-    deletedlines_.clear();
-    seteditingsaved(false);
-    setsavefailed(false);
-    forgetnumber();
+    return numberfreeof(id, own,
+                        {
+                            {"select 1 from salesconsign where salesid=:pid", false},
+                            {"select 1 from sales where salesid=:pid", true},
+                            {"select 1 from inventory where transid=:pid limit 1", true},
+                            {"select 1 from journaltrans where jtid=:pid limit 1", true},
+                        });
 }
 
 tconsignsalesdocmodule::ttotals tconsignsalesdocmodule::totals() const
 {
     ttotals t;
-    kit::DataSet *d = sqlsalesdetail;
-    if (!d->active())
-        return t;
-    const int fp = d->fieldByName(QStringLiteral("productid"))->index();
-    const int fq = d->fieldByName(QLatin1String(qtycolumn()))->index();
-    const int fg = d->fieldByName(QStringLiteral("grossamount"))->index();
-    for (int row = 0; row < d->displayRowCount(); ++row) {
-        if (d->isInsertRow(row) && d->displayValue(row, fp).toString().trimmed().isEmpty())
-            continue;
-        ++t.items;
-        t.qty += d->displayValue(row, fq).toDouble();
-        t.gross += d->displayValue(row, fg).toDouble();
-    }
+    const std::vector<double> s = linesums({qtycolumn(), "grossamount"}, t.items);
+    t.qty = s[0];
+    t.gross = s[1];
     return t;
 }
 
@@ -424,16 +125,6 @@ QStringList tconsignsalesdocmodule::auditvalues()
     const QString total = ctx_.formatreal ? ctx_.formatreal(totals().gross)
                                           : kit::formatFloat(totals().gross, QStringLiteral("#,##0.##"));
     return {customerid(), total};
-}
-
-bool tconsignsalesdocmodule::writeeditlog(const QString &total)
-{
-    if (savefailed() || !hasrow(sqlsales) || !conn_)
-        return false;
-    writelogrow(LogAction::Edit, {customerid(), total});
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
 }
 
 bool tconsignsalesdocmodule::postline()
@@ -521,36 +212,6 @@ void tconsignsalesdocmodule::lineamount()
     setf(d, "grossamount", num(d, "price") * num(d, qtycolumn()));
 }
 
-bool tconsignsalesdocmodule::markprinted()
-{
-    kit::SqlQuery *h = sqlsales;
-    if (!hasrow(h) || h->editing() || num(h, "printed") != 0)
-        return false;
-    stamping_ = true; // the mark is no edit of the document
-    try {
-        h->edit();
-        setf(h, "printed", 1);
-        h->post();
-        h->applyUpdates();
-    } catch (...) {
-        stamping_ = false;
-        throw;
-    }
-    stamping_ = false;
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
-}
-
-void tconsignsalesdocmodule::lookupproduct(const QString &code)
-{
-    if (sqlfindproduct->active() && sqlfindproduct->paramValue(QStringLiteral("pid")).toString() == code)
-        return;
-    sqlfindproduct->close();
-    sqlfindproduct->setParam(QStringLiteral("pid"), code);
-    sqlfindproduct->open();
-}
-
 double tconsignsalesdocmodule::ratio(const QString &unit, const QString &defunit) const
 {
     if (unit.isEmpty() || unit == defunit)
@@ -560,51 +221,12 @@ double tconsignsalesdocmodule::ratio(const QString &unit, const QString &defunit
 
 bool tconsignsalesdocmodule::gathersave()
 {
-    kit::DataSet *h = sqlsales;
-    kit::DataSet *d = sqlsalesdetail;
     clearresult();
-    if (!h->active() || (h->isEmpty() && !h->editing()))
-        return refuse(QStringList{QStringLiteral("str_transid"), QStringLiteral("str_notblank")});
-    // an unfinished line goes; one priced below its cost stops the save
-    if (d->active() && d->editing() && !postline() && !result().ok())
+    if (!gatherheader("str_customer"))
         return false;
-    if (!d->active())
-        showdetail();
-    for (const auto &[field, key] : {std::pair{"salesid", "str_transid"}, std::pair{"customerid", "str_customer"},
-                                     std::pair{"currtrans", "str_currency"}})
-        if (str(h, field).trimmed().isEmpty())
-            return refuse(QStringList{L(key), QStringLiteral("str_notblank")}, {}, L(field));
-    if (d->isEmpty())
-        return refuse(QStringList{QStringLiteral("str_product"), QStringLiteral("str_notblank")});
-    if (!h->editing())
-        h->edit();
-    if (!editingsaved()) {
-        const QTime t = now().time();
-        setf(h, "salestime", QTime(t.hour(), t.minute(), t.second()));
-    }
-    h->post();
-    convertcurrency();
     if (entercustomer(customerid()) != tdocentry::ok)
         return refuse(QStringLiteral("str_notfound"), customerid(), QStringLiteral("customerid"));
     return true;
-}
-
-void tconsignsalesdocmodule::stamplines()
-{
-    kit::DataSet *d = sqlsalesdetail;
-    const QDateTime at(documentdate(), documenttime());
-    stamping_ = true;
-    for (d->first(); !d->eof(); d->next()) {
-        d->edit();
-        setf(d, "transdate", at);
-        setf(d, "salesid", transid());
-        setf(d, "salesidref", reference());
-        if (editingsaved())
-            setf(d, "useredit", ctx_.userid);
-        else if (str(d, "usercreate").isEmpty())
-            setf(d, "usercreate", ctx_.userid);
-        d->post();
-    }
 }
 
 bool tconsignsalesdocmodule::lockedproducts(std::map<QString, tproduct> &out)
@@ -631,21 +253,6 @@ bool tconsignsalesdocmodule::lockedproducts(std::map<QString, tproduct> &out)
     return true;
 }
 
-bool tconsignsalesdocmodule::saveheader()
-{
-    stamplines();
-    step("apply");
-    sqlsales->applyUpdates();
-    return true;
-}
-
-bool tconsignsalesdocmodule::savelines()
-{
-    sqlsalesdetail->applyUpdates();
-    stamping_ = false;
-    return true;
-}
-
 bool tconsignsalesdocmodule::saveaudit()
 {
     // the saved lines this save removes
@@ -656,52 +263,16 @@ bool tconsignsalesdocmodule::saveaudit()
     return true;
 }
 
-void tconsignsalesdocmodule::afterfailedsave() { stamping_ = false; }
+bool tconsignsalesdocmodule::saveheader()
+{
+    stamplines(QDateTime(documentdate(), documenttime()));
+    return tconsignheadermodule::saveheader();
+}
 
 void tconsignsalesdocmodule::aftersave()
 {
-    stamping_ = false;
+    tconsignheadermodule::aftersave();
     deletedlines_.clear();
-    emit totalschanged();
-}
-
-bool tconsignsalesdocmodule::deletedocument(const QStringList &values)
-{
-    clearresult();
-    kit::DataSet *h = sqlsales;
-    if (!h->active() || h->isEmpty() || h->editing())
-        return false;
-    const QString id = transid();
-    kit::SaveRetry retry(*conn_);
-    for (;;) {
-        retry.begin();
-        try {
-            kit::SaveGuard guard(*trans_);
-            step("start");
-            if (!deleteuses(id))
-                return false;
-            writelogrow(LogAction::Delete, values);
-            for (const char *sql : {"delete from salesconsigndetail where salesid=:pid",
-                                    "delete from salesconsign where salesid=:pid"}) {
-                kit::SqlQuery q(QStringLiteral("sqldelete"), conn_, trans_);
-                q.setSql(L(sql));
-                q.setParam(QStringLiteral("pid"), id);
-                q.execSql();
-            }
-            afterdeleterows(id);
-            step("commit");
-            guard.commit();
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
-            return false;
-        }
-        break;
-    }
-    seteditingsaved(false);
-    openlist();
-    return true;
 }
 
 // The consignment sale
@@ -767,17 +338,9 @@ tdocentry tconsignsalesmodule::enterunit(const QString &unit)
 {
     clearresult();
     kit::DataSet *d = sqlsalesdetail;
-    lookupproduct(str(d, "productid"));
-    if (!hasrow(sqlfindproduct))
-        return tdocentry::notfound;
-    const QString group = str(sqlfindproduct, "groupunit"), defunit = str(sqlfindproduct, "defunit");
-    const auto it = std::find_if(ctx_.units.begin(), ctx_.units.end(), [&](const UnitOfMeasure &u) {
-        return u.unit == unit && (u.qtyfrom == group || unit == defunit);
-    });
-    if (unit != defunit && it == ctx_.units.end()) {
-        refuse(QStringLiteral("str_unitnotfound"), unit);
-        return tdocentry::refused;
-    }
+    if (const tdocentry checked = checkunit(unit); checked != tdocentry::ok)
+        return checked;
+    const QString defunit = str(sqlfindproduct, "defunit");
     if (!d->editing())
         d->edit();
     setf(d, "unit", unit);

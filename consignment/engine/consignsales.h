@@ -26,7 +26,9 @@
 #include "consignment/engine/consigndocmodule.h"
 #include "sales/engine/stockcheck.h"
 
-class tconsignsalesdocmodule : public tdocmodule {
+// The header and lines the sale and its return share, on the customer's
+// side.
+class tconsignsalesdocmodule : public tconsignheadermodule {
     Q_OBJECT
 public:
     tconsignsalesdocmodule(const tdocmode &mode, int kind, kit::tmysqlconnection *connection,
@@ -34,84 +36,41 @@ public:
                            QObject *parent = nullptr);
     ~tconsignsalesdocmodule() override;
 
-    int kind() const { return kind_; }
-    tconsignsettings &settings() { return settings_; }
-    kit::SqlQuery *header() const override { return sqlsales; }
-    std::vector<kit::DataSet *> details() const override;
-    void openlists();
-    tdoclist doclist() const override;
-    void openlist() override;
     void showdetail() override;
-    void headermoved() override;
-
-    void newdocument() override;
-    tdocentry choosedivision(const QString &division);
-    void givebacknumber();
-    void releasenumber() override { givebacknumber(); }
     // The customer: active and of a group the user may use, else
     // "str_notfound".
-    tdocentry entercustomer(const QString &id);
-    tdocentry entercurrency(const QString &currency);
-    void convertcurrency();
-    double ratetoused() const { return ratetoused_; }
-    tdocentry enternumber(const QString &number);
-    // A document paid in full is not edited ("str_noeditpconsignfull").
-    bool mayedit();
-    QString editright() const override;
-    QString deleteright() const override;
-    void startedit() override;
+    tdocentry entercustomer(const QString &id) { return enterparty(id); }
+    QString customerid() const { return partyid(); }
     void aftercancel() override;
     QStringList auditvalues() override;
-    bool writeeditlog(const QString &total);
-    QDate documentdate() const;
-    QTime documenttime() const;
-    QString transid() const { return documentid(); }
-    QString customerid() const;
-    QString reference() const; // the consignment sale the document draws on
 
     struct ttotals {
         int items = 0;
         double qty = 0, gross = 0;
     };
     ttotals totals() const;
-    const char *qtycolumn() const { return kind_ == 0 ? "salesconsignqty" : "returnqty"; }
+    const char *qtycolumn() const override { return kind_ == 0 ? "salesconsignqty" : "returnqty"; }
     bool postline() override;
     // Removes the current line; its audit row goes with the next save.
     void deleteline();
     void newline();
     void enterprice(double price);
-    bool markprinted();
 
-    bool deletedocument(const QStringList &values) override;
-    using tdocmodule::deletedocument;
+    using tconsignheadermodule::deletedocument;
     bool deletedocument() { return deletedocument(auditvalues()); }
 
     kit::SqlQuery *const sqlsales;
     kit::SqlQuery *const sqlsalesdetail;
-    kit::SqlQuery *const sqldivision;
-    kit::SqlQuery *const sqldepartement;
     kit::SqlQuery *const sqlcustomer;
-    kit::SqlQuery *const sqlcurrency;
-    kit::SqlQuery *const sqlfindproduct;
 
 protected:
-    QDateTime now() const;
-    void lookupproduct(const QString &code);
-    void opendepartements(const QString &division);
     void lineamount();
-    bool numberfree(const QString &id, bool own);
-    // The delete's own checks and what it settles again, inside its guard.
-    virtual bool deleteuses(const QString &id) { return true; }
-    virtual void afterdeleterows(const QString &id) {}
-    // A new document forgets what the last one drew on.
-    virtual void goodsreset() {}
+    bool numberfree(const QString &id, bool own) override;
+    void stampheader(kit::DataSet &ds) override;
     // The save's shared part: header and lines stamped, required fields.
     bool gathersave();
-    void stamplines();
     bool saveheader() override;
-    bool savelines() override;
     bool saveaudit() override;
-    void afterfailedsave() override;
     void aftersave() override;
     // Products of the lines: default unit and category, locked.
     struct tproduct {
@@ -121,10 +80,6 @@ protected:
     bool lockedproducts(std::map<QString, tproduct> &out);
     double ratio(const QString &unit, const QString &defunit) const;
 
-    const int kind_;
-    tconsignsettings settings_;
-    double ratetodefault_ = 1, ratetoused_ = 1;
-    bool stamping_ = false;
     struct tdeletedline {
         QString productid, qty, unit, total;
     };

@@ -1,4 +1,5 @@
 #include "purchasing/engine/prepurchasedocmodule.h"
+#include "purchasing/engine/purchasefields.h"
 
 #include "app/productquery.h"
 #include "dataentry/engine/idlist.h"
@@ -15,67 +16,16 @@
 
 namespace {
 
-QString L(const char *s) { return QString::fromLatin1(s); }
-
-bool hasrow(const kit::DataSet *ds) { return ds->active() && (!ds->isEmpty() || ds->editing()); }
-
-QString str(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double num(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
-    return f && !f->isNull() ? f->asFloat() : 0;
-}
-
-int integer(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
-    return f && !f->isNull() ? f->asInteger() : 0;
-}
-
-bool isnull(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
-    return !f || f->isNull();
-}
-
-void setfield(kit::DataSet *ds, const char *name, const QVariant &value)
-{
-    if (kit::Field *f = ds->findField(L(name)))
-        f->setValue(value);
-}
-
-// A ";"-separated list as "in" list parameters :<prefix>0, :<prefix>1 ...
-QString inlist(const QString &column, const QString &list, const QString &prefix, QVariantMap &binds)
-{
-    QStringList names;
-    int i = 0;
-    for (const QString &id : splitidlist(list)) {
-        const QString p = prefix + QString::number(i++);
-        names << QStringLiteral(":") + p;
-        binds.insert(p, id);
-    }
-    if (names.isEmpty())
-        return {};
-    return column + QStringLiteral(" in (") + names.join(u',') + QStringLiteral(")");
-}
-
-void bindall(kit::SqlQuery &q, const QVariantMap &binds)
-{
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        q.setParam(it.key(), it.value());
-}
-
-void notinupdate(kit::DataSet &ds, std::initializer_list<const char *> names)
-{
-    for (const char *n : names)
-        if (kit::Field *f = ds.findField(L(n)))
-            f->setInUpdate(false);
-}
+using purchasefields::L;
+using purchasefields::hasrow;
+using purchasefields::str;
+using purchasefields::num;
+using purchasefields::integer;
+using purchasefields::isnull;
+using purchasefields::setfield;
+using purchasefields::inlist;
+using purchasefields::bindall;
+using purchasefields::notinupdate;
 
 const char *const defaultproductsql =
     "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";

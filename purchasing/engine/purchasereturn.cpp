@@ -3,6 +3,7 @@
 // return: goods out of that invoice's lots, the reversing journal, the
 // refunds left open as giros and the invoice's paid-in-full mark.
 #include "app/dmsupplierbalance.h"
+#include "purchasing/engine/purchasefields.h"
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockledger.h"
 #include "kit/db/field.h"
@@ -17,33 +18,12 @@
 
 namespace {
 
-QString L(const char *s) { return QString::fromLatin1(s); }
-
-bool hasrow(const kit::DataSet *ds) { return ds->active() && (!ds->isEmpty() || ds->editing()); }
-
-QString str(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double num(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
-    return f && !f->isNull() ? f->asFloat() : 0;
-}
-
-int integer(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = hasrow(ds) ? ds->findField(L(name)) : nullptr;
-    return f && !f->isNull() ? f->asInteger() : 0;
-}
-
-void setfield(kit::DataSet *ds, const char *name, const QVariant &value)
-{
-    if (kit::Field *f = ds->findField(L(name)))
-        f->setValue(value);
-}
+using purchasefields::L;
+using purchasefields::hasrow;
+using purchasefields::str;
+using purchasefields::num;
+using purchasefields::integer;
+using purchasefields::setfield;
 
 void emptyall(kit::DataSet *ds)
 {

@@ -16,15 +16,29 @@
 #include <memory>
 
 const tadjustside receivableadjusts = {
-    "receivable adjustment", true, "receivableadjust", "customerid", "salesexpensesdetail", "salesid", "salesidref",
-    "salesexpid", "salesexpenses", "salesexpacc", "str_receivableadjust", "056", logkind::receivableadjust,
-    "tfrmreceivableadjustfo", "receivableadjustidno", &receivablepayments,
+    "receivable adjustment",
+    true,
+    "receivableadjust",
+    "customerid",
+    "salesexpensesdetail",
+    "salesid",
+    "salesidref",
+    "salesexpid",
+    "salesexpenses",
+    "salesexpacc",
+    "str_receivableadjust",
+    "056",
+    logkind::receivableadjust,
+    "tfrmreceivableadjustfo",
+    "receivableadjustidno",
+    &receivablepayments,
 };
 
 const tadjustside payableadjusts = {
-    "payable adjustment", false, "payableadjust", "supplierid", "purchaseexpensesdetail", "purchaseid",
-    "purchaseidref", "purchaseexpid", "purchaseexpenses", "purchaseexpacc", "str_payableadjust", "036",
-    logkind::payableadjust, "tfrmpayableadjustfo", "payableadjustidno", &payablepayments,
+    "payable adjustment", false,           "payableadjust",        "supplierid",          "purchaseexpensesdetail",
+    "purchaseid",         "purchaseidref", "purchaseexpid",        "purchaseexpenses",    "purchaseexpacc",
+    "str_payableadjust",  "036",           logkind::payableadjust, "tfrmpayableadjustfo", "payableadjustidno",
+    &payablepayments,
 };
 
 namespace {
@@ -125,12 +139,10 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
     if ((a.debit == 0 && a.credit == 0) || a.debit < 0 || a.credit < 0 || !std::isfinite(a.debit) ||
         !std::isfinite(a.credit))
         return refuse({QStringLiteral("str_invalidnumber")});
-    kit::SaveRetry retry(conn_);
-    for (;;) {
-        result_ = {};
-        retry.begin();
-        try {
-            kit::SaveGuard guard(trans_);
+    return guardedsave(
+        conn_, trans_, [this](const QStringList &keys, const QString &detail) { return refuse(keys, detail); },
+        [&]() -> bool {
+            result_ = {};
             step("lock");
             {
                 tstatement s(conn_, QStringLiteral("select %1 from %2 where %1=:pid and %3=:pparty for update")
@@ -139,8 +151,8 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
                     return refuse({QStringLiteral("str_invoicenotopen")}, a.invoice);
             }
             {
-                tstatement s(conn_,
-                             QStringLiteral("select transid from %1 where transid=:pid for update").arg(L(side_.header)));
+                tstatement s(
+                    conn_, QStringLiteral("select transid from %1 where transid=:pid for update").arg(L(side_.header)));
                 const bool stored = !s.bind("pid", a.transid).open().isEmpty();
                 if (stored != editing)
                     return refuse({stored ? QStringLiteral("str_transidexists") : QStringLiteral("str_notfound")},
@@ -149,16 +161,18 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
             step("checks");
             QString typeaccount, partyaccount;
             {
-                tstatement s(conn_, QStringLiteral("select %1 as acc from %2 where id=:pid")
-                                        .arg(L(side_.typeaccount), L(side_.types)));
+                tstatement s(
+                    conn_,
+                    QStringLiteral("select %1 as acc from %2 where id=:pid").arg(L(side_.typeaccount), L(side_.types)));
                 kit::SqlQuery &q = s.bind("pid", a.expensestype).open();
                 if (q.isEmpty())
                     return refuse({QStringLiteral("str_notfound")}, QString::number(a.expensestype));
                 typeaccount = str(q, "acc");
             }
             {
-                tstatement s(conn_, QStringLiteral("select %1 as acc from %2 where id=:pid")
-                                        .arg(L(ps.partyaccount), L(ps.partytable)));
+                tstatement s(
+                    conn_,
+                    QStringLiteral("select %1 as acc from %2 where id=:pid").arg(L(ps.partyaccount), L(ps.partytable)));
                 kit::SqlQuery &q = s.bind("pid", a.party).open();
                 if (q.isEmpty())
                     return refuse({L(partykey), QStringLiteral("str_notfound")}, a.party);
@@ -262,29 +276,21 @@ bool tadjustbook::save(const tadjustment &a, bool editing)
             step("marks");
             // what is left counts accepted payments only, this adjustment's
             // new line included
-            const topeninvoices open =
-                openinvoices(ps, conn_, a.party, {}, {}, a.reversefactor(), a.currtrans);
+            const topeninvoices open = openinvoices(ps, conn_, a.party, {}, {}, a.reversefactor(), a.currtrans);
             const topeninvoice *inv = findinvoice(open, a.invoice);
             if (!inv || nothingleft(inv->balance)) {
-                tstatement(conn_, QStringLiteral("update %1 set paidinfull=1, paidinfulldate=:pdate, paidinfullref=:pref "
-                                                 "where %2=:pid and paidinfull=0")
-                                      .arg(L(ps.invoices), L(ps.invoiceid)))
+                tstatement(conn_,
+                           QStringLiteral("update %1 set paidinfull=1, paidinfulldate=:pdate, paidinfullref=:pref "
+                                          "where %2=:pid and paidinfull=0")
+                               .arg(L(ps.invoices), L(ps.invoiceid)))
                     .bind("pdate", a.date)
                     .bind("pref", a.transid)
                     .bind("pid", a.invoice)
                     .exec();
             }
             step("commit");
-            guard.commit();
             return true;
-        } catch (const tclosedbooks &e) {
-            return refuse({QStringLiteral("str_booksclosed")}, e.text());
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            return refuse({QStringLiteral("str_rollbackmsg")}, QString::fromUtf8(e.what()));
-        }
-    }
+        });
 }
 
 void tadjustbook::takeback(const QString &transid)
@@ -308,16 +314,14 @@ void tadjustbook::takeback(const QString &transid)
 bool tadjustbook::remove(const QString &transid, const QStringList &auditvalues, bool approved)
 {
     result_ = {};
-    kit::SaveRetry retry(conn_);
-    for (;;) {
-        result_ = {};
-        retry.begin();
-        try {
-            kit::SaveGuard guard(trans_);
+    return guardedsave(
+        conn_, trans_, [this](const QStringList &keys, const QString &detail) { return refuse(keys, detail); },
+        [&]() -> bool {
+            result_ = {};
             step("lock");
             {
-                tstatement s(conn_,
-                             QStringLiteral("select transid from %1 where transid=:pid for update").arg(L(side_.header)));
+                tstatement s(
+                    conn_, QStringLiteral("select transid from %1 where transid=:pid for update").arg(L(side_.header)));
                 if (s.bind("pid", transid).open().isEmpty())
                     return refuse({QStringLiteral("str_notfound")}, transid);
             }
@@ -333,16 +337,8 @@ bool tadjustbook::remove(const QString &transid, const QStringList &auditvalues,
                         &conn_, &trans_);
             takeback(transid);
             step("commit");
-            guard.commit();
             return true;
-        } catch (const tclosedbooks &e) {
-            return refuse({QStringLiteral("str_booksclosed")}, e.text());
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            return refuse({QStringLiteral("str_rollbackmsg")}, QString::fromUtf8(e.what()));
-        }
-    }
+        });
 }
 
 bool tadjustbook::markprinted(const QString &transid)

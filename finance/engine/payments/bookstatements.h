@@ -5,10 +5,15 @@
 
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
+#include "finance/engine/journallines.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/saveguard.h"
+#include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
+
+#include <QStringList>
 
 #include <memory>
 
@@ -38,6 +43,32 @@ struct tstatement {
 
 inline QString str(const kit::DataSet &ds, const char *field) { return ds.fieldByName(L(field))->asString(); }
 inline double num(const kit::DataSet &ds, const char *field) { return ds.fieldByName(L(field))->asFloat(); }
+
+// One save of a book in its save guard, begun again after a deadlock: the
+// body does the work (a refusal returns false and rolls back) and its
+// true commits; closed books and other database errors are refused with
+// their texts.
+template <class Refuse, class Body>
+bool guardedsave(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, Refuse refuse, Body body)
+{
+    kit::SaveRetry retry(connection);
+    for (;;) {
+        retry.begin();
+        try {
+            kit::SaveGuard guard(transaction);
+            if (!body())
+                return false;
+            guard.commit();
+            return true;
+        } catch (const tclosedbooks &e) {
+            return refuse({QStringLiteral("str_booksclosed")}, e.text());
+        } catch (const kit::DatabaseError &e) {
+            if (retry.again(e))
+                continue;
+            return refuse({QStringLiteral("str_rollbackmsg")}, QString::fromUtf8(e.what()));
+        }
+    }
+}
 
 // The customers' or the suppliers' balance module, as the side is.
 template <class Side>

@@ -12,15 +12,47 @@
 #include <cmath>
 
 const tdownpaymentside customerdownpayments = {
-    "customer down payment", true, "customerdp", "customerid", "customer", "str_customer", "str_customerdp", "048",
-    logkind::customerdp, "customerdpidno", "cap_customerdp", "transaction/CustomerDP", "tfrmcustomerdpfo",
-    "frmcustomerdp", "customergroup", "023001", "023002", "023003", tside::debit,
+    "customer down payment",
+    true,
+    "customerdp",
+    "customerid",
+    "customer",
+    "str_customer",
+    "str_customerdp",
+    "048",
+    logkind::customerdp,
+    "customerdpidno",
+    "cap_customerdp",
+    "transaction/CustomerDP",
+    "tfrmcustomerdpfo",
+    "frmcustomerdp",
+    "customergroup",
+    "023001",
+    "023002",
+    "023003",
+    tside::debit,
 };
 
 const tdownpaymentside supplierdownpayments = {
-    "supplier down payment", false, "supplierdp", "supplierid", "supplier", "str_supplier", "str_supplierdp", "037",
-    logkind::supplierdp, "supplierdpidno", "cap_supplierdp", "transaction/SupplierDP", "tfrmsupplierdpfo",
-    "frmsupplierdp", "suppliergroup", "022001", "022002", "022003", tside::credit,
+    "supplier down payment",
+    false,
+    "supplierdp",
+    "supplierid",
+    "supplier",
+    "str_supplier",
+    "str_supplierdp",
+    "037",
+    logkind::supplierdp,
+    "supplierdpidno",
+    "cap_supplierdp",
+    "transaction/SupplierDP",
+    "tfrmsupplierdpfo",
+    "frmsupplierdp",
+    "suppliergroup",
+    "022001",
+    "022002",
+    "022003",
+    tside::credit,
 };
 
 namespace {
@@ -39,9 +71,10 @@ double downpaymentbalance(kit::tmysqlconnection &connection, const tdownpayments
 {
     tstatement s(connection, downpaymentbalancesql(side.table, side.party));
     // past every stored moment: the whole balance
-    const QString at = moment.isValid() ? moment.toString(QStringLiteral("yyyy/MM/ddHHmmss"))
-                                        : QStringLiteral("9999/12/31235959");
-    kit::SqlQuery &q = s.bind("pid", party).bind("pdate", at).bind("ptransid", leaveout).bind("ppayment", paymenttype).open();
+    const QString at =
+        moment.isValid() ? moment.toString(QStringLiteral("yyyy/MM/ddHHmmss")) : QStringLiteral("9999/12/31235959");
+    kit::SqlQuery &q =
+        s.bind("pid", party).bind("pdate", at).bind("ptransid", leaveout).bind("ppayment", paymenttype).open();
     kit::Field *f = q.isEmpty() ? nullptr : q.fieldByName(QStringLiteral("balance"));
     return f && !f->isNull() ? f->asFloat() : 0.0;
 }
@@ -56,7 +89,8 @@ std::vector<tjournalline> downpaymentlines(const tdownpaymentside &side, const t
             return;
         const double v = amount * f;
         const tside dpside = other(paymentside);
-        lines.push_back({paymentaccount, paymentside == tside::debit ? v : 0.0, paymentside == tside::credit ? v : 0.0});
+        lines.push_back(
+            {paymentaccount, paymentside == tside::debit ? v : 0.0, paymentside == tside::credit ? v : 0.0});
         lines.push_back({downpaymentaccount, dpside == tside::debit ? v : 0.0, dpside == tside::credit ? v : 0.0});
     };
     pair(d.debit, side.paymentin);
@@ -136,8 +170,9 @@ bool tdownpaymentbook::load(qulonglong transid, tdownpayment &d) const
 bool tdownpaymentbook::numberused(const QString &id, qulonglong except) const
 {
     {
-        tstatement s(conn_, QStringLiteral("select transid from %1 where id=:pid and kind=0 and transid<>:pexcept limit 1")
-                                .arg(L(side_.table)));
+        tstatement s(conn_,
+                     QStringLiteral("select transid from %1 where id=:pid and kind=0 and transid<>:pexcept limit 1")
+                         .arg(L(side_.table)));
         if (!s.bind("pid", id).bind("pexcept", except).open().isEmpty())
             return true;
     }
@@ -205,155 +240,151 @@ bool tdownpaymentbook::save(tdownpayment &d, bool editing)
         (d.debit > 0) == (d.credit > 0))
         return refuse({QStringLiteral("str_dpnotblank")});
     const QString user = ctx_.userid;
-    kit::SaveRetry retry(conn_);
-    for (;;) {
-        result_ = {};
-        retry.begin();
-        try {
-            kit::SaveGuard guard(trans_);
-            step("lock");
-            tdownpayment old;
-            if (editing) {
-                {
-                    tstatement s(conn_, QStringLiteral("select transid from %1 where transid=:pid and kind=0 for update")
-                                            .arg(L(side_.table)));
-                    if (s.bind("pid", d.transid).open().isEmpty())
-                        return refuse({QStringLiteral("str_notfound")}, d.id);
+    QString usercreate; // the saved document's creator, set by the save
+    if (!guardedsave(
+            conn_, trans_, [this](const QStringList &keys, const QString &detail) { return refuse(keys, detail); },
+            [&]() -> bool {
+                result_ = {};
+                step("lock");
+                tdownpayment old;
+                if (editing) {
+                    {
+                        tstatement s(conn_,
+                                     QStringLiteral("select transid from %1 where transid=:pid and kind=0 for update")
+                                         .arg(L(side_.table)));
+                        if (s.bind("pid", d.transid).open().isEmpty())
+                            return refuse({QStringLiteral("str_notfound")}, d.id);
+                    }
+                    load(d.transid, old);
+                    // the number of a stored document stays: its journal is found by it
+                    d.id = old.id;
+                    // an edit on the same date keeps the moment: a new time of day
+                    // would move the money behind the documents that used it
+                    if (old.date.date() == d.date.date())
+                        d.date = old.date;
+                    d.usercreate = old.usercreate;
+                    if (old.party != d.party)
+                        lockparty(old.party);
                 }
-                load(d.transid, old);
-                // the number of a stored document stays: its journal is found by it
-                d.id = old.id;
-                // an edit on the same date keeps the moment: a new time of day
-                // would move the money behind the documents that used it
-                if (old.date.date() == d.date.date())
-                    d.date = old.date;
-                d.usercreate = old.usercreate;
-                if (old.party != d.party)
-                    lockparty(old.party);
-            }
-            lockparty(d.party);
-            step("checks");
-            if (numberused(d.id, editing ? d.transid : 0))
-                return refuse({QStringLiteral("str_transidexists")}, d.id);
-            QString partyaccount;
-            {
-                tstatement s(conn_, QStringLiteral("select downpaymentacc from %1 where id=:pid").arg(L(side_.partytable)));
-                kit::SqlQuery &q = s.bind("pid", d.party).open();
-                if (q.isEmpty())
-                    return refuse({partykey, QStringLiteral("str_notfound")}, d.party);
-                partyaccount = str(q, "downpaymentacc").trimmed();
-            }
-            QString paymentaccount;
-            {
-                tstatement s(conn_, QStringLiteral("select paymentacc from paymenttype where id=:pid and kind=:pkind"));
-                kit::SqlQuery &q = s.bind("pid", d.paymenttype).bind("pkind", downpaymentkind).open();
-                if (q.isEmpty())
-                    return refuse({QStringLiteral("str_paymenttype"), QStringLiteral("str_notfound")},
-                                  QString::number(d.paymenttype));
-                paymentaccount = str(q, "paymentacc").trimmed();
-            }
-            if (paymentaccount.isEmpty())
-                return refuse({QStringLiteral("str_noaccount")}, QString::number(d.paymenttype));
-            if (partyaccount.isEmpty())
-                return refuse({QStringLiteral("str_noaccount")}, d.party);
-            // what the party held before this document, read under the lock
-            if (d.credit > 0) {
-                const double before = downpaymentbalance(conn_, side_, d.party, d.paymenttype, d.date, d.id);
-                if (d.credit > before + tolerance)
-                    return refuse({QStringLiteral("str_dpnotenough")}, QString::number(std::max(before, 0.0), 'f', 2));
-            }
-            const double lowestnew = lowest(d.party, d.paymenttype);
-            const double lowestold = editing ? lowest(old.party, old.paymenttype) : 0.0;
+                lockparty(d.party);
+                step("checks");
+                if (numberused(d.id, editing ? d.transid : 0))
+                    return refuse({QStringLiteral("str_transidexists")}, d.id);
+                QString partyaccount;
+                {
+                    tstatement s(
+                        conn_, QStringLiteral("select downpaymentacc from %1 where id=:pid").arg(L(side_.partytable)));
+                    kit::SqlQuery &q = s.bind("pid", d.party).open();
+                    if (q.isEmpty())
+                        return refuse({partykey, QStringLiteral("str_notfound")}, d.party);
+                    partyaccount = str(q, "downpaymentacc").trimmed();
+                }
+                QString paymentaccount;
+                {
+                    tstatement s(conn_,
+                                 QStringLiteral("select paymentacc from paymenttype where id=:pid and kind=:pkind"));
+                    kit::SqlQuery &q = s.bind("pid", d.paymenttype).bind("pkind", downpaymentkind).open();
+                    if (q.isEmpty())
+                        return refuse({QStringLiteral("str_paymenttype"), QStringLiteral("str_notfound")},
+                                      QString::number(d.paymenttype));
+                    paymentaccount = str(q, "paymentacc").trimmed();
+                }
+                if (paymentaccount.isEmpty())
+                    return refuse({QStringLiteral("str_noaccount")}, QString::number(d.paymenttype));
+                if (partyaccount.isEmpty())
+                    return refuse({QStringLiteral("str_noaccount")}, d.party);
+                // what the party held before this document, read under the lock
+                if (d.credit > 0) {
+                    const double before = downpaymentbalance(conn_, side_, d.party, d.paymenttype, d.date, d.id);
+                    if (d.credit > before + tolerance)
+                        return refuse({QStringLiteral("str_dpnotenough")},
+                                      QString::number(std::max(before, 0.0), 'f', 2));
+                }
+                const double lowestnew = lowest(d.party, d.paymenttype);
+                const double lowestold = editing ? lowest(old.party, old.paymenttype) : 0.0;
 
-            step("row");
-            const QString usercreate = editing ? d.usercreate : user;
-            const QString useredit = editing ? user : QString();
-            if (d.memo.trimmed().isEmpty() || d.memo == QStringLiteral("-")) {
-                tstatement s(conn_, QStringLiteral("select name from %1 where id=:pid").arg(L(side_.partytable)));
-                kit::SqlQuery &q = s.bind("pid", d.party).open();
-                d.memo = text(side_.memokey) + QStringLiteral(": ") + (q.isEmpty() ? QString() : str(q, "name"));
-            }
-            if (editing) {
-                tstatement(conn_, QStringLiteral("update %1 set division=:pdivision, %2=:pparty, transdate=:pdate, "
-                                                 "paymenttype=:ptype, debit=:pdebit, credit=:pcredit, memo=:pmemo, "
-                                                 "printed=0, currtrans=:pcurr, ratedefault=:prd, rateused=:pru, "
-                                                 "useredit=:pedit where transid=:pid and kind=0")
-                                      .arg(L(side_.table), L(side_.party)))
-                    .bind("pid", d.transid)
-                    .bind("pdivision", d.division)
-                    .bind("pparty", d.party)
-                    .bind("pdate", d.date)
-                    .bind("ptype", d.paymenttype)
-                    .bind("pdebit", d.debit)
-                    .bind("pcredit", d.credit)
-                    .bind("pmemo", d.memo)
-                    .bind("pcurr", d.currtrans)
-                    .bind("prd", d.ratedefault)
-                    .bind("pru", d.rateused)
-                    .bind("pedit", user)
-                    .exec();
-            } else {
-                tstatement s(conn_, QStringLiteral("insert into %1 (id,division,%2,transdate,paymenttype,kind,debit,"
-                                                   "credit,memo,printed,currtrans,ratedefault,rateused,usercreate,"
-                                                   "useredit) values (:pid,:pdivision,:pparty,:pdate,:ptype,0,:pdebit,"
-                                                   ":pcredit,:pmemo,0,:pcurr,:prd,:pru,:pcreate,'')")
-                                        .arg(L(side_.table), L(side_.party)));
-                s.bind("pid", d.id)
-                    .bind("pdivision", d.division)
-                    .bind("pparty", d.party)
-                    .bind("pdate", d.date)
-                    .bind("ptype", d.paymenttype)
-                    .bind("pdebit", d.debit)
-                    .bind("pcredit", d.credit)
-                    .bind("pmemo", d.memo)
-                    .bind("pcurr", d.currtrans)
-                    .bind("prd", d.ratedefault)
-                    .bind("pru", d.rateused)
-                    .bind("pcreate", user)
-                    .exec();
-                d.transid = s.q.lastInsertId();
-            }
-            step("journal");
-            removejournal(conn_, d.id);
-            tjournalheader h;
-            h.jtid = d.id;
-            h.jtdate = d.date;
-            h.memo = d.memo;
-            h.division = d.division;
-            h.reftransaction = text(side_.memokey) + QStringLiteral(": ") + d.id;
-            h.usercreate = usercreate;
-            h.useredit = useredit;
-            writejournal(conn_, h, downpaymentlines(side_, d, paymentaccount, partyaccount));
-            step("uses");
-            QStringList short_ = uncovered(d.party, d.paymenttype, lowestnew);
-            if (editing && (old.party != d.party || old.paymenttype != d.paymenttype))
-                short_ += uncovered(old.party, old.paymenttype, lowestold);
-            if (!short_.isEmpty())
-                return refuse({QStringLiteral("str_confirmlinkedtrans2")}, short_.join(QStringLiteral(", ")));
-            step("commit");
-            guard.commit();
-            d.usercreate = usercreate;
-            d.printed = 0;
-            return true;
-        } catch (const tclosedbooks &e) {
-            return refuse({QStringLiteral("str_booksclosed")}, e.text());
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            return refuse({QStringLiteral("str_rollbackmsg")}, QString::fromUtf8(e.what()));
-        }
-    }
+                step("row");
+                usercreate = editing ? d.usercreate : user;
+                const QString useredit = editing ? user : QString();
+                if (d.memo.trimmed().isEmpty() || d.memo == QStringLiteral("-")) {
+                    tstatement s(conn_, QStringLiteral("select name from %1 where id=:pid").arg(L(side_.partytable)));
+                    kit::SqlQuery &q = s.bind("pid", d.party).open();
+                    d.memo = text(side_.memokey) + QStringLiteral(": ") + (q.isEmpty() ? QString() : str(q, "name"));
+                }
+                if (editing) {
+                    tstatement(conn_, QStringLiteral("update %1 set division=:pdivision, %2=:pparty, transdate=:pdate, "
+                                                     "paymenttype=:ptype, debit=:pdebit, credit=:pcredit, memo=:pmemo, "
+                                                     "printed=0, currtrans=:pcurr, ratedefault=:prd, rateused=:pru, "
+                                                     "useredit=:pedit where transid=:pid and kind=0")
+                                          .arg(L(side_.table), L(side_.party)))
+                        .bind("pid", d.transid)
+                        .bind("pdivision", d.division)
+                        .bind("pparty", d.party)
+                        .bind("pdate", d.date)
+                        .bind("ptype", d.paymenttype)
+                        .bind("pdebit", d.debit)
+                        .bind("pcredit", d.credit)
+                        .bind("pmemo", d.memo)
+                        .bind("pcurr", d.currtrans)
+                        .bind("prd", d.ratedefault)
+                        .bind("pru", d.rateused)
+                        .bind("pedit", user)
+                        .exec();
+                } else {
+                    tstatement s(conn_,
+                                 QStringLiteral("insert into %1 (id,division,%2,transdate,paymenttype,kind,debit,"
+                                                "credit,memo,printed,currtrans,ratedefault,rateused,usercreate,"
+                                                "useredit) values (:pid,:pdivision,:pparty,:pdate,:ptype,0,:pdebit,"
+                                                ":pcredit,:pmemo,0,:pcurr,:prd,:pru,:pcreate,'')")
+                                     .arg(L(side_.table), L(side_.party)));
+                    s.bind("pid", d.id)
+                        .bind("pdivision", d.division)
+                        .bind("pparty", d.party)
+                        .bind("pdate", d.date)
+                        .bind("ptype", d.paymenttype)
+                        .bind("pdebit", d.debit)
+                        .bind("pcredit", d.credit)
+                        .bind("pmemo", d.memo)
+                        .bind("pcurr", d.currtrans)
+                        .bind("prd", d.ratedefault)
+                        .bind("pru", d.rateused)
+                        .bind("pcreate", user)
+                        .exec();
+                    d.transid = s.q.lastInsertId();
+                }
+                step("journal");
+                removejournal(conn_, d.id);
+                tjournalheader h;
+                h.jtid = d.id;
+                h.jtdate = d.date;
+                h.memo = d.memo;
+                h.division = d.division;
+                h.reftransaction = text(side_.memokey) + QStringLiteral(": ") + d.id;
+                h.usercreate = usercreate;
+                h.useredit = useredit;
+                writejournal(conn_, h, downpaymentlines(side_, d, paymentaccount, partyaccount));
+                step("uses");
+                QStringList short_ = uncovered(d.party, d.paymenttype, lowestnew);
+                if (editing && (old.party != d.party || old.paymenttype != d.paymenttype))
+                    short_ += uncovered(old.party, old.paymenttype, lowestold);
+                if (!short_.isEmpty())
+                    return refuse({QStringLiteral("str_confirmlinkedtrans2")}, short_.join(QStringLiteral(", ")));
+                step("commit");
+                return true;
+            }))
+        return false;
+    d.usercreate = usercreate;
+    d.printed = 0;
+    return true;
 }
 
 bool tdownpaymentbook::remove(qulonglong transid, bool approved)
 {
     result_ = {};
-    kit::SaveRetry retry(conn_);
-    for (;;) {
-        result_ = {};
-        retry.begin();
-        try {
-            kit::SaveGuard guard(trans_);
+    return guardedsave(
+        conn_, trans_, [this](const QStringList &keys, const QString &detail) { return refuse(keys, detail); },
+        [&]() -> bool {
+            result_ = {};
             step("lock");
             tdownpayment d;
             if (!load(transid, d))
@@ -381,16 +412,8 @@ bool tdownpaymentbook::remove(qulonglong transid, bool approved)
             if (!short_.isEmpty())
                 return refuse({QStringLiteral("str_confirmlinkedtrans2")}, short_.join(QStringLiteral(", ")));
             step("commit");
-            guard.commit();
             return true;
-        } catch (const tclosedbooks &e) {
-            return refuse({QStringLiteral("str_booksclosed")}, e.text());
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            return refuse({QStringLiteral("str_rollbackmsg")}, QString::fromUtf8(e.what()));
-        }
-    }
+        });
 }
 
 bool tdownpaymentbook::markprinted(qulonglong transid)

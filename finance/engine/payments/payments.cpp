@@ -1,6 +1,5 @@
 #include "finance/engine/payments/payments.h"
 
-
 #include "finance/engine/payments/bookstatements.h"
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
@@ -21,19 +20,51 @@
 #include <stdexcept>
 
 const tpaymentside receivablepayments = {
-    "receivable payment", true,          "receivablepayment", "customerid",      "salespayments",
-    "salesid",            "salesidref",  "sales",             "salesid",         "billto",
-    "customer",           "receivableacc", "customergiro",    "customerdp",      "str_receivablepayment",
-    "055",                logkind::receivablepayment,         "tfrmreceivablepaymentfo", "salespaymentidno",
-    "giroin",             "giroout",
+    "receivable payment",
+    true,
+    "receivablepayment",
+    "customerid",
+    "salespayments",
+    "salesid",
+    "salesidref",
+    "sales",
+    "salesid",
+    "billto",
+    "customer",
+    "receivableacc",
+    "customergiro",
+    "customerdp",
+    "str_receivablepayment",
+    "055",
+    logkind::receivablepayment,
+    "tfrmreceivablepaymentfo",
+    "salespaymentidno",
+    "giroin",
+    "giroout",
 };
 
 const tpaymentside payablepayments = {
-    "payable payment", false,           "payablepayment", "supplierid",      "purchasepayments",
-    "purchaseid",      "purchaseidref", "purchase",       "purchaseid",      "supplierid",
-    "supplier",        "payableacc",    "suppliergiro",   "supplierdp",      "str_payablepayment",
-    "035",             logkind::payablepayment,           "tfrmpayablepaymentfo", "purchasepaymentidno",
-    "giroout",         "giroin",
+    "payable payment",
+    false,
+    "payablepayment",
+    "supplierid",
+    "purchasepayments",
+    "purchaseid",
+    "purchaseidref",
+    "purchase",
+    "purchaseid",
+    "supplierid",
+    "supplier",
+    "payableacc",
+    "suppliergiro",
+    "supplierdp",
+    "str_payablepayment",
+    "035",
+    logkind::payablepayment,
+    "tfrmpayablepaymentfo",
+    "purchasepaymentidno",
+    "giroout",
+    "giroin",
 };
 
 namespace {
@@ -378,7 +409,8 @@ bool tpaymentbook::checkpayment(const tpayment &p, const topeninvoices &invoices
             return refuse({QStringLiteral("str_invoicenotopen")}, l.invoice);
         }
         if (l.debit > inv->balance + paymenttolerance)
-            return refuse({QStringLiteral("str_paymentexceeds")}, l.invoice + QStringLiteral(": ") + amount(inv->balance));
+            return refuse({QStringLiteral("str_paymentexceeds")},
+                          l.invoice + QStringLiteral(": ") + amount(inv->balance));
     }
     return true;
 }
@@ -415,12 +447,13 @@ void tpaymentbook::writepayment(const tpayment &p, bool editing)
             .bind("puseredit", user)
             .exec();
     } else {
-        tstatement(conn_, QStringLiteral("insert into %1 (transid,transdate,transtime,%2,currtrans,ratedefault,rateused,"
-                                         "paymenttype,refpayment,amount,memo,memoedit,division,accepted,duedate,"
-                                         "accepteddate,printed,usercreate,useredit) values (:pid,:pdate,:ptime,"
-                                         ":pparty,:pcurr,:prd,:pru,:ptype,:pref,:pamount,:pmemo,:pmemoedit,"
-                                         ":pdivision,:paccepted,:pdue,:paccdate,0,:pusercreate,'')")
-                              .arg(L(side_.header), L(side_.party)))
+        tstatement(conn_,
+                   QStringLiteral("insert into %1 (transid,transdate,transtime,%2,currtrans,ratedefault,rateused,"
+                                  "paymenttype,refpayment,amount,memo,memoedit,division,accepted,duedate,"
+                                  "accepteddate,printed,usercreate,useredit) values (:pid,:pdate,:ptime,"
+                                  ":pparty,:pcurr,:prd,:pru,:ptype,:pref,:pamount,:pmemo,:pmemoedit,"
+                                  ":pdivision,:paccepted,:pdue,:paccdate,0,:pusercreate,'')")
+                       .arg(L(side_.header), L(side_.party)))
             .bind("pid", p.transid)
             .bind("pdate", p.date)
             .bind("ptime", D.time())
@@ -480,12 +513,10 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
     if (payment.amount == 0 || !std::isfinite(payment.amount))
         return refuse({QStringLiteral("str_invalidnumber")}, {}, QStringLiteral("amount"));
 
-    kit::SaveRetry retry(conn_);
-    for (;;) {
-        result_ = {};
-        retry.begin();
-        try {
-            kit::SaveGuard guard(trans_);
+    return guardedsave(
+        conn_, trans_, [this](const QStringList &keys, const QString &detail) { return refuse(keys, detail); },
+        [&]() -> bool {
+            result_ = {};
             step("lock");
             // The invoices paid are locked first: a second station paying
             // one of them waits here and then reads what this one left.
@@ -504,13 +535,14 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
                         q.setParam(QStringLiteral("p") + QString::number(i), ids.at(i));
                     q.open();
                 }
-                tstatement s(conn_,
-                             QStringLiteral("select transid from %1 where transid=:pid for update").arg(L(side_.header)));
+                tstatement s(
+                    conn_, QStringLiteral("select transid from %1 where transid=:pid for update").arg(L(side_.header)));
                 const bool stored = !s.bind("pid", payment.transid).open().isEmpty();
                 step("checks");
                 if (stored != editing) {
                     if (stored)
-                        return refuse({QStringLiteral("str_transidexists")}, payment.transid, QStringLiteral("transid"));
+                        return refuse({QStringLiteral("str_transidexists")}, payment.transid,
+                                      QStringLiteral("transid"));
                     return refuse({QStringLiteral("str_notfound")}, payment.transid);
                 }
             }
@@ -544,13 +576,13 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
             const QString usercreate = editing ? payment.usercreate : ctx_.userid;
             const QString useredit = editing ? ctx_.userid : QString();
             for (const tgirorow &g : posting.giros) {
-                tstatement(conn_, QStringLiteral("insert into %1 (transid,transidref,transdate,duedate,accepteddate,"
-                                                 "%2,paymenttype,kind,%3,%4,paymentref,currtrans,ratedefault,"
-                                                 "rateused,division,accepted,usercreate,useredit) values (:pid,"
-                                                 ":pref,:pdate,:pdue,null,:pparty,:ptype,1,:pamount,0,:ppayref,"
-                                                 ":pcurr,:prd,:pru,:pdivision,0,:pcreate,:pedit)")
-                                      .arg(L(side_.giro), L(side_.party), L(side_.giroamount),
-                                           L(side_.girootheramount)))
+                tstatement(conn_,
+                           QStringLiteral("insert into %1 (transid,transidref,transdate,duedate,accepteddate,"
+                                          "%2,paymenttype,kind,%3,%4,paymentref,currtrans,ratedefault,"
+                                          "rateused,division,accepted,usercreate,useredit) values (:pid,"
+                                          ":pref,:pdate,:pdue,null,:pparty,:ptype,1,:pamount,0,:ppayref,"
+                                          ":pcurr,:prd,:pru,:pdivision,0,:pcreate,:pedit)")
+                               .arg(L(side_.giro), L(side_.party), L(side_.giroamount), L(side_.girootheramount)))
                     .bind("pid", payment.transid)
                     .bind("pref", g.invoice)
                     .bind("pdate", D)
@@ -612,16 +644,8 @@ bool tpaymentbook::save(const tpayment &payment, bool editing)
                     .exec();
             }
             step("commit");
-            guard.commit();
             return true;
-        } catch (const tclosedbooks &e) {
-            return refuse({QStringLiteral("str_booksclosed")}, e.text());
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            return refuse({QStringLiteral("str_rollbackmsg")}, QString::fromUtf8(e.what()));
-        }
-    }
+        });
 }
 
 void tpaymentbook::takeback(const tpayment &p)
@@ -631,13 +655,12 @@ void tpaymentbook::takeback(const tpayment &p)
     // an invoice this payment leaves open again loses its mark
     const double rate = p.reversefactor();
     for (const tpaymentline &l : p.lines) {
-        const double open =
-            side_.receivable
-                ? module->balance(p.party, l.invoice, p.transid, QStringLiteral("9999/12/31"), {}, nullptr, true,
-                                  1, {}) *
-                      rate
-                : module->balance(p.party, l.invoice, p.transid, QStringLiteral("9999/12/31"), {}, nullptr, true,
-                                  rate, {});
+        const double open = side_.receivable
+                                ? module->balance(p.party, l.invoice, p.transid, QStringLiteral("9999/12/31"), {},
+                                                  nullptr, true, 1, {}) *
+                                      rate
+                                : module->balance(p.party, l.invoice, p.transid, QStringLiteral("9999/12/31"), {},
+                                                  nullptr, true, rate, {});
         if (open > 0)
             tstatement(conn_, QStringLiteral("update %1 set paidinfull=0, paidinfulldate=null, "
                                              "paidinfullref='' where %2=:pid")
@@ -657,16 +680,14 @@ void tpaymentbook::takeback(const tpayment &p)
 bool tpaymentbook::remove(const QString &transid, const QStringList &auditvalues, bool approved)
 {
     result_ = {};
-    kit::SaveRetry retry(conn_);
-    for (;;) {
-        result_ = {};
-        retry.begin();
-        try {
-            kit::SaveGuard guard(trans_);
+    return guardedsave(
+        conn_, trans_, [this](const QStringList &keys, const QString &detail) { return refuse(keys, detail); },
+        [&]() -> bool {
+            result_ = {};
             step("lock");
             {
-                tstatement s(conn_,
-                             QStringLiteral("select transid from %1 where transid=:pid for update").arg(L(side_.header)));
+                tstatement s(
+                    conn_, QStringLiteral("select transid from %1 where transid=:pid for update").arg(L(side_.header)));
                 if (s.bind("pid", transid).open().isEmpty())
                     return refuse({QStringLiteral("str_notfound")}, transid);
             }
@@ -682,16 +703,8 @@ bool tpaymentbook::remove(const QString &transid, const QStringList &auditvalues
                         &conn_, &trans_);
             takeback(p);
             step("commit");
-            guard.commit();
             return true;
-        } catch (const tclosedbooks &e) {
-            return refuse({QStringLiteral("str_booksclosed")}, e.text());
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            return refuse({QStringLiteral("str_rollbackmsg")}, QString::fromUtf8(e.what()));
-        }
-    }
+        });
 }
 
 bool tpaymentbook::addpayment(const QString &division, const QString &party, double amount, int paymenttype,
