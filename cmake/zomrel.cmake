@@ -1,4 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/widgetfree.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/includedeps.cmake)
 
 # Makes the target's moc/uic step run again whenever its list of sources
 # changes (a file added or removed and picked up by a glob), so a new

@@ -5,9 +5,9 @@
 
 #include "app/langtexts.h"
 #include "dataentry/dbsave.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/serialstock.h"
-#include "inventory/stockdocfields.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

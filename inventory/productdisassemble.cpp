@@ -5,8 +5,8 @@
 #include "inventory/productdisassemble.h"
 
 #include "dataentry/dbsave.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "inventory/engine/serialstock.h"
-#include "inventory/stockdocfields.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

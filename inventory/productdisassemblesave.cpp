@@ -7,9 +7,9 @@
 #include "inventory/productdisassemble.h"
 
 #include "app/langtexts.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/stockreprice.h"
-#include "inventory/stockdocfields.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"

@@ -2,8 +2,8 @@
 #include "consignment/engine/consignheader.h"
 
 #include "app/langtexts.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "dataentry/engine/unsaved.h"
-#include "inventory/stockdocfields.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"

@@ -4,8 +4,8 @@
 #include "consignment/engine/consigndocmodule.h"
 
 #include "app/langtexts.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "dataentry/engine/unsaved.h"
-#include "inventory/stockdocfields.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"

@@ -2,9 +2,9 @@
 // filter of the consignment product reports.
 #include "consignment/engine/consignreports.h"
 
+#include "dataentry/engine/stockdocfields.h"
 #include "inventory/engine/stockledger.h"
 #include "sales/engine/stockcheck.h"
-#include "inventory/stockdocfields.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/rowreader.h"
 #include "kit/db/saveguard.h"

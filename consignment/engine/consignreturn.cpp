@@ -2,7 +2,7 @@
 // is still open of it, the lines' limits, the save and delete.
 #include "consignment/engine/consigndocmodule.h"
 
-#include "inventory/stockdocfields.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"

@@ -4,9 +4,9 @@
 
 #include "app/helpers.h"
 #include "app/langtexts.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "dataentry/engine/unsaved.h"
 #include "inventory/engine/serialstock.h"
-#include "inventory/stockdocfields.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"

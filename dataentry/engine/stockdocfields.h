@@ -1,5 +1,6 @@
 #pragma once
-// Small field helpers the disassembly and stock-issue modules share: a
+// Small field helpers the stock document modules (disassembly, stock issue,
+// consignment) share: a
 // field's text or number (empty or 0 when the dataset is closed or the
 // field missing), setting a field by name, and a ";"-separated list right
 // as a bound "in" condition.
