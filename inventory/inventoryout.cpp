@@ -4,7 +4,6 @@
 #include "inventory/inventoryout.h"
 
 #include "app/langtexts.h"
-#include "dataentry/dbsave.h"
 #include "dataentry/engine/stockdocfields.h"
 #include "inventory/engine/fifostock.h"
 #include "inventory/engine/serialstock.h"
@@ -23,11 +22,6 @@
 using namespace stockdoc;
 
 namespace {
-
-QString L(const char *s) { return QString::fromLatin1(s); }
-
-const char *const defaultproductsql =
-    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
 
 const char *const detailsql =
     "select inventoryoutdetail.id,inventoryoutdetail.transid,inventoryoutdetail.transdate,"
@@ -73,105 +67,16 @@ const tdocmode inventoryoutmode{
 
 tinventoryoutmodule::tinventoryoutmodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                                          tdoccontext context, QObject *parent)
-    : tdocmodule(inventoryoutmode, connection, transaction, std::move(context), parent),
-      sqlinventoryout(new kit::SqlQuery(QStringLiteral("sqlinventoryout"), connection, transaction, this)),
-      sqlinventoryoutcount(new kit::SqlQuery(QStringLiteral("sqlinventoryoutcount"), connection, transaction, this)),
-      sqlinventoryoutdetail(
-          new kit::SqlQuery(QStringLiteral("sqlinventoryoutdetail"), connection, transaction, this)),
-      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
-      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
-      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
-      sqlfindaccount(new kit::SqlQuery(QStringLiteral("sqlfindaccount"), connection, transaction, this)),
-      sqlSerialNumber(new kit::SqlQuery(QStringLiteral("sqlSerialNumber"), connection, transaction, this))
+    : tstockdocmodule(inventoryoutmode,
+                      {"sqlinventoryout", "sqlinventoryoutcount", "sqlinventoryoutdetail", detailsql}, connection,
+                      transaction, std::move(context), parent),
+      sqlinventoryout(head_), sqlinventoryoutcount(count_), sqlinventoryoutdetail(lines_),
+      sqlfindaccount(new kit::SqlQuery(QStringLiteral("sqlfindaccount"), connection, transaction, this))
 {
-    sqlinventoryout->setSql(listtexts().headersql);
-    sqlinventoryout->setUpdateTable(QStringLiteral("inventoryout"));
-    sqlinventoryout->setKeyFields(QStringLiteral("id"));
-    sqlinventoryoutdetail->setSql(L(detailsql));
-    sqlinventoryoutdetail->setUpdateTable(QStringLiteral("inventoryoutdetail"));
-    sqlinventoryoutdetail->setKeyFields(QStringLiteral("id"));
-    sqldepartement->setSql(
-        QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision order by id"));
-    sqlfindproduct->setSql(ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql);
     sqlfindaccount->setSql(QStringLiteral("select id,name from account where id=:pid"));
-    const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-    sqlSerialNumber->setSql(serialstocksql(exclusion, tserialgroup::expiryvalue));
-    auto stamp = [this](kit::DataSet &ds) {
-        if (ds.state() == kit::DataSetState::Edit) {
-            setf(&ds, "useredit", ctx_.userid);
-        } else {
-            setf(&ds, "usercreate", ctx_.userid);
-            setf(&ds, "useredit", QString());
-        }
-    };
-    sqlinventoryout->BeforePost = [this, stamp](kit::DataSet &ds) {
-        if (!stamping_)
-            stamp(ds);
-    };
-    sqlinventoryoutdetail->BeforePost = [this, stamp](kit::DataSet &ds) {
-        if (stamping_)
-            return;
-        if (str(&ds, "productid").trimmed().isEmpty())
-            kit::abortAction();
-        setf(&ds, "transdate", QDateTime(documentdate(), documenttime()));
-        stamp(ds);
-    };
-    if (conn_)
-        ledger_ = std::make_unique<tstockledger>(*conn_);
 }
 
 tinventoryoutmodule::~tinventoryoutmodule() = default;
-
-kit::SqlQuery *tinventoryoutmodule::header() const { return sqlinventoryout; }
-std::vector<kit::DataSet *> tinventoryoutmodule::details() const { return {sqlinventoryoutdetail}; }
-
-void tinventoryoutmodule::openlists()
-{
-    sqldivision->close();
-    sqldivision->setSql(QStringLiteral("select id,description,frmsalesquoteid,salesquoteidno,frminventoryid,"
-                                       "inventoryidno from division where (isgroup=0)") +
-                        listcondition(conn_, QStringLiteral("id"), listright(L(docright::divisions))) +
-                        QStringLiteral(" order by id"));
-    sqldivision->open();
-}
-
-tinventoryoutmodule::tlisttexts tinventoryoutmodule::listtexts() const
-{
-    tlisttexts t;
-    QString where;
-    if (righton(L(docright::divisionlocked))) {
-        const QString in = listcondition(conn_, QStringLiteral("division"), listright(L(docright::defaultdivision)));
-        if (!in.isEmpty())
-            where = QStringLiteral(" where 1=1") + in + u' ';
-    }
-    t.countsql = L(mode().countsql) + where;
-    t.headersql = L(mode().listsql) + u' ' + where + QStringLiteral("order by transdate,transtime");
-    return t;
-}
-
-void tinventoryoutmodule::openlist()
-{
-    sqlinventoryout->close();
-    sqlinventoryout->setSql(listtexts().headersql);
-    sqlinventoryout->open();
-}
-
-QString tinventoryoutmodule::transid() const { return str(sqlinventoryout, "id"); }
-
-QDate tinventoryoutmodule::documentdate() const
-{
-    const QDate d =
-        sqlinventoryout->active() ? sqlinventoryout->fieldByName(QStringLiteral("transdate"))->asDate() : QDate();
-    return d.isValid() ? d : QDate::currentDate();
-}
-
-QTime tinventoryoutmodule::documenttime() const
-{
-    const QTime t = sqlinventoryout->active()
-                        ? sqlinventoryout->fieldByName(QStringLiteral("transtime"))->value().toTime()
-                        : QTime();
-    return t.isValid() ? t : QTime(0, 0);
-}
 
 QStringList tinventoryoutmodule::auditvalues()
 {
@@ -180,138 +85,27 @@ QStringList tinventoryoutmodule::auditvalues()
 
 void tinventoryoutmodule::newdocument()
 {
-    seteditingsaved(false);
-    forgetnumber();
-    setsavefailed(false);
-    clearresult();
+    clearentry();
     totals_ = {};
-    if (!sqlinventoryout->active())
-        openlist();
-    discardunsaved(sqlinventoryout, {sqlinventoryoutdetail});
-    if (sqlinventoryout->state() != kit::DataSetState::Insert)
-        sqlinventoryout->append();
+    appendheader();
     kit::DataSet *h = sqlinventoryout;
-    const QDate date =
-        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : QDate::currentDate();
-    setf(h, "transdate", QDateTime(date, QTime(0, 0)));
-    const QTime now = QTime::currentTime();
-    setf(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
     for (const char *f : {"id", "division", "departement", "accountid", "memo"})
         setf(h, f, QString());
     sqlfindaccount->close();
     showdetail();
     // the user's division stands in a new document with its first department;
     // its number is drawn once it is taken as chosen or the document saved
-    const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
+    const QString division = userdivision();
     if (!division.isEmpty())
         placedivision(division);
 }
 
-void tinventoryoutmodule::opendepartements(const QString &division)
-{
-    sqldepartement->close();
-    sqldepartement->setSql(
-        QStringLiteral("select id,name from departement where (isactive=1) and (division=:pdivision)") +
-        listcondition(conn_, QStringLiteral("id"), listright(L(docright::departements))) +
-        QStringLiteral(" order by id"));
-    sqldepartement->setParam(QStringLiteral("pdivision"), division);
-    sqldepartement->open();
-}
+void tinventoryoutmodule::followheader() { lookup(sqlfindaccount, str(sqlinventoryout, "accountid")); }
 
-void tinventoryoutmodule::placedivision(const QString &division)
+// A line typed takes the document's moment.
+void tinventoryoutmodule::beforelinepost(kit::DataSet &lines)
 {
-    kit::DataSet *h = sqlinventoryout;
-    setf(h, "division", division);
-    if (division.isEmpty())
-        return;
-    opendepartements(division);
-    if (!sqldepartement->isEmpty()) {
-        sqldepartement->first();
-        setf(h, "departement", str(sqldepartement, "id"));
-    }
-}
-
-tdocentry tinventoryoutmodule::choosedivision(const QString &division)
-{
-    clearresult();
-    kit::DataSet *h = sqlinventoryout;
-    try {
-        givebacknumber();
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-        return tdocentry::refused;
-    }
-    if (!h->editing())
-        return tdocentry::refused;
-    placedivision(division);
-    if (division.isEmpty())
-        return tdocentry::ok;
-    if (!autonumbered() || h->state() != kit::DataSetState::Insert || !conn_)
-        return tdocentry::ok;
-    if (!drawnumber(division)) {
-        refuse(result().detail);
-        return tdocentry::refused;
-    }
-    if (sqldivision->active())
-        sqldivision->refresh();
-    return tdocentry::ok;
-}
-
-void tinventoryoutmodule::givebacknumber()
-{
-    if (tdocmodule::givebacknumber() && sqldivision->active())
-        sqldivision->refresh();
-}
-
-void tinventoryoutmodule::startedit()
-{
-    if (!savefailed())
-        seteditingsaved(true);
-    setsavefailed(false);
-    getsummary();
-}
-
-void tinventoryoutmodule::aftercancel()
-{
-    if (sqlinventoryoutdetail->active()) {
-        if (sqlinventoryoutdetail->editing())
-            sqlinventoryoutdetail->cancel();
-        sqlinventoryoutdetail->cancelUpdates();
-    }
-    seteditingsaved(false);
-    setsavefailed(false);
-    forgetnumber();
-}
-
-void tinventoryoutmodule::showdetail()
-{
-    sqlinventoryoutdetail->close();
-    sqlinventoryoutdetail->setParam(
-        QStringLiteral("pid"), hasrow(sqlinventoryout) || sqlinventoryout->editing() ? transid() : QString());
-    sqlinventoryoutdetail->open();
-    getsummary();
-}
-
-void tinventoryoutmodule::headerscrolled()
-{
-    kit::DataSet *h = sqlinventoryout;
-    if (!h->active() || h->editing())
-        return;
-    const QString division = str(h, "division");
-    if (!sqldepartement->active() || sqldepartement->paramValue(QStringLiteral("pdivision")).toString() != division)
-        opendepartements(division);
-    lookup(sqlfindaccount, str(h, "accountid"));
-    showdetail();
-    followline();
-}
-
-void tinventoryoutmodule::lookup(kit::SqlQuery *q, const QString &code) const
-{
-    if (q->active() && q->paramValue(QStringLiteral("pid")).toString() == code)
-        return;
-    q->close();
-    q->setParam(QStringLiteral("pid"), code);
-    q->open();
+    setf(&lines, "transdate", QDateTime(documentdate(), documenttime()));
 }
 
 tdocentry tinventoryoutmodule::enteraccount(const QString &id)
@@ -333,28 +127,6 @@ tdocentry tinventoryoutmodule::enteraccount(const QString &id)
 QString tinventoryoutmodule::accountname() const
 {
     return hasrow(sqlfindaccount) ? str(sqlfindaccount, "name") : QString();
-}
-
-tstockplace tinventoryoutmodule::place(const QString &productid) const
-{
-    tstockplace p;
-    p.productid = productid;
-    p.division = str(sqlinventoryout, "division");
-    p.departement = str(sqlinventoryout, "departement");
-    p.at = QDateTime(documentdate(), documenttime());
-    p.owntransid = transid();
-    p.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-    return p;
-}
-
-void tinventoryoutmodule::newline()
-{
-    kit::DataSet *d = sqlinventoryoutdetail;
-    if (!d->active())
-        showdetail();
-    if (d->state() != kit::DataSetState::Insert)
-        d->append();
-    linedefaults(*d);
 }
 
 void tinventoryoutmodule::linedefaults(kit::DataSet &lines)
@@ -415,21 +187,6 @@ tdocentry tinventoryoutmodule::enterproduct(const QString &code)
         setf(d, "expireddate", sqlSerialNumber->fieldByName(QStringLiteral("expireddate"))->value());
     }
     return tdocentry::ok;
-}
-
-void tinventoryoutmodule::showsnlist()
-{
-    kit::DataSet *d = sqlinventoryoutdetail;
-    sqlSerialNumber->close();
-    if (!ctx_.usesnproduct || !d->active() || str(d, "productid").isEmpty())
-        return;
-    sqlSerialNumber->setParam(QStringLiteral("pproductid"), str(d, "productid"));
-    sqlSerialNumber->setParam(QStringLiteral("pdivisionid"), str(sqlinventoryout, "division"));
-    sqlSerialNumber->setParam(QStringLiteral("pdepartementid"), str(sqlinventoryout, "departement"));
-    sqlSerialNumber->setParam(QStringLiteral("pdate"), stockdatekey(QDateTime(documentdate(), documenttime())));
-    sqlSerialNumber->setParam(QStringLiteral("ptransid"), transid());
-    sqlSerialNumber->open();
-    sqlSerialNumber->first();
 }
 
 double tinventoryoutmodule::available(const QString &productid) const
@@ -534,38 +291,6 @@ void tinventoryoutmodule::entersn(const QString &sn)
         setf(d, "expireddate", sqlSerialNumber->fieldByName(QStringLiteral("expireddate"))->value());
 }
 
-bool tinventoryoutmodule::postline()
-{
-    kit::DataSet *d = sqlinventoryoutdetail;
-    if (!d->active() || !d->editing())
-        return true;
-    if (str(d, "productid").trimmed().isEmpty()) {
-        d->cancel();
-        return false;
-    }
-    try {
-        d->post();
-    } catch (const kit::SilentAbort &) {
-        return false;
-    }
-    getsummary();
-    return true;
-}
-
-void tinventoryoutmodule::cancelline()
-{
-    if (sqlinventoryoutdetail->active() && sqlinventoryoutdetail->editing())
-        sqlinventoryoutdetail->cancel();
-    getsummary();
-}
-
-void tinventoryoutmodule::followline()
-{
-    const QString code = str(sqlinventoryoutdetail, "productid");
-    if (!code.isEmpty())
-        lookup(sqlfindproduct, code);
-}
-
 void tinventoryoutmodule::getsummary()
 {
     totals_ = {};
@@ -609,24 +334,6 @@ QString tinventoryoutmodule::checkbeforesave()
     if (!sqlinventoryout->editing())
         sqlinventoryout->edit();
     return {};
-}
-
-bool tinventoryoutmodule::writeeditlog(const QStringList &fields)
-{
-    if (savefailed() || !hasrow(sqlinventoryout) || !conn_)
-        return false;
-    writelogrow(LogAction::Edit, fields);
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
-}
-
-// After a delete the next document shows (its reads fail alone: the
-// delete is told done, the connection lost).
-void tinventoryoutmodule::afterdelete(bool deleted)
-{
-    if (deleted)
-        headerscrolled();
 }
 
 bool tinventoryoutmodule::deletedocument(const QStringList &fields)

@@ -5,8 +5,8 @@
 #include "inventory/productassemble.h"
 
 #include "app/logtransactions.h"
-#include "dataentry/dbsave.h"
 #include "dataentry/engine/divisioncounter.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "inventory/engine/serialstock.h"
 #include "kit/db/field.h"
 #include "kit/format.h"
@@ -16,32 +16,9 @@
 
 #include <QDateTime>
 
+using namespace stockdoc;
+
 namespace {
-
-QString L(const char *s) { return QString::fromLatin1(s); }
-
-QString str(kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = ds->active() ? ds->findField(L(name)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double num(kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = ds->active() ? ds->findField(L(name)) : nullptr;
-    return f ? f->asFloat() : 0;
-}
-
-void setf(kit::DataSet *ds, const char *name, const QVariant &value)
-{
-    if (kit::Field *f = ds->findField(L(name)))
-        f->setValue(value);
-}
-
-bool hasrow(kit::DataSet *ds) { return ds->active() && !ds->isEmpty(); }
-
-const char *const defaultproductsql =
-    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
 
 const char *const detailsql = "select productassembledetail.id,productassembledetail.transid,"
                               "productassembledetail.transdate,productassembledetail.productid,"
@@ -55,32 +32,6 @@ const char *const detailsql = "select productassembledetail.id,productassemblede
                               "where productassembledetail.transid=:pid\n"
                               "order by productassembledetail.id";
 
-// A ";"-separated list right as "in" list parameters :<prefix>0, :<prefix>1 ...
-QString inlist(const QString &column, const QString &list, const QString &prefix, QVariantMap &binds)
-{
-    const QStringList ids = list.split(u';', Qt::SkipEmptyParts);
-    QStringList names;
-    for (const QString &id : ids) {
-        if (id.trimmed().isEmpty())
-            continue;
-        const QString p = prefix + QString::number(names.size());
-        names << QStringLiteral(":") + p;
-        binds.insert(p, id.trimmed());
-    }
-    if (names.isEmpty())
-        return {};
-    return column + QStringLiteral(" in (") + names.join(u',') + QStringLiteral(")");
-}
-
-void bindall(kit::SqlQuery &q, const QVariantMap &binds)
-{
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        q.setParam(it.key(), it.value());
-}
-
-} // namespace
-
-namespace {
 tdocmodule *makeproductassemblemode(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
 {
     return new tproductassemblemodule(connection, transaction, std::move(context));
@@ -98,94 +49,28 @@ const tdocmode productassemblemode{
 
 tproductassemblemodule::tproductassemblemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                                                tdoccontext context, QObject *parent)
-    : tdocmodule(productassemblemode, connection, transaction, std::move(context), parent),
-      sqlproductassemble(new kit::SqlQuery(QStringLiteral("sqlproductassemble"), connection, transaction, this)),
-      sqlproductassemblecount(
-          new kit::SqlQuery(QStringLiteral("sqlproductassemblecount"), connection, transaction, this)),
-      sqlassembledetail(new kit::SqlQuery(QStringLiteral("sqlassembledetail"), connection, transaction, this)),
-      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
-      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
-      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
+    : tstockdocmodule(productassemblemode,
+                      {"sqlproductassemble", "sqlproductassemblecount", "sqlassembledetail", detailsql}, connection,
+                      transaction, std::move(context), parent),
+      sqlproductassemble(head_), sqlproductassemblecount(count_), sqlassembledetail(lines_),
       sqlfindproduct2(new kit::SqlQuery(QStringLiteral("sqlfindproduct2"), connection, transaction, this)),
       sqlinvoiceno(new kit::SqlQuery(QStringLiteral("sqlinvoiceno"), connection, transaction, this)),
-      sqlSerialNumber(new kit::SqlQuery(QStringLiteral("sqlSerialNumber"), connection, transaction, this)),
       sqlgroup(new kit::SqlQuery(QStringLiteral("sqlgroup"), connection, transaction, this)),
       sqldetail(new kit::SqlQuery(QStringLiteral("sqldetail"), connection, transaction, this))
 {
-    // The header and the lines wait in their caches for the save.
-    sqlproductassemble->setSql(listtexts().headersql);
-    sqlproductassemble->setUpdateTable(QStringLiteral("productassemble"));
-    sqlproductassemble->setKeyFields(QStringLiteral("id"));
-    sqlassembledetail->setSql(L(detailsql));
-    sqlassembledetail->setUpdateTable(QStringLiteral("productassembledetail"));
-    sqlassembledetail->setKeyFields(QStringLiteral("id"));
-    sqldepartement->setSql(
-        QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision order by id"));
-    const QString productsql = ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql;
-    sqlfindproduct->setSql(productsql);
-    sqlfindproduct2->setSql(productsql);
+    sqlfindproduct2->setSql(productsql());
     sqlinvoiceno->setSql(QStringLiteral("select id from productassemble where id=:pid"));
-    const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-    sqlSerialNumber->setSql(serialstocksql(exclusion, tserialgroup::expiryvalue));
     sqlgroup->setSql(QStringLiteral("select id,qty,unit\nfrom productassemble\nwhere productid=:pid\norder by "
                                     "transdate desc, transtime desc"));
     sqldetail->setSql(QStringLiteral("select\ntransid,\nproductid,\nunit,\nqty\nfrom productassembledetail\nwhere "
                                      "transid=:pid\norder by id"));
-
-    sqlproductassemble->BeforePost = [this](kit::DataSet &ds) {
-        if (stamping_)
-            return;
-        if (ds.state() == kit::DataSetState::Edit) {
-            setf(&ds, "useredit", ctx_.userid);
-        } else {
-            setf(&ds, "usercreate", ctx_.userid);
-            setf(&ds, "useredit", QString());
-        }
-    };
-    sqlassembledetail->BeforePost = [this](kit::DataSet &ds) {
-        if (stamping_)
-            return; // the save stamps lines it has already accepted
-        if (str(&ds, "productid").trimmed().isEmpty())
-            kit::abortAction();
-        if (ds.state() == kit::DataSetState::Edit) {
-            setf(&ds, "useredit", ctx_.userid);
-        } else {
-            setf(&ds, "usercreate", ctx_.userid);
-            setf(&ds, "useredit", QString());
-        }
-    };
-    if (conn_)
-        ledger_ = std::make_unique<tstockledger>(*conn_);
 }
 
 tproductassemblemodule::~tproductassemblemodule() = default;
 
-kit::SqlQuery *tproductassemblemodule::header() const { return sqlproductassemble; }
-std::vector<kit::DataSet *> tproductassemblemodule::details() const { return {sqlassembledetail}; }
-
 void tproductassemblemodule::notify(const QString &key)
 {
     notice(key);
-}
-
-
-void tproductassemblemodule::openlists()
-{
-    QVariantMap binds;
-    const QString in = inlist(QStringLiteral("id"), listright(L(docright::divisions)), QStringLiteral("pdiv"), binds);
-    sqldivision->close();
-    sqldivision->setSql(QStringLiteral("select id,description,frmsalesquoteid,salesquoteidno,frminventoryid,"
-                                       "inventoryidno from division where (isgroup=0)") +
-                        (in.isEmpty() ? QString() : QStringLiteral(" and (") + in + u')') +
-                        QStringLiteral(" order by id"));
-    bindall(*sqldivision, binds);
-    sqldivision->open();
-}
-
-tdoclist tproductassemblemodule::doclist() const
-{
-    const tlisttexts t = listtexts();
-    return {t.countsql, t.headersql, t.binds};
 }
 
 QStringList tproductassemblemodule::auditvalues()
@@ -196,71 +81,15 @@ QStringList tproductassemblemodule::auditvalues()
             kit::formatFloat(totals_.sumqty, QStringLiteral("#,##0.#####")), cost};
 }
 
-tproductassemblemodule::tlisttexts tproductassemblemodule::listtexts() const
-{
-    tlisttexts t;
-    QString where;
-    if (righton(L(docright::divisionlocked))) {
-        const QString in =
-            inlist(QStringLiteral("division"), listright(L(docright::defaultdivision)), QStringLiteral("plistdiv"), t.binds);
-        if (!in.isEmpty())
-            where = QStringLiteral(" where ") + in + u' ';
-    }
-    t.countsql = L(mode().countsql) + where;
-    t.headersql = L(mode().listsql) + u' ' + where + QStringLiteral("order by transdate,transtime");
-    return t;
-}
-
-void tproductassemblemodule::openlist()
-{
-    const tlisttexts t = listtexts();
-    sqlproductassemble->close();
-    sqlproductassemble->setSql(t.headersql);
-    bindall(*sqlproductassemble, t.binds);
-    sqlproductassemble->open();
-}
-
-QString tproductassemblemodule::transid() const { return str(sqlproductassemble, family().idcolumn); }
-
-QDate tproductassemblemodule::documentdate() const
-{
-    const QDate d = sqlproductassemble->active() ? sqlproductassemble->fieldByName(QStringLiteral("transdate"))->asDate()
-                                                 : QDate();
-    return d.isValid() ? d : QDate::currentDate();
-}
-
-QTime tproductassemblemodule::documenttime() const
-{
-    const QTime t = sqlproductassemble->active()
-                        ? sqlproductassemble->fieldByName(QStringLiteral("transtime"))->value().toTime()
-                        : QTime();
-    return t.isValid() ? t : QTime(0, 0);
-}
-
 void tproductassemblemodule::newdocument()
 {
-    seteditingsaved(false);
-    forgetnumber();
-    setsavefailed(false);
+    clearentry();
     priceupdate_ = 0;
-    clearresult();
     totals_ = {};
-    if (!sqlproductassemble->active())
-        openlist();
-    // What a refused or failed save left in the caches was rolled back in
-    // the database; the next save writes this document only.
-    discardunsaved(sqlproductassemble, {sqlassembledetail});
-    // The window's button bar appends the header itself before this runs.
-    if (sqlproductassemble->state() != kit::DataSetState::Insert)
-        sqlproductassemble->append();
+    appendheader();
     kit::DataSet *h = sqlproductassemble;
-    const QDate date = righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate
-                                                                                             : QDate::currentDate();
-    setf(h, family().datecolumn, QDateTime(date, QTime(0, 0)));
-    const QTime now = QTime::currentTime();
-    setf(h, family().timecolumn, QTime(now.hour(), now.minute(), now.second()));
     setf(h, family().idcolumn, QString());
-    setf(h, "division", listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed());
+    setf(h, "division", userdivision());
     setf(h, "departement", QString());
     setf(h, "productid", QString());
     setf(h, "snproduct", QString());
@@ -275,116 +104,15 @@ void tproductassemblemodule::newdocument()
     showdetail();
 }
 
-void tproductassemblemodule::opendepartements(const QString &division)
-{
-    // the departements the user may use (none listed: all)
-    QVariantMap binds;
-    const QString in =
-        inlist(QStringLiteral("id"), listright(L(docright::departements)), QStringLiteral("pdep"), binds);
-    sqldepartement->close();
-    sqldepartement->setSql(QStringLiteral("select id,name from departement where (isactive=1) and "
-                                          "(division=:pdivision)") +
-                           (in.isEmpty() ? QString() : QStringLiteral(" and (") + in + u')') +
-                           QStringLiteral(" order by id"));
-    bindall(*sqldepartement, binds);
-    sqldepartement->setParam(QStringLiteral("pdivision"), division);
-    sqldepartement->open();
-}
+// A number drawn shows the new document's (empty) set of lines.
+void tproductassemblemodule::afterdraw() { showdetail(); }
 
-tdocentry tproductassemblemodule::choosedivision(const QString &division)
-{
-    clearresult();
-    kit::DataSet *h = sqlproductassemble;
-    // The number drawn for the division chosen before is not this
-    // document's any more, given back or not.
-    try {
-        givebacknumber();
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-        return tdocentry::refused; // the document keeps its division and number
-    }
-    if (!h->editing())
-        return tdocentry::refused;
-    setf(h, "division", division);
-    if (division.isEmpty())
-        return tdocentry::ok;
-    opendepartements(division);
-    if (!sqldepartement->isEmpty()) {
-        sqldepartement->first();
-        setf(h, "departement", str(sqldepartement, "id"));
-    }
-    // gettransid: automatic numbering of a new document
-    if (!autonumbered() || h->state() != kit::DataSetState::Insert || !conn_)
-        return tdocentry::ok;
-    if (!drawnumber(division)) {
-        refuse(result().detail); // the counter's own text
-        return tdocentry::refused;
-    }
-    if (sqldivision->active())
-        sqldivision->refresh();
-    showdetail();
-    return tdocentry::ok;
-}
-
-void tproductassemblemodule::givebacknumber()
-{
-    if (tdocmodule::givebacknumber() && sqldivision->active())
-        sqldivision->refresh();
-}
-
-void tproductassemblemodule::startedit()
-{
-    if (!savefailed())
-        seteditingsaved(true);
-    setsavefailed(false);
-    getsummary();
-}
+void tproductassemblemodule::followheader() { lookup(sqlfindproduct2, str(sqlproductassemble, "productid")); }
 
 void tproductassemblemodule::aftercancel()
 {
-    if (sqlassembledetail->active()) {
-        if (sqlassembledetail->editing())
-            sqlassembledetail->cancel();
-        sqlassembledetail->cancelUpdates();
-    }
-    seteditingsaved(false);
-    setsavefailed(false);
+    tstockdocmodule::aftercancel();
     priceupdate_ = 0;
-    forgetnumber();
-}
-
-void tproductassemblemodule::showdetail()
-{
-    // A new document shows the empty set of its lines, so that they can
-    // be entered before it has a number.
-    sqlassembledetail->close();
-    sqlassembledetail->setParam(QStringLiteral("pid"), hasrow(sqlproductassemble) || sqlproductassemble->editing()
-                                                           ? transid()
-                                                           : QString());
-    sqlassembledetail->open();
-    getsummary();
-}
-
-void tproductassemblemodule::headerscrolled()
-{
-    kit::DataSet *h = sqlproductassemble;
-    if (!h->active() || h->editing())
-        return;
-    const QString division = str(h, "division");
-    if (!sqldepartement->active() || sqldepartement->paramValue(QStringLiteral("pdivision")).toString() != division)
-        opendepartements(division);
-    lookup(sqlfindproduct2, str(h, "productid"));
-    showdetail();
-    followline();
-}
-
-void tproductassemblemodule::lookup(kit::SqlQuery *q, const QString &code)
-{
-    if (q->active() && q->paramValue(QStringLiteral("pid")).toString() == code)
-        return;
-    q->close();
-    q->setParam(QStringLiteral("pid"), code);
-    q->open();
 }
 
 QString tproductassemblemodule::finishedname() const
@@ -476,28 +204,6 @@ int tproductassemblemodule::autofill(double qty)
     return added;
 }
 
-tstockplace tproductassemblemodule::place(const QString &productid) const
-{
-    tstockplace p;
-    p.productid = productid;
-    p.division = str(sqlproductassemble, "division");
-    p.departement = str(sqlproductassemble, "departement");
-    p.at = QDateTime(documentdate(), documenttime());
-    p.owntransid = transid();
-    p.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-    return p;
-}
-
-void tproductassemblemodule::newline()
-{
-    kit::DataSet *d = sqlassembledetail;
-    if (!d->active())
-        showdetail();
-    if (d->state() != kit::DataSetState::Insert)
-        d->append();
-    linedefaults(*d);
-}
-
 void tproductassemblemodule::linedefaults(kit::DataSet &lines)
 {
     kit::DataSet *d = sqlassembledetail;
@@ -576,21 +282,6 @@ tdocentry tproductassemblemodule::entercomponent(const QString &code)
     }
     setsubtotal();
     return tdocentry::ok;
-}
-
-void tproductassemblemodule::showsnlist()
-{
-    kit::DataSet *d = sqlassembledetail;
-    sqlSerialNumber->close();
-    if (!ctx_.usesnproduct || !d->active() || str(d, "productid").isEmpty())
-        return;
-    sqlSerialNumber->setParam(QStringLiteral("pproductid"), str(d, "productid"));
-    sqlSerialNumber->setParam(QStringLiteral("pdivisionid"), str(sqlproductassemble, "division"));
-    sqlSerialNumber->setParam(QStringLiteral("pdepartementid"), str(sqlproductassemble, "departement"));
-    sqlSerialNumber->setParam(QStringLiteral("pdate"), stockdatekey(QDateTime(documentdate(), documenttime())));
-    sqlSerialNumber->setParam(QStringLiteral("ptransid"), transid());
-    sqlSerialNumber->open();
-    sqlSerialNumber->first();
 }
 
 double tproductassemblemodule::checkstock(double qty)
@@ -691,13 +382,6 @@ bool tproductassemblemodule::postline()
     }
     getsummary();
     return true;
-}
-
-void tproductassemblemodule::cancelline()
-{
-    if (sqlassembledetail->active() && sqlassembledetail->editing())
-        sqlassembledetail->cancel();
-    getsummary();
 }
 
 void tproductassemblemodule::followline()
@@ -810,15 +494,4 @@ tassembleprice tproductassemblemodule::pricecheck()
     p.deltaprice = p.currprice - p.assmprice;
     p.pricechange = p.assmprice;
     return p;
-}
-
-bool tproductassemblemodule::writeeditlog(const QStringList &fields)
-{
-    if (savefailed() || !hasrow(sqlproductassemble) || !conn_)
-        return false;
-    // The audit row stays whether the edit is saved or cancelled.
-    writelogrow(LogAction::Edit, fields);
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
 }

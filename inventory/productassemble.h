@@ -14,25 +14,8 @@
 // not shown here: a refusal leaves the key of its text in message(), and a
 // notice (a quantity lowered to the stock on hand) goes to the context's
 // notify hook.
-#include "app/helpers.h"
-#include "dataentry/engine/docmodule.h"
-#include "finance/engine/journallines.h"
-#include "inventory/engine/stockledger.h"
+#include "inventory/stockdocmodule.h"
 
-#include <QDate>
-#include <QObject>
-#include <QTime>
-#include <QVariant>
-
-#include <functional>
-#include <memory>
-
-namespace kit {
-class DataSet;
-class SqlQuery;
-class SqlTransaction;
-class tmysqlconnection;
-} // namespace kit
 // The kind's row.
 extern const tdocmode productassemblemode;
 
@@ -52,49 +35,20 @@ struct tassembleprice {
     double pricechange = 0; // the proposed new price (assmprice)
 };
 
-class tproductassemblemodule : public tdocmodule {
+class tproductassemblemodule : public tstockdocmodule {
     Q_OBJECT
 public:
     tproductassemblemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                            tdoccontext context, QObject *parent = nullptr);
     ~tproductassemblemodule() override;
 
-    QString message() const { return result().key(); }
-    QString error() const { return result().detail; }
-    kit::SqlQuery *header() const override;
-    std::vector<kit::DataSet *> details() const override;
-
-    // Opens the division list (by the allowed divisions).
-    void openlists();
-
-    // The list: count and header statements (with the divisions the list
-    // shows by rights) and the values they bind.
-    struct tlisttexts {
-        QString countsql, headersql;
-        QVariantMap binds;
-    };
-    tlisttexts listtexts() const;
-    tdoclist doclist() const override;
     // The finished product, then the item count, quantity and cost as the
     // window's totals show them.
     QStringList auditvalues() override;
-    void openlist() override; // the whole list, unpaged
 
     // Header.
     void newdocument() override; // appends the header (unless the bar did) with its presets
-    // A division entered by the user: its departements, the first one
-    // chosen, and a number drawn when numbering is automatic. refused when
-    // the number could not be drawn (message() names why).
-    tdocentry choosedivision(const QString &division);
-    // Gives the drawn number back while it is still the counter's last one
-    // (before the division list opens and on cancel).
-    void givebacknumber();
-    void startedit() override; // editrecord: a saved document is edited
     void aftercancel() override; // the entry was cancelled
-    void releasenumber() override { givebacknumber(); }
-    QDate documentdate() const;
-    QTime documenttime() const;
-    QString transid() const;
 
     // The finished product entered (its code in the header's productid):
     // name, unit, price; the finished quantity goes back to 0.
@@ -110,7 +64,6 @@ public:
     int autofill(double qty);
 
     // Lines (the current row of sqlassembledetail).
-    void newline(); // appends a line with quantity and costs 0
     void linedefaults(kit::DataSet &lines) override;
     // The value check of a typed code: an alias becomes the product's id.
     tdocentry checkcomponent(QString &code);
@@ -126,26 +79,23 @@ public:
     bool enterqty(double qty);
     void entercogs(double cogs);
     void entersn(const QString &sn); // expiry and unit cost of the serial
-    // Reloads the serial numbers on hand of the current line.
-    void showsnlist();
-    // Posts the current line; a line without a product is cancelled.
+    // Posts the current line; a line without a product is cancelled, one
+    // below 0 refused ("str_qtynegative").
     bool postline() override;
-    void cancelline();
-    // Reloads the component lookup for the current line.
-    void followline();
+    // Reloads the component lookup and its serials for the current line.
+    void followline() override;
     int componentcategory() const; // of the current line's product; -1 none
 
     // Totals; while the header is entered or edited the estimated unit cost
     // of the finished product goes into the header's cogs.
     const tassembletotals &totals() const { return totals_; }
-    void getsummary();
+    void getsummary() override;
 
     // The check before the save: empty when the document may be saved, else
     // the key of the refusal ("str_transid", "str_productnotblank",
     // "str_notzero", "str_qtynotpositive") and the field to focus in
     // focusfield().
     QString checkbeforesave();
-    const QString &focusfield() const { return focusfield_; }
 
     // The selling-price check over the lines.
     tassembleprice pricecheck();
@@ -154,42 +104,27 @@ public:
     void setpriceupdate(double price) { priceupdate_ = price; }
     double priceupdate() const { return priceupdate_; }
 
-    // The whole save in one transaction: stock rows, journal lines, the
-    // finished product's cost price (and a price update asked for), the
-    // header and the lines. Refused with nothing written when a product is
-    // gone ("str_productnotfound"), has no unit ("str_productnounit"), a
-    // quantity is below 0 ("str_qtynegative"), the finished quantity is not
-    // above 0 ("str_qtynotpositive") or the lots do not cover a component
-    // ("str_stockshortage", error() names it). A database error rolls
-    // everything back ("str_rollbackmsg", error() the database's text).
-    // The datasets keep the user's changes for another attempt.
+    // The whole save in one transaction (save()): stock rows, journal
+    // lines, the finished product's cost price (and a price update asked
+    // for), the header and the lines. Refused with nothing written when a
+    // product is gone ("str_productnotfound"), has no unit
+    // ("str_productnounit"), a quantity is below 0 ("str_qtynegative"), the
+    // finished quantity is not above 0 ("str_qtynotpositive") or the lots
+    // do not cover a component ("str_stockshortage", error() names it). A
+    // database error rolls everything back ("str_rollbackmsg", error() the
+    // database's text). The datasets keep the user's changes for another
+    // attempt.
     using tdocmodule::save;
-    // The entry of the last save.
-    const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
 
-    // The audit row of editing a saved document (not after a failed save).
-    // `fields` are the finished product, the line count, quantity and value
-    // as the window shows them. Returns whether one was written.
-    bool writeeditlog(const QStringList &fields);
     // Deletes the current saved document with its stock rows, journal lines
     // and lines, and its audit row, in one transaction.
     bool deletedocument(const QStringList &fields);
 
-    // Reopens the lines of the current header (the empty set for a new one).
-    void showdetail() override;
-    // After the header moved: departements, the finished product, lines.
-    void headerscrolled();
-    void headermoved() override { headerscrolled(); }
-
     kit::SqlQuery *const sqlproductassemble;
     kit::SqlQuery *const sqlproductassemblecount;
     kit::SqlQuery *const sqlassembledetail;
-    kit::SqlQuery *const sqldivision;
-    kit::SqlQuery *const sqldepartement;
-    kit::SqlQuery *const sqlfindproduct;  // the component of the current line
     kit::SqlQuery *const sqlfindproduct2; // the finished product
     kit::SqlQuery *const sqlinvoiceno;
-    kit::SqlQuery *const sqlSerialNumber;
     kit::SqlQuery *const sqlgroup;
     kit::SqlQuery *const sqldetail;
 
@@ -204,20 +139,15 @@ protected:
     void afterfailedsave() override;
     void aftersave() override;
     void afterdelete(bool deleted) override;
+    void followheader() override;
+    void afterdraw() override;
 
 private:
     struct tsaverun;
-    void lookup(kit::SqlQuery *q, const QString &code);
-    void opendepartements(const QString &division);
-    tstockplace place(const QString &productid) const;
     void setsubtotal();
     void notify(const QString &key);
 
-    std::unique_ptr<tstockledger> ledger_;
     std::shared_ptr<tsaverun> run_; // made where the save is (a shared one needs no whole type here)
-    QString focusfield_;
     tassembletotals totals_;
-    std::vector<tjournalline> lastjournal_;
     double priceupdate_ = 0;
-    bool stamping_ = false;
 };

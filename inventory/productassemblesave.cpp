@@ -9,6 +9,7 @@
 
 #include "app/langtexts.h"
 #include "app/logtransactions.h"
+#include "dataentry/engine/stockdocfields.h"
 #include "inventory/engine/fifostock.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -21,27 +22,9 @@
 #include <cmath>
 #include <map>
 
+using namespace stockdoc;
+
 namespace {
-
-QString L(const char *s) { return QString::fromLatin1(s); }
-
-QString str(kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = ds->active() ? ds->findField(L(name)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double num(kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = ds->active() ? ds->findField(L(name)) : nullptr;
-    return f ? f->asFloat() : 0;
-}
-
-void setf(kit::DataSet *ds, const char *name, const QVariant &value)
-{
-    if (kit::Field *f = ds->findField(L(name)))
-        f->setValue(value);
-}
 
 struct tproduct {
     int category = 0;

@@ -4,7 +4,6 @@
 // the component lines with their costs and sub-totals, and the totals.
 #include "inventory/productdisassemble.h"
 
-#include "dataentry/dbsave.h"
 #include "dataentry/engine/stockdocfields.h"
 #include "inventory/engine/serialstock.h"
 #include "kit/db/field.h"
@@ -20,11 +19,6 @@
 using namespace stockdoc;
 
 namespace {
-
-QString L(const char *s) { return QString::fromLatin1(s); }
-
-const char *const defaultproductsql =
-    "select a.* from product a where a.isactive=1 and (a.id=:pid or a.aliasid=:pid)";
 
 const char *const detailsql =
     "select productdisassembledetail.id,productdisassembledetail.transid,productdisassembledetail.transdate,"
@@ -62,115 +56,23 @@ const tdocmode productdisassemblemode{
 tproductdisassemblemodule::tproductdisassemblemodule(kit::tmysqlconnection *connection,
                                                      kit::SqlTransaction *transaction, tdoccontext context,
                                                      QObject *parent)
-    : tdocmodule(productdisassemblemode, connection, transaction, std::move(context), parent),
-      sqlproductdisassemble(new kit::SqlQuery(QStringLiteral("sqlproductdisassemble"), connection, transaction, this)),
-      sqlproductdisassemblecount(
-          new kit::SqlQuery(QStringLiteral("sqlproductdisassemblecount"), connection, transaction, this)),
-      sqldisassembledetail(new kit::SqlQuery(QStringLiteral("sqldisassembledetail"), connection, transaction, this)),
-      sqldivision(new kit::SqlQuery(QStringLiteral("sqldivision"), connection, transaction, this)),
-      sqldepartement(new kit::SqlQuery(QStringLiteral("sqldepartement"), connection, transaction, this)),
-      sqlfindproduct(new kit::SqlQuery(QStringLiteral("sqlfindproduct"), connection, transaction, this)),
+    : tstockdocmodule(productdisassemblemode,
+                      {"sqlproductdisassemble", "sqlproductdisassemblecount", "sqldisassembledetail", detailsql},
+                      connection, transaction, std::move(context), parent),
+      sqlproductdisassemble(head_), sqlproductdisassemblecount(count_), sqldisassembledetail(lines_),
       sqlfindproduct2(new kit::SqlQuery(QStringLiteral("sqlfindproduct2"), connection, transaction, this)),
-      sqlSerialNumber(new kit::SqlQuery(QStringLiteral("sqlSerialNumber"), connection, transaction, this)),
       sqlgroup(new kit::SqlQuery(QStringLiteral("sqlgroup"), connection, transaction, this)),
       sqldetail(new kit::SqlQuery(QStringLiteral("sqldetail"), connection, transaction, this))
 {
-    sqlproductdisassemble->setSql(listtexts().headersql);
-    sqlproductdisassemble->setUpdateTable(QStringLiteral("productdisassemble"));
-    sqlproductdisassemble->setKeyFields(QStringLiteral("id"));
-    sqldisassembledetail->setSql(L(detailsql));
-    sqldisassembledetail->setUpdateTable(QStringLiteral("productdisassembledetail"));
-    sqldisassembledetail->setKeyFields(QStringLiteral("id"));
-    sqldepartement->setSql(
-        QStringLiteral("select id,name from departement where (isactive=1) and division=:pdivision order by id"));
-    const QString productsql = ctx_.productsql.isEmpty() ? L(defaultproductsql) : ctx_.productsql;
-    sqlfindproduct->setSql(productsql);
-    sqlfindproduct2->setSql(productsql);
-    const QString exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-    sqlSerialNumber->setSql(serialstocksql(exclusion, tserialgroup::expiryvalue));
+    sqlfindproduct2->setSql(productsql());
     // the latest first: an auto-fill takes the newest earlier document
     sqlgroup->setSql(QStringLiteral("select id,transdate,transtime from productdisassemble where productid=:pid "
                                     "order by transdate desc, transtime desc, id desc"));
     sqldetail->setSql(QStringLiteral("select transid,productid,unit,qty from productdisassembledetail where "
                                      "transid=:pid order by id"));
-
-    auto stamp = [this](kit::DataSet &ds) {
-        if (ds.state() == kit::DataSetState::Edit) {
-            setf(&ds, "useredit", ctx_.userid);
-        } else {
-            setf(&ds, "usercreate", ctx_.userid);
-            setf(&ds, "useredit", QString());
-        }
-    };
-    sqlproductdisassemble->BeforePost = [this, stamp](kit::DataSet &ds) {
-        if (!stamping_)
-            stamp(ds);
-    };
-    sqldisassembledetail->BeforePost = [this, stamp](kit::DataSet &ds) {
-        if (stamping_)
-            return;
-        if (str(&ds, "productid").trimmed().isEmpty())
-            kit::abortAction();
-        stamp(ds);
-    };
-    if (conn_)
-        ledger_ = std::make_unique<tstockledger>(*conn_);
 }
 
 tproductdisassemblemodule::~tproductdisassemblemodule() = default;
-
-kit::SqlQuery *tproductdisassemblemodule::header() const { return sqlproductdisassemble; }
-std::vector<kit::DataSet *> tproductdisassemblemodule::details() const { return {sqldisassembledetail}; }
-
-void tproductdisassemblemodule::openlists()
-{
-    sqldivision->close();
-    sqldivision->setSql(QStringLiteral("select id,description,frmsalesquoteid,salesquoteidno,frminventoryid,"
-                                       "inventoryidno from division where (isgroup=0)") +
-                        listcondition(conn_, QStringLiteral("id"), listright(L(docright::divisions))) +
-                        QStringLiteral(" order by id"));
-    sqldivision->open();
-}
-
-tproductdisassemblemodule::tlisttexts tproductdisassemblemodule::listtexts() const
-{
-    tlisttexts t;
-    QString where;
-    if (righton(L(docright::divisionlocked))) {
-        const QString in = listcondition(conn_, QStringLiteral("division"), listright(L(docright::defaultdivision)));
-        if (!in.isEmpty())
-            where = QStringLiteral(" where 1=1") + in + u' ';
-    }
-    t.countsql = L(mode().countsql) + where;
-    t.headersql = L(mode().listsql) + u' ' + where + QStringLiteral("order by transdate,transtime");
-    return t;
-}
-
-void tproductdisassemblemodule::openlist()
-{
-    const tlisttexts t = listtexts();
-    sqlproductdisassemble->close();
-    sqlproductdisassemble->setSql(t.headersql);
-    sqlproductdisassemble->open();
-}
-
-QString tproductdisassemblemodule::transid() const { return str(sqlproductdisassemble, "id"); }
-
-QDate tproductdisassemblemodule::documentdate() const
-{
-    const QDate d = sqlproductdisassemble->active()
-                        ? sqlproductdisassemble->fieldByName(QStringLiteral("transdate"))->asDate()
-                        : QDate();
-    return d.isValid() ? d : QDate::currentDate();
-}
-
-QTime tproductdisassemblemodule::documenttime() const
-{
-    const QTime t = sqlproductdisassemble->active()
-                        ? sqlproductdisassemble->fieldByName(QStringLiteral("transtime"))->value().toTime()
-                        : QTime();
-    return t.isValid() ? t : QTime(0, 0);
-}
 
 QStringList tproductdisassemblemodule::auditvalues()
 {
@@ -182,23 +84,11 @@ QStringList tproductdisassemblemodule::auditvalues()
 
 void tproductdisassemblemodule::newdocument()
 {
-    seteditingsaved(false);
-    forgetnumber();
-    setsavefailed(false);
-    clearresult();
+    clearentry();
     totals_ = {};
     lots_.clear();
-    if (!sqlproductdisassemble->active())
-        openlist();
-    discardunsaved(sqlproductdisassemble, {sqldisassembledetail});
-    if (sqlproductdisassemble->state() != kit::DataSetState::Insert)
-        sqlproductdisassemble->append();
+    appendheader();
     kit::DataSet *h = sqlproductdisassemble;
-    const QDate date =
-        righton(L(docright::workingdate)) && ctx_.currentdate.isValid() ? ctx_.currentdate : QDate::currentDate();
-    setf(h, "transdate", QDateTime(date, QTime(0, 0)));
-    const QTime now = QTime::currentTime();
-    setf(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
     for (const char *f : {"id", "division", "departement", "productid", "snproduct", "unit", "memo"})
         setf(h, f, QString());
     setf(h, "qty", 0);
@@ -207,57 +97,9 @@ void tproductdisassemblemodule::newdocument()
     showdetail();
     // A preset division is entered as a typed one: its departements, and
     // the number drawn.
-    const QString division = listright(L(docright::defaultdivision)).section(u';', 0, 0).trimmed();
+    const QString division = userdivision();
     if (!division.isEmpty())
         choosedivision(division);
-}
-
-void tproductdisassemblemodule::opendepartements(const QString &division)
-{
-    sqldepartement->close();
-    sqldepartement->setSql(
-        QStringLiteral("select id,name from departement where (isactive=1) and (division=:pdivision)") +
-        listcondition(conn_, QStringLiteral("id"), listright(L(docright::departements))) +
-        QStringLiteral(" order by id"));
-    sqldepartement->setParam(QStringLiteral("pdivision"), division);
-    sqldepartement->open();
-}
-
-tdocentry tproductdisassemblemodule::choosedivision(const QString &division)
-{
-    clearresult();
-    kit::DataSet *h = sqlproductdisassemble;
-    try {
-        givebacknumber();
-    } catch (const std::exception &e) {
-        refuse(QString::fromUtf8(e.what()));
-        return tdocentry::refused;
-    }
-    if (!h->editing())
-        return tdocentry::refused;
-    setf(h, "division", division);
-    if (division.isEmpty())
-        return tdocentry::ok;
-    opendepartements(division);
-    if (!sqldepartement->isEmpty()) {
-        sqldepartement->first();
-        setf(h, "departement", str(sqldepartement, "id"));
-    }
-    if (!autonumbered() || h->state() != kit::DataSetState::Insert || !conn_)
-        return tdocentry::ok;
-    if (!drawnumber(division)) {
-        refuse(result().detail);
-        return tdocentry::refused;
-    }
-    if (sqldivision->active())
-        sqldivision->refresh();
-    return tdocentry::ok;
-}
-
-void tproductdisassemblemodule::givebacknumber()
-{
-    if (tdocmodule::givebacknumber() && sqldivision->active())
-        sqldivision->refresh();
 }
 
 void tproductdisassemblemodule::startedit()
@@ -269,62 +111,7 @@ void tproductdisassemblemodule::startedit()
     getsummary();
 }
 
-void tproductdisassemblemodule::aftercancel()
-{
-    if (sqldisassembledetail->active()) {
-        if (sqldisassembledetail->editing())
-            sqldisassembledetail->cancel();
-        sqldisassembledetail->cancelUpdates();
-    }
-    seteditingsaved(false);
-    setsavefailed(false);
-    forgetnumber();
-}
-
-void tproductdisassemblemodule::showdetail()
-{
-    sqldisassembledetail->close();
-    sqldisassembledetail->setParam(QStringLiteral("pid"), hasrow(sqlproductdisassemble) ||
-                                                                  sqlproductdisassemble->editing()
-                                                              ? transid()
-                                                              : QString());
-    sqldisassembledetail->open();
-    getsummary();
-}
-
-void tproductdisassemblemodule::headerscrolled()
-{
-    kit::DataSet *h = sqlproductdisassemble;
-    if (!h->active() || h->editing())
-        return;
-    const QString division = str(h, "division");
-    if (!sqldepartement->active() || sqldepartement->paramValue(QStringLiteral("pdivision")).toString() != division)
-        opendepartements(division);
-    lookup(sqlfindproduct2, str(h, "productid"));
-    showdetail();
-    followline();
-}
-
-void tproductdisassemblemodule::lookup(kit::SqlQuery *q, const QString &code) const
-{
-    if (q->active() && q->paramValue(QStringLiteral("pid")).toString() == code)
-        return;
-    q->close();
-    q->setParam(QStringLiteral("pid"), code);
-    q->open();
-}
-
-tstockplace tproductdisassemblemodule::place(const QString &productid) const
-{
-    tstockplace p;
-    p.productid = productid;
-    p.division = str(sqlproductdisassemble, "division");
-    p.departement = str(sqlproductdisassemble, "departement");
-    p.at = QDateTime(documentdate(), documenttime());
-    p.owntransid = transid();
-    p.exclusion = stockexclusion(ctx_.salesordertoinventory, ctx_.protectbeforepurchase);
-    return p;
-}
+void tproductdisassemblemodule::followheader() { lookup(sqlfindproduct2, str(sqlproductdisassemble, "productid")); }
 
 QString tproductdisassemblemodule::groupname() const
 {
@@ -524,16 +311,6 @@ int tproductdisassemblemodule::autofill()
     return added;
 }
 
-void tproductdisassemblemodule::newline()
-{
-    kit::DataSet *d = sqldisassembledetail;
-    if (!d->active())
-        showdetail();
-    if (d->state() != kit::DataSetState::Insert)
-        d->append();
-    linedefaults(*d);
-}
-
 void tproductdisassemblemodule::linedefaults(kit::DataSet &lines)
 {
     kit::DataSet *d = sqldisassembledetail;
@@ -641,38 +418,6 @@ bool tproductdisassemblemodule::entersubtotal(double subtotal)
     return true;
 }
 
-bool tproductdisassemblemodule::postline()
-{
-    kit::DataSet *d = sqldisassembledetail;
-    if (!d->active() || !d->editing())
-        return true;
-    if (str(d, "productid").trimmed().isEmpty()) {
-        d->cancel();
-        return false;
-    }
-    try {
-        d->post();
-    } catch (const kit::SilentAbort &) {
-        return false;
-    }
-    getsummary();
-    return true;
-}
-
-void tproductdisassemblemodule::cancelline()
-{
-    if (sqldisassembledetail->active() && sqldisassembledetail->editing())
-        sqldisassembledetail->cancel();
-    getsummary();
-}
-
-void tproductdisassemblemodule::followline()
-{
-    const QString code = str(sqldisassembledetail, "productid");
-    if (!code.isEmpty())
-        lookup(sqlfindproduct, code);
-}
-
 void tproductdisassemblemodule::getsummary()
 {
     totals_ = {};
@@ -728,14 +473,4 @@ QString tproductdisassemblemodule::checkbeforesave()
         setf(h, "transtime", QTime(now.hour(), now.minute(), now.second()));
     }
     return {};
-}
-
-bool tproductdisassemblemodule::writeeditlog(const QStringList &fields)
-{
-    if (savefailed() || !hasrow(sqlproductdisassemble) || !conn_)
-        return false;
-    writelogrow(LogAction::Edit, fields);
-    if (trans_)
-        trans_->commitRetaining();
-    return true;
 }

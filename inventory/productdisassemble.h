@@ -16,23 +16,9 @@
 //
 // The window binds its editors to the datasets here and calls the rules
 // from its handlers; tests drive the same rules on a database.
-#include "app/helpers.h"
-#include "dataentry/engine/docmodule.h"
-#include "finance/engine/journallines.h"
-#include "inventory/engine/stockledger.h"
+#include "inventory/stockdocmodule.h"
 
-#include <QDate>
-#include <QTime>
-
-#include <memory>
-#include <vector>
-
-namespace kit {
-class DataSet;
-class SqlQuery;
-class SqlTransaction;
-class tmysqlconnection;
-} // namespace kit
+#include <map>
 
 extern const tdocfamily productdisassemblefamily;
 extern const tdocmode productdisassemblemode;
@@ -43,40 +29,23 @@ struct tdisassembletotals {
     double sumcogs = 0; // sum of the sub-totals
 };
 
-class tproductdisassemblemodule : public tdocmodule {
+class tproductdisassemblemodule : public tstockdocmodule {
     Q_OBJECT
 public:
     tproductdisassemblemodule(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction,
                               tdoccontext context, QObject *parent = nullptr);
     ~tproductdisassemblemodule() override;
 
-    QString message() const { return result().key(); }
-    QString error() const { return result().detail; }
-    kit::SqlQuery *header() const override;
-    std::vector<kit::DataSet *> details() const override;
-
-    void openlists(); // the divisions the user may use
-    using tlisttexts = tdoclist;
-    tlisttexts listtexts() const;
-    tdoclist doclist() const override { return listtexts(); }
     // The product taken apart, then the item count, quantity and value as
     // the window's totals show them.
     QStringList auditvalues() override;
-    void openlist() override;
 
     // Header.
+    // A division preset on a new document is entered as a typed one
+    // (choosedivision): its departements and, with automatic numbering, a
+    // number drawn.
     void newdocument() override;
-    // A division entered: its departements (the first chosen) and, with
-    // automatic numbering, a number drawn. A division preset on a new
-    // document is entered the same way.
-    tdocentry choosedivision(const QString &division);
-    void givebacknumber();
-    void releasenumber() override { givebacknumber(); }
     void startedit() override;
-    void aftercancel() override;
-    QDate documentdate() const;
-    QTime documenttime() const;
-    QString transid() const;
 
     // The product taken apart (the header's productid): name, unit, its
     // first serial, its lots; quantity and cost back to 0.
@@ -104,7 +73,6 @@ public:
     int autofill();
 
     // Lines.
-    void newline();
     void linedefaults(kit::DataSet &lines) override;
     tdocentry checkcomponent(QString &code);
     tdocentry entercomponent(const QString &code); // name, unit, quantity 0, cost price
@@ -113,42 +81,29 @@ public:
     // A typed sub-total: the unit cost follows; refused on a line of
     // quantity 0 ("str_subtotalnoqty"), where no unit cost follows from it.
     bool entersubtotal(double subtotal);
-    bool postline() override;
-    void cancelline();
-    void followline();
+    // The serials on hand of the product taken apart.
+    void showsnlist() override;
 
     const tdisassembletotals &totals() const { return totals_; }
-    void getsummary();
+    void getsummary() override;
 
     // Checks before the save, in order: the number, the product, its
     // quantity, the sub-totals against the value taken out. Empty: passed.
     QString checkbeforesave();
-    const QString &focusfield() const { return focusfield_; }
 
-    using tdocmodule::save;
-    const std::vector<tjournalline> &lastjournal() const { return lastjournal_; }
     // The rows of other documents the last save re-costed, and the cost
     // corrections it posted per document.
     qint64 lastrepriced() const { return lastrepriced_; }
     const std::map<QString, std::vector<tjournalline>> &lastcorrections() const { return lastcorrections_; }
 
-    bool writeeditlog(const QStringList &fields);
     // Refused ("str_lotsdrawn", error() naming them) while other documents
     // hold rows of this document's lots.
     bool deletedocument(const QStringList &fields) override;
 
-    void showdetail() override;
-    void headerscrolled();
-    void headermoved() override { headerscrolled(); }
-
     kit::SqlQuery *const sqlproductdisassemble;
     kit::SqlQuery *const sqlproductdisassemblecount;
     kit::SqlQuery *const sqldisassembledetail;
-    kit::SqlQuery *const sqldivision;
-    kit::SqlQuery *const sqldepartement;
-    kit::SqlQuery *const sqlfindproduct;  // the component of the current line
     kit::SqlQuery *const sqlfindproduct2; // the product taken apart
-    kit::SqlQuery *const sqlSerialNumber; // serials of the product taken apart
     kit::SqlQuery *const sqlgroup;
     kit::SqlQuery *const sqldetail;
 
@@ -159,29 +114,21 @@ protected:
     bool savelines() override;
     bool savestock() override;
     bool deletechecks() override; // refused while other documents drew from its lots
-    void afterdelete(bool deleted) override;
     bool savepostings() override;
     bool saveothers() override;
     void afterfailedsave() override;
     void aftersave() override;
+    void followheader() override;
 
 private:
     struct tsaverun;
-    void lookup(kit::SqlQuery *q, const QString &code) const;
-    void opendepartements(const QString &division);
-    tstockplace place(const QString &productid) const;
     void openlots();
-    void showsnlist();
     void setsubtotal();
     QString lotsdrawnby(const QString &id) const;
 
-    std::unique_ptr<tstockledger> ledger_;
     std::shared_ptr<tsaverun> run_;
     std::vector<tlot> lots_; // of the product taken apart, as entered
-    QString focusfield_;
     tdisassembletotals totals_;
-    std::vector<tjournalline> lastjournal_;
     std::map<QString, std::vector<tjournalline>> lastcorrections_;
     qint64 lastrepriced_ = 0;
-    bool stamping_ = false;
 };

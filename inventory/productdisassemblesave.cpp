@@ -406,14 +406,6 @@ bool tproductdisassemblemodule::deletechecks()
     return true;
 }
 
-// After a delete the next document shows (its reads fail alone: the
-// delete is told done, the connection lost).
-void tproductdisassemblemodule::afterdelete(bool deleted)
-{
-    if (deleted)
-        headerscrolled();
-}
-
 bool tproductdisassemblemodule::deletedocument(const QStringList &fields)
 {
     clearresult();

@@ -12,6 +12,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
 #include "kit/format.h"
+#include "payroll/engine/payrollfields.h"
 #include "payroll/engine/payrollrules.h"
 #include "reporting/rules/evalvalue.h"
 #include "reporting/rules/kelvodatasources.h"
@@ -26,32 +27,11 @@
 #include <set>
 #include <stdexcept>
 
+using namespace payrollfields;
+
 namespace {
 
 QString L(const char *t) { return QString::fromLatin1(t); }
-
-QString fstr(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = ds->active() ? ds->findField(L(name)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double fnum(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = ds->active() ? ds->findField(L(name)) : nullptr;
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
-// The text without the blanks and control characters around it.
-QString trimformula(const QString &text)
-{
-    int b = 0, e = int(text.size());
-    while (b < e && text.at(b).unicode() < 33)
-        ++b;
-    while (e > b && text.at(e - 1).unicode() < 33)
-        --e;
-    return text.mid(b, e - b);
-}
 
 // A bound statement on the module's connection.
 class tstatement {

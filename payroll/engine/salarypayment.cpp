@@ -7,27 +7,16 @@
 #include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "payroll/engine/payrollfields.h"
 #include "payroll/engine/salaryrun.h"
 
 #include <cmath>
 
+using namespace payrollfields;
+
 namespace {
 
 const char *const paymentsql = "select * from salarypayments";
-
-QString fstr(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = ds->active() ? ds->findField(QString::fromLatin1(name)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double fnum(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = ds->active() ? ds->findField(QString::fromLatin1(name)) : nullptr;
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
-void setf(kit::DataSet *ds, const char *name, const QVariant &v) { ds->fieldByName(QString::fromLatin1(name))->setValue(v); }
 
 // Summed per type; the moment compared as the date, then the time to the
 // second. The types' names come from the module's list of them: a join,
@@ -522,11 +511,9 @@ bool tsalarypaymentmodule::deletedocument(const QStringList &)
     const QString ref = headerstr("refid");
     if (ref.trimmed().isEmpty())
         return false;
-    kit::SaveRetry retry(*conn_);
-    for (;;) {
-        retry.begin();
-        try {
-            kit::SaveGuard guard(*trans_);
+    const bool deleted = guardeddelete(
+        *conn_, *trans_, [this](const QString &detail) { refuse(QStringLiteral("str_rollbackmsg"), detail); },
+        [&] {
             step("start");
             step("journal");
             removejournal(*conn_, ref);
@@ -541,18 +528,9 @@ bool tsalarypaymentmodule::deletedocument(const QStringList &)
             h.setParam(QStringLiteral("pid"), ref);
             h.execSql();
             step("commit");
-            guard.commit();
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
-            afterdelete(false);
-            return false;
-        }
-        break;
-    }
-    afterdelete(true);
-    return true;
+        });
+    afterdelete(deleted);
+    return deleted;
 }
 
 void tsalarypaymentmodule::afterdelete(bool deleted)

@@ -8,41 +8,18 @@
 #include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "payroll/engine/payrollfields.h"
 #include "payroll/engine/payrollrules.h"
 #include "reporting/rules/kelvodatasources.h"
 #include "reporting/rules/kelvoevaluator.h"
 
 #include <cmath>
 
+using namespace payrollfields;
+
 namespace {
 
 const char *const periodsql = "select * from salaryperiod";
-
-QString fstr(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = ds->active() ? ds->findField(QString::fromLatin1(name)) : nullptr;
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-double fnum(const kit::DataSet *ds, const char *name)
-{
-    kit::Field *f = ds->active() ? ds->findField(QString::fromLatin1(name)) : nullptr;
-    return f && !f->isNull() ? f->asFloat() : 0.0;
-}
-
-void setf(kit::DataSet *ds, const char *name, const QVariant &v) { ds->fieldByName(QString::fromLatin1(name))->setValue(v); }
-
-// What a formula is given: the text without the blanks and control
-// characters around it.
-QString trimformula(const QString &text)
-{
-    int b = 0, e = int(text.size());
-    while (b < e && text.at(b).unicode() < 33)
-        ++b;
-    while (e > b && text.at(e - 1).unicode() < 33)
-        --e;
-    return text.mid(b, e - b);
-}
 
 tdocmodule *makerun(kit::tmysqlconnection *connection, kit::SqlTransaction *transaction, tdoccontext context)
 {
@@ -554,11 +531,9 @@ bool tsalaryrunmodule::deletedocument(const QStringList &)
         return false;
     const qint64 id = headerstr("id").toLongLong();
     const QString ref = headerstr("refid");
-    kit::SaveRetry retry(*conn_);
-    for (;;) {
-        retry.begin();
-        try {
-            kit::SaveGuard guard(*trans_);
+    const bool deleted = guardeddelete(
+        *conn_, *trans_, [this](const QString &detail) { refuse(QStringLiteral("str_rollbackmsg"), detail); },
+        [&] {
             step("start");
             if (!ref.trimmed().isEmpty()) {
                 step("journal");
@@ -575,18 +550,9 @@ bool tsalaryrunmodule::deletedocument(const QStringList &)
             h.setParam(QStringLiteral("pid"), id);
             h.execSql();
             step("commit");
-            guard.commit();
-        } catch (const kit::DatabaseError &e) {
-            if (retry.again(e))
-                continue;
-            refuse(QStringLiteral("str_rollbackmsg"), QString::fromUtf8(e.what()));
-            afterdelete(false);
-            return false;
-        }
-        break;
-    }
-    afterdelete(true);
-    return true;
+        });
+    afterdelete(deleted);
+    return deleted;
 }
 
 void tsalaryrunmodule::afterdelete(bool deleted)

@@ -1222,21 +1222,28 @@ bool tpurchasedocmodule::drawpresetnumber()
     return true;
 }
 
-tpurchasecheck tpurchasedocmodule::checkbeforesave()
+bool tpurchasedocmodule::headercheckvalues(tpurchasecheckvalues &v, tpurchasecheck &refused)
 {
-    kit::SqlQuery *h = sqlpurchase;
     if (!drawpresetnumber()) {
-        tpurchasecheck c;
-        c.keys = result().keys;
-        c.focus = QStringLiteral("purchaseid");
-        return c;
+        refused.keys = result().keys;
+        refused.focus = QStringLiteral("purchaseid");
+        return false;
     }
-    tpurchasecheckvalues v;
+    kit::SqlQuery *h = sqlpurchase;
     v.transid = str(h, "purchaseid");
     v.supplier = str(h, "supplierid");
     v.purchaser = str(h, "purchaser");
     v.currency = str(h, "currtrans");
     v.shipment = integer(h, "shipment");
+    return true;
+}
+
+tpurchasecheck tpurchasedocmodule::checkbeforesave()
+{
+    tpurchasecheckvalues v;
+    tpurchasecheck refused;
+    if (!headercheckvalues(v, refused))
+        return refused;
     const tpurchasetotals t = totals();
     v.payments = t.payments;
     v.total = t.total;
@@ -1680,45 +1687,42 @@ bool tpurchasedocmodule::savestock()
     return true;
 }
 
-bool tpurchasedocmodule::savepostings()
+void tpurchasedocmodule::dropopengiros()
 {
-    if (pkind_.isreturn)
-        return savereturnpostings();
+    kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_, trans_);
+    q.setSql(QStringLiteral("delete from suppliergiro where transid=:pid and accepted=0"));
+    q.setParam(QStringLiteral("pid"), run_->id);
+    q.execSql();
+}
+
+void tpurchasedocmodule::writedocjournal(const char *titlekey, const char *title, const tjournalbuilder &journal)
+{
     tsaverun &run = *run_;
-    step("journal");
-    {
-        // open giros are written again; accepted ones stay
-        kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_, trans_);
-        q.setSql(QStringLiteral("delete from suppliergiro where transid=:pid and accepted=0"));
-        q.setParam(QStringLiteral("pid"), run.id);
-        q.execSql();
-        kit::SqlQuery dp(QStringLiteral("sqlsupplierdp"), conn_, trans_);
-        dp.setSql(QStringLiteral("delete from supplierdp where id=:pid and kind=1"));
-        dp.setParam(QStringLiteral("pid"), run.id);
-        dp.execSql();
-    }
     removejournal(*conn_, run.id);
     tjournalheader jh;
     jh.jtid = run.id;
     jh.jtdate = run.stamp;
     jh.memo = run.memo;
     jh.division = run.division;
-    jh.reftransaction = (ctx_.text ? ctx_.text(QStringLiteral("str_purchase")) : QStringLiteral("Purchase")) +
-                        QStringLiteral(": ") + run.id;
+    jh.reftransaction = (ctx_.text ? ctx_.text(L(titlekey)) : L(title)) + QStringLiteral(": ") + run.id;
     jh.usercreate = run.usercreate;
     jh.useredit = run.useredit;
-    lastjournal_ = run.posting.journal.lines();
+    lastjournal_ = journal.lines();
     writejournal(*conn_, jh, lastjournal_);
+}
 
-    step("giro");
-    for (int i : run.posting.giros) {
+void tpurchasedocmodule::writegiros(const std::vector<int> &giros, bool in)
+{
+    tsaverun &run = *run_;
+    for (int i : giros) {
         const tpurchasepayment &p = run.doc.payments.at(i);
         const tsaverun::tpay &l = run.pays.at(i);
+        const double amount = p.debit - p.discountvalue;
         kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_, trans_);
         q.setSql(QStringLiteral(
             "insert into suppliergiro (transid,transidref,transdate,duedate,accepteddate,supplierid,paymenttype,kind,"
             "giroin,giroout,paymentref,currtrans,ratedefault,rateused,division,accepted,usercreate,useredit) values "
-            "(:ptransid,:ptransidref,:ptransdate,:pduedate,null,:psupplier,:ppaymenttype,:pkind,0,:pgiroout,"
+            "(:ptransid,:ptransidref,:ptransdate,:pduedate,null,:psupplier,:ppaymenttype,:pkind,:pgiroin,:pgiroout,"
             ":ppaymentref,:pcurrtrans,:pratedefault,:prateused,:pdivision,0,:pusercreate,:puseredit)"));
         q.setParam(QStringLiteral("ptransid"), l.purchaseid);
         q.setParam(QStringLiteral("ptransidref"), l.purchaseidref);
@@ -1728,7 +1732,8 @@ bool tpurchasedocmodule::savepostings()
         q.setParam(QStringLiteral("psupplier"), run.supplier);
         q.setParam(QStringLiteral("ppaymenttype"), l.paymenttype);
         q.setParam(QStringLiteral("pkind"), l.kind);
-        q.setParam(QStringLiteral("pgiroout"), p.debit - p.discountvalue);
+        q.setParam(QStringLiteral("pgiroin"), in ? amount : 0.0);
+        q.setParam(QStringLiteral("pgiroout"), in ? 0.0 : amount);
         q.setParam(QStringLiteral("ppaymentref"), l.refpayment);
         q.setParam(QStringLiteral("pcurrtrans"), l.currtrans);
         q.setParam(QStringLiteral("pratedefault"), l.ratedefault);
@@ -1738,6 +1743,25 @@ bool tpurchasedocmodule::savepostings()
         q.setParam(QStringLiteral("puseredit"), l.useredit);
         q.execSql();
     }
+}
+
+bool tpurchasedocmodule::savepostings()
+{
+    if (pkind_.isreturn)
+        return savereturnpostings();
+    tsaverun &run = *run_;
+    step("journal");
+    dropopengiros();
+    {
+        kit::SqlQuery dp(QStringLiteral("sqlsupplierdp"), conn_, trans_);
+        dp.setSql(QStringLiteral("delete from supplierdp where id=:pid and kind=1"));
+        dp.setParam(QStringLiteral("pid"), run.id);
+        dp.execSql();
+    }
+    writedocjournal("str_purchase", "Purchase", run.posting.journal);
+
+    step("giro");
+    writegiros(run.posting.giros, false);
 
     step("downpayment");
     // one row per payment type of the down payments used

@@ -345,6 +345,18 @@ private:
     bool savereturnheader();
     bool savereturnstock();
     bool savereturnpostings();
+    // What every check before the save reads from the header, once the
+    // preset number is drawn; false (with the refusal in `refused`) when it
+    // could not be.
+    bool headercheckvalues(tpurchasecheckvalues &v, tpurchasecheck &refused);
+    // What the postings of a purchase and of a return write alike: the
+    // open giros dropped before they are written again (accepted ones
+    // stay), the journal entry titled by the text `titlekey` (`title`
+    // without texts) and kept in lastjournal(), and the giros of the
+    // payment lines `giros`, paid out (a purchase) or in (a return).
+    void dropopengiros();
+    void writedocjournal(const char *titlekey, const char *title, const tjournalbuilder &journal);
+    void writegiros(const std::vector<int> &giros, bool in);
     struct tsaverun;
     void lookupproduct(const QString &code);
     void opendepartements(const QString &division);

@@ -258,19 +258,10 @@ double tpurchasedocmodule::limitreturnqty(double qty)
 
 tpurchasecheck tpurchasedocmodule::checkreturnbeforesave()
 {
-    kit::SqlQuery *h = sqlpurchase;
-    if (!drawpresetnumber()) {
-        tpurchasecheck c;
-        c.keys = result().keys;
-        c.focus = QStringLiteral("purchaseid");
-        return c;
-    }
     tpurchasecheckvalues v;
-    v.transid = str(h, "purchaseid");
-    v.supplier = str(h, "supplierid");
-    v.purchaser = str(h, "purchaser");
-    v.currency = str(h, "currtrans");
-    v.shipment = integer(h, "shipment");
+    tpurchasecheck refused;
+    if (!headercheckvalues(v, refused))
+        return refused;
     kit::SqlQuery *d = sqlpurchasedetail;
     if (d->active()) {
         kit::Field *p = d->findField(QStringLiteral("productid"));
@@ -460,53 +451,11 @@ bool tpurchasedocmodule::savereturnpostings()
 {
     tsaverun &run = *run_;
     step("journal");
-    {
-        kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_, trans_);
-        q.setSql(QStringLiteral("delete from suppliergiro where transid=:pid and accepted=0"));
-        q.setParam(QStringLiteral("pid"), run.id);
-        q.execSql();
-    }
-    removejournal(*conn_, run.id);
-    tjournalheader jh;
-    jh.jtid = run.id;
-    jh.jtdate = run.stamp;
-    jh.memo = run.memo;
-    jh.division = run.division;
-    jh.reftransaction = (ctx_.text ? ctx_.text(QStringLiteral("str_purchasereturn")) : QStringLiteral("Purchase Return")) +
-                        QStringLiteral(": ") + run.id;
-    jh.usercreate = run.usercreate;
-    jh.useredit = run.useredit;
-    lastjournal_ = run.returnposting.journal.lines();
-    writejournal(*conn_, jh, lastjournal_);
+    dropopengiros();
+    writedocjournal("str_purchasereturn", "Purchase Return", run.returnposting.journal);
 
     step("giro");
-    for (int i : run.returnposting.giros) {
-        const tpurchasepayment &p = run.doc.payments.at(i);
-        const tsaverun::tpay &l = run.pays.at(i);
-        kit::SqlQuery q(QStringLiteral("sqlgiro"), conn_, trans_);
-        q.setSql(QStringLiteral(
-            "insert into suppliergiro (transid,transidref,transdate,duedate,accepteddate,supplierid,paymenttype,kind,"
-            "giroin,giroout,paymentref,currtrans,ratedefault,rateused,division,accepted,usercreate,useredit) values "
-            "(:ptransid,:ptransidref,:ptransdate,:pduedate,null,:psupplier,:ppaymenttype,:pkind,:pgiroin,0,"
-            ":ppaymentref,:pcurrtrans,:pratedefault,:prateused,:pdivision,0,:pusercreate,:puseredit)"));
-        q.setParam(QStringLiteral("ptransid"), l.purchaseid);
-        q.setParam(QStringLiteral("ptransidref"), l.purchaseidref);
-        q.setParam(QStringLiteral("ptransdate"), l.transdate);
-        q.setParam(QStringLiteral("pduedate"), l.duedate.isValid() ? QVariant(QDateTime(l.duedate, QTime(0, 0)))
-                                                                    : QVariant());
-        q.setParam(QStringLiteral("psupplier"), run.supplier);
-        q.setParam(QStringLiteral("ppaymenttype"), l.paymenttype);
-        q.setParam(QStringLiteral("pkind"), l.kind);
-        q.setParam(QStringLiteral("pgiroin"), p.debit - p.discountvalue);
-        q.setParam(QStringLiteral("ppaymentref"), l.refpayment);
-        q.setParam(QStringLiteral("pcurrtrans"), l.currtrans);
-        q.setParam(QStringLiteral("pratedefault"), l.ratedefault);
-        q.setParam(QStringLiteral("prateused"), l.rateused);
-        q.setParam(QStringLiteral("pdivision"), run.division);
-        q.setParam(QStringLiteral("pusercreate"), l.usercreate);
-        q.setParam(QStringLiteral("puseredit"), l.useredit);
-        q.execSql();
-    }
+    writegiros(run.returnposting.giros, true);
 
     step("paidinfull");
     // The mark this return set before goes; the invoice is marked again

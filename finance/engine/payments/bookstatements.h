@@ -5,6 +5,7 @@
 
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
+#include "app/logtransactions.h"
 #include "finance/engine/journallines.h"
 #include "kit/db/dataset.h"
 #include "kit/db/field.h"
@@ -68,6 +69,31 @@ bool guardedsave(kit::tmysqlconnection &connection, kit::SqlTransaction &transac
             return refuse({QStringLiteral("str_rollbackmsg")}, QString::fromUtf8(e.what()));
         }
     }
+}
+
+// Before a book's delete takes its document back: the header row locked
+// (false when it is gone) ...
+template <class Side>
+bool lockforremove(kit::tmysqlconnection &connection, const Side &side, const QString &transid)
+{
+    tstatement s(connection,
+                 QStringLiteral("select transid from %1 where transid=:pid for update").arg(L(side.header)));
+    return !s.bind("pid", transid).open().isEmpty();
+}
+
+// ... then the delete right asked unless a supervisor approved it (false
+// without it), and the audit row of the delete written.
+template <class Side, class Context>
+bool logremove(kit::tmysqlconnection &connection, kit::SqlTransaction &transaction, const Context &ctx,
+               const Side &side, const QString &right, bool approved, const QString &transid,
+               const QStringList &auditvalues)
+{
+    if (!approved && !(ctx.right && ctx.right(right).toBool()))
+        return false;
+    writeLogRow(makeLogRow(ctx.userid, documentLogSummary(L(side.logwindow), LogAction::Delete, transid, auditvalues),
+                           side.logcode),
+                &connection, &transaction);
+    return true;
 }
 
 // The customers' or the suppliers' balance module, as the side is.

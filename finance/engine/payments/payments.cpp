@@ -685,22 +685,14 @@ bool tpaymentbook::remove(const QString &transid, const QStringList &auditvalues
         [&]() -> bool {
             result_ = {};
             step("lock");
-            {
-                tstatement s(
-                    conn_, QStringLiteral("select transid from %1 where transid=:pid for update").arg(L(side_.header)));
-                if (s.bind("pid", transid).open().isEmpty())
-                    return refuse({QStringLiteral("str_notfound")}, transid);
-            }
+            if (!lockforremove(conn_, side_, transid))
+                return refuse({QStringLiteral("str_notfound")}, transid);
             tpayment p;
             load(transid, p);
             step("checks");
             const QString right = deleteright(p);
-            if (!approved && !(ctx_.right && ctx_.right(right).toBool()))
+            if (!logremove(conn_, trans_, ctx_, side_, right, approved, transid, auditvalues))
                 return refuse({QStringLiteral("str_noauthority")}, right);
-            writeLogRow(makeLogRow(ctx_.userid,
-                                   documentLogSummary(L(side_.logwindow), LogAction::Delete, transid, auditvalues),
-                                   side_.logcode),
-                        &conn_, &trans_);
             takeback(p);
             step("commit");
             return true;
