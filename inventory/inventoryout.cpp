@@ -293,18 +293,8 @@ void tinventoryoutmodule::entersn(const QString &sn)
 
 void tinventoryoutmodule::getsummary()
 {
-    totals_ = {};
-    kit::DataSet *d = sqlinventoryoutdetail;
-    if (!d->active())
-        return;
-    const int fp = d->fieldByName(QStringLiteral("productid"))->index();
-    const int fq = d->fieldByName(QStringLiteral("qty"))->index();
-    for (int row = 0; row < d->displayRowCount(); ++row) {
-        if (d->isInsertRow(row) && d->displayValue(row, fp).toString().trimmed().isEmpty())
-            continue;
-        ++totals_.amtitem;
-        totals_.sumqty += d->displayValue(row, fq).toDouble();
-    }
+    const tlinesums s = linesums(nullptr);
+    totals_ = {s.count, s.qty};
 }
 
 QString tinventoryoutmodule::checkbeforesave()
@@ -528,21 +518,6 @@ bool tinventoryoutmodule::savechecks()
         run.total += cost;
     }
     run.gathered.debit(run.account, run.total);
-    return true;
-}
-
-bool tinventoryoutmodule::saveheader()
-{
-    step("apply");
-    stamping_ = true;
-    sqlinventoryout->applyUpdates();
-    return true;
-}
-
-bool tinventoryoutmodule::savelines()
-{
-    sqlinventoryoutdetail->applyUpdates();
-    stamping_ = false;
     return true;
 }
 

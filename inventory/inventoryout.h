@@ -64,8 +64,6 @@ public:
 protected:
     bool beforesave() override;
     bool savechecks() override;
-    bool saveheader() override;
-    bool savelines() override;
     bool savestock() override;
     bool savepostings() override;
     void afterfailedsave() override;

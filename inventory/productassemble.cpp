@@ -396,22 +396,8 @@ void tproductassemblemodule::followline()
 
 void tproductassemblemodule::getsummary()
 {
-    totals_ = {};
-    kit::DataSet *d = sqlassembledetail;
-    if (d->active()) {
-        // the rows as the grid shows them, the line being typed included
-        // once it names a product
-        const int fp = d->fieldByName(QStringLiteral("productid"))->index();
-        const int fq = d->fieldByName(QStringLiteral("qty"))->index();
-        const int fs = d->fieldByName(QStringLiteral("subtotal"))->index();
-        for (int row = 0; row < d->displayRowCount(); ++row) {
-            if (d->isInsertRow(row) && d->displayValue(row, fp).toString().trimmed().isEmpty())
-                continue;
-            ++totals_.amtitem;
-            totals_.sumqty += d->displayValue(row, fq).toDouble();
-            totals_.sumcogs += d->displayValue(row, fs).toDouble();
-        }
-    }
+    const tlinesums s = linesums("subtotal");
+    totals_ = {s.count, s.qty, s.sum};
     kit::DataSet *h = sqlproductassemble;
     if (h->active() && h->editing() && !stamping_) {
         const double qty = num(h, "qty");

@@ -132,7 +132,6 @@ protected:
     bool beforesave() override;
     bool savechecks() override;
     bool saveheader() override;
-    bool savelines() override;
     bool savestock() override;
     bool savepostings() override;
     bool saveothers() override;

@@ -332,17 +332,7 @@ bool tproductassemblemodule::saveheader()
     h->edit();
     setf(h, "cogs", run_->unitcost);
     h->post();
-    step("apply");
-    stamping_ = true;
-    sqlproductassemble->applyUpdates();
-    return true;
-}
-
-bool tproductassemblemodule::savelines()
-{
-    sqlassembledetail->applyUpdates();
-    stamping_ = false;
-    return true;
+    return tstockdocmodule::saveheader();
 }
 
 bool tproductassemblemodule::savestock()

@@ -420,20 +420,8 @@ bool tproductdisassemblemodule::entersubtotal(double subtotal)
 
 void tproductdisassemblemodule::getsummary()
 {
-    totals_ = {};
-    kit::DataSet *d = sqldisassembledetail;
-    if (!d->active())
-        return;
-    const int fp = d->fieldByName(QStringLiteral("productid"))->index();
-    const int fq = d->fieldByName(QStringLiteral("qty"))->index();
-    const int fs = d->fieldByName(QStringLiteral("subtotal"))->index();
-    for (int row = 0; row < d->displayRowCount(); ++row) {
-        if (d->isInsertRow(row) && d->displayValue(row, fp).toString().trimmed().isEmpty())
-            continue;
-        ++totals_.amtitem;
-        totals_.sumqty += d->displayValue(row, fq).toDouble();
-        totals_.sumcogs += d->displayValue(row, fs).toDouble();
-    }
+    const tlinesums s = linesums("subtotal");
+    totals_ = {s.count, s.qty, s.sum};
 }
 
 QString tproductdisassemblemodule::checkbeforesave()

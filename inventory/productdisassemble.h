@@ -111,7 +111,6 @@ protected:
     bool beforesave() override;
     bool savechecks() override;
     bool saveheader() override;
-    bool savelines() override;
     bool savestock() override;
     bool deletechecks() override; // refused while other documents drew from its lots
     bool savepostings() override;

@@ -318,17 +318,7 @@ bool tproductdisassemblemodule::saveheader()
     h->edit();
     setf(h, "cogs", run_->cost / run_->qty);
     h->post();
-    step("apply");
-    stamping_ = true;
-    h->applyUpdates();
-    return true;
-}
-
-bool tproductdisassemblemodule::savelines()
-{
-    sqldisassembledetail->applyUpdates();
-    stamping_ = false;
-    return true;
+    return tstockdocmodule::saveheader();
 }
 
 bool tproductdisassemblemodule::savestock()

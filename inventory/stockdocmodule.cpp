@@ -258,6 +258,21 @@ void tstockdocmodule::headerscrolled()
     followline();
 }
 
+bool tstockdocmodule::saveheader()
+{
+    step("apply");
+    stamping_ = true;
+    head_->applyUpdates();
+    return true;
+}
+
+bool tstockdocmodule::savelines()
+{
+    lines_->applyUpdates();
+    stamping_ = false;
+    return true;
+}
+
 // After a delete the next document shows (its reads fail alone: the
 // delete is told done, the connection lost).
 void tstockdocmodule::afterdelete(bool deleted)
@@ -339,6 +354,25 @@ void tstockdocmodule::showsnlist()
     sqlSerialNumber->setParam(QStringLiteral("ptransid"), transid());
     sqlSerialNumber->open();
     sqlSerialNumber->first();
+}
+
+tstockdocmodule::tlinesums tstockdocmodule::linesums(const char *sumcolumn) const
+{
+    tlinesums s;
+    if (!lines_->active())
+        return s;
+    const int fp = lines_->fieldByName(QStringLiteral("productid"))->index();
+    const int fq = lines_->fieldByName(QStringLiteral("qty"))->index();
+    const int fs = sumcolumn ? lines_->fieldByName(L(sumcolumn))->index() : -1;
+    for (int row = 0; row < lines_->displayRowCount(); ++row) {
+        if (lines_->isInsertRow(row) && lines_->displayValue(row, fp).toString().trimmed().isEmpty())
+            continue;
+        ++s.count;
+        s.qty += lines_->displayValue(row, fq).toDouble();
+        if (fs >= 0)
+            s.sum += lines_->displayValue(row, fs).toDouble();
+    }
+    return s;
 }
 
 bool tstockdocmodule::writeeditlog(const QStringList &fields)

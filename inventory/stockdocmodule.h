@@ -110,6 +110,10 @@ protected:
     tstockdocmodule(const tdocmode &mode, const tstockdocsets &sets, kit::tmysqlconnection *connection,
                     kit::SqlTransaction *transaction, tdoccontext context, QObject *parent);
 
+    // The header's and the lines' caches applied, the save stamping what
+    // it has already accepted.
+    bool saveheader() override;
+    bool savelines() override;
     // After a delete the next document shows.
     void afterdelete(bool deleted) override;
 
@@ -126,6 +130,14 @@ protected:
     // ... then the header appended (unless the bar did) with the date (the
     // working date where the user keeps to it) and the time.
     void appendheader();
+    // The lines as the grid shows them, the line being typed counted once
+    // it names a product: their number, the sum of their quantities and of
+    // the column `sumcolumn` (none: 0).
+    struct tlinesums {
+        int count = 0;
+        double qty = 0, sum = 0;
+    };
+    tlinesums linesums(const char *sumcolumn) const;
     // The user's default division, which a new document starts with.
     QString userdivision() const;
     // The division in the header with its first departement, nothing drawn.
