@@ -1,5 +1,6 @@
 #include "admin/upgradesteps.h"
 #include "app/keptbalances.h"
+#include "finance/engine/journalmonths.h"
 #include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
@@ -1555,6 +1556,21 @@ void addkeptbalances(kit::tmysqlconnection &connection, bool everything)
         } catch (const std::exception &e) {
             qInfo() << "kept balances not made:" << e.what();
         }
+    }
+    connection.setChangeLog(logging);
+}
+
+void addjournalmonths(kit::tmysqlconnection &connection, bool everything)
+{
+    const bool logging = connection.changeLog();
+    connection.setChangeLog(false); // the copies keep their own
+    try {
+        connection.executeDirect(QString::fromLatin1(journalmonths::createmonthsql()));
+        connection.executeDirect(QString::fromLatin1(journalmonths::createkeptsql()));
+        if (everything)
+            journalmonths::clear(connection);
+    } catch (const std::exception &e) {
+        qInfo() << "journal month sums not made:" << e.what();
     }
     connection.setChangeLog(logging);
 }
