@@ -32,6 +32,13 @@ QDate fill(kit::tmysqlconnection &connection, const QString &account, const QDat
         if (q.field(0)->asInteger() != 0 || connection.openUnit() || kept >= until)
             return kept;
     }
+    // A copy fed from the change log fills its own months from its lines.
+    struct tlogoff {
+        kit::tmysqlconnection &c;
+        bool was;
+        ~tlogoff() { c.setChangeLog(was); }
+    } logoff{connection, connection.changeLog()};
+    connection.setChangeLog(false);
     kit::SqlTransaction transaction(&connection, QStringLiteral("wmonths"));
     {
         kit::SaveGuard guard(transaction);
