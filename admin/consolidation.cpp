@@ -5,6 +5,7 @@
 #include "admin/sqltokens.h"
 #include "admin/userrights.h"
 #include "app/keptbalances.h"
+#include "finance/engine/journalmonths.h"
 #include "app/version.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlite.h"
@@ -501,6 +502,10 @@ void tconsolidationimport::run(const QString &filename, const std::function<void
             if (tables.contains(QString::fromLatin1(keptbalances::tablesof(side).kept)))
                 for (const QByteArray &sql : keptbalances::repairsql(side))
                     c.execute(sql);
+        // the journal's month sums, counted again by the next reads
+        if (tables.contains(QStringLiteral("journalmonthkept")))
+            for (const QByteArray &sql : journalmonths::clearsql())
+                c.execute(sql);
     } catch (...) {
         rollback();
         throw;

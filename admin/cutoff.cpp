@@ -9,6 +9,7 @@
 #include "app/dmcustomerbalance.h"
 #include "app/dmsupplierbalance.h"
 #include "app/keptbalances.h"
+#include "finance/engine/journalmonths.h"
 #include "app/logtransactions.h"
 #include "finance/engine/journallines.h"
 #include "kit/db/dataset.h"
@@ -572,6 +573,9 @@ void tcutoffrun::run(const std::function<void(tcutoffphase, double)> &progress)
     for (keptbalances::tside side : {keptbalances::tside::sales, keptbalances::tside::purchase})
         for (const QByteArray &sql : keptbalances::repairsql(side))
             dst_.execute(sql);
+    // and the journal's month sums, counted again by the next reads
+    for (const QByteArray &sql : journalmonths::clearsql())
+        dst_.execute(sql);
     step(1.0);
 }
 

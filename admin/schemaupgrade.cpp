@@ -498,6 +498,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
         addlookupindexes(connection);
         addstocklots(connection);
         addkeptbalances(connection, false);
+        addjournalmonths(connection, false);
         addsavewitness(connection);
         addmissingcolumns(connection);
         result.outcome = O::current;
@@ -515,6 +516,7 @@ VersionGateResult versiongate(kit::tmysqlconnection &connection, const UpgradeCo
     addlookupindexes(connection);
     addstocklots(connection);
     addkeptbalances(connection, true);
+    addjournalmonths(connection, true);
     addsavewitness(connection);
     addmissingcolumns(connection);
     result.outcome = O::upgraded;

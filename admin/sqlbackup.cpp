@@ -429,7 +429,7 @@ const QStringList &backuptables()
             "salesorderdetail salesorderextratax salesorderrewarddetail salesorderexpensesdetail salesorderpayments "
             "salesorderpoint servicedoercommrules servicedoerdetail shipping trexpenses trproduct trrevenues "
             "rentproductstatus rentproductgroup rentproduct rentproducttrans customerguide productrentreserv "
-            "discountdays holidays suppliergiro customergiro inventory stocklot salesbalance purchasebalance payablepayment "
+            "discountdays holidays suppliergiro customergiro inventory stocklot salesbalance purchasebalance journalmonth journalmonthkept payablepayment "
             "payableadjust receivableadjust "
             "inventoryadjust inventoryadjustdetail inventorymoving inventorymovingdetail productpackage "
             "productassemble productassembledetail productdisassemble productdisassembledetail purchaseconsign "
@@ -721,6 +721,7 @@ void restoredatabase(kit::tmysqlconnection &c, const QString &filename, const QS
             });
         // the amounts kept with the documents, from the rows restored
         zadmin::addkeptbalances(c, true);
+        zadmin::addjournalmonths(c, true);
 
         // The loaded tables take the target's place in one statement.
         QStringList moves;

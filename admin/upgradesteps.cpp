@@ -1,8 +1,11 @@
 #include "admin/upgradesteps.h"
 #include "app/keptbalances.h"
+#include "finance/engine/journalmonths.h"
 #include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 #include "kit/db/mysqlconnection.h"
+#include "kit/db/field.h"
+#include "kit/db/sqlquery.h"
 
 #include <QDebug>
 
@@ -1555,6 +1558,28 @@ void addkeptbalances(kit::tmysqlconnection &connection, bool everything)
         } catch (const std::exception &e) {
             qInfo() << "kept balances not made:" << e.what();
         }
+    }
+    connection.setChangeLog(logging);
+}
+
+void addjournalmonths(kit::tmysqlconnection &connection, bool everything)
+{
+    const bool logging = connection.changeLog();
+    connection.setChangeLog(false); // the copies keep their own
+    try {
+        // a database without a journal (an empty restore) gets none
+        kit::SqlQuery journal(QStringLiteral("sqlhasjournal"), &connection);
+        journal.setSql(QStringLiteral("select count(*) from information_schema.tables where "
+                                      "table_schema=database() and table_name='journaltrans'"));
+        journal.open();
+        if (journal.field(0)->asInteger() == 1) {
+            connection.executeDirect(QString::fromLatin1(journalmonths::createmonthsql()));
+            connection.executeDirect(QString::fromLatin1(journalmonths::createkeptsql()));
+            if (everything)
+                journalmonths::clear(connection);
+        }
+    } catch (const std::exception &e) {
+        qInfo() << "journal month sums not made:" << e.what();
     }
     connection.setChangeLog(logging);
 }

@@ -122,6 +122,11 @@ void addstocklots(kit::tmysqlconnection &connection);
 // (an upgrade, which also mends amounts an older version or a hand left
 // wrong). A failure is logged, never raised.
 void addkeptbalances(kit::tmysqlconnection &connection, bool everything);
+// The month sums of the journal (finance/engine/journalmonths.h): made where
+// missing; with everything emptied (an upgrade or a restore: lines written
+// without them), to be filled again by the next reads. A failure is logged,
+// never raised.
+void addjournalmonths(kit::tmysqlconnection &connection, bool everything);
 // The table of the save witnesses (dataentry/engine/docmodule.h), made at
 // every login to a database that lacks it; a failure is logged, never raised.
 void addsavewitness(kit::tmysqlconnection &connection);

@@ -982,7 +982,8 @@ void treportframefo::btnprocess_onexecute(bool run)
                        }
                        return rows;
                    },
-                   {}};
+                   {},
+                   conn};
     if (def_.listsql) {
         const reports::tsqlandparams l = def_.listsql(r);
         kit::SqlQuery q(QStringLiteral("sqllist"), sqlmain_->connection(), sqlmain_->transaction());

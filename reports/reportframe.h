@@ -16,6 +16,10 @@
 #include <tuple>
 #include <vector>
 
+namespace kit {
+class tmysqlconnection;
+}
+
 class QCheckBox;
 class QDateTimeEdit;
 class QComboBox;
@@ -96,6 +100,8 @@ struct treportrun {
     reports::treportrequest &request;
     std::function<QList<QStringList>(const reports::tsqlandparams &)> read;
     std::vector<std::pair<QString, QVariant>> variables;
+    // The connection the statements run on (null where there is none).
+    kit::tmysqlconnection *connection = nullptr;
 };
 
 // A query besides the main one, rebuilt on every run; a detail among them

@@ -1,5 +1,7 @@
 #include "finance/engine/journallines.h"
 
+#include "finance/engine/journalmonths.h"
+
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -128,18 +130,64 @@ void checkopenperiod(kit::tmysqlconnection &connection, const QString &division,
         throw tclosedbooks(c, date);
 }
 
-bool checkstoredopen(kit::tmysqlconnection &connection, const QString &jtid)
+namespace {
+
+// The stored lines of a document: per division and account, the earliest date.
+struct tstoredspan {
+    QString division, account;
+    QDate first;
+};
+
+std::vector<tstoredspan> storedspans(kit::tmysqlconnection &connection, const QString &jtid)
 {
     kit::SqlQuery q(QStringLiteral("sqlstoredperiod"), &connection);
-    q.setSql(QStringLiteral("select division,min(jtdate) as first from journaltrans where jtid=:pid group by division"));
+    q.setSql(QStringLiteral("select division,accountid,min(jtdate) as first from journaltrans where jtid=:pid "
+                            "group by division,accountid"));
     q.setParam(QStringLiteral("pid"), jtid);
     q.open();
-    std::vector<std::pair<QString, QDate>> spans;
+    std::vector<tstoredspan> spans;
     for (q.first(); !q.eof(); q.next())
-        spans.emplace_back(q.fieldByName(QStringLiteral("division"))->asString(),
-                           q.fieldByName(QStringLiteral("first"))->asDateTime().date());
-    for (const auto &[division, date] : spans)
+        spans.push_back({q.fieldByName(QStringLiteral("division"))->asString(),
+                         q.fieldByName(QStringLiteral("accountid"))->asString(),
+                         q.fieldByName(QStringLiteral("first"))->asDateTime().date()});
+    return spans;
+}
+
+void earliest(QDate &d, const QDate &candidate)
+{
+    if (candidate.isValid() && (!d.isValid() || candidate < d))
+        d = candidate;
+}
+
+// Each division's earliest line checked against its closing, once.
+void checkspans(kit::tmysqlconnection &connection, const std::vector<tstoredspan> &spans, const QString &jtid)
+{
+    std::map<QString, QDate> first;
+    for (const tstoredspan &s : spans)
+        earliest(first[s.division], s.first);
+    for (const auto &[division, date] : first)
         checkopenperiod(connection, division, date, jtid);
+}
+
+// Refuses a closed period, then marks the month sums the lines leave for
+// recounting (journalmonths.h); false when the document has no lines.
+bool leavestored(kit::tmysqlconnection &connection, const QString &jtid)
+{
+    const std::vector<tstoredspan> spans = storedspans(connection, jtid);
+    checkspans(connection, spans, jtid);
+    std::map<QString, QDate> first;
+    for (const tstoredspan &s : spans)
+        earliest(first[s.account], s.first);
+    journalmonths::invalidate(connection, first);
+    return !spans.empty();
+}
+
+} // namespace
+
+bool checkstoredopen(kit::tmysqlconnection &connection, const QString &jtid)
+{
+    const std::vector<tstoredspan> spans = storedspans(connection, jtid);
+    checkspans(connection, spans, jtid);
     return !spans.empty();
 }
 
@@ -147,7 +195,7 @@ bool checkstoredopen(kit::tmysqlconnection &connection, const QString &jtid)
 // not sent a delete that finds nothing.
 qint64 removejournal(kit::tmysqlconnection &connection, const QString &jtid)
 {
-    if (!checkstoredopen(connection, jtid))
+    if (!leavestored(connection, jtid))
         return 0;
     return connection.execute("delete from journaltrans where jtid=" + quoted(connection, jtid)).affectedrows;
 }
@@ -158,7 +206,7 @@ qint64 removejournals(kit::tmysqlconnection &connection, const QStringList &jtid
         return 0;
     QByteArray in;
     for (const QString &id : jtids)
-        if (checkstoredopen(connection, id))
+        if (leavestored(connection, id))
             in += (in.isEmpty() ? "" : ",") + quoted(connection, id);
     if (in.isEmpty())
         return 0;
@@ -183,8 +231,13 @@ void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, co
         throw tunbalancedjournal(QStringLiteral("The journal of %1 does not balance: %2 debit, %3 credit.")
                                      .arg(h.jtid, QString::number(totaldebit(lines), 'f', 2),
                                           QString::number(totalcredit(lines), 'f', 2)));
-    if (h.jtdate.isValid())
+    if (h.jtdate.isValid()) {
         checkopenperiod(connection, h.division, h.jtdate.date(), h.jtid);
+        std::map<QString, QDate> first;
+        for (const tjournalline &l : lines)
+            first.emplace(l.accountid, h.jtdate.date());
+        journalmonths::invalidate(connection, first);
+    }
     // a document's lines count at once; a manual journal's carry their own state
     QByteArray sql = "insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
                      "approved,usercreate,useredit) values ";
@@ -212,7 +265,7 @@ void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, co
 
 qint64 approvejournal(kit::tmysqlconnection &connection, const QString &jtid, bool approved, const QString &useredit)
 {
-    checkstoredopen(connection, jtid);
+    leavestored(connection, jtid);
     return connection
         .execute("update journaltrans set approved=" + QByteArray(approved ? "1" : "0") +
                  ",useredit=" + quoted(connection, useredit) + " where jtid=" + quoted(connection, jtid))

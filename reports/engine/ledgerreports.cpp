@@ -150,10 +150,40 @@ tsqlandparams ledgeropeningsql(const treportrequest &r, const QString &account, 
     s.account = account;
     s.to = daystart(r.date1);
     s.toexclusive = true;
+    const tbalancesign sign = categorysign(category);
+    if (account.isEmpty() || !r.date1.isValid()) {
+        addjournalscope(q, r, s);
+        return q.statement(QStringLiteral("select sum(") + balanceexpression(sign) + QStringLiteral(") as balance") +
+                               journalfrom(s),
+                           {}, {});
+    }
+    // The months the account keeps (finance/engine/journalmonths.h) before
+    // the period's month read their sums, the rest its lines: both parts
+    // read the account's kept boundary in the same statement (a scalar
+    // subquery, which the server reads first and bounds the range with).
+    const QString month = QDate(r.date1.year(), r.date1.month(), 1).toString(QStringLiteral("yyyy-MM-dd"));
+    auto boundary = [&q, &account, &month] {
+        return QStringLiteral("least(cast(") + q.bind(month) +
+               QStringLiteral(" as date),coalesce((select keptbefore from journalmonthkept where accountid=") +
+               q.bind(account) + QStringLiteral("),date'1000-01-01'))");
+    };
+    q.where(QStringLiteral("m.accountid=") + q.bind(account));
+    q.where(QStringLiteral("m.month<") + boundary());
+    {
+        treportcolumns c;
+        c.division = "m.division";
+        addfilterconditions(q, r, c);
+    }
+    const QString kept = QStringLiteral("select sum(") + balanceexpression(sign, QStringLiteral("m")) +
+                         QStringLiteral(") as v from journalmonth m where ") +
+                         q.takewhere().join(QStringLiteral(" and "));
+    q.where(QStringLiteral("j.jtdate>=") + boundary());
     addjournalscope(q, r, s);
-    return q.statement(QStringLiteral("select sum(") + balanceexpression(categorysign(category)) +
-                           QStringLiteral(") as balance") + journalfrom(s),
-                       {}, {});
+    const QString lines = QStringLiteral("select sum(") + balanceexpression(sign) + QStringLiteral(") as v") +
+                          journalfrom(s) + QStringLiteral(" where ") + q.takewhere().join(QStringLiteral(" and "));
+    return {QStringLiteral("select sum(v) as balance from (") + kept + QStringLiteral(" union all ") + lines +
+                QStringLiteral(") x"),
+            q.params()};
 }
 
 tsqlandparams ledgergroupsql(int categoryentry, int type, const QString &allowedgroups)

@@ -62,7 +62,9 @@ tsqlandparams journalreportsql(const treportrequest &r, const QString &transid);
 // movement of the period up to it ("movement").
 tsqlandparams ledgerlinessql(const treportrequest &r, const QString &account);
 // Its balance before the period's first day, signed by its category; the
-// creator and editor filters do not narrow it.
+// creator and editor filters do not narrow it. The months the account keeps
+// summed (journalmonths::fill) read their sums, the rest of its history its
+// lines.
 tsqlandparams ledgeropeningsql(const treportrequest &r, const QString &account, int category);
 
 // The groups the ledger's group list offers: those holding an account of

@@ -2,6 +2,7 @@
 // opening balance, signed by the category of the list's account.
 #include "reports/finance/ledgerrows.h"
 
+#include "finance/engine/journalmonths.h"
 #include "reports/engine/ledgerreports.h"
 
 namespace {
@@ -12,8 +13,12 @@ reports::tsqlandparams lines(const reports::treportrequest &r) { return reports:
 
 bool opening(treportrun &run)
 {
-    // The opening sums every earlier line of the account: an empty division
-    // box is read into its ids once, and the lines and the opening bind them.
+    // The opening sums the account's kept months and its later lines: an
+    // empty division box is read into its ids once, and the lines and the
+    // opening bind them. The months closed since the last run are summed
+    // first (a transaction of its own, before the report's reads).
+    if (run.connection && !run.request.account.isEmpty())
+        journalmonths::fill(*run.connection, run.request.account, QDate::currentDate());
     if (run.request.division.isEmpty()) {
         QStringList ids;
         for (const QStringList &row : run.read(reports::usabledivisionsql(run.request)))

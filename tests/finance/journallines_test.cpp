@@ -178,3 +178,51 @@ TEST_F(JournalWrite, SeveralDocumentsGoAtOnceAndADateMayBeNull)
 }
 
 } // namespace
+
+namespace {
+
+// The month sums of the journal (journalmonths.h) follow the writer: lines
+// written, removed or approved in a month before last lower the account's
+// kept months to that month, in the writer's transaction; today's lines
+// leave them alone.
+TEST_F(JournalWrite, BackDatedLinesLowerTheKeptMonthsOfTheirAccountsAndTodaysLeaveThem)
+{
+    const QString cash = QStringLiteral("11.001"), sales = QStringLiteral("41.001");
+    const QDate today = QDate::currentDate();
+    const std::string kept = "2025-06-01";
+    raw().exec("insert into journalmonthkept (accountid,keptbefore) values ('11.001','" + kept + "'),('41.001','" +
+               kept + "')");
+    auto keptof = [this](const char *account) {
+        return raw().value(std::string("select keptbefore from journalmonthkept where accountid='") + account + "'");
+    };
+    tjournalheader h;
+    h.division = QStringLiteral("HO");
+    h.jtid = QStringLiteral("T1");
+    h.jtdate = QDateTime(today, QTime(9, 0));
+    writejournal(conn, h, {{cash, 5, 0}, {sales, 0, 5}});
+    removejournal(conn, h.jtid);
+    EXPECT_EQ(keptof("11.001"), kept) << "a line of today";
+
+    h.jtid = QStringLiteral("B1");
+    h.jtdate = QDateTime(QDate(2025, 8, 20), QTime(9, 0)); // after the kept months: nothing to lower
+    writejournal(conn, h, {{cash, 5, 0}, {sales, 0, 5}});
+    EXPECT_EQ(keptof("11.001"), kept);
+
+    h.jtid = QStringLiteral("B2");
+    h.jtdate = QDateTime(QDate(2025, 3, 20), QTime(9, 0));
+    writejournal(conn, h, {{cash, 7, 0}, {QStringLiteral("13.001"), 0, 7}});
+    EXPECT_EQ(keptof("11.001"), "2025-03-01");
+    EXPECT_EQ(keptof("41.001"), kept) << "an account the document does not touch";
+    EXPECT_EQ(keptof("13.001"), "1000-01-01") << "an account that kept nothing keeps nothing";
+
+    raw().exec("update journalmonthkept set keptbefore='" + kept + "'");
+    approvejournal(conn, QStringLiteral("B2"), false, QStringLiteral("tester"));
+    EXPECT_EQ(keptof("13.001"), "2025-03-01") << "an approval changes what counts";
+    raw().exec("update journalmonthkept set keptbefore='" + kept + "'");
+    removejournals(conn, {QStringLiteral("B2"), QStringLiteral("B1")});
+    EXPECT_EQ(keptof("11.001"), "2025-03-01") << "a removal";
+    EXPECT_EQ(keptof("41.001"), kept) << "B1 lies after the kept months";
+    raw().exec("delete from journalmonthkept");
+}
+
+} // namespace

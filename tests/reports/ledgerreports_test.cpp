@@ -5,15 +5,20 @@
 #include "app/companyconnection.h"
 #include "ledgerreportfixture.h"
 #include "salesreportfixture.h"
+#include "support/ledgerchecks.h"
 #include "support/templatedb.h"
 
+#include "finance/engine/journallines.h"
+#include "finance/engine/journalmonths.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +80,8 @@ protected:
         return reports::cashflowsumsof(rows);
     }
     int journalcount() { return std::stoi(raw().value("select count(*) from journaltrans")); }
+    // The kept journal months their lines contradict, as the check names them.
+    std::vector<std::string> differing() { return ztest::journalmonthsdiffering(raw()); }
     kit::tmysqlconnection conn;
 };
 
@@ -370,6 +377,154 @@ TEST_F(LedgerReportTest, TheCashFlowOfASmallCompanyEndsWithItsCashAndAReversedPe
     const reports::tcashflowsums none = cashsums(other);
     EXPECT_TRUE(reports::cashflowrows(none, text).empty());
     EXPECT_DOUBLE_EQ(reports::openingcash(none), 0.0);
+}
+
+// The opening balance from the kept month sums and the later lines gives
+// what the lines alone give, for any day and after the lines changed under
+// sums already kept.
+enum class tchange { none, backdated, removed, unapproved };
+struct tkeptcase {
+    const char *what;
+    QDate date1;
+    const char *division;
+    tchange change;
+};
+
+class LedgerKeptMonths : public LedgerReportTest, public ::testing::WithParamInterface<tkeptcase> {
+protected:
+    // A read on this day keeps the months before June 2025.
+    static QDate readday() { return QDate(2025, 7, 20); }
+    void SetUp() override
+    {
+        LedgerReportTest::SetUp();
+        // Lines of cash from November 2024 to September 2025 in both
+        // divisions, three a month, one of them not approved.
+        int n = 0;
+        for (QDate d(2024, 11, 3); d < QDate(2025, 10, 1); d = d.addMonths(1)) {
+            const std::string day = d.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+            const std::string id = "K" + std::to_string(++n);
+            ledgerline(raw(), id, day + " 10:00:00", "1101", 100.25 * n, 0, "HO");
+            ledgerline(raw(), id, day + " 10:00:00", "4101", 0, 100.25 * n, "HO");
+            ledgerline(raw(), id + "B", day.substr(0, 8) + "15 23:59:59", "1101", 0, 7.5 * n, "BR");
+            ledgerline(raw(), id + "B", day.substr(0, 8) + "15 23:59:59", "2101", 7.5 * n, 0, "BR");
+            ledgerline(raw(), id + "U", day.substr(0, 8) + "28 08:00:00", "1101", 999, 0, "HO", 0);
+            ledgerline(raw(), id + "U", day.substr(0, 8) + "28 08:00:00", "4101", 0, 999, "HO", 0);
+        }
+        // the journal's month-end midnight line belongs to the next month
+        ledgerline(raw(), "M1", "2025-03-01 00:00:00", "1101", 11, 0, "HO");
+        ledgerline(raw(), "M1", "2025-03-01 00:00:00", "4101", 0, 11, "HO");
+    }
+    // The balance before `day` summed from the lines, as the window read it
+    // before the sums were kept.
+    std::string fromlines(const QDate &day, const char *division)
+    {
+        const std::string sum =
+            raw().value("select coalesce(sum(debit-credit),0) from journaltrans where approved=1 and "
+                        "accountid='1101' and jtdate<'" +
+                        day.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "'" +
+                        (*division ? std::string(" and division='") + division + "'" : std::string()));
+        return QString::number(std::stod(sum), 'f', 6).toStdString();
+    }
+    std::string opening(const tkeptcase &c)
+    {
+        treportrequest r = period(c.date1, c.date1.addDays(10));
+        r.division = QString::fromLatin1(c.division);
+        auto q = open(reports::ledgeropeningsql(r, QStringLiteral("1101"), 0));
+        return QString::number(q->fieldByName(QStringLiteral("balance"))->asFloat(), 'f', 6).toStdString();
+    }
+    void change(tchange what)
+    {
+        conn.executeDirect(QStringLiteral("START TRANSACTION"));
+        tjournalheader h;
+        h.division = QStringLiteral("HO");
+        switch (what) {
+        case tchange::none:
+            break;
+        case tchange::backdated:
+            h.jtid = QStringLiteral("LATE1");
+            h.jtdate = QDateTime(QDate(2025, 2, 14), QTime(9, 0));
+            writejournal(conn, h, {{QStringLiteral("1101"), 33.33, 0}, {QStringLiteral("4101"), 0, 33.33}});
+            break;
+        case tchange::removed:
+            removejournal(conn, QStringLiteral("K5")); // March 2025
+            break;
+        case tchange::unapproved:
+            approvejournal(conn, QStringLiteral("K3"), false, QStringLiteral("U1"));
+            break;
+        }
+        conn.executeDirect(QStringLiteral("COMMIT"));
+    }
+    std::string keptbefore()
+    {
+        return raw().value("select coalesce((select keptbefore from journalmonthkept where accountid='1101'),'none')");
+    }
+};
+
+TEST_P(LedgerKeptMonths, TheOpeningFromTheKeptMonthsIsTheOpeningFromTheLines)
+{
+    const tkeptcase &c = GetParam();
+    const std::string bare = opening(c);
+    EXPECT_EQ(keptbefore(), "none");
+    EXPECT_EQ(journalmonths::fill(conn, QStringLiteral("1101"), readday()), QDate(2025, 6, 1));
+    EXPECT_EQ(keptbefore(), "2025-06-01");
+    EXPECT_EQ(raw().value("select count(*) from journalmonth where accountid='1101'"), "14")
+        << "seven months of two divisions";
+    EXPECT_EQ(opening(c), bare);
+    change(c.change);
+    EXPECT_EQ(opening(c), fromlines(c.date1, c.division)) << "the lines changed under the kept sums";
+    EXPECT_TRUE(differing().empty());
+    journalmonths::fill(conn, QStringLiteral("1101"), readday());
+    EXPECT_EQ(keptbefore(), "2025-06-01") << "filled again";
+    EXPECT_EQ(opening(c), fromlines(c.date1, c.division));
+    EXPECT_TRUE(differing().empty());
+    if (c.change == tchange::none)
+        EXPECT_EQ(bare, fromlines(c.date1, c.division));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, LedgerKeptMonths,
+    ::testing::Values(tkeptcase{"a month's first day", QDate(2025, 3, 1), "", tchange::none},
+                      tkeptcase{"mid-month", QDate(2025, 3, 15), "", tchange::none},
+                      tkeptcase{"the day after a mid-month line", QDate(2025, 3, 16), "", tchange::none},
+                      tkeptcase{"a year's first day", QDate(2025, 1, 1), "", tchange::none},
+                      tkeptcase{"the first month not kept", QDate(2025, 6, 1), "", tchange::none},
+                      tkeptcase{"months later read from the lines", QDate(2025, 8, 10), "", tchange::none},
+                      tkeptcase{"before every line", QDate(2024, 1, 1), "", tchange::none},
+                      tkeptcase{"one division", QDate(2025, 4, 10), "BR", tchange::none},
+                      tkeptcase{"a back-dated posting after the sums were kept", QDate(2025, 5, 10), "",
+                                tchange::backdated},
+                      tkeptcase{"a back-dated posting before its own month", QDate(2025, 2, 1), "",
+                                tchange::backdated},
+                      tkeptcase{"a posting removed in a kept month", QDate(2025, 5, 10), "", tchange::removed},
+                      tkeptcase{"a posting's approval withdrawn in a kept month", QDate(2025, 4, 1), "",
+                                tchange::unapproved}),
+    [](const ::testing::TestParamInfo<tkeptcase> &info) { return "case" + std::to_string(info.index); });
+
+// The check recomputes the kept months from the lines and names each month
+// they contradict; an empty table is never wrong, and a run inside an open
+// transaction keeps nothing.
+TEST_F(LedgerReportTest, TheCheckOfTheKeptMonthsNamesEveryMonthTheLinesContradict)
+{
+    ledgerline(raw(), "A1", "2025-02-10 10:00:00", "1101", 500, 0, "HO");
+    ledgerline(raw(), "A2", "2025-03-11 10:00:00", "1101", 0, 200, "BR");
+    ledgerline(raw(), "A3", "2025-04-11 10:00:00", "1101", 0, 40, "HO");
+    conn.executeDirect(QStringLiteral("START TRANSACTION"));
+    EXPECT_EQ(journalmonths::fill(conn, QStringLiteral("1101"), QDate(2025, 7, 20)), QDate(1000, 1, 1));
+    conn.executeDirect(QStringLiteral("COMMIT"));
+    EXPECT_EQ(raw().value("select count(*) from journalmonthkept"), "0");
+    journalmonths::fill(conn, QStringLiteral("1101"), QDate(2025, 7, 20));
+    EXPECT_TRUE(differing().empty());
+    raw().exec("update journalmonth set debit=debit+1 where month='2025-02-01'");
+    raw().exec("delete from journalmonth where month='2025-03-01'");
+    raw().exec("insert into journalmonth (accountid,division,month,debit,credit) values ('1101','BR','2025-01-01',0,3)");
+    raw().exec("insert into journalmonth (accountid,division,month,debit,credit) values ('1101','HO','2025-06-01',9,9)");
+    std::vector<std::string> wrong = differing();
+    std::sort(wrong.begin(), wrong.end());
+    EXPECT_EQ(wrong, (std::vector<std::string>{"1101 BR 2025-01: 0 3 / none", "1101 BR 2025-03: none / 0 200",
+                                               "1101 HO 2025-02: 501 0 / 500 0"}))
+        << "a row after the kept months means nothing";
+    journalmonths::clear(conn);
+    EXPECT_TRUE(differing().empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/ledgerchecks.h"
 
 #include "app/keptbalances.h"
+#include "finance/engine/journalmonths.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,28 @@ void checkkeptbalances(RawConnection &c, const std::function<bool(const std::vec
     }
     EXPECT_TRUE(wrong.empty()) << "documents whose kept amounts differ from their rows (sold returned others paid "
                                   "last day: kept / from the rows):\n"
+                               << lines(wrong);
+}
+
+std::vector<std::string> journalmonthsdiffering(RawConnection &c)
+{
+    if (!hastable(c, "journalmonthkept"))
+        return {};
+    return c.column(journalmonths::differingsql().toStdString());
+}
+
+void checkjournalmonths(RawConnection &c, const std::function<bool(const std::vector<std::string> &)> &wrote)
+{
+    std::vector<std::string> wrong;
+    try {
+        if (!wrote({"journaltrans", "journalmonth", "journalmonthkept"}))
+            return;
+        wrong = journalmonthsdiffering(c);
+    } catch (const std::exception &) {
+        return; // a test that took its database away
+    }
+    EXPECT_TRUE(wrong.empty()) << "kept journal months that differ from their lines (account division month: kept "
+                                  "debit credit / from the lines):\n"
                                << lines(wrong);
 }
 

@@ -29,6 +29,13 @@ std::vector<std::string> keptbalancesdiffering(RawConnection &c);
 // one of the tables the amounts come from or the kept tables themselves.
 void checkkeptbalances(RawConnection &c, const std::function<bool(const std::vector<std::string> &)> &wrote);
 
+// The kept journal months (finance/engine/journalmonths.h) their lines
+// contradict (at most ten); empty where the database has no such table.
+std::vector<std::string> journalmonthsdiffering(RawConnection &c);
+// That check as a test failure, made only when `wrote` says the case wrote
+// journal lines or the month sums.
+void checkjournalmonths(RawConnection &c, const std::function<bool(const std::vector<std::string> &)> &wrote);
+
 // For a test whose own hand-written rows are unbalanced on purpose (a
 // damaged journal it repairs or refuses): the journal check of this test
 // is skipped. The next test is checked again.

@@ -519,9 +519,11 @@ void CompanyDbTest::TearDown()
                                   }();
     if (hasraw()) {
         checkledgers(raw());
-        checkkeptbalances(raw(), [this](const std::vector<std::string> &tables) {
+        const auto wrote = [this](const std::vector<std::string> &tables) {
             return CompanyPool::instance().wrote(dbname(), tables);
-        });
+        };
+        checkkeptbalances(raw(), wrote);
+        checkjournalmonths(raw(), wrote);
     }
     DbTest::TearDown();
 }

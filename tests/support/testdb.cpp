@@ -4,6 +4,7 @@
 #include "ledgerchecks.h"
 
 #include "app/keptbalances.h"
+#include "finance/engine/journalmonths.h"
 #include "inventory/engine/stocklots.h"
 #include "kit/db/mysqlapi.h"
 
@@ -163,6 +164,32 @@ void refillkept(MYSQL *m_, keptbalances::tside side)
             api.mysql_free_result(r);
     }
 }
+// Whether a statement writes journal lines by hand; one that writes the
+// month sums as well stands for sums of the test's own making.
+bool journalwrites(const std::string &sql)
+{
+    static const std::regex write(
+        R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from|truncate(\s+table)?)\s+`?journaltrans\b)",
+        std::regex::icase);
+    static const std::regex sums(R"(\bjournalmonth)", std::regex::icase);
+    return std::regex_search(sql, write) && !std::regex_search(sql, sums);
+}
+
+// The journal's month sums emptied, to be filled again by the next reads
+// (where the database has them).
+void clearmonths(MYSQL *m_)
+{
+    const auto &api = kit::mysqlapi();
+    for (const QByteArray &step : journalmonths::clearsql()) {
+        if (api.mysql_real_query(m_, step.constData(), static_cast<unsigned long>(step.size())) != 0) {
+            const unsigned err = api.mysql_errno(m_);
+            if (err == 1146 || err == 1046) // no such table, or no database
+                return;
+            throw std::runtime_error("test SQL failed: " + std::string(api.mysql_error(m_)) + "\n" +
+                                     step.toStdString());
+        }
+    }
+}
 } // namespace
 
 // Rows added by plain inserts refill only the lots of their keys; any other
@@ -199,6 +226,9 @@ void RawConnection::exec(const std::string &sql)
         if (sides & 2)
             refillkept(m_, keptbalances::tside::purchase);
     }
+    // Journal lines written by hand are summed again when next read.
+    if (journalwrites(sql))
+        clearmonths(m_);
     // Ledger rows written by hand stand for documents saved elsewhere, whose
     // stock ledger kept its lot table: the table is filled again from the
     // rows (where the database has one). When every row the statement

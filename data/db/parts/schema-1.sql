@@ -446,6 +446,21 @@ CREATE TABLE journaltrans (
   KEY division (division)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+CREATE TABLE journalmonth (
+  accountid char(30) NOT NULL DEFAULT '',
+  division char(10) NOT NULL DEFAULT '',
+  month date NOT NULL DEFAULT '1000-01-01',
+  debit double NOT NULL DEFAULT 0,
+  credit double NOT NULL DEFAULT 0,
+  PRIMARY KEY (accountid,month,division)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE journalmonthkept (
+  accountid char(30) NOT NULL DEFAULT '',
+  keptbefore date NOT NULL DEFAULT '1000-01-01',
+  PRIMARY KEY (accountid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 CREATE TABLE journalclose (
   jtid char(30) NOT NULL DEFAULT '',
   jtdate date DEFAULT NULL,
