@@ -35,7 +35,7 @@ struct tlinekind {
     const char *name;   // the test's name
     const char *menu;   // the main-menu entry
     const char *window; // the window's object name
-    tcells header;      // editor, text typed into it (" ": a switch pressed, "#down": the next entry of a list)
+    tcells header;      // editor, text typed into it (" ": a switch pressed, "#down"/"#up": the next/previous entry of a list)
     std::vector<tcells> lines;
     int stockrows;              // rows in the stock ledger after the save
     bool journal;               // a balanced journal written
@@ -58,6 +58,13 @@ const char *const hamper =
     "isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,consignrevenueacc,"
     "consignexpenseacc) values ('HMP01','8990009000019','Gift hamper','FOOD',0,'PCS','PCS',0,0,90000,1,'V0001',0,"
     "'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')";
+
+// two such hampers in stock at the head office, to be taken apart
+const std::string hamperstock =
+    std::string(hamper) +
+    ";\ninsert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+    "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/IN-W00001',"
+    "'2026-01-02 09:00:00','HO','WH','V0001','HMP01','',2,0,55000,'I/IN-W00001','2026010232400000',99,'',0,'','')";
 
 const tcells salesheader{{"wdivision", "HO"}, {"wcustomerid", "C0002"}};
 const tcells purchaseheader{{"wdivision", "HO"}, {"wsupplierid", "V0001"}};
@@ -103,6 +110,17 @@ const tlinekind kinds[] = {
      {{{"productid", "BTK01"}, {"purchaseqty", "10"}, {"price", "5000"}},
       {{"productid", "BTK01"}, {"purchaseqty", "5"}, {"price", "5000"}}},
      2, false, false, nullptr, 0, false, consignproduct},
+    {"StockMove", "product|inventorymoving", "frminventorymovingfo",
+     {{"wdivision", "HO"}, {"wtodivision", "#up"}, {"waccountid", "12.002"}}, // to the branch store
+     {{{"productid", "P0001"}, {"qty", "5"}}, {{"productid", "P0003"}, {"qty", "24"}}}, 4, true, false,
+     "87-stock-move"},
+    {"ConsignSales", "sales|salesconsign|salesconsign", "frmconsignsalesfo", salesheader,
+     {{{"productid", "P0001"}, {"salesconsignqty", "2"}}, {{"productid", "P0005"}, {"salesconsignqty", "3"}}}, 0,
+     false, true},
+    {"Disassembly", "product|disassembly", "frmproductdisassemblefo",
+     {{"wdivision", "HO"}, {"wgroupid", "HMP01"}, {"wgroupqty", "1"}},
+     {{{"productid", "P0002"}, {"qty", "1"}, {"cogs", "30000"}}, {{"productid", "P0005"}, {"qty", "1"}, {"cogs", "25000"}}},
+     3, false, true, nullptr, 0, false, hamperstock.c_str()},
     {"Assembly", "product|assembly", "frmproductassemblefo",
      {{"wdivision", "HO"}, {"wgroupid", "HMP01"}, {"wgroupqty", "4"}},
      {{{"productid", "P0002"}, {"qty", "4"}}, {{"productid", "P0005"}, {"qty", "4"}}}, 3, false, true, nullptr, 0,
@@ -253,10 +271,10 @@ protected:
                 QApplication::processEvents();
                 continue;
             }
-            if (Q(text) == QLatin1String("#down")) {
+            if (Q(text) == QLatin1String("#down") || Q(text) == QLatin1String("#up")) {
                 activate(e);
                 e->setFocus();
-                QTest::keyClick(e, Qt::Key_Down);
+                QTest::keyClick(e, Q(text) == QLatin1String("#up") ? Qt::Key_Up : Qt::Key_Down);
                 QApplication::processEvents();
                 continue;
             }
@@ -379,7 +397,8 @@ TEST_P(LineWalk, TypedFromAnEmptyDocumentToASavedOne)
     start();
     exec("update supplier set creditlimit=100000000 where id='V0001'");
     if (GetParam().sql)
-        exec(GetParam().sql);
+        for (const QString &statement : Q(GetParam().sql).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+            exec(s(statement));
     walk(GetParam(), true);
 }
 
