@@ -14,6 +14,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/format.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QToolButton>
@@ -66,6 +67,19 @@ const std::string hamperstock =
     "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/IN-W00001',"
     "'2026-01-02 09:00:00','HO','WH','V0001','HMP01','',2,0,55000,'I/IN-W00001','2026010232400000',99,'',0,'','')";
 
+// batik cloth received on consignment and lying in the store, to be sent back in part
+const std::string consignreceived =
+    std::string(consignproduct) +
+    ";\ninsert into purchaseconsign (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,currtrans,"
+    "ratedefault,rateused,division) values ('I/CP-W00001','I/CP-W00001','2026-01-02','09:00:00',0,'V0001','IDR',1,1,"
+    "'HO');\n"
+    "insert into purchaseconsigndetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,unit,price,grossamount,"
+    "netamount,departement) values ('2026-01-02 09:00:00','I/CP-W00001','I/CP-W00001','BTK01',10,'PCS',5000,50000,"
+    "50000,'WH');\n"
+    "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,invvalue,"
+    "reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/CP-W00001','2026-01-02 09:00:00',"
+    "'HO','WH','V0001','BTK01','',10,0,5000,'I/CP-W00001','2026010232400000',19,'',0,'','')";
+
 const tcells salesheader{{"wdivision", "HO"}, {"wcustomerid", "C0002"}};
 const tcells purchaseheader{{"wdivision", "HO"}, {"wsupplierid", "V0001"}};
 
@@ -117,6 +131,10 @@ const tlinekind kinds[] = {
     {"ConsignSales", "sales|salesconsign|salesconsign", "frmconsignsalesfo", salesheader,
      {{{"productid", "P0001"}, {"salesconsignqty", "2"}}, {{"productid", "P0005"}, {"salesconsignqty", "3"}}}, 0,
      false, true},
+    {"ConsignPurchaseReturn", "purchase|purchaseconsign|purchasereturn", "frmconsignpurchasereturnfo",
+     {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"btnpurchaseidref", "#pick I/CP-W00001"}},
+     {{{"productid", "BTK01"}, {"returnqty", "3"}}, {{"productid", "BTK01"}, {"returnqty", "1"}}}, 2, false, false,
+     nullptr, 0, false, consignreceived.c_str()},
     {"Disassembly", "product|disassembly", "frmproductdisassemblefo",
      {{"wdivision", "HO"}, {"wgroupid", "HMP01"}, {"wgroupqty", "1"}},
      {{{"productid", "P0002"}, {"qty", "1"}, {"cogs", "30000"}}, {{"productid", "P0005"}, {"qty", "1"}, {"cogs", "25000"}}},
@@ -258,6 +276,35 @@ protected:
         EXPECT_EQ(g->model()->rowCount(), rows);
         EXPECT_EQ(shown(g, 0, first), top);
     }
+    // A document finder opened by a click on `button`: the number searched
+    // for, its fill-in switch turned off unless `fill`, OK. False when no
+    // finder showed.
+    static bool pickdocument(QWidget *button, const QString &number, bool fill)
+    {
+        bool picked = false;
+        std::function<void(int)> pick = [&](int tries) {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *find = modal ? modal->findChild<QLineEdit *>(QStringLiteral("wfind")) : nullptr;
+            auto *ok = modal ? modal->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
+            if (!find || !ok) {
+                if (tries > 0)
+                    QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
+                return;
+            }
+            QTest::keyClicks(find, number);
+            if (auto *switch_ = modal->findChild<QCheckBox *>(QStringLiteral("wautofill"));
+                switch_ && switch_->isChecked() != fill)
+                QTest::mouseClick(switch_, Qt::LeftButton, {}, QPoint(5, switch_->height() / 2));
+            QApplication::processEvents();
+            picked = true;
+            QTest::mouseClick(ok, Qt::LeftButton);
+        };
+        QTimer::singleShot(30, [&pick] { pick(100); });
+        activate(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        return picked;
+    }
     // The header typed into its editors.
     void typeheader(tdocframefo *w, const tcells &header)
     {
@@ -269,6 +316,11 @@ protected:
                 e->setFocus();
                 QTest::keyClick(e, Qt::Key_Space);
                 QApplication::processEvents();
+                continue;
+            }
+            if (Q(text).startsWith(QLatin1String("#pick "))) {
+                // the document finder of the button, its lines left to be typed
+                ASSERT_TRUE(pickdocument(e, Q(text).mid(6), false)) << editor;
                 continue;
             }
             if (Q(text) == QLatin1String("#down") || Q(text) == QLatin1String("#up")) {
@@ -512,27 +564,9 @@ TEST_F(LineWalk, AReturnTakesOverASoldInvoiceWithItsLinesAndOpenAmount)
             type(r->findChild<QWidget *>(Q(editor)), Q(text));
             key(r, Qt::Key_Tab);
         }
-        bool picked = false;
-        std::function<void(int)> pick = [&](int tries) {
-            QWidget *modal = QApplication::activeModalWidget();
-            auto *find = modal ? modal->findChild<QLineEdit *>(QStringLiteral("wfind")) : nullptr;
-            auto *ok = modal ? modal->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
-            if (!find || !ok) {
-                if (tries > 0)
-                    QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
-                return;
-            }
-            QTest::keyClicks(find, QString::fromStdString(invoice));
-            QApplication::processEvents();
-            picked = true;
-            QTest::mouseClick(ok, Qt::LeftButton);
-        };
-        QTimer::singleShot(30, [&pick] { pick(100); });
         auto *button = r->findChild<QToolButton *>(QStringLiteral("btnsalesidref"));
         ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_TRUE(picked);
+        ASSERT_TRUE(pickdocument(button, QString::fromStdString(invoice), true));
         activate(r);
         EXPECT_FALSE(messages.join(u' ').contains(QStringLiteral("read-only"))) << s(messages.join(u'\n'));
         auto *g = r->findChild<kit::DbGrid *>(QStringLiteral("wgrid"));
