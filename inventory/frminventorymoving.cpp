@@ -36,7 +36,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -521,13 +520,7 @@ bool tfrminventorymovingfo::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && entering) {
         // the lines are for two different locations
         if (!departementsdiffer())
-            return true;
-        if (d->isEmpty() && !d->editing()) {
-            d->append();
-            auto place = [this, d] { wgrid->setCurrentIndex(wgrid->gridmodel().index(d->currentDisplayRow(), 0)); };
-            place();
-            QTimer::singleShot(0, wgrid, place);
-        }
+            return true; // the grid starts the first line itself once they differ
     }
     if (event->type() == QEvent::FocusOut && entering && d->editing() && !wgrid->isAncestorOf(QApplication::focusWidget()))
         module_->postline(); // leaving the grid posts the line, or drops it without a product

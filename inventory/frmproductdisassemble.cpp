@@ -464,17 +464,7 @@ bool tfrmproductdisassemblefo::eventFilter(QObject *watched, QEvent *event)
         });
         return true; // no line starts before the quantity is there
     }
-    if (d->isEmpty() && !d->editing()) {
-        d->append();
-        QTimer::singleShot(0, wgrid, [this, d] {
-            if (!d->active() || d->displayRowCount() == 0 || !d->editing())
-                return;
-            const QModelIndex at = wgrid->gridmodel().index(d->currentDisplayRow(), 0);
-            wgrid->setCurrentIndex(at);
-            wgrid->edit(at);
-        });
-    }
-    return tdocframefo::eventFilter(watched, event);
+    return tdocframefo::eventFilter(watched, event); // the grid starts the first line itself
 }
 
 void tfrmproductdisassemblefo::wgroupid_onexecute()

@@ -14,6 +14,7 @@
 #include "kit/db/sqlquery.h"
 #include "kit/format.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QToolButton>
@@ -35,7 +36,7 @@ struct tlinekind {
     const char *name;   // the test's name
     const char *menu;   // the main-menu entry
     const char *window; // the window's object name
-    tcells header;      // editor, text typed into it (" ": a switch pressed, "#down": the next entry of a list)
+    tcells header;      // editor, text typed into it (" ": a switch pressed, "#down"/"#up": the next/previous entry of a list)
     std::vector<tcells> lines;
     int stockrows;              // rows in the stock ledger after the save
     bool journal;               // a balanced journal written
@@ -58,6 +59,26 @@ const char *const hamper =
     "isactive,supplier,taxtype,inventoryacc,cogsacc,taxacc,salesacc,salesdiscacc,salesreturnacc,consignrevenueacc,"
     "consignexpenseacc) values ('HMP01','8990009000019','Gift hamper','FOOD',0,'PCS','PCS',0,0,90000,1,'V0001',0,"
     "'13.001','51.001','21.004','41.001','41.002','41.003','41.004','51.002')";
+
+// two such hampers in stock at the head office, to be taken apart
+const std::string hamperstock =
+    std::string(hamper) +
+    ";\ninsert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
+    "invvalue,reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/IN-W00001',"
+    "'2026-01-02 09:00:00','HO','WH','V0001','HMP01','',2,0,55000,'I/IN-W00001','2026010232400000',99,'',0,'','')";
+
+// batik cloth received on consignment and lying in the store, to be sent back in part
+const std::string consignreceived =
+    std::string(consignproduct) +
+    ";\ninsert into purchaseconsign (purchaseid,purchaseidref,purchasedate,purchasetime,kind,supplierid,currtrans,"
+    "ratedefault,rateused,division) values ('I/CP-W00001','I/CP-W00001','2026-01-02','09:00:00',0,'V0001','IDR',1,1,"
+    "'HO');\n"
+    "insert into purchaseconsigndetail (transdate,purchaseid,purchaseidref,productid,purchaseqty,unit,price,grossamount,"
+    "netamount,departement) values ('2026-01-02 09:00:00','I/CP-W00001','I/CP-W00001','BTK01',10,'PCS',5000,50000,"
+    "50000,'WH');\n"
+    "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,invvalue,"
+    "reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/CP-W00001','2026-01-02 09:00:00',"
+    "'HO','WH','V0001','BTK01','',10,0,5000,'I/CP-W00001','2026010232400000',19,'',0,'','')";
 
 const tcells salesheader{{"wdivision", "HO"}, {"wcustomerid", "C0002"}};
 const tcells purchaseheader{{"wdivision", "HO"}, {"wsupplierid", "V0001"}};
@@ -103,6 +124,21 @@ const tlinekind kinds[] = {
      {{{"productid", "BTK01"}, {"purchaseqty", "10"}, {"price", "5000"}},
       {{"productid", "BTK01"}, {"purchaseqty", "5"}, {"price", "5000"}}},
      2, false, false, nullptr, 0, false, consignproduct},
+    {"StockMove", "product|inventorymoving", "frminventorymovingfo",
+     {{"wdivision", "HO"}, {"wtodivision", "#up"}, {"waccountid", "12.002"}}, // to the branch store
+     {{{"productid", "P0001"}, {"qty", "5"}}, {{"productid", "P0003"}, {"qty", "24"}}}, 4, true, false,
+     "87-stock-move"},
+    {"ConsignSales", "sales|salesconsign|salesconsign", "frmconsignsalesfo", salesheader,
+     {{{"productid", "P0001"}, {"salesconsignqty", "2"}}, {{"productid", "P0005"}, {"salesconsignqty", "3"}}}, 0,
+     false, true},
+    {"ConsignPurchaseReturn", "purchase|purchaseconsign|purchasereturn", "frmconsignpurchasereturnfo",
+     {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"btnpurchaseidref", "#pick I/CP-W00001"}},
+     {{{"productid", "BTK01"}, {"returnqty", "3"}}, {{"productid", "BTK01"}, {"returnqty", "1"}}}, 2, false, false,
+     nullptr, 0, false, consignreceived.c_str()},
+    {"Disassembly", "product|disassembly", "frmproductdisassemblefo",
+     {{"wdivision", "HO"}, {"wgroupid", "HMP01"}, {"wgroupqty", "1"}},
+     {{{"productid", "P0002"}, {"qty", "1"}, {"cogs", "30000"}}, {{"productid", "P0005"}, {"qty", "1"}, {"cogs", "25000"}}},
+     3, false, true, nullptr, 0, false, hamperstock.c_str()},
     {"Assembly", "product|assembly", "frmproductassemblefo",
      {{"wdivision", "HO"}, {"wgroupid", "HMP01"}, {"wgroupqty", "4"}},
      {{{"productid", "P0002"}, {"qty", "4"}}, {{"productid", "P0005"}, {"qty", "4"}}}, 3, false, true, nullptr, 0,
@@ -240,6 +276,35 @@ protected:
         EXPECT_EQ(g->model()->rowCount(), rows);
         EXPECT_EQ(shown(g, 0, first), top);
     }
+    // A document finder opened by a click on `button`: the number searched
+    // for, its fill-in switch turned off unless `fill`, OK. False when no
+    // finder showed.
+    static bool pickdocument(QWidget *button, const QString &number, bool fill)
+    {
+        bool picked = false;
+        std::function<void(int)> pick = [&](int tries) {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *find = modal ? modal->findChild<QLineEdit *>(QStringLiteral("wfind")) : nullptr;
+            auto *ok = modal ? modal->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
+            if (!find || !ok) {
+                if (tries > 0)
+                    QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
+                return;
+            }
+            QTest::keyClicks(find, number);
+            if (auto *switch_ = modal->findChild<QCheckBox *>(QStringLiteral("wautofill"));
+                switch_ && switch_->isChecked() != fill)
+                QTest::mouseClick(switch_, Qt::LeftButton, {}, QPoint(5, switch_->height() / 2));
+            QApplication::processEvents();
+            picked = true;
+            QTest::mouseClick(ok, Qt::LeftButton);
+        };
+        QTimer::singleShot(30, [&pick] { pick(100); });
+        activate(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        return picked;
+    }
     // The header typed into its editors.
     void typeheader(tdocframefo *w, const tcells &header)
     {
@@ -253,10 +318,15 @@ protected:
                 QApplication::processEvents();
                 continue;
             }
-            if (Q(text) == QLatin1String("#down")) {
+            if (Q(text).startsWith(QLatin1String("#pick "))) {
+                // the document finder of the button, its lines left to be typed
+                ASSERT_TRUE(pickdocument(e, Q(text).mid(6), false)) << editor;
+                continue;
+            }
+            if (Q(text) == QLatin1String("#down") || Q(text) == QLatin1String("#up")) {
                 activate(e);
                 e->setFocus();
-                QTest::keyClick(e, Qt::Key_Down);
+                QTest::keyClick(e, Q(text) == QLatin1String("#up") ? Qt::Key_Up : Qt::Key_Down);
                 QApplication::processEvents();
                 continue;
             }
@@ -379,7 +449,8 @@ TEST_P(LineWalk, TypedFromAnEmptyDocumentToASavedOne)
     start();
     exec("update supplier set creditlimit=100000000 where id='V0001'");
     if (GetParam().sql)
-        exec(GetParam().sql);
+        for (const QString &statement : Q(GetParam().sql).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+            exec(s(statement));
     walk(GetParam(), true);
 }
 
@@ -493,27 +564,9 @@ TEST_F(LineWalk, AReturnTakesOverASoldInvoiceWithItsLinesAndOpenAmount)
             type(r->findChild<QWidget *>(Q(editor)), Q(text));
             key(r, Qt::Key_Tab);
         }
-        bool picked = false;
-        std::function<void(int)> pick = [&](int tries) {
-            QWidget *modal = QApplication::activeModalWidget();
-            auto *find = modal ? modal->findChild<QLineEdit *>(QStringLiteral("wfind")) : nullptr;
-            auto *ok = modal ? modal->findChild<QPushButton *>(QStringLiteral("btnok")) : nullptr;
-            if (!find || !ok) {
-                if (tries > 0)
-                    QTimer::singleShot(30, [&pick, tries] { pick(tries - 1); });
-                return;
-            }
-            QTest::keyClicks(find, QString::fromStdString(invoice));
-            QApplication::processEvents();
-            picked = true;
-            QTest::mouseClick(ok, Qt::LeftButton);
-        };
-        QTimer::singleShot(30, [&pick] { pick(100); });
         auto *button = r->findChild<QToolButton *>(QStringLiteral("btnsalesidref"));
         ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_TRUE(picked);
+        ASSERT_TRUE(pickdocument(button, QString::fromStdString(invoice), true));
         activate(r);
         EXPECT_FALSE(messages.join(u' ').contains(QStringLiteral("read-only"))) << s(messages.join(u'\n'));
         auto *g = r->findChild<kit::DbGrid *>(QStringLiteral("wgrid"));
