@@ -346,6 +346,8 @@ private:
     bool savereturnstock();
     bool savereturnpostings();
     struct tsaverun;
+    // The cost prices of the save's lines, in two statements at most.
+    void writecostprices(const tsaverun &run);
     void lookupproduct(const QString &code);
     void opendepartements(const QString &division);
     void stamp(kit::DataSet *ds, bool keeptransdate = false);

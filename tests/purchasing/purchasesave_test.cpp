@@ -107,6 +107,32 @@ TEST_F(PurchaseSave, RatesAndUnitsReachJournalStockAndCost)
     }
 }
 
+// The cost prices go to the product's row at the line's place when it has
+// one there, else to the product's own row with the supplier; a later line
+// of the same product and place overrides an earlier one.
+TEST_F(PurchaseSave, CostPricesGoToTheLinesPlaceOrToTheProduct)
+{
+    raw().exec("insert into productmanagement (id,divisionid,departementid,productid,costprice,purchasedisc,"
+               "purchasetax,netpurchase) select concat('PM',id),'HO',id,'P1',1,1,1,1 from departement "
+               "where division='HO'");
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5, 2, 2);
+    line("P2", 4, 3);
+    line("P1", 2, 6);
+    ASSERT_TRUE(save()) << s(d.result().key()) << s(d.result().detail);
+    const std::string place = raw().value("select departement from purchasedetail where productid='P1' limit 1");
+    EXPECT_EQ(raw().value("select concat(round(costprice,6),'|',round(purchasedisc,6),'|',round(purchasetax,6),'|',"
+                          "round(netpurchase,6)) from productmanagement where productid='P1' and departementid='" +
+                          place + "'"),
+              "6.000000|0.000000|0.000000|6.000000");
+    // the product's other places and its own row keep theirs
+    EXPECT_EQ(raw().value("select count(*) from productmanagement where productid='P1' and costprice<>1"), "1");
+    EXPECT_EQ(raw().value("select concat(round(costprice,6),'|',supplier) from product where id='P1'"), "4.000000|");
+    EXPECT_EQ(raw().value("select concat(round(costprice,6),'|',round(purchasedisc,6),'|',round(netpurchase,6),'|',"
+                          "supplier) from product where id='P2'"),
+              "3.000000|0.000000|3.000000|SUP1");
+}
+
 // A giro waits to be cleared: its row, the cash discount and the payable.
 TEST_F(PurchaseSave, AnOpenGiroIsPayableLessItsDiscount)
 {
