@@ -183,7 +183,7 @@ void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, co
         throw tunbalancedjournal(QStringLiteral("The journal of %1 does not balance: %2 debit, %3 credit.")
                                      .arg(h.jtid, QString::number(totaldebit(lines), 'f', 2),
                                           QString::number(totalcredit(lines), 'f', 2)));
-    if (h.jtdate.isValid())
+    if (h.jtdate.isValid() && !h.periodchecked)
         checkopenperiod(connection, h.division, h.jtdate.date(), h.jtid);
     // a document's lines count at once; a manual journal's carry their own state
     QByteArray sql = "insert into journaltrans (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,"
