@@ -7,6 +7,8 @@
 //   raw receipt printer (a device file), to its last byte, beside a bare
 //   write of the same bytes.
 // The two sides of each pair run alternately; the lines print the ratios.
+// The ledger holds --ledger rows (1,000,000 by default) of 1,000 other
+// products' history before the first save, as a shop's does after a while.
 #include "app/companyconnection.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -34,6 +36,7 @@
 namespace {
 
 constexpr int kLines = 30;
+long ledgerrows = 1000000;
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -66,6 +69,16 @@ Env &env()
                 "datereference,transtype) select 'OPEN','2026-01-01','HO','WH',concat('P',seq),1000000,600,'OPEN',"
                 "'2026010100000000',99 from seq_0_to_" +
                 std::to_string(kLines));
+    if (ledgerrows > 0) {
+        // closed lots of ten rows (one in, nine out) of 1,000 other products
+        e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
+                    "invout,invvalue,reference,datereference,transtype) select concat('H',seq div 10000),"
+                    "'2025-01-01'+interval (seq div 1000) minute,'HO','WH','S1',concat('F',seq%1000),'',"
+                    "if((seq div 1000)%10=0,9,0),if((seq div 1000)%10=0,0,1),600,concat('H',seq div 10000),"
+                    "concat('2025',lpad(seq div 10000,12,'0')),if((seq div 1000)%10=0,1,3) from seq_0_to_" +
+                    std::to_string(ledgerrows - 1));
+        e.raw->exec("analyze table inventory");
+    }
     e.raw->exec("replace into paymenttype (id,name,kind,paymentacc) values (71,'Cash',0,'11.001')");
     e.raw->exec("set foreign_key_checks=1");
     e.raw->exec("create table barejournal like journaltrans");
@@ -147,8 +160,9 @@ void savesale()
                                  env().doc->error().toStdString());
 }
 
-// The same rows as statements of their own: header, lines, stock rows,
-// payment and journal lines, in one transaction.
+// The same rows as statements of their own: header, lines, stock rows with
+// their lots' balances, payment, journal lines and the sale's kept amounts,
+// in one transaction.
 void barebatch()
 {
     Env &e = env();
@@ -168,12 +182,17 @@ void barebatch()
         run("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
             "invvalue,reference,datereference,transtype,memo,usercreate,useredit,isempty) values ('" + id +
             "',now(),'HO','WH','','" + p + "','',0,2,600,'OPEN','2026010100000000',3,'-','bench','',0)");
+        run("update stocklot set balance=balance-2,rowcount=rowcount+1,drawn=drawn+2,lastdate=greatest(lastdate,"
+            "now()),isopen=balance>0.0001 where productid='" + p + "' and division='HO' and departement='WH' and "
+            "snproduct='' and supplier='' and reference='OPEN' and datereference='2026010100000000'");
     }
     run("insert into salespayments (salesid,salesidref,transdate,paymenttype,debit,kind,accepted,currtrans,ratedefault,"
         "rateused) values ('" + id + "','" + id + "',now(),71,60000,0,1,'IDR',1,1)");
     for (const char *acc : {"11.001", "13.001", "41.001", "51.001"})
         run("insert into barejournal (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,usercreate) "
             "values ('" + id + "',now(),'-','" + std::string(acc) + "',1,0,'HO','Sales','bench')");
+    run("insert into salesbalance (salesid,sumsold,sumreturned,sumothers,sumpayment,lastdate) values ('" + id +
+        "',60000,0,0,60000,curdate())");
     run("COMMIT");
 }
 
@@ -249,6 +268,14 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--ledger") {
+            ledgerrows = std::stol(argv[i + 1]);
+            for (int k = i; k + 2 <= argc; ++k)
+                argv[k] = argv[k + 2];
+            argc -= 2;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     const int rounds = 20;
     double save = 0, bare = 0, receipt = 0, write = 0;
@@ -267,8 +294,9 @@ int main(int argc, char **argv)
             (report ? receipt : write) += wallNow() - t0;
         }
     }
-    std::printf("%d-line sale: cashier's save %.1f ms, bare batch %.1f ms; ratio %.2f\n", kLines, save / rounds * 1e3,
-                bare / rounds * 1e3, save / bare);
+    std::printf("%d-line sale at a ledger of %ld rows: cashier's save %.1f ms, bare batch %.1f ms; ratio %.2f "
+                "(aim 1.5)\n",
+                kLines, ledgerrows, save / rounds * 1e3, bare / rounds * 1e3, save / bare);
     std::printf("%d-line raw receipt (%lld bytes): from the template %.2f ms, bare write %.3f ms; ratio %.0f\n",
                 kLines, static_cast<long long>(lastreceipt.size()), receipt / rounds * 1e3, write / rounds * 1e3,
                 receipt / write);
