@@ -10,6 +10,7 @@
 // The ledger holds --ledger rows (1,000,000 by default) of 1,000 other
 // products' history before the first save, as a shop's does after a while.
 #include "app/companyconnection.h"
+#include "bench/benchledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -69,18 +70,9 @@ Env &env()
                 "datereference,transtype) select 'OPEN','2026-01-01','HO','WH',concat('P',seq),1000000,600,'OPEN',"
                 "'2026010100000000',99 from seq_0_to_" +
                 std::to_string(kLines));
-    if (ledgerrows > 0) {
-        // closed lots of ten rows (one in, nine out) of 1,000 other products
-        e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
-                    "invout,invvalue,reference,datereference,transtype) select concat('H',seq div 10000),"
-                    "'2025-01-01'+interval (seq div 1000) minute,'HO','WH','S1',concat('F',seq%1000),'',"
-                    "if((seq div 1000)%10=0,9,0),if((seq div 1000)%10=0,0,1),600,concat('H',seq div 10000),"
-                    "concat('2025',lpad(seq div 10000,12,'0')),if((seq div 1000)%10=0,1,3) from seq_0_to_" +
-                    std::to_string(ledgerrows - 1));
-        e.raw->exec("analyze table inventory");
-    }
     e.raw->exec("replace into paymenttype (id,name,kind,paymentacc) values (71,'Cash',0,'11.001')");
     e.raw->exec("set foreign_key_checks=1");
+    zbench::fillotherledger(*e.raw, ledgerrows);
     e.raw->exec("create table barejournal like journaltrans");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
@@ -268,14 +260,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--ledger") {
-            ledgerrows = std::stol(argv[i + 1]);
-            for (int k = i; k + 2 <= argc; ++k)
-                argv[k] = argv[k + 2];
-            argc -= 2;
-            break;
-        }
+    zbench::takeledgerarg(argc, argv, ledgerrows);
     benchmark::Initialize(&argc, argv);
     const int rounds = 20;
     double save = 0, bare = 0, receipt = 0, write = 0;

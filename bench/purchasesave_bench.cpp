@@ -5,6 +5,7 @@
 // of 1,000 other products' history first. Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/purchasesave_bench
 #include "app/companyconnection.h"
+#include "bench/benchledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -50,18 +51,7 @@ Env &env()
     e.raw->exec("insert into product (id,name,defunit,groupunit,isactive,category,costprice,taxtype,inventoryacc,taxacc) "
                 "select concat('P',seq),concat('Product ',seq),'PCS','PCS',1,0,600,1,'13.001','21.004' from seq_0_to_" +
                 std::to_string(kLines));
-    if (ledgerrows > 0) {
-        // closed lots of ten rows (one in, nine out) of 1,000 other products
-        e.raw->exec("set foreign_key_checks=0");
-        e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,"
-                    "invout,invvalue,reference,datereference,transtype) select concat('H',seq div 10000),"
-                    "'2025-01-01'+interval (seq div 1000) minute,'HO','WH','S1',concat('F',seq%1000),'',"
-                    "if((seq div 1000)%10=0,9,0),if((seq div 1000)%10=0,0,1),600,concat('H',seq div 10000),"
-                    "concat('2025',lpad(seq div 10000,12,'0')),if((seq div 1000)%10=0,1,3) from seq_0_to_" +
-                    std::to_string(ledgerrows - 1));
-        e.raw->exec("set foreign_key_checks=1");
-        e.raw->exec("analyze table inventory");
-    }
+    zbench::fillotherledger(*e.raw, ledgerrows);
     e.raw->exec("create table barejournal like journaltrans");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
@@ -166,14 +156,7 @@ double wallNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--ledger") {
-            ledgerrows = std::stol(argv[i + 1]);
-            for (int k = i; k + 2 <= argc; ++k)
-                argv[k] = argv[k + 2];
-            argc -= 2;
-            break;
-        }
+    zbench::takeledgerarg(argc, argv, ledgerrows);
     benchmark::Initialize(&argc, argv);
     // the two sides alternately, so a busy machine weighs on both alike
     const int rounds = 20;
