@@ -1324,6 +1324,10 @@ const std::vector<LookupIndex> &lookupindexes()
         // product at one place up to a date (the lot queries name this
         // index, so it is the one they read).
         {"inventory", "productid", "productid,division,departement,isempty,transdate"},
+        // A lot's rows that carry an expiry, which the rows drawn from it
+        // without one take: read from the index, however many rows were
+        // drawn from the lot without one.
+        {"inventory", "reference", "reference,datereference,expireddate"},
         // The lots of a product that hold something, above or below 0, for
         // the serial lists and the product search.
         {"stocklot", "held", "productid,balance"},

@@ -7,7 +7,10 @@
 //   raw receipt printer (a device file), to its last byte, beside a bare
 //   write of the same bytes.
 // The two sides of each pair run alternately; the lines print the ratios.
+// The ledger holds --ledger rows (1,000,000 by default) of 1,000 other
+// products' history before the first save, as a shop's does after a while.
 #include "app/companyconnection.h"
+#include "bench/benchledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -34,6 +37,7 @@
 namespace {
 
 constexpr int kLines = 30;
+long ledgerrows = 1000000;
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -68,6 +72,7 @@ Env &env()
                 std::to_string(kLines));
     e.raw->exec("replace into paymenttype (id,name,kind,paymentacc) values (71,'Cash',0,'11.001')");
     e.raw->exec("set foreign_key_checks=1");
+    zbench::fillotherledger(*e.raw, ledgerrows);
     e.raw->exec("create table barejournal like journaltrans");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
@@ -147,8 +152,9 @@ void savesale()
                                  env().doc->error().toStdString());
 }
 
-// The same rows as statements of their own: header, lines, stock rows,
-// payment and journal lines, in one transaction.
+// The same rows as statements of their own: header, lines, stock rows with
+// their lots' balances, payment, journal lines and the sale's kept amounts,
+// in one transaction.
 void barebatch()
 {
     Env &e = env();
@@ -168,12 +174,17 @@ void barebatch()
         run("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
             "invvalue,reference,datereference,transtype,memo,usercreate,useredit,isempty) values ('" + id +
             "',now(),'HO','WH','','" + p + "','',0,2,600,'OPEN','2026010100000000',3,'-','bench','',0)");
+        run("update stocklot set balance=balance-2,rowcount=rowcount+1,drawn=drawn+2,lastdate=greatest(lastdate,"
+            "now()),isopen=balance>0.0001 where productid='" + p + "' and division='HO' and departement='WH' and "
+            "snproduct='' and supplier='' and reference='OPEN' and datereference='2026010100000000'");
     }
     run("insert into salespayments (salesid,salesidref,transdate,paymenttype,debit,kind,accepted,currtrans,ratedefault,"
         "rateused) values ('" + id + "','" + id + "',now(),71,60000,0,1,'IDR',1,1)");
     for (const char *acc : {"11.001", "13.001", "41.001", "51.001"})
         run("insert into barejournal (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,usercreate) "
             "values ('" + id + "',now(),'-','" + std::string(acc) + "',1,0,'HO','Sales','bench')");
+    run("insert into salesbalance (salesid,sumsold,sumreturned,sumothers,sumpayment,lastdate) values ('" + id +
+        "',60000,0,0,60000,curdate())");
     run("COMMIT");
 }
 
@@ -249,6 +260,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    zbench::takeledgerarg(argc, argv, ledgerrows);
     benchmark::Initialize(&argc, argv);
     const int rounds = 20;
     double save = 0, bare = 0, receipt = 0, write = 0;
@@ -267,8 +279,9 @@ int main(int argc, char **argv)
             (report ? receipt : write) += wallNow() - t0;
         }
     }
-    std::printf("%d-line sale: cashier's save %.1f ms, bare batch %.1f ms; ratio %.2f\n", kLines, save / rounds * 1e3,
-                bare / rounds * 1e3, save / bare);
+    std::printf("%d-line sale at a ledger of %ld rows: cashier's save %.1f ms, bare batch %.1f ms; ratio %.2f "
+                "(aim 1.5)\n",
+                kLines, ledgerrows, save / rounds * 1e3, bare / rounds * 1e3, save / bare);
     std::printf("%d-line raw receipt (%lld bytes): from the template %.2f ms, bare write %.3f ms; ratio %.0f\n",
                 kLines, static_cast<long long>(lastreceipt.size()), receipt / rounds * 1e3, write / rounds * 1e3,
                 receipt / write);

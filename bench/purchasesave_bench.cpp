@@ -1,9 +1,11 @@
 // Saving a purchase invoice of 50 lines by the purchase module (stock in,
 // cost prices, postings, journal, the datasets applied) beside the same
 // rows written by a bare batch of statements; the line printed gives the
-// ratio (aim: below 3). Needs the test server: run through
+// ratio (aim: 1.5). The ledger holds --ledger rows (1,000,000 by default)
+// of 1,000 other products' history first. Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/purchasesave_bench
 #include "app/companyconnection.h"
+#include "bench/benchledger.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr int kLines = 50;
+long ledgerrows = 1000000;
 
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
@@ -48,6 +51,7 @@ Env &env()
     e.raw->exec("insert into product (id,name,defunit,groupunit,isactive,category,costprice,taxtype,inventoryacc,taxacc) "
                 "select concat('P',seq),concat('Product ',seq),'PCS','PCS',1,0,600,1,'13.001','21.004' from seq_0_to_" +
                 std::to_string(kLines));
+    zbench::fillotherledger(*e.raw, ledgerrows);
     e.raw->exec("create table barejournal like journaltrans");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
@@ -92,8 +96,9 @@ void savepurchase()
         throw std::runtime_error("save failed: " + env().doc->result().detail.toStdString());
 }
 
-// The same rows as statements of their own: header, lines, stock rows, cost
-// prices and journal lines, in one transaction.
+// The same rows as statements of their own: header, lines, stock rows with
+// their lots, cost prices, journal lines and the purchase's kept amounts, in
+// one transaction.
 void barebatch()
 {
     Env &e = env();
@@ -112,12 +117,17 @@ void barebatch()
         run("insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,"
             "invvalue,reference,datereference,transtype,memo,usercreate,useredit,isempty) values ('" + id +
             "',now(),'HO','WH','S1','" + p + "','',2,0,600,'" + id + "','2026010100000000',1,'-','bench','',0)");
+        run("insert into stocklot (productid,division,departement,snproduct,supplier,reference,datereference,balance,"
+            "ordered,received,consigned,rowcount,invvalue,firstdate,lastdate,isopen,drawn) values ('" + p +
+            "','HO','WH','','S1','" + id + "','2026010100000000',2,0,0,0,1,600,now(),now(),1,0)");
         run("update product set costprice=600,purchasedisc=0,purchasetax=66,netpurchase=666,supplier='S1' where id='" +
             p + "'");
     }
     for (const char *acc : {"13.001", "21.004", "21.002"})
         run("insert into barejournal (jtid,jtdate,memo,accountid,debit,credit,division,reftransaction,usercreate) "
             "values ('" + id + "',now(),'-','" + std::string(acc) + "',1,0,'HO','Purchase','bench')");
+    run("insert into purchasebalance (purchaseid,sumsold,sumreturned,sumothers,sumpayment,lastdate) values ('" + id +
+        "',66600,0,0,0,curdate())");
     run("COMMIT");
 }
 
@@ -146,6 +156,7 @@ double wallNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    zbench::takeledgerarg(argc, argv, ledgerrows);
     benchmark::Initialize(&argc, argv);
     // the two sides alternately, so a busy machine weighs on both alike
     const int rounds = 20;
@@ -159,8 +170,10 @@ int main(int argc, char **argv)
             (module ? save : bare) += wallNow() - t0;
         }
     }
-    std::printf("%d-line purchase: module save %.1f ms, bare batch %.1f ms; ratio %.2f (aim below 3)%s\n", kLines,
-                save / rounds * 1e3, bare / rounds * 1e3, save / bare, save / bare < 3 ? "" : "  OVER THE AIM");
+    std::printf("%d-line purchase at a ledger of %ld rows: module save %.1f ms, bare batch %.1f ms; ratio %.2f "
+                "(aim 1.5)%s\n",
+                kLines, ledgerrows, save / rounds * 1e3, bare / rounds * 1e3, save / bare,
+                save / bare <= 1.5 ? "" : "  OVER THE AIM");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     env().doc.reset();

@@ -30,6 +30,7 @@
 #include "kit/db/saveretry.h"
 #include "kit/db/sqlquery.h"
 #include "kit/db/sqltransaction.h"
+#include "kit/db/statementhook.h"
 #include "sales/engine/salesdocmodule.h"
 #include "support/templatedb.h"
 
@@ -90,6 +91,32 @@ std::string sharedProduct(int i) { return "S" + std::to_string(i); }
 
 // ---- one station -----------------------------------------------------------
 
+// A save's statements as the station sent them: when each went and what it
+// was (its first words), so that the stage can tell the time before the
+// products' lock, waiting for it, and holding it.
+struct tsent {
+    double at = 0;
+    std::string what;
+    bool lock = false; // the statement that locks the invoice's products
+};
+
+std::string statementlabel(const QByteArray &sql)
+{
+    // the verb and the table it names first
+    const QList<QByteArray> words = sql.simplified().split(' ');
+    std::string label = words.value(0).toLower().toStdString();
+    for (int i = 1; i < words.size(); ++i) {
+        const QByteArray w = words.at(i).toLower();
+        if (w == "from" || w == "into" || w == "update" || (label == "update" && i == 1) ||
+            (label == "delete" && w == "from")) {
+            const QByteArray t = label == "update" && i == 1 ? w : words.value(i + 1).toLower();
+            label += ' ' + t.left(t.indexOf('(') < 0 ? t.size() : t.indexOf('(')).toStdString();
+            break;
+        }
+    }
+    return label;
+}
+
 // The products of one invoice of a station.
 std::vector<std::string> invoicecodes(const Goods &g, int station, std::mt19937 &rnd)
 {
@@ -143,6 +170,18 @@ int runStation(const std::string &db, int station, int seconds, const Goods &goo
     std::map<std::string, int> errors;
     int failed = 0;
     quint64 most = 0; // the most tries one save ran again
+    std::vector<tsent> sent;
+    bool recording = false;
+    kit::setstatementhook([&](const kit::tmysqlconnection &c, const QByteArray &sql) {
+        if (!recording || &c != &conn)
+            return;
+        tsent t;
+        t.at = now();
+        t.what = statementlabel(sql);
+        t.lock = sql.startsWith("select") && sql.endsWith("for update") && sql.contains(" from product where id in (");
+        sent.push_back(std::move(t));
+    });
+    std::ofstream f(out);
     const double end = now() + seconds;
     while (now() < end) {
         doc.newdocument();
@@ -159,17 +198,37 @@ int runStation(const std::string &db, int station, int seconds, const Goods &goo
             if (!doc.postline())
                 throw std::runtime_error("line refused: " + code + " " + doc.message().toStdString());
         }
+        sent.clear();
+        recording = true;
         const double t0 = now();
         const quint64 retriedbefore = kit::saveretries();
         const bool ok = doc.save();
-        took.push_back(now() - t0);
+        const double t1 = now();
+        recording = false;
+        took.push_back(t1 - t0);
+        // the last try's lock: before it, waiting for it, holding it
+        size_t lock = sent.size();
+        for (size_t i = 0; i < sent.size(); ++i)
+            if (sent[i].lock)
+                lock = i;
+        if (ok && lock + 1 < sent.size()) {
+            size_t first = lock;
+            while (first > 0 && sent[first - 1].what != "start")
+                --first;
+            f << "phase " << sent[lock].at - (first > 0 ? sent[first - 1].at : t0) << ' '
+              << sent[lock + 1].at - sent[lock].at << ' ' << t1 - sent[lock + 1].at << ' ' << sent.size() - lock - 1
+              << "\n";
+            for (size_t i = lock + 1; i < sent.size(); ++i)
+                f << "held " << (i + 1 < sent.size() ? sent[i + 1].at : t1) - sent[i].at << ' ' << sent[i].what
+                  << "\n";
+        }
         most = std::max(most, kit::saveretries() - retriedbefore);
         if (!ok) {
             ++failed;
             ++errors[doc.error().simplified().left(160).toStdString()];
         }
     }
-    std::ofstream f(out);
+    kit::setstatementhook(nullptr);
     f << "failed " << failed << "\n";
     f << "retried " << kit::saveretries() << "\n";
     f << "givenup " << kit::savesgivenup() << "\n";
@@ -243,7 +302,20 @@ struct StageResult {
     quint64 retried = 0, givenup = 0, most = 0;
     double p50 = 0, p95 = 0;
     std::map<std::string, int> errors;
+    // the saves' time before the products' lock, waiting for it and holding
+    // it; the statements sent while holding it, per save
+    std::vector<double> before, wait, held;
+    double heldstatements = 0;
+    std::map<std::string, std::pair<double, int>> heldby; // label -> summed time, count
 };
+
+double percentile(std::vector<double> v, int p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * static_cast<size_t>(p) / 100)];
+}
 
 StageResult collect(const std::vector<std::string> &files)
 {
@@ -271,6 +343,21 @@ StageResult collect(const std::vector<std::string> &files)
                 std::string text;
                 std::getline(f, text);
                 r.errors[text] += n;
+            } else if (word == "phase") {
+                double b = 0, w = 0, h = 0, n = 0;
+                f >> b >> w >> h >> n;
+                r.before.push_back(b);
+                r.wait.push_back(w);
+                r.held.push_back(h);
+                r.heldstatements += n;
+            } else if (word == "held") {
+                double t = 0;
+                f >> t;
+                std::string label;
+                std::getline(f, label);
+                auto &[sum, n] = r.heldby[label];
+                sum += t;
+                ++n;
             } else if (word == "took") {
                 double t = 0;
                 f >> t;
@@ -440,6 +527,27 @@ int runStages(const Options &o, const char *self)
                         broken.empty() ? "ok" : "BROKEN");
             for (const auto &[text, k] : r.errors)
                 std::printf("          %d x%s\n", k, text.c_str());
+            if (!r.held.empty()) {
+                // where a save's time goes: before the lock, waiting, holding
+                const double saves = static_cast<double>(r.held.size());
+                std::printf("          p50/p95 ms: before the lock %.0f/%.0f, waiting for it %.0f/%.0f, holding it "
+                            "%.1f/%.1f (%.1f statements)\n",
+                            percentile(r.before, 50) * 1e3, percentile(r.before, 95) * 1e3,
+                            percentile(r.wait, 50) * 1e3, percentile(r.wait, 95) * 1e3,
+                            percentile(r.held, 50) * 1e3, percentile(r.held, 95) * 1e3, r.heldstatements / saves);
+                std::vector<std::pair<double, std::string>> by;
+                for (const auto &[label, v] : r.heldby)
+                    by.emplace_back(v.first / saves, label);
+                std::sort(by.rbegin(), by.rend());
+                std::string top;
+                for (size_t k = 0; k < std::min<size_t>(by.size(), 8); ++k) {
+                    char part[160];
+                    std::snprintf(part, sizeof part, "%s%s %.1f", k ? ", " : "", by[k].second.c_str(),
+                                  by[k].first * 1e3);
+                    top += part;
+                }
+                std::printf("          held, ms a save:%s\n", top.c_str());
+            }
             for (const std::string &b : broken)
                 std::printf("          %s\n", b.c_str());
             std::fflush(stdout);

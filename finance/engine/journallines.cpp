@@ -232,7 +232,8 @@ void writejournal(kit::tmysqlconnection &connection, const tjournalheader &h, co
                                      .arg(h.jtid, QString::number(totaldebit(lines), 'f', 2),
                                           QString::number(totalcredit(lines), 'f', 2)));
     if (h.jtdate.isValid()) {
-        checkopenperiod(connection, h.division, h.jtdate.date(), h.jtid);
+        if (!h.periodchecked)
+            checkopenperiod(connection, h.division, h.jtdate.date(), h.jtid);
         std::map<QString, QDate> first;
         for (const tjournalline &l : lines)
             first.emplace(l.accountid, h.jtdate.date());

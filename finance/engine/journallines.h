@@ -40,6 +40,10 @@ struct tjournalheader {
     QString reftransaction;
     QString usercreate;
     QString useredit;
+    // The caller's transaction has checked the period already
+    // (checkopenperiod, whose lock it holds till the end): the write does
+    // not read the closing again.
+    bool periodchecked = false;
 };
 
 class tjournalbuilder {

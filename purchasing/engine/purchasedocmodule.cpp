@@ -1648,43 +1648,92 @@ bool tpurchasedocmodule::savestock()
         return refuse(QStringLiteral("str_lotsdrawn"), refused.join(QStringLiteral(", ")));
 
     step("costprice");
-    for (const tpurchasecost &c : run.posting.costs) {
-        // the price of the product at the line's place, else the product's own
-        kit::SqlQuery at(QStringLiteral("sqlcheckstock"), conn_, trans_);
-        at.setSql(QStringLiteral("select id from productmanagement where productid=:pproductid and "
-                                 "divisionid=:pdivision and departementid=:pdepartement limit 1"));
-        at.setParam(QStringLiteral("pproductid"), c.productid);
-        at.setParam(QStringLiteral("pdivision"), run.division);
-        at.setParam(QStringLiteral("pdepartement"), c.departement);
-        at.open();
-        const bool placed = !at.isEmpty();
-        kit::SqlQuery u(QStringLiteral("sqlcostprice"), conn_, trans_);
-        const QString set = c.reward ? QStringLiteral("costprice=:pcost")
-                                     : QStringLiteral("costprice=:pcost,purchasedisc=:pdisc,purchasetax=:ptax,"
-                                                      "netpurchase=:pnet");
-        if (placed)
-            u.setSql(QStringLiteral("update productmanagement set ") + set +
-                     QStringLiteral(" where productid=:pproductid and divisionid=:pdivision and "
-                                    "departementid=:pdepartement"));
-        else
-            u.setSql(QStringLiteral("update product set ") + set +
-                     QStringLiteral(",supplier=:psupplier where id=:pproductid"));
-        u.setParam(QStringLiteral("pcost"), c.costprice);
-        if (!c.reward) {
-            u.setParam(QStringLiteral("pdisc"), c.purchasedisc);
-            u.setParam(QStringLiteral("ptax"), c.purchasetax);
-            u.setParam(QStringLiteral("pnet"), c.netpurchase);
-        }
-        u.setParam(QStringLiteral("pproductid"), c.productid);
-        if (placed) {
-            u.setParam(QStringLiteral("pdivision"), run.division);
-            u.setParam(QStringLiteral("pdepartement"), c.departement);
-        } else {
-            u.setParam(QStringLiteral("psupplier"), run.supplier);
-        }
-        u.execSql();
-    }
+    writecostprices(run);
     return true;
+}
+
+// The cost prices the lines leave: the product's row at the line's place
+// when the product has one there, else the product's own (with the
+// supplier). A later line of the same product and place overrides what an
+// earlier one set; a reward line sets the cost price only. One read of the
+// places and one statement per table, whatever the number of lines.
+void tpurchasedocmodule::writecostprices(const tsaverun &run)
+{
+    const std::vector<tpurchasecost> &costs = run.posting.costs;
+    if (costs.empty())
+        return;
+    auto quote = [this](const QString &v) { return conn_->quotestatement(v.toUtf8()); };
+    QByteArray in;
+    {
+        QStringList ids;
+        for (const tpurchasecost &c : costs)
+            ids << c.productid;
+        ids.removeDuplicates();
+        for (const QString &id : ids)
+            in += (in.isEmpty() ? "" : ",") + quote(id);
+    }
+    std::set<std::pair<QString, QString>> placed; // productid, departement
+    {
+        kit::SqlQuery at(QStringLiteral("sqlcheckstock"), conn_, trans_);
+        at.setSql(QString::fromUtf8("select distinct productid,departementid from productmanagement where divisionid=" +
+                                    quote(run.division) + " and productid in (" + in + ')'));
+        at.open();
+        for (at.first(); !at.eof(); at.next())
+            placed.insert({str(&at, "productid"), str(&at, "departementid")});
+    }
+    // what each row gets, the four figures in order (NaN: left as it is)
+    struct tset {
+        double v[4] = {std::nan(""), std::nan(""), std::nan(""), std::nan("")};
+    };
+    std::map<std::pair<QString, QString>, tset> atplace;
+    std::map<QString, tset> own;
+    for (const tpurchasecost &c : costs) {
+        const bool isplaced = placed.count({c.productid, c.departement}) > 0;
+        tset &t = isplaced ? atplace[{c.productid, c.departement}] : own[c.productid];
+        t.v[0] = c.costprice;
+        if (!c.reward) {
+            t.v[1] = c.purchasedisc;
+            t.v[2] = c.purchasetax;
+            t.v[3] = c.netpurchase;
+        }
+    }
+    static const char *columns[] = {"costprice", "purchasedisc", "purchasetax", "netpurchase"};
+    auto number = [](double v) { return QByteArray::number(v, 'g', 17); };
+    // "column=case when <key> then <value> ... else column end" for each
+    // column some row sets
+    auto assignments = [&](const auto &rows, auto keyof) {
+        QByteArray set;
+        for (int k = 0; k < 4; ++k) {
+            QByteArray whens;
+            for (const auto &[key, t] : rows)
+                if (!std::isnan(t.v[k]))
+                    whens += " when " + keyof(key) + " then " + number(t.v[k]);
+            if (whens.isEmpty())
+                continue;
+            set += QByteArray(set.isEmpty() ? "" : ",") + columns[k] + "=case" + whens + " else " + columns[k] +
+                   " end";
+        }
+        return set;
+    };
+    if (!atplace.empty()) {
+        QByteArray where;
+        for (const auto &[key, t] : atplace)
+            where += (where.isEmpty() ? "(" : " or (") + ("productid=" + quote(key.first) + " and departementid=" +
+                                                         quote(key.second) + ')');
+        const QByteArray set = assignments(atplace, [&](const std::pair<QString, QString> &key) {
+            return "productid=" + quote(key.first) + " and departementid=" + quote(key.second);
+        });
+        conn_->execute("update productmanagement set " + set + " where divisionid=" + quote(run.division) +
+                       " and (" + where + ')');
+    }
+    if (!own.empty()) {
+        QByteArray ids;
+        for (const auto &[id, t] : own)
+            ids += (ids.isEmpty() ? "" : ",") + quote(id);
+        const QByteArray set = assignments(own, [&](const QString &id) { return "id=" + quote(id); });
+        conn_->execute("update product set " + set + ",supplier=" + quote(run.supplier) + " where id in (" + ids +
+                       ')');
+    }
 }
 
 void tpurchasedocmodule::dropopengiros()

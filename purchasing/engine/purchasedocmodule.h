@@ -358,6 +358,8 @@ private:
     void writedocjournal(const char *titlekey, const char *title, const tjournalbuilder &journal);
     void writegiros(const std::vector<int> &giros, bool in);
     struct tsaverun;
+    // The cost prices of the save's lines, in two statements at most.
+    void writecostprices(const tsaverun &run);
     void lookupproduct(const QString &code);
     void opendepartements(const QString &division);
     void stamp(kit::DataSet *ds, bool keeptransdate = false);

@@ -609,7 +609,11 @@ private:
     // The consignment-sold rows in the default unit, refused when they sell
     // more than is open; the consignment settled when nothing is left open.
     bool writeconsignment(const QDateTime &stamp, const QString &usercreate, const QString &useredit);
-    void updatedefaultsalesman();
+    // The division's switch that makes the salesman the customer's default.
+    bool salesmantocustomer();
+    // Makes it so when the switch is on (`switchon` as read before; -1:
+    // read now).
+    void updatedefaultsalesman(int switchon = -1);
     std::vector<tsourceline> sourcelines(const QString &table, const QStringList &ids, bool reward,
                                          const QString &extra = {});
     std::map<QString, tqtymap> invoicedoforders(const QStringList &ids);

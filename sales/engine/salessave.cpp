@@ -94,6 +94,13 @@ struct tsaverun {
     bool latestock = false;
     bool applied = false; // the datasets are written
     QStringList lockids;  // the products (and components) to lock then
+    // What such an invoice does before the lock so that its locked part is
+    // short: its own stock rows of a last save gone (a new document's: there
+    // are none), the period of its journal checked, the division's salesman
+    // switch read.
+    bool ownrowsgone = false;
+    bool periodchecked = false;
+    int salesmantocustomer = -1; // -1: not read yet
 };
 
 void tsalesdocmodule::tsaverunend::operator()(tsaverun *run) const { delete run; }
@@ -250,6 +257,7 @@ bool tsalesdocmodule::savepostings()
                        QStringLiteral(": ") + run.id;
     h.usercreate = run.usercreate;
     h.useredit = run.useredit;
+    h.periodchecked = run.periodchecked;
     writejournal(*conn_, h, lastjournal_);
     if (mode_.isreturn)
         markreturnedinvoice(run, posted.receivable / (run.post.factor > 0 ? run.post.factor : 1));
@@ -277,7 +285,7 @@ bool tsalesdocmodule::saveothers()
 {
     if (!run_->applied)
         applydatasets();
-    updatedefaultsalesman();
+    updatedefaultsalesman(run_->salesmantocustomer);
     return true;
 }
 
@@ -749,8 +757,19 @@ bool tsalesdocmodule::saveinvoice(tsaverun &run)
         stamp(run, sqlpoint);
         sqlpoint->post();
     }
-    if (run.latestock)
+    if (run.latestock) {
         applydatasets();
+        // A new document has no stock rows of its own: looking for them
+        // (and the lots they drew from) waits for nothing. An edited one
+        // gives its rows back under the lock, before its lots are read.
+        if (!editingsaved()) {
+            run.ledger->removedocument(run.id);
+            run.ownrowsgone = true;
+        }
+        checkopenperiod(*conn_, str(sqlsales, "division"), run.stamp.date(), run.id);
+        run.periodchecked = true;
+        run.salesmantocustomer = salesmantocustomer() ? 1 : 0;
+    }
     return true;
 }
 
@@ -770,7 +789,9 @@ bool tsalesdocmodule::releaseinvoicestock(tsaverun &run)
 bool tsalesdocmodule::takeinvoicestock(tsaverun &run)
 {
     run.ledger->lockproducts(run.lockids);
-    if (!releaseinvoicestock(run))
+    if (!run.ownrowsgone)
+        run.ledger->removedocument(run.id);
+    if (!releasetakenover(*run.ledger, run.keeporders, false))
         return false;
     QByteArray cases, in;
     size_t i = 0;

@@ -941,15 +941,20 @@ bool tsalesdocmodule::writeconsignment(const QDateTime &stamp, const QString &us
     return true;
 }
 
-void tsalesdocmodule::updatedefaultsalesman()
+bool tsalesdocmodule::salesmantocustomer()
 {
     kit::SqlQuery q(QStringLiteral("sqldivision"), conn_);
     q.setSql(QStringLiteral("select updlastsalesmanidtocust from division where id=:pid"));
     q.setParam(QStringLiteral("pid"), str(sqlsales, "division"));
     q.open();
-    if (q.isEmpty() || num(&q, "updlastsalesmanidtocust") == 0 || str(sqlsales, "salesmanid").isEmpty())
+    return !q.isEmpty() && num(&q, "updlastsalesmanidtocust") != 0;
+}
+
+void tsalesdocmodule::updatedefaultsalesman(int switchon)
+{
+    if (str(sqlsales, "salesmanid").isEmpty() || !(switchon < 0 ? salesmantocustomer() : switchon != 0))
         return;
-    q.close();
+    kit::SqlQuery q(QStringLiteral("sqldivision"), conn_);
     q.setSql(QStringLiteral("update customer set defsalesmanid=:psalesman where id=:pid"));
     q.setParam(QStringLiteral("psalesman"), str(sqlsales, "salesmanid"));
     q.setParam(QStringLiteral("pid"), str(sqlsales, "customerid"));

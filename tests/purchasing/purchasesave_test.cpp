@@ -107,6 +107,41 @@ TEST_F(PurchaseSave, RatesAndUnitsReachJournalStockAndCost)
     }
 }
 
+// The cost prices go to the product's row at the line's place when it has
+// one there, else to the product's own row with the supplier; a later line
+// of the same product and place overrides what an earlier one set (a
+// reward line its cost price only).
+TEST_F(PurchaseSave, CostPricesGoToTheLinesPlaceOrToTheProduct)
+{
+    raw().exec("insert into productmanagement (id,divisionid,departementid,productid,costprice,purchasedisc,"
+               "purchasetax,netpurchase) select concat('PM',id),'HO',id,'P1',1,1,1,1 from departement "
+               "where division='HO'");
+    tpurchasedocmodule &d = begin(purchasemode);
+    line("P1", 10, 5, 2, 2);
+    const QString place = d.sqlpurchasedetail->fieldByName(QStringLiteral("departement"))->asString();
+    line("P2", 4, 3);
+    // P1 again as reward goods at the same place
+    d.sqlRewardDetail->append();
+    set(d.sqlRewardDetail, "productid", QStringLiteral("P1"));
+    set(d.sqlRewardDetail, "departement", place);
+    set(d.sqlRewardDetail, "purchaseqty", 2.0);
+    set(d.sqlRewardDetail, "price", 6.0);
+    set(d.sqlRewardDetail, "grossamount", 12.0);
+    set(d.sqlRewardDetail, "unit", QStringLiteral("PCS"));
+    ASSERT_TRUE(d.postreward());
+    ASSERT_TRUE(save()) << s(d.result().key()) << s(d.result().detail);
+    EXPECT_EQ(raw().value("select concat(round(costprice,6),'|',round(purchasedisc,6),'|',round(purchasetax,6),'|',"
+                          "round(netpurchase,6)) from productmanagement where productid='P1' and departementid='" +
+                          s(place) + "'"),
+              "6.000000|0.200000|0.480000|5.280000");
+    // the product's other places and its own row keep theirs
+    EXPECT_EQ(raw().value("select count(*) from productmanagement where productid='P1' and costprice<>1"), "1");
+    EXPECT_EQ(raw().value("select concat(round(costprice,6),'|',supplier) from product where id='P1'"), "4.000000|");
+    EXPECT_EQ(raw().value("select concat(round(costprice,6),'|',round(purchasedisc,6),'|',round(netpurchase,6),'|',"
+                          "supplier) from product where id='P2'"),
+              "3.000000|0.000000|3.000000|SUP1");
+}
+
 // A giro waits to be cleared: its row, the cash discount and the payable.
 TEST_F(PurchaseSave, AnOpenGiroIsPayableLessItsDiscount)
 {

@@ -408,6 +408,27 @@ std::string snapshot(ztest::RawConnection &raw)
     return all;
 }
 
+// An invoice dated in a period a closing has closed is refused before it
+// locks its goods, and leaves nothing; once the closing is gone it saves.
+TEST_F(SalesSave, AnInvoiceInAClosedPeriodIsRefusedAndLeavesNothing)
+{
+    raw().exec("insert into journalclose (jtid,jtdate,jttime,accountid,memo,division) values "
+               "('CL1',curdate()+interval 1 day,'00:00:00','31.002','','HO')");
+    tsalesdocmodule &d = openmode(1);
+    startdocument();
+    addline("P1", 3);
+    const std::string before = snapshot(raw());
+    EXPECT_FALSE(d.save());
+    EXPECT_EQ(d.message(), QStringLiteral("str_rollbackmsg"));
+    EXPECT_NE(d.error().indexOf(QStringLiteral("closed")), -1) << s(d.error());
+    EXPECT_EQ(snapshot(raw()), before);
+    raw().exec("delete from journalclose");
+    d.startedit();
+    ASSERT_TRUE(d.save()) << s(d.message()) << s(d.error());
+    EXPECT_EQ(stockout(id()), "PUR1:3:3");
+    EXPECT_TRUE(balancedentry(raw(), id()));
+}
+
 TEST_F(SalesSave, InterruptedAtEveryStatementHoldsAllOrNothing)
 {
     // the customer's down payment the document uses

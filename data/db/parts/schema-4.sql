@@ -232,7 +232,7 @@ CREATE TABLE inventory (
   KEY productid (productid, division, departement, isempty, transdate),
   KEY transdate (transdate),
   KEY location (division, departement),
-  KEY reference (reference, datereference)
+  KEY reference (reference, datereference, expireddate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The lots of the stock ledger, kept by the ledger beside its rows: each
