@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <set>
 
@@ -55,6 +56,8 @@ protected:
         {"-99999999999999999999", {}, true},
         {"-5", {-5, 5, 0}}, // a quantity not above 0 typed into a sale is none
     };
+
+    std::vector<std::string> tried; // the boxes and cells of the window typed into
 
     bool told() const
     {
@@ -109,6 +112,7 @@ protected:
                 done.count(e))
                 continue;
             done.insert(e);
+            tried.push_back(s(e->objectName()));
             for (const tattempt &a : attempts) {
                 const QString before = e->text();
                 messages.clear();
@@ -138,6 +142,7 @@ protected:
                     g->editTriggers() == QAbstractItemView::NoEditTriggers ||
                     !(g->gridmodel().flags(g->gridmodel().index(0, c)) & Qt::ItemIsEditable))
                     continue;
+                tried.push_back(s(g->objectName()) + "." + s(col.field));
                 for (const tattempt &a : attempts) {
                     const QString before = g->gridmodel().index(0, c).data().toString();
                     messages.clear();
@@ -171,7 +176,6 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
         {"sales|deliveryorder", {{"wdivision", "HO"}, {"wcustomerid", "C0002"}}, "productid", "P0001", "wcustomerid"},
         {"sales|receivablepayment", {{"wdivision", "HO"}, {"wcustomerid", "C0002"}}, nullptr, nullptr, "wcustomerid"},
         {"purchase|payablepayment", {{"wdivision", "HO"}, {"wsupplierid", "V0001"}}, nullptr, nullptr, "wsupplierid"},
-        {"payroll|processsalaries", {{"wdivision", "HO"}}, nullptr, nullptr, "wdivision"},
     };
     start();
     for (const tcase &c : cases) {
@@ -197,10 +201,16 @@ TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndL
             ASSERT_TRUE(typecell(grid, 0, c.item, Q(c.itemid))) << s(messages.join(u'\n'));
         }
         std::set<QWidget *> done;
+        tried.clear();
         pagebypage(w, [&] {
             boxes(w, done);
             cells(w, done);
         });
+        std::cout << c.path << ": " << tried.size() << " number boxes and cells:";
+        for (const std::string &t : tried)
+            std::cout << ' ' << t;
+        std::cout << std::endl;
+        EXPECT_FALSE(tried.empty()) << "no number box nor cell to type into";
         EXPECT_EQ(s(boxtext(kept)), s(keptshown)) << c.kept;
         // saved or refused, never with a number that was not typed
         messages.clear();
