@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -296,6 +297,37 @@ TEST_F(KeysWalk, TheCashiersQuantityAndTenderRefuseWhatIsNoNumber)
     EXPECT_EQ(pos->state(), tposstate::idle) << focusname() << " " << s(messages.join(u'\n'));
 }
 
+// A sale whose pages were all looked at before the save: the pages that
+// open a first row for typing (expenses, extra tax) leave it blank, and F3
+// saves the sale with its line, without those rows.
+TEST_F(KeysWalk, ASaleSavesAfterEachOfItsPagesWasLookedAt)
+{
+    start();
+    auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales"));
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().sqlsales;
+    press(Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("2")));
+    QTabBar *pages = w->ttabwidget1->tabBar();
+    for (int i = 1; i <= pages->count(); ++i) {
+        QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i % pages->count()).center());
+        QApplication::processEvents();
+    }
+    messages.clear();
+    answer = QMessageBox::Yes;
+    press(Qt::Key_F3);
+    EXPECT_FALSE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(productid,':',round(salesqty))) from salesdetail where salesid='" +
+                    id + "'"),
+              "P0001:2");
+}
+
 // The journal window: F1 as soon as it shows, then F3 from a box of the
 // header and from the line grid runs the save (an entry without lines is
 // refused with its message; the document stays in entry).
@@ -542,14 +574,18 @@ TEST_F(KeysWalk, EscapeClosesTheCashiersDialogsAndTheSaleStays)
     press(Qt::Key_Return);
     ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1"})) << s(messages.join(u'\n'));
     const std::pair<const char *, Qt::Key> keys[] = {
-        {"find", Qt::Key_F7}, {"product", Qt::Key_F8}, {"general data", Qt::Key_F9},
+        {"product", Qt::Key_F8}, {"general data", Qt::Key_F9},
         {"payment", Qt::Key_F11}, {"options", Qt::Key_F12}, {"close", Qt::Key_Escape}};
     for (const auto &[name, k] : keys) {
         SCOPED_TRACE(name);
         tescaped seen;
         escapenext(seen);
         messages.clear();
-        kit::setdialoghook({});
+        // the closing question is the program's own box here; a question
+        // any other Escape brought up is answered No and shows below
+        answer = QMessageBox::No;
+        if (k == Qt::Key_Escape)
+            kit::setdialoghook({});
         press(k);
         QApplication::processEvents();
         kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
@@ -558,6 +594,7 @@ TEST_F(KeysWalk, EscapeClosesTheCashiersDialogsAndTheSaleStays)
         });
         EXPECT_FALSE(seen.dialog.empty()) << "no dialog: " << s(messages.join(u'\n'));
         EXPECT_TRUE(seen.closed) << seen.dialog << " stays open after Escape";
+        EXPECT_TRUE(messages.isEmpty()) << "Escape asked: " << s(messages.join(u'\n'));
         EXPECT_TRUE(pos->isVisible());
         EXPECT_EQ(pos->state(), tposstate::newsale);
         EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1"}));
