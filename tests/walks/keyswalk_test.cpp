@@ -154,6 +154,31 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
+    // The journal window opened from the menu and a new entry started by F1.
+    void newjournal(tfrmjournalfo *&w)
+    {
+        start();
+        w = open<tfrmjournalfo>("accounting|journal");
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+        press(Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqljournal->editing()) << focusname() << " " << s(messages.join(u'\n'));
+    }
+    // The cashier opened from the menu (saved sales neither printed nor
+    // followed by a new one), a sale started with F1 and P0001 scanned.
+    void ringup(tfrmsalesposfo *&pos)
+    {
+        sta("config/frmoptionspos.sta", "[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautonew]\nvalue=0\n"
+                                        "[frmoptionsposfo.wdivision]\nvalue=HO\n");
+        start();
+        pos = open<tfrmsalesposfo>("sales|salespos");
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        press(Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << focusname() << " " << s(messages.join(u'\n'));
+        typed(Q("P0001"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1"})) << s(messages.join(u'\n'));
+    }
 };
 
 // The quantity typed at once after Tab from the product, before the window
@@ -264,16 +289,8 @@ TEST_F(KeysWalk, TheCashiersKeysWorkFromTheStartAndAfterACancelledPrintDialog)
 // line and total stay as they were.
 TEST_F(KeysWalk, TheCashiersQuantityAndTenderRefuseWhatIsNoNumber)
 {
-    sta("config/frmoptionspos.sta", "[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautonew]\nvalue=0\n"
-                                    "[frmoptionsposfo.wdivision]\nvalue=HO\n");
-    start();
-    auto *pos = open<tfrmsalesposfo>("sales|salespos");
-    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
-    press(Qt::Key_F1);
-    ASSERT_EQ(pos->state(), tposstate::newsale) << focusname() << " " << s(messages.join(u'\n'));
-    typed(Q("P0001"));
-    press(Qt::Key_Return);
-    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1"})) << s(messages.join(u'\n'));
+    tfrmsalesposfo *pos = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ringup(pos));
     const std::string total = s(pos->wsalesnet->text());
     for (QLineEdit *box : {pos->wqty1, pos->wpayment}) {
         for (const char *bad : {"abc", "x", "99999999999999999999", "-99999999999999999999"}) {
@@ -333,13 +350,9 @@ TEST_F(KeysWalk, ASaleSavesAfterEachOfItsPagesWasLookedAt)
 // refused with its message; the document stays in entry).
 TEST_F(KeysWalk, TheJournalStartsWithF1AndRunsTheSaveWithF3FromAnyBox)
 {
-    start();
-    auto *w = open<tfrmjournalfo>("accounting|journal");
-    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
-    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    tfrmjournalfo *w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(newjournal(w));
     kit::SqlQuery *h = w->module().sqljournal;
-    press(Qt::Key_F1);
-    ASSERT_TRUE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
     ASSERT_TRUE(tabto(w->wmemonew)) << focusname();
     typed(Q("Cash count"));
     const std::pair<const char *, QWidget *> boxes[] = {{"memo", w->wmemonew}, {"grid", w->wgrid}};
@@ -359,13 +372,9 @@ TEST_F(KeysWalk, TheJournalStartsWithF1AndRunsTheSaveWithF3FromAnyBox)
 // with F3 from the last cell still open; the entry is stored balanced.
 TEST_F(KeysWalk, AJournalTypedByKeysIsSavedWithItsLinesBalanced)
 {
-    start();
-    auto *w = open<tfrmjournalfo>("accounting|journal");
-    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
-    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    tfrmjournalfo *w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(newjournal(w));
     kit::SqlQuery *h = w->module().sqljournal;
-    press(Qt::Key_F1);
-    ASSERT_TRUE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
     ASSERT_TRUE(tabto(w->wdivision)) << focusname();
     QTest::keyClick(target(), Qt::Key_A, Qt::ControlModifier);
     typed(Q("HO"));
@@ -563,16 +572,8 @@ TEST_F(KeysWalk, EscapeClosesEveryDialogAndTheWindowKeepsWhatWasTypedAndItsKeys)
 // line scanned stays, and the window's keys work after each.
 TEST_F(KeysWalk, EscapeClosesTheCashiersDialogsAndTheSaleStays)
 {
-    sta("config/frmoptionspos.sta", "[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautonew]\nvalue=0\n"
-                                    "[frmoptionsposfo.wdivision]\nvalue=HO\n");
-    start();
-    auto *pos = open<tfrmsalesposfo>("sales|salespos");
-    ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
-    press(Qt::Key_F1);
-    ASSERT_EQ(pos->state(), tposstate::newsale) << focusname() << " " << s(messages.join(u'\n'));
-    typed(Q("P0001"));
-    press(Qt::Key_Return);
-    ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1"})) << s(messages.join(u'\n'));
+    tfrmsalesposfo *pos = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ringup(pos));
     const std::pair<const char *, Qt::Key> keys[] = {
         {"product", Qt::Key_F8}, {"general data", Qt::Key_F9},
         {"payment", Qt::Key_F11}, {"options", Qt::Key_F12}, {"close", Qt::Key_Escape}};
