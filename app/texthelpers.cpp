@@ -114,7 +114,13 @@ double strtofloatsafe(const QString &text)
         const bool keep = (u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'E' || u == u'e';
         t += keep ? c : QChar(programDecimalSeparator);
     }
-    return textToFloat(t);
+    // a number too large to be held as typed is no number (as a typed one in
+    // a cell or a number box, kit::parseTypedFloat)
+    constexpr double maxtypednumber = 1e15;
+    const double v = textToFloat(t);
+    if (std::fabs(v) >= maxtypednumber)
+        throw ConversionError(QStringLiteral("\"%1\" is an invalid float").arg(text));
+    return v;
 }
 
 bool isvaliddate(double &result, const QVariant &value)

@@ -759,6 +759,11 @@ std::optional<double> parseFloat(const QString &text, const QString &picture, co
     return negative ? -value : value;
 }
 
+// A typed number this large or larger is refused: a double no longer holds
+// its digits as typed (99999999999999999999 would be kept as 1e20), and the
+// amounts it would go into are shown in scientific notation from here on.
+constexpr double maxtypednumber = 1e15;
+
 std::optional<double> parseTypedFloat(const QString &text)
 {
     const QString t = text.trimmed();
@@ -812,7 +817,7 @@ std::optional<double> parseTypedFloat(const QString &text)
     double value = 0;
     const char *first = ascii.data() + start, *last = ascii.data() + ascii.size();
     const auto res = std::from_chars(first, last, value);
-    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value))
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value) || value >= maxtypednumber)
         throw invalid();
     return negative ? -value : value;
 }

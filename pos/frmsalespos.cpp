@@ -788,10 +788,15 @@ void tfrmsalesposfo::paymententered()
     const tposstate s = state();
     if (s != tposstate::newsale && s != tposstate::editing)
         return;
+    if (wpayment->text().trimmed().isEmpty())
+        return;
     double tendered = 0;
     try {
         tendered = strtofloatsafe(wpayment->text());
     } catch (const std::exception &) {
+        // no number (letters, one too large): told, the box keeps the text
+        showmessagesound(getstr(QStringLiteral("str_invalidnumber")), {}, 1);
+        wpayment->selectAll();
         return;
     }
     if (!module_->tender(tendered)) {

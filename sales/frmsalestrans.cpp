@@ -410,6 +410,7 @@ QWidget *tfrmsalestransfo::buildpages()
         auto *grid = new kit::DbGrid(ttabwidget1);
         grid->setObjectName(L(name));
         grid->setDataSet(ds, std::move(cols));
+        saycellrefusals(grid);
         ttabwidget1->addTab(grid, QString());
         return grid;
     };
@@ -780,8 +781,9 @@ void tfrmsalestransfo::ttabwidget1_onactivepagechanged(int page)
         return;
     kit::DataSet *header = module_->sqlsales;
     const bool editing = header->active() && header->editing();
+    // (a first row still being typed, left for another page, is kept as it is)
     auto firstrow = [editing](kit::DataSet *ds) {
-        if (editing && ds->active() && ds->isEmpty() && !ds->readOnly())
+        if (editing && ds->active() && ds->isEmpty() && !ds->editing() && !ds->readOnly())
             ds->append();
     };
     switch (page) {

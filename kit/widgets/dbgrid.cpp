@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QImage>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -150,6 +149,32 @@ private:
     double min_, max_;
 };
 
+// An integer cell takes digits, and a sign where a number below zero may
+// be typed, and nothing else; their count is not held down, so a number too
+// large for the column or its field is refused with its message when the
+// cell is left, never cut to the digits that fitted while it was typed.
+class IntegerValidator : public QValidator {
+public:
+    IntegerValidator(double minvalue, double maxvalue, QObject *parent)
+        : QValidator(parent), signs_(!(maxvalue > minvalue) || minvalue < 0)
+    {
+    }
+    State validate(QString &input, int &) const override
+    {
+        const QString t = input.trimmed();
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char16_t c = t[i].unicode();
+            const bool digit = c >= u'0' && c <= u'9';
+            if (!digit && !(i == 0 && (c == u'+' || (c == u'-' && signs_))))
+                return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    bool signs_;
+};
+
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DbGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -216,11 +241,7 @@ public:
         }
         case GridColumnKind::Integer: {
             auto *e = new QLineEdit(parent);
-            auto *v = new QIntValidator(e);
-            if (col.maxvalue > col.minvalue)
-                v->setRange(static_cast<int>(std::clamp(std::ceil(col.minvalue), double(INT_MIN), double(INT_MAX))),
-                            static_cast<int>(std::clamp(std::floor(col.maxvalue), double(INT_MIN), double(INT_MAX))));
-            e->setValidator(v);
+            e->setValidator(new IntegerValidator(col.minvalue, col.maxvalue, e));
             return e;
         }
         case GridColumnKind::Real: {

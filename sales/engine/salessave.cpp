@@ -126,6 +126,17 @@ bool tsalesdocmodule::beforesave()
         sqlsales->post();
     if (sqlsalesdetail->editing())
         sqlsalesdetail->post();
+    // A row of another page started and left incomplete (the first row a
+    // page opens for typing) is none of the document's: its own check
+    // refuses it, and it goes rather than stopping the save unsaid.
+    for (kit::DataSet *ds : std::initializer_list<kit::DataSet *>{sqlRewardDetail, sqlexpensesdetail, sqlextratax})
+        if (ds->active() && ds->editing()) {
+            try {
+                ds->post();
+            } catch (const kit::SilentAbort &) {
+                ds->cancel();
+            }
+        }
     if (linesoutsidedivision_)
         keeplinesindivision();
     getsummary();

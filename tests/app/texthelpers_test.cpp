@@ -48,6 +48,8 @@ TEST(TextHelpers, StrToFloatSafeReadsAnyDecimalMark)
         {"1 5", 1.5},      {"Rp5", std::nullopt}, // two separators in a row
         {"1.000,5", std::nullopt}, {"", std::nullopt},  {"abc", std::nullopt},
         {"12", 12},        {",5", 0.5},      {"1e", std::nullopt},
+        {"999999999999999", 999999999999999.0}, {"99999999999999999999", std::nullopt}, // not held as typed
+        {"-1e20", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

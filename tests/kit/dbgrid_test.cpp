@@ -478,6 +478,8 @@ TEST(DbGridEntry, NumberColumnsHoldTheirRange)
         {0, "0", false, "3"},       {0, "9", false, "3"},       {0, "1", true, "1"},     {0, "7", true, "7"},
         {1, "1000", false, "10"},   {1, "100.5", false, "10"},  {1, "-100", true, "-100"}, {1, "99.5", true, "99.5"},
         {1, "-101", false, "99.5"}, {2, "1000", true, "1000"},
+        {2, "99999999999999999999", false, "1000"}, // too large for the field: refused, not cut
+        {1, "99999999999999999999", false, "99.5"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.column << " '" << c.typed << "'");
@@ -495,6 +497,23 @@ TEST(DbGridEntry, NumberColumnsHoldTheirRange)
             rows.post();
         EXPECT_EQ(refused, c.taken ? 0 : 1);
         EXPECT_EQ(rows.field(c.column)->value().toDouble(), QString::fromLatin1(c.stored).toDouble());
+    }
+    // Typed key by key: an integer cell keeps every digit (the number is
+    // judged when the cell is left) and takes no letter, nor a sign where
+    // no number below zero is taken.
+    const struct {
+        int column;
+        const char *keys, *shown;
+    } typed[] = {
+        {2, "99999999999999999999", "99999999999999999999"}, {2, "-12x", "-12"}, {0, "-5", "5"}, {0, "4a", "4"}};
+    for (const auto &t : typed) {
+        SCOPED_TRACE(t.keys);
+        std::unique_ptr<QWidget> editor(
+            grid.itemDelegate()->createEditor(grid.viewport(), {}, grid.model()->index(0, t.column)));
+        auto *edit = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, QString::fromLatin1(t.keys));
+        EXPECT_EQ(edit->text().toStdString(), t.shown);
     }
 }
 

@@ -32,6 +32,8 @@ const Case cases[] = {
     {"3500,5", 3500.5},         {"3500.5", 3500.5},      {"12000,75", 12000.75},
     {"-2e3", -2000},            {"7", 7},                {"1.000,5", std::nullopt},
     {"1,234.50", std::nullopt}, {"3,500,5", std::nullopt}, {"-", std::nullopt},
+    {"-99999999999999999999", std::nullopt},
+    {"99999999999999999999", std::nullopt}, {"1e15", std::nullopt},
 };
 
 constexpr double before = 1234.5678;
@@ -237,6 +239,9 @@ TEST_F(TypedNumbers, TheReaderTakesEitherMarkWhateverTheDesktop)
         EXPECT_THROW(kit::parseTypedFloat(QStringLiteral("12x")), kit::FormatError); // no letter is a mark
         EXPECT_THROW(kit::parseTypedFloat(QStringLiteral("12 000")), kit::FormatError); // nor a blank
         EXPECT_THROW(kit::parseTypedFloat(QStringLiteral("1e999")), kit::FormatError);
+        // the largest number held as typed, and none larger
+        EXPECT_DOUBLE_EQ(*kit::parseTypedFloat(QStringLiteral("-999999999999999")), -999999999999999.0);
+        EXPECT_THROW(kit::parseTypedFloat(QStringLiteral("1000000000000000")), kit::FormatError);
     }
 }
 

@@ -27,29 +27,6 @@ QString Q(const char *t) { return QString::fromLatin1(t); }
 
 class BoxesWalk : public ztest::ProgramWalk {
 protected:
-    // The document window a menu entry opens, its approvals granted.
-    tdocframefo *window(const char *path, const char *name)
-    {
-        QAction *entry = main->mainmenu()->find(Q(path));
-        EXPECT_NE(entry, nullptr) << path;
-        if (!entry)
-            return nullptr;
-        const QList<tdocframefo *> before = main->findChildren<tdocframefo *>();
-        entry->trigger();
-        QApplication::processEvents();
-        // the window the entry opened (by its name when it was open already)
-        tdocframefo *w = main->findChild<tdocframefo *>(Q(name));
-        for (tdocframefo *f : main->findChildren<tdocframefo *>())
-            if (!before.contains(f))
-                w = f;
-        if (w) {
-            w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
-            w->activateWindow();
-            w->setFocus();
-            QApplication::processEvents();
-        }
-        return w;
-    }
     void barkey(QWidget *window, Qt::Key k)
     {
         activate(window);
@@ -112,26 +89,18 @@ protected:
         QApplication::processEvents();
         return grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
     }
-    static QString shown(QWidget *box)
-    {
-        if (auto *e = qobject_cast<QLineEdit *>(box))
-            return e->text();
-        if (auto *c = qobject_cast<QCheckBox *>(box))
-            return c->isChecked() ? Q("checked") : Q("unchecked");
-        return {};
-    }
     // A letter typed into each box, and a space for a check box: none of
     // them changes what it shows.
     static void typeintoeach(const std::vector<QWidget *> &boxes)
     {
         for (QWidget *box : boxes) {
-            const QString before = shown(box);
+            const QString before = boxtext(box);
             activate(box);
             box->setFocus();
             QTest::keyClicks(box, Q("x"));
             QTest::keyClick(box, Qt::Key_Space);
             QApplication::processEvents();
-            EXPECT_EQ(s(shown(box)), s(before)) << s(box->objectName());
+            EXPECT_EQ(s(boxtext(box)), s(before)) << s(box->objectName());
         }
     }
 };
@@ -159,7 +128,7 @@ TEST_F(BoxesWalk, TheBoxesThatOnlyShowTakeNoTypingAndTheTabKeyPassesThemBy)
     start();
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.path);
-        tdocframefo *w = window(c.path, c.name);
+        tdocframefo *w = docwindow(c.path, c.name);
         ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
         messages.clear();
         barkey(w, Qt::Key_F1);
@@ -201,7 +170,7 @@ TEST_F(BoxesWalk, TheBoxesThatOnlyShowTakeNoTypingAndTheTabKeyPassesThemBy)
 TEST_F(BoxesWalk, TheJournalsTimeTakesNoLetterAndTheMemoTypedNextStays)
 {
     start();
-    auto *w = qobject_cast<tfrmjournalfo *>(window("accounting|journal", "frmjournalfo"));
+    auto *w = qobject_cast<tfrmjournalfo *>(docwindow("accounting|journal", "frmjournalfo"));
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     barkey(w, Qt::Key_F1);
     ASSERT_FALSE(w->readonly()) << s(messages.join(u'\n'));
@@ -235,7 +204,7 @@ TEST_F(BoxesWalk, TheJournalsTimeTakesNoLetterAndTheMemoTypedNextStays)
 TEST_F(BoxesWalk, ANewSaleShowsItsPresetCustomerAndItsQuestionTheTotalSaved)
 {
     start();
-    auto *w = qobject_cast<tfrmsalestransfo *>(window("sales|sales", "frmsalesfo"));
+    auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales", "frmsalesfo"));
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     kit::SqlQuery *h = w->module().sqlsales;
     barkey(w, Qt::Key_F1);
@@ -277,7 +246,7 @@ TEST_F(BoxesWalk, ANewSaleShowsItsPresetCustomerAndItsQuestionTheTotalSaved)
 TEST_F(BoxesWalk, ThePurchasePointsRefuseLettersAndMinusSignsAndKeepTheSupplier)
 {
     start();
-    auto *w = qobject_cast<tfrmpurchasefo *>(window("purchase|purchase", "frmpurchasefo"));
+    auto *w = qobject_cast<tfrmpurchasefo *>(docwindow("purchase|purchase", "frmpurchasefo"));
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     barkey(w, Qt::Key_F1);
     ASSERT_FALSE(w->readonly()) << s(messages.join(u'\n'));

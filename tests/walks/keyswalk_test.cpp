@@ -8,6 +8,9 @@
 // and after its dialogs close, a refused scan is typed over by the next,
 // and F3 saves from the boxes and the grids of a document.
 #include "dataentry/frmreqauhority.h"
+#include "dataentry/docframe.h"
+#include "kit/dialogs.h"
+#include "app/langtexts.h"
 #include "finance/frmjournal.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
@@ -21,7 +24,9 @@
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <functional>
 #include <iostream>
@@ -126,11 +131,53 @@ protected:
     {
         whenmodal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     }
+    // What Escape did to the next modal window: its class, and whether the
+    // key (pressed where the dialog's focus is) closed it.
+    struct tescaped {
+        std::string dialog;
+        bool closed = false;
+    };
+    static void escapenext(tescaped &seen)
+    {
+        seen = {};
+        whenmodal([&seen](QWidget *modal) {
+            seen.dialog = modal->metaObject()->className();
+            QWidget *at = QApplication::focusWidget();
+            QTest::keyClick(at && modal->isAncestorOf(at) ? at : modal, Qt::Key_Escape);
+            QApplication::processEvents();
+            seen.closed = !modal->isVisible();
+        });
+    }
     void sta(const char *file, const QByteArray &text)
     {
         QFile f(appdir.filePath(Q(file)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
+    }
+    // The journal window opened from the menu and a new entry started by F1.
+    void newjournal(tfrmjournalfo *&w)
+    {
+        start();
+        w = open<tfrmjournalfo>("accounting|journal");
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+        press(Qt::Key_F1);
+        ASSERT_TRUE(w->module().sqljournal->editing()) << focusname() << " " << s(messages.join(u'\n'));
+    }
+    // The cashier opened from the menu (saved sales neither printed nor
+    // followed by a new one), a sale started with F1 and P0001 scanned.
+    void ringup(tfrmsalesposfo *&pos)
+    {
+        sta("config/frmoptionspos.sta", "[frmoptionsposfo.wautosave]\nvalue=0\n[frmoptionsposfo.wautonew]\nvalue=0\n"
+                                        "[frmoptionsposfo.wdivision]\nvalue=HO\n");
+        start();
+        pos = open<tfrmsalesposfo>("sales|salespos");
+        ASSERT_NE(pos, nullptr) << s(messages.join(u'\n'));
+        press(Qt::Key_F1);
+        ASSERT_EQ(pos->state(), tposstate::newsale) << focusname() << " " << s(messages.join(u'\n'));
+        typed(Q("P0001"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1"})) << s(messages.join(u'\n'));
     }
 };
 
@@ -236,18 +283,76 @@ TEST_F(KeysWalk, TheCashiersKeysWorkFromTheStartAndAfterACancelledPrintDialog)
     EXPECT_EQ(pos->state(), tposstate::idle) << focusname() << " " << s(messages.join(u'\n'));
 }
 
+// The cashier's typed numbers, the quantity and the amount tendered: a
+// text that is no number, or one too large to hold, is refused with the
+// invalid-number message and stays in its box to be typed over; the sale's
+// line and total stay as they were.
+TEST_F(KeysWalk, TheCashiersQuantityAndTenderRefuseWhatIsNoNumber)
+{
+    tfrmsalesposfo *pos = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ringup(pos));
+    const std::string total = s(pos->wsalesnet->text());
+    for (QLineEdit *box : {pos->wqty1, pos->wpayment}) {
+        for (const char *bad : {"abc", "x", "99999999999999999999", "-99999999999999999999"}) {
+            SCOPED_TRACE(s(box->objectName()) + " " + bad);
+            messages.clear();
+            ASSERT_TRUE(tabto(box)) << focusname();
+            QTest::keyClick(target(), Qt::Key_A, Qt::ControlModifier);
+            typed(Q(bad));
+            press(Qt::Key_Return);
+            EXPECT_EQ(messages, QStringList{getstr(Q("str_invalidnumber"))});
+            EXPECT_EQ(s(box->text()), bad);
+            EXPECT_EQ(pos->state(), tposstate::newsale);
+            EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1"}));
+            EXPECT_EQ(s(pos->wsalesnet->text()), total);
+        }
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+    }
+    answer = QMessageBox::Yes;
+    press(Qt::Key_F4);
+    EXPECT_EQ(pos->state(), tposstate::idle) << focusname() << " " << s(messages.join(u'\n'));
+}
+
+// A sale whose pages were all looked at before the save: the pages that
+// open a first row for typing (expenses, extra tax) leave it blank, and F3
+// saves the sale with its line, without those rows.
+TEST_F(KeysWalk, ASaleSavesAfterEachOfItsPagesWasLookedAt)
+{
+    start();
+    auto *w = qobject_cast<tfrmsalestransfo *>(docwindow("sales|sales"));
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::SqlQuery *h = w->module().sqlsales;
+    press(Qt::Key_F1);
+    ASSERT_TRUE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+    typetab(w, w->wdivision, "HO");
+    const std::string id = s(h->fieldByName(Q("salesid"))->asString());
+    ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+    newline(w->wgrid);
+    ASSERT_TRUE(typecell(w->wgrid, 0, "productid", Q("P0001")));
+    ASSERT_TRUE(typecell(w->wgrid, 0, "salesqty", Q("2")));
+    QTabBar *pages = w->ttabwidget1->tabBar();
+    for (int i = 1; i <= pages->count(); ++i) {
+        QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i % pages->count()).center());
+        QApplication::processEvents();
+    }
+    messages.clear();
+    answer = QMessageBox::Yes;
+    press(Qt::Key_F3);
+    EXPECT_FALSE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select group_concat(concat(productid,':',round(salesqty))) from salesdetail where salesid='" +
+                    id + "'"),
+              "P0001:2");
+}
+
 // The journal window: F1 as soon as it shows, then F3 from a box of the
 // header and from the line grid runs the save (an entry without lines is
 // refused with its message; the document stays in entry).
 TEST_F(KeysWalk, TheJournalStartsWithF1AndRunsTheSaveWithF3FromAnyBox)
 {
-    start();
-    auto *w = open<tfrmjournalfo>("accounting|journal");
-    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
-    w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+    tfrmjournalfo *w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(newjournal(w));
     kit::SqlQuery *h = w->module().sqljournal;
-    press(Qt::Key_F1);
-    ASSERT_TRUE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
     ASSERT_TRUE(tabto(w->wmemonew)) << focusname();
     typed(Q("Cash count"));
     const std::pair<const char *, QWidget *> boxes[] = {{"memo", w->wmemonew}, {"grid", w->wgrid}};
@@ -260,6 +365,47 @@ TEST_F(KeysWalk, TheJournalStartsWithF1AndRunsTheSaveWithF3FromAnyBox)
         EXPECT_TRUE(h->editing());
         EXPECT_EQ(s(h->fieldByName(Q("memo"))->asString()), "Cash count");
     }
+}
+
+// A journal typed by keys alone: division, memo, then two lines in the
+// grid (account, Tab to the amount, Ctrl+Insert for the next line), saved
+// with F3 from the last cell still open; the entry is stored balanced.
+TEST_F(KeysWalk, AJournalTypedByKeysIsSavedWithItsLinesBalanced)
+{
+    tfrmjournalfo *w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(newjournal(w));
+    kit::SqlQuery *h = w->module().sqljournal;
+    ASSERT_TRUE(tabto(w->wdivision)) << focusname();
+    QTest::keyClick(target(), Qt::Key_A, Qt::ControlModifier);
+    typed(Q("HO"));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(tabto(w->wmemonew)) << focusname();
+    typed(Q("Owner's cash"));
+    ASSERT_TRUE(tabto(w->wgrid)) << focusname();
+    const std::pair<const char *, const char *> lines[] = {{"11.001", "debit"}, {"31.001", "credit"}};
+    for (const auto &[account, side] : lines) {
+        SCOPED_TRACE(account);
+        if (account != lines[0].first)
+            press(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_TRUE(cellto(w->wgrid, "accountid"));
+        typed(Q(account));
+        press(Qt::Key_Tab);
+        ASSERT_TRUE(cellto(w->wgrid, side));
+        typed(Q("250000"));
+    }
+    ASSERT_TRUE(within(QApplication::focusWidget(), w->wgrid->viewport())) << focusname();
+    messages.clear();
+    answer = QMessageBox::Yes;
+    press(Qt::Key_F3);
+    ASSERT_FALSE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+    EXPECT_EQ(messages, QStringList{Q("Save changes?")});
+    shot("88-journal-saved");
+    const std::string id = s(h->fieldByName(Q("jtid"))->asString());
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(value("select concat(memo,'|',division) from journal where jtid='" + id + "'"), "Owner's cash|HO");
+    EXPECT_EQ(value("select group_concat(concat(accountid,':',0e0+debit,':',0e0+credit) order by accountid) from "
+                    "journaltrans where jtid='" + id + "'"),
+              "11.001:250000:0,31.001:0:250000");
 }
 
 // A sales return without an invoice: its payment page (Ctrl+5) takes the
@@ -294,6 +440,171 @@ TEST_F(KeysWalk, F3InTheReturnsPaymentGridRunsTheSave)
     // asked, then refused: a return without lines
     EXPECT_EQ(messages, (QStringList{Q("Save changes?"), Q("Product may not be blank.")})) << focusname();
     EXPECT_TRUE(h->editing());
+}
+
+// Escape in every dialog the document windows open: the finders of their
+// boxes and line cells, the save's question and the closing question (the
+// program's own message boxes, not answered for it). Each closes, nothing
+// is picked or saved, the window keeps what was typed and the keyboard.
+TEST_F(KeysWalk, EscapeClosesEveryDialogAndTheWindowKeepsWhatWasTypedAndItsKeys)
+{
+    enum topen { button, cell, save, close };
+    struct tdialog {
+        topen how;
+        const char *name; // the button clicked, or the line cell's field
+    };
+    struct tcase {
+        const char *path;
+        std::vector<std::pair<const char *, const char *>> header; // typed first, then Tab
+        const char *kept;                                          // a box whose text must stay
+        std::vector<tdialog> dialogs;
+    };
+    const std::vector<tcase> cases = {
+        {"sales|sales",
+         {{"wdivision", "HO"}, {"wcustomerid", "C0002"}},
+         "wcustomerid",
+         {{button, "btncustomer"}, {button, "btnsalesman"}, {close, nullptr}, {save, nullptr}, {cell, "productid"}}},
+        {"purchase|purchase",
+         {{"wdivision", "HO"}, {"wsupplierid", "V0001"}},
+         "wsupplierid",
+         {{button, "btnsupplier"}, {button, "btnpurchaser"}, {close, nullptr}, {save, nullptr}, {cell, "productid"}}},
+        {"accounting|journal",
+         {{"wdivision", "HO"}, {"wmemonew", "Counted"}},
+         "wmemonew",
+         {{close, nullptr}, {save, nullptr}, {cell, "accountid"}}},
+        {"sales|salesreturn",
+         {{"wdivision", "HO"}, {"wcustomerid", "C0002"}},
+         "wcustomerid",
+         {{button, "btncustomer"}, {save, nullptr}, {close, nullptr}}},
+        {"sales|deliveryorder",
+         {{"wdivision", "HO"}, {"wcustomerid", "C0002"}},
+         "wcustomerid",
+         {{button, "btncustomer"}, {close, nullptr}, {save, nullptr}, {cell, "productid"}}},
+        {"sales|receivablepayment",
+         {{"wdivision", "HO"}, {"wcustomerid", "C0002"}},
+         "wcustomerid",
+         {{button, "btnparty"}, {save, nullptr}, {close, nullptr}}},
+        {"purchase|payablepayment",
+         {{"wdivision", "HO"}, {"wsupplierid", "V0001"}},
+         "wsupplierid",
+         {{button, "btnparty"}, {save, nullptr}, {close, nullptr}}},
+        {"payroll|processsalaries",
+         {{"wdivision", "HO"}},
+         "wdivision",
+         {{button, "btngroups"}, {button, "btnexpression"}, {save, nullptr}, {close, nullptr}}},
+    };
+    start();
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.path);
+        tdocframefo *w = docwindow(c.path);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        kit::DataSet *h = w->wbuttonsdetail->datasource();
+        messages.clear();
+        press(Qt::Key_F1);
+        ASSERT_TRUE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+        for (const auto &[name, text] : c.header) {
+            auto *box = w->findChild<QWidget *>(Q(name));
+            ASSERT_NE(box, nullptr) << name;
+            ASSERT_TRUE(tabto(box)) << name << ": " << focusname();
+            QTest::keyClick(target(), Qt::Key_A, Qt::ControlModifier);
+            typed(Q(text));
+            press(Qt::Key_Tab);
+        }
+        auto *kept = w->findChild<QWidget *>(Q(c.kept));
+        ASSERT_NE(kept, nullptr) << c.kept;
+        const std::string keptshown = s(boxtext(kept));
+        const std::string rows = value("select count(*) from journaltrans");
+        for (const tdialog &d : c.dialogs) {
+            SCOPED_TRACE(d.name ? d.name : d.how == save ? "save" : "close");
+            tescaped seen;
+            escapenext(seen);
+            messages.clear();
+            // the program's own question boxes, Escape pressed in them
+            if (d.how == save || d.how == close)
+                kit::setdialoghook({});
+            if (d.how == button) {
+                auto *b = w->findChild<QToolButton *>(Q(d.name));
+                ASSERT_NE(b, nullptr);
+                ASSERT_TRUE(b->isVisible() && b->isEnabled());
+                QTest::mouseClick(b, Qt::LeftButton);
+            } else if (d.how == cell) {
+                auto *grid = w->findChild<kit::DbGrid *>(Q("wgrid"));
+                ASSERT_NE(grid, nullptr);
+                ASSERT_TRUE(tabto(grid)) << focusname();
+                if (grid->gridmodel().rowCount() == 0)
+                    press(Qt::Key_Insert, Qt::ControlModifier);
+                ASSERT_TRUE(cellto(grid, d.name));
+                // Return in the empty cell runs its finder
+                press(Qt::Key_F2);
+                press(Qt::Key_Return);
+            } else {
+                // (Escape in a line being typed is the grid's own: the
+                // closing question is asked from a box of the header)
+                if (d.how == close)
+                    if (auto *box = qobject_cast<QLineEdit *>(kept))
+                        QTest::mouseClick(box, Qt::LeftButton);
+                press(d.how == save ? Qt::Key_F3 : Qt::Key_Escape);
+            }
+            QApplication::processEvents();
+            kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+                messages << text;
+                return answer;
+            });
+            EXPECT_FALSE(seen.dialog.empty()) << "no dialog: " << s(messages.join(u'\n'));
+            EXPECT_TRUE(seen.closed) << seen.dialog << " stays open after Escape";
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(h->editing()) << s(messages.join(u'\n'));
+            EXPECT_EQ(s(boxtext(kept)), keptshown);
+            EXPECT_EQ(value("select count(*) from journaltrans"), rows) << "something was saved";
+            EXPECT_TRUE(within(QApplication::focusWidget(), w)) << "the keyboard went to " << focusname();
+        }
+        // the keys still work: F4 ends the entry
+        messages.clear();
+        answer = QMessageBox::Yes;
+        press(Qt::Key_F4);
+        EXPECT_FALSE(h->editing()) << focusname() << " " << s(messages.join(u'\n'));
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+// The cashier's dialogs closed with Escape over a sale being rung up: the
+// line scanned stays, and the window's keys work after each.
+TEST_F(KeysWalk, EscapeClosesTheCashiersDialogsAndTheSaleStays)
+{
+    tfrmsalesposfo *pos = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ringup(pos));
+    const std::pair<const char *, Qt::Key> keys[] = {
+        {"product", Qt::Key_F8}, {"general data", Qt::Key_F9},
+        {"payment", Qt::Key_F11}, {"options", Qt::Key_F12}, {"close", Qt::Key_Escape}};
+    for (const auto &[name, k] : keys) {
+        SCOPED_TRACE(name);
+        tescaped seen;
+        escapenext(seen);
+        messages.clear();
+        // the closing question is the program's own box here; a question
+        // any other Escape brought up is answered No and shows below
+        answer = QMessageBox::No;
+        if (k == Qt::Key_Escape)
+            kit::setdialoghook({});
+        press(k);
+        QApplication::processEvents();
+        kit::setdialoghook([this](kit::BoxKind, const QString &text, const QString &) {
+            messages << text;
+            return answer;
+        });
+        EXPECT_FALSE(seen.dialog.empty()) << "no dialog: " << s(messages.join(u'\n'));
+        EXPECT_TRUE(seen.closed) << seen.dialog << " stays open after Escape";
+        EXPECT_TRUE(messages.isEmpty()) << "Escape asked: " << s(messages.join(u'\n'));
+        EXPECT_TRUE(pos->isVisible());
+        EXPECT_EQ(pos->state(), tposstate::newsale);
+        EXPECT_EQ(ztest::salelines(*pos), (std::vector<std::string>{"P0001:1"}));
+        EXPECT_TRUE(within(QApplication::focusWidget(), pos)) << "the keyboard went to " << focusname();
+    }
+    // the keys still work: F4 cancels the sale
+    answer = QMessageBox::Yes;
+    press(Qt::Key_F4);
+    EXPECT_EQ(pos->state(), tposstate::idle) << focusname() << " " << s(messages.join(u'\n'));
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "consignment/consignforms.h"
+#include "dataentry/docframe.h"
+#include "dataentry/frmreqauhority.h"
 #include "dataentry/frmfindmaster.h"
 #include "dataentry/frmselectcommon.h"
 #include "dataentry/frmselectmaster.h"
@@ -41,6 +43,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -164,6 +167,40 @@ protected:
         }
         QApplication::processEvents();
         return w;
+    }
+    // The document window a menu entry opens, its approvals granted: the
+    // one it opened anew, else the one of that name it showed again.
+    tdocframefo *docwindow(const char *path, const char *name = nullptr)
+    {
+        QAction *entry = main->mainmenu()->find(QString::fromLatin1(path));
+        EXPECT_NE(entry, nullptr) << path;
+        if (!entry)
+            return nullptr;
+        const QList<tdocframefo *> before = main->findChildren<tdocframefo *>();
+        entry->trigger();
+        QApplication::processEvents();
+        tdocframefo *w = name ? main->findChild<tdocframefo *>(QString::fromLatin1(name)) : nullptr;
+        for (tdocframefo *f : main->findChildren<tdocframefo *>())
+            if (!before.contains(f))
+                w = f;
+        if (w) {
+            w->approval().runmodal = [](tfrmreqauhorityfo &) { return 0; };
+            w->activateWindow();
+            w->setFocus();
+            QApplication::processEvents();
+        }
+        return w;
+    }
+    // The text a box shows: a line edit's, a choice's, a check box's state.
+    static QString boxtext(QWidget *box)
+    {
+        if (auto *e = qobject_cast<QLineEdit *>(box))
+            return e->text();
+        if (auto *c = qobject_cast<QComboBox *>(box))
+            return c->currentText();
+        if (auto *c = qobject_cast<QCheckBox *>(box))
+            return c->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+        return {};
     }
     // A key where the focus is (the window when nothing in it has it).
     void key(QWidget *window, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)

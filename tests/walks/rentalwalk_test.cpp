@@ -243,4 +243,41 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     shot("walk-rent-8-desk-after");
 }
 
+// The start dialog closed with Escape, its customer half typed: no rent
+// starts, the desk keeps the keyboard and F1 opens the dialog again.
+TEST_F(RentalWalk, EscapeInTheStartDialogStartsNoRentAndF1OpensItAgain)
+{
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    kit::DbGrid *items = w->gridproduct;
+    activate(items);
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {},
+                      items->visualRect(items->gridmodel().index(0, 0)).center());
+    QApplication::processEvents();
+    const std::string orders = value("select count(*) from salesorder");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        bool shown = false, closed = false;
+        QTimer::singleShot(50, w, [&] {
+            tfrmstartrentfo *d = w->frmstartrentfo;
+            shown = d->isVisible();
+            type(d->wcustomerid, Q("C00"));
+            QWidget *at = QApplication::focusWidget();
+            QTest::keyClick(at && d->isAncestorOf(at) ? at : d, Qt::Key_Escape);
+            QApplication::processEvents();
+            closed = !d->isVisible();
+            if (!closed)
+                d->close();
+        });
+        key(w, Qt::Key_F1);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(closed) << "the start dialog stays open after Escape";
+        EXPECT_EQ(value("select count(*) from rentproduct where status<>0"), "0") << s(messages.join(u'\n'));
+        EXPECT_EQ(value("select count(*) from salesorder"), orders);
+        EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+}
+
 } // namespace

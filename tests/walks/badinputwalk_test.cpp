@@ -1,0 +1,232 @@
+// Numbers typed wrong, as a new user types them: letters, a minus sign and
+// a number too large to hold, typed into every number box and every number
+// cell of a new document's lines, page by page, in each document window
+// opened from the main menu. Each is refused (with the invalid-number
+// message, or the box keeping its keys to what a number holds) or taken as
+// the number it is; the header typed first stays, and what the save
+// stores holds no amount that was never typed.
+#include "app/langtexts.h"
+#include "dataentry/docframe.h"
+#include "dataentry/frmreqauhority.h"
+#include "dataentry/qvdbbuttons.h"
+#include "kit/widgets/dbeditors.h"
+#include "kit/widgets/dbgrid.h"
+#include "tests/walks/programwalk.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <set>
+
+namespace {
+
+std::string s(const QString &q) { return q.toStdString(); }
+QString Q(const char *t) { return QString::fromLatin1(t); }
+
+// What a box or cell shows read as a number (its grouping taken out); none
+// for an empty or unreadable text.
+std::optional<double> number(QString shown)
+{
+    shown.remove(u',');
+    bool ok = false;
+    const double v = shown.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+class BadInputWalk : public ztest::ProgramWalk {
+protected:
+    struct tattempt {
+        const char *typed;
+        std::vector<double> taken; // the numbers it may be taken as (else refused)
+        bool said = false;         // a refusal is told (the keys it took were a number's)
+    };
+    // Letters and a number too large are never taken; a minus sign is taken
+    // as typed, or dropped where no number below zero is typed (the box
+    // keeps its keys to what the number may hold), or refused, or the
+    // window's rule makes the number 0.
+    const std::vector<tattempt> attempts = {
+        {"abc", {}},
+        {"12x", {12}}, // where the letter is not typed
+        {"99999999999999999999", {}, true},
+        {"-99999999999999999999", {}, true},
+        {"-5", {-5, 5, 0}}, // a quantity not above 0 typed into a sale is none
+    };
+
+    std::vector<std::string> tried; // the boxes and cells of the window typed into
+
+    bool told() const
+    {
+        return std::any_of(messages.begin(), messages.end(), [](const QString &m) {
+            return m.contains(getstr(Q("str_invalidnumber"))) || m.contains(Q("is an invalid float")) ||
+                   m.contains(Q("is not between")) || m.contains(Q("is not a valid"));
+        });
+    }
+    // One attempt's outcome: the value shown after against the one before.
+    void judge(const tattempt &a, const QString &before, const QString &after, const std::string &where)
+    {
+        SCOPED_TRACE(where + " typed " + a.typed + ", showing " + s(before) + " before, " + s(after) +
+                     " after; told: " + s(messages.join(u'|')));
+        if (after == before || (number(after) && number(before) && *number(after) == *number(before))) {
+            // refused, or nothing taken
+            if (a.said)
+                EXPECT_TRUE(told()) << "refused without a word";
+            return;
+        }
+        const std::optional<double> v = number(after);
+        ASSERT_TRUE(v.has_value()) << "a text that is no number stays shown";
+        EXPECT_LT(std::fabs(*v), 1e15) << "a number too large was taken";
+        // another number only by a rule of the window that says so
+        EXPECT_TRUE(std::find(a.taken.begin(), a.taken.end(), *v) != a.taken.end() || !messages.isEmpty())
+            << "taken as another number";
+    }
+    // The pages of the window's tab boxes, each clicked in turn; `each` runs
+    // on each page shown (once when there are none).
+    void pagebypage(QWidget *w, const std::function<void()> &each)
+    {
+        each();
+        for (QTabWidget *tabs : w->findChildren<QTabWidget *>()) {
+            if (!tabs->isVisible())
+                continue;
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabEnabled(i) || i == tabs->currentIndex())
+                    continue;
+                QTabBar *bar = tabs->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                QApplication::processEvents();
+                each();
+            }
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+            QApplication::processEvents();
+        }
+    }
+    // Every number box shown and open to typing.
+    void boxes(QWidget *w, std::set<QWidget *> &done)
+    {
+        for (kit::DbNumberEdit *e : w->findChildren<kit::DbNumberEdit *>()) {
+            if (!e->isVisible() || e->isReadOnly() || !e->isEnabled() || e->focusPolicy() == Qt::NoFocus ||
+                done.count(e))
+                continue;
+            done.insert(e);
+            tried.push_back(s(e->objectName()));
+            for (const tattempt &a : attempts) {
+                const QString before = e->text();
+                messages.clear();
+                type(e, Q(a.typed));
+                key(w, Qt::Key_Tab);
+                judge(a, before, e->text(), s(e->objectName()));
+                // back to what it held, for the next attempt
+                if (e->text() != before && !before.isEmpty()) {
+                    type(e, QString(before).remove(u','));
+                    key(w, Qt::Key_Tab);
+                }
+            }
+        }
+    }
+    // Every number cell of the first line of every grid shown.
+    void cells(QWidget *w, std::set<QWidget *> &done)
+    {
+        for (kit::DbGrid *g : w->findChildren<kit::DbGrid *>()) {
+            if (!g->isVisible() || done.count(g) || g->gridmodel().rowCount() == 0)
+                continue;
+            done.insert(g);
+            for (int c = 0; c < g->columnCountDefined(); ++c) {
+                const kit::GridColumn &col = g->column(c);
+                const kit::Field *f = g->gridmodel().columnField(c);
+                if ((col.kind != kit::GridColumnKind::Real && col.kind != kit::GridColumnKind::Integer) || !f ||
+                    f->readOnly() || g->isColumnHidden(c) || g->dataSet()->readOnly() ||
+                    g->editTriggers() == QAbstractItemView::NoEditTriggers ||
+                    !(g->gridmodel().flags(g->gridmodel().index(0, c)) & Qt::ItemIsEditable))
+                    continue;
+                tried.push_back(s(g->objectName()) + "." + s(col.field));
+                for (const tattempt &a : attempts) {
+                    const QString before = g->gridmodel().index(0, c).data().toString();
+                    messages.clear();
+                    typecell(g, 0, col.field.toLatin1().constData(), Q(a.typed));
+                    judge(a, before, g->gridmodel().index(0, c).data().toString(),
+                          s(g->objectName()) + "." + s(col.field));
+                }
+            }
+        }
+    }
+};
+
+TEST_F(BadInputWalk, LettersMinusSignsAndHugeNumbersAreRefusedOrTakenAsTypedAndLoseNothingElse)
+{
+    struct tcase {
+        const char *path;
+        std::vector<std::pair<const char *, const char *>> header; // typed first, then Tab
+        const char *item;    // the line's first cell: product or account
+        const char *itemid;
+        const char *kept;    // a header box whose text must stay
+    };
+    const std::vector<tcase> cases = {
+        {"sales|sales", {{"wdivision", "HO"}, {"wcustomerid", "C0002"}}, "productid", "P0001", "wcustomerid"},
+        {"purchase|purchase", {{"wdivision", "HO"}, {"wsupplierid", "V0001"}}, "productid", "P0001", "wsupplierid"},
+        {"accounting|journal", {{"wdivision", "HO"}, {"wmemonew", "Counted"}}, "accountid", "11.001", "wmemonew"},
+        {"sales|salesreturn",
+         {{"wdivision", "HO"}, {"wcustomerid", "C0002"}, {"wperinvoice", " "}}, // a return without an invoice
+         "productid",
+         "P0001",
+         "wcustomerid"},
+        {"sales|deliveryorder", {{"wdivision", "HO"}, {"wcustomerid", "C0002"}}, "productid", "P0001", "wcustomerid"},
+        {"sales|receivablepayment", {{"wdivision", "HO"}, {"wcustomerid", "C0002"}}, nullptr, nullptr, "wcustomerid"},
+        {"purchase|payablepayment", {{"wdivision", "HO"}, {"wsupplierid", "V0001"}}, nullptr, nullptr, "wsupplierid"},
+    };
+    start();
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.path);
+        tdocframefo *w = docwindow(c.path);
+        ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+        messages.clear();
+        key(w, Qt::Key_F1);
+        ASSERT_FALSE(w->readonly()) << s(messages.join(u'\n'));
+        for (const auto &[name, text] : c.header) {
+            auto *box = w->findChild<QWidget *>(Q(name));
+            ASSERT_NE(box, nullptr) << name;
+            typetab(w, box, text);
+        }
+        auto *kept = w->findChild<QWidget *>(Q(c.kept));
+        ASSERT_NE(kept, nullptr) << c.kept;
+        const QString keptshown = boxtext(kept);
+        if (c.item) {
+            auto *grid = w->findChild<kit::DbGrid *>(Q("wgrid"));
+            ASSERT_NE(grid, nullptr);
+            if (grid->gridmodel().rowCount() == 0)
+                newline(grid);
+            ASSERT_TRUE(typecell(grid, 0, c.item, Q(c.itemid))) << s(messages.join(u'\n'));
+        }
+        std::set<QWidget *> done;
+        tried.clear();
+        pagebypage(w, [&] {
+            boxes(w, done);
+            cells(w, done);
+        });
+        std::cout << c.path << ": " << tried.size() << " number boxes and cells:";
+        for (const std::string &t : tried)
+            std::cout << ' ' << t;
+        std::cout << std::endl;
+        EXPECT_FALSE(tried.empty()) << "no number box nor cell to type into";
+        EXPECT_EQ(s(boxtext(kept)), s(keptshown)) << c.kept;
+        // saved or refused, never with a number that was not typed
+        messages.clear();
+        answer = QMessageBox::Yes;
+        barkey(w, Qt::Key_F3);
+        EXPECT_EQ(value("select (select count(*) from salesdetail where greatest(abs(salesqty),abs(price),"
+                        "abs(netamount))>=1e15)+(select count(*) from purchasedetail where greatest(abs(purchaseqty),"
+                        "abs(price),abs(netamount))>=1e15)+(select count(*) from journaltrans where "
+                        "greatest(abs(debit),abs(credit))>=1e15)"),
+                  "0");
+        messages.clear();
+        w->wbuttonsdetail->docancel();
+        QApplication::processEvents();
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
