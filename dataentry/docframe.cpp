@@ -556,10 +556,15 @@ kit::DbGrid *tdocframefo::linegrid(QWidget *parent, kit::DataSet *lines, const s
     return grid;
 }
 
-void tdocframefo::bindlinerows(kit::DbGrid *grid, kit::DataSet *lines)
+void tdocframefo::bindrows(kit::DbGrid *grid)
 {
     grid->setRowOptions({.inserting = true, .deleting = true, .autofirstrow = true, .autoappend = true});
     rowgrids_.emplace_back(grid);
+}
+
+void tdocframefo::bindlinerows(kit::DbGrid *grid, kit::DataSet *lines)
+{
+    bindrows(grid);
     // The module is asked when a row is posted or started (a window may set
     // it after building its grids).
     grid->postrow = [this, lines] {

@@ -247,6 +247,10 @@ protected:
     // defaults, the row being typed is posted through the module before
     // another starts, and a row left untouched goes at the save.
     void bindlinerows(kit::DbGrid *grid, kit::DataSet *lines);
+    // Another grid of the document (payments, expenses ...) that the user
+    // adds rows to and removes them from by the same keys; its rows post
+    // as they are, and a row left untouched goes at the save.
+    void bindrows(kit::DbGrid *grid);
     // Labels of fields the find and filter dialogs show: field, key.
     void fieldtitles(kit::DataSet *ds, std::vector<std::pair<const char *, const char *>> titles);
     // The totals bar: a "str_total" label and the boxes; `stretch` puts

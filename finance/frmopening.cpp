@@ -103,6 +103,18 @@ tqvdbbutton *rowsbar(QWidget *parent, kit::DataSet *rows, tdbbuttonhandler *hand
 }
 
 // The window's state file: the grid's columns and the printer of its report.
+// The grid takes typing while the document is open: a first row started
+// when it is entered empty, a row appended past the last cell, the row
+// keys (Insert, Ctrl+Insert, Ctrl+Delete); Return goes on to the next cell.
+void rowsediting(kit::DbGrid *grid, bool editable)
+{
+    grid->setEditable(editable);
+    grid->setReturnMovesNext(true);
+    grid->setRowOptions(editable ? kit::DbGrid::RowOptions{.inserting = true, .deleting = true,
+                                                           .autofirstrow = true, .autoappend = true}
+                                 : kit::DbGrid::RowOptions{});
+}
+
 kit::StatFile *statfile(QWidget *owner, const QString &unit, kit::DbGrid *grid)
 {
     auto *f = new kit::StatFile(owner, QStringLiteral("./config/") + unit + QStringLiteral(".sta"));
@@ -367,7 +379,7 @@ void tfrminventorybalancefo::makereadonly(bool readonly)
     wdate->setReadOnly(right(docright::datelocked) || readonly);
     wtransid->setReadOnly(right(openingright::autonumber) || readonly);
     wdepartement->setEnabled(!(right(docright::departementlocked) || readonly));
-    wgrid->setEditable(!readonly);
+    rowsediting(wgrid, !readonly);
 }
 
 void tfrminventorybalancefo::header()
@@ -752,7 +764,7 @@ void topeningbalanceframe::makereadonly(bool readonly)
     const bool currencylocked = right("005002") || readonly;
     wcurrency->setEnabled(!currencylocked);
     wrateused->setReadOnly(currencylocked);
-    wgrid->setEditable(!readonly);
+    rowsediting(wgrid, !readonly);
 }
 
 void topeningbalanceframe::header()

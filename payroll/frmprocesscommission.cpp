@@ -244,6 +244,7 @@ QWidget *tprocesscommissionfo::buildheader(QWidget *parent)
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     wcustomvar = grid(head, "wcustomvar", m.sqlcustomvariable, {"varname", "varvalue", "description"});
+    wcustomvar->setEditable(true);
     wcustomvar->setMaximumHeight(110);
     g->addWidget(label("lblcustomvar", "str_customvar"), r, 0, Qt::AlignTop);
     g->addWidget(wcustomvar, r++, 1, 1, 3);
@@ -277,6 +278,9 @@ void tprocesscommissionfo::build()
     auto *people = new QWidget(page1);
     auto *pv = new QVBoxLayout(people);
     pv->setContentsMargins(0, 0, 0, 0);
+    // the targets are typed into their cells (typing, F2 or a double click
+    // opens one); which cells take typing is the fields' say (typeable)
+    wgridperson->setEditable(true);
     pv->addWidget(wgridperson, 1);
     pv->addWidget(totalsbar(
         people, {{"wcount1", [this] { return QString::number(personfooter(module_->people()).count); }},
@@ -296,7 +300,7 @@ void tprocesscommissionfo::build()
             columns.push_back(c);
         }
         g->setDataSet(ds, columns);
-        g->setEditable(false);
+        g->setEditable(true);
         return g;
     };
     // each product grid over its footer of totals

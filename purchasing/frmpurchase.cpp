@@ -254,6 +254,8 @@ void tfrmpurchasefo::build()
     auto *f11 = new QShortcut(QKeySequence(Qt::Key_F11), wgridpayments);
     f11->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f11, &QShortcut::activated, this, [this] { fillremainder(); });
+    for (kit::DbGrid *g : {wgridreward, wgridtax, wgridexpenses, wgridpayments})
+        bindrows(g); // their rows started and removed by the keys, as the lines'
     for (kit::DbGrid *g : {wgrid, wgridreward, wgridtax, wgridexpenses, wgridpayments})
         wpages->addTab(g, QString());
     body->addWidget(wpages);

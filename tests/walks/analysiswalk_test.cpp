@@ -131,9 +131,9 @@ TEST_F(AnalysisWalk, EveryTabVisitedTheReceivablesPrintedAndNothingWritten)
     ASSERT_EQ(tabs->count(), 8);
     std::cout << "divisions: " << s(w->wdivision->text()) << "\n";
     // the ratios compute on opening
-    w->wdivision->setText(Q("HO"));
-    QApplication::processEvents();
-    tabs->setCurrentIndex(0);
+    type(w->wdivision, Q("HO"));
+    key(w, Qt::Key_Tab);
+    clicktab(tabs, 0);
     auto *refresh = w->findChild<QPushButton *>(Q("btnanalysrefresh"));
     ASSERT_NE(refresh, nullptr);
     refresh->setFocus();
@@ -178,15 +178,13 @@ TEST_F(AnalysisWalk, EveryTabVisitedTheReceivablesPrintedAndNothingWritten)
               << s(w->winactivecust->text()) << "\n";
 
     // back to the receivables, printed
-    tabs->setCurrentIndex(2);
-    QApplication::processEvents();
+    clicktab(tabs, 2);
     auto *print = w->findChild<QPushButton *>(Q("btnreceivableprint"));
     ASSERT_NE(print, nullptr);
     const QString receivables = printed(QStringLiteral("walk-analysis-receivable"), print);
     for (const char *id : {"I/SI-W00001", "I/SI-W00002", "I/SI-W00003", "Toko Makmur", "Hotel Sejahtera"})
         EXPECT_TRUE(receivables.contains(Q(id))) << id << "\n" << s(receivables);
-    tabs->setCurrentIndex(5);
-    QApplication::processEvents();
+    clicktab(tabs, 5);
     auto *rank = w->findChild<QPushButton *>(Q("btnproductrankprint"));
     ASSERT_NE(rank, nullptr);
     const QString ranking = printed(QStringLiteral("walk-analysis-ranking"), rank);

@@ -199,7 +199,7 @@ TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFi
     openmenu<treportframefo>("sales|reports|repsalessummary");
     treportframefo *sales = window("repsalessummary");
     ASSERT_NE(sales, nullptr) << s(messages.join(u'\n'));
-    sales->wdate1->setDate(QDate::currentDate().addDays(-30));
+    typedatetime(sales, sales->wdate1, QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0)));
     const QString month = printed(QStringLiteral("walk-sales-summary"), [&] { barkey(sales, Qt::Key_F7); });
     contains(month, {"I/SI-W00001", "I/SI-W00002", "700,000", "730,000", "200,000"});
     condition(sales, reports::ck_net, ">=", "710000");
@@ -212,7 +212,7 @@ TEST_F(BalanceWalk, BalancesSideBySideAndSummariesOverTheMonthPrintedWithTheirFi
     openmenu<treportframefo>("purchase|reports|reppurchasesummary");
     treportframefo *purchases = window("reppurchasesummary");
     ASSERT_NE(purchases, nullptr) << s(messages.join(u'\n'));
-    purchases->wdate1->setDate(QDate::currentDate().addDays(-30));
+    typedatetime(purchases, purchases->wdate1, QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0)));
     const QString bought = printed(QStringLiteral("walk-purchase-summary"), [&] { barkey(purchases, Qt::Key_F7); });
     contains(bought, {"I/PI-W00001", "360,000", "60,000"});
     shot("walk-purchase-summary");

@@ -77,13 +77,13 @@ protected:
         const int rows = grid->gridmodel().rowCount();
         // a first line the document started with, still blank, is the one
         if (rows > 0 && grid->gridmodel().index(rows - 1, 0).data().toString().isEmpty()) {
-            grid->setCurrentIndex(grid->gridmodel().index(rows - 1, 0));
+            clickcell(grid, rows - 1);
             return rows - 1;
         }
         if (rows == 0 || !grid->currentIndex().isValid()) {
             QTest::keyClick(grid, Qt::Key_Insert);
         } else {
-            grid->setCurrentIndex(grid->gridmodel().index(rows - 1, grid->currentIndex().column()));
+            clickcell(grid, rows - 1, grid->currentIndex().column());
             QTest::keyClick(grid, Qt::Key_Down);
         }
         QApplication::processEvents();
@@ -157,8 +157,7 @@ TEST_F(BoxesWalk, TheBoxesThatOnlyShowTakeNoTypingAndTheTabKeyPassesThemBy)
         typeintoeach(boxes);
         messages.clear();
         answer = QMessageBox::Yes;
-        w->wbuttonsdetail->docancel();
-        QApplication::processEvents();
+        barkey(w, Qt::Key_F4);
         w->close();
         QApplication::processEvents();
     }
@@ -194,7 +193,7 @@ TEST_F(BoxesWalk, TheJournalsTimeTakesNoLetterAndTheMemoTypedNextStays)
     EXPECT_FALSE(messages.isEmpty());
     EXPECT_EQ(s(w->wmemonew->text()), "Cash counted");
     EXPECT_EQ(s(w->wtime->text()), s(time));
-    w->wbuttonsdetail->docancel();
+    barkey(w, Qt::Key_F4);
 }
 
 // A new sale opens on the clerk's preset customer, shown with its name as
@@ -279,7 +278,7 @@ TEST_F(BoxesWalk, ThePurchasePointsRefuseLettersAndMinusSignsAndKeepTheSupplier)
         EXPECT_EQ(s(w->wsuppliername->text()), s(supplier));
     }
     messages.clear();
-    w->wbuttonsdetail->docancel();
+    barkey(w, Qt::Key_F4);
 }
 
 } // namespace

@@ -194,8 +194,14 @@ TEST_F(ClosingWalk, TheHalfYearClosedASaleInItRefusedAndTheEquityStatementPrinte
     shot("walk-closing-latersale");
 
     // the May sale cannot go any more
-    ASSERT_TRUE(sales->module().sqlsales->locate(Q("salesid"), QString::fromStdString(may)));
-    QApplication::processEvents();
+    // gone back to it with the bar's previous-record key
+    kit::SqlQuery *shown = sales->module().sqlsales;
+    for (int i = 0; i < 20 && s(shown->fieldByName(Q("salesid"))->asString()) != may; ++i) {
+        activate(sales);
+        sales->setFocus();
+        key(sales, Qt::Key_PageUp, Qt::ControlModifier);
+    }
+    ASSERT_EQ(s(shown->fieldByName(Q("salesid"))->asString()), may);
     messages.clear();
     answer = QMessageBox::Yes;
     activate(sales);

@@ -51,33 +51,33 @@ TEST_F(CommissionWalk, AMarchPeriodCalculatedSavedToPayrollPaidAndPrinted)
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
     shot("walk-commission-opened");
     kit::SqlQuery *h = w->module().sqlperiod;
-    w->wbuttonsdetail->donew();
+    barkey(w, Qt::Key_F1);
     ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
     EXPECT_FALSE(w->wref->text().isEmpty());
     const QString ref = w->wref->text();
-    ASSERT_TRUE(h->fieldByName(Q("fromdate"))->enterText(Q("01-03-2026")));
-    ASSERT_TRUE(h->fieldByName(Q("todate"))->enterText(Q("31-03-2026")));
+    typedatetime(w, w->wdate1, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    typedatetime(w, w->wdate2, QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
     EXPECT_EQ(h->fieldByName(Q("postdate"))->asDate(), QDate(2026, 3, 31)); // follows the last day
     messages.clear();
-    w->btnprocess->click();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
     ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     ASSERT_EQ(w->module().sqlrecords->recordCount(), 1);
     EXPECT_EQ(w->module().sqlrecords->fieldByName(Q("salesmanid"))->asString(), Q("S001"));
     // a target of 600,000 typed into Andi's row, and again
     ASSERT_TRUE(typecell(w->wgridperson, 0, "salestarget", Q("600000")));
-    w->btnprocess->click();
+    QTest::mouseClick(w->btnprocess, Qt::LeftButton);
     ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select concat_ws(' ',0e0+salestarget,0e0+salesreal,0e0+percent,0e0+productcommission,"
                     "0e0+commission,0e0+commissionpaid) from salesmanrecords"),
               "600000 720000 120 36000 7200 43200");
     shot("walk-commission-calculated");
     // to payroll
-    w->ttabwidget1->setCurrentIndex(1);
-    w->btnpost->click();
+    clicktab(w->ttabwidget1, 1);
+    QTest::mouseClick(w->btnpost, Qt::LeftButton);
     ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_EQ(w->module().sqlsalaries->recordCount(), 1);
     shot("walk-commission-prepared");
-    w->btnsavepayroll->click();
+    QTest::mouseClick(w->btnsavepayroll, Qt::LeftButton);
     ASSERT_TRUE(messages.isEmpty()) << s(messages.join(u'\n'));
     EXPECT_EQ(value("select posted from salesmancommperiod"), "1");
     {
@@ -98,7 +98,7 @@ TEST_F(CommissionWalk, AMarchPeriodCalculatedSavedToPayrollPaidAndPrinted)
     kelvo::setkelvooutputs(outputs);
     w->TKelvo1->PrintDestination = kelvo::pd_PDF;
     w->TKelvo1->OutputFileName = appdir.filePath(QStringLiteral("walk-commission.pdf"));
-    w->wbuttonsdetail->doprint();
+    barkey(w, Qt::Key_F6);
     kelvo::setkelvooutputs(saved);
     ASSERT_TRUE(QFile::exists(w->TKelvo1->OutputFileName)) << s(messages.join(u'\n'));
     const QString text = pdftext(w->TKelvo1->OutputFileName);
@@ -109,8 +109,9 @@ TEST_F(CommissionWalk, AMarchPeriodCalculatedSavedToPayrollPaidAndPrinted)
     // what Dewi is owed, in the salary payment window
     auto *pay = openmenu<tfrmpaysalaryfo>("payroll|paysalary");
     ASSERT_NE(pay, nullptr) << s(messages.join(u'\n'));
-    pay->wbuttonsdetail->donew();
-    ASSERT_EQ(pay->module().chooseemployee(Q("E001")), tdocentry::ok);
+    barkey(pay, Qt::Key_F1);
+    ASSERT_TRUE(pay->docmodule()->header()->editing()) << s(messages.join(u'\n'));
+    typetab(pay, pay->wemployeeid, "E001");
     EXPECT_DOUBLE_EQ(pay->module().balance(), 43200);
     shot("walk-commission-payment");
 }

@@ -159,7 +159,7 @@ TEST_F(CustomerPointWalk, TwentyPointsForABagOfRiceAndFiftyInCashSeenPrintedRepo
         if (std::string(r->def().classname) == "treprewardoutdetailfo")
             reward = r;
     ASSERT_NE(reward, nullptr) << s(messages.join(u'\n'));
-    reward->wdate1->setDate(QDate::currentDate().addDays(-30));
+    typedatetime(reward, reward->wdate1, QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0)));
     const QString goods = printed(QStringLiteral("walk-reward-detail"), [&] { barkey(reward, Qt::Key_F7); });
     contains(goods, {"P0001", "Rice 5 kg", "Toko Makmur", "I/SI-W00002", "120,000.00"});
     shot("walk-reward-detail");

@@ -48,6 +48,16 @@ protected:
         type(box, Q(id));
         key(window, Qt::Key_Tab);
     }
+    // An entry of a list box picked by typing the start of its text, the
+    // box left with Tab.
+    void pick(QWidget *window, QWidget *box, const char *text)
+    {
+        activate(box);
+        box->setFocus();
+        QTest::keyClicks(box, Q(text));
+        QApplication::processEvents();
+        key(window, Qt::Key_Tab);
+    }
     // What the stock ledger holds of a document, product by product.
     std::string stock(const std::string &id)
     {
@@ -152,14 +162,10 @@ TEST_F(DocumentWalk, ASaleEnteredSavedEditedPrintedAndDeleted)
     newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0001")));
     ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("2")));
-    if (l->editing())
-        l->post();
     newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0003")));
     EXPECT_EQ(s(l->fieldByName(Q("productname"))->asString()), "Instant noodles");
     ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("10")));
-    if (l->editing())
-        l->post();
     shot("walk-sale-entered");
     messages.clear();
     barkey(w, Qt::Key_F3);
@@ -174,10 +180,8 @@ TEST_F(DocumentWalk, ASaleEnteredSavedEditedPrintedAndDeleted)
     messages.clear();
     barkey(w, Qt::Key_F2);
     ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
-    l->first();
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
     ASSERT_TRUE(cell(w->wgrid, l, "salesqty", Q("3")));
-    if (l->editing())
-        l->post();
     shot("walk-sale-edited");
     barkey(w, Qt::Key_F3);
     ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
@@ -231,18 +235,14 @@ TEST_F(DocumentWalk, AStockCountEnteredSavedPostedPrintedAndDeleted)
     newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0001")));
     ASSERT_TRUE(cell(w->wgrid, l, "physical", Q("98")));
-    if (l->editing())
-        l->post();
     newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0003")));
     ASSERT_TRUE(cell(w->wgrid, l, "physical", Q("482")));
-    if (l->editing())
-        l->post();
-    EXPECT_EQ(s(w->wamtitem->text()), "2");
     shot("walk-adjust-entered");
     messages.clear();
     barkey(w, Qt::Key_F3);
     ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(s(w->wamtitem->text()), "2"); // the saved count's items
     EXPECT_EQ(value("select count(*) from inventoryadjustdetail where transid='" + id + "'"), "2");
     EXPECT_EQ(stock(id), ""); // counted, not posted yet
     shot("walk-adjust-saved");
@@ -254,12 +254,10 @@ TEST_F(DocumentWalk, AStockCountEnteredSavedPostedPrintedAndDeleted)
     barkey(w, Qt::Key_F2);
     ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
     EXPECT_FALSE(w->btnprintresult->isEnabled() && !h->editing());
-    const QString sheet = printed(QStringLiteral("walk-adjust-sheet"), [&] { w->btnprintform->click(); });
+    const QString sheet = printed(QStringLiteral("walk-adjust-sheet"), [&] { QTest::mouseClick(w->btnprintform, Qt::LeftButton); });
     contains(sheet, {"Rice 5 kg", "Instant noodles"});
-    l->first();
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
     ASSERT_TRUE(cell(w->wgrid, l, "physical", Q("97")));
-    if (l->editing())
-        l->post();
     type(w->waccountid, Q("53.003"));
     key(w, Qt::Key_Tab);
     EXPECT_FALSE(w->waccountname->text().isEmpty());
@@ -277,7 +275,7 @@ TEST_F(DocumentWalk, AStockCountEnteredSavedPostedPrintedAndDeleted)
     EXPECT_FALSE(w->btnprintresult->isEnabled()); // browsing: printed from the edit state
     barkey(w, Qt::Key_F2);
     ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
-    const QString result = printed(QStringLiteral("walk-adjust-result"), [&] { w->btnprintresult->click(); });
+    const QString result = printed(QStringLiteral("walk-adjust-result"), [&] { QTest::mouseClick(w->btnprintresult, Qt::LeftButton); });
     contains(result, {"Rice 5 kg", "Instant noodles"});
     EXPECT_TRUE(result.contains(QString::fromStdString(id))) << s(result);
     barkey(w, Qt::Key_F4);
@@ -308,10 +306,12 @@ TEST_F(DocumentWalk, AStockMoveEnteredSavedEditedPrintedAndDeleted)
     const std::string id = s(h->fieldByName(Q("id"))->asString()); // the division left: its number drawn
     ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
     division(w, w->wdepartement, "WH");
-    // to the branch store, over the cross-entry account
-    // (picked from the lists: typing into these boxes opens their popups)
-    ASSERT_TRUE(h->fieldByName(Q("todivision"))->enterText(Q("BR")));
-    ASSERT_TRUE(h->fieldByName(Q("todepartement"))->enterText(Q("BRS")));
+    // to the branch store, over the cross-entry account (picked from the
+    // lists by typing the start of their names)
+    pick(w, w->wtodivision, "Branch store");
+    EXPECT_EQ(s(h->fieldByName(Q("todivision"))->asString()), "BR");
+    pick(w, w->wtodepartement, "Branch store");
+    EXPECT_EQ(s(h->fieldByName(Q("todepartement"))->asString()), "BRS");
     type(w->waccountid, Q("11.001"));
     key(w, Qt::Key_Tab);
     type(w->wmemonew, Q("Stock for the branch"));
@@ -319,8 +319,6 @@ TEST_F(DocumentWalk, AStockMoveEnteredSavedEditedPrintedAndDeleted)
     newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0002")));
     ASSERT_TRUE(cell(w->wgrid, l, "qty", Q("12")));
-    if (l->editing())
-        l->post();
     shot("walk-move-entered");
     messages.clear();
     barkey(w, Qt::Key_F3);
@@ -334,10 +332,8 @@ TEST_F(DocumentWalk, AStockMoveEnteredSavedEditedPrintedAndDeleted)
     messages.clear();
     barkey(w, Qt::Key_F2);
     ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
-    l->first();
+    ASSERT_TRUE(clickcell(w->wgrid, 0));
     ASSERT_TRUE(cell(w->wgrid, l, "qty", Q("10")));
-    if (l->editing())
-        l->post();
     barkey(w, Qt::Key_F3);
     ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
     EXPECT_EQ(stock(id), "WH:P0002:-10 BRS:P0002:10");
@@ -382,13 +378,9 @@ TEST_F(DocumentWalk, AnAssemblyEnteredSavedEditedPrintedAndDeleted)
     newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0002")));
     ASSERT_TRUE(cell(w->wgrid, l, "qty", Q("4")));
-    if (l->editing())
-        l->post();
     newline(w->wgrid);
     ASSERT_TRUE(cell(w->wgrid, l, "productid", Q("P0005")));
     ASSERT_TRUE(cell(w->wgrid, l, "qty", Q("4")));
-    if (l->editing())
-        l->post();
     shot("walk-assembly-entered");
     messages.clear();
     barkey(w, Qt::Key_F3);
@@ -409,10 +401,10 @@ TEST_F(DocumentWalk, AnAssemblyEnteredSavedEditedPrintedAndDeleted)
     ASSERT_TRUE(h->editing()) << s(messages.join(u'\n'));
     type(w->wgroupqty, Q("5"));
     key(w, Qt::Key_Tab);
-    for (l->first(); !l->eof(); l->next())
+    for (int r = 0; r < w->wgrid->model()->rowCount(); ++r) {
+        ASSERT_TRUE(clickcell(w->wgrid, r));
         ASSERT_TRUE(cell(w->wgrid, l, "qty", Q("5")));
-    if (l->editing())
-        l->post();
+    }
     barkey(w, Qt::Key_F3);
     ASSERT_FALSE(h->editing()) << s(messages.join(u'\n'));
     EXPECT_EQ(stock(id), "WH:P0002:-5 WH:P0005:-5 WH:HMP01:5");

@@ -24,14 +24,17 @@ std::string s(const QString &q) { return q.toStdString(); }
 
 class DownPaymentWalk : public ztest::ProgramWalk {
 protected:
+    // An entry of a list box picked by typing the start of the text it
+    // shows, as the user does.
     static void choose(QComboBox *box, const char *id)
     {
-        box->setFocus();
         const int at = box->findData(QString::fromLatin1(id));
         ASSERT_GE(at, 0) << id;
-        box->setCurrentIndex(at);
-        emit box->activated(at);
+        activate(box);
+        box->setFocus();
+        QTest::keyClicks(box, box->itemText(at));
         QApplication::processEvents();
+        EXPECT_EQ(box->currentData().toString().toStdString(), id);
     }
     void invoice(const std::string &id, const char *customer, int amount)
     {
@@ -78,8 +81,7 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
     auto *dp = openmenu<tfrmdownpaymentfo>("sales|customerdp");
     ASSERT_NE(dp, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(s(dp->windowTitle()), "Customer Down Payment");
-    dp->wbuttonsdetail->donew();
-    QApplication::processEvents();
+    barkey(dp, Qt::Key_F1);
     ASSERT_TRUE(dp->module().sqlheader->editing()) << s(messages.join(u'\n'));
     if (s(dp->module().documentid()).empty())
         choose(dp->wdivision, "HO");
@@ -92,8 +94,7 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
     key(dp, Qt::Key_Tab);
     shot("walk-downpayment-entered");
     messages.clear();
-    dp->wbuttonsdetail->dosave();
-    QApplication::processEvents();
+    barkey(dp, Qt::Key_F3);
     EXPECT_EQ(value("select concat(id,' ',debit,' ',kind) from customerdp"), id + " 500 0") << s(messages.join(u'\n'));
     {
         ztest::RawConnection raw(db.toStdString());
@@ -106,14 +107,12 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
     exec("insert into customerdp (id,division,customerid,transdate,paymenttype,kind,debit,credit,printed,currtrans) "
          "select 'I/SJ-W1',division,customerid,transdate + interval 1 minute,paymenttype,1,0,120,1,currtrans from "
          "customerdp where kind=0");
-    dp->wbuttonsdetail->donew();
-    QApplication::processEvents();
+    barkey(dp, Qt::Key_F1);
     type(dp->wpartyid, QStringLiteral("C0002"));
     key(dp, Qt::Key_Tab);
     EXPECT_TRUE(dp->wbalance->text().startsWith(QStringLiteral("380"))) << s(dp->wbalance->text());
     shot("walk-downpayment-held");
-    dp->wbuttonsdetail->docancel();
-    QApplication::processEvents();
+    barkey(dp, Qt::Key_F4);
 
     // the down-payment report
     auto *rep = openreport("sales|reports|repcustomerdp", "trepcustomerdpfo");
@@ -129,13 +128,13 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
     ASSERT_NE(mass, nullptr) << s(messages.join(u'\n'));
     EXPECT_EQ(s(mass->windowTitle()), "Collective Receivable Payment");
     choose(mass->wdivision, "HO");
-    mass->btnprocess->click();
+    QTest::mouseClick(mass->btnprocess, Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(mass->wgrid->rowCount(), 2) << s(messages.join(u'\n'));
     shot("walk-massreceivable-listed");
     messages.clear();
     mass->activateWindow();
-    mass->btnsave->click();
+    QTest::mouseClick(mass->btnsave, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(value("select group_concat(concat(customerid,' ',round(amount)) order by customerid) from "
                     "receivablepayment"),
@@ -152,9 +151,9 @@ TEST_F(DownPaymentWalk, ADownPaymentUsedSeenInTheReportAndTwoCustomersPaidInOneR
     EXPECT_TRUE(sumtext.contains(QStringLiteral("75,000.00"))) << s(sumtext);
     auto *history = openreport("sales|reports|repcustomerhistories", "trepcustomerhistoriesfo");
     ASSERT_NE(history, nullptr) << s(messages.join(u'\n'));
-    history->listedit(treportfilter::customer)->setText(QStringLiteral("C0002"));
+    type(history->listedit(treportfilter::customer), QStringLiteral("C0002"));
     if (history->wcurrency)
-        history->wcurrency->setCurrentIndex(history->wcurrency->findData(QStringLiteral("IDR")));
+        choose(history->wcurrency, "IDR");
     const QString histtext = reportpdf(history, "walk-repcustomerhistories");
     // the sale, and the collective payment that paid it
     EXPECT_TRUE(histtext.contains(QRegularExpression(QStringLiteral("I/WALK-1\\s+300,000.00\\s+0.00"))))

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 
 #include <functional>
 #include <vector>
@@ -44,7 +45,15 @@ struct tlinekind {
     const char *shot = nullptr; // a picture of the entered document
     size_t shotlines = 0;       // ... taken after so many lines (0: all)
     bool refund = false;        // the first save stops on the refund's payment page, the second saves
-    const char *sql = nullptr;  // what the company has besides the demo data
+    const char *sql = nullptr;  // what the company has besides the demo data (statements ended by ';')
+    const char *grid = "wgrid"; // the line grid (nullptr: the one line is typed into editors with the header)
+    // a column of the lines (of the header when the family keeps no lines) as saved
+    const char *savedcolumn = nullptr, *savedvalue = nullptr;
+    // an opening-balance window: its own New and Save buttons, the number
+    // typed when New asks for one, what the save wrote (savedsql, its %id%
+    // the number, giving savedvalue); the header holds the contra account
+    bool opening = false;
+    const char *asked = nullptr, *savedsql = nullptr;
 };
 
 // batik cloth, only ever held on consignment; a gift hamper put together
@@ -79,6 +88,21 @@ const std::string consignreceived =
     "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,invin,invout,invvalue,"
     "reference,datereference,transtype,memo,isempty,usercreate,useredit) values ('I/CP-W00001','2026-01-02 09:00:00',"
     "'HO','WH','V0001','BTK01','',10,0,5000,'I/CP-W00001','2026010232400000',19,'',0,'','')";
+
+// two invoices open for the payments: of Toko Makmur and to PT Sumber Pangan
+const char *const openinvoices =
+    "insert into sales (salesid,salesidref,kind,customerid,billto,division,salesdate,salestime,currtrans,ratedefault,"
+    "rateused,duedays) values ('PW-1','PW-1',0,'C0002','C0002','HO',current_date - interval 2 day,'09:00:00','IDR',1,"
+    "1,30),('PW-2','PW-2',0,'C0002','C0002','HO',current_date - interval 1 day,'09:00:00','IDR',1,1,30);"
+    "insert into salesdetail (salesid,salesidref,transdate,salesqty,returnqty,price,grossamount,valuedisc,salestax,"
+    "returntax) values ('PW-1','PW-1',current_date - interval 2 day,1,0,150000,150000,0,0,0),"
+    "('PW-2','PW-2',current_date - interval 1 day,1,0,80000,80000,0,0,0);"
+    "insert into purchase (purchaseid,purchaseidref,kind,supplierid,division,purchasedate,purchasetime,currtrans,"
+    "ratedefault,rateused,duedays) values ('PV-1','PV-1',0,'V0001','HO',current_date - interval 2 day,'09:00:00',"
+    "'IDR',1,1,30),('PV-2','PV-2',0,'V0001','HO',current_date - interval 1 day,'09:00:00','IDR',1,1,30);"
+    "insert into purchasedetail (purchaseid,purchaseidref,transdate,purchaseqty,returnqty,price,grossamount,valuedisc,"
+    "purchasetax,returntax) values ('PV-1','PV-1',current_date - interval 2 day,1,0,150000,150000,0,0,0),"
+    "('PV-2','PV-2',current_date - interval 1 day,1,0,80000,80000,0,0,0)";
 
 const tcells salesheader{{"wdivision", "HO"}, {"wcustomerid", "C0002"}};
 const tcells purchaseheader{{"wdivision", "HO"}, {"wsupplierid", "V0001"}};
@@ -116,6 +140,53 @@ const tlinekind kinds[] = {
     {"DeliveryOrder", "sales|deliveryorder", "frmpresalesfo", salesheader,
      {{{"productid", "P0001"}, {"salesqty", "1"}}, {{"productid", "P0002"}, {"salesqty", "2"}}}, 2, false, true,
      "87-delivery-order"},
+    {.name = "ReceivablePayment", .menu = "sales|receivablepayment", .window = "frmreceivablepaymentfo",
+     .header = {{"wdivision", "HO"}, {"wcustomerid", "C0002"}, {"wpaymentid", "Cash"}},
+     .lines = {{{"salesidref", "PW-1"}, {"debit", "100000"}}, {{"salesidref", "PW-2"}, {"debit", "50000"}}},
+     .stockrows = 0, .journal = true, .mouse = true, .sql = openinvoices, .grid = "wgridpayments"},
+    {.name = "PayablePayment", .menu = "purchase|payablepayment", .window = "frmpayablepaymentfo",
+     .header = {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wpaymentid", "Cash"}},
+     .lines = {{{"purchaseidref", "PV-1"}, {"debit", "100000"}}, {{"purchaseidref", "PV-2"}, {"debit", "50000"}}},
+     .stockrows = 0, .journal = true, .sql = openinvoices, .grid = "wgridpayments"},
+    {.name = "ReceivableAdjustment", .menu = "sales|receivableadjust", .window = "frmreceivableadjustfo",
+     .header = {{"wdivision", "HO"}, {"wcustomerid", "C0002"}, {"wsalesidref", "PW-1"}, {"wexpenseid", "Adjustment"},
+                {"wdebit", "25000"}},
+     .lines = {}, .stockrows = 0, .journal = true, .sql = openinvoices, .grid = nullptr,
+     .savedcolumn = "salesidref", .savedvalue = "PW-1"},
+    {.name = "PayableAdjustment", .menu = "purchase|payableadjust", .window = "frmpayableadjustfo",
+     .header = {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wpurchaseidref", "PV-1"},
+                {"wexpenseid", "Adjustment"}, {"wdebit", "25000"}},
+     .lines = {}, .stockrows = 0, .journal = true, .sql = openinvoices, .grid = nullptr,
+     .savedcolumn = "purchaseidref", .savedvalue = "PV-1"},
+    {.name = "CustomerDownPayment", .menu = "sales|customerdp", .window = "frmcustomerdpfo",
+     .header = {{"wdivision", "HO"}, {"wcustomerid", "C0002"}, {"wpaymenttype", "Down"}, {"wdebit", "500000"}},
+     .lines = {}, .stockrows = 0, .journal = true, .grid = nullptr, .savedcolumn = "debit", .savedvalue = "500000"},
+    {.name = "SupplierDownPayment", .menu = "purchase|supplierdp", .window = "frmsupplierdpfo",
+     .header = {{"wdivision", "HO"}, {"wsupplierid", "V0001"}, {"wpaymenttype", "Down"}, {"wdebit", "400000"}},
+     .lines = {}, .stockrows = 0, .journal = true, .grid = nullptr, .savedcolumn = "debit", .savedvalue = "400000"},
+    {.name = "OpeningStock", .menu = "product|inventorybalance", .window = "frminventorybalancefo",
+     .header = {{"waccountid", "31.001"}},
+     .lines = {{{"productid", "P0001"}, {"invvalue", "61000"}, {"invin", "10"}},
+               {{"productid", "P0003"}, {"invvalue", "2600"}, {"invin", "30"}}},
+     .stockrows = 2, .journal = true, .savedvalue = "P0001 P0003", .opening = true,
+     .savedsql = "select group_concat(productid order by productid separator ' ') from inventory where "
+                 "transid='%id%' and transtype=99"},
+    {.name = "OpeningReceivables", .menu = "sales|customerbalance", .window = "frmcustomerbalancefo",
+     .header = {{"waccountid", "31.001"}},
+     .lines = {{{"customerid", "C0002"}, {"transid", "OBW-1"}, {"balance", "1500000"}},
+               {{"customerid", "C0003"}, {"transid", "OBW-2"}, {"balance", "750000"}}},
+     .stockrows = 0, .journal = true, .savedvalue = "OBW-1:C0002:2,OBW-2:C0003:2", .opening = true,
+     .asked = "OB-W1",
+     .savedsql = "select group_concat(concat(salesid,':',customerid,':',kind) order by salesid) from sales where "
+                 "salesid like 'OBW-%'"},
+    {.name = "OpeningPayables", .menu = "purchase|supplierbalance", .window = "frmsupplierbalancefo",
+     .header = {{"waccountid", "31.001"}},
+     .lines = {{{"supplierid", "V0001"}, {"transid", "OBV-1"}, {"balance", "900000"}},
+               {{"supplierid", "V0002"}, {"transid", "OBV-2"}, {"balance", "350000"}}},
+     .stockrows = 0, .journal = true, .savedvalue = "OBV-1:V0001:2,OBV-2:V0002:2", .opening = true,
+     .asked = "OB-W2",
+     .savedsql = "select group_concat(concat(purchaseid,':',supplierid,':',kind) order by purchaseid) from purchase "
+                 "where purchaseid like 'OBV-%'"},
     {"StockCount", "product|inventoryadjust", "frminventoryadjustfo", {{"wdivision", "HO"}},
      {{{"productid", "P0001"}, {"physical", "98"}}, {{"productid", "P0003"}, {"physical", "482"}}}, 0, false},
     {"InventoryOut", "product|inventoryout", "frminventoryoutfo", {{"wdivision", "HO"}, {"waccountid", "52.003"}},
@@ -349,7 +420,9 @@ protected:
         answer = QMessageBox::No; // nothing filled in from an earlier document
         typeheader(w, k.header);
         answer = QMessageBox::Yes;
-        auto *g = w->findChild<kit::DbGrid *>(QStringLiteral("wgrid"));
+        if (!k.grid) // the line typed with the header
+            return nullptr;
+        auto *g = w->findChild<kit::DbGrid *>(Q(k.grid));
         if (!g) {
             ADD_FAILURE() << "no grid";
             return nullptr;
@@ -377,9 +450,12 @@ protected:
         if (!w)
             return;
         kit::DbGrid *g = begin(w, k);
-        ASSERT_NE(g, nullptr);
-        ASSERT_EQ(g->model()->rowCount(), 1);
-        for (size_t i = 0; i < k.lines.size(); ++i) {
+        ASSERT_TRUE(g || !k.grid);
+        ASSERT_TRUE(w->docmodule()->header()->editing());
+        if (g) {
+            ASSERT_EQ(g->model()->rowCount(), 1);
+        }
+        for (size_t i = 0; g && i < k.lines.size(); ++i) {
             const int row = static_cast<int>(i);
             typeline(g, row, k.lines[i]);
             if (k.shot && i + 1 == (k.shotlines ? k.shotlines : k.lines.size()))
@@ -388,8 +464,10 @@ protected:
                 ASSERT_TRUE(pastlastcell(g)) << "line " << i + 1 << ": " << s(messages.join(u'\n'));
         }
         const int rows = static_cast<int>(k.lines.size());
-        ASSERT_EQ(g->model()->rowCount(), rows) << s(messages.join(u'\n'));
-        if (withrowkeys)
+        if (g) {
+            ASSERT_EQ(g->model()->rowCount(), rows) << s(messages.join(u'\n'));
+        }
+        if (g && withrowkeys)
             rowkeys(g, k.lines[0][0].first, rows);
         const auto save = [&] {
             if (k.mouse)
@@ -412,6 +490,25 @@ protected:
         const tdocfamily &f = w->docmodule()->family();
         const char *lineid = f.detailidcolumn ? f.detailidcolumn : f.idcolumn;
         EXPECT_EQ(count(f.headertable, f.idcolumn, id), "1");
+        if (k.savedcolumn) {
+            // the one line, typed with the header
+            const std::string table = f.detailtable ? f.detailtable : f.headertable;
+            if (f.detailtable)
+                EXPECT_EQ(count(table, lineid, id), "1");
+            EXPECT_EQ(value("select group_concat(" + std::string(k.savedcolumn) + ") from " + table + " where " +
+                            (f.detailtable ? lineid : f.idcolumn) + "='" + id + "'"),
+                      k.savedvalue);
+        }
+        if (k.journal) {
+            EXPECT_NE(count("journaltrans", "jtid", id), "0");
+            ztest::RawConnection raw(db.toStdString());
+            EXPECT_TRUE(ztest::balancedentry(raw, id));
+        }
+        if (!g) {
+            w->close();
+            QApplication::processEvents();
+            return;
+        }
         EXPECT_EQ(count(f.detailtable, lineid, id), std::to_string(k.lines.size()));
         // the lines as typed (their first cells, sorted)
         std::vector<std::string> firsts;
@@ -427,13 +524,62 @@ protected:
                                          "'");
         EXPECT_EQ(stored, typed);
         EXPECT_EQ(count("inventory", "transid", id), std::to_string(k.stockrows));
-        if (k.journal) {
-            EXPECT_NE(count("journaltrans", "jtid", id), "0");
-            ztest::RawConnection raw(db.toStdString());
-            EXPECT_TRUE(ztest::balancedentry(raw, id));
-        }
         w->close();
         QApplication::processEvents();
+    }
+
+    // An opening-balance window worked as a new clerk does: New clicked (the
+    // number it asks for typed), the empty grid clicked, the lines typed,
+    // the second started past the last cell, the row keys, the contra
+    // account typed, Save clicked.
+    void openingwalk(const tlinekind &k)
+    {
+        SCOPED_TRACE(k.name);
+        messages.clear();
+        QAction *entry = main->mainmenu()->find(Q(k.menu));
+        ASSERT_NE(entry, nullptr) << k.menu;
+        entry->trigger();
+        QApplication::processEvents();
+        QWidget *w = main->findChild<QWidget *>(Q(k.window));
+        ASSERT_NE(w, nullptr) << k.window;
+        activate(w);
+        if (k.asked)
+            answerprompt(Q(k.asked));
+        clickbar(w, "btncreate");
+        auto *number = w->findChild<QLineEdit *>(QStringLiteral("wtransid"));
+        ASSERT_NE(number, nullptr);
+        const std::string id = s(number->text());
+        ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
+        auto *g = w->findChild<kit::DbGrid *>(Q(k.grid));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->model()->rowCount(), 0);
+        activate(g);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QApplication::processEvents();
+        ASSERT_EQ(g->model()->rowCount(), 1) << s(messages.join(u'\n'));
+        for (size_t i = 0; i < k.lines.size(); ++i) {
+            typeline(g, static_cast<int>(i), k.lines[i]);
+            if (i + 1 < k.lines.size())
+                ASSERT_TRUE(pastlastcell(g)) << "line " << i + 1 << ": " << s(messages.join(u'\n'));
+        }
+        const int rows = static_cast<int>(k.lines.size());
+        ASSERT_EQ(g->model()->rowCount(), rows) << s(messages.join(u'\n'));
+        rowkeys(g, k.lines[0][0].first, rows);
+        for (const auto &[editor, text] : k.header) {
+            auto *e = w->findChild<QWidget *>(Q(editor));
+            ASSERT_NE(e, nullptr) << editor;
+            type(e, Q(text));
+            QTest::keyClick(e, Qt::Key_Return);
+            key(w, Qt::Key_Tab);
+        }
+        messages.clear();
+        clickbar(w, "btnsave");
+        EXPECT_EQ(value(std::regex_replace(k.savedsql, std::regex("%id%"), id)), k.savedvalue)
+            << s(messages.join(u'\n'));
+        EXPECT_EQ(count("inventory", "transid", id), std::to_string(k.stockrows));
+        EXPECT_NE(count("journaltrans", "jtid", id), "0");
+        ztest::RawConnection raw(db.toStdString());
+        EXPECT_TRUE(ztest::balancedentry(raw, id));
     }
 
     std::string count(const std::string &table, const std::string &column, const std::string &id)
@@ -449,9 +595,12 @@ TEST_P(LineWalk, TypedFromAnEmptyDocumentToASavedOne)
     start();
     exec("update supplier set creditlimit=100000000 where id='V0001'");
     if (GetParam().sql)
-        for (const QString &statement : Q(GetParam().sql).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
-            exec(s(statement));
-    walk(GetParam(), true);
+        for (const QString &q : Q(GetParam().sql).split(u';', Qt::SkipEmptyParts))
+            exec(q.toStdString());
+    if (GetParam().opening)
+        openingwalk(GetParam());
+    else
+        walk(GetParam(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LineWalk, ::testing::ValuesIn(kinds),

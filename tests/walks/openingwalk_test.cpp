@@ -22,13 +22,22 @@ std::string s(const QString &q) { return q.toStdString(); }
 
 class OpeningWalk : public ztest::ProgramWalk {
 protected:
+    // An entry of a list box picked by typing the start of the text it
+    // shows, as the user does.
     static void choose(QComboBox *box, const char *id)
     {
-        box->setFocus();
         const int at = box->findData(QString::fromLatin1(id));
         ASSERT_GE(at, 0) << id;
-        box->setCurrentIndex(at);
-        emit box->activated(at);
+        activate(box);
+        box->setFocus();
+        QTest::keyClicks(box, box->itemText(at));
+        QApplication::processEvents();
+        EXPECT_EQ(box->currentData().toString().toStdString(), id);
+    }
+    static void click(QAbstractButton *b)
+    {
+        activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
         QApplication::processEvents();
     }
 };
@@ -40,13 +49,13 @@ TEST_F(OpeningWalk, OpeningStockInvoicesAndANoteEnteredAsANewUserWould)
     // opening stock of the food group
     auto *os = openmenu<tfrminventorybalancefo>("product|inventorybalance");
     ASSERT_NE(os, nullptr) << s(messages.join(u'\n'));
-    os->btncreate->click();
+    click(os->btncreate);
     const std::string id = s(os->wtransid->text());
     ASSERT_FALSE(id.empty()) << s(messages.join(u'\n'));
     choose(os->wdivision, "HO");
     choose(os->wdepartement, "WH");
     choose(os->wproductgroup, "FOOD");
-    os->btnsynchron->click();
+    click(os->btnsynchron);
     kit::DataSet *rows = os->module().sqlinventorybalance;
     ASSERT_EQ(rows->recordCount(), 5) << s(messages.join(u'\n'));
     const char *costs[] = {"61000", "30500", "2600", "2100", "26000"};
@@ -59,7 +68,7 @@ TEST_F(OpeningWalk, OpeningStockInvoicesAndANoteEnteredAsANewUserWould)
     EXPECT_FALSE(os->waccountname->text().isEmpty());
     shot("walk-openingstock-entered");
     messages.clear();
-    os->btnsave->click();
+    click(os->btnsave);
     EXPECT_EQ(value("select concat(count(*),':',sum(invin),':',min(transtype)) from inventory where transid='" + id +
                     "'"),
               "5:150:99")
@@ -86,14 +95,16 @@ TEST_F(OpeningWalk, OpeningStockInvoicesAndANoteEnteredAsANewUserWould)
     auto *ob = openmenu<tfrmcustomerbalancefo>("sales|customerbalance");
     ASSERT_NE(ob, nullptr) << s(messages.join(u'\n'));
     answerprompt(QStringLiteral("OB-W1"));
-    ob->btncreate->click();
+    click(ob->btncreate);
     const std::string obid = s(ob->wtransid->text());
     ASSERT_FALSE(obid.empty()) << s(messages.join(u'\n'));
     const std::pair<const char *, const char *> invoices[] = {{"C0002", "1500000"}, {"C0003", "750000"}};
     int r = 0;
     for (const auto &[customer, amount] : invoices) {
-        ob->wbuttonsdetail->donew();
-        QApplication::processEvents();
+        if (r == 0)
+            firstline(ob->wgrid); // the empty grid clicked
+        else
+            newline(ob->wgrid);
         shot("walk-openingreceivables-newrow");
         ASSERT_TRUE(typecell(ob->wgrid, r, "customerid", QString::fromLatin1(customer)));
         ASSERT_TRUE(typecell(ob->wgrid, r, "transid", QStringLiteral("OBW-%1").arg(r + 1)));
@@ -104,7 +115,7 @@ TEST_F(OpeningWalk, OpeningStockInvoicesAndANoteEnteredAsANewUserWould)
     key(ob, Qt::Key_Return);
     shot("walk-openingreceivables-entered");
     messages.clear();
-    ob->btnsave->click();
+    click(ob->btnsave);
     EXPECT_EQ(value("select group_concat(concat(salesid,':',customerid,':',kind) order by salesid) from sales where "
                     "salesid like 'OBW-%'"),
               "OBW-1:C0002:2,OBW-2:C0003:2")
@@ -114,29 +125,25 @@ TEST_F(OpeningWalk, OpeningStockInvoicesAndANoteEnteredAsANewUserWould)
     // the balance the sales invoice window shows for the customer
     auto *sales = openmenu<tfrmsalestransfo>("sales|sales");
     ASSERT_NE(sales, nullptr) << s(messages.join(u'\n'));
-    sales->wbuttonsdetail->donew();
-    kit::SqlQuery *header = sales->module().sqlsales;
-    ASSERT_TRUE(header->fieldByName(QStringLiteral("division"))->enterText(QStringLiteral("HO")));
-    ASSERT_TRUE(header->fieldByName(QStringLiteral("customerid"))->enterText(QStringLiteral("C0002")));
-    QApplication::processEvents();
+    barkey(sales, Qt::Key_F1);
+    ASSERT_TRUE(sales->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    typetab(sales, sales->wdivision, "HO");
+    typetab(sales, sales->wcustomerid, "C0002");
     EXPECT_TRUE(sales->wbalance->text().startsWith(QStringLiteral("1,500,000"))) << s(sales->wbalance->text());
     shot("walk-sales-balance");
-    sales->wbuttonsdetail->docancel();
-    QApplication::processEvents();
+    barkey(sales, Qt::Key_F4);
 
     // a note for the customer, and its history
     auto *notes = openmenu<tfrmcustomernotefo>("sales|customernote");
     ASSERT_NE(notes, nullptr) << s(messages.join(u'\n'));
-    notes->wbuttonsdetail->donew();
-    QApplication::processEvents();
+    barkey(notes, Qt::Key_F1);
     ASSERT_TRUE(notes->module().header()->editing()) << s(messages.join(u'\n'));
     messages.clear();
     type(notes->wcustomerid, QStringLiteral("C0002"));
     key(notes, Qt::Key_Return);
     EXPECT_EQ(s(notes->wcustomername->text()), "Toko Makmur");
     type(notes->wmemo, QStringLiteral("Opening balance agreed with the owner"));
-    notes->wbuttonsdetail->dosave(); // its key, the focus still in the note
-    QApplication::processEvents();
+    key(notes, Qt::Key_F3); // its key, the focus still in the note
     EXPECT_EQ(s(messages.join(u'|')), "Save changes?");
     EXPECT_FALSE(notes->module().header()->editing());
     EXPECT_EQ(value("select count(*) from customernote where customerid='C0002' and notes like 'Opening balance%'"),

@@ -45,12 +45,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -141,14 +146,35 @@ protected:
         ASSERT_TRUE(frmloginfo);
         auto *login = static_cast<tfrmloginfo *>(frmloginfo.data());
         const auto &sp = serverParams();
-        login->findChild<QLineEdit *>(QStringLiteral("wserver"))->setText(QString::fromStdString(sp.host));
-        login->findChild<QSpinBox *>(QStringLiteral("wport"))->setValue(static_cast<int>(sp.port));
-        login->findChild<QLineEdit *>(QStringLiteral("wuser"))->setText(user);
-        login->findChild<QLineEdit *>(QStringLiteral("wpassword"))->setText(password);
-        login->wdatabase_onbeforedropdown();
-        login->findChild<QComboBox *>(QStringLiteral("wdatabase"))->setCurrentText(db);
-        ASSERT_TRUE(login->btnlogin_onexecute()) << messages.join(u'\n').toStdString();
+        // the server, port, user and password typed; the database list
+        // opened by a click (which fills it) and the company picked in it
+        // by typing its name and Return; Return in the window logs in
+        type(login->findChild<QLineEdit *>(QStringLiteral("wserver")), QString::fromStdString(sp.host));
+        type(login->findChild<QSpinBox *>(QStringLiteral("wport")), QString::number(sp.port));
+        type(login->findChild<QLineEdit *>(QStringLiteral("wuser")), user);
+        type(login->findChild<QLineEdit *>(QStringLiteral("wpassword")), password);
+        auto *database = login->findChild<QComboBox *>(QStringLiteral("wdatabase"));
+        activate(database);
+        QTest::mouseClick(database, Qt::LeftButton);
         QApplication::processEvents();
+        const int at = database->findText(db);
+        ASSERT_GE(at, 0) << db.toStdString();
+        if (QAbstractItemView *list = database->view(); list && list->isVisible()) {
+            const QModelIndex item = list->model()->index(at, database->modelColumn());
+            list->scrollTo(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        } else {
+            database->setFocus();
+            QTest::keyClicks(database, db);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(database->currentText(), db);
+        QPointer<QWidget> open(login);
+        activate(login);
+        database->setFocus();
+        QTest::keyClick(database, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_TRUE(!open || !open->isVisible()) << messages.join(u'\n').toStdString();
     }
     // The window a main-menu entry opens.
     template <class W> W *openmenu(const char *path)
@@ -253,6 +279,38 @@ protected:
         QTest::keyClicks(editor, text);
         QApplication::processEvents();
     }
+    // A page of a tab box clicked on its tab.
+    static void clicktab(QTabWidget *tabs, int page)
+    {
+        activate(tabs);
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        QApplication::processEvents();
+        EXPECT_EQ(tabs->currentIndex(), page);
+    }
+    // A date (and time) typed into a date box section by section, as the
+    // user goes from one to the next, the box left with Tab.
+    void typedatetime(QWidget *window, QDateTimeEdit *box, const QDateTime &when)
+    {
+        activate(box);
+        box->setFocus();
+        for (int i = 0; i < box->sectionCount(); ++i) {
+            const QDateTimeEdit::Section section = box->sectionAt(i);
+            const char *format = section == QDateTimeEdit::DaySection        ? "dd"
+                                 : section == QDateTimeEdit::MonthSection    ? "MM"
+                                 : section == QDateTimeEdit::YearSection     ? "yyyy"
+                                 : section == QDateTimeEdit::HourSection     ? "HH"
+                                 : section == QDateTimeEdit::MinuteSection   ? "mm"
+                                 : section == QDateTimeEdit::SecondSection   ? "ss"
+                                                                             : nullptr;
+            if (!format)
+                continue;
+            box->setSelectedSection(section);
+            QTest::keyClicks(box, when.toString(QString::fromLatin1(format)));
+        }
+        key(window, Qt::Key_Tab);
+        EXPECT_EQ(box->dateTime().date(), when.date()) << box->objectName().toStdString();
+    }
     // Text typed into a grid cell as a user does: the cell made current,
     // its editor opened (F2), the old text selected, the new typed, Return.
     static bool typecell(kit::DbGrid *grid, int row, const char *field, const QString &text)
@@ -263,15 +321,16 @@ protected:
                 column = c;
         if (column < 0)
             return false;
-        const QModelIndex at = grid->gridmodel().index(row, column);
-        activate(grid);
-        grid->setFocus();
-        grid->setCurrentIndex(at);
+        if (!clickcell(grid, row, column)) {
+            ADD_FAILURE() << "cannot click " << field << " in row " << row;
+            return false;
+        }
         QTest::keyClick(grid, Qt::Key_F2);
         QApplication::processEvents();
         QWidget *editor = QApplication::focusWidget();
-        if (!editor || editor == grid) { // as a double click opens it
-            grid->edit(at);
+        if (!editor || editor == grid) { // a double click opens it
+            const QModelIndex at = grid->gridmodel().index(row, column);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
             QApplication::processEvents();
             editor = QApplication::focusWidget();
         }
@@ -286,11 +345,53 @@ protected:
                           << (editor ? editor->metaObject()->className() : "none") << ")";
             return false;
         }
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (!qobject_cast<QComboBox *>(editor)) // a list is searched by what is typed
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
         return true;
+    }
+    // A click on a cell of the grid (column -1: the row's first shown
+    // cell), scrolled to it first as the user does; true when it became
+    // the current cell. A cell editor open in the grid is left first (Esc).
+    static bool clickcell(kit::DbGrid *grid, int row, int column = -1)
+    {
+        for (int c = 0; column < 0 && c < grid->columnCountDefined(); ++c)
+            if (!grid->isColumnHidden(c))
+                column = c;
+        if (column < 0 || row < 0 || row >= grid->model()->rowCount())
+            return false;
+        activate(grid);
+        if (QWidget *f = QApplication::focusWidget(); f && f != grid && grid->isAncestorOf(f)) {
+            QTest::keyClick(f, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        const QModelIndex at = grid->model()->index(row, column);
+        grid->scrollTo(at);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+        QApplication::processEvents();
+        return grid->currentIndex() == at;
+    }
+    // The row of a list or grid that shows `text` in one of its cells
+    // clicked (scrolled to first), as the user picks it; false when no
+    // shown cell holds it.
+    static bool clickrow(QAbstractItemView *view, const QString &text)
+    {
+        QAbstractItemModel *m = view->model();
+        auto *table = qobject_cast<QTableView *>(view);
+        for (int r = 0; m && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QModelIndex at = m->index(r, c);
+                if ((table && table->isColumnHidden(c)) || at.data(Qt::DisplayRole).toString() != text)
+                    continue;
+                activate(view);
+                view->scrollTo(at);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+                QApplication::processEvents();
+                return view->currentIndex().row() == r;
+            }
+        return false;
     }
     // A new line started as the user starts one: Ctrl+Insert in the grid
     // (the grid taking the focus empty starts the first by itself).

@@ -119,7 +119,32 @@ protected:
         std::cout << "---- " << s(name) << "\n" << s(text) << "\n";
         return text;
     }
-    static void contains(const QString &text, std::initializer_list<const char *> parts)
+    // A switch of the options window clicked: the window opened from the
+    // main menu, then the document's window brought back by its entry.
+    void option(QWidget *window, QAbstractButton *choice, const char *back = "purchase|purchase")
+    {
+        QAction *entry = main->mainmenu()->find(QStringLiteral("general|options"));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        QApplication::processEvents();
+        // the page that holds it shown by a click on its tab
+        for (QWidget *page = choice; page && page->parentWidget(); page = page->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget()->parentWidget());
+                tabs && tabs->indexOf(page) >= 0 && !choice->isVisible())
+                clicktab(tabs, tabs->indexOf(page));
+        EXPECT_TRUE(choice->isVisible()) << s(choice->objectName());
+        activate(choice);
+        // on its round box (a click beside a short text hits nothing)
+        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
+        QApplication::processEvents();
+        EXPECT_TRUE(choice->isChecked()) << s(choice->objectName());
+        if (QAction *again = main->mainmenu()->find(QString::fromLatin1(back)))
+            again->trigger();
+        QApplication::processEvents();
+        activate(window);
+        EXPECT_TRUE(window->isVisible());
+    }
+        static void contains(const QString &text, std::initializer_list<const char *> parts)
     {
         for (const char *p : parts)
             EXPECT_TRUE(text.contains(Q(p))) << p << "\n" << s(text);
@@ -158,8 +183,6 @@ protected:
         EXPECT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("10")));
         EXPECT_TRUE(cell(w->wgrid, l, "price", Q("4")));
         key(w, Qt::Key_Escape); // the next cell's editor Return opened, left
-        if (l->editing())
-            l->post();
         shot("walk-purchase-line1");
         newline(w->wgrid);
         EXPECT_TRUE(cell(w->wgrid, l, "productid", Q("P0002")));
@@ -167,34 +190,21 @@ protected:
         EXPECT_TRUE(cell(w->wgrid, l, "purchaseqty", Q("5")));
         EXPECT_TRUE(cell(w->wgrid, l, "price", Q("2")));
         key(w, Qt::Key_Escape);
-        if (l->editing())
-            l->post();
-        if (!paid) {
-            w->getsummary();
+        if (!paid)
             return;
-        }
         // 20 dollars in cash on the payments page (Ctrl+5)
         activate(w);
         key(w, Qt::Key_5, Qt::ControlModifier);
         EXPECT_EQ(w->wpages->currentIndex(), 4);
         kit::DataSet *pay = w->module().sqlpaymentdetail;
-        if (!pay->editing())
-            pay->append();
-        // the type is picked from the cell's list (a name typed into it
-        // picks nothing): cash
-        {
-            kit::DbGrid *g = w->wgridpayments;
-            for (int c = 0; c < g->columnCountDefined(); ++c)
-                if (g->column(c).field == QLatin1String("paymenttype"))
-                    EXPECT_TRUE(g->gridmodel().setData(g->gridmodel().index(pay->currentDisplayRow(), c), 1,
-                                                       Qt::EditRole));
-        }
+        // the empty grid clicked starts its line; the type picked from the
+        // cell's list by typing the start of "1 - Cash"
+        if (pay->recordCount() == 0)
+            firstline(w->wgridpayments);
+        EXPECT_TRUE(typecell(w->wgridpayments, 0, "paymenttype", Q("1")));
         EXPECT_TRUE(cell(w->wgridpayments, pay, "debit", Q("20")));
         key(w, Qt::Key_Escape);
-        if (pay->editing())
-            pay->post();
         EXPECT_EQ(s(pay->fieldByName(Q("paymenttype"))->asString()), "1");
-        w->getsummary();
     }
 };
 
@@ -279,10 +289,6 @@ TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOw
     ASSERT_TRUE(cell(r->wgrid, l, "productid", Q("P0001"))) << s(messages.join(u'\n'));
     ASSERT_TRUE(cell(r->wgrid, l, "returnqty", Q("2")));
     key(r, Qt::Key_Escape);
-    if (l->editing())
-        l->post();
-    r->getsummary();
-    EXPECT_EQ(s(r->wpurchasenet->text()), "8.9");
     shot("walk-return-entered");
     messages.clear();
     barkey(r, Qt::Key_F3);
@@ -290,6 +296,7 @@ TEST_F(PurchaseWalk, TwoBagsReturnedAgainstTheInvoiceLeaveItsLotAndLowerWhatIsOw
     ASSERT_TRUE(r->lastsaveok()) << s(messages.join(u'\n'));
     const std::string id = s(h->fieldByName(Q("purchaseid"))->asString());
     ASSERT_FALSE(id.empty());
+    EXPECT_EQ(s(r->wpurchasenet->text()), "8.9"); // the saved return's total
     shot("walk-return-saved");
 
     // out of the invoice's own lot, at its cost in rupiah
@@ -386,7 +393,7 @@ TEST_F(PurchaseWalk, TheGroupedPrintModelsPrintOneRowPerGroupAndPerProduct)
     ASSERT_EQ(value("select count(*) from purchasedetail where purchaseid='" + id + "'"), "3");
 
     // product groups only: one row of food, its gross and net summed
-    options->wgroupdetail->setChecked(true);
+    option(w, options->wgroupdetail);
     const QString groups = printed(Q("walk-purchase-groups"), [&] { barkey(w, Qt::Key_F6); });
     contains(groups, {"FOOD", "Food and beverages", "750,000", "832500"});
     EXPECT_FALSE(groups.contains(Q("Rice 5 kg"))) << s(groups);
@@ -394,14 +401,14 @@ TEST_F(PurchaseWalk, TheGroupedPrintModelsPrintOneRowPerGroupAndPerProduct)
 
     // the products gathered: rice once with its 10 bags, oil with its 5
     model("dspurchasegroupsn", {{"snproduct", "serialnumber"}, {"purchaseqty", "sumqty"}});
-    options->wgroupsn->setChecked(true);
+    option(w, options->wgroupsn);
     const QString gathered = printed(Q("walk-purchase-gathered"), [&] { barkey(w, Qt::Key_F6); });
     contains(gathered, {"Rice 5 kg", "Cooking oil 2 l"});
     EXPECT_EQ(gathered.count(Q("Rice 5 kg")), 1) << s(gathered);
     EXPECT_FALSE(gathered.contains(QRegularExpression(QStringLiteral("Rice 5 kg\\s+,")))) << s(gathered);
     EXPECT_TRUE(gathered.contains(QRegularExpression(QStringLiteral("Rice 5 kg\\s+10 PCS\\s+666000")))) << s(gathered);
     EXPECT_TRUE(gathered.contains(QRegularExpression(QStringLiteral("Cooking oil 2 l\\s+5 PCS")))) << s(gathered);
-    options->wstandard->setChecked(true);
+    option(w, options->wstandard);
 }
 
 // The road of a larger shop: ten bags of rice requested, ordered from the
@@ -420,8 +427,6 @@ TEST_F(PurchaseWalk, RequestedOrderedPartlyReceivedAndInvoicedFromTheReceipt)
         if (price)
             ASSERT_TRUE(cell(grid, l, "price", Q(price)));
         key(w, Qt::Key_Escape);
-        if (l->editing())
-            l->post();
     };
 
     // requested
@@ -451,11 +456,9 @@ TEST_F(PurchaseWalk, RequestedOrderedPartlyReceivedAndInvoicedFromTheReceipt)
     typetab(po, po->worderid, requisition.c_str());
     ASSERT_EQ(ol->recordCount(), 1) << s(messages.join(u'\n'));
     EXPECT_DOUBLE_EQ(ol->fieldByName(Q("purchaseqty"))->asFloat(), 10);
-    ol->first();
+    ASSERT_TRUE(clickcell(po->wgrid, 0));
     ASSERT_TRUE(cell(po->wgrid, ol, "price", Q("60000")));
     key(po, Qt::Key_Escape);
-    if (ol->editing())
-        ol->post();
     shot("walk-road-order-entered");
     messages.clear();
     barkey(po, Qt::Key_F3);
@@ -477,11 +480,9 @@ TEST_F(PurchaseWalk, RequestedOrderedPartlyReceivedAndInvoicedFromTheReceipt)
         typetab(gr, gr->wtransid, "GR-WALK-1");
     ASSERT_EQ(gl->recordCount(), 1) << s(messages.join(u'\n'));
     EXPECT_DOUBLE_EQ(gl->fieldByName(Q("purchaseqty"))->asFloat(), 10);
-    gl->first();
+    ASSERT_TRUE(clickcell(gr->wgrid, 0));
     ASSERT_TRUE(cell(gr->wgrid, gl, "purchaseqty", Q("6")));
     key(gr, Qt::Key_Escape);
-    if (gl->editing())
-        gl->post();
     shot("walk-road-receipt-entered");
     messages.clear();
     barkey(gr, Qt::Key_F3);

@@ -103,8 +103,8 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     shot("walk-rent-1-desk");
 
     // Table 1 for two hours: F1 on the item list, the dialog filled by keys
-    ASSERT_TRUE(w->sqlrentproduct->locate(Q("id"), Q("T1")));
-    w->sqlrentproduct_afterscroll();
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    ASSERT_EQ(s(w->sqlrentproduct->fieldByName(Q("id"))->asString()), "T1");
     ASSERT_TRUE(w->btnnew->isEnabled());
     bool dialogshown = false;
     QTimer::singleShot(50, w, [&] {
@@ -153,7 +153,11 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     QTimer::singleShot(50, w, [&] {
         tfrmfindmasterfo *f = frmfindcustomerfo();
         findershown = f->isVisible();
-        ASSERT_TRUE(f->sqllist()->locate(Q("id"), Q("C0002")));
+        bool picked = false;
+        for (QTableView *t : f->findChildren<QTableView *>())
+            if (!picked && t->isVisible())
+                picked = clickrow(t, Q("C0002"));
+        ASSERT_TRUE(picked);
         ztest::screenshot(f, Q("walk-rent-4-customer-finder"));
         f->btnok->setFocus();
         QTest::keyClick(f->btnok, Qt::Key_Space);
@@ -164,8 +168,8 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     EXPECT_EQ(s(w->wrcustomer->text()), "C0002");
     EXPECT_EQ(s(w->wrcustomername->text()), "Toko Makmur");
     const QDate tomorrow = QDate::currentDate().addDays(1);
-    w->wfrom->setDateTime(QDateTime(tomorrow, QTime(19, 0)));
-    w->wto->setDateTime(QDateTime(tomorrow, QTime(21, 0)));
+    typedatetime(w, w->wfrom, QDateTime(tomorrow, QTime(19, 0)));
+    typedatetime(w, w->wto, QDateTime(tomorrow, QTime(21, 0)));
     typetab(w, w->wrdp, "100000");
     typetab(w, w->wpaymentref, "DP-1");
     typetab(w, w->wrmemo, "Birthday, two tables");
@@ -200,8 +204,8 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     key(w, Qt::Key_Left);
     key(w, Qt::Key_Left);
     ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabtrans);
-    ASSERT_TRUE(w->sqlrentproduct->locate(Q("id"), Q("T1")));
-    w->sqlrentproduct_afterscroll();
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    ASSERT_EQ(s(w->sqlrentproduct->fieldByName(Q("id"))->asString()), "T1");
     activate(w->gridproduct);
     w->gridproduct->setFocus();
     messages.clear();
@@ -238,7 +242,7 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     shot("walk-rent-7-paid");
     // the desk again: Table 1 free, Table 2 still free until its reservation comes
     w->ttabwidget1->setCurrentWidget(w->tabtrans);
-    w->btnrefresh->click();
+    QTest::mouseClick(w->btnrefresh, Qt::LeftButton);
     QApplication::processEvents();
     shot("walk-rent-8-desk-after");
 }

@@ -115,7 +115,7 @@ TEST_F(StockReportWalk, StockByBatchAnAnalysisIntoAnOrderAndACardPrinted)
     ASSERT_NE(a, nullptr) << s(messages.join(u'\n'));
     type(a->listedit(treportfilter::supplier), Q("V0001"));
     // the sales of the last thirty days, stock for the coming year
-    a->wdate1->setDate(QDate::currentDate().addDays(-30));
+    typedatetime(a, a->wdate1, QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0)));
     type(a->wsalesrange, Q("365"));
     std::cout << "range " << a->wsalesrange->value() << " from " << s(a->wdate1->date().toString()) << "\n";
     a->btnprocess_onexecute(false);
@@ -145,14 +145,15 @@ TEST_F(StockReportWalk, StockByBatchAnAnalysisIntoAnOrderAndACardPrinted)
     EXPECT_EQ(lines->fieldByName(Q("productid"))->asString(), Q("W001"));
     EXPECT_EQ(lines->fieldByName(Q("purchaseqty"))->asFloat(), 33);
     shot("walk-stockreport-order");
-    po->sqlpurchase->cancel();
+    answer = QMessageBox::Yes;
+    barkey(order, Qt::Key_F4); // the order left unsaved
     EXPECT_EQ(value("select count(*) from purchaseorder"), ordersbefore); // nothing saved
 
     // the tea's stock card, to a PDF file
     auto *card = openmenu<trepproducthistoriesfo>("product|reports|repproducthistories");
     ASSERT_NE(card, nullptr) << s(messages.join(u'\n'));
     type(card->listedit(treportfilter::product), Q("W001"));
-    card->wdate1->setDate(QDate::currentDate().addDays(-60));
+    typedatetime(card, card->wdate1, QDateTime(QDate::currentDate().addDays(-60), QTime(0, 0)));
     const QString printed = runtopdf(card, "walk-stockreport-card");
     for (const char *t : {"W001", "I/PI-W00001", "I/PI-W00002", "I/SI-W00001"})
         EXPECT_TRUE(printed.contains(Q(t))) << t << "\n" << s(printed);

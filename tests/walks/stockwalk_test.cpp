@@ -194,7 +194,7 @@ TEST_F(StockWalk, ACartonTakenApartPacksIssuedLabelsPrintedAndAnInvoicePacked)
     shot("walk-packing-done");
 
     // the packed list, with its bar
-    p->wpacked->click();
+    QTest::mouseClick(p->wpacked, Qt::LeftButton);
     QApplication::processEvents();
     auto *list = main->findChild<tfrmpackinglistfo *>(Q("frmpackedfo"));
     ASSERT_NE(list, nullptr);
@@ -232,7 +232,8 @@ TEST_F(StockWalk, APackageMadeUpAndTheFoodPricesSetByFormula)
     // the package's components, typed into its lower grid
     auto *w = openmenu<tfrmpackageproductfo>("product|sellingpackage");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
-    ASSERT_TRUE(w->sqlpackage()->locate(Q("id"), Q("PK01")));
+    ASSERT_TRUE(clickrow(w->wgrid, Q("PK01"))); // the package picked in the list
+    ASSERT_EQ(s(w->sqlpackage()->fieldByName(Q("id"))->asString()), "PK01");
     kit::SqlQuery *parts = w->sqlpackagedetail;
     ASSERT_TRUE(parts->active());
     activate(w->wproductpackage);
@@ -256,7 +257,7 @@ TEST_F(StockWalk, APackageMadeUpAndTheFoodPricesSetByFormula)
     EXPECT_EQ(value("select round(costprice) from product where id='PK01'"), "74000");
     shot("walk-package-three");
     // the water taken out again: Ctrl+Delete on its line, answered Yes
-    ASSERT_TRUE(parts->locate(Q("productid"), Q("P0004")));
+    ASSERT_TRUE(clickrow(w->wproductpackage, Q("P0004")));
     w->wproductpackage->setFocus();
     answer = QMessageBox::Yes;
     key(w, Qt::Key_Delete, Qt::ControlModifier);
