@@ -1,5 +1,6 @@
 #include "app/balancemodule.h"
 
+#include "app/keptbalances.h"
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 
@@ -150,6 +151,67 @@ QString documentssql(const tbalancetables &t, bool bydate, bool bytime, const QS
     return sql;
 }
 
+// A documents statement of documentssql over alias h with more columns
+// and joins.
+QString withcolumns(const tbalancetables &t, QString select, const QString &columns, const QString &joins)
+{
+    const QString from = QStringLiteral(" from ") + n(t.header) + QStringLiteral(" where ");
+    const int at = select.indexOf(from);
+    select.replace(at, from.size(), columns + QStringLiteral(" from ") + n(t.header) + QStringLiteral(" h") + joins +
+                                        QStringLiteral(" where "));
+    return select;
+}
+
+keptbalances::tside sideof(const tbalancetables &t)
+{
+    return qstrcmp(t.header, "sales") == 0 ? keptbalances::tside::sales : keptbalances::tside::purchase;
+}
+
+// The open documents with what is kept of each (keptbalances): zkept is 1
+// for a document whose rows all count by the moment (all dated before the
+// day after it, or before the day itself when a time of day is given) and
+// none of whose rows the transaction left out writes, with a factor of its
+// own rates as the kept amounts have it. Its lines' taxes where the kept
+// amounts leave them out (those of a quantity not above 0) come in
+// zkeptodd; with `taxes`, all its taxes in zkepttax. The other columns are
+// 0 or null where zkept is 0.
+QString keptdocumentssql(const tbalancetables &t, bool bytime, const QString &leaveout, const QString &party,
+                         const QString &invoice, const QStringList &leftout, bool taxes,
+                         QHash<QString, QVariant> &values, const QDate &day)
+{
+    const keptbalances::tsidetables &k = keptbalances::tablesof(sideof(t));
+    QString kept = QStringLiteral("k.%1 is not null and k.lastdate<:pkeptbefore and (h.ratedefault>0 or "
+                                  "h.rateused<=0)")
+                       .arg(n(t.id));
+    values.insert(QStringLiteral("pkeptbefore"), bytime ? day : day.addDays(1));
+    if (!leftout.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < leftout.size(); ++i) {
+            names << QStringLiteral(":pkeptout") + QString::number(i);
+            values.insert(names.last().mid(1), leftout.at(i));
+        }
+        kept += QStringLiteral(" and h.%1 not in (%2)").arg(n(t.id), names.join(u','));
+    }
+    // one document's dated rows of a table, summed
+    auto rows = [&](const char *table, const QString &sum) {
+        return QStringLiteral("coalesce((select sum(%1) from %2 z where z.%3=h.%4 and z.transdate is not null),0)")
+            .arg(sum, n(table), n(t.idref), n(t.id));
+    };
+    QString columns = QStringLiteral(",coalesce(%1,0) as zkept,if(%1,k.sumsold-k.sumreturned,0) as zkeptsold,"
+                                     "if(%1,k.sumothers,0) as zkeptothers,if(%1,k.sumpayment,0) as zkeptpaid,"
+                                     "if(%1,%2,0) as zkeptodd")
+                          .arg(kept, rows(t.detail, QStringLiteral("if(z.%1>0,0,z.%2)-if(z.returnqty>0,0,z.returntax)")
+                                                     .arg(n(t.qty), n(t.tax))));
+    if (taxes) {
+        const QString tax = QStringLiteral("z.%1-z.returntax").arg(n(t.tax));
+        columns += QStringLiteral(",if(%1,%2+%3+%4,0) as zkepttax")
+                       .arg(kept, rows(t.detail, tax), rows(t.extratax, tax), rows(t.reward, tax));
+    }
+    return withcolumns(t, documentssql(t, true, bytime, leaveout, party, invoice, QStringLiteral("h.")), columns,
+                       QStringLiteral(" left join %1 k on k.%2=h.%2").arg(QLatin1String(k.kept), n(t.id))) +
+           QStringLiteral(" order by h.%1, h.%2, h.%3").arg(n(t.date), n(t.time), n(t.id));
+}
+
 tbalancetexts balancetexts(const tbalancetables &t, const QString &asofdate, const QString &asoftime,
                            const QString &leaveout, const QString &party, const QString &invoice, bool acceptedonly)
 {
@@ -237,6 +299,26 @@ bool documentamounts(const tbalancetables &t, const tdocumentsums &s, bool samec
     return true;
 }
 
+// The same from a document's kept amounts (keptdocumentssql): sold less
+// returned, its other charges and its payments through its own factor, its
+// lines' taxes the kept amounts leave out and, for a list, all its taxes,
+// in its own currency.
+bool keptamounts(const tbalancetables &t, double sold, double others, double paid, double odd, double taxes,
+                 bool samecurrency, double ratedefault, double rateused, double rate, double &B, double &T)
+{
+    const double own = ratedefault > 0 && rateused > 0 ? ratedefault / rateused : 1.0;
+    const double F = documentfactor(samecurrency, ratedefault, rateused);
+    // the document's own amounts (with all their taxes) and its rows'
+    const double NT = (samecurrency ? sold / own : sold) + odd * F;
+    const double rows = samecurrency ? 1 / own : rate;
+    const double X = others * rows, P = paid * rows;
+    if (!(NT + X - (t.paymentsinskiptest ? P : 0) > 0))
+        return false;
+    T = taxes * F * (samecurrency ? 1 : rate);
+    B = NT * (samecurrency ? 1 : rate) - T + X - P;
+    return true;
+}
+
 } // namespace
 
 double tbalancemodule::balance(const QString &party, const QString &invoice, const QString &leaveout,
@@ -264,8 +346,22 @@ double tbalancemodule::balance(const QString &party, const QString &invoice, con
     };
     const tbalancetexts x = balancetexts(t, asofdate, asoftime, leaveout, party, invoice, acceptedonly);
 
-    // 1. The open documents.
-    reopen(*sqldocuments, x.documents + x.order, values);
+    // 1. The open documents. With accepted payments only and a day, those
+    // whose rows all count by the moment come with the amounts kept with
+    // them, which stand for their rows' sums.
+    const QDate day = QDate::fromString(asofdate, QStringLiteral("yyyy/MM/dd"));
+    const bool kept = acceptedonly && day.isValid() && day.toString(QStringLiteral("yyyy/MM/dd")) == asofdate;
+    if (kept) {
+        const QStringList leftout = leaveout.isEmpty()
+                                        ? QStringList()
+                                        : keptbalances::documentsof(*sqldocuments->connection(), sideof(t), {leaveout});
+        reopen(*sqldocuments,
+               keptdocumentssql(t, !asoftime.isEmpty(), leaveout, party, invoice, leftout, openlist != nullptr, values,
+                                day),
+               values);
+    } else {
+        reopen(*sqldocuments, x.documents + x.order, values);
+    }
 
     auto one = [](const tbalancesum &sum, const char *as) {
         return QStringLiteral("select ") + sum.expression + QStringLiteral(" as ") + QLatin1String(as) + sum.rows;
@@ -287,27 +383,39 @@ double tbalancemodule::balance(const QString &party, const QString &invoice, con
     const kit::Field *earlydiscvalue = sqldocuments->fieldByName(QStringLiteral("earlydiscvalue"));
     const kit::Field *duedays = sqldocuments->fieldByName(QStringLiteral("duedays"));
 
+    const kit::Field *fkept = kept ? sqldocuments->fieldByName(QStringLiteral("zkept")) : nullptr;
+    const int keptat = fkept ? fkept->index() : -1;
+
     double total = 0;
     for (sqldocuments->first(); !sqldocuments->eof(); sqldocuments->next()) {
         values.insert(QStringLiteral("pdocument"), docid->asString());
         const bool samecurrency = currtrans->asString() == currency;
-        tdocumentsums s;
-        reopen(*sqlamtdetail, detailsql, values);
-        s.gross = sumof(*sqlamtdetail, 0);
-        s.detailtax = sumof(*sqlamtdetail, 1);
-        reopen(*sqldisc, discsql, values);
-        s.disc = sumof(*sqldisc);
-        reopen(*sqltax, taxsql, values);
-        s.extratax = sumof(*sqltax);
-        reopen(*sqlamtreward, rewardsql, values);
-        s.rewardtax = sumof(*sqlamtreward);
-        reopen(*sqlamtexpenses, expensesql, values);
-        s.expenses = sumof(*sqlamtexpenses);
-        reopen(*sqlamtpayments, paymentsql, values);
-        s.payments = sumof(*sqlamtpayments);
         double B = 0, T = 0;
-        if (!documentamounts(t, s, samecurrency, ratedefault->asFloat(), rateused->asFloat(), rate, B, T))
-            continue;
+        if (fkept && fkept->asInteger() != 0) {
+            const kit::SqlQuery &q = *sqldocuments;
+            if (!keptamounts(t, q.field(keptat + 1)->asFloat(), q.field(keptat + 2)->asFloat(),
+                             q.field(keptat + 3)->asFloat(), q.field(keptat + 4)->asFloat(),
+                             openlist ? q.field(keptat + 5)->asFloat() : 0, samecurrency, ratedefault->asFloat(),
+                             rateused->asFloat(), rate, B, T))
+                continue;
+        } else {
+            tdocumentsums s;
+            reopen(*sqlamtdetail, detailsql, values);
+            s.gross = sumof(*sqlamtdetail, 0);
+            s.detailtax = sumof(*sqlamtdetail, 1);
+            reopen(*sqldisc, discsql, values);
+            s.disc = sumof(*sqldisc);
+            reopen(*sqltax, taxsql, values);
+            s.extratax = sumof(*sqltax);
+            reopen(*sqlamtreward, rewardsql, values);
+            s.rewardtax = sumof(*sqlamtreward);
+            reopen(*sqlamtexpenses, expensesql, values);
+            s.expenses = sumof(*sqlamtexpenses);
+            reopen(*sqlamtpayments, paymentsql, values);
+            s.payments = sumof(*sqlamtpayments);
+            if (!documentamounts(t, s, samecurrency, ratedefault->asFloat(), rateused->asFloat(), rate, B, T))
+                continue;
+        }
         total += B + T;
         if (openlist && B + T > 0) {
             openlist->append();
@@ -417,11 +525,8 @@ std::vector<tdocumentbalance> tbalancemodule::balances(const QString &party, con
            "p");
     columns += QStringLiteral(",h.") + n(t.party) + QStringLiteral(" as zparty,h.") + n(t.time) +
                QStringLiteral(" as ztime");
-    QString select = documentssql(t, bydate, bytime, leaveout, party, {}, QStringLiteral("h."), plain);
-    const QString from = QStringLiteral(" from ") + n(t.header) + QStringLiteral(" where ");
-    const int at = select.indexOf(from);
-    select.replace(at, from.size(), columns + QStringLiteral(" from ") + n(t.header) + QStringLiteral(" h") + joins +
-                                        QStringLiteral(" where "));
+    const QString select =
+        withcolumns(t, documentssql(t, bydate, bytime, leaveout, party, {}, QStringLiteral("h."), plain), columns, joins);
     const QString order = (every ? QString() : QStringLiteral(" group by h.") + n(t.id)) +
                           QStringLiteral(" order by h.%1, h.%2, h.%3").arg(n(t.date), n(t.time), n(t.id));
 

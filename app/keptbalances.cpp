@@ -87,13 +87,23 @@ void keep(kit::tmysqlconnection &connection, tside side, const QStringList &ids)
 
 std::vector<QString> differing(kit::tmysqlconnection &connection, tside side, int most)
 {
-    kit::SqlQuery q(QStringLiteral("sqlkeptdiffering"), &connection);
-    q.setSql(QString::fromLatin1(differingsql(side, most)));
-    q.open();
+    // a document once: a mark is judged by amounts that are right
     std::vector<QString> out;
-    for (q.first(); !q.eof(); q.next())
-        out.push_back(q.field(0)->asString());
-    q.close();
+    QSet<QString> named;
+    for (const QByteArray &sql : {differingsql(side, most), marksdifferingsql(side, 2 * most)}) {
+        kit::SqlQuery q(QStringLiteral("sqlkeptdiffering"), &connection);
+        q.setSql(QString::fromLatin1(sql));
+        q.open();
+        for (q.first(); !q.eof() && static_cast<int>(out.size()) < most; q.next()) {
+            const QString text = q.field(0)->asString();
+            const QString id = text.left(text.indexOf(u':'));
+            if (named.contains(id))
+                continue;
+            named.insert(id);
+            out.push_back(text);
+        }
+        q.close();
+    }
     return out;
 }
 
@@ -103,6 +113,33 @@ void repair(kit::tmysqlconnection &connection, tside side)
         kit::SqlQuery q(QStringLiteral("sqlkeptrepair"), &connection);
         q.setSql(QString::fromLatin1(sql));
         q.execSql();
+    }
+    // the marks, once the amounts are right
+    const tsidetables &t = tablesof(side);
+    kit::SqlQuery marks(QStringLiteral("sqlkeptmarks"), &connection);
+    marks.setSql(QString::fromLatin1(marksselectsql(side)));
+    marks.open();
+    struct tmark {
+        QString id;
+        int paid;
+        QVariant day;
+    };
+    std::vector<tmark> wrong;
+    for (marks.first(); !marks.eof(); marks.next())
+        wrong.push_back({marks.fieldByName(QStringLiteral("id"))->asString(),
+                         static_cast<int>(marks.fieldByName(QStringLiteral("p"))->asInteger()),
+                         marks.fieldByName(QStringLiteral("d"))->value()});
+    marks.close();
+    kit::SqlQuery set(QStringLiteral("sqlkeptsetmark"), &connection);
+    set.setSql(QString::fromLatin1(QByteArray("update ") + t.header +
+                                   " set paidinfull=:ppaid,paidinfulldate=:pday,paidinfullref=if(:pkeep=1,"
+                                   "paidinfullref,'') where " + t.id + "=:pid"));
+    for (const tmark &m : wrong) {
+        set.setParam(QStringLiteral("ppaid"), m.paid);
+        set.setParam(QStringLiteral("pday"), m.paid ? m.day : QVariant());
+        set.setParam(QStringLiteral("pkeep"), m.paid);
+        set.setParam(QStringLiteral("pid"), m.id);
+        set.execSql();
     }
 }
 

@@ -158,6 +158,35 @@ inline QByteArray differingsql(tside side, int most = 10)
            " k on k." + id + "=r.id where k." + id + " is null limit " + QByteArray::number(most);
 }
 
+// The paid-in-full mark the kept amounts give a document: paid in full
+// when what is left of it (sold less returned, with its other charges,
+// less its accepted payments), in its own currency, is at most 0.0001, on
+// a day from its own date to the latest day a row of it counts from (the
+// day it is marked on when that lies there, else that latest day); not
+// paid in full with no day otherwise. Every document whose header holds
+// another mark or day: its id (named id), its mark and day (m, md) and
+// those the amounts give (p, d).
+inline QByteArray marksselectsql(tside side)
+{
+    const tsidetables &t = tablesof(side);
+    const QByteArray id = t.id, date = QByteArray("coalesce(a.") + t.date + ",k.lastdate)";
+    const QByteArray paid = "((k.sumsold-k.sumreturned+k.sumothers-k.sumpayment)/" + ratefactor("a") + "<=0.0001)";
+    const QByteArray latest = "greatest(k.lastdate," + date + ')';
+    const QByteArray day = "if(" + paid + ",if(a.paidinfull=1 and a.paidinfulldate between " + date + " and " +
+                           latest + ",a.paidinfulldate," + latest + "),null)";
+    return "select a." + id + " as id,a.paidinfull as m,a.paidinfulldate as md," + paid + " as p," + day +
+           " as d from " + t.header + " a join " + t.kept + " k on k." + id + "=a." + id + " where a.kind in " +
+           t.kinds + " and not (a.paidinfull<=>" + paid + " and a.paidinfulldate<=>" + day + ')';
+}
+
+// The documents whose mark disagrees with their kept amounts (at most
+// `most`), as "id: paid in full 1 2026-03-04 / 0 none".
+inline QByteArray marksdifferingsql(tside side, int most = 10)
+{
+    return "select concat(x.id,': paid in full ',x.m,' ',coalesce(x.md,'none'),' / ',x.p,' ',coalesce(x.d,'none')) "
+           "from (" + marksselectsql(side) + ") x limit " + QByteArray::number(most);
+}
+
 // The kept rows of the whole side made again from the rows.
 inline std::vector<QByteArray> repairsql(tside side)
 {
@@ -176,10 +205,14 @@ QStringList documentsof(kit::tmysqlconnection &connection, tside side, const QSt
 // the removal).
 void keep(kit::tmysqlconnection &connection, tside side, const QStringList &ids);
 
-// The documents whose kept amounts the rows contradict (see differingsql).
+// The documents whose kept amounts the rows contradict (see differingsql),
+// then those whose paid-in-full mark the kept amounts contradict (see
+// marksdifferingsql).
 std::vector<QString> differing(kit::tmysqlconnection &connection, tside side, int most = 10);
 
-// The kept amounts of the whole side made again from the rows.
+// The kept amounts of the whole side made again from the rows, then every
+// paid-in-full mark they contradict set as they give it (a mark taken
+// away loses the transaction that set it).
 void repair(kit::tmysqlconnection &connection, tside side);
 
 } // namespace keptbalances

@@ -4,8 +4,9 @@
 // - one product out of 10,000 lots (the lot query and the walk over it),
 //   its client CPU beside a bare walk of the same lots (one statement, each
 //   row's numbers read and its texts kept as bytes; aim: within 3 times);
-// - a saved 50-line invoice opened again by the document module, client
-//   CPU beside its rows read bare (aim: within 3 times);
+// - a saved 50-line invoice opened again by the document module on the
+//   program's connection, client CPU beside its rows read bare (aim:
+//   within 3 times);
 // - a 50-line invoice saved by the document module (stock out, postings,
 //   journal, the datasets applied) beside the same rows written by a bare
 //   batch of statements; the last line prints the ratio (aim: below 3);
@@ -293,8 +294,11 @@ int main(int argc, char **argv)
     std::printf("%d-line invoice: module save %.1f ms, bare batch %.1f ms; ratio %.2f (aim below 3)%s\n", kLines,
                 save / rounds * 1e3, bare / rounds * 1e3, save / bare, save / bare < 3 ? "" : "  OVER THE AIM");
     // the last invoice saved opened again beside its rows read bare, client
-    // CPU, medians of three rounds of the two in turn
+    // CPU, medians of three rounds of the two in turn; on the program's own
+    // connection (statements as text, results stored), as a window opens it
     {
+        const unsigned options = env().conn->options;
+        env().conn->options = kit::myo_nopreparedstatements | kit::myo_storeresult;
         std::vector<double> o, b;
         for (int k = 0; k < 3; ++k)
             for (int side = 0; side < 2; ++side) {
@@ -308,6 +312,7 @@ int main(int argc, char **argv)
         std::printf("opening a saved %d-line invoice: client CPU %.2f ms, its rows read bare %.2f ms; ratio %.2f "
                     "(aim 3)%s\n",
                     kLines, o[1] * 1e3, b[1] * 1e3, o[1] / b[1], o[1] / b[1] <= 3 ? "" : "  OVER THE AIM");
+        env().conn->options = options;
     }
     // the closed books: a closing of the division before the invoice, or none
     double closed = 0, open = 0;

@@ -2,6 +2,8 @@
 #include "kit/db/sqlparams.h"
 #include "kit/db/sqltransaction.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace kit {
@@ -82,10 +84,16 @@ void DataSet::bindFields(const std::vector<FieldDef> &defs)
 {
     std::vector<Field *> out;
     std::vector<Field *> calc;
-    for (Field *f : fields_)
-        f->bound_ = false;
+    // the fields by name (without case), the first of a name as findField
+    // finds it
+    QHash<QString, Field *> byname;
+    byname.reserve(static_cast<qsizetype>(fields_.size()));
+    for (auto it = fields_.rbegin(); it != fields_.rend(); ++it) {
+        (*it)->bound_ = false;
+        byname.insert(foldedFieldName((*it)->name_), *it);
+    }
     for (const FieldDef &d : defs) {
-        Field *f = findField(d.name);
+        Field *f = byname.value(foldedFieldName(d.name));
         if (f && f->calculated())
             fail(QStringLiteral("calculated field '%1' is also a column of the result").arg(d.name));
         if (!f) {

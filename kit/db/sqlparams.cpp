@@ -291,4 +291,12 @@ QStringList splitFieldNames(const QString &names)
     return out;
 }
 
+QString foldedFieldName(const QString &name)
+{
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
+            return name.toCaseFolded();
+    return name;
+}
+
 } // namespace kit

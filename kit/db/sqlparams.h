@@ -99,5 +99,8 @@ QString sqlquoted(const tmysqlconnection *connection, const QVariant &value);
 QString statementFirstWord(const QString &sql);
 // Splits "a;b" field lists.
 QStringList splitFieldNames(const QString &names);
+// A field or column name as names compare without case (the name itself,
+// unchanged, when it has no capital and no letter beyond ASCII).
+QString foldedFieldName(const QString &name);
 
 } // namespace kit

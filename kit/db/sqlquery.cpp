@@ -1,6 +1,8 @@
 #include "kit/db/sqlquery.h"
 #include "kit/db/mysqlcursor.h"
 
+#include <QHash>
+
 #include <deque>
 
 namespace kit {
@@ -178,38 +180,36 @@ void SqlQuery::doOpen()
     // key fields: as given, else the primary key of the table written to
     const QString table = writeTable();
     const QStringList keys = splitFieldNames(keyfields_);
-    for (Field *f : fields()) {
-        if (f->calculated())
-            continue;
-        bool key = false;
-        bool stamped = false;
-        for (const FieldDef &d : defs)
-            if (d.name.compare(f->name(), Qt::CaseInsensitive) == 0) {
-                stamped = d.mysqltype == MYSQL_TYPE_TIMESTAMP && (d.flags & ON_UPDATE_NOW_FLAG);
-                break;
-            }
-        f->setStampedOnUpdate(stamped);
-        if (!keys.isEmpty()) {
-            for (const QString &k : keys)
-                key = key || k.compare(f->name(), Qt::CaseInsensitive) == 0;
-        } else {
-            for (const FieldDef &d : defs)
-                if (d.name.compare(f->name(), Qt::CaseInsensitive) == 0 && d.primaryKey() &&
-                    d.orgtable.compare(table, Qt::CaseInsensitive) == 0)
-                    key = true;
-        }
-        f->setInKey(key);
-    }
+    // the result columns of each name (names compare without case), in order
+    QHash<QString, std::vector<int>> columns;
+    columns.reserve(static_cast<qsizetype>(defs.size()));
+    for (size_t j = 0; j < defs.size(); ++j)
+        columns[foldedFieldName(defs[j].name)].push_back(static_cast<int>(j));
     // field number -> result column
     std::vector<std::pair<int, int>> map;
     for (Field *f : fields()) {
         if (f->calculated())
             continue;
-        for (size_t j = 0; j < defs.size(); ++j)
-            if (defs[j].name.compare(f->name(), Qt::CaseInsensitive) == 0) {
-                map.emplace_back(f->index(), static_cast<int>(j));
-                break;
+        const auto named = columns.constFind(foldedFieldName(f->name()));
+        bool key = false;
+        bool stamped = false;
+        if (named != columns.cend()) {
+            const FieldDef &first = defs[static_cast<size_t>(named->front())];
+            stamped = first.mysqltype == MYSQL_TYPE_TIMESTAMP && (first.flags & ON_UPDATE_NOW_FLAG);
+            map.emplace_back(f->index(), named->front());
+        }
+        f->setStampedOnUpdate(stamped);
+        if (!keys.isEmpty()) {
+            for (const QString &k : keys)
+                key = key || k.compare(f->name(), Qt::CaseInsensitive) == 0;
+        } else if (named != columns.cend()) {
+            for (int j : *named) {
+                const FieldDef &d = defs[static_cast<size_t>(j)];
+                if (d.primaryKey() && d.orgtable.compare(table, Qt::CaseInsensitive) == 0)
+                    key = true;
             }
+        }
+        f->setInKey(key);
     }
     if (cur.rowCount() > 0)
         reserveRecords(static_cast<size_t>(cur.rowCount()));

@@ -1,5 +1,6 @@
 #include "reports/engine/balancereports.h"
 
+#include "app/keptbalances.h"
 #include "app/langtexts.h"
 #include "dataentry/engine/idlist.h"
 
@@ -165,12 +166,22 @@ tsqlandparams balancesummarysql(const treportrequest &r, const tpartyreportside 
         q.where(QStringLiteral("date_add(a.") + date + QStringLiteral(",interval a.duedays day)") +
                 reportoperators().at(reportoperators().indexOf(r.dateop)) + q.bind(r.datevalue));
     const QStringList where = q.takewhere();
+    // A document whose rows all count by the day, with a factor of its own
+    // rates, takes the amounts kept with it (keptbalances); the others,
+    // and one without a kept row, sum their rows.
+    const keptbalances::tsidetables &t =
+        keptbalances::tablesof(c ? keptbalances::tside::sales : keptbalances::tside::purchase);
+    const QString kept = QStringLiteral("k.lastdate<=") + asof + QStringLiteral(" and (a.ratedefault>0 or a.rateused<=0)");
+    auto either = [&kept](const char *column, const QString &rows) {
+        return QStringLiteral("sum(if(") + kept + QStringLiteral(",k.") + L(column) + u',' + rows + QStringLiteral("))");
+    };
     // summed per party inside, so that each document's sums are read once
-    const QString inner = QStringLiteral("select ") + party + QStringLiteral(" as party,sum(") + gross +
-                          QStringLiteral(") as zgross,sum(") + returns + QStringLiteral(") as zreturn,sum(") + others +
-                          QStringLiteral(") as zothers,sum(") + payments + QStringLiteral(") as zpayments from ") + doc +
-                          QStringLiteral(" a where ") + where.join(QStringLiteral(" and ")) + QStringLiteral(" group by ") +
-                          party;
+    const QString inner = QStringLiteral("select ") + party + QStringLiteral(" as party,") + either("sumsold", gross) +
+                          QStringLiteral(" as zgross,") + either("sumreturned", returns) + QStringLiteral(" as zreturn,") +
+                          either("sumothers", others) + QStringLiteral(" as zothers,") + either("sumpayment", payments) +
+                          QStringLiteral(" as zpayments from ") + doc + QStringLiteral(" a left join ") + L(t.kept) +
+                          QStringLiteral(" k on k.") + id + QStringLiteral("=a.") + id + QStringLiteral(" where ") +
+                          where.join(QStringLiteral(" and ")) + QStringLiteral(" group by ") + party;
     std::array<QString, ck_count> expressions{};
     expressions[ck_total] = QStringLiteral("(x.zgross-x.zreturn+x.zothers-x.zpayments)");
     addlineconditions(q, r, expressions);

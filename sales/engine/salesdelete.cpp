@@ -15,6 +15,7 @@
 #include "sales/engine/salesdocmodule.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 #include <iterator>
@@ -391,6 +392,12 @@ void tsalesdocmodule::afterdelete(bool deleted)
 void tsalesdocmodule::rebuildextrataxdata()
 {
     kit::DataSet *x = sqlextrataxdata;
+    // its grid shows the rows once they are all there
+    struct tquiet {
+        kit::DataSet *x;
+        explicit tquiet(kit::DataSet *d) : x(d) { x->disableControls(); }
+        ~tquiet() { x->enableControls(); }
+    } quiet(x);
     while (!x->isEmpty()) {
         x->first();
         x->remove();
@@ -404,6 +411,14 @@ void tsalesdocmodule::rebuildextrataxdata()
     const int unit = d->fieldByName(QStringLiteral("unit"))->index();
     const int gross = d->fieldByName(QStringLiteral("grossamount"))->index();
     const int discount = d->fieldByName(QStringLiteral("valuedisc"))->index();
+    // one row per product, in the order of its first line, summed here and
+    // written once
+    struct tproduct {
+        QString id, name, unit;
+        double qty, taxbase;
+    };
+    std::vector<tproduct> products;
+    QHash<QString, size_t> at;
     // read in place: a line still being entered counts once it is posted
     for (int row = 0; row < d->displayRowCount(); ++row) {
         if (d->isInsertRow(row))
@@ -417,18 +432,26 @@ void tsalesdocmodule::rebuildextrataxdata()
         const double base =
             editrow ? oldbase_ : d->displayValue(row, gross).toDouble() - d->displayValue(row, discount).toDouble();
         const double lineqty = editrow ? oldqty_ : d->displayValue(row, qty).toDouble();
-        if (x->locate(QStringLiteral("id"), id)) {
-            x->edit();
-            x->fieldByName(QStringLiteral("qty"))->setAsFloat(num(x, "qty") + lineqty);
-            x->fieldByName(QStringLiteral("taxbase"))->setAsFloat(num(x, "taxbase") + base);
+        const auto found = at.constFind(id);
+        if (found != at.cend()) {
+            products[*found].qty += lineqty;
+            products[*found].taxbase += base;
         } else {
-            x->append();
-            x->fieldByName(QStringLiteral("id"))->setAsString(id);
-            x->fieldByName(QStringLiteral("name"))->setAsString(d->displayValue(row, name).toString());
-            x->fieldByName(QStringLiteral("qty"))->setAsFloat(lineqty);
-            x->fieldByName(QStringLiteral("unit"))->setAsString(d->displayValue(row, unit).toString());
-            x->fieldByName(QStringLiteral("taxbase"))->setAsFloat(base);
+            at.insert(id, products.size());
+            products.push_back({id, d->displayValue(row, name).toString(), d->displayValue(row, unit).toString(),
+                                lineqty, base});
         }
+    }
+    kit::Field *fid = x->fieldByName(QStringLiteral("id")), *fname = x->fieldByName(QStringLiteral("name")),
+               *fqty = x->fieldByName(QStringLiteral("qty")), *funit = x->fieldByName(QStringLiteral("unit")),
+               *fbase = x->fieldByName(QStringLiteral("taxbase"));
+    for (const tproduct &p : products) {
+        x->append();
+        fid->setAsString(p.id);
+        fname->setAsString(p.name);
+        fqty->setAsFloat(p.qty);
+        funit->setAsString(p.unit);
+        fbase->setAsFloat(p.taxbase);
         x->post();
     }
     x->first();

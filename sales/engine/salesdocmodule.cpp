@@ -890,7 +890,7 @@ void tsalesdocmodule::openlineplace(const QString &product, const QString &depar
     // only with the right.
     pricelowerbound_ = mode_.isreturn || righton(QStringLiteral("053024"))
                            ? 0
-                           : pricesource().value(QStringLiteral("salesprice1")).toDouble() * currencyfactor_;
+                           : pricesourcefield(QStringLiteral("salesprice1")).toDouble() * currencyfactor_;
 }
 
 void tsalesdocmodule::followline(bool serials)
@@ -984,15 +984,35 @@ void tsalesdocmodule::serialentered()
         setfield(d, "expireddate", sqlSerialNumber->fieldByName(QStringLiteral("expireddate"))->value());
 }
 
+namespace {
+// The row a line's prices come from: the product's place, else the product.
+kit::DataSet *pricesourceset(kit::SqlQuery *place, kit::SqlQuery *product)
+{
+    kit::DataSet *src = place->active() && !place->isEmpty() ? place : product;
+    return src->active() && !src->isEmpty() ? src : nullptr;
+}
+} // namespace
+
 QVariantMap tsalesdocmodule::pricesource() const
 {
-    kit::DataSet *src = sqlcheckstock->active() && !sqlcheckstock->isEmpty() ? sqlcheckstock : sqlfindproduct;
     QVariantMap row;
-    if (!src->active() || src->isEmpty())
-        return row;
-    for (kit::Field *f : src->fields())
-        row.insert(f->name(), f->value());
+    if (kit::DataSet *src = pricesourceset(sqlcheckstock, sqlfindproduct))
+        for (kit::Field *f : src->fields())
+            row.insert(f->name(), f->value());
     return row;
+}
+
+QVariant tsalesdocmodule::pricesourcefield(const QString &name) const
+{
+    kit::DataSet *src = pricesourceset(sqlcheckstock, sqlfindproduct);
+    if (!src)
+        return {};
+    // as the row's map has it: the last field of the name
+    const std::vector<kit::Field *> &fields = src->fields();
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+        if ((*it)->name() == name)
+            return (*it)->value();
+    return {};
 }
 
 tentry tsalesdocmodule::checkproduct(QString &code)

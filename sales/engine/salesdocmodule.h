@@ -629,6 +629,8 @@ private:
     kit::SqlQuery *query(const char *name, const QString &sql = {});
     void setvariable(const QString &name, const QVariant &value);
     QVariantMap pricesource() const;
+    // One field of that row (invalid when it has none).
+    QVariant pricesourcefield(const QString &name) const;
     void lookupproduct(const QString &code);
     const ttaxrate *findtax(int id);
     void calctax();

@@ -116,6 +116,51 @@ TEST_P(KeptBalances, TheCheckNamesEachDocumentItsRowsContradictAndTheRepairMends
     }
 }
 
+// A document is paid in full when its kept amounts leave at most 0.0001 of
+// it, on a day from its own date to the last day a row of it counts from.
+TEST_P(KeptBalances, TheCheckNamesAPaidInFullMarkTheAmountsContradictAndTheRepairSetsIt)
+{
+    auto mark = [this](const char *id) {
+        return raw().value(words(std::string("select concat_ws(' ',paidinfull,coalesce(paidinfulldate,'none'),"
+                                             "if(paidinfullref='','-',paidinfullref)) from sales where salesid='") +
+                               id + "'"));
+    };
+    EXPECT_TRUE(differing().empty());
+    // I2 (45 of its own currency left) paid in full by P3
+    exec("insert into salespayments (salesid,salesidref,transdate,debit,accepted,ratedefault,rateused) values "
+         "('P3','I2','2026-03-09 10:00:00',90,1,1,1)");
+    struct Damage {
+        const char *sql, *named, *text, *repaired;
+    };
+    const Damage damages[] = {
+        {"", "I2", "I2: paid in full 0 none / 1 2026-03-09", "1 2026-03-09 -"},
+        {"update sales set paidinfull=1,paidinfulldate='2026-03-04',paidinfullref='P1' where salesid='I1'", "I1",
+         "I1: paid in full 1 2026-03-04 / 0 none", "0 none -"},
+        {"update sales set paidinfulldate='2026-03-04' where salesid='I1'", "I1", nullptr, "0 none -"},
+        {"update sales set paidinfull=0,paidinfulldate=null,paidinfullref='P3' where salesid='I2'", "I2", nullptr,
+         "1 2026-03-09 P3"},
+        {"update sales set paidinfulldate='2026-03-01' where salesid='I2'", "I2", nullptr, "1 2026-03-09 P3"},
+        {"update sales set paidinfulldate='2026-03-10' where salesid='I2'", "I2", nullptr, "1 2026-03-09 P3"},
+        // a day between the document's own and its last row's stands
+        {"update sales set paidinfulldate='2026-03-05' where salesid='I2'", nullptr, nullptr, "1 2026-03-05 P3"},
+    };
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.sql);
+        if (*d.sql)
+            exec(d.sql);
+        const std::vector<std::string> named = differing();
+        EXPECT_EQ(named, d.named ? std::vector<std::string>{d.named} : std::vector<std::string>{});
+        if (d.text) {
+            const std::vector<QString> texts = keptbalances::differing(conn, GetParam().side);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].toStdString(), words(d.text));
+        }
+        keptbalances::repair(conn, GetParam().side);
+        EXPECT_TRUE(differing().empty());
+        EXPECT_EQ(mark(d.named ? d.named : "I2"), d.repaired);
+    }
+}
+
 TEST_P(KeptBalances, TheWritersRoutineWorksOutTheDocumentsOfATransactionsRowsAndNoOthers)
 {
     exec("update salesbalance set sumpayment=0,sumothers=0");

@@ -1,4 +1,5 @@
 #include "app/dmcustomerbalance.h"
+#include "app/keptbalances.h"
 #include "app/dmsupplierbalance.h"
 #include "companyconnection.h"
 #include "kit/db/dataset.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -578,6 +580,76 @@ TEST_P(Balances, TheBalancesOfManyDocumentsAtOnceAreTheOneByOneBalances)
     tbalancemodule &m = customer() ? static_cast<tbalancemodule &>(*customermo) : *suppliermo;
     EXPECT_TRUE(m.balances({}, {QStringLiteral("x') or ('1'='1")}, {}, {}, {}, false, 1, {}).empty());
     EXPECT_TRUE(m.balances(QStringLiteral("x' or '1'='1"), {}, {}, {}, {}, false, 1, {}).empty());
+}
+
+// With accepted payments only and a day, a document whose rows all count
+// by the moment is read from the amounts kept with it: the same totals and
+// lists as its rows give (read again with no kept row at all), and only
+// those documents change when the kept amounts are damaged.
+TEST_P(Balances, TheKeptAmountsGiveWhatTheRowsGive)
+{
+    // a line of a quantity below 0 whose tax counts without its amount
+    header("INVN", "INVN", 0, "C7", "2026-06-01 08:00:00");
+    line("INVN", "INVN", "2026-06-01 08:00:00", 2, 0, 100, 0, 20, 0);
+    line("INVN", "INVN", "2026-06-01 08:00:00", -1, 0, 100, 0, -10, 0);
+    // another currency with a default rate of 0
+    header("INVZ", "INVZ", 0, "C9", "2026-06-01 08:00:00", "USD", 0, 1);
+    line("INVZ", "INVZ", "2026-06-01 08:00:00", 1, 0, 100, 0, 0, 0);
+    struct Case {
+        const char *name, *party, *invoice, *leaveout, *asofdate, *asoftime;
+        double rate;
+        const char *currency;
+        bool kept; // some document is read from its kept amounts
+    } cases[] = {
+        {"open, part paid and returned", "C1", "", "", "2026/12/31", "", 1, "", true},
+        {"a return after the day", "C1", "INV1", "", "2026/03/07", "", 1, "", false},
+        {"at a time on the day of its last row", "C1", "INV1", "", "2026/03/10", "120000", 1, "", false},
+        {"at a time on the day after", "C1", "INV1", "", "2026/03/11", "080000", 1, "", true},
+        {"paid in full after the day", "C2", "", "", "2026/04/01", "", 1, "", false},
+        {"paid in full by the payment being edited", "C2", "", "PAY2", "2026/12/31", "", 1, "", false},
+        {"the invoice being edited left out", "C1", "", "INV1", "2026/12/31", "", 1, "", true},
+        {"the return being edited left out", "C1", "INV1", "RET1", "2026/12/31", "", 1, "", false},
+        {"a payment not accepted", "C3", "", "", "2026/12/31", "", 1, "", true},
+        {"overpaid", "C4", "", "", "2026/12/31", "", 1, "", true},
+        {"in its own currency", "C1", "INV3", "", "2026/12/31", "", 1, "USD", true},
+        {"at the caller's rate", "C1", "INV3", "", "2026/12/31", "", 2, "", true},
+        {"without rates", "C6", "", "", "2026/12/31", "", 1, "", true},
+        {"a default rate of 0", "C9", "", "", "2026/12/31", "", 1, "", false},
+        {"a line of a quantity below 0", "C7", "", "", "2026/12/31", "", 1, "", true},
+        {"everybody", "", "", "", "2026/12/31", "", 1, "", true},
+    };
+    const auto list = openlist();
+    auto read = [&](const Case &c, QStringList *rows) {
+        const auto s = [](const char *t) { return QString::fromLatin1(t); };
+        const double total = balance(s(c.party), s(c.invoice), s(c.leaveout), s(c.asofdate), s(c.asoftime), list.get(),
+                                     true, c.rate, s(c.currency));
+        EXPECT_NEAR(balance(s(c.party), s(c.invoice), s(c.leaveout), s(c.asofdate), s(c.asoftime), nullptr, true,
+                            c.rate, s(c.currency)),
+                    total, 1e-9);
+        rows->clear();
+        for (list->first(); !list->eof(); list->next()) {
+            QStringList row{list->field(0)->asString()};
+            for (const char *f : {"brutto", "tax", "balance"})
+                row << QString::number(list->fieldByName(QString::fromLatin1(f))->asFloat(), 'f', 6);
+            *rows << row.join(u'/');
+        }
+        return total;
+    };
+    const std::vector<QByteArray> refill = keptbalances::repairsql(customer() ? keptbalances::tside::sales
+                                                                              : keptbalances::tside::purchase);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList kept, damaged, rows;
+        const double bykept = read(c, &kept);
+        exec("update salesbalance set sumsold=sumsold+1000");
+        const double bydamaged = read(c, &damaged);
+        exec("delete from salesbalance");
+        EXPECT_NEAR(read(c, &rows), bykept, 1e-6);
+        EXPECT_EQ(rows, kept);
+        EXPECT_EQ(std::abs(bydamaged - bykept) > 1, c.kept);
+        for (const QByteArray &sql : refill)
+            raw().exec(sql.toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, Balances, ::testing::Values(Side{"customer", true}, Side{"supplier", false}),

@@ -4,6 +4,7 @@
 // the rows the distinct union would have merged.
 #include "reports/engine/balancereports.h"
 #include "app/companyconnection.h"
+#include "app/keptbalances.h"
 #include "support/templatedb.h"
 
 #include "kit/db/field.h"
@@ -204,6 +205,89 @@ TEST_F(BalanceReportTest, TheSummaryCountsWhatWasOpenOnTheDayConvertedByEachRows
     r.dateop = QStringLiteral("<");
     EXPECT_EQ(rows(reports::balancesummarysql(r, reports::supplierreports), {"supplierid", "balance"}),
               QStringList{});
+}
+
+// A document whose rows all count by the day is summed from the amounts
+// kept with it: the same rows as its own rows give (read again with no
+// kept row at all), and only its party's row changes when the kept
+// amounts are damaged.
+TEST_F(BalanceReportTest, TheSummaryReadsTheKeptAmountsOfDocumentsWhoseRowsAllCountByTheDay)
+{
+    for (const bool sales : {true, false}) {
+        SCOPED_TRACE(sales ? "receivables" : "payables");
+        const std::string p = sales ? "sales" : "purchase", party = sales ? "customerid" : "supplierid";
+        auto exec = [this](const std::string &sql) { raw().exec(sql); };
+        // one document per party: open (A1), part paid (A2), returned (A3),
+        // paid in full on 2026-03-08 (A4), an expense on 2026-03-20 (A5), in
+        // another currency at two of ours (A6)
+        auto document = [&](const char *id, const char *who, double price, double ratedefault,
+                            const char *paid = nullptr) {
+            exec("insert into " + p + " (" + p + "id," + p + "idref,kind," + party + ",division," + p + "date," +
+                 p + "time,currtrans,ratedefault,rateused,paidinfull,paidinfulldate) values ('" + id + "','" + id +
+                 "',0,'" + who + "','HO','2026-03-01','08:00:00','IDR'," + std::to_string(ratedefault) + ",1," +
+                 (paid ? "1,'" + std::string(paid) + "'" : std::string("0,null")) + ")");
+            exec("insert into " + p + "detail (" + p + "id," + p + "idref,transdate," + p +
+                 "qty,returnqty,price,valuedisc," + p + "tax,returntax) values ('" + id + "','" + id +
+                 "','2026-03-01 08:00:00',2,0," + std::to_string(price) + ",5,3,0)");
+        };
+        auto payment = [&](const char *ref, const char *day, double amount) {
+            exec("insert into " + p + "payments (" + p + "id," + p + "idref,transdate,debit,credit,accepted," +
+                 "ratedefault,rateused) values ('P" + ref + "','" + ref + "','" + day + " 09:00:00'," +
+                 std::to_string(amount) + ",0,1,1,1)");
+        };
+        document("A1", "C1", 50, 1);
+        document("A2", "C2", 100, 1);
+        payment("A2", "2026-03-05", 40);
+        document("A3", "C3", 100, 1);
+        exec("insert into " + p + " (" + p + "id," + p + "idref,kind," + party + ",division," + p + "date," + p +
+             "time,currtrans,ratedefault,rateused,returnvaluedisc) values ('R3','A3',1,'C3','HO','2026-03-06',"
+             "'08:00:00','IDR',1,1,4)");
+        exec("insert into " + p + "detail (" + p + "id," + p + "idref,transdate," + p +
+             "qty,returnqty,price,valuedisc," + p + "tax,returntax) values ('R3','A3','2026-03-06 08:00:00',0,1,"
+             "100,0,0,2)");
+        document("A4", "C4", 50, 1, "2026-03-08");
+        payment("A4", "2026-03-08", 98);
+        document("A5", "C5", 50, 1);
+        exec("insert into " + p + "expensesdetail (" + p + "id," + p + "idref,transdate,debit,credit,ratedefault,"
+             "rateused) values ('A5','A5','2026-03-20 10:00:00',7,0,1,1)");
+        document("A6", "C6", 10, 2);
+        payment("A6", "2026-03-02", 4);
+        const char *fields[] = {"sales", "salesreturn", "others", "payment", "balance"};
+        QStringList names{QString::fromLatin1(party.c_str())};
+        for (const char *f : fields)
+            names << (sales ? QString::fromLatin1(f) : QString::fromLatin1(f).replace(QStringLiteral("sales"),
+                                                                                          QStringLiteral("purchase")));
+        const keptbalances::tside side = sales ? keptbalances::tside::sales : keptbalances::tside::purchase;
+        const std::string kepttable = keptbalances::tablesof(side).kept;
+        struct tcase {
+            QDate day;
+            QStringList kept; // the parties read from the kept amounts
+        } cases[] = {
+            // A2's payment, A3's return, A4's payment and A5's expense come later
+            {QDate(2026, 3, 4), {"C1", "C6"}},
+            {QDate(2026, 3, 7), {"C1", "C2", "C3", "C6"}},
+            // A4 paid in full on the day: still open as a receivable
+            {QDate(2026, 3, 8), {"C1", "C2", "C3", "C4", "C6"}},
+            {QDate(2026, 3, 31), {"C1", "C2", "C3", "C5", "C6"}},
+        };
+        for (const tcase &c : cases) {
+            SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+            treportrequest r;
+            r.asof = QDateTime(c.day, QTime(0, 0));
+            const reports::tsqlandparams statement =
+                reports::balancesummarysql(r, sales ? reports::customerreports : reports::supplierreports);
+            const QStringList bykept = rows(statement, names);
+            exec("update " + kepttable + " set sumsold=sumsold+1000");
+            const QStringList damaged = rows(statement, names);
+            exec("delete from " + kepttable);
+            EXPECT_EQ(rows(statement, names), bykept);
+            ASSERT_EQ(damaged.size(), bykept.size());
+            for (qsizetype i = 0; i < bykept.size(); ++i)
+                EXPECT_EQ(damaged[i] != bykept[i], c.kept.contains(bykept[i].section(u'/', 0, 0))) << bykept[i].toStdString();
+            for (const QByteArray &sql : keptbalances::repairsql(side))
+                exec(sql.toStdString());
+        }
+    }
 }
 
 TEST_F(BalanceReportTest, AHistoryKeepsEveryRowOfItsPartyRangeAndCurrency)
