@@ -10,6 +10,27 @@
 // and days, ten times the movements), each beside its bare grouped sum in
 // medians of three rounds; the ratio at ten times the rows is to stay within
 // 1.2 times the ratio at today's (ZOMREL_BENCH_NOGROWTH=1 leaves it out).
+#include "app/companyconnection.h"
+#include "inventory/engine/stocklots.h"
+#include "kit/db/field.h"
+#include "kit/db/mysqlconnection.h"
+#include "kit/db/sqlquery.h"
+#include "reports/engine/stockreports.h"
+#include "reports/salesreportfixture.h"
+#include "support/templatedb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
 namespace {
 
 constexpr int kLedgerRows = 500000;

@@ -454,10 +454,12 @@ TEST_F(StockLotsTest, AnEarlierDatabaseGetsItsLotsAtLogin)
     ledger->write(out("SAL2", day0.addDays(3), "P1", 1));
     expecttableright();
     // and before they kept their rows' expiry and likeness: both from the
-    // rows (an out row of its own expiry makes its lot mixed)
-    tstockrow expiring = out("SAL3", day0.addDays(4), "P1", 1).front();
-    expiring.expireddate = QDate(2027, 1, 31);
-    ledger->write({expiring});
+    // rows (goods back into a lot at another value make it mixed)
+    tstockrow back = in("RET1", day0.addDays(4), "P1", 1, 9, stockcode::salesreturn);
+    back.reference = QStringLiteral("PUR2");
+    back.datereference = lotdatereference(day0.addDays(1));
+    ledger->write({back});
+    EXPECT_EQ(raw().value("select group_concat(reference,'=',mixed order by id) from stocklot"), "PUR1=0,PUR2=1");
     raw().exec("alter table stocklot drop column expireddate, drop column mixed");
     zadmin::addstocklots(conn);
     EXPECT_EQ(raw().value("select group_concat(reference,'=',mixed order by id) from stocklot"), "PUR1=0,PUR2=1");
