@@ -11,6 +11,7 @@
 // medians of three rounds; the ratio at ten times the rows is to stay within
 // 1.2 times the ratio at today's (ZOMREL_BENCH_NOGROWTH=1 leaves it out).
 #include "app/companyconnection.h"
+#include "bench/benchplan.h"
 #include "inventory/engine/stocklots.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -219,18 +220,7 @@ void ratio(const char *what, int (*report)(), int (*bare)(), double aim)
 
 void plan(const char *what, const reports::tsqlandparams &s)
 {
-    std::printf("%s:\n", what);
-    kit::SqlQuery p(QStringLiteral("plan"), env().conn.get());
-    p.setSql(QStringLiteral("explain ") + s.sql);
-    for (const auto &[name, value] : s.params)
-        p.setParam(name, value);
-    p.open();
-    for (p.first(); !p.eof(); p.next())
-        std::printf("plan: table %s, type %s, key %s, rows %s\n",
-                    qPrintable(p.fieldByName(QStringLiteral("table"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("type"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("key"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("rows"))->asString()));
+    printplan(env().conn.get(), what, s.sql, s.params);
 }
 
 // One round: both sides alternately, three times each; their times.
