@@ -12,7 +12,6 @@
 // 1.2 times the ratio at today's (ZOMREL_BENCH_NOGROWTH=1 leaves it out).
 #include "app/companyconnection.h"
 #include "bench/benchplan.h"
-#include "inventory/engine/stocklots.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -64,18 +63,13 @@ Env &env(int scale)
                 "('BOX',12,'PCS','Box')");
     e.raw->exec("insert into product (id,name,supplier,defunit,category,isactive) select concat('S',lpad(seq,5,'0')),"
                 "concat('Stock ',seq),'V0001','PCS',0,1 from seq_1_to_" + std::to_string(kProducts));
-    // Ledger rows over a thousand days: ins and outs, a batch per month.
-    // (written in parts of 500,000; the lots filled from them after)
-    for (int part = 0; part < scale; ++part)
-        e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,invin,invout,"
-                    "invvalue,datereference,transtype) select concat('L',seq),'2024-01-01' + interval (seq%1000) day,"
-                    "if(seq%4,'HO','BR'),if(seq%4,'WH','BRS'),'V0001',concat('S',lpad(1+seq%" +
-                    std::to_string(kProducts) +
-                    ",5,'0')),if(seq%3,2,0),if(seq%3,0,1),1+seq%7,date_format('2024-01-01' + interval (seq%1000) day,"
-                    "'%Y%m01'),if(seq%3,1,3) from seq_" + std::to_string(part * kLedgerRows + 1) + "_to_" +
-                    std::to_string((part + 1) * kLedgerRows));
-    e.raw->exec("delete from stocklot");
-    e.raw->exec(stocklots::fillsql().toStdString());
+    // Ledger rows over a thousand days: ins and outs, a batch per month (the
+    // test connection fills their lots after the statement).
+    e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,invin,invout,"
+                "invvalue,datereference,transtype) select concat('L',seq),'2024-01-01' + interval (seq%1000) day,"
+                "if(seq%4,'HO','BR'),if(seq%4,'WH','BRS'),'V0001',concat('S',lpad(1+seq%" + std::to_string(kProducts) +
+                ",5,'0')),if(seq%3,2,0),if(seq%3,0,1),1+seq%7,date_format('2024-01-01' + interval (seq%1000) day,"
+                "'%Y%m01'),if(seq%3,1,3) from seq_1_to_" + std::to_string(scale * kLedgerRows));
     const int invoices = kSalesLines / 4;
     e.raw->exec("insert into sales (salesid,division,customerid,salesdate,salestime,kind,currtrans) select "
                 "concat('B',seq),if(seq%4,'HO','BR'),'C0001','2024-06-01' + interval (seq%1000) day,'10:00:00',0,'IDR' "
