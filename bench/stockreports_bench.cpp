@@ -63,13 +63,19 @@ Env &env(int scale)
                 "('BOX',12,'PCS','Box')");
     e.raw->exec("insert into product (id,name,supplier,defunit,category,isactive) select concat('S',lpad(seq,5,'0')),"
                 "concat('Stock ',seq),'V0001','PCS',0,1 from seq_1_to_" + std::to_string(kProducts));
-    // Ledger rows over a thousand days: ins and outs, a batch per month (the
-    // test connection fills their lots after the statement).
+    // Ledger rows over a thousand days, every fourth day of a product, ins
+    // and outs; a batch per product and month, each at one unit value (as
+    // first in, first out writes them). Ten times the rows are ten times the
+    // movements on the same days. (The test connection fills their lots
+    // after the statement.)
+    const std::string day = "(4*(seq div " + std::to_string(kProducts) + ")+seq%4)%1000";
     e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,invin,invout,"
-                "invvalue,datereference,transtype) select concat('L',seq),'2024-01-01' + interval (seq%1000) day,"
-                "if(seq%4,'HO','BR'),if(seq%4,'WH','BRS'),'V0001',concat('S',lpad(1+seq%" + std::to_string(kProducts) +
-                ",5,'0')),if(seq%3,2,0),if(seq%3,0,1),1+seq%7,date_format('2024-01-01' + interval (seq%1000) day,"
-                "'%Y%m01'),if(seq%3,1,3) from seq_1_to_" + std::to_string(scale * kLedgerRows));
+                "invvalue,datereference,transtype) select concat('L',seq),'2024-01-01' + interval " + day +
+                " day,if(seq%4,'HO','BR'),if(seq%4,'WH','BRS'),'V0001',concat('S',lpad(1+seq%" +
+                std::to_string(kProducts) + ",5,'0')),if(seq%3,2,0),if(seq%3,0,1),1+(seq%" +
+                std::to_string(kProducts) + "+extract(year_month from '2024-01-01' + interval " + day +
+                " day))%7,date_format('2024-01-01' + interval " + day + " day,'%Y%m01'),if(seq%3,1,3) from seq_1_to_" +
+                std::to_string(scale * kLedgerRows));
     const int invoices = kSalesLines / 4;
     e.raw->exec("insert into sales (salesid,division,customerid,salesdate,salestime,kind,currtrans) select "
                 "concat('B',seq),if(seq%4,'HO','BR'),'C0001','2024-06-01' + interval (seq%1000) day,'10:00:00',0,'IDR' "
