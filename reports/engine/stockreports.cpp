@@ -63,7 +63,8 @@ const QString value = QStringLiteral("sum((inventory.invin-inventory.invout)*inv
 // all its rows (invin its balance, lotrows their number), less each of its
 // rows from that moment on; the rows of lots whose rows differ in expiry or
 // value one by one, and the rows set aside from the lots (isempty). The
-// columns the balance statement reads of the ledger, and `lotrows`.
+// columns the balance statement reads of the ledger, and `lotrows`. The
+// later rows are found by their date, a mixed lot's rows by their lot.
 QString ledgerbylots(const QString &before)
 {
     const QString lotkey = QStringLiteral(
@@ -77,11 +78,11 @@ QString ledgerbylots(const QString &before)
                           "stocklot l where l.mixed=0 and l.firstdate<") +
            before +
            QStringLiteral(" union all select ") + rowcolumns +
-           QStringLiteral("i.invout,i.invin,-1 from inventory i join stocklot l on ") +
+           QStringLiteral("i.invout,i.invin,-1 from inventory i force index (transdate) join stocklot l on ") +
            lotkey + QStringLiteral(" where i.transdate>=") + before +
            QStringLiteral(" and i.isempty=0 and l.mixed=0 and l.firstdate<") + before +
-           QStringLiteral(" union all select ") + rowcolumns +
-           QStringLiteral("i.invin,i.invout,1 from stocklot l join inventory i on ") +
+           QStringLiteral(" union all select straight_join ") + rowcolumns +
+           QStringLiteral("i.invin,i.invout,1 from stocklot l join inventory i force index (reference) on ") +
            lotkey + QStringLiteral(" where l.mixed<>0 and i.isempty=0 and i.transdate<") + before +
            QStringLiteral(" union all select ") + rowcolumns +
            QStringLiteral("i.invin,i.invout,1 from inventory i where i.isempty<>0 and "
