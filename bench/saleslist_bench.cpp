@@ -85,21 +85,34 @@ Env &env(int invoices = kInvoices)
     return e;
 }
 
-void BM_NewestPage(benchmark::State &state)
-{
-    Env &e = env();
-    kit::SqlQuery count(QStringLiteral("sqlcount"), e.conn.get());
-    kit::SqlQuery header(QStringLiteral("sqlsales"), e.conn.get());
-    tqvdbbutton bar;
-    bar.setrowperpage(kRowsPerPage);
-    tdbpagedlist list(count, header);
-    bar.events_changelimit = [&list](tqvdbbutton &b) { list.changelimit(b); };
-    for (auto _ : state) {
+// The list as the window opens it: its count and header queries, its bar.
+struct twindowlist {
+    explicit twindowlist(Env &e)
+        : env(e), count(QStringLiteral("sqlcount"), e.conn.get()), header(QStringLiteral("sqlsales"), e.conn.get()),
+          list(count, header)
+    {
+        bar.setrowperpage(kRowsPerPage);
+        bar.events_changelimit = [this](tqvdbbutton &b) { list.changelimit(b); };
+    }
+    // Opens it on its newest page.
+    void open()
+    {
         header.close();
-        list.open(bar, e.countsql, e.listsql);
-        if (header.recordCount() != kRowsPerPage || list.total() != kInvoices)
+        list.open(bar, env.countsql, env.listsql);
+        if (header.recordCount() != kRowsPerPage || list.total() != env.invoices)
             throw std::runtime_error("wrong page");
     }
+    Env &env;
+    kit::SqlQuery count, header;
+    tqvdbbutton bar;
+    tdbpagedlist list;
+};
+
+void BM_NewestPage(benchmark::State &state)
+{
+    twindowlist w(env());
+    for (auto _ : state)
+        w.open();
     state.SetLabel("count + last page backwards");
 }
 BENCHMARK(BM_NewestPage)->Unit(benchmark::kMillisecond);
@@ -143,20 +156,10 @@ double wallNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 // three alternating runs each.
 std::pair<double, double> newestpage(Env &e)
 {
-    kit::SqlQuery count(QStringLiteral("sqlcount"), e.conn.get());
-    kit::SqlQuery header(QStringLiteral("sqlsales"), e.conn.get());
-    tqvdbbutton bar;
-    bar.setrowperpage(kRowsPerPage);
-    tdbpagedlist list(count, header);
-    bar.events_changelimit = [&list](tqvdbbutton &b) { list.changelimit(b); };
+    twindowlist w(e);
     kit::SqlQuery bare(QStringLiteral("sqlbare"), e.conn.get());
     bare.setSql(tdbpagedlist::reversedorder(e.listsql) + QStringLiteral(" limit %1").arg(kRowsPerPage));
-    auto window = [&] {
-        header.close();
-        list.open(bar, e.countsql, e.listsql);
-        if (header.recordCount() != kRowsPerPage || list.total() != e.invoices)
-            throw std::runtime_error("wrong page");
-    };
+    auto window = [&] { w.open(); };
     auto plain = [&] {
         bare.close();
         bare.open();

@@ -87,6 +87,8 @@ Env &env(int scale)
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
     e.conn->options = kit::myo_nopreparedstatements | kit::myo_storeresult;
+    // the groupings of both sides in memory (a shared /tmp loses files)
+    e.conn->execute("set session tmp_table_size=1073741824, max_heap_table_size=1073741824");
     return e;
 }
 
