@@ -1328,6 +1328,9 @@ const std::vector<LookupIndex> &lookupindexes()
         // without one take: read from the index, however many rows were
         // drawn from the lot without one.
         {"inventory", "reference", "reference,datereference,expireddate"},
+        // The rows set aside from the lots (isempty), which the stock
+        // reports read beside the lot table.
+        {"inventory", "isempty", "isempty,transdate"},
         // The lots of a product that hold something, above or below 0, for
         // the serial lists and the product search.
         {"stocklot", "held", "productid,balance"},
@@ -1528,6 +1531,13 @@ void addstocklots(kit::tmysqlconnection &connection)
                       "table_name='stocklot' and column_name='drawn'") == 0) {
                 connection.executeDirect(QString::fromLatin1(stocklots::adddrawnsql()));
                 inonetransaction(connection, {stocklots::drawnrepairsql()});
+            }
+            // and before they kept their rows' expiry and whether the rows
+            // are alike
+            if (count("select count(*) from information_schema.columns where table_schema=database() and "
+                      "table_name='stocklot' and column_name='mixed'") == 0) {
+                connection.executeDirect(QString::fromLatin1(stocklots::addshapesql()));
+                inonetransaction(connection, {stocklots::shaperepairsql()});
             }
             // (a second login filling it at once fails on the lot key)
             if (count("select exists(select 1 from stocklot)") == 0 &&

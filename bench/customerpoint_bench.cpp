@@ -5,6 +5,7 @@
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/customerpoint_bench
 // The first lines print the plans and the ratios (aim: below 1.5).
 #include "app/companyconnection.h"
+#include "bench/benchplan.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -90,19 +91,7 @@ int readall(const reports::tsqlandparams &s)
 
 double balance() { return pointbalance(*env().conn, QStringLiteral("C777"), day); }
 
-void plan(const char *title, const QString &sql)
-{
-    std::printf("%s:\n", title);
-    kit::SqlQuery p(QStringLiteral("plan"), env().conn.get());
-    p.setSql(QStringLiteral("explain ") + sql);
-    p.open();
-    for (p.first(); !p.eof(); p.next())
-        std::printf("plan: table %s, type %s, key %s, rows %s\n",
-                    qPrintable(p.fieldByName(QStringLiteral("table"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("type"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("key"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("rows"))->asString()));
-}
+void plan(const char *title, const QString &sql) { printplan(env().conn.get(), title, sql); }
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 

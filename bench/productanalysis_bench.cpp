@@ -8,6 +8,7 @@
 // The first lines print the plans and the ratios (aims: below 3 for the
 // lines, below 2 for the sums).
 #include "app/companyconnection.h"
+#include "bench/benchplan.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -128,18 +129,7 @@ reports::tsqlandparams baresums()
 
 void plan(const char *title, const reports::tsqlandparams &s)
 {
-    std::printf("%s:\n", title);
-    kit::SqlQuery p(QStringLiteral("plan"), env().conn.get());
-    p.setSql(QStringLiteral("explain ") + s.sql);
-    for (const auto &[name, value] : s.params)
-        p.setParam(name, value);
-    p.open();
-    for (p.first(); !p.eof(); p.next())
-        std::printf("plan: table %s, type %s, key %s, rows %s\n",
-                    qPrintable(p.fieldByName(QStringLiteral("table"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("type"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("key"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("rows"))->asString()));
+    printplan(env().conn.get(), title, s.sql, s.params);
 }
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }

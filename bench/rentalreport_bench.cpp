@@ -5,6 +5,7 @@
 // The first lines print the plans (the start's index should serve) and the
 // ratio (aim: below 2).
 #include "app/companyconnection.h"
+#include "bench/benchplan.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -89,19 +90,9 @@ reports::tsqlandparams bare()
 
 void plan(const char *title, const reports::tsqlandparams &s)
 {
-    std::printf("%s:\n", title);
-    kit::SqlQuery p(QStringLiteral("plan"), env().conn.get());
-    p.setSql(QStringLiteral("explain ") + s.sql);
-    for (const auto &[name, value] : s.params)
-        p.setParam(name, value);
-    p.setParam(QStringLiteral("pid"), QStringLiteral("ROOM"));
-    p.open();
-    for (p.first(); !p.eof(); p.next())
-        std::printf("plan: table %s, type %s, key %s, rows %s\n",
-                    qPrintable(p.fieldByName(QStringLiteral("table"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("type"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("key"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("rows"))->asString()));
+    QList<QPair<QString, QVariant>> params = s.params;
+    params.append({QStringLiteral("pid"), QStringLiteral("ROOM")});
+    printplan(env().conn.get(), title, s.sql, params);
 }
 
 double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }

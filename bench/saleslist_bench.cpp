@@ -3,6 +3,12 @@
 // count, then the last page read backwards through the index on kind, date
 // and time. Beside it the same page read forwards (skipping every older row)
 // and read without the index (scan, sort, skip), as lists read it before.
+// Then the growth: the newest page as the window opens it (the count, then
+// the page) beside a bare read of the page's rows, at 100,000 invoices and at
+// ten times as many, medians of three rounds (ZOMREL_BENCH_NOGROWTH=1 leaves
+// it out). The page box shows the newest page's number and the newest page
+// holds what is left over the full pages, so the count stays: it follows
+// the invoices, where the page's rows do not.
 // Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/saleslist_bench
 #include "app/companyconnection.h"
@@ -19,6 +25,11 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,9 +39,6 @@ namespace {
 constexpr int kInvoices = 100000;
 constexpr int kRowsPerPage = 50;
 
-// Whether env() made its database (dropped again at the end of main).
-bool envmade = false;
-
 struct Env {
     std::unique_ptr<ztest::TestDatabase> db;
     std::unique_ptr<ztest::RawConnection> raw;
@@ -38,22 +46,30 @@ struct Env {
     std::unique_ptr<kit::SqlTransaction> trans;
     std::unique_ptr<tsalesdocmodule> doc;
     QString countsql, listsql;
+    int invoices = 0;
 };
 
-Env &env()
+// The databases made, by their number of invoices (dropped again at the end
+// of main); the benchmarks use the first.
+std::map<int, Env> envs;
+
+Env &env(int invoices = kInvoices)
 {
-    static Env e;
+    Env &e = envs[invoices];
     if (e.db)
         return e;
-    envmade = true;
+    e.invoices = invoices;
     e.db = std::make_unique<ztest::TestDatabase>();
     e.raw = std::make_unique<ztest::RawConnection>(e.db->name());
     ztest::TemplateDatabase::instance().copyTo(*e.raw, e.db->name());
-    // invoices (kind 0) of 1,000 days, a hundred a day, and other kinds beside
+    // invoices (kind 0) of 1,000 days, a hundred a day (more at a larger
+    // count), and other kinds beside
+    const int perday = invoices / 1000;
     e.raw->exec("insert into sales (salesid,salesidref,salesdate,salestime,kind,customerid,division,memo,memoedit,"
                 "shipto,orderid,deliveryorderid) select concat('I/SI-',lpad(seq,7,'0')),'','2023-01-01' + "
-                "interval (seq div 100) day,sec_to_time(28800+(seq%100)*300),if(seq>" + std::to_string(kInvoices) +
-                ",1+seq%2,0),'C1','HO','memo','','','','' from seq_1_to_" + std::to_string(kInvoices + 20000));
+                "interval (seq div " + std::to_string(perday) + ") day,sec_to_time(28800+(seq%" +
+                std::to_string(perday) + ")*30000/" + std::to_string(perday) + "),if(seq>" + std::to_string(invoices) +
+                ",1+seq%2,0),'C1','HO','memo','','','','' from seq_1_to_" + std::to_string(invoices + 20000));
     e.raw->exec("analyze table sales");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
@@ -69,21 +85,34 @@ Env &env()
     return e;
 }
 
-void BM_NewestPage(benchmark::State &state)
-{
-    Env &e = env();
-    kit::SqlQuery count(QStringLiteral("sqlcount"), e.conn.get());
-    kit::SqlQuery header(QStringLiteral("sqlsales"), e.conn.get());
-    tqvdbbutton bar;
-    bar.setrowperpage(kRowsPerPage);
-    tdbpagedlist list(count, header);
-    bar.events_changelimit = [&list](tqvdbbutton &b) { list.changelimit(b); };
-    for (auto _ : state) {
+// The list as the window opens it: its count and header queries, its bar.
+struct twindowlist {
+    explicit twindowlist(Env &e)
+        : env(e), count(QStringLiteral("sqlcount"), e.conn.get()), header(QStringLiteral("sqlsales"), e.conn.get()),
+          list(count, header)
+    {
+        bar.setrowperpage(kRowsPerPage);
+        bar.events_changelimit = [this](tqvdbbutton &b) { list.changelimit(b); };
+    }
+    // Opens it on its newest page.
+    void open()
+    {
         header.close();
-        list.open(bar, e.countsql, e.listsql);
-        if (header.recordCount() != kRowsPerPage || list.total() != kInvoices)
+        list.open(bar, env.countsql, env.listsql);
+        if (header.recordCount() != kRowsPerPage || list.total() != env.invoices)
             throw std::runtime_error("wrong page");
     }
+    Env &env;
+    kit::SqlQuery count, header;
+    tqvdbbutton bar;
+    tdbpagedlist list;
+};
+
+void BM_NewestPage(benchmark::State &state)
+{
+    twindowlist w(env());
+    for (auto _ : state)
+        w.open();
     state.SetLabel("count + last page backwards");
 }
 BENCHMARK(BM_NewestPage)->Unit(benchmark::kMillisecond);
@@ -120,6 +149,54 @@ void BM_NewestPageWithoutIndex(benchmark::State &state)
 }
 BENCHMARK(BM_NewestPageWithoutIndex)->Unit(benchmark::kMillisecond);
 
+double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// The newest page opened as the window opens it, against its rows read
+// bare (the reversed order's first rows); the medians of three rounds of
+// three alternating runs each.
+std::pair<double, double> newestpage(Env &e)
+{
+    twindowlist w(e);
+    kit::SqlQuery bare(QStringLiteral("sqlbare"), e.conn.get());
+    bare.setSql(tdbpagedlist::reversedorder(e.listsql) + QStringLiteral(" limit %1").arg(kRowsPerPage));
+    auto window = [&] { w.open(); };
+    auto plain = [&] {
+        bare.close();
+        bare.open();
+        if (bare.recordCount() != kRowsPerPage)
+            throw std::runtime_error("wrong page");
+    };
+    window();
+    plain();
+    std::array<double, 3> a{}, b{};
+    for (int k = 0; k < 3; ++k)
+        for (int n = 0; n < 6; ++n) {
+            const bool first = (n % 2 == 0) == (k % 2 == 0);
+            const double t0 = wallNow();
+            first ? window() : plain();
+            (first ? a : b)[size_t(k)] += (wallNow() - t0) / 3;
+        }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[1], b[1]};
+}
+
+void growth()
+{
+    double ratio[2] = {};
+    const int sizes[] = {kInvoices, 10 * kInvoices};
+    for (int k = 0; k < 2; ++k) {
+        const auto [window, plain] = newestpage(env(sizes[k]));
+        ratio[k] = window / plain;
+        std::printf("sales list's newest page at %d invoices: count + page %.2f ms, bare page %.2f ms (medians of "
+                    "three rounds); ratio %.2f\n",
+                    sizes[k], window * 1e3, plain * 1e3, ratio[k]);
+    }
+    std::printf("sales list's newest page: ratio at ten times the invoices / ratio today %.2f / %.2f = %.2f (aim 1.2 "
+                "at most; the count the page box shows follows the invoices)%s\n",
+                ratio[1], ratio[0], ratio[1] / ratio[0], ratio[1] / ratio[0] <= 1.2 ? "" : "  OVER THE AIM");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,16 +205,18 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("ZOMREL_BENCH_NOGROWTH"))
+        growth();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The database dropped while the connection settings and the client
+    // The databases dropped while the connection settings and the client
     // library are still there (they go with the program's other statics).
-    if (envmade) {
-        env().doc.reset();
-        env().trans.reset();
-        env().conn.reset();
-        env().raw.reset();
-        env().db.reset();
+    for (auto &[invoices, e] : envs) {
+        e.doc.reset();
+        e.trans.reset();
+        e.conn.reset();
+        e.raw.reset();
+        e.db.reset();
     }
     return 0;
 }

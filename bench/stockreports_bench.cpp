@@ -4,8 +4,14 @@
 // analysis of 2,000 products on 200,000 sales lines beside their bare
 // grouped sum (with the stock sum the analysis needs beside it). Needs the test server: run through
 //   scripts/mariadb start DIR; ZOMREL_TEST_DB_DIR=DIR build/bench/stockreports_bench
-// The first lines print the plans and the ratios (aims: below 2).
+// The first lines print the plans and the ratios (aims: below 2). Then the
+// inventory report's growth: as of a day half a year back and as of the
+// last day, on this ledger and on one ten times as long (the same products
+// and days, ten times the movements), each beside its bare grouped sum in
+// medians of three rounds; the ratio at ten times the rows is to stay within
+// 1.2 times the ratio at today's (ZOMREL_BENCH_NOGROWTH=1 leaves it out).
 #include "app/companyconnection.h"
+#include "bench/benchplan.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlquery.h"
@@ -17,8 +23,11 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,9 +43,15 @@ struct Env {
     std::unique_ptr<kit::tmysqlconnection> conn;
 };
 
-Env &env()
+// The database of `scale` times the ledger rows (the other tables as they
+// are); the one in use is `current`.
+std::map<int, Env> envs;
+Env *current = nullptr;
+
+Env &env(int scale)
 {
-    static Env e;
+    Env &e = envs[scale];
+    current = &e;
     if (e.db)
         return e;
     e.db = std::make_unique<ztest::TestDatabase>();
@@ -48,12 +63,19 @@ Env &env()
                 "('BOX',12,'PCS','Box')");
     e.raw->exec("insert into product (id,name,supplier,defunit,category,isactive) select concat('S',lpad(seq,5,'0')),"
                 "concat('Stock ',seq),'V0001','PCS',0,1 from seq_1_to_" + std::to_string(kProducts));
-    // Ledger rows over a thousand days: ins and outs, a batch per month.
+    // Ledger rows over a thousand days, every fourth day of a product, ins
+    // and outs; a batch per product and month, each at one unit value (as
+    // first in, first out writes them). Ten times the rows are ten times the
+    // movements on the same days. (The test connection fills their lots
+    // after the statement.)
+    const std::string day = "(4*(seq div " + std::to_string(kProducts) + ")+seq%4)%1000";
     e.raw->exec("insert into inventory (transid,transdate,division,departement,supplier,productid,invin,invout,"
-                "invvalue,datereference,transtype) select concat('L',seq),'2024-01-01' + interval (seq%1000) day,"
-                "if(seq%4,'HO','BR'),if(seq%4,'WH','BRS'),'V0001',concat('S',lpad(1+seq%" + std::to_string(kProducts) +
-                ",5,'0')),if(seq%3,2,0),if(seq%3,0,1),1+seq%7,date_format('2024-01-01' + interval (seq%1000) day,"
-                "'%Y%m01'),if(seq%3,1,3) from seq_1_to_" + std::to_string(kLedgerRows));
+                "invvalue,datereference,transtype) select concat('L',seq),'2024-01-01' + interval " + day +
+                " day,if(seq%4,'HO','BR'),if(seq%4,'WH','BRS'),'V0001',concat('S',lpad(1+seq%" +
+                std::to_string(kProducts) + ",5,'0')),if(seq%3,2,0),if(seq%3,0,1),1+(seq%" +
+                std::to_string(kProducts) + "+extract(year_month from '2024-01-01' + interval " + day +
+                " day))%7,date_format('2024-01-01' + interval " + day + " day,'%Y%m01'),if(seq%3,1,3) from seq_1_to_" +
+                std::to_string(scale * kLedgerRows));
     const int invoices = kSalesLines / 4;
     e.raw->exec("insert into sales (salesid,division,customerid,salesdate,salestime,kind,currtrans) select "
                 "concat('B',seq),if(seq%4,'HO','BR'),'C0001','2024-06-01' + interval (seq%1000) day,'10:00:00',0,'IDR' "
@@ -61,12 +83,16 @@ Env &env()
     e.raw->exec("insert into salesdetail (salesid,productid,unit,salesqty,departement) select concat('B',1+(seq-1) div 4),"
                 "concat('S',lpad(1+seq%" + std::to_string(kProducts) + ",5,'0')),if(seq%5,'PCS','BOX'),1+seq%3,'WH' "
                 "from seq_1_to_" + std::to_string(kSalesLines));
-    e.raw->exec("analyze table inventory, product, sales, salesdetail");
+    e.raw->exec("analyze table inventory, stocklot, product, sales, salesdetail");
     e.conn = std::make_unique<kit::tmysqlconnection>(QStringLiteral("wmysql"));
     ztest::opencompany(*e.conn, e.db->name());
     e.conn->options = kit::myo_nopreparedstatements | kit::myo_storeresult;
+    // the groupings of both sides in memory (a shared /tmp loses files)
+    e.conn->execute("set session tmp_table_size=1073741824, max_heap_table_size=1073741824");
     return e;
 }
+
+Env &env() { return current ? *current : env(1); }
 
 reports::tstockrequest request()
 {
@@ -118,13 +144,24 @@ QList<QStringList> readrows(const reports::tsqlandparams &s)
 
 int inventory() { return readall(reports::inventorysql(request(), reports::tinventorymember::full)); }
 // The ledger up to the day added up per place, product, serial and expiry.
-int bareinventory()
+reports::tsqlandparams bareinventorysql(const char *before)
 {
-    return readall({QStringLiteral("select division,departement,productid,snproduct,expireddate,sum(invin-invout),"
-                                   "sum((invin-invout)*invvalue) from inventory where transdate<'2026-04-01' group by "
-                                   "division,departement,productid,snproduct,expireddate"),
-                    {}});
+    return {QStringLiteral("select division,departement,productid,snproduct,expireddate,sum(invin-invout),"
+                           "sum((invin-invout)*invvalue) from inventory where transdate<'%1' group by "
+                           "division,departement,productid,snproduct,expireddate")
+                .arg(QLatin1String(before)),
+            {}};
 }
+int bareinventory() { return readall(bareinventorysql("2026-04-01")); }
+// As of the last day of the ledger.
+reports::tstockrequest lastday()
+{
+    reports::tstockrequest r = request();
+    r.base.asof = QDateTime(QDate(2026, 9, 30), QTime(23, 59, 59));
+    return r;
+}
+int inventorynow() { return readall(reports::inventorysql(lastday(), reports::tinventorymember::full)); }
+int bareinventorynow() { return readall(bareinventorysql("2026-10-01")); }
 // The card over the whole ledger's span, with its opening balance.
 reports::tstockrequest cardrequest()
 {
@@ -183,6 +220,72 @@ void ratio(const char *what, int (*report)(), int (*bare)(), double aim)
                 statement / plain < aim ? "" : "  OVER THE AIM");
 }
 
+void plan(const char *what, const reports::tsqlandparams &s)
+{
+    printplan(env().conn.get(), what, s.sql, s.params);
+}
+
+// One round: both sides alternately, three times each; their times.
+std::pair<double, double> oneround(int (*report)(), int (*bare)())
+{
+    double statement = 0, plain = 0;
+    for (int k = 0; k < 3; ++k)
+        for (int side = 0; side < 2; ++side) {
+            const bool first = (side == 0) == (k % 2 == 0);
+            const double t0 = wallNow();
+            first ? report() : bare();
+            (first ? statement : plain) += wallNow() - t0;
+        }
+    return {statement / 3, plain / 3};
+}
+
+// The medians of three rounds of both sides.
+std::pair<double, double> medians(int (*report)(), int (*bare)())
+{
+    report();
+    bare();
+    std::array<double, 3> a{}, b{};
+    for (int k = 0; k < 3; ++k)
+        std::tie(a[k], b[k]) = oneround(report, bare);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[1], b[1]};
+}
+
+void growth()
+{
+    struct tside {
+        const char *what;
+        int (*report)();
+        int (*bare)();
+        double ratio[2];
+    } sides[] = {{"as of 31 March 2026 (half a year back)", inventory, bareinventory, {}},
+                 {"as of 30 September 2026 (the last day)", inventorynow, bareinventorynow, {}}};
+    const int scales[] = {1, 10};
+    for (int k = 0; k < 2; ++k) {
+        env(scales[k]);
+        if (k == 1) {
+            plan("inventory report over the lots (ten times the rows)",
+                 reports::inventorysql(lastday(), reports::tinventorymember::full));
+            plan("the same, half a year back", reports::inventorysql(request(), reports::tinventorymember::full));
+        }
+        for (tside &s : sides) {
+            const auto [statement, plain] = medians(s.report, s.bare);
+            s.ratio[k] = statement / plain;
+            std::printf("inventory report %s on %d ledger rows: report %.1f ms, bare grouped sum %.1f ms (medians of "
+                        "three rounds); ratio %.2f\n",
+                        s.what, scales[k] * kLedgerRows, statement * 1e3, plain * 1e3, s.ratio[k]);
+        }
+    }
+    for (const tside &s : sides) {
+        const double q = s.ratio[1] / s.ratio[0];
+        std::printf("inventory report %s: ratio at ten times the rows / ratio today %.2f / %.2f = %.2f (aim 1.2 at "
+                    "most)%s\n",
+                    s.what, s.ratio[1], s.ratio[0], q, q <= 1.2 ? "" : "  OVER THE AIM");
+    }
+    env(1);
+}
+
 void BM_InventoryAsOfADay(benchmark::State &state)
 {
     for (auto _ : state)
@@ -214,10 +317,16 @@ int main(int argc, char **argv)
     ratio("inventory as of one day on 500,000 ledger rows", inventory, bareinventory, 2);
     ratio("one product's card", card, barecard, 2);
     ratio("purchase analysis of 2,000 products on 200,000 sales lines", analysis, bareanalysis, 2);
+    plan("inventory report over the lots", reports::inventorysql(request(), reports::tinventorymember::full));
+    if (qEnvironmentVariableIsEmpty("ZOMREL_BENCH_NOGROWTH"))
+        growth();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    e.conn.reset();
-    e.raw.reset();
-    e.db.reset();
+    (void)e;
+    for (auto &[scale, one] : envs) {
+        one.conn.reset();
+        one.raw.reset();
+        one.db.reset();
+    }
     return 0;
 }

@@ -164,6 +164,11 @@ struct tstockledger::tlotdelta {
     double invvalue = 0;       // of the earliest row written
     QDateTime first, last;     // of the rows written
     QDateTime removedfirst;    // the earliest row removed
+    // of the rows written: the expiry and value of the first, and whether
+    // another differs from it
+    QDate expiry;
+    double rowvalue = 0;
+    bool mixed = false;
 };
 
 // A lot as a figure for a document reads it.
@@ -711,6 +716,12 @@ void tstockledger::write(const std::vector<tstockrow> &rows) const
             d.consigned += r.transtype == stockcode::consignin ? 1 : 0;
             if (drawsfrom(r.transid, r.reference, r.transtype))
                 d.drawn -= change;
+            if (d.rows == 0) {
+                d.expiry = expiry;
+                d.rowvalue = r.invvalue;
+            } else if (expiry != d.expiry || r.invvalue != d.rowvalue) {
+                d.mixed = true;
+            }
             d.rows += 1;
             if (!d.first.isValid() || at < d.first) {
                 d.first = at;
@@ -786,11 +797,19 @@ void tstockledger::applylots(std::map<tlotident, tlotdelta> &deltas, bool remova
             sql += lasttext.of(d.last, *this);
             sql += open(d) ? ",1," : ",0,";
             drawn.append(sql, d.drawn);
-            sql += ')';
+            sql += ',';
+            sql += d.expiry.isValid() ? q(d.expiry.toString(QStringLiteral("yyyy-MM-dd"))) : QByteArray("null");
+            sql += d.mixed ? ",1)" : ",0)";
         }
         // The value and first date follow the earliest row; the assignments
         // run in order, each seeing the ones before it.
+        // Rows added to a lot that holds rows make it mixed when they differ
+        // from it (before its value follows a new earliest row); a lot
+        // holding none takes theirs.
         sql += " on duplicate key update "
+               "mixed=if(rowcount<=0,values(mixed),if(values(rowcount)>0 and (values(mixed)<>0 or not "
+               "(expireddate<=>values(expireddate)) or invvalue<>values(invvalue)),1,mixed)),"
+               "expireddate=if(rowcount<=0,values(expireddate),expireddate),"
                "invvalue=if(values(firstdate) is not null and (rowcount<=0 or firstdate is null or "
                "values(firstdate)<firstdate),values(invvalue),invvalue),"
                "firstdate=if(values(firstdate) is not null and (rowcount<=0 or firstdate is null or "
@@ -1130,7 +1149,9 @@ void tstockledger::rebuildlots(const QStringList &productids) const
                  QByteArray::number(r.integer(10)) + ',' + QByteArray::number(r.integer(11)) + ',' +
                  number(r.real(12)) + ',' + (r.null(13) ? QByteArray("null") : q(QString::fromLatin1(r.raw(13)))) +
                  ',' + (r.null(14) ? QByteArray("null") : q(QString::fromLatin1(r.raw(14)))) + ',' +
-                 QByteArray::number(r.integer(15)) + ',' + number(r.real(16)) + ')';
+                 QByteArray::number(r.integer(15)) + ',' + number(r.real(16)) + ',' +
+                 (r.null(17) ? QByteArray("null") : q(QString::fromLatin1(r.raw(17)))) + ',' +
+                 QByteArray::number(r.integer(18)) + ')';
             values.push_back(std::move(v));
         }
     }

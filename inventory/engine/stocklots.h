@@ -17,7 +17,12 @@
 //   drawn     what other documents took out of the lot: invout - invin of
 //             its counted rows under a number other than the reference,
 //             the lot's own consignment receipt and return (codes 19 and
-//             20) left out; for a consignment layer, what it sold.
+//             20) left out; for a consignment layer, what it sold,
+//   expireddate the expiry of its rows, and
+//   mixed     1 once its rows differ in expiry or unit value (a row removed
+//             does not set it back): while it is 0 every row of the lot
+//             carries the lot's expiry and value, so the stock reports read
+//             the lot for its rows; a mixed lot's rows are read one by one.
 // Its `held` index finds the lots of a product whose balance is off 0 either
 // way (those below 0 too), for the readers that sum what they hold; its
 // `reference` index the lots of a document's layers.
@@ -52,6 +57,8 @@ inline const char *createsql()
            "  lastdate datetime DEFAULT NULL,\n"
            "  isopen int NOT NULL DEFAULT 0,\n"
            "  drawn double NOT NULL DEFAULT 0,\n"
+           "  expireddate date DEFAULT NULL,\n"
+           "  mixed int NOT NULL DEFAULT 0,\n"
            "  PRIMARY KEY (id),\n"
            "  UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),\n"
            "  KEY open (productid, division, isopen, lastdate),\n"
@@ -66,7 +73,7 @@ inline const char *isopensql() { return "(balance+greatest(0,-ordered)+greatest(
 inline const char *columns()
 {
     return "productid,division,departement,snproduct,supplier,reference,datereference,balance,ordered,received,"
-           "consigned,rowcount,invvalue,firstdate,lastdate,isopen,drawn";
+           "consigned,rowcount,invvalue,firstdate,lastdate,isopen,drawn,expireddate,mixed";
 }
 
 // What the rows of a lot give its `drawn`, summed over inventory's rows.
@@ -80,6 +87,45 @@ inline const char *adddrawnsql()
 {
     return "ALTER TABLE stocklot ADD COLUMN IF NOT EXISTS drawn double NOT NULL DEFAULT 0, "
            "ADD KEY IF NOT EXISTS reference (reference)";
+}
+
+// What the rows of a lot give its `expireddate` and `mixed`.
+inline const char *expirysql() { return "min(expireddate)"; }
+inline const char *mixedsql()
+{
+    return "(count(distinct invvalue)>1 or count(distinct expireddate)+max(expireddate is null)>1)";
+}
+
+// The `expireddate` and `mixed` columns added to a table made before them.
+inline const char *addshapesql()
+{
+    return "ALTER TABLE stocklot ADD COLUMN IF NOT EXISTS expireddate date DEFAULT NULL, "
+           "ADD COLUMN IF NOT EXISTS mixed int NOT NULL DEFAULT 0";
+}
+
+// Sets `expireddate` and `mixed` of every lot from its rows.
+inline QByteArray shaperepairsql()
+{
+    return QByteArray("update stocklot l join (select productid,division,departement,snproduct,supplier,"
+                      "reference,datereference,") +
+           expirysql() + " as expireddate," + mixedsql() +
+           " as mixed from inventory where isempty=0 and transdate is not null group by productid,division,"
+           "departement,snproduct,supplier,reference,datereference) r on r.productid=l.productid and "
+           "r.division=l.division and r.departement=l.departement and r.snproduct=l.snproduct and "
+           "r.supplier=l.supplier and r.reference=l.reference and r.datereference=l.datereference set "
+           "l.expireddate=r.expireddate,l.mixed=r.mixed";
+}
+
+// The lots said to be alike whose rows differ from the lot's expiry or
+// value: the lot's key and the row's id.
+inline QByteArray shapedifferingsql()
+{
+    return "select l.productid,l.division,l.departement,l.snproduct,l.supplier,l.reference,l.datereference,i.id "
+           "from stocklot l join inventory i on i.reference=l.reference and i.datereference=l.datereference and "
+           "i.productid=l.productid and i.division=l.division and i.departement=l.departement and "
+           "i.snproduct=l.snproduct and i.supplier=l.supplier where l.mixed=0 and i.isempty=0 and i.transdate is "
+           "not null and (not (i.expireddate<=>l.expireddate) or abs(i.invvalue-l.invvalue)>1e-9*greatest(1,"
+           "abs(l.invvalue))) order by l.reference,l.productid,i.id";
 }
 
 // The lots whose stored `drawn` differs from their rows, each with the
@@ -122,9 +168,8 @@ inline QByteArray fillselectsql(const QByteArray &condition = {})
            "min(transdate),max(transdate),"
            "sum(invin-invout)+greatest(0,-sum(if(transtype=10,invin-invout,0)))+"
            "greatest(0,-sum(if(transtype=16,invin-invout,0)))>0.0001," +
-           QByteArray(drawnsumsql()) +
-           " "
-           "from inventory where isempty=0 and transdate is not null" +
+           QByteArray(drawnsumsql()) + ',' + expirysql() + ',' + mixedsql() +
+           " from inventory where isempty=0 and transdate is not null" +
            (condition.isEmpty() ? QByteArray() : " and (" + condition + ')') +
            " group by productid,division,departement,snproduct,supplier,reference,datereference";
 }

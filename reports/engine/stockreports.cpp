@@ -58,6 +58,38 @@ QString term(treportsql &q, const tcondition &c, const QString &column)
 const QString balance = QStringLiteral("sum(inventory.invin-inventory.invout)");
 const QString value = QStringLiteral("sum((inventory.invin-inventory.invout)*inventory.invvalue)");
 
+// The stock ledger's rows up to the first moment `before` (a bound name) as
+// the lots give them: one row per lot that holds a row by then standing for
+// all its rows (invin its balance, lotrows their number), less each of its
+// rows from that moment on; the rows of lots whose rows differ in expiry or
+// value one by one, and the rows set aside from the lots (isempty). The
+// columns the balance statement reads of the ledger, and `lotrows`. The
+// later rows are found by their date, a mixed lot's rows by their lot.
+QString ledgerbylots(const QString &before)
+{
+    const QString lotkey = QStringLiteral(
+        "l.productid=i.productid and l.division=i.division and l.departement=i.departement and "
+        "l.snproduct=i.snproduct and l.supplier=i.supplier and l.reference=i.reference and "
+        "l.datereference=i.datereference");
+    const QString rowcolumns = QStringLiteral(
+        "i.division,i.departement,i.productid,i.snproduct,i.expireddate,i.supplier,i.datereference,i.invvalue,");
+    return QStringLiteral("(select l.division,l.departement,l.productid,l.snproduct,l.expireddate,l.supplier,"
+                          "l.datereference,l.invvalue,l.balance as invin,0e0 as invout,l.rowcount as lotrows from "
+                          "stocklot l where l.mixed=0 and l.firstdate<") +
+           before +
+           QStringLiteral(" union all select ") + rowcolumns +
+           QStringLiteral("i.invout,i.invin,-1 from inventory i force index (transdate) join stocklot l on ") +
+           lotkey + QStringLiteral(" where i.transdate>=") + before +
+           QStringLiteral(" and i.isempty=0 and l.mixed=0 and l.firstdate<") + before +
+           QStringLiteral(" union all select straight_join ") + rowcolumns +
+           QStringLiteral("i.invin,i.invout,1 from stocklot l join inventory i force index (reference) on ") +
+           lotkey + QStringLiteral(" where l.mixed<>0 and i.isempty=0 and i.transdate<") + before +
+           QStringLiteral(" union all select ") + rowcolumns +
+           QStringLiteral("i.invin,i.invout,1 from inventory i where i.isempty<>0 and "
+                          "i.transdate<") +
+           before + QStringLiteral(") inventory");
+}
+
 } // namespace
 
 namespace {
@@ -167,8 +199,10 @@ bool inventoryoffers(tinventorymember m, tinventoryoffer what)
     return false;
 }
 
-tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
+tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m, tinventoryread read)
 {
+    // The lots know no movement code.
+    const bool bylots = read == tinventoryread::lots && r.transtypes.isEmpty();
     const tinventorymemberdef &d = memberdef(m);
     const tinventorygroup group = inventorygroupof(m, r.groupby);
     const bool sn = d.sn;
@@ -204,7 +238,13 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     }
     // The batch's day as a day number: one batch's while grouped by batch,
     // else the plain average over the group's ledger rows.
-    select += QStringLiteral("avg(to_days(left(inventory.datereference,8))) as batchday,");
+    // (over the lots: each lot's day weighed by its rows, the rows of an
+    // unreadable day left out as the average leaves them)
+    if (bylots)
+        select += QStringLiteral("sum(inventory.lotrows*to_days(left(inventory.datereference,8)))/sum(if(to_days(left("
+                                 "inventory.datereference,8)) is null,null,inventory.lotrows)) as batchday,");
+    else
+        select += QStringLiteral("avg(to_days(left(inventory.datereference,8))) as batchday,");
     const QString age = QStringLiteral("cast(to_days(") + q.bind(asof.toString(Qt::ISODate)) +
                         QStringLiteral(")-g.batchday as decimal(15,0))");
     outer += age + QStringLiteral(" as age,");
@@ -232,7 +272,9 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
     const bool carried = sortcolumn.contains(QLatin1Char('('));
     if (sorted && carried)
         select += QLatin1Char(',') + sortcolumn + QStringLiteral(" as sortkey");
-    select += QStringLiteral(" from inventory");
+    // Every moment of the day, in a form the ledger's date index serves.
+    const QString before = q.bind(nextday(asof));
+    select += bylots ? QStringLiteral(" from ") + ledgerbylots(before) : QStringLiteral(" from inventory");
     // The group conditions on the groups' own values, the product and the
     // places.
     QStringList groupterms;
@@ -254,8 +296,8 @@ tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m)
         c.division = "inventory.division";
         addfilterconditions(q, r.base, c);
     }
-    // Every moment of the day, in a form the ledger's date index serves.
-    q.where(QStringLiteral("inventory.transdate<") + q.bind(nextday(asof)));
+    if (!bylots)
+        q.where(QStringLiteral("inventory.transdate<") + before);
     if (!r.transtypes.isEmpty())
         q.where(transtypecondition(q, QStringLiteral("inventory.transtype"), r.transtypes));
     idsin(q, QStringLiteral("inventory.supplier"), r.base.supplier);

@@ -62,10 +62,16 @@ tinventorygroup inventorygroupof(tinventorymember m, int row);
 enum class tinventoryoffer { places, serials, factoryauthor, sort };
 bool inventoryoffers(tinventorymember m, tinventoryoffer what);
 
+// Where the stock on hand is added up from: the lots the stock ledger
+// keeps (less the rows later than the day), or every ledger row up to the
+// day. Both give the same figures; the lots are read unless a movement-code
+// filter asks for the rows.
+enum class tinventoryread { lots, ledger };
+
 // The stock on hand as of `base.asof` (its day), one row per division,
 // departement, product (and serial number and expiry date where the member
 // keeps them), split per unit cost or batch by the chosen grouping.
-tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m);
+tsqlandparams inventorysql(const tstockrequest &r, tinventorymember m, tinventoryread read = tinventoryread::lots);
 
 // The stock card's products: `productsql` (the shared product query in its
 // joined form, alias "a", without a condition) for the listed products or

@@ -96,8 +96,8 @@ protected:
         using key = std::string;
         struct lotsum {
             double balance = 0, ordered = 0, received = 0, invvalue = 0, drawn = 0;
-            long consigned = 0, rows = 0, isopen = 0;
-            std::string firstdate, lastdate;
+            long consigned = 0, rows = 0, isopen = 0, mixed = 0;
+            std::string firstdate, lastdate, expireddate;
         };
         auto read = [this](const std::string &sql) {
             std::map<key, lotsum> m;
@@ -114,13 +114,16 @@ protected:
                 l.lastdate = s(f[14]);
                 l.isopen = f[15].toLong();
                 l.drawn = f[16].toDouble();
+                l.expireddate = s(f[17]);
+                l.mixed = f[18].toLong();
                 m[s(f.mid(0, 7).join(u'/'))] = l;
             }
             return m;
         };
         const std::string cols = "concat_ws('|',productid,division,departement,snproduct,supplier,reference,"
                                  "datereference,balance,ordered,received,consigned,rowcount,invvalue,"
-                                 "coalesce(firstdate,''),coalesce(lastdate,''),isopen,drawn)";
+                                 "coalesce(firstdate,''),coalesce(lastdate,''),isopen,drawn,coalesce(expireddate,''),"
+                                 "mixed)";
         const std::map<key, lotsum> table = read("select " + cols + " from stocklot");
         // the lots as the upgrade fills them from the rows
         raw().exec("create temporary table ledgerlots like stocklot");
@@ -143,6 +146,11 @@ protected:
             EXPECT_EQ(got->second.firstdate, want.firstdate);
             EXPECT_GE(got->second.lastdate, want.lastdate);
             EXPECT_NEAR(got->second.drawn, want.drawn, 1e-9);
+            // a lot stays mixed when the row that made it so goes; one kept
+            // alike is alike in its rows and has their expiry
+            EXPECT_GE(got->second.mixed, want.mixed);
+            if (got->second.mixed == 0)
+                EXPECT_EQ(got->second.expireddate, want.expireddate);
         }
         // what others drew from each document's layers, as kept and as
         // summed over the rows
@@ -444,6 +452,17 @@ TEST_F(StockLotsTest, AnEarlierDatabaseGetsItsLotsAtLogin)
     zadmin::addstocklots(conn);
     EXPECT_EQ(raw().value("select group_concat(reference,'=',drawn+0 order by id) from stocklot"), "PUR1=10,PUR2=2");
     ledger->write(out("SAL2", day0.addDays(3), "P1", 1));
+    expecttableright();
+    // and before they kept their rows' expiry and likeness: both from the
+    // rows (goods back into a lot at another value make it mixed)
+    tstockrow back = in("RET1", day0.addDays(4), "P1", 1, 9, stockcode::salesreturn);
+    back.reference = QStringLiteral("PUR2");
+    back.datereference = lotdatereference(day0.addDays(1));
+    ledger->write({back});
+    EXPECT_EQ(raw().value("select group_concat(reference,'=',mixed order by id) from stocklot"), "PUR1=0,PUR2=1");
+    raw().exec("alter table stocklot drop column expireddate, drop column mixed");
+    zadmin::addstocklots(conn);
+    EXPECT_EQ(raw().value("select group_concat(reference,'=',mixed order by id) from stocklot"), "PUR1=0,PUR2=1");
     expecttableright();
 }
 

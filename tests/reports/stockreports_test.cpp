@@ -482,3 +482,111 @@ TEST(StockUnitTexts, TheQuantityIsSpelledThroughTheChainOrInTheBaseUnit)
 }
 
 } // namespace
+
+// The balance read from the lots the ledger keeps against the same read
+// over every ledger row, on one ledger: past and present days, places,
+// groupings, sorts and filters, in every member. Beside the worked example:
+// a product that only came back (sales returns), a branch's stock, a lot
+// whose rows differ in expiry and one in value (read row by row), a row set
+// aside from the lots (isempty) and rows dated after every day but the last.
+class StockReportLotsTest : public StockReportDbTest {
+protected:
+    void SetUp() override
+    {
+        StockReportDbTest::SetUp();
+        raw().exec("insert into product (id,name,supplier,defunit,category,isactive) values "
+                   "('T5','Returned','V0001','PCS',0,1),('T6','Inactive','V0001','PCS',0,0)");
+        raw().exec(
+            "insert into inventory (transid,transdate,division,departement,supplier,productid,snproduct,expireddate,"
+            "invin,invout,invvalue,reference,datereference,transtype,isempty) values "
+            "('R1','2026-01-15 09:00:00','HO','WH','V0001','T5','',null,2,0,7,'R1','20260115090000',4,0),"
+            "('R2','2026-02-15 09:00:00','HO','WH','V0001','T5','',null,1,0,7,'R2','20260215090000',4,0),"
+            "('B1','2026-01-03 09:00:00','BR','BRS','V0001','T1','',null,8,0,4,'B1','20260103090000',1,0),"
+            "('B2','2026-01-25 09:00:00','BR','BRS','V0001','T1','',null,0,3,4,'B1','20260103090000',3,0),"
+            "('B3','2026-03-02 09:00:00','BR','BRS','V0001','T1','',null,0,1,4,'B1','20260103090000',3,0),"
+            // an out row naming its own expiry: the lot P4/SN3 is mixed
+            "('S7','2026-01-20 09:00:00','HO','WH','V0001','T3','SN3','2026-09-30',0,1,2,'','20260107100000',3,0),"
+            // an out row at another value: mixed as well
+            "('S8','2026-02-20 09:00:00','HO','WH','V0001','T1','',null,0,2,5.5,'','20260111100000',3,0),"
+            "('E1','2026-01-10 09:00:00','HO','WH','V0001','T2','',null,3,0,3,'E1','20260110090000',1,1),"
+            "('E2','2026-03-10 09:00:00','HO','WH','V0001','T2','',null,1,0,3,'E2','20260310090000',1,1),"
+            "('I1','2026-01-04 09:00:00','HO','WH','V0001','T6','',null,4,0,1,'I1','20260104090000',1,0)");
+        // the example's own rows carry no reference: their lots are those of
+        // the empty reference
+    }
+    // Every column of every row, the reals to twelve digits.
+    QStringList allrows(const reports::tsqlandparams &s)
+    {
+        auto q = open(s);
+        QStringList out;
+        for (q->first(); !q->eof(); q->next()) {
+            QStringList row;
+            for (int i = 0; i < q->fieldCount(); ++i) {
+                const kit::Field *f = q->field(i);
+                row << (f->type() == kit::FieldType::Float && !f->isNull()
+                            ? QString::number(std::abs(f->asFloat()) < 1e-9 ? 0.0 : f->asFloat(), 'g', 12)
+                            : f->asString());
+            }
+            out << row.join(QLatin1Char('/'));
+        }
+        return out;
+    }
+};
+
+TEST_F(StockReportLotsTest, TheLotsGiveTheFiguresOfEveryLedgerRow)
+{
+    EXPECT_EQ(raw().value("select group_concat(concat(productid,snproduct) order by productid,snproduct) from "
+                          "stocklot where mixed=1"),
+              "T1,T3SN3");
+    struct tcase {
+        const char *what;
+        QDate asof;
+        std::function<void(tstockrequest &)> set;
+    };
+    const QDate now(2026, 12, 31), past(2026, 1, 31), early(2026, 1, 5);
+    const auto none = [](tstockrequest &) {};
+    const std::vector<tcase> cases{
+        {"now", now, none},
+        {"a past day", past, none},
+        {"before most rows", early, none},
+        {"before every row", QDate(2025, 12, 1), none},
+        {"only returns", past, [](tstockrequest &r) { r.base.product = QStringLiteral("T5"); }},
+        {"the branch", now, [](tstockrequest &r) { r.base.division = QStringLiteral("BR"); }},
+        {"the branch, past", past, [](tstockrequest &r) { r.base.division = QStringLiteral("BR"); }},
+        {"a departement", past, [](tstockrequest &r) { r.base.departement = QStringLiteral("WH"); }},
+        {"all balances", past, [](tstockrequest &r) { r.balance = {}; }},
+        {"all balances now", now, [](tstockrequest &r) { r.balance = {}; }},
+        {"per cost", past, [](tstockrequest &r) { r.groupby = 1; }},
+        {"per cost now", now, [](tstockrequest &r) { r.groupby = 1; }},
+        {"per batch", past, [](tstockrequest &r) { r.groupby = 2; }},
+        {"by serial", past, [](tstockrequest &r) { r.orderby = 3; }},
+        {"by expiry", past, [](tstockrequest &r) { r.orderby = 4; r.sortmode = 1; }},
+        {"by cost", past, [](tstockrequest &r) { r.orderby = 5; }},
+        {"by age", past, [](tstockrequest &r) { r.orderby = 6; }},
+        {"expiring", past, [](tstockrequest &r) { r.expired = {QStringLiteral("<="), 200}; }},
+        {"aged", past, [](tstockrequest &r) { r.age = {QStringLiteral(">"), 20}; }},
+        {"a supplier", past, [](tstockrequest &r) { r.base.supplier = QStringLiteral("V0001"); }},
+        {"a serial", past, [](tstockrequest &r) { r.serials = QStringLiteral("SN3"); }},
+        {"a product group", now, [](tstockrequest &r) { r.base.product = QStringLiteral("group=FOOD"); }},
+        {"no costs", past, [](tstockrequest &r) { r.base.costs = false; }},
+    };
+    const tinventorymember members[] = {tinventorymember::full,        tinventorymember::nosn,
+                                        tinventorymember::nocogs,      tinventorymember::perdivision,
+                                        tinventorymember::perlocation, tinventorymember::global};
+    for (const tcase &c : cases)
+        for (tinventorymember m : members) {
+            SCOPED_TRACE(testing::Message() << c.what << " member " << int(m));
+            tstockrequest r = asof(c.asof);
+            c.set(r);
+            const reports::tsqlandparams lots = reports::inventorysql(r, m);
+            ASSERT_TRUE(lots.sql.contains(QStringLiteral("stocklot"))) << lots.sql.toStdString();
+            const QStringList want = allrows(reports::inventorysql(r, m, reports::tinventoryread::ledger));
+            EXPECT_EQ(allrows(lots), want);
+            if (c.what == std::string("now") && m == tinventorymember::full)
+                EXPECT_EQ(want.size(), 8) << want.join(QLatin1Char('\n')).toStdString();
+        }
+    // A movement-code filter reads the rows: the lots keep no code.
+    tstockrequest r = asof(now);
+    r.transtypes = QStringLiteral("1;4");
+    EXPECT_FALSE(reports::inventorysql(r, tinventorymember::full).sql.contains(QStringLiteral("stocklot")));
+}

@@ -534,7 +534,13 @@ std::vector<std::string> stocklotsdiffering(RawConnection &c)
                 "table_name='stocklot'") != "1")
         return {};
     const std::string key = "productid,division,departement,snproduct,supplier,reference,datereference";
-    return c.column(
+    // a lot said to be alike holds a row of another expiry or value
+    std::vector<std::string> unlike;
+    if (c.value("select count(*) from information_schema.columns where table_schema=database() and "
+                "table_name='stocklot' and column_name='mixed'") == "1")
+        unlike = c.column("select concat_ws('/'," + key + ",'unlike row',id) from (" +
+                          stocklots::shapedifferingsql().toStdString() + " limit 10) t");
+    std::vector<std::string> wrong = c.column(
         "select concat_ws('/'," + key + ",round(b,6),round(o,6),round(r,6),n,k,round(d,6)) from (select " + key +
         ",sum(b) b,sum(o) o,sum(r) r,sum(n) n,sum(k) k,sum(d) d from (select " + key +
         ",balance b,ordered o,received r,consigned n,rowcount k,drawn d from stocklot union all select " + key +
@@ -542,6 +548,8 @@ std::vector<std::string> stocklotsdiffering(RawConnection &c)
         "-sum(transtype=19),-count(*),-" + std::string(stocklots::drawnsumsql()) +
         " from inventory where isempty=0 and transdate is not null group by " + key + ") u group by " + key +
         " having abs(b)>1e-6 or abs(o)>1e-6 or abs(r)>1e-6 or n<>0 or k<>0 or abs(d)>1e-6) t limit 10");
+    wrong.insert(wrong.end(), unlike.begin(), unlike.end());
+    return wrong;
 }
 
 } // namespace ztest

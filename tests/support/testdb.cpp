@@ -280,9 +280,10 @@ void refilllots(MYSQL *m_, const std::string &keys)
         stocklots::fillsql(QByteArray::fromStdString(keys)).toStdString() +
         " on duplicate key update balance=values(balance),ordered=values(ordered),received=values(received),"
         "consigned=values(consigned),rowcount=values(rowcount),invvalue=values(invvalue),firstdate=values(firstdate),"
-        "lastdate=values(lastdate),isopen=values(isopen),drawn=values(drawn)";
+        "lastdate=values(lastdate),isopen=values(isopen),drawn=values(drawn),expireddate=values(expireddate),"
+        "mixed=values(mixed)";
     for (const std::string &step :
-         {"update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0,drawn=0 where 1" +
+         {"update stocklot set balance=0,ordered=0,received=0,consigned=0,rowcount=0,isopen=0,drawn=0,mixed=0 where 1" +
               where,
           fill,
           "delete from stocklot where rowcount=0" + where}) {

@@ -94,9 +94,10 @@ INSERT INTO inventory (transid,transdate,division,departement,supplier,productid
 
 -- Their lots, as the stock ledger keeps them.
 REPLACE INTO stocklot (productid,division,departement,snproduct,supplier,reference,datereference,balance,ordered,
-  received,consigned,rowcount,invvalue,firstdate,lastdate,isopen)
+  received,consigned,rowcount,invvalue,firstdate,lastdate,isopen,expireddate,mixed)
 SELECT productid,division,departement,snproduct,supplier,reference,datereference,SUM(invin-invout),0,0,0,COUNT(*),
-  MIN(invvalue),MIN(transdate),MAX(transdate),SUM(invin-invout)>0.0001
+  MIN(invvalue),MIN(transdate),MAX(transdate),SUM(invin-invout)>0.0001,MIN(expireddate),
+  COUNT(DISTINCT invvalue)>1 OR COUNT(DISTINCT expireddate)+MAX(expireddate IS NULL)>1
 FROM inventory WHERE isempty=0 AND transdate IS NOT NULL
 GROUP BY productid,division,departement,snproduct,supplier,reference,datereference;
 

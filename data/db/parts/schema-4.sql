@@ -232,7 +232,8 @@ CREATE TABLE inventory (
   KEY productid (productid, division, departement, isempty, transdate),
   KEY transdate (transdate),
   KEY location (division, departement),
-  KEY reference (reference, datereference, expireddate)
+  KEY reference (reference, datereference, expireddate),
+  KEY isempty (isempty, transdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The lots of the stock ledger, kept by the ledger beside its rows: each
@@ -256,6 +257,8 @@ CREATE TABLE stocklot (
   lastdate datetime DEFAULT NULL,
   isopen int NOT NULL DEFAULT 0,
   drawn double NOT NULL DEFAULT 0,
+  expireddate date DEFAULT NULL,
+  mixed int NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
   UNIQUE KEY lot (productid, division, departement, snproduct, supplier, reference, datereference),
   KEY open (productid, division, isopen, lastdate),
