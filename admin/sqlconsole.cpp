@@ -2,6 +2,7 @@
 
 #include "admin/userrights.h"
 #include "app/logtransactions.h"
+#include "finance/engine/journalmonths.h"
 #include "kit/db/mysqlconnection.h"
 #include "kit/db/sqlscript.h"
 #include "kit/db/sqlquery.h"
@@ -67,6 +68,7 @@ tscriptrun runsqlscript(kit::tmysqlconnection &c, const QString &script, const Q
         grantnewtables(c, made);
     };
     std::size_t ran = 0; // the script up to the end of the last statement that ran
+    bool journal = false;  // a statement that ran named the journal's lines
     for (const auto &[text, end] : statements) {
         if (before)
             before(run.executed + 1, run.count);
@@ -78,8 +80,21 @@ tscriptrun runsqlscript(kit::tmysqlconnection &c, const QString &script, const Q
             run.error = QString::fromUtf8(e.what());
             break;
         }
+        if (QString::fromStdString(text).contains(QLatin1String("journaltrans"), Qt::CaseInsensitive))
+            journal = true;
         ++run.executed;
         ran = end;
+    }
+    // Lines of the journal changed by hand leave the month sums kept beside
+    // them behind: they are dropped, and the next balance read makes them
+    // again from the lines.
+    if (journal) {
+        try {
+            journalmonths::clear(c);
+        } catch (const std::exception &) {
+            // a database without the sums (an older one, or one the script
+            // emptied): nothing is kept that could disagree
+        }
     }
     // The audit row tells what was done: the statements that ran, none when
     // nothing did.

@@ -86,6 +86,28 @@ TEST_F(MaintenanceTest, AScriptRunsInOrderAndItsLogRowHoldsWhatRan)
     EXPECT_LE(summary.size(), 200u);
 }
 
+// A script that changes the journal's lines by hand drops the month sums
+// kept beside them (the next balance read makes them again from the lines);
+// one that leaves the journal alone keeps them.
+TEST_F(MaintenanceTest, AScriptOnTheJournalsLinesDropsTheMonthSumsKeptBesideThem)
+{
+    raw().exec("insert into journalmonthkept (accountid,keptbefore) values ('11.001','2026-01-01')");
+    raw().exec("insert into journalmonth (accountid,division,month,debit,credit) values "
+               "('11.001','HO','2025-12-01',100,0)");
+    const QString user = QString::fromLatin1(ztest::templateUser());
+    EXPECT_TRUE(runsqlscript(options->wmysql, QStringLiteral("update religions set name=name"), user).ok());
+    options->wmysql.executeDirect("COMMIT AND CHAIN");
+    EXPECT_EQ(raw().value("select count(*) from journalmonthkept"), "1");
+    EXPECT_TRUE(runsqlscript(options->wmysql,
+                             QStringLiteral("update religions set name=name; "
+                                            "UPDATE JournalTrans set memo=memo where jtid='none'"),
+                             user)
+                    .ok());
+    options->wmysql.executeDirect("COMMIT AND CHAIN");
+    EXPECT_EQ(raw().value("select count(*) from journalmonthkept"), "0");
+    EXPECT_EQ(raw().value("select count(*) from journalmonth"), "0");
+}
+
 TEST_F(MaintenanceTest, TabsFollowTheRights)
 {
     setright("001013", "True");

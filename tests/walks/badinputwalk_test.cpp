@@ -144,6 +144,10 @@ protected:
                     continue;
                 tried.push_back(s(g->objectName()) + "." + s(col.field));
                 for (const tattempt &a : attempts) {
+                    // what the cell shows once entered and left as it is: a
+                    // window may fill a line's cells when the line is settled
+                    // (a payment of nothing takes what is left to pay)
+                    typecell(g, 0, col.field.toLatin1().constData(), QString());
                     const QString before = g->gridmodel().index(0, c).data().toString();
                     messages.clear();
                     typecell(g, 0, col.field.toLatin1().constData(), Q(a.typed));
