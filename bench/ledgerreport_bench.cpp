@@ -12,6 +12,7 @@
 // The first lines print the plans (the account and date index should serve)
 // and the ratios (aims: ledger below 2, cash flow below 3).
 #include "app/companyconnection.h"
+#include "bench/benchplan.h"
 #include "finance/engine/journalmonths.h"
 #include "kit/db/field.h"
 #include "kit/db/mysqlconnection.h"
@@ -173,18 +174,7 @@ double wallNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 
 void plan(const char *what, const reports::tsqlandparams &s)
 {
-    std::printf("%s:\n", what);
-    kit::SqlQuery p(QStringLiteral("plan"), env().conn.get());
-    p.setSql(QStringLiteral("explain ") + s.sql);
-    for (const auto &[name, value] : s.params)
-        p.setParam(name, value);
-    p.open();
-    for (p.first(); !p.eof(); p.next())
-        std::printf("plan: table %s, type %s, key %s, rows %s\n",
-                    qPrintable(p.fieldByName(QStringLiteral("table"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("type"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("key"))->asString()),
-                    qPrintable(p.fieldByName(QStringLiteral("rows"))->asString()));
+    printplan(env().conn.get(), what, s.sql, s.params);
 }
 
 // Both sides alternately, so a busy machine weighs on both alike.
