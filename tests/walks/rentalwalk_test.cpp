@@ -21,10 +21,13 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
 
@@ -282,6 +285,192 @@ TEST_F(RentalWalk, EscapeInTheStartDialogStartsNoRentAndF1OpensItAgain)
         EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     }
+}
+
+// Numbers typed wrong into every number box of the desk, of its start
+// dialog and of its reservation page: letters, a number too large and a
+// minus sign. A box keeps its keys to what its number may hold (no letter,
+// no sign below its least, no digit past its greatest), so each attempt
+// leaves the number it held or one the box holds, never 10^15 or more; the
+// customer typed first stays, the rent and the reservation saved hold no
+// such amount, and Escape in the customer finder keeps the reservation typed.
+TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNothingElse)
+{
+    struct tattempt {
+        const char *typed;
+        std::vector<double> taken; // besides the value held before
+    };
+    const std::vector<tattempt> attempts = {
+        {"abc", {}}, {"12x", {12}}, {"99999999999999999999", {}}, {"-99999999999999999999", {}}, {"-5", {-5, 5}}};
+    std::vector<std::string> tried;
+    // each attempt typed, left with Tab, then the box's value put back by keys
+    auto spins = [&](QWidget *window, const std::vector<QAbstractSpinBox *> &boxes) {
+        for (QAbstractSpinBox *b : boxes) {
+            if (!b->isVisible() || b->isReadOnly() || !b->isEnabled())
+                continue;
+            tried.push_back(s(b->objectName()));
+            auto *d = qobject_cast<QDoubleSpinBox *>(b);
+            auto *i = qobject_cast<QSpinBox *>(b);
+            ASSERT_TRUE(d || i) << s(b->objectName());
+            auto value = [&] { return d ? d->value() : double(i->value()); };
+            const double greatest = d ? d->maximum() : i->maximum(), least = d ? d->minimum() : i->minimum();
+            for (const tattempt &a : attempts) {
+                const double before = value();
+                SCOPED_TRACE(s(b->objectName()) + " typed " + a.typed);
+                messages.clear();
+                type(b, Q(a.typed));
+                key(window, Qt::Key_Tab);
+                const double after = value();
+                EXPECT_LT(std::fabs(after), 1e15);
+                EXPECT_TRUE(after >= least && after <= greatest) << after;
+                const bool astyped = std::find(a.taken.begin(), a.taken.end(), after) != a.taken.end();
+                // a run of nines stops at the box's greatest number
+                const bool nines = std::string(a.typed).find('9') != std::string::npos &&
+                                   QString::number(std::fabs(after), 'f', 0).count(u'9') ==
+                                       QString::number(std::fabs(after), 'f', 0).size();
+                EXPECT_TRUE(after == before || astyped || nines || !messages.isEmpty())
+                    << "taken as " << after << " from " << before;
+                if (after != before) {
+                    type(b, QString::number(before, 'f', d ? d->decimals() : 0));
+                    key(window, Qt::Key_Tab);
+                    EXPECT_EQ(value(), before);
+                }
+            }
+        }
+    };
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    activate(w);
+    spins(w, {w->wrefreshtime});
+
+    // the start dialog: customer and salesman first, then every number box
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    bool dialogshown = false;
+    std::string customer;
+    QTimer::singleShot(50, w, [&] {
+        tfrmstartrentfo *d = w->frmstartrentfo;
+        dialogshown = d->isVisible();
+        typetab(d, d->wcustomerid, "C0002");
+        typetab(d, d->wsalesmanid, "S001");
+        if (d->wunlimited->isChecked()) {
+            d->wunlimited->setFocus();
+            QTest::keyClick(d->wunlimited, Qt::Key_Space);
+        }
+        spins(d, {d->wdelay, d->wremain, d->wprice, d->wvaluedisc, d->wtotdisc, d->wratedefault, d->wrateused,
+                  d->wdp, d->wperson});
+        customer = s(d->wcustomerid->text());
+        typetab(d, d->wdelay, "2");
+        d->wmemo->setFocus();
+        QTest::keyClick(d->wmemo, Qt::Key_Return); // OK
+        QApplication::processEvents();
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the start dialog stays open: " << s(messages.join(u'\n'));
+            d->close();
+        }
+    });
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    key(w, Qt::Key_F1);
+    ASSERT_TRUE(dialogshown);
+    EXPECT_EQ(customer, "C0002");
+    EXPECT_EQ(value("select concat(status,'|',customerid) from rentproduct where id='T1'"), "1|C0002")
+        << s(messages.join(u'\n'));
+
+    // the reservation page: the down payment box, then Escape in the customer finder
+    activate(w);
+    w->ttabwidget1->setCurrentWidget(w->tabreserv);
+    press(w->btnreservnew);
+    w->wrentid->setFocus();
+    QTest::keyClicks(w->wrentid, Q("T2"));
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    typedatetime(w, w->wfrom, QDateTime(tomorrow, QTime(19, 0)));
+    typedatetime(w, w->wto, QDateTime(tomorrow, QTime(21, 0)));
+    typetab(w, w->wrmemo, "Two tables");
+    spins(w, {w->wrdp});
+    typetab(w, w->wrdp, "50000");
+    bool findershown = false, closed = false;
+    QTimer::singleShot(50, w, [&] {
+        tfrmfindmasterfo *f = frmfindcustomerfo();
+        findershown = f->isVisible();
+        QWidget *at = QApplication::focusWidget();
+        QTest::keyClick(at && f->isAncestorOf(at) ? at : f, Qt::Key_Escape);
+        QApplication::processEvents();
+        closed = !f->isVisible();
+        if (!closed)
+            f->close();
+    });
+    w->wrcustomer->setFocus();
+    QTest::keyClick(w->wrcustomer, Qt::Key_Return);
+    EXPECT_TRUE(findershown);
+    EXPECT_TRUE(closed) << "the customer finder stays open after Escape";
+    EXPECT_EQ(s(w->wrentid->currentData().toString()), "T2");
+    EXPECT_EQ(s(w->wrmemo->text()), "Two tables");
+    EXPECT_EQ(w->wrdp->value(), 50000);
+    type(w->wrcustomer, Q("C0002"));
+    key(w, Qt::Key_Tab);
+    messages.clear();
+    press(w->btnreservsave);
+    EXPECT_EQ(value("select concat(productrentid,'|',customerid,'|',0e0+downpayment) from productrentreserv"),
+              "T2|C0002|50000")
+        << s(messages.join(u'\n'));
+    // the running rent checked out into the payment page: its amount cell
+    activate(w);
+    w->ttabwidget1->setCurrentWidget(w->tabtrans);
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    messages.clear();
+    key(w, Qt::Key_F7);
+    ASSERT_EQ(w->ttabwidget1->currentWidget(), w->tabpayment) << s(messages.join(u'\n'));
+    tfrmsalestransfo *pw = w->paymentwindow;
+    kit::DbGrid *pay = pw->wgridpayments;
+    const int row = std::max(0, pay->dataSet()->currentDisplayRow());
+    ASSERT_TRUE(typecell(pay, row, "paymenttype", Q("1")));
+    int debit = -1;
+    for (int c = 0; c < pay->columnCountDefined(); ++c)
+        if (pay->column(c).field == Q("debit"))
+            debit = c;
+    ASSERT_GE(debit, 0);
+    auto shown = [&] {
+        QString t = pay->gridmodel().index(row, debit).data().toString();
+        return t.remove(u',').trimmed();
+    };
+    for (const tattempt &a : attempts) {
+        SCOPED_TRACE(std::string("payment typed ") + a.typed);
+        ASSERT_TRUE(typecell(pay, row, "debit", Q("1000")));
+        messages.clear();
+        typecell(pay, row, "debit", Q(a.typed));
+        const QString after = shown();
+        bool ok = false;
+        const double v = after.toDouble(&ok);
+        EXPECT_TRUE(ok) << s(after);
+        EXPECT_LT(std::fabs(v), 1e15);
+        if (std::string(a.typed).find('9') != std::string::npos)
+            EXPECT_TRUE(v == 1000 && !messages.isEmpty()) << "a number too large taken as " << s(after);
+        else
+            EXPECT_TRUE(v == 1000 || std::find(a.taken.begin(), a.taken.end(), v) != a.taken.end() ||
+                        !messages.isEmpty())
+                << "taken as " << s(after);
+    }
+    tried.push_back("wgridpayments.debit");
+    ASSERT_TRUE(typecell(pay, row, "debit", Q("120000")));
+    activate(pw);
+    pw->setFocus();
+    messages.clear();
+    key(pw, Qt::Key_F3);
+    EXPECT_FALSE(pw->module().sqlsales->editing()) << s(messages.join(u'\n'));
+    EXPECT_EQ(value("select 0e0+sum(debit) from salespayments"), "120000");
+    std::cout << tried.size() << " number boxes:";
+    for (const std::string &t : tried)
+        std::cout << ' ' << t;
+    std::cout << std::endl;
+    EXPECT_GE(tried.size(), 3u);
+    EXPECT_EQ(value("select (select count(*) from salesorderdetail where greatest(abs(salesqty),abs(price),"
+                    "abs(netamount))>=1e15)+(select count(*) from productrentreserv where abs(downpayment)>=1e15)+"
+                    "(select count(*) from salespayments where abs(debit)>=1e15)+"
+                    "(select count(*) from journaltrans where greatest(abs(debit),abs(credit))>=1e15)"),
+              "0");
 }
 
 } // namespace
