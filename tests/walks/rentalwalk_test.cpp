@@ -12,6 +12,7 @@
 #include "kit/db/field.h"
 #include "kit/db/sqlquery.h"
 #include "reporting/engine/kelvoreport.h"
+#include "rental/frmmoverent.h"
 #include "rental/frmrenttrans.h"
 #include "rental/frmstartrent.h"
 #include "sales/frmsalestrans.h"
@@ -89,6 +90,53 @@ protected:
     {
         type(box, Q(text));
         key(window, Qt::Key_Tab);
+    }
+    // Numbers typed wrong: each attempt typed into each box shown and open,
+    // left with Tab, the box's value put back by keys after. A box keeps its
+    // keys to what its number may hold (no letter, no sign below its least,
+    // no digit past its greatest), so each leaves the number it held or one
+    // the box holds, never 10^15 or more.
+    struct tattempt {
+        const char *typed;
+        std::vector<double> taken; // besides the value held before
+    };
+    const std::vector<tattempt> attempts = {
+        {"abc", {}}, {"12x", {12}}, {"99999999999999999999", {}}, {"-99999999999999999999", {}}, {"-5", {-5, 5}}};
+    std::vector<std::string> tried;
+    void spins(QWidget *window, const std::vector<QAbstractSpinBox *> &boxes)
+    {
+        for (QAbstractSpinBox *b : boxes) {
+            if (!b->isVisible() || b->isReadOnly() || !b->isEnabled())
+                continue;
+            tried.push_back(s(b->objectName()));
+            auto *d = qobject_cast<QDoubleSpinBox *>(b);
+            auto *i = qobject_cast<QSpinBox *>(b);
+            ASSERT_TRUE(d || i) << s(b->objectName());
+            auto value = [&] { return d ? d->value() : double(i->value()); };
+            const double greatest = d ? d->maximum() : i->maximum(), least = d ? d->minimum() : i->minimum();
+            for (const tattempt &a : attempts) {
+                const double before = value();
+                SCOPED_TRACE(s(b->objectName()) + " typed " + a.typed);
+                messages.clear();
+                type(b, Q(a.typed));
+                key(window, Qt::Key_Tab);
+                const double after = value();
+                EXPECT_LT(std::fabs(after), 1e15);
+                EXPECT_TRUE(after >= least && after <= greatest) << after;
+                const bool astyped = std::find(a.taken.begin(), a.taken.end(), after) != a.taken.end();
+                // a run of nines stops at the box's greatest number
+                const bool nines = std::string(a.typed).find('9') != std::string::npos &&
+                                   QString::number(std::fabs(after), 'f', 0).count(u'9') ==
+                                       QString::number(std::fabs(after), 'f', 0).size();
+                EXPECT_TRUE(after == before || astyped || nines || !messages.isEmpty())
+                    << "taken as " << after << " from " << before;
+                if (after != before) {
+                    type(b, QString::number(before, 'f', d ? d->decimals() : 0));
+                    key(window, Qt::Key_Tab);
+                    EXPECT_EQ(value(), before);
+                }
+            }
+        }
     }
     static void contains(const QString &text, std::initializer_list<const char *> parts)
     {
@@ -288,56 +336,12 @@ TEST_F(RentalWalk, EscapeInTheStartDialogStartsNoRentAndF1OpensItAgain)
 }
 
 // Numbers typed wrong into every number box of the desk, of its start
-// dialog and of its reservation page: letters, a number too large and a
-// minus sign. A box keeps its keys to what its number may hold (no letter,
-// no sign below its least, no digit past its greatest), so each attempt
-// leaves the number it held or one the box holds, never 10^15 or more; the
-// customer typed first stays, the rent and the reservation saved hold no
-// such amount, and Escape in the customer finder keeps the reservation typed.
+// dialog, of its reservation page and of its payment page: the customer
+// typed first stays, the rent, the reservation and the payment saved hold no
+// amount of 10^15 or more, and Escape in the customer finder keeps the
+// reservation typed.
 TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNothingElse)
 {
-    struct tattempt {
-        const char *typed;
-        std::vector<double> taken; // besides the value held before
-    };
-    const std::vector<tattempt> attempts = {
-        {"abc", {}}, {"12x", {12}}, {"99999999999999999999", {}}, {"-99999999999999999999", {}}, {"-5", {-5, 5}}};
-    std::vector<std::string> tried;
-    // each attempt typed, left with Tab, then the box's value put back by keys
-    auto spins = [&](QWidget *window, const std::vector<QAbstractSpinBox *> &boxes) {
-        for (QAbstractSpinBox *b : boxes) {
-            if (!b->isVisible() || b->isReadOnly() || !b->isEnabled())
-                continue;
-            tried.push_back(s(b->objectName()));
-            auto *d = qobject_cast<QDoubleSpinBox *>(b);
-            auto *i = qobject_cast<QSpinBox *>(b);
-            ASSERT_TRUE(d || i) << s(b->objectName());
-            auto value = [&] { return d ? d->value() : double(i->value()); };
-            const double greatest = d ? d->maximum() : i->maximum(), least = d ? d->minimum() : i->minimum();
-            for (const tattempt &a : attempts) {
-                const double before = value();
-                SCOPED_TRACE(s(b->objectName()) + " typed " + a.typed);
-                messages.clear();
-                type(b, Q(a.typed));
-                key(window, Qt::Key_Tab);
-                const double after = value();
-                EXPECT_LT(std::fabs(after), 1e15);
-                EXPECT_TRUE(after >= least && after <= greatest) << after;
-                const bool astyped = std::find(a.taken.begin(), a.taken.end(), after) != a.taken.end();
-                // a run of nines stops at the box's greatest number
-                const bool nines = std::string(a.typed).find('9') != std::string::npos &&
-                                   QString::number(std::fabs(after), 'f', 0).count(u'9') ==
-                                       QString::number(std::fabs(after), 'f', 0).size();
-                EXPECT_TRUE(after == before || astyped || nines || !messages.isEmpty())
-                    << "taken as " << after << " from " << before;
-                if (after != before) {
-                    type(b, QString::number(before, 'f', d ? d->decimals() : 0));
-                    key(window, Qt::Key_Tab);
-                    EXPECT_EQ(value(), before);
-                }
-            }
-        }
-    };
     start();
     auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
     ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
@@ -471,6 +475,79 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
                     "(select count(*) from salespayments where abs(debit)>=1e15)+"
                     "(select count(*) from journaltrans where greatest(abs(debit),abs(credit))>=1e15)"),
               "0");
+}
+
+// A running rent's edit dialog (F2) and move dialog (F5) closed with
+// Escape after numbers typed wrong into the move dialog's boxes: the rent
+// keeps its table, its duration and its order, and the desk keeps the
+// keyboard.
+TEST_F(RentalWalk, EscapeInTheEditAndMoveDialogsChangesNothing)
+{
+    start();
+    auto *w = openmenu<tfrmrenttransfo>("rent|renttrans");
+    ASSERT_NE(w, nullptr) << s(messages.join(u'\n'));
+    ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+    QTimer::singleShot(50, w, [&] {
+        tfrmstartrentfo *d = w->frmstartrentfo;
+        typetab(d, d->wcustomerid, "C0002");
+        typetab(d, d->wsalesmanid, "S001");
+        if (d->wunlimited->isChecked()) {
+            d->wunlimited->setFocus();
+            QTest::keyClick(d->wunlimited, Qt::Key_Space);
+        }
+        typetab(d, d->wdelay, "2");
+        d->wmemo->setFocus();
+        QTest::keyClick(d->wmemo, Qt::Key_Return);
+    });
+    activate(w->gridproduct);
+    w->gridproduct->setFocus();
+    key(w, Qt::Key_F1);
+    const std::string rent = "select concat(r.status,'|',r.customerid,'|',r.salesid,'|',0e0+d.salesqty) from rentproduct "
+                             "r join salesorderdetail d on d.salesid=r.salesid where r.id='T1'";
+    const std::string before = value(rent);
+    ASSERT_EQ(before.substr(0, 8), "1|C0002|") << s(messages.join(u'\n'));
+    // Escape with the dialog's focus in a box, typed or not; the dialog closed
+    // by hand when it stays open
+    auto escape = [&](QDialog *d, bool &shown, bool &closed) {
+        shown = d->isVisible();
+        QWidget *at = QApplication::focusWidget();
+        QTest::keyClick(at && d->isAncestorOf(at) ? at : d, Qt::Key_Escape);
+        QApplication::processEvents();
+        closed = !d->isVisible();
+        if (!closed)
+            d->reject();
+    };
+    for (const Qt::Key k : {Qt::Key_F2, Qt::Key_F5}) {
+        SCOPED_TRACE(k == Qt::Key_F2 ? "edit" : "move");
+        bool shown = false, closed = false;
+        QTimer::singleShot(50, w, [&] {
+            if (k == Qt::Key_F2) {
+                tfrmstartrentfo *d = w->frmstartrentfo;
+                type(d->wdelay, Q("5"));
+                type(d->wcustomerid, Q("C0001"));
+                escape(d, shown, closed);
+            } else {
+                tfrmmoverentfo *d = w->frmmoverentfo;
+                spins(d, {d->wvaluedisc1, d->wprice, d->wvaluedisc});
+                escape(d, shown, closed);
+            }
+        });
+        ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
+        activate(w->gridproduct);
+        w->gridproduct->setFocus();
+        messages.clear();
+        key(w, k);
+        EXPECT_TRUE(shown) << s(messages.join(u'\n'));
+        EXPECT_TRUE(closed) << "the dialog stays open after Escape";
+        EXPECT_EQ(value(rent), before);
+        EXPECT_EQ(value("select count(*) from rentproduct where status<>0"), "1");
+        EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    std::cout << tried.size() << " number boxes of the move dialog:";
+    for (const std::string &t : tried)
+        std::cout << ' ' << t;
+    std::cout << std::endl;
 }
 
 } // namespace
