@@ -138,6 +138,29 @@ protected:
             }
         }
     }
+    // The start dialog's customer and salesman typed, its "unlimited" box
+    // cleared by Space.
+    void customerandsalesman(tfrmstartrentfo *d)
+    {
+        typetab(d, d->wcustomerid, "C0002");
+        typetab(d, d->wsalesmanid, "S001");
+        if (d->wunlimited->isChecked()) {
+            d->wunlimited->setFocus();
+            QTest::keyClick(d->wunlimited, Qt::Key_Space);
+        }
+    }
+    // Escape where the dialog's focus is; the dialog closed by hand when it
+    // stays open.
+    static void escape(QWidget *d, bool &shown, bool &closed)
+    {
+        shown = d->isVisible();
+        QWidget *at = QApplication::focusWidget();
+        QTest::keyClick(at && d->isAncestorOf(at) ? at : d, Qt::Key_Escape);
+        QApplication::processEvents();
+        closed = !d->isVisible();
+        if (!closed)
+            d->close();
+    }
     static void contains(const QString &text, std::initializer_list<const char *> parts)
     {
         for (const char *p : parts)
@@ -161,12 +184,7 @@ TEST_F(RentalWalk, ATableRentedAnotherReservedAndPrintedTheFirstCheckedOutAndPai
     QTimer::singleShot(50, w, [&] {
         tfrmstartrentfo *d = w->frmstartrentfo;
         dialogshown = d->isVisible();
-        typetab(d, d->wcustomerid, "C0002");
-        typetab(d, d->wsalesmanid, "S001");
-        if (d->wunlimited->isChecked()) {
-            d->wunlimited->setFocus();
-            QTest::keyClick(d->wunlimited, Qt::Key_Space);
-        }
+        customerandsalesman(d);
         typetab(d, d->wdelay, "2");
         ztest::screenshot(d, Q("walk-rent-2-start-dialog"));
         d->wmemo->setFocus();
@@ -315,15 +333,8 @@ TEST_F(RentalWalk, EscapeInTheStartDialogStartsNoRentAndF1OpensItAgain)
         SCOPED_TRACE(round);
         bool shown = false, closed = false;
         QTimer::singleShot(50, w, [&] {
-            tfrmstartrentfo *d = w->frmstartrentfo;
-            shown = d->isVisible();
-            type(d->wcustomerid, Q("C00"));
-            QWidget *at = QApplication::focusWidget();
-            QTest::keyClick(at && d->isAncestorOf(at) ? at : d, Qt::Key_Escape);
-            QApplication::processEvents();
-            closed = !d->isVisible();
-            if (!closed)
-                d->close();
+            type(w->frmstartrentfo->wcustomerid, Q("C00"));
+            escape(w->frmstartrentfo, shown, closed);
         });
         key(w, Qt::Key_F1);
         EXPECT_TRUE(shown);
@@ -355,12 +366,7 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
     QTimer::singleShot(50, w, [&] {
         tfrmstartrentfo *d = w->frmstartrentfo;
         dialogshown = d->isVisible();
-        typetab(d, d->wcustomerid, "C0002");
-        typetab(d, d->wsalesmanid, "S001");
-        if (d->wunlimited->isChecked()) {
-            d->wunlimited->setFocus();
-            QTest::keyClick(d->wunlimited, Qt::Key_Space);
-        }
+        customerandsalesman(d);
         spins(d, {d->wdelay, d->wremain, d->wprice, d->wvaluedisc, d->wtotdisc, d->wratedefault, d->wrateused,
                   d->wdp, d->wperson});
         customer = s(d->wcustomerid->text());
@@ -395,14 +401,7 @@ TEST_F(RentalWalk, LettersMinusSignsAndHugeNumbersInEveryBoxAreRefusedAndLoseNot
     typetab(w, w->wrdp, "50000");
     bool findershown = false, closed = false;
     QTimer::singleShot(50, w, [&] {
-        tfrmfindmasterfo *f = frmfindcustomerfo();
-        findershown = f->isVisible();
-        QWidget *at = QApplication::focusWidget();
-        QTest::keyClick(at && f->isAncestorOf(at) ? at : f, Qt::Key_Escape);
-        QApplication::processEvents();
-        closed = !f->isVisible();
-        if (!closed)
-            f->close();
+        escape(frmfindcustomerfo(), findershown, closed);
     });
     w->wrcustomer->setFocus();
     QTest::keyClick(w->wrcustomer, Qt::Key_Return);
@@ -489,12 +488,7 @@ TEST_F(RentalWalk, EscapeInTheEditAndMoveDialogsChangesNothing)
     ASSERT_TRUE(clickrow(w->gridproduct, Q("T1")));
     QTimer::singleShot(50, w, [&] {
         tfrmstartrentfo *d = w->frmstartrentfo;
-        typetab(d, d->wcustomerid, "C0002");
-        typetab(d, d->wsalesmanid, "S001");
-        if (d->wunlimited->isChecked()) {
-            d->wunlimited->setFocus();
-            QTest::keyClick(d->wunlimited, Qt::Key_Space);
-        }
+        customerandsalesman(d);
         typetab(d, d->wdelay, "2");
         d->wmemo->setFocus();
         QTest::keyClick(d->wmemo, Qt::Key_Return);
@@ -506,17 +500,6 @@ TEST_F(RentalWalk, EscapeInTheEditAndMoveDialogsChangesNothing)
                              "r join salesorderdetail d on d.salesid=r.salesid where r.id='T1'";
     const std::string before = value(rent);
     ASSERT_EQ(before.substr(0, 8), "1|C0002|") << s(messages.join(u'\n'));
-    // Escape with the dialog's focus in a box, typed or not; the dialog closed
-    // by hand when it stays open
-    auto escape = [&](QDialog *d, bool &shown, bool &closed) {
-        shown = d->isVisible();
-        QWidget *at = QApplication::focusWidget();
-        QTest::keyClick(at && d->isAncestorOf(at) ? at : d, Qt::Key_Escape);
-        QApplication::processEvents();
-        closed = !d->isVisible();
-        if (!closed)
-            d->reject();
-    };
     for (const Qt::Key k : {Qt::Key_F2, Qt::Key_F5}) {
         SCOPED_TRACE(k == Qt::Key_F2 ? "edit" : "move");
         bool shown = false, closed = false;
